@@ -764,9 +764,150 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"ADD NEW FUNCTIONS BEFORE THIS ONE!!!", "", 0x12D7, 0, nullptr},  // closing entry
 };
 
+const ScriptParamTypeInfo kScriptParamTypes[ConditionFunctionTable::kParamTypeCount] = {
+    {0, "String", 0, 0},
+    {1, "Integer", 1, 0},
+    {2, "Float", 1, 0},
+    {3, "Inventory object", 0, 1},
+    {4, "Object reference", 0, 1},
+    {5, "Actor value", 0, 0},
+    {6, "Actor", 0, 1},
+    {7, "Spell item", 0, 1},
+    {8, "Axis", 0, 0},
+    {9, "Cell", 0, 1},
+    {10, "Animation group", 0, 0},
+    {11, "Magic item", 0, 1},
+    {12, "Sound", 0, 1},
+    {13, "Topic", 0, 1},
+    {14, "Quest", 0, 1},
+    {15, "Race", 0, 1},
+    {16, "Class", 0, 1},
+    {17, "Faction", 0, 1},
+    {18, "Sex", 0, 0},
+    {19, "Global", 0, 1},
+    {20, "Furniture", 0, 1},
+    {21, "Object", 0, 1},
+    {22, "Variable name", 0, 0},
+    {23, "Stage", 1, 0},
+    {24, "Map marker", 0, 1},
+    {25, "Actor base", 0, 1},
+    {26, "Container", 0, 1},
+    {27, "Worldspace", 0, 1},
+    {28, "Crime type", 0, 0},
+    {29, "Package", 0, 1},
+    {30, "Combat style", 0, 1},
+    {31, "Magic effect", 0, 1},
+    {32, "Form type", 0, 0},
+    {33, "Weather", 0, 1},
+    {34, "NPC", 0, 1},
+    {35, "Owner", 0, 1},
+    {36, "Effect shader", 0, 1},
+    {37, "Form list", 0, 1},
+    {38, "Menu icon", 0, 1},
+    {39, "Perk", 0, 1},
+    {40, "Note", 0, 1},
+    {41, "Misc stat", 0, 0},
+    {42, "Imagespace modifier", 0, 1},
+    {43, "Imagespace", 0, 1},
+    {44, "ZELT value", 0, 1},
+    {45, "Data", 0, 0},
+    {46, "Event function", 0, 0},
+    {47, "Event member", 0, 0},
+    {48, "Form data", 0, 1},
+    {49, "Voice type", 0, 1},
+    {50, "Encounter zone", 0, 1},
+    {51, "Idle form", 0, 1},
+    {52, "Message", 0, 1},
+    {53, "Inventory object or list", 0, 1},
+    {54, "Alignment", 0, 0},
+    {55, "Equip type", 0, 1},
+    {56, "Bound object or list", 0, 1},
+    {57, "Music", 0, 1},
+    {58, "Critical stage", 0, 0},
+    {59, "Keyword", 0, 1},
+    {60, "Location ref type", 0, 1},
+    {61, "Location", 0, 1},
+    {62, "Form", 0, 1},
+    {63, "Quest alias", 0, 0},
+    {64, "Shout", 0, 1},
+    {65, "Word of power", 0, 1},
+    {66, "Relationship rank", 0, 0},
+    {67, "Scene", 0, 1},
+    {68, "Casting source", 0, 0},
+    {69, "Association type", 0, 1},
+    {70, "Ward state", 0, 0},
+    {71, "Package data, possibly null", 0, 0},
+    {72, "Package data, numeric", 1, 0},
+    {73, "Furniture anim type", 0, 0},
+    {74, "Furniture entry type", 0, 0},
+    {75, "Unnamed (no entry uses it)", 0, 0},
+    {76, "VM variable name", 0, 0},
+    {77, "Reference effect", 0, 1},
+    {78, "Package data, location", 0, 0},
+    {79, "Sound category", 0, 1},
+    {80, "Skill action", 0, 0},
+    {81, "Knowable form", 0, 1},
+    {82, "Region", 0, 1},
+    {83, "Action", 0, 1},
+};
+
+// The parameter lists, by function index.
+struct ScriptFunctionParameters {
+  uint16_t m_function;
+  uint32_t m_count;
+  ScriptParamInfo m_params[3];
+};
+const ScriptFunctionParameters kScriptFunctionParameters[] = {
+    {68, 1, {{"Class", 16, 0}}},
+    {69, 1, {{"Race", 15, 0}}},
+    {70, 1, {{"Sex", 18, 0}}},
+    {71, 1, {{"Faction", 17, 0}}},
+    {72, 1, {{"Object", 21, 0}}},
+    {136, 1, {{"ObjectReferenceID", 4, 0}}},
+    {372, 1, {{"Form List", 37, 0}}},
+    {425, 1, {{"Form Type", 32, 0}}},
+    {426, 1, {{"Voice Type", 49, 0}}},
+    {437, 1, {{"Integer", 1, 0}}},
+    {566, 1, {{"Quest Alias", 63, 0}}},
+    {576, 3, {{"Event Function", 46, 0}, {"Event Member", 47, 0}, {"Event Data", 45, 0}}},
+    {629, 2, {{"Quest", 14, 0}, {"VM Variable Name", 76, 0}}},
+    {630, 2, {{"Form", 62, 0}, {"VM Variable Name", 76, 0}}},
+};
+
 }  // namespace
 
 namespace ConditionFunctionTable {
+
+const ScriptParamTypeInfo* GetParamType(uint32_t type) {
+  return type < kParamTypeCount ? &kScriptParamTypes[type] : nullptr;
+}
+
+const ScriptParamInfo* GetParameters(uint16_t index, uint32_t* count) {
+  if (count != nullptr) *count = 0;
+  for (const ScriptFunctionParameters& entry : kScriptFunctionParameters) {
+    if (entry.m_function != index) continue;
+    if (count != nullptr) *count = entry.m_count;
+    return entry.m_params;
+  }
+  return nullptr;
+}
+
+int32_t GetParameterType(uint16_t index, uint32_t position) {
+  uint32_t count = 0;
+  const ScriptParamInfo* params = GetParameters(index, &count);
+  return params != nullptr && position < count ? int32_t(params[position].m_type) : -1;
+}
+
+bool IsStringParameter(uint16_t index, uint32_t position) {
+  const int32_t type = GetParameterType(index, position);
+  return type == int32_t(kParamTypeString) || type == int32_t(kParamTypeVMVariableName);
+}
+
+bool IsFormParameter(uint16_t index, uint32_t position) {
+  const int32_t type = GetParameterType(index, position);
+  const ScriptParamTypeInfo* info = type >= 0 ? GetParamType(uint32_t(type)) : nullptr;
+  return info != nullptr && info->m_isForm != 0;
+}
 
 const ConditionFunction* GetFunction(uint16_t index) {
   return index < kFunctionCount ? &kScriptFunctions[index] : nullptr;

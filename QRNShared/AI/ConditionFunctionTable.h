@@ -5,12 +5,31 @@
 // 15 functions the editor can test on a speaker's base object without a
 // running game, and a callback computes a function's result for a subject.
 // Of the flagged functions GetIsID, GetIsRace and GetIsVoiceType have their
-// callbacks here. Constant data.
+// callbacks here. The parameter lists are the editor's own: the functions
+// the conditions test or name have theirs, the others none yet (their
+// parameter words are kept as read). Constant data.
 
 #include <cstdint>
 
 class QRNObjectREFR;
 struct QRNConditionItem;
+
+// One parameter of a function: its label, its type (a row of the parameter
+// type table) and whether it may be left out.
+struct ScriptParamInfo {
+  const char* m_name;
+  uint32_t m_type;
+  uint32_t m_optional;
+};
+
+// One of the 84 parameter types: whether the compiler reads variables for it
+// and whether its value is a form.
+struct ScriptParamTypeInfo {
+  uint32_t m_type;
+  const char* m_name;
+  uint8_t m_allowsVariable;
+  uint8_t m_isForm;
+};
 
 struct ConditionFunction {
   // Computes the function for subject into result; false when it gives no result.
@@ -43,5 +62,20 @@ const ConditionFunction* GetFunctionByOpcode(uint32_t opcode);
 int32_t FindFunction(const char* name);
 // True for a flagged function whose callback is built.
 bool IsSpeakerBaseFunction(uint16_t index);
+
+constexpr uint32_t kParamTypeCount = 84;
+constexpr uint32_t kParamTypeString = 0;
+constexpr uint32_t kParamTypeVMVariableName = 76;
+// The row of a parameter type; null from 84 on.
+const ScriptParamTypeInfo* GetParamType(uint32_t type);
+// The parameter list of a function (count into count); null with count 0
+// for a function without parameters and for an index above 726.
+const ScriptParamInfo* GetParameters(uint16_t index, uint32_t* count);
+// The type of parameter position (0-based) of the function; -1 when it has no such parameter.
+int32_t GetParameterType(uint16_t index, uint32_t position);
+// Whether the parameter is a String or a VM Variable Name (its text goes in CIS1/CIS2).
+bool IsStringParameter(uint16_t index, uint32_t position);
+// Whether the parameter's value is a form.
+bool IsFormParameter(uint16_t index, uint32_t position);
 
 }  // namespace ConditionFunctionTable

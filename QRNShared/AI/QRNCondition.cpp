@@ -1,9 +1,105 @@
 #include "QRNShared/AI/QRNCondition.h"
 
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/MessageHandler.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+namespace {
+
+constexpr uint32_t kConditionCTDA = MakeChunkID("CTDA");
+constexpr uint32_t kConditionCITC = MakeChunkID("CITC");
+constexpr uint32_t kConditionStrings[2] = {MakeChunkID("CIS1"), MakeChunkID("CIS2")};
+
+// The text of the current CIS sub-record: at most 260 bytes, up to its first zero.
+std::string ReadConditionString(QRNFile* file) {
+  const char* data = reinterpret_cast<const char*>(file->GetChunkPointer());
+  const uint32_t size = std::min(file->GetChunkSize(), QRNConditionItem::kMaxStringLength);
+  return data != nullptr ? std::string(data, strnlen(data, size)) : std::string();
+}
+
+}  // namespace
+
+void QRNConditionItem::Load(QRNFile* file) {
+  if (file == nullptr) return;
+  uint8_t record[kRecordSize] = {};
+  // The third value of a short record is -1; the other fields start at 0.
+  std::memset(record + 28, 0xFF, 4);
+  const uint32_t size = file->GetChunkSize();
+  const uint8_t* data = file->GetChunkPointer();
+  if (data != nullptr) std::memcpy(record, data, std::min(size, kRecordSize));
+  if (size < kRecordSize) {
+    ReportWarning(WarningCategory::AI, "Condition item data of %u bytes (32 expected) in file '%s'.", size,
+                  file->GetFileName());
+  }
+  const bool swap = file->NeedsByteSwap();
+  m_flags = record[0];
+  const uint32_t value = QRNRecordBuffer::GetUInt32(record + 4, swap);
+  m_function = uint16_t(swap ? (record[8] << 8) | record[9] : record[8] | (record[9] << 8));
+  m_parameterWords[0] = QRNRecordBuffer::GetUInt32(record + 12, swap);
+  m_parameterWords[1] = QRNRecordBuffer::GetUInt32(record + 16, swap);
+  m_runOn = uint8_t(QRNRecordBuffer::GetUInt32(record + 20, swap) & 0xFF);
+  m_referenceID = QRNRecordBuffer::GetUInt32(record + 24, swap);
+  m_thirdValue = int32_t(QRNRecordBuffer::GetUInt32(record + 28, swap));
+  m_global = nullptr;
+  if ((m_flags & kFlagUseGlobal) != 0) {
+    m_globalID = value;
+    m_comparisonValue = 0.0f;
+  } else {
+    m_globalID = 0;
+    m_comparisonValue = QRNRecordBuffer::BitsFloat(value);
+  }
+  m_parameterForms[0] = m_parameterForms[1] = nullptr;
+  for (uint32_t i = 0; i < 2; ++i) {
+    m_strings[i].clear();
+    m_hasString[i] = false;
+    const bool stringParameter = ConditionFunctionTable::IsStringParameter(m_function, i);
+    if (stringParameter) m_parameterWords[i] = 0;
+    if (file->PeekNextChunkType() == kConditionStrings[i]) {
+      file->NextChunk();
+      m_strings[i] = ReadConditionString(file);
+      m_hasString[i] = true;
+    } else if (stringParameter) {
+      ReportWarning(WarningCategory::AI, "Missing condition item string data for param %u in file '%s'", i + 1,
+                    file->GetFileName());
+    }
+  }
+}
+
+void QRNConditionItem::Save() const {
+  const bool swap = IsByteSwappedSave();
+  uint8_t record[kRecordSize] = {};
+  record[0] = m_flags;
+  uint32_t value = QRNRecordBuffer::FloatBits(m_comparisonValue);
+  if ((m_flags & kFlagUseGlobal) != 0) value = m_global != nullptr ? m_global->GetFormID() : m_globalID;
+  QRNRecordBuffer::PutUInt32(record + 4, value, swap);
+  record[swap ? 9 : 8] = uint8_t(m_function & 0xFF);
+  record[swap ? 8 : 9] = uint8_t(m_function >> 8);
+  for (uint32_t i = 0; i < 2; ++i) {
+    uint32_t word = m_parameterWords[i];
+    if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
+      word = 0;
+    } else if (m_parameterForms[i] != nullptr && ConditionFunctionTable::IsFormParameter(m_function, i)) {
+      word = m_parameterForms[i]->GetFormID();
+    }
+    QRNRecordBuffer::PutUInt32(record + 12 + 4 * i, word, swap);
+  }
+  QRNRecordBuffer::PutUInt32(record + 20, m_runOn, swap);
+  QRNRecordBuffer::PutUInt32(record + 24, m_runOn == 2 ? m_referenceID : 0, swap);
+  QRNRecordBuffer::PutUInt32(record + 28, uint32_t(m_thirdValue), swap);
+  QRNForm::AddChunk(kConditionCTDA, record, kRecordSize);
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (!m_hasString[i] && !ConditionFunctionTable::IsStringParameter(m_function, i)) continue;
+    QRNForm::AddChunk(kConditionStrings[i], m_strings[i].c_str(), uint32_t(m_strings[i].size() + 1));
+  }
+}
 
 float QRNConditionItem::GetComparisonValue() const {
   if ((m_flags & kFlagUseGlobal) == 0) return m_comparisonValue;
@@ -38,6 +134,32 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
     case 5: return result <= value;
     default: return true;
   }
+}
+
+void QRNCondition::LoadItem(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kConditionCTDA) return;
+  QRNConditionItem item;
+  item.Load(file);
+  m_items.push_back(item);
+}
+
+void QRNCondition::LoadCounted(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kConditionCITC) return;
+  uint32_t count = 0;
+  file->GetChunkDataUInt32(&count);
+  for (uint32_t i = 0; i < count && file->PeekNextChunkType() != 0; ++i) {
+    file->NextChunk();
+    LoadItem(file);
+  }
+}
+
+void QRNCondition::SaveItems() const {
+  for (const QRNConditionItem& item : m_items) item.Save();
+}
+
+void QRNCondition::SaveCounted() const {
+  QRNForm::AddUInt32Chunk(kConditionCITC, uint32_t(m_items.size()), false);
+  SaveItems();
 }
 
 bool QRNCondition::HasSpeakerBaseItem() const {

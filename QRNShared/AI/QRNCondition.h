@@ -7,8 +7,10 @@
 // only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class QRNFile;
 class QRNForm;
 class QRNGlobal;
 class QRNObjectREFR;
@@ -31,6 +33,20 @@ struct QRNConditionItem {
   float m_comparisonValue = 0.0f;
   QRNGlobal* m_global = nullptr;   // compared instead of the value with kFlagUseGlobal
   QRNForm* m_parameterForms[2] = {nullptr, nullptr};  // form parameters
+  // As read from the file (and written back): the parameter words (form IDs
+  // for form parameters, 0 for string ones), the global's form ID, the run-on
+  // reference's form ID and the third value.
+  uint32_t m_parameterWords[2] = {0, 0};
+  uint32_t m_globalID = 0;
+  uint32_t m_referenceID = 0;
+  int32_t m_thirdValue = -1;
+  // The texts of CIS1 and CIS2: a string parameter's, or one that followed a
+  // parameter of another type (kept and written back).
+  std::string m_strings[2];
+  bool m_hasString[2] = {false, false};
+
+  static constexpr uint32_t kRecordSize = 32;
+  static constexpr uint32_t kMaxStringLength = 260;
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
   void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }
@@ -39,6 +55,17 @@ struct QRNConditionItem {
   // Runs the function on the item's subject and compares; false when the
   // function is not in the table or gives no result. Operators 6 and 7 pass.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+
+  // Reads the current CTDA (byte-swapped for a file in the other byte
+  // order) and the CIS1/CIS2 that follow it; the cursor stays on the last
+  // sub-record read. A CTDA shorter than 32 bytes fills the leading bytes of
+  // a zeroed record whose third value is -1 (reported, AI); a string
+  // parameter without its text is reported (AI) and stays empty.
+  void Load(QRNFile* file);
+  // Writes the CTDA (a form parameter set in m_parameterForms as its form's
+  // ID, the global's ID with the use-global flag), then CIS1/CIS2 for each
+  // string parameter and each text kept with the item.
+  void Save() const;
 };
 
 class QRNCondition {
@@ -46,6 +73,15 @@ class QRNCondition {
   QRNCondition() = default;
 
   void AppendItem(const QRNConditionItem& item) { m_items.push_back(item); }
+  // Appends the item of the current sub-record when it is a CTDA; other sub-records are left alone.
+  void LoadItem(QRNFile* file);
+  // Reads the current CITC count, then that many items from the sub-records
+  // after it (stopping at the end of the record; a sub-record that is no CTDA is passed over).
+  void LoadCounted(QRNFile* file);
+  // Every item in order.
+  void SaveItems() const;
+  // "CITC" with the item count, then the items.
+  void SaveCounted() const;
   const std::vector<QRNConditionItem>& GetItems() const { return m_items; }
   bool IsEmpty() const { return m_items.empty(); }
 
