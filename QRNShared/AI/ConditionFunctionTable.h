@@ -39,7 +39,8 @@ struct ConditionFunction {
   const char* m_shortName = "";  // "" when none
   uint32_t m_opcode = 0;
   uint32_t m_flags = 0;
-  Callback m_callback = nullptr;
+  Callback m_callback = nullptr;  // null for a function that is no condition function
+  uint8_t m_referenceFunction = 0;  // 1: needs a reference to run on
 };
 
 namespace ConditionFunctionTable {
@@ -51,6 +52,8 @@ constexpr uint32_t kFlagSpeakerBase = 0x1;
 constexpr uint16_t kGetIsRace = 69;
 constexpr uint16_t kGetIsID = 72;
 constexpr uint16_t kGetIsVoiceType = 426;
+constexpr uint16_t kGetIsFormType = 425;
+constexpr uint16_t kGetIsAliasRef = 566;
 
 // The entry of a function index; null above 726.
 const ConditionFunction* GetFunction(uint16_t index);

@@ -106,24 +106,7 @@ float QRNConditionItem::GetComparisonValue() const {
   return m_global != nullptr ? m_global->GetValue() : 0.0f;
 }
 
-bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
-  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
-  if (function == nullptr || function->m_callback == nullptr) return false;
-  if ((m_flags & kFlagSwapSubjectAndTarget) != 0) std::swap(subject, target);
-  QRNObjectREFR* runOn = nullptr;
-  switch (m_runOn) {
-    case kRunOnSubject:
-    case kRunOnCombatTarget:
-      runOn = subject;
-      break;
-    case kRunOnTarget:
-      runOn = target;
-      break;
-    default:  // references, aliases, package and event data need a running game
-      break;
-  }
-  double result = 0.0;
-  if (!function->m_callback(runOn, *this, &result)) return false;
+bool QRNConditionItem::Compare(double result) const {
   const double value = GetComparisonValue();
   switch (GetOperator()) {
     case 0: return result == value;
@@ -132,8 +115,49 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
     case 3: return result >= value;
     case 4: return result < value;
     case 5: return result <= value;
-    default: return true;
+    default: return true;  // 6 and 7
   }
+}
+
+bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  QRNObjectREFR* runOn = nullptr;
+  QRNObjectREFR* other = nullptr;
+  switch (m_runOn) {
+    case kRunOnSubject:
+      runOn = subject;
+      other = target;
+      break;
+    case kRunOnTarget:
+      runOn = target;
+      other = subject;
+      break;
+    case kRunOnReference: {
+      QRNForm* form = m_referenceID != 0 ? QRNForm::LookupByID(m_referenceID) : nullptr;
+      runOn = form != nullptr ? form->AsReference() : nullptr;
+      other = target;
+      break;
+    }
+    case kRunOnCombatTarget:
+      runOn = subject;
+      other = subject;
+      break;
+    default:  // linked references, aliases, package and event data need a running game
+      break;
+  }
+  if ((m_flags & kFlagSwapSubjectAndTarget) != 0 && runOn != nullptr && other != nullptr) std::swap(runOn, other);
+  if (m_function == ConditionFunctionTable::kGetIsAliasRef) {
+    // The editor fills no aliases: the alias test itself is false.
+    if (GetComparisonValue() == 0.0f) return true;
+    return Compare(0.0);
+  }
+  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+  if (function == nullptr || function->m_callback == nullptr) return false;
+  if (function->m_referenceFunction != 0 && runOn == nullptr) return false;
+  // Functions the editor does not test pass.
+  if ((function->m_flags & ConditionFunctionTable::kFlagSpeakerBase) == 0) return true;
+  double result = 0.0;
+  if (!function->m_callback(runOn, *this, &result)) return false;
+  return Compare(double(float(result)));
 }
 
 void QRNCondition::LoadItem(QRNFile* file) {
@@ -160,6 +184,23 @@ void QRNCondition::SaveItems() const {
 void QRNCondition::SaveCounted() const {
   QRNForm::AddUInt32Chunk(kConditionCITC, uint32_t(m_items.size()), false);
   SaveItems();
+}
+
+bool QRNCondition::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  // An OR item groups with the items after it up to the first plain one; every group and plain item must pass.
+  bool groupPassed = false;
+  bool inGroup = false;
+  for (const QRNConditionItem& item : m_items) {
+    const bool last = (item.m_flags & QRNConditionItem::kFlagOr) == 0;
+    if (!groupPassed) groupPassed = item.Evaluate(subject, target);
+    inGroup = true;
+    if (last) {
+      if (!groupPassed) return false;
+      groupPassed = false;
+      inGroup = false;
+    }
+  }
+  return !inGroup || groupPassed;
 }
 
 bool QRNCondition::HasSpeakerBaseItem() const {

@@ -25,6 +25,7 @@ struct QRNConditionItem {
   // Run-on kinds.
   static constexpr uint8_t kRunOnSubject = 0;
   static constexpr uint8_t kRunOnTarget = 1;
+  static constexpr uint8_t kRunOnReference = 2;
   static constexpr uint8_t kRunOnCombatTarget = 3;
 
   uint16_t m_function = 0;         // 0 to 726
@@ -52,9 +53,15 @@ struct QRNConditionItem {
   void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }
   // The value compared with: the global's when the use-global flag is set (0 without a global).
   float GetComparisonValue() const;
-  // Runs the function on the item's subject and compares; false when the
-  // function is not in the table or gives no result. Operators 6 and 7 pass.
+  // Runs the function on the reference the run-on kind names (subject and
+  // target exchanged with the swap flag when both exist) and compares.
+  // False for a function that is no condition function, and for one that
+  // needs a reference when there is none; true for a function the editor
+  // does not test. GetIsAliasRef is true with the value 0, else its false
+  // result is compared. Operators 6 and 7 pass.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // The result compared with the comparison value by the operator.
+  bool Compare(double result) const;
 
   // Reads the current CTDA (byte-swapped for a file in the other byte
   // order) and the CIS1/CIS2 that follow it; the cursor stays on the last
@@ -85,6 +92,10 @@ class QRNCondition {
   const std::vector<QRNConditionItem>& GetItems() const { return m_items; }
   bool IsEmpty() const { return m_items.empty(); }
 
+  // The whole list: OR items group with the items after them up to the
+  // first plain one; evaluation stops at the first failing group or item,
+  // and skips the rest of a group once a member passed. Empty: true.
+  bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
   // Evaluates the list for one function index: items of that function and

@@ -1,0 +1,108 @@
+// Evaluating condition items and lists in the editor: the run-on reference,
+// functions the editor tests, passes or cannot run, GetIsAliasRef without
+// aliases, operators 6 and 7, and the OR groups of a list.
+
+#include "QRNShared/AI/QRNCondition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace {
+
+struct ConditionEvaluationWorld {
+  HandlerTestScope handler;
+  QRNPlaceholderForm barrel{kFormTypeSTAT};
+  QRNPlaceholderForm crate{kFormTypeSTAT};
+  QRNObjectREFR* subject = new QRNObjectREFR();
+  ConditionEvaluationWorld() { subject->SetBaseObject(&barrel); }
+  ~ConditionEvaluationWorld() { QRNObjectREFR::Release(subject); }
+
+  static QRNConditionItem Item(uint16_t function, QRNForm* parameter, float value, uint8_t op = 0, bool orFlag = false) {
+    QRNConditionItem item;
+    item.m_function = function;
+    item.m_parameterForms[0] = parameter;
+    item.m_comparisonValue = value;
+    item.SetOperator(op);
+    if (orFlag) item.m_flags |= QRNConditionItem::kFlagOr;
+    return item;
+  }
+};
+
+}  // namespace
+
+TEST(ConditionEvaluation, ItemsPassFailOrRunByTheirFunction) {
+  ConditionEvaluationWorld w;
+  using W = ConditionEvaluationWorld;
+  struct Case {
+    const char* name;
+    QRNConditionItem item;
+    bool withSubject;
+    bool result;
+  };
+  QRNConditionItem onTarget = W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f);
+  onTarget.m_runOn = QRNConditionItem::kRunOnTarget;
+  QRNConditionItem swapped = onTarget;
+  swapped.m_flags |= QRNConditionItem::kFlagSwapSubjectAndTarget;
+  const Case cases[] = {
+      {"GetIsID of the base", W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f), true, true},
+      {"GetIsID of another base", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f), true, false},
+      {"GetIsID != 0 of another base", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 0.0f, 1), true, false},
+      {"operator 6", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f, 6), true, true},
+      {"operator 7", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f, 7), true, true},
+      {"a reference function without a subject", W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f), false, false},
+      {"a function the editor does not test", W::Item(576, nullptr, 9.0f, 2), true, true},
+      {"no condition function", W::Item(0, nullptr, 1.0f), true, false},
+      {"GetIsFormType has no evaluator", W::Item(ConditionFunctionTable::kGetIsFormType, nullptr, 1.0f), true, false},
+      {"GetIsAliasRef == 0", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 0.0f), true, true},
+      {"GetIsAliasRef == 1", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f), true, false},
+      {"GetIsAliasRef != 1", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f, 1), true, true},
+      {"an index past the table", W::Item(800, nullptr, 1.0f), true, false},
+      {"on the target", onTarget, true, false},
+      {"on the target, swapped with the subject", swapped, true, true},
+  };
+  QRNObjectREFR* target = new QRNObjectREFR();
+  target->SetBaseObject(&w.crate);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.item.Evaluate(c.withSubject ? w.subject : nullptr, target), c.result) << c.name;
+  }
+  QRNObjectREFR::Release(target);
+}
+
+TEST(ConditionEvaluation, ListsCombineOrGroupsAndPlainItems) {
+  ConditionEvaluationWorld w;
+  const QRNConditionItem yes = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f);
+  const QRNConditionItem no = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f);
+  QRNConditionItem yesOr = yes;
+  yesOr.m_flags |= QRNConditionItem::kFlagOr;
+  QRNConditionItem noOr = no;
+  noOr.m_flags |= QRNConditionItem::kFlagOr;
+  struct Case {
+    const char* name;
+    std::vector<QRNConditionItem> items;
+    bool result;
+  };
+  const Case cases[] = {
+      {"empty", {}, true},
+      {"A or B, A true", {yesOr, no}, true},
+      {"A or B, both false", {noOr, no}, false},
+      {"A and B, A false", {no, yes}, false},
+      {"A and B", {yes, yes}, true},
+      {"(A or B) and C, C false", {noOr, yes, no}, false},
+      {"(A or B) and (C or D)", {noOr, yes, yesOr, no}, true},
+      {"(A or B) and (C or D), second group false", {yesOr, no, noOr, no}, false},
+      {"a trailing OR, its group true", {yes, noOr, yesOr}, true},
+      {"a trailing OR, its group false", {yes, noOr}, false},
+  };
+  for (const Case& c : cases) {
+    QRNCondition list;
+    for (const QRNConditionItem& item : c.items) list.AppendItem(item);
+    EXPECT_EQ(list.Evaluate(w.subject, nullptr), c.result) << c.name;
+  }
+}
