@@ -25,7 +25,67 @@ std::string ReadConditionString(QRNFile* file) {
   return data != nullptr ? std::string(data, strnlen(data, size)) : std::string();
 }
 
+// The defaults a function brings when it is chosen: operator, value and
+// (when not 0) parameter word 1.
+struct ConditionFunctionDefaults {
+  uint16_t m_function;
+  uint8_t m_operator;
+  float m_value;
+  uint32_t m_parameter;
+};
+const ConditionFunctionDefaults kConditionFunctionDefaults[] = {
+    {1, 4, 100.0f, 0},      // GetDistance "<"
+    {107, 1, 0.0f, 0},      // GetKnockedState "!="
+    {62, 0, 1.0f, 0},       // IsRaining
+    {64, 0, 1.0f, 0},       // GetIsCreature
+    {67, 0, 1.0f, 0},       // GetInCell
+    {68, 0, 1.0f, 0},       // GetIsClass
+    {69, 0, 1.0f, 0},       // GetIsRace
+    {70, 0, 1.0f, 0},       // GetIsSex
+    {71, 0, 1.0f, 0},       // GetInFaction
+    {72, 0, 1.0f, 0},       // GetIsID
+    {91, 0, 1.0f, 0},       // GetIsAlerted
+    {102, 0, 1.0f, 0},      // IsTorchOut
+    {103, 0, 1.0f, 0},      // IsShieldOut
+    {106, 0, 1.0f, 0},      // IsFacingUp
+    {111, 0, 1.0f, 0},      // IsWaiting
+    {112, 0, 1.0f, 0},      // IsIdlePlaying
+    {263, 0, 1.0f, 0},      // IsWeaponOut
+    {310, 0, 1.0f, 0},      // GetInWorldspace
+    {247, 0, 1.0f, 41},     // GetIsUsedItemType
+    {613, 0, 1.0f, 1},      // IsFurnitureAnimType
+    {614, 0, 1.0f, 0x10000},  // IsFurnitureEntryType
+    {248, 0, 1.0f, 0},      // IsScenePlaying (the owner's scene is set by the owner)
+    {550, 0, 1.0f, 0},      // IsSceneActionComplete
+};
+
 }  // namespace
+
+QRNConditionItem::QRNConditionItem() { SetFunction(ConditionFunctionTable::kGetIsID); }
+
+bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
+  uint32_t index = opcodeOrIndex;
+  if (opcodeOrIndex >= ConditionFunctionTable::kFirstOpcode) index = opcodeOrIndex - ConditionFunctionTable::kFirstOpcode;
+  if (index >= ConditionFunctionTable::kFunctionCount ||
+      (opcodeOrIndex >= ConditionFunctionTable::kFunctionCount && opcodeOrIndex < ConditionFunctionTable::kFirstOpcode)) {
+    return false;
+  }
+  m_function = uint16_t(index);
+  m_parameterWords[0] = m_parameterWords[1] = 0;
+  m_parameterForms[0] = m_parameterForms[1] = nullptr;
+  for (uint32_t i = 0; i < 2; ++i) {
+    m_strings[i].clear();
+    m_hasString[i] = false;
+  }
+  for (const ConditionFunctionDefaults& defaults : kConditionFunctionDefaults) {
+    if (defaults.m_function != index) continue;
+    SetOperator(defaults.m_operator);
+    if ((m_flags & kFlagUseGlobal) == 0) m_comparisonValue = defaults.m_value;
+    m_parameterWords[0] = defaults.m_parameter;
+    break;
+  }
+  return true;
+}
 
 void QRNConditionItem::Load(QRNFile* file) {
   if (file == nullptr) return;

@@ -28,6 +28,9 @@ struct QRNConditionItem {
   static constexpr uint8_t kRunOnReference = 2;
   static constexpr uint8_t kRunOnCombatTarget = 3;
 
+  // A new item runs GetIsID on the subject with "==" and 1.00.
+  QRNConditionItem();
+
   uint16_t m_function = 0;         // 0 to 726
   uint8_t m_flags = 0;
   uint8_t m_runOn = kRunOnSubject;  // 0 to 7
@@ -48,6 +51,12 @@ struct QRNConditionItem {
 
   static constexpr uint32_t kRecordSize = 32;
   static constexpr uint32_t kMaxStringLength = 260;
+
+  // Chooses the function by opcode (0x1000-0x12D6) or index (0-726); anything
+  // else changes nothing (false). The parameters are cleared and the
+  // function's defaults applied: operator, value (only without the
+  // use-global flag) and for some functions parameter 1.
+  bool SetFunction(uint32_t opcodeOrIndex);
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
   void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }

@@ -106,3 +106,46 @@ TEST(ConditionEvaluation, ListsCombineOrGroupsAndPlainItems) {
     EXPECT_EQ(list.Evaluate(w.subject, nullptr), c.result) << c.name;
   }
 }
+
+TEST(ConditionEvaluation, ANewItemRunsGetIsIDAndChoosingAFunctionAppliesItsDefaults) {
+  QRNConditionItem item;
+  EXPECT_EQ(item.m_function, ConditionFunctionTable::kGetIsID);
+  EXPECT_EQ(item.GetOperator(), 0);
+  EXPECT_EQ(item.m_comparisonValue, 1.0f);
+  EXPECT_EQ(item.m_thirdValue, -1);
+  EXPECT_EQ(item.m_runOn, QRNConditionItem::kRunOnSubject);
+  struct Case {
+    uint32_t chosen;
+    bool useGlobal;
+    uint16_t function;
+    uint8_t op;
+    float value;
+    uint32_t parameter;
+  };
+  const Case cases[] = {
+      {1, false, 1, 4, 100.0f, 0},          // GetDistance by index: "<" 100.00
+      {0x1001, true, 1, 4, 7.0f, 0},        // by opcode, with a global: the value stays
+      {0x106B, false, 107, 1, 0.0f, 0},     // GetKnockedState "!=" 0.00
+      {247, false, 247, 0, 1.0f, 41},       // GetIsUsedItemType, parameter 41
+      {614, false, 614, 0, 1.0f, 0x10000},  // IsFurnitureEntryType
+      {14, false, 14, 2, 7.0f, 0},          // GetActorValue keeps operator and value
+  };
+  for (const Case& c : cases) {
+    QRNConditionItem chosen;
+    chosen.SetOperator(2);
+    chosen.m_comparisonValue = 7.0f;
+    chosen.m_parameterWords[1] = 99;
+    if (c.useGlobal) chosen.m_flags |= QRNConditionItem::kFlagUseGlobal;
+    ASSERT_TRUE(chosen.SetFunction(c.chosen)) << c.chosen;
+    EXPECT_EQ(chosen.m_function, c.function) << c.chosen;
+    EXPECT_EQ(chosen.GetOperator(), c.op) << c.chosen;
+    EXPECT_EQ(chosen.m_comparisonValue, c.value) << c.chosen;
+    EXPECT_EQ(chosen.m_parameterWords[0], c.parameter) << c.chosen;
+    EXPECT_EQ(chosen.m_parameterWords[1], 0u) << c.chosen;
+  }
+  for (uint32_t invalid : {727u, 0xFFFu, 0x12D7u}) {
+    QRNConditionItem unchanged;
+    EXPECT_FALSE(unchanged.SetFunction(invalid)) << invalid;
+    EXPECT_EQ(unchanged.m_function, ConditionFunctionTable::kGetIsID) << invalid;
+  }
+}
