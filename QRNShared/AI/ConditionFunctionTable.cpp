@@ -31,8 +31,8 @@ bool GetIsVoiceType(QRNObjectREFR* subject, const QRNConditionItem& item, double
   return true;
 }
 
-// The functions the conditions name whose results need a running game:
-// condition functions without a result in the editor.
+// The condition functions whose results need a running game, or whose
+// editor evaluators are not built yet: no result in the editor.
 bool NoEditorResult(QRNObjectREFR*, const QRNConditionItem&, double*) { return false; }
 
 // The script functions in opcode order (0x1000 + index), then the closing
@@ -40,7 +40,7 @@ bool NoEditorResult(QRNObjectREFR*, const QRNConditionItem&, double*) { return f
 // the last field marks the functions that run on a reference.
 const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount + 1] = {
     {"GetWantBlocking", "", 0x1000, 0, nullptr, 0},  // 0
-    {"GetDistance", "", 0x1001, 0, nullptr, 1},  // 1
+    {"GetDistance", "", 0x1001, 0, &NoEditorResult, 1},  // 1
     {"AddItem", "", 0x1002, 0, nullptr, 0},  // 2
     {"SetEssential", "", 0x1003, 0, nullptr, 0},  // 3
     {"Rotate", "", 0x1004, 0, nullptr, 0},  // 4
@@ -101,16 +101,16 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetStageDone", "", 0x103B, 0, nullptr, 0},  // 59
     {"GetFactionRankDifference", "", 0x103C, 0, nullptr, 0},  // 60
     {"GetAlarmed", "", 0x103D, 0, nullptr, 0},  // 61
-    {"IsRaining", "", 0x103E, 0, nullptr, 0},  // 62
+    {"IsRaining", "", 0x103E, 0, &NoEditorResult, 0},  // 62
     {"GetAttacked", "", 0x103F, 0, nullptr, 0},  // 63
-    {"GetIsCreature", "", 0x1040, 1, nullptr, 1},  // 64
+    {"GetIsCreature", "", 0x1040, 1, &NoEditorResult, 1},  // 64
     {"GetLockLevel", "", 0x1041, 0, nullptr, 0},  // 65
     {"GetShouldAttack", "", 0x1042, 0, nullptr, 0},  // 66
-    {"GetInCell", "", 0x1043, 0, nullptr, 0},  // 67
-    {"GetIsClass", "", 0x1044, 1, nullptr, 1},  // 68
+    {"GetInCell", "", 0x1043, 0, &NoEditorResult, 0},  // 67
+    {"GetIsClass", "", 0x1044, 1, &NoEditorResult, 1},  // 68
     {"GetIsRace", "", 0x1045, 1, &GetIsRace, 1},  // 69
-    {"GetIsSex", "", 0x1046, 1, nullptr, 1},  // 70
-    {"GetInFaction", "", 0x1047, 1, nullptr, 1},  // 71
+    {"GetIsSex", "", 0x1046, 1, &NoEditorResult, 1},  // 70
+    {"GetInFaction", "", 0x1047, 1, &NoEditorResult, 1},  // 71
     {"GetIsID", "", 0x1048, 1, &GetIsID, 1},  // 72
     {"GetFactionRank", "", 0x1049, 0, nullptr, 0},  // 73
     {"GetGlobalValue", "", 0x104A, 0, nullptr, 0},  // 74
@@ -130,7 +130,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"AddTopic", "", 0x1058, 0, nullptr, 0},  // 88
     {"ShowMessage", "", 0x1059, 0, nullptr, 0},  // 89
     {"SetAlert", "", 0x105A, 0, nullptr, 0},  // 90
-    {"GetIsAlerted", "", 0x105B, 0, nullptr, 0},  // 91
+    {"GetIsAlerted", "", 0x105B, 0, &NoEditorResult, 0},  // 91
     {"Look", "", 0x105C, 0, nullptr, 0},  // 92
     {"StopLook", "", 0x105D, 0, nullptr, 0},  // 93
     {"EvaluatePackage", "evp", 0x105E, 0, nullptr, 0},  // 94
@@ -141,17 +141,17 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetHeadingAngle", "", 0x1063, 0, nullptr, 0},  // 99
     {"PickIdle", "", 0x1064, 0, nullptr, 0},  // 100
     {"IsWeaponMagicOut", "", 0x1065, 0, nullptr, 0},  // 101
-    {"IsTorchOut", "", 0x1066, 0, nullptr, 0},  // 102
-    {"IsShieldOut", "", 0x1067, 0, nullptr, 0},  // 103
+    {"IsTorchOut", "", 0x1066, 0, &NoEditorResult, 0},  // 102
+    {"IsShieldOut", "", 0x1067, 0, &NoEditorResult, 0},  // 103
     {"CreateDetectionEvent", "", 0x1068, 0, nullptr, 0},  // 104
     {"IsActionRef", "", 0x1069, 0, nullptr, 0},  // 105
-    {"IsFacingUp", "", 0x106A, 0, nullptr, 0},  // 106
-    {"GetKnockedState", "", 0x106B, 0, nullptr, 0},  // 107
+    {"IsFacingUp", "", 0x106A, 0, &NoEditorResult, 0},  // 106
+    {"GetKnockedState", "", 0x106B, 0, &NoEditorResult, 0},  // 107
     {"GetWeaponAnimType", "", 0x106C, 0, nullptr, 0},  // 108
     {"IsWeaponSkillType", "", 0x106D, 0, nullptr, 0},  // 109
     {"GetCurrentAIPackage", "", 0x106E, 0, nullptr, 0},  // 110
-    {"IsWaiting", "", 0x106F, 0, nullptr, 0},  // 111
-    {"IsIdlePlaying", "", 0x1070, 0, nullptr, 0},  // 112
+    {"IsWaiting", "", 0x106F, 0, &NoEditorResult, 0},  // 111
+    {"IsIdlePlaying", "", 0x1070, 0, &NoEditorResult, 0},  // 112
     {"CompleteQuest", "", 0x1071, 0, nullptr, 0},  // 113
     {"Lock", "", 0x1072, 0, nullptr, 0},  // 114
     {"UnLock", "", 0x1073, 0, nullptr, 0},  // 115
@@ -175,7 +175,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"SameFactionAsPC", "", 0x1085, 0, nullptr, 0},  // 133
     {"SameRaceAsPC", "", 0x1086, 0, nullptr, 0},  // 134
     {"SameSexAsPC", "", 0x1087, 0, nullptr, 0},  // 135
-    {"GetIsReference", "", 0x1088, 1, nullptr, 1},  // 136
+    {"GetIsReference", "", 0x1088, 1, &NoEditorResult, 1},  // 136
     {"SetFactionRank", "", 0x1089, 0, nullptr, 0},  // 137
     {"ModFactionRank", "", 0x108A, 0, nullptr, 0},  // 138
     {"KillActor", "kill", 0x108B, 0, nullptr, 0},  // 139
@@ -286,14 +286,14 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetRestrained", "", 0x10F4, 0, nullptr, 0},  // 244
     {"ForceFlee", "Flee", 0x10F5, 0, nullptr, 0},  // 245
     {"GetIsUsedItem", "", 0x10F6, 0, nullptr, 0},  // 246
-    {"GetIsUsedItemType", "", 0x10F7, 0, nullptr, 0},  // 247
-    {"IsScenePlaying", "", 0x10F8, 0, nullptr, 0},  // 248
+    {"GetIsUsedItemType", "", 0x10F7, 0, &NoEditorResult, 0},  // 247
+    {"IsScenePlaying", "", 0x10F8, 0, &NoEditorResult, 0},  // 248
     {"IsInDialogueWithPlayer", "", 0x10F9, 0, nullptr, 0},  // 249
     {"GetLocationCleared", "", 0x10FA, 0, nullptr, 0},  // 250
     {"SetLocationCleared", "", 0x10FB, 0, nullptr, 0},  // 251
     {"ForceRefIntoAlias", "", 0x10FC, 0, nullptr, 0},  // 252
     {"EmptyRefAlias", "", 0x10FD, 0, nullptr, 0},  // 253
-    {"GetIsPlayableRace", "", 0x10FE, 1, nullptr, 1},  // 254
+    {"GetIsPlayableRace", "", 0x10FE, 1, &NoEditorResult, 1},  // 254
     {"GetOffersServicesNow", "", 0x10FF, 0, nullptr, 0},  // 255
     {"GetGameSetting", "GetGS", 0x1100, 0, nullptr, 0},  // 256
     {"StopCombatAlarmOnActor", "SCAOnActor", 0x1101, 0, nullptr, 0},  // 257
@@ -302,7 +302,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"SetWeather", "sw", 0x1104, 0, nullptr, 0},  // 260
     {"HasParentRelationship", "IsParent", 0x1105, 0, nullptr, 0},  // 261
     {"IsWarningAbout", "", 0x1106, 0, nullptr, 0},  // 262
-    {"IsWeaponOut", "", 0x1107, 0, nullptr, 0},  // 263
+    {"IsWeaponOut", "", 0x1107, 0, &NoEditorResult, 0},  // 263
     {"HasSpell", "", 0x1108, 0, nullptr, 0},  // 264
     {"IsTimePassing", "", 0x1109, 0, nullptr, 0},  // 265
     {"IsPleasant", "", 0x110A, 0, nullptr, 0},  // 266
@@ -349,7 +349,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"SetLevel", "", 0x1133, 0, nullptr, 0},  // 307
     {"ResetFallDamageTimer", "", 0x1134, 0, nullptr, 0},  // 308
     {"IsXBox", "", 0x1135, 0, nullptr, 0},  // 309
-    {"GetInWorldspace", "", 0x1136, 0, nullptr, 0},  // 310
+    {"GetInWorldspace", "", 0x1136, 0, &NoEditorResult, 0},  // 310
     {"ModPCMiscStat", "ModPCMS", 0x1137, 0, nullptr, 0},  // 311
     {"GetPCMiscStat", "GetPCMS", 0x1138, 0, nullptr, 0},  // 312
     {"GetPairedAnimation", "GPA", 0x1139, 0, nullptr, 0},  // 313
@@ -404,14 +404,14 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"HasLinkedRef", "", 0x116A, 0, nullptr, 0},  // 362
     {"GetLinkedRef", "", 0x116B, 0, nullptr, 0},  // 363
     {"DamageObject", "do", 0x116C, 0, nullptr, 0},  // 364
-    {"IsChild", "", 0x116D, 1, nullptr, 1},  // 365
+    {"IsChild", "", 0x116D, 1, &NoEditorResult, 1},  // 365
     {"GetStolenItemValueNoCrime", "", 0x116E, 0, nullptr, 0},  // 366
     {"GetLastPlayerAction", "", 0x116F, 0, nullptr, 0},  // 367
     {"IsPlayerActionActive", "", 0x1170, 0, nullptr, 0},  // 368
     {"SetTalkingActivatorActor", "", 0x1171, 0, nullptr, 0},  // 369
     {"IsTalkingActivatorActor", "", 0x1172, 0, nullptr, 0},  // 370
     {"ShowBarterMenu", "sbm", 0x1173, 0, nullptr, 0},  // 371
-    {"IsInList", "", 0x1174, 1, nullptr, 1},  // 372
+    {"IsInList", "", 0x1174, 1, &NoEditorResult, 1},  // 372
     {"GetStolenItemValue", "", 0x1175, 0, nullptr, 0},  // 373
     {"AddPerk", "", 0x1176, 0, nullptr, 0},  // 374
     {"GetCrimeGoldViolent", "getviolent", 0x1177, 0, nullptr, 0},  // 375
@@ -476,7 +476,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetDialogueEmotion", "", 0x11B2, 0, nullptr, 0},  // 434
     {"GetDialogueEmotionValue", "", 0x11B3, 0, nullptr, 0},  // 435
     {"ExitGame", "exit", 0x11B4, 0, nullptr, 0},  // 436
-    {"GetIsCreatureType", "", 0x11B5, 1, nullptr, 1},  // 437
+    {"GetIsCreatureType", "", 0x11B5, 1, &NoEditorResult, 1},  // 437
     {"PlayerCreatePotion", "", 0x11B6, 0, nullptr, 0},  // 438
     {"PlayerEnchantObject", "", 0x11B7, 0, nullptr, 0},  // 439
     {"ShowWarning", "", 0x11B8, 0, nullptr, 0},  // 440
@@ -542,7 +542,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"EPAlchemyGetMakingPoison", "", 0x11F4, 0, nullptr, 0},  // 500
     {"EPAlchemyEffectHasKeyword", "", 0x11F5, 0, nullptr, 0},  // 501
     {"ShowAllMapMarkers", "tmm", 0x11F6, 0, nullptr, 0},  // 502
-    {"GetAllowWorldInteractions", "", 0x11F7, 1, nullptr, 1},  // 503
+    {"GetAllowWorldInteractions", "", 0x11F7, 1, &NoEditorResult, 1},  // 503
     {"ResetAI", "", 0x11F8, 0, nullptr, 0},  // 504
     {"SetRumble", "", 0x11F9, 0, nullptr, 0},  // 505
     {"SetNoActivationSound", "", 0x11FA, 0, nullptr, 0},  // 506
@@ -589,7 +589,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"IsGoreDisabled", "", 0x1223, 0, nullptr, 0},  // 547
     {"FadeSFX", "FSFX", 0x1224, 0, nullptr, 0},  // 548
     {"SetMinimalUse", "", 0x1225, 0, nullptr, 0},  // 549
-    {"IsSceneActionComplete", "", 0x1226, 0, nullptr, 0},  // 550
+    {"IsSceneActionComplete", "", 0x1226, 0, &NoEditorResult, 0},  // 550
     {"ShowQuestStages", "SQS", 0x1227, 0, nullptr, 0},  // 551
     {"GetSpellUsageNum", "", 0x1228, 0, nullptr, 0},  // 552
     {"ForceRadioStationUpdate", "FRSU", 0x1229, 0, nullptr, 0},  // 553
@@ -652,8 +652,8 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"LocAliasHasKeyword", "", 0x1262, 0, nullptr, 0},  // 610
     {"IsNullPackageData", "", 0x1263, 0, nullptr, 0},  // 611
     {"GetNumericPackageData", "", 0x1264, 0, nullptr, 0},  // 612
-    {"IsFurnitureAnimType", "", 0x1265, 0, nullptr, 0},  // 613
-    {"IsFurnitureEntryType", "", 0x1266, 0, nullptr, 0},  // 614
+    {"IsFurnitureAnimType", "", 0x1265, 0, &NoEditorResult, 0},  // 613
+    {"IsFurnitureEntryType", "", 0x1266, 0, &NoEditorResult, 0},  // 614
     {"GetHighestRelationshipRank", "", 0x1267, 0, nullptr, 0},  // 615
     {"GetLowestRelationshipRank", "", 0x1268, 0, nullptr, 0},  // 616
     {"HasAssociationTypeAny", "", 0x1269, 0, nullptr, 0},  // 617
@@ -868,6 +868,7 @@ const ScriptFunctionParameters kScriptFunctionParameters[] = {
     {70, 1, {{"Sex", 18, 0}}},
     {71, 1, {{"Faction", 17, 0}}},
     {72, 1, {{"Object", 21, 0}}},
+    {67, 1, {{"Cell", 9, 0}}},
     {136, 1, {{"ObjectReferenceID", 4, 0}}},
     {372, 1, {{"Form List", 37, 0}}},
     {425, 1, {{"Form Type", 32, 0}}},
@@ -936,10 +937,15 @@ int32_t FindFunction(const char* name) {
   return -1;
 }
 
+bool HasEditorEvaluator(uint16_t index) {
+  const ConditionFunction* function = GetFunction(index);
+  return function != nullptr && function->m_callback != nullptr && function->m_callback != &NoEditorResult;
+}
+
 bool IsSpeakerBaseFunction(uint16_t index) {
   // Only the flagged functions whose evaluators are built are tested; the others count as passed.
   const ConditionFunction* function = GetFunction(index);
-  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0 && function->m_callback != nullptr;
+  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0 && HasEditorEvaluator(index);
 }
 
 }  // namespace ConditionFunctionTable

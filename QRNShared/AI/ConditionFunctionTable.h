@@ -4,8 +4,10 @@
 // 0x12D7 (4823). Every entry has its name and short name; flag 1 marks the
 // 15 functions the editor can test on a speaker's base object without a
 // running game, and a callback computes a function's result for a subject.
-// Of the flagged functions GetIsID, GetIsRace and GetIsVoiceType have their
-// callbacks here. The parameter lists are the editor's own: the functions
+// Condition functions are the flagged ones and those the conditions name
+// (the others have no callback); GetIsID, GetIsRace and GetIsVoiceType
+// evaluate in the editor, the others give no result yet. GetIsFormType is
+// flagged without a callback. The parameter lists are the editor's own: the functions
 // the conditions test or name have theirs, the others none yet (their
 // parameter words are kept as read). Constant data.
 
@@ -63,7 +65,9 @@ const ConditionFunction* GetClosingEntry();
 const ConditionFunction* GetFunctionByOpcode(uint32_t opcode);
 // The index of the function whose name or short name is name (ignoring case); -1 when none.
 int32_t FindFunction(const char* name);
-// True for a flagged function whose callback is built.
+// True for a condition function whose evaluator gives a result in the editor.
+bool HasEditorEvaluator(uint16_t index);
+// True for a flagged function whose evaluator is built.
 bool IsSpeakerBaseFunction(uint16_t index);
 
 constexpr uint32_t kParamTypeCount = 84;

@@ -5,10 +5,13 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXMain/MessageHandler.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -59,7 +62,129 @@ const ConditionFunctionDefaults kConditionFunctionDefaults[] = {
     {550, 0, 1.0f, 0},      // IsSceneActionComplete
 };
 
+// The owner as the item's messages name it.
+std::string ConditionOwnerDescription(QRNForm* owner) {
+  if (owner == nullptr) return "UNKNOWN";
+  char text[600];
+  std::snprintf(text, sizeof(text), "Form %s %s (%08X)", owner->GetTypeName(), owner->GetFormEditorID(),
+                owner->GetFormID());
+  return text;
+}
+
+// The owner's own description (at most 512 characters), for the parameter messages.
+std::string ConditionParameterOwnerText(QRNForm* owner) {
+  if (owner == nullptr) return "UNKNOWN";
+  char text[512] = "";
+  owner->GetDescription(text, sizeof(text));
+  return text;
+}
+
+bool IsReferenceLikeParameterType(int32_t type) { return type == 4 || type == 6 || type == 24 || type == 26; }
+
+// A form ID read from the owner's file, in the load order.
+QRNForm* LookUpConditionForm(uint32_t formID, QRNForm* owner) {
+  if (formID == 0) return nullptr;
+  ResolveFormIDLoadOrder(formID, owner != nullptr ? owner->GetLastFile() : nullptr);
+  return QRNForm::LookupByID(formID);
+}
+
 }  // namespace
+
+uint32_t QRNConditionItem::GetParameterMode() const {
+  if ((m_flags & kFlagUseAliases) != 0) return 1;
+  if ((m_flags & kFlagUsePackageData) != 0) return 2;
+  return 0;
+}
+
+bool QRNConditionItem::IsParameterBound(uint32_t position) const {
+  const int32_t type = ConditionFunctionTable::GetParameterType(m_function, position);
+  if (type < 0) return false;
+  switch (GetParameterMode()) {
+    case 1: return IsReferenceLikeParameterType(type);
+    case 2: return IsReferenceLikeParameterType(type) || !ConditionFunctionTable::IsFormParameter(m_function, position);
+    default: return false;
+  }
+}
+
+void QRNConditionItem::InitItem(QRNForm* owner) {
+  // Parameters: the unbound form parameters become forms.
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (!ConditionFunctionTable::IsFormParameter(m_function, i) || IsParameterBound(i)) continue;
+    const uint32_t id = m_parameterWords[i];
+    if (id == 0 || m_parameterForms[i] != nullptr) continue;
+    QRNForm* form = LookUpConditionForm(id, owner);
+    m_parameterForms[i] = form;
+    if (form == nullptr) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Unable to find Function Info QRNForm (%08X) in QRNConditionItem Parameter Init for %s.", id,
+                    ConditionParameterOwnerText(owner).c_str());
+      continue;
+    }
+    const uint8_t type = form->GetFormTypeByte();
+    if (type == kFormTypeCELL) {
+      auto* cell = dynamic_cast<QRNObjectCELL*>(form);
+      if (cell != nullptr && !cell->IsInterior()) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Invalid Function Info Cell (%08X) '%s' (%i, %i) in QRNConditionItem Parameter for %s. Only "
+                      "Interior cells are allowed",
+                      form->GetFormID(), form->GetFormEditorID(), int(cell->GetGridX()), int(cell->GetGridY()),
+                      ConditionParameterOwnerText(owner).c_str());
+      }
+    } else if ((type == kFormTypeREFR || (type >= 63 && type <= 70)) && (form->GetFlags() & QRNForm::kFlagPersistent) == 0) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Non-Persistent Function Info Reference (%08X) in QRNConditionItem Parameter for %s. "
+                    "Initialization may fail in game.",
+                    form->GetFormID(), ConditionParameterOwnerText(owner).c_str());
+    }
+    if (owner != nullptr) form->AddFormUser(owner);
+  }
+  // The run-on reference.
+  if (m_referenceID != 0) {
+    uint32_t formID = m_referenceID;
+    ResolveFormIDLoadOrder(formID, owner != nullptr ? owner->GetLastFile() : nullptr);
+    QRNForm* form = QRNForm::LookupByID(formID);
+    if (form != nullptr && form->AsReference() != nullptr) {
+      m_referenceID = formID;
+      if (owner != nullptr) form->AddFormUser(owner);
+    } else {
+      m_referenceID = 0;
+      if (owner != nullptr) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Could not find reference (%08X) for condition item on owner form %s '%s' (%08X).", formID,
+                      owner->GetTypeName(), owner->GetFormEditorID(), owner->GetFormID());
+      } else {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Could not find reference (%08X) for condition item on UNKNOWN owner.", formID);
+      }
+    }
+  }
+  // A function that is no condition function stays, reported.
+  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+  if ((function == nullptr || function->m_callback == nullptr) && m_function != ConditionFunctionTable::kGetIsAliasRef) {
+    const QRNFile* file = owner != nullptr ? owner->GetLastFile() : nullptr;
+    ReportWarning(WarningCategory::MasterFile,
+                  "%s in file %s contains bad condition item data. Function \"%s\" is not a condition function.",
+                  ConditionOwnerDescription(owner).c_str(), file != nullptr ? file->GetFileName() : "",
+                  function != nullptr ? function->m_name : "");
+  }
+  // The global.
+  if ((m_flags & kFlagUseGlobal) != 0 && m_global == nullptr && m_globalID != 0) {
+    QRNForm* form = LookUpConditionForm(m_globalID, owner);
+    m_global = form != nullptr && form->GetFormTypeByte() == kFormTypeGLOB ? dynamic_cast<QRNGlobal*>(form) : nullptr;
+    if (m_global != nullptr) {
+      if (owner != nullptr) form->AddFormUser(owner);
+    } else {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Unable to find Value QRNGlobal (%08X) in QRNConditionItem Init for form:\n\n%s.", m_globalID,
+                    ConditionOwnerDescription(owner).c_str());
+    }
+  }
+}
+
+QRNObjectREFR* QRNConditionItem::GetRunOnReference() const {
+  QRNForm* form = m_referenceID != 0 ? QRNForm::LookupByID(m_referenceID) : nullptr;
+  return form != nullptr ? form->AsReference() : nullptr;
+}
 
 QRNConditionItem::QRNConditionItem() { SetFunction(ConditionFunctionTable::kGetIsID); }
 
@@ -146,13 +271,14 @@ void QRNConditionItem::Save() const {
     uint32_t word = m_parameterWords[i];
     if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
       word = 0;
-    } else if (m_parameterForms[i] != nullptr && ConditionFunctionTable::IsFormParameter(m_function, i)) {
+    } else if (m_parameterForms[i] != nullptr && ConditionFunctionTable::IsFormParameter(m_function, i) &&
+               !IsParameterBound(i)) {
       word = m_parameterForms[i]->GetFormID();
     }
     QRNRecordBuffer::PutUInt32(record + 12 + 4 * i, word, swap);
   }
   QRNRecordBuffer::PutUInt32(record + 20, m_runOn, swap);
-  QRNRecordBuffer::PutUInt32(record + 24, m_runOn == 2 ? m_referenceID : 0, swap);
+  QRNRecordBuffer::PutUInt32(record + 24, m_runOn == kRunOnReference ? m_referenceID : 0, swap);
   QRNRecordBuffer::PutUInt32(record + 28, uint32_t(m_thirdValue), swap);
   QRNForm::AddChunk(kConditionCTDA, record, kRecordSize);
   for (uint32_t i = 0; i < 2; ++i) {
@@ -192,8 +318,7 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
       other = subject;
       break;
     case kRunOnReference: {
-      QRNForm* form = m_referenceID != 0 ? QRNForm::LookupByID(m_referenceID) : nullptr;
-      runOn = form != nullptr ? form->AsReference() : nullptr;
+      runOn = GetRunOnReference();
       other = target;
       break;
     }
@@ -239,6 +364,10 @@ void QRNCondition::LoadCounted(QRNFile* file) {
 
 void QRNCondition::SaveItems() const {
   for (const QRNConditionItem& item : m_items) item.Save();
+}
+
+void QRNCondition::InitItems(QRNForm* owner) {
+  for (QRNConditionItem& item : m_items) item.InitItem(owner);
 }
 
 void QRNCondition::SaveCounted() const {

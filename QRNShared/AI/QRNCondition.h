@@ -18,6 +18,8 @@ class QRNObjectREFR;
 struct QRNConditionItem {
   // Flags byte.
   static constexpr uint8_t kFlagOr = 0x01;
+  static constexpr uint8_t kFlagUseAliases = 0x02;
+  static constexpr uint8_t kFlagUsePackageData = 0x08;
   static constexpr uint8_t kFlagUseGlobal = 0x04;
   static constexpr uint8_t kFlagSwapSubjectAndTarget = 0x10;
   static constexpr uint8_t kOperatorShift = 5;  // bits 5-7: 0 "==" ... 5 "<="
@@ -69,6 +71,20 @@ struct QRNConditionItem {
   // does not test. GetIsAliasRef is true with the value 0, else its false
   // result is compared. Operators 6 and 7 pass.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // After all data files are loaded, with the owning form (may be null):
+  // the form parameters that the parameter mode does not bind and the
+  // global become forms, the run-on reference's ID is taken into the load
+  // order (the owner becomes the forms' user); what does
+  // not resolve is reported (MASTERFILE) and left null, as is an item whose
+  // function is no condition function (the item stays).
+  void InitItem(QRNForm* owner);
+  // 0 none, 1 aliases, 2 package data (from the flags).
+  uint32_t GetParameterMode() const;
+  // Whether the parameter is held by the mode (an alias or package data index, not a form).
+  bool IsParameterBound(uint32_t position) const;
+  // The reference of the run-on reference's form ID, looked up each time
+  // (a deleted reference is never reached through the item); null for none.
+  QRNObjectREFR* GetRunOnReference() const;
   // The result compared with the comparison value by the operator.
   bool Compare(double result) const;
 
@@ -96,6 +112,8 @@ class QRNCondition {
   void LoadCounted(QRNFile* file);
   // Every item in order.
   void SaveItems() const;
+  // InitItem of every item, with the owning form.
+  void InitItems(QRNForm* owner);
   // "CITC" with the item count, then the items.
   void SaveCounted() const;
   const std::vector<QRNConditionItem>& GetItems() const { return m_items; }

@@ -1,6 +1,7 @@
 // Evaluating condition items and lists in the editor: the run-on reference,
 // functions the editor tests, passes or cannot run, GetIsAliasRef without
-// aliases, operators 6 and 7, and the OR groups of a list.
+// aliases, operators 6 and 7, and the OR groups of a list; a new item's
+// defaults and a chosen function's; the resolution after loading.
 
 #include "QRNShared/AI/QRNCondition.h"
 
@@ -12,7 +13,9 @@
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
 
 namespace {
 
@@ -148,4 +151,91 @@ TEST(ConditionEvaluation, ANewItemRunsGetIsIDAndChoosingAFunctionAppliesItsDefau
     EXPECT_FALSE(unchanged.SetFunction(invalid)) << invalid;
     EXPECT_EQ(unchanged.m_function, ConditionFunctionTable::kGetIsID) << invalid;
   }
+}
+
+TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
+  ReportCapture capture;
+  ConditionEvaluationWorld w;
+  QRNPlaceholderForm owner(kFormTypeSTAT);
+  owner.SetFormID(0x850, true);
+  owner.SetEditorID("ConditionOwner");
+  auto* loose = new QRNObjectREFR();
+  loose->SetFormID(0x860, true);
+  auto* persistent = new QRNObjectREFR();
+  persistent->SetFormID(0x861, true);
+  persistent->SetFlags(persistent->GetFlags() | QRNForm::kFlagPersistent);
+  auto* exterior = new QRNObjectCELL();
+  exterior->SetFormID(0x862, true);
+  exterior->SetEditorID("OpenField");
+  exterior->SetInterior(false);
+  exterior->AllocateCellData();
+  exterior->SetGridCoordinates(3, -2);
+  w.barrel.SetFormID(0x863, true);
+  const std::string ownerText = "Form " + std::string(owner.GetTypeName()) + " ConditionOwner (00000850)";
+  struct Case {
+    const char* name;
+    uint16_t function;
+    uint32_t word;
+    uint8_t runOn;
+    uint32_t reference;
+    uint32_t global;
+    bool withOwner;
+    std::string warning;  // "" for none
+    bool parameterFound;
+  };
+  const Case cases[] = {
+      {"a form parameter", ConditionFunctionTable::kGetIsID, 0x863, 0, 0, 0, true, "", true},
+      {"a missing form parameter", ConditionFunctionTable::kGetIsID, 0x870, 0, 0, 0, true,
+       "Unable to find Function Info QRNForm (00000870) in QRNConditionItem Parameter Init for", false},
+      {"an exterior cell, kept", 67, 0x862, 0, 0, 0, true,
+       "Invalid Function Info Cell (00000862) 'OpenField' (3, -2) in QRNConditionItem Parameter for", true},
+      {"a non-persistent reference", 136, 0x860, 0, 0, 0, true,
+       "Non-Persistent Function Info Reference (00000860) in QRNConditionItem Parameter for", true},
+      {"a persistent reference", 136, 0x861, 0, 0, 0, true, "", true},
+      {"a run-on reference", ConditionFunctionTable::kGetIsID, 0, 2, 0x861, 0, true, "", false},
+      {"a missing run-on reference", ConditionFunctionTable::kGetIsID, 0, 2, 0x871, 0, true,
+       "Could not find reference (00000871) for condition item on owner form " + std::string(owner.GetTypeName()) +
+           " 'ConditionOwner' (00000850).",
+       false},
+      {"a missing run-on reference without owner", ConditionFunctionTable::kGetIsID, 0, 2, 0x871, 0, false,
+       "Could not find reference (00000871) for condition item on UNKNOWN owner.", false},
+      {"no condition function", 0, 0, 0, 0, 0, true,
+       ownerText + " in file  contains bad condition item data. Function \"GetWantBlocking\" is not a condition function.",
+       false},
+      {"a missing global", ConditionFunctionTable::kGetIsID, 0, 0, 0, 0x872, true,
+       "Unable to find Value QRNGlobal (00000872) in QRNConditionItem Init for form:\n\n" + ownerText + ".", false},
+  };
+  for (const Case& c : cases) {
+    capture.m_reports.clear();
+    QRNConditionItem item;
+    item.SetFunction(c.function);
+    item.m_parameterWords[0] = c.word;
+    item.m_runOn = c.runOn;
+    item.m_referenceID = c.reference;
+    if (c.global != 0) {
+      item.m_flags |= QRNConditionItem::kFlagUseGlobal;
+      item.m_globalID = c.global;
+    }
+    item.InitItem(c.withOwner ? &owner : nullptr);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(capture.m_reports.empty()) << c.name << ": " << capture.m_reports[0].m_text;
+    } else {
+      EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::MasterFile)), 1) << c.name;
+    }
+    EXPECT_EQ(item.m_parameterForms[0] != nullptr, c.parameterFound) << c.name;
+    if (c.runOn == 2) {
+      EXPECT_EQ(item.GetRunOnReference() != nullptr, c.warning.empty()) << c.name;
+    }
+  }
+  // With aliases a reference parameter is an alias ID, never a form.
+  QRNConditionItem alias;
+  alias.SetFunction(136);
+  alias.m_flags |= QRNConditionItem::kFlagUseAliases;
+  alias.m_parameterWords[0] = 0x860;
+  alias.InitItem(&owner);
+  EXPECT_EQ(alias.m_parameterForms[0], nullptr);
+  EXPECT_TRUE(alias.IsParameterBound(0));
+  delete exterior;
+  QRNObjectREFR::Release(loose);
+  QRNObjectREFR::Release(persistent);
 }
