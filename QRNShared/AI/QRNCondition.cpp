@@ -1,5 +1,6 @@
 #include "QRNShared/AI/QRNCondition.h"
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -179,6 +180,97 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
                     ConditionOwnerDescription(owner).c_str());
     }
   }
+}
+
+const char* QRNConditionItem::GetOperatorText(uint8_t op) {
+  static const char* const kTexts[] = {"==", "!=", ">", ">=", "<", "<="};
+  return op < 6 ? kTexts[op] : "";
+}
+
+std::string QRNConditionItem::GetParameterText(uint32_t position, bool shortForm) const {
+  const int32_t type = ConditionFunctionTable::GetParameterType(m_function, position);
+  if (type < 0) return "UNKNOWN";
+  char text[600] = "UNKNOWN";
+  if (ConditionFunctionTable::IsFormParameter(m_function, position) && !IsParameterBound(position)) {
+    const QRNForm* form = m_parameterForms[position];
+    if (form == nullptr) {
+      uint32_t count = 0;
+      const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(m_function, &count);
+      if (type == 4 || type == 6) return "[ TARGET ]";
+      return params != nullptr && params[position].m_optional != 0 ? "NONE" : "INVALID";
+    }
+    const char* editorID = form->GetFormEditorID();
+    if ((editorID == nullptr || editorID[0] == '\0') && IsReferenceLikeParameterType(type)) {
+      QRNForm* reference = const_cast<QRNForm*>(form);
+      if (QRNObjectREFR* asReference = reference->AsReference()) {
+        if (const QRNForm* base = asReference->GetBaseObject()) editorID = base->GetFormEditorID();
+      }
+    }
+    if (editorID != nullptr && editorID[0] != '\0') {
+      if (shortForm) return editorID;
+      std::snprintf(text, sizeof(text), "%s: '%s'", form->GetTypeName(), editorID);
+    } else if (shortForm) {
+      std::snprintf(text, sizeof(text), "(%08X)", form->GetFormID());
+    } else {
+      std::snprintf(text, sizeof(text), "%s: (%08X)", form->GetTypeName(), form->GetFormID());
+    }
+    return text;
+  }
+  const uint32_t word = m_parameterWords[position];
+  switch (IsParameterBound(position) ? -1 : type) {
+    case 0:
+    case 76: return m_strings[position];
+    case 1: std::snprintf(text, sizeof(text), "%i", int32_t(word)); break;
+    case 2: std::snprintf(text, sizeof(text), "%.02f", double(QRNRecordBuffer::BitsFloat(word))); break;
+    case 5: {
+      const char* name = GetActorValueName(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
+    default: break;
+  }
+  return text;
+}
+
+std::string QRNConditionItem::GetParametersText(bool shortForm) const {
+  uint32_t count = 0;
+  ConditionFunctionTable::GetParameters(m_function, &count);
+  if (count == 0) return "NONE";
+  std::string text;
+  for (uint32_t i = 0; i < count && i < 2; ++i) {
+    if (i > 0) text += ", ";
+    text += GetParameterText(i, shortForm);
+  }
+  return text;
+}
+
+void QRNConditionItem::BuildText(std::string& text, uint32_t parts) const {
+  if ((parts & 0x01) != 0 && m_runOn == kRunOnTarget) text += "OnTarget";
+  if ((parts & 0x80) != 0 && m_runOn == kRunOnReference) text += "OnRef";
+  if ((parts & 0x40) != 0) text += "(";
+  if ((parts & 0x02) != 0) {
+    const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+    text += function != nullptr ? function->m_name : "";
+    text += " ";
+  }
+  if ((parts & 0x04) != 0) text += GetParametersText(true) + " ";
+  if ((parts & 0x08) != 0) text += std::string(GetOperatorText(GetOperator())) + " ";
+  if ((parts & 0x10) != 0) {
+    char value[300];
+    if ((m_flags & kFlagUseGlobal) != 0) {
+      if (m_global != nullptr) {
+        std::snprintf(value, sizeof(value), "Global: '%s'", m_global->GetFormEditorID());
+      } else {
+        std::snprintf(value, sizeof(value), "Global: NONE");
+      }
+    } else {
+      std::snprintf(value, sizeof(value), "%.02f", double(m_comparisonValue));
+    }
+    text += value;
+  }
+  if ((parts & 0x40) != 0) text += ")";
+  if ((parts & 0x20) != 0) text += (m_flags & kFlagOr) != 0 ? " OR " : " AND ";
 }
 
 QRNObjectREFR* QRNConditionItem::GetRunOnReference() const {
@@ -390,6 +482,10 @@ bool QRNCondition::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const
     }
   }
   return !inGroup || groupPassed;
+}
+
+void QRNCondition::BuildDescription(std::string& text) const {
+  for (size_t i = 0; i < m_items.size(); ++i) m_items[i].BuildText(text, i + 1 < m_items.size() ? 255u : 223u);
 }
 
 bool QRNCondition::HasSpeakerBaseItem() const {

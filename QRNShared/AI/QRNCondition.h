@@ -85,6 +85,18 @@ struct QRNConditionItem {
   // The reference of the run-on reference's form ID, looked up each time
   // (a deleted reference is never reached through the item); null for none.
   QRNObjectREFR* GetRunOnReference() const;
+  // Appends the item's text; parts are bits: 0x01 "OnTarget" (run on the
+  // target), 0x80 "OnRef" (run on a reference), 0x40 the parentheses, 0x02
+  // the function name, 0x04 the parameters (short form), 0x08 the operator,
+  // 0x10 the value or global, 0x20 the connector " OR " / " AND ".
+  void BuildText(std::string& text, uint32_t parts) const;
+  // One parameter's display text ("UNKNOWN" for a type without one); the
+  // short form names a form by its editor ID only.
+  std::string GetParameterText(uint32_t position, bool shortForm) const;
+  // The parameters' texts joined by ", "; "NONE" for a function without parameters.
+  std::string GetParametersText(bool shortForm) const;
+  // "==" ... "<=" for 0-5, "" for any other operator.
+  static const char* GetOperatorText(uint8_t op);
   // The result compared with the comparison value by the operator.
   bool Compare(double result) const;
 
@@ -123,6 +135,8 @@ class QRNCondition {
   // first plain one; evaluation stops at the first failing group or item,
   // and skips the rest of a group once a member passed. Empty: true.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // Every item's text with all parts (255), the last without its connector (223).
+  void BuildDescription(std::string& text) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
   // Evaluates the list for one function index: items of that function and

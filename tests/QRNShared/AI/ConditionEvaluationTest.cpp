@@ -1,7 +1,8 @@
 // Evaluating condition items and lists in the editor: the run-on reference,
 // functions the editor tests, passes or cannot run, GetIsAliasRef without
 // aliases, operators 6 and 7, and the OR groups of a list; a new item's
-// defaults and a chosen function's; the resolution after loading.
+// defaults and a chosen function's; the resolution after loading; the texts
+// of items and lists.
 
 #include "QRNShared/AI/QRNCondition.h"
 
@@ -12,6 +13,7 @@
 
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -238,4 +240,41 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
   delete exterior;
   QRNObjectREFR::Release(loose);
   QRNObjectREFR::Release(persistent);
+}
+
+TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
+  ConditionEvaluationWorld w;
+  w.barrel.SetEditorID("Barrel01");
+  QRNGlobal global;
+  global.SetEditorID("GateOpen");
+  QRNConditionItem first = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f, 0, true);
+  QRNConditionItem second = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsRace, nullptr, 0.0f, 3);
+  second.m_runOn = QRNConditionItem::kRunOnTarget;
+  second.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  second.m_global = &global;
+  QRNConditionItem third = ConditionEvaluationWorld::Item(14, nullptr, 5.0f, 4);
+  third.m_runOn = QRNConditionItem::kRunOnReference;
+  QRNCondition list;
+  for (const QRNConditionItem& item : {first, second, third}) list.AppendItem(item);
+  std::string text;
+  list.BuildDescription(text);
+  EXPECT_EQ(text, "(GetIsID Barrel01 == 1.00) OR OnTarget(GetIsRace INVALID >= Global: 'GateOpen') AND "
+                  "OnRef(GetActorValue NONE < 5.00)");
+  struct Case {
+    uint32_t parts;
+    const char* text;
+  };
+  const Case cases[] = {{0x02, "GetIsID "}, {0x04, "Barrel01 "}, {0x08, "== "}, {0x10, "1.00"}, {0x20, " OR "},
+                        {0x40, "()"},       {0x01, ""},          {0x80, ""}};
+  for (const Case& c : cases) {
+    std::string part;
+    first.BuildText(part, c.parts);
+    EXPECT_EQ(part, c.text) << c.parts;
+  }
+  EXPECT_EQ(first.GetParameterText(0, false), std::string(w.barrel.GetTypeName()) + ": 'Barrel01'");
+  second.m_flags &= uint8_t(~QRNConditionItem::kFlagUseGlobal);
+  std::string none;
+  second.BuildText(none, 0x10);
+  EXPECT_EQ(none, "0.00");
+  EXPECT_STREQ(QRNConditionItem::GetOperatorText(6), "");
 }
