@@ -3,13 +3,17 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/QXTHashMap.h"
 #include "QXMain/MessageHandler.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +66,12 @@ const ConditionFunctionDefaults kConditionFunctionDefaults[] = {
     {248, 0, 1.0f, 0},      // IsScenePlaying (the owner's scene is set by the owner)
     {550, 0, 1.0f, 0},      // IsSceneActionComplete
 };
+
+// The owning form of every condition list, keyed by the list's address.
+QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
+  static auto* map = new QXTHashMap<const QRNCondition*, QRNForm*>();
+  return *map;
+}
 
 // The owner as the item's messages name it.
 std::string ConditionOwnerDescription(QRNForm* owner) {
@@ -435,6 +445,85 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
   double result = 0.0;
   if (!function->m_callback(runOn, *this, &result)) return false;
   return Compare(double(float(result)));
+}
+
+bool QRNConditionItem::IsDifferent(const QRNConditionItem* other) const {
+  if (other == nullptr) return true;
+  const uint32_t mine = (m_flags & kFlagUseGlobal) != 0 ? (m_global != nullptr ? m_global->GetFormID() : m_globalID)
+                                                          : QRNRecordBuffer::FloatBits(m_comparisonValue);
+  const uint32_t theirs = (other->m_flags & kFlagUseGlobal) != 0
+                              ? (other->m_global != nullptr ? other->m_global->GetFormID() : other->m_globalID)
+                              : QRNRecordBuffer::FloatBits(other->m_comparisonValue);
+  if (m_flags != other->m_flags || mine != theirs || m_runOn != other->m_runOn || m_referenceID != other->m_referenceID ||
+      m_thirdValue != other->m_thirdValue || m_function != other->m_function) {
+    return true;
+  }
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
+      if (strcasecmp(m_strings[i].c_str(), other->m_strings[i].c_str()) != 0) return true;
+      continue;
+    }
+    if (m_parameterForms[i] != other->m_parameterForms[i] || m_parameterWords[i] != other->m_parameterWords[i]) return true;
+    if (m_hasString[i] != other->m_hasString[i] || m_strings[i] != other->m_strings[i]) return true;
+  }
+  return false;
+}
+
+void QRNConditionItem::CopyFrom(const QRNConditionItem& other, QRNForm* owner) {
+  if (&other == this) return;
+  const bool bookkeeping = owner != nullptr && !owner->IsTemporary();
+  if (bookkeeping) {
+    for (QRNForm* form : m_parameterForms) {
+      if (form != nullptr) form->RemoveFormUser(owner);
+    }
+  }
+  *this = other;
+  if (bookkeeping) {
+    for (QRNForm* form : m_parameterForms) {
+      if (form != nullptr) form->AddFormUser(owner);
+    }
+  }
+}
+
+QRNCondition::QRNCondition() {
+  if (QRNDataHandler::GetSingletonOrNull() != nullptr) ConditionOwnerMap().Insert(this, nullptr);
+}
+
+QRNCondition::~QRNCondition() {
+  ClearAllItems();
+  if (QRNForm::HasFormMaps()) ConditionOwnerMap().Remove(this);
+}
+
+void QRNCondition::SetOwner(QRNForm* owner) { ConditionOwnerMap().Insert(this, owner); }
+
+QRNForm* QRNCondition::GetOwner() const {
+  QRNForm* owner = nullptr;
+  return ConditionOwnerMap().Lookup(this, owner) ? owner : nullptr;
+}
+
+QRNCondition& QRNCondition::GetClipboard() {
+  static QRNCondition* clipboard = new QRNCondition();
+  return *clipboard;
+}
+
+void QRNCondition::CopyFrom(const QRNCondition& other, QRNForm* owner) {
+  if (&other == this) return;
+  ClearAllItems();
+  for (const QRNConditionItem& item : other.m_items) {
+    QRNConditionItem copy;
+    copy.CopyFrom(item, owner);
+    m_items.push_back(copy);
+  }
+  QRNForm* theirs = other.GetOwner();
+  if (GetOwner() == nullptr && theirs != nullptr && !theirs->IsTemporary()) SetOwner(theirs);
+}
+
+bool QRNCondition::IsDifferent(const QRNCondition& other) const {
+  if (m_items.size() != other.m_items.size()) return true;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].IsDifferent(&other.m_items[i])) return true;
+  }
+  return false;
 }
 
 void QRNCondition::LoadItem(QRNFile* file) {

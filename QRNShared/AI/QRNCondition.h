@@ -97,6 +97,13 @@ struct QRNConditionItem {
   std::string GetParametersText(bool shortForm) const;
   // "==" ... "<=" for 0-5, "" for any other operator.
   static const char* GetOperatorText(uint8_t op);
+  // Different in flags, value (raw bits), run-on kind, reference, third
+  // value, function or a parameter (texts compared ignoring case); a
+  // missing other item is different.
+  bool IsDifferent(const QRNConditionItem* other) const;
+  // Takes the other item's fields; a non-temporary owner stops using this
+  // item's parameter forms and becomes a user of the new ones.
+  void CopyFrom(const QRNConditionItem& other, QRNForm* owner);
   // The result compared with the comparison value by the operator.
   bool Compare(double result) const;
 
@@ -114,7 +121,25 @@ struct QRNConditionItem {
 
 class QRNCondition {
  public:
-  QRNCondition() = default;
+  // An empty list, entered in the owner map without owner while the data
+  // handler exists. A list is neither copied nor moved: its address is its key.
+  QRNCondition();
+  // Leaves the owner map while the form maps exist.
+  ~QRNCondition();
+  QRNCondition(const QRNCondition&) = delete;
+  QRNCondition& operator=(const QRNCondition&) = delete;
+
+  // The form that owns the list, in the one owner map of all lists.
+  void SetOwner(QRNForm* owner);
+  QRNForm* GetOwner() const;
+  // The list the conditions panel copies to and pastes from (no owner).
+  static QRNCondition& GetClipboard();
+  // The other list's items copied in place of this list's; a list without
+  // a registered owner takes the other's owner unless that is a temporary form.
+  void CopyFrom(const QRNCondition& other, QRNForm* owner);
+  // Different in length or in any item at the same position.
+  bool IsDifferent(const QRNCondition& other) const;
+  void ClearAllItems() { m_items.clear(); }
 
   void AppendItem(const QRNConditionItem& item) { m_items.push_back(item); }
   // Appends the item of the current sub-record when it is a CTDA; other sub-records are left alone.

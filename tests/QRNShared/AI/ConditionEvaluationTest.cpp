@@ -278,3 +278,45 @@ TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
   EXPECT_EQ(none, "0.00");
   EXPECT_STREQ(QRNConditionItem::GetOperatorText(6), "");
 }
+
+TEST(ConditionEvaluation, ListsKnowTheirOwnersAndCopyAndCompareTheirItems) {
+  ConditionEvaluationWorld w;
+  QRNPlaceholderForm owner(kFormTypeSTAT);
+  QRNPlaceholderForm working(kFormTypeSTAT);
+  working.MakeTemporary();
+  QRNCondition source;
+  EXPECT_EQ(source.GetOwner(), nullptr);
+  source.SetOwner(&owner);
+  EXPECT_EQ(source.GetOwner(), &owner);
+  source.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f));
+  source.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsRace, nullptr, 1.0f));
+  // A copy into a list without owner takes the source's owner; one whose owner is temporary does not.
+  QRNCondition copy;
+  copy.CopyFrom(source, nullptr);
+  EXPECT_EQ(copy.GetOwner(), &owner);
+  EXPECT_FALSE(copy.IsDifferent(source));
+  QRNCondition fromWorking;
+  QRNCondition temporarySource;
+  temporarySource.SetOwner(&working);
+  fromWorking.CopyFrom(temporarySource, nullptr);
+  EXPECT_EQ(fromWorking.GetOwner(), nullptr);
+  // A prefix is different; so is any changed field.
+  QRNCondition prefix;
+  prefix.AppendItem(source.GetItems()[0]);
+  EXPECT_TRUE(prefix.IsDifferent(source));
+  EXPECT_TRUE(source.IsDifferent(prefix));
+  QRNConditionItem changed = source.GetItems()[0];
+  EXPECT_FALSE(changed.IsDifferent(&source.GetItems()[0]));
+  changed.m_thirdValue = 4;
+  EXPECT_TRUE(changed.IsDifferent(&source.GetItems()[0]));
+  EXPECT_TRUE(changed.IsDifferent(nullptr));
+  QRNConditionItem text;
+  text.SetFunction(629);
+  QRNConditionItem otherCase = text;
+  text.m_strings[1] = "::Count";
+  otherCase.m_strings[1] = "::COUNT";
+  EXPECT_FALSE(text.IsDifferent(&otherCase));
+  // The clipboard is one list of no owner.
+  EXPECT_EQ(&QRNCondition::GetClipboard(), &QRNCondition::GetClipboard());
+  EXPECT_EQ(QRNCondition::GetClipboard().GetOwner(), nullptr);
+}
