@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
+  // The actor value table, empty: filled it holds 164 live forms, so the
+  // tests that need the values fill it (a data load fills it too).
+  ActorValueTable::Create();
   RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();

@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 
+#include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
@@ -92,6 +93,7 @@ void RegisterEditorDialogs() {
   KeywordDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
+  ActorValueDialog::Install();
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
   ImageSpaceModifierDialog::Install();

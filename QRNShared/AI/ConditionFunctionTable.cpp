@@ -1,5 +1,7 @@
 #include "QRNShared/AI/ConditionFunctionTable.h"
 
+#include <strings.h>
+
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -29,31 +31,921 @@ bool GetIsVoiceType(QRNObjectREFR* subject, const QRNConditionItem& item, double
   return true;
 }
 
-struct IndexedFunction {
-  uint16_t m_index;
-  ConditionFunction m_function;
+// The condition functions whose results need a running game, or whose
+// editor evaluators are not built yet: no result in the editor.
+bool NoEditorResult(QRNObjectREFR*, const QRNConditionItem&, double*) { return false; }
+
+// The script functions in opcode order (0x1000 + index), then the closing
+// entry. Flag 1 marks the functions the editor tests on a speaker's base;
+// the last field marks the functions that run on a reference.
+const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount + 1] = {
+    {"GetWantBlocking", "", 0x1000, 0, nullptr, 0},  // 0
+    {"GetDistance", "", 0x1001, 0, &NoEditorResult, 1},  // 1
+    {"AddItem", "", 0x1002, 0, nullptr, 0},  // 2
+    {"SetEssential", "", 0x1003, 0, nullptr, 0},  // 3
+    {"Rotate", "", 0x1004, 0, nullptr, 0},  // 4
+    {"GetLocked", "", 0x1005, 0, nullptr, 0},  // 5
+    {"GetPos", "", 0x1006, 0, nullptr, 0},  // 6
+    {"SetPos", "", 0x1007, 0, nullptr, 0},  // 7
+    {"GetAngle", "", 0x1008, 0, nullptr, 0},  // 8
+    {"SetAngle", "", 0x1009, 0, nullptr, 0},  // 9
+    {"GetStartingPos", "", 0x100A, 0, nullptr, 0},  // 10
+    {"GetStartingAngle", "", 0x100B, 0, nullptr, 0},  // 11
+    {"GetSecondsPassed", "", 0x100C, 0, nullptr, 0},  // 12
+    {"Activate", "", 0x100D, 0, nullptr, 0},  // 13
+    {"GetActorValue", "GetAV", 0x100E, 0, nullptr, 0},  // 14
+    {"SetActorValue", "SetAV", 0x100F, 0, nullptr, 0},  // 15
+    {"ModActorValue", "ModAV", 0x1010, 0, nullptr, 0},  // 16
+    {"SetAtStart", "", 0x1011, 0, nullptr, 0},  // 17
+    {"GetCurrentTime", "", 0x1012, 0, nullptr, 0},  // 18
+    {"PlayGroup", "", 0x1013, 0, nullptr, 0},  // 19
+    {"LoopGroup", "", 0x1014, 0, nullptr, 0},  // 20
+    {"SkipAnim", "", 0x1015, 0, nullptr, 0},  // 21
+    {"StartCombat", "", 0x1016, 0, nullptr, 0},  // 22
+    {"StopCombat", "", 0x1017, 0, nullptr, 0},  // 23
+    {"GetScale", "", 0x1018, 0, nullptr, 0},  // 24
+    {"IsMoving", "", 0x1019, 0, nullptr, 0},  // 25
+    {"IsTurning", "", 0x101A, 0, nullptr, 0},  // 26
+    {"GetLineOfSight", "GetLOS", 0x101B, 0, nullptr, 0},  // 27
+    {"AddSpell", "", 0x101C, 0, nullptr, 0},  // 28
+    {"RemoveSpell", "", 0x101D, 0, nullptr, 0},  // 29
+    {"Cast", "", 0x101E, 0, nullptr, 0},  // 30
+    {"GetButtonPressed", "", 0x101F, 0, nullptr, 0},  // 31
+    {"GetInSameCell", "", 0x1020, 0, nullptr, 0},  // 32
+    {"Enable", "", 0x1021, 0, nullptr, 0},  // 33
+    {"Disable", "", 0x1022, 0, nullptr, 0},  // 34
+    {"GetDisabled", "", 0x1023, 0, nullptr, 0},  // 35
+    {"MenuMode", "", 0x1024, 0, nullptr, 0},  // 36
+    {"PlaceAtMe", "", 0x1025, 0, nullptr, 0},  // 37
+    {"PlaySound", "", 0x1026, 0, nullptr, 0},  // 38
+    {"GetDisease", "", 0x1027, 0, nullptr, 0},  // 39
+    {"FailAllObjectives", "", 0x1028, 0, nullptr, 0},  // 40
+    {"GetClothingValue", "", 0x1029, 0, nullptr, 0},  // 41
+    {"SameFaction", "", 0x102A, 0, nullptr, 0},  // 42
+    {"SameRace", "", 0x102B, 0, nullptr, 0},  // 43
+    {"SameSex", "", 0x102C, 0, nullptr, 0},  // 44
+    {"GetDetected", "", 0x102D, 0, nullptr, 0},  // 45
+    {"GetDead", "", 0x102E, 0, nullptr, 0},  // 46
+    {"GetItemCount", "", 0x102F, 0, nullptr, 0},  // 47
+    {"GetGold", "", 0x1030, 0, nullptr, 0},  // 48
+    {"GetSleeping", "", 0x1031, 0, nullptr, 0},  // 49
+    {"GetTalkedToPC", "", 0x1032, 0, nullptr, 0},  // 50
+    {"Say", "", 0x1033, 0, nullptr, 0},  // 51
+    {"SayTo", "", 0x1034, 0, nullptr, 0},  // 52
+    {"GetScriptVariable", "", 0x1035, 0, nullptr, 0},  // 53
+    {"StartQuest", "", 0x1036, 0, nullptr, 0},  // 54
+    {"StopQuest", "", 0x1037, 0, nullptr, 0},  // 55
+    {"GetQuestRunning", "GetQR", 0x1038, 0, nullptr, 0},  // 56
+    {"SetStage", "", 0x1039, 0, nullptr, 0},  // 57
+    {"GetStage", "", 0x103A, 0, nullptr, 0},  // 58
+    {"GetStageDone", "", 0x103B, 0, nullptr, 0},  // 59
+    {"GetFactionRankDifference", "", 0x103C, 0, nullptr, 0},  // 60
+    {"GetAlarmed", "", 0x103D, 0, nullptr, 0},  // 61
+    {"IsRaining", "", 0x103E, 0, &NoEditorResult, 0},  // 62
+    {"GetAttacked", "", 0x103F, 0, nullptr, 0},  // 63
+    {"GetIsCreature", "", 0x1040, 1, &NoEditorResult, 1},  // 64
+    {"GetLockLevel", "", 0x1041, 0, nullptr, 0},  // 65
+    {"GetShouldAttack", "", 0x1042, 0, nullptr, 0},  // 66
+    {"GetInCell", "", 0x1043, 0, &NoEditorResult, 0},  // 67
+    {"GetIsClass", "", 0x1044, 1, &NoEditorResult, 1},  // 68
+    {"GetIsRace", "", 0x1045, 1, &GetIsRace, 1},  // 69
+    {"GetIsSex", "", 0x1046, 1, &NoEditorResult, 1},  // 70
+    {"GetInFaction", "", 0x1047, 1, &NoEditorResult, 1},  // 71
+    {"GetIsID", "", 0x1048, 1, &GetIsID, 1},  // 72
+    {"GetFactionRank", "", 0x1049, 0, nullptr, 0},  // 73
+    {"GetGlobalValue", "", 0x104A, 0, nullptr, 0},  // 74
+    {"IsSnowing", "", 0x104B, 0, nullptr, 0},  // 75
+    {"FastTravel", "ft", 0x104C, 0, nullptr, 0},  // 76
+    {"GetRandomPercent", "", 0x104D, 0, nullptr, 0},  // 77
+    {"RemoveMusic", "", 0x104E, 0, nullptr, 0},  // 78
+    {"GetQuestVariable", "", 0x104F, 0, nullptr, 0},  // 79
+    {"GetLevel", "", 0x1050, 0, nullptr, 0},  // 80
+    {"IsRotating", "", 0x1051, 0, nullptr, 0},  // 81
+    {"RemoveItem", "", 0x1052, 0, nullptr, 0},  // 82
+    {"GetLeveledEncounterValue", "", 0x1053, 0, nullptr, 0},  // 83
+    {"GetDeadCount", "", 0x1054, 0, nullptr, 0},  // 84
+    {"AddToMap", "ShowMap", 0x1055, 0, nullptr, 0},  // 85
+    {"StartConversation", "", 0x1056, 0, nullptr, 0},  // 86
+    {"Drop", "", 0x1057, 0, nullptr, 0},  // 87
+    {"AddTopic", "", 0x1058, 0, nullptr, 0},  // 88
+    {"ShowMessage", "", 0x1059, 0, nullptr, 0},  // 89
+    {"SetAlert", "", 0x105A, 0, nullptr, 0},  // 90
+    {"GetIsAlerted", "", 0x105B, 0, &NoEditorResult, 0},  // 91
+    {"Look", "", 0x105C, 0, nullptr, 0},  // 92
+    {"StopLook", "", 0x105D, 0, nullptr, 0},  // 93
+    {"EvaluatePackage", "evp", 0x105E, 0, nullptr, 0},  // 94
+    {"SendAssaultAlarm", "", 0x105F, 0, nullptr, 0},  // 95
+    {"EnablePlayerControls", "epc", 0x1060, 0, nullptr, 0},  // 96
+    {"DisablePlayerControls", "dpc", 0x1061, 0, nullptr, 0},  // 97
+    {"GetPlayerControlsDisabled", "gpc", 0x1062, 0, nullptr, 0},  // 98
+    {"GetHeadingAngle", "", 0x1063, 0, nullptr, 0},  // 99
+    {"PickIdle", "", 0x1064, 0, nullptr, 0},  // 100
+    {"IsWeaponMagicOut", "", 0x1065, 0, nullptr, 0},  // 101
+    {"IsTorchOut", "", 0x1066, 0, &NoEditorResult, 0},  // 102
+    {"IsShieldOut", "", 0x1067, 0, &NoEditorResult, 0},  // 103
+    {"CreateDetectionEvent", "", 0x1068, 0, nullptr, 0},  // 104
+    {"IsActionRef", "", 0x1069, 0, nullptr, 0},  // 105
+    {"IsFacingUp", "", 0x106A, 0, &NoEditorResult, 0},  // 106
+    {"GetKnockedState", "", 0x106B, 0, &NoEditorResult, 0},  // 107
+    {"GetWeaponAnimType", "", 0x106C, 0, nullptr, 0},  // 108
+    {"IsWeaponSkillType", "", 0x106D, 0, nullptr, 0},  // 109
+    {"GetCurrentAIPackage", "", 0x106E, 0, nullptr, 0},  // 110
+    {"IsWaiting", "", 0x106F, 0, &NoEditorResult, 0},  // 111
+    {"IsIdlePlaying", "", 0x1070, 0, &NoEditorResult, 0},  // 112
+    {"CompleteQuest", "", 0x1071, 0, nullptr, 0},  // 113
+    {"Lock", "", 0x1072, 0, nullptr, 0},  // 114
+    {"UnLock", "", 0x1073, 0, nullptr, 0},  // 115
+    {"IsIntimidatedbyPlayer", "", 0x1074, 0, nullptr, 0},  // 116
+    {"IsPlayerInRegion", "", 0x1075, 0, nullptr, 0},  // 117
+    {"GetActorAggroRadiusViolated", "", 0x1076, 0, nullptr, 0},  // 118
+    {"GetCrimeKnown", "", 0x1077, 0, nullptr, 0},  // 119
+    {"SetEnemy", "", 0x1078, 0, nullptr, 0},  // 120
+    {"SetAlly", "", 0x1079, 0, nullptr, 0},  // 121
+    {"GetCrime", "", 0x107A, 0, nullptr, 0},  // 122
+    {"IsGreetingPlayer", "", 0x107B, 0, nullptr, 0},  // 123
+    {"StartMisterSandMan", "", 0x107C, 0, nullptr, 0},  // 124
+    {"IsGuard", "", 0x107D, 0, nullptr, 0},  // 125
+    {"StartCannibal", "", 0x107E, 0, nullptr, 0},  // 126
+    {"HasBeenEaten", "", 0x107F, 0, nullptr, 0},  // 127
+    {"GetStaminaPercentage", "GetStamina", 0x1080, 0, nullptr, 0},  // 128
+    {"GetPCIsClass", "", 0x1081, 0, nullptr, 0},  // 129
+    {"GetPCIsRace", "", 0x1082, 0, nullptr, 0},  // 130
+    {"GetPCIsSex", "", 0x1083, 0, nullptr, 0},  // 131
+    {"GetPCInFaction", "", 0x1084, 0, nullptr, 0},  // 132
+    {"SameFactionAsPC", "", 0x1085, 0, nullptr, 0},  // 133
+    {"SameRaceAsPC", "", 0x1086, 0, nullptr, 0},  // 134
+    {"SameSexAsPC", "", 0x1087, 0, nullptr, 0},  // 135
+    {"GetIsReference", "", 0x1088, 1, &NoEditorResult, 1},  // 136
+    {"SetFactionRank", "", 0x1089, 0, nullptr, 0},  // 137
+    {"ModFactionRank", "", 0x108A, 0, nullptr, 0},  // 138
+    {"KillActor", "kill", 0x108B, 0, nullptr, 0},  // 139
+    {"ResurrectActor", "resurrect", 0x108C, 0, nullptr, 0},  // 140
+    {"IsTalking", "", 0x108D, 0, nullptr, 0},  // 141
+    {"GetWalkSpeed", "GetWalk", 0x108E, 0, nullptr, 0},  // 142
+    {"GetCurrentAIProcedure", "", 0x108F, 0, nullptr, 0},  // 143
+    {"GetTrespassWarningLevel", "", 0x1090, 0, nullptr, 0},  // 144
+    {"IsTrespassing", "", 0x1091, 0, nullptr, 0},  // 145
+    {"IsInMyOwnedCell", "", 0x1092, 0, nullptr, 0},  // 146
+    {"GetWindSpeed", "", 0x1093, 0, nullptr, 0},  // 147
+    {"GetCurrentWeatherPercent", "getweatherpct", 0x1094, 0, nullptr, 0},  // 148
+    {"GetIsCurrentWeather", "getweather", 0x1095, 0, nullptr, 0},  // 149
+    {"IsContinuingPackagePCNear", "", 0x1096, 0, nullptr, 0},  // 150
+    {"SetCrimeFaction", "", 0x1097, 0, nullptr, 0},  // 151
+    {"GetIsCrimeFaction", "", 0x1098, 0, nullptr, 0},  // 152
+    {"CanHaveFlames", "", 0x1099, 0, nullptr, 0},  // 153
+    {"HasFlames", "", 0x109A, 0, nullptr, 0},  // 154
+    {"AddFlames", "", 0x109B, 0, nullptr, 0},  // 155
+    {"RemoveFlames", "", 0x109C, 0, nullptr, 0},  // 156
+    {"GetOpenState", "", 0x109D, 0, nullptr, 0},  // 157
+    {"MoveToMarker", "MoveTo", 0x109E, 0, nullptr, 0},  // 158
+    {"GetSitting", "", 0x109F, 0, nullptr, 0},  // 159
+    {"GetFurnitureMarkerID", "", 0x10A0, 0, nullptr, 0},  // 160
+    {"GetIsCurrentPackage", "", 0x10A1, 0, nullptr, 0},  // 161
+    {"IsCurrentFurnitureRef", "", 0x10A2, 0, nullptr, 0},  // 162
+    {"IsCurrentFurnitureObj", "", 0x10A3, 0, nullptr, 0},  // 163
+    {"SetSize", "CSize", 0x10A4, 0, nullptr, 0},  // 164
+    {"RemoveMe", "", 0x10A5, 0, nullptr, 0},  // 165
+    {"DropMe", "", 0x10A6, 0, nullptr, 0},  // 166
+    {"GetFactionReaction", "", 0x10A7, 0, nullptr, 0},  // 167
+    {"SetFactionReaction", "", 0x10A8, 0, nullptr, 0},  // 168
+    {"ModFactionReaction", "", 0x10A9, 0, nullptr, 0},  // 169
+    {"GetDayOfWeek", "", 0x10AA, 0, nullptr, 0},  // 170
+    {"IgnoreCrime", "", 0x10AB, 0, nullptr, 0},  // 171
+    {"GetTalkedToPCParam", "", 0x10AC, 0, nullptr, 0},  // 172
+    {"RemoveAllItems", "", 0x10AD, 0, nullptr, 0},  // 173
+    {"WakeUpPC", "", 0x10AE, 0, nullptr, 0},  // 174
+    {"IsPCSleeping", "", 0x10AF, 0, nullptr, 0},  // 175
+    {"IsPCAMurderer", "", 0x10B0, 0, nullptr, 0},  // 176
+    {"SetCombatStyle", "setcs", 0x10B1, 0, nullptr, 0},  // 177
+    {"PlaySound3D", "", 0x10B2, 0, nullptr, 0},  // 178
+    {"SelectPlayerSpell", "spspell", 0x10B3, 0, nullptr, 0},  // 179
+    {"HasSameEditorLocAsRef", "", 0x10B4, 0, nullptr, 0},  // 180
+    {"HasSameEditorLocAsRefAlias", "", 0x10B5, 0, nullptr, 0},  // 181
+    {"GetEquipped", "", 0x10B6, 0, nullptr, 0},  // 182
+    {"Wait", "", 0x10B7, 0, nullptr, 0},  // 183
+    {"StopWaiting", "", 0x10B8, 0, nullptr, 0},  // 184
+    {"IsSwimming", "", 0x10B9, 0, nullptr, 0},  // 185
+    {"ScriptEffectElapsedSeconds", "", 0x10BA, 0, nullptr, 0},  // 186
+    {"SetCellPublicFlag", "setpublic", 0x10BB, 0, nullptr, 0},  // 187
+    {"GetPCSleepHours", "", 0x10BC, 0, nullptr, 0},  // 188
+    {"SetPCSleepHours", "", 0x10BD, 0, nullptr, 0},  // 189
+    {"GetAmountSoldStolen", "", 0x10BE, 0, nullptr, 0},  // 190
+    {"ModAmountSoldStolen", "", 0x10BF, 0, nullptr, 0},  // 191
+    {"GetIgnoreCrime", "", 0x10C0, 0, nullptr, 0},  // 192
+    {"GetPCExpelled", "", 0x10C1, 0, nullptr, 0},  // 193
+    {"SetPCExpelled", "", 0x10C2, 0, nullptr, 0},  // 194
+    {"GetPCFactionMurder", "", 0x10C3, 0, nullptr, 0},  // 195
+    {"SetPCFactionMurder", "", 0x10C4, 0, nullptr, 0},  // 196
+    {"GetPCEnemyofFaction", "", 0x10C5, 0, nullptr, 0},  // 197
+    {"SetPCEnemyofFaction", "", 0x10C6, 0, nullptr, 0},  // 198
+    {"GetPCFactionAttack", "", 0x10C7, 0, nullptr, 0},  // 199
+    {"SetPCFactionAttack", "", 0x10C8, 0, nullptr, 0},  // 200
+    {"StartScene", "", 0x10C9, 0, nullptr, 0},  // 201
+    {"StopScene", "", 0x10CA, 0, nullptr, 0},  // 202
+    {"GetDestroyed", "", 0x10CB, 0, nullptr, 0},  // 203
+    {"SetDestroyed", "", 0x10CC, 0, nullptr, 0},  // 204
+    {"GetActionRef", "getAR", 0x10CD, 0, nullptr, 0},  // 205
+    {"GetSelf", "this", 0x10CE, 0, nullptr, 0},  // 206
+    {"GetContainer", "", 0x10CF, 0, nullptr, 0},  // 207
+    {"GetForceRun", "", 0x10D0, 0, nullptr, 0},  // 208
+    {"SetForceRun", "", 0x10D1, 0, nullptr, 0},  // 209
+    {"GetForceSneak", "", 0x10D2, 0, nullptr, 0},  // 210
+    {"SetForceSneak", "", 0x10D3, 0, nullptr, 0},  // 211
+    {"AdvancePCSkill", "AdvSkill", 0x10D4, 0, nullptr, 0},  // 212
+    {"AdvancePCLevel", "AdvLevel", 0x10D5, 0, nullptr, 0},  // 213
+    {"HasMagicEffect", "", 0x10D6, 0, nullptr, 0},  // 214
+    {"GetDefaultOpen", "", 0x10D7, 0, nullptr, 0},  // 215
+    {"SetDefaultOpen", "", 0x10D8, 0, nullptr, 0},  // 216
+    {"ShowClassMenu", "", 0x10D9, 0, nullptr, 0},  // 217
+    {"ShowRaceMenu", "SetPlayerRace", 0x10DA, 0, nullptr, 0},  // 218
+    {"GetAnimAction", "", 0x10DB, 0, nullptr, 0},  // 219
+    {"ShowNameMenu", "", 0x10DC, 0, nullptr, 0},  // 220
+    {"SetOpenState", "", 0x10DD, 0, nullptr, 0},  // 221
+    {"ResetReference", "RecycleActor", 0x10DE, 0, nullptr, 0},  // 222
+    {"IsSpellTarget", "", 0x10DF, 0, nullptr, 0},  // 223
+    {"GetZELTMode", "", 0x10E0, 0, nullptr, 0},  // 224
+    {"GetPersuasionNumber", "", 0x10E1, 0, nullptr, 0},  // 225
+    {"GetVampireFeed", "", 0x10E2, 0, nullptr, 0},  // 226
+    {"GetCannibal", "", 0x10E3, 0, nullptr, 0},  // 227
+    {"GetIsClassDefault", "", 0x10E4, 0, nullptr, 0},  // 228
+    {"GetClassDefaultMatch", "", 0x10E5, 0, nullptr, 0},  // 229
+    {"GetInCellParam", "", 0x10E6, 0, nullptr, 0},  // 230
+    {"UnusedFunction1", "", 0x10E7, 0, nullptr, 0},  // 231
+    {"GetCombatTarget", "", 0x10E8, 0, nullptr, 0},  // 232
+    {"GetPackageTarget", "", 0x10E9, 0, nullptr, 0},  // 233
+    {"ShowSpellMaking", "", 0x10EA, 0, nullptr, 0},  // 234
+    {"GetZeltTargetHeight", "", 0x10EB, 0, nullptr, 0},  // 235
+    {"SetGhost", "", 0x10EC, 0, nullptr, 0},  // 236
+    {"GetIsGhost", "", 0x10ED, 0, nullptr, 0},  // 237
+    {"EquipItem", "EquipObject", 0x10EE, 0, nullptr, 0},  // 238
+    {"UnequipItem", "UnEquipObject", 0x10EF, 0, nullptr, 0},  // 239
+    {"SetClass", "", 0x10F0, 0, nullptr, 0},  // 240
+    {"SetUnconscious", "", 0x10F1, 0, nullptr, 0},  // 241
+    {"GetUnconscious", "", 0x10F2, 0, nullptr, 0},  // 242
+    {"SetRestrained", "", 0x10F3, 0, nullptr, 0},  // 243
+    {"GetRestrained", "", 0x10F4, 0, nullptr, 0},  // 244
+    {"ForceFlee", "Flee", 0x10F5, 0, nullptr, 0},  // 245
+    {"GetIsUsedItem", "", 0x10F6, 0, nullptr, 0},  // 246
+    {"GetIsUsedItemType", "", 0x10F7, 0, &NoEditorResult, 0},  // 247
+    {"IsScenePlaying", "", 0x10F8, 0, &NoEditorResult, 0},  // 248
+    {"IsInDialogueWithPlayer", "", 0x10F9, 0, nullptr, 0},  // 249
+    {"GetLocationCleared", "", 0x10FA, 0, nullptr, 0},  // 250
+    {"SetLocationCleared", "", 0x10FB, 0, nullptr, 0},  // 251
+    {"ForceRefIntoAlias", "", 0x10FC, 0, nullptr, 0},  // 252
+    {"EmptyRefAlias", "", 0x10FD, 0, nullptr, 0},  // 253
+    {"GetIsPlayableRace", "", 0x10FE, 1, &NoEditorResult, 1},  // 254
+    {"GetOffersServicesNow", "", 0x10FF, 0, nullptr, 0},  // 255
+    {"GetGameSetting", "GetGS", 0x1100, 0, nullptr, 0},  // 256
+    {"StopCombatAlarmOnActor", "SCAOnActor", 0x1101, 0, nullptr, 0},  // 257
+    {"HasAssociationType", "", 0x1102, 0, nullptr, 0},  // 258
+    {"HasFamilyRelationship", "Family", 0x1103, 0, nullptr, 0},  // 259
+    {"SetWeather", "sw", 0x1104, 0, nullptr, 0},  // 260
+    {"HasParentRelationship", "IsParent", 0x1105, 0, nullptr, 0},  // 261
+    {"IsWarningAbout", "", 0x1106, 0, nullptr, 0},  // 262
+    {"IsWeaponOut", "", 0x1107, 0, &NoEditorResult, 0},  // 263
+    {"HasSpell", "", 0x1108, 0, nullptr, 0},  // 264
+    {"IsTimePassing", "", 0x1109, 0, nullptr, 0},  // 265
+    {"IsPleasant", "", 0x110A, 0, nullptr, 0},  // 266
+    {"IsCloudy", "", 0x110B, 0, nullptr, 0},  // 267
+    {"TrapUpdate", "", 0x110C, 0, nullptr, 0},  // 268
+    {"ShowQuestObjectives", "SQO", 0x110D, 0, nullptr, 0},  // 269
+    {"ForceActorValue", "ForceAV", 0x110E, 0, nullptr, 0},  // 270
+    {"IncrementPCSkill", "IncPCS", 0x110F, 0, nullptr, 0},  // 271
+    {"DoTrap", "", 0x1110, 0, nullptr, 0},  // 272
+    {"EnableFastTravel", "EnableFast", 0x1111, 0, nullptr, 0},  // 273
+    {"IsSmallBump", "", 0x1112, 0, nullptr, 0},  // 274
+    {"GetParentRef", "", 0x1113, 0, nullptr, 0},  // 275
+    {"PlayBink", "", 0x1114, 0, nullptr, 0},  // 276
+    {"GetBaseActorValue", "GetBaseAV", 0x1115, 0, nullptr, 0},  // 277
+    {"IsOwner", "", 0x1116, 0, nullptr, 0},  // 278
+    {"SetOwnership", "", 0x1117, 0, nullptr, 0},  // 279
+    {"IsCellOwner", "", 0x1118, 0, nullptr, 0},  // 280
+    {"SetCellOwnership", "", 0x1119, 0, nullptr, 0},  // 281
+    {"IsHorseStolen", "", 0x111A, 0, nullptr, 0},  // 282
+    {"SetCellFullName", "", 0x111B, 0, nullptr, 0},  // 283
+    {"SetActorFullName", "", 0x111C, 0, nullptr, 0},  // 284
+    {"IsLeftUp", "", 0x111D, 0, nullptr, 0},  // 285
+    {"IsSneaking", "", 0x111E, 0, nullptr, 0},  // 286
+    {"IsRunning", "", 0x111F, 0, nullptr, 0},  // 287
+    {"GetFriendHit", "", 0x1120, 0, nullptr, 0},  // 288
+    {"IsInCombat", "", 0x1121, 0, nullptr, 0},  // 289
+    {"SetPackDuration", "SPDur", 0x1122, 0, nullptr, 0},  // 290
+    {"PlayMagicShaderVisuals", "PMS", 0x1123, 0, nullptr, 0},  // 291
+    {"PlayMagicEffectVisuals", "PME", 0x1124, 0, nullptr, 0},  // 292
+    {"StopMagicShaderVisuals", "SMS", 0x1125, 0, nullptr, 0},  // 293
+    {"StopMagicEffectVisuals", "SME", 0x1126, 0, nullptr, 0},  // 294
+    {"ResetInterior", "", 0x1127, 0, nullptr, 0},  // 295
+    {"IsAnimPlaying", "", 0x1128, 0, nullptr, 0},  // 296
+    {"SetActorAlpha", "SAA", 0x1129, 0, nullptr, 0},  // 297
+    {"EnableLinkedPathPoints", "", 0x112A, 0, nullptr, 0},  // 298
+    {"DisableLinkedPathPoints", "", 0x112B, 0, nullptr, 0},  // 299
+    {"IsInInterior", "", 0x112C, 0, nullptr, 0},  // 300
+    {"ForceWeather", "fw", 0x112D, 0, nullptr, 0},  // 301
+    {"ToggleActorsAI", "", 0x112E, 0, nullptr, 0},  // 302
+    {"IsActorsAIOff", "", 0x112F, 0, nullptr, 0},  // 303
+    {"IsWaterObject", "", 0x1130, 0, nullptr, 0},  // 304
+    {"GetPlayerAction", "", 0x1131, 0, nullptr, 0},  // 305
+    {"IsActorUsingATorch", "", 0x1132, 0, nullptr, 0},  // 306
+    {"SetLevel", "", 0x1133, 0, nullptr, 0},  // 307
+    {"ResetFallDamageTimer", "", 0x1134, 0, nullptr, 0},  // 308
+    {"IsXBox", "", 0x1135, 0, nullptr, 0},  // 309
+    {"GetInWorldspace", "", 0x1136, 0, &NoEditorResult, 0},  // 310
+    {"ModPCMiscStat", "ModPCMS", 0x1137, 0, nullptr, 0},  // 311
+    {"GetPCMiscStat", "GetPCMS", 0x1138, 0, nullptr, 0},  // 312
+    {"GetPairedAnimation", "GPA", 0x1139, 0, nullptr, 0},  // 313
+    {"IsActorAVictim", "", 0x113A, 0, nullptr, 0},  // 314
+    {"GetTotalPersuasionNumber", "", 0x113B, 0, nullptr, 0},  // 315
+    {"SetScale", "", 0x113C, 0, nullptr, 0},  // 316
+    {"ModScale", "", 0x113D, 0, nullptr, 0},  // 317
+    {"GetIdleDoneOnce", "", 0x113E, 0, nullptr, 0},  // 318
+    {"KillAllActors", "killall", 0x113F, 0, nullptr, 0},  // 319
+    {"GetNoRumors", "", 0x1140, 0, nullptr, 0},  // 320
+    {"SetNoRumors", "", 0x1141, 0, nullptr, 0},  // 321
+    {"Dispel", "", 0x1142, 0, nullptr, 0},  // 322
+    {"GetCombatState", "", 0x1143, 0, nullptr, 0},  // 323
+    {"TriggerHitShader", "ths", 0x1144, 0, nullptr, 0},  // 324
+    {"GetWithinPackageLocation", "", 0x1145, 0, nullptr, 0},  // 325
+    {"Reset3DState", "", 0x1146, 0, nullptr, 0},  // 326
+    {"IsRidingHorse", "", 0x1147, 0, nullptr, 0},  // 327
+    {"DispelAllSpells", "", 0x1148, 0, nullptr, 0},  // 328
+    {"IsFleeing", "", 0x1149, 0, nullptr, 0},  // 329
+    {"AddAchievement", "", 0x114A, 0, nullptr, 0},  // 330
+    {"DuplicateAllItems", "", 0x114B, 0, nullptr, 0},  // 331
+    {"IsInDangerousWater", "", 0x114C, 0, nullptr, 0},  // 332
+    {"EssentialDeathReload", "", 0x114D, 0, nullptr, 0},  // 333
+    {"SetShowQuestItems", "", 0x114E, 0, nullptr, 0},  // 334
+    {"DuplicateNPCStats", "", 0x114F, 0, nullptr, 0},  // 335
+    {"ResetHealth", "", 0x1150, 0, nullptr, 0},  // 336
+    {"SetIgnoreFriendlyHits", "sifh", 0x1151, 0, nullptr, 0},  // 337
+    {"GetIgnoreFriendlyHits", "gifh", 0x1152, 0, nullptr, 0},  // 338
+    {"IsPlayersLastRiddenHorse", "", 0x1153, 0, nullptr, 0},  // 339
+    {"SetActorRefraction", "sar", 0x1154, 0, nullptr, 0},  // 340
+    {"SetItemValue", "", 0x1155, 0, nullptr, 0},  // 341
+    {"SetRigidBodyMass", "", 0x1156, 0, nullptr, 0},  // 342
+    {"ShowViewerStrings", "svs", 0x1157, 0, nullptr, 0},  // 343
+    {"ReleaseWeatherOverride", "rwo", 0x1158, 0, nullptr, 0},  // 344
+    {"SetAllReachable", "", 0x1159, 0, nullptr, 0},  // 345
+    {"SetAllVisible", "", 0x115A, 0, nullptr, 0},  // 346
+    {"SetNoAvoidance", "", 0x115B, 0, nullptr, 0},  // 347
+    {"SendTrespassAlarm", "", 0x115C, 0, nullptr, 0},  // 348
+    {"SetSceneIsComplex", "", 0x115D, 0, nullptr, 0},  // 349
+    {"Autosave", "", 0x115E, 0, nullptr, 0},  // 350
+    {"StartMasterFileSeekData", "", 0x115F, 0, nullptr, 0},  // 351
+    {"DumpMasterFileSeekData", "", 0x1160, 0, nullptr, 0},  // 352
+    {"IsActor", "", 0x1161, 0, nullptr, 0},  // 353
+    {"IsEssential", "", 0x1162, 0, nullptr, 0},  // 354
+    {"PreloadMagicEffect", "", 0x1163, 0, nullptr, 0},  // 355
+    {"ShowDialogSubtitles", "", 0x1164, 0, nullptr, 0},  // 356
+    {"SetPlayerResistingArrest", "", 0x1165, 0, nullptr, 0},  // 357
+    {"IsPlayerMovingIntoNewSpace", "", 0x1166, 0, nullptr, 0},  // 358
+    {"GetInCurrentLoc", "", 0x1167, 0, nullptr, 0},  // 359
+    {"GetInCurrentLocAlias", "", 0x1168, 0, nullptr, 0},  // 360
+    {"GetTimeDead", "", 0x1169, 0, nullptr, 0},  // 361
+    {"HasLinkedRef", "", 0x116A, 0, nullptr, 0},  // 362
+    {"GetLinkedRef", "", 0x116B, 0, nullptr, 0},  // 363
+    {"DamageObject", "do", 0x116C, 0, nullptr, 0},  // 364
+    {"IsChild", "", 0x116D, 1, &NoEditorResult, 1},  // 365
+    {"GetStolenItemValueNoCrime", "", 0x116E, 0, nullptr, 0},  // 366
+    {"GetLastPlayerAction", "", 0x116F, 0, nullptr, 0},  // 367
+    {"IsPlayerActionActive", "", 0x1170, 0, nullptr, 0},  // 368
+    {"SetTalkingActivatorActor", "", 0x1171, 0, nullptr, 0},  // 369
+    {"IsTalkingActivatorActor", "", 0x1172, 0, nullptr, 0},  // 370
+    {"ShowBarterMenu", "sbm", 0x1173, 0, nullptr, 0},  // 371
+    {"IsInList", "", 0x1174, 1, &NoEditorResult, 1},  // 372
+    {"GetStolenItemValue", "", 0x1175, 0, nullptr, 0},  // 373
+    {"AddPerk", "", 0x1176, 0, nullptr, 0},  // 374
+    {"GetCrimeGoldViolent", "getviolent", 0x1177, 0, nullptr, 0},  // 375
+    {"GetCrimeGoldNonviolent", "getnonviolent", 0x1178, 0, nullptr, 0},  // 376
+    {"ShowRepairMenu", "srm", 0x1179, 0, nullptr, 0},  // 377
+    {"HasShout", "", 0x117A, 0, nullptr, 0},  // 378
+    {"AddNote", "AN", 0x117B, 0, nullptr, 0},  // 379
+    {"RemoveNote", "RN", 0x117C, 0, nullptr, 0},  // 380
+    {"GetHasNote", "GetN", 0x117D, 0, nullptr, 0},  // 381
+    {"AddToFaction", "Addfac", 0x117E, 0, nullptr, 0},  // 382
+    {"RemoveFromFaction", "Removefac", 0x117F, 0, nullptr, 0},  // 383
+    {"DamageActorValue", "DamageAV", 0x1180, 0, nullptr, 0},  // 384
+    {"RestoreActorValue", "RestoreAV", 0x1181, 0, nullptr, 0},  // 385
+    {"TriggerHUDShudder", "hudsh", 0x1182, 0, nullptr, 0},  // 386
+    {"GetObjectiveFailed", "", 0x1183, 0, nullptr, 0},  // 387
+    {"SetObjectiveFailed", "", 0x1184, 0, nullptr, 0},  // 388
+    {"SetGlobalTimeMultiplier", "sgtm", 0x1185, 0, nullptr, 0},  // 389
+    {"GetHitLocation", "", 0x1186, 0, nullptr, 0},  // 390
+    {"IsPC1stPerson", "pc1st", 0x1187, 0, nullptr, 0},  // 391
+    {"PurgeCellBuffers", "pcb", 0x1188, 0, nullptr, 0},  // 392
+    {"PushActorAway", "", 0x1189, 0, nullptr, 0},  // 393
+    {"SetActorsAI", "", 0x118A, 0, nullptr, 0},  // 394
+    {"ClearOwnership", "", 0x118B, 0, nullptr, 0},  // 395
+    {"GetCauseofDeath", "", 0x118C, 0, nullptr, 0},  // 396
+    {"IsLimbGone", "", 0x118D, 0, nullptr, 0},  // 397
+    {"IsWeaponInList", "", 0x118E, 0, nullptr, 0},  // 398
+    {"PlayIdle", "", 0x118F, 0, nullptr, 0},  // 399
+    {"ApplyImageSpaceModifier", "imod", 0x1190, 0, nullptr, 0},  // 400
+    {"RemoveImageSpaceModifier", "rimod", 0x1191, 0, nullptr, 0},  // 401
+    {"IsBribedbyPlayer", "", 0x1192, 0, nullptr, 0},  // 402
+    {"GetRelationshipRank", "", 0x1193, 0, nullptr, 0},  // 403
+    {"SetRelationshipRank", "", 0x1194, 0, nullptr, 0},  // 404
+    {"SetCellImageSpace", "", 0x1195, 0, nullptr, 0},  // 405
+    {"ShowChargenMenu", "scgm", 0x1196, 0, nullptr, 0},  // 406
+    {"GetZELTValue", "", 0x1197, 0, nullptr, 0},  // 407
+    {"IsKiller", "", 0x1198, 0, nullptr, 0},  // 408
+    {"IsKillerObject", "", 0x1199, 0, nullptr, 0},  // 409
+    {"GetFactionCombatReaction", "", 0x119A, 0, nullptr, 0},  // 410
+    {"UseWeapon", "", 0x119B, 0, nullptr, 0},  // 411
+    {"EvaluateSpellConditions", "esc", 0x119C, 0, nullptr, 0},  // 412
+    {"ToggleMotionBlur", "tmb", 0x119D, 0, nullptr, 0},  // 413
+    {"Exists", "", 0x119E, 0, nullptr, 0},  // 414
+    {"GetGroupMemberCount", "", 0x119F, 0, nullptr, 0},  // 415
+    {"GetGroupTargetCount", "", 0x11A0, 0, nullptr, 0},  // 416
+    {"SetObjectiveCompleted", "", 0x11A1, 0, nullptr, 0},  // 417
+    {"SetObjectiveDisplayed", "", 0x11A2, 0, nullptr, 0},  // 418
+    {"GetObjectiveCompleted", "", 0x11A3, 0, nullptr, 0},  // 419
+    {"GetObjectiveDisplayed", "", 0x11A4, 0, nullptr, 0},  // 420
+    {"SetImageSpace", "", 0x11A5, 0, nullptr, 0},  // 421
+    {"KelboxRadio", "prad", 0x11A6, 0, nullptr, 0},  // 422
+    {"RemovePerk", "", 0x11A7, 0, nullptr, 0},  // 423
+    {"DisableAllActors", "DisAA", 0x11A8, 0, nullptr, 0},  // 424
+    {"GetIsFormType", "", 0x11A9, 1, nullptr, 1},  // 425
+    {"GetIsVoiceType", "", 0x11AA, 1, &GetIsVoiceType, 1},  // 426
+    {"GetPlantedExplosive", "", 0x11AB, 0, nullptr, 0},  // 427
+    {"CompleteAllObjectives", "", 0x11AC, 0, nullptr, 0},  // 428
+    {"IsScenePackageRunning", "", 0x11AD, 0, nullptr, 0},  // 429
+    {"GetHealthPercentage", "", 0x11AE, 0, nullptr, 0},  // 430
+    {"SetAudioMultithreading", "SAM", 0x11AF, 0, nullptr, 0},  // 431
+    {"GetIsObjectType", "", 0x11B0, 0, nullptr, 0},  // 432
+    {"ShowChargenMenuParams", "scgmp", 0x11B1, 0, nullptr, 0},  // 433
+    {"GetDialogueEmotion", "", 0x11B2, 0, nullptr, 0},  // 434
+    {"GetDialogueEmotionValue", "", 0x11B3, 0, nullptr, 0},  // 435
+    {"ExitGame", "exit", 0x11B4, 0, nullptr, 0},  // 436
+    {"GetIsCreatureType", "", 0x11B5, 1, &NoEditorResult, 1},  // 437
+    {"PlayerCreatePotion", "", 0x11B6, 0, nullptr, 0},  // 438
+    {"PlayerEnchantObject", "", 0x11B7, 0, nullptr, 0},  // 439
+    {"ShowWarning", "", 0x11B8, 0, nullptr, 0},  // 440
+    {"EnterTrigger", "", 0x11B9, 0, nullptr, 0},  // 441
+    {"MarkForDelete", "", 0x11BA, 0, nullptr, 0},  // 442
+    {"SetPlayerAIDriven", "", 0x11BB, 0, nullptr, 0},  // 443
+    {"GetInCurrentLocFormList", "", 0x11BC, 0, nullptr, 0},  // 444
+    {"GetInZone", "", 0x11BD, 0, nullptr, 0},  // 445
+    {"GetVelocity", "", 0x11BE, 0, nullptr, 0},  // 446
+    {"GetGraphVariableFloat", "", 0x11BF, 0, nullptr, 0},  // 447
+    {"HasPerk", "", 0x11C0, 0, nullptr, 0},  // 448
+    {"GetFactionRelation", "", 0x11C1, 0, nullptr, 0},  // 449
+    {"IsLastIdlePlayed", "", 0x11C2, 0, nullptr, 0},  // 450
+    {"SetNPCRadio", "snr", 0x11C3, 0, nullptr, 0},  // 451
+    {"SetPlayerTeammate", "", 0x11C4, 0, nullptr, 0},  // 452
+    {"GetPlayerTeammate", "", 0x11C5, 0, nullptr, 0},  // 453
+    {"GetPlayerTeammateCount", "", 0x11C6, 0, nullptr, 0},  // 454
+    {"OpenActorContainer", "", 0x11C7, 0, nullptr, 0},  // 455
+    {"ClearFactionPlayerEnemyFlag", "", 0x11C8, 0, nullptr, 0},  // 456
+    {"ClearActorsFactionsPlayerEnemyFlag", "", 0x11C9, 0, nullptr, 0},  // 457
+    {"GetActorCrimePlayerEnemy", "", 0x11CA, 0, nullptr, 0},  // 458
+    {"GetCrimeGold", "", 0x11CB, 0, nullptr, 0},  // 459
+    {"SetCrimeGold", "", 0x11CC, 0, nullptr, 0},  // 460
+    {"ModCrimeGold", "", 0x11CD, 0, nullptr, 0},  // 461
+    {"GetPlayerGrabbedRef", "", 0x11CE, 0, nullptr, 0},  // 462
+    {"IsPlayerGrabbedRef", "", 0x11CF, 0, nullptr, 0},  // 463
+    {"PlaceLeveledActorAtMe", "", 0x11D0, 0, nullptr, 0},  // 464
+    {"GetKeywordItemCount", "", 0x11D1, 0, nullptr, 0},  // 465
+    {"ShowLockpickMenu", "slpm", 0x11D2, 0, nullptr, 0},  // 466
+    {"GetBroadcastState", "", 0x11D3, 0, nullptr, 0},  // 467
+    {"SetBroadcastState", "", 0x11D4, 0, nullptr, 0},  // 468
+    {"StartRadioConversation", "", 0x11D5, 0, nullptr, 0},  // 469
+    {"GetDestructionStage", "", 0x11D6, 0, nullptr, 0},  // 470
+    {"ClearDestruction", "", 0x11D7, 0, nullptr, 0},  // 471
+    {"CastImmediateOnSelf", "cios", 0x11D8, 0, nullptr, 0},  // 472
+    {"GetIsAlignment", "", 0x11D9, 0, nullptr, 0},  // 473
+    {"ResetQuest", "", 0x11DA, 0, nullptr, 0},  // 474
+    {"SetQuestDelay", "", 0x11DB, 0, nullptr, 0},  // 475
+    {"IsProtected", "", 0x11DC, 0, nullptr, 0},  // 476
+    {"GetThreatRatio", "", 0x11DD, 0, nullptr, 0},  // 477
+    {"MatchFaceGeometry", "", 0x11DE, 0, nullptr, 0},  // 478
+    {"GetIsUsedItemEquipType", "", 0x11DF, 0, nullptr, 0},  // 479
+    {"GetPlayerName", "", 0x11E0, 0, nullptr, 0},  // 480
+    {"FireWeapon", "", 0x11E1, 0, nullptr, 0},  // 481
+    {"PayCrimeGold", "", 0x11E2, 0, nullptr, 0},  // 482
+    {"UnusedFunction2", "", 0x11E3, 0, nullptr, 0},  // 483
+    {"MatchRace", "", 0x11E4, 0, nullptr, 0},  // 484
+    {"SetPCYoung", "", 0x11E5, 0, nullptr, 0},  // 485
+    {"SexChange", "", 0x11E6, 0, nullptr, 0},  // 486
+    {"IsCarryable", "", 0x11E7, 0, nullptr, 0},  // 487
+    {"GetConcussed", "", 0x11E8, 0, nullptr, 0},  // 488
+    {"SetZoneRespawns", "", 0x11E9, 0, nullptr, 0},  // 489
+    {"SetZELTTarget", "", 0x11EA, 0, nullptr, 0},  // 490
+    {"GetMapMarkerVisible", "", 0x11EB, 0, nullptr, 0},  // 491
+    {"ResetInventory", "", 0x11EC, 0, nullptr, 0},  // 492
+    {"PlayerKnows", "", 0x11ED, 0, nullptr, 0},  // 493
+    {"GetPermanentActorValue", "GetPermAV", 0x11EE, 0, nullptr, 0},  // 494
+    {"GetKillingBlowLimb", "", 0x11EF, 0, nullptr, 0},  // 495
+    {"GoToJail", "", 0x11F0, 0, nullptr, 0},  // 496
+    {"CanPayCrimeGold", "", 0x11F1, 0, nullptr, 0},  // 497
+    {"ServeTime", "", 0x11F2, 0, nullptr, 0},  // 498
+    {"GetDaysInJail", "", 0x11F3, 0, nullptr, 0},  // 499
+    {"EPAlchemyGetMakingPoison", "", 0x11F4, 0, nullptr, 0},  // 500
+    {"EPAlchemyEffectHasKeyword", "", 0x11F5, 0, nullptr, 0},  // 501
+    {"ShowAllMapMarkers", "tmm", 0x11F6, 0, nullptr, 0},  // 502
+    {"GetAllowWorldInteractions", "", 0x11F7, 1, &NoEditorResult, 1},  // 503
+    {"ResetAI", "", 0x11F8, 0, nullptr, 0},  // 504
+    {"SetRumble", "", 0x11F9, 0, nullptr, 0},  // 505
+    {"SetNoActivationSound", "", 0x11FA, 0, nullptr, 0},  // 506
+    {"ClearNoActivationSound", "", 0x11FB, 0, nullptr, 0},  // 507
+    {"GetLastHitCritical", "", 0x11FC, 0, nullptr, 0},  // 508
+    {"AddMusic", "", 0x11FD, 0, nullptr, 0},  // 509
+    {"UnusedFunction3", "", 0x11FE, 0, nullptr, 0},  // 510
+    {"UnusedFunction4", "", 0x11FF, 0, nullptr, 0},  // 511
+    {"SetPCToddler", "", 0x1200, 0, nullptr, 0},  // 512
+    {"IsCombatTarget", "", 0x1201, 0, nullptr, 0},  // 513
+    {"TriggerScreenBlood", "tsb", 0x1202, 0, nullptr, 0},  // 514
+    {"GetZELTRightAreaFree", "", 0x1203, 0, nullptr, 0},  // 515
+    {"GetZELTLeftAreaFree", "", 0x1204, 0, nullptr, 0},  // 516
+    {"GetZELTBackAreaFree", "", 0x1205, 0, nullptr, 0},  // 517
+    {"GetZELTFrontAreaFree", "", 0x1206, 0, nullptr, 0},  // 518
+    {"GetIsLockBroken", "", 0x1207, 0, nullptr, 0},  // 519
+    {"IsPS3", "", 0x1208, 0, nullptr, 0},  // 520
+    {"IsWin32", "", 0x1209, 0, nullptr, 0},  // 521
+    {"GetZELTRightTargetVisible", "", 0x120A, 0, nullptr, 0},  // 522
+    {"GetZELTLeftTargetVisible", "", 0x120B, 0, nullptr, 0},  // 523
+    {"GetZELTBackTargetVisible", "", 0x120C, 0, nullptr, 0},  // 524
+    {"GetZELTFrontTargetVisible", "", 0x120D, 0, nullptr, 0},  // 525
+    {"AttachAshPile", "", 0x120E, 0, nullptr, 0},  // 526
+    {"SetCriticalStage", "", 0x120F, 0, nullptr, 0},  // 527
+    {"IsInCriticalStage", "", 0x1210, 0, nullptr, 0},  // 528
+    {"RemoveFromAllFactions", "", 0x1211, 0, nullptr, 0},  // 529
+    {"GetXPForNextLevel", "", 0x1212, 0, nullptr, 0},  // 530
+    {"ShowLockpickMenuDebug", "slpmd", 0x1213, 0, nullptr, 0},  // 531
+    {"ForceSave", "", 0x1214, 0, nullptr, 0},  // 532
+    {"GetInfamy", "", 0x1215, 0, nullptr, 0},  // 533
+    {"GetInfamyViolent", "", 0x1216, 0, nullptr, 0},  // 534
+    {"GetInfamyNonViolent", "", 0x1217, 0, nullptr, 0},  // 535
+    {"UnusedFunction5", "", 0x1218, 0, nullptr, 0},  // 536
+    {"Sin", "", 0x1219, 0, nullptr, 0},  // 537
+    {"Cos", "", 0x121A, 0, nullptr, 0},  // 538
+    {"Tan", "", 0x121B, 0, nullptr, 0},  // 539
+    {"Sqrt", "", 0x121C, 0, nullptr, 0},  // 540
+    {"Log", "", 0x121D, 0, nullptr, 0},  // 541
+    {"Abs", "", 0x121E, 0, nullptr, 0},  // 542
+    {"GetQuestCompleted", "GetQC", 0x121F, 0, nullptr, 0},  // 543
+    {"UnusedFunction6", "", 0x1220, 0, nullptr, 0},  // 544
+    {"KelboxRadioOff", "", 0x1221, 0, nullptr, 0},  // 545
+    {"AutoDisplayObjectives", "", 0x1222, 0, nullptr, 0},  // 546
+    {"IsGoreDisabled", "", 0x1223, 0, nullptr, 0},  // 547
+    {"FadeSFX", "FSFX", 0x1224, 0, nullptr, 0},  // 548
+    {"SetMinimalUse", "", 0x1225, 0, nullptr, 0},  // 549
+    {"IsSceneActionComplete", "", 0x1226, 0, &NoEditorResult, 0},  // 550
+    {"ShowQuestStages", "SQS", 0x1227, 0, nullptr, 0},  // 551
+    {"GetSpellUsageNum", "", 0x1228, 0, nullptr, 0},  // 552
+    {"ForceRadioStationUpdate", "FRSU", 0x1229, 0, nullptr, 0},  // 553
+    {"GetActorsInHigh", "", 0x122A, 0, nullptr, 0},  // 554
+    {"HasLoaded3D", "", 0x122B, 0, nullptr, 0},  // 555
+    {"DisableAllMines", "", 0x122C, 0, nullptr, 0},  // 556
+    {"SetLastExtDoorActivated", "", 0x122D, 0, nullptr, 0},  // 557
+    {"KillQuestUpdates", "KQU", 0x122E, 0, nullptr, 0},  // 558
+    {"IsImageSpaceActive", "", 0x122F, 0, nullptr, 0},  // 559
+    {"HasKeyword", "", 0x1230, 0, nullptr, 0},  // 560
+    {"HasRefType", "", 0x1231, 0, nullptr, 0},  // 561
+    {"LocationHasKeyword", "", 0x1232, 0, nullptr, 0},  // 562
+    {"LocationHasRefType", "", 0x1233, 0, nullptr, 0},  // 563
+    {"CreateEvent", "", 0x1234, 0, nullptr, 0},  // 564
+    {"GetIsEditorLocation", "", 0x1235, 0, nullptr, 0},  // 565
+    {"GetIsAliasRef", "", 0x1236, 1, nullptr, 1},  // 566
+    {"GetIsEditorLocAlias", "", 0x1237, 0, nullptr, 0},  // 567
+    {"IsSprinting", "", 0x1238, 0, nullptr, 0},  // 568
+    {"IsBlocking", "", 0x1239, 0, nullptr, 0},  // 569
+    {"HasEquippedSpell", "hasspell", 0x123A, 0, nullptr, 0},  // 570
+    {"GetCurrentCastingType", "getcasting", 0x123B, 0, nullptr, 0},  // 571
+    {"GetCurrentDeliveryType", "getdelivery", 0x123C, 0, nullptr, 0},  // 572
+    {"EquipSpell", "", 0x123D, 0, nullptr, 0},  // 573
+    {"GetAttackState", "", 0x123E, 0, nullptr, 0},  // 574
+    {"GetAliasedRef", "", 0x123F, 0, nullptr, 0},  // 575
+    {"GetEventData", "", 0x1240, 0, &NoEditorResult, 0},  // 576
+    {"IsCloserToAThanB", "", 0x1241, 0, nullptr, 0},  // 577
+    {"EquipShout", "", 0x1242, 0, nullptr, 0},  // 578
+    {"GetEquippedShout", "", 0x1243, 0, nullptr, 0},  // 579
+    {"IsBleedingOut", "", 0x1244, 0, nullptr, 0},  // 580
+    {"UnlockWord", "", 0x1245, 0, nullptr, 0},  // 581
+    {"TeachWord", "", 0x1246, 0, nullptr, 0},  // 582
+    {"AddToContainer", "", 0x1247, 0, nullptr, 0},  // 583
+    {"GetRelativeAngle", "", 0x1248, 0, nullptr, 0},  // 584
+    {"SendAnimEvent", "sae", 0x1249, 0, nullptr, 0},  // 585
+    {"Shout", "", 0x124A, 0, nullptr, 0},  // 586
+    {"AddShout", "", 0x124B, 0, nullptr, 0},  // 587
+    {"RemoveShout", "", 0x124C, 0, nullptr, 0},  // 588
+    {"GetMovementDirection", "", 0x124D, 0, nullptr, 0},  // 589
+    {"IsInScene", "", 0x124E, 0, nullptr, 0},  // 590
+    {"GetRefTypeDeadCount", "", 0x124F, 0, nullptr, 0},  // 591
+    {"GetRefTypeAliveCount", "", 0x1250, 0, nullptr, 0},  // 592
+    {"ApplyHavokImpulse", "", 0x1251, 0, nullptr, 0},  // 593
+    {"GetIsFlying", "", 0x1252, 0, nullptr, 0},  // 594
+    {"IsCurrentSpell", "", 0x1253, 0, nullptr, 0},  // 595
+    {"SpellHasKeyword", "", 0x1254, 0, nullptr, 0},  // 596
+    {"GetEquippedItemType", "", 0x1255, 0, nullptr, 0},  // 597
+    {"GetLocationAliasCleared", "", 0x1256, 0, nullptr, 0},  // 598
+    {"SetLocationAliasCleared", "", 0x1257, 0, nullptr, 0},  // 599
+    {"GetLocAliasRefTypeDeadCount", "", 0x1258, 0, nullptr, 0},  // 600
+    {"GetLocAliasRefTypeAliveCount", "", 0x1259, 0, nullptr, 0},  // 601
+    {"IsWardState", "", 0x125A, 0, nullptr, 0},  // 602
+    {"IsInSameCurrentLocAsRef", "", 0x125B, 0, nullptr, 0},  // 603
+    {"IsInSameCurrentLocAsRefAlias", "", 0x125C, 0, nullptr, 0},  // 604
+    {"LocAliasIsLocation", "", 0x125D, 0, nullptr, 0},  // 605
+    {"GetKeywordDataForLocation", "", 0x125E, 0, nullptr, 0},  // 606
+    {"SetKeywordDataForLocation", "", 0x125F, 0, nullptr, 0},  // 607
+    {"GetKeywordDataForAlias", "", 0x1260, 0, nullptr, 0},  // 608
+    {"SetKeywordDataForAlias", "", 0x1261, 0, nullptr, 0},  // 609
+    {"LocAliasHasKeyword", "", 0x1262, 0, nullptr, 0},  // 610
+    {"IsNullPackageData", "", 0x1263, 0, nullptr, 0},  // 611
+    {"GetNumericPackageData", "", 0x1264, 0, nullptr, 0},  // 612
+    {"IsFurnitureAnimType", "", 0x1265, 0, &NoEditorResult, 0},  // 613
+    {"IsFurnitureEntryType", "", 0x1266, 0, &NoEditorResult, 0},  // 614
+    {"GetHighestRelationshipRank", "", 0x1267, 0, nullptr, 0},  // 615
+    {"GetLowestRelationshipRank", "", 0x1268, 0, nullptr, 0},  // 616
+    {"HasAssociationTypeAny", "", 0x1269, 0, nullptr, 0},  // 617
+    {"HasFamilyRelationshipAny", "", 0x126A, 0, nullptr, 0},  // 618
+    {"GetPathingTargetOffset", "", 0x126B, 0, nullptr, 0},  // 619
+    {"GetPathingTargetAngleOffset", "", 0x126C, 0, nullptr, 0},  // 620
+    {"GetPathingTargetSpeed", "", 0x126D, 0, nullptr, 0},  // 621
+    {"GetPathingTargetSpeedAngle", "", 0x126E, 0, nullptr, 0},  // 622
+    {"GetMovementSpeed", "", 0x126F, 0, nullptr, 0},  // 623
+    {"GetInContainer", "", 0x1270, 0, nullptr, 0},  // 624
+    {"IsLocationLoaded", "", 0x1271, 0, nullptr, 0},  // 625
+    {"IsLocAliasLoaded", "", 0x1272, 0, nullptr, 0},  // 626
+    {"IsDualCasting", "", 0x1273, 0, nullptr, 0},  // 627
+    {"DualCast", "", 0x1274, 0, nullptr, 0},  // 628
+    {"GetVMQuestVariable", "", 0x1275, 0, &NoEditorResult, 0},  // 629
+    {"GetVMScriptVariable", "", 0x1276, 0, &NoEditorResult, 0},  // 630
+    {"IsEnteringInteractionQuick", "", 0x1277, 0, nullptr, 0},  // 631
+    {"IsCasting", "", 0x1278, 0, nullptr, 0},  // 632
+    {"GetFlyingState", "", 0x1279, 0, nullptr, 0},  // 633
+    {"SetFavorState", "", 0x127A, 0, nullptr, 0},  // 634
+    {"IsInFavorState", "", 0x127B, 0, nullptr, 0},  // 635
+    {"HasTwoHandedWeaponEquipped", "", 0x127C, 0, nullptr, 0},  // 636
+    {"IsExitingInstant", "", 0x127D, 0, nullptr, 0},  // 637
+    {"IsInFriendStatewithPlayer", "", 0x127E, 0, nullptr, 0},  // 638
+    {"GetWithinDistance", "", 0x127F, 0, nullptr, 0},  // 639
+    {"GetActorValuePercent", "", 0x1280, 0, nullptr, 0},  // 640
+    {"IsUnique", "", 0x1281, 0, nullptr, 0},  // 641
+    {"GetLastBumpDirection", "", 0x1282, 0, nullptr, 0},  // 642
+    {"CameraShake", "", 0x1283, 0, nullptr, 0},  // 643
+    {"IsInFurnitureState", "", 0x1284, 0, nullptr, 0},  // 644
+    {"GetIsInjured", "", 0x1285, 0, nullptr, 0},  // 645
+    {"GetIsCrashLandRequest", "", 0x1286, 0, nullptr, 0},  // 646
+    {"GetIsHastyLandRequest", "", 0x1287, 0, nullptr, 0},  // 647
+    {"UpdateQuestInstanceGlobal", "", 0x1288, 0, nullptr, 0},  // 648
+    {"SetAllowFlying", "", 0x1289, 0, nullptr, 0},  // 649
+    {"IsLinkedTo", "", 0x128A, 0, nullptr, 0},  // 650
+    {"GetKeywordDataForCurrentLocation", "", 0x128B, 0, nullptr, 0},  // 651
+    {"GetInSharedCrimeFaction", "", 0x128C, 0, nullptr, 0},  // 652
+    {"GetBribeAmount", "", 0x128D, 0, nullptr, 0},  // 653
+    {"GetBribeSuccess", "", 0x128E, 0, nullptr, 0},  // 654
+    {"GetIntimidateSuccess", "", 0x128F, 0, nullptr, 0},  // 655
+    {"GetArrestedState", "", 0x1290, 0, nullptr, 0},  // 656
+    {"GetArrestingActor", "", 0x1291, 0, nullptr, 0},  // 657
+    {"ClearArrestState", "", 0x1292, 0, nullptr, 0},  // 658
+    {"EPTemperingItemIsEnchanted", "", 0x1293, 0, nullptr, 0},  // 659
+    {"EPTemperingItemHasKeyword", "", 0x1294, 0, nullptr, 0},  // 660
+    {"GetReceivedGiftValue", "", 0x1295, 0, nullptr, 0},  // 661
+    {"GetGiftGivenValue", "", 0x1296, 0, nullptr, 0},  // 662
+    {"ForceLocIntoAlias", "", 0x1297, 0, nullptr, 0},  // 663
+    {"GetReplacedItemType", "", 0x1298, 0, nullptr, 0},  // 664
+    {"SetHorseActor", "", 0x1299, 0, nullptr, 0},  // 665
+    {"PlayReferenceEffect", "pre", 0x129A, 0, nullptr, 0},  // 666
+    {"StopReferenceEffect", "sre", 0x129B, 0, nullptr, 0},  // 667
+    {"PlayShaderParticleGeometry", "pspg", 0x129C, 0, nullptr, 0},  // 668
+    {"StopShaderParticleGeometry", "sspg", 0x129D, 0, nullptr, 0},  // 669
+    {"ApplyImageSpaceModifierCrossFade", "imodcf", 0x129E, 0, nullptr, 0},  // 670
+    {"RemoveImageSpaceModifierCrossFade", "rimodcf", 0x129F, 0, nullptr, 0},  // 671
+    {"IsAttacking", "", 0x12A0, 0, nullptr, 0},  // 672
+    {"IsPowerAttacking", "", 0x12A1, 0, nullptr, 0},  // 673
+    {"IsLastHostileActor", "", 0x12A2, 0, nullptr, 0},  // 674
+    {"GetGraphVariableInt", "", 0x12A3, 0, nullptr, 0},  // 675
+    {"GetCurrentShoutVariation", "", 0x12A4, 0, nullptr, 0},  // 676
+    {"PlayImpactEffect", "pie", 0x12A5, 0, nullptr, 0},  // 677
+    {"ShouldAttackKill", "", 0x12A6, 0, nullptr, 0},  // 678
+    {"SendStealAlarm", "steal", 0x12A7, 0, nullptr, 0},  // 679
+    {"GetActivationHeight", "", 0x12A8, 0, nullptr, 0},  // 680
+    {"EPModSkillUsage_IsAdvanceSkill", "", 0x12A9, 0, nullptr, 0},  // 681
+    {"WornHasKeyword", "", 0x12AA, 0, nullptr, 0},  // 682
+    {"GetPathingCurrentSpeed", "", 0x12AB, 0, nullptr, 0},  // 683
+    {"GetPathingCurrentSpeedAngle", "", 0x12AC, 0, nullptr, 0},  // 684
+    {"KnockAreaEffect", "kae", 0x12AD, 0, nullptr, 0},  // 685
+    {"InterruptCast", "", 0x12AE, 0, nullptr, 0},  // 686
+    {"AddFormToFormList", "", 0x12AF, 0, nullptr, 0},  // 687
+    {"RevertFormList", "", 0x12B0, 0, nullptr, 0},  // 688
+    {"AddFormToLeveledList", "", 0x12B1, 0, nullptr, 0},  // 689
+    {"RevertLeveledList", "", 0x12B2, 0, nullptr, 0},  // 690
+    {"EPModSkillUsage_AdvanceObjectHasKeyword", "", 0x12B3, 0, nullptr, 0},  // 691
+    {"EPModSkillUsage_IsAdvanceAction", "", 0x12B4, 0, nullptr, 0},  // 692
+    {"EPMagic_SpellHasKeyword", "", 0x12B5, 0, nullptr, 0},  // 693
+    {"GetNoBleedoutRecovery", "", 0x12B6, 0, nullptr, 0},  // 694
+    {"SetNoBleedoutRecovery", "", 0x12B7, 0, nullptr, 0},  // 695
+    {"EPMagic_SpellHasSkill", "", 0x12B8, 0, nullptr, 0},  // 696
+    {"IsAttackType", "", 0x12B9, 0, nullptr, 0},  // 697
+    {"IsAllowedToFly", "", 0x12BA, 0, nullptr, 0},  // 698
+    {"HasMagicEffectKeyword", "", 0x12BB, 0, nullptr, 0},  // 699
+    {"IsCommandedActor", "", 0x12BC, 0, nullptr, 0},  // 700
+    {"IsStaggered", "", 0x12BD, 0, nullptr, 0},  // 701
+    {"IsRecoiling", "", 0x12BE, 0, nullptr, 0},  // 702
+    {"IsExitingInteractionQuick", "", 0x12BF, 0, nullptr, 0},  // 703
+    {"IsPathing", "", 0x12C0, 0, nullptr, 0},  // 704
+    {"GetShouldHelp", "", 0x12C1, 0, nullptr, 0},  // 705
+    {"HasBoundWeaponEquipped", "", 0x12C2, 0, nullptr, 0},  // 706
+    {"GetCombatTargetHasKeyword", "gcthk", 0x12C3, 0, nullptr, 0},  // 707
+    {"UpdateLevel", "", 0x12C4, 0, nullptr, 0},  // 708
+    {"GetCombatGroupMemberCount", "gcgmc", 0x12C5, 0, nullptr, 0},  // 709
+    {"IsIgnoringCombat", "", 0x12C6, 0, nullptr, 0},  // 710
+    {"GetLightLevel", "gll", 0x12C7, 0, nullptr, 0},  // 711
+    {"SavePCFace", "spf", 0x12C8, 0, nullptr, 0},  // 712
+    {"SpellHasCastingPerk", "", 0x12C9, 0, nullptr, 0},  // 713
+    {"IsBeingRidden", "", 0x12CA, 0, nullptr, 0},  // 714
+    {"IsUndead", "", 0x12CB, 0, nullptr, 0},  // 715
+    {"GetRealHoursPassed", "", 0x12CC, 0, nullptr, 0},  // 716
+    {"UnequipAll", "", 0x12CD, 0, nullptr, 0},  // 717
+    {"IsUnlockedDoor", "", 0x12CE, 0, nullptr, 0},  // 718
+    {"IsHostileToActor", "", 0x12CF, 0, nullptr, 0},  // 719
+    {"GetTargetHeight", "", 0x12D0, 0, nullptr, 0},  // 720
+    {"IsPoison", "", 0x12D1, 0, nullptr, 0},  // 721
+    {"WornApparelHasKeywordCount", "", 0x12D2, 0, nullptr, 0},  // 722
+    {"GetItemHealthPercent", "", 0x12D3, 0, nullptr, 0},  // 723
+    {"EffectWasDualCast", "", 0x12D4, 0, nullptr, 0},  // 724
+    {"GetKnockStateEnum", "", 0x12D5, 0, nullptr, 0},  // 725
+    {"DoesNotExist", "", 0x12D6, 0, nullptr, 0},  // 726
+    {"ADD NEW FUNCTIONS BEFORE THIS ONE!!!", "", 0x12D7, 0, nullptr},  // closing entry
 };
 
-constexpr IndexedFunction kFunctions[] = {
-    {ConditionFunctionTable::kGetIsRace, {"GetIsRace", 1, &GetIsRace}},
-    {ConditionFunctionTable::kGetIsID, {"GetIsID", 1, &GetIsID}},
-    {ConditionFunctionTable::kGetIsVoiceType, {"GetIsVoiceType", 1, &GetIsVoiceType}},
+const ScriptParamTypeInfo kScriptParamTypes[ConditionFunctionTable::kParamTypeCount] = {
+    {0, "String", 0, 0},
+    {1, "Integer", 1, 0},
+    {2, "Float", 1, 0},
+    {3, "Inventory object", 0, 1},
+    {4, "Object reference", 0, 1},
+    {5, "Actor value", 0, 0},
+    {6, "Actor", 0, 1},
+    {7, "Spell item", 0, 1},
+    {8, "Axis", 0, 0},
+    {9, "Cell", 0, 1},
+    {10, "Animation group", 0, 0},
+    {11, "Magic item", 0, 1},
+    {12, "Sound", 0, 1},
+    {13, "Topic", 0, 1},
+    {14, "Quest", 0, 1},
+    {15, "Race", 0, 1},
+    {16, "Class", 0, 1},
+    {17, "Faction", 0, 1},
+    {18, "Sex", 0, 0},
+    {19, "Global", 0, 1},
+    {20, "Furniture", 0, 1},
+    {21, "Object", 0, 1},
+    {22, "Variable name", 0, 0},
+    {23, "Stage", 1, 0},
+    {24, "Map marker", 0, 1},
+    {25, "Actor base", 0, 1},
+    {26, "Container", 0, 1},
+    {27, "Worldspace", 0, 1},
+    {28, "Crime type", 0, 0},
+    {29, "Package", 0, 1},
+    {30, "Combat style", 0, 1},
+    {31, "Magic effect", 0, 1},
+    {32, "Form type", 0, 0},
+    {33, "Weather", 0, 1},
+    {34, "NPC", 0, 1},
+    {35, "Owner", 0, 1},
+    {36, "Effect shader", 0, 1},
+    {37, "Form list", 0, 1},
+    {38, "Menu icon", 0, 1},
+    {39, "Perk", 0, 1},
+    {40, "Note", 0, 1},
+    {41, "Misc stat", 0, 0},
+    {42, "Imagespace modifier", 0, 1},
+    {43, "Imagespace", 0, 1},
+    {44, "ZELT value", 0, 1},
+    {45, "Data", 0, 0},
+    {46, "Event function", 0, 0},
+    {47, "Event member", 0, 0},
+    {48, "Form data", 0, 1},
+    {49, "Voice type", 0, 1},
+    {50, "Encounter zone", 0, 1},
+    {51, "Idle form", 0, 1},
+    {52, "Message", 0, 1},
+    {53, "Inventory object or list", 0, 1},
+    {54, "Alignment", 0, 0},
+    {55, "Equip type", 0, 1},
+    {56, "Bound object or list", 0, 1},
+    {57, "Music", 0, 1},
+    {58, "Critical stage", 0, 0},
+    {59, "Keyword", 0, 1},
+    {60, "Location ref type", 0, 1},
+    {61, "Location", 0, 1},
+    {62, "Form", 0, 1},
+    {63, "Quest alias", 0, 0},
+    {64, "Shout", 0, 1},
+    {65, "Word of power", 0, 1},
+    {66, "Relationship rank", 0, 0},
+    {67, "Scene", 0, 1},
+    {68, "Casting source", 0, 0},
+    {69, "Association type", 0, 1},
+    {70, "Ward state", 0, 0},
+    {71, "Package data, possibly null", 0, 0},
+    {72, "Package data, numeric", 1, 0},
+    {73, "Furniture anim type", 0, 0},
+    {74, "Furniture entry type", 0, 0},
+    {75, "Unnamed (no entry uses it)", 0, 0},
+    {76, "VM variable name", 0, 0},
+    {77, "Reference effect", 0, 1},
+    {78, "Package data, location", 0, 0},
+    {79, "Sound category", 0, 1},
+    {80, "Skill action", 0, 0},
+    {81, "Knowable form", 0, 1},
+    {82, "Region", 0, 1},
+    {83, "Action", 0, 1},
+};
+
+// The parameter lists, by function index.
+struct ScriptFunctionParameters {
+  uint16_t m_function;
+  uint32_t m_count;
+  ScriptParamInfo m_params[3];
+};
+const ScriptFunctionParameters kScriptFunctionParameters[] = {
+    {68, 1, {{"Class", 16, 0}}},
+    {69, 1, {{"Race", 15, 0}}},
+    {70, 1, {{"Sex", 18, 0}}},
+    {71, 1, {{"Faction", 17, 0}}},
+    {72, 1, {{"Object", 21, 0}}},
+    {67, 1, {{"Cell", 9, 0}}},
+    {136, 1, {{"ObjectReferenceID", 4, 0}}},
+    {372, 1, {{"Form List", 37, 0}}},
+    {425, 1, {{"Form Type", 32, 0}}},
+    {426, 1, {{"Voice Type", 49, 0}}},
+    {437, 1, {{"Integer", 1, 0}}},
+    {566, 1, {{"Quest Alias", 63, 0}}},
+    {576, 3, {{"Event Function", 46, 0}, {"Event Member", 47, 0}, {"Event Data", 45, 0}}},
+    {629, 2, {{"Quest", 14, 0}, {"VM Variable Name", 76, 0}}},
+    {630, 2, {{"Form", 62, 0}, {"VM Variable Name", 76, 0}}},
 };
 
 }  // namespace
 
 namespace ConditionFunctionTable {
 
-const ConditionFunction* GetFunction(uint16_t index) {
-  for (const IndexedFunction& entry : kFunctions) {
-    if (entry.m_index == index) return &entry.m_function;
+const ScriptParamTypeInfo* GetParamType(uint32_t type) {
+  return type < kParamTypeCount ? &kScriptParamTypes[type] : nullptr;
+}
+
+const ScriptParamInfo* GetParameters(uint16_t index, uint32_t* count) {
+  if (count != nullptr) *count = 0;
+  for (const ScriptFunctionParameters& entry : kScriptFunctionParameters) {
+    if (entry.m_function != index) continue;
+    if (count != nullptr) *count = entry.m_count;
+    return entry.m_params;
   }
   return nullptr;
 }
 
-bool IsSpeakerBaseFunction(uint16_t index) {
+int32_t GetParameterType(uint16_t index, uint32_t position) {
+  uint32_t count = 0;
+  const ScriptParamInfo* params = GetParameters(index, &count);
+  return params != nullptr && position < count ? int32_t(params[position].m_type) : -1;
+}
+
+bool IsStringParameter(uint16_t index, uint32_t position) {
+  const int32_t type = GetParameterType(index, position);
+  return type == int32_t(kParamTypeString) || type == int32_t(kParamTypeVMVariableName);
+}
+
+bool IsFormParameter(uint16_t index, uint32_t position) {
+  const int32_t type = GetParameterType(index, position);
+  const ScriptParamTypeInfo* info = type >= 0 ? GetParamType(uint32_t(type)) : nullptr;
+  return info != nullptr && info->m_isForm != 0;
+}
+
+const ConditionFunction* GetFunction(uint16_t index) {
+  return index < kFunctionCount ? &kScriptFunctions[index] : nullptr;
+}
+
+const ConditionFunction* GetClosingEntry() { return &kScriptFunctions[kFunctionCount]; }
+
+const ConditionFunction* GetFunctionByOpcode(uint32_t opcode) {
+  if (opcode < kFirstOpcode || opcode >= kFirstOpcode + kFunctionCount) return nullptr;
+  return &kScriptFunctions[opcode - kFirstOpcode];
+}
+
+int32_t FindFunction(const char* name) {
+  if (name == nullptr || name[0] == '\0') return -1;
+  for (uint16_t index = 0; index < kFunctionCount; ++index) {
+    const ConditionFunction& function = kScriptFunctions[index];
+    if (strcasecmp(function.m_name, name) == 0 || (function.m_shortName[0] != '\0' && strcasecmp(function.m_shortName, name) == 0)) {
+      return index;
+    }
+  }
+  return -1;
+}
+
+bool HasEditorEvaluator(uint16_t index) {
   const ConditionFunction* function = GetFunction(index);
-  return function != nullptr && function->m_speakerBase != 0;
+  return function != nullptr && function->m_callback != nullptr && function->m_callback != &NoEditorResult;
+}
+
+bool IsSpeakerBaseFunction(uint16_t index) {
+  // Only the flagged functions whose evaluators are built are tested; the others count as passed.
+  const ConditionFunction* function = GetFunction(index);
+  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0 && HasEditorEvaluator(index);
 }
 
 }  // namespace ConditionFunctionTable

@@ -1,37 +1,88 @@
 #pragma once
-// ConditionFunctionTable: the condition functions by function index (0 to
-// 726). An entry is defined when it has a name; its speaker-base flag marks
-// the functions that can be tested on a speaker's base object without a
-// running game, and its callback computes the function's result for a
-// subject. Only the functions that the editor evaluates on a speaker's base
-// and whose forms are built have entries: GetIsID, GetIsRace and
-// GetIsVoiceType. Constant data.
+// ConditionFunctionTable: the script functions by function index (0 to
+// 726), their opcode 0x1000 + the index, then a closing entry of opcode
+// 0x12D7 (4823). Every entry has its name and short name; flag 1 marks the
+// 15 functions the editor can test on a speaker's base object without a
+// running game, and a callback computes a function's result for a subject.
+// Condition functions are the flagged ones and those the conditions name
+// (the others have no callback); GetIsID, GetIsRace and GetIsVoiceType
+// evaluate in the editor, the others give no result yet. GetIsFormType is
+// flagged without a callback. The parameter lists are the editor's own: the functions
+// the conditions test or name have theirs, the others none yet (their
+// parameter words are kept as read). Constant data.
 
 #include <cstdint>
 
 class QRNObjectREFR;
 struct QRNConditionItem;
 
+// One parameter of a function: its label, its type (a row of the parameter
+// type table) and whether it may be left out.
+struct ScriptParamInfo {
+  const char* m_name;
+  uint32_t m_type;
+  uint32_t m_optional;
+};
+
+// One of the 84 parameter types: whether the compiler reads variables for it
+// and whether its value is a form.
+struct ScriptParamTypeInfo {
+  uint32_t m_type;
+  const char* m_name;
+  uint8_t m_allowsVariable;
+  uint8_t m_isForm;
+};
+
 struct ConditionFunction {
   // Computes the function for subject into result; false when it gives no result.
   using Callback = bool (*)(QRNObjectREFR* subject, const QRNConditionItem& item, double* result);
 
-  const char* m_name = nullptr;  // null for an undefined entry
-  uint8_t m_speakerBase = 0;     // 1: testable on a speaker's base object
-  Callback m_callback = nullptr;
+  const char* m_name = nullptr;
+  const char* m_shortName = "";  // "" when none
+  uint32_t m_opcode = 0;
+  uint32_t m_flags = 0;
+  Callback m_callback = nullptr;  // null for a function that is no condition function
+  uint8_t m_referenceFunction = 0;  // 1: needs a reference to run on
 };
 
 namespace ConditionFunctionTable {
 
 constexpr uint16_t kFunctionCount = 727;
+constexpr uint32_t kFirstOpcode = 0x1000;
+constexpr uint32_t kClosingOpcode = 0x12D7;
+constexpr uint32_t kFlagSpeakerBase = 0x1;
 constexpr uint16_t kGetIsRace = 69;
 constexpr uint16_t kGetIsID = 72;
 constexpr uint16_t kGetIsVoiceType = 426;
+constexpr uint16_t kGetIsFormType = 425;
+constexpr uint16_t kGetIsAliasRef = 566;
 
-// The entry of a function index, or null when the index is outside the table
-// or its entry is undefined.
+// The entry of a function index; null above 726.
 const ConditionFunction* GetFunction(uint16_t index);
-// True for a defined entry with the speaker-base flag.
+// The closing entry after the last function.
+const ConditionFunction* GetClosingEntry();
+// The entry of an opcode 0x1000 to 0x12D6; null for any other.
+const ConditionFunction* GetFunctionByOpcode(uint32_t opcode);
+// The index of the function whose name or short name is name (ignoring case); -1 when none.
+int32_t FindFunction(const char* name);
+// True for a condition function whose evaluator gives a result in the editor.
+bool HasEditorEvaluator(uint16_t index);
+// True for a flagged function whose evaluator is built.
 bool IsSpeakerBaseFunction(uint16_t index);
+
+constexpr uint32_t kParamTypeCount = 84;
+constexpr uint32_t kParamTypeString = 0;
+constexpr uint32_t kParamTypeVMVariableName = 76;
+// The row of a parameter type; null from 84 on.
+const ScriptParamTypeInfo* GetParamType(uint32_t type);
+// The parameter list of a function (count into count); null with count 0
+// for a function without parameters and for an index above 726.
+const ScriptParamInfo* GetParameters(uint16_t index, uint32_t* count);
+// The type of parameter position (0-based) of the function; -1 when it has no such parameter.
+int32_t GetParameterType(uint16_t index, uint32_t position);
+// Whether the parameter is a String or a VM Variable Name (its text goes in CIS1/CIS2).
+bool IsStringParameter(uint16_t index, uint32_t position);
+// Whether the parameter's value is a form.
+bool IsFormParameter(uint16_t index, uint32_t position);
 
 }  // namespace ConditionFunctionTable

@@ -1,33 +1,400 @@
 #include "QRNShared/AI/QRNCondition.h"
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/QXTHashMap.h"
+#include "QXMain/MessageHandler.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <utility>
+
+namespace {
+
+constexpr uint32_t kConditionCTDA = MakeChunkID("CTDA");
+constexpr uint32_t kConditionCITC = MakeChunkID("CITC");
+constexpr uint32_t kConditionStrings[2] = {MakeChunkID("CIS1"), MakeChunkID("CIS2")};
+
+// The text of the current CIS sub-record: at most 260 bytes, up to its first zero.
+std::string ReadConditionString(QRNFile* file) {
+  const char* data = reinterpret_cast<const char*>(file->GetChunkPointer());
+  const uint32_t size = std::min(file->GetChunkSize(), QRNConditionItem::kMaxStringLength);
+  return data != nullptr ? std::string(data, strnlen(data, size)) : std::string();
+}
+
+// The defaults a function brings when it is chosen: operator, value and
+// (when not 0) parameter word 1.
+struct ConditionFunctionDefaults {
+  uint16_t m_function;
+  uint8_t m_operator;
+  float m_value;
+  uint32_t m_parameter;
+};
+const ConditionFunctionDefaults kConditionFunctionDefaults[] = {
+    {1, 4, 100.0f, 0},      // GetDistance "<"
+    {107, 1, 0.0f, 0},      // GetKnockedState "!="
+    {62, 0, 1.0f, 0},       // IsRaining
+    {64, 0, 1.0f, 0},       // GetIsCreature
+    {67, 0, 1.0f, 0},       // GetInCell
+    {68, 0, 1.0f, 0},       // GetIsClass
+    {69, 0, 1.0f, 0},       // GetIsRace
+    {70, 0, 1.0f, 0},       // GetIsSex
+    {71, 0, 1.0f, 0},       // GetInFaction
+    {72, 0, 1.0f, 0},       // GetIsID
+    {91, 0, 1.0f, 0},       // GetIsAlerted
+    {102, 0, 1.0f, 0},      // IsTorchOut
+    {103, 0, 1.0f, 0},      // IsShieldOut
+    {106, 0, 1.0f, 0},      // IsFacingUp
+    {111, 0, 1.0f, 0},      // IsWaiting
+    {112, 0, 1.0f, 0},      // IsIdlePlaying
+    {263, 0, 1.0f, 0},      // IsWeaponOut
+    {310, 0, 1.0f, 0},      // GetInWorldspace
+    {247, 0, 1.0f, 41},     // GetIsUsedItemType
+    {613, 0, 1.0f, 1},      // IsFurnitureAnimType
+    {614, 0, 1.0f, 0x10000},  // IsFurnitureEntryType
+    {248, 0, 1.0f, 0},      // IsScenePlaying (the owner's scene is set by the owner)
+    {550, 0, 1.0f, 0},      // IsSceneActionComplete
+};
+
+// The owning form of every condition list, keyed by the list's address.
+QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
+  static auto* map = new QXTHashMap<const QRNCondition*, QRNForm*>();
+  return *map;
+}
+
+// The owner as the item's messages name it.
+std::string ConditionOwnerDescription(QRNForm* owner) {
+  if (owner == nullptr) return "UNKNOWN";
+  char text[600];
+  std::snprintf(text, sizeof(text), "Form %s %s (%08X)", owner->GetTypeName(), owner->GetFormEditorID(),
+                owner->GetFormID());
+  return text;
+}
+
+// The owner's own description (at most 512 characters), for the parameter messages.
+std::string ConditionParameterOwnerText(QRNForm* owner) {
+  if (owner == nullptr) return "UNKNOWN";
+  char text[512] = "";
+  owner->GetDescription(text, sizeof(text));
+  return text;
+}
+
+bool IsReferenceLikeParameterType(int32_t type) { return type == 4 || type == 6 || type == 24 || type == 26; }
+
+// A form ID read from the owner's file, in the load order.
+QRNForm* LookUpConditionForm(uint32_t formID, QRNForm* owner) {
+  if (formID == 0) return nullptr;
+  ResolveFormIDLoadOrder(formID, owner != nullptr ? owner->GetLastFile() : nullptr);
+  return QRNForm::LookupByID(formID);
+}
+
+}  // namespace
+
+uint32_t QRNConditionItem::GetParameterMode() const {
+  if ((m_flags & kFlagUseAliases) != 0) return 1;
+  if ((m_flags & kFlagUsePackageData) != 0) return 2;
+  return 0;
+}
+
+bool QRNConditionItem::IsParameterBound(uint32_t position) const {
+  const int32_t type = ConditionFunctionTable::GetParameterType(m_function, position);
+  if (type < 0) return false;
+  switch (GetParameterMode()) {
+    case 1: return IsReferenceLikeParameterType(type);
+    case 2: return IsReferenceLikeParameterType(type) || !ConditionFunctionTable::IsFormParameter(m_function, position);
+    default: return false;
+  }
+}
+
+void QRNConditionItem::InitItem(QRNForm* owner) {
+  // Parameters: the unbound form parameters become forms.
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (!ConditionFunctionTable::IsFormParameter(m_function, i) || IsParameterBound(i)) continue;
+    const uint32_t id = m_parameterWords[i];
+    if (id == 0 || m_parameterForms[i] != nullptr) continue;
+    QRNForm* form = LookUpConditionForm(id, owner);
+    m_parameterForms[i] = form;
+    if (form == nullptr) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Unable to find Function Info QRNForm (%08X) in QRNConditionItem Parameter Init for %s.", id,
+                    ConditionParameterOwnerText(owner).c_str());
+      continue;
+    }
+    const uint8_t type = form->GetFormTypeByte();
+    if (type == kFormTypeCELL) {
+      auto* cell = dynamic_cast<QRNObjectCELL*>(form);
+      if (cell != nullptr && !cell->IsInterior()) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Invalid Function Info Cell (%08X) '%s' (%i, %i) in QRNConditionItem Parameter for %s. Only "
+                      "Interior cells are allowed",
+                      form->GetFormID(), form->GetFormEditorID(), int(cell->GetGridX()), int(cell->GetGridY()),
+                      ConditionParameterOwnerText(owner).c_str());
+      }
+    } else if ((type == kFormTypeREFR || (type >= 63 && type <= 70)) && (form->GetFlags() & QRNForm::kFlagPersistent) == 0) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Non-Persistent Function Info Reference (%08X) in QRNConditionItem Parameter for %s. "
+                    "Initialization may fail in game.",
+                    form->GetFormID(), ConditionParameterOwnerText(owner).c_str());
+    }
+    if (owner != nullptr) form->AddFormUser(owner);
+  }
+  // The run-on reference.
+  if (m_referenceID != 0) {
+    uint32_t formID = m_referenceID;
+    ResolveFormIDLoadOrder(formID, owner != nullptr ? owner->GetLastFile() : nullptr);
+    QRNForm* form = QRNForm::LookupByID(formID);
+    if (form != nullptr && form->AsReference() != nullptr) {
+      m_referenceID = formID;
+      if (owner != nullptr) form->AddFormUser(owner);
+    } else {
+      m_referenceID = 0;
+      if (owner != nullptr) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Could not find reference (%08X) for condition item on owner form %s '%s' (%08X).", formID,
+                      owner->GetTypeName(), owner->GetFormEditorID(), owner->GetFormID());
+      } else {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Could not find reference (%08X) for condition item on UNKNOWN owner.", formID);
+      }
+    }
+  }
+  // A function that is no condition function stays, reported.
+  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+  if ((function == nullptr || function->m_callback == nullptr) && m_function != ConditionFunctionTable::kGetIsAliasRef) {
+    const QRNFile* file = owner != nullptr ? owner->GetLastFile() : nullptr;
+    ReportWarning(WarningCategory::MasterFile,
+                  "%s in file %s contains bad condition item data. Function \"%s\" is not a condition function.",
+                  ConditionOwnerDescription(owner).c_str(), file != nullptr ? file->GetFileName() : "",
+                  function != nullptr ? function->m_name : "");
+  }
+  // The global.
+  if ((m_flags & kFlagUseGlobal) != 0 && m_global == nullptr && m_globalID != 0) {
+    QRNForm* form = LookUpConditionForm(m_globalID, owner);
+    m_global = form != nullptr && form->GetFormTypeByte() == kFormTypeGLOB ? dynamic_cast<QRNGlobal*>(form) : nullptr;
+    if (m_global != nullptr) {
+      if (owner != nullptr) form->AddFormUser(owner);
+    } else {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Unable to find Value QRNGlobal (%08X) in QRNConditionItem Init for form:\n\n%s.", m_globalID,
+                    ConditionOwnerDescription(owner).c_str());
+    }
+  }
+}
+
+const char* QRNConditionItem::GetOperatorText(uint8_t op) {
+  static const char* const kTexts[] = {"==", "!=", ">", ">=", "<", "<="};
+  return op < 6 ? kTexts[op] : "";
+}
+
+std::string QRNConditionItem::GetParameterText(uint32_t position, bool shortForm) const {
+  const int32_t type = ConditionFunctionTable::GetParameterType(m_function, position);
+  if (type < 0) return "UNKNOWN";
+  char text[600] = "UNKNOWN";
+  if (ConditionFunctionTable::IsFormParameter(m_function, position) && !IsParameterBound(position)) {
+    const QRNForm* form = m_parameterForms[position];
+    if (form == nullptr) {
+      uint32_t count = 0;
+      const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(m_function, &count);
+      if (type == 4 || type == 6) return "[ TARGET ]";
+      return params != nullptr && params[position].m_optional != 0 ? "NONE" : "INVALID";
+    }
+    const char* editorID = form->GetFormEditorID();
+    if ((editorID == nullptr || editorID[0] == '\0') && IsReferenceLikeParameterType(type)) {
+      QRNForm* reference = const_cast<QRNForm*>(form);
+      if (QRNObjectREFR* asReference = reference->AsReference()) {
+        if (const QRNForm* base = asReference->GetBaseObject()) editorID = base->GetFormEditorID();
+      }
+    }
+    if (editorID != nullptr && editorID[0] != '\0') {
+      if (shortForm) return editorID;
+      std::snprintf(text, sizeof(text), "%s: '%s'", form->GetTypeName(), editorID);
+    } else if (shortForm) {
+      std::snprintf(text, sizeof(text), "(%08X)", form->GetFormID());
+    } else {
+      std::snprintf(text, sizeof(text), "%s: (%08X)", form->GetTypeName(), form->GetFormID());
+    }
+    return text;
+  }
+  const uint32_t word = m_parameterWords[position];
+  switch (IsParameterBound(position) ? -1 : type) {
+    case 0:
+    case 76: return m_strings[position];
+    case 1: std::snprintf(text, sizeof(text), "%i", int32_t(word)); break;
+    case 2: std::snprintf(text, sizeof(text), "%.02f", double(QRNRecordBuffer::BitsFloat(word))); break;
+    case 5: {
+      const char* name = GetActorValueName(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
+    default: break;
+  }
+  return text;
+}
+
+std::string QRNConditionItem::GetParametersText(bool shortForm) const {
+  uint32_t count = 0;
+  ConditionFunctionTable::GetParameters(m_function, &count);
+  if (count == 0) return "NONE";
+  std::string text;
+  for (uint32_t i = 0; i < count && i < 2; ++i) {
+    if (i > 0) text += ", ";
+    text += GetParameterText(i, shortForm);
+  }
+  return text;
+}
+
+void QRNConditionItem::BuildText(std::string& text, uint32_t parts) const {
+  if ((parts & 0x01) != 0 && m_runOn == kRunOnTarget) text += "OnTarget";
+  if ((parts & 0x80) != 0 && m_runOn == kRunOnReference) text += "OnRef";
+  if ((parts & 0x40) != 0) text += "(";
+  if ((parts & 0x02) != 0) {
+    const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+    text += function != nullptr ? function->m_name : "";
+    text += " ";
+  }
+  if ((parts & 0x04) != 0) text += GetParametersText(true) + " ";
+  if ((parts & 0x08) != 0) text += std::string(GetOperatorText(GetOperator())) + " ";
+  if ((parts & 0x10) != 0) {
+    char value[300];
+    if ((m_flags & kFlagUseGlobal) != 0) {
+      if (m_global != nullptr) {
+        std::snprintf(value, sizeof(value), "Global: '%s'", m_global->GetFormEditorID());
+      } else {
+        std::snprintf(value, sizeof(value), "Global: NONE");
+      }
+    } else {
+      std::snprintf(value, sizeof(value), "%.02f", double(m_comparisonValue));
+    }
+    text += value;
+  }
+  if ((parts & 0x40) != 0) text += ")";
+  if ((parts & 0x20) != 0) text += (m_flags & kFlagOr) != 0 ? " OR " : " AND ";
+}
+
+QRNObjectREFR* QRNConditionItem::GetRunOnReference() const {
+  QRNForm* form = m_referenceID != 0 ? QRNForm::LookupByID(m_referenceID) : nullptr;
+  return form != nullptr ? form->AsReference() : nullptr;
+}
+
+QRNConditionItem::QRNConditionItem() { SetFunction(ConditionFunctionTable::kGetIsID); }
+
+bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
+  uint32_t index = opcodeOrIndex;
+  if (opcodeOrIndex >= ConditionFunctionTable::kFirstOpcode) index = opcodeOrIndex - ConditionFunctionTable::kFirstOpcode;
+  if (index >= ConditionFunctionTable::kFunctionCount ||
+      (opcodeOrIndex >= ConditionFunctionTable::kFunctionCount && opcodeOrIndex < ConditionFunctionTable::kFirstOpcode)) {
+    return false;
+  }
+  m_function = uint16_t(index);
+  m_parameterWords[0] = m_parameterWords[1] = 0;
+  m_parameterForms[0] = m_parameterForms[1] = nullptr;
+  for (uint32_t i = 0; i < 2; ++i) {
+    m_strings[i].clear();
+    m_hasString[i] = false;
+  }
+  for (const ConditionFunctionDefaults& defaults : kConditionFunctionDefaults) {
+    if (defaults.m_function != index) continue;
+    SetOperator(defaults.m_operator);
+    if ((m_flags & kFlagUseGlobal) == 0) m_comparisonValue = defaults.m_value;
+    m_parameterWords[0] = defaults.m_parameter;
+    break;
+  }
+  return true;
+}
+
+void QRNConditionItem::Load(QRNFile* file) {
+  if (file == nullptr) return;
+  uint8_t record[kRecordSize] = {};
+  // The third value of a short record is -1; the other fields start at 0.
+  std::memset(record + 28, 0xFF, 4);
+  const uint32_t size = file->GetChunkSize();
+  const uint8_t* data = file->GetChunkPointer();
+  if (data != nullptr) std::memcpy(record, data, std::min(size, kRecordSize));
+  if (size < kRecordSize) {
+    ReportWarning(WarningCategory::AI, "Condition item data of %u bytes (32 expected) in file '%s'.", size,
+                  file->GetFileName());
+  }
+  const bool swap = file->NeedsByteSwap();
+  m_flags = record[0];
+  const uint32_t value = QRNRecordBuffer::GetUInt32(record + 4, swap);
+  m_function = uint16_t(swap ? (record[8] << 8) | record[9] : record[8] | (record[9] << 8));
+  m_parameterWords[0] = QRNRecordBuffer::GetUInt32(record + 12, swap);
+  m_parameterWords[1] = QRNRecordBuffer::GetUInt32(record + 16, swap);
+  m_runOn = uint8_t(QRNRecordBuffer::GetUInt32(record + 20, swap) & 0xFF);
+  m_referenceID = QRNRecordBuffer::GetUInt32(record + 24, swap);
+  m_thirdValue = int32_t(QRNRecordBuffer::GetUInt32(record + 28, swap));
+  m_global = nullptr;
+  if ((m_flags & kFlagUseGlobal) != 0) {
+    m_globalID = value;
+    m_comparisonValue = 0.0f;
+  } else {
+    m_globalID = 0;
+    m_comparisonValue = QRNRecordBuffer::BitsFloat(value);
+  }
+  m_parameterForms[0] = m_parameterForms[1] = nullptr;
+  for (uint32_t i = 0; i < 2; ++i) {
+    m_strings[i].clear();
+    m_hasString[i] = false;
+    const bool stringParameter = ConditionFunctionTable::IsStringParameter(m_function, i);
+    if (stringParameter) m_parameterWords[i] = 0;
+    if (file->PeekNextChunkType() == kConditionStrings[i]) {
+      file->NextChunk();
+      m_strings[i] = ReadConditionString(file);
+      m_hasString[i] = true;
+    } else if (stringParameter) {
+      ReportWarning(WarningCategory::AI, "Missing condition item string data for param %u in file '%s'", i + 1,
+                    file->GetFileName());
+    }
+  }
+}
+
+void QRNConditionItem::Save() const {
+  const bool swap = IsByteSwappedSave();
+  uint8_t record[kRecordSize] = {};
+  record[0] = m_flags;
+  uint32_t value = QRNRecordBuffer::FloatBits(m_comparisonValue);
+  if ((m_flags & kFlagUseGlobal) != 0) value = m_global != nullptr ? m_global->GetFormID() : m_globalID;
+  QRNRecordBuffer::PutUInt32(record + 4, value, swap);
+  record[swap ? 9 : 8] = uint8_t(m_function & 0xFF);
+  record[swap ? 8 : 9] = uint8_t(m_function >> 8);
+  for (uint32_t i = 0; i < 2; ++i) {
+    uint32_t word = m_parameterWords[i];
+    if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
+      word = 0;
+    } else if (m_parameterForms[i] != nullptr && ConditionFunctionTable::IsFormParameter(m_function, i) &&
+               !IsParameterBound(i)) {
+      word = m_parameterForms[i]->GetFormID();
+    }
+    QRNRecordBuffer::PutUInt32(record + 12 + 4 * i, word, swap);
+  }
+  QRNRecordBuffer::PutUInt32(record + 20, m_runOn, swap);
+  QRNRecordBuffer::PutUInt32(record + 24, m_runOn == kRunOnReference ? m_referenceID : 0, swap);
+  QRNRecordBuffer::PutUInt32(record + 28, uint32_t(m_thirdValue), swap);
+  QRNForm::AddChunk(kConditionCTDA, record, kRecordSize);
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (!m_hasString[i] && !ConditionFunctionTable::IsStringParameter(m_function, i)) continue;
+    QRNForm::AddChunk(kConditionStrings[i], m_strings[i].c_str(), uint32_t(m_strings[i].size() + 1));
+  }
+}
 
 float QRNConditionItem::GetComparisonValue() const {
   if ((m_flags & kFlagUseGlobal) == 0) return m_comparisonValue;
   return m_global != nullptr ? m_global->GetValue() : 0.0f;
 }
 
-bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
-  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
-  if (function == nullptr || function->m_callback == nullptr) return false;
-  if ((m_flags & kFlagSwapSubjectAndTarget) != 0) std::swap(subject, target);
-  QRNObjectREFR* runOn = nullptr;
-  switch (m_runOn) {
-    case kRunOnSubject:
-    case kRunOnCombatTarget:
-      runOn = subject;
-      break;
-    case kRunOnTarget:
-      runOn = target;
-      break;
-    default:  // references, aliases, package and event data need a running game
-      break;
-  }
-  double result = 0.0;
-  if (!function->m_callback(runOn, *this, &result)) return false;
+bool QRNConditionItem::Compare(double result) const {
   const double value = GetComparisonValue();
   switch (GetOperator()) {
     case 0: return result == value;
@@ -36,8 +403,178 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
     case 3: return result >= value;
     case 4: return result < value;
     case 5: return result <= value;
-    default: return true;
+    default: return true;  // 6 and 7
   }
+}
+
+bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  QRNObjectREFR* runOn = nullptr;
+  QRNObjectREFR* other = nullptr;
+  switch (m_runOn) {
+    case kRunOnSubject:
+      runOn = subject;
+      other = target;
+      break;
+    case kRunOnTarget:
+      runOn = target;
+      other = subject;
+      break;
+    case kRunOnReference: {
+      runOn = GetRunOnReference();
+      other = target;
+      break;
+    }
+    case kRunOnCombatTarget:
+      runOn = subject;
+      other = subject;
+      break;
+    default:  // linked references, aliases, package and event data need a running game
+      break;
+  }
+  if ((m_flags & kFlagSwapSubjectAndTarget) != 0 && runOn != nullptr && other != nullptr) std::swap(runOn, other);
+  if (m_function == ConditionFunctionTable::kGetIsAliasRef) {
+    // The editor fills no aliases: the alias test itself is false.
+    if (GetComparisonValue() == 0.0f) return true;
+    return Compare(0.0);
+  }
+  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+  if (function == nullptr || function->m_callback == nullptr) return false;
+  if (function->m_referenceFunction != 0 && runOn == nullptr) return false;
+  // Functions the editor does not test pass.
+  if ((function->m_flags & ConditionFunctionTable::kFlagSpeakerBase) == 0) return true;
+  double result = 0.0;
+  if (!function->m_callback(runOn, *this, &result)) return false;
+  return Compare(double(float(result)));
+}
+
+bool QRNConditionItem::IsDifferent(const QRNConditionItem* other) const {
+  if (other == nullptr) return true;
+  const uint32_t mine = (m_flags & kFlagUseGlobal) != 0 ? (m_global != nullptr ? m_global->GetFormID() : m_globalID)
+                                                          : QRNRecordBuffer::FloatBits(m_comparisonValue);
+  const uint32_t theirs = (other->m_flags & kFlagUseGlobal) != 0
+                              ? (other->m_global != nullptr ? other->m_global->GetFormID() : other->m_globalID)
+                              : QRNRecordBuffer::FloatBits(other->m_comparisonValue);
+  if (m_flags != other->m_flags || mine != theirs || m_runOn != other->m_runOn || m_referenceID != other->m_referenceID ||
+      m_thirdValue != other->m_thirdValue || m_function != other->m_function) {
+    return true;
+  }
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
+      if (strcasecmp(m_strings[i].c_str(), other->m_strings[i].c_str()) != 0) return true;
+      continue;
+    }
+    if (m_parameterForms[i] != other->m_parameterForms[i] || m_parameterWords[i] != other->m_parameterWords[i]) return true;
+    if (m_hasString[i] != other->m_hasString[i] || m_strings[i] != other->m_strings[i]) return true;
+  }
+  return false;
+}
+
+void QRNConditionItem::CopyFrom(const QRNConditionItem& other, QRNForm* owner) {
+  if (&other == this) return;
+  const bool bookkeeping = owner != nullptr && !owner->IsTemporary();
+  if (bookkeeping) {
+    for (QRNForm* form : m_parameterForms) {
+      if (form != nullptr) form->RemoveFormUser(owner);
+    }
+  }
+  *this = other;
+  if (bookkeeping) {
+    for (QRNForm* form : m_parameterForms) {
+      if (form != nullptr) form->AddFormUser(owner);
+    }
+  }
+}
+
+QRNCondition::QRNCondition() {
+  if (QRNDataHandler::GetSingletonOrNull() != nullptr) ConditionOwnerMap().Insert(this, nullptr);
+}
+
+QRNCondition::~QRNCondition() {
+  ClearAllItems();
+  if (QRNForm::HasFormMaps()) ConditionOwnerMap().Remove(this);
+}
+
+void QRNCondition::SetOwner(QRNForm* owner) { ConditionOwnerMap().Insert(this, owner); }
+
+QRNForm* QRNCondition::GetOwner() const {
+  QRNForm* owner = nullptr;
+  return ConditionOwnerMap().Lookup(this, owner) ? owner : nullptr;
+}
+
+QRNCondition& QRNCondition::GetClipboard() {
+  static QRNCondition* clipboard = new QRNCondition();
+  return *clipboard;
+}
+
+void QRNCondition::CopyFrom(const QRNCondition& other, QRNForm* owner) {
+  if (&other == this) return;
+  ClearAllItems();
+  for (const QRNConditionItem& item : other.m_items) {
+    QRNConditionItem copy;
+    copy.CopyFrom(item, owner);
+    m_items.push_back(copy);
+  }
+  QRNForm* theirs = other.GetOwner();
+  if (GetOwner() == nullptr && theirs != nullptr && !theirs->IsTemporary()) SetOwner(theirs);
+}
+
+bool QRNCondition::IsDifferent(const QRNCondition& other) const {
+  if (m_items.size() != other.m_items.size()) return true;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].IsDifferent(&other.m_items[i])) return true;
+  }
+  return false;
+}
+
+void QRNCondition::LoadItem(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kConditionCTDA) return;
+  QRNConditionItem item;
+  item.Load(file);
+  m_items.push_back(item);
+}
+
+void QRNCondition::LoadCounted(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kConditionCITC) return;
+  uint32_t count = 0;
+  file->GetChunkDataUInt32(&count);
+  for (uint32_t i = 0; i < count && file->PeekNextChunkType() != 0; ++i) {
+    file->NextChunk();
+    LoadItem(file);
+  }
+}
+
+void QRNCondition::SaveItems() const {
+  for (const QRNConditionItem& item : m_items) item.Save();
+}
+
+void QRNCondition::InitItems(QRNForm* owner) {
+  for (QRNConditionItem& item : m_items) item.InitItem(owner);
+}
+
+void QRNCondition::SaveCounted() const {
+  QRNForm::AddUInt32Chunk(kConditionCITC, uint32_t(m_items.size()), false);
+  SaveItems();
+}
+
+bool QRNCondition::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  // An OR item groups with the items after it up to the first plain one; every group and plain item must pass.
+  bool groupPassed = false;
+  bool inGroup = false;
+  for (const QRNConditionItem& item : m_items) {
+    const bool last = (item.m_flags & QRNConditionItem::kFlagOr) == 0;
+    if (!groupPassed) groupPassed = item.Evaluate(subject, target);
+    inGroup = true;
+    if (last) {
+      if (!groupPassed) return false;
+      groupPassed = false;
+      inGroup = false;
+    }
+  }
+  return !inGroup || groupPassed;
+}
+
+void QRNCondition::BuildDescription(std::string& text) const {
+  for (size_t i = 0; i < m_items.size(); ++i) m_items[i].BuildText(text, i + 1 < m_items.size() ? 255u : 223u);
 }
 
 bool QRNCondition::HasSpeakerBaseItem() const {

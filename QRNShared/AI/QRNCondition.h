@@ -7,8 +7,10 @@
 // only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+class QRNFile;
 class QRNForm;
 class QRNGlobal;
 class QRNObjectREFR;
@@ -16,6 +18,8 @@ class QRNObjectREFR;
 struct QRNConditionItem {
   // Flags byte.
   static constexpr uint8_t kFlagOr = 0x01;
+  static constexpr uint8_t kFlagUseAliases = 0x02;
+  static constexpr uint8_t kFlagUsePackageData = 0x08;
   static constexpr uint8_t kFlagUseGlobal = 0x04;
   static constexpr uint8_t kFlagSwapSubjectAndTarget = 0x10;
   static constexpr uint8_t kOperatorShift = 5;  // bits 5-7: 0 "==" ... 5 "<="
@@ -23,7 +27,11 @@ struct QRNConditionItem {
   // Run-on kinds.
   static constexpr uint8_t kRunOnSubject = 0;
   static constexpr uint8_t kRunOnTarget = 1;
+  static constexpr uint8_t kRunOnReference = 2;
   static constexpr uint8_t kRunOnCombatTarget = 3;
+
+  // A new item runs GetIsID on the subject with "==" and 1.00.
+  QRNConditionItem();
 
   uint16_t m_function = 0;         // 0 to 726
   uint8_t m_flags = 0;
@@ -31,24 +39,129 @@ struct QRNConditionItem {
   float m_comparisonValue = 0.0f;
   QRNGlobal* m_global = nullptr;   // compared instead of the value with kFlagUseGlobal
   QRNForm* m_parameterForms[2] = {nullptr, nullptr};  // form parameters
+  // As read from the file (and written back): the parameter words (form IDs
+  // for form parameters, 0 for string ones), the global's form ID, the run-on
+  // reference's form ID and the third value.
+  uint32_t m_parameterWords[2] = {0, 0};
+  uint32_t m_globalID = 0;
+  uint32_t m_referenceID = 0;
+  int32_t m_thirdValue = -1;
+  // The texts of CIS1 and CIS2: a string parameter's, or one that followed a
+  // parameter of another type (kept and written back).
+  std::string m_strings[2];
+  bool m_hasString[2] = {false, false};
+
+  static constexpr uint32_t kRecordSize = 32;
+  static constexpr uint32_t kMaxStringLength = 260;
+
+  // Chooses the function by opcode (0x1000-0x12D6) or index (0-726); anything
+  // else changes nothing (false). The parameters are cleared and the
+  // function's defaults applied: operator, value (only without the
+  // use-global flag) and for some functions parameter 1.
+  bool SetFunction(uint32_t opcodeOrIndex);
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
   void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }
   // The value compared with: the global's when the use-global flag is set (0 without a global).
   float GetComparisonValue() const;
-  // Runs the function on the item's subject and compares; false when the
-  // function is not in the table or gives no result. Operators 6 and 7 pass.
+  // Runs the function on the reference the run-on kind names (subject and
+  // target exchanged with the swap flag when both exist) and compares.
+  // False for a function that is no condition function, and for one that
+  // needs a reference when there is none; true for a function the editor
+  // does not test. GetIsAliasRef is true with the value 0, else its false
+  // result is compared. Operators 6 and 7 pass.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // After all data files are loaded, with the owning form (may be null):
+  // the form parameters that the parameter mode does not bind and the
+  // global become forms, the run-on reference's ID is taken into the load
+  // order (the owner becomes the forms' user); what does
+  // not resolve is reported (MASTERFILE) and left null, as is an item whose
+  // function is no condition function (the item stays).
+  void InitItem(QRNForm* owner);
+  // 0 none, 1 aliases, 2 package data (from the flags).
+  uint32_t GetParameterMode() const;
+  // Whether the parameter is held by the mode (an alias or package data index, not a form).
+  bool IsParameterBound(uint32_t position) const;
+  // The reference of the run-on reference's form ID, looked up each time
+  // (a deleted reference is never reached through the item); null for none.
+  QRNObjectREFR* GetRunOnReference() const;
+  // Appends the item's text; parts are bits: 0x01 "OnTarget" (run on the
+  // target), 0x80 "OnRef" (run on a reference), 0x40 the parentheses, 0x02
+  // the function name, 0x04 the parameters (short form), 0x08 the operator,
+  // 0x10 the value or global, 0x20 the connector " OR " / " AND ".
+  void BuildText(std::string& text, uint32_t parts) const;
+  // One parameter's display text ("UNKNOWN" for a type without one); the
+  // short form names a form by its editor ID only.
+  std::string GetParameterText(uint32_t position, bool shortForm) const;
+  // The parameters' texts joined by ", "; "NONE" for a function without parameters.
+  std::string GetParametersText(bool shortForm) const;
+  // "==" ... "<=" for 0-5, "" for any other operator.
+  static const char* GetOperatorText(uint8_t op);
+  // Different in flags, value (raw bits), run-on kind, reference, third
+  // value, function or a parameter (texts compared ignoring case); a
+  // missing other item is different.
+  bool IsDifferent(const QRNConditionItem* other) const;
+  // Takes the other item's fields; a non-temporary owner stops using this
+  // item's parameter forms and becomes a user of the new ones.
+  void CopyFrom(const QRNConditionItem& other, QRNForm* owner);
+  // The result compared with the comparison value by the operator.
+  bool Compare(double result) const;
+
+  // Reads the current CTDA (byte-swapped for a file in the other byte
+  // order) and the CIS1/CIS2 that follow it; the cursor stays on the last
+  // sub-record read. A CTDA shorter than 32 bytes fills the leading bytes of
+  // a zeroed record whose third value is -1 (reported, AI); a string
+  // parameter without its text is reported (AI) and stays empty.
+  void Load(QRNFile* file);
+  // Writes the CTDA (a form parameter set in m_parameterForms as its form's
+  // ID, the global's ID with the use-global flag), then CIS1/CIS2 for each
+  // string parameter and each text kept with the item.
+  void Save() const;
 };
 
 class QRNCondition {
  public:
-  QRNCondition() = default;
+  // An empty list, entered in the owner map without owner while the data
+  // handler exists. A list is neither copied nor moved: its address is its key.
+  QRNCondition();
+  // Leaves the owner map while the form maps exist.
+  ~QRNCondition();
+  QRNCondition(const QRNCondition&) = delete;
+  QRNCondition& operator=(const QRNCondition&) = delete;
+
+  // The form that owns the list, in the one owner map of all lists.
+  void SetOwner(QRNForm* owner);
+  QRNForm* GetOwner() const;
+  // The list the conditions panel copies to and pastes from (no owner).
+  static QRNCondition& GetClipboard();
+  // The other list's items copied in place of this list's; a list without
+  // a registered owner takes the other's owner unless that is a temporary form.
+  void CopyFrom(const QRNCondition& other, QRNForm* owner);
+  // Different in length or in any item at the same position.
+  bool IsDifferent(const QRNCondition& other) const;
+  void ClearAllItems() { m_items.clear(); }
 
   void AppendItem(const QRNConditionItem& item) { m_items.push_back(item); }
+  // Appends the item of the current sub-record when it is a CTDA; other sub-records are left alone.
+  void LoadItem(QRNFile* file);
+  // Reads the current CITC count, then that many items from the sub-records
+  // after it (stopping at the end of the record; a sub-record that is no CTDA is passed over).
+  void LoadCounted(QRNFile* file);
+  // Every item in order.
+  void SaveItems() const;
+  // InitItem of every item, with the owning form.
+  void InitItems(QRNForm* owner);
+  // "CITC" with the item count, then the items.
+  void SaveCounted() const;
   const std::vector<QRNConditionItem>& GetItems() const { return m_items; }
   bool IsEmpty() const { return m_items.empty(); }
 
+  // The whole list: OR items group with the items after them up to the
+  // first plain one; evaluation stops at the first failing group or item,
+  // and skips the rest of a group once a member passed. Empty: true.
+  bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // Every item's text with all parts (255), the last without its connector (223).
+  void BuildDescription(std::string& text) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
   // Evaluates the list for one function index: items of that function and

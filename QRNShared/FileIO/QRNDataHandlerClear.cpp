@@ -6,6 +6,7 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -28,7 +29,7 @@ namespace {
 
 // Types whose forms the per-type walk of ClearData does not destroy: game
 // settings are static objects, magic effects and regions were destroyed by
-// their lists, actor values by their table.
+// their lists. The actor values' table deletes its own infos.
 bool IsOwnedElsewhere(uint8_t formType, QRNForm* form) {
   switch (formType) {
     case kFormTypeGMST: return dynamic_cast<GameSetting*>(form) != nullptr;
@@ -139,6 +140,9 @@ bool QRNDataHandler::ClearData() {
   }
   m_badForms.Clear(true);
   QRNBuiltInForms::ClearPointers();
+
+  // The actor values go with the data; the next load registers them again.
+  if (ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) actorValues->Clear();
 
   // Leak sweep over the form-ID map: game settings and the default object
   // manager outlive the clear (their form ID becomes 0); anything else is reported.

@@ -240,6 +240,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
 
   ClearData();
   GetMagicEffectsToInit().RemoveAll();
+  // The fixed actor values exist before any record is read: each AVIF loads into its registered form.
+  if (ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) actorValues->Fill();
   SetFormMapBashed(false);
 
   std::vector<QRNFile*> files = CopyFileList(GetFiles());
@@ -367,8 +369,10 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
     if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList) continue;
     InitFormsOfType(uint8_t(type));
   }
-  for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
-    if (ActorValueInfo* info = GetActorValueInfo(index)) info->InitItem();
+  if (const ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) {
+    for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
+      if (ActorValueInfo* info = actorValues->Get(index)) info->InitItem();
+    }
   }
 
   QRNLoadContext::SetStatusText("读取档案...初始化主题...");

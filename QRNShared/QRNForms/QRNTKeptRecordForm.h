@@ -84,9 +84,9 @@ class QRNTKeptRecordForm : public Base {
 extern template class QRNTKeptRecordForm<QRNForm>;
 extern template class QRNTKeptRecordForm<QRNFormIDListView>;
 
-// A form of a form-ID list window whose record is kept as read (image
-// spaces, image space modifiers, actor value information until their classes
-// read their own sub-records). The list window's working copy copies and
+// A form of a form-ID list window whose record is kept as read, for a
+// listed type whose class does not read its own sub-records yet (every
+// listed type reads its own now). The list window's working copy copies and
 // compares the kept record with the form's components.
 class QRNListedKeptRecordForm : public QRNTKeptRecordForm<QRNFormIDListView> {
  public:

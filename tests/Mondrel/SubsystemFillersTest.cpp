@@ -26,6 +26,7 @@
 namespace {
 
 using Entries = std::vector<std::pair<std::string, intptr_t>>;
+using Entry = std::pair<std::string, intptr_t>;
 
 Entries EntriesOf(HWND combo) {
   Entries entries;
@@ -50,7 +51,7 @@ struct Fixture {
   uint32_t nextID = 0x900;
   ~Fixture() {
     DestroyWindow(parent);
-    ClearActorValueInfos();
+    ActorValueTable::GetSingleton()->Clear();
     MiscStatManager::Clear();
     handler->ClearData();
   }
@@ -77,12 +78,6 @@ struct Fixture {
     return spell;
   }
 };
-
-void RegisterValue(uint32_t index, const char* name, uint32_t flags, const char* fullName = nullptr) {
-  auto info = std::make_unique<ActorValueInfo>(name, flags);
-  if (fullName != nullptr) info->SetFullName(fullName);
-  ASSERT_TRUE(RegisterActorValueInfo(index, std::move(info)));
-}
 
 }  // namespace
 
@@ -148,28 +143,24 @@ TEST(SubsystemFillers, MagicEffectsComeFirstByFullNameThenByEditorID) {
 
 TEST(SubsystemFillers, ActorValueCombosListTheRegisteredValuesByTheirRules) {
   Fixture f;
-  RegisterValue(0, "Aggression", 0x44100);
-  static const char* const kSteps[] = {"Unaggressive", "Aggressive", "Very Aggressive", "Frenzied"};
-  GetActorValueInfo(0)->SetEnumerationTexts(kSteps, 4);
-  RegisterValue(6, "OneHanded", 0xC0010, "单手");
-  RegisterValue(18, "Alteration", 0xC0012);
-  RegisterValue(40, "PoisonResist", 0x8000);
-  RegisterValue(46, "PerceptionCondition", 0x22820);
-  RegisterValue(158, "DEPRECATED01", 0x2000);
-  EXPECT_FALSE(RegisterActorValueInfo(6, std::make_unique<ActorValueInfo>("Again", 0)));
-  EXPECT_FALSE(RegisterActorValueInfo(164, std::make_unique<ActorValueInfo>("Past", 0)));
+  ActorValueTable::GetSingleton()->Fill();
+  GetActorValueInfo(6)->SetFullName("单手");
   EXPECT_EQ(GetActorValueInfo(164), nullptr);
   EXPECT_STREQ(GetActorValueName(6), "单手");
   EXPECT_STREQ(GetActorValueName(18), "Alteration");
   EXPECT_STREQ(GetActorValueStoredName(6), "OneHanded");
-  EXPECT_EQ(GetActorValueName(7), nullptr);
+  EXPECT_EQ(GetActorValueName(200), nullptr);
 
+  // Every value but those with flag 0x2000 (46-52, 59, 158-162), by index.
   QRNDialog::FillActorValueComboBox(f.combo, true, true);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0},
-                                         {"Aggression", 0},
-                                         {"OneHanded", 6},
-                                         {"Alteration", 18},
-                                         {"PoisonResist", 40}}));  // 46 and 158 carry 0x2000
+  const Entries all = EntriesOf(f.combo);
+  ASSERT_EQ(all.size(), 152u);
+  EXPECT_EQ(all[0], (Entry{" NONE ", 0}));
+  EXPECT_EQ(all[1], (Entry{"Aggression", 0}));
+  EXPECT_EQ(all[7], (Entry{"OneHanded", 6}));
+  EXPECT_EQ(all[46], (Entry{"DiseaseResist", 45}));
+  EXPECT_EQ(all[47], (Entry{"Paralysis", 53}));
+  EXPECT_EQ(all[151], (Entry{"ReflectDamage", 163}));
   EXPECT_EQ(QRNDialog::FillActorValueEnumComboBox(f.combo, 0, true, true), 4);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0},
                                          {"Unaggressive", 0},
@@ -180,13 +171,28 @@ TEST(SubsystemFillers, ActorValueCombosListTheRegisteredValuesByTheirRules) {
   EXPECT_TRUE(EntriesOf(f.combo).empty());
 
   QRNDialog::FillSkillComboBox(f.combo, true);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", -1}, {"单手", 6}, {"Alteration", 18}}));
+  const Entries skills = EntriesOf(f.combo);
+  ASSERT_EQ(skills.size(), 19u);
+  EXPECT_EQ(skills[1], (Entry{"单手", 6}));
+  EXPECT_EQ(skills[18], (Entry{"Enchanting", 23}));
   QRNDialog::FillMagicSkillComboBox(f.combo, true);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", -1}, {"Alteration", 18}}));
+  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", -1},
+                                         {"Alteration", 18},
+                                         {"Conjuration", 19},
+                                         {"Destruction", 20},
+                                         {"Illusion", 21},
+                                         {"Restoration", 22}}));
   QRNDialog::FillActorValueRangeComboBox(f.combo, true, true, QRNDialog::ActorValueRange::kResistances);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", -1}, {"PoisonResist", 40}}));
+  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", -1},
+                                         {"DamageResist", 39},
+                                         {"PoisonResist", 40},
+                                         {"FireResist", 41},
+                                         {"ElectricResist", 42},
+                                         {"FrostResist", 43},
+                                         {"MagicResist", 44}}));
   QRNDialog::FillActorValueRangeComboBox(f.combo, true, false, QRNDialog::ActorValueRange::kConditions);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{"PerceptionCondition", 46}}));
+  EXPECT_EQ(EntriesOf(f.combo).size(), 7u);
+  EXPECT_EQ(EntriesOf(f.combo)[0], (Entry{"PerceptionCondition", 46}));
 
   ActorValueInfo* alteration = GetActorValueInfo(18);
   alteration->SetEditorID("AVAlteration");

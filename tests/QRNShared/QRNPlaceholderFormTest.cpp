@@ -14,6 +14,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+#include "QRNShared/QRNForms/QRNTKeptRecordForm.h"
 #include "QRNShared/FormsTestSupport.h"
 
 namespace {
@@ -60,6 +61,23 @@ std::unique_ptr<QRNForm> LoadRecord(TemporaryWorkingFolder& folder, const std::s
   form->ClearFileList();  // the file object ends here
   return form;
 }
+
+// Makes the actor value type's forms listed kept records while it lives: no
+// listed type of the program is kept as read any more, the listed kept
+// record stays for the next one.
+class ListedKeptFactoryScope : public IFormFactory {
+ public:
+  ListedKeptFactoryScope() : IFormFactory("ActorValueInfo"), m_previous(GetFormFactory(kFormTypeAVIF)) {
+    SetFormFactory(kFormTypeAVIF, this);
+  }
+  ~ListedKeptFactoryScope() override { SetFormFactory(kFormTypeAVIF, m_previous); }
+  QRNForm* Create() override { return new QRNListedKeptRecordForm(kFormTypeAVIF); }
+  const char* GetName() const override { return "ActorValueInfo"; }
+  uint8_t GetFormType() const override { return kFormTypeAVIF; }
+
+ private:
+  IFormFactory* m_previous;
+};
 
 }  // namespace
 
@@ -206,7 +224,8 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
   struct Case {
     char signature[5];
   };
-  // Actor value information is the listed type still kept as read (image spaces and their modifiers read their own).
+  // A listed form kept as read (no listed type of the program is any more: the test's factory makes one).
+  ListedKeptFactoryScope listedKept;
   for (const Case& c : {Case{"AVIF"}}) {
     const char* signature = c.signature;
     const std::string original =
@@ -281,6 +300,7 @@ TEST(QRNPlaceholderForm, KeptRecordsDifferingOnlyInTheirEditorIDBytesAreDifferen
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string tail = Bytes().Chunk("DATA", Pattern(20)).Get();
+  ListedKeptFactoryScope listedKept;
   std::unique_ptr<QRNForm> first =
       LoadRecord(folder, Record("AVIF", 0x00012EB7, Bytes().Chunk("EDID", std::string("First", 6)).Raw(tail).Get()));
   std::unique_ptr<QRNForm> second =

@@ -1,5 +1,6 @@
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 
+#include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
@@ -11,7 +12,6 @@ void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunActorValueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunGameplayCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -19,6 +19,17 @@ void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The actor values' abbreviation export and import.
+void RunActorValueCommand(HWND window, uint32_t command) {
+  if (command == ActorValueDialog::kExportCommand) {
+    ActorValueDialog::RunExport(window);
+  } else if (command == ActorValueDialog::kImportCommand) {
+    ActorValueDialog::RunImport(window);
+  } else {
+    ReportCommandNotAvailable(command);
+  }
+}
 
 // The Cells window and the two place viewers are built; the other cell tools are not yet.
 void RunCellToolCommand(HWND, uint32_t command) {

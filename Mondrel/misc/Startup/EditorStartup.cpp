@@ -332,6 +332,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterGameSettings();
+  // The 164 actor values exist before any data is read.
+  ActorValueTable::Startup();
   // The kinds of reference event callback a save may hold.
   RegisterEventCallbackFactories();
   // The editor's dialog code of the form classes that cannot include it.

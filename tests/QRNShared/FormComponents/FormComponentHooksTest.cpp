@@ -144,16 +144,15 @@ TEST(FormComponentHooks, TheInstalledHooksAnswerAsTheirProviders) {
   }
 
   // The AI attribute combos take the actor value's step names.
-  static const char* const kSteps[] = {"Unaggressive", "Aggressive", "Very Aggressive", "Frenzied"};
-  auto info = std::make_unique<ActorValueInfo>("Aggression", ActorValueInfo::kFlagHasEnumeration);
-  info->SetEnumerationTexts(kSteps, 4);
-  ASSERT_TRUE(RegisterActorValueInfo(0, std::move(info)));
+  ActorValueTable::GetSingleton()->Fill();
   const AIAttributeNamesFunction names = GetAIAttributeNamesFunction();
   ASSERT_NE(names, nullptr);
   EXPECT_STREQ(names(0, 2), "Very Aggressive");
   EXPECT_EQ(names(0, 4), nullptr);
-  EXPECT_EQ(names(1, 0), nullptr);  // no info for confidence
-  ClearActorValueInfos();
+  EXPECT_STREQ(names(1, 4), "Foolhardy");
+  EXPECT_EQ(names(2, 0), nullptr);  // energy has no steps
+  EXPECT_EQ(names(164, 0), nullptr);
+  ActorValueTable::GetSingleton()->Clear();
 }
 
 namespace {

@@ -1,0 +1,322 @@
+// Evaluating condition items and lists in the editor: the run-on reference,
+// functions the editor tests, passes or cannot run, GetIsAliasRef without
+// aliases, operators 6 and 7, and the OR groups of a list; a new item's
+// defaults and a chosen function's; the resolution after loading; the texts
+// of items and lists.
+
+#include "QRNShared/AI/QRNCondition.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+struct ConditionEvaluationWorld {
+  HandlerTestScope handler;
+  QRNPlaceholderForm barrel{kFormTypeSTAT};
+  QRNPlaceholderForm crate{kFormTypeSTAT};
+  QRNObjectREFR* subject = new QRNObjectREFR();
+  ConditionEvaluationWorld() { subject->SetBaseObject(&barrel); }
+  ~ConditionEvaluationWorld() { QRNObjectREFR::Release(subject); }
+
+  static QRNConditionItem Item(uint16_t function, QRNForm* parameter, float value, uint8_t op = 0, bool orFlag = false) {
+    QRNConditionItem item;
+    item.m_function = function;
+    item.m_parameterForms[0] = parameter;
+    item.m_comparisonValue = value;
+    item.SetOperator(op);
+    if (orFlag) item.m_flags |= QRNConditionItem::kFlagOr;
+    return item;
+  }
+};
+
+}  // namespace
+
+TEST(ConditionEvaluation, ItemsPassFailOrRunByTheirFunction) {
+  ConditionEvaluationWorld w;
+  using W = ConditionEvaluationWorld;
+  struct Case {
+    const char* name;
+    QRNConditionItem item;
+    bool withSubject;
+    bool result;
+  };
+  QRNConditionItem onTarget = W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f);
+  onTarget.m_runOn = QRNConditionItem::kRunOnTarget;
+  QRNConditionItem swapped = onTarget;
+  swapped.m_flags |= QRNConditionItem::kFlagSwapSubjectAndTarget;
+  const Case cases[] = {
+      {"GetIsID of the base", W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f), true, true},
+      {"GetIsID of another base", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f), true, false},
+      {"GetIsID != 0 of another base", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 0.0f, 1), true, false},
+      {"operator 6", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f, 6), true, true},
+      {"operator 7", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f, 7), true, true},
+      {"a reference function without a subject", W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f), false, false},
+      {"a function the editor does not test", W::Item(576, nullptr, 9.0f, 2), true, true},
+      {"no condition function", W::Item(0, nullptr, 1.0f), true, false},
+      {"GetIsFormType has no evaluator", W::Item(ConditionFunctionTable::kGetIsFormType, nullptr, 1.0f), true, false},
+      {"GetIsAliasRef == 0", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 0.0f), true, true},
+      {"GetIsAliasRef == 1", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f), true, false},
+      {"GetIsAliasRef != 1", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f, 1), true, true},
+      {"an index past the table", W::Item(800, nullptr, 1.0f), true, false},
+      {"on the target", onTarget, true, false},
+      {"on the target, swapped with the subject", swapped, true, true},
+  };
+  QRNObjectREFR* target = new QRNObjectREFR();
+  target->SetBaseObject(&w.crate);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.item.Evaluate(c.withSubject ? w.subject : nullptr, target), c.result) << c.name;
+  }
+  QRNObjectREFR::Release(target);
+}
+
+TEST(ConditionEvaluation, ListsCombineOrGroupsAndPlainItems) {
+  ConditionEvaluationWorld w;
+  const QRNConditionItem yes = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f);
+  const QRNConditionItem no = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f);
+  QRNConditionItem yesOr = yes;
+  yesOr.m_flags |= QRNConditionItem::kFlagOr;
+  QRNConditionItem noOr = no;
+  noOr.m_flags |= QRNConditionItem::kFlagOr;
+  struct Case {
+    const char* name;
+    std::vector<QRNConditionItem> items;
+    bool result;
+  };
+  const Case cases[] = {
+      {"empty", {}, true},
+      {"A or B, A true", {yesOr, no}, true},
+      {"A or B, both false", {noOr, no}, false},
+      {"A and B, A false", {no, yes}, false},
+      {"A and B", {yes, yes}, true},
+      {"(A or B) and C, C false", {noOr, yes, no}, false},
+      {"(A or B) and (C or D)", {noOr, yes, yesOr, no}, true},
+      {"(A or B) and (C or D), second group false", {yesOr, no, noOr, no}, false},
+      {"a trailing OR, its group true", {yes, noOr, yesOr}, true},
+      {"a trailing OR, its group false", {yes, noOr}, false},
+  };
+  for (const Case& c : cases) {
+    QRNCondition list;
+    for (const QRNConditionItem& item : c.items) list.AppendItem(item);
+    EXPECT_EQ(list.Evaluate(w.subject, nullptr), c.result) << c.name;
+  }
+}
+
+TEST(ConditionEvaluation, ANewItemRunsGetIsIDAndChoosingAFunctionAppliesItsDefaults) {
+  QRNConditionItem item;
+  EXPECT_EQ(item.m_function, ConditionFunctionTable::kGetIsID);
+  EXPECT_EQ(item.GetOperator(), 0);
+  EXPECT_EQ(item.m_comparisonValue, 1.0f);
+  EXPECT_EQ(item.m_thirdValue, -1);
+  EXPECT_EQ(item.m_runOn, QRNConditionItem::kRunOnSubject);
+  struct Case {
+    uint32_t chosen;
+    bool useGlobal;
+    uint16_t function;
+    uint8_t op;
+    float value;
+    uint32_t parameter;
+  };
+  const Case cases[] = {
+      {1, false, 1, 4, 100.0f, 0},          // GetDistance by index: "<" 100.00
+      {0x1001, true, 1, 4, 7.0f, 0},        // by opcode, with a global: the value stays
+      {0x106B, false, 107, 1, 0.0f, 0},     // GetKnockedState "!=" 0.00
+      {247, false, 247, 0, 1.0f, 41},       // GetIsUsedItemType, parameter 41
+      {614, false, 614, 0, 1.0f, 0x10000},  // IsFurnitureEntryType
+      {14, false, 14, 2, 7.0f, 0},          // GetActorValue keeps operator and value
+  };
+  for (const Case& c : cases) {
+    QRNConditionItem chosen;
+    chosen.SetOperator(2);
+    chosen.m_comparisonValue = 7.0f;
+    chosen.m_parameterWords[1] = 99;
+    if (c.useGlobal) chosen.m_flags |= QRNConditionItem::kFlagUseGlobal;
+    ASSERT_TRUE(chosen.SetFunction(c.chosen)) << c.chosen;
+    EXPECT_EQ(chosen.m_function, c.function) << c.chosen;
+    EXPECT_EQ(chosen.GetOperator(), c.op) << c.chosen;
+    EXPECT_EQ(chosen.m_comparisonValue, c.value) << c.chosen;
+    EXPECT_EQ(chosen.m_parameterWords[0], c.parameter) << c.chosen;
+    EXPECT_EQ(chosen.m_parameterWords[1], 0u) << c.chosen;
+  }
+  for (uint32_t invalid : {727u, 0xFFFu, 0x12D7u}) {
+    QRNConditionItem unchanged;
+    EXPECT_FALSE(unchanged.SetFunction(invalid)) << invalid;
+    EXPECT_EQ(unchanged.m_function, ConditionFunctionTable::kGetIsID) << invalid;
+  }
+}
+
+TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
+  ReportCapture capture;
+  ConditionEvaluationWorld w;
+  QRNPlaceholderForm owner(kFormTypeSTAT);
+  owner.SetFormID(0x850, true);
+  owner.SetEditorID("ConditionOwner");
+  auto* loose = new QRNObjectREFR();
+  loose->SetFormID(0x860, true);
+  auto* persistent = new QRNObjectREFR();
+  persistent->SetFormID(0x861, true);
+  persistent->SetFlags(persistent->GetFlags() | QRNForm::kFlagPersistent);
+  auto* exterior = new QRNObjectCELL();
+  exterior->SetFormID(0x862, true);
+  exterior->SetEditorID("OpenField");
+  exterior->SetInterior(false);
+  exterior->AllocateCellData();
+  exterior->SetGridCoordinates(3, -2);
+  w.barrel.SetFormID(0x863, true);
+  const std::string ownerText = "Form " + std::string(owner.GetTypeName()) + " ConditionOwner (00000850)";
+  struct Case {
+    const char* name;
+    uint16_t function;
+    uint32_t word;
+    uint8_t runOn;
+    uint32_t reference;
+    uint32_t global;
+    bool withOwner;
+    std::string warning;  // "" for none
+    bool parameterFound;
+  };
+  const Case cases[] = {
+      {"a form parameter", ConditionFunctionTable::kGetIsID, 0x863, 0, 0, 0, true, "", true},
+      {"a missing form parameter", ConditionFunctionTable::kGetIsID, 0x870, 0, 0, 0, true,
+       "Unable to find Function Info QRNForm (00000870) in QRNConditionItem Parameter Init for", false},
+      {"an exterior cell, kept", 67, 0x862, 0, 0, 0, true,
+       "Invalid Function Info Cell (00000862) 'OpenField' (3, -2) in QRNConditionItem Parameter for", true},
+      {"a non-persistent reference", 136, 0x860, 0, 0, 0, true,
+       "Non-Persistent Function Info Reference (00000860) in QRNConditionItem Parameter for", true},
+      {"a persistent reference", 136, 0x861, 0, 0, 0, true, "", true},
+      {"a run-on reference", ConditionFunctionTable::kGetIsID, 0, 2, 0x861, 0, true, "", false},
+      {"a missing run-on reference", ConditionFunctionTable::kGetIsID, 0, 2, 0x871, 0, true,
+       "Could not find reference (00000871) for condition item on owner form " + std::string(owner.GetTypeName()) +
+           " 'ConditionOwner' (00000850).",
+       false},
+      {"a missing run-on reference without owner", ConditionFunctionTable::kGetIsID, 0, 2, 0x871, 0, false,
+       "Could not find reference (00000871) for condition item on UNKNOWN owner.", false},
+      {"no condition function", 0, 0, 0, 0, 0, true,
+       ownerText + " in file  contains bad condition item data. Function \"GetWantBlocking\" is not a condition function.",
+       false},
+      {"a missing global", ConditionFunctionTable::kGetIsID, 0, 0, 0, 0x872, true,
+       "Unable to find Value QRNGlobal (00000872) in QRNConditionItem Init for form:\n\n" + ownerText + ".", false},
+  };
+  for (const Case& c : cases) {
+    capture.m_reports.clear();
+    QRNConditionItem item;
+    item.SetFunction(c.function);
+    item.m_parameterWords[0] = c.word;
+    item.m_runOn = c.runOn;
+    item.m_referenceID = c.reference;
+    if (c.global != 0) {
+      item.m_flags |= QRNConditionItem::kFlagUseGlobal;
+      item.m_globalID = c.global;
+    }
+    item.InitItem(c.withOwner ? &owner : nullptr);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(capture.m_reports.empty()) << c.name << ": " << capture.m_reports[0].m_text;
+    } else {
+      EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::MasterFile)), 1) << c.name;
+    }
+    EXPECT_EQ(item.m_parameterForms[0] != nullptr, c.parameterFound) << c.name;
+    if (c.runOn == 2) {
+      EXPECT_EQ(item.GetRunOnReference() != nullptr, c.warning.empty()) << c.name;
+    }
+  }
+  // With aliases a reference parameter is an alias ID, never a form.
+  QRNConditionItem alias;
+  alias.SetFunction(136);
+  alias.m_flags |= QRNConditionItem::kFlagUseAliases;
+  alias.m_parameterWords[0] = 0x860;
+  alias.InitItem(&owner);
+  EXPECT_EQ(alias.m_parameterForms[0], nullptr);
+  EXPECT_TRUE(alias.IsParameterBound(0));
+  delete exterior;
+  QRNObjectREFR::Release(loose);
+  QRNObjectREFR::Release(persistent);
+}
+
+TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
+  ConditionEvaluationWorld w;
+  w.barrel.SetEditorID("Barrel01");
+  QRNGlobal global;
+  global.SetEditorID("GateOpen");
+  QRNConditionItem first = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f, 0, true);
+  QRNConditionItem second = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsRace, nullptr, 0.0f, 3);
+  second.m_runOn = QRNConditionItem::kRunOnTarget;
+  second.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  second.m_global = &global;
+  QRNConditionItem third = ConditionEvaluationWorld::Item(14, nullptr, 5.0f, 4);
+  third.m_runOn = QRNConditionItem::kRunOnReference;
+  QRNCondition list;
+  for (const QRNConditionItem& item : {first, second, third}) list.AppendItem(item);
+  std::string text;
+  list.BuildDescription(text);
+  EXPECT_EQ(text, "(GetIsID Barrel01 == 1.00) OR OnTarget(GetIsRace INVALID >= Global: 'GateOpen') AND "
+                  "OnRef(GetActorValue NONE < 5.00)");
+  struct Case {
+    uint32_t parts;
+    const char* text;
+  };
+  const Case cases[] = {{0x02, "GetIsID "}, {0x04, "Barrel01 "}, {0x08, "== "}, {0x10, "1.00"}, {0x20, " OR "},
+                        {0x40, "()"},       {0x01, ""},          {0x80, ""}};
+  for (const Case& c : cases) {
+    std::string part;
+    first.BuildText(part, c.parts);
+    EXPECT_EQ(part, c.text) << c.parts;
+  }
+  EXPECT_EQ(first.GetParameterText(0, false), std::string(w.barrel.GetTypeName()) + ": 'Barrel01'");
+  second.m_flags &= uint8_t(~QRNConditionItem::kFlagUseGlobal);
+  std::string none;
+  second.BuildText(none, 0x10);
+  EXPECT_EQ(none, "0.00");
+  EXPECT_STREQ(QRNConditionItem::GetOperatorText(6), "");
+}
+
+TEST(ConditionEvaluation, ListsKnowTheirOwnersAndCopyAndCompareTheirItems) {
+  ConditionEvaluationWorld w;
+  QRNPlaceholderForm owner(kFormTypeSTAT);
+  QRNPlaceholderForm working(kFormTypeSTAT);
+  working.MakeTemporary();
+  QRNCondition source;
+  EXPECT_EQ(source.GetOwner(), nullptr);
+  source.SetOwner(&owner);
+  EXPECT_EQ(source.GetOwner(), &owner);
+  source.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f));
+  source.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsRace, nullptr, 1.0f));
+  // A copy into a list without owner takes the source's owner; one whose owner is temporary does not.
+  QRNCondition copy;
+  copy.CopyFrom(source, nullptr);
+  EXPECT_EQ(copy.GetOwner(), &owner);
+  EXPECT_FALSE(copy.IsDifferent(source));
+  QRNCondition fromWorking;
+  QRNCondition temporarySource;
+  temporarySource.SetOwner(&working);
+  fromWorking.CopyFrom(temporarySource, nullptr);
+  EXPECT_EQ(fromWorking.GetOwner(), nullptr);
+  // A prefix is different; so is any changed field.
+  QRNCondition prefix;
+  prefix.AppendItem(source.GetItems()[0]);
+  EXPECT_TRUE(prefix.IsDifferent(source));
+  EXPECT_TRUE(source.IsDifferent(prefix));
+  QRNConditionItem changed = source.GetItems()[0];
+  EXPECT_FALSE(changed.IsDifferent(&source.GetItems()[0]));
+  changed.m_thirdValue = 4;
+  EXPECT_TRUE(changed.IsDifferent(&source.GetItems()[0]));
+  EXPECT_TRUE(changed.IsDifferent(nullptr));
+  QRNConditionItem text;
+  text.SetFunction(629);
+  QRNConditionItem otherCase = text;
+  text.m_strings[1] = "::Count";
+  otherCase.m_strings[1] = "::COUNT";
+  EXPECT_FALSE(text.IsDifferent(&otherCase));
+  // The clipboard is one list of no owner.
+  EXPECT_EQ(&QRNCondition::GetClipboard(), &QRNCondition::GetClipboard());
+  EXPECT_EQ(QRNCondition::GetClipboard().GetOwner(), nullptr);
+}
