@@ -130,4 +130,8 @@ class hkpRigidBody : public hkpEntity {
 
  private:
   float m_maxLinearVelocity = 200.0f;
+ public:
+  // The angular velocity (radians per second about the world axes).
+  hkVector4 getAngularVelocity() const;
+  void setAngularVelocity(const hkVector4& velocity);
 };

@@ -12,6 +12,7 @@
 
 class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
+class hkpCollisionFilter;
 class hkpEntity;
 class hkpShape;
 class hkpSimpleShapePhantom;
@@ -136,4 +137,26 @@ class hkpWorld {
  private:
   // Holds every rigid body within its speed limit (after a step).
   void ClampSpeeds();
+
+ public:
+  // The filter asked for every pair the broad phase finds and for filtered
+  // rays (null: everything collides). Not owned; it must outlive its use.
+  void setCollisionFilter(const hkpCollisionFilter* filter);
+  const hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
+  // Asks the filter again for the entity's pairs after its filter info changed.
+  void updateCollisionFilterOnEntity(hkpEntity* entity);
+  // Every hit of a ray whose filter info the filter lets meet the body,
+  // into collector (added after what it holds), nearest first.
+  void castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo, hkpAllRayHitCollector& collector) const;
+  // Advances the simulation by exactly one step of seconds (0 or less does nothing).
+  void stepFixed(float seconds);
+  // Seconds simulated since the world was made.
+  double getCurrentTime() const { return m_currentTime; }
+  // The solver's iterations per step (at least 1) and its stiffness tau.
+  void setSolverParameters(int iterations, float tau);
+  int getSolverIterations() const;
+
+ private:
+  const hkpCollisionFilter* m_filter = nullptr;
+  double m_currentTime = 0.0;
 };

@@ -41,6 +41,7 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/IOManager.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QXHavok/phxWorld.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceSystem.h"
 
@@ -227,6 +228,7 @@ void ShutdownEditor() {
   ShutdownAnimationSystem();
   // The cells' exterior physics world, once no cell holds it.
   QRNObjectCELL::ReleaseWorldPhysics();
+  phxWorld::ShutdownPhysics();
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
   // Diagnostics; the other editors no longer see this one's windows.

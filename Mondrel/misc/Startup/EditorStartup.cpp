@@ -52,6 +52,7 @@
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXHavok/phxWorld.h"
 #include "QXResource/QXSearchPath.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
@@ -191,6 +192,7 @@ void ShutdownEarly() {
 void ClassFailureExit() {
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
+  phxWorld::ShutdownPhysics();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -407,6 +409,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
 
   // The model database; the cells' exterior physics world.
   QRNModelDB::Init();
+  phxWorld::InitPhysics();
   QRNObjectCELL::InitWorldPhysics();
   QRNObjectREFR::InstallPhysicsCallbacks();
   InitAnimationSystem();
