@@ -22,6 +22,7 @@ phxWorldINI fMaxTime(0.0f, "fMaxTime:HAVOK");
 phxWorldINI fMaxTimeComplex(0.0f, "fMaxTimeComplex:HAVOK");
 phxWorldINI uMaxNumPhysicsStepsPerUpdate(uint32_t(3), "uMaxNumPhysicsStepsPerUpdate:HAVOK");
 phxWorldINI uMaxNumPhysicsStepsPerUpdateComplex(uint32_t(1), "uMaxNumPhysicsStepsPerUpdateComplex:HAVOK");
+phxWorldINI iSimType(int32_t(1), "iSimType:HAVOK");
 
 // The layers whose keyframed bodies are an actor's (their velocities drive them).
 bool phxWorldIsBipedLayer(uint32_t filterInfo) {

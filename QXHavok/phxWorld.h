@@ -124,6 +124,9 @@ class phxWorld : public NiRefObject {
   // The kit's simulation type of an iSimType:HAVOK value: 0 discrete (1),
   // 4 multithreaded (3), any other value continuous (2).
   static int32_t ToSimulationType(int32_t iniValue);
+  // The module's simulation type from an iSimType:HAVOK value (continuous until set).
+  static void SetSimulationType(int32_t iniValue) { s_simulationType = ToSimulationType(iniValue); }
+  static int32_t GetSimulationType() { return s_simulationType; }
   // The solver's iterations for a step time against fMaxTime:HAVOK:
   // max(2, 4 r) with r the ratio (1 when fMaxTime is 0).
   static int32_t GetSolverIterationsFor(float stepTime);
@@ -216,6 +219,7 @@ class phxWorld : public NiRefObject {
   void ZeroKeyframedDrift();
 
   inline static bool s_physicsInitialized = false;
+  inline static int32_t s_simulationType = 2;
   inline static float s_stepTime = 0.0f;
   inline static float s_framePhysicsTime = 0.0f;
   inline static float s_carriedTime = 0.0f;

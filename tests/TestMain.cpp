@@ -11,10 +11,10 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
-#include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
   RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();
-  phxWorld::InitPhysics();
+  InitializeHavokSystem();
   TemporaryWorkingFolder folder;
   const int result = RUN_ALL_TESTS();
-  phxWorld::ShutdownPhysics();
+  ShutdownHavokSystem();
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "Platform/Havok/hkError.h"
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
@@ -73,7 +74,11 @@ bool hkpWorld::hasEntity(const hkpEntity* entity) const {
 }
 
 void hkpWorld::addEntity(hkpEntity* entity) {
-  if (entity == nullptr || entity->m_world != nullptr) return;
+  if (entity == nullptr) return;
+  if (entity->m_world != nullptr) {
+    if (entity->m_world != this) hkRaiseMessage(hkError::kWarning, 0x7DD65995, "Entity is already in another world", __FILE__, __LINE__);
+    return;
+  }
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.addRigidBody(body->GetBulletBody());
   entity->m_world = this;

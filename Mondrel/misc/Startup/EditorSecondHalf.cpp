@@ -15,6 +15,7 @@
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -41,7 +42,6 @@
 #include "QXDiag/QXDiagnostics.h"
 #include "QXMain/IOManager.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
-#include "QXHavok/phxWorld.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceSystem.h"
 
@@ -228,7 +228,7 @@ void ShutdownEditor() {
   ShutdownAnimationSystem();
   // The cells' exterior physics world, once no cell holds it.
   QRNObjectCELL::ReleaseWorldPhysics();
-  phxWorld::ShutdownPhysics();
+  ShutdownHavokSystem();
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
   // Diagnostics; the other editors no longer see this one's windows.

@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
@@ -52,7 +53,6 @@
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
 #include "QXResource/QXResourceSystem.h"
-#include "QXHavok/phxWorld.h"
 #include "QXResource/QXSearchPath.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
@@ -192,7 +192,7 @@ void ShutdownEarly() {
 void ClassFailureExit() {
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
-  phxWorld::ShutdownPhysics();
+  ShutdownHavokSystem();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -409,7 +409,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
 
   // The model database; the cells' exterior physics world.
   QRNModelDB::Init();
-  phxWorld::InitPhysics();
+  ApplyEditorPhysicsSettings();
+  InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();
   QRNObjectREFR::InstallPhysicsCallbacks();
   InitAnimationSystem();
