@@ -23,6 +23,7 @@ phxWorldINI fMaxTimeComplex(0.0f, "fMaxTimeComplex:HAVOK");
 phxWorldINI uMaxNumPhysicsStepsPerUpdate(uint32_t(3), "uMaxNumPhysicsStepsPerUpdate:HAVOK");
 phxWorldINI uMaxNumPhysicsStepsPerUpdateComplex(uint32_t(1), "uMaxNumPhysicsStepsPerUpdateComplex:HAVOK");
 phxWorldINI iSimType(int32_t(1), "iSimType:HAVOK");
+phxWorldINI bUseWorldLock(true, "bUseWorldLock:HAVOK");
 
 // The layers whose keyframed bodies are an actor's (their velocities drive them).
 bool phxWorldIsBipedLayer(uint32_t filterInfo) {
@@ -36,6 +37,33 @@ phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorl
   // A sub-step never lasts longer than a second.
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
+}
+
+void phxWorld::LockForWrite() {
+  if (bUseWorldLock.GetBool()) m_world->markForWrite();
+}
+
+void phxWorld::UnlockWrite() {
+  if (bUseWorldLock.GetBool()) m_world->unmarkForWrite();
+}
+
+void phxWorld::UpdateCollisionFilterOnObject(phxCollisionObject* object) {
+  if (object == nullptr || object->GetRigidBody() == nullptr) return;
+  LockForWrite();
+  m_world->updateCollisionFilterOnEntity(object->GetRigidBody()->GetBody());
+  UnlockWrite();
+}
+
+phxWorldLock::phxWorldLock(phxWorld* world, Mode mode) : m_world(world), m_mode(world != nullptr ? mode : kReleased) {
+  if (m_mode == kRead) m_world->LockForRead();
+  if (m_mode == kWrite) m_world->LockForWrite();
+}
+
+void phxWorldLock::Release() {
+  if (m_mode == kRead) m_world->UnlockRead();
+  if (m_mode == kWrite) m_world->UnlockWrite();
+  m_world = nullptr;
+  m_mode = kReleased;
 }
 
 void phxWorld::InitPhysics() {

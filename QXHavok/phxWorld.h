@@ -24,8 +24,15 @@ class phxWorld : public NiRefObject {
   explicit phxWorld(const hkpWorldCinfo& info);
   ~phxWorld() override;
 
-  void LockForWrite() { m_world->markForWrite(); }
-  void UnlockWrite() { m_world->unmarkForWrite(); }
+  // The world lock, taken only while bUseWorldLock:HAVOK is set (the kit's
+  // own calls lock for themselves); readers take the same lock as writers.
+  // Recursive on one thread.
+  void LockForWrite();
+  void UnlockWrite();
+  void LockForRead() { LockForWrite(); }
+  void UnlockRead() { UnlockWrite(); }
+  // Asks the collision filter again for the object's pairs after its filter info changed.
+  void UpdateCollisionFilterOnObject(phxCollisionObject* object);
 
   // Adds the object's rigid body (the world holds the object while it is in).
   void AddObject(phxCollisionObject* object);
@@ -230,3 +237,20 @@ class phxWorld : public NiRefObject {
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;
+
+// A scope holding a world's lock for reading or writing until Release or
+// its end; releasing a released holder does nothing more.
+class phxWorldLock {
+ public:
+  enum Mode : uint32_t { kRead = 0, kWrite = 1, kReleased = 2 };
+  phxWorldLock(phxWorld* world, Mode mode);
+  ~phxWorldLock() { Release(); }
+  phxWorldLock(const phxWorldLock&) = delete;
+  phxWorldLock& operator=(const phxWorldLock&) = delete;
+  void Release();
+  Mode GetMode() const { return m_mode; }
+
+ private:
+  phxWorld* m_world;
+  Mode m_mode;
+};

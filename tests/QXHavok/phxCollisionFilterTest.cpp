@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <thread>
 
 #include "QXHavok/PhysicsTestSupport.h"
 
@@ -119,6 +121,18 @@ TEST(phxCollisionFilter, GroupsStartAtElevenAndWrapToTen) {
   while (group != 0xFFFF) group = filter->NextGroup();
   EXPECT_EQ(filter->NextGroup(), 10u);
   EXPECT_EQ(filter->NextGroup(), 11u);
+  // Threads asking at once each get groups of their own.
+  std::vector<std::vector<uint32_t>> handed(4);
+  std::vector<std::thread> threads;
+  for (auto& groups : handed) {
+    threads.emplace_back([filter, &groups] {
+      for (int i = 0; i < 2000; ++i) groups.push_back(filter->NextGroup());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<uint32_t> distinct;
+  for (const auto& groups : handed) distinct.insert(groups.begin(), groups.end());
+  EXPECT_EQ(distinct.size(), 8000u);
   phxWorld::ShutdownPhysics();
   phxWorld::InitPhysics();
 }
@@ -174,7 +188,7 @@ TEST(phxCollisionFilter, WorldsAskTheFilterForTheirPairsAndRays) {
   // A floor that changes its info is asked again.
   world->LockForWrite();
   solid->GetRigidBody()->GetBody()->setCollisionFilterInfo(FilterInfo(1, 0, 0, phxCollisionFilter::kNoCollisionBit));
-  world->GetWorld()->updateCollisionFilterOnEntity(solid->GetRigidBody()->GetBody());
+  world->UpdateCollisionFilterOnObject(solid);
   world->UnlockWrite();
   resting->GetBody()->activate();
   PhysicsTest::RunFrames(world, 2.0f);

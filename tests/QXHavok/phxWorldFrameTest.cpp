@@ -189,3 +189,26 @@ TEST(phxWorldFrame, KeyframedBodiesLoseOnlyDriftAboveAThousandth) {
   EXPECT_EQ(fast->GetRigidBody()->GetBody()->getLinearVelocity().y, 0.0f);
   EXPECT_EQ(fast->GetRigidBody()->GetBody()->getAngularVelocity().z, 0.0f);
 }
+
+TEST(phxWorldFrame, ALockHolderReleasedTwiceLetsGoOnlyOnce) {
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  world->LockForWrite();  // an outer holder of the same thread
+  {
+    phxWorldLock lock(world, phxWorldLock::kWrite);
+    EXPECT_EQ(lock.GetMode(), phxWorldLock::kWrite);
+    lock.Release();
+    lock.Release();
+    EXPECT_EQ(lock.GetMode(), phxWorldLock::kReleased);
+    EXPECT_TRUE(world->GetWorld()->isMarkedForWrite());
+  }
+  EXPECT_TRUE(world->GetWorld()->isMarkedForWrite());  // the end of the scope released nothing more
+  world->UnlockWrite();
+  EXPECT_FALSE(world->GetWorld()->isMarkedForWrite());
+  phxWorldLock none(nullptr, phxWorldLock::kRead);
+  EXPECT_EQ(none.GetMode(), phxWorldLock::kReleased);
+  // Without bUseWorldLock the world is not locked.
+  PhysicsTest::ScopedSetting noLock("bUseWorldLock:HAVOK", 0u);
+  phxWorldLock skipped(world, phxWorldLock::kWrite);
+  EXPECT_FALSE(world->GetWorld()->isMarkedForWrite());
+}
