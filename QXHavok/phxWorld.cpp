@@ -47,6 +47,12 @@ void phxWorld::UnlockWrite() {
   if (bUseWorldLock.GetBool()) m_world->unmarkForWrite();
 }
 
+bool phxWorld::SaveSnapshot(const char* path) {
+  if (path == nullptr) return false;
+  phxWorldLock lock(this, phxWorldLock::kRead);
+  return m_world->writeSnapshot(path);
+}
+
 void phxWorld::UpdateCollisionFilterOnObject(phxCollisionObject* object) {
   if (object == nullptr || object->GetRigidBody() == nullptr) return;
   LockForWrite();

@@ -31,6 +31,9 @@ class phxWorld : public NiRefObject {
   void UnlockWrite();
   void LockForRead() { LockForWrite(); }
   void UnlockRead() { UnlockWrite(); }
+  // Writes the world's bodies as a snapshot file (Platform/Havok/hkpSnapshot.md);
+  // whether the whole file was written.
+  [[nodiscard]] bool SaveSnapshot(const char* path);
   // Asks the collision filter again for the object's pairs after its filter info changed.
   void UpdateCollisionFilterOnObject(phxCollisionObject* object);
 

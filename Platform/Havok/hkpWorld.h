@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class hkpAllCdPointCollector;
@@ -159,4 +160,27 @@ class hkpWorld {
  private:
   const hkpCollisionFilter* m_filter = nullptr;
   double m_currentTime = 0.0;
+ public:
+  // Writes the world's rigid bodies as a snapshot file (hkpSnapshot.md);
+  // false when the file could not be written whole.
+  bool writeSnapshot(const char* path) const;
 };
+
+// A body of a snapshot file as read back.
+struct hkpSnapshotBody {
+  uint32_t m_collisionFilterInfo = 0;
+  uint8_t m_motionType = 0;
+  float m_mass = 0.0f;
+  float m_friction = 0.0f;
+  hkVector4 m_position;
+  float m_rotation[9] = {};
+  hkVector4 m_linearVelocity;
+  hkVector4 m_angularVelocity;
+  uint32_t m_shapeKind = 0;  // 1 box
+  hkVector4 m_halfExtents;
+  float m_radius = 0.0f;
+};
+
+// Reads a snapshot's bytes; false with error set to what was wrong.
+bool hkpReadSnapshot(const std::vector<uint8_t>& bytes, hkVector4& gravity, std::vector<hkpSnapshotBody>& bodies,
+                     std::string& error);
