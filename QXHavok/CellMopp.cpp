@@ -7,7 +7,10 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorld.h"
 
-CellMopp::~CellMopp() { RemoveBodies(); }
+CellMopp::~CellMopp() {
+  RemoveBodies();
+  --ms_liveCount;
+}
 
 phxWorld* CellMopp::GetWorld() const { return m_world; }
 

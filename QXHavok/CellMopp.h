@@ -4,6 +4,7 @@
 // and place they were added at, so that a rebuild while added puts the new
 // bodies into the same world. Counted; kept by the cell. UI thread.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -33,11 +34,16 @@ struct CellMoppLandscapeInfo {
 };
 
 class CellMopp : public NiRefObject {
+ private:
+  inline static std::atomic<uint32_t> ms_liveCount{0};
+
  public:
-  CellMopp() = default;
+  CellMopp() { ++ms_liveCount; }
   ~CellMopp() override;
   CellMopp(const CellMopp&) = delete;
   CellMopp& operator=(const CellMopp&) = delete;
+  // The trees alive (the shutdown report names those left).
+  static uint32_t GetLiveCount() { return ms_liveCount.load(); }
 
   // Takes the bodies out of their world and drops them; the tree stays
   // added (a later build goes into the same world).

@@ -1,23 +1,96 @@
 #include "QXHavok/phxWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 
-phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {}
+namespace {
+
+// The frame-time settings of the physics module.
+using phxWorldINI = SettingT<INISettingCollection>;
+phxWorldINI fMaxTime(0.0f, "fMaxTime:HAVOK");
+phxWorldINI fMaxTimeComplex(0.0f, "fMaxTimeComplex:HAVOK");
+phxWorldINI uMaxNumPhysicsStepsPerUpdate(uint32_t(3), "uMaxNumPhysicsStepsPerUpdate:HAVOK");
+phxWorldINI uMaxNumPhysicsStepsPerUpdateComplex(uint32_t(1), "uMaxNumPhysicsStepsPerUpdateComplex:HAVOK");
+phxWorldINI iSimType(int32_t(1), "iSimType:HAVOK");
+phxWorldINI bUseWorldLock(true, "bUseWorldLock:HAVOK");
+
+// The layers whose keyframed bodies are an actor's (their velocities drive them).
+bool phxWorldIsBipedLayer(uint32_t filterInfo) {
+  const uint32_t layer = filterInfo & 0x7F;
+  return layer == 8 || layer == 32 || layer == 33;
+}
+
+}  // namespace
+
+phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {
+  // A sub-step never lasts longer than a second.
+  if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
+  if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
+}
+
+void phxWorld::LockForWrite() {
+  if (bUseWorldLock.GetBool()) m_world->markForWrite();
+}
+
+void phxWorld::UnlockWrite() {
+  if (bUseWorldLock.GetBool()) m_world->unmarkForWrite();
+}
+
+bool phxWorld::SaveSnapshot(const char* path) {
+  if (path == nullptr) return false;
+  phxWorldLock lock(this, phxWorldLock::kRead);
+  return m_world->writeSnapshot(path);
+}
+
+void phxWorld::UpdateCollisionFilterOnObject(phxCollisionObject* object) {
+  if (object == nullptr || object->GetRigidBody() == nullptr) return;
+  LockForWrite();
+  m_world->updateCollisionFilterOnEntity(object->GetRigidBody()->GetBody());
+  UnlockWrite();
+}
+
+phxWorldLock::phxWorldLock(phxWorld* world, Mode mode) : m_world(world), m_mode(world != nullptr ? mode : kReleased) {
+  if (m_mode == kRead) m_world->LockForRead();
+  if (m_mode == kWrite) m_world->LockForWrite();
+}
+
+void phxWorldLock::Release() {
+  if (m_mode == kRead) m_world->UnlockRead();
+  if (m_mode == kWrite) m_world->UnlockWrite();
+  m_world = nullptr;
+  m_mode = kReleased;
+}
+
+void phxWorld::InitPhysics() {
+  if (s_physicsInitialized) return;
+  s_physicsInitialized = true;
+  new phxCollisionFilter();
+}
+
+void phxWorld::ShutdownPhysics() {
+  if (!s_physicsInitialized) return;
+  s_physicsInitialized = false;
+  delete phxCollisionFilter::GetSingletonOrNull();
+}
 
 phxWorld::~phxWorld() {
   while (!m_phantoms.empty()) RemovePhantom(m_phantoms.back());
   // Waiting additions never went in; waiting removals go now.
   m_pendingAdds.clear();
-  m_deferredAddDepth = 0;
-  m_deferredRemoveDepth = 1;
-  EndDeferredRemove();
+  m_addBatchDepth = 0;
+  m_removeBatchDepth = 0;
+  FlushEntityRemovals(false);
   LockForWrite();
   while (!m_objects.empty()) RemoveObject(m_objects.back());
   UnlockWrite();
@@ -54,7 +127,9 @@ void phxWorld::AddObject(phxCollisionObject* object) {
     s_addFilter(object, result);
     if (!result.m_add) return;
   }
-  if (m_deferredAddDepth > 0) {
+  if (m_addBatchDepth > 0) {
+    // A full queue hands a chunk to the kit before it takes the new entry.
+    if (m_pendingAdds.size() >= kPendingEntityCapacity) FlushEntityAdds(true, true);
     m_pendingAdds.emplace_back(object);
     return;
   }
@@ -74,7 +149,8 @@ void phxWorld::RemoveObject(phxCollisionObject* object) {
   if (found == m_objects.end()) return;
   NiPointer<phxCollisionObject> keep = *found;
   m_objects.erase(found);
-  if (m_deferredRemoveDepth > 0) {
+  if (m_removeBatchDepth > 0) {
+    if (m_pendingRemoves.size() >= kPendingEntityCapacity) FlushEntityRemovals(true);
     m_pendingRemoves.emplace_back(keep);
     return;
   }
@@ -83,24 +159,71 @@ void phxWorld::RemoveObject(phxCollisionObject* object) {
   UnlockWrite();
 }
 
-void phxWorld::EndDeferredAdd() {
-  if (m_deferredAddDepth == 0 || --m_deferredAddDepth > 0) return;
-  const phxObjectList adds = std::move(m_pendingAdds);
-  m_pendingAdds.clear();
+void phxWorld::EndAddBatch(bool partial) {
+  if (m_addBatchDepth == 0) {
+    if (!partial) FlushEntityAdds(false, false);
+    return;
+  }
+  if (--m_addBatchDepth > 0) return;
+  FlushEntityAdds(partial, false);
+}
+
+void phxWorld::EndRemoveBatch(bool partial) {
+  if (m_removeBatchDepth == 0) {
+    if (!partial) FlushEntityRemovals(false);
+    return;
+  }
+  if (--m_removeBatchDepth > 0) return;
+  FlushEntityRemovals(partial);
+}
+
+void phxWorld::FlushEntityAdds(bool chunk, bool forced) {
+  if (m_pendingAdds.empty()) return;
+  if (chunk && s_chunkAddedThisFrame && !forced) return;
+  // A chunk is the last entries queued.
+  const size_t count = chunk ? std::min<size_t>(m_pendingAdds.size(), kEntityAddChunk) : m_pendingAdds.size();
+  const auto first = m_pendingAdds.end() - static_cast<std::ptrdiff_t>(count);
+  const phxObjectList adds(first, m_pendingAdds.end());
+  m_pendingAdds.erase(first, m_pendingAdds.end());
+  if (chunk) s_chunkAddedThisFrame = true;
   LockForWrite();
   for (const NiPointer<phxCollisionObject>& object : adds) {
-    m_world->addEntity(object->GetRigidBody()->GetBody());
+    if (object == nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__, "NULL entity pointer in batch remove array!");
+      continue;
+    }
+    hkpRigidBody* body = object->GetRigidBody()->GetBody();
+    if (body->getWorld() != nullptr && body->getWorld() != m_world.get()) {
+      ReportAssertionFailure(__FILE__, __LINE__, "You must remove the entity from the previous world before attempting to add!");
+      continue;
+    }
+    m_world->addEntity(body);
     m_objects.emplace_back(object);
   }
   UnlockWrite();
 }
 
-void phxWorld::EndDeferredRemove() {
-  if (m_deferredRemoveDepth == 0 || --m_deferredRemoveDepth > 0) return;
-  const phxObjectList removes = std::move(m_pendingRemoves);
-  m_pendingRemoves.clear();
+void phxWorld::FlushEntityRemovals(bool chunk) {
+  if (m_pendingRemoves.empty()) return;
+  const int32_t rate = PhysicsGlue::GetSettings().m_entityBatchRemoveRate;
+  const size_t perChunk = rate > 0 ? static_cast<size_t>(rate) : 1;
+  const size_t count = chunk ? std::min(m_pendingRemoves.size(), perChunk) : m_pendingRemoves.size();
+  const auto first = m_pendingRemoves.end() - static_cast<std::ptrdiff_t>(count);
+  const phxObjectList removes(first, m_pendingRemoves.end());
+  m_pendingRemoves.erase(first, m_pendingRemoves.end());
   LockForWrite();
-  for (const NiPointer<phxCollisionObject>& object : removes) m_world->removeEntity(object->GetRigidBody()->GetBody());
+  for (const NiPointer<phxCollisionObject>& object : removes) {
+    if (object == nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__, "NULL entity pointer in batch remove array!");
+      continue;
+    }
+    hkpRigidBody* body = object->GetRigidBody()->GetBody();
+    if (body->getWorld() != nullptr && body->getWorld() != m_world.get()) {
+      ReportAssertionFailure(__FILE__, __LINE__, "Entity has been added to another physics world, can not remove!");
+      continue;
+    }
+    m_world->removeEntity(body);
+  }
   UnlockWrite();
 }
 
@@ -144,14 +267,22 @@ void phxWorld::SetDebugDisplay(NiAVObject*, bool on) { m_debugDisplay = on; }
 
 bool phxWorld::Step(float seconds) {
   if (!m_enabled || !m_simulationActive || seconds <= 0.0f) return false;
+  StepOnce(seconds, false);
+  return true;
+}
+
+void phxWorld::StepOnce(float seconds, bool fixed) {
   // Bodies flagged for a collision update follow their nodes first.
   for (const NiPointer<phxCollisionObject>& object : m_objects) {
     if (object->GetUpdateFlag()) PlaceAtNode(object);
   }
-  m_world->stepDeltaTime(seconds);
+  if (fixed) {
+    m_world->stepFixed(seconds);
+  } else {
+    m_world->stepDeltaTime(seconds);
+  }
   ++m_steps;
   RunDataUpdates();
-  return true;
 }
 
 void phxWorld::ReleaseOwnedListeners() {
@@ -180,7 +311,75 @@ NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
   return point + m_center;
 }
 
-void phxWorld::Update(uint32_t) { Step(kFrameSeconds); }
+bool phxWorld::Update(uint32_t) {
+  // 1. A chunk of the waiting adds, once per frame.
+  FlushEntityAdds(true, false);
+  bool stepped = false;
+  const float stepTime = s_stepTime;
+  const float physicsTime = s_framePhysicsTime;
+  if (m_enabled && m_simulationActive && physicsTime > 0.0f && stepTime > 0.0f) {
+    LockForWrite();
+    // 2. The solver works harder for steps longer than the usual one.
+    const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
+    m_world->setSolverParameters(GetSolverIterationsFor(stepTime), 0.6f * ratio);
+    // 3. Fixed steps until the world's time reaches the frame's.
+    const double marker = m_world->getCurrentTime() + physicsTime;
+    // A step that would end within a thousandth of a step of the marker counts as reaching it.
+    while (m_world->getCurrentTime() + stepTime * 0.001 < marker) StepOnce(stepTime, true);
+    ZeroKeyframedDrift();
+    UnlockWrite();
+    stepped = true;
+  }
+  // 4. A chunk of the waiting removals.
+  FlushEntityRemovals(true);
+  return stepped;
+}
+
+void phxWorld::ZeroKeyframedDrift() {
+  auto beyond = [](const hkVector4& v) {
+    return std::fabs(v.x) > 0.001f || std::fabs(v.y) > 0.001f || std::fabs(v.z) > 0.001f;
+  };
+  for (const NiPointer<phxCollisionObject>& object : m_objects) {
+    hkpRigidBody* body = object->GetRigidBody()->GetBody();
+    if (body->getMotionType() != hkpMotionType::MOTION_KEYFRAMED || !body->isActive()) continue;
+    if (phxWorldIsBipedLayer(body->getCollisionFilterInfo())) continue;
+    if (beyond(body->getLinearVelocity())) body->setLinearVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+    if (beyond(body->getAngularVelocity())) body->setAngularVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+  }
+}
+
+void phxWorld::SetFrameTime(float frameSeconds, bool complex) {
+  const float seconds = frameSeconds > 0.0f ? frameSeconds : 0.0f;
+  // The global time multiplier is 1.
+  s_stepTime = complex ? fMaxTimeComplex.GetFloat() : fMaxTime.GetFloat();
+  const uint32_t steps =
+      complex ? uMaxNumPhysicsStepsPerUpdateComplex.GetUnsigned() : uMaxNumPhysicsStepsPerUpdate.GetUnsigned();
+  const float maximum = static_cast<float>(steps) * s_stepTime;
+  s_framePhysicsTime = std::min(s_carriedTime + seconds, maximum);
+  s_carriedTime = s_carriedTime + seconds - s_framePhysicsTime;
+  s_chunkAddedThisFrame = false;
+}
+
+void phxWorld::ResetFrameTime() {
+  s_stepTime = 0.0f;
+  s_framePhysicsTime = 0.0f;
+  s_carriedTime = 0.0f;
+  s_chunkAddedThisFrame = false;
+}
+
+int32_t phxWorld::ToSimulationType(int32_t iniValue) {
+  switch (iniValue) {
+    case 0: return 1;  // discrete
+    case 4: return 3;  // multithreaded
+    default: return 2;  // continuous
+  }
+}
+
+int32_t phxWorld::GetSolverIterationsFor(float stepTime) {
+  // fMaxTime 0 with a complex step time would divide by zero: the ratio is 1 then.
+  const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
+  return std::max(2, static_cast<int32_t>(4.0f * ratio));
+}
 
 void phxWorld::AddOwnedEntityListener(std::unique_ptr<hkpEntityListener> listener) {
   if (listener == nullptr) return;
@@ -228,11 +427,11 @@ bool phxWorld::CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point
   return true;
 }
 
-void phxWorld::CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t, bool,
+void phxWorld::CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t collisionFilterInfo, bool,
                                   std::vector<phxCollisionObject*>& collidables) const {
   collidables.clear();
   hkpAllRayHitCollector collector;
-  m_world->castRay(ToWorldPosition(from), ToWorldPosition(to), collector);
+  m_world->castRay(ToWorldPosition(from), ToWorldPosition(to), collisionFilterInfo, collector);
   for (const hkpWorld::RayHit& hit : collector.getHits()) {
     phxCollisionObject* found = nullptr;
     for (const NiPointer<phxCollisionObject>& object : m_objects) {

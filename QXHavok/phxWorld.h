@@ -24,25 +24,43 @@ class phxWorld : public NiRefObject {
   explicit phxWorld(const hkpWorldCinfo& info);
   ~phxWorld() override;
 
-  void LockForWrite() { m_world->markForWrite(); }
-  void UnlockWrite() { m_world->unmarkForWrite(); }
+  // The world lock, taken only while bUseWorldLock:HAVOK is set (the kit's
+  // own calls lock for themselves); readers take the same lock as writers.
+  // Recursive on one thread.
+  void LockForWrite();
+  void UnlockWrite();
+  void LockForRead() { LockForWrite(); }
+  void UnlockRead() { UnlockWrite(); }
+  // Writes the world's bodies as a snapshot file (Platform/Havok/hkpSnapshot.md);
+  // whether the whole file was written.
+  [[nodiscard]] bool SaveSnapshot(const char* path);
+  // Asks the collision filter again for the object's pairs after its filter info changed.
+  void UpdateCollisionFilterOnObject(phxCollisionObject* object);
 
   // Adds the object's rigid body (the world holds the object while it is in).
   void AddObject(phxCollisionObject* object);
   void RemoveObject(phxCollisionObject* object);
   // Whether the object is in the world or waits in an open deferred-add bracket.
   bool ContainsObject(const phxCollisionObject* object) const;
-  // Brackets around a batch of cell attaches or detaches (they nest): the
-  // objects added (removed) inside reach (leave) the kit's world together
-  // when the outermost bracket closes. An object removed while its add waits
-  // never goes in; one added again while its removal waits stays in.
-  // Closing a bracket that is not open does nothing.
-  void BeginDeferredAdd() { ++m_deferredAddDepth; }
-  void EndDeferredAdd();
-  void BeginDeferredRemove() { ++m_deferredRemoveDepth; }
-  void EndDeferredRemove();
-  bool IsAddDeferred() const { return m_deferredAddDepth > 0; }
-  bool IsRemoveDeferred() const { return m_deferredRemoveDepth > 0; }
+  // Batches around a cell's attaches or detaches (they nest): the objects
+  // added (removed) inside wait in a queue of at most kPendingEntityCapacity
+  // (a full queue hands a chunk to the kit first, so nothing is lost) and
+  // reach (leave) the kit's world when the outermost batch closes: all of
+  // them, or with partial one chunk (kEntityAddChunk adds, once per frame;
+  // iEntityBatchRemoveRate removals), the rest a chunk per Update. An object
+  // removed while its add waits never goes in; one added again while its
+  // removal waits stays in. Closing a batch that is not open hands over all
+  // that waits unless partial.
+  void BeginAddBatch() { ++m_addBatchDepth; }
+  void EndAddBatch(bool partial = false);
+  void BeginRemoveBatch() { ++m_removeBatchDepth; }
+  void EndRemoveBatch(bool partial = false);
+  bool IsAddBatchOpen() const { return m_addBatchDepth > 0; }
+  bool IsRemoveBatchOpen() const { return m_removeBatchDepth > 0; }
+  uint32_t GetPendingAddCount() const { return static_cast<uint32_t>(m_pendingAdds.size()); }
+  uint32_t GetPendingRemoveCount() const { return static_cast<uint32_t>(m_pendingRemoves.size()); }
+  static constexpr uint32_t kEntityAddChunk = 100;
+  static constexpr uint32_t kPendingEntityCapacity = 3000;
   uint32_t GetObjectCount() const { return static_cast<uint32_t>(m_objects.size()); }
   // Adds (or removes) the collision of every collision object under node.
   void ApplyToNodeCollision(NiAVObject* node, bool add);
@@ -69,8 +87,8 @@ class phxWorld : public NiRefObject {
   std::vector<NiPointer<phxCollisionObject>> m_objects;
   std::vector<NiPointer<phxCollisionObject>> m_pendingAdds;     // not yet in the kit's world
   std::vector<NiPointer<phxCollisionObject>> m_pendingRemoves;  // still in the kit's world
-  uint32_t m_deferredAddDepth = 0;
-  uint32_t m_deferredRemoveDepth = 0;
+  uint32_t m_addBatchDepth = 0;
+  uint32_t m_removeBatchDepth = 0;
   bool m_enabled = true;
   bool m_simulationActive = true;
   bool m_debugDisplay = false;
@@ -85,10 +103,43 @@ class phxWorld : public NiRefObject {
   hkVector4 ToWorldPosition(const NiPoint3& worldPoint) const;
   NiPoint3 FromWorldPosition(const hkVector4& position) const;
 
-  // One simulation step of the frame (kFrameSeconds) when enabled and
-  // active; flag 0 is the ordinary frame step and the only one callers use.
+  // The frame of the editor's world update, in seconds.
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
-  void Update(uint32_t flag);
+  // The frame's work on the world, once per frame on the UI thread: a chunk
+  // of the waiting adds, then, when enabled and active and both the frame's
+  // physics time and the step time (SetFrameTime) are above 0, fixed steps of
+  // the step time until the world's time reaches the frame's; keyframed
+  // bodies keep no drift velocity; a chunk of the waiting removals. Flag bit
+  // 0 skips the frame listeners (none are kept yet). True when it stepped.
+  bool Update(uint32_t flags);
+
+  // ---- The physics module (process-wide, UI thread) ----
+  // Start-up, once per process before any world: the collision filter
+  // singleton, made the default filter of new worlds. Shutdown deletes it.
+  static void InitPhysics();
+  static void ShutdownPhysics();
+  static bool IsPhysicsInitialized() { return s_physicsInitialized; }
+
+  // ---- The physics module's frame time (process-wide, UI thread) ----
+  // Starts a frame of frameSeconds: the step time is fMaxTime:HAVOK
+  // (complex: fMaxTimeComplex), the frame's physics time the carried time
+  // plus frameSeconds, at most uMaxNumPhysicsStepsPerUpdate(Complex) steps;
+  // the rest is carried into the next frame. Allows a new chunk of adds.
+  static void SetFrameTime(float frameSeconds, bool complex);
+  static float GetStepTime() { return s_stepTime; }
+  static float GetFramePhysicsTime() { return s_framePhysicsTime; }
+  static float GetCarriedTime() { return s_carriedTime; }
+  // Forgets the carried time and the frame's values.
+  static void ResetFrameTime();
+  // The kit's simulation type of an iSimType:HAVOK value: 0 discrete (1),
+  // 4 multithreaded (3), any other value continuous (2).
+  static int32_t ToSimulationType(int32_t iniValue);
+  // The module's simulation type from an iSimType:HAVOK value (continuous until set).
+  static void SetSimulationType(int32_t iniValue) { s_simulationType = ToSimulationType(iniValue); }
+  static int32_t GetSimulationType() { return s_simulationType; }
+  // The solver's iterations for a step time against fMaxTime:HAVOK:
+  // max(2, 4 r) with r the ratio (1 when fMaxTime is 0).
+  static int32_t GetSolverIterationsFor(float stepTime);
 
   // Listeners the world owns, kept until it is destroyed (entity listeners
   // and the second kind, told after each step).
@@ -120,10 +171,10 @@ class phxWorld : public NiRefObject {
   // The nearest body a ray between two world points meets: true with the hit
   // point (world point) and the body's normal there.
   bool CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point, NiPoint3* normal = nullptr) const;
-  // Every hit of a ray between two world points, nearest first: the
-  // collision object of each hit's body (null for a body that is no object
-  // of this world). The kit keeps no collision layers yet, so the filter
-  // info and the shape-collection filter change nothing.
+  // Every hit of a ray between two world points, nearest first, that the
+  // world's collision filter lets the ray's filter info meet: the collision
+  // object of each hit's body (null for a body that is no object of this
+  // world). The shape-collection filter changes nothing yet.
   void CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t collisionFilterInfo,
                           bool shapeCollectionFilter, std::vector<phxCollisionObject*>& collidables) const;
 
@@ -168,9 +219,41 @@ class phxWorld : public NiRefObject {
  private:
   // The data updates of one step (see SetDataUpdateCallback).
   void RunDataUpdates();
+  // One step of seconds: bodies flagged for an update follow their nodes, the kit steps, data updates.
+  void StepOnce(float seconds, bool fixed);
+  // Hands a chunk (forced: even when one went in this frame) or all of the waiting adds to the kit.
+  void FlushEntityAdds(bool chunk, bool forced);
+  // Hands a chunk of iEntityBatchRemoveRate (or all) of the waiting removals to the kit.
+  void FlushEntityRemovals(bool chunk);
+  // Keyframed bodies lose velocities above 0.001 left over from the step.
+  void ZeroKeyframedDrift();
+
+  inline static bool s_physicsInitialized = false;
+  inline static int32_t s_simulationType = 2;
+  inline static float s_stepTime = 0.0f;
+  inline static float s_framePhysicsTime = 0.0f;
+  inline static float s_carriedTime = 0.0f;
+  inline static bool s_chunkAddedThisFrame = false;
 
   inline static AddFilter s_addFilter = nullptr;
   inline static DataUpdateCallback s_dataUpdate = nullptr;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;
+
+// A scope holding a world's lock for reading or writing until Release or
+// its end; releasing a released holder does nothing more.
+class phxWorldLock {
+ public:
+  enum Mode : uint32_t { kRead = 0, kWrite = 1, kReleased = 2 };
+  phxWorldLock(phxWorld* world, Mode mode);
+  ~phxWorldLock() { Release(); }
+  phxWorldLock(const phxWorldLock&) = delete;
+  phxWorldLock& operator=(const phxWorldLock&) = delete;
+  void Release();
+  Mode GetMode() const { return m_mode; }
+
+ private:
+  phxWorld* m_world;
+  Mode m_mode;
+};

@@ -1,6 +1,6 @@
 // The main function of every test program: registers the block types, the
-// form factories, the program's compiled resources and the editor's dialog
-// code through the editor's own start-up calls, then
+// form factories, the program's compiled resources, the editor's dialog
+// code and the physics module through the editor's own start-up calls, then
 // runs the tests in a fresh temporary working folder of the program's own, so
 // that whatever a test writes by a relative name (the editor's preference file,
 // exports) lands there and is removed at the end, never in the checkout or the
@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();
+  InitializeHavokSystem();
   TemporaryWorkingFolder folder;
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  ShutdownHavokSystem();
+  return result;
 }

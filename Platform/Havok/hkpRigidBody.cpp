@@ -33,6 +33,7 @@ hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
   construction.m_startWorldTransform = start;
   construction.m_friction = info.m_friction;
   m_body = std::make_unique<btRigidBody>(construction);
+  m_body->setUserPointer(this);
   m_collisionFilterInfo = info.m_collisionFilterInfo;
   ApplyMotionType();
 }
@@ -138,4 +139,13 @@ void hkpRigidBody::freeze() {
   m_body->setLinearVelocity(btVector3(0, 0, 0));
   m_body->setAngularVelocity(btVector3(0, 0, 0));
   m_body->forceActivationState(DISABLE_SIMULATION);
+}
+
+hkVector4 hkpRigidBody::getAngularVelocity() const {
+  const btVector3& v = m_body->getAngularVelocity();
+  return {float(v.x()), float(v.y()), float(v.z()), 0.0f};
+}
+
+void hkpRigidBody::setAngularVelocity(const hkVector4& velocity) {
+  m_body->setAngularVelocity(btVector3(velocity.x, velocity.y, velocity.z));
 }

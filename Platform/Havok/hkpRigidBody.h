@@ -130,4 +130,10 @@ class hkpRigidBody : public hkpEntity {
 
  private:
   float m_maxLinearVelocity = 200.0f;
+ public:
+  // The angular velocity (radians per second about the world axes).
+  hkVector4 getAngularVelocity() const;
+  void setAngularVelocity(const hkVector4& velocity);
+  // The mass (kilograms; a body that does not move counts none in the simulation).
+  float getMass() const { return m_mass; }
 };

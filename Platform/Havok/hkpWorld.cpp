@@ -4,17 +4,41 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "Platform/Havok/hkError.h"
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpCollisionFilter.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
+
+// The collision filter info of a Bullet object made for a kit rigid body (0 for others).
+static uint32_t hkpWorldFilterInfoOf(const btCollisionObject* object) {
+  const auto* body = object != nullptr ? static_cast<const hkpRigidBody*>(object->getUserPointer()) : nullptr;
+  return body != nullptr ? body->getCollisionFilterInfo() : 0;
+}
+
+// Bullet's pair test asks the world's kit filter after its own group test.
+struct hkpWorldPairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+      return false;
+    if (m_filter == nullptr) return true;
+    return m_filter->isCollisionEnabled(hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(a->m_clientObject)),
+                                        hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(b->m_clientObject)));
+  }
+  const hkpCollisionFilter* m_filter = nullptr;
+};
 
 struct hkpWorld::Bullet {
   explicit Bullet(float side)
       : dispatcher(&configuration),
         broadPhase(btVector3(-side / 2, -side / 2, -side / 2), btVector3(side / 2, side / 2, side / 2)),
-        world(&dispatcher, &broadPhase, &solver, &configuration) {}
+        world(&dispatcher, &broadPhase, &solver, &configuration) {
+    broadPhase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+  }
+  hkpWorldPairFilter pairFilter;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher;
   btAxisSweep3 broadPhase;
@@ -50,7 +74,11 @@ bool hkpWorld::hasEntity(const hkpEntity* entity) const {
 }
 
 void hkpWorld::addEntity(hkpEntity* entity) {
-  if (entity == nullptr || entity->m_world != nullptr) return;
+  if (entity == nullptr) return;
+  if (entity->m_world != nullptr) {
+    if (entity->m_world != this) hkRaiseMessage(hkError::kWarning, 0x7DD65995, "Entity is already in another world", __FILE__, __LINE__);
+    return;
+  }
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.addRigidBody(body->GetBulletBody());
   entity->m_world = this;
@@ -110,6 +138,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  m_currentTime += seconds;
   ClampSpeeds();
   for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
 }
@@ -293,3 +322,98 @@ float hkpWorld::linearCast(const hkpShape* shape, const hkTransform& from, const
   m_bullet->world.convexSweepTest(convex, start, end, result);
   return result.hasHit() ? float(result.m_closestHitFraction) : 1.0f;
 }
+
+void hkpWorld::setCollisionFilter(const hkpCollisionFilter* filter) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_filter = filter;
+  m_bullet->pairFilter.m_filter = filter;
+  // Pairs found under the old filter are asked again.
+  for (hkpEntity* entity : m_entities) updateCollisionFilterOnEntity(entity);
+}
+
+void hkpWorld::updateCollisionFilterOnEntity(hkpEntity* entity) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto* body = dynamic_cast<hkpRigidBody*>(entity);
+  if (body == nullptr || entity->m_world != this) return;
+  btBroadphaseProxy* proxy = body->GetBulletBody()->getBroadphaseHandle();
+  if (proxy == nullptr) return;
+  m_bullet->broadPhase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &m_bullet->dispatcher);
+  // Re-filing the proxy lets the broad phase find its pairs again through the filter.
+  m_bullet->world.removeRigidBody(body->GetBulletBody());
+  m_bullet->world.addRigidBody(body->GetBulletBody());
+}
+
+namespace {
+
+// Every hit the filter lets through.
+struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
+  hkpWorldFilteredRay(const btVector3& from, const btVector3& to, const hkpCollisionFilter* filter, uint32_t info)
+      : AllHitsRayResultCallback(from, to), m_filter(filter), m_info(info) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!AllHitsRayResultCallback::needsCollision(proxy)) return false;
+    if (m_filter == nullptr) return true;
+    return m_filter->isCollisionEnabled(m_info, hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
+  const hkpCollisionFilter* m_filter;
+  uint32_t m_info;
+};
+
+}  // namespace
+
+void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo,
+                       hkpAllRayHitCollector& collector) const {
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  hkpWorldFilteredRay result(ToBullet(from), ToBullet(to), m_filter, filterInfo);
+  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  std::vector<RayHit> hits;
+  for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
+    RayHit hit;
+    hit.m_fraction = float(result.m_hitFractions[i]);
+    hit.m_point = FromBullet(result.m_hitPointWorld[i]);
+    hit.m_normal = FromBullet(result.m_hitNormalWorld[i]);
+    hit.m_entity = static_cast<const hkpRigidBody*>(result.m_collisionObjects[i]->getUserPointer());
+    hits.push_back(hit);
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.m_fraction < b.m_fraction; });
+  for (const RayHit& hit : hits) collector.addHit(hit);
+}
+
+void hkpWorld::stepFixed(float seconds) {
+  if (seconds <= 0.0f) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  // Keyframed bodies move by their own velocities, as the kit's do; Bullet
+  // would derive them from the last move and forget them.
+  struct Keyframed {
+    btRigidBody* body;
+    btVector3 linear, angular;
+  };
+  std::vector<Keyframed> keyframed;
+  for (hkpEntity* entity : m_entities) {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    if (body == nullptr || body->getMotionType() != hkpMotionType::MOTION_KEYFRAMED) continue;
+    btRigidBody* bullet = body->GetBulletBody();
+    keyframed.push_back({bullet, bullet->getLinearVelocity(), bullet->getAngularVelocity()});
+  }
+  // No sub-steps of Bullet's own: the caller cuts the frame into fixed steps.
+  m_bullet->world.stepSimulation(seconds, 0, seconds);
+  for (const Keyframed& k : keyframed) {
+    btTransform moved;
+    btTransformUtil::integrateTransform(k.body->getWorldTransform(), k.linear, k.angular, seconds, moved);
+    k.body->setWorldTransform(moved);
+    k.body->setInterpolationWorldTransform(moved);
+    k.body->setLinearVelocity(k.linear);
+    k.body->setAngularVelocity(k.angular);
+  }
+  m_currentTime += seconds;
+  ClampSpeeds();
+  for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
+}
+
+void hkpWorld::setSolverParameters(int iterations, float tau) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  btContactSolverInfo& info = m_bullet->world.getSolverInfo();
+  info.m_numIterations = iterations < 1 ? 1 : iterations;
+  info.m_tau = tau;
+}
+
+int hkpWorld::getSolverIterations() const { return m_bullet->world.getSolverInfo().m_numIterations; }

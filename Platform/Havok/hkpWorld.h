@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
+class hkpCollisionFilter;
 class hkpEntity;
 class hkpShape;
 class hkpSimpleShapePhantom;
@@ -136,4 +138,49 @@ class hkpWorld {
  private:
   // Holds every rigid body within its speed limit (after a step).
   void ClampSpeeds();
+
+ public:
+  // The filter asked for every pair the broad phase finds and for filtered
+  // rays (null: everything collides). Not owned; it must outlive its use.
+  void setCollisionFilter(const hkpCollisionFilter* filter);
+  const hkpCollisionFilter* getCollisionFilter() const { return m_filter; }
+  // Asks the filter again for the entity's pairs after its filter info changed.
+  void updateCollisionFilterOnEntity(hkpEntity* entity);
+  // Every hit of a ray whose filter info the filter lets meet the body,
+  // into collector (added after what it holds), nearest first.
+  void castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo, hkpAllRayHitCollector& collector) const;
+  // Advances the simulation by exactly one step of seconds (0 or less does nothing).
+  void stepFixed(float seconds);
+  // Seconds simulated since the world was made.
+  double getCurrentTime() const { return m_currentTime; }
+  // The solver's iterations per step (at least 1) and its stiffness tau.
+  void setSolverParameters(int iterations, float tau);
+  int getSolverIterations() const;
+
+ private:
+  const hkpCollisionFilter* m_filter = nullptr;
+  double m_currentTime = 0.0;
+ public:
+  // Writes the world's rigid bodies as a snapshot file (hkpSnapshot.md);
+  // false when the file could not be written whole.
+  bool writeSnapshot(const char* path) const;
 };
+
+// A body of a snapshot file as read back.
+struct hkpSnapshotBody {
+  uint32_t m_collisionFilterInfo = 0;
+  uint8_t m_motionType = 0;
+  float m_mass = 0.0f;
+  float m_friction = 0.0f;
+  hkVector4 m_position;
+  float m_rotation[9] = {};
+  hkVector4 m_linearVelocity;
+  hkVector4 m_angularVelocity;
+  uint32_t m_shapeKind = 0;  // 1 box
+  hkVector4 m_halfExtents;
+  float m_radius = 0.0f;
+};
+
+// Reads a snapshot's bytes; false with error set to what was wrong.
+bool hkpReadSnapshot(const std::vector<uint8_t>& bytes, hkVector4& gravity, std::vector<hkpSnapshotBody>& bodies,
+                     std::string& error);

@@ -152,9 +152,9 @@ void QRN::LoadAndAttachGrid() {
       AddExteriorCell(cell);
     }
   };
-  // The exterior world takes each pass's collision at once.
+  // The exterior world takes each pass's collision a chunk per frame.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
-  if (physics != nullptr) physics->BeginDeferredAdd();
+  if (physics != nullptr) physics->BeginAddBatch();
   // Load and attach.
   for (int16_t i = 0; i < dimension; ++i) {
     for (int16_t j = 0; j < dimension; ++j) {
@@ -168,8 +168,8 @@ void QRN::LoadAndAttachGrid() {
     }
   }
   if (physics != nullptr) {
-    physics->EndDeferredAdd();
-    physics->BeginDeferredAdd();
+    physics->EndAddBatch(true);
+    physics->BeginAddBatch();
   }
   // Activate.
   for (int16_t i = 0; i < dimension; ++i) {
@@ -182,7 +182,7 @@ void QRN::LoadAndAttachGrid() {
       }
     }
   }
-  if (physics != nullptr) physics->EndDeferredAdd();
+  if (physics != nullptr) physics->EndAddBatch(true);
 }
 
 void QRN::PrefetchGridCells(uint32_t mode) {
@@ -316,15 +316,15 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
     // The cells leaving the grid take their collision out at once, the
     // cells coming in bring theirs in at once.
     phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
-    if (physics != nullptr) physics->BeginDeferredRemove();
+    if (physics != nullptr) physics->BeginRemoveBatch();
     m_grid->SetCentre(nx, ny);
-    if (physics != nullptr) physics->EndDeferredRemove();
+    if (physics != nullptr) physics->EndRemoveBatch();
     if (jumped) {
       PrefetchGridCells(0);
     }
-    if (physics != nullptr) physics->BeginDeferredAdd();
+    if (physics != nullptr) physics->BeginAddBatch();
     LoadAndAttachGrid();
-    if (physics != nullptr) physics->EndDeferredAdd();
+    if (physics != nullptr) physics->EndAddBatch();
   }
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
@@ -353,7 +353,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
   // The grid's collision leaves (or comes back to) the exterior world at once.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (suspend) {
-    if (physics != nullptr) physics->BeginDeferredRemove();
+    if (physics != nullptr) physics->BeginRemoveBatch();
     RemoveGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -363,9 +363,9 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
-    if (physics != nullptr) physics->EndDeferredRemove();
+    if (physics != nullptr) physics->EndRemoveBatch();
   } else {
-    if (physics != nullptr) physics->BeginDeferredAdd();
+    if (physics != nullptr) physics->BeginAddBatch();
     AddGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -376,7 +376,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
-    if (physics != nullptr) physics->EndDeferredAdd();
+    if (physics != nullptr) physics->EndAddBatch();
   }
   if (m_secondaryRoot != nullptr) {
     m_secondaryRoot->Update(0.0f);
@@ -425,16 +425,16 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
   }
   cell->AttachCell(m_objectRoot);
   // The interior's own world takes the collision of the activation and of
-  // the models that finish meanwhile at once.
+  // the models that finish meanwhile a chunk per frame.
   phxWorld* physics = cell->GetPhysicsWorld();
   NiPointer<phxWorld> holdPhysics(physics);
-  if (physics != nullptr) physics->BeginDeferredAdd();
+  if (physics != nullptr) physics->BeginAddBatch();
   cell->FinishAttach(true);
   SetSkyModeForCell(cell);
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(2);
   }
-  if (physics != nullptr) physics->EndDeferredAdd();
+  if (physics != nullptr) physics->EndAddBatch(true);
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
@@ -493,11 +493,11 @@ void QRN::ReloadWorldAround(const float* position) {
   UpdateCentreFromPosition(position, true);
   // The collision of the models that finish now reaches the exterior world at once.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
-  if (physics != nullptr) physics->BeginDeferredAdd();
+  if (physics != nullptr) physics->BeginAddBatch();
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(4);
   }
-  if (physics != nullptr) physics->EndDeferredAdd();
+  if (physics != nullptr) physics->EndAddBatch();
   RefreshActiveCellLighting();
   if (!SettingIsSet("bNo3D:General")) {
     SetSkyModeForCell(nullptr);

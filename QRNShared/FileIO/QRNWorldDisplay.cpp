@@ -138,11 +138,14 @@ void QRN::UpdateFrame(float) {
   if (!s_worldFrozen) {
     s_frameSeconds = float(s_frameMilliseconds) / 1000.0f;
   }
+  // The physics frame: its time first, then each shown world steps once.
+  phxWorld::SetFrameTime(s_frameSeconds, false);
   LockWorldUpdate(true);
   if (m_currentInterior != nullptr) {
     m_currentInterior->UpdateLoadedCell(s_frameSeconds);
   } else if (m_grid != nullptr) {
     m_grid->UpdateFrame(s_frameSeconds);
+    if (phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld()) physics->Update(0);
   }
   LockWorldUpdate(false);
   ApplyImageSpaceModifierInstances();

@@ -79,11 +79,12 @@ inline int RunEditorWithScript(const std::filesystem::path& folder, const std::s
 // The main window's caption.
 inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 
-// The sample Data folder and an editor INI without version control in root
-// (the test's working folder). False when the sample data could not be built.
+// The sample Data folder and an editor INI without version control, with
+// physics steps of 1/60 s, in root (the test's working folder). False when
+// the sample data could not be built.
 inline bool PrepareSampleDataFolder(const std::filesystem::path& root) {
   if (!SampleData::BuildSampleDataFolder("Data").m_ok) return false;
-  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n";
+  std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
   return true;
 }
 

@@ -9,6 +9,8 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorld.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 
 namespace PhysicsTest {
 
@@ -43,9 +45,41 @@ inline NiPointer<phxRigidBody> DropBox(phxWorld* world, const NiPoint3& at) {
   return body;
 }
 
+// An INI setting set to a value for the holder's life, then back to what it was.
+class ScopedSetting {
+ public:
+  ScopedSetting(const char* name, float value) : m_setting(INISettingCollection::GetSingleton()->Find(name)) {
+    m_stored = m_setting->GetUnsigned();
+    m_setting->SetFloat(value);
+  }
+  ScopedSetting(const char* name, uint32_t value) : m_setting(INISettingCollection::GetSingleton()->Find(name)) {
+    m_stored = m_setting->GetUnsigned();
+    m_setting->SetUnsigned(value);
+  }
+  ~ScopedSetting() {
+    m_setting->SetUnsigned(m_stored);
+    phxWorld::ResetFrameTime();
+  }
+  ScopedSetting(const ScopedSetting&) = delete;
+  ScopedSetting& operator=(const ScopedSetting&) = delete;
+
+ private:
+  Setting* m_setting;
+  uint32_t m_stored = 0;  // the raw value, whatever its type
+};
+
+// Frames of 1/60 s over seconds, each one step of fMaxTime 1/60 in the world.
+inline void RunFrames(phxWorld* world, float seconds) {
+  ScopedSetting step("fMaxTime:HAVOK", phxWorld::kFrameSeconds);
+  for (float t = 0.0f; t < seconds; t += phxWorld::kFrameSeconds) {
+    phxWorld::SetFrameTime(phxWorld::kFrameSeconds, false);
+    world->Update(0);
+  }
+}
+
 // The box's bottom in world units after seconds of frame updates.
 inline float BottomAfter(phxWorld* world, phxRigidBody* box, float seconds) {
-  for (float t = 0.0f; t < seconds; t += phxWorld::kFrameSeconds) world->Update(0);
+  RunFrames(world, seconds);
   return world->FromWorldPosition(box->GetBody()->getPosition()).z - PhysicsGlue::ToWorld(0.5f);
 }
 

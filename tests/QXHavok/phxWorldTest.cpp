@@ -89,8 +89,8 @@ TEST(phxWorld, DeferredBracketsHandTheirObjectsToTheKitWhenTheOutermostCloses) {
   NiPointer<phxCollisionObject> dropped = MakeBox(hkpMotionType::MOTION_FIXED, 10.0f);
 
   // Additions wait for the outermost bracket; one removed meanwhile never goes in.
-  world->BeginDeferredAdd();
-  world->BeginDeferredAdd();
+  world->BeginAddBatch();
+  world->BeginAddBatch();
   world->AddObject(a);
   world->AddObject(b);
   world->AddObject(dropped);
@@ -99,27 +99,27 @@ TEST(phxWorld, DeferredBracketsHandTheirObjectsToTheKitWhenTheOutermostCloses) {
   EXPECT_TRUE(world->ContainsObject(a));
   EXPECT_FALSE(world->ContainsObject(dropped));
   EXPECT_EQ(listener.GetEntities().size(), 0u);
-  world->EndDeferredAdd();
+  world->EndAddBatch();
   EXPECT_EQ(listener.GetEntities().size(), 0u);
-  world->EndDeferredAdd();
+  world->EndAddBatch();
   EXPECT_EQ(listener.GetEntities().size(), 2u);
   EXPECT_EQ(world->GetObjectCount(), 2u);
-  world->EndDeferredAdd();  // not open: nothing
+  world->EndAddBatch();  // not open: nothing
 
   // Removals wait too; one added back meanwhile stays in.
-  world->BeginDeferredRemove();
+  world->BeginRemoveBatch();
   world->RemoveObject(a);
   world->RemoveObject(b);
   world->AddObject(b);
   EXPECT_FALSE(world->ContainsObject(a));
   EXPECT_EQ(listener.GetEntities().size(), 2u);
-  world->EndDeferredRemove();
+  world->EndRemoveBatch();
   EXPECT_EQ(listener.GetEntities().size(), 1u);
   EXPECT_TRUE(world->ContainsObject(b));
   EXPECT_EQ(world->GetObjectCount(), 1u);
 
   // A world destroyed with a removal waiting takes the body out all the same.
-  world->BeginDeferredRemove();
+  world->BeginRemoveBatch();
   world->RemoveObject(b);
   world->RemoveEntityListener(&listener);
   world = nullptr;

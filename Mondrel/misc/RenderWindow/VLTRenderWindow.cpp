@@ -144,6 +144,8 @@ void VLTRenderWindow::UpdateFrame() {
                          static_cast<float>(m_framesAveraged + 1);
     ++m_framesAveraged;
   }
+  // The world's physics advances by the time since the last frame.
+  QRN::SetFrameTimeMilliseconds(m_lastFrameTick != 0 ? static_cast<uint32_t>(now - m_lastFrameTick) : 0);
   m_lastFrameTick = now;
   // 5. The shaders' time values.
   QXShaderManager::UpdateFrameTimers();

@@ -15,6 +15,7 @@
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -230,6 +231,7 @@ void ShutdownEditor() {
   ShutdownAnimationSystem();
   // The cells' exterior physics world, once no cell holds it.
   QRNObjectCELL::ReleaseWorldPhysics();
+  ShutdownHavokSystem();
   QXTextureDB::Shutdown();
   QXResource::Shutdown();
   // Diagnostics; the other editors no longer see this one's windows.

@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
@@ -191,6 +192,7 @@ void ShutdownEarly() {
 void ClassFailureExit() {
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
+  ShutdownHavokSystem();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -409,6 +411,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
 
   // The model database; the cells' exterior physics world.
   QRNModelDB::Init();
+  ApplyEditorPhysicsSettings();
+  InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();
   QRNObjectREFR::InstallPhysicsCallbacks();
   InitAnimationSystem();

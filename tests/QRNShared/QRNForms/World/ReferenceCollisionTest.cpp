@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXMain/INISettingCollection.h"
@@ -99,7 +100,7 @@ class ReferenceCollisionTest : public WorldTest::WorldFixture {
     return floor;
   }
   void Simulate(float seconds) {
-    for (float t = 0.0f; t < seconds; t += phxWorld::kFrameSeconds) m_physics->Update(0);
+    PhysicsTest::RunFrames(m_physics, seconds);
   }
 
   QRN* m_world = nullptr;

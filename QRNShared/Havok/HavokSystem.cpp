@@ -1,0 +1,37 @@
+#include "QRNShared/Havok/HavokSystem.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "QRNShared/Havok/HavokError.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXHavok/CellMopp.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
+
+void ApplyEditorPhysicsSettings() {
+  const Setting* type = INISettingCollection::GetSingleton()->Find("iSimType:HAVOK");
+  phxWorld::SetSimulationType(type != nullptr ? type->GetInt() : 1);
+}
+
+void InitializeHavokSystem() {
+  MemoryContextTracker scope(44, true, __FILE__, __LINE__);
+  phxWorld::InitPhysics();
+  auto* sink = new HavokError();
+  // Assertion paths are shown under the folder above the project root.
+  char folder[260];
+  if (getcwd(folder, sizeof(folder)) != nullptr) sink->SetPathPrefixFromFolder(folder);
+  hkError::replaceInstance(sink);
+}
+
+void ShutdownHavokSystem() {
+  char text[260];
+  std::snprintf(text, sizeof(text), "Remaining CellMopps at Havok System Shutdown = %i",
+                static_cast<int>(CellMopp::GetLiveCount()));
+  LogMessage("%s\r\n", text);
+  hkError::replaceInstance(nullptr);
+  phxWorld::ShutdownPhysics();
+}
