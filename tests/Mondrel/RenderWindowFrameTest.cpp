@@ -71,6 +71,7 @@
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXMain/QXPortalGraph.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -1173,6 +1174,133 @@ TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroug
   m_window->ClearSelection(false);
   manager.SelectModule("ReferenceEditModule");
   for (QRNObjectREFR* reference : references) reference->Store3D(nullptr);
+}
+
+namespace {
+
+// A reference of cell whose 3D, a box of half-size 32 at position, hangs under parent.
+QRNObjectREFR* AddPickedBoxReference(QRNObjectCELL* cell, uint32_t formID, const NiPoint3& position, NiNode* parent) {
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(formID, true);
+  cell->AddReference(reference);
+  reference->SetPosition({position.x, position.y, position.z});
+  NiPointer<QXFadeNode> fade = new QXFadeNode();
+  fade->SetOwner(reference);
+  fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+  fade->SetTranslate(position);
+  reference->Store3D(fade);
+  parent->AttachChild(fade);
+  parent->Update(0.0f);
+  return reference;
+}
+
+// Where the render window shows a world point, in client coordinates.
+POINT ShownClientPoint(VLTRenderWindow& window, const NiPoint3& point) {
+  RECT client{};
+  GetClientRect(window.GetWindow(), &client);
+  float u = -1.0f, v = -1.0f;
+  window.GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point, u, v);
+  return POINT{static_cast<int>(u * static_cast<float>(client.right)),
+               static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+}
+
+}  // namespace
+
+// Nodes the shown portal graph culls hang outside the scene root here: the
+// pick reaches a reference under them through the graph's own passes, and
+// under its shared portal geometry only while that geometry's parent is hidden.
+TEST_F(RenderWindowFrameTest, ReferencesUnderThePortalGraphsNodesArePickedThoughTheSceneRootMissesThem) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
+                                                              &g_referencePickingTestFactory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  manager.SelectModule("ReferencePickingTestModule");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  ASSERT_NE(shadow, nullptr);
+  QXPortalGraph* const shown = shadow->GetPortalGraph();
+  NiPointer<QXPortalGraph> graph = new QXPortalGraph();
+  shadow->SetPortalGraph(graph);
+
+  struct Case {
+    const char* what;
+    int place;  // 0 nowhere, 1 a cell node, 2 a static node, 3 the shared portal geometry
+    bool parentHidden;
+    bool picked;
+  } cases[] = {
+      {"a node outside the scene and the graph", 0, false, false},
+      {"a cell node of the graph", 1, false, true},
+      {"a static node of the graph", 2, false, true},
+      {"the shared portal geometry under a hidden parent", 3, true, true},
+      {"the shared portal geometry under a shown parent", 3, false, false},
+  };
+  uint32_t formID = 0xD01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NiPointer<NiNode> parent = new NiNode();  // never attached under the scene root
+    parent->SetAppCulled(c.parentHidden);
+    NiPointer<NiNode> node = new NiNode();
+    parent->AttachChild(node);
+    if (c.place == 1) graph->AddCellNode(node);
+    if (c.place == 2) graph->AddStaticNode(node);
+    if (c.place == 3) graph->SetPortalGeometryRoot(node);
+    QRNObjectREFR* reference = AddPickedBoxReference(hall, formID++, centre, node);
+    parent->Update(0.0f);
+    NiPoint3 hit(1.0f, 2.0f, 3.0f);
+    NiAVObject* picked = m_window->PickAt(ShownClientPoint(*m_window, NiPoint3(centre.x, centre.y, centre.z + 32.0f)), hit);
+    EXPECT_EQ(picked != nullptr && QRNObjectREFR::FindForNode(picked) == reference, c.picked);
+    if (c.picked) EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+    graph->RemoveCellNode(node);
+    graph->SetPortalGeometryRoot(nullptr);
+    reference->Store3D(nullptr);
+  }
+  shadow->SetPortalGraph(shown);
+  manager.SelectModule("ReferenceEditModule");
+}
+
+// In an exterior the loaded grid is nine cells: a reference drawn in the
+// neighbouring cell east of the shown one is picked and a click selects it.
+TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelectedByAClick) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
+                                                              &g_referencePickingTestFactory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  manager.SelectModule("ReferencePickingTestModule");
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(0x4100, false);
+  world->SetEditorID("Moor");
+  ASSERT_TRUE((*m_handler)->AddForm(world));
+  std::vector<QRNObjectCELL*> cells;
+  for (int32_t y = -1; y <= 1; ++y)
+    for (int32_t x = -1; x <= 1; ++x) cells.push_back((*m_handler)->NewCell("", x, y, world));
+  m_window->ShowCell(cells[4], true);
+  ASSERT_EQ(m_window->GetShownCell(), cells[4]);
+  QRNObjectCELL* east = cells[5];
+  ASSERT_EQ(east->GetGridX(), 1);
+  NiNode* east3D = east->Get3D();
+  ASSERT_NE(east3D, nullptr);
+  // A box 400 units into the eastern cell, the camera looking at it.
+  const NiPoint3 position(4096.0f + 400.0f, 2048.0f, 0.0f);
+  QRNObjectREFR* reference = AddPickedBoxReference(east, 0xD21, position, east3D);
+  m_window->GetCameraRig()->LookAt(position, 600.0f);
+  m_roots.m_sceneRoot->Update(0.0f);
+  const POINT point = ShownClientPoint(*m_window, position);
+  NiPoint3 hit(0.0f, 0.0f, 0.0f);
+  NiAVObject* picked = m_window->PickAt(point, hit);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(picked), reference);
+  EXPECT_GT(hit.x, 4096.0f);
+  HWND dialog = m_window->GetWindow();
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  EXPECT_TRUE(m_window->IsSelected(FrameTestHandleOf(reference)));
+  EXPECT_EQ(m_window->GetShownCell(), cells[4]);
+  m_window->ClearSelection(false);
+  manager.SelectModule("ReferenceEditModule");
+  reference->Store3D(nullptr);
 }
 
 TEST_F(RenderWindowFrameTest, EveryMessageIsIgnoredWhileAModuleSwitchRuns) {
