@@ -575,6 +575,9 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
         RouteToEditModule(message, wParam, lParam);
       UpdateFrame();
       return FALSE;
+    case WM_COMMAND:
+      HandleCommand(wParam);
+      return TRUE;
     case WM_MOUSEWHEEL:
       if (!input) return FALSE;
       if (m_cameraRig != nullptr) m_cameraRig->Zoom(static_cast<float>(static_cast<int16_t>(HIWORD(wParam))));
