@@ -57,6 +57,7 @@ class QXPortalGraph : public NiRefObject {
   void AddCellNode(NiNode* node) { m_kCellNodes.Add(node); }
   void RemoveCellNode(NiNode* node);
   uint32_t GetCellNodeCount() const { return m_kCellNodes.GetSize(); }
+  NiNode* GetCellNode(uint32_t index) const { return m_kCellNodes[index]; }
 
   NiNode* GetPortalGeometryRoot() const { return m_spPortalGeometryRoot; }
   void SetPortalGeometryRoot(NiNode* root) { m_spPortalGeometryRoot = root; }

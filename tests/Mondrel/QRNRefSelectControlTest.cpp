@@ -386,6 +386,10 @@ TEST(PickPreferences, EachCategoryIsExcludedOrMadeTheOnlyOnePicked) {
       }
     }
   }
+  // The portal marker is a portal even when it carries the marker flag too.
+  portal->SetFlags(portal->GetFlags() | QRNObject::kFlagMarker);
+  EXPECT_EQ(PickPreferences::GetCategory(MakeReferencePointerFromConstHandle(handles[5]).Get()),
+            PickPreferences::kPortals);
   PickPreferences::Reset();
   EXPECT_FALSE(PickPreferences::CanPickReference(Handle()));
   QRNBuiltInForms::Set(BuiltInForm::PortalMarker, previousPortal);

@@ -12,6 +12,8 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -95,6 +97,66 @@ TEST(RenderWindowEditModuleManager, SelectModuleFollowsTheFactoriesPlaces) {
   manager.EndOverlayIfRequested();
   EXPECT_STREQ(manager.GetActiveModuleName(), "NavMeshEditModule");
   EXPECT_EQ(manager.GetOverlayModule(), nullptr);
+}
+
+namespace {
+
+// Modules that write their save calls into one log, by their names.
+std::vector<std::string> g_saveCalls;
+
+class SaveRecordingModule : public VLTRenderWindowEditModule {
+ public:
+  explicit SaveRecordingModule(const char* name) : VLTRenderWindowEditModule(name) {}
+  void OnSaveBegin() override { g_saveCalls.push_back(std::string(GetName()) + " begin"); }
+  void OnSaveEnd() override { g_saveCalls.push_back(std::string(GetName()) + " end"); }
+};
+
+class SaveRecordingFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  explicit SaveRecordingFactory(const char* name) : m_name(name) {}
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new SaveRecordingModule(m_name); }
+  const char* GetName() const override { return m_name; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return true; }
+
+ private:
+  const char* m_name;
+};
+
+}  // namespace
+
+TEST(RenderWindowEditModuleManager, ASavesStartAndEndReachTheCurrentModuleThenTheOverlay) {
+  HandlerTestScope handler;
+  static const SaveRecordingFactory current("SaveCurrentModule");
+  static const SaveRecordingFactory overlay("SaveOverlayModule");
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(current.GetName(), &current);
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(overlay.GetName(), &overlay);
+  VLTRenderWindowEditModuleManager manager;
+  manager.ListenToDataHandler();
+  g_saveCalls.clear();
+  // Without modules nothing is called.
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveStarted);
+  EXPECT_TRUE(g_saveCalls.empty());
+  manager.SelectModule("SaveCurrentModule");
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveStarted);
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveEnded);
+  manager.SelectModule("SaveOverlayModule", true);
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveStarted);
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kFilesClosed);  // not a save's
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveEnded);
+  EXPECT_EQ(g_saveCalls, (std::vector<std::string>{"SaveCurrentModule begin", "SaveCurrentModule end",
+                                                    "SaveCurrentModule begin", "SaveOverlayModule begin",
+                                                    "SaveCurrentModule end", "SaveOverlayModule end"}));
+  // The render window's end: the manager no longer listens.
+  manager.Reset();
+  manager.SelectModule("SaveCurrentModule");
+  g_saveCalls.clear();
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveStarted);
+  EXPECT_TRUE(g_saveCalls.empty());
+  // Told again, it listens again.
+  manager.ListenToDataHandler();
+  handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveEnded);
+  EXPECT_EQ(g_saveCalls, (std::vector<std::string>{"SaveCurrentModule end"}));
 }
 
 TEST(RenderWindowEditModule, APressAndReleaseWithoutMovementIsAClick) {

@@ -18,6 +18,7 @@
 #include "Mondrel/DialogClassSupport.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/MainWindow/PreferencesDialog.h"
 #include "Mondrel/misc/Previews/QRNRenderControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -38,9 +39,11 @@
 #include "Platform/Gamebryo/NiDX9Renderer.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QXShader/QXRenderer.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -74,6 +77,7 @@
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXMain/QXPortalGraph.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXShader/Shaders/QXShaderTextureSet.h"
@@ -1049,7 +1053,7 @@ QXPointerHandle<QRNObjectREFR> FrameTestHandleOf(QRNObjectREFR* reference) {
 // reference module does: a press on nothing begins a box selection.
 class ReferencePickingTestModule : public VLTRenderWindowEditModule {
  public:
-  ReferencePickingTestModule() : VLTRenderWindowEditModule("ReferencePickingTestModule") {}
+  explicit ReferencePickingTestModule(const char* name = "ReferencePickingTestModule") : VLTRenderWindowEditModule(name) {}
   static QRNObjectREFR* Owner(NiAVObject* object) { return object != nullptr ? QRNObjectREFR::FindForNode(object) : nullptr; }
   NiPick::Record* GetPickTarget(const NiPick::Results& results) override {
     for (uint32_t i = 0; i < results.GetValidCount(); ++i) {
@@ -1192,6 +1196,280 @@ TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroug
   m_window->ClearSelection(false);
   manager.SelectModule("ReferenceEditModule");
   for (QRNObjectREFR* reference : references) reference->Store3D(nullptr);
+}
+
+namespace {
+
+// A reference of cell whose 3D, a box of half-size 32 at position, hangs under parent.
+QRNObjectREFR* AddPickedBoxReference(QRNObjectCELL* cell, uint32_t formID, const NiPoint3& position, NiNode* parent) {
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(formID, true);
+  cell->AddReference(reference);
+  reference->SetPosition({position.x, position.y, position.z});
+  NiPointer<QXFadeNode> fade = new QXFadeNode();
+  fade->SetOwner(reference);
+  fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+  fade->SetTranslate(position);
+  reference->Store3D(fade);
+  parent->AttachChild(fade);
+  parent->Update(0.0f);
+  return reference;
+}
+
+// Where the render window shows a world point, in client coordinates.
+POINT ShownClientPoint(VLTRenderWindow& window, const NiPoint3& point) {
+  RECT client{};
+  GetClientRect(window.GetWindow(), &client);
+  float u = -1.0f, v = -1.0f;
+  window.GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point, u, v);
+  return POINT{static_cast<int>(u * static_cast<float>(client.right)),
+               static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+}
+
+}  // namespace
+
+// Nodes the shown portal graph culls hang outside the scene root here: the
+// pick reaches a reference under them through the graph's own passes, and
+// under its shared portal geometry only while that geometry's parent is hidden.
+TEST_F(RenderWindowFrameTest, ReferencesUnderThePortalGraphsNodesArePickedThoughTheSceneRootMissesThem) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
+                                                              &g_referencePickingTestFactory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  manager.SelectModule("ReferencePickingTestModule");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  ASSERT_NE(shadow, nullptr);
+  QXPortalGraph* const shown = shadow->GetPortalGraph();
+  NiPointer<QXPortalGraph> graph = new QXPortalGraph();
+  shadow->SetPortalGraph(graph);
+
+  struct Case {
+    const char* what;
+    int place;  // 0 nowhere, 1 a cell node, 2 a static node, 3 the shared portal geometry
+    bool parentHidden;
+    bool picked;
+  } cases[] = {
+      {"a node outside the scene and the graph", 0, false, false},
+      {"a cell node of the graph", 1, false, true},
+      {"a static node of the graph", 2, false, true},
+      {"the shared portal geometry under a hidden parent", 3, true, true},
+      {"the shared portal geometry under a shown parent", 3, false, false},
+  };
+  uint32_t formID = 0xD01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NiPointer<NiNode> parent = new NiNode();  // never attached under the scene root
+    parent->SetAppCulled(c.parentHidden);
+    NiPointer<NiNode> node = new NiNode();
+    parent->AttachChild(node);
+    if (c.place == 1) graph->AddCellNode(node);
+    if (c.place == 2) graph->AddStaticNode(node);
+    if (c.place == 3) graph->SetPortalGeometryRoot(node);
+    QRNObjectREFR* reference = AddPickedBoxReference(hall, formID++, centre, node);
+    parent->Update(0.0f);
+    NiPoint3 hit(1.0f, 2.0f, 3.0f);
+    NiAVObject* picked = m_window->PickAt(ShownClientPoint(*m_window, NiPoint3(centre.x, centre.y, centre.z + 32.0f)), hit);
+    EXPECT_EQ(picked != nullptr && QRNObjectREFR::FindForNode(picked) == reference, c.picked);
+    if (c.picked) EXPECT_NEAR(std::fabs(hit.z - centre.z), 32.0f, 0.01f);
+    graph->RemoveCellNode(node);
+    graph->SetPortalGeometryRoot(nullptr);
+    reference->Store3D(nullptr);
+  }
+  shadow->SetPortalGraph(shown);
+  manager.SelectModule("ReferenceEditModule");
+}
+
+namespace {
+
+// A reference-picking module that adds one item to the context menu and
+// takes the commands it is given.
+class ContextMenuTestModule : public ReferencePickingTestModule {
+ public:
+  static constexpr UINT kOwnItem = 40990;
+  ContextMenuTestModule() : ReferencePickingTestModule("ContextMenuTestModule") {}
+  void AddContextMenuItems(HMENU menu, NiAVObject* picked) override {
+    AppendMenuA(menu, MF_STRING, kOwnItem, "own item");
+    menuPicked = picked;
+  }
+  bool HandleCommand(uint32_t command) override {
+    commands.push_back(command);
+    return true;
+  }
+  NiAVObject* menuPicked = nullptr;
+  std::vector<uint32_t> commands;
+};
+
+class ContextMenuTestFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new ContextMenuTestModule; }
+  const char* GetName() const override { return "ContextMenuTestModule"; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return false; }
+};
+const ContextMenuTestFactory g_contextMenuTestFactory;
+
+// The popups shown: each one's items ("268:grey 293:on 40990:on") and the command to answer.
+struct ShownContextMenus {
+  std::vector<std::string> menus;
+  UINT answer = 0;
+  static UINT Record(HMENU menu, int, int, HWND, void* context) {
+    auto* shown = static_cast<ShownContextMenus*>(context);
+    std::string items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      const UINT id = GetMenuItemID(menu, i);
+      const UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+      items += (items.empty() ? "" : " ") + std::to_string(id) + ((state & MF_GRAYED) != 0 ? ":grey" : ":on");
+    }
+    shown->menus.push_back(items);
+    return shown->answer;
+  }
+};
+
+void PumpRenderWindowMessages() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+}  // namespace
+
+// In an exterior the loaded grid is nine cells: a reference drawn in the
+// neighbouring cell east of the shown one is picked and a click selects it.
+TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelectedByAClick) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
+                                                              &g_referencePickingTestFactory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  manager.SelectModule("ReferencePickingTestModule");
+  auto* world = new QRNWorldSpace();
+  world->SetFormID(0x4100, false);
+  world->SetEditorID("Moor");
+  ASSERT_TRUE((*m_handler)->AddForm(world));
+  std::vector<QRNObjectCELL*> cells;
+  for (int32_t y = -1; y <= 1; ++y)
+    for (int32_t x = -1; x <= 1; ++x) cells.push_back((*m_handler)->NewCell("", x, y, world));
+  m_window->ShowCell(cells[4], true);
+  ASSERT_EQ(m_window->GetShownCell(), cells[4]);
+  QRNObjectCELL* east = cells[5];
+  ASSERT_EQ(east->GetGridX(), 1);
+  NiNode* east3D = east->Get3D();
+  ASSERT_NE(east3D, nullptr);
+  // A box 400 units into the eastern cell, the camera looking at it.
+  const NiPoint3 position(4096.0f + 400.0f, 2048.0f, 0.0f);
+  QRNObjectREFR* reference = AddPickedBoxReference(east, 0xD21, position, east3D);
+  m_window->GetCameraRig()->LookAt(position, 600.0f);
+  m_roots.m_sceneRoot->Update(0.0f);
+  const POINT point = ShownClientPoint(*m_window, position);
+  NiPoint3 hit(0.0f, 0.0f, 0.0f);
+  NiAVObject* picked = m_window->PickAt(point, hit);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(picked), reference);
+  EXPECT_GT(hit.x, 4096.0f);
+  HWND dialog = m_window->GetWindow();
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  EXPECT_TRUE(m_window->IsSelected(FrameTestHandleOf(reference)));
+  EXPECT_EQ(m_window->GetShownCell(), cells[4]);
+  // Out here the context menu's region editor is on; it says it is not there yet.
+  ReportCapture capture;
+  ShownContextMenus shown;
+  shown.answer = VLTRenderWindow::kRegionEditorCommand;
+  Win32SetPopupMenuHook(&ShownContextMenus::Record, &shown);
+  SendMessageA(dialog, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
+  SendMessageA(dialog, WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  PumpRenderWindowMessages();
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  EXPECT_EQ(shown.menus, (std::vector<std::string>{"268:on 293:on"}));
+  EXPECT_EQ(capture.Count("区域编辑器: not available yet"), 1);
+  m_window->ClearSelection(false);
+  manager.SelectModule("ReferenceEditModule");
+  reference->Store3D(nullptr);
+}
+
+// A right click the module does not take for a rotation shows menu 267 with
+// the module's items, after selecting what was clicked; Ctrl and a right drag
+// with a selection show none; a right drag over an empty selection goes idle
+// at its first move and its release shows the menu. The menu's commands go
+// to the preferences and to the module.
+TEST_F(RenderWindowFrameTest, ARightClickShowsTheContextMenuWithTheModulesItems) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ContextMenuTestModule", &g_contextMenuTestFactory);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ASSERT_TRUE(manager.SelectModule("ContextMenuTestModule"));
+  auto* module = static_cast<ContextMenuTestModule*>(manager.GetActiveModule());
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* reference = AddPickedBoxReference(hall, 0xD31, centre, m_roots.m_objectRoot);
+  m_roots.m_sceneRoot->Update(0.0f);
+  const POINT onBox = ShownClientPoint(*m_window, NiPoint3(centre.x, centre.y, centre.z + 32.0f));
+  const POINT onNothing{2, 2};
+  ShownContextMenus shown;
+  Win32SetPopupMenuHook(&ShownContextMenus::Record, &shown);
+  const auto rightClick = [dialog](POINT point) {
+    SendMessageA(dialog, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
+    SendMessageA(dialog, WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    PumpRenderWindowMessages();
+  };
+  const auto rightDrag = [dialog](POINT from, POINT to) {
+    SendMessageA(dialog, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(from.x, from.y));
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(from.x + 3, from.y));
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(to.x, to.y));
+    SendMessageA(dialog, WM_RBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpRenderWindowMessages();
+  };
+  const std::string interiorMenu = "268:grey 293:on 40990:on";
+
+  // On the box: it is selected, then the menu shows, the region editor grey in an interior.
+  shown.answer = ContextMenuTestModule::kOwnItem;
+  rightClick(onBox);
+  EXPECT_EQ(shown.menus, (std::vector<std::string>{interiorMenu}));
+  EXPECT_TRUE(m_window->IsSelected(FrameTestHandleOf(reference)));
+  ASSERT_NE(m_window->GetRightClicked(), nullptr);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(m_window->GetRightClicked()), reference);
+  EXPECT_EQ(module->menuPicked, m_window->GetRightClicked());
+  EXPECT_EQ(module->commands, (std::vector<uint32_t>{ContextMenuTestModule::kOwnItem}));
+
+  // Ctrl held: no menu. A right drag with the selection rotates: no menu.
+  SetControlDown(true);
+  rightClick(onBox);
+  SetControlDown(false);
+  rightDrag(onBox, POINT{onBox.x + 30, onBox.y});
+  EXPECT_EQ(shown.menus.size(), 1u);
+
+  // The preferences from the menu, on their render-window page; while open the item is grey.
+  shown.answer = VLTRenderWindow::kPreferencesCommand;
+  rightClick(onNothing);
+  ASSERT_EQ(shown.menus.size(), 2u);
+  HWND preferences = GetPreferencesDialog();
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(GetParent(preferences), dialog);
+  shown.answer = 0;
+  rightClick(onNothing);
+  ASSERT_EQ(shown.menus.size(), 3u);
+  EXPECT_EQ(shown.menus[2], "268:grey 293:grey 40990:on");
+  DestroyWindow(preferences);
+  PumpRenderWindowMessages();
+
+  // A right drag over an empty selection: idle at its first move, and its release shows the menu.
+  m_window->ClearSelection(false);
+  module->commands.clear();
+  rightDrag(onNothing, POINT{onNothing.x + 40, onNothing.y + 20});
+  ASSERT_EQ(shown.menus.size(), 4u);
+  EXPECT_EQ(shown.menus[3], interiorMenu);
+  EXPECT_EQ(m_window->GetRightClicked(), nullptr);
+  EXPECT_TRUE(m_window->IsSelectionEmpty());
+  EXPECT_TRUE(module->commands.empty());
+
+  Win32SetPopupMenuHook(nullptr, nullptr);
+  m_window->ClearSelection(false);
+  manager.SelectModule("ReferenceEditModule");
+  reference->Store3D(nullptr);
 }
 
 TEST_F(RenderWindowFrameTest, EveryMessageIsIgnoredWhileAModuleSwitchRuns) {

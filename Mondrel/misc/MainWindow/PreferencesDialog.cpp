@@ -43,7 +43,7 @@ Pref bInvertCameraPanY(false, "bInvertCameraPanY:General");
 Pref bEnableVKeyZoom(false, "bEnableVKeyZoom:General");
 INI bUpdateRenderWindowWater(true, "bUpdateRenderWindowWater:Water");
 INI bUpdateMNumberForSelected(false, "bUpdateMNumberForSelected:General");
-INI bRenderWindowMemoryUsageFrame(false, "bRenderWindowMemoryUsageFrame:General");
+// "bRenderWindowMemoryUsageFrame:General" is the memory border's own (VLTRenderWindowBorder.cpp): one setting per name.
 Pref bPlaceCreatedRefsAtTarget(false, "bPlaceCreatedRefsAtTarget:General");
 Pref bUseWaterReflections(true, "bUseWaterReflections:Water");
 Pref bUseWaterRefractions(true, "bUseWaterRefractions:Water");

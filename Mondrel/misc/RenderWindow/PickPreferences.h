@@ -40,4 +40,8 @@ class PickPreferences {
   // The index of the first hit from start that belongs to a pickable
   // reference (or to no reference, when acceptOthers), else -1.
   static int32_t FirstPickableHit(const NiPick::Results& results, uint32_t start, bool acceptOthers);
+  // Shows the modes in the picking preferences window when it is open, and
+  // presses the main toolbar's portal button exactly while the portals are
+  // pick-only. Call after every change of a mode.
+  static void RefreshDialog();
 };

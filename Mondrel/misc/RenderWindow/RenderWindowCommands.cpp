@@ -2,6 +2,7 @@
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
+#include "Mondrel/misc/RenderWindow/PickPreferencesDialog.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 
@@ -9,12 +10,17 @@ namespace {
 
 constexpr uint32_t kDuplicateCommand = 40185;
 constexpr uint32_t kHotkeyDialogCommand = 40735;
+constexpr uint32_t kPickPreferencesCommand = 40744;
 
 }  // namespace
 
 void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
   if (command == kHotkeyDialogCommand) {
     OpenHotkeyDialog(mainWindow);
+    return;
+  }
+  if (command == kPickPreferencesCommand) {
+    PickPreferencesDialog::Open(mainWindow);
     return;
   }
   if (command == kDuplicateCommand) {

@@ -2,9 +2,9 @@
 // The main window's entry point into the render window's edit modules: the
 // cut, copy and paste of the current module, the primitive, portal, room and
 // occlusion operations and the navmesh edit module's generation, tests and
-// finalisation, and the render window's own tool dialogs. The modules that
-// do this work are not built yet, so each command reports that it is not
-// available. UI thread only.
+// finalisation, and the render window's own tool dialogs (the hotkeys, the
+// picking preferences). Commands whose modules are not built yet report that
+// they are not available. UI thread only.
 
 #include <cstdint>
 

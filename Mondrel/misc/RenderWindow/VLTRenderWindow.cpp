@@ -584,9 +584,9 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       UpdateFrame();
       return FALSE;
     case WM_COMMAND:
-      // The context menu's commands go to the active module; true redraws.
-      if (input && RouteToEditModule(message, wParam, lParam)) UpdateFrame();
-      return FALSE;
+      // The context menu's commands: the window's own, else the active module's.
+      if (input) HandleCommand(wParam);
+      return TRUE;
     case WM_MOUSEWHEEL:
       if (!input) return FALSE;
       if (m_cameraRig != nullptr) m_cameraRig->Zoom(static_cast<float>(static_cast<int16_t>(HIWORD(wParam))));

@@ -325,6 +325,15 @@ class VLTRenderWindow {
   float GetAverageFrameTime() const { return m_averageFrameTime; }
   uint32_t GetFramesAveraged() const { return m_framesAveraged; }
 
+  // What was under the cursor at the last right click that opened the context menu, or null.
+  NiAVObject* GetRightClicked() const { return m_rightClicked; }
+  // The context menu (resource 267) and its own two commands: the region
+  // editor at the active module's point, and the preferences on their
+  // render-window page. Its other commands go to the active module.
+  static constexpr int kContextMenu = 267;
+  static constexpr int kRegionEditorCommand = 268;
+  static constexpr int kPreferencesCommand = 293;
+
   // The fixed caption with no cell shown, and the placement name.
   static constexpr const char* kCaption = "窗口渲染";
   // The frame timer: id 1, every 50 ms.
@@ -336,9 +345,15 @@ class VLTRenderWindow {
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Gives a mouse or key message to the active edit module; true when it handled it.
   bool RouteToEditModule(UINT message, WPARAM wParam, LPARAM lParam);
+  // A right click the module did not take: selects what it may, then shows
+  // the context menu with the module's items at the cursor.
+  void ShowContextMenu(VLTRenderWindowEditModule* module, NiAVObject* picked);
+  // WM_COMMAND: the context menu's own commands, else the active module's.
+  void HandleCommand(WPARAM wParam);
   void PaintDialog();
 
   NiMatrix3 m_cameraRotation;
+  NiPointer<NiAVObject> m_rightClicked;
   uint32_t m_flags = kFlagInput;
   uint64_t m_memoryTotal = 0;
   bool m_memoryMeasured = false;

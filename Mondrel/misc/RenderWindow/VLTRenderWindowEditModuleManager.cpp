@@ -5,6 +5,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -128,4 +129,28 @@ void VLTRenderWindowEditModuleManager::Reset() {
   m_overlay.reset();
   m_current.reset();
   m_endOverlayRequested = false;
+  // Only a handler that still lives holds the manager; a destroyed one took its sinks along.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && &handler->GetEditorEvents() == m_editorEvents) m_editorEvents->UnregisterSink(this);
+  m_editorEvents = nullptr;
+}
+
+void VLTRenderWindowEditModuleManager::ListenToDataHandler() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  m_editorEvents = &handler->GetEditorEvents();
+  m_editorEvents->AddEventSink(this);
+}
+
+QXEventResult VLTRenderWindowEditModuleManager::ProcessEvent(const QRNDataHandlerEditorEvent* event,
+                                                             QXTEventSource<QRNDataHandlerEditorEvent>*) {
+  if (event == nullptr) return QXEventResult::Continue;
+  if (event->m_code == QRNDataHandlerEditorEvent::kSaveStarted) {
+    if (m_current != nullptr) m_current->OnSaveBegin();
+    if (m_overlay != nullptr) m_overlay->OnSaveBegin();
+  } else if (event->m_code == QRNDataHandlerEditorEvent::kSaveEnded) {
+    if (m_current != nullptr) m_current->OnSaveEnd();
+    if (m_overlay != nullptr) m_overlay->OnSaveEnd();
+  }
+  return QXEventResult::Continue;
 }

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "QXCore/QXTEventSink.h"
+
 class VLTRenderWindow;
 class VLTRenderWindowEditModule;
+struct QRNDataHandlerEditorEvent;
 
 // Makes the modules of one kind.
 class VLTRenderWindowEditModuleFactory {
@@ -22,10 +25,10 @@ class VLTRenderWindowEditModuleFactory {
   virtual bool CanBeOverlay() const = 0;
 };
 
-class VLTRenderWindowEditModuleManager {
+class VLTRenderWindowEditModuleManager : public QXTEventSink<QRNDataHandlerEditorEvent> {
  public:
   VLTRenderWindowEditModuleManager() = default;
-  ~VLTRenderWindowEditModuleManager();
+  ~VLTRenderWindowEditModuleManager() override;
   VLTRenderWindowEditModuleManager(const VLTRenderWindowEditModuleManager&) = delete;
   VLTRenderWindowEditModuleManager& operator=(const VLTRenderWindowEditModuleManager&) = delete;
 
@@ -48,8 +51,19 @@ class VLTRenderWindowEditModuleManager {
   // Asks for the overlay to end at the start of the next frame.
   void RequestEndOverlay() { m_endOverlayRequested = true; }
   void EndOverlayIfRequested();
-  // Deletes both modules (the render window's end).
+  // Deletes both modules and stops listening to the data handler (the
+  // render window's end).
   void Reset();
+
+  // Listens to the editor events of the program's data handler (start-up,
+  // once the handler exists; again for a new handler): a save's start and
+  // end reach the current module and then the overlay.
+  void ListenToDataHandler();
+  // Events 0 (a save starts) and 1 (it ended) call OnSaveBegin and OnSaveEnd
+  // on the current module, then on the overlay; the others are ignored.
+  // Always lets the other sinks go on.
+  QXEventResult ProcessEvent(const QRNDataHandlerEditorEvent* event,
+                             QXTEventSource<QRNDataHandlerEditorEvent>* source) override;
 
   // The factory registry (names compared without case). The factories live
   // in static storage; registering a name again replaces its factory.
@@ -63,4 +77,6 @@ class VLTRenderWindowEditModuleManager {
   std::unique_ptr<VLTRenderWindowEditModule> m_overlay;
   bool m_endOverlayRequested = false;
   bool m_busy = false;
+  // The events the manager listens to; null when it does not.
+  QXTEventSource<QRNDataHandlerEditorEvent>* m_editorEvents = nullptr;
 };

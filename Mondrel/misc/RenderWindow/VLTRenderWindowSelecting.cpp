@@ -1,8 +1,10 @@
 // The render window's selection of references and the route of its mouse
-// and key messages to the active edit module.
+// and key messages (and its context menu's commands) to the active edit module.
 
 #include "Mondrel/misc/CellView/CellView.h"
+#include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/PreferencesDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
@@ -10,12 +12,10 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
-
-// The context menu a right click without a rotation shows.
-constexpr int kRenderWindowContextMenu = 267;
 
 bool RenderWindowPreference(const char* name) {
   const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
@@ -89,6 +89,42 @@ QXPointerHandle<QRNObjectREFR> VLTRenderWindow::GetFirstSelected() {
   return handle;
 }
 
+void VLTRenderWindow::ShowContextMenu(VLTRenderWindowEditModule* module, NiAVObject* picked) {
+  m_rightClicked = picked;
+  if (!module->IsSelected(picked) && module->CanSelect(picked)) module->Select(picked);
+  HMENU menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kContextMenu));
+  HMENU popup = menu != nullptr ? GetSubMenu(menu, 0) : nullptr;
+  if (popup != nullptr) {
+    // The region editor works on an exterior of a worldspace.
+    QRN* world = QRN::GetSingletonOrNull();
+    const bool exterior = world != nullptr && world->GetCurrentCell() != nullptr &&
+                          world->GetWorldSpace() != nullptr && world->GetCurrentInterior() == nullptr;
+    EnableMenuItem(popup, kRegionEditorCommand, MF_BYCOMMAND | (exterior ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(popup, kPreferencesCommand,
+                   MF_BYCOMMAND | (GetPreferencesDialog() != nullptr ? MF_GRAYED : MF_ENABLED));
+    module->AddContextMenuItems(popup, m_rightClicked);
+    m_flags |= kFlagMenuOpened;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_window, nullptr);
+  }
+  if (menu != nullptr) DestroyMenu(menu);
+}
+
+void VLTRenderWindow::HandleCommand(WPARAM wParam) {
+  const int command = LOWORD(wParam);
+  if (command == kRegionEditorCommand) {
+    ReportFeatureNotAvailable("区域编辑器");
+    return;
+  }
+  if (command == kPreferencesCommand) {
+    OpenPreferencesDialog(m_window, 1);
+    return;
+  }
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  if (module != nullptr && module->HandleCommand(LOWORD(wParam))) UpdateFrame();
+}
+
 bool VLTRenderWindow::RouteToEditModule(UINT message, WPARAM wParam, LPARAM lParam) {
   VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
   if (module == nullptr) return false;
@@ -122,19 +158,9 @@ bool VLTRenderWindow::RouteToEditModule(UINT message, WPARAM wParam, LPARAM lPar
       return module->OnRightButtonDown(point.x, point.y, PickAt(point, hit));
     case WM_RBUTTONUP: {
       NiAVObject* picked = PickAt(point, hit);
-      if (module->OnRightButtonUp(point.x, point.y, picked)) return true;
-      m_rightClicked = picked;
-      HMENU menu = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kRenderWindowContextMenu));
-      if (menu == nullptr) return false;
-      HMENU popup = GetSubMenu(menu, 0);
-      if (popup != nullptr) {
-        module->AddContextMenuItems(popup, picked);
-        POINT screen = point;
-        ClientToScreen(m_window, &screen);
-        TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_window, nullptr);
-        m_flags |= kFlagMenuOpened;
-      }
-      DestroyMenu(menu);
+      // A right drag, or Ctrl held: no menu.
+      if (module->OnRightButtonUp(point.x, point.y, picked) || (GetKeyState(VK_CONTROL) & 0x8000) != 0) return true;
+      ShowContextMenu(module, picked);
       return true;
     }
     case WM_MOUSEMOVE: {

@@ -15,6 +15,7 @@
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
@@ -165,6 +166,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   // The built-in default objects.
   if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
   QRNDataHandler::GetSingleton()->CreateDefaultObjects();
+  // The render window's edit modules hear when a save starts and ends.
+  VLTRenderWindowEditModuleManager::Get().ListenToDataHandler();
   // The undo history of the render window's edits.
   UndoStack::Create();
   // A batch job closes the editor when it is done.
