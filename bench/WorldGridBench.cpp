@@ -42,6 +42,8 @@
 #include "QXResource/QXResourceLocationList.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 
 namespace {
 
@@ -54,9 +56,11 @@ uint32_t ReferencesPerCell() {
   return value > 0 ? uint32_t(value) : 1000u;
 }
 
+// A model as the game's are: a fade node root (the reference is picked
+// through it) with four child nodes.
 void WriteModel(const std::filesystem::path& path, const char* name) {
   std::filesystem::create_directories(path.parent_path());
-  NiNodePtr root = new NiNode();
+  NiNodePtr root = new QXFadeNode();
   root->SetName(name);
   for (int i = 0; i < 4; ++i) root->AttachChild(new NiNode());
   QXStream stream;
@@ -72,6 +76,7 @@ void BM_GridAcross100CellBorders(benchmark::State& state) {
   InitMessageHandler(true, false, true, true, nullptr);
   InitPerformanceFrequency();
   QXStream::RegisterBlockTypes();
+  QXShaderManager::RegisterClasses();
   for (uint32_t m = 0; m < kModels; ++m) {
     char name[32];
     std::snprintf(name, sizeof(name), "Model%u.nif", m);
