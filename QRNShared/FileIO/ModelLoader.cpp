@@ -84,7 +84,8 @@ ModelLoader::~ModelLoader() {
 }
 
 void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bool) {
-  if (reference == nullptr || reference->IsDeleted() || !reference->WantsLoad3D()) {
+  // A reference without a model path is left out by RequestFiles below.
+  if (reference == nullptr || reference->IsDeleted() || reference->GetBaseObject() == nullptr) {
     return;
   }
   if (priority >= IOTask::kPriorityCount) {

@@ -33,10 +33,7 @@ QueuedReference::QueuedReference(QRNObjectREFR* reference, uint32_t priority) : 
     reference->GetHandle(m_handle);
     m_cell = reference->GetParentCell();
     m_baseObject = reference->GetBaseObject();
-    char text[256];
-    std::snprintf(text, sizeof(text), "Queued ref '%s' (%08X) of type %s", reference->GetFormEditorID(),
-                  reference->GetFormID(), TypeName(m_baseObject));
-    m_description = text;
+    m_formID = reference->GetFormID();
   }
 }
 
@@ -93,7 +90,12 @@ bool QueuedReference::GetDescription(char* buffer, uint32_t size) {
     buffer[0] = '\0';
     return false;
   }
-  std::snprintf(buffer, size, "%s", m_description.c_str());
+  // Written when asked (thousands of tasks are made per cell and few are ever described).
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  const QRNObjectREFR* reference = pointer.Get();
+  const char* editorID = reference != nullptr ? reference->GetFormEditorID() : "";
+  std::snprintf(buffer, size, "Queued ref '%s' (%08X) of type %s", editorID != nullptr ? editorID : "", m_formID,
+                TypeName(m_baseObject));
   return true;
 }
 

@@ -80,7 +80,7 @@ class QueuedReference : public IOTask {
   QXPointerHandle<QRNObjectREFR> m_handle;
   QRNObjectCELL* m_cell = nullptr;
   std::string m_modelPath;
-  std::string m_description;
+  uint32_t m_formID = 0;  // the reference's, for the description
   const QRNForm* m_baseObject = nullptr;
   uint32_t m_loadCategory = 1;
   NiPointer<NiNode> m_model;         // the shared model root

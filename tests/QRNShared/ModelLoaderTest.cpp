@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -104,6 +105,12 @@ TEST_F(ModelLoaderTest, TheWorkerMakesTheReferencesCopyAndTheUIThreadOnlyAttache
   cell->AttachCell(world->GetObjectRoot());
   NiPointer<QueuedReference> task = new QueuedReference(reference, 2);
   ASSERT_TRUE(task->RequestFiles(reference));
+  reference->SetEditorID("BoxRef");
+  char description[128];
+  ASSERT_TRUE(task->GetDescription(description, sizeof(description)));
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "Queued ref 'BoxRef' (%08X) of type STAT", reference->GetFormID());
+  EXPECT_STREQ(description, expected);
   // The task's run on a worker thread loads the model and copies it there.
   std::thread worker([&task] { task->Run(); });
   worker.join();
