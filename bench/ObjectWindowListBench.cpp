@@ -19,6 +19,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -46,6 +47,8 @@ struct World {
       RegisterClassA(&wc);
     }
     RegisterEditorResources();
+    // The statics' factory, as start-up registers it.
+    RegisterObjectFormFactories();
     QRNDataHandler::Create();
     QRNDataHandler* handler = QRNDataHandler::GetSingleton();
     handler->SetNextID(0x800);

@@ -22,6 +22,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -53,6 +54,8 @@ struct World {
   World() {
     InitMessageHandler(true, false, true, true, nullptr);
     RegisterEditorResources();
+    // The statics' factory, as start-up registers it.
+    RegisterObjectFormFactories();
     QRNDataHandler::Create();
     QRNDataHandler* handler = QRNDataHandler::GetSingleton();
     handler->SetNextID(0x800);

@@ -3,16 +3,17 @@
 // (eight shared models), the default 5 x 5 grid and its 36-cell buffer. Each
 // border crossing detaches one column of five cells, loads and attaches the
 // five cells that come in (5,000 references queued to the model loader,
-// their models loaded on the I/O worker and finished on the UI thread) and
-// unloads the cells pushed out of the buffer. The time per border includes
+// their models loaded and copied on the I/O worker, attached on the UI
+// thread) and unloads the cells pushed out of the buffer. The time per border includes
 // waiting until every queued reference has its 3D; move_ms_per_border is
-// the grid move alone (detach, load, attach, queueing, unloading);
+// the call that crosses the border alone (it detaches the leaving column and
+// leaves loading, attaching, queueing and unloading to the frames);
 // cpu_ms_per_border the processor time of all threads per border (the wall
 // times depend on how busy the machine is). After the move the UI thread runs
-// frames as the render window does (the I/O manager's post-processing under
-// its per-frame budget, a millisecond apart) until nothing is outstanding;
-// longest_ui_block_ms is the longest single UI-thread block over all borders,
-// the move or one frame.
+// frames as the render window does (the model loader's per-frame step and the
+// I/O manager's post-processing under their budget, a millisecond apart)
+// until nothing is outstanding; longest_ui_block_ms is the longest single
+// UI-thread block over all borders, the move or one frame.
 // TARNWICK_BENCH_REFERENCES sets another number of references per cell.
 
 #include <benchmark/benchmark.h>
@@ -42,6 +43,8 @@
 #include "QXResource/QXResourceLocationList.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 
 namespace {
 
@@ -54,9 +57,11 @@ uint32_t ReferencesPerCell() {
   return value > 0 ? uint32_t(value) : 1000u;
 }
 
+// A model as the game's are: a fade node root (the reference is picked
+// through it) with four child nodes.
 void WriteModel(const std::filesystem::path& path, const char* name) {
   std::filesystem::create_directories(path.parent_path());
-  NiNodePtr root = new NiNode();
+  NiNodePtr root = new QXFadeNode();
   root->SetName(name);
   for (int i = 0; i < 4; ++i) root->AttachChild(new NiNode());
   QXStream stream;
@@ -72,6 +77,7 @@ void BM_GridAcross100CellBorders(benchmark::State& state) {
   InitMessageHandler(true, false, true, true, nullptr);
   InitPerformanceFrequency();
   QXStream::RegisterBlockTypes();
+  QXShaderManager::RegisterClasses();
   for (uint32_t m = 0; m < kModels; ++m) {
     char name[32];
     std::snprintf(name, sizeof(name), "Model%u.nif", m);

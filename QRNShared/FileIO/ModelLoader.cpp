@@ -84,7 +84,8 @@ ModelLoader::~ModelLoader() {
 }
 
 void ModelLoader::QueueReference(QRNObjectREFR* reference, uint32_t priority, bool) {
-  if (reference == nullptr || reference->IsDeleted() || !reference->WantsLoad3D()) {
+  // A reference without a model path is left out by RequestFiles below.
+  if (reference == nullptr || reference->IsDeleted() || reference->GetBaseObject() == nullptr) {
     return;
   }
   if (priority >= IOTask::kPriorityCount) {
@@ -227,7 +228,8 @@ void ModelLoader::RemoveQueuedReference(uint32_t handle) {
 void ModelLoader::QueueToThread(IOTask* task) { m_thread.Queue(task); }
 
 bool ModelLoader::IsBusy() {
-  if (GetQueuedReferenceCount() != 0 || m_thread.GetQueuedCount() > 0 || m_thread.GetBusyCount() > 0) {
+  if (GetQueuedReferenceCount() != 0 || GetAttachCount() != 0 || m_thread.GetQueuedCount() > 0 ||
+      m_thread.GetBusyCount() > 0) {
     return true;
   }
   IOManager* manager = IOManager::GetSingleton();
@@ -254,6 +256,9 @@ bool ModelLoader::LoadModelFile(const char* path, NiPointer<NiAVObject>& out) {
 }
 
 void ModelLoader::CancelAll() {
+  m_attachQueue.Clear();
+  m_attachHead = nullptr;
+  __atomic_store_n(&m_attachCount, 0u, __ATOMIC_SEQ_CST);
   std::vector<NiPointer<QueuedReference>> taken;
   {
     TableWriteScope scope(m_tableLock);
@@ -277,7 +282,7 @@ int32_t ModelLoader::PendingCountHook() {
     return 0;
   }
   return loader->m_thread.GetQueuedCount() + loader->m_thread.GetBusyCount() +
-         int32_t(loader->GetQueuedReferenceCount());
+         int32_t(loader->GetQueuedReferenceCount()) + int32_t(loader->GetAttachCount());
 }
 
 void ModelLoader::PauseHook() {
@@ -295,9 +300,50 @@ void ModelLoader::ResumeHook() {
 }
 
 bool ModelLoader::FrameStepHook() {
-  // No distant 3D is attached through the loader: its attach queue stays empty.
   ModelLoader* loader = GetSingletonOrNull();
-  return loader == nullptr || loader->RequeueDeferred();
+  if (loader == nullptr) {
+    return true;
+  }
+  const bool attached = loader->DrainAttachQueue(GetPerformanceCounter() + GetFrameStepBudget());
+  const bool requeued = loader->RequeueDeferred();
+  return attached && requeued;
+}
+
+uint64_t ModelLoader::GetFrameStepBudget() {
+  IOManager* manager = IOManager::GetSingleton();
+  const double milliseconds = manager == nullptr || manager->GetWaitPriority() == IOManager::kNoWait ? 5.0 : 100000.0;
+  return uint64_t(milliseconds * double(GetPerformanceTicksPerMillisecond()));
+}
+
+void ModelLoader::QueueAttach(AttachQueueTask* task) {
+  if (task == nullptr) {
+    return;
+  }
+  __atomic_add_fetch(&m_attachCount, 1u, __ATOMIC_SEQ_CST);
+  m_attachQueue.Push(task);
+}
+
+bool ModelLoader::DrainAttachQueue(uint64_t deadline) {
+  bool first = true;
+  while (first || GetPerformanceCounter() < deadline) {
+    first = false;
+    if (m_attachHead == nullptr) {
+      QXTaskPtr next;
+      if (!m_attachQueue.Pop(next)) {
+        return true;
+      }
+      m_attachHead = static_cast<AttachQueueTask*>(static_cast<QXTask*>(next));
+    }
+    // The step may queue more work; the task stays in hand until it is done.
+    NiPointer<AttachQueueTask> task = m_attachHead;
+    if (task->AttachStep(deadline)) {
+      if (m_attachHead == task) {
+        m_attachHead = nullptr;
+      }
+      __atomic_sub_fetch(&m_attachCount, 1u, __ATOMIC_SEQ_CST);
+    }
+  }
+  return m_attachHead == nullptr && GetAttachCount() == 0;
 }
 
 void ModelLoader::DeferRequests(QueuedReference* task) {

@@ -18,12 +18,29 @@
 #include "QRNShared/FileIO/BackgroundProcessThread.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXTSingleton.h"
+#include "QXMain/IOTask.h"
+#include "QXMain/LockFreeQueue.h"
 
 class IOTask;
 class ModelLoader;
 class QRNObjectCELL;
 class QRNObjectREFR;
 class QueuedReference;
+
+// A piece of UI-thread work on the loader's attach queue: the per-frame step
+// calls AttachStep, as often as the frame's budget allows, until it answers
+// true (nothing left). The world manager spreads loading the cells of a grid
+// move this way, so that no single frame does all of it.
+class AttachQueueTask : public IOTask {
+ public:
+  AttachQueueTask() : IOTask(0) {}
+  // Not an I/O manager task: nothing runs on its worker.
+  void Run() override {}
+  void Finish() override {}
+  // Does a part of the work, stopping soon after the performance counter
+  // passes deadline; true when the task is done. UI thread.
+  virtual bool AttachStep(uint64_t deadline) = 0;
+};
 
 struct ModelLoaderSingletonOp {
   static ModelLoader* Create();
@@ -73,6 +90,19 @@ class ModelLoader : public QXTSingletonSDM<ModelLoader, ModelLoaderSingletonTrai
   QueuedReference* FindQueuedTask(QRNObjectREFR* reference);
   BackgroundProcessThread& GetThread() { return m_thread; }
 
+  // ---- Attach queue ----
+  // Appends a task to the attach queue (the queue takes a reference). UI thread.
+  void QueueAttach(AttachQueueTask* task);
+  // Runs the attach queue in order, the task in hand (the queue head) first,
+  // until it is empty or the deadline (performance counter) has passed; at
+  // least one step runs. True when the queue is empty afterwards. UI thread.
+  bool DrainAttachQueue(uint64_t deadline);
+  // The tasks queued and in hand.
+  uint32_t GetAttachCount() const { return __atomic_load_n(&m_attachCount, __ATOMIC_SEQ_CST); }
+  // The per-frame step's time budget in performance-counter ticks: 5 ms
+  // while no wait runs on the I/O manager, else 100,000 ms.
+  static uint64_t GetFrameStepBudget();
+
   // The I/O manager's hooks.
   static int32_t PendingCountHook();
   static void PauseHook();
@@ -87,6 +117,9 @@ class ModelLoader : public QXTSingletonSDM<ModelLoader, ModelLoaderSingletonTrai
   BackgroundProcessThread m_thread;
   bool m_releasePending = false;
   bool m_hooksInstalled = false;
+  LockFreeQueue m_attachQueue{10, 8};
+  NiPointer<AttachQueueTask> m_attachHead;  // the task in hand, taken from the queue
+  uint32_t m_attachCount = 0;
 
  public:
   // ---- Deferred requests and character parts ----

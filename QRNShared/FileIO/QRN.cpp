@@ -139,6 +139,7 @@ void QRN::DestroyWaterSystem() {
 }
 
 QRN::~QRN() {
+  CancelGridLoad();
   if (QRNDataHandler* handler = Handler()) {
     handler->SetClearing(true);
   }
@@ -340,6 +341,7 @@ void QRN::SetWorldSpace(QRNWorldSpace* worldSpace, bool resetCoordinates) {
   if (worldSpace == nullptr || worldSpace == m_worldSpace) {
     return;
   }
+  CancelGridLoad();
   worldSpace->PrepareForUse();
   m_worldSpace = worldSpace;
   if (Handler() != nullptr && m_grid != nullptr) {
@@ -357,6 +359,7 @@ void QRN::ResetGridCoordinates() {
 }
 
 void QRN::RecreateGrid(bool initialise) {
+  CancelGridLoad();
   delete m_grid;
   m_grid = new GridCellArray();
   m_grid->Initialise(initialise);
@@ -420,9 +423,14 @@ void QRN::AddExteriorCell(QRNObjectCELL* cell) {
     }
     carried = previous;
   }
-  // The entry pushed out of the last position is unloaded.
+  // The entry pushed out of the last position is unloaded (during a grid
+  // load by its unload pass, after the slots).
   if (carried != nullptr && carried != cell) {
-    UnloadThroughHandler(carried);
+    if (m_deferringUnloads && carried->GetFormID() != 0) {
+      m_pendingUnloads.push_back(PendingUnload{carried->GetFormID(), 0});
+    } else {
+      UnloadThroughHandler(carried);
+    }
   }
 }
 
@@ -527,6 +535,12 @@ uint32_t QRN::UnloadInteriorBuffer(bool keepCurrent) {
 }
 
 uint32_t QRN::UnloadCells(bool keepLoaded, bool keepInterior) {
+  // The cells that stay loaded are the whole grid's; those that go need no more loading.
+  if (keepLoaded) {
+    FinishGridLoad();
+  } else {
+    CancelGridLoad();
+  }
   if (!keepLoaded && m_worldSpace != nullptr) {
     m_worldSpace->ReleaseSceneData();
   }
@@ -550,6 +564,7 @@ void QRN::ClearWorld() {
   if (world == nullptr) {
     return;
   }
+  world->CancelGridLoad();
   world->RemoveGrassAroundCentre();
   if (world->m_worldSpace != nullptr) {
     world->m_worldSpace->ReleaseSceneData();

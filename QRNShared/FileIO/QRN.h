@@ -22,11 +22,13 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTexture.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/QRNKeyedTaskTable.h"
+#include "QRNShared/QRNForms/World/CellAttachProgress.h"
 #include "QRNShared/QRNForms/World/ImageSpaceModifierInstance.h"
 #include "QXHavok/phxWorld.h"
 #include "QXCore/QXSpinLock.h"
@@ -189,13 +191,26 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
 
   // ---- Loading cells (QRNCellLoading.cpp) ----
   uint32_t LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y);
+  // Loads and activates every slot of the grid around the centre now (and
+  // does the unloads still pending from a spread load).
   void LoadAndAttachGrid();
   void PrefetchGridCells(uint32_t mode);
   void LoadExteriorGrid(const float* position, bool reset);
   // position: x and y of a world point; null keeps the current centre.
   void SetExteriorCentre(const float* position, bool reset);
-  // 1 when it moved or set the centre, 0 otherwise.
+  // 1 when it moved or set the centre, 0 otherwise. A move of an already
+  // centred grid detaches the cells that leave it at once and spreads the
+  // rest over the render window's frames (the model loader's attach queue,
+  // under its per-frame budget): loading, attaching and activating the cells
+  // that come in, and unloading those pushed out of the exterior buffer.
+  // FinishGridLoad, or a wait on the I/O manager, completes it at once.
   uint32_t UpdateCentreFromPosition(const float* position, bool force);
+  // Runs what is left of a spread grid load to its end now: afterwards every
+  // grid cell is loaded and active as after LoadAndAttachGrid. Tests, batch
+  // runs and the operations that need the whole grid call it. UI thread.
+  void FinishGridLoad();
+  // Whether a spread grid load has work left.
+  bool IsGridLoadPending() const { return m_gridLoad.m_pass != GridLoad::kDone; }
   void LoadCellIfInGrid(QRNObjectCELL* cell);
   void SetExteriorGridSuspended(bool suspend);
   void SetInteriorCell(QRNObjectCELL* cell, const float* position);
@@ -294,6 +309,50 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void ShowStatus(int part, const char* text) const;
   // Unloads through the data handler (asserting when there is none).
   static void UnloadThroughHandler(QRNObjectCELL* cell);
+
+  // Where a load of the grid's slots stands (QRNCellLoading.cpp). The passes
+  // walk the slots in the grid's order (i outer, j inner), as
+  // LoadAndAttachGrid does in one go: the data of the cells (only after a
+  // jump), loading and attaching, activating; then the cells pushed out of
+  // the exterior buffer meanwhile are unloaded.
+  struct GridLoad {
+    enum Pass : uint32_t { kPrefetch, kLoad, kActivate, kUnload, kDone };
+    uint32_t m_pass = kDone;
+    uint32_t m_slot = 0;
+    QRNWorldSpace* m_worldSpace = nullptr;
+    int32_t m_centreX = kUnset;
+    int32_t m_centreY = kUnset;
+    QRNObjectCELL* m_activating = nullptr;  // the cell whose activation m_attach follows
+    CellAttachProgress m_attach;
+  };
+  // A cell pushed out of the exterior buffer during a grid load, unloaded by
+  // its unload pass: its references' 3D in runs first, then the cell.
+  struct PendingUnload {
+    uint32_t m_formID = 0;
+    uint32_t m_nextReference = 0;
+  };
+  // A new load of the grid around the current centre in m_gridLoad (with the
+  // prefetch pass when asked); without a grid, worldspace or centre only the
+  // pending unloads are left to do.
+  void StartGridLoad(bool prefetch);
+  // Goes on with m_gridLoad until it is done or the performance counter has
+  // passed deadline; true when done.
+  bool ContinueGridLoad(uint64_t deadline);
+  // Stops a spread load where it stands; the pending unloads are done now.
+  void CancelGridLoad();
+  // Requests the cell of slot (i, j) from the data handler (PrefetchGridCells' rule for the mode).
+  void PrefetchGridSlot(uint32_t i, uint32_t j, uint32_t mode);
+  // Goes on unloading a cell pushed out of the exterior buffer (nothing once
+  // it has come back into the grid, a buffer or the interior slot); true
+  // when nothing is left of it, false when the deadline came first.
+  bool UnloadPushedOutCell(PendingUnload& unload, uint64_t deadline);
+  bool IsInGrid(const QRNObjectCELL* cell) const;
+
+ public:
+  // The attach-queue step of a spread grid load (the model loader's per-frame step calls it).
+  bool StepGridLoad(uint64_t deadline);
+
+ private:
   uint32_t GridHalf() const { return GetGridDimension() / 2; }
 
   GridCellArray* m_grid = nullptr;        // owned
@@ -328,6 +387,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   int32_t m_distanceCentreY = kUnset;
   float m_previousCentre[2] = {0.0f, 0.0f};
   float m_currentCentre[2] = {0.0f, 0.0f};
+  GridLoad m_gridLoad;
+  bool m_gridLoadQueued = false;          // a step of m_gridLoad waits on the attach queue
+  bool m_deferringUnloads = false;        // AddExteriorCell notes pushed-out cells in m_pendingUnloads
+  std::vector<PendingUnload> m_pendingUnloads;  // oldest first
 
   inline static StatusTextFunction s_statusText = nullptr;
   inline static QXSpinLock s_worldUpdateLock;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
@@ -21,6 +22,7 @@
 #include "QXCore/QXString.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXPerformanceCounter.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/MessageHandler.h"
@@ -132,17 +134,37 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
 }
 
 void QRN::LoadAndAttachGrid() {
-  MemoryContextTracker scope(102, true, __FILE__, __LINE__);
+  // Any spread load gives way to this one, which runs to its end now.
+  StartGridLoad(false);
+  ContinueGridLoad(UINT64_MAX);
+}
+
+void QRN::StartGridLoad(bool prefetch) {
+  m_gridLoad.m_slot = 0;
+  m_gridLoad.m_activating = nullptr;
+  m_gridLoad.m_attach = CellAttachProgress();
+  m_gridLoad.m_worldSpace = m_worldSpace;
+  m_gridLoad.m_centreX = m_centreX;
+  m_gridLoad.m_centreY = m_centreY;
   // Without a centre there is no grid to fill (an unset centre would wrap into real coordinates).
-  if (m_grid == nullptr || m_worldSpace == nullptr || m_centreX == kUnset || m_centreY == kUnset) {
-    return;
-  }
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (handler == nullptr) {
-    return;
+  const bool loadable = m_grid != nullptr && m_worldSpace != nullptr && m_centreX != kUnset && m_centreY != kUnset &&
+                        QRNDataHandler::GetSingleton() != nullptr;
+  m_gridLoad.m_pass = !loadable ? GridLoad::kUnload : prefetch ? GridLoad::kPrefetch : GridLoad::kLoad;
+}
+
+bool QRN::ContinueGridLoad(uint64_t deadline) {
+  MemoryContextTracker scope(102, true, __FILE__, __LINE__);
+  GridLoad& load = m_gridLoad;
+  QRNDataHandler* handler = Handler();
+  // A load for another centre or worldspace than the current one has only its unloads left.
+  if (load.m_pass < GridLoad::kUnload &&
+      (handler == nullptr || m_grid == nullptr || load.m_worldSpace != m_worldSpace || load.m_centreX != m_centreX ||
+       load.m_centreY != m_centreY)) {
+    load.m_pass = GridLoad::kUnload;
   }
   // The origin in 16 bits.
   const int16_t dimension = int16_t(GetGridDimension());
+  const uint32_t slots = uint32_t(dimension) * uint32_t(dimension);
   const int16_t originX = int16_t(m_centreX - dimension / 2);
   const int16_t originY = int16_t(m_centreY - dimension / 2);
   auto refreshBuffer = [this](QRNObjectCELL* cell) {
@@ -155,56 +177,162 @@ void QRN::LoadAndAttachGrid() {
   // The exterior world takes each pass's collision a chunk per frame.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (physics != nullptr) physics->BeginAddBatch();
-  // Load and attach.
-  for (int16_t i = 0; i < dimension; ++i) {
-    for (int16_t j = 0; j < dimension; ++j) {
-      const int16_t x = int16_t(originX + i);
-      const int16_t y = int16_t(originY + j);
-      LoadCellIntoGrid(uint32_t(i), uint32_t(j), x, y);
-      QRNObjectCELL* cell = handler->GetCellFromCellCoord(x, y, m_worldSpace, false);
-      if (cell != nullptr && (IsInInteriorBuffer(cell) || IsInExteriorBuffer(cell))) {
-        refreshBuffer(cell);
+  // Cells pushed out of the exterior buffer wait for the unload pass.
+  const bool wasDeferring = m_deferringUnloads;
+  m_deferringUnloads = true;
+  while (load.m_pass != GridLoad::kDone) {
+    if (load.m_pass == GridLoad::kUnload) {
+      if (m_pendingUnloads.empty()) {
+        load.m_pass = GridLoad::kDone;
+        break;
       }
+      if (!UnloadPushedOutCell(m_pendingUnloads.front(), deadline)) {
+        break;
+      }
+      m_pendingUnloads.erase(m_pendingUnloads.begin());
+    } else if (load.m_slot >= slots) {
+      // Activation follows once every slot is loaded; its collision joins the world apart.
+      if (load.m_pass == GridLoad::kLoad && physics != nullptr) {
+        physics->EndAddBatch(true);
+        physics->BeginAddBatch();
+      }
+      load.m_pass += 1;
+      load.m_slot = 0;
+      continue;
+    } else {
+      const uint32_t i = load.m_slot / uint32_t(dimension);
+      const uint32_t j = load.m_slot % uint32_t(dimension);
+      const int16_t x = int16_t(originX + int16_t(i));
+      const int16_t y = int16_t(originY + int16_t(j));
+      if (load.m_pass == GridLoad::kPrefetch) {
+        PrefetchGridSlot(i, j, 0);
+      } else if (load.m_pass == GridLoad::kLoad) {
+        LoadCellIntoGrid(i, j, x, y);
+        QRNObjectCELL* cell = handler->GetCellFromCellCoord(x, y, m_worldSpace, false);
+        if (cell != nullptr && (IsInInteriorBuffer(cell) || IsInExteriorBuffer(cell))) {
+          refreshBuffer(cell);
+        }
+      } else {
+        QRNObjectCELL* cell = handler->GetCellFromCellCoord(x, y, m_worldSpace, false);
+        if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached) {
+          if (load.m_activating != cell) {
+            load.m_activating = cell;
+            load.m_attach = CellAttachProgress();
+          }
+          if (!cell->FinishAttachPart(true, load.m_attach, deadline)) {
+            break;
+          }
+          load.m_activating = nullptr;
+          refreshBuffer(cell);
+        }
+      }
+      load.m_slot += 1;
+    }
+    if (GetPerformanceCounter() >= deadline) {
+      break;
     }
   }
-  if (physics != nullptr) {
-    physics->EndAddBatch(true);
-    physics->BeginAddBatch();
-  }
-  // Activate.
-  for (int16_t i = 0; i < dimension; ++i) {
-    for (int16_t j = 0; j < dimension; ++j) {
-      QRNObjectCELL* cell =
-          handler->GetCellFromCellCoord(int16_t(originX + i), int16_t(originY + j), m_worldSpace, false);
-      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateAttached) {
-        cell->FinishAttach(true);
-        refreshBuffer(cell);
-      }
-    }
-  }
+  m_deferringUnloads = wasDeferring;
   if (physics != nullptr) physics->EndAddBatch(true);
+  return load.m_pass == GridLoad::kDone;
+}
+
+void QRN::CancelGridLoad() {
+  if (m_gridLoad.m_pass < GridLoad::kUnload) {
+    m_gridLoad.m_pass = GridLoad::kUnload;
+  }
+  FinishGridLoad();
+}
+
+void QRN::FinishGridLoad() {
+  if (m_gridLoad.m_pass != GridLoad::kDone || !m_pendingUnloads.empty()) {
+    if (m_gridLoad.m_pass == GridLoad::kDone) m_gridLoad.m_pass = GridLoad::kUnload;
+    ContinueGridLoad(UINT64_MAX);
+  }
+}
+
+bool QRN::StepGridLoad(uint64_t deadline) {
+  if (!ContinueGridLoad(deadline)) {
+    return false;
+  }
+  m_gridLoadQueued = false;
+  return true;
+}
+
+namespace {
+
+// The attach-queue task of a spread grid load: each step goes on with the
+// world manager's load (there is one load at a time; a later move restarts it).
+class GridLoadAttachTask : public AttachQueueTask {
+ public:
+  bool AttachStep(uint64_t deadline) override {
+    QRN* world = QRN::GetSingletonOrNull();
+    return world == nullptr || world->StepGridLoad(deadline);
+  }
+  bool GetDescription(char* buffer, uint32_t size) override {
+    if (buffer == nullptr || size == 0) return false;
+    std::snprintf(buffer, size, "Grid load");
+    return true;
+  }
+};
+
+}  // namespace
+
+bool QRN::UnloadPushedOutCell(PendingUnload& unload, uint64_t deadline) {
+  auto* cell = dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(unload.m_formID));
+  if (cell == nullptr || cell == m_currentInterior || IsInGrid(cell) || IsInExteriorBuffer(cell) ||
+      IsInInteriorBuffer(cell)) {
+    return true;
+  }
+  // The references of a detached cell let go of their 3D a run at a time;
+  // the cell's own unload is quick after that.
+  if (cell->GetLoadState() == QRNObjectCELL::kLoadStateDetached &&
+      !cell->ReleaseReferences3D(unload.m_nextReference, deadline)) {
+    return false;
+  }
+  UnloadThroughHandler(cell);
+  return true;
+}
+
+bool QRN::IsInGrid(const QRNObjectCELL* cell) const {
+  if (cell == nullptr || m_grid == nullptr) {
+    return false;
+  }
+  const uint32_t dimension = GetGridDimension();
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      if (m_grid->GetCell(i, j) == cell) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void QRN::PrefetchGridSlot(uint32_t i, uint32_t j, uint32_t mode) {
+  QRNDataHandler* handler = Handler();
+  if (handler == nullptr || m_worldSpace == nullptr || m_grid == nullptr) {
+    return;
+  }
+  QRNObjectCELL* held = m_grid->GetCell(i, j);
+  if (mode == 0 && held != nullptr && held->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
+    return;
+  }
+  if (mode == 1 && held != nullptr) {
+    return;
+  }
+  const int64_t half = GetGridDimension() / 2;
+  handler->GetCellFromCellCoord(int32_t(m_centreX - half + i), int32_t(m_centreY - half + j), m_worldSpace, true);
 }
 
 void QRN::PrefetchGridCells(uint32_t mode) {
   if (m_worldSpace == nullptr || m_grid == nullptr || m_centreX == kUnset || m_centreY == kUnset) {
     return;
   }
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (handler == nullptr) {
-    return;
-  }
   const uint32_t dimension = GetGridDimension();
-  const int64_t half = dimension / 2;
   for (uint32_t i = 0; i < dimension; ++i) {
     for (uint32_t j = 0; j < dimension; ++j) {
-      QRNObjectCELL* held = m_grid->GetCell(i, j);
-      if (mode == 0 && held != nullptr && held->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
-        continue;
-      }
-      if (mode == 1 && held != nullptr) {
-        continue;
-      }
-      handler->GetCellFromCellCoord(int32_t(m_centreX - half + i), int32_t(m_centreY - half + j), m_worldSpace, true);
+      PrefetchGridSlot(i, j, mode);
     }
   }
 }
@@ -215,6 +343,8 @@ void QRN::LoadExteriorGrid(const float*, bool reset) {
     return;
   }
   m_loadingExteriorGrid = true;
+  // The whole grid loads below: a spread load has nothing left to add.
+  CancelGridLoad();
   if (reset && m_worldSpace != nullptr) {
     m_grid->ClearGrid();
     m_grid->SetCentre(m_centreX, m_centreY);
@@ -313,18 +443,21 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
       m_lastX = m_centreX = nx;
       m_lastY = m_centreY = ny;
     }
-    // The cells leaving the grid take their collision out at once, the
-    // cells coming in bring theirs in at once.
+    // The cells leaving the grid take their collision out at once.
     phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
     if (physics != nullptr) physics->BeginRemoveBatch();
     m_grid->SetCentre(nx, ny);
     if (physics != nullptr) physics->EndRemoveBatch();
-    if (jumped) {
-      PrefetchGridCells(0);
+    // The cells coming in load over the next frames (each step brings its
+    // collision in at once), after a jump with their data requested first.
+    StartGridLoad(jumped);
+    ModelLoader* loader = ModelLoader::GetSingletonOrNull();
+    if (loader == nullptr) {
+      ContinueGridLoad(UINT64_MAX);
+    } else if (!m_gridLoadQueued) {
+      m_gridLoadQueued = true;
+      loader->QueueAttach(NiPointer<AttachQueueTask>(new GridLoadAttachTask()));
     }
-    if (physics != nullptr) physics->BeginAddBatch();
-    LoadAndAttachGrid();
-    if (physics != nullptr) physics->EndAddBatch();
   }
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
@@ -349,6 +482,8 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
   if (Handler() == nullptr || m_grid == nullptr) {
     return;
   }
+  // Every grid cell is in place first (suspending takes the active ones out).
+  FinishGridLoad();
   const uint32_t dimension = GetGridDimension();
   // The grid's collision leaves (or comes back to) the exterior world at once.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();

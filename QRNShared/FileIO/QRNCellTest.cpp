@@ -305,6 +305,8 @@ void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
         if (std::hypot(middleX - position[0], middleY - position[1]) > reach) m_centreX = m_centreY = kUnset;
       }
       UpdateCentreFromPosition(position, false);
+      // The cell under the camera is loaded before its land is asked.
+      FinishGridLoad();
       float height = 0.0f;
       if (GetLandHeight(position, height) && height >= 0.0f) position[2] = height;
     }

@@ -33,10 +33,7 @@ QueuedReference::QueuedReference(QRNObjectREFR* reference, uint32_t priority) : 
     reference->GetHandle(m_handle);
     m_cell = reference->GetParentCell();
     m_baseObject = reference->GetBaseObject();
-    char text[256];
-    std::snprintf(text, sizeof(text), "Queued ref '%s' (%08X) of type %s", reference->GetFormEditorID(),
-                  reference->GetFormID(), TypeName(m_baseObject));
-    m_description = text;
+    m_formID = reference->GetFormID();
   }
 }
 
@@ -58,14 +55,21 @@ bool QueuedReference::RequestFiles(QRNObjectREFR* reference) {
 
 bool QueuedReference::ValidateRoot(NiAVObject* root) { return root != nullptr; }
 
-void QueuedReference::Run() {
-  if (IsCancelled()) {
-    return;
-  }
+void QueuedReference::LoadModel() {
   NiPointer<NiNode> model;
   if (QRNModelDB::RequestModel(m_baseObject, m_modelPath.c_str(), model) && ValidateRoot(model)) {
     m_model = model;
   }
+}
+
+void QueuedReference::Run() {
+  if (IsCancelled()) {
+    return;
+  }
+  LoadModel();
+  // The reference's copy is made here on the worker rather than on the UI
+  // thread; its texture swaps wait for the attach.
+  Build3D(false);
 }
 
 void QueuedReference::Finish() {
@@ -86,24 +90,28 @@ bool QueuedReference::GetDescription(char* buffer, uint32_t size) {
     buffer[0] = '\0';
     return false;
   }
-  std::snprintf(buffer, size, "%s", m_description.c_str());
+  // Written when asked (thousands of tasks are made per cell and few are ever described).
+  QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
+  const QRNObjectREFR* reference = pointer.Get();
+  const char* editorID = reference != nullptr ? reference->GetFormEditorID() : "";
+  std::snprintf(buffer, size, "Queued ref '%s' (%08X) of type %s", editorID != nullptr ? editorID : "", m_formID,
+                TypeName(m_baseObject));
   return true;
 }
 
-void QueuedReference::Build3D() {
-  if (m_model == nullptr || m_loaded3D != nullptr) {
+void QueuedReference::Build3D(bool withSwaps) {
+  if (m_model != nullptr && m_loaded3D == nullptr) {
+    NiPointer<NiObject> copy(m_model->CloneWithDefaultProcess());
+    m_loaded3D = copy != nullptr ? copy->IsAVObject() : nullptr;
+  }
+  if (!withSwaps || m_loaded3D == nullptr || m_swapsApplied) {
     return;
   }
-  NiPointer<NiObject> copy(m_model->CloneWithDefaultProcess());
-  NiAVObject* node = copy != nullptr ? copy->IsAVObject() : nullptr;
-  if (node == nullptr) {
-    return;
-  }
+  m_swapsApplied = true;
   QXHandleRefPointer<QRNObjectREFR> pointer = MakeReferencePointerFromConstHandle(m_handle);
   if (QRNObjectREFR* reference = pointer.Get()) {
-    QRNModelTextureSwap::ApplyBaseObjectSwaps(reference->GetBaseObject(), node);
+    QRNModelTextureSwap::ApplyBaseObjectSwaps(reference->GetBaseObject(), m_loaded3D);
   }
-  m_loaded3D = node;
 }
 
 bool QueuedReference::RunInBackground() { return Load3DInBackground(); }
@@ -112,8 +120,8 @@ bool QueuedReference::Load3DInBackground() {
   if (IsCancelled()) {
     return false;
   }
-  Run();
-  Build3D();
+  LoadModel();
+  Build3D(true);
   return true;
 }
 
@@ -127,7 +135,7 @@ void QueuedReference::Attach3D() {
   QRNObjectREFR* reference = pointer.Get();
   ModelLoader* loader = ModelLoader::GetSingletonOrNull();
   if (reference != nullptr && QRNObjectCELL::IsLoaded(reference->GetParentCell(), false)) {
-    Build3D();
+    Build3D(true);
     if (QRN* world = QRN::GetSingletonOrNull()) {
       world->AttachReference(reference, reference->GetParentCell(), this, 0, nullptr);
     }

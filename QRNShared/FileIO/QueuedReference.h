@@ -4,9 +4,10 @@
 // QueuedReference: made on the UI thread for a reference whose base object
 // is neither a tree nor a character. RequestFiles notes the base object's
 // model path and load category; the I/O manager's worker loads the model
-// through the model database (Run; the error model where it is missing) and
-// hands the task to the completed queue (Finish); the UI thread's
-// post-processing gives the reference its 3D through the world manager
+// through the model database (the error model where it is missing), makes
+// the reference's copy of it (Run) and hands the task to the completed queue
+// (Finish); the UI thread's post-processing applies the base object's
+// texture swaps and gives the reference its 3D through the world manager
 // (PostProcess). A task given to the model loader's own thread instead
 // builds the 3D there (RunInBackground). A cancelled task is never attached.
 //
@@ -69,19 +70,24 @@ class QueuedReference : public IOTask {
   const std::string& GetModelPath() const { return m_modelPath; }
 
  protected:
-  // Builds the reference's own 3D from the loaded model.
-  void Build3D();
+  // Looks the model up in the model database (loading it when it is not
+  // there yet) and keeps it when ValidateRoot accepts it. Worker threads.
+  void LoadModel();
+  // Builds the reference's own 3D from the loaded model (once); withSwaps
+  // applies the base object's texture swaps to it (once).
+  void Build3D(bool withSwaps);
 
   QXPointerHandle<QRNObjectREFR> m_handle;
   QRNObjectCELL* m_cell = nullptr;
   std::string m_modelPath;
-  std::string m_description;
+  uint32_t m_formID = 0;  // the reference's, for the description
   const QRNForm* m_baseObject = nullptr;
   uint32_t m_loadCategory = 1;
   NiPointer<NiNode> m_model;         // the shared model root
   NiPointer<NiAVObject> m_loaded3D;  // the reference's own copy
   bool m_cancelled = false;
   bool m_settled = false;
+  bool m_swapsApplied = false;
 };
 
 class QueuedTree : public QueuedReference {

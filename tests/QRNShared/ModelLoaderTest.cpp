@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -91,6 +92,40 @@ TEST_F(ModelLoaderTest, ModelOfManyReferencesLoadsOnceAndEachReferenceGetsItsOwn
   EXPECT_EQ(ModelLoader::GetSingleton()->GetQueuedReferenceCount(), 0u);
   EXPECT_EQ(cell->GetQueuedRefCount(), 0);
   EXPECT_FALSE(ModelLoader::GetSingleton()->IsBusy());
+}
+
+TEST_F(ModelLoaderTest, TheWorkerMakesTheReferencesCopyAndTheUIThreadOnlyAttachesIt) {
+  QRNObjectCELL* cell = nullptr;
+  QRN* world = StartOver(cell);
+  QRNObjectSTAT* box = MakeStatic("Box", "Box.nif");
+  // A swap for a geometry the model lacks: reported when the swaps are applied.
+  QRNObjectSTAT textureSet;
+  box->AddSwap("Lid", 0, &textureSet);
+  QRNObjectREFR* reference = Place(cell, box);
+  cell->AttachCell(world->GetObjectRoot());
+  NiPointer<QueuedReference> task = new QueuedReference(reference, 2);
+  ASSERT_TRUE(task->RequestFiles(reference));
+  reference->SetEditorID("BoxRef");
+  char description[128];
+  ASSERT_TRUE(task->GetDescription(description, sizeof(description)));
+  char expected[128];
+  std::snprintf(expected, sizeof(expected), "Queued ref 'BoxRef' (%08X) of type STAT", reference->GetFormID());
+  EXPECT_STREQ(description, expected);
+  // The task's run on a worker thread loads the model and copies it there.
+  std::thread worker([&task] { task->Run(); });
+  worker.join();
+  NiPointer<NiAVObject> copy = task->GetLoaded3D();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(task->GetModel(), nullptr);
+  EXPECT_NE(copy, static_cast<NiAVObject*>(task->GetModel()));
+  EXPECT_STREQ(NameOf(FirstChild(copy)), "BoxChild");
+  EXPECT_EQ(reference->Get3D(), nullptr);
+  EXPECT_EQ(m_capture->CountText("Not all texture swaps were performed."), 0);
+  // The UI thread's post-processing applies the swaps and gives the reference that very copy.
+  task->PostProcess();
+  EXPECT_EQ(reference->Get3D(), copy);
+  EXPECT_EQ(reference->Get3DState(), ModelLoader::kLoaded);
+  EXPECT_EQ(m_capture->CountText("Not all texture swaps were performed."), 1);
 }
 
 TEST_F(ModelLoaderTest, MissingModelGivesTheErrorModelAndOneWarning) {

@@ -43,10 +43,12 @@ class QRNWorldManagerTest : public WorldTest::WorldFixture {
     const float position[2] = {100.0f, 100.0f};
     world->SetExteriorCentre(position, false);
   }
-  // Moves the position; the world's answer.
+  // Moves the position and finishes the grid load it started; the world's answer.
   static uint32_t MoveTo(QRN* world, float x, float y) {
     const float position[2] = {x, y};
-    return world->UpdateCentreFromPosition(position, false);
+    const uint32_t moved = world->UpdateCentreFromPosition(position, false);
+    world->FinishGridLoad();
+    return moved;
   }
   // Each cell of the column begins and ends its attach (kinds 0 and 1) or detach (2 and 3).
   std::vector<EventRecord> Column(int32_t x, uint32_t kind) {

@@ -35,6 +35,7 @@
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXPerformanceCounter.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXOcclusionBox.h"
 #include "QXMain/QXOcclusionPlane.h"
@@ -380,16 +381,29 @@ void QRNObjectCELL::Release3D() {
   // The tree goes first: its nodes let go of the references' 3D as a whole
   // instead of one detach (a search of the node's children) per reference.
   ClearLoadedState();
-  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
-  for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
-    if (shadow != nullptr && m_references[i]->Get3D() != nullptr) shadow->UnregisterObject(m_references[i]->Get3D());
-    m_references[i]->Set3D(nullptr, false);
-    if (m_references[i]->Get3DState() != ModelLoader::kQueued) {
-      m_references[i]->Set3DState(ModelLoader::kNotQueued);
-    }
-  }
+  uint32_t next = 0;
+  ReleaseReferences3D(next, UINT64_MAX);
   m_attached = false;
   m_loadState = kLoadStateUnloaded;
+}
+
+bool QRNObjectCELL::ReleaseReferences3D(uint32_t& next, uint64_t deadline) {
+  // Runs of this many references between two looks at the clock.
+  constexpr uint32_t kReferencesPerRun = 32;
+  ShadowSceneNode* shadow = ShadowSceneNode::Get(0);
+  while (next < m_references.GetSize()) {
+    for (uint32_t run = 0; run < kReferencesPerRun && next < m_references.GetSize(); ++run) {
+      QRNObjectREFR* reference = m_references[next++];
+      if (reference == nullptr) continue;
+      if (shadow != nullptr && reference->Get3D() != nullptr) shadow->UnregisterObject(reference->Get3D());
+      reference->Set3D(nullptr, false);
+      if (reference->Get3DState() != ModelLoader::kQueued) {
+        reference->Set3DState(ModelLoader::kNotQueued);
+      }
+    }
+    if (GetPerformanceCounter() >= deadline) break;
+  }
+  return next >= m_references.GetSize();
 }
 
 void QRNObjectCELL::ReleaseReferencesLoadedData() {}

@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/Pathfinding/NavMeshArray.h"
+#include "QRNShared/QRNForms/World/CellAttachProgress.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
 #include "QRNShared/Regions/QRNRegionList.h"
@@ -426,6 +427,12 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Cancels the queued model loads of the cell's references, takes every
   // reference's 3D away and drops the cell's 3D; state 1.
   void Release3D();
+  // Release3D's release of each reference's 3D (last queued state kept),
+  // from index next on, in runs until the deadline (performance counter) has
+  // passed; true when every reference is done. A detached cell may release
+  // its references' 3D this way ahead of its unload: a reference without 3D
+  // is queued again when its cell attaches. UI thread.
+  bool ReleaseReferences3D(uint32_t& next, uint64_t deadline);
   void ReleaseReferencesLoadedData();
   void ReleaseCollisionData() { m_unloading = true; }
   // Releases the cell's loaded scene data (the world is cleared).
@@ -659,6 +666,12 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Queues the references' models or places their loaded 3D (markers
   // first), adds the cell's collision when asked; load state 7.
   void FinishAttach(bool withCollision);
+  using AttachProgress = CellAttachProgress;
+  // FinishAttach in parts: goes on from progress and returns once the
+  // performance counter has passed deadline (checked between runs of
+  // references); true when the cell is active. The result is the same as
+  // one FinishAttach. UI thread.
+  bool FinishAttachPart(bool withCollision, AttachProgress& progress, uint64_t deadline);
   // For a cell in state 6 or 7 only: detach events 2 and 3, load state 5,
   // then 4; the references' lights and door obstacles go, the cell's
   // collision when asked.
@@ -712,7 +725,10 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void DetachReference3D(QRNObjectREFR* reference);
   // The attach step of one reference: its model queued, or its 3D updated with its collision.
   void AttachStep(QRNObjectREFR* reference, uint32_t priority);
-  void ProcessReferencesForAttach();
+  // The attach step of every reference, last to first, actors after the
+  // others (stages kObjects and kActors of progress), until the deadline
+  // has passed; true when both stages are done.
+  bool ProcessReferencesForAttach(AttachProgress& progress, uint64_t deadline);
   void QueueReferencesForAttach();
   // The nodes the portal graph culls for the cell, as AttachToPortalGraph
   // enters them ("StaticNode" among them) or DetachCell takes them out.

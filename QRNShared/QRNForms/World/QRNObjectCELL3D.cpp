@@ -30,6 +30,7 @@
 #include "QRNShared/Pathfinding/NavMeshObstacleManager.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXCore/QXPerformanceCounter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
@@ -259,11 +260,29 @@ void QRNObjectCELL::UpdateReferenceLights(bool on) {
 }
 
 void QRNObjectCELL::FinishAttach(bool withCollision) {
-  // A loaded cell places what it has.
-  Create3D();
-  if (IsLoaded(this, false)) {
-    m_root->Update(0.0f);
-    ProcessReferencesForAttach();
+  AttachProgress progress;
+  FinishAttachPart(withCollision, progress, UINT64_MAX);
+}
+
+bool QRNObjectCELL::FinishAttachPart(bool withCollision, AttachProgress& progress, uint64_t deadline) {
+  if (progress.m_stage == AttachProgress::kBegin) {
+    // A loaded cell places what it has.
+    Create3D();
+    if (IsLoaded(this, false)) {
+      m_root->Update(0.0f);
+      progress.m_stage = AttachProgress::kObjects;
+      progress.m_next = m_references.GetSize();
+    } else {
+      // Otherwise every reference is queued or placed.
+      QueueReferencesForAttach();
+      progress.m_stage = AttachProgress::kActivate;
+    }
+  }
+  if ((progress.m_stage == AttachProgress::kObjects || progress.m_stage == AttachProgress::kActors) &&
+      !ProcessReferencesForAttach(progress, deadline)) {
+    return false;
+  }
+  if (progress.m_stage == AttachProgress::kCulling) {
     CellRefLockEnter();
     for (uint32_t i = m_references.GetSize(); i > 0; --i) {
       QRNObjectREFR* reference = m_references[i - 1];
@@ -272,14 +291,14 @@ void QRNObjectCELL::FinishAttach(bool withCollision) {
       }
     }
     CellRefLockLeave();
-  } else {
-    // Otherwise every reference is queued or placed.
-    QueueReferencesForAttach();
+    progress.m_stage = AttachProgress::kActivate;
   }
   // Collision, then active.
   if (withCollision) CreateCellCollision();
   m_loadState = kLoadStateActive;
   SetWaterObjectsDisabled(false);
+  progress.m_stage = AttachProgress::kDone;
+  return true;
 }
 
 void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t) {
@@ -296,26 +315,33 @@ void QRNObjectCELL::AttachStep(QRNObjectREFR* reference, uint32_t) {
   }
 }
 
-void QRNObjectCELL::ProcessReferencesForAttach() {
-  QRN* world = QRN::GetSingletonOrNull();
-  const uint32_t priority = world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3;
-  std::vector<QRNObjectREFR*> actors;
-  CellRefLockEnter();
-  for (uint32_t i = m_references.GetSize(); i > 0; --i) {
-    QRNObjectREFR* reference = m_references[i - 1];
-    if (reference == nullptr) {
-      m_references.RemoveRange(i - 1, 1);
-      continue;
+bool QRNObjectCELL::ProcessReferencesForAttach(AttachProgress& progress, uint64_t deadline) {
+  // The references last to first, actors after everything else, in runs of
+  // this many between two looks at the clock.
+  constexpr uint32_t kReferencesPerRun = 32;
+  while (progress.m_stage == AttachProgress::kObjects || progress.m_stage == AttachProgress::kActors) {
+    const bool actors = progress.m_stage == AttachProgress::kActors;
+    QRN* world = QRN::GetSingletonOrNull();
+    const uint32_t priority = world != nullptr ? world->GetCellDistanceLevel(this, nullptr) : 3;
+    CellRefLockEnter();
+    progress.m_next = std::min(progress.m_next, m_references.GetSize());
+    for (uint32_t run = 0; run < kReferencesPerRun && progress.m_next > 0; ++run) {
+      const uint32_t index = --progress.m_next;
+      QRNObjectREFR* reference = m_references[index];
+      if (reference == nullptr) {
+        if (!actors) m_references.RemoveRange(index, 1);
+        continue;
+      }
+      if (reference->HasNPCBase() == actors) AttachStep(reference, priority);
     }
-    if (reference->HasNPCBase()) {
-      actors.push_back(reference);
-    } else {
-      AttachStep(reference, priority);
+    if (progress.m_next == 0) {
+      progress.m_stage = actors ? AttachProgress::kCulling : AttachProgress::kActors;
+      progress.m_next = m_references.GetSize();
     }
+    CellRefLockLeave();
+    if (GetPerformanceCounter() >= deadline) break;
   }
-  // Actors after everything else.
-  for (QRNObjectREFR* actor : actors) AttachStep(actor, priority);
-  CellRefLockLeave();
+  return progress.m_stage != AttachProgress::kObjects && progress.m_stage != AttachProgress::kActors;
 }
 
 void QRNObjectCELL::QueueReferencesForAttach() {
