@@ -1430,9 +1430,9 @@ TEST_F(RenderWindowFrameTest, ARightClickShowsTheContextMenuWithTheModulesItems)
   rightClick(onBox);
   EXPECT_EQ(shown.menus, (std::vector<std::string>{interiorMenu}));
   EXPECT_TRUE(m_window->IsSelected(FrameTestHandleOf(reference)));
-  ASSERT_NE(m_window->GetRightClicked(), nullptr);
-  EXPECT_EQ(QRNObjectREFR::FindForNode(m_window->GetRightClicked()), reference);
-  EXPECT_EQ(module->menuPicked, m_window->GetRightClicked());
+  ASSERT_NE(m_window->GetRightClickedObject(), nullptr);
+  EXPECT_EQ(QRNObjectREFR::FindForNode(m_window->GetRightClickedObject()), reference);
+  EXPECT_EQ(module->menuPicked, m_window->GetRightClickedObject());
   EXPECT_EQ(module->commands, (std::vector<uint32_t>{ContextMenuTestModule::kOwnItem}));
 
   // Ctrl held: no menu. A right drag with the selection rotates: no menu.
@@ -1462,7 +1462,7 @@ TEST_F(RenderWindowFrameTest, ARightClickShowsTheContextMenuWithTheModulesItems)
   rightDrag(onNothing, POINT{onNothing.x + 40, onNothing.y + 20});
   ASSERT_EQ(shown.menus.size(), 4u);
   EXPECT_EQ(shown.menus[3], interiorMenu);
-  EXPECT_EQ(m_window->GetRightClicked(), nullptr);
+  EXPECT_EQ(m_window->GetRightClickedObject(), nullptr);
   EXPECT_TRUE(m_window->IsSelectionEmpty());
   EXPECT_TRUE(module->commands.empty());
 
@@ -1687,7 +1687,8 @@ TEST_F(RenderWindowFrameTest, ARightClickShowsTheModulesItemsAndEditOrADoubleCli
   Win32SetPopupMenuHook(nullptr, nullptr);
   MSG message{};
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  EXPECT_EQ(record.items, (std::vector<std::string>{"40613 粘贴 (grayed)", "41513 粘贴到地点 (grayed)", "250 编辑",
+  // The window's own two items (no region editor in an interior), then the module's.
+  EXPECT_EQ(record.items, (std::vector<std::string>{"268 区域编辑器... (grayed)", "293 偏好...", "40613 粘贴 (grayed)", "41513 粘贴到地点 (grayed)", "250 编辑",
                                                     "40410 复制", "251 剪切", "40432 创建副本",
                                                     "40436 选择启用子状态  (grayed)"}));
   HWND opened = QRNDialog::FindFormDialog(crate);

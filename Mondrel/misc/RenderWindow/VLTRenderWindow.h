@@ -325,8 +325,6 @@ class VLTRenderWindow {
   float GetAverageFrameTime() const { return m_averageFrameTime; }
   uint32_t GetFramesAveraged() const { return m_framesAveraged; }
 
-  // What was under the cursor at the last right click that opened the context menu, or null.
-  NiAVObject* GetRightClicked() const { return m_rightClicked; }
   // The context menu (resource 267) and its own two commands: the region
   // editor at the active module's point, and the preferences on their
   // render-window page. Its other commands go to the active module.
@@ -353,7 +351,6 @@ class VLTRenderWindow {
   void PaintDialog();
 
   NiMatrix3 m_cameraRotation;
-  NiPointer<NiAVObject> m_rightClicked;
   uint32_t m_flags = kFlagInput;
   uint64_t m_memoryTotal = 0;
   bool m_memoryMeasured = false;
