@@ -512,3 +512,49 @@ TEST_F(RenderWindowGizmoDrawnTest, DraggingTheTranslationGizmosXArrowMovesTheRef
   module->SetManipulationMode(0);
   UndoStack::Destroy();
 }
+
+// Resizing a primitive through the primitive gizmo moves the dragged face
+// only: on a positive handle the face opposite stays, on a negative one the
+// positive face stays; the sums carry over from step to step.
+TEST_F(RenderWindowGizmoDrawnTest, ResizingAPrimitiveMovesTheDraggedFaceAndKeepsTheOpposite) {
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  QRNObjectREFR* zone = AddDrawnReference(hall, 0xC61, NiPoint3(100.0f, 0.0f, 0.0f));
+  zone->GetExtraDataList().AddPrimitive(
+      std::make_unique<VLTPrimitiveBox>(NiPoint3(40.0f, 40.0f, 40.0f), VLTPrimitive::Colour{}));
+  VLTPrimitive* primitive = zone->GetExtraDataList().GetPrimitive();
+  module->SetManipulationMode(3);
+  SelectOnly(module, {zone});
+  VLTRenderWindowGizmo* gizmo = VLTRenderWindow::GetPrimitiveGizmo();
+  ASSERT_EQ(module->GetGizmo(), gizmo);
+  const struct {
+    int32_t component;
+    float direction;
+    float fixedSide;  // the face that stays: -1 the negative X face, +1 the positive
+  } cases[] = {{0, 1.0f, -1.0f}, {7, -1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    gizmo->Activate(c.component);
+    Win32SetKeyDown(VK_LBUTTON, true);
+    module->SetInteractionState(VLTRenderWindowEditModule::kDragging);
+    const float startCentre = zone->GetPosition().x, startHalf = primitive->GetBounds().x;
+    EXPECT_FLOAT_EQ(module->GetPrimitiveCentre().x, startCentre);
+    EXPECT_FLOAT_EQ(module->GetPrimitiveHalfSize().x, startHalf);
+    const NiPoint3 toCamera = m_window->GetCameraRig()->GetPosition() - NiPoint3(startCentre, 0.0f, 0.0f);
+    const float h = std::sqrt(toCamera.x * toCamera.x + toCamera.y * toCamera.y + toCamera.z * toCamera.z) * 0.01f;
+    module->ResizePrimitive(NiPoint3(c.direction, 0.0f, 0.0f));
+    module->ResizePrimitive(NiPoint3(c.direction, 0.0f, 0.0f));
+    Win32SetKeyDown(VK_LBUTTON, false);
+    module->SetInteractionState(VLTRenderWindowEditModule::kIdle);
+    const float centre = zone->GetPosition().x, half = primitive->GetBounds().x;
+    // Two steps (each scaled by the camera's distance at the time): the box grew on the dragged side.
+    EXPECT_NEAR(half, startHalf + 2.0f * h, 0.05f * h);
+    EXPECT_NEAR(centre + c.fixedSide * half, startCentre + c.fixedSide * startHalf, 1e-3f);
+    EXPECT_FLOAT_EQ(primitive->GetBounds().y, 20.0f);
+    EXPECT_FLOAT_EQ(zone->GetPosition().y, 0.0f);
+  }
+  module->ClearSelection(true);
+  module->SetManipulationMode(0);
+}
