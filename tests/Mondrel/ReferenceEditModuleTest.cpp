@@ -737,3 +737,31 @@ TEST_F(ReferenceEditModuleTest, AnAxisKeyDragFollowsTheSnapReferencesAxesAndTheW
     EXPECT_EQ(std::fabs(PositionOf(crate).x) > 1e-4f, c.withSnapReference);
   }
 }
+
+// Numpad 0 reaches its own row (the flycam); a numpad digit without a row
+// of its own runs its digit's row; nudges move in select and translate mode only.
+TEST_F(ReferenceEditModuleTest, NumpadZeroRunsTheFlycamRowAndNudgesMoveOnlyInSelectAndTranslateMode) {
+  ReportCapture capture;
+  for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) Win32SetKeyDown(key, false);
+  EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0));
+  EXPECT_EQ(capture.Count("Toggle flycam: not available yet"), 1);
+  EXPECT_STREQ(FindHotkeyRow(GetLastHotkeyFunction())->name.c_str(), "HKFunc_ToggleFlycam");
+  EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0 + 1));
+  EXPECT_STREQ(FindHotkeyRow(GetLastHotkeyFunction())->name.c_str(), "HKFunc_CycleSelectedVisibility");
+  ClearLastHotkeyFunction();
+
+  QRNObjectREFR* crate = Place(NiPoint3(0, 0, 0), true);
+  Select({crate});
+  const struct {
+    int32_t mode;
+    bool moves;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    m_module->SetManipulationMode(c.mode);
+    const float before = PositionOf(crate).z;
+    EXPECT_TRUE(m_module->OnPageUp());
+    EXPECT_EQ(PositionOf(crate).z != before, c.moves);
+  }
+  m_module->SetManipulationMode(0);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -121,4 +122,141 @@ TEST(ReferenceEditProgram, AClickSelectsTheBarrelADragMovesItsPixelsAndCtrlZPuts
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_NE(boxes.find("保存插件？|是否保存已更改的插件？\n"), std::string::npos) << boxes;
   EXPECT_EQ(boxes.find("not available"), std::string::npos) << boxes;
+}
+
+namespace {
+
+// The gizmo's pure red, green and blue of a probed stage's pixel (0 none, 1 red, 2 green, 3 blue).
+int GizmoColourAt(const std::filesystem::path& root, const std::string& stage, int x, int y) {
+  const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+  if (text.size() < 6 || text.compare(0, 4, "none") == 0) return 0;
+  const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+  const int red = int(value >> 16 & 0xFF), green = int(value >> 8 & 0xFF), blue = int(value & 0xFF);
+  if (red > 200 && green < 60 && blue < 60) return 1;
+  if (green > 200 && red < 60 && blue < 60) return 2;
+  if (blue > 200 && red < 60 && green < 60) return 3;
+  return 0;
+}
+
+std::vector<std::pair<int, int>> GizmoProbePoints(int cx, int cy) {
+  std::vector<std::pair<int, int>> points;
+  for (int y = cy - 112; y <= cy + 112; y += 8) {
+    for (int x = cx - 112; x <= cx + 112; x += 8) {
+      if (x >= 0 && y >= 0) points.emplace_back(x, y);
+    }
+  }
+  return points;
+}
+
+std::string GizmoProbes(const std::filesystem::path& root, const std::string& stage, int cx, int cy) {
+  std::string probes;
+  for (const auto& [x, y] : GizmoProbePoints(cx, cy)) {
+    probes += "pixel|SampleCELL [|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
+              (root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt")).string() + "\n";
+  }
+  return probes;
+}
+
+std::string ReferenceEditMouse(int message, int x, int y, int buttons) {
+  return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
+         std::to_string(buttons) + "\n";
+}
+
+// A click on (x, y) that selects what is there, then E: translate mode.
+std::string SelectAndTranslateScript(int x, int y) {
+  return ReferenceEditMouse(0x0200, x, y, 0) + ReferenceEditMouse(0x0201, x, y, 1) +
+         ReferenceEditMouse(0x0202, x, y, 0) + "sleep|200\nkey|SampleCELL [|0|69\nsleep|600\n";
+}
+
+}  // namespace
+
+// In the real editor: E and a click on the barrel show the translation
+// gizmo on it (its red, green and blue arrows drawn around the barrel);
+// pressing the red X arrow and dragging along it moves the barrel along the
+// arrow's direction on screen, and Ctrl+Z puts it back.
+TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArrowDragsItUndoably) {
+  // First run: where the barrel is drawn.
+  TemporaryWorkingFolder first;
+  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
+  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
+                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
+                                                     kMainWindowCaption + "\n"),
+            0)
+      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
+  double barrelX = 0.0, barrelY = 0.0;
+  int barrelPixels = 0;
+  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
+  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+
+  // Second run: the gizmo on the selected barrel, read around it.
+  TemporaryWorkingFolder second;
+  ASSERT_TRUE(PrepareSampleDataFolder(second.GetPath()));
+  ASSERT_EQ(RunEditorWithScript(second.GetPath(), OpenSampleCellScript(second.GetPath()) +
+                                                      SelectAndTranslateScript(x, y) +
+                                                      GizmoProbes(second.GetPath(), "gizmo", x, y) + "close|" +
+                                                      kMainWindowCaption + "\n"),
+            0)
+      << ReadWholeFile(second.GetPath() / "EditorWarnings.txt");
+  int counts[4] = {0, 0, 0, 0};
+  double redX = 0.0, redY = 0.0;
+  for (const auto& [px, py] : GizmoProbePoints(x, y)) {
+    const int colour = GizmoColourAt(second.GetPath(), "gizmo", px, py);
+    ++counts[colour];
+    if (colour == 1) {
+      redX += px;
+      redY += py;
+    }
+  }
+  ASSERT_GT(counts[1], 3) << "no red X arrow";
+  EXPECT_GT(counts[2], 3) << "no green Y arrow";
+  redX /= counts[1];
+  redY /= counts[1];
+  // The probed red pixel nearest the red pixels' middle: the place to press.
+  int pressX = 0, pressY = 0;
+  double best = 1e9;
+  for (const auto& [px, py] : GizmoProbePoints(x, y)) {
+    if (GizmoColourAt(second.GetPath(), "gizmo", px, py) != 1) continue;
+    const double d = (px - redX) * (px - redX) + (py - redY) * (py - redY);
+    if (d < best) {
+      best = d;
+      pressX = px;
+      pressY = py;
+    }
+  }
+  // The arrow's direction on screen: from the barrel towards the red pixels.
+  double dirX = redX - x, dirY = redY - y;
+  const double dirLength = std::sqrt(dirX * dirX + dirY * dirY);
+  ASSERT_GT(dirLength, 5.0);
+  dirX /= dirLength;
+  dirY /= dirLength;
+
+  // Third run: press on the arrow, drag along it, read back, Ctrl+Z, read back.
+  TemporaryWorkingFolder third;
+  const std::filesystem::path root = third.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::string drag = ReferenceEditMouse(0x0200, pressX, pressY, 0) + ReferenceEditMouse(0x0201, pressX, pressY, 1);
+  int mouseX = pressX, mouseY = pressY;
+  for (int step = 1; step <= 4; ++step) {
+    mouseX = pressX + static_cast<int>(std::lround(dirX * 8.0 * step));
+    mouseY = pressY + static_cast<int>(std::lround(dirY * 8.0 * step));
+    drag += ReferenceEditMouse(0x0200, mouseX, mouseY, 1);
+  }
+  drag += ReferenceEditMouse(0x0202, mouseX, mouseY, 0);
+  const std::string script = OpenSampleCellScript(root) + SelectAndTranslateScript(x, y) +
+                             ReferenceEditProbes(root, "before") + drag + "sleep|600\n" +
+                             ReferenceEditProbes(root, "dragged") + "key|SampleCELL [|0|90|ctrl\nsleep|600\n" +
+                             ReferenceEditProbes(root, "undone") + "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  double beforeX = 0.0, beforeY = 0.0, draggedX = 0.0, draggedY = 0.0, undoneX = 0.0, undoneY = 0.0;
+  int beforeCount = 0, draggedCount = 0, undoneCount = 0;
+  ASSERT_TRUE(FindBarrel(root, "before", beforeX, beforeY, beforeCount));
+  ASSERT_TRUE(FindBarrel(root, "dragged", draggedX, draggedY, draggedCount));
+  ASSERT_TRUE(FindBarrel(root, "undone", undoneX, undoneY, undoneCount));
+  // The barrel went along the arrow's direction on screen, not across it.
+  const double moveX = draggedX - beforeX, moveY = draggedY - beforeY;
+  const double along = moveX * dirX + moveY * dirY, across = -moveX * dirY + moveY * dirX;
+  EXPECT_GT(along, 10.0) << moveX << ", " << moveY;
+  EXPECT_LT(std::fabs(across), along * 0.25) << moveX << ", " << moveY;
+  EXPECT_NEAR(undoneX, beforeX, 3.0);
+  EXPECT_NEAR(undoneY, beforeY, 3.0);
 }

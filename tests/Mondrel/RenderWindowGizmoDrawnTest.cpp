@@ -2,7 +2,9 @@
 // (llvmpipe over EGL) and the four gizmos from their model files; a module
 // attaches the translation gizmo to a box, and frames drawn from two camera
 // distances show it over the box at the same size on screen. The module's
-// scale gizmo keeps world axes.
+// scale gizmo keeps world axes. The reference module puts the gizmo of its
+// manipulation mode on the selection, and a drag on the translation gizmo's
+// X arrow moves a drawn reference along X only, undoably.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,12 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowPrimitiveGizmo.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
+#include "Mondrel/misc/Undo/UndoStack.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -111,6 +119,8 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
   }
 
   void TearDown() override {
+    m_window->ClearSelection(false);
+    for (QRNObjectREFR* reference : m_references) reference->Store3D(nullptr);
     m_window->SetSceneRoots(nullptr);
     if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
     m_window.reset();
@@ -131,6 +141,40 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
 
   // A lit, textured box of half-size 32 at position under the object root.
   NiTriShape* AddBox(const NiPoint3& position) {
+    NiTriShape* box = MakeBox(position);
+    m_roots.m_objectRoot->AttachChild(box);
+    m_roots.m_sceneRoot->Update(0.0f);
+    return box;
+  }
+
+  // A reference of cell at position whose 3D (a fade node it owns, under the
+  // object root) holds a drawn box; turned by angleZ radians about Z.
+  QRNObjectREFR* AddDrawnReference(QRNObjectCELL* cell, uint32_t formID, const NiPoint3& position,
+                                   float angleZ = 0.0f) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(formID, true);
+    cell->AddReference(reference);
+    reference->SetPosition({position.x, position.y, position.z});
+    reference->SetAngle({0.0f, 0.0f, angleZ});
+    NiPointer<QXFadeNode> fade = new QXFadeNode();
+    fade->SetOwner(reference);
+    fade->AttachChild(MakeBox(NiPoint3(0.0f, 0.0f, 0.0f)));
+    fade->SetTranslate(position);
+    fade->SetRotate(reference->GetRotationMatrix());
+    reference->Store3D(fade);
+    m_roots.m_objectRoot->AttachChild(fade);
+    m_roots.m_sceneRoot->Update(0.0f);
+    m_references.push_back(reference);
+    return reference;
+  }
+
+  // The window's selection holds exactly references, selected through the module.
+  void SelectOnly(VLTRenderWindowEditModule* module, std::initializer_list<QRNObjectREFR*> references) {
+    module->ClearSelection(false);
+    for (QRNObjectREFR* reference : references) module->Select(reference->Get3D());
+  }
+
+  NiTriShape* MakeBox(const NiPoint3& position) {
     NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(32.0f));
     NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
     QXLightingShaderMaterial material;
@@ -143,8 +187,7 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     if (auto* shared = dynamic_cast<QXLightingShaderMaterial*>(property->GetMaterial()))
       shared->OnLoadTextureSet(nullptr, nullptr, false);
     QXShaderManager::PrepareObject(box, 0, 0);
-    m_roots.m_objectRoot->AttachChild(box);
-    m_roots.m_sceneRoot->Update(0.0f);
+    m_boxes.push_back(box);
     return box;
   }
 
@@ -183,6 +226,8 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
   std::unique_ptr<VLTRenderWindow> m_window;
   EditorSceneRoots m_roots;
   bool m_hasRenderer = false;
+  std::vector<QRNObjectREFR*> m_references;
+  std::vector<NiPointer<NiTriShape>> m_boxes;
 };
 
 }  // namespace
@@ -278,4 +323,238 @@ TEST_F(RenderWindowGizmoDrawnTest, ButtonsActivateAndMovesHoverTheAttachedGizmos
   EXPECT_FALSE(module->OnLeftButtonUp(9, 9, gizmo->GetComponentObject(0)));
   EXPECT_EQ(gizmo->GetActiveComponent(), 0);
   EXPECT_EQ(gizmo->GetComponentState(1), VLTRenderWindowGizmo::kStateNormal);
+}
+
+// The reference module puts the gizmo of its manipulation mode on the
+// selection: translate on the first reference, rotate on it (or about its
+// place with world axes, about the centre of several), scale with world
+// axes, the primitive gizmo on a primitive; a cleared selection takes it off.
+TEST_F(RenderWindowGizmoDrawnTest, TheReferenceModulePutsItsModesGizmoOnTheSelection) {
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  QRNObjectREFR* plain = AddDrawnReference(hall, 0xC41, NiPoint3(0.0f, 0.0f, 0.0f));
+  QRNObjectREFR* turned = AddDrawnReference(hall, 0xC42, NiPoint3(200.0f, 100.0f, 0.0f), 0.5f * 3.14159265f);
+  QRNObjectREFR* primitive = AddDrawnReference(hall, 0xC43, NiPoint3(-300.0f, 0.0f, 0.0f));
+  primitive->GetExtraDataList().AddPrimitive(
+      std::make_unique<VLTPrimitiveBox>(NiPoint3(40.0f, 40.0f, 40.0f), VLTPrimitive::Colour{}));
+  VLTRenderWindowGizmo* translation = VLTRenderWindow::GetTranslationGizmo();
+  VLTRenderWindowGizmo* rotation = VLTRenderWindow::GetRotationGizmo();
+  VLTRenderWindowGizmo* scale = VLTRenderWindow::GetScaleGizmo();
+  VLTRenderWindowGizmo* primitiveGizmo = VLTRenderWindow::GetPrimitiveGizmo();
+  const auto worldX = [&]() { return module->GetGizmo()->GetWorldAxis(0); };
+  // The turned reference's own X axis in the world.
+  const NiPoint3 turnedX = turned->Get3D()->GetWorldRotate() * NiPoint3(1.0f, 0.0f, 0.0f);
+  ASSERT_NEAR(std::fabs(turnedX.y), 1.0f, 1e-5f);
+  const auto at = [&]() { return module->GetGizmo()->GetNode()->GetWorldTranslate(); };
+
+  // Select mode shows none.
+  SelectOnly(module, {plain});
+  EXPECT_EQ(module->GetGizmo(), nullptr);
+  // Translate: on the first selected reference's 3D, following its axes.
+  module->SetManipulationMode(2);
+  SelectOnly(module, {turned, plain});
+  ASSERT_EQ(module->GetGizmo(), translation);
+  EXPECT_EQ(translation->GetTarget(), turned->Get3D());
+  EXPECT_EQ(translation->GetParentNode(), m_roots.m_objectRoot);
+  EXPECT_NEAR(worldX().y, turnedX.y, 1e-5f);
+  EXPECT_NEAR(at().x, 200.0f, 1e-4f);
+  // A cleared selection takes it off.
+  module->ClearSelection(true);
+  EXPECT_EQ(module->GetGizmo(), nullptr);
+  EXPECT_EQ(translation->GetParentNode(), nullptr);
+  // Rotate, one reference: on its 3D with its axes; with world axes about its place, without a target.
+  module->SetManipulationMode(1);
+  SelectOnly(module, {turned});
+  ASSERT_EQ(module->GetGizmo(), rotation);
+  EXPECT_EQ(rotation->GetTarget(), turned->Get3D());
+  EXPECT_NEAR(worldX().y, turnedX.y, 1e-5f);
+  module->SetGizmoOrientation(1);
+  ASSERT_EQ(module->GetGizmo(), rotation);
+  EXPECT_EQ(rotation->GetTarget(), nullptr);
+  EXPECT_NEAR(worldX().x, 1.0f, 1e-5f);
+  EXPECT_NEAR(at().x, 200.0f, 1e-4f);
+  // Several: world axes about their centre.
+  module->SetGizmoOrientation(0);
+  module->Select(plain->Get3D());
+  EXPECT_EQ(module->GetGizmoWorldAligned(), 1);
+  ASSERT_EQ(module->GetGizmo(), rotation);
+  EXPECT_NEAR(at().x, 100.0f, 1e-4f);
+  EXPECT_NEAR(at().y, 50.0f, 1e-4f);
+  // Deselecting one leaves the rotation gizmo on the other, at its place.
+  module->Deselect(plain->Get3D());
+  ASSERT_EQ(module->GetGizmo(), rotation);
+  EXPECT_NEAR(at().x, 200.0f, 1e-4f);
+  // Scale: the scale gizmo with world axes on a turned reference, the primitive gizmo on a primitive.
+  module->SetManipulationMode(3);
+  ASSERT_EQ(module->GetGizmo(), scale);
+  EXPECT_EQ(scale->GetTarget(), turned->Get3D());
+  EXPECT_NEAR(worldX().x, 1.0f, 1e-5f);
+  SelectOnly(module, {primitive});
+  ASSERT_EQ(module->GetGizmo(), primitiveGizmo);
+  EXPECT_EQ(scale->GetParentNode(), nullptr);
+  EXPECT_EQ(primitiveGizmo->GetTarget(), primitive->Get3D());
+  // And back to a plain reference: the scale gizmo again, the primitive gizmo off.
+  SelectOnly(module, {plain});
+  ASSERT_EQ(module->GetGizmo(), scale);
+  EXPECT_EQ(primitiveGizmo->GetParentNode(), nullptr);
+  module->ClearSelection(true);
+  EXPECT_EQ(module->GetGizmo(), nullptr);
+  EXPECT_EQ(scale->GetParentNode(), nullptr);
+  module->SetManipulationMode(0);
+}
+
+// In translate mode (E) a click on a drawn reference puts the translation
+// gizmo on it; pressing its X arrow and dragging moves the reference along
+// X only (its pixels go sideways with it), and Ctrl+Z puts it back.
+TEST_F(RenderWindowGizmoDrawnTest, DraggingTheTranslationGizmosXArrowMovesTheReferenceAlongXOnlyAndCtrlZUndoesIt) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  UndoStack::Create();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC51, centre);
+  const NiCamera* camera = m_window->GetCameraRig()->GetSceneCamera();
+  const NiWindow& viewport = *m_window->GetViewport();
+  const auto project = [&](const NiPoint3& point) {
+    float u = 0.0f, v = 0.0f;
+    EXPECT_TRUE(camera->WorldPtToScreenPt(point, u, v, 0.00001f));
+    return POINT{static_cast<int>(u * static_cast<float>(viewport.GetPresentedWidth())),
+                 static_cast<int>((1.0f - v) * static_cast<float>(viewport.GetPresentedHeight()))};
+  };
+  const auto frame = [&]() { SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0); };
+  const auto brightness = [&](POINT point) {
+    const int64_t colour = GizmoFramePixel(viewport, point.x, point.y);
+    return colour < 0 ? -1 : ((colour >> 16) & 0xFF) + ((colour >> 8) & 0xFF) + (colour & 0xFF);
+  };
+  const auto key = [&](WPARAM virtualKey, bool ctrl) {
+    Win32SetKeyDown(VK_CONTROL, ctrl);
+    SendMessageA(dialog, WM_KEYDOWN, virtualKey, 0);
+    Win32SetKeyDown(VK_CONTROL, false);
+    SendMessageA(dialog, WM_KEYUP, virtualKey, 0);
+  };
+  // The quarter of the box's top that the gizmo (arrows and planes on the positive sides) leaves free.
+  const NiPoint3 probeOffset(-16.0f, -16.0f, 32.0f);
+
+  // E: translate mode; a click selects the box and the gizmo comes onto it.
+  key('E', false);
+  EXPECT_EQ(module->GetManipulationMode(), 2);
+  frame();
+  const POINT top = project(centre + probeOffset);
+  const int64_t boxBrightness = brightness(top);
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(top.x, top.y));
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(top.x, top.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(top.x, top.y));
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate->GetHandle(handle);
+  ASSERT_TRUE(m_window->IsSelected(handle));
+  VLTRenderWindowGizmo* gizmo = VLTRenderWindow::GetTranslationGizmo();
+  ASSERT_EQ(module->GetGizmo(), gizmo);
+  frame();
+  // The X arrow is drawn in red beside the box, at 0.6 of the gizmo's size.
+  const float size = gizmo->GetNode()->GetWorldScale();
+  const POINT arrow = project(centre + NiPoint3(0.6f * size, 0.0f, 0.0f));
+  EXPECT_TRUE(IsGizmoRed(GizmoFramePixel(viewport, arrow.x, arrow.y)))
+      << std::hex << GizmoFramePixel(viewport, arrow.x, arrow.y);
+  EXPECT_NEAR(brightness(top), boxBrightness, 6);
+
+  // Press on the arrow: the gizmo hit wins the pick and its X component becomes active.
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(arrow.x, arrow.y));
+  Win32SetKeyDown(VK_LBUTTON, true);
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(arrow.x, arrow.y));
+  EXPECT_TRUE(module->IsGizmoPicked());
+  EXPECT_EQ(gizmo->GetActiveComponent(), 0);
+  EXPECT_EQ(module->GetInteractionState(), VLTRenderWindowEditModule::kDragging);
+  // Drag along the arrow's screen direction, 20 degrees off it: the move follows X alone.
+  const POINT arrowEnd = project(centre + NiPoint3(size, 0.0f, 0.0f));
+  const float ax = static_cast<float>(arrowEnd.x - arrow.x), ay = static_cast<float>(arrowEnd.y - arrow.y);
+  const float length = std::sqrt(ax * ax + ay * ay);
+  ASSERT_GT(length, 5.0f);
+  const float turn = 20.0f * 0.017453292f;
+  const int stepX = static_cast<int>(std::lround(8.0f * (ax * std::cos(turn) - ay * std::sin(turn)) / length));
+  const int stepY = static_cast<int>(std::lround(8.0f * (ax * std::sin(turn) + ay * std::cos(turn)) / length));
+  // Steps until the box has left its place (more than its width of 64).
+  const int steps = static_cast<int>(std::ceil(90.0f / (9.0f * module->GetDragSpeed(true))));
+  POINT mouse = arrow;
+  for (int i = 0; i < steps; ++i) {
+    mouse = POINT{mouse.x + stepX, mouse.y + stepY};
+    SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(mouse.x, mouse.y));
+  }
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(mouse.x, mouse.y));
+  Win32SetKeyDown(VK_LBUTTON, false);
+  EXPECT_FALSE(module->IsGizmoPicked());
+  const QRNPoint3 moved = crate->GetPosition();
+  EXPECT_GT(moved.x - centre.x, 64.0f);
+  EXPECT_FLOAT_EQ(moved.y, centre.y);
+  EXPECT_FLOAT_EQ(moved.z, centre.z);
+  // The gizmo went with it.
+  EXPECT_NEAR(gizmo->GetNode()->GetWorldTranslate().x, moved.x, 1e-3f);
+  frame();
+  const NiPoint3 shift(moved.x - centre.x, 0.0f, 0.0f);
+  const POINT movedTop = project(centre + shift + probeOffset);
+  // The box's pixels went along the screen's X direction: left behind dark, drawn at the new place.
+  EXPECT_NEAR(brightness(movedTop), boxBrightness, 6);
+  EXPECT_LT(brightness(top), boxBrightness / 2);
+
+  // Ctrl+Z: the box and the gizmo are back.
+  key('Z', true);
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, centre.x);
+  EXPECT_NEAR(gizmo->GetNode()->GetWorldTranslate().x, centre.x, 1e-3f);
+  frame();
+  EXPECT_NEAR(brightness(top), boxBrightness, 6);
+  EXPECT_LT(brightness(movedTop), boxBrightness / 2);
+  module->SetManipulationMode(0);
+  UndoStack::Destroy();
+}
+
+// Resizing a primitive through the primitive gizmo moves the dragged face
+// only: on a positive handle the face opposite stays, on a negative one the
+// positive face stays; the sums carry over from step to step.
+TEST_F(RenderWindowGizmoDrawnTest, ResizingAPrimitiveMovesTheDraggedFaceAndKeepsTheOpposite) {
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  QRNObjectREFR* zone = AddDrawnReference(hall, 0xC61, NiPoint3(100.0f, 0.0f, 0.0f));
+  zone->GetExtraDataList().AddPrimitive(
+      std::make_unique<VLTPrimitiveBox>(NiPoint3(40.0f, 40.0f, 40.0f), VLTPrimitive::Colour{}));
+  VLTPrimitive* primitive = zone->GetExtraDataList().GetPrimitive();
+  module->SetManipulationMode(3);
+  SelectOnly(module, {zone});
+  VLTRenderWindowGizmo* gizmo = VLTRenderWindow::GetPrimitiveGizmo();
+  ASSERT_EQ(module->GetGizmo(), gizmo);
+  const struct {
+    int32_t component;
+    float direction;
+    float fixedSide;  // the face that stays: -1 the negative X face, +1 the positive
+  } cases[] = {{0, 1.0f, -1.0f}, {7, -1.0f, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.component);
+    gizmo->Activate(c.component);
+    Win32SetKeyDown(VK_LBUTTON, true);
+    module->SetInteractionState(VLTRenderWindowEditModule::kDragging);
+    const float startCentre = zone->GetPosition().x, startHalf = primitive->GetBounds().x;
+    EXPECT_FLOAT_EQ(module->GetPrimitiveCentre().x, startCentre);
+    EXPECT_FLOAT_EQ(module->GetPrimitiveHalfSize().x, startHalf);
+    const NiPoint3 toCamera = m_window->GetCameraRig()->GetPosition() - NiPoint3(startCentre, 0.0f, 0.0f);
+    const float h = std::sqrt(toCamera.x * toCamera.x + toCamera.y * toCamera.y + toCamera.z * toCamera.z) * 0.01f;
+    module->ResizePrimitive(NiPoint3(c.direction, 0.0f, 0.0f));
+    module->ResizePrimitive(NiPoint3(c.direction, 0.0f, 0.0f));
+    Win32SetKeyDown(VK_LBUTTON, false);
+    module->SetInteractionState(VLTRenderWindowEditModule::kIdle);
+    const float centre = zone->GetPosition().x, half = primitive->GetBounds().x;
+    // Two steps (each scaled by the camera's distance at the time): the box grew on the dragged side.
+    EXPECT_NEAR(half, startHalf + 2.0f * h, 0.05f * h);
+    EXPECT_NEAR(centre + c.fixedSide * half, startCentre + c.fixedSide * startHalf, 1e-3f);
+    EXPECT_FLOAT_EQ(primitive->GetBounds().y, 20.0f);
+    EXPECT_FLOAT_EQ(zone->GetPosition().y, 0.0f);
+  }
+  module->ClearSelection(true);
+  module->SetManipulationMode(0);
 }

@@ -389,13 +389,21 @@ bool DispatchRenderWindowKey(uint32_t virtualKey) {
   // The arrows and Page Up/Down move the camera through the module, never a hotkey.
   if ((virtualKey >= VK_LEFT && virtualKey <= VK_DOWN) || virtualKey == VK_PRIOR || virtualKey == VK_NEXT)
     return false;
-  uint32_t key = virtualKey;
-  if (const UINT character = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR); character != 0)
-    key = (key & ~0xFFu) | (character & 0xFFu);
   // The modifiers as they were when the key went down: the asynchronous
   // state may already show them released when the press is handled late.
-  HotkeyFunction function = FindHotkeyFunction(uint8_t(key & 0xFF), IsVirtualKeyDownForMessage(VK_SHIFT),
-                                               IsVirtualKeyDownForMessage(VK_CONTROL), IsVirtualKeyDownForMessage(VK_MENU));
+  const bool shift = IsVirtualKeyDownForMessage(VK_SHIFT), ctrl = IsVirtualKeyDownForMessage(VK_CONTROL),
+             alt = IsVirtualKeyDownForMessage(VK_MENU);
+  // A numpad digit has rows of its own under its virtual-key code (Numpad 0);
+  // without one it runs its digit's row.
+  HotkeyFunction function = nullptr;
+  if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD9)
+    function = FindHotkeyFunction(uint8_t(virtualKey & 0xFF), shift, ctrl, alt);
+  if (function == nullptr) {
+    uint32_t key = virtualKey;
+    if (const UINT character = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_CHAR); character != 0)
+      key = (key & ~0xFFu) | (character & 0xFFu);
+    function = FindHotkeyFunction(uint8_t(key & 0xFF), shift, ctrl, alt);
+  }
   if (function == nullptr) return false;
   // A row acts on the render window's active module; the base rows' owner
   // stands in while no module is selected.

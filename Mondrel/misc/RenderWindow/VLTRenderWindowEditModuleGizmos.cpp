@@ -37,11 +37,14 @@ bool VLTRenderWindowEditModule::HasOrientableGizmo() const {
 void VLTRenderWindowEditModule::AttachPrimitiveGizmo(NiAVObject* target) {
   VLTRenderWindowGizmo* gizmo = VLTRenderWindow::GetPrimitiveGizmo();
   if (gizmo == nullptr) return;
-  AttachGizmo(gizmo, target);
+  const bool attached = AttachGizmo(gizmo, target);
   gizmo->UpdatePosition();
   gizmo->SetAlignToTarget(true);
   gizmo->UpdateOrientation();
-  m_gizmoWorldAligned = 0;
+  // Only a primitive gizmo on a target shows the target's axes: a detach
+  // keeps the orientation (else a refresh that detaches it and attaches the
+  // scale gizmo would switch orientations back and forth without end).
+  if (attached) m_gizmoWorldAligned = 0;
 }
 
 void VLTRenderWindowEditModule::AttachRotationGizmo(NiAVObject* target) {

@@ -9,6 +9,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowGizmo.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
@@ -193,6 +194,11 @@ bool VLTRenderWindowReferenceEditModule::IsDroppableFormType(uint8_t formType) {
 // ---- Picking and selection ----
 
 NiPick::Record* VLTRenderWindowReferenceEditModule::GetPickTarget(const NiPick::Results& results) {
+  // A handle of the attached gizmo wins over everything behind it.
+  if (NiPick::Record* gizmoHit = FindGizmoHit(results)) {
+    m_gizmoPicked = true;
+    return gizmoHit;
+  }
   VLTRenderWindow* window = GetWindow();
   const uint32_t count = results.GetValidCount();
   NiPick::Record* candidate = nullptr;
@@ -231,16 +237,20 @@ bool VLTRenderWindowReferenceEditModule::CanSelect(NiAVObject* object) { return 
 
 void VLTRenderWindowReferenceEditModule::ClearSelection(bool notify) {
   if (VLTRenderWindow* window = GetWindow()) window->ClearSelection(notify);
+  DetachModeGizmo();
   EndOverlayInstead();
 }
 
 void VLTRenderWindowReferenceEditModule::Deselect(NiAVObject* object) {
-  if (EndOverlayInstead()) return;
+  if (EndOverlayInstead()) {
+    DetachModeGizmo();
+    return;
+  }
   QRNObjectREFR* owner = ReferenceEditOwnerOf(object);
   VLTRenderWindow* window = GetWindow();
-  if (owner == nullptr || window == nullptr) return;
   // The window's deselection also takes the reference's row out of the Cell View's selection.
-  window->DeselectReference(ReferenceEditHandleOf(owner), true, true);
+  if (owner != nullptr && window != nullptr) window->DeselectReference(ReferenceEditHandleOf(owner), true, true);
+  RefreshGizmo();
 }
 
 NiAVObject* VLTRenderWindowReferenceEditModule::GetSelectionRoot() {
@@ -249,6 +259,8 @@ NiAVObject* VLTRenderWindowReferenceEditModule::GetSelectionRoot() {
 }
 
 bool VLTRenderWindowReferenceEditModule::IsSelected(NiAVObject* object) {
+  // The attached gizmo's handles count as selected: pressing one starts a drag.
+  if (m_gizmo != nullptr && m_gizmo->GetComponentOf(object) != VLTRenderWindowGizmo::kNoComponent) return true;
   QRNObjectREFR* owner = ReferenceEditOwnerOf(object);
   VLTRenderWindow* window = GetWindow();
   return owner != nullptr && window != nullptr && window->IsSelected(ReferenceEditHandleOf(owner));
@@ -260,13 +272,18 @@ bool VLTRenderWindowReferenceEditModule::IsSelectionEmpty() {
 }
 
 void VLTRenderWindowReferenceEditModule::Select(NiAVObject* object) {
-  if (EndOverlayInstead()) return;
+  if (EndOverlayInstead()) {
+    DetachModeGizmo();
+    return;
+  }
   QRNObjectREFR* owner = ReferenceEditOwnerOf(object);
   VLTRenderWindow* window = GetWindow();
-  if (owner == nullptr || window == nullptr) return;
-  window->SelectReference(ReferenceEditHandleOf(owner), true);
-  // A reference joining a running move follows it from where it is.
-  if (GetInteractionState() == kDragging) OnObjectJoinedMove(object);
+  if (owner != nullptr && window != nullptr) {
+    window->SelectReference(ReferenceEditHandleOf(owner), true);
+    // A reference joining a running move follows it from where it is.
+    if (GetInteractionState() == kDragging) OnObjectJoinedMove(object);
+  }
+  RefreshGizmo();
 }
 
 void VLTRenderWindowReferenceEditModule::SelectInBox(const RECT&, bool additive, bool) {
@@ -323,6 +340,69 @@ void VLTRenderWindowReferenceEditModule::OnSelectionChanged() {
     }
   }
   SetStatusBarText(0, text);
+}
+
+// ---- Gizmo placement ----
+
+void VLTRenderWindowReferenceEditModule::DetachModeGizmo() {
+  switch (m_manipulationMode) {
+    case 1:
+      AttachRotationGizmo(nullptr);
+      break;
+    case 2:
+      AttachTranslationGizmo(nullptr);
+      break;
+    case 3:
+      AttachScaleGizmo(nullptr);
+      AttachPrimitiveGizmo(nullptr);
+      break;
+    default:
+      break;
+  }
+}
+
+void VLTRenderWindowReferenceEditModule::RefreshGizmo() {
+  VLTRenderWindow* window = GetWindow();
+  if (window == nullptr) return;
+  VLTRenderWindowSelection& selection = window->GetSelection();
+  QRNObjectREFR* first = FirstSelected();
+  NiAVObject* firstNode = first != nullptr ? first->Get3D() : nullptr;
+  switch (m_manipulationMode) {
+    case 1:
+      if (first == nullptr) {
+        AttachRotationGizmo(nullptr);
+      } else if (selection.GetCount() == 1) {
+        // World axes turn about the reference's place; its own axes about its 3D.
+        if (m_gizmoWorldAligned == 1)
+          AttachRotationGizmoAt(firstNode != nullptr ? firstNode->GetWorldTranslate() : selection.GetCentre());
+        else
+          AttachRotationGizmo(firstNode);
+      } else {
+        // Several references turn together about their centre, on world axes.
+        SetGizmoOrientation(1);
+        AttachRotationGizmoAt(selection.GetCentre());
+      }
+      break;
+    case 2:
+      AttachTranslationGizmo(firstNode);
+      break;
+    case 3:
+      SetGizmoOrientation(1);
+      if (firstNode != nullptr && first->GetExtraDataList().GetPrimitive() != nullptr) {
+        AttachScaleGizmo(nullptr);
+        AttachPrimitiveGizmo(firstNode);
+      } else if (firstNode != nullptr) {
+        AttachPrimitiveGizmo(nullptr);
+        AttachScaleGizmo(firstNode);
+      } else {
+        AttachScaleGizmo(nullptr);
+        AttachPrimitiveGizmo(nullptr);
+      }
+      break;
+    default:
+      return;
+  }
+  if (m_gizmo != nullptr) m_gizmo->SetAlignToTarget(m_gizmoWorldAligned == 0);
 }
 
 bool VLTRenderWindowReferenceEditModule::GetSelectionBounds(NiPoint3& centre, float& radius, bool withoutLinkLines) {

@@ -66,6 +66,11 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   void SelectInBox(const RECT& box, bool additive, bool alt) override;
   void OnDragFinished() override;
   void OnSelectionChanged() override;
+  // Puts the gizmo of the manipulation mode on the selection (rotate: the
+  // rotation gizmo, at the selection's centre for several references;
+  // translate: the translation gizmo; scale: the scale gizmo, or the
+  // primitive gizmo on a primitive).
+  void RefreshGizmo() override;
   bool GetSelectionBounds(NiPoint3& centre, float& radius, bool withoutLinkLines) override;
   bool IsClipboardEmpty() override;
   void ClearClipboard() override;
@@ -122,6 +127,11 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   void SnapReferenceRotation(const QXPointerHandle<QRNObjectREFR>& handle);
   // Sets the reference's angles, its 3D's rotation and the marker updates.
   void ApplyReferenceAngles(QRNObjectREFR* reference, const NiPoint3& angles);
+  // Resizes the first selected reference's primitive by the primitive
+  // gizmo's drag direction (in the reference's own axes): the dragged face
+  // moves, the opposite one stays; grid snapped when the box lies on the
+  // snap reference's axes.
+  void ResizePrimitive(const NiPoint3& vector);
   // Re-projects the directional materials of the selected statics.
   void UpdateDirectionalMaterials();
   // Zeroes the selection's angles (undoable).
@@ -132,6 +142,9 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   int32_t GetRotateAxis() const { return m_rotateAxis; }
   float GetRotateAccumulator() const { return m_rotateAccumulator; }
   const NiPoint3& GetMoveCentre() const { return m_moveCentre; }
+  const NiPoint3& GetPrimitiveCentre() const { return m_primitiveCentre; }
+  const NiPoint3& GetPrimitiveHalfSize() const { return m_primitiveHalfSize; }
+  bool IsGizmoPicked() const { return m_gizmoPicked; }
   VLTRenderWindowSelection* GetClipboard() const { return m_clipboard.get(); }
 
  private:
@@ -145,6 +158,8 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   void RotateSingle(QRNObjectREFR* reference, int32_t axis, const NiMatrix3& step);
   // SnapReferenceRotation for each selected reference with a one-degree step.
   void SnapSelectionToWholeDegrees();
+  // Detaches the gizmo of the manipulation mode (attaches it with no target).
+  void DetachModeGizmo();
   // Selection changes made while this module is an overlay only end it.
   bool EndOverlayInstead();
   void RebuildDecals();

@@ -1,7 +1,7 @@
 // How the reference edit module changes the placement of the selected
-// references: drags on the camera's horizontal plane, nudges, rotations with
-// angle snapping, scaling (lights scale their light values), resnapping and
-// resetting angles. Each operation first passes the selection through its
+// references: drags on the camera's horizontal plane or along a gizmo's
+// axes, nudges, rotations with angle snapping, scaling (lights scale their
+// light values), primitive resizing, resnapping and resetting angles. Each operation first passes the selection through its
 // check-out filter and records undo snapshots before and after.
 
 #include <algorithm>
@@ -9,6 +9,10 @@
 
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowPrimitiveGizmo.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowRotationGizmo.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowScaleGizmo.h"
+#include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowTranslationGizmo.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
@@ -25,7 +29,10 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
+#include "QXShader/QXFixedScreenSizeNode.h"
 
 namespace {
 
@@ -102,6 +109,18 @@ VLTRenderWindowSelection* WindowSelection() {
 }
 
 bool IsLeftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+// A float preference of the render window's (fallback when it is not registered).
+float ReferenceTransformPreference(const char* name, float fallback) {
+  INIPrefSettingCollection* preferences = INIPrefSettingCollection::GetSingleton();
+  const Setting* setting = preferences != nullptr ? preferences->Find(name) : nullptr;
+  return setting != nullptr ? setting->GetFloat() : fallback;
+}
+
+float ReferenceTransformDistance(const NiPoint3& a, const NiPoint3& b) {
+  const NiPoint3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
 bool IsRightButtonDown() { return (GetKeyState(VK_RBUTTON) & 0x8000) != 0; }
 
 }  // namespace
@@ -111,9 +130,7 @@ bool IsRightButtonDown() { return (GetKeyState(VK_RBUTTON) & 0x8000) != 0; }
 float VLTRenderWindowReferenceEditModule::GetMoveSpeedFactor() const {
   VLTRenderWindow* window = GetWindow();
   if (window == nullptr || window->GetCameraRig() == nullptr) return 0.0f;
-  const NiPoint3 camera = window->GetCameraRig()->GetPosition();
-  const NiPoint3 offset = camera - m_moveCentre;
-  const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+  const float distance = ReferenceTransformDistance(window->GetCameraRig()->GetPosition(), m_moveCentre);
   return distance * ReferenceMovement().fObjMove.GetFloat() / 300.0f;
 }
 
@@ -143,6 +160,13 @@ void VLTRenderWindowReferenceEditModule::OnMoveBegin(int32_t forced) {
   }
   float radius = 0.0f;
   GetSelectionBounds(m_moveCentre, radius, false);
+  // A resize through the primitive gizmo starts from the primitive as it is.
+  QRNObjectREFR* first = FirstSelected();
+  const VLTPrimitive* primitive = first != nullptr ? first->GetExtraDataList().GetPrimitive() : nullptr;
+  if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetPrimitiveGizmo() && primitive != nullptr) {
+    m_primitiveHalfSize = primitive->GetBounds();
+    m_primitiveCentre = ReferenceTransformPosition(first);
+  }
 }
 
 void VLTRenderWindowReferenceEditModule::OnMove(int, int, int dx, int dy, const NiPoint3&, bool scaleBySpeed,
@@ -160,29 +184,69 @@ void VLTRenderWindowReferenceEditModule::OnMove(int, int, int dx, int dy, const 
   }
   // 2.
   if (!IsLeftButtonDown() && !forced) return;
-  // 3. and 4. A free drag on the camera's horizontal plane (the Z key: vertical).
+  // 3. A drag that did not start on a gizmo handle moves the selection even in scale mode.
   const float g = GetDragSpeed(scaleBySpeed);
   NiPoint3 delta(0.0f, 0.0f, 0.0f);
-  const bool zKey = ReferenceTransformKeyDown('Z');
-  const bool xKey = ReferenceTransformKeyDown('X');
-  const bool yKey = ReferenceTransformKeyDown('Y');
-  if (zKey) {
-    delta = NiPoint3(0.0f, 0.0f, -static_cast<float>(dy) * g);
-  } else {
-    NiPoint3 right(1.0f, 0.0f, 0.0f);
-    if (VLTRenderWindowCamera* camera = window->GetCameraRig()) {
-      const NiMatrix3& rotation = camera->GetRotation();
-      right = NiPoint3(rotation.GetEntry(0, 0), rotation.GetEntry(1, 0), 0.0f);
+  const int32_t mode = m_manipulationMode == 3 && !m_gizmoPicked ? 0 : m_manipulationMode;
+  const NiCamera* camera = window->GetViewCamera();
+  // 4.
+  switch (mode) {
+    case 1: {
+      // The rotation gizmo turns the selection about its active axis.
+      if (m_gizmo == nullptr || m_gizmo != VLTRenderWindow::GetRotationGizmo()) return;
+      NiPoint3 turn(0.0f, 0.0f, 0.0f);
+      m_gizmo->ComputeDragDirection(turn, dx, dy, camera);
+      int32_t axis = VLTRenderWindowGizmo::kNoAxis, second = 0, third = 0;
+      if (!m_gizmo->GetDragAxes(axis, second, third)) return;
+      if (turn.SqrLength() > 0.0f) turn.Unitize();
+      const float component = axis == 0 ? turn.x : axis == 1 ? turn.y : turn.z;
+      OnRotate(axis, static_cast<int>(std::trunc(component * 2.5f)));
+      return;
     }
-    right.Unitize();
-    const NiPoint3 forward(right.y, -right.x, 0.0f);
-    delta = (right * static_cast<float>(dx) + forward * static_cast<float>(dy)) * g;
-    if (xKey && !yKey) delta.y = 0.0f;
-    if (yKey && !xKey) delta.x = 0.0f;
-  }
-  // The keyed axes follow the snap reference's frame.
-  if (zKey || xKey || yKey) {
-    if (QXHandleRefPointer<QRNObjectREFR> snap = ResolveSnapReference()) delta = snap->GetRotationMatrix() * delta;
+    case 2:
+      // Along the translation gizmo's axis or plane.
+      if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetTranslationGizmo() && m_gizmo->GetParentNode() != nullptr) {
+        NiPoint3 direction(0.0f, 0.0f, 0.0f);
+        m_gizmo->ComputeDragDirection(direction, dx, dy, camera);
+        delta = direction * (g * ReferenceTransformPreference("fGizmoMoveSpeed: General", 1.0f) * 9.0f);
+      }
+      break;
+    case 3: {
+      NiPoint3 direction(0.0f, 0.0f, 0.0f);
+      if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetScaleGizmo()) {
+        m_gizmo->ComputeDragDirection(direction, dx, dy, camera);
+        OnScaleByVector(direction);
+      } else if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetPrimitiveGizmo()) {
+        m_gizmo->ComputeDragDirection(direction, dx, dy, camera);
+        ResizePrimitive(direction);
+      }
+      return;
+    }
+    default: {
+      // A free drag on the camera's horizontal plane (the Z key: vertical).
+      const bool zKey = ReferenceTransformKeyDown('Z');
+      const bool xKey = ReferenceTransformKeyDown('X');
+      const bool yKey = ReferenceTransformKeyDown('Y');
+      if (zKey) {
+        delta = NiPoint3(0.0f, 0.0f, -static_cast<float>(dy) * g);
+      } else {
+        NiPoint3 right(1.0f, 0.0f, 0.0f);
+        if (VLTRenderWindowCamera* rig = window->GetCameraRig()) {
+          const NiMatrix3& rotation = rig->GetRotation();
+          right = NiPoint3(rotation.GetEntry(0, 0), rotation.GetEntry(1, 0), 0.0f);
+        }
+        right.Unitize();
+        const NiPoint3 forward(right.y, -right.x, 0.0f);
+        delta = (right * static_cast<float>(dx) + forward * static_cast<float>(dy)) * g;
+        if (xKey && !yKey) delta.y = 0.0f;
+        if (yKey && !xKey) delta.x = 0.0f;
+      }
+      // The keyed axes follow the snap reference's frame unless the gizmos show world axes.
+      if ((zKey || xKey || yKey) && m_gizmoWorldAligned == 0) {
+        if (QXHandleRefPointer<QRNObjectREFR> snap = ResolveSnapReference()) delta = snap->GetRotationMatrix() * delta;
+      }
+      break;
+    }
   }
   // 5.
   TranslateSelection(delta);
@@ -270,19 +334,27 @@ void VLTRenderWindowReferenceEditModule::OnMoveEnd() {
 // ---- Nudging ----
 
 void VLTRenderWindowReferenceEditModule::NudgeSelection(int dx, int dy) {
+  // Nudges move in select and translate mode only.
+  if (m_manipulationMode != 0 && m_manipulationMode != 2) return;
   Setting& flags = ReferenceMovement().uFlags;
   const uint32_t saved = flags.GetUnsigned();
   flags.SetUnsigned(saved & ~kMovementSnapToGrid);
   SetInteractionState(kDragging, 1);
+  // A nudge is a free drag step, also while translate mode shows its gizmo.
+  const int32_t mode = m_manipulationMode;
+  m_manipulationMode = 0;
   OnMove(dx, dy, dx, dy, NiPoint3(0.0f, 0.0f, 0.0f), false, true);
+  m_manipulationMode = mode;
   SetButtonDown(true);
   SetInteractionState(kIdle);
   flags.SetUnsigned(saved);
+  // The gizmo follows the nudged selection.
+  if (m_gizmo != nullptr) m_gizmo->UpdatePosition();
 }
 
 void VLTRenderWindowReferenceEditModule::NudgeSelectionBy(const NiPoint3& delta) {
   VLTRenderWindowSelection* selection = WindowSelection();
-  if (selection == nullptr) return;
+  if (selection == nullptr || (m_manipulationMode != 0 && m_manipulationMode != 2)) return;
   selection->KeepOnlyEditable();
   Setting& flags = ReferenceMovement().uFlags;
   const uint32_t saved = flags.GetUnsigned();
@@ -294,6 +366,7 @@ void VLTRenderWindowReferenceEditModule::NudgeSelectionBy(const NiPoint3& delta)
   SetButtonDown(true);
   SetInteractionState(kIdle);
   flags.SetUnsigned(saved);
+  if (m_gizmo != nullptr) m_gizmo->UpdatePosition();
 }
 
 namespace {
@@ -407,14 +480,21 @@ void VLTRenderWindowReferenceEditModule::OnRotate(int32_t axis, int delta) {
     RotateSingle(reference, axis, step);
   }
   // 9.
+  if (m_gizmo != nullptr) m_gizmo->UpdateOrientation();
   m_firstRotateStep = false;
 }
 
 void VLTRenderWindowReferenceEditModule::RotateGroup(int32_t axis, NiMatrix3 step) {
   VLTRenderWindowSelection* selection = WindowSelection();
   if (selection == nullptr) return;
-  selection->ComputeCentre();
-  const NiPoint3 pivot = selection->GetCentre();
+  // The pivot: the rotation gizmo where it is attached, else the selection's centre.
+  NiPoint3 pivot;
+  if (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetRotationGizmo() && m_gizmo->GetNode() != nullptr) {
+    pivot = m_gizmo->GetNode()->GetWorldTranslate();
+  } else {
+    selection->ComputeCentre();
+    pivot = selection->GetCentre();
+  }
   // Each 3D turns about the pivot as a child of a node at the pivot would:
   // world rotation = M x old rotation, position = pivot + M x (old - pivot).
   selection->Visit([&](QRNObjectREFR* reference) {
@@ -457,6 +537,8 @@ void VLTRenderWindowReferenceEditModule::OnRotateEnd(bool viaGizmo) {
   // 2. and 3.
   ResnapSelectionPositions(1.0f);
   if (!viaGizmo) RecordSelection(kUndoReferenceTransform);
+  // 4.
+  if (m_gizmo != nullptr) m_gizmo->UpdateOrientation();
   // 5.
   UpdateDirectionalMaterials();
   RebuildDecals();
@@ -589,7 +671,8 @@ void VLTRenderWindowReferenceEditModule::OnScale(int steps) {
           case ScalingHotkey::kNone:
             break;
         }
-      } else if (held == ScalingHotkey::kReference) {
+      } else if (held == ScalingHotkey::kReference ||
+                 (m_gizmo != nullptr && m_gizmo == VLTRenderWindow::GetScaleGizmo())) {
         reference->SetScale(s);
         if (alt) {
           // Alt scales the group's spacing with the objects.
@@ -606,6 +689,8 @@ void VLTRenderWindowReferenceEditModule::OnScale(int steps) {
     }
     reference->UpdateLinkLines(true);
   });
+  // 4.
+  if (m_gizmo != nullptr) m_gizmo->UpdatePosition();
 }
 
 void VLTRenderWindowReferenceEditModule::OnScaleByVector(const NiPoint3& vector) {
@@ -628,6 +713,53 @@ void VLTRenderWindowReferenceEditModule::OnScaleEnd(bool viaGizmo) {
   });
   if (!viaGizmo) RecordSelection(kUndoReferenceTransform);
   UpdateDirectionalMaterials();
+  // The scaled references have new 3D: the gizmo moves onto it.
+  RefreshGizmo();
+}
+
+// ---- Resizing a primitive ----
+
+void VLTRenderWindowReferenceEditModule::ResizePrimitive(const NiPoint3& vector) {
+  QRNObjectREFR* reference = FirstSelected();
+  VLTRenderWindow* window = GetWindow();
+  VLTPrimitive* primitive = reference != nullptr ? reference->GetExtraDataList().GetPrimitive() : nullptr;
+  if (primitive == nullptr || window == nullptr) return;
+  // 1. Faster the farther the camera is.
+  const NiPoint3 camera =
+      window->GetCameraRig() != nullptr ? window->GetCameraRig()->GetPosition() : ReferenceTransformPosition(reference);
+  const float h = ReferenceTransformPreference("fPrimitiveScaleFactor:General", 1.0f) *
+                  ReferenceTransformDistance(camera, ReferenceTransformPosition(reference)) * 0.01f;
+  const NiPoint3 v = vector * h;
+  // 2. and 3. The centre moves by the drag in world space; the half size
+  // grows by it on a positive handle and shrinks on a negative one, so the
+  // opposite face stays.
+  m_primitiveCentre += reference->GetRotationMatrix() * v;
+  const bool negative = m_gizmo != nullptr && m_gizmo->IsNegativeHandleActive();
+  m_primitiveHalfSize += v * (negative ? -1.0f : 1.0f);
+  // 4.
+  NiPoint3 position = m_primitiveCentre;
+  NiPoint3 halfExtents = m_primitiveHalfSize;
+  // 5. The grid applies while the box's axes lie on the snap reference's.
+  const QRNPoint3& angles = reference->GetAngle();
+  if (ReferenceMovementFlag(kMovementSnapToGrid) && angles.x == 0.0f && angles.y == 0.0f) {
+    QXHandleRefPointer<QRNObjectREFR> snap = ResolveSnapReference();
+    float r = angles.z - (snap ? snap->GetAngle().z : 0.0f);
+    if (r < 0.0f) r += kReferenceFullTurn;
+    bool square = r == 0.0f;
+    for (int quarter = 1; quarter <= 4 && !square; ++quarter)
+      square = std::fabs(r - static_cast<float>(quarter) * kReferenceFullTurn / 4.0f) <= 0.001f;
+    if (square) {
+      const float spacing = static_cast<float>(ReferenceMovement().iSnapGrid.GetInt());
+      SnapToGrid(position, spacing, GetSnapReference());
+      SnapToGrid(halfExtents, spacing, 0);
+    }
+  }
+  // 6.
+  primitive->SetBounds(halfExtents);
+  PlaceReference(reference, position);
+  // The selection box follows the new size.
+  reference->SetSelectionMarker(false);
+  reference->SetSelectionMarker(true);
 }
 
 // Directional materials and decals are not built by the renderer yet:
