@@ -9,6 +9,7 @@
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
+#include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
@@ -113,6 +114,20 @@ TEST_F(BaseHotkeysTest, KeysFindTheirRowsByCharacterWithTheModifiersHeld) {
   EXPECT_EQ(capture.Count("Paste clipboard contents in place: not available yet"), 1);
   EXPECT_EQ(capture.Count("Paste clipboard contents: not available yet"), 0);
   EXPECT_EQ(NameOf(GetLastHotkeyFunction()), "HKFunc_PasteInPlace");
+}
+
+TEST_F(BaseHotkeysTest, ControlTTogglesWhetherPicksIgnoreTrees) {
+  PickPreferences::Reset();
+  // Normal and pick-only both become ignored; ignored returns to normal.
+  Press('T', false, true, false);
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kExcluded);
+  Press('T', false, true, false);
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kNormal);
+  PickPreferences::SetMode(PickPreferences::kTrees, PickPreferences::kPickOnly);
+  Press('T', false, true, false);
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kExcluded);
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kStatics), PickPreferences::kNormal);
+  PickPreferences::Reset();
 }
 
 TEST_F(BaseHotkeysTest, EditModuleKeysToggleTheirModuleWithTheReferenceModule) {

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
@@ -249,8 +250,13 @@ void HKFunc_ToggleOrthographicPerspective(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Toggle orthographic perspective");
 }
 
+// Trees ignored by picks, or picked normally again. Nothing disables trees
+// in the editor yet, so an ignored tree entry always returns to normal.
 void HKFunc_TogglePickingAgainstTrees(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Toggle picking against trees");
+  const PickPreferences::Mode mode = PickPreferences::GetMode(PickPreferences::kTrees);
+  PickPreferences::SetMode(PickPreferences::kTrees,
+                           mode == PickPreferences::kExcluded ? PickPreferences::kNormal : PickPreferences::kExcluded);
+  PickPreferences::RefreshDialog();
 }
 
 void HKFunc_ToggleShadows(VLTRenderWindowEditModule*) {
