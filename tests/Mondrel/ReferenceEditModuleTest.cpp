@@ -627,6 +627,22 @@ TEST_F(ReferenceEditModuleTest, ADragAcrossACellBorderMovesTheReferenceIntoTheNe
   EXPECT_EQ(crate->GetParentCell(), cells.east);
 }
 
+TEST_F(ReferenceEditModuleTest, ADragIntoAMissingExteriorCellCreatesItEmpty) {
+  TwoExteriorCells cells(QRNDataHandler::GetSingleton());
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  ASSERT_EQ(handler->GetCellFromCellCoord(0, 1, cells.world, false), nullptr);
+  QRNObjectREFR* crate = Place(NiPoint3(100, 4000, 0), true);
+  cells.west->AddReference(crate);
+  Select({crate});
+  m_module->OnMoveBegin(1);
+  m_module->TranslateSelection(NiPoint3(0.0f, 200.0f, 0.0f));
+  m_module->OnMoveEnd();
+  QRNObjectCELL* north = handler->GetCellFromCellCoord(0, 1, cells.world, false);
+  ASSERT_NE(north, nullptr);
+  EXPECT_EQ(crate->GetParentCell(), north);
+  EXPECT_EQ(north->GetWorldSpace(), cells.world);
+}
+
 TEST_F(ReferenceEditModuleTest, ATaggedReferenceMovedIntoAnotherLocationAsksNoPutsBackCancelStopsAsking) {
   TwoExteriorCells cells(QRNDataHandler::GetSingleton());
   ReferenceModuleAnswers answers;

@@ -246,7 +246,10 @@ void QRNObjectREFR::UpdateCellForPosition() {
   if (m_parentCell == nullptr || m_parentCell->IsInterior()) return;
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr) return;
-  QRNObjectCELL* cell = handler->GetCellAtPosition(m_position.x, m_position.y, m_parentCell->GetWorldSpace(), false);
+  // A missing exterior cell at the new position is created empty, so a
+  // reference moved past the last cell still belongs to the cell it is in.
+  QRNObjectCELL* cell =
+      handler->GetOrCreateCellAt(m_position.x, m_position.y, m_position.z, nullptr, m_parentCell->GetWorldSpace());
   if (cell != nullptr && cell != m_parentCell) cell->AddReference(this);
 }
 
