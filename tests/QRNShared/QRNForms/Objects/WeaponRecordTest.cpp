@@ -317,6 +317,13 @@ std::vector<WeaponRecordCase> WeaponRecordCases() {
          EXPECT_EQ(weapon.GetSoundLevel(), 1u);
        },
        "Clearing invalid type on weapon 'Sword' (000008D0).", 1},
+      {"CriticalEffectNamingAStaticIsDropped",
+       [](FixtureBuilder& b) {
+         return WeaponBody(b, InitializedWeaponValues(), "", WeaponCrdt(b, 4, 1.5f, 1, kWeaponStaticID));
+       },
+       [](FixtureBuilder& b) { return WeaponBody(b, InitializedWeaponValues(), "", WeaponCrdt(b, 4, 1.5f, 1, 0)); },
+       [](QRNObjectWEAP& weapon) { EXPECT_EQ(weapon.GetCriticalData().m_effect, nullptr); },
+       "Could not find Spell Item (000008D3) on weapon 'Sword' (000008D0).", 1},
       {"UnknownSubRecord",
        [](FixtureBuilder& b) {
          return WeaponBody(b, InitializedWeaponValues(), b.Sub().Chunk("XXXX", std::string("abc", 3)).Get());
