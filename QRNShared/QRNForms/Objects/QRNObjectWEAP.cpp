@@ -275,6 +275,11 @@ const QXFixedString& QRNObjectWEAP::GetWeaponBoneName(uint32_t type) {
   return type < 10 ? bones[type] : empty;
 }
 
+void QRNObjectWEAP::AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) {
+  if ((m_data.m_flags & kFlagNotPlayable) != 0) return;
+  QRNBoundObject::AddToContainer(collection, level, extra);
+}
+
 uint32_t QRNObjectWEAP::AnimationTypeOf(const QRNForm* form) {
   const auto* weapon = dynamic_cast<const QRNObjectWEAP*>(form);
   return weapon != nullptr ? uint32_t(int32_t(weapon->m_data.m_animationType)) : 0;

@@ -174,6 +174,8 @@ class QRNObjectWEAP : public QRNBoundObject,
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
   const char* GetObjectTypeName() const override;
+  // A weapon that is not playable (flag 0x80) is never added.
+  void AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) override;
 
   using QRNModelTextureSwap::GetModelPath;
   void GetModelPath(QXString& path) const override { path = QRNModelTextureSwap::GetModelPath(); }

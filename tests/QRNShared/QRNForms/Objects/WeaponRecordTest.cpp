@@ -12,6 +12,7 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -517,4 +518,15 @@ TEST(QRNObjectWEAP, EmbeddedValuesApplyOnlyWhileEmbedded) {
   EXPECT_EQ(weapon.GetEmbeddedActorValue(), 48);
   weapon.GetWeaponData().m_embeddedValueIndex = 9;
   EXPECT_EQ(weapon.GetEmbeddedActorValue(), 52);
+}
+
+TEST(QRNObjectWEAP, AWeaponThatIsNotPlayableIsNotAddedToContainers) {
+  QRNContainer container;
+  QRNObjectWEAP sword;
+  sword.AddToContainer(&container, 1, nullptr);
+  EXPECT_EQ(container.GetCount(), 1u);
+  QRNObjectWEAP hidden;
+  hidden.GetWeaponData().m_flags |= QRNObjectWEAP::kFlagNotPlayable;
+  hidden.AddToContainer(&container, 1, nullptr);
+  EXPECT_EQ(container.GetCount(), 1u);
 }
