@@ -86,7 +86,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeGRAS),
     QRNPlaceholderFormFactory(kFormTypeFLOR),
     QRNPlaceholderFormFactory(kFormTypeFURN),
-    QRNPlaceholderFormFactory(kFormTypeWEAP),
     QRNPlaceholderFormFactory(kFormTypeAMMO),
     QRNPlaceholderFormFactory(kFormTypeNPC_),
     QRNPlaceholderFormFactory(kFormTypeLVLN),

@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -155,6 +156,38 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
   EXPECT_EQ(Cell(&guard, 8), "--");
   EXPECT_EQ(Cell(&guard, 80), "--");
   guard.SetTemplate(nullptr);
+  handler->ClearData();
+}
+
+// A weapon's own columns: its animation type, combat values and flags.
+TEST(ObjectWindowColumns, CellsShowTheWeaponsCombatData) {
+  HandlerTestScope handler;
+  QRNObjectWEAP bow;
+  bow.SetFormID(0x940, false);
+  bow.SetEditorID("HuntingBow");
+  WeaponData& data = bow.GetWeaponData();
+  data.m_animationType = QRNObjectWEAP::kBow;
+  data.m_speed = 0.875f;
+  data.m_reach = 1.5f;
+  data.m_flags = QRNObjectWEAP::kFlagAutomatic | QRNObjectWEAP::kFlagHasScope;
+  data.m_killMoveChance = 15;
+  data.m_stagger = 0.25f;
+  bow.SetFireRate(7.25f);
+  bow.GetCriticalData().m_multiplier = 2.0f;
+  bow.GetCriticalData().m_damage = 9;
+  struct Case {
+    uint32_t column;
+    const char* text;
+  };
+  for (const Case& c : {Case{13, "Bow"}, Case{26, "0.88"}, Case{27, "1.50"}, Case{29, "Yes"}, Case{30, "7.2"},
+                        Case{31, "2.00"}, Case{32, "15"}, Case{33, "No"}, Case{98, "Y"}, Case{99, "9"},
+                        Case{100, "0.25"}}) {
+    EXPECT_EQ(Cell(&bow, c.column), c.text) << "column " << c.column;
+  }
+  data.m_flags = QRNObjectWEAP::kFlagIgnoresNormalResistance;
+  EXPECT_EQ(Cell(&bow, 29), "No");
+  EXPECT_EQ(Cell(&bow, 33), "Yes");
+  EXPECT_EQ(Cell(&bow, 98), "N");
   handler->ClearData();
 }
 

@@ -102,6 +102,19 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
         formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL) {
       PutChunk(data, "DATA", word);
     }
+    if (formType == kFormTypeWEAP) {
+      // A weapon's data: speed, reach and attack multiplier 1 (a reach of 0 is reported at load).
+      const float one = 1.0f;
+      uint32_t oneBits = 0;
+      std::memcpy(&oneBits, &one, sizeof oneBits);
+      std::string weaponData(100, '\0');
+      for (uint32_t offset : {4u, 8u, 44u}) {
+        std::string value;
+        PutU32(value, oneBits);
+        weaponData.replace(offset, 4, value);
+      }
+      PutChunk(data, "DNAM", weaponData);
+    }
   }
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));

@@ -28,6 +28,7 @@
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
@@ -491,6 +492,34 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       if (const auto* projectile = dynamic_cast<const VLTProjectile*>(form)) {
         const char* name = VLTProjectile::GetProjectileTypeName(projectile->GetProjectileType());
         CopyString(buffer, size, name != nullptr ? name : "");
+      }
+      return;
+    // A weapon's combat values and flags.
+    case 26:
+    case 27:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 98:
+    case 99:
+    case 100:
+      if (const auto* weapon = dynamic_cast<const QRNObjectWEAP*>(form)) {
+        const WeaponData& data = weapon->GetWeaponData();
+        auto yesNo = [&](uint8_t flag, const char* yes, const char* no) {
+          CopyString(buffer, size, (data.m_flags & flag) != 0 ? yes : no);
+        };
+        if (id == 26) std::snprintf(buffer, size, "%.2f", double(data.m_speed));
+        if (id == 27) std::snprintf(buffer, size, "%.2f", double(data.m_reach));
+        if (id == 29) yesNo(QRNObjectWEAP::kFlagAutomatic, "Yes", "No");
+        if (id == 30) std::snprintf(buffer, size, "%.1f", double(weapon->GetFireRate()));
+        if (id == 31) std::snprintf(buffer, size, "%.2f", double(weapon->GetCriticalData().m_multiplier));
+        if (id == 32) std::snprintf(buffer, size, "%d", int(data.m_killMoveChance));
+        if (id == 33) yesNo(QRNObjectWEAP::kFlagIgnoresNormalResistance, "Yes", "No");
+        if (id == 98) yesNo(QRNObjectWEAP::kFlagHasScope, "Y", "N");
+        if (id == 99) std::snprintf(buffer, size, "%d", int(weapon->GetCriticalData().m_damage));
+        if (id == 100) std::snprintf(buffer, size, "%.02f", double(data.m_stagger));
       }
       return;
     case 112:
