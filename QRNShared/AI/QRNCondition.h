@@ -6,6 +6,8 @@
 // editor evaluates only the functions of ConditionFunctionTable. UI thread
 // only.
 
+#include "QRNShared/AI/QRNParameters.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,23 +35,17 @@ struct QRNConditionItem {
   // A new item runs GetIsID on the subject with "==" and 1.00.
   QRNConditionItem();
 
-  uint16_t m_function = 0;         // 0 to 726
+  // The function index and its parameters.
+  QRNParameters m_parameters;
   uint8_t m_flags = 0;
   uint8_t m_runOn = kRunOnSubject;  // 0 to 7
   float m_comparisonValue = 0.0f;
   QRNGlobal* m_global = nullptr;   // compared instead of the value with kFlagUseGlobal
-  QRNForm* m_parameterForms[2] = {nullptr, nullptr};  // form parameters
-  // As read from the file (and written back): the parameter words (form IDs
-  // for form parameters, 0 for string ones), the global's form ID, the run-on
-  // reference's form ID and the third value.
-  uint32_t m_parameterWords[2] = {0, 0};
+  // As read from the file (and written back): the global's form ID, the
+  // run-on reference's form ID and the third value.
   uint32_t m_globalID = 0;
   uint32_t m_referenceID = 0;
   int32_t m_thirdValue = -1;
-  // The texts of CIS1 and CIS2: a string parameter's, or one that followed a
-  // parameter of another type (kept and written back).
-  std::string m_strings[2];
-  bool m_hasString[2] = {false, false};
 
   static constexpr uint32_t kRecordSize = 32;
   static constexpr uint32_t kMaxStringLength = 260;
@@ -59,6 +55,7 @@ struct QRNConditionItem {
   // function's defaults applied: operator, value (only without the
   // use-global flag) and for some functions parameter 1.
   bool SetFunction(uint32_t opcodeOrIndex);
+  uint16_t GetFunction() const { return m_parameters.GetFunction(); }
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
   void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }
