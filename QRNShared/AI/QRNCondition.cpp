@@ -192,60 +192,11 @@ const char* QRNConditionItem::GetOperatorText(uint8_t op) {
 }
 
 std::string QRNConditionItem::GetParameterText(uint32_t position, bool shortForm) const {
-  const int32_t type = m_parameters.GetType(position);
-  if (type < 0) return "UNKNOWN";
-  char text[600] = "UNKNOWN";
-  if (m_parameters.IsUnboundForm(position, GetParameterMode())) {
-    const QRNForm* form = m_parameters.GetForm(position);
-    if (form == nullptr) {
-      uint32_t count = 0;
-      const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(GetFunction(), &count);
-      if (type == 4 || type == 6) return "[ TARGET ]";
-      return params != nullptr && params[position].m_optional != 0 ? "NONE" : "INVALID";
-    }
-    const char* editorID = form->GetFormEditorID();
-    if ((editorID == nullptr || editorID[0] == '\0') && m_parameters.IsReferenceLike(position)) {
-      QRNForm* reference = const_cast<QRNForm*>(form);
-      if (QRNObjectREFR* asReference = reference->AsReference()) {
-        if (const QRNForm* base = asReference->GetBaseObject()) editorID = base->GetFormEditorID();
-      }
-    }
-    if (editorID != nullptr && editorID[0] != '\0') {
-      if (shortForm) return editorID;
-      std::snprintf(text, sizeof(text), "%s: '%s'", form->GetTypeName(), editorID);
-    } else if (shortForm) {
-      std::snprintf(text, sizeof(text), "(%08X)", form->GetFormID());
-    } else {
-      std::snprintf(text, sizeof(text), "%s: (%08X)", form->GetTypeName(), form->GetFormID());
-    }
-    return text;
-  }
-  const uint32_t word = m_parameters.Get(position);
-  switch (IsParameterBound(position) ? -1 : type) {
-    case 0:
-    case 76: return m_parameters.GetString(position);
-    case 1: std::snprintf(text, sizeof(text), "%i", int32_t(word)); break;
-    case 2: std::snprintf(text, sizeof(text), "%.02f", double(QRNRecordBuffer::BitsFloat(word))); break;
-    case 5: {
-      const char* name = GetActorValueName(word);
-      if (name != nullptr) return name;
-      break;
-    }
-    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
-    default: break;
-  }
-  return text;
+  return m_parameters.GetParamText(position, GetParameterMode(), shortForm);
 }
 
 std::string QRNConditionItem::GetParametersText(bool shortForm) const {
-  const uint32_t count = m_parameters.GetCount();
-  if (count == 0) return "NONE";
-  std::string text;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (i > 0) text += ", ";
-    text += GetParameterText(i, shortForm);
-  }
-  return text;
+  return m_parameters.GetText(GetParameterMode(), shortForm);
 }
 
 void QRNConditionItem::BuildText(std::string& text, uint32_t parts) const {

@@ -1,10 +1,15 @@
 #include "QRNShared/AI/QRNParameters.h"
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXAssert.h"
 
 #include <strings.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -197,6 +202,63 @@ void QRNParameters::ClearForm(const QRNForm* form, uint32_t mode) {
       m_values[i] = 0;
     }
   }
+}
+
+std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool shortForm) const {
+  const int32_t type = GetType(position);
+  if (type < 0) return "UNKNOWN";
+  char text[600] = "UNKNOWN";
+  if (IsUnboundForm(position, mode)) {
+    const QRNForm* form = GetForm(position);
+    if (form == nullptr) {
+      uint32_t count = 0;
+      const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(m_function, &count);
+      if (type == 4 || type == 6) return "[ TARGET ]";
+      return params != nullptr && params[position].m_optional != 0 ? "NONE" : "INVALID";
+    }
+    const char* editorID = form->GetFormEditorID();
+    if ((editorID == nullptr || editorID[0] == '\0') && IsReferenceLike(position)) {
+      QRNForm* reference = const_cast<QRNForm*>(form);
+      if (QRNObjectREFR* asReference = reference->AsReference()) {
+        if (const QRNForm* base = asReference->GetBaseObject()) editorID = base->GetFormEditorID();
+      }
+    }
+    if (editorID != nullptr && editorID[0] != '\0') {
+      if (shortForm) return editorID;
+      std::snprintf(text, sizeof(text), "%s: '%s'", form->GetTypeName(), editorID);
+    } else if (shortForm) {
+      std::snprintf(text, sizeof(text), "(%08X)", form->GetFormID());
+    } else {
+      std::snprintf(text, sizeof(text), "%s: (%08X)", form->GetTypeName(), form->GetFormID());
+    }
+    return text;
+  }
+  const uint32_t word = Get(position);
+  switch (IsBound(position, mode) ? -1 : type) {
+    case 0:
+    case 76: return GetString(position);
+    case 1: std::snprintf(text, sizeof(text), "%i", int32_t(word)); break;
+    case 2: std::snprintf(text, sizeof(text), "%.02f", double(QRNRecordBuffer::BitsFloat(word))); break;
+    case 5: {
+      const char* name = GetActorValueName(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
+    default: break;
+  }
+  return text;
+}
+
+std::string QRNParameters::GetText(uint32_t mode, bool shortForm) const {
+  const uint32_t count = GetCount();
+  if (count == 0) return "NONE";
+  std::string text;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text += GetParamText(i, mode, shortForm);
+  }
+  return text;
 }
 
 void QRNParameters::InstallEditInDialogHook(EditHook hook) { g_parameterEditHook = hook; }

@@ -79,6 +79,12 @@ class QRNParameters {
   // Every unbound form parameter equal to form becomes none.
   void ClearForm(const QRNForm* form, uint32_t mode);
 
+  // One parameter's display text ("UNKNOWN" for a type without one): a
+  // form by its editor ID (short form) or its type name and editor ID.
+  std::string GetParamText(uint32_t index, uint32_t mode, bool shortForm) const;
+  // The parameters' texts joined by ", "; "NONE" for a function without parameters.
+  std::string GetText(uint32_t mode, bool shortForm) const;
+
   // The parameter dialog for this record, the owning form and the mode;
   // true when the user accepted it. Reached through the hook the editor
   // installs at start-up; false without it.
