@@ -195,6 +195,33 @@ std::string QRNConditionItem::GetParameterText(uint32_t position, bool shortForm
   return m_parameters.GetParamText(position, GetParameterMode(), shortForm);
 }
 
+std::string QRNConditionItem::GetColumnText(uint32_t column) const {
+  char text[600] = "";
+  switch (column) {
+    case 0: {
+      static const char kRunOnLetters[] = "STRCLAPE";
+      return m_runOn < 8 ? std::string(1, kRunOnLetters[m_runOn]) : std::string();
+    }
+    case 1: {
+      const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
+      return function != nullptr ? function->m_name : "";
+    }
+    case 2: return m_parameters.GetText(GetParameterMode(), false);
+    case 3: return GetOperatorText(GetOperator());
+    case 4:
+      if ((m_flags & kFlagUseGlobal) == 0) {
+        std::snprintf(text, sizeof(text), "%.02f", double(m_comparisonValue));
+      } else if (m_global != nullptr) {
+        std::snprintf(text, sizeof(text), "Global: '%s' (%08X)", m_global->GetFormEditorID(), m_global->GetFormID());
+      } else {
+        std::snprintf(text, sizeof(text), "Global: NONE");
+      }
+      return text;
+    case 5: return (m_flags & kFlagOr) != 0 ? "OR" : "AND";
+    default: return "";
+  }
+}
+
 std::string QRNConditionItem::GetParametersText(bool shortForm) const {
   return m_parameters.GetText(GetParameterMode(), shortForm);
 }
@@ -493,6 +520,22 @@ bool QRNCondition::HasSpeakerBaseItem() const {
     if (ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction())) return true;
   }
   return false;
+}
+
+void QRNCondition::DescribeFunctionItem(const DescribeRequest& request) const {
+  if (request.m_text == nullptr) return;
+  for (const QRNConditionItem& item : m_items) {
+    if (item.GetFunction() != request.m_function) continue;
+    if (request.m_subjectOnly && item.m_runOn != QRNConditionItem::kRunOnSubject) continue;
+    if (request.m_targetOnly && item.m_runOn != QRNConditionItem::kRunOnTarget) continue;
+    if (request.m_referenceOnly && item.m_runOn != QRNConditionItem::kRunOnReference) continue;
+    const bool negated = request.m_markNot && (item.m_flags & QRNConditionItem::kFlagUseGlobal) == 0 &&
+                         item.m_comparisonValue == 0.0f;
+    *request.m_text = negated ? " NOT " : " ";
+    item.BuildText(*request.m_text, request.m_parts);
+    return;
+  }
+  *request.m_text = " ";
 }
 
 bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const {

@@ -87,6 +87,11 @@ struct QRNConditionItem {
   // the function name, 0x04 the parameters (short form), 0x08 the operator,
   // 0x10 the value or global, 0x20 the connector " OR " / " AND ".
   void BuildText(std::string& text, uint32_t parts) const;
+  // The text of a column of the conditions panel: 0 the run-on kind's
+  // letter (S T R C L A P E), 1 the function name, 2 the parameters' long
+  // text, 3 the operator, 4 "Global: '%s' (%08X)", "Global: NONE" or the
+  // value ("%.02f"), 5 "OR" or "AND"; "" for any other column.
+  std::string GetColumnText(uint32_t column) const;
   // One parameter's display text ("UNKNOWN" for a type without one); the
   // short form names a form by its editor ID only.
   std::string GetParameterText(uint32_t position, bool shortForm) const;
@@ -159,6 +164,20 @@ class QRNCondition {
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
   // Every item's text with all parts (255), the last without its connector (223).
   void BuildDescription(std::string& text) const;
+  // What DescribeFunctionItem writes and which items qualify.
+  struct DescribeRequest {
+    std::string* m_text = nullptr;
+    uint16_t m_function = 0;
+    uint32_t m_parts = 0;  // as for QRNConditionItem::BuildText
+    bool m_subjectOnly = false;
+    bool m_targetOnly = false;
+    bool m_referenceOnly = false;
+    bool m_markNot = false;
+  };
+  // The first item of the request's function that runs on what each set
+  // switch asks: the text becomes " NOT " (marking NOT, for an item without
+  // a global compared with 0) or " ", then the item's text. No such item: " ".
+  void DescribeFunctionItem(const DescribeRequest& request) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
   // Evaluates the list for one function index: items of that function and

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,69 @@ TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
   second.BuildText(none, 0x10);
   EXPECT_EQ(none, "0.00");
   EXPECT_STREQ(QRNConditionItem::GetOperatorText(6), "");
+}
+
+TEST(ConditionEvaluation, ColumnTextsAndTheDescriptionOfOneFunctionsItem) {
+  ConditionEvaluationWorld w;
+  w.barrel.SetEditorID("Barrel01");
+  QRNGlobal global;
+  global.SetEditorID("GateOpen");
+  QRNConditionItem isID = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 0.0f, 1, true);
+  isID.m_runOn = QRNConditionItem::kRunOnTarget;
+  QRNConditionItem race = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsRace, nullptr, 0.0f, 3);
+  race.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  race.m_global = &global;
+  char globalText[64];
+  std::snprintf(globalText, sizeof(globalText), "Global: 'GateOpen' (%08X)", global.GetFormID());
+  const std::vector<std::string> isIDColumns = {
+      "T", "GetIsID", std::string(w.barrel.GetTypeName()) + ": 'Barrel01'", "!=", "0.00", "OR", ""};
+  const std::vector<std::string> raceColumns = {"S", "GetIsRace", "INVALID", ">=", globalText, "AND", ""};
+  for (uint32_t column = 0; column < 7; ++column) {
+    EXPECT_EQ(isID.GetColumnText(column), isIDColumns[column]) << column;
+    EXPECT_EQ(race.GetColumnText(column), raceColumns[column]) << column;
+  }
+  for (uint8_t runOn = 2; runOn < 8; ++runOn) {
+    QRNConditionItem item;
+    item.m_runOn = runOn;
+    EXPECT_EQ(item.GetColumnText(0), std::string(1, "STRCLAPE"[runOn])) << int(runOn);
+  }
+  race.m_flags &= uint8_t(~QRNConditionItem::kFlagUseGlobal);
+  race.m_global = nullptr;
+  race.m_comparisonValue = 2.5f;
+  EXPECT_EQ(race.GetColumnText(4), "2.50");
+  race.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  EXPECT_EQ(race.GetColumnText(4), "Global: NONE");
+
+  // The first item of the function that meets the run-on switches.
+  QRNCondition list;
+  list.AppendItem(isID);
+  list.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, nullptr, 1.0f));
+  struct Case {
+    uint16_t function;
+    bool subjectOnly, targetOnly, referenceOnly, markNot;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ConditionFunctionTable::kGetIsID, false, false, false, true, " NOT GetIsID Barrel01 "},
+      {ConditionFunctionTable::kGetIsID, false, false, false, false, " GetIsID Barrel01 "},
+      {ConditionFunctionTable::kGetIsID, true, false, false, true, " GetIsID INVALID "},
+      {ConditionFunctionTable::kGetIsID, false, true, false, false, " GetIsID Barrel01 "},
+      {ConditionFunctionTable::kGetIsID, false, false, true, false, " "},
+      {ConditionFunctionTable::kGetIsRace, false, false, false, true, " "},
+  };
+  for (const Case& c : cases) {
+    std::string text = "old";
+    QRNCondition::DescribeRequest request;
+    request.m_text = &text;
+    request.m_function = c.function;
+    request.m_parts = 0x06;
+    request.m_subjectOnly = c.subjectOnly;
+    request.m_targetOnly = c.targetOnly;
+    request.m_referenceOnly = c.referenceOnly;
+    request.m_markNot = c.markNot;
+    list.DescribeFunctionItem(request);
+    EXPECT_EQ(text, c.text) << c.function << c.subjectOnly << c.targetOnly << c.referenceOnly << c.markNot;
+  }
 }
 
 TEST(ConditionEvaluation, ListsKnowTheirOwnersAndCopyAndCompareTheirItems) {
