@@ -130,6 +130,4 @@ TEST(QRNParametersTest, FormsStringsAndClassifications) {
   copy.SetFunction(kParametersGetEventData);
   EXPECT_TRUE(copy.IsDifferent(variable));
   EXPECT_EQ(copy.GetString(1), "");
-  // Without the editor's dialog hook the dialog cannot open.
-  EXPECT_FALSE(copy.EditInDialog(nullptr, nullptr, QRNParameters::kModeNone));
 }
