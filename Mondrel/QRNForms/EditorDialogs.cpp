@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
+#include "Mondrel/QRNForms/AI/ParameterDialog.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
@@ -94,6 +95,7 @@ void RegisterEditorDialogs() {
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();
+  ParameterDialog::Install();
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
   ImageSpaceModifierDialog::Install();

@@ -12,14 +12,14 @@ namespace {
 
 bool GetIsID(QRNObjectREFR* subject, const QRNConditionItem& item, double* result) {
   if (subject == nullptr) return false;
-  *result = subject->GetBaseObject() != nullptr && subject->GetBaseObject() == item.m_parameterForms[0] ? 1.0 : 0.0;
+  *result = subject->GetBaseObject() != nullptr && subject->GetBaseObject() == item.m_parameters.GetForm(0) ? 1.0 : 0.0;
   return true;
 }
 
 bool GetIsRace(QRNObjectREFR* subject, const QRNConditionItem& item, double* result) {
   if (subject == nullptr) return false;
   const QRNNPC* npc = dynamic_cast<const QRNNPC*>(subject->GetBaseObject());
-  *result = npc != nullptr && npc->GetRace() != nullptr && npc->GetRace() == item.m_parameterForms[0] ? 1.0 : 0.0;
+  *result = npc != nullptr && npc->GetRace() != nullptr && npc->GetRace() == item.m_parameters.GetForm(0) ? 1.0 : 0.0;
   return true;
 }
 
@@ -27,7 +27,7 @@ bool GetIsVoiceType(QRNObjectREFR* subject, const QRNConditionItem& item, double
   if (subject == nullptr) return false;
   const QRNActorBase* actor = dynamic_cast<const QRNActorBase*>(subject->GetBaseObject());
   const QRNForm* voiceType = actor != nullptr ? actor->GetVoiceType() : nullptr;
-  *result = voiceType != nullptr && voiceType == item.m_parameterForms[0] ? 1.0 : 0.0;
+  *result = voiceType != nullptr && voiceType == item.m_parameters.GetForm(0) ? 1.0 : 0.0;
   return true;
 }
 
@@ -875,7 +875,7 @@ const ScriptFunctionParameters kScriptFunctionParameters[] = {
     {426, 1, {{"Voice Type", 49, 0}}},
     {437, 1, {{"Integer", 1, 0}}},
     {566, 1, {{"Quest Alias", 63, 0}}},
-    {576, 3, {{"Event Function", 46, 0}, {"Event Member", 47, 0}, {"Event Data", 45, 0}}},
+    {576, 3, {{"Event Function", 46, 0}, {"Event Member", 47, 0}, {"Event Data", 48, 0}}},
     {629, 2, {{"Quest", 14, 0}, {"VM Variable Name", 76, 0}}},
     {630, 2, {{"Form", 62, 0}, {"VM Variable Name", 76, 0}}},
 };

@@ -90,8 +90,6 @@ std::string ConditionParameterOwnerText(QRNForm* owner) {
   return text;
 }
 
-bool IsReferenceLikeParameterType(int32_t type) { return type == 4 || type == 6 || type == 24 || type == 26; }
-
 // A form ID read from the owner's file, in the load order.
 QRNForm* LookUpConditionForm(uint32_t formID, QRNForm* owner) {
   if (formID == 0) return nullptr;
@@ -108,23 +106,19 @@ uint32_t QRNConditionItem::GetParameterMode() const {
 }
 
 bool QRNConditionItem::IsParameterBound(uint32_t position) const {
-  const int32_t type = ConditionFunctionTable::GetParameterType(m_function, position);
-  if (type < 0) return false;
-  switch (GetParameterMode()) {
-    case 1: return IsReferenceLikeParameterType(type);
-    case 2: return IsReferenceLikeParameterType(type) || !ConditionFunctionTable::IsFormParameter(m_function, position);
-    default: return false;
-  }
+  return m_parameters.IsBound(position, GetParameterMode());
 }
 
 void QRNConditionItem::InitItem(QRNForm* owner) {
   // Parameters: the unbound form parameters become forms.
-  for (uint32_t i = 0; i < 2; ++i) {
-    if (!ConditionFunctionTable::IsFormParameter(m_function, i) || IsParameterBound(i)) continue;
-    const uint32_t id = m_parameterWords[i];
-    if (id == 0 || m_parameterForms[i] != nullptr) continue;
+  const uint32_t mode = GetParameterMode();
+  for (uint32_t i = 0; i < m_parameters.GetCount(); ++i) {
+    if (!m_parameters.IsUnboundForm(i, mode)) continue;
+    const uint32_t id = m_parameters.Get(i);
+    if (id == 0 || m_parameters.GetForm(i) != nullptr) continue;
     QRNForm* form = LookUpConditionForm(id, owner);
-    m_parameterForms[i] = form;
+    // Not found: the ID stays and is written back.
+    if (form != nullptr) m_parameters.SetForm(i, form);
     if (form == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "Unable to find Function Info QRNForm (%08X) in QRNConditionItem Parameter Init for %s.", id,
@@ -170,8 +164,8 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
     }
   }
   // A function that is no condition function stays, reported.
-  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
-  if ((function == nullptr || function->m_callback == nullptr) && m_function != ConditionFunctionTable::kGetIsAliasRef) {
+  const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
+  if ((function == nullptr || function->m_callback == nullptr) && GetFunction() != ConditionFunctionTable::kGetIsAliasRef) {
     const QRNFile* file = owner != nullptr ? owner->GetLastFile() : nullptr;
     ReportWarning(WarningCategory::MasterFile,
                   "%s in file %s contains bad condition item data. Function \"%s\" is not a condition function.",
@@ -198,61 +192,38 @@ const char* QRNConditionItem::GetOperatorText(uint8_t op) {
 }
 
 std::string QRNConditionItem::GetParameterText(uint32_t position, bool shortForm) const {
-  const int32_t type = ConditionFunctionTable::GetParameterType(m_function, position);
-  if (type < 0) return "UNKNOWN";
-  char text[600] = "UNKNOWN";
-  if (ConditionFunctionTable::IsFormParameter(m_function, position) && !IsParameterBound(position)) {
-    const QRNForm* form = m_parameterForms[position];
-    if (form == nullptr) {
-      uint32_t count = 0;
-      const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(m_function, &count);
-      if (type == 4 || type == 6) return "[ TARGET ]";
-      return params != nullptr && params[position].m_optional != 0 ? "NONE" : "INVALID";
+  return m_parameters.GetParamText(position, GetParameterMode(), shortForm);
+}
+
+std::string QRNConditionItem::GetColumnText(uint32_t column) const {
+  char text[600] = "";
+  switch (column) {
+    case 0: {
+      static const char kRunOnLetters[] = "STRCLAPE";
+      return m_runOn < 8 ? std::string(1, kRunOnLetters[m_runOn]) : std::string();
     }
-    const char* editorID = form->GetFormEditorID();
-    if ((editorID == nullptr || editorID[0] == '\0') && IsReferenceLikeParameterType(type)) {
-      QRNForm* reference = const_cast<QRNForm*>(form);
-      if (QRNObjectREFR* asReference = reference->AsReference()) {
-        if (const QRNForm* base = asReference->GetBaseObject()) editorID = base->GetFormEditorID();
+    case 1: {
+      const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
+      return function != nullptr ? function->m_name : "";
+    }
+    case 2: return m_parameters.GetText(GetParameterMode(), false);
+    case 3: return GetOperatorText(GetOperator());
+    case 4:
+      if ((m_flags & kFlagUseGlobal) == 0) {
+        std::snprintf(text, sizeof(text), "%.02f", double(m_comparisonValue));
+      } else if (m_global != nullptr) {
+        std::snprintf(text, sizeof(text), "Global: '%s' (%08X)", m_global->GetFormEditorID(), m_global->GetFormID());
+      } else {
+        std::snprintf(text, sizeof(text), "Global: NONE");
       }
-    }
-    if (editorID != nullptr && editorID[0] != '\0') {
-      if (shortForm) return editorID;
-      std::snprintf(text, sizeof(text), "%s: '%s'", form->GetTypeName(), editorID);
-    } else if (shortForm) {
-      std::snprintf(text, sizeof(text), "(%08X)", form->GetFormID());
-    } else {
-      std::snprintf(text, sizeof(text), "%s: (%08X)", form->GetTypeName(), form->GetFormID());
-    }
-    return text;
+      return text;
+    case 5: return (m_flags & kFlagOr) != 0 ? "OR" : "AND";
+    default: return "";
   }
-  const uint32_t word = m_parameterWords[position];
-  switch (IsParameterBound(position) ? -1 : type) {
-    case 0:
-    case 76: return m_strings[position];
-    case 1: std::snprintf(text, sizeof(text), "%i", int32_t(word)); break;
-    case 2: std::snprintf(text, sizeof(text), "%.02f", double(QRNRecordBuffer::BitsFloat(word))); break;
-    case 5: {
-      const char* name = GetActorValueName(word);
-      if (name != nullptr) return name;
-      break;
-    }
-    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
-    default: break;
-  }
-  return text;
 }
 
 std::string QRNConditionItem::GetParametersText(bool shortForm) const {
-  uint32_t count = 0;
-  ConditionFunctionTable::GetParameters(m_function, &count);
-  if (count == 0) return "NONE";
-  std::string text;
-  for (uint32_t i = 0; i < count && i < 2; ++i) {
-    if (i > 0) text += ", ";
-    text += GetParameterText(i, shortForm);
-  }
-  return text;
+  return m_parameters.GetText(GetParameterMode(), shortForm);
 }
 
 void QRNConditionItem::BuildText(std::string& text, uint32_t parts) const {
@@ -260,7 +231,7 @@ void QRNConditionItem::BuildText(std::string& text, uint32_t parts) const {
   if ((parts & 0x80) != 0 && m_runOn == kRunOnReference) text += "OnRef";
   if ((parts & 0x40) != 0) text += "(";
   if ((parts & 0x02) != 0) {
-    const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+    const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
     text += function != nullptr ? function->m_name : "";
     text += " ";
   }
@@ -297,18 +268,12 @@ bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
       (opcodeOrIndex >= ConditionFunctionTable::kFunctionCount && opcodeOrIndex < ConditionFunctionTable::kFirstOpcode)) {
     return false;
   }
-  m_function = uint16_t(index);
-  m_parameterWords[0] = m_parameterWords[1] = 0;
-  m_parameterForms[0] = m_parameterForms[1] = nullptr;
-  for (uint32_t i = 0; i < 2; ++i) {
-    m_strings[i].clear();
-    m_hasString[i] = false;
-  }
+  m_parameters.SetFunction(uint16_t(index));
   for (const ConditionFunctionDefaults& defaults : kConditionFunctionDefaults) {
     if (defaults.m_function != index) continue;
     SetOperator(defaults.m_operator);
     if ((m_flags & kFlagUseGlobal) == 0) m_comparisonValue = defaults.m_value;
-    m_parameterWords[0] = defaults.m_parameter;
+    m_parameters.Set(0, defaults.m_parameter);
     break;
   }
   return true;
@@ -329,9 +294,8 @@ void QRNConditionItem::Load(QRNFile* file) {
   const bool swap = file->NeedsByteSwap();
   m_flags = record[0];
   const uint32_t value = QRNRecordBuffer::GetUInt32(record + 4, swap);
-  m_function = uint16_t(swap ? (record[8] << 8) | record[9] : record[8] | (record[9] << 8));
-  m_parameterWords[0] = QRNRecordBuffer::GetUInt32(record + 12, swap);
-  m_parameterWords[1] = QRNRecordBuffer::GetUInt32(record + 16, swap);
+  m_parameters.SetFunction(uint16_t(swap ? (record[8] << 8) | record[9] : record[8] | (record[9] << 8)));
+  m_parameters.SetFileWords(QRNRecordBuffer::GetUInt32(record + 12, swap), QRNRecordBuffer::GetUInt32(record + 16, swap));
   m_runOn = uint8_t(QRNRecordBuffer::GetUInt32(record + 20, swap) & 0xFF);
   m_referenceID = QRNRecordBuffer::GetUInt32(record + 24, swap);
   m_thirdValue = int32_t(QRNRecordBuffer::GetUInt32(record + 28, swap));
@@ -343,17 +307,11 @@ void QRNConditionItem::Load(QRNFile* file) {
     m_globalID = 0;
     m_comparisonValue = QRNRecordBuffer::BitsFloat(value);
   }
-  m_parameterForms[0] = m_parameterForms[1] = nullptr;
   for (uint32_t i = 0; i < 2; ++i) {
-    m_strings[i].clear();
-    m_hasString[i] = false;
-    const bool stringParameter = ConditionFunctionTable::IsStringParameter(m_function, i);
-    if (stringParameter) m_parameterWords[i] = 0;
     if (file->PeekNextChunkType() == kConditionStrings[i]) {
       file->NextChunk();
-      m_strings[i] = ReadConditionString(file);
-      m_hasString[i] = true;
-    } else if (stringParameter) {
+      m_parameters.KeepString(i, ReadConditionString(file));
+    } else if (m_parameters.IsStringParam(i)) {
       ReportWarning(WarningCategory::AI, "Missing condition item string data for param %u in file '%s'", i + 1,
                     file->GetFileName());
     }
@@ -367,25 +325,21 @@ void QRNConditionItem::Save() const {
   uint32_t value = QRNRecordBuffer::FloatBits(m_comparisonValue);
   if ((m_flags & kFlagUseGlobal) != 0) value = m_global != nullptr ? m_global->GetFormID() : m_globalID;
   QRNRecordBuffer::PutUInt32(record + 4, value, swap);
-  record[swap ? 9 : 8] = uint8_t(m_function & 0xFF);
-  record[swap ? 8 : 9] = uint8_t(m_function >> 8);
-  for (uint32_t i = 0; i < 2; ++i) {
-    uint32_t word = m_parameterWords[i];
-    if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
-      word = 0;
-    } else if (m_parameterForms[i] != nullptr && ConditionFunctionTable::IsFormParameter(m_function, i) &&
-               !IsParameterBound(i)) {
-      word = m_parameterForms[i]->GetFormID();
-    }
-    QRNRecordBuffer::PutUInt32(record + 12 + 4 * i, word, swap);
-  }
+  const uint16_t function = GetFunction();
+  record[swap ? 9 : 8] = uint8_t(function & 0xFF);
+  record[swap ? 8 : 9] = uint8_t(function >> 8);
+  uint32_t words[2] = {0, 0};
+  m_parameters.GetFileWords(GetParameterMode(), &words[0], &words[1]);
+  QRNRecordBuffer::PutUInt32(record + 12, words[0], swap);
+  QRNRecordBuffer::PutUInt32(record + 16, words[1], swap);
   QRNRecordBuffer::PutUInt32(record + 20, m_runOn, swap);
   QRNRecordBuffer::PutUInt32(record + 24, m_runOn == kRunOnReference ? m_referenceID : 0, swap);
   QRNRecordBuffer::PutUInt32(record + 28, uint32_t(m_thirdValue), swap);
   QRNForm::AddChunk(kConditionCTDA, record, kRecordSize);
   for (uint32_t i = 0; i < 2; ++i) {
-    if (!m_hasString[i] && !ConditionFunctionTable::IsStringParameter(m_function, i)) continue;
-    QRNForm::AddChunk(kConditionStrings[i], m_strings[i].c_str(), uint32_t(m_strings[i].size() + 1));
+    if (!m_parameters.HasString(i) && !m_parameters.IsStringParam(i)) continue;
+    const std::string& text = m_parameters.GetString(i);
+    QRNForm::AddChunk(kConditionStrings[i], text.c_str(), uint32_t(text.size() + 1));
   }
 }
 
@@ -432,12 +386,12 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
       break;
   }
   if ((m_flags & kFlagSwapSubjectAndTarget) != 0 && runOn != nullptr && other != nullptr) std::swap(runOn, other);
-  if (m_function == ConditionFunctionTable::kGetIsAliasRef) {
+  if (GetFunction() == ConditionFunctionTable::kGetIsAliasRef) {
     // The editor fills no aliases: the alias test itself is false.
     if (GetComparisonValue() == 0.0f) return true;
     return Compare(0.0);
   }
-  const ConditionFunction* function = ConditionFunctionTable::GetFunction(m_function);
+  const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
   if (function == nullptr || function->m_callback == nullptr) return false;
   if (function->m_referenceFunction != 0 && runOn == nullptr) return false;
   // Functions the editor does not test pass.
@@ -455,34 +409,18 @@ bool QRNConditionItem::IsDifferent(const QRNConditionItem* other) const {
                               ? (other->m_global != nullptr ? other->m_global->GetFormID() : other->m_globalID)
                               : QRNRecordBuffer::FloatBits(other->m_comparisonValue);
   if (m_flags != other->m_flags || mine != theirs || m_runOn != other->m_runOn || m_referenceID != other->m_referenceID ||
-      m_thirdValue != other->m_thirdValue || m_function != other->m_function) {
+      m_thirdValue != other->m_thirdValue) {
     return true;
   }
-  for (uint32_t i = 0; i < 2; ++i) {
-    if (ConditionFunctionTable::IsStringParameter(m_function, i)) {
-      if (strcasecmp(m_strings[i].c_str(), other->m_strings[i].c_str()) != 0) return true;
-      continue;
-    }
-    if (m_parameterForms[i] != other->m_parameterForms[i] || m_parameterWords[i] != other->m_parameterWords[i]) return true;
-    if (m_hasString[i] != other->m_hasString[i] || m_strings[i] != other->m_strings[i]) return true;
-  }
-  return false;
+  return m_parameters.IsDifferent(other->m_parameters);
 }
 
 void QRNConditionItem::CopyFrom(const QRNConditionItem& other, QRNForm* owner) {
   if (&other == this) return;
   const bool bookkeeping = owner != nullptr && !owner->IsTemporary();
-  if (bookkeeping) {
-    for (QRNForm* form : m_parameterForms) {
-      if (form != nullptr) form->RemoveFormUser(owner);
-    }
-  }
+  if (bookkeeping) m_parameters.RemoveFormUses(owner, GetParameterMode());
   *this = other;
-  if (bookkeeping) {
-    for (QRNForm* form : m_parameterForms) {
-      if (form != nullptr) form->AddFormUser(owner);
-    }
-  }
+  if (bookkeeping) m_parameters.AddFormUses(owner, GetParameterMode());
 }
 
 QRNCondition::QRNCondition() {
@@ -579,9 +517,25 @@ void QRNCondition::BuildDescription(std::string& text) const {
 
 bool QRNCondition::HasSpeakerBaseItem() const {
   for (const QRNConditionItem& item : m_items) {
-    if (ConditionFunctionTable::IsSpeakerBaseFunction(item.m_function)) return true;
+    if (ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction())) return true;
   }
   return false;
+}
+
+void QRNCondition::DescribeFunctionItem(const DescribeRequest& request) const {
+  if (request.m_text == nullptr) return;
+  for (const QRNConditionItem& item : m_items) {
+    if (item.GetFunction() != request.m_function) continue;
+    if (request.m_subjectOnly && item.m_runOn != QRNConditionItem::kRunOnSubject) continue;
+    if (request.m_targetOnly && item.m_runOn != QRNConditionItem::kRunOnTarget) continue;
+    if (request.m_referenceOnly && item.m_runOn != QRNConditionItem::kRunOnReference) continue;
+    const bool negated = request.m_markNot && (item.m_flags & QRNConditionItem::kFlagUseGlobal) == 0 &&
+                         item.m_comparisonValue == 0.0f;
+    *request.m_text = negated ? " NOT " : " ";
+    item.BuildText(*request.m_text, request.m_parts);
+    return;
+  }
+  *request.m_text = " ";
 }
 
 bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const {
@@ -589,7 +543,7 @@ bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, Q
   bool runPassed = false;
   bool inRun = false;
   for (const QRNConditionItem& item : m_items) {
-    const bool evaluated = item.m_function == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.m_function);
+    const bool evaluated = item.GetFunction() == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction());
     const bool passed = !evaluated || item.Evaluate(subject, target);
     runPassed = runPassed || passed;
     inRun = true;

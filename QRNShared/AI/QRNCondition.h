@@ -6,6 +6,8 @@
 // editor evaluates only the functions of ConditionFunctionTable. UI thread
 // only.
 
+#include "QRNShared/AI/QRNParameters.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,23 +35,17 @@ struct QRNConditionItem {
   // A new item runs GetIsID on the subject with "==" and 1.00.
   QRNConditionItem();
 
-  uint16_t m_function = 0;         // 0 to 726
+  // The function index and its parameters.
+  QRNParameters m_parameters;
   uint8_t m_flags = 0;
   uint8_t m_runOn = kRunOnSubject;  // 0 to 7
   float m_comparisonValue = 0.0f;
   QRNGlobal* m_global = nullptr;   // compared instead of the value with kFlagUseGlobal
-  QRNForm* m_parameterForms[2] = {nullptr, nullptr};  // form parameters
-  // As read from the file (and written back): the parameter words (form IDs
-  // for form parameters, 0 for string ones), the global's form ID, the run-on
-  // reference's form ID and the third value.
-  uint32_t m_parameterWords[2] = {0, 0};
+  // As read from the file (and written back): the global's form ID, the
+  // run-on reference's form ID and the third value.
   uint32_t m_globalID = 0;
   uint32_t m_referenceID = 0;
   int32_t m_thirdValue = -1;
-  // The texts of CIS1 and CIS2: a string parameter's, or one that followed a
-  // parameter of another type (kept and written back).
-  std::string m_strings[2];
-  bool m_hasString[2] = {false, false};
 
   static constexpr uint32_t kRecordSize = 32;
   static constexpr uint32_t kMaxStringLength = 260;
@@ -59,6 +55,7 @@ struct QRNConditionItem {
   // function's defaults applied: operator, value (only without the
   // use-global flag) and for some functions parameter 1.
   bool SetFunction(uint32_t opcodeOrIndex);
+  uint16_t GetFunction() const { return m_parameters.GetFunction(); }
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
   void SetOperator(uint8_t op) { m_flags = uint8_t((m_flags & 0x1F) | (op << kOperatorShift)); }
@@ -90,6 +87,11 @@ struct QRNConditionItem {
   // the function name, 0x04 the parameters (short form), 0x08 the operator,
   // 0x10 the value or global, 0x20 the connector " OR " / " AND ".
   void BuildText(std::string& text, uint32_t parts) const;
+  // The text of a column of the conditions panel: 0 the run-on kind's
+  // letter (S T R C L A P E), 1 the function name, 2 the parameters' long
+  // text, 3 the operator, 4 "Global: '%s' (%08X)", "Global: NONE" or the
+  // value ("%.02f"), 5 "OR" or "AND"; "" for any other column.
+  std::string GetColumnText(uint32_t column) const;
   // One parameter's display text ("UNKNOWN" for a type without one); the
   // short form names a form by its editor ID only.
   std::string GetParameterText(uint32_t position, bool shortForm) const;
@@ -162,6 +164,20 @@ class QRNCondition {
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
   // Every item's text with all parts (255), the last without its connector (223).
   void BuildDescription(std::string& text) const;
+  // What DescribeFunctionItem writes and which items qualify.
+  struct DescribeRequest {
+    std::string* m_text = nullptr;
+    uint16_t m_function = 0;
+    uint32_t m_parts = 0;  // as for QRNConditionItem::BuildText
+    bool m_subjectOnly = false;
+    bool m_targetOnly = false;
+    bool m_referenceOnly = false;
+    bool m_markNot = false;
+  };
+  // The first item of the request's function that runs on what each set
+  // switch asks: the text becomes " NOT " (marking NOT, for an item without
+  // a global compared with 0) or " ", then the item's text. No such item: " ".
+  void DescribeFunctionItem(const DescribeRequest& request) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
   // Evaluates the list for one function index: items of that function and

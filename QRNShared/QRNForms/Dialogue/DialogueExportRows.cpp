@@ -36,7 +36,7 @@ const char* EditorIDOr(const QRNForm* form, const char* absent) {
 bool HasGetIsIDItem(const QRNCondition* conditions) {
   if (conditions == nullptr) return false;
   for (const QRNConditionItem& item : conditions->GetItems()) {
-    if (item.m_function == ConditionFunctionTable::kGetIsID && item.GetComparisonValue() != 0.0f) return true;
+    if (item.GetFunction() == ConditionFunctionTable::kGetIsID && item.GetComparisonValue() != 0.0f) return true;
   }
   return false;
 }

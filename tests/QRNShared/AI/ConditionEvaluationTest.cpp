@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ struct ConditionEvaluationWorld {
 
   static QRNConditionItem Item(uint16_t function, QRNForm* parameter, float value, uint8_t op = 0, bool orFlag = false) {
     QRNConditionItem item;
-    item.m_function = function;
-    item.m_parameterForms[0] = parameter;
+    item.m_parameters.SetFunction(function);
+    item.m_parameters.SetForm(0, parameter);
     item.m_comparisonValue = value;
     item.SetOperator(op);
     if (orFlag) item.m_flags |= QRNConditionItem::kFlagOr;
@@ -114,7 +115,7 @@ TEST(ConditionEvaluation, ListsCombineOrGroupsAndPlainItems) {
 
 TEST(ConditionEvaluation, ANewItemRunsGetIsIDAndChoosingAFunctionAppliesItsDefaults) {
   QRNConditionItem item;
-  EXPECT_EQ(item.m_function, ConditionFunctionTable::kGetIsID);
+  EXPECT_EQ(item.GetFunction(), ConditionFunctionTable::kGetIsID);
   EXPECT_EQ(item.GetOperator(), 0);
   EXPECT_EQ(item.m_comparisonValue, 1.0f);
   EXPECT_EQ(item.m_thirdValue, -1);
@@ -139,19 +140,19 @@ TEST(ConditionEvaluation, ANewItemRunsGetIsIDAndChoosingAFunctionAppliesItsDefau
     QRNConditionItem chosen;
     chosen.SetOperator(2);
     chosen.m_comparisonValue = 7.0f;
-    chosen.m_parameterWords[1] = 99;
+    chosen.m_parameters.Set(1, 99);
     if (c.useGlobal) chosen.m_flags |= QRNConditionItem::kFlagUseGlobal;
     ASSERT_TRUE(chosen.SetFunction(c.chosen)) << c.chosen;
-    EXPECT_EQ(chosen.m_function, c.function) << c.chosen;
+    EXPECT_EQ(chosen.GetFunction(), c.function) << c.chosen;
     EXPECT_EQ(chosen.GetOperator(), c.op) << c.chosen;
     EXPECT_EQ(chosen.m_comparisonValue, c.value) << c.chosen;
-    EXPECT_EQ(chosen.m_parameterWords[0], c.parameter) << c.chosen;
-    EXPECT_EQ(chosen.m_parameterWords[1], 0u) << c.chosen;
+    EXPECT_EQ(chosen.m_parameters.Get(0), c.parameter) << c.chosen;
+    EXPECT_EQ(chosen.m_parameters.Get(1), 0u) << c.chosen;
   }
   for (uint32_t invalid : {727u, 0xFFFu, 0x12D7u}) {
     QRNConditionItem unchanged;
     EXPECT_FALSE(unchanged.SetFunction(invalid)) << invalid;
-    EXPECT_EQ(unchanged.m_function, ConditionFunctionTable::kGetIsID) << invalid;
+    EXPECT_EQ(unchanged.GetFunction(), ConditionFunctionTable::kGetIsID) << invalid;
   }
 }
 
@@ -211,7 +212,7 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
     capture.m_reports.clear();
     QRNConditionItem item;
     item.SetFunction(c.function);
-    item.m_parameterWords[0] = c.word;
+    item.m_parameters.Set(0, c.word);
     item.m_runOn = c.runOn;
     item.m_referenceID = c.reference;
     if (c.global != 0) {
@@ -224,7 +225,7 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
     } else {
       EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::MasterFile)), 1) << c.name;
     }
-    EXPECT_EQ(item.m_parameterForms[0] != nullptr, c.parameterFound) << c.name;
+    EXPECT_EQ(item.m_parameters.GetForm(0) != nullptr, c.parameterFound) << c.name;
     if (c.runOn == 2) {
       EXPECT_EQ(item.GetRunOnReference() != nullptr, c.warning.empty()) << c.name;
     }
@@ -233,9 +234,9 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
   QRNConditionItem alias;
   alias.SetFunction(136);
   alias.m_flags |= QRNConditionItem::kFlagUseAliases;
-  alias.m_parameterWords[0] = 0x860;
+  alias.m_parameters.Set(0, 0x860);
   alias.InitItem(&owner);
-  EXPECT_EQ(alias.m_parameterForms[0], nullptr);
+  EXPECT_EQ(alias.m_parameters.GetForm(0), nullptr);
   EXPECT_TRUE(alias.IsParameterBound(0));
   delete exterior;
   QRNObjectREFR::Release(loose);
@@ -279,6 +280,69 @@ TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
   EXPECT_STREQ(QRNConditionItem::GetOperatorText(6), "");
 }
 
+TEST(ConditionEvaluation, ColumnTextsAndTheDescriptionOfOneFunctionsItem) {
+  ConditionEvaluationWorld w;
+  w.barrel.SetEditorID("Barrel01");
+  QRNGlobal global;
+  global.SetEditorID("GateOpen");
+  QRNConditionItem isID = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 0.0f, 1, true);
+  isID.m_runOn = QRNConditionItem::kRunOnTarget;
+  QRNConditionItem race = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsRace, nullptr, 0.0f, 3);
+  race.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  race.m_global = &global;
+  char globalText[64];
+  std::snprintf(globalText, sizeof(globalText), "Global: 'GateOpen' (%08X)", global.GetFormID());
+  const std::vector<std::string> isIDColumns = {
+      "T", "GetIsID", std::string(w.barrel.GetTypeName()) + ": 'Barrel01'", "!=", "0.00", "OR", ""};
+  const std::vector<std::string> raceColumns = {"S", "GetIsRace", "INVALID", ">=", globalText, "AND", ""};
+  for (uint32_t column = 0; column < 7; ++column) {
+    EXPECT_EQ(isID.GetColumnText(column), isIDColumns[column]) << column;
+    EXPECT_EQ(race.GetColumnText(column), raceColumns[column]) << column;
+  }
+  for (uint8_t runOn = 2; runOn < 8; ++runOn) {
+    QRNConditionItem item;
+    item.m_runOn = runOn;
+    EXPECT_EQ(item.GetColumnText(0), std::string(1, "STRCLAPE"[runOn])) << int(runOn);
+  }
+  race.m_flags &= uint8_t(~QRNConditionItem::kFlagUseGlobal);
+  race.m_global = nullptr;
+  race.m_comparisonValue = 2.5f;
+  EXPECT_EQ(race.GetColumnText(4), "2.50");
+  race.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  EXPECT_EQ(race.GetColumnText(4), "Global: NONE");
+
+  // The first item of the function that meets the run-on switches.
+  QRNCondition list;
+  list.AppendItem(isID);
+  list.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, nullptr, 1.0f));
+  struct Case {
+    uint16_t function;
+    bool subjectOnly, targetOnly, referenceOnly, markNot;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ConditionFunctionTable::kGetIsID, false, false, false, true, " NOT GetIsID Barrel01 "},
+      {ConditionFunctionTable::kGetIsID, false, false, false, false, " GetIsID Barrel01 "},
+      {ConditionFunctionTable::kGetIsID, true, false, false, true, " GetIsID INVALID "},
+      {ConditionFunctionTable::kGetIsID, false, true, false, false, " GetIsID Barrel01 "},
+      {ConditionFunctionTable::kGetIsID, false, false, true, false, " "},
+      {ConditionFunctionTable::kGetIsRace, false, false, false, true, " "},
+  };
+  for (const Case& c : cases) {
+    std::string text = "old";
+    QRNCondition::DescribeRequest request;
+    request.m_text = &text;
+    request.m_function = c.function;
+    request.m_parts = 0x06;
+    request.m_subjectOnly = c.subjectOnly;
+    request.m_targetOnly = c.targetOnly;
+    request.m_referenceOnly = c.referenceOnly;
+    request.m_markNot = c.markNot;
+    list.DescribeFunctionItem(request);
+    EXPECT_EQ(text, c.text) << c.function << c.subjectOnly << c.targetOnly << c.referenceOnly << c.markNot;
+  }
+}
+
 TEST(ConditionEvaluation, ListsKnowTheirOwnersAndCopyAndCompareTheirItems) {
   ConditionEvaluationWorld w;
   QRNPlaceholderForm owner(kFormTypeSTAT);
@@ -313,8 +377,8 @@ TEST(ConditionEvaluation, ListsKnowTheirOwnersAndCopyAndCompareTheirItems) {
   QRNConditionItem text;
   text.SetFunction(629);
   QRNConditionItem otherCase = text;
-  text.m_strings[1] = "::Count";
-  otherCase.m_strings[1] = "::COUNT";
+  text.m_parameters.SetString(1, "::Count");
+  otherCase.m_parameters.SetString(1, "::COUNT");
   EXPECT_FALSE(text.IsDifferent(&otherCase));
   // The clipboard is one list of no owner.
   EXPECT_EQ(&QRNCondition::GetClipboard(), &QRNCondition::GetClipboard());

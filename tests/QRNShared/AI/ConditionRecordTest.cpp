@@ -86,9 +86,9 @@ TEST_P(ConditionRecord, ItemsAndTheirStringsSaveBackByteForByte) {
   ConditionRoundTrip(folder, cases[6].chunks + cases[1].chunks, big, false, list);
   ASSERT_EQ(list.GetItems().size(), 2u);
   const QRNConditionItem& variable = list.GetItems()[0];
-  EXPECT_EQ(variable.m_function, 629);
-  EXPECT_EQ(variable.m_parameterWords[0], 0x805u);
-  EXPECT_EQ(variable.m_strings[1], "::count_var");
+  EXPECT_EQ(variable.GetFunction(), 629);
+  EXPECT_EQ(variable.m_parameters.Get(0), 0x805u);
+  EXPECT_EQ(variable.m_parameters.GetString(1), "::count_var");
   EXPECT_EQ(variable.m_comparisonValue, 3.0f);
   const QRNConditionItem& race = list.GetItems()[1];
   EXPECT_EQ(race.m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
@@ -121,8 +121,8 @@ TEST(ConditionRecordTest, AShortRecordAndAMissingStringLoadAsFarAsTheyGoAndAreRe
   const QRNConditionItem& item = shortList.GetItems()[0];
   EXPECT_EQ(item.m_flags, 0x21);
   EXPECT_EQ(item.m_comparisonValue, 4.0f);
-  EXPECT_EQ(item.m_function, 72);
-  EXPECT_EQ(item.m_parameterWords[0], 0u);
+  EXPECT_EQ(item.GetFunction(), 72);
+  EXPECT_EQ(item.m_parameters.Get(0), 0u);
   EXPECT_EQ(item.m_thirdValue, -1);
   EXPECT_EQ(saved, Layout().Chunk("CTDA", ConditionRecordBytes(false, 0x21, ConditionFloatBits(4.0f), 72, 0, 0, 0, 0, -1)).Get());
   EXPECT_EQ(capture.Count("Condition item data of 12 bytes (32 expected) in file 'Component.qdp'.", int(WarningCategory::AI)), 1);
@@ -139,5 +139,5 @@ TEST(ConditionRecordTest, AShortRecordAndAMissingStringLoadAsFarAsTheyGoAndAreRe
   ConditionRoundTrip(folder, Layout().Chunk("CTDA", ctda).Chunk("CIS2", std::string(300, 'v') + '\0').Get(), false, false,
                      longText);
   ASSERT_EQ(longText.GetItems().size(), 1u);
-  EXPECT_EQ(longText.GetItems()[0].m_strings[1], std::string(260, 'v'));
+  EXPECT_EQ(longText.GetItems()[0].m_parameters.GetString(1), std::string(260, 'v'));
 }

@@ -76,8 +76,8 @@ struct DialogueWorld {
   }
   void AddCondition(uint16_t function, QRNForm* parameter, float value, uint8_t flags = 0) {
     QRNConditionItem item;
-    item.m_function = function;
-    item.m_parameterForms[0] = parameter;
+    item.m_parameters.SetFunction(function);
+    item.m_parameters.SetForm(0, parameter);
     item.m_comparisonValue = value;
     item.m_flags = flags;
     info->GetOrCreateConditions().AppendItem(item);
@@ -278,8 +278,8 @@ TEST(DialogueSpeakerTest, TheFixedSpeakerThenSpeakerConditionsThenDefaultDialogu
          auto* global = w.Add(new QRNGlobal(), "OneGlobal");
          global->SetValue(1.0f);
          QRNConditionItem item;
-         item.m_function = ConditionFunctionTable::kGetIsVoiceType;
-         item.m_parameterForms[0] = w.commanderVoice;
+         item.m_parameters.SetFunction(ConditionFunctionTable::kGetIsVoiceType);
+         item.m_parameters.SetForm(0, w.commanderVoice);
          item.m_flags = QRNConditionItem::kFlagUseGlobal;
          item.m_global = global;
          w.info->GetOrCreateConditions().AppendItem(item);

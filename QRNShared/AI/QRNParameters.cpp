@@ -1,0 +1,268 @@
+#include "QRNShared/AI/QRNParameters.h"
+
+#include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXAssert.h"
+
+#include <strings.h>
+
+#include <cstdio>
+
+namespace {
+
+QRNParameters::EditHook g_parameterEditHook = nullptr;
+
+const std::string& EmptyParameterText() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+void QRNParameters::SetFunction(uint16_t function) {
+  m_function = function;
+  for (uint32_t i = 0; i < kMaxParameters; ++i) {
+    m_values[i] = 0;
+    m_forms[i] = nullptr;
+  }
+  FreeStrings();
+}
+
+uint32_t QRNParameters::GetCount() const {
+  uint32_t count = 0;
+  ConditionFunctionTable::GetParameters(m_function, &count);
+  QX_ASSERT(count <= kMaxParameters, "Currently a max of 3 parameters are supported");
+  return count <= kMaxParameters ? count : kMaxParameters;
+}
+
+// The slots a value may be kept in: three for a three-parameter function,
+// else the two words (kept as read also where the function has fewer).
+uint32_t QRNParameters::GetValueSlots() const { return GetCount() == 3 ? 3 : 2; }
+
+uint32_t QRNParameters::Get(uint32_t index) const {
+  return index < GetValueSlots() ? m_values[index] : 0;
+}
+
+void QRNParameters::Set(uint32_t index, uint32_t value) {
+  const uint32_t count = GetCount();
+  if (index >= GetValueSlots()) return;
+  // Three parameters share word 1 as two halves.
+  m_values[index] = count == 3 && index < 2 ? (value & 0xFFFF) : value;
+  m_forms[index] = nullptr;
+}
+
+QRNForm* QRNParameters::GetForm(uint32_t index) const {
+  return index < GetCount() ? m_forms[index] : nullptr;
+}
+
+void QRNParameters::SetForm(uint32_t index, QRNForm* form) {
+  if (index >= GetCount()) return;
+  Set(index, form != nullptr ? form->GetFormID() : 0);
+  m_forms[index] = form;
+}
+
+const std::string& QRNParameters::GetString(uint32_t index) const {
+  return index < 2 ? m_strings[index] : EmptyParameterText();
+}
+
+void QRNParameters::SetString(uint32_t index, const char* text) {
+  if (index >= 2) return;
+  if (text == nullptr || text[0] == '\0') {
+    m_strings[index].clear();
+    m_hasString[index] = false;
+    return;
+  }
+  m_strings[index] = text;
+  m_hasString[index] = true;
+}
+
+void QRNParameters::KeepString(uint32_t index, const std::string& text) {
+  if (index >= 2) return;
+  m_strings[index] = text;
+  m_hasString[index] = true;
+}
+
+int32_t QRNParameters::GetType(uint32_t index) const {
+  return index < GetCount() ? ConditionFunctionTable::GetParameterType(m_function, index) : -1;
+}
+
+bool QRNParameters::IsFormParam(uint32_t index) const {
+  return index < GetCount() && ConditionFunctionTable::IsFormParameter(m_function, index);
+}
+
+bool QRNParameters::IsReferenceLike(uint32_t index) const {
+  const int32_t type = GetType(index);
+  return type == 4 || type == 6 || type == 24 || type == 26;
+}
+
+bool QRNParameters::IsStringParam(uint32_t index) const {
+  return index < GetCount() && ConditionFunctionTable::IsStringParameter(m_function, index);
+}
+
+bool QRNParameters::IsVMVariableName(uint32_t index) const {
+  return GetType(index) == int32_t(ConditionFunctionTable::kParamTypeVMVariableName);
+}
+
+bool QRNParameters::IsBound(uint32_t index, uint32_t mode) const {
+  if (GetType(index) < 0) return false;
+  switch (mode) {
+    case kModeAliases: return IsReferenceLike(index);
+    case kModePackageData: return IsReferenceLike(index) || !IsFormParam(index);
+    default: return false;
+  }
+}
+
+void QRNParameters::GetFileWords(uint32_t mode, uint32_t* word1, uint32_t* word2) const {
+  uint32_t words[kMaxParameters] = {};
+  for (uint32_t i = 0; i < kMaxParameters; ++i) {
+    uint32_t value = m_values[i];
+    if (IsStringParam(i)) {
+      value = 0;
+    } else if (m_forms[i] != nullptr && IsUnboundForm(i, mode)) {
+      value = m_forms[i]->GetFormID();
+    }
+    words[i] = value;
+  }
+  if (GetCount() == 3) {
+    *word1 = (words[0] & 0xFFFF) | (words[1] << 16);
+    *word2 = words[2];
+  } else {
+    *word1 = words[0];
+    *word2 = words[1];
+  }
+}
+
+void QRNParameters::SetFileWords(uint32_t word1, uint32_t word2) {
+  for (uint32_t i = 0; i < kMaxParameters; ++i) m_forms[i] = nullptr;
+  FreeStrings();
+  if (GetCount() == 3) {
+    m_values[0] = word1 & 0xFFFF;
+    m_values[1] = word1 >> 16;
+    m_values[2] = word2;
+  } else {
+    // Kept as read, also for a function without parameters.
+    m_values[0] = word1;
+    m_values[1] = word2;
+    m_values[2] = 0;
+  }
+  // A string parameter's text follows in its own sub-record.
+  for (uint32_t i = 0; i < 2; ++i) {
+    if (IsStringParam(i)) m_values[i] = 0;
+  }
+}
+
+void QRNParameters::CopyTo(QRNParameters& other) const {
+  if (&other == this) return;
+  other.FreeStrings();
+  other = *this;
+}
+
+void QRNParameters::FreeStrings() {
+  for (uint32_t i = 0; i < 2; ++i) {
+    m_strings[i].clear();
+    m_hasString[i] = false;
+  }
+}
+
+bool QRNParameters::IsDifferent(const QRNParameters& other) const {
+  if (m_function != other.m_function) return true;
+  for (uint32_t i = 0; i < kMaxParameters; ++i) {
+    if (i < 2 && IsStringParam(i)) {
+      if (strcasecmp(m_strings[i].c_str(), other.m_strings[i].c_str()) != 0) return true;
+      continue;
+    }
+    if (m_forms[i] != other.m_forms[i] || m_values[i] != other.m_values[i]) return true;
+    if (i < 2 && (m_hasString[i] != other.m_hasString[i] || m_strings[i] != other.m_strings[i])) return true;
+  }
+  return false;
+}
+
+void QRNParameters::AddFormUses(QRNForm* owner, uint32_t mode) const {
+  if (owner == nullptr) return;
+  for (uint32_t i = 0; i < kMaxParameters; ++i) {
+    if (m_forms[i] != nullptr && IsUnboundForm(i, mode)) m_forms[i]->AddFormUser(owner);
+  }
+}
+
+void QRNParameters::RemoveFormUses(QRNForm* owner, uint32_t mode) const {
+  if (owner == nullptr) return;
+  for (uint32_t i = 0; i < kMaxParameters; ++i) {
+    if (m_forms[i] != nullptr && IsUnboundForm(i, mode)) m_forms[i]->RemoveFormUser(owner);
+  }
+}
+
+void QRNParameters::ClearForm(const QRNForm* form, uint32_t mode) {
+  if (form == nullptr) return;
+  for (uint32_t i = 0; i < kMaxParameters; ++i) {
+    if (m_forms[i] == form && IsUnboundForm(i, mode)) {
+      m_forms[i] = nullptr;
+      m_values[i] = 0;
+    }
+  }
+}
+
+std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool shortForm) const {
+  const int32_t type = GetType(position);
+  if (type < 0) return "UNKNOWN";
+  char text[600] = "UNKNOWN";
+  if (IsUnboundForm(position, mode)) {
+    const QRNForm* form = GetForm(position);
+    if (form == nullptr) {
+      uint32_t count = 0;
+      const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(m_function, &count);
+      if (type == 4 || type == 6) return "[ TARGET ]";
+      return params != nullptr && params[position].m_optional != 0 ? "NONE" : "INVALID";
+    }
+    const char* editorID = form->GetFormEditorID();
+    if ((editorID == nullptr || editorID[0] == '\0') && IsReferenceLike(position)) {
+      QRNForm* reference = const_cast<QRNForm*>(form);
+      if (QRNObjectREFR* asReference = reference->AsReference()) {
+        if (const QRNForm* base = asReference->GetBaseObject()) editorID = base->GetFormEditorID();
+      }
+    }
+    if (editorID != nullptr && editorID[0] != '\0') {
+      if (shortForm) return editorID;
+      std::snprintf(text, sizeof(text), "%s: '%s'", form->GetTypeName(), editorID);
+    } else if (shortForm) {
+      std::snprintf(text, sizeof(text), "(%08X)", form->GetFormID());
+    } else {
+      std::snprintf(text, sizeof(text), "%s: (%08X)", form->GetTypeName(), form->GetFormID());
+    }
+    return text;
+  }
+  const uint32_t word = Get(position);
+  switch (IsBound(position, mode) ? -1 : type) {
+    case 0:
+    case 76: return GetString(position);
+    case 1: std::snprintf(text, sizeof(text), "%i", int32_t(word)); break;
+    case 2: std::snprintf(text, sizeof(text), "%.02f", double(QRNRecordBuffer::BitsFloat(word))); break;
+    case 5: {
+      const char* name = GetActorValueName(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
+    default: break;
+  }
+  return text;
+}
+
+std::string QRNParameters::GetText(uint32_t mode, bool shortForm) const {
+  const uint32_t count = GetCount();
+  if (count == 0) return "NONE";
+  std::string text;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    text += GetParamText(i, mode, shortForm);
+  }
+  return text;
+}
+
+void QRNParameters::InstallEditInDialogHook(EditHook hook) { g_parameterEditHook = hook; }
+
+bool QRNParameters::EditInDialog(HWND__* parent, QRNForm* owner, uint32_t mode) {
+  return g_parameterEditHook != nullptr && g_parameterEditHook(parent, *this, owner, mode);
+}

@@ -1,0 +1,161 @@
+// The condition function parameter dialog (300) reached through
+// QRNParameters::EditInDialog: each row's name, text and control, a list
+// choice, an edit box, the reference button's text, a value outside the list,
+// rows without a list, OK and Cancel.
+
+#include "Mondrel/QRNForms/AI/ParameterDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+constexpr uint16_t kParameterTestGetIsSex = 70;
+constexpr uint16_t kParameterTestGetIsReference = 136;
+constexpr uint16_t kParameterTestInteger = 437;
+constexpr uint16_t kParameterTestGetEventData = 576;
+
+std::string ParameterTestText(HWND dialog, int id) {
+  char text[300] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof(text));
+  return text;
+}
+
+// Runs the dialog on the record with one step; the dialog's answer.
+bool RunParameterDialog(QRNParameters& parameters, const ModalDialogScript::Step& step, int* opened = nullptr) {
+  ModalDialogScript script({step});
+  const bool accepted = parameters.EditInDialog(nullptr, nullptr, QRNParameters::kModeNone);
+  if (opened != nullptr) *opened = script.Opened();
+  return accepted;
+}
+
+}  // namespace
+
+TEST(ParameterDialogTest, AListChoiceShowsInItsRowAndOkStoresIt) {
+  QRNParameters parameters;
+  parameters.SetFunction(kParameterTestGetIsSex);
+  std::vector<std::pair<std::string, uintptr_t>> entries;
+  std::string label, before, after;
+  bool secondRowEnabled = true;
+  int opened = 0;
+  EXPECT_TRUE(RunParameterDialog(parameters, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 4011);
+    const int count = int(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = "";
+      SendMessageA(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      entries.emplace_back(text, reinterpret_cast<uintptr_t>(ComboBoxGetItemData(list, i)));
+    }
+    label = ParameterTestText(dialog, 4014);
+    before = ParameterTestText(dialog, 4017);
+    secondRowEnabled = IsWindowEnabled(GetDlgItem(dialog, 4012)) != FALSE;
+    SendMessageA(list, CB_SETCURSEL, 1, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4011, CBN_SELCHANGE), LPARAM(list));
+    after = ParameterTestText(dialog, 4017);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }, &opened));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, uintptr_t>>{{"Male", 0}, {"女性", 1}}));
+  EXPECT_EQ(label, "Sex");
+  EXPECT_EQ(before, "Male");
+  EXPECT_EQ(after, "女性");
+  EXPECT_FALSE(secondRowEnabled);
+  EXPECT_EQ(parameters.Get(0), 1u);
+}
+
+TEST(ParameterDialogTest, CancelKeepsTheRecordAndAValueOutsideTheListShowsTheFirstEntry) {
+  QRNParameters parameters;
+  parameters.SetFunction(kParameterTestGetIsSex);
+  parameters.Set(0, 7);
+  int selected = -1;
+  std::string text;
+  EXPECT_FALSE(RunParameterDialog(parameters, [&](HWND dialog) {
+    selected = int(SendMessageA(GetDlgItem(dialog, 4011), CB_GETCURSEL, 0, 0));
+    text = ParameterTestText(dialog, 4017);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }));
+  EXPECT_EQ(selected, 0);
+  EXPECT_EQ(text, "Male");
+  EXPECT_EQ(parameters.Get(0), 7u);
+}
+
+TEST(ParameterDialogTest, AnIntegerEditsInItsBoxAndAReferenceRowHasItsButton) {
+  QRNParameters integer;
+  integer.SetFunction(kParameterTestInteger);
+  integer.Set(0, 5);
+  std::string shown, text;
+  bool listVisible = true;
+  EXPECT_TRUE(RunParameterDialog(integer, [&](HWND dialog) {
+    HWND edit = GetDlgItem(dialog, 4022);
+    ASSERT_NE(edit, nullptr);
+    shown = ParameterTestText(dialog, 4022);
+    listVisible = IsWindowVisible(GetDlgItem(dialog, 4011)) != FALSE;
+    SetWindowTextA(edit, "-42");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4022, EN_KILLFOCUS), LPARAM(edit));
+    text = ParameterTestText(dialog, 4017);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_EQ(shown, "5");
+  EXPECT_FALSE(listVisible);
+  EXPECT_EQ(text, "-42");
+  EXPECT_EQ(int32_t(integer.Get(0)), -42);
+
+  QRNParameters reference;
+  reference.SetFunction(kParameterTestGetIsReference);
+  std::string button, label;
+  RunParameterDialog(reference, [&](HWND dialog) {
+    button = ParameterTestText(dialog, 4020);
+    label = ParameterTestText(dialog, 4014);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(button, "[ TARGET ]");
+  EXPECT_EQ(label, "ObjectReferenceID");
+}
+
+TEST(ParameterDialogTest, ThreeRowsOfEventDataWithoutListsAreReportedAndDisabled) {
+  ReportCapture capture;
+  QRNParameters parameters;
+  parameters.SetFunction(kParameterTestGetEventData);
+  std::vector<std::string> labels;
+  std::vector<bool> enabled;
+  RunParameterDialog(parameters, [&](HWND dialog) {
+    for (int row = 0; row < 3; ++row) {
+      labels.push_back(ParameterTestText(dialog, 4014 + row));
+      enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, 4011 + row)) != FALSE);
+    }
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(labels, (std::vector<std::string>{"Event Function", "Event Member", "Event Data"}));
+  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false}));
+  for (int type : {46, 47, 48}) {
+    EXPECT_GE(capture.Count("Need to add new parameter type " + std::to_string(type) +
+                                " to QRNParameters::FillAndInitSelectionComboBox.",
+                            int(WarningCategory::Scripts)),
+              1)
+        << type;
+  }
+}
+
+// The start-up call installs the dialog; without it the record opens nothing.
+TEST(ParameterDialogTest, TheStartUpCallInstallsTheDialog) {
+  EXPECT_NE(Win32FindDialogTemplate(MAKEINTRESOURCEA(kParameterDialogResource)), nullptr);
+  QRNParameters parameters;
+  parameters.SetFunction(kParameterTestGetIsSex);
+  QRNParameters::InstallEditInDialogHook(nullptr);
+  int opened = -1;
+  EXPECT_FALSE(RunParameterDialog(parameters, [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDOK, 0); }, &opened));
+  EXPECT_EQ(opened, 0);
+  RegisterEditorDialogs();
+  EXPECT_TRUE(RunParameterDialog(parameters, [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDOK, 0); }, &opened));
+  EXPECT_EQ(opened, 1);
+}
