@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -126,7 +127,8 @@ TEST(ReferenceEditProgram, AClickSelectsTheBarrelADragMovesItsPixelsAndCtrlZPuts
 
 namespace {
 
-// The gizmo's pure red, green and blue of a probed stage's pixel (0 none, 1 red, 2 green, 3 blue).
+// The gizmo's pure red, green, blue and highlight yellow of a probed stage's
+// pixel (0 none, 1 red, 2 green, 3 blue, 4 yellow).
 int GizmoColourAt(const std::filesystem::path& root, const std::string& stage, int x, int y) {
   const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
   if (text.size() < 6 || text.compare(0, 4, "none") == 0) return 0;
@@ -135,6 +137,7 @@ int GizmoColourAt(const std::filesystem::path& root, const std::string& stage, i
   if (red > 200 && green < 60 && blue < 60) return 1;
   if (green > 200 && red < 60 && blue < 60) return 2;
   if (blue > 200 && red < 60 && green < 60) return 3;
+  if (red > 200 && green > 200 && blue < 60) return 4;
   return 0;
 }
 
@@ -157,6 +160,13 @@ std::string GizmoProbes(const std::filesystem::path& root, const std::string& st
   return probes;
 }
 
+// How many probed pixels of a stage show each gizmo colour (indexed as GizmoColourAt).
+std::array<int, 5> GizmoColourCounts(const std::filesystem::path& root, const std::string& stage, int cx, int cy) {
+  std::array<int, 5> counts{};
+  for (const auto& [x, y] : GizmoProbePoints(cx, cy)) ++counts[GizmoColourAt(root, stage, x, y)];
+  return counts;
+}
+
 std::string ReferenceEditMouse(int message, int x, int y, int buttons) {
   return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
          std::to_string(buttons) + "\n";
@@ -172,8 +182,9 @@ std::string SelectAndTranslateScript(int x, int y) {
 
 // In the real editor: E and a click on the barrel show the translation
 // gizmo on it (its red, green and blue arrows drawn around the barrel);
-// pressing the red X arrow and dragging along it moves the barrel along the
-// arrow's direction on screen, and Ctrl+Z puts it back.
+// pressing the red X arrow turns it yellow, dragging along it moves the
+// barrel along the arrow's direction on screen with the gizmo, Ctrl+Z (the
+// main window's shortcut) puts both back, and R (select mode) hides the gizmo.
 TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArrowDragsItUndoably) {
   // First run: where the barrel is drawn.
   TemporaryWorkingFolder first;
@@ -234,7 +245,7 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
   TemporaryWorkingFolder third;
   const std::filesystem::path root = third.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::string drag = ReferenceEditMouse(0x0200, pressX, pressY, 0) + ReferenceEditMouse(0x0201, pressX, pressY, 1);
+  std::string drag;
   int mouseX = pressX, mouseY = pressY;
   for (int step = 1; step <= 4; ++step) {
     mouseX = pressX + static_cast<int>(std::lround(dirX * 8.0 * step));
@@ -242,10 +253,16 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
     drag += ReferenceEditMouse(0x0200, mouseX, mouseY, 1);
   }
   drag += ReferenceEditMouse(0x0202, mouseX, mouseY, 0);
-  const std::string script = OpenSampleCellScript(root) + SelectAndTranslateScript(x, y) +
-                             ReferenceEditProbes(root, "before") + drag + "sleep|600\n" +
-                             ReferenceEditProbes(root, "dragged") + "key|SampleCELL [|0|90|ctrl\nsleep|600\n" +
-                             ReferenceEditProbes(root, "undone") + "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  // The pressed arrow is read before it moves; after the release, after
+  // Ctrl+Z and after R (select mode) the whole gizmo is read again.
+  const std::string press =
+      ReferenceEditMouse(0x0200, pressX, pressY, 0) + ReferenceEditMouse(0x0201, pressX, pressY, 1) + "sleep|300\n";
+  const std::string script =
+      OpenSampleCellScript(root) + SelectAndTranslateScript(x, y) + ReferenceEditProbes(root, "before") + press +
+      GizmoProbes(root, "pressed", x, y) + drag + "sleep|600\n" + ReferenceEditProbes(root, "dragged") +
+      GizmoProbes(root, "released", x, y) + "key|SampleCELL [|0|90|ctrl\nsleep|600\n" +
+      ReferenceEditProbes(root, "undone") + GizmoProbes(root, "restored", x, y) + "key|SampleCELL [|0|82\nsleep|600\n" +
+      GizmoProbes(root, "select", x, y) + "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   double beforeX = 0.0, beforeY = 0.0, draggedX = 0.0, draggedY = 0.0, undoneX = 0.0, undoneY = 0.0;
   int beforeCount = 0, draggedCount = 0, undoneCount = 0;
@@ -259,4 +276,38 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
   EXPECT_LT(std::fabs(across), along * 0.25) << moveX << ", " << moveY;
   EXPECT_NEAR(undoneX, beforeX, 3.0);
   EXPECT_NEAR(undoneY, beforeY, 3.0);
+
+  // Pressed, the X arrow shows the highlight yellow and no red is left; the
+  // other arrows keep their colours.
+  const std::array<int, 5> pressed = GizmoColourCounts(root, "pressed", x, y);
+  EXPECT_EQ(GizmoColourAt(root, "pressed", pressX, pressY), 4) << "the pressed arrow is not yellow";
+  EXPECT_EQ(pressed[1], 0) << "red left on the pressed arrow";
+  EXPECT_GT(pressed[2], 3) << "no green Y arrow while pressed";
+  // Released, the X arrow stays the active component (its axis keeps
+  // constraining drags) and so stays yellow; the gizmo went with the barrel:
+  // the green Y arrow left the probes where it was drawn.
+  const std::array<int, 5> released = GizmoColourCounts(root, "released", x, y);
+  EXPECT_GT(released[4], 3) << "the active X arrow lost its highlight";
+  EXPECT_EQ(released[1], 0);
+  EXPECT_GT(released[2], 3) << "no green Y arrow after the release";
+  int greenLeftBehind = 0;
+  for (const auto& [px, py] : GizmoProbePoints(x, y)) {
+    if (GizmoColourAt(root, "pressed", px, py) == 2 && GizmoColourAt(root, "released", px, py) == 2) ++greenLeftBehind;
+  }
+  EXPECT_LE(greenLeftBehind, 2) << "the gizmo did not follow the dragged barrel";
+  // After Ctrl+Z the gizmo is back where it was: every probe reads what it
+  // read before the press, the still active X arrow in yellow instead of red.
+  int restoredDifferent = 0;
+  for (const auto& [px, py] : GizmoProbePoints(x, y)) {
+    const int was = GizmoColourAt(second.GetPath(), "gizmo", px, py);
+    const int now = GizmoColourAt(root, "restored", px, py);
+    if (was != 0 && now != (was == 1 ? 4 : was)) ++restoredDifferent;
+  }
+  const std::array<int, 5> restored = GizmoColourCounts(root, "restored", x, y);
+  EXPECT_LE(restoredDifferent, 2) << "the gizmo is not back in place in its colours";
+  EXPECT_GT(restored[2], 3) << "no green Y arrow after Ctrl+Z";
+  EXPECT_GE(restored[4], counts[1] - 2) << "the X arrow is not back in place";
+  // R (select mode) takes the gizmo away.
+  const std::array<int, 5> select = GizmoColourCounts(root, "select", x, y);
+  EXPECT_EQ(select[1] + select[2] + select[3] + select[4], 0) << "the gizmo is still drawn in select mode";
 }

@@ -27,6 +27,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowPrimitiveGizmo.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
+#include "Mondrel/misc/Undo/MainWindowUndo.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -509,6 +510,13 @@ TEST_F(RenderWindowGizmoDrawnTest, DraggingTheTranslationGizmosXArrowMovesTheRef
   frame();
   EXPECT_NEAR(brightness(top), boxBrightness, 6);
   EXPECT_LT(brightness(movedTop), boxBrightness / 2);
+  // Redo and undo from the main window's menu (no render-window key): the gizmo follows too.
+  RouteUndoCommand(40162);
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, moved.x);
+  EXPECT_NEAR(gizmo->GetNode()->GetWorldTranslate().x, moved.x, 1e-3f);
+  RouteUndoCommand(40097);
+  EXPECT_FLOAT_EQ(crate->GetPosition().x, centre.x);
+  EXPECT_NEAR(gizmo->GetNode()->GetWorldTranslate().x, centre.x, 1e-3f);
   module->SetManipulationMode(0);
   UndoStack::Destroy();
 }

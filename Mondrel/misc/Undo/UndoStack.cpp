@@ -9,6 +9,8 @@
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEditorRefMoveData.h"
 #include "QRNShared/ExtraData/ExtraOcclusionPlaneRefData.h"
@@ -333,6 +335,10 @@ void UndoStack::EndInteraction() {
 }
 
 void UndoStack::RefreshViews() {
+  // However the undo or redo came (render-window key, menu, toolbar or main
+  // window shortcut), the active module's gizmo goes onto the restored placement.
+  if (VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule())
+    module->RefreshGizmo();
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
   if (renderWindow != nullptr && renderWindow->GetWindow() != nullptr) {
     SendMessageA(renderWindow->GetWindow(), WM_USER + 10, 0, 1);
