@@ -38,6 +38,24 @@ void phxRefObject::AdjustReferenceCount(bool add) {
   }
 }
 
+void phxRefObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  NiObject::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  if (m_havokObject == nullptr) return;
+  strings->push_back(NiGetViewerString(
+      "hkObject", NiFormatViewerString("0x%08llX", static_cast<unsigned long long>(
+                                                       reinterpret_cast<uintptr_t>(m_havokObject)))
+                      .c_str()));
+  strings->push_back(NiGetViewerString("hkRefcount", static_cast<int>(static_cast<int16_t>(
+                                                         m_havokObject->getReferenceCount()))));
+}
+
+void phxSerializable::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxRefObject::GetViewerStrings(strings);
+  if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
+}
+
 phxSerializable::~phxSerializable() { FreeCinfo(true); }
 
 NiObject* phxSerializable::CreateClone(NiCloningProcess&) { return this; }

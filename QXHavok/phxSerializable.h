@@ -31,6 +31,8 @@ class phxRefObject : public NiObject {
   virtual void SetReferencedObject(hkReferencedObject* object);
   // Adds (true) or removes (false) the wrapper's kit reference on the held object.
   virtual void AdjustReferenceCount(bool add);
+  // Adds the kit object's address and reference count.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
  protected:
   phxRefObject() = default;
@@ -51,6 +53,7 @@ class phxSerializable : public phxRefObject {
   void LinkObject(NiStream& stream) override;
   // Writes the record, freeing it again when it was built for the save.
   void SaveBinary(NiStream& stream) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
   // The record protocol.
   virtual bool RemoveFromWorld() { return false; }

@@ -99,6 +99,18 @@ void phxWorldObject::SaveBinary(NiStream& stream) {
   FreeCinfo(created);
 }
 
+void phxWorldObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxSerializable::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  if (!m_shapeWrapper) return;
+  strings->push_back(NiGetViewerString(
+      "Shape", NiFormatViewerString("%s: 0x%8llX", m_shapeWrapper->GetRTTI()->GetName(),
+                                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(
+                                        static_cast<phxShape*>(m_shapeWrapper))))
+                   .c_str()));
+}
+
 uint32_t phxEntity::LoadCinfo(NiStream& stream) {
   const uint32_t size = phxWorldObject::LoadCinfo(stream);
   if (size == 0) return 0;

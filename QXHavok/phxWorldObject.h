@@ -75,6 +75,8 @@ class phxWorldObject : public phxSerializable {
   uint32_t GetCinfoSize() const override { return kRecordSize; }
   uint32_t LoadCinfo(NiStream& stream) override;
   void SaveCinfo(NiStream& stream, void* cinfo) override;
+  // Adds the shape wrapper's class and address.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -269,6 +270,33 @@ TEST_F(phxWorldObjectBlock, SettingTheHeldKitObjectMovesOneReference) {
   EXPECT_EQ(second->getReferenceCount(), 1);
   first->removeReference();
   second->removeReference();
+}
+
+TEST_F(phxWorldObjectBlock, DebugTextNamesEachClassThenItsKitObjectAndShape) {
+  BlockTestKitObject* object = new BlockTestKitObject();
+  NiPointer<BlockTestEntity> entity = new BlockTestEntity();
+  NiViewerStringsArray bare;
+  entity->GetViewerStrings(&bare);
+  const std::vector<std::string> headers = {"BlockTestEntity", "phxRefObject", "phxSerializable", "phxWorldObject"};
+  EXPECT_EQ(bare, headers);
+
+  entity->SetReferencedObject(object);
+  object->removeReference();
+  NiPointer<phxBoxShape> shape = new phxBoxShape(NiPoint3(1.0f, 1.0f, 1.0f));
+  entity->SetShapeWrapper(shape);
+  NiViewerStringsArray strings;
+  entity->GetViewerStrings(&strings);
+  ASSERT_EQ(strings.size(), 7u);
+  char address[32];
+  std::snprintf(address, sizeof(address), "0x%08llX",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(object)));
+  EXPECT_EQ(strings[2], std::string("hkObject = ") + address);
+  EXPECT_EQ(strings[3], "hkRefcount = 1");
+  EXPECT_EQ(strings[4], "phxSerializable");
+  EXPECT_EQ(strings[5], "phxWorldObject");
+  std::snprintf(address, sizeof(address), "0x%8llX",
+                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(static_cast<phxBoxShape*>(shape))));
+  EXPECT_EQ(strings[6], std::string("Shape = phxBoxShape: ") + address);
 }
 
 }  // namespace
