@@ -2,6 +2,8 @@
 
 #include "QXHavok/PhysicsGlue.h"
 
+const NiRTTI phxBoxShape::ms_RTTI("phxBoxShape", &phxShape::ms_RTTI);
+
 phxBoxShape::phxBoxShape(const hkVector4& halfExtents, float radius)
     : m_shape(std::make_shared<hkpBoxShape>(halfExtents, radius)) {}
 

@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "Platform/Gamebryo/NiPoint3.h"
-#include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpRigidBody.h"
+#include "QXHavok/phxSerializable.h"
 
-class phxBoxShape : public NiRefObject {
+class phxBoxShape : public phxShape {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   // Half extents and convex radius in the kit's units.
   phxBoxShape(const hkVector4& halfExtents, float radius);
   const std::shared_ptr<hkpBoxShape>& GetShape() const { return m_shape; }

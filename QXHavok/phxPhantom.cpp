@@ -2,6 +2,7 @@
 
 #include "QXHavok/phxWorld.h"
 
+const NiRTTI phxPhantom::ms_RTTI("phxPhantom", &phxWorldObject::ms_RTTI);
 std::atomic<uint32_t> phxPhantom::ms_liveCount{0};
 
 phxPhantom::phxPhantom() { ++ms_liveCount; }

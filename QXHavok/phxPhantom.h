@@ -10,6 +10,8 @@ class phxWorld;
 
 class phxPhantom : public phxWorldObject {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   phxPhantom();
   ~phxPhantom() override;
   static uint32_t GetLiveCount() { return ms_liveCount.load(); }

@@ -1,5 +1,7 @@
 #include "QXHavok/phxRigidBody.h"
 
+const NiRTTI phxRigidBody::ms_RTTI("phxRigidBody", &phxEntity::ms_RTTI);
+
 phxRigidBody::phxRigidBody(const hkpRigidBodyCinfo& info) : m_body(std::make_unique<hkpRigidBody>(info)) {}
 
 void phxRigidBody::SetMotionType(hkpMotionType type) { m_body->setMotionType(type); }

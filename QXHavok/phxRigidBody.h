@@ -1,15 +1,17 @@
 #pragma once
-// phxRigidBody: a rigid body of the physics kit, counted.
+// phxRigidBody: a rigid body of the physics kit, an entity wrapper, counted.
 
 #include <cstdint>
 #include <memory>
 
 #include "Platform/Gamebryo/NiPointer.h"
-#include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpRigidBody.h"
+#include "QXHavok/phxWorldObject.h"
 
-class phxRigidBody : public NiRefObject {
+class phxRigidBody : public phxEntity {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   explicit phxRigidBody(const hkpRigidBodyCinfo& info);
   // Sets the motion type through the kit, under the body's world's write lock.
   void SetMotionType(hkpMotionType type);

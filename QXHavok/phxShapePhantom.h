@@ -8,6 +8,8 @@
 
 class phxShapePhantom : public phxPhantom {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   phxShapePhantom();
   ~phxShapePhantom() override;
   static uint32_t GetLiveCount() { return ms_liveCount.load(); }

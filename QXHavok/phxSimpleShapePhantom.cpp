@@ -3,6 +3,7 @@
 #include "Platform/Havok/hkTransform.h"
 #include "QXHavok/phxWorld.h"
 
+const NiRTTI phxSimpleShapePhantom::ms_RTTI("phxSimpleShapePhantom", &phxShapePhantom::ms_RTTI);
 std::atomic<uint32_t> phxSimpleShapePhantom::ms_liveCount{0};
 
 phxSimpleShapePhantom::phxSimpleShapePhantom(std::shared_ptr<hkpShape> shape)

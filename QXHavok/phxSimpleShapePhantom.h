@@ -15,6 +15,8 @@ class hkpShape;
 
 class phxSimpleShapePhantom : public phxShapePhantom {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   // A phantom of the shape at the kit origin, unrotated.
   explicit phxSimpleShapePhantom(std::shared_ptr<hkpShape> shape);
   ~phxSimpleShapePhantom() override;

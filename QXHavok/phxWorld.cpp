@@ -11,6 +11,7 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxSerializable.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -76,6 +77,7 @@ void phxWorld::InitPhysics() {
   if (s_physicsInitialized) return;
   s_physicsInitialized = true;
   new phxCollisionFilter();
+  RegisterPhysicsStreamClasses();
 }
 
 void phxWorld::ShutdownPhysics() {

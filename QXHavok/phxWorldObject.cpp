@@ -1,6 +1,139 @@
 #include "QXHavok/phxWorldObject.h"
 
+const NiRTTI phxWorldObject::ms_RTTI("phxWorldObject", &phxSerializable::ms_RTTI);
+const NiRTTI phxEntity::ms_RTTI("phxEntity", &phxWorldObject::ms_RTTI);
+
 std::atomic<uint32_t> phxWorldObject::ms_liveCount{0};
+std::atomic<uint32_t> phxEntity::ms_liveCount{0};
 
 phxWorldObject::phxWorldObject() { ++ms_liveCount; }
-phxWorldObject::~phxWorldObject() { --ms_liveCount; }
+phxWorldObject::~phxWorldObject() {
+  // The record is freed here, while the class's size is still known.
+  FreeCinfo(true);
+  --ms_liveCount;
+}
+
+phxEntity::phxEntity() { ++ms_liveCount; }
+phxEntity::~phxEntity() { --ms_liveCount; }
+
+bool phxWorldObject::LayerIgnoresStoredNoCollision(uint32_t filterInfo) {
+  const uint32_t layer = filterInfo & 0x7F;
+  return layer == 8 || layer == 32 || layer == 33;
+}
+
+void phxWorldObject::ReadWorldObjectRecord(NiStream& stream, phxWorldObjectCinfo& cinfo, bool swapped) {
+  uint32_t filterInfo = 0;
+  uint32_t shapeSlot = 0;
+  uint8_t broadphaseType = 0;
+  uint8_t padding[3] = {};
+  uint32_t propertyWords[3] = {};
+  stream.Read(filterInfo);
+  stream.Read(shapeSlot);
+  stream.Read(broadphaseType);
+  stream.ReadBytes(padding, sizeof(padding));
+  for (uint32_t& word : propertyWords) stream.Read(word);
+  if (swapped) filterInfo = __builtin_bswap32(filterInfo);
+  if (LayerIgnoresStoredNoCollision(filterInfo)) filterInfo &= ~kNoCollisionBit;
+  cinfo.m_filterInfo = filterInfo;
+  // The shape comes from the link; the property array is the kit object's own.
+  cinfo.m_shape = nullptr;
+  cinfo.m_broadphaseType = broadphaseType;
+  cinfo.m_propertyData = nullptr;
+  cinfo.m_propertySize = 0;
+  cinfo.m_propertyCapacityAndFlags = 0;
+}
+
+void phxWorldObject::WriteWorldObjectRecord(NiStream& stream, const phxWorldObjectCinfo& cinfo, bool swapped) {
+  stream.Write(swapped ? __builtin_bswap32(cinfo.m_filterInfo) : cinfo.m_filterInfo);
+  // A run-time address means nothing in a file.
+  stream.Write(uint32_t{0});
+  stream.Write(cinfo.m_broadphaseType);
+  const uint8_t padding[3] = {};
+  stream.WriteBytes(padding, sizeof(padding));
+  stream.Write(uint32_t{0});
+  stream.Write(uint32_t{0});
+  stream.Write(uint32_t{0x80000000u});
+}
+
+void phxWorldObject::LoadBinary(NiStream& stream) {
+  stream.ReadLinkID();
+  phxSerializable::LoadBinary(stream);
+}
+
+uint32_t phxWorldObject::LoadCinfo(NiStream& stream) {
+  bool created = false;
+  auto* cinfo = static_cast<phxWorldObjectCinfo*>(GetCinfo(created));
+  if (cinfo == nullptr) {
+    stream.RefuseBlock("no construction info for the block.");
+    return 0;
+  }
+  ReadWorldObjectRecord(stream, *cinfo, IsForeignByteOrder(stream));
+  if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
+  return GetCinfoSize();
+}
+
+void phxWorldObject::SaveCinfo(NiStream& stream, void* cinfo) {
+  if (cinfo == nullptr) return;
+  WriteWorldObjectRecord(stream, *static_cast<phxWorldObjectCinfo*>(cinfo), IsForeignByteOrder(stream));
+}
+
+void phxWorldObject::LinkObject(NiStream& stream) {
+  m_shapeWrapper = stream.GetObjectFromLinkIDAs<phxShape>();
+  if (m_cinfo != nullptr)
+    static_cast<phxWorldObjectCinfo*>(m_cinfo)->m_shape =
+        m_shapeWrapper ? m_shapeWrapper->GetReferencedObject() : nullptr;
+  phxSerializable::LinkObject(stream);
+}
+
+bool phxWorldObject::RegisterStreamables(NiStream& stream) {
+  if (m_shapeWrapper) m_shapeWrapper->RegisterStreamables(stream);
+  return phxSerializable::RegisterStreamables(stream);
+}
+
+void phxWorldObject::SaveBinary(NiStream& stream) {
+  NiObject::SaveBinary(stream);
+  bool created = false;
+  void* cinfo = GetCinfo(created);
+  stream.SaveLinkID(m_shapeWrapper);
+  SaveCinfo(stream, cinfo);
+  FreeCinfo(created);
+}
+
+void phxWorldObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxSerializable::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  if (!m_shapeWrapper) return;
+  strings->push_back(NiGetViewerString(
+      "Shape", NiFormatViewerString("%s: 0x%8llX", m_shapeWrapper->GetRTTI()->GetName(),
+                                    static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(
+                                        static_cast<phxShape*>(m_shapeWrapper))))
+                   .c_str()));
+}
+
+uint32_t phxEntity::LoadCinfo(NiStream& stream) {
+  const uint32_t size = phxWorldObject::LoadCinfo(stream);
+  if (size == 0) return 0;
+  auto* cinfo = static_cast<phxEntityCinfo*>(m_cinfo);
+  int8_t response = 1;
+  uint8_t padding = 0;
+  uint16_t delay = 0xFFFF;
+  stream.Read(response);
+  stream.Read(padding);
+  stream.Read(delay);
+  if (IsForeignByteOrder(stream)) delay = __builtin_bswap16(delay);
+  if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
+  cinfo->m_collisionResponse = response;
+  cinfo->m_contactPointCallbackDelay = delay;
+  return GetCinfoSize();
+}
+
+void phxEntity::SaveCinfo(NiStream& stream, void* cinfo) {
+  if (cinfo == nullptr) return;
+  phxWorldObject::SaveCinfo(stream, cinfo);
+  const auto* entity = static_cast<const phxEntityCinfo*>(cinfo);
+  stream.Write(entity->m_collisionResponse);
+  stream.Write(uint8_t{0});
+  const bool swapped = IsForeignByteOrder(stream);
+  stream.Write(swapped ? __builtin_bswap16(entity->m_contactPointCallbackDelay) : entity->m_contactPointCallbackDelay);
+}

@@ -1,20 +1,102 @@
 #pragma once
 // phxWorldObject: the base of the physics wrappers that sit in a world
-// (phantoms here), counted. Every class of the chain counts its live
+// (entities and phantoms), counted. Every class of the chain counts its live
 // instances, for the memory and leak reports. UI thread.
+//
+// Its model-file block: the link id of the shape wrapper, then the record,
+// field by field, little-endian (the pointer slots take 4 bytes):
+//   0  u32 collision filter info
+//   4  u32 shape slot (run-time only; read as nothing, written as 0)
+//   8  u8  broadphase type (1 entity, 2 phantom), 3 bytes padding
+//   12 u32 x3 property array (run-time only; written as 0, 0, 0x80000000)
+// Entities continue with an i8 collision response, a padding byte and a u16
+// contact-point callback delay.
 
 #include <atomic>
 #include <cstdint>
 
-#include "Platform/Gamebryo/NiRefObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QXHavok/phxSerializable.h"
 
-class phxWorldObject : public NiRefObject {
+// The world-object part of a record, in memory.
+struct phxWorldObjectCinfo {
+  uint32_t m_filterInfo = 0;
+  hkReferencedObject* m_shape = nullptr;
+  uint8_t m_broadphaseType = 0;
+  void* m_propertyData = nullptr;
+  int32_t m_propertySize = 0;
+  uint32_t m_propertyCapacityAndFlags = 0x80000000u;
+};
+
+// The entity part follows.
+struct phxEntityCinfo : phxWorldObjectCinfo {
+  int8_t m_collisionResponse = 1;
+  uint16_t m_contactPointCallbackDelay = 0xFFFF;
+};
+
+class phxWorldObject : public phxSerializable {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   phxWorldObject();
   ~phxWorldObject() override;
   phxWorldObject(const phxWorldObject&) = delete;
   phxWorldObject& operator=(const phxWorldObject&) = delete;
   static uint32_t GetLiveCount() { return ms_liveCount.load(); }
+
+  // Flag bits of entities: queued for a batched add, for a batched removal.
+  static constexpr uint16_t kQueuedForAdd = 0x10;
+  static constexpr uint16_t kQueuedForRemoval = 0x20;
+  uint16_t GetObjectFlags() const { return m_objectFlags; }
+  void SetObjectFlags(uint16_t flags) { m_objectFlags = flags; }
+
+  // The record's file sizes.
+  static constexpr uint32_t kRecordSize = 24;
+  static constexpr uint32_t kEntityRecordSize = 28;
+  // Filter info: the no-collision bit, and the layers that never keep it
+  // from a file.
+  static constexpr uint32_t kNoCollisionBit = 0x4000;
+  static bool LayerIgnoresStoredNoCollision(uint32_t filterInfo);
+
+  // The world-object part of a record, read and written field by field;
+  // swapped: the block is in the other byte order. A short block marks the
+  // stream's read failed.
+  static void ReadWorldObjectRecord(NiStream& stream, phxWorldObjectCinfo& cinfo, bool swapped);
+  static void WriteWorldObjectRecord(NiStream& stream, const phxWorldObjectCinfo& cinfo, bool swapped);
+
+  // The shape wrapper (the block links it).
+  phxShape* GetShapeWrapper() const { return m_shapeWrapper; }
+  void SetShapeWrapper(phxShape* shape) { m_shapeWrapper = shape; }
+
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  bool RegisterStreamables(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  uint32_t GetCinfoSize() const override { return kRecordSize; }
+  uint32_t LoadCinfo(NiStream& stream) override;
+  void SaveCinfo(NiStream& stream, void* cinfo) override;
+  // Adds the shape wrapper's class and address.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+
+ private:
+  static std::atomic<uint32_t> ms_liveCount;
+  NiPointer<phxShape> m_shapeWrapper;
+  uint16_t m_objectFlags = 0;
+  uint32_t m_objectWord = 0;
+};
+
+// phxEntity: a world object the simulation moves or collides with.
+class phxEntity : public phxWorldObject {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  phxEntity();
+  ~phxEntity() override;
+  static uint32_t GetLiveCount() { return ms_liveCount.load(); }
+
+  uint32_t GetCinfoSize() const override { return kEntityRecordSize; }
+  uint32_t LoadCinfo(NiStream& stream) override;
+  void SaveCinfo(NiStream& stream, void* cinfo) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

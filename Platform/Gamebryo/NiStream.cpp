@@ -399,7 +399,8 @@ bool NiStream::LoadObjects() {
     }
     NiObject* object = CreateObjectByType(name.c_str());
     if (!object) {
-      SetLastError(NO_CREATE_FUNCTION, name + ": cannot find create function.");
+      SetLastError(NO_CREATE_FUNCTION,
+                   (m_fileName.empty() ? std::string() : m_fileName + ": ") + name + ": cannot find create function.");
       return false;
     }
     m_objects.emplace_back(object);

@@ -1,0 +1,223 @@
+#include "QXHavok/phxSerializable.h"
+
+#include <bit>
+#include <cstring>
+#include <mutex>
+
+#include "Platform/Gamebryo/NiAssert.h"
+#include "Platform/Havok/hkReferencedObject.h"
+#include "QXCore/Memory/MemoryManager.h"
+#include "QXCore/Memory/ScrapHeap.h"
+#include "QXCore/QXSpinLock.h"
+
+const NiRTTI phxRefObject::ms_RTTI("phxRefObject", &NiObject::ms_RTTI);
+const NiRTTI phxSerializable::ms_RTTI("phxSerializable", &phxRefObject::ms_RTTI);
+const NiRTTI phxShape::ms_RTTI("phxShape", &phxSerializable::ms_RTTI);
+
+const char* const phxSerializable::kNotScrapMessage =
+    "Construction info object are expected to only be created in scrap memory!";
+
+phxRefObject::~phxRefObject() {
+  if (m_havokObject != nullptr) m_havokObject->removeReference();
+  m_havokObject = nullptr;
+}
+
+void phxRefObject::SetReferencedObject(hkReferencedObject* object) {
+  if (object == m_havokObject) return;
+  AdjustReferenceCount(false);
+  m_havokObject = object;
+  AdjustReferenceCount(true);
+}
+
+void phxRefObject::AdjustReferenceCount(bool add) {
+  if (m_havokObject == nullptr) return;
+  if (add) {
+    m_havokObject->addReference();
+  } else {
+    m_havokObject->removeReference();
+  }
+}
+
+void phxRefObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  NiObject::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  if (m_havokObject == nullptr) return;
+  strings->push_back(NiGetViewerString(
+      "hkObject", NiFormatViewerString("0x%08llX", static_cast<unsigned long long>(
+                                                       reinterpret_cast<uintptr_t>(m_havokObject)))
+                      .c_str()));
+  strings->push_back(NiGetViewerString("hkRefcount", static_cast<int>(static_cast<int16_t>(
+                                                         m_havokObject->getReferenceCount()))));
+}
+
+void phxSerializable::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxRefObject::GetViewerStrings(strings);
+  if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
+}
+
+phxSerializable::~phxSerializable() { FreeCinfo(true); }
+
+NiObject* phxSerializable::CreateClone(NiCloningProcess&) { return this; }
+
+void phxSerializable::LoadBinary(NiStream& stream) {
+  NiObject::LoadBinary(stream);
+  LoadCinfo(stream);
+}
+
+void phxSerializable::LinkObject(NiStream& stream) {
+  NiObject::LinkObject(stream);
+  if (m_cinfo != nullptr) CreateHavokObject(m_cinfo);
+}
+
+void phxSerializable::SaveBinary(NiStream& stream) {
+  NiObject::SaveBinary(stream);
+  bool created = false;
+  void* cinfo = GetCinfo(created);
+  SaveCinfo(stream, cinfo);
+  FreeCinfo(created);
+}
+
+void phxSerializable::FreeCinfo(bool free) {
+  if (!free || m_cinfo == nullptr) return;
+  ReleaseCinfo(m_cinfo);
+  m_cinfo = nullptr;
+}
+
+uint32_t phxSerializable::LoadCinfo(NiStream& stream) {
+  bool created = false;
+  void* cinfo = GetCinfo(created);
+  const uint32_t size = GetCinfoSize();
+  if (cinfo != nullptr) stream.ReadBytes(cinfo, size);
+  return size;
+}
+
+void phxSerializable::SaveCinfo(NiStream& stream, void* cinfo) {
+  if (cinfo != nullptr) stream.WriteBytes(cinfo, GetCinfoSize());
+}
+
+void phxSerializable::CreateHavokObject(void* cinfo) { PostCreate(cinfo); }
+
+void* phxSerializable::GetCinfo(bool& created) {
+  created = false;
+  return m_cinfo;
+}
+
+void phxSerializable::ReleaseHavokObject() {
+  if (m_havokObject != nullptr) SetReferencedObject(nullptr);
+  FreeCinfo(true);
+}
+
+void phxSerializable::PostCreate(void*) { FreeCinfo(true); }
+
+void* phxSerializable::AllocateCinfo(size_t size) {
+  ScrapHeap* scrap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  void* cinfo = scrap != nullptr ? scrap->Allocate(size, 16) : nullptr;
+  if (cinfo == nullptr) cinfo = MemoryManager::GetSingleton().Allocate(size, 16, false);
+  if (cinfo != nullptr) std::memset(cinfo, 0, size);
+  return cinfo;
+}
+
+void phxSerializable::ReleaseCinfo(void* cinfo) {
+  if (cinfo == nullptr) return;
+  ScrapHeap* scrap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  if (scrap != nullptr && scrap->Contains(cinfo)) {
+    scrap->Deallocate(cinfo);
+    return;
+  }
+  NiAssert::Report(__FILE__, __LINE__, kNotScrapMessage);
+  MemoryManager::GetSingleton().Deallocate(cinfo, false);
+}
+
+bool phxSerializable::IsForeignByteOrder(const NiStream&) const {
+  // The stream refuses files that are not little-endian.
+  return std::endian::native != std::endian::little;
+}
+
+bool phxShape::IsEqual(NiObject* other) {
+  if (!phxSerializable::IsEqual(other)) return false;
+  return static_cast<phxShape*>(other)->m_material == m_material;
+}
+
+namespace {
+// The creation lock's own part, taken after the kit's stream lock.
+QXSpinLock g_phxCreationSpinLock;
+}  // namespace
+
+void phxCreationLock::Lock() {
+  NiStream::GetGlobalStreamLock().lock();
+  g_phxCreationSpinLock.Lock();
+}
+
+void phxCreationLock::Unlock() {
+  g_phxCreationSpinLock.Unlock();
+  NiStream::GetGlobalStreamLock().unlock();
+}
+
+namespace {
+// In registration order. No class has its stream record yet.
+constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
+    {"phxBoxShape", nullptr},
+    {"phxCompressedMeshShapeData", nullptr},
+    {"phxCompressedMeshShape", nullptr},
+    {"phxConvexSweepShape", nullptr},
+    {"phxConvexTransformShape", nullptr},
+    {"phxConvexTranslateShape", nullptr},
+    {"phxConvexVerticesShape", nullptr},
+    {"phxCylinderShape", nullptr},
+    {"phxMultiSphereShape", nullptr},
+    {"phxpMeshShape", nullptr},  // loads as a phxNiTriStripsShape
+    {"phxNiTriStripsShape", nullptr},
+    {"phxPackedNiTriStripsShape", nullptr},
+    {"hkPackedNiTriStripsData", nullptr},
+    {"phxPlaneShape", nullptr},
+    {"phxSphereShape", nullptr},
+    {"phxTriangleShape", nullptr},
+    {"phxMoppBvTreeShape", nullptr},
+    {"phxTransformShape", nullptr},
+    {"phxCapsuleShape", nullptr},
+    {"phxListShape", nullptr},
+    {"phxBallAndSocketConstraint", nullptr},
+    {"phxBallSocketConstraintChain", nullptr},
+    {"phxGroupConstraint", nullptr},
+    {"phxHingeConstraint", nullptr},
+    {"phxHingeLimitsConstraint", nullptr},
+    {"phxFixedConstraint", nullptr},
+    {"phxLimitedHingeConstraint", nullptr},
+    {"phxPrismaticConstraint", nullptr},
+    {"phxRagdollConstraint", nullptr},
+    {"phxRagdollLimitsConstraint", nullptr},
+    {"phxStiffSpringConstraint", nullptr},
+    {"phxWheelConstraint", nullptr},
+    {"phxBreakableConstraint", nullptr},
+    {"phxMalleableConstraint", nullptr},
+    {"phxAngularDashpotAction", nullptr},
+    {"phxDashpotAction", nullptr},
+    {"phxLiquidAction", nullptr},
+    {"phxMouseSpringAction", nullptr},
+    {"phxMotorAction", nullptr},
+    {"phxOrientHingedBodyAction", nullptr},
+    {"phxSpringAction", nullptr},
+    {"phxAabbPhantom", nullptr},
+    {"phxCollisionObject", nullptr},
+    {"phxPCollisionObject", nullptr},
+    {"phxSPCollisionObject", nullptr},
+    {"phxBlendCollisionObject", nullptr},
+    {"phxBlendController", nullptr},
+    {"phxRigidBody", nullptr},
+    {"phxRigidBodyT", nullptr},
+    {"phxSimpleShapePhantom", nullptr},
+    {"phxCachingShapePhantom", nullptr},
+    {"phxExtraData", nullptr},
+    {"phxRagdollTemplate", nullptr},
+    {"phxRagdollTemplateData", nullptr},
+    {"phxPoseArray", nullptr},
+};
+}  // namespace
+
+const phxStreamClass* GetPhysicsStreamClasses() { return kPhysicsStreamClassTable; }
+
+void RegisterPhysicsStreamClasses() {
+  for (const phxStreamClass& entry : kPhysicsStreamClassTable)
+    if (entry.m_create != nullptr) NiStream::RegisterLoader(entry.m_name, entry.m_create);
+}
