@@ -8,6 +8,7 @@
 
 #include "QRNShared/Audio/SoundDescriptor.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/MessageHandler.h"
 #include "QXCore/QXString.h"
 
 namespace ObjectFormLinks {
@@ -23,6 +24,20 @@ inline QRNForm* Resolve(QRNForm* owner, uint32_t id, uint8_t formType, uint32_t&
   if (form == nullptr || (formType != 0 && form->GetFormType() != formType)) return nullptr;
   form->AddFormUser(owner);
   return form;
+}
+
+// Resolves a slot still holding only its stored raw ID (Resolve), warning
+// with missingFormat (ID, owner's editor ID, owner's form ID) when nothing
+// fitting is found; the stored ID is cleared either way.
+inline void ResolveSlot(QRNForm* owner, QRNForm*& slot, uint32_t& storedID, uint8_t formType,
+                        const char* missingFormat) {
+  if (slot != nullptr || storedID == 0) return;
+  uint32_t id = 0;
+  slot = Resolve(owner, storedID, formType, id);
+  if (slot == nullptr) {
+    ReportWarning(WarningCategory::MasterFile, missingFormat, id, owner->GetFormEditorID(), owner->GetFormID());
+  }
+  storedID = 0;
 }
 
 // As Resolve for a sound slot: a sound descriptor is kept, a sound gives the

@@ -158,23 +158,11 @@ void QRNObjectACTI::InitActivatorReferences() {
     m_soundIDs[i] = 0;
   }
   // 3. The water form: only a water type is taken.
-  if (m_waterForm == nullptr && m_waterFormID != 0) {
-    m_waterForm = ObjectFormLinks::Resolve(this, m_waterFormID, kFormTypeWATR, id);
-    if (m_waterForm == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find water form (%08X) for activator '%s' (%08X).", id,
-                    GetFormEditorID(), GetFormID());
-    }
-    m_waterFormID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_waterForm, m_waterFormID, kFormTypeWATR,
+      "Could not find water form (%08X) for activator '%s' (%08X).");
   // 4. The interaction keyword.
-  if (m_interactionKeyword == nullptr && m_interactionKeywordID != 0) {
-    m_interactionKeyword = ObjectFormLinks::Resolve(this, m_interactionKeywordID, kFormTypeKYWD, id);
-    if (m_interactionKeyword == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find interaction keyword (%08X) for activator '%s' (%08X).",
-                    id, GetFormEditorID(), GetFormID());
-    }
-    m_interactionKeywordID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_interactionKeyword, m_interactionKeywordID, kFormTypeKYWD,
+      "Could not find interaction keyword (%08X) for activator '%s' (%08X).");
 }
 
 uint32_t QRNObjectACTI::GetSoundID(Sound which) const {

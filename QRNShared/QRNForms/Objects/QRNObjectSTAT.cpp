@@ -114,15 +114,8 @@ NiPointer<NiAVObject> QRNObjectSTAT::Create3D(QRNObjectREFR* reference) {
 void QRNObjectSTAT::InitItem() {
   if (IsInitialized()) return;
   InitSwaps(this);
-  if (m_material == nullptr && m_materialID != 0) {
-    uint32_t id = 0;
-    m_material = ObjectFormLinks::Resolve(this, m_materialID, kFormTypeMATO, id);
-    if (m_material == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Unable to find material object (%08X) for '%s' (%08X).", id,
-                    GetFormEditorID(), GetFormID());
-    }
-    m_materialID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_material, m_materialID, kFormTypeMATO,
+      "Unable to find material object (%08X) for '%s' (%08X).");
   SetInitialized(true);
 }
 

@@ -595,14 +595,8 @@ void QRNObjectWEAP::ResolveReferences() {
     }
     m_scope->m_effectID = 0;
   }
-  if (m_critical.m_effect == nullptr && m_critical.m_effectID != 0) {
-    m_critical.m_effect = ObjectFormLinks::Resolve(this, m_critical.m_effectID, kFormTypeSPEL, id);
-    if (m_critical.m_effect == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find Spell Item (%08X) on weapon '%s' (%08X).", id,
-                    GetFormEditorID(), GetFormID());
-    }
-    m_critical.m_effectID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_critical.m_effect, m_critical.m_effectID, kFormTypeSPEL,
+      "Could not find Spell Item (%08X) on weapon '%s' (%08X).");
   for (uint32_t i = 0; i < kSoundCount; ++i) {
     if (m_sounds[i] != nullptr || m_soundIDs[i] == 0) continue;
     m_sounds[i] = ObjectFormLinks::ResolveSound(this, m_soundIDs[i], id);
@@ -611,23 +605,10 @@ void QRNObjectWEAP::ResolveReferences() {
     }
     m_soundIDs[i] = 0;
   }
-  if (m_impactDataSet == nullptr && m_impactDataSetID != 0) {
-    m_impactDataSet = ObjectFormLinks::Resolve(this, m_impactDataSetID, kFormTypeIPDS, id);
-    if (m_impactDataSet == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find impact data set (%08X) for weapon '%s' (%08X).", id,
-                    GetFormEditorID(), GetFormID());
-    }
-    m_impactDataSetID = 0;
-  }
-  if (m_firstPersonObject == nullptr && m_firstPersonObjectID != 0) {
-    m_firstPersonObject = ObjectFormLinks::Resolve(this, m_firstPersonObjectID, kFormTypeSTAT, id);
-    if (m_firstPersonObject == nullptr) {
-      ReportWarning(WarningCategory::MasterFile,
-                    "Could not find 1st person model object (%08X) for weapon '%s' (%08X).", id, GetFormEditorID(),
-                    GetFormID());
-    }
-    m_firstPersonObjectID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_impactDataSet, m_impactDataSetID, kFormTypeIPDS,
+      "Could not find impact data set (%08X) for weapon '%s' (%08X).");
+  ObjectFormLinks::ResolveSlot(this, m_firstPersonObject, m_firstPersonObjectID, kFormTypeSTAT,
+      "Could not find 1st person model object (%08X) for weapon '%s' (%08X).");
 }
 
 void QRNObjectWEAP::TakeTemplateData() {

@@ -60,15 +60,8 @@ void VLTMovableStatic::InitItem() {
   if (IsInitialized()) return;
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
-  if (m_loopingSound == nullptr && m_loopingSoundID != 0) {
-    uint32_t id = 0;
-    m_loopingSound = ObjectFormLinks::Resolve(this, m_loopingSoundID, kFormTypeSNDR, id);
-    if (m_loopingSound == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find looping sound (%08X) for movable static '%s' (%08X).",
-                    id, GetFormEditorID(), GetFormID());
-    }
-    m_loopingSoundID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_loopingSound, m_loopingSoundID, kFormTypeSNDR,
+      "Could not find looping sound (%08X) for movable static '%s' (%08X).");
   SetInitialized(true);
 }
 

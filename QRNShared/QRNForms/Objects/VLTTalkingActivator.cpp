@@ -52,15 +52,8 @@ void VLTTalkingActivator::InitItem() {
   if (IsInitialized()) return;
   InitActivatorReferences();
   m_runTimeValue = 0;
-  if (m_voiceType == nullptr && m_voiceTypeID != 0) {
-    uint32_t id = 0;
-    m_voiceType = ObjectFormLinks::Resolve(this, m_voiceTypeID, kFormTypeVTYP, id);
-    if (m_voiceType == nullptr) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find voice type (%08X) for activator '%s' (%08X).", id,
-                    GetFormEditorID(), GetFormID());
-    }
-    m_voiceTypeID = 0;
-  }
+  ObjectFormLinks::ResolveSlot(this, m_voiceType, m_voiceTypeID, kFormTypeVTYP,
+      "Could not find voice type (%08X) for activator '%s' (%08X).");
   SetInitialized(true);
 }
 
