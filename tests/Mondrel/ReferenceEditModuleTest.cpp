@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -233,7 +234,8 @@ TEST_F(ReferenceEditModuleTest, TheSelectionsFourMeasures) {
   // A stale first entry takes no part.
   QRNObjectREFR* gone = Place(NiPoint3(0, 0, 0), false);
   Select({gone, Place(NiPoint3(1000, 1000, 0), false), Place(NiPoint3(1010, 990, 0), false)});
-  gone->DestroyHandle();
+  gone->DestroyHandle();  // the handle's count was the last: the reference is gone
+  m_references.erase(std::find(m_references.begin(), m_references.end(), gone));
   selection.ComputeCentre();
   EXPECT_EQ(selection.GetCentre(), NiPoint3(1005.0f, 995.0f, 0.0f));
   EXPECT_EQ(selection.GetCount(), 3u);  // the walk leaves the stale entry listed
@@ -434,6 +436,8 @@ TEST_F(ReferenceEditModuleTest, ATaggedReferenceIsDeletedOnlyAfterConfirmationAn
   ReferenceModuleAnswers answers;
   g_referenceModuleAnswers = &answers;
   InitMessageHandler(false, true, true, true, &ReferenceModuleQuestion);
+  // Deleted at the end, so that no handler is left behind.
+  std::unique_ptr<MessageHandler> asking(GetMessageHandler());
   auto* tag = new QRNBoundObject(kFormTypeSTAT);
   tag->SetFormID(0x7403, false);
   tag->SetEditorID("BossContainer");
@@ -648,6 +652,8 @@ TEST_F(ReferenceEditModuleTest, ATaggedReferenceMovedIntoAnotherLocationAsksNoPu
   ReferenceModuleAnswers answers;
   g_referenceModuleAnswers = &answers;
   InitMessageHandler(false, true, true, true, &ReferenceModuleQuestion);
+  // Deleted at the end, so that no handler is left behind.
+  std::unique_ptr<MessageHandler> asking(GetMessageHandler());
   auto* tag = new QRNBoundObject(kFormTypeSTAT);
   tag->SetFormID(0x7420, false);
   tag->SetEditorID("QuestGiver");
