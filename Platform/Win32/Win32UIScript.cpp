@@ -36,7 +36,7 @@ std::condition_variable g_requestDone;
 RequestKind g_requestKind = RequestKind::Screenshot;
 HWND g_requestWindow = nullptr;
 std::string g_requestPath;
-POINT g_requestPoint{0, 0};
+std::vector<POINT> g_requestPoints;
 bool g_requestPending = false;
 bool g_requestResult = false;
 
@@ -45,9 +45,7 @@ bool g_requestResult = false;
 // The colour a window's own painting gives its client point: the last image
 // it drew there (StretchDIBits), written as "RRGGBB" in hex; "none" when no
 // image covers the point.
-bool WritePaintedPixel(HWND window, POINT point, const std::string& path) {
-  std::vector<Win32PaintOperation> operations;
-  if (!Win32PaintAndRecord(window, &operations)) return false;
+std::string PaintedPixelText(const std::vector<Win32PaintOperation>& operations, POINT point) {
   std::string answer = "none";
   for (const Win32PaintOperation& op : operations) {
     if (op.kind != Win32PaintOperation::Kind::Image || op.imageWidth <= 0 || op.imageHeight <= 0) continue;
@@ -60,14 +58,27 @@ bool WritePaintedPixel(HWND window, POINT point, const std::string& path) {
     std::snprintf(text, sizeof(text), "%06X", texel & 0xFFFFFFu);
     answer = text;
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << answer << '\n';
-  return static_cast<bool>(out);
+  return answer;
+}
+
+// Paints the window once and writes each point's colour (PaintedPixelText)
+// into its file: the path itself for one point, else <path>_<x>_<y>.txt.
+bool WritePaintedPixels(HWND window, const std::vector<POINT>& points, const std::string& path) {
+  std::vector<Win32PaintOperation> operations;
+  if (!Win32PaintAndRecord(window, &operations)) return false;
+  for (const POINT& point : points) {
+    const std::string file =
+        points.size() == 1 ? path : path + "_" + std::to_string(point.x) + "_" + std::to_string(point.y) + ".txt";
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << PaintedPixelText(operations, point) << '\n';
+    if (!out) return false;
+  }
+  return true;
 }
 
 bool RunRequest(RequestKind kind, HWND window, const std::string& path) {
   if (kind == RequestKind::Screenshot) return g_screenshot != nullptr && g_screenshot(window, path);
-  if (kind == RequestKind::Pixel) return WritePaintedPixel(window, g_requestPoint, path);
+  if (kind == RequestKind::Pixel) return WritePaintedPixels(window, g_requestPoints, path);
   std::vector<std::string> titles;
   if (g_menuTitles == nullptr || !g_menuTitles(window, &titles)) return false;
   std::ofstream out(path, std::ios::binary);
@@ -250,16 +261,29 @@ void RunStep(const std::string& line) {
     std::lock_guard<std::mutex> guard(g_boxLogLock);
     g_boxLogPath = fields[1];
     std::ofstream(g_boxLogPath, std::ios::binary | std::ios::trunc);
-  } else if (verb == "screenshot" || verb == "menutitles" || verb == "pixel") {
-    // pixel|title|x|y|path: the window's painted colour at client (x, y).
-    const bool pixel = verb == "pixel";
-    need(pixel ? 5 : 3);
+  } else if (verb == "screenshot" || verb == "menutitles" || verb == "pixel" || verb == "pixels") {
+    // pixel|title|x|y|path: the window's painted colour at client (x, y);
+    // pixels|title|x,y;x,y...|prefix: the same for many points from one painting.
+    const bool many = verb == "pixels";
+    const bool pixel = verb == "pixel" || many;
+    need(many ? 4 : pixel ? 5 : 3);
     HWND window = WaitFor(line, fields[1]);
     std::unique_lock<std::mutex> guard(g_requestLock);
     g_requestKind = pixel ? RequestKind::Pixel : verb == "screenshot" ? RequestKind::Screenshot : RequestKind::MenuTitles;
     g_requestWindow = window;
-    g_requestPath = fields[pixel ? 4 : 2];
-    if (pixel) g_requestPoint = POINT{std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str())};
+    g_requestPath = fields[many ? 3 : pixel ? 4 : 2];
+    g_requestPoints.clear();
+    if (many) {
+      std::istringstream list(fields[2]);
+      for (std::string point; std::getline(list, point, ';');) {
+        const size_t comma = point.find(',');
+        if (comma == std::string::npos) Fail(line, "a point is not x,y");
+        g_requestPoints.push_back(POINT{std::atoi(point.c_str()), std::atoi(point.c_str() + comma + 1)});
+      }
+      if (g_requestPoints.empty()) Fail(line, "no points");
+    } else if (pixel) {
+      g_requestPoints.push_back(POINT{std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str())});
+    }
     g_requestPending = true;
     PostMessageA(window, WM_NULL, 0, 0);
     if (!g_requestDone.wait_for(guard, std::chrono::seconds(30), [] { return !g_requestPending; })) {

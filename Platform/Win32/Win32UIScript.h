@@ -28,6 +28,8 @@
 //   pixel|<title>|<x>|<y>|<path>       write the colour the window's own painting (its last
 //                                      StretchDIBits image) gives client point (x, y), as
 //                                      RRGGBB in hex, or "none" when no image covers it
+//   pixels|<title>|<x>,<y>;<x>,<y>...|<prefix>  as pixel for each point, from one painting,
+//                                      each into the file <prefix>_<x>_<y>.txt
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
 //                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or

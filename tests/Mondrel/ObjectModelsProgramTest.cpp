@@ -48,11 +48,7 @@ TEST(ObjectModelsProgram, TheSampleCellShowsTheBarrelAndTheDoorBesideIt) {
   for (int y = 150; y <= 230; y += 10) {
     for (int x = 0; x <= 600; x += 8) points.emplace_back(x, y);
   }
-  std::string probes;
-  for (const auto& [x, y] : points) {
-    probes += "pixel|SampleCELL [|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
-              (root / ("pixel_" + std::to_string(x) + "_" + std::to_string(y) + ".txt")).string() + "\n";
-  }
+  const std::string probes = PixelProbesStep("SampleCELL [", points, root / "pixel");
   const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
                              "wait|单元视野\n"
                              "notify|单元视野|1155|-3|0\n"

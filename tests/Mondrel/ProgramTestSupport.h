@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/SampleData/SampleDataBuilder.h"
@@ -77,6 +78,18 @@ inline int RunEditorWithScript(const std::filesystem::path& folder, const std::s
 }
 
 // The main window's caption.
+// A UI-script step reading the colours of many client points of a window
+// from one painting; point (x, y) goes into <prefix>_<x>_<y>.txt.
+inline std::string PixelProbesStep(const std::string& title, const std::vector<std::pair<int, int>>& points,
+                                   const std::filesystem::path& prefix) {
+  std::string list;
+  for (const auto& [x, y] : points) {
+    if (!list.empty()) list += ';';
+    list += std::to_string(x) + "," + std::to_string(y);
+  }
+  return "pixels|" + title + "|" + list + "|" + prefix.string() + "\n";
+}
+
 inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 
 // The sample Data folder and an editor INI without version control, with

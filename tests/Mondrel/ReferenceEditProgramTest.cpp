@@ -26,12 +26,7 @@ std::vector<std::pair<int, int>> ReferenceEditProbePoints() {
 }
 
 std::string ReferenceEditProbes(const std::filesystem::path& root, const std::string& stage) {
-  std::string probes;
-  for (const auto& [x, y] : ReferenceEditProbePoints()) {
-    probes += "pixel|SampleCELL [|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
-              (root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt")).string() + "\n";
-  }
-  return probes;
+  return PixelProbesStep("SampleCELL [", ReferenceEditProbePoints(), root / stage);
 }
 
 // The middle of the barrel's brown pixels of a stage; false when none is brown.
@@ -152,12 +147,7 @@ std::vector<std::pair<int, int>> GizmoProbePoints(int cx, int cy) {
 }
 
 std::string GizmoProbes(const std::filesystem::path& root, const std::string& stage, int cx, int cy) {
-  std::string probes;
-  for (const auto& [x, y] : GizmoProbePoints(cx, cy)) {
-    probes += "pixel|SampleCELL [|" + std::to_string(x) + "|" + std::to_string(y) + "|" +
-              (root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt")).string() + "\n";
-  }
-  return probes;
+  return PixelProbesStep("SampleCELL [", GizmoProbePoints(cx, cy), root / stage);
 }
 
 // How many probed pixels of a stage show each gizmo colour (indexed as GizmoColourAt).
