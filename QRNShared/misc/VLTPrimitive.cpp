@@ -2,12 +2,21 @@
 
 #include "QRNShared/misc/VLTPrimitive.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/QXDebugGeometry.h"
+#include "QXMain/QXEffectShaderStep.h"
 
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundOBB.h"
 #include "QXMain/QXMultiBoundSphere.h"
 #include "QXMain/QXPortal.h"
+#include "QXShader/QXFadeNode.h"
 
 VLTPrimitive::~VLTPrimitive() { Release3D(); }
 
@@ -57,6 +66,66 @@ void VLTPrimitive::Set3D(NiAVObject* geometry, NiAVObject* secondGeometry, NiNod
   m_geometry = geometry;
   m_secondGeometry = secondGeometry;
   m_node = node;
+}
+
+namespace {
+
+// Blended over the scene by the vertex alpha, drawn from both sides, no depth writes.
+constexpr uint16_t kPrimitiveAlphaFlags = 237;
+
+void AttachPrimitiveAlpha(NiAVObject* geometry) {
+  auto* alpha = new NiAlphaProperty();
+  alpha->SetFlags(kPrimitiveAlphaFlags);
+  geometry->AttachProperty(alpha);
+}
+
+}  // namespace
+
+NiNode* VLTPrimitive::Build3D() {
+  const NiColorA colour(m_colour.r, m_colour.g, m_colour.b, m_colour.a);
+  const NiColorA outline(m_colour.r, m_colour.g, m_colour.b, 1.0f);
+  const NiPoint3& b = m_bounds;
+  NiAVObject* shape = nullptr;
+  NiAVObject* edges = nullptr;
+  switch (m_shapeType) {
+    case kBox:
+      shape = CreateBoxGeometry(2.0f * b.x, 2.0f * b.y, 2.0f * b.z, colour, true);
+      edges = CreateWireBoxGeometry(2.0f * b.x, 2.0f * b.y, 2.0f * b.z, outline, true);
+      break;
+    case kSphere: {
+      NiNode* sphere = CreateSphereGeometry(std::max(b.x, 1.0f), 24, 12, colour);
+      if (sphere == nullptr) return nullptr;
+      for (uint32_t i = 0; i < sphere->GetArrayCount(); ++i) {
+        if (NiGeometry* part = sphere->GetAt(i) != nullptr ? sphere->GetAt(i)->IsGeometry() : nullptr) {
+          QXEffectShaderStep::AssignEffectShader(part);
+        }
+      }
+      auto* alpha = new NiAlphaProperty();
+      alpha->SetAlphaBlending(true);
+      sphere->AttachProperty(alpha);
+      QXEffectShaderStep::PrepareObject(sphere);
+      shape = sphere;
+      break;
+    }
+    case kPlane:
+      shape = CreateAxisQuadGeometry(b.x, b.z, 2, colour, true);
+      edges = CreateWireBoxGeometry(2.0f * b.x, 0.0f, 2.0f * b.z, outline, true);
+      break;
+    case kLine:
+      shape = CreateLineGeometry(NiPoint3(-b.x, 0.0f, 0.0f), outline, NiPoint3(b.x, 0.0f, 0.0f), outline, true);
+      break;
+    default:
+      return nullptr;
+  }
+  if (shape == nullptr) return nullptr;
+  if (m_shapeType != kSphere) AttachPrimitiveAlpha(shape);
+  auto* node = new QXFadeNode();
+  node->SetName("Primitive");
+  node->AttachChild(shape);
+  if (edges != nullptr) node->AttachChild(edges);
+  node->Update(0.0f);
+  Set3D(shape, edges, node);
+  return node;
 }
 
 VLTPrimitiveBox::VLTPrimitiveBox(const NiPoint3& size, const Colour& colour)

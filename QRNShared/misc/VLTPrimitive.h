@@ -46,6 +46,13 @@ class VLTPrimitive {
   // order (one count each); twice, or without 3D, does nothing.
   void Release3D();
 
+  // Builds the 3D of a primitive placed in the editor and keeps it (Set3D):
+  // a fade node holding the shape in the primitive's colour, see-through by
+  // its alpha, and its outline in full colour as the second geometry. A box
+  // of twice the bounds, a sphere of radius bounds x, a plane of twice bounds
+  // x by twice bounds z (in the x-z plane), a line from -bounds x to +bounds
+  // x. The node, or null for an unknown shape.
+  NiNode* Build3D();
   // The 3D built for the primitive (counted here).
   void Set3D(NiAVObject* geometry, NiAVObject* secondGeometry, NiNode* node);
   NiAVObject* GetGeometry() const { return m_geometry; }

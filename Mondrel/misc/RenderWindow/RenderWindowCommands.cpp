@@ -4,13 +4,17 @@
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Mondrel/misc/RenderWindow/PickPreferencesDialog.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
+#include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
 
 namespace {
 
 constexpr uint32_t kDuplicateCommand = 40185;
 constexpr uint32_t kHotkeyDialogCommand = 40735;
 constexpr uint32_t kPickPreferencesCommand = 40744;
+constexpr uint32_t kConnectPortalCommand = 40648;
+constexpr uint32_t kDisconnectPortalCommand = 40656;
 
 }  // namespace
 
@@ -25,6 +29,14 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
   }
   if (command == kDuplicateCommand) {
     if (VLTRenderWindow* window = VLTRenderWindow::Get()) DuplicateRenderWindowSelection(*window);
+    return;
+  }
+  if (VLTRenderWindowPrimitiveEditModule::IsToolCommand(command)) {
+    VLTRenderWindowPrimitiveEditModule::HandleToolCommand(static_cast<uint16_t>(command));
+    return;
+  }
+  if (command == kConnectPortalCommand || command == kDisconnectPortalCommand) {
+    RunPortalRoomCommand(command);
     return;
   }
   ReportCommandNotAvailable(command);

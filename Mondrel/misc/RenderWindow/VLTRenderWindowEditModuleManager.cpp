@@ -3,6 +3,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -46,7 +47,6 @@ class NamedEditModuleFactory : public VLTRenderWindowEditModuleFactory {
 
 const NamedEditModuleFactory g_landscapeModuleFactory("LandscapeEditModule", true, false);
 const NamedEditModuleFactory g_navMeshModuleFactory("NavMeshEditModule", true, false);
-const NamedEditModuleFactory g_primitiveModuleFactory("PrimitiveEditModule", false, true);
 
 }  // namespace
 
@@ -79,7 +79,7 @@ void VLTRenderWindowEditModuleManager::RegisterEditModuleFactories() {
        {static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowReferenceEditModuleFactory::Get()),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_landscapeModuleFactory),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_navMeshModuleFactory),
-        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_primitiveModuleFactory)}) {
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowPrimitiveEditModuleFactory::Get())}) {
     RegisterEditModuleFactory(factory->GetName(), factory);
   }
 }

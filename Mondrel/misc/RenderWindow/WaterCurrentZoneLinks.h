@@ -2,6 +2,11 @@
 // The reference edit module's unlinking of a water current zone marker from
 // the water currents it drives, when the marker is deleted. UI thread only.
 
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+
 class QRNObjectREFR;
 
 // Every entry of the zone's table whose water resolves and can be checked
@@ -12,3 +17,18 @@ class QRNObjectREFR;
 void UnlinkWaterCurrentZone(QRNObjectREFR* zone);
 // Installs UnlinkWaterCurrentZone as the form model's hook (start-up).
 void InstallWaterCurrentZoneLinks();
+
+// The water references a zone primitive of the kind (1 box, 2 sphere, 3
+// plane), half extents and centre would touch: every reference of the
+// interior shown (walked last to first) or of the loaded exterior cells
+// whose 4096-unit squares overlap the zone's square, whose base bound radius
+// plus the largest half extent reaches the centre (in X and Y, in 3D for a
+// plane) and whose base is water.
+void CollectZoneWaterReferences(std::vector<QRNObjectREFR*>& out, uint32_t kind, const NiPoint3& halfExtents,
+                                const NiPoint3& centre);
+// The zone's current action goes into each water's current (created on
+// demand, 1024 rows) and, outside interiors, into its cell's; the zone's
+// table remembers them. A full current or a shape without a current warns
+// "Attempting to add too many current actions to %s '%s' (%08X)." and the
+// other targets still get theirs. Targets that cannot be checked out are left alone.
+void AttachZoneToWaterReferences(QRNObjectREFR* zone, const std::vector<QRNObjectREFR*>& waters);
