@@ -1,0 +1,352 @@
+// The primitive edit module on a small interior: arming and cancelling from
+// the toolbar, wrapping the selection, one-click placement, portals in a
+// room and between two rooms, and the portal-between-rooms geometry.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Window.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXShader/QXFadeNode.h"
+
+namespace {
+
+constexpr float kPrimitiveTestPi = 3.14159265f;
+const uint16_t kAllPrimitiveTools[] = {40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645,
+                                       40649, 40646, 40680, 40679, 40681, 40974, 40976, 40977};
+
+std::vector<std::string> g_primitiveBoxes;
+
+int PrimitiveBoxHook(HWND, LPCSTR text, LPCSTR caption, UINT, void*) {
+  g_primitiveBoxes.push_back(std::string(caption != nullptr ? caption : "") + "|" + (text != nullptr ? text : ""));
+  return IDOK;
+}
+
+class PrimitiveEditModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(RegisterEditorResources());
+    m_data = std::make_unique<DataFolderScope>();
+    QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+    handler->CreateDefaultObjects();
+    m_cell = handler->NewInteriorCell("PrimitiveHall");
+    m_static = new QRNBoundObject(kFormTypeSTAT);
+    m_static->SetFormID(0x7600, false);
+    const int16_t bounds[6] = {-10, -20, -5, 10, 20, 5};
+    m_static->SetBounds(bounds);
+    handler->AddForm(m_static);
+    m_window = std::make_unique<VLTRenderWindow>();
+    QRN::Create();
+    QRN::GetSingleton()->SetCurrentInteriorCell(m_cell);
+    m_owner = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                              nullptr);
+    ASSERT_NE(CreateMainToolbar(m_owner), nullptr);
+    Win32SetMessageBoxHook(&PrimitiveBoxHook, nullptr);
+    g_primitiveBoxes.clear();
+    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+  }
+
+  void TearDown() override {
+    Win32SetMessageBoxHook(nullptr, nullptr);
+    VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+    manager.SelectModule("", true);
+    manager.SelectModule("LandscapeEditModule");
+    manager.SelectModule("ReferenceEditModule");
+    m_window->ClearSelectionGroup();
+    for (QRNObjectREFR* reference : m_references) reference->Store3D(nullptr);
+    DestroyWindow(m_owner);
+    EditorPreferences::Get().mainToolbar = nullptr;
+    QRN::Destroy();
+    m_window.reset();
+    m_data.reset();
+  }
+
+  static bool Pressed(uint16_t command) {
+    return SendMessageA(EditorPreferences::Get().mainToolbar, TB_ISBUTTONCHECKED, command, 0) != 0;
+  }
+  static int PressedCount() {
+    int count = 0;
+    for (uint16_t command : kAllPrimitiveTools) count += Pressed(command) ? 1 : 0;
+    return count;
+  }
+  // A click on the toolbar button: the toolbar flips it, then sends the command.
+  static void ClickTool(uint16_t command) {
+    SendMessageA(EditorPreferences::Get().mainToolbar, TB_CHECKBUTTON, command, Pressed(command) ? 0 : 1);
+    VLTRenderWindowPrimitiveEditModule::HandleToolCommand(command);
+  }
+  static VLTRenderWindowPrimitiveEditModule* Overlay() {
+    return dynamic_cast<VLTRenderWindowPrimitiveEditModule*>(VLTRenderWindowEditModuleManager::Get().GetOverlayModule());
+  }
+  // The overlay's click at world point.
+  static bool ClickAt(const NiPoint3& point) {
+    VLTRenderWindowPrimitiveEditModule* module = Overlay();
+    if (module == nullptr) return false;
+    module->OnMouseMove(0, 0, 0, 0, point, nullptr, 0);
+    return module->OnLeftButtonUp(0, 0, nullptr);
+  }
+
+  // A reference of base (the static when null) at position, turned angleZ about Z, with a node as its 3D.
+  QRNObjectREFR* Place(const NiPoint3& position, QRNForm* base = nullptr, float angleZ = 0.0f) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(0x7700 + static_cast<uint32_t>(m_references.size()), false);
+    reference->SetBaseObject(base != nullptr ? base : m_static);
+    reference->SetPosition({position.x, position.y, position.z});
+    reference->SetAngle({0.0f, 0.0f, angleZ});
+    m_cell->AddReference(reference);
+    NiPointer<QXFadeNode> node = new QXFadeNode();
+    node->SetOwner(reference);
+    node->SetTranslate(position);
+    node->SetRotate(reference->GetRotationMatrix());
+    node->Update(0.0f);
+    reference->Store3D(node);
+    m_references.push_back(reference);
+    return reference;
+  }
+  // A room marker at position with a box of the half extents.
+  QRNObjectREFR* PlaceRoom(const NiPoint3& position, const NiPoint3& halfExtents, float angleZ = 0.0f) {
+    QRNObjectREFR* room = Place(position, QRNBuiltInForms::Get(BuiltInForm::RoomMarker), angleZ);
+    room->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, halfExtents, {}));
+    return room;
+  }
+
+  void Select(std::initializer_list<QRNObjectREFR*> references) {
+    for (QRNObjectREFR* reference : references) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      m_window->SelectReference(handle, false);
+    }
+  }
+
+  // The references of the cell whose base is the built-in, newest last.
+  std::vector<QRNObjectREFR*> ReferencesOf(BuiltInForm which) const {
+    std::vector<QRNObjectREFR*> found;
+    for (uint32_t i = 0; i < m_cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = m_cell->GetReferenceAt(i);
+      if (reference != nullptr && reference->IsBaseBuiltIn(which)) found.push_back(reference);
+    }
+    return found;
+  }
+
+  QRNObjectREFR* OnlySelected() {
+    if (m_window->GetSelection().GetCount() != 1) return nullptr;
+    return m_window->GetSelection().GetFirstReference();
+  }
+
+  std::unique_ptr<DataFolderScope> m_data;
+  std::unique_ptr<VLTRenderWindow> m_window;
+  QRNObjectCELL* m_cell = nullptr;
+  QRNBoundObject* m_static = nullptr;
+  HWND m_owner = nullptr;
+  std::vector<QRNObjectREFR*> m_references;
+};
+
+}  // namespace
+
+// A tool button arms the overlay and stays pressed; another tool replaces
+// it; the armed tool's button clicked again ends the overlay with every
+// tool button released; the portal-mode button arms nothing.
+TEST_F(PrimitiveEditModuleTest, ToolButtonsArmReplaceAndCancelTheOverlay) {
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  ClickTool(40646);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->GetShape(), VLTRenderWindowPrimitiveEditModule::kShapeBox);
+  EXPECT_EQ(Overlay()->GetKind(), VLTRenderWindowPrimitiveEditModule::kKindRoom);
+  EXPECT_EQ(Overlay()->GetPlacementState(), VLTRenderWindowPrimitiveEditModule::kOneClick);
+  EXPECT_TRUE(Pressed(40646));
+  EXPECT_EQ(PressedCount(), 1);
+  // The sound line: another tool, two clicks.
+  ClickTool(40673);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->GetShape(), VLTRenderWindowPrimitiveEditModule::kShapeLine);
+  EXPECT_EQ(Overlay()->GetPlacementState(), VLTRenderWindowPrimitiveEditModule::kAwaitingFirstPoint);
+  EXPECT_TRUE(Pressed(40673));
+  EXPECT_EQ(PressedCount(), 1);
+  // Its first click takes the point and keeps the overlay.
+  EXPECT_FALSE(ClickAt(NiPoint3(10.0f, 20.0f, 30.0f)));
+  EXPECT_EQ(Overlay()->GetPlacementState(), VLTRenderWindowPrimitiveEditModule::kFirstPointTaken);
+  EXPECT_FLOAT_EQ(Overlay()->GetStartPoint().y, 20.0f);
+  // Pressed again: cancelled.
+  ClickTool(40673);
+  EXPECT_EQ(manager.GetOverlayModule(), nullptr);
+  EXPECT_STREQ(manager.GetActiveModuleName(), "ReferenceEditModule");
+  EXPECT_EQ(PressedCount(), 0);
+  // Portal mode: the overlay with nothing to place; clicks do nothing.
+  ClickTool(40645);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->GetPlacementState(), VLTRenderWindowPrimitiveEditModule::kNoTool);
+  EXPECT_FALSE(ClickAt(NiPoint3(0.0f, 0.0f, 0.0f)));
+  EXPECT_NE(Overlay(), nullptr);
+  EXPECT_TRUE(Pressed(40645));
+}
+
+// Without a selection the room tool waits for a click: a 128-unit room box
+// in the room colour at the pick point + (0, 64, 0), then selected in the
+// reference module's scale mode, the tool's button released and the
+// overlay ending at the next frame.
+TEST_F(PrimitiveEditModuleTest, AClickPlacesARoomBoxAboveThePickPointSelectedInScaleMode) {
+  ClickTool(40646);
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_TRUE(ReferencesOf(BuiltInForm::RoomMarker).empty());
+  EXPECT_TRUE(ClickAt(NiPoint3(100.0f, 200.0f, 50.0f)));
+  const std::vector<QRNObjectREFR*> rooms = ReferencesOf(BuiltInForm::RoomMarker);
+  ASSERT_EQ(rooms.size(), 1u);
+  QRNObjectREFR* room = rooms[0];
+  EXPECT_FLOAT_EQ(room->GetPosition().x, 100.0f);
+  EXPECT_FLOAT_EQ(room->GetPosition().y, 264.0f);
+  EXPECT_FLOAT_EQ(room->GetPosition().z, 50.0f);
+  const VLTPrimitive* box = room->GetExtraDataList().GetPrimitive();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetShapeType(), uint32_t(VLTPrimitive::kBox));
+  EXPECT_FLOAT_EQ(box->GetBounds().x, 64.0f);
+  EXPECT_FLOAT_EQ(box->GetBounds().z, 64.0f);
+  EXPECT_FLOAT_EQ(box->GetColour().g, 0.5f);
+  EXPECT_FLOAT_EQ(box->GetColour().a, 0.2f);
+  EXPECT_EQ(OnlySelected(), room);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  EXPECT_EQ(manager.GetCurrentModule()->GetManipulationMode(), 3);
+  EXPECT_EQ(PressedCount(), 0);
+  EXPECT_EQ(Overlay()->GetPlacementState(), VLTRenderWindowPrimitiveEditModule::kNoTool);
+  manager.EndOverlayIfRequested();
+  EXPECT_EQ(manager.GetOverlayModule(), nullptr);
+}
+
+// Kinds that wrap the selection do it when armed: the room and the
+// occlusion box take the selection's extents, centre and first angles;
+// the occlusion plane never wraps and waits for its click.
+TEST_F(PrimitiveEditModuleTest, TheRoomAndTheOcclusionBoxWrapTheSelectionAndTheOcclusionPlaneWaits) {
+  QRNObjectREFR* first = Place(NiPoint3(0.0f, 0.0f, 0.0f));
+  QRNObjectREFR* second = Place(NiPoint3(100.0f, 0.0f, 0.0f));
+  Select({first, second});
+  ClickTool(40626);
+  EXPECT_TRUE(ReferencesOf(BuiltInForm::PlaneMarker).empty());
+  ASSERT_NE(Overlay(), nullptr);
+  EXPECT_EQ(Overlay()->GetPlacementState(), VLTRenderWindowPrimitiveEditModule::kOneClick);
+  ClickTool(40626);  // cancelled
+  for (uint16_t tool : {uint16_t(40646), uint16_t(40868)}) {
+    SCOPED_TRACE(tool);
+    m_window->ClearSelection(false);
+    Select({first, second});
+    ClickTool(tool);
+    QRNObjectREFR* made = OnlySelected();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, first);
+    const VLTPrimitive* box = made->GetExtraDataList().GetPrimitive();
+    ASSERT_NE(box, nullptr);
+    // The statics span x -10 .. 110, y -20 .. 20, z -5 .. 5.
+    EXPECT_NEAR(box->GetBounds().x, 60.0f, 1e-3f);
+    EXPECT_NEAR(box->GetBounds().y, 20.0f, 1e-3f);
+    EXPECT_NEAR(box->GetBounds().z, 5.0f, 1e-3f);
+    EXPECT_NEAR(made->GetPosition().x, 50.0f, 1e-3f);
+    EXPECT_NEAR(made->GetPosition().y, 0.0f, 1e-3f);
+    VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
+    EXPECT_EQ(Overlay(), nullptr);
+  }
+  EXPECT_EQ(ReferencesOf(BuiltInForm::RoomMarker).size(), 1u);
+  EXPECT_EQ(ReferencesOf(BuiltInForm::PlaneMarker).size(), 1u);
+}
+
+// One room selected: a 128 x 128 portal plane at the pick point + (0, 64,
+// 0), unturned, linked to that room only. Two references that are not both
+// rooms: the message, nothing made.
+TEST_F(PrimitiveEditModuleTest, APortalInOneRoomIsLinkedToItAndTwoNonRoomsGiveTheMessage) {
+  QRNObjectREFR* room = PlaceRoom(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(200.0f, 200.0f, 100.0f));
+  Select({room});
+  ClickTool(40649);
+  EXPECT_TRUE(ClickAt(NiPoint3(10.0f, 20.0f, 30.0f)));
+  const std::vector<QRNObjectREFR*> portals = ReferencesOf(BuiltInForm::PortalMarker);
+  ASSERT_EQ(portals.size(), 1u);
+  QRNObjectREFR* portal = portals[0];
+  EXPECT_FLOAT_EQ(portal->GetPosition().x, 10.0f);
+  EXPECT_FLOAT_EQ(portal->GetPosition().y, 84.0f);
+  EXPECT_FLOAT_EQ(portal->GetAngle().z, 0.0f);
+  const VLTPrimitive* plane = portal->GetExtraDataList().GetPrimitive();
+  ASSERT_NE(plane, nullptr);
+  EXPECT_EQ(plane->GetShapeType(), uint32_t(VLTPrimitive::kPlane));
+  EXPECT_FLOAT_EQ(plane->GetBounds().x, 64.0f);
+  EXPECT_FLOAT_EQ(plane->GetBounds().z, 64.0f);
+  QXPointerHandle<QRNObjectREFR> side0, side1, roomHandle;
+  portal->GetExtraDataList().GetPortalConnection(side0, 0);
+  portal->GetExtraDataList().GetPortalConnection(side1, 1);
+  room->GetHandle(roomHandle);
+  EXPECT_EQ(side0.GetValue(), roomHandle.GetValue());
+  EXPECT_EQ(side1.GetValue(), 0u);
+  EXPECT_TRUE(g_primitiveBoxes.empty());
+  VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
+
+  QRNObjectREFR* crate = Place(NiPoint3(500.0f, 0.0f, 0.0f));
+  m_window->ClearSelection(false);
+  Select({room, crate});
+  ClickTool(40649);
+  ASSERT_EQ(g_primitiveBoxes.size(), 1u);
+  EXPECT_EQ(g_primitiveBoxes[0], "Operation unsuccessful|Select two rooms between which to create the portal.");
+  EXPECT_EQ(ReferencesOf(BuiltInForm::PortalMarker).size(), 1u);
+  EXPECT_EQ(PressedCount(), 0);
+}
+
+// Rooms side by side touching on a face across y give the portal on that
+// face, as wide as their x overlap and as high as their z overlap; the pair
+// turned a quarter gives the same portal turned; 45 degrees apart or a
+// tilted room gives none.
+TEST_F(PrimitiveEditModuleTest, ThePortalBetweenTwoRoomsStandsOnTheirTouchingFace) {
+  struct Case {
+    const char* name;
+    float turn;         // both rooms about Z
+    float secondTurn;   // the second room's own extra turn
+    bool tilted;
+    bool found;
+  };
+  const Case cases[] = {
+      {"unturned", 0.0f, 0.0f, false, true},
+      {"both a quarter turn", kPrimitiveTestPi * 0.5f, 0.0f, false, true},
+      {"second a quarter turn more", 0.0f, kPrimitiveTestPi * 0.5f, false, true},
+      {"45 degrees apart", 0.0f, kPrimitiveTestPi * 0.25f, false, false},
+      {"tilted", 0.0f, 0.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Room 1: x -100..100, y -50..50, z 0..200; room 2 beyond +y: x -60..140, y 50..150, z 50..150.
+    const NiMatrix3 turn = [&] {
+      QRNObjectREFR probe;
+      probe.SetAngle({0.0f, 0.0f, c.turn});
+      return probe.GetRotationMatrix();
+    }();
+    QRNObjectREFR* first = PlaceRoom(turn * NiPoint3(0.0f, 0.0f, 100.0f), NiPoint3(100.0f, 50.0f, 100.0f), c.turn);
+    const bool swapped = c.secondTurn != 0.0f && std::fabs(c.secondTurn - kPrimitiveTestPi * 0.5f) < 1e-4f;
+    QRNObjectREFR* second = PlaceRoom(turn * NiPoint3(40.0f, 100.0f, 100.0f),
+                                      swapped ? NiPoint3(50.0f, 100.0f, 50.0f) : NiPoint3(100.0f, 50.0f, 50.0f),
+                                      c.turn + c.secondTurn);
+    if (c.tilted) second->SetAngle({0.1f, 0.0f, 0.0f});
+    NiPoint3 size, position, rotation;
+    const bool found =
+        VLTRenderWindowPrimitiveEditModule::ComputePortalBetweenRooms(first, second, size, position, rotation);
+    EXPECT_EQ(found, c.found);
+    if (!found || !c.found) continue;
+    EXPECT_NEAR(size.x, 160.0f, 1e-3f);  // x overlap -60..100
+    EXPECT_NEAR(size.y, 100.0f, 1e-3f);  // z overlap 50..150
+    const NiPoint3 expected = turn * NiPoint3(20.0f, 50.0f, 100.0f);
+    EXPECT_NEAR(position.x, expected.x, 1e-2f);
+    EXPECT_NEAR(position.y, expected.y, 1e-2f);
+    EXPECT_NEAR(position.z, expected.z, 1e-2f);
+    EXPECT_NEAR(rotation.z, c.turn, 1e-4f);
+    EXPECT_EQ(rotation.x, 0.0f);
+  }
+}
