@@ -1,11 +1,20 @@
 #include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Win32/Win32Window.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraRoomRefData.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 
@@ -129,5 +138,288 @@ void RunPortalRoomCommand(uint32_t command) {
     } else {
       DisconnectPortalFromRoom(handle, room);
     }
+  }
+}
+
+// ---- Multibounds, plane links and room joins ----
+
+namespace {
+
+constexpr float kPlaneLinkReach = 1000000.0f;
+
+// The planes visited by one propagation (empty between propagations).
+std::vector<const QRNObjectREFR*> g_visitedPlanes;
+
+QRNObjectREFR* PlaneNeighbour(QRNObjectREFR* plane, uint32_t slot) {
+  if (plane->GetExtraDataList().GetOcclusionPlaneRefData() == nullptr) return nullptr;
+  QXPointerHandle<QRNObjectREFR> handle;
+  plane->GetExtraDataList().GetOcclusionPlaneLink(handle, slot);
+  return MakeReferencePointerFromConstHandle(handle).Get();
+}
+
+// Edge 0 the -x side, 1 the +x side, 2 the bottom, 3 the top.
+NiPoint3 PlaneEdgePoint(const QRNObjectREFR* plane, uint32_t edge) {
+  const VLTPrimitive* primitive = plane->GetExtraDataList().GetPrimitive();
+  const NiPoint3 half = primitive != nullptr ? primitive->GetBounds() : NiPoint3(0.0f, 0.0f, 0.0f);
+  const NiPoint3 local = edge == 0   ? NiPoint3(-half.x, 0.0f, 0.0f)
+                         : edge == 1 ? NiPoint3(half.x, 0.0f, 0.0f)
+                         : edge == 2 ? NiPoint3(0.0f, 0.0f, -half.z)
+                                     : NiPoint3(0.0f, 0.0f, half.z);
+  const QRNPoint3& p = plane->GetPosition();
+  return NiPoint3(p.x, p.y, p.z) + plane->GetRotationMatrix() * local;
+}
+
+float PlaneLinkDistance(const NiPoint3& a, const NiPoint3& b) {
+  const NiPoint3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+void MovePlaneTo(QRNObjectREFR* plane, const NiPoint3& position) {
+  plane->SetPosition({position.x, position.y, position.z});
+  plane->SetEditorMoveData(position.x, position.y, position.z);
+  plane->Update3DPosition();
+  plane->OnMoved();
+}
+
+void SetPlaneHalfSize(QRNObjectREFR* plane, bool width, float half) {
+  if (VLTPrimitive* primitive = plane->GetExtraDataList().GetPrimitive()) {
+    NiPoint3 bounds = primitive->GetBounds();
+    (width ? bounds.x : bounds.z) = half;
+    primitive->SetBounds(bounds);
+  }
+}
+
+float PlaneHalfSize(const QRNObjectREFR* plane, bool width) {
+  const VLTPrimitive* primitive = plane->GetExtraDataList().GetPrimitive();
+  return primitive == nullptr ? 0.0f : (width ? primitive->GetBounds().x : primitive->GetBounds().z);
+}
+
+bool IsVisitedPlane(const QRNObjectREFR* plane) {
+  return std::find(g_visitedPlanes.begin(), g_visitedPlanes.end(), plane) != g_visitedPlanes.end();
+}
+
+// Moves neighbour so that its edge lands on target.
+void MovePlaneEdgeOnto(QRNObjectREFR* neighbour, uint32_t edge, const NiPoint3& target) {
+  const QRNPoint3& p = neighbour->GetPosition();
+  MovePlaneTo(neighbour, NiPoint3(p.x, p.y, p.z) + (target - PlaneEdgePoint(neighbour, edge)));
+}
+
+void LinkOrBreakPlanes(QRNObjectREFR* a, QRNObjectREFR* b) {
+  // 1. Linked: each forgets the other (only B's slots that hold A are emptied).
+  for (uint32_t slot = 0; slot < 4; ++slot) {
+    if (PlaneNeighbour(a, slot) != b) continue;
+    a->GetExtraDataList().SetOcclusionPlaneLink(QXPointerHandle<QRNObjectREFR>(), slot);
+    for (uint32_t other = 0; other < 4; ++other) {
+      if (PlaneNeighbour(b, other) == a) {
+        b->GetExtraDataList().SetOcclusionPlaneLink(QXPointerHandle<QRNObjectREFR>(), other);
+      }
+    }
+    a->UpdateLinkLines(true);
+    b->UpdateLinkLines(true);
+    return;
+  }
+  // 2. The nearest pair of free side edges.
+  const bool freeA[2] = {PlaneNeighbour(a, 0) == nullptr, PlaneNeighbour(a, 1) == nullptr};
+  const bool freeB[2] = {PlaneNeighbour(b, 0) == nullptr, PlaneNeighbour(b, 1) == nullptr};
+  int slotA = -1, slotB = -1;
+  float best = kPlaneLinkReach;
+  for (uint32_t i = 0; i < 2; ++i) {
+    for (uint32_t j = 0; j < 2; ++j) {
+      if (!freeA[i] || !freeB[j]) continue;
+      const float d = PlaneLinkDistance(PlaneEdgePoint(a, i), PlaneEdgePoint(b, j));
+      if (d < best) {
+        best = d;
+        slotA = int(i);
+        slotB = int(j);
+      }
+    }
+  }
+  if (slotA < 0) return;
+  // 3. B moves, unless only B is linked at a side already.
+  const bool aLinked = !freeA[0] || !freeA[1];
+  const bool bLinked = !freeB[0] || !freeB[1];
+  const bool aMoves = !aLinked && bLinked;
+  QRNObjectREFR* moving = aMoves ? a : b;
+  QRNObjectREFR* staying = aMoves ? b : a;
+  const uint32_t movingSlot = uint32_t(aMoves ? slotA : slotB);
+  const uint32_t stayingSlot = uint32_t(aMoves ? slotB : slotA);
+  const NiPoint3 target = PlaneEdgePoint(staying, stayingSlot);
+  if (!aMoves && bLinked) {
+    // 4. Held at its other side: it stretches and turns to reach the target.
+    const NiPoint3 kept = PlaneEdgePoint(moving, 1 - movingSlot);
+    const NiPoint3 span = movingSlot == 1 ? target - kept : kept - target;
+    const float length = PlaneLinkDistance(target, kept);
+    SetPlaneHalfSize(moving, true, length * 0.5f);
+    if (length > 1e-6f) {
+      const NiPoint3 d = span * (1.0f / length);
+      float angle = std::acos(std::clamp(d.x, -1.0f, 1.0f));
+      if (d.y > 0.0f) angle = -angle;
+      moving->SetAngleZ(angle);
+      if (NiAVObject* node = moving->Get3D()) node->SetRotate(moving->GetRotationMatrix());
+    }
+    MovePlaneTo(moving, (kept + target) * 0.5f);
+  } else {
+    // 5. Moved so that the two edges meet.
+    MovePlaneEdgeOnto(moving, movingSlot, target);
+  }
+  // 6.
+  QXPointerHandle<QRNObjectREFR> movingHandle, stayingHandle;
+  moving->GetHandle(movingHandle);
+  staying->GetHandle(stayingHandle);
+  staying->GetExtraDataList().SetOcclusionPlaneLink(movingHandle, stayingSlot);
+  moving->GetExtraDataList().SetOcclusionPlaneLink(stayingHandle, movingSlot);
+  staying->AddFormUser(moving);
+  moving->AddFormUser(staying);
+  // 7.
+  PropagatePlaneLinks(staying, nullptr, true);
+  a->UpdateLinkLines(true);
+  b->UpdateLinkLines(true);
+}
+
+// Each joined group of rooms keeps exactly one flagged room: the first
+// flagged one met from start, else start itself.
+void SettleRoomGroupFlag(QRNObjectREFR* start) {
+  std::vector<QRNObjectREFR*> group{start};
+  for (size_t i = 0; i < group.size(); ++i) {
+    RoomRecord* record = group[i]->GetExtraDataList().GetRoomRefData();
+    if (record == nullptr) continue;
+    for (uint32_t handle : record->m_linkedRooms) {
+      QRNObjectREFR* room = MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(handle)).Get();
+      if (room != nullptr && std::find(group.begin(), group.end(), room) == group.end()) group.push_back(room);
+    }
+  }
+  bool flagged = false;
+  for (QRNObjectREFR* room : group) {
+    RoomRecord* record = room->GetExtraDataList().GetRoomRefData();
+    if (record == nullptr) continue;
+    if (record->m_flag != 0 && !flagged) {
+      flagged = true;
+    } else if (record->m_flag != 0) {
+      room->GetExtraDataList().SetRoomRefDataFlag(0);
+    }
+  }
+  if (!flagged) start->GetExtraDataList().SetRoomRefDataFlag(1);
+}
+
+void JoinOrUnjoinRooms(QRNObjectREFR* a, QRNObjectREFR* b) {
+  a->SetAltered(true);
+  b->SetAltered(true);
+  QXPointerHandle<QRNObjectREFR> ha, hb;
+  a->GetHandle(ha);
+  b->GetHandle(hb);
+  if (a->GetExtraDataList().RoomRefDataContains(hb.GetValue())) {
+    a->GetExtraDataList().RemoveRoomRefDataMember(hb.GetValue());
+    b->GetExtraDataList().RemoveRoomRefDataMember(ha.GetValue());
+    SettleRoomGroupFlag(a);
+    SettleRoomGroupFlag(b);
+  } else {
+    a->GetExtraDataList().AddRoomRefDataMember(hb.GetValue());
+    b->GetExtraDataList().AddRoomRefDataMember(ha.GetValue());
+    a->AddFormUser(b);
+    b->AddFormUser(a);
+    SettleRoomGroupFlag(a);
+  }
+}
+
+}  // namespace
+
+void PropagatePlaneLinks(QRNObjectREFR* plane, QRNObjectREFR* source, bool topLevel) {
+  if (plane != nullptr && !IsVisitedPlane(plane)) {
+    g_visitedPlanes.push_back(plane);
+    if (plane->GetExtraDataList().GetOcclusionPlaneRefData() != nullptr) {
+      // Slot: the neighbour's edge that meets the plane's, and which half size it shares.
+      static const uint32_t kMeetingEdge[4] = {1, 0, 3, 2};
+      for (uint32_t slot = 0; slot < 4; ++slot) {
+        QRNObjectREFR* neighbour = PlaneNeighbour(plane, slot);
+        if (neighbour == nullptr || neighbour == source || IsVisitedPlane(neighbour)) continue;
+        const bool sharesWidth = slot >= 2;
+        SetPlaneHalfSize(neighbour, sharesWidth, PlaneHalfSize(plane, sharesWidth));
+        MovePlaneEdgeOnto(neighbour, kMeetingEdge[slot], PlaneEdgePoint(plane, slot));
+        PropagatePlaneLinks(neighbour, source, false);
+      }
+    }
+  }
+  if (topLevel) g_visitedPlanes.clear();
+}
+
+void UpdateRotatedPlaneLinks(QRNObjectREFR* plane) {
+  if (plane == nullptr) return;
+  if (QRNObjectREFR* left = PlaneNeighbour(plane, 0)) {
+    MovePlaneEdgeOnto(left, 1, PlaneEdgePoint(plane, 0));
+    PropagatePlaneLinks(left, plane, true);
+  }
+  if (QRNObjectREFR* right = PlaneNeighbour(plane, 1)) MovePlaneEdgeOnto(right, 0, PlaneEdgePoint(plane, 1));
+}
+
+void CreateMultiboundAroundSelection() {
+  QXPointerHandle<QRNObjectREFR> handle;
+  MultiBoundMarkerData::CreateFromSelection(handle);
+  QRNObjectREFR* marker = MakeReferencePointerFromConstHandle(handle).Get();
+  if (marker == nullptr) return;
+  QRN* world = QRN::GetSingletonOrNull();
+  QRNObjectCELL* cell = world != nullptr ? world->GetCurrentInterior() : nullptr;
+  if (cell == nullptr && world != nullptr && world->GetCurrentWorldSpace() != nullptr) {
+    cell = world->GetCurrentWorldSpace()->GetCellAtPosition(marker->GetPosition());
+  }
+  if (cell != nullptr) {
+    cell->AddReference(marker);
+    marker->SetPersistent(true);
+    marker->SetAltered(true);
+    if (QRNObjectCELL::IsLoaded(cell, false) && marker->Load3D() != nullptr) {
+      cell->AddReference3D(marker);
+      marker->Update3DPosition();
+      if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
+    }
+  }
+  // The count CreateFromSelection gave the caller; a cell holds its own.
+  marker->DecRefCount();
+}
+
+void LinkOrBreakPlanesOrRooms() {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr) return;
+  std::vector<QRNObjectREFR*> selected;
+  window->GetSelection().Visit([&selected](QRNObjectREFR* reference) { selected.push_back(reference); });
+  const auto all = [&selected](BuiltInForm which) {
+    return selected.size() == 2 && selected[0]->IsBaseBuiltIn(which) && selected[1]->IsBaseBuiltIn(which);
+  };
+  const bool rooms = all(BuiltInForm::RoomMarker), planes = all(BuiltInForm::PlaneMarker);
+  if (!rooms && !planes) {
+    MessageBoxA(nullptr, "Must select two rooms or two planes in order to perform this operation.",
+                "Operation Unsuccessful", MB_OK);
+    return;
+  }
+  if (planes) {
+    LinkOrBreakPlanes(selected[0], selected[1]);
+  } else {
+    window->GetSelection().KeepOnlyEditable();
+    std::vector<QRNObjectREFR*> editable;
+    window->GetSelection().Visit([&editable](QRNObjectREFR* reference) { editable.push_back(reference); });
+    if (editable.size() >= 2) JoinOrUnjoinRooms(editable[0], editable[1]);
+  }
+  for (QRNObjectREFR* reference : selected) reference->UpdateLinkLines(true);
+}
+
+void UpdateMarkerLinksAfterTransform(QRNObjectREFR* reference, bool rotated) {
+  if (reference == nullptr) return;
+  if (reference->IsBaseBuiltIn(BuiltInForm::PlaneMarker)) {
+    if (rotated) {
+      UpdateRotatedPlaneLinks(reference);
+    } else {
+      PropagatePlaneLinks(reference, nullptr, true);
+    }
+  } else if (reference->IsBaseBuiltIn(BuiltInForm::RoomMarker)) {
+    // The portals of the room's cell that name it stand in its walls again.
+    if (QRNObjectCELL* cell = reference->GetParentCell()) {
+      for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+        QRNObjectREFR* portal = cell->GetReferenceAt(i - 1);
+        if (portal == nullptr || !portal->IsBaseBuiltIn(BuiltInForm::PortalMarker)) continue;
+        if (PortalSide(portal, 0).Get() == reference || PortalSide(portal, 1).Get() == reference) {
+          UpdatePortalRooms(portal);
+        }
+      }
+    }
+  } else {
+    UpdateWaterCurrentMarker(reference);
   }
 }

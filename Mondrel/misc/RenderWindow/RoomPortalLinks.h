@@ -24,3 +24,21 @@ void UpdatePortalRooms(QRNObjectREFR* portal);
 // Commands 40648 (connect) and 40656 (disconnect) over the selection: the
 // first selected room is the room; nothing when another user holds it.
 void RunPortalRoomCommand(uint32_t command);
+
+// Ctrl+B: a persistent "MultiBoundMarker" reference around the selection
+// (its centre, its half extents) in the interior shown or the worldspace's
+// cell at the centre; nothing for an empty or flat selection.
+void CreateMultiboundAroundSelection();
+// Alt+L: two selected planes are linked edge to edge (the second moving or
+// stretching to the first) or, when linked, unlinked; two rooms are joined
+// or unjoined. Any other selection says why nothing happened.
+void LinkOrBreakPlanesOrRooms();
+// Every plane linked to plane (slot 0 at its -x edge, 1 at +x, 2 below, 3
+// above) other than source takes the shared edge's length and is moved
+// onto that edge, then passes it on; each plane moves once per change.
+void PropagatePlaneLinks(QRNObjectREFR* plane, QRNObjectREFR* source, bool topLevel);
+// After plane turned: its side neighbours are moved to meet its side edges.
+void UpdateRotatedPlaneLinks(QRNObjectREFR* plane);
+// What follows a moved, turned, scaled or resized reference: a plane's
+// linked planes, a room's portals, a current marker's or zone's currents.
+void UpdateMarkerLinksAfterTransform(QRNObjectREFR* reference, bool rotated);

@@ -82,8 +82,15 @@ void VLTRenderWindow::SetGridsToLoad(uint32_t count) {
 
 namespace {
 
+// The selection's centre and the half extents of its 3Ds' bounds about it.
 bool SelectionBox(NiPoint3& centre, NiPoint3& halfSizes) {
-  return g_renderWindow != nullptr && g_renderWindow->GetSelection().GetCentreAndExtents(centre, halfSizes);
+  if (g_renderWindow == nullptr || g_renderWindow->GetSelection().IsEmpty()) return false;
+  VLTRenderWindowSelection& selection = g_renderWindow->GetSelection();
+  selection.ComputeCentre();
+  selection.ComputeHalfExtents();
+  centre = selection.GetCentre();
+  halfSizes = selection.GetHalfExtents();
+  return true;
 }
 
 }  // namespace

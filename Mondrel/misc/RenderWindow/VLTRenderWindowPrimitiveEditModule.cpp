@@ -338,13 +338,11 @@ bool VLTRenderWindowPrimitiveEditModule::OnLeftButtonUp(int, int, NiAVObject*) {
   QRNDataHandler* handler = QRNDataHandler::GetSingleton();
   if (primitive != nullptr && handler != nullptr) {
     // 7. and 8. The new reference with its primitive and 3D.
-    VLTPrimitive* shape = primitive.get();
     auto* reference = new QRNObjectREFR();
     reference->SetBaseObject(base);
     QXPointerHandle<QRNObjectREFR> own;
     reference->GetHandle(own);
     reference->GetExtraDataList().AddPrimitive(std::move(primitive));
-    shape->Build3D();
     reference->Load3D();
     // 9. Placed through the data handler, in the interior shown or the current worldspace.
     const bool placedAtPosition = aroundSelection || fromTwoClicks;

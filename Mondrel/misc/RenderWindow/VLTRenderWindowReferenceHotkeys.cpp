@@ -9,6 +9,7 @@
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
+#include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
@@ -78,9 +79,7 @@ void CycleEnableStateChildren(bool opposite) {
 
 // ---- The rows' functions ----
 
-void HKFunc_CreateMultiboundReference(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Create a multibound reference");
-}
+void HKFunc_CreateMultiboundReference(VLTRenderWindowEditModule*) { CreateMultiboundAroundSelection(); }
 
 void HKFunc_CycleSelectedVisibility(VLTRenderWindowEditModule*) {
   VisitReferenceHotkeySelection([](QRNObjectREFR* reference) {
@@ -94,9 +93,7 @@ void HKFunc_DropSelectionToGround(VLTRenderWindowEditModule*) {
 
 void HKFunc_FreezeCamera(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Freeze the camera"); }
 
-void HKFunc_LinkOrBreakPlanesOrRooms(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Link/break planes/rooms");
-}
+void HKFunc_LinkOrBreakPlanesOrRooms(VLTRenderWindowEditModule*) { LinkOrBreakPlanesOrRooms(); }
 
 void HKFunc_LoadCellForSelectedObject(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();

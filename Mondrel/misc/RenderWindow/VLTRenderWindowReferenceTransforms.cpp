@@ -13,6 +13,7 @@
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowRotationGizmo.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowScaleGizmo.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowTranslationGizmo.h"
+#include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
@@ -258,6 +259,7 @@ void VLTRenderWindowReferenceEditModule::PlaceReference(QRNObjectREFR* reference
   // Lights, planes, portals and current markers follow; the cell changes by position.
   reference->OnMoved();
   RefreshReference3D(reference);
+  UpdateMarkerLinksAfterTransform(reference, false);
 }
 
 void VLTRenderWindowReferenceEditModule::TranslateSelection(const NiPoint3& delta) {
@@ -571,6 +573,7 @@ void VLTRenderWindowReferenceEditModule::ApplyReferenceAngles(QRNObjectREFR* ref
   RefreshReference3D(reference);
   // Lights, planes, portals and current markers follow the new angles.
   reference->OnMoved();
+  UpdateMarkerLinksAfterTransform(reference, true);
 }
 
 void VLTRenderWindowReferenceEditModule::ResnapSelectionPositions(float spacing) {
@@ -710,6 +713,7 @@ void VLTRenderWindowReferenceEditModule::OnScaleEnd(bool viaGizmo) {
     world->AttachReference(reference, reference->GetParentCell(), nullptr, 0, nullptr);
     reference->SetSelectionMarker(true);
     if (NiAVObject* node = reference->Get3D()) node->Update(0.0f);
+    UpdateMarkerLinksAfterTransform(reference, false);
   });
   if (!viaGizmo) RecordSelection(kUndoReferenceTransform);
   UpdateDirectionalMaterials();

@@ -8,6 +8,9 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXMain/MessageHandler.h"
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -164,6 +167,28 @@ void AttachZoneToWaterReferences(QRNObjectREFR* zone, const std::vector<QRNObjec
   for (QRNObjectREFR* water : waters) AddZoneCurrentAction(zone, water);
   QRNObjectCELL* cell = zone->GetParentCell();
   if (cell != nullptr && !cell->IsInterior()) AddZoneCurrentAction(zone, nullptr);
+}
+
+void UpdateWaterCurrentMarker(QRNObjectREFR* reference) {
+  if (reference == nullptr) return;
+  if (reference->IsBaseBuiltIn(BuiltInForm::WaterCurrentMarker)) {
+    QRNObjectREFR* water = reference->GetExtraDataList().GetLinkedRef(nullptr);
+    if (water == nullptr || !water->TryCheckOut()) return;
+    water->SetAltered(true);
+    const INISettingCollection* settings = INISettingCollection::GetSingleton();
+    const Setting* unit = settings != nullptr ? settings->Find("fWaterCurrentMarkerScale:General") : nullptr;
+    const float unitScale = unit != nullptr && unit->GetFloat() != 0.0f ? unit->GetFloat() : 0.1f;
+    const NiPoint3 v = reference->GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f) * (reference->GetScale() / unitScale);
+    water->GetExtraDataList().SetCurrentLinearVelocity({v.x, v.y, v.z});
+  } else if (reference->IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker)) {
+    UnlinkWaterCurrentZone(reference);
+    const VLTPrimitive* primitive = reference->GetExtraDataList().GetPrimitive();
+    if (primitive == nullptr) return;
+    std::vector<QRNObjectREFR*> waters;
+    const QRNPoint3& p = reference->GetPosition();
+    CollectZoneWaterReferences(waters, primitive->GetShapeType(), primitive->GetBounds(), NiPoint3(p.x, p.y, p.z));
+    AttachZoneToWaterReferences(reference, waters);
+  }
 }
 
 void InstallWaterCurrentZoneLinks() { QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone = &UnlinkWaterCurrentZone; }

@@ -32,3 +32,9 @@ void CollectZoneWaterReferences(std::vector<QRNObjectREFR*>& out, uint32_t kind,
 // "Attempting to add too many current actions to %s '%s' (%08X)." and the
 // other targets still get theirs. Targets that cannot be checked out are left alone.
 void AttachZoneToWaterReferences(QRNObjectREFR* zone, const std::vector<QRNObjectREFR*>& waters);
+// After a marker changed place, angle, scale or size: a "WaterCurrentMarker"
+// gives its linked water the velocity of its +Y axis times its scale over
+// "fWaterCurrentMarkerScale:General" (0.1: unit speed); a
+// "WaterCurrentZoneMarker" rebuilds its actions in the waters it now
+// touches. Anything else (and null) is left alone.
+void UpdateWaterCurrentMarker(QRNObjectREFR* reference);
