@@ -1,6 +1,7 @@
 // The primitive edit module on a small interior: arming and cancelling from
 // the toolbar, wrapping the selection, one-click placement, portals in a
-// room and between two rooms, and the portal-between-rooms geometry.
+// room and between two rooms, and the portal-between-rooms geometry; then
+// the links of planes, multibounds and water currents.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,14 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
+#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -26,6 +30,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXCurrent.h"
 #include "QXShader/QXFadeNode.h"
 
 namespace {
@@ -348,5 +353,201 @@ TEST_F(PrimitiveEditModuleTest, ThePortalBetweenTwoRoomsStandsOnTheirTouchingFac
     EXPECT_NEAR(position.z, expected.z, 1e-2f);
     EXPECT_NEAR(rotation.z, c.turn, 1e-4f);
     EXPECT_EQ(rotation.x, 0.0f);
+  }
+}
+
+class PrimitiveLinksTest : public PrimitiveEditModuleTest {
+ protected:
+  QRNObjectREFR* PlacePlane(const NiPoint3& position, float hw, float hh) {
+    QRNObjectREFR* plane = Place(position, QRNBuiltInForms::Get(BuiltInForm::PlaneMarker));
+    plane->GetExtraDataList().AddPrimitive(std::make_unique<VLTPrimitivePlane>(2.0f * hw, 2.0f * hh, VLTPrimitive::Colour{}));
+    return plane;
+  }
+  static QRNObjectREFR* Neighbour(QRNObjectREFR* plane, uint32_t slot) {
+    if (plane->GetExtraDataList().GetOcclusionPlaneRefData() == nullptr) return nullptr;
+    QXPointerHandle<QRNObjectREFR> handle;
+    plane->GetExtraDataList().GetOcclusionPlaneLink(handle, slot);
+    return MakeReferencePointerFromConstHandle(handle).Get();
+  }
+  static void Link(QRNObjectREFR* plane, uint32_t slot, QRNObjectREFR* other) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    other->GetHandle(handle);
+    plane->GetExtraDataList().SetOcclusionPlaneLink(handle, slot);
+  }
+};
+
+// Alt+L on two planes side by side: the second moves so that its nearest
+// free side edge meets the first's; Alt+L again unlinks them and moves
+// nothing. Anything but two planes or two rooms gives the message.
+TEST_F(PrimitiveLinksTest, AltLLinksTwoPlanesEdgeToEdgeAndAgainUnlinksWithoutMoving) {
+  QRNObjectREFR* a = PlacePlane(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 40.0f);
+  QRNObjectREFR* b = PlacePlane(NiPoint3(300.0f, 20.0f, 0.0f), 50.0f, 40.0f);
+  Select({a, b});
+  LinkOrBreakPlanesOrRooms();
+  EXPECT_NEAR(b->GetPosition().x, 100.0f, 1e-3f);
+  EXPECT_NEAR(b->GetPosition().y, 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(a->GetPosition().x, 0.0f);
+  EXPECT_EQ(Neighbour(a, 1), b);
+  EXPECT_EQ(Neighbour(b, 0), a);
+  LinkOrBreakPlanesOrRooms();
+  EXPECT_EQ(Neighbour(a, 1), nullptr);
+  EXPECT_EQ(Neighbour(b, 0), nullptr);
+  EXPECT_NEAR(b->GetPosition().x, 100.0f, 1e-3f);
+  EXPECT_TRUE(g_primitiveBoxes.empty());
+  QRNObjectREFR* crate = Place(NiPoint3(0.0f, 500.0f, 0.0f));
+  m_window->ClearSelection(false);
+  Select({a, crate});
+  LinkOrBreakPlanesOrRooms();
+  ASSERT_EQ(g_primitiveBoxes.size(), 1u);
+  EXPECT_EQ(g_primitiveBoxes[0],
+            "Operation Unsuccessful|Must select two rooms or two planes in order to perform this operation.");
+}
+
+// A plane held at its left edge, linked to a third plane, stretches and
+// turns so that its right edge reaches it while its left edge stays.
+TEST_F(PrimitiveLinksTest, AHeldPlaneStretchesAndTurnsToReachTheThird) {
+  QRNObjectREFR* left = PlacePlane(NiPoint3(-100.0f, 0.0f, 0.0f), 50.0f, 40.0f);
+  QRNObjectREFR* held = PlacePlane(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 40.0f);
+  QRNObjectREFR* third = PlacePlane(NiPoint3(250.0f, 100.0f, 0.0f), 50.0f, 40.0f);
+  QRNObjectREFR* far = PlacePlane(NiPoint3(350.0f, 100.0f, 0.0f), 50.0f, 40.0f);
+  Link(left, 1, held);
+  Link(held, 0, left);
+  Link(third, 1, far);
+  Link(far, 0, third);
+  // Both are held at one side: B (held) stretches its free +x edge to A's
+  // (third's) free -x edge at (200, 100).
+  Select({third, held});
+  LinkOrBreakPlanesOrRooms();
+  EXPECT_EQ(Neighbour(held, 1), third);
+  EXPECT_EQ(Neighbour(third, 0), held);
+  const QRNPoint3& p = held->GetPosition();
+  const NiMatrix3 r = held->GetRotationMatrix();
+  const float hw = held->GetExtraDataList().GetPrimitive()->GetBounds().x;
+  const NiPoint3 leftEdge = NiPoint3(p.x, p.y, p.z) + r * NiPoint3(-hw, 0.0f, 0.0f);
+  const NiPoint3 rightEdge = NiPoint3(p.x, p.y, p.z) + r * NiPoint3(hw, 0.0f, 0.0f);
+  EXPECT_NEAR(leftEdge.x, -50.0f, 1e-2f);
+  EXPECT_NEAR(leftEdge.y, 0.0f, 1e-2f);
+  EXPECT_NEAR(rightEdge.x, 200.0f, 1e-2f);
+  EXPECT_NEAR(rightEdge.y, 100.0f, 1e-2f);
+  EXPECT_FLOAT_EQ(third->GetPosition().x, 250.0f);
+}
+
+// Widening a plane: its upper neighbour takes the width and sits on the
+// new top edge, its right neighbour takes the height and meets its new
+// right edge; a ring of planes ends without moving the plane it started from.
+TEST_F(PrimitiveLinksTest, PropagationWidensTheNeighboursAndARingLeavesTheStartInPlace) {
+  QRNObjectREFR* base = PlacePlane(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 50.0f);
+  QRNObjectREFR* upper = PlacePlane(NiPoint3(0.0f, 0.0f, 100.0f), 50.0f, 50.0f);
+  QRNObjectREFR* right = PlacePlane(NiPoint3(100.0f, 0.0f, 0.0f), 50.0f, 50.0f);
+  Link(base, 3, upper);
+  Link(upper, 2, base);
+  Link(base, 1, right);
+  Link(right, 0, base);
+  base->GetExtraDataList().GetPrimitive()->SetBounds(NiPoint3(80.0f, 0.0f, 60.0f));
+  PropagatePlaneLinks(base, nullptr, true);
+  EXPECT_FLOAT_EQ(base->GetPosition().x, 0.0f);
+  EXPECT_FLOAT_EQ(base->GetPosition().z, 0.0f);
+  EXPECT_FLOAT_EQ(upper->GetExtraDataList().GetPrimitive()->GetBounds().x, 80.0f);
+  EXPECT_NEAR(upper->GetPosition().z, 110.0f, 1e-3f);  // its bottom edge on the base's top at 60
+  EXPECT_NEAR(upper->GetPosition().x, 0.0f, 1e-3f);
+  EXPECT_FLOAT_EQ(right->GetExtraDataList().GetPrimitive()->GetBounds().z, 60.0f);
+  EXPECT_NEAR(right->GetPosition().x, 130.0f, 1e-3f);  // its -x edge on the base's +x edge at 80
+
+  // A ring of three along their side edges: each follows the one before,
+  // and the start is not moved when the last one leads back to it.
+  QRNObjectREFR* a = PlacePlane(NiPoint3(0.0f, 500.0f, 0.0f), 50.0f, 50.0f);
+  QRNObjectREFR* b = PlacePlane(NiPoint3(200.0f, 500.0f, 0.0f), 50.0f, 50.0f);
+  QRNObjectREFR* c = PlacePlane(NiPoint3(400.0f, 500.0f, 0.0f), 50.0f, 50.0f);
+  Link(a, 1, b);
+  Link(b, 1, c);
+  Link(c, 1, a);
+  PropagatePlaneLinks(a, nullptr, true);
+  EXPECT_FLOAT_EQ(a->GetPosition().x, 0.0f);
+  EXPECT_NEAR(b->GetPosition().x, 100.0f, 1e-3f);
+  EXPECT_NEAR(c->GetPosition().x, 200.0f, 1e-3f);
+  // A second propagation starts afresh and finds everything in place.
+  PropagatePlaneLinks(a, nullptr, true);
+  EXPECT_NEAR(c->GetPosition().x, 200.0f, 1e-3f);
+}
+
+// Ctrl+B: a selection flat along an axis makes nothing; a solid one a
+// persistent multibound marker at its centre holding its half extents.
+TEST_F(PrimitiveLinksTest, CtrlBWrapsASolidSelectionAndSkipsAFlatOne) {
+  // Without 3D a reference has no bound: it is left out, and nothing is left.
+  QRNObjectREFR* flat = Place(NiPoint3(100.0f, 0.0f, 0.0f));
+  flat->Store3D(nullptr);
+  QRNObjectREFR* first = Place(NiPoint3(0.0f, 0.0f, 0.0f));
+  QRNObjectREFR* solid = Place(NiPoint3(100.0f, 60.0f, 40.0f));
+  VLTRenderWindow::InstallSelectionBox();
+  Select({flat});
+  CreateMultiboundAroundSelection();
+  EXPECT_TRUE(ReferencesOf(BuiltInForm::MultiBoundMarker).empty());
+  m_window->ClearSelection(false);
+  Select({first, solid});
+  VLTRenderWindowSelection& selection = m_window->GetSelection();
+  selection.ComputeCentre();
+  selection.ComputeHalfExtents();
+  const NiPoint3 centre = selection.GetCentre(), half = selection.GetHalfExtents();
+  ASSERT_GT(half.z, 0.0f);
+  EXPECT_NEAR(centre.x, 50.0f, 1e-3f);
+  CreateMultiboundAroundSelection();
+  const std::vector<QRNObjectREFR*> markers = ReferencesOf(BuiltInForm::MultiBoundMarker);
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_NEAR(markers[0]->GetPosition().x, centre.x, 1e-3f);
+  EXPECT_NEAR(markers[0]->GetPosition().y, centre.y, 1e-3f);
+  EXPECT_NEAR(markers[0]->GetPosition().z, centre.z, 1e-3f);
+  const MultiBoundMarkerData* data = markers[0]->GetExtraDataList().GetMultiBoundData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_NEAR(data->GetHalfExtents().x, half.x, 1e-3f);
+  EXPECT_NEAR(data->GetHalfExtents().y, half.y, 1e-3f);
+  EXPECT_NEAR(data->GetHalfExtents().z, half.z, 1e-3f);
+  EXPECT_TRUE(markers[0]->IsPersistent());
+}
+
+// A current marker at scale 0.2 turned so that its +Y axis lies along world
+// X gives its water twice the unit speed along X; at its smallest scale a tenth.
+TEST_F(PrimitiveLinksTest, ACurrentMarkerGivesItsWaterItsAxisTimesItsScale) {
+  QRNObjectREFR* water = Place(NiPoint3(0.0f, 0.0f, 0.0f));
+  QRNObjectREFR* marker =
+      Place(NiPoint3(0.0f, 0.0f, 0.0f), QRNBuiltInForms::Get(BuiltInForm::WaterCurrentMarker), kPrimitiveTestPi * 0.5f);
+  marker->GetExtraDataList().SetLinkedRef(water, nullptr);
+  const NiPoint3 axis = marker->GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f);
+  ASSERT_NEAR(axis.x, 1.0f, 1e-5f);
+  marker->SetScale(0.2f);
+  UpdateWaterCurrentMarker(marker);
+  QRNPoint3 velocity;
+  water->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+  EXPECT_NEAR(velocity.x, 2.0f, 1e-4f);
+  EXPECT_NEAR(velocity.y, 0.0f, 1e-4f);
+  // A reference's scale stops at 0.01 (1 percent): a tenth of the unit speed.
+  marker->SetScale(0.0f);
+  UpdateWaterCurrentMarker(marker);
+  water->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+  EXPECT_NEAR(velocity.x, 0.1f, 1e-4f);
+}
+
+// A box zone of half extents 300 x 100 adds a capsule current of radius 100
+// along its X axis with ends 300 out; 100 x 300 runs along Y (physics units).
+TEST_F(PrimitiveLinksTest, ABoxZoneGivesACapsuleAlongItsLongerSide) {
+  constexpr float kUnits = 1.0f / 69.99125f;
+  for (const bool alongX : {true, false}) {
+    SCOPED_TRACE(alongX ? "along X" : "along Y");
+    QRNObjectREFR* water = Place(NiPoint3(0.0f, 0.0f, 0.0f));
+    QRNObjectREFR* zone =
+        Place(NiPoint3(700.0f, 0.0f, 0.0f), QRNBuiltInForms::Get(BuiltInForm::WaterCurrentZoneMarker));
+    const NiPoint3 half = alongX ? NiPoint3(300.0f, 100.0f, 50.0f) : NiPoint3(100.0f, 300.0f, 50.0f);
+    zone->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, half, {}));
+    AttachZoneToWaterReferences(zone, {water});
+    QXCurrent* current = water->GetExtraDataList().GetOrCreateWaterCurrent(false, 0);
+    ASSERT_NE(current, nullptr);
+    const QXCurrentAction* action = current->GetFirstAction();
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->GetType(), int32_t(QXCurrentAction::SEGMENT));
+    const QXCurrentVector& start = action->region;
+    const QXCurrentVector& end = action->GetRegionEnd();
+    EXPECT_NEAR(start.z, 100.0f * kUnits, 1e-4f);
+    EXPECT_NEAR(std::fabs(start.x - end.x), alongX ? 600.0f * kUnits : 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(start.y - end.y), alongX ? 0.0f : 600.0f * kUnits, 1e-3f);
+    EXPECT_NEAR((start.x + end.x) * 0.5f, 700.0f * kUnits, 1e-3f);
   }
 }
