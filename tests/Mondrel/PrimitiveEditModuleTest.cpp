@@ -31,7 +31,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXCurrent.h"
+#include "QXMain/QXMultiBoundNode.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -550,4 +552,41 @@ TEST_F(PrimitiveLinksTest, ABoxZoneGivesACapsuleAlongItsLongerSide) {
     EXPECT_NEAR(std::fabs(start.y - end.y), alongX ? 0.0f : 600.0f * kUnits, 1e-3f);
     EXPECT_NEAR((start.x + end.x) * 0.5f, 700.0f * kUnits, 1e-3f);
   }
+}
+
+// Deleting a multibound marker in the reference module gives what its
+// multibound node held back to the node's parent in the cell, and the node
+// leaves the scene.
+TEST_F(PrimitiveLinksTest, DeletingAMultiboundReturnsItsChildrenToTheCell) {
+  ShadowSceneNode::CreateMain();
+  m_cell->Create3D();
+  m_cell->SetLoadState(QRNObjectCELL::kLoadStateAttached);
+  auto* marker = new QRNObjectREFR();
+  marker->SetBaseObject(QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker));
+  marker->SetPosition({0.0f, 0.0f, 0.0f});
+  auto data = std::make_unique<MultiBoundMarkerData>();
+  data->SetHalfExtents(NiPoint3(100.0f, 100.0f, 100.0f));
+  marker->GetExtraDataList().SetMultiBoundData(std::move(data));
+  marker->Set3D(new QXFadeNode(), false);
+  m_cell->AddReference(marker);
+  QXPointerHandle<QRNObjectREFR> handle;
+  marker->GetHandle(handle);
+  NiPointer<QXMultiBoundNode> node = m_cell->GetMultiBoundNode(handle);
+  ASSERT_NE(node, nullptr);
+  m_cell->AttachLooseMultiBoundNodes();
+  NiNode* parent = node->GetParent();
+  ASSERT_NE(parent, nullptr);
+  NiPointer<NiAVObject> inside(new QXFadeNode());
+  node->AttachChild(inside, true);
+  Select({marker});
+  auto* module = VLTRenderWindowEditModuleManager::Get().GetCurrentModule();
+  ASSERT_NE(module, nullptr);
+  module->DeleteSelection();
+  EXPECT_TRUE(marker->IsDeleted());
+  EXPECT_EQ(node->GetParent(), nullptr);
+  EXPECT_EQ(inside->GetParent(), parent);
+  EXPECT_TRUE(m_cell->GetMultiboundRefMap()->empty());
+  m_cell->RemoveReference(marker);
+  QRNObjectREFR::Release(marker);
+  ShadowSceneNode::DestroyMain();
 }

@@ -481,6 +481,11 @@ void VLTRenderWindowReferenceEditModule::DeleteSelection() {
   selection.Visit([](QRNObjectREFR* reference) {
     reference->SetDeleted(true);
     if ((reference->GetFlags() & kReferenceEditDeletedFlag) != 0) reference->SetAltered(true);
+    // A deleted multibound gives what it held back to its cell.
+    if (reference->IsBaseBuiltIn(BuiltInForm::MultiBoundMarker) &&
+        reference->GetExtraDataList().GetMultiBoundData() != nullptr) {
+      if (QRNObjectCELL* cell = reference->GetParentCell()) cell->DropMultiBound(reference);
+    }
     reference->Set3D(nullptr, false);
   });
   // 7.

@@ -593,10 +593,16 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // The marker steps of placing a room or portal marker's 3D.
   void PlaceRoomMarker(QRNObjectREFR* reference);
   void PlacePortalMarker(QRNObjectREFR* reference);
-  // The removal steps of plane and multibound markers: linked planes forget
-  // the reference; the marker's multibound node leaves the maps and the scene.
+  // The removal step of plane markers: linked planes forget the reference.
   static void UnlinkOcclusionPlanes(QRNObjectREFR* reference);
+
+ public:
+  // The removal step of multibound markers (and of their deletion in the
+  // editor): the marker's multibound node leaves the maps and the scene, and
+  // what it held goes back under the node's parent.
   void DropMultiBound(QRNObjectREFR* reference);
+
+ private:
   // A room or portal marker that leaves the cell takes its room or portal
   // out of the portal graph and out of the portals and rooms that name it,
   // so that none of them keeps a pointer to it.
