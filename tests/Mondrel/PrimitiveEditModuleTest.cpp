@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ModalDialogScript.h"
 #include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -27,6 +30,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -589,4 +593,70 @@ TEST_F(PrimitiveLinksTest, DeletingAMultiboundReturnsItsChildrenToTheCell) {
   m_cell->RemoveReference(marker);
   QRNObjectREFR::Release(marker);
   ShadowSceneNode::DestroyMain();
+}
+
+namespace {
+
+// Chooses the picker's first row.
+void ChooseFirstPickedForm(HWND dialog) {
+  ListViewSelectItem(GetDlgItem(dialog, QRNDialog::kFormPickerList), 0, false);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+}  // namespace
+
+// The sound line takes two clicks and the chosen sound: a second click 100
+// units away still gives a line of extent 128, centred between the clicks
+// and pointing from the first to the second (here along +y); the acoustic
+// space is a 1024-unit box; a cancelled picker makes nothing and ends the overlay.
+TEST_F(PrimitiveEditModuleTest, TheSoundLineJoinsItsTwoClicksAndAPickerCancelMakesNothing) {
+  auto* sound = new QRNPlaceholderForm(15);
+  sound->SetFormID(0x7800, false);
+  QRNDataHandler::GetSingleton()->AddForm(sound);
+  auto* space = new QRNPlaceholderForm(16);
+  space->SetFormID(0x7801, false);
+  QRNDataHandler::GetSingleton()->AddForm(space);
+  ClickTool(40673);
+  EXPECT_FALSE(ClickAt(NiPoint3(0.0f, 0.0f, 0.0f)));
+  {
+    ModalDialogScript script({&ChooseFirstPickedForm});
+    EXPECT_TRUE(ClickAt(NiPoint3(0.0f, 100.0f, 0.0f)));
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  QRNObjectREFR* line = OnlySelected();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetBaseObject(), sound);
+  const VLTPrimitive* primitive = line->GetExtraDataList().GetPrimitive();
+  ASSERT_NE(primitive, nullptr);
+  EXPECT_EQ(primitive->GetShapeType(), uint32_t(VLTPrimitive::kLine));
+  EXPECT_FLOAT_EQ(primitive->GetBounds().x, 128.0f);
+  EXPECT_NEAR(line->GetPosition().y, 50.0f, 1e-3f);
+  const NiPoint3 along = line->GetRotationMatrix() * NiPoint3(1.0f, 0.0f, 0.0f);
+  EXPECT_NEAR(along.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(along.y, 1.0f, 1e-5f);
+  VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
+
+  ClickTool(40674);
+  {
+    ModalDialogScript script({&ChooseFirstPickedForm});
+    EXPECT_TRUE(ClickAt(NiPoint3(0.0f, 0.0f, 0.0f)));
+  }
+  QRNObjectREFR* acoustic = OnlySelected();
+  ASSERT_NE(acoustic, nullptr);
+  EXPECT_EQ(acoustic->GetBaseObject(), space);
+  EXPECT_FLOAT_EQ(acoustic->GetExtraDataList().GetPrimitive()->GetBounds().x, 512.0f);
+  EXPECT_FLOAT_EQ(acoustic->GetExtraDataList().GetPrimitive()->GetBounds().z, 512.0f);
+  EXPECT_NEAR(acoustic->GetPosition().y, 512.0f, 1e-3f);
+  VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
+
+  const uint32_t before = m_cell->GetReferenceCount();
+  ClickTool(40674);
+  {
+    ModalDialogScript script({[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }});
+    EXPECT_FALSE(ClickAt(NiPoint3(0.0f, 0.0f, 0.0f)));
+  }
+  EXPECT_EQ(m_cell->GetReferenceCount(), before);
+  EXPECT_EQ(PressedCount(), 0);
+  VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
+  EXPECT_EQ(Overlay(), nullptr);
 }
