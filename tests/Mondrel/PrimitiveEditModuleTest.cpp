@@ -25,11 +25,14 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraWaterCurrentZoneData.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -659,4 +662,49 @@ TEST_F(PrimitiveEditModuleTest, TheSoundLineJoinsItsTwoClicksAndAPickerCancelMak
   EXPECT_EQ(PressedCount(), 0);
   VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
   EXPECT_EQ(Overlay(), nullptr);
+}
+
+// A box zone over a pond puts one action into the pond's current; moved
+// away it takes it out and adds none; moved back it adds a new one. In an
+// interior the cell gets no action. A full current refuses the next action
+// with the warning naming the reference.
+TEST_F(PrimitiveLinksTest, AZoneFollowsItsPondAndAFullCurrentRefusesTheNextAction) {
+  auto* waterType = new QRNPlaceholderForm(kFormTypeWATR);
+  waterType->SetFormID(0x7900, false);
+  QRNDataHandler::GetSingleton()->AddForm(waterType);
+  auto* pondBase = new QRNObjectACTI();
+  pondBase->SetFormID(0x7901, false);
+  pondBase->SetWaterForm(waterType);
+  const int16_t bounds[6] = {-200, -200, -10, 200, 200, 10};
+  pondBase->SetBounds(bounds);
+  QRNDataHandler::GetSingleton()->AddForm(pondBase);
+  QRNObjectREFR* pond = Place(NiPoint3(0.0f, 0.0f, 0.0f), pondBase);
+  ASSERT_TRUE(pond->IsWaterActivatorReference());
+  QRNObjectREFR* zone = Place(NiPoint3(150.0f, 0.0f, 0.0f), QRNBuiltInForms::Get(BuiltInForm::WaterCurrentZoneMarker));
+  zone->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(100.0f, 100.0f, 50.0f), {}));
+  const auto actions = [&] {
+    QXCurrent* current = pond->GetExtraDataList().GetOrCreateWaterCurrent(false, 0);
+    return current != nullptr ? current->GetActionCount() : 0;
+  };
+  UpdateWaterCurrentMarker(zone);
+  EXPECT_EQ(actions(), 1);
+  ExtraWaterCurrentZoneData* data = zone->GetExtraDataList().Find<ExtraWaterCurrentZoneData>();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_cellAction, nullptr);  // an interior's cell gets none
+  zone->SetPosition({5000.0f, 0.0f, 0.0f});
+  UpdateWaterCurrentMarker(zone);
+  EXPECT_EQ(actions(), 0);
+  zone->SetPosition({150.0f, 0.0f, 0.0f});
+  UpdateWaterCurrentMarker(zone);
+  EXPECT_EQ(actions(), 1);
+
+  ReportCapture capture;
+  int added = 1;
+  while (added < 2000 && capture.Count("Attempting to add too many current actions to reference") == 0) {
+    AttachZoneToWaterReferences(zone, {pond});
+    ++added;
+  }
+  EXPECT_EQ(capture.Count("Attempting to add too many current actions to reference '' (00007700)."), 1);
+  EXPECT_LT(added, 2000);
+  EXPECT_EQ(actions(), added - 1);
 }
