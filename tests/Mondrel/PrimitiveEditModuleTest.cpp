@@ -25,6 +25,7 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/ExtraData/ExtraWaterCurrentZoneData.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -707,4 +708,48 @@ TEST_F(PrimitiveLinksTest, AZoneFollowsItsPondAndAFullCurrentRefusesTheNextActio
   EXPECT_EQ(capture.Count("Attempting to add too many current actions to reference '' (00007700)."), 1);
   EXPECT_LT(added, 2000);
   EXPECT_EQ(actions(), added - 1);
+}
+
+// Alt+L on two rooms joins them (each lists the other, exactly one of the
+// pair flagged) and again unjoins them; command 40648 connects the selected
+// portal to a room a quarter turn from its other room: that room takes the
+// other's angles and swaps its width and depth; 40656 disconnects it again.
+TEST_F(PrimitiveLinksTest, RoomsJoinAndUnjoinAndAPortalConnectsToAQuarterTurnedRoom) {
+  QRNObjectREFR* first = PlaceRoom(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(100.0f, 50.0f, 80.0f));
+  QRNObjectREFR* second = PlaceRoom(NiPoint3(0.0f, 200.0f, 0.0f), NiPoint3(50.0f, 100.0f, 80.0f), kPrimitiveTestPi * 0.5f);
+  QXPointerHandle<QRNObjectREFR> h1, h2;
+  first->GetHandle(h1);
+  second->GetHandle(h2);
+  Select({first, second});
+  LinkOrBreakPlanesOrRooms();
+  EXPECT_TRUE(first->GetExtraDataList().RoomRefDataContains(h2.GetValue()));
+  EXPECT_TRUE(second->GetExtraDataList().RoomRefDataContains(h1.GetValue()));
+  const int flagged = int(first->GetExtraDataList().GetRoomRefData()->m_flag != 0) +
+                      int(second->GetExtraDataList().GetRoomRefData()->m_flag != 0);
+  EXPECT_EQ(flagged, 1);
+  LinkOrBreakPlanesOrRooms();
+  EXPECT_FALSE(first->GetExtraDataList().RoomRefDataContains(h2.GetValue()));
+  EXPECT_FALSE(second->GetExtraDataList().RoomRefDataContains(h1.GetValue()));
+
+  QRNObjectREFR* portal = Place(NiPoint3(0.0f, 100.0f, 0.0f), QRNBuiltInForms::Get(BuiltInForm::PortalMarker));
+  portal->GetExtraDataList().AddPrimitive(std::make_unique<VLTPrimitivePlane>(100.0f, 160.0f, VLTPrimitive::Colour{}));
+  QXPointerHandle<QRNObjectREFR> portalHandle;
+  portal->GetHandle(portalHandle);
+  ConnectPortalToRoom(portalHandle, first);
+  m_window->ClearSelection(false);
+  Select({second, portal});
+  RunPortalRoomCommand(40648);
+  QXPointerHandle<QRNObjectREFR> side0, side1;
+  portal->GetExtraDataList().GetPortalConnection(side0, 0);
+  portal->GetExtraDataList().GetPortalConnection(side1, 1);
+  EXPECT_EQ(side0.GetValue(), h1.GetValue());
+  EXPECT_EQ(side1.GetValue(), h2.GetValue());
+  EXPECT_FLOAT_EQ(second->GetAngle().z, 0.0f);
+  EXPECT_FLOAT_EQ(second->GetExtraDataList().GetPrimitive()->GetBounds().x, 100.0f);
+  EXPECT_FLOAT_EQ(second->GetExtraDataList().GetPrimitive()->GetBounds().y, 50.0f);
+  RunPortalRoomCommand(40656);
+  portal->GetExtraDataList().GetPortalConnection(side1, 1);
+  portal->GetExtraDataList().GetPortalConnection(side0, 0);
+  EXPECT_EQ(side1.GetValue(), 0u);
+  EXPECT_EQ(side0.GetValue(), h1.GetValue());
 }
