@@ -182,10 +182,18 @@ void MovePlaneTo(QRNObjectREFR* plane, const NiPoint3& position) {
 }
 
 void SetPlaneHalfSize(QRNObjectREFR* plane, bool width, float half) {
-  if (VLTPrimitive* primitive = plane->GetExtraDataList().GetPrimitive()) {
-    NiPoint3 bounds = primitive->GetBounds();
-    (width ? bounds.x : bounds.z) = half;
-    primitive->SetBounds(bounds);
+  VLTPrimitive* primitive = plane->GetExtraDataList().GetPrimitive();
+  if (primitive == nullptr) return;
+  NiPoint3 bounds = primitive->GetBounds();
+  float& side = width ? bounds.x : bounds.z;
+  if (side == half) return;
+  side = half;
+  primitive->SetBounds(bounds);
+  // A shown plane is drawn again at its new size.
+  QRN* world = QRN::GetSingletonOrNull();
+  QRNObjectCELL* cell = plane->GetParentCell();
+  if (world != nullptr && cell != nullptr && plane->Get3D() != nullptr && QRNObjectCELL::IsLoaded(cell, false)) {
+    world->AttachReference(plane, cell, nullptr, 0, nullptr);
   }
 }
 
