@@ -92,3 +92,31 @@ TEST(PrimitiveEditProgram, TheRoomToolAndOneClickPlaceABlueRoomBoxAtTheClick) {
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find("not available"), std::string::npos) << boxes;
 }
+
+// Ctrl+B in the real editor: the barrel clicked and Ctrl+B make a
+// multibound marker around it, drawn as a green box over the barrel.
+TEST(PrimitiveEditProgram, CtrlBDrawsAGreenMultiboundAroundTheClickedBarrel) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const int x = 263, y = 185;
+  const std::string click = PrimitiveMouse(0x0200, x, y, 0) + PrimitiveMouse(0x0201, x, y, 1) +
+                            PrimitiveMouse(0x0202, x, y, 0) + "sleep|400\n";
+  const std::string script = PrimitiveOpenSampleCellScript(root) + click +
+                             PixelProbesStep("SampleCELL [", PrimitiveProbePoints(x, y), root / "before") +
+                             "key|SampleCELL [|0|66|ctrl\nsleep|800\n" +
+                             "screenshot|SampleCELL [|" + ScreenshotPath("primitive_multibound.png").string() + "\n" +
+                             PixelProbesStep("SampleCELL [", PrimitiveProbePoints(x, y), root / "after") +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  int greener = 0;
+  for (const auto& [px, py] : PrimitiveProbePoints(x, y)) {
+    const PrimitiveProbeColour before = PrimitiveProbeAt(root, "before", px, py);
+    const PrimitiveProbeColour after = PrimitiveProbeAt(root, "after", px, py);
+    if (before.red < 0 || after.red < 0) continue;
+    if ((after.green - after.red) - (before.green - before.red) > 20) ++greener;
+  }
+  EXPECT_GT(greener, 10);
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(boxes.find("not available"), std::string::npos) << boxes;
+}
