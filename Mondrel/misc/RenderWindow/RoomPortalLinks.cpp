@@ -21,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kPortalConnectCommand = 40648;
-constexpr float kQuarterTurn = 1.57079632679f;
+constexpr float kPortalRoomQuarterTurn = 1.57079632679f;
 
 QXHandleRefPointer<QRNObjectREFR> PortalSide(QRNObjectREFR* portal, uint32_t side) {
   QXPointerHandle<QRNObjectREFR> handle;
@@ -46,7 +46,7 @@ bool RoomsAQuarterTurnApart(const QRNObjectREFR* a, const QRNObjectREFR* b) {
   const QRNPoint3& p = a->GetAngle();
   const QRNPoint3& q = b->GetAngle();
   if (p.x != 0.0f || p.y != 0.0f || q.x != 0.0f || q.y != 0.0f) return false;
-  const long first = std::lround(p.z / kQuarterTurn), second = std::lround(q.z / kQuarterTurn);
+  const long first = std::lround(p.z / kPortalRoomQuarterTurn), second = std::lround(q.z / kPortalRoomQuarterTurn);
   return ((first - second) % 2) != 0;
 }
 

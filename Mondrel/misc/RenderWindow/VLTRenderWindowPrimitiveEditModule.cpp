@@ -208,7 +208,6 @@ void VLTRenderWindowPrimitiveEditModule::FinishPlacement() {
     ReleaseToolButtons(true);
     m_shape = kShapeNone;
     m_kind = kKindNone;
-    m_placementState = kNoTool;
   }
   m_placementState = kNoTool;
   VLTRenderWindowEditModuleManager::Get().RequestEndOverlay();
