@@ -760,13 +760,17 @@ TEST_F(ReferenceEditModuleTest, AnAxisKeyDragFollowsTheSnapReferencesAxesAndTheW
   }
 }
 
-// Numpad 0 reaches its own row (the flycam); a numpad digit without a row
-// of its own runs its digit's row; nudges move in select and translate mode only.
+// Numpad 0 reaches its own row (the flycam, which switches the window's
+// user value between 1 and 0); a numpad digit without a row of its own runs
+// its digit's row; nudges move in select and translate mode only.
 TEST_F(ReferenceEditModuleTest, NumpadZeroRunsTheFlycamRowAndNudgesMoveOnlyInSelectAndTranslateMode) {
-  ReportCapture capture;
   for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) Win32SetKeyDown(key, false);
-  EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0));
-  EXPECT_EQ(capture.Count("Toggle flycam: not available yet"), 1);
+  m_window->SetUserValue(7);
+  for (uint32_t expected : {1u, 0u, 1u}) {
+    EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0));
+    EXPECT_EQ(m_window->GetUserValue(), expected);
+  }
+  m_window->SetUserValue(0);
   EXPECT_STREQ(FindHotkeyRow(GetLastHotkeyFunction())->name.c_str(), "HKFunc_ToggleFlycam");
   EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0 + 1));
   EXPECT_STREQ(FindHotkeyRow(GetLastHotkeyFunction())->name.c_str(), "HKFunc_CycleSelectedVisibility");
