@@ -42,6 +42,7 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QXShader/QXRenderer.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
@@ -653,6 +654,17 @@ TEST_F(RenderWindowFrameTest, TheDialogsCreationSetsTheShadowMaskToFullSize) {
   const Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
   ASSERT_NE(quarter, nullptr);
   EXPECT_EQ(quarter->GetInt(), 4);
+}
+
+// Each test runs in a process of its own: only the dialog's creation made it.
+TEST_F(RenderWindowFrameTest, TheDialogsCreationMakesThePathfindingDebugDrawing) {
+  PathingDebugDraw* draw = PathingDebugDraw::GetSingletonOrNull();
+  ASSERT_NE(draw, nullptr);
+  EXPECT_FALSE(draw->IsDebugViewOn());
+  EXPECT_EQ(draw->GetMode(), 0);
+  ASSERT_NE(draw->GetDebugNode(), nullptr);
+  EXPECT_STREQ(draw->GetDebugNode()->GetName().c_str(), "PathingDebugDraw");
+  EXPECT_EQ(PathingDebugDraw::GetSingleton(), draw);
 }
 
 TEST(NiWindowShadowMask, ALightsScreenRectangleBecomesPixelsOfTheMask) {

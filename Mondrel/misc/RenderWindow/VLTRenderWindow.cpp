@@ -40,6 +40,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -536,6 +537,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cursors[3] = LoadEditorCursor(184);
   m_cursors[4] = LoadEditorCursor(276);
   m_cursors[5] = LoadEditorCursor(278);
+  // 11. The pathfinding debug drawing exists from now on.
+  PathingDebugDraw::GetSingleton();
   // 13. The gizmos, once for the process.
   CreateGizmos();
   // The placement the window had when it was last closed.
