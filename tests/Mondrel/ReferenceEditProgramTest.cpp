@@ -304,8 +304,8 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
 }
 
 // In the real editor the cursor over the barrel is 186 while it is not
-// selected and 185 once a click selected it; the freeze and debug-geometry
-// keys have their functions.
+// selected and 185 once a click selected it; the freeze, debug-geometry,
+// trees, fog, water and flycam keys have their functions.
 TEST(ReferenceEditProgram, TheCursorOverTheBarrelShowsWhetherItIsSelected) {
   TemporaryWorkingFolder first;
   ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
@@ -331,12 +331,15 @@ TEST(ReferenceEditProgram, TheCursorOverTheBarrelShowsWhetherItIsSelected) {
                              "key|SampleCELL [|0|52\n"  // 4: debug geometry
                              "key|SampleCELL [|0|51\n"
                              "key|SampleCELL [|0|52\n"
+                             "key|SampleCELL [|0|84|alt\n"    // Alt+T: trees
+                             "key|SampleCELL [|0|53|ctrl\n"   // Ctrl+5: fog
+                             "key|SampleCELL [|0|87|shift\n"  // Shift+W: water
+                             "key|SampleCELL [|0|96\n"        // Numpad 0: flycam
                              "sleep|300\n"
                              "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "over.txt"), DescribeCursorLikeTheScript(LoadEditorCursor(186)));
   EXPECT_EQ(ReadWholeFile(root / "selected.txt"), DescribeCursorLikeTheScript(LoadEditorCursor(185)));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(warnings.find("Freeze the camera: not available"), std::string::npos) << warnings;
-  EXPECT_EQ(warnings.find("Toggle debug geometry: not available"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("not available"), std::string::npos) << warnings;
 }
