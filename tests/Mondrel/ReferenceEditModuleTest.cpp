@@ -35,6 +35,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QRNShared/QRNForms/World/ReferenceLinkLineBatch.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/QXFadeNode.h"
@@ -412,7 +413,11 @@ TEST_F(ReferenceEditModuleTest, DeletingShowsAMarkersBoxAndUndoBringsBackTheDele
   QRNObjectREFR* marker = Place(NiPoint3(0, 0, 0), false, QRNBuiltInForms::Get(BuiltInForm::DoorMarker));
   QRNObjectREFR* crate = Place(NiPoint3(50, 0, 0), false);
   Select({marker, crate});
+  const uint32_t batches = GetLinkLineBatchStamp();
   m_module->DeleteSelection();
+  // The deletion ran inside one link-line batch, opened and closed once.
+  EXPECT_EQ(GetLinkLineBatchStamp(), batches + 2);
+  EXPECT_FALSE(IsLinkLineBatchOpen());
   ASSERT_EQ(answers.captions.size(), 1u);
   EXPECT_EQ(answers.captions[0], "Door Marker Warning");
   EXPECT_EQ(answers.texts[0],
