@@ -225,7 +225,7 @@ void RunStep(const std::string& line) {
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(item));
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), reinterpret_cast<LPARAM>(item));
   } else if (verb == "key") {
-    // key|title|control|virtual key[|ctrl,shift]: the modifiers go down
+    // key|title|control|virtual key[|ctrl,shift,alt]: the modifiers go down
     // first and up last, as a keyboard sends them.
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
@@ -233,6 +233,7 @@ void RunStep(const std::string& line) {
     std::vector<WPARAM> keys;
     if (modifiers.find("ctrl") != std::string::npos) keys.push_back(VK_CONTROL);
     if (modifiers.find("shift") != std::string::npos) keys.push_back(VK_SHIFT);
+    if (modifiers.find("alt") != std::string::npos) keys.push_back(VK_MENU);
     keys.push_back(static_cast<WPARAM>(std::atoi(fields[3].c_str())));
     for (WPARAM key : keys) PostMessageA(item, WM_KEYDOWN, key, 0);
     for (auto key = keys.rbegin(); key != keys.rend(); ++key) PostMessageA(item, WM_KEYUP, *key, 0);

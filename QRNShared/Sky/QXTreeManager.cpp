@@ -2,13 +2,27 @@
 
 #include <algorithm>
 
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXTreeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
+SettingT<INISettingCollection> bEnableTrees(true, "bEnableTrees:Trees");
 bool s_forceFullLOD = false;
+bool s_treesEnabled = true;
 QXTreeManager::CullingCamera* s_cullingCamera = nullptr;
 }  // namespace
+
+void QXTreeManager::Initialize() { SetEnabled(bEnableTrees.GetBool()); }
+
+bool QXTreeManager::IsEnabled() { return s_treesEnabled; }
+
+void QXTreeManager::SetEnabled(bool enabled) {
+  s_treesEnabled = enabled;
+  QXTreeNode::SetTreeDisplayEnabled(enabled);
+}
 
 void QXTreeManager::SetCullingCamera(CullingCamera* camera) { s_cullingCamera = camera; }
 QXTreeManager::CullingCamera* QXTreeManager::GetCullingCamera() { return s_cullingCamera; }

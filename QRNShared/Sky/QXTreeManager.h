@@ -16,6 +16,13 @@ class QXTreeManager {
   static void SetCullingCamera(CullingCamera* camera);
   static CullingCamera* GetCullingCamera();
 
+  // Whether trees are shown and registered: on from "bEnableTrees:Trees" at
+  // start-up (Initialize). The trees' display switch (QXTreeNode) follows it,
+  // so a tree node culls nothing of itself while trees are disabled.
+  static void Initialize();
+  static bool IsEnabled();
+  static void SetEnabled(bool enabled);
+
   static bool GetForceFullLOD();
   static void SetForceFullLOD(bool force);
   // Gives the main shadow scene node the tree-animation value the lighting

@@ -4,12 +4,41 @@
 #include "QRNShared/Sky/Sun.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QXShader/QXFogProperty.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
 std::unique_ptr<Sky> s_sky;
+SettingT<INISettingCollection> bFogEnabled(true, "bFogEnabled:Weather");
+// The fog's distances while it is switched off; start below 0: none kept.
+float s_fogOnStart = -1.0f;
+float s_fogOnEnd = 0.0f;
 
 }  // namespace
+
+bool Sky::IsFogEnabled() { return bFogEnabled.GetBool(); }
+
+void Sky::SetFogEnabled(bool enabled) {
+  bFogEnabled.SetBool(enabled);
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  QXFogProperty* fog = scene != nullptr ? scene->GetFogProperty() : nullptr;
+  if (fog == nullptr) return;
+  if (!enabled) {
+    if (s_fogOnStart < 0.0f) {
+      s_fogOnStart = fog->GetStartDistance();
+      s_fogOnEnd = fog->GetEndDistance();
+    }
+    fog->SetStartDistance(9999999.0f);
+    fog->SetEndDistance(99999999.0f);
+  } else if (s_fogOnStart >= 0.0f) {
+    fog->SetStartDistance(s_fogOnStart);
+    fog->SetEndDistance(s_fogOnEnd);
+    s_fogOnStart = -1.0f;
+  }
+}
 
 Sky* Sky::GetSingleton() {
   if (s_sky == nullptr) s_sky = std::make_unique<Sky>();

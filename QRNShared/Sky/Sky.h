@@ -53,6 +53,12 @@ class Sky {
   uint32_t GetFlags() const { return m_flags; }
   void RequestMoonUpdate() { m_flags |= kMoonUpdate; }
 
+  // The fog switch, kept in "bFogEnabled:Weather". Off pushes the main
+  // shadow scene's fog out to 9,999,999 and 99,999,999 units; on gives the
+  // fog back the distances it had when it went off. UI thread.
+  static bool IsFogEnabled();
+  static void SetFogEnabled(bool enabled);
+
   // The two moons (0 first, 1 second): each takes its position in degrees at once.
   static constexpr int kMoonCount = 2;
   float GetMoonPosition(int moon) const { return moon >= 0 && moon < kMoonCount ? m_moonPositions[moon] : 0.0f; }

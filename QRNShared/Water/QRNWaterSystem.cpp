@@ -138,8 +138,16 @@ bool QRNWaterSystem::PutWaterObject(std::unique_ptr<WaterObject> object) {
   if (object == nullptr || object->GetGeometry() == nullptr) return false;
   LockScope lock(m_lock);
   if (FindWaterObject(object->GetGeometry()) != nullptr) return false;
+  if (!m_displayed) object->GetGeometry()->SetAppCulled(true);
   m_waterObjects.push_back(std::move(object));
   return true;
+}
+
+void QRNWaterSystem::SetDisplayed(bool shown) {
+  LockScope lock(m_lock);
+  m_displayed = shown;
+  for (const std::unique_ptr<WaterObject>& object : m_waterObjects)
+    object->GetGeometry()->SetAppCulled(!shown || object->IsDisabled());
 }
 
 // ---- references reflected by automatic water ----------------------------------------------

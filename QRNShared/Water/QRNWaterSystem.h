@@ -113,6 +113,13 @@ class QRNWaterSystem {
   bool IsAutoReflected(uint32_t handle) const;
   uint32_t GetAutoReflectedCount() const;
 
+  // ---- Showing the water ----
+  // Culls (shown false) or unculls the geometry of every water object, and
+  // of those added later, as the render window's water culling asks; a
+  // disabled object stays hidden. Shown at start. UI thread.
+  void SetDisplayed(bool shown);
+  bool IsDisplayed() const { return m_displayed; }
+
   // ---- The render window camera's water ----
   // The water height at the camera (-FLT_MAX where there is none), the
   // water type it is in (null when not under water) and whether it is under
@@ -126,6 +133,7 @@ class QRNWaterSystem {
   void LockAutoReflected() const;
   void UnlockAutoReflected() const;
 
+  bool m_displayed = true;
   mutable std::atomic<bool> m_autoReflectedHeld{false};
   std::vector<uint32_t> m_autoReflected;
   float m_cameraWaterHeight = -3.4028235e38f;

@@ -18,6 +18,12 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/NiTreeCtrl.h"
+#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXShader/QXFogProperty.h"
+#include "QXShader/QXTreeNode.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -128,6 +134,66 @@ TEST_F(BaseHotkeysTest, ControlTTogglesWhetherPicksIgnoreTrees) {
   EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kExcluded);
   EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kStatics), PickPreferences::kNormal);
   PickPreferences::Reset();
+}
+
+// Alt+T disables trees (their nodes cull nothing of themselves) and has
+// picks ignore them; while they are disabled Ctrl+T keeps them ignored.
+TEST_F(BaseHotkeysTest, AltTDisablesTreesAndPicksIgnoreThemUntilTheyAreBack) {
+  PickPreferences::Reset();
+  ASSERT_TRUE(QXTreeManager::IsEnabled());
+  Press('T', false, false, true);
+  EXPECT_FALSE(QXTreeManager::IsEnabled());
+  EXPECT_FALSE(QXTreeNode::IsTreeDisplayEnabled());
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kExcluded);
+  Press('T', false, true, false);
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kExcluded);
+  Press('T', false, false, true);
+  EXPECT_TRUE(QXTreeManager::IsEnabled());
+  EXPECT_TRUE(QXTreeNode::IsTreeDisplayEnabled());
+  EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kTrees), PickPreferences::kNormal);
+  PickPreferences::Reset();
+}
+
+// Ctrl+5 pushes the main scene's fog out of sight and brings its distances
+// back; Shift+W culls the water kinds and the water system's surfaces.
+TEST_F(BaseHotkeysTest, ControlFiveSwitchesTheFogAndShiftWCullsTheWater) {
+  ShadowSceneNode* scene = ShadowSceneNode::CreateMain();
+  ASSERT_NE(scene, nullptr);
+  NiPointer<QXFogProperty> fog = new QXFogProperty;
+  fog->SetStartDistance(3000.0f);
+  fog->SetEndDistance(12000.0f);
+  scene->SetFogProperty(fog);
+  ASSERT_TRUE(Sky::IsFogEnabled());
+  Press('5', false, true, false);
+  EXPECT_FALSE(Sky::IsFogEnabled());
+  EXPECT_EQ(fog->GetStartDistance(), 9999999.0f);
+  EXPECT_EQ(fog->GetEndDistance(), 99999999.0f);
+  Press('5', false, true, false);
+  EXPECT_TRUE(Sky::IsFogEnabled());
+  EXPECT_EQ(fog->GetStartDistance(), 3000.0f);
+  EXPECT_EQ(fog->GetEndDistance(), 12000.0f);
+  ShadowSceneNode::DestroyMain();
+
+  QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  QRNWaterSystem* water = QRNWaterSystem::CreateSingleton();
+  NiPointer<NiNode> lake = new NiNode, pond = new NiNode;
+  ASSERT_TRUE(water->AddWaterObject(lake));
+  for (bool culled : {true, false}) {
+    SCOPED_TRACE(culled);
+    Press('W', true, false, false);
+    EXPECT_EQ((QRN::GetHiddenNodeTypeMask() & (1u << 13)) != 0, culled);
+    EXPECT_EQ((QRN::GetHiddenNodeTypeMask() & (1u << 14)) != 0, culled);
+    EXPECT_EQ(water->IsDisplayed(), !culled);
+    EXPECT_EQ(lake->GetAppCulled(), culled);
+    // Water that comes while the water is culled is culled at once.
+    if (culled) {
+      ASSERT_TRUE(water->AddWaterObject(pond));
+      EXPECT_TRUE(pond->GetAppCulled());
+    }
+  }
+  EXPECT_FALSE(pond->GetAppCulled());
+  QRNWaterSystem::DestroySingleton();
+  QRN::Destroy();
 }
 
 TEST_F(BaseHotkeysTest, EditModuleKeysToggleTheirModuleWithTheReferenceModule) {

@@ -9,27 +9,7 @@
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "Mondrel/Resources/EditorResources.h"
-#include "Platform/Win32/Win32.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
-
-namespace {
-
-// The cursor as the script's cursor step writes it.
-std::string DescribeCursorLikeTheScript(HCURSOR cursor) {
-  Win32CursorImage image;
-  if (!Win32GetCursorImage(cursor, &image)) return "system\n";
-  std::string text = "hot " + std::to_string(image.hotX) + " " + std::to_string(image.hotY) + "\n";
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const std::uint32_t pixel = image.pixels[(size_t)y * (size_t)image.width + (size_t)x];
-      text += pixel >> 24 == 0 ? '.' : pixel == 0xFF000000u ? '#' : pixel == 0xFFFFFFFFu ? 'o' : '?';
-    }
-    text += "\n";
-  }
-  return text;
-}
-
-}  // namespace
 
 TEST(ObjectWindowDragProgram, DraggingARowShowsTheDragCursor) {
   TemporaryWorkingFolder folder;

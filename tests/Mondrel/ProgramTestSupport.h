@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Win32/Win32.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
 // The build folder (the test program runs from build/tests).
@@ -128,4 +129,20 @@ inline std::string OpenDataDialogWithActivePluginScript() {
          "wait|数据\n"
          "notify|数据|1056|-3|1\n"
          "notify|数据|1056|-6|1\n";
+}
+
+// The cursor as the script's cursor step writes it: "system" for a system
+// cursor, else its hot spot and its rows of pixels.
+inline std::string DescribeCursorLikeTheScript(HCURSOR cursor) {
+  Win32CursorImage image;
+  if (!Win32GetCursorImage(cursor, &image)) return "system\n";
+  std::string text = "hot " + std::to_string(image.hotX) + " " + std::to_string(image.hotY) + "\n";
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint32_t pixel = image.pixels[(size_t)y * (size_t)image.width + (size_t)x];
+      text += pixel >> 24 == 0 ? '.' : pixel == 0xFF000000u ? '#' : pixel == 0xFFFFFFFFu ? 'o' : '?';
+    }
+    text += "\n";
+  }
+  return text;
 }

@@ -35,6 +35,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QRNShared/QRNForms/World/ReferenceLinkLineBatch.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/QXFadeNode.h"
@@ -412,7 +413,11 @@ TEST_F(ReferenceEditModuleTest, DeletingShowsAMarkersBoxAndUndoBringsBackTheDele
   QRNObjectREFR* marker = Place(NiPoint3(0, 0, 0), false, QRNBuiltInForms::Get(BuiltInForm::DoorMarker));
   QRNObjectREFR* crate = Place(NiPoint3(50, 0, 0), false);
   Select({marker, crate});
+  const uint32_t batches = GetLinkLineBatchStamp();
   m_module->DeleteSelection();
+  // The deletion ran inside one link-line batch, opened and closed once.
+  EXPECT_EQ(GetLinkLineBatchStamp(), batches + 2);
+  EXPECT_FALSE(IsLinkLineBatchOpen());
   ASSERT_EQ(answers.captions.size(), 1u);
   EXPECT_EQ(answers.captions[0], "Door Marker Warning");
   EXPECT_EQ(answers.texts[0],
@@ -760,13 +765,17 @@ TEST_F(ReferenceEditModuleTest, AnAxisKeyDragFollowsTheSnapReferencesAxesAndTheW
   }
 }
 
-// Numpad 0 reaches its own row (the flycam); a numpad digit without a row
-// of its own runs its digit's row; nudges move in select and translate mode only.
+// Numpad 0 reaches its own row (the flycam, which switches the window's
+// user value between 1 and 0); a numpad digit without a row of its own runs
+// its digit's row; nudges move in select and translate mode only.
 TEST_F(ReferenceEditModuleTest, NumpadZeroRunsTheFlycamRowAndNudgesMoveOnlyInSelectAndTranslateMode) {
-  ReportCapture capture;
   for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) Win32SetKeyDown(key, false);
-  EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0));
-  EXPECT_EQ(capture.Count("Toggle flycam: not available yet"), 1);
+  m_window->SetUserValue(7);
+  for (uint32_t expected : {1u, 0u, 1u}) {
+    EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0));
+    EXPECT_EQ(m_window->GetUserValue(), expected);
+  }
+  m_window->SetUserValue(0);
   EXPECT_STREQ(FindHotkeyRow(GetLastHotkeyFunction())->name.c_str(), "HKFunc_ToggleFlycam");
   EXPECT_TRUE(DispatchRenderWindowKey(VK_NUMPAD0 + 1));
   EXPECT_STREQ(FindHotkeyRow(GetLastHotkeyFunction())->name.c_str(), "HKFunc_CycleSelectedVisibility");

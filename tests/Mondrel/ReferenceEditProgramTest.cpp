@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Mondrel/Resources/EditorResources.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -300,4 +301,45 @@ TEST(ReferenceEditProgram, TheTranslationGizmoShowsOnTheSelectedBarrelAndItsXArr
   // R (select mode) takes the gizmo away.
   const std::array<int, 5> select = GizmoColourCounts(root, "select", x, y);
   EXPECT_EQ(select[1] + select[2] + select[3] + select[4], 0) << "the gizmo is still drawn in select mode";
+}
+
+// In the real editor the cursor over the barrel is 186 while it is not
+// selected and 185 once a click selected it; the freeze, debug-geometry,
+// trees, fog, water and flycam keys have their functions.
+TEST(ReferenceEditProgram, TheCursorOverTheBarrelShowsWhetherItIsSelected) {
+  TemporaryWorkingFolder first;
+  ASSERT_TRUE(PrepareSampleDataFolder(first.GetPath()));
+  ASSERT_EQ(RunEditorWithScript(first.GetPath(), OpenSampleCellScript(first.GetPath()) +
+                                                     ReferenceEditProbes(first.GetPath(), "start") + "close|" +
+                                                     kMainWindowCaption + "\n"),
+            0)
+      << ReadWholeFile(first.GetPath() / "EditorWarnings.txt");
+  double barrelX = 0.0, barrelY = 0.0;
+  int barrelPixels = 0;
+  ASSERT_TRUE(FindBarrel(first.GetPath(), "start", barrelX, barrelY, barrelPixels));
+  const int x = static_cast<int>(barrelX), y = static_cast<int>(barrelY);
+
+  TemporaryWorkingFolder second;
+  const std::filesystem::path root = second.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string script = OpenSampleCellScript(root) + ReferenceEditMouse(0x0200, x, y, 0) + "sleep|300\n" +
+                             "cursor|" + (root / "over.txt").string() + "\n" +
+                             ReferenceEditMouse(0x0201, x, y, 1) + ReferenceEditMouse(0x0202, x, y, 0) +
+                             ReferenceEditMouse(0x0200, x + 1, y, 0) + "sleep|300\n" +
+                             "cursor|" + (root / "selected.txt").string() + "\n" +
+                             "key|SampleCELL [|0|51\n"  // 3: freeze the camera
+                             "key|SampleCELL [|0|52\n"  // 4: debug geometry
+                             "key|SampleCELL [|0|51\n"
+                             "key|SampleCELL [|0|52\n"
+                             "key|SampleCELL [|0|84|alt\n"    // Alt+T: trees
+                             "key|SampleCELL [|0|53|ctrl\n"   // Ctrl+5: fog
+                             "key|SampleCELL [|0|87|shift\n"  // Shift+W: water
+                             "key|SampleCELL [|0|96\n"        // Numpad 0: flycam
+                             "sleep|300\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "over.txt"), DescribeCursorLikeTheScript(LoadEditorCursor(186)));
+  EXPECT_EQ(ReadWholeFile(root / "selected.txt"), DescribeCursorLikeTheScript(LoadEditorCursor(185)));
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("not available"), std::string::npos) << warnings;
 }

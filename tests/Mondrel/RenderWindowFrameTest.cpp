@@ -42,6 +42,7 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QXShader/QXRenderer.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
@@ -471,6 +472,43 @@ TEST_F(RenderWindowFrameTest, TheNextFrameAppliesTheShadowScenesQueuedLightAddit
   EXPECT_EQ(node->FindLight(point), nullptr);
 }
 
+// Ctrl+Shift+C culls the selected references' 3D; a light reference's scene
+// light leaves the shadow scene with it and comes back when it shows again.
+TEST_F(RenderWindowFrameTest, SelectionCullingTakesASelectedLightsSceneLightAwayAndBringsItBack) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ShadowSceneNode* node = ShadowSceneNode::Get(0);
+  ASSERT_NE(node, nullptr);
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("LampHall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* lamp = AddDrawnReference(hall, 0xC61, centre);
+  NiPointer<NiPointLight> point = LightTest::PointLight(500.0f, centre);
+  lamp->SetLight(point);
+  node->AddLight(point, false);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  ASSERT_NE(node->FindLight(point), nullptr);
+  QXPointerHandle<QRNObjectREFR> handle;
+  lamp->GetHandle(handle);
+  m_window->SelectReference(handle, false);
+  for (bool culled : {true, false}) {
+    SCOPED_TRACE(culled);
+    Win32SetKeyDown(VK_CONTROL, true);
+    Win32SetKeyDown(VK_SHIFT, true);
+    SendMessageA(dialog, WM_KEYDOWN, 'C', 0);  // its frame applies the light's change
+    Win32SetKeyDown(VK_CONTROL, false);
+    Win32SetKeyDown(VK_SHIFT, false);
+    SendMessageA(dialog, WM_KEYUP, 'C', 0);
+    EXPECT_EQ(lamp->Get3D()->GetAppCulled(), culled);
+    EXPECT_EQ(node->FindLight(point) == nullptr, culled);
+  }
+  m_window->ClearSelection(false);
+  lamp->SetLight(nullptr);
+  node->RemoveLight(point);
+}
+
 TEST_F(RenderWindowFrameTest, TheInteriorStartCellOpensInTheRenderWindowWithTheCameraAboveIt) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
@@ -616,6 +654,17 @@ TEST_F(RenderWindowFrameTest, TheDialogsCreationSetsTheShadowMaskToFullSize) {
   const Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display");
   ASSERT_NE(quarter, nullptr);
   EXPECT_EQ(quarter->GetInt(), 4);
+}
+
+// Each test runs in a process of its own: only the dialog's creation made it.
+TEST_F(RenderWindowFrameTest, TheDialogsCreationMakesThePathfindingDebugDrawing) {
+  PathingDebugDraw* draw = PathingDebugDraw::GetSingletonOrNull();
+  ASSERT_NE(draw, nullptr);
+  EXPECT_FALSE(draw->IsDebugViewOn());
+  EXPECT_EQ(draw->GetMode(), 0);
+  ASSERT_NE(draw->GetDebugNode(), nullptr);
+  EXPECT_STREQ(draw->GetDebugNode()->GetName().c_str(), "PathingDebugDraw");
+  EXPECT_EQ(PathingDebugDraw::GetSingleton(), draw);
 }
 
 TEST(NiWindowShadowMask, ALightsScreenRectangleBecomesPixelsOfTheMask) {
@@ -1100,6 +1149,106 @@ void SetControlDown(bool down) {
 }
 
 }  // namespace
+
+// The cursor tells what lies under it: cursor 186 over an unselected
+// reference, 185 over a selected one and while the module drags, the arrow
+// over nothing.
+TEST_F(RenderWindowFrameTest, TheCursorShowsWhetherTheReferenceUnderItIsSelected) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
+  manager.SelectModule("ReferenceEditModule");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("CursorHall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* box = AddDrawnReference(hall, 0xC41, centre);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(
+      NiPoint3(centre.x, centre.y, centre.z + 32.0f), u, v));
+  const POINT over{static_cast<int>(u * static_cast<float>(client.right)),
+                   static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  const auto cursorAfterMoveTo = [dialog](int x, int y) {
+    SetCursor(nullptr);
+    SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    return GetCursor();
+  };
+  EXPECT_EQ(cursorAfterMoveTo(over.x, over.y), m_window->GetCursorHandle(0));
+  EXPECT_EQ(cursorAfterMoveTo(2, 2), m_window->GetCursorHandle(1));
+  m_window->SelectReference(FrameTestHandleOf(box), false);
+  EXPECT_EQ(cursorAfterMoveTo(over.x + 1, over.y), m_window->GetCursorHandle(2));
+  // A move to the same point only sets the cursor again.
+  EXPECT_EQ(cursorAfterMoveTo(over.x + 1, over.y), m_window->GetCursorHandle(2));
+  VLTRenderWindowEditModule* module = manager.GetActiveModule();
+  ASSERT_NE(module, nullptr);
+  module->SetInteractionState(VLTRenderWindowEditModule::kDragging, 1);
+  SetCursor(nullptr);
+  m_window->OnMouseMove(3, 3);
+  EXPECT_EQ(GetCursor(), m_window->GetCursorHandle(2));
+  module->SetInteractionState(VLTRenderWindowEditModule::kIdle);
+  m_window->ClearSelection(false);
+}
+
+// 3 freezes the culling camera where it stands and 4 shows the debug
+// geometry: the main scene culls from the frozen camera, and draws its
+// frustum, while the camera moves on; switching one off clears the debug
+// bits, and culling follows the camera again once both are off. Showing a
+// cell ends a freeze.
+TEST_F(RenderWindowFrameTest, FreezingTheCameraCullsFromWhereItStoodUntilBothDebugSwitchesAreOff) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("FrozenHall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  AddDrawnReference(hall, 0xC51, centre);
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  ASSERT_NE(scene, nullptr);
+  VLTRenderWindowCamera* rig = m_window->GetCameraRig();
+  const NiPoint3 frozenAt = rig->GetSceneCamera()->GetWorldTranslate();
+  const auto press = [dialog](uint32_t key) {
+    SendMessageA(dialog, WM_KEYDOWN, key, 0);
+    SendMessageA(dialog, WM_KEYUP, key, 0);
+  };
+  press('3');  // the key's own frame culls once from the camera and keeps it
+  EXPECT_TRUE(VLTRenderWindow::IsCameraFrozen());
+  EXPECT_TRUE(QXShaderManager::GetCameraDetach());
+  EXPECT_EQ(scene->GetDebugFlags(), 0x7u);
+  rig->SetPosition(NiPoint3(frozenAt.x, frozenAt.y - 600.0f, frozenAt.z));
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  ASSERT_NE(scene->GetDebugCamera(), nullptr);
+  const NiPoint3 culledFrom = scene->GetDebugCamera()->GetWorldTranslate();
+  EXPECT_NEAR(culledFrom.y, frozenAt.y, 0.01f);
+  EXPECT_NEAR(rig->GetSceneCamera()->GetWorldTranslate().y, frozenAt.y - 600.0f, 0.01f);
+  ASSERT_NE(scene->GetDebugGeometry(), nullptr);
+  EXPECT_NE(scene->GetDebugGeometry()->GetObjectByName("Main Camera Frustum"), nullptr);
+  // Debug geometry on, the freeze off: culling stays, the bits go.
+  press('4');
+  press('3');
+  EXPECT_FALSE(VLTRenderWindow::IsCameraFrozen());
+  EXPECT_TRUE(VLTRenderWindow::IsDebugGeometryShown());
+  EXPECT_TRUE(QXShaderManager::GetCameraDetach());
+  EXPECT_EQ(scene->GetDebugFlags(), 0u);
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_NE(scene->GetDebugCamera(), nullptr);
+  press('4');
+  EXPECT_FALSE(QXShaderManager::GetCameraDetach());
+  SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+  EXPECT_EQ(scene->GetDebugCamera(), nullptr);
+  // A cell shown while frozen is culled from the camera that shows it.
+  press('3');
+  EXPECT_TRUE(QXShaderManager::GetCameraDetach());
+  m_window->ShowCell(hall, false);
+  EXPECT_FALSE(VLTRenderWindow::IsCameraFrozen());
+  EXPECT_FALSE(QXShaderManager::GetCameraDetach());
+  EXPECT_EQ(scene->GetDebugFlags(), 0u);
+}
 
 TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroughTheActiveModule) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);

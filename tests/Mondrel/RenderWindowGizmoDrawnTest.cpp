@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowRotationGizmo.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowScaleGizmo.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowTranslationGizmo.h"
@@ -565,4 +566,87 @@ TEST_F(RenderWindowGizmoDrawnTest, ResizingAPrimitiveMovesTheDraggedFaceAndKeeps
   }
   module->ClearSelection(true);
   module->SetManipulationMode(0);
+}
+
+// In rotate mode a drag across the rotation gizmo's X ring turns the
+// selection about X alone, by two tenths of "fObj Rotate:Movement" per step
+// whatever the drag's length; a drag along the ring's axis turns nothing.
+TEST_F(RenderWindowGizmoDrawnTest, ADragAcrossTheRotationGizmosXRingTurnsTheSelectionAboutXOnly) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  MovementSettings& movement = EditorPreferences::Get().movement;
+  const uint32_t savedFlags = movement.uFlags.GetUnsigned();
+  const float savedRotate = movement.fObjRotate.GetFloat();
+  movement.uFlags.SetUnsigned(savedFlags & ~0x2u);  // no angle snap
+  movement.fObjRotate.SetFloat(1.0f);
+  UndoStack::Create();
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("RingHall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC71, centre);
+  module->SetManipulationMode(1);
+  SelectOnly(module, {crate});
+  VLTRenderWindowGizmo* ring = VLTRenderWindow::GetRotationGizmo();
+  ASSERT_EQ(module->GetGizmo(), ring);
+  ring->Activate(0);
+  // The camera looks down: world X runs across the picture, so a vertical
+  // drag crosses the X ring and a horizontal one runs along its axis.
+  struct Step {
+    int dx, dy;
+    bool turns;
+  };
+  float turned = 0.0f;
+  for (const Step& step : {Step{0, 12, true}, Step{0, 40, true}, Step{12, 0, false}}) {
+    SCOPED_TRACE(step.dy);
+    const QRNPoint3 before = crate->GetAngle();
+    module->OnMove(0, 0, step.dx, step.dy, NiPoint3(0.0f, 0.0f, 0.0f), false, true);
+    const QRNPoint3 after = crate->GetAngle();
+    EXPECT_FLOAT_EQ(after.y, 0.0f);
+    EXPECT_FLOAT_EQ(after.z, 0.0f);
+    // One step turns 0.2 radians one way or the other, read modulo a full turn.
+    const float change = std::remainder(after.x - before.x, 2.0f * 3.14159265f);
+    EXPECT_NEAR(std::fabs(change), step.turns ? 0.2f : 0.0f, 1e-4f);
+    turned += change;
+  }
+  EXPECT_NEAR(std::fabs(turned), 0.4f, 1e-4f);  // both vertical drags turned the same way
+  module->ClearSelection(true);
+  module->SetManipulationMode(0);
+  movement.uFlags.SetUnsigned(savedFlags);
+  movement.fObjRotate.SetFloat(savedRotate);
+  UndoStack::Destroy();
+}
+
+// With the scale gizmo attached a gizmo vector scales by its dominant
+// component truncated to whole percent steps, ties going to the later axis:
+// only a vector that lies on one axis steps the scale.
+TEST_F(RenderWindowGizmoDrawnTest, TheScaleGizmosVectorStepsTheScaleByItsDominantWholeComponent) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(
+      VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("ScaleHall");
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC72, NiPoint3(0.0f, 0.0f, 0.0f));
+  SelectOnly(module, {crate});
+  module->SetManipulationMode(3);
+  module->RefreshGizmo();
+  ASSERT_EQ(module->GetGizmo(), VLTRenderWindow::GetScaleGizmo());
+  struct Case {
+    NiPoint3 vector;
+    int percent;  // the scale after the step
+  };
+  for (const Case& c : {Case{NiPoint3(1.0f, 0.0f, 0.0f), 101}, Case{NiPoint3(0.0f, 0.0f, 1.0f), 102},
+                        Case{NiPoint3(0.3f, -1.0f, 0.2f), 101}, Case{NiPoint3(0.7f, 0.7f, 0.0f), 101},
+                        Case{NiPoint3(1.0f, -1.0f, 0.0f), 100}, Case{NiPoint3(0.0f, 1.0f, -1.0f), 99}}) {
+    SCOPED_TRACE(testing::Message() << c.vector.x << " " << c.vector.y << " " << c.vector.z);
+    module->OnScaleByVector(c.vector);
+    EXPECT_EQ(crate->GetScalePercent(), c.percent);
+  }
+  // Without the scale gizmo (select mode) and no scaling key, nothing scales.
+  module->SetManipulationMode(0);
+  module->OnScaleByVector(NiPoint3(1.0f, 0.0f, 0.0f));
+  EXPECT_EQ(crate->GetScalePercent(), 99);
+  module->ClearSelection(true);
 }

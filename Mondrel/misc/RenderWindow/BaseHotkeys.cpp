@@ -22,6 +22,9 @@
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Water/QRNWaterSystem.h"
 
 namespace {
 
@@ -217,7 +220,7 @@ void HKFunc_ToggleCellWindowLoads(VLTRenderWindowEditModule*) {
 }
 
 void HKFunc_ToggleCollisionGeometry(VLTRenderWindowEditModule*) { SendMainWindowCommand(40189); }
-void HKFunc_ToggleFog(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle fog"); }
+void HKFunc_ToggleFog(VLTRenderWindowEditModule*) { Sky::SetFogEnabled(!Sky::IsFogEnabled()); }
 void HKFunc_ToggleGrass(VLTRenderWindowEditModule*) { SendMainWindowCommand(40960); }
 void HKFunc_ToggleGrid(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle grid"); }
 
@@ -250,12 +253,14 @@ void HKFunc_ToggleOrthographicPerspective(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Toggle orthographic perspective");
 }
 
-// Trees ignored by picks, or picked normally again. Nothing disables trees
-// in the editor yet, so an ignored tree entry always returns to normal.
+// Trees ignored by picks, or picked normally again; while trees are
+// disabled they stay ignored.
 void HKFunc_TogglePickingAgainstTrees(VLTRenderWindowEditModule*) {
   const PickPreferences::Mode mode = PickPreferences::GetMode(PickPreferences::kTrees);
-  PickPreferences::SetMode(PickPreferences::kTrees,
-                           mode == PickPreferences::kExcluded ? PickPreferences::kNormal : PickPreferences::kExcluded);
+  if (mode != PickPreferences::kExcluded)
+    PickPreferences::SetMode(PickPreferences::kTrees, PickPreferences::kExcluded);
+  else if (QXTreeManager::IsEnabled())
+    PickPreferences::SetMode(PickPreferences::kTrees, PickPreferences::kNormal);
   PickPreferences::RefreshDialog();
 }
 
@@ -274,7 +279,13 @@ void HKFunc_ToggleSoundMarkers(VLTRenderWindowEditModule*) {
   UpdateRenderWindowScene();
 }
 
-void HKFunc_ToggleTrees(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle trees"); }
+// Disabled trees are not drawn, and picks ignore them.
+void HKFunc_ToggleTrees(VLTRenderWindowEditModule*) {
+  const bool enabled = !QXTreeManager::IsEnabled();
+  QXTreeManager::SetEnabled(enabled);
+  PickPreferences::SetMode(PickPreferences::kTrees, enabled ? PickPreferences::kNormal : PickPreferences::kExcluded);
+  PickPreferences::RefreshDialog();
+}
 
 void HKFunc_ToggleWireframe(VLTRenderWindowEditModule*) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
@@ -284,9 +295,12 @@ void HKFunc_ToggleWireframe(VLTRenderWindowEditModule*) {
   if (HWND main = EditorStartupState::GetMainWindow()) CheckMenuItem(GetMenu(main), 40118, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
+// The water kinds of the world manager and the water system's surfaces.
 void HKFunc_ToggleWaterCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {13, 14};
-  SetNodeKindsCulled(kinds, 2, !IsNodeKindCulled(13));
+  const bool culled = !IsNodeKindCulled(13);
+  SetNodeKindsCulled(kinds, 2, culled);
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->SetDisplayed(!culled);
   RequestRenderWindowRedraw();
 }
 

@@ -3,6 +3,7 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <cstring>
 
@@ -39,6 +40,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -47,6 +49,25 @@ namespace {
 VLTRenderWindow* g_renderWindow = nullptr;
 VLTLandscapeColorState g_landscapeColors;
 bool g_showPortals = false;
+bool g_cameraFrozen = false;
+bool g_debugGeometryShown = false;
+
+// The main shadow scene's debug bits that the two switches set.
+constexpr uint32_t kRenderWindowDebugSceneBits = 0x1 | 0x2 | 0x4;
+
+// One of the two switches changed to on: culling stays where the camera is
+// and the debug geometry is drawn; to off: the debug bits go, and culling
+// follows the camera again unless the other switch still holds it.
+void ApplyRenderWindowDebugSwitch(bool on, bool otherOn) {
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  if (on) {
+    QXShaderManager::SetCameraDetach(true);
+    if (scene != nullptr) scene->SetDebugFlags(scene->GetDebugFlags() | kRenderWindowDebugSceneBits);
+    return;
+  }
+  if (!otherOn) QXShaderManager::SetCameraDetach(false);
+  if (scene != nullptr) scene->SetDebugFlags(0);
+}
 
 
 }  // namespace
@@ -64,6 +85,20 @@ VLTRenderWindow::~VLTRenderWindow() {
 }
 
 VLTRenderWindow* VLTRenderWindow::Get() { return g_renderWindow; }
+
+bool VLTRenderWindow::IsCameraFrozen() { return g_cameraFrozen; }
+
+void VLTRenderWindow::SetCameraFrozen(bool frozen) {
+  g_cameraFrozen = frozen;
+  ApplyRenderWindowDebugSwitch(frozen, g_debugGeometryShown);
+}
+
+bool VLTRenderWindow::IsDebugGeometryShown() { return g_debugGeometryShown; }
+
+void VLTRenderWindow::SetDebugGeometryShown(bool shown) {
+  g_debugGeometryShown = shown;
+  ApplyRenderWindowDebugSwitch(shown, g_cameraFrozen);
+}
 
 void VLTRenderWindow::SetFarClipDistance(float distance) {
   if (!(distance >= 15000.0f)) distance = 15000.0f;
@@ -368,17 +403,34 @@ bool VLTRenderWindow::OnMouseMove(int x, int y) {
   }
   m_mouse = POINT{x, y};
   const int dx = x - m_previousMouse.x, dy = y - m_previousMouse.y;
-  // Without an edit module nothing chooses another cursor than the arrow.
-  if (m_cursors[1] != nullptr) SetCursor(m_cursors[1]);
-  if ((dx == 0 && dy == 0) || m_cameraRig == nullptr) return false;
+  // What lies under the cursor chooses the cursor: the module's drag, or a
+  // selected reference, shows 185; another reference 186; else the arrow.
+  // The pick is kept for the module's own handling of this move.
+  HCURSOR cursor = m_cursors[1];
+  m_movePick = MovePick{};
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  if (module != nullptr) {
+    m_movePick.m_hit = m_cameraRig != nullptr ? NiPoint3(m_camera[0], m_camera[1], m_camera[2])
+                                              : NiPoint3(FLT_MAX, FLT_MAX, FLT_MAX);
+    m_movePick.m_picked = PickAt(m_mouse, m_movePick.m_hit);
+    m_movePick.m_valid = true;
+    if (module->IsManipulating())
+      cursor = m_cursors[2];
+    else if (m_movePick.m_picked != nullptr)
+      cursor = module->IsSelected(m_movePick.m_picked) ? m_cursors[2] : m_cursors[0];
+  }
+  if (cursor != nullptr) SetCursor(cursor);
+  if (dx == 0 && dy == 0) return true;
+  if (m_cameraRig == nullptr) return false;
   const MovementSettings& movement = EditorPreferences::Get().movement;
   auto preference = [](const char* name, bool fallback) {
     const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
     return setting != nullptr ? setting->GetBool() : fallback;
   };
   const auto held = [](int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; };
-  // Shift rotates: the mouse is held on the dialog while it does.
-  if (held(VK_SHIFT)) {
+  // Shift rotates, unless the module holds the input (the snap-reference
+  // pick): the mouse is held on the dialog while it does.
+  if (held(VK_SHIFT) && (module == nullptr || !module->IsInputSuspended())) {
     if ((m_flags & kFlagCaptured) == 0 && m_window != nullptr) SetCapture(m_window);
     m_flags |= kFlagCaptured;
     const float r = movement.fCameraRotate.GetFloat();
@@ -492,6 +544,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cursors[3] = LoadEditorCursor(184);
   m_cursors[4] = LoadEditorCursor(276);
   m_cursors[5] = LoadEditorCursor(278);
+  // 11. The pathfinding debug drawing exists from now on.
+  PathingDebugDraw::GetSingleton();
   // 13. The gizmos, once for the process.
   CreateGizmos();
   // The placement the window had when it was last closed.
@@ -588,6 +642,7 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       if (!input) return FALSE;
       if (!OnMouseMove(static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))))
         RouteToEditModule(message, wParam, lParam);
+      m_movePick = MovePick{};
       UpdateFrame();
       return FALSE;
     case WM_COMMAND:
@@ -654,6 +709,8 @@ void VLTRenderWindow::InstallSimulatedReferences() {
 void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
   if (cell == nullptr) return;
   m_shownCell = cell;
+  // A frozen camera would cull the new cell from where it stood in the old one.
+  if (g_cameraFrozen) SetCameraFrozen(false);
   // 2. The base module's answer to a cell change: no selection.
   m_selection.Clear(false);
   // 3. The cell's centre; no frames while the world changes.

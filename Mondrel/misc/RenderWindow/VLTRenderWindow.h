@@ -186,6 +186,23 @@ class VLTRenderWindow {
   // The object under the last right click that opened the context menu, or null.
   NiAVObject* GetRightClickedObject() const { return m_rightClicked; }
 
+  // A value other parts set and read; the window itself never reads it (the
+  // flycam switch keeps 1 or 0 here).
+  void SetUserValue(uint32_t value) { m_userValue = value; }
+  uint32_t GetUserValue() const { return m_userValue; }
+
+  // The program-wide camera-freeze and debug-geometry switches. While either
+  // is on, the scene is culled from the camera as it stood when the first
+  // went on (the camera-detach switch of the shader manager) and the main
+  // shadow scene draws its debug geometry (debug bits 0x1, 0x2, 0x4): the
+  // user flies out and sees what that camera saw and its frustum. Switching
+  // one off clears the debug bits; culling follows the camera again once
+  // both are off. Showing a cell ends a freeze. UI thread.
+  static bool IsCameraFrozen();
+  static void SetCameraFrozen(bool frozen);
+  static bool IsDebugGeometryShown();
+  static void SetDebugGeometryShown(bool shown);
+
   // Gives the multibound markers the render window's selection box (start-up).
   static void InstallSelectionBox();
 
@@ -212,6 +229,7 @@ class VLTRenderWindow {
   bool m_ignoreNextClick = false;
   QRNObjectCELL* m_shownCell = nullptr;
   NiPointer<NiAVObject> m_rightClicked;
+  uint32_t m_userValue = 0;
 
  public:
   // Makes cell the one shown (GetShownCell): empties the selection group,
@@ -318,8 +336,9 @@ class VLTRenderWindow {
   void OnCameraPlaced();
   // The active module's framing distance factor (0 with no module).
   float GetFramingDistanceFactor() const { return 0.0f; }
-  // A mouse move at client (x, y): the camera's gestures (rotate, zoom, pan);
-  // true when one of them took the move.
+  // A mouse move at client (x, y): the cursor for what lies under it, then
+  // the camera's gestures (rotate, zoom, pan); true when one of them took
+  // the move or the mouse did not move (nothing left for the module).
   bool OnMouseMove(int x, int y);
   // The average time between frames (milliseconds) and the frames in it.
   float GetAverageFrameTime() const { return m_averageFrameTime; }
@@ -366,6 +385,13 @@ class VLTRenderWindow {
   int m_clientHeight = 0;
   POINT m_mouse{0, 0};
   POINT m_previousMouse{0, 0};
+  // The pick of the mouse move being handled, for the module's part of it.
+  struct MovePick {
+    NiPointer<NiAVObject> m_picked;
+    NiPoint3 m_hit{0.0f, 0.0f, 0.0f};
+    bool m_valid = false;
+  };
+  MovePick m_movePick;
   float m_farDistance = 300000.0f;
   float m_averageFrameTime = 0.0001f;
   uint32_t m_framesAveraged = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -26,6 +27,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferenceLinkLineBatch.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -477,7 +479,8 @@ void VLTRenderWindowReferenceEditModule::DeleteSelection() {
   }
   // 4.
   if (UndoStack* undo = UndoStack::Get()) undo->AddReferenceChange(kUndoReferencesDeleted, selection);
-  // 5.
+  // 5. One batch: each reference's link lines are drawn again at most once.
+  BeginLinkLineBatch();
   selection.Visit([](QRNObjectREFR* reference) {
     reference->SetDeleted(true);
     if ((reference->GetFlags() & kReferenceEditDeletedFlag) != 0) reference->SetAltered(true);
@@ -488,6 +491,11 @@ void VLTRenderWindowReferenceEditModule::DeleteSelection() {
     }
     reference->Set3D(nullptr, false);
   });
+  EndLinkLineBatch();
+  // 6. The Cell View, when it follows the render window, goes to where they were.
+  const NiPoint3& centre = selection.GetCentre();
+  const float point[3] = {centre.x, centre.y, centre.z};
+  UpdateCellView(point, false);
   // 7.
   ClearSelection(true);
   window->SetFlag(VLTRenderWindow::kFlagLights, true);

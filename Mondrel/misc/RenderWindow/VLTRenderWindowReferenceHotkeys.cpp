@@ -20,6 +20,7 @@
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -91,7 +92,10 @@ void HKFunc_DropSelectionToGround(VLTRenderWindowEditModule*) {
   ReportEditModuleCommandNotAvailable("Drop selection to ground");
 }
 
-void HKFunc_FreezeCamera(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Freeze the camera"); }
+void HKFunc_FreezeCamera(VLTRenderWindowEditModule*) {
+  VLTRenderWindow::SetCameraFrozen(!VLTRenderWindow::IsCameraFrozen());
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
+}
 
 void HKFunc_LinkOrBreakPlanesOrRooms(VLTRenderWindowEditModule*) { LinkOrBreakPlanesOrRooms(); }
 
@@ -138,14 +142,16 @@ void HKFunc_SwapEditorWater(VLTRenderWindowEditModule*) {
 void HKFunc_ToggleBatchDialog(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle batch dialog"); }
 
 void HKFunc_ToggleDebugGeometry(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Toggle debug geometry");
+  VLTRenderWindow::SetDebugGeometryShown(!VLTRenderWindow::IsDebugGeometryShown());
 }
 
 void HKFunc_ToggleEnableStateOppositeChildrenVisibility(VLTRenderWindowEditModule*) { CycleEnableStateChildren(true); }
 
 void HKFunc_ToggleEnableStateChildrenVisibility(VLTRenderWindowEditModule*) { CycleEnableStateChildren(false); }
 
-void HKFunc_ToggleFlycam(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle flycam"); }
+void HKFunc_ToggleFlycam(VLTRenderWindowEditModule*) {
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->SetUserValue(window->GetUserValue() == 1 ? 0 : 1);
+}
 
 void HKFunc_ToggleLocationSnap(VLTRenderWindowEditModule*) { ToggleMovementSnap(kLocationSnapButton, 0x1); }
 
@@ -160,9 +166,21 @@ void HKFunc_ToggleReferenceSnap(VLTRenderWindowEditModule* module) {
 
 void HKFunc_ToggleRotationSnap(VLTRenderWindowEditModule*) { ToggleMovementSnap(kRotationSnapButton, 0x2); }
 
+// A light reference's scene light leaves the shadow scene while its 3D is
+// culled and comes back when it shows again.
 void HKFunc_ToggleSelectionCulling(VLTRenderWindowEditModule*) {
   VisitReferenceHotkeySelection([](QRNObjectREFR* reference) {
-    if (NiAVObject* node = reference->Get3D()) node->SetAppCulled(!node->GetAppCulled());
+    NiAVObject* node = reference->Get3D();
+    if (node == nullptr) return;
+    const bool culled = !node->GetAppCulled();
+    node->SetAppCulled(culled);
+    auto* light = dynamic_cast<NiLight*>(reference->GetLight());
+    ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+    if (light == nullptr || scene == nullptr) return;
+    if (culled)
+      scene->RemoveLight(light);
+    else if (scene->FindLight(light) == nullptr)
+      scene->AddLight(light, false);
   });
 }
 

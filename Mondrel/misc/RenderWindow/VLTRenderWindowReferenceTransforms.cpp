@@ -28,11 +28,13 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/QXFixedScreenSizeNode.h"
 
 namespace {
@@ -45,6 +47,9 @@ constexpr uint32_t kMovementSnapToAngle = 0x2;
 constexpr uint32_t kMovementWorldPivot = 0x40;
 
 MovementSettings& ReferenceMovement() { return EditorPreferences::Get().movement; }
+
+// Whether decals are shown; while they are, moves rebuild them.
+SettingT<INIPrefSettingCollection> bShowDecals(true, "bShowDecals");
 
 bool ReferenceMovementFlag(uint32_t bit) { return (ReferenceMovement().uFlags.GetUnsigned() & bit) != 0; }
 
@@ -766,8 +771,26 @@ void VLTRenderWindowReferenceEditModule::ResizePrimitive(const NiPoint3& vector)
   reference->SetSelectionMarker(true);
 }
 
-// Directional materials and decals are not built by the renderer yet:
-// there is nothing to project again after a change.
+// Directional materials are not projected onto references' 3D yet: there
+// is nothing to project again after a change.
 void VLTRenderWindowReferenceEditModule::UpdateDirectionalMaterials() {}
 
-void VLTRenderWindowReferenceEditModule::RebuildDecals() {}
+// With decals shown, the decals of the loaded interior, or of every attached
+// cell of the loaded grid, are rebuilt where the references now stand.
+void VLTRenderWindowReferenceEditModule::RebuildDecals() {
+  if (!bShowDecals.GetBool()) return;
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) {
+    interior->UpdateAllDecals();
+    return;
+  }
+  GridCellArray* grid = world->GetGrid();
+  if (grid == nullptr) return;
+  for (uint32_t i = 0; i < grid->GetDimension(); ++i) {
+    for (uint32_t j = 0; j < grid->GetDimension(); ++j) {
+      QRNObjectCELL* cell = grid->GetCell(i, j);
+      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) cell->UpdateAllDecals();
+    }
+  }
+}

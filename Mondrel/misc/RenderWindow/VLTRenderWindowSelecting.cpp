@@ -164,8 +164,15 @@ bool VLTRenderWindow::RouteToEditModule(UINT message, WPARAM wParam, LPARAM lPar
       return true;
     }
     case WM_MOUSEMOVE: {
-      hit = NiPoint3(m_camera[0], m_camera[1], m_camera[2]);
-      NiAVObject* picked = PickAt(point, hit);
+      // The window picked for its cursor already when it handled the move.
+      NiAVObject* picked = nullptr;
+      if (m_movePick.m_valid) {
+        hit = m_movePick.m_hit;
+        picked = m_movePick.m_picked;
+      } else {
+        hit = NiPoint3(m_camera[0], m_camera[1], m_camera[2]);
+        picked = PickAt(point, hit);
+      }
       module->OnMouseMove(point.x, point.y, point.x - m_previousMouse.x, point.y - m_previousMouse.y, hit, picked,
                           static_cast<uint32_t>(wParam));
       return true;

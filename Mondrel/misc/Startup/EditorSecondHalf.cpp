@@ -16,6 +16,7 @@
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
@@ -202,6 +203,7 @@ void ShutdownEditor() {
   // Scene-graph viewers still open let their scenes go first.
   NiTreeCtrl::DestroyAll();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
+  PathingDebugDraw::DestroySingleton();
   VLTGrassManager::Destroy();
   // Object icons, the version-control users, the plugins' archives.
   if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);

@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -402,6 +403,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXResource::AddGlobalPath("Data");
   if (g_fileFinder) g_fileFinder->AddSearchFolder("Data");
   QXTextureDB::Initialize();
+  // The tree manager's switches.
+  QXTreeManager::Initialize();
 
   // The version-control network location.
   if (!CheckVersionControlNetworkLocation()) {

@@ -710,6 +710,11 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Calls the functor on each decal reference of the loaded cell that still
   // resolves, in order, while it answers 1; nothing without loaded data.
   void ForEachDecalReference(IDecalRefFunctor& functor);
+  // Rebuilds the decals after references moved: each decal reference drops
+  // its decal group, and the decals are due again, so the next QueueDecals
+  // (the frame's) sends the cell on the requeue entry to be applied anew.
+  // Nothing without loaded data. UI thread.
+  void UpdateAllDecals();
   // The viewing position of the cell: its centre (on the land for an
   // exterior cell), then FindCameraStart.
   void GetCenterPoint(NiPoint3& position, NiPoint3& rotation) const;

@@ -642,6 +642,26 @@ void QRNObjectCELL::QueueDecals() {
   m_loadedData->SetDecalsNeedUpdate(false);
 }
 
+namespace {
+
+// Drops a decal reference's decal group so that its decals are applied anew.
+class UpdateAllDecalsRefFunctor : public QRNObjectCELL::IDecalRefFunctor {
+ public:
+  uint32_t Visit(QRNObjectREFR* reference) override {
+    reference->ClearDecalGroup();
+    return 1;
+  }
+};
+
+}  // namespace
+
+void QRNObjectCELL::UpdateAllDecals() {
+  if (m_loadedData == nullptr) return;
+  UpdateAllDecalsRefFunctor functor;
+  ForEachDecalReference(functor);
+  if (m_loadedData != nullptr) m_loadedData->SetDecalsNeedUpdate(true);
+}
+
 void QRNObjectCELL::ForEachDecalReference(IDecalRefFunctor& functor) {
   if (m_loadedData == nullptr) return;
   // A copy: the functor may change the list.

@@ -9,6 +9,7 @@
 
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/ExtraData/ExtraDecalGroup.h"
 #include "QRNShared/FileIO/ICellAttachDetachEventSource.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -325,6 +326,35 @@ TEST(Cell3D, DecalsAreQueuedOnceWhenNothingIsLoadingAndAgainOnTheSecondSourceWhe
   StopAfterFirst functor;
   cell.ForEachDecalReference(functor);
   EXPECT_EQ(functor.m_seen, std::vector<QRNObjectREFR*>{decal});
+  cell.ClearLoadedState();
+  ReleaseReferences(cell);
+}
+
+// Rebuilding the decals after a move: every decal reference drops its decal
+// group and the decals are due again, so the next queueing resends the cell.
+TEST(Cell3D, UpdatingAllDecalsDropsTheDecalGroupsAndQueuesTheCellAgain) {
+  DecalSink first(AIEventSourceTable::kCellDecalEntry);
+  DecalSink again(AIEventSourceTable::kCellDecalRequeueEntry);
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.UpdateAllDecals();  // not loaded: nothing
+  cell.Create3D();
+  auto* decal = new QRNObjectREFR();
+  decal->Set3D(new QXFadeNode(), false);
+  cell.AddReference(decal);
+  decal->GetExtraDataList().SetDecalGroup(std::make_unique<DecalGroupRecord>());
+  ASSERT_NE(decal->GetDecalGroup(), nullptr);
+  QXPointerHandle<QRNObjectREFR> handle;
+  decal->GetHandle(handle);
+  EXPECT_TRUE(cell.AddDecalReference(handle));
+  cell.QueueDecals();
+  cell.QueueDecals();
+  EXPECT_EQ(first.m_cells.size(), 1u);
+  EXPECT_TRUE(again.m_cells.empty());
+  cell.UpdateAllDecals();
+  EXPECT_EQ(decal->GetDecalGroup(), nullptr);
+  cell.QueueDecals();
+  EXPECT_EQ(again.m_cells, std::vector<QRNObjectCELL*>{&cell});
   cell.ClearLoadedState();
   ReleaseReferences(cell);
 }
