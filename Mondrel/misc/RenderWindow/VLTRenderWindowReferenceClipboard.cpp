@@ -320,7 +320,8 @@ void VLTRenderWindowReferenceEditModule::OnDrop(const std::vector<QRNForm*>& for
     if (form == nullptr || handler == nullptr || CheckDroppedForm(form, *this) != DroppedFormRule::kPlace) continue;
     created = true;
     ClipboardHandle handle;
-    handler->PlaceObject(handle, form, place, QRNPoint3{}, !placedOnHit, nullptr, nullptr);
+    handler->CreateReferenceAt(handle, form, place, placedOnHit ? QRNPoint3{} : QRNPoint3{direction.x, direction.y, direction.z},
+                               !placedOnHit, nullptr, nullptr);
     QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
     if (!reference || !reference->TryCheckOut()) continue;
     if (NiAVObject* node = reference->Get3D()) {
