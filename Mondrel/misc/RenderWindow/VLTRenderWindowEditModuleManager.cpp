@@ -3,6 +3,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowLandscapeEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -44,7 +45,6 @@ class NamedEditModuleFactory : public VLTRenderWindowEditModuleFactory {
   bool m_overlay;
 };
 
-const NamedEditModuleFactory g_landscapeModuleFactory("LandscapeEditModule", true, false);
 const NamedEditModuleFactory g_navMeshModuleFactory("NavMeshEditModule", true, false);
 const NamedEditModuleFactory g_primitiveModuleFactory("PrimitiveEditModule", false, true);
 
@@ -77,7 +77,7 @@ const VLTRenderWindowEditModuleFactory* VLTRenderWindowEditModuleManager::FindFa
 void VLTRenderWindowEditModuleManager::RegisterEditModuleFactories() {
   for (const VLTRenderWindowEditModuleFactory* factory :
        {static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowReferenceEditModuleFactory::Get()),
-        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_landscapeModuleFactory),
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowLandscapeEditModuleFactory::Get()),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_navMeshModuleFactory),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_primitiveModuleFactory)}) {
     RegisterEditModuleFactory(factory->GetName(), factory);
