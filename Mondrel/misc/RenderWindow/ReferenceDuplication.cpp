@@ -65,7 +65,7 @@ constexpr size_t kDuplicateEditorIDLimit = 259;
 
 }  // namespace
 
-std::string NextFreeDuplicateEditorID(const char* editorID) {
+std::string NextFreeDuplicateEditorID(const char* editorID, std::unordered_map<std::string, uint64_t>* counted) {
   if (editorID == nullptr || editorID[0] == '\0') return std::string();
   const size_t length = std::strlen(editorID);
   size_t digits = length;
@@ -75,20 +75,26 @@ std::string NextFreeDuplicateEditorID(const char* editorID) {
   uint64_t number = 0;
   for (size_t i = digits; i < length; ++i) number = std::min<uint64_t>(number * 10 + uint64_t(editorID[i] - '0'), 999999999u);
   if (prefix.size() > kDuplicateEditorIDLimit - 10) prefix.resize(kDuplicateEditorIDLimit - 10);
+  if (counted != nullptr) {
+    const auto known = counted->find(prefix);
+    if (known != counted->end()) number = std::max(number, known->second);
+  }
   char name[kDuplicateEditorIDLimit + 1];
   do {
     ++number;
     std::snprintf(name, sizeof(name), "%s%03llu", prefix.c_str(), static_cast<unsigned long long>(number));
   } while (QRNForm::LookupByEditorID(name) != nullptr && number < 9999999999ull);
+  if (counted != nullptr) (*counted)[prefix] = number;
   return name;
 }
 
-QRNObjectREFR* DuplicateReferenceWithOffset(QRNObjectREFR& source, const QRNPoint3& offset) {
+QRNObjectREFR* DuplicateReferenceWithOffset(QRNObjectREFR& source, const QRNPoint3& offset,
+                                            std::unordered_map<std::string, uint64_t>* counted) {
   if (source.GetFormTypeByte() != kFormTypeREFR || source.GetBaseObject() == nullptr) return nullptr;
   // 1.-2.
   QRNObjectREFR* copy = source.CreateCopy(&offset);
   if (copy == nullptr) return nullptr;
-  const std::string name = NextFreeDuplicateEditorID(source.GetFormEditorID());
+  const std::string name = NextFreeDuplicateEditorID(source.GetFormEditorID(), counted);
   if (!name.empty()) copy->SetEditorID(name.c_str());
   // 4. The cell at the copy's place: the shown interior, else the current
   // worldspace's cell (made when missing); without a world manager showing

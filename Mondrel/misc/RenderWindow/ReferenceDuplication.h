@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 class QRNObjectREFR;
 class VLTRenderWindow;
@@ -18,12 +19,16 @@ uint32_t DuplicateRenderWindowSelection(VLTRenderWindow& window);
 // (never its first character) are cut off and counted on from, and the
 // first "%s%03d" that no form has is taken (Rock -> Rock001, Lamp12 ->
 // Lamp013, Rock0999 -> Rock1000). Empty for an empty ID; at most 259 bytes.
-std::string NextFreeDuplicateEditorID(const char* editorID);
+// During one paste names are only taken, never freed: counted, when given,
+// holds per prefix the last number taken so far, and the search resumes there.
+std::string NextFreeDuplicateEditorID(const char* editorID,
+                                      std::unordered_map<std::string, uint64_t>* counted = nullptr);
 // A copy of source (a reference with a base object; else null) at its
 // position + offset, added to the cell there (made and loaded when it did
 // not exist), named by NextFreeDuplicateEditorID, persistent, initially
 // disabled and tagged with the location ref type as the source is. The cell
 // holds the copy.
-QRNObjectREFR* DuplicateReferenceWithOffset(QRNObjectREFR& source, const QRNPoint3& offset);
+QRNObjectREFR* DuplicateReferenceWithOffset(QRNObjectREFR& source, const QRNPoint3& offset,
+                                            std::unordered_map<std::string, uint64_t>* counted = nullptr);
 // Installs the reference services with the form model (start-up).
 void InstallReferenceEditorServices();

@@ -149,8 +149,13 @@ void VLTRenderWindowReferenceEditModule::Paste(bool inPlace) {
     if (!reference->IsBaseBuiltIn(BuiltInForm::DoorMarker) && !reference->IsBaseBuiltIn(BuiltInForm::TravelMarker))
       sources.push_back(reference);
   });
+  std::unordered_map<std::string, uint64_t> counted;
+  // The selection's bounds are worked out once, after the last copy joined it.
+  VLTRenderWindowSelection& selection = window->GetSelection();
+  const bool autoBounds = selection.IsAutoUpdateBounds();
+  selection.SetAutoUpdateBounds(false);
   for (QRNObjectREFR* source : sources) {
-    const ClipboardHandle copyHandle = DuplicateReference(ClipboardHandleOf(source), offset);
+    const ClipboardHandle copyHandle = DuplicateReference(ClipboardHandleOf(source), offset, &counted);
     QXHandleRefPointer<QRNObjectREFR> copy = MakeReferencePointerFromConstHandle(copyHandle);
     if (!copy) continue;
     map.Insert(ClipboardHandleOf(source).GetValue(), copyHandle.GetValue());
@@ -161,6 +166,8 @@ void VLTRenderWindowReferenceEditModule::Paste(bool inPlace) {
     else
       window->SelectReference(copyHandle, true);
   }
+  selection.SetAutoUpdateBounds(autoBounds);
+  selection.RecomputeBounds();
   RefreshGizmo();
   EndLinkLineBatch();
   if (copies.empty()) return;
@@ -183,9 +190,15 @@ void VLTRenderWindowReferenceEditModule::Paste(bool inPlace) {
 
 QXPointerHandle<QRNObjectREFR> VLTRenderWindowReferenceEditModule::DuplicateReference(
     const QXPointerHandle<QRNObjectREFR>& handle, const QRNPoint3& offset) {
+  return DuplicateReference(handle, offset, nullptr);
+}
+
+QXPointerHandle<QRNObjectREFR> VLTRenderWindowReferenceEditModule::DuplicateReference(
+    const QXPointerHandle<QRNObjectREFR>& handle, const QRNPoint3& offset,
+    std::unordered_map<std::string, uint64_t>* counted) {
   QXHandleRefPointer<QRNObjectREFR> source = MakeReferencePointerFromConstHandle(handle);
   if (!source) return ClipboardHandle();
-  QRNObjectREFR* copy = DuplicateReferenceWithOffset(*source.Get(), offset);
+  QRNObjectREFR* copy = DuplicateReferenceWithOffset(*source.Get(), offset, counted);
   if (copy == nullptr) return ClipboardHandle();
   // The drag goes on with the copy's model loaded.
   if (GetInteractionState() == kDragging) {

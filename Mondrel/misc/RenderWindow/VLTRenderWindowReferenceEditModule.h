@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,10 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   // with a base object.
   QXPointerHandle<QRNObjectREFR> DuplicateReference(const QXPointerHandle<QRNObjectREFR>& handle,
                                                     const QRNPoint3& offset);
+  // The same inside one paste, whose names are counted on from where the last copy's ended.
+  QXPointerHandle<QRNObjectREFR> DuplicateReference(const QXPointerHandle<QRNObjectREFR>& handle,
+                                                    const QRNPoint3& offset,
+                                                    std::unordered_map<std::string, uint64_t>* counted);
   // Asks first, then moves the clipboard's references (those the user may
   // change) into the cells at their positions; empties the undo history.
   void MoveClipboardReferences(bool inPlace);
