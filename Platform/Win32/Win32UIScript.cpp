@@ -245,6 +245,15 @@ void RunStep(const std::string& line) {
     const WPARAM buttons = fields.size() > 5 ? static_cast<WPARAM>(std::atoi(fields[5].c_str())) : 0;
     PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons,
                  MAKELPARAM(std::atoi(fields[3].c_str()), std::atoi(fields[4].c_str())));
+  } else if (verb == "mouseover") {
+    need(6);
+    HWND window = WaitFor(line, fields[1]);
+    HWND other = WaitFor(line, fields[3]);
+    POINT point = {std::atoi(fields[4].c_str()), std::atoi(fields[5].c_str())};
+    ClientToScreen(other, &point);
+    ScreenToClient(window, &point);
+    const WPARAM buttons = fields.size() > 6 ? static_cast<WPARAM>(std::atoi(fields[6].c_str())) : 0;
+    PostMessageA(window, static_cast<UINT>(std::atoi(fields[2].c_str())), buttons, MAKELPARAM(point.x, point.y));
   } else if (verb == "filedialog") {
     need(2);
     Win32CommonDialogAnswer answer;

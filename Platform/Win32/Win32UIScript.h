@@ -17,6 +17,9 @@
 //   key|<title>|<control id>|<virtual key>[|ctrl,shift]  post the key's down and up to the control
 //                                      (control id 0: the window itself)
 //   mouse|<title>|<message>|<x>|<y>[|<wParam>]  post a mouse message at client (x, y)
+//   mouseover|<title>|<message>|<other title>|<x>|<y>[|<wParam>]  post a mouse message to the
+//                                      first window at the screen point of the other window's
+//                                      client (x, y) (a drag ending over another window)
 //   boxes|yes / boxes|no / boxes|cancel  how every message box from now on is answered
 //   boxlog|<path>                      write every message box from now on into the file, one a
 //                                      line: caption|text (line breaks as "\n"); the file starts empty

@@ -29,6 +29,7 @@
 #include "QXCore/QXTSingleton.h"
 
 class QRNFile;
+class QRN;
 class QRNForm;
 class QRNObjectCELL;
 class QRNBoundObject;
@@ -217,6 +218,8 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   void CreateDefaultObjects();
 
   // ---- Cells and references (QRNDataHandlerCells.cpp) ----
+  // Outside (no current interior), a point below the land rises onto it.
+  static void KeepAboveLand(QRN* world, QRNPoint3& place);
   QRNObjectCELL* GetCellFromCellCoord(int32_t x, int32_t y, QRNWorldSpace* worldSpace, bool create);
   QRNObjectCELL* GetCellAtPosition(float x, float y, QRNWorldSpace* worldSpace, bool create);
   QRNObjectCELL* GetOrCreateCellAt(float x, float y, float z, bool* created, QRNWorldSpace* worldSpace);
@@ -247,6 +250,18 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   void PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
                    const QRNPoint3& rotation, bool moveForward, std::unique_ptr<VLTPrimitive> primitive,
                    QRNObjectREFR* portalLink);
+  // Places a new reference of baseObject at position in the world manager's
+  // current interior, else its current worldspace. With drop the point moves
+  // along the direction given as anglesOrDirection by PlacementDistance (not
+  // for lights or with a primitive), unturned, and outside stays above the
+  // land; without drop anglesOrDirection are the angles (radians). A light of
+  // a shadow type is turned by -pi/2 about Y. out: empty when nothing was placed.
+  void CreateReferenceAt(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
+                         const QRNPoint3& anglesOrDirection, bool drop, std::unique_ptr<VLTPrimitive> primitive,
+                         QRNObjectREFR* portalLink);
+  // How far an object placed in front of the view goes: its base's bound
+  // radius x 2.5 + 60 (bounds read from the model when unset), at most 2048.
+  float PlacementDistance(QRNForm* baseObject);
   bool MoveReferenceToCell(QRNObjectCELL* cell, QRNObjectREFR* reference);
   bool AddReferenceAtPosition(QRNObjectREFR* reference, QRNWorldSpace* worldSpace);
   void DeleteReferencesOfBase(QRNForm* baseObject, bool clearBase);

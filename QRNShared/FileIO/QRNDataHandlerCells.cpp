@@ -327,6 +327,21 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
   DataHandlerEditorHooks::RefreshCellView(corner);
 }
 
+// How far a placed object goes in front of the view: the base's bound
+// radius x 2.5 + 60, at most 2048; 0 without a radius or margin.
+float QRNDataHandler::PlacementDistance(QRNForm* baseObject) {
+  float radius = 0.0f;
+  if (auto* bound = dynamic_cast<QRNBoundObject*>(baseObject)) {
+    radius = bound->GetBoundRadius();
+    if (radius <= 0.0f && FormHasModelPath(baseObject) != 0) {
+      LoadBoundsFromModel(bound);
+      radius = bound->GetBoundRadius();
+    }
+  }
+  const float distance = radius * kPlaceDistanceFactor + kPlaceDistanceMargin;
+  return distance > 0.0f ? std::min(distance, kMaxPlaceDistance) : 0.0f;
+}
+
 void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject, const QRNPoint3& position,
                                  const QRNPoint3& rotation, bool moveForward, std::unique_ptr<VLTPrimitive> primitive,
                                  QRNObjectREFR* portalLink) {
@@ -340,17 +355,8 @@ void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* b
   QRNPoint3 angle = rotation;
   const bool light = baseObject->GetFormType() == kFormTypeLIGH;
   if (moveForward) {
-    float radius = 0.0f;
-    if (auto* bound = dynamic_cast<QRNBoundObject*>(baseObject)) {
-      radius = bound->GetBoundRadius();
-      if (radius <= 0.0f && FormHasModelPath(baseObject) != 0) {
-        LoadBoundsFromModel(bound);
-        radius = bound->GetBoundRadius();
-      }
-    }
-    float distance = radius * kPlaceDistanceFactor + kPlaceDistanceMargin;
+    const float distance = PlacementDistance(baseObject);
     if (distance > 0.0f) {
-      distance = std::min(distance, kMaxPlaceDistance);
       if (primitive == nullptr) {
         if (const NiCamera* camera = DataHandlerEditorHooks::GetViewCamera()) {
           if (!light) {
@@ -362,12 +368,7 @@ void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* b
           angle = {angles.x, angles.y, angles.z};
         }
       }
-      float height = 0.0f;
-      const float point[2] = {place.x, place.y};
-      if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && world->GetLandHeight(point, height) &&
-          height > place.z) {
-        place.z = height;
-      }
+      KeepAboveLand(world, place);
     }
   }
   if (light && (QRNObjectLIGH::GetLightFlags(baseObject) & kLightTurnedFlags) != 0) {
@@ -376,6 +377,44 @@ void QRNDataHandler::PlaceObject(QXPointerHandle<QRNObjectREFR>& out, QRNForm* b
   QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
   QRNWorldSpace* worldSpace = interior == nullptr && world != nullptr ? world->GetCurrentWorldSpace() : nullptr;
   CreateReference(out, baseObject, place, angle, interior, worldSpace, nullptr, std::move(primitive), portalLink, false);
+}
+
+void QRNDataHandler::CreateReferenceAt(QXPointerHandle<QRNObjectREFR>& out, QRNForm* baseObject,
+                                       const QRNPoint3& position, const QRNPoint3& anglesOrDirection, bool drop,
+                                       std::unique_ptr<VLTPrimitive> primitive, QRNObjectREFR* portalLink) {
+  MemoryContextTracker scope(99, true, __FILE__, __LINE__);
+  out.SetValue(0);
+  if (baseObject == nullptr) {
+    return;
+  }
+  QRN* world = QRN::GetSingletonOrNull();
+  QRNPoint3 place = position;
+  QRNPoint3 angle = anglesOrDirection;
+  const bool light = baseObject->GetFormType() == kFormTypeLIGH;
+  if (drop) {
+    // Along the given direction, unturned.
+    angle = {};
+    if (const float distance = PlacementDistance(baseObject); distance > 0.0f && !light && primitive == nullptr) {
+      const QRNPoint3& d = anglesOrDirection;
+      place = {place.x + d.x * distance, place.y + d.y * distance, place.z + d.z * distance};
+    }
+    KeepAboveLand(world, place);
+  }
+  if (light && (QRNObjectLIGH::GetLightFlags(baseObject) & kLightTurnedFlags) != 0) {
+    angle.y = -kHalfPi;
+  }
+  QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
+  QRNWorldSpace* worldSpace = interior == nullptr && world != nullptr ? world->GetCurrentWorldSpace() : nullptr;
+  CreateReference(out, baseObject, place, angle, interior, worldSpace, nullptr, std::move(primitive), portalLink, false);
+}
+
+void QRNDataHandler::KeepAboveLand(QRN* world, QRNPoint3& place) {
+  float height = 0.0f;
+  const float point[2] = {place.x, place.y};
+  if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && world->GetLandHeight(point, height) &&
+      height > place.z) {
+    place.z = height;
+  }
 }
 
 bool QRNDataHandler::MoveReferenceToCell(QRNObjectCELL* cell, QRNObjectREFR* reference) {

@@ -73,6 +73,7 @@ TEST(HotkeysProgram, ControlShiftVInTheRenderWindowRunsThePasteInPlaceRow) {
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents in place: not available yet"), 1u) << warnings;
-  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents: not available yet"), 1u) << warnings;
+  // Both rows reach the reference module's paste, which with nothing copied pastes nothing.
+  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents in place: not available yet"), 0u) << warnings;
+  EXPECT_EQ(CountOccurrences(warnings, "Paste clipboard contents: not available yet"), 0u) << warnings;
 }

@@ -729,10 +729,12 @@ TEST_F(ReferenceEditModuleTest, ItsTwentyFiveRowsFollowTheBaseRowsAndAct) {
   cycle(m_module);
   cycle(m_module);
   EXPECT_EQ(GetReferenceEditorVisibility(HandleOf(crate)), ReferenceEditorVisibility::kShown);
-  // A later owner's row says so.
+  // F drops the selection: with nothing below the crate it stays, and no row says "not available".
   ReportCapture capture;
+  const float height = PositionOf(crate).z;
   FindHotkeyFunction('F', false, false, false)(m_module);
-  EXPECT_EQ(capture.Count("Drop selection to ground: not available yet"), 1);
+  EXPECT_EQ(capture.Count("Drop selection to ground: not available yet"), 0);
+  EXPECT_EQ(PositionOf(crate).z, height);
 }
 
 TEST_F(ReferenceEditModuleTest, AnAxisKeyDragFollowsTheSnapReferencesAxesAndTheWorldsWithoutOne) {

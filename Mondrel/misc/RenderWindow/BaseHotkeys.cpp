@@ -14,7 +14,6 @@
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
-#include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -97,8 +96,12 @@ void HKFunc_ClearSelection(VLTRenderWindowEditModule*) {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->GetSelection().Clear(true);
 }
 
-void HKFunc_Copy(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Copy selection"); }
-void HKFunc_CutSelection(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Cut selection"); }
+void HKFunc_Copy(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->Copy();
+}
+void HKFunc_CutSelection(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->Cut();
+}
 void HKFunc_DeleteSelection(VLTRenderWindowEditModule* module) {
   if (module != nullptr) module->DeleteSelection();
 }
@@ -119,8 +122,11 @@ void HKFunc_DropCamera(VLTRenderWindowEditModule*) {
   window->UpdateSceneGraph();
 }
 
-void HKFunc_Duplicate(VLTRenderWindowEditModule*) {
-  if (VLTRenderWindow* window = VLTRenderWindow::Get()) DuplicateRenderWindowSelection(*window);
+// Copies the selection and pastes it in place.
+void HKFunc_Duplicate(VLTRenderWindowEditModule* module) {
+  if (module == nullptr) return;
+  module->Copy();
+  module->Paste(true);
   RequestRenderWindowRedraw();
 }
 
@@ -130,8 +136,12 @@ void HKFunc_EditLandscape(VLTRenderWindowEditModule*) {
 
 void HKFunc_EditNavmesh(VLTRenderWindowEditModule*) { ToggleEditModuleWith("NavMeshEditModule"); }
 void HKFunc_ObjectPalette(VLTRenderWindowEditModule*) { SendMainWindowCommand(40686); }
-void HKFunc_Paste(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents"); }
-void HKFunc_PasteInPlace(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Paste clipboard contents in place"); }
+void HKFunc_Paste(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->Paste(false);
+}
+void HKFunc_PasteInPlace(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->Paste(true);
+}
 void HKFunc_PickingPreferences(VLTRenderWindowEditModule*) { SendMainWindowCommand(40744); }
 
 void HKFunc_Redo(VLTRenderWindowEditModule* module) {

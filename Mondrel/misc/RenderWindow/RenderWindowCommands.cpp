@@ -7,9 +7,14 @@
 #include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 
 namespace {
 
+constexpr uint32_t kCutCommand = 40098;
+constexpr uint32_t kCopyCommand = 40099;
+constexpr uint32_t kPasteCommand = 40100;
 constexpr uint32_t kDuplicateCommand = 40185;
 constexpr uint32_t kHotkeyDialogCommand = 40735;
 constexpr uint32_t kPickPreferencesCommand = 40744;
@@ -25,6 +30,18 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
   }
   if (command == kPickPreferencesCommand) {
     PickPreferencesDialog::Open(mainWindow);
+    return;
+  }
+  if (command == kCutCommand || command == kCopyCommand || command == kPasteCommand) {
+    VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+    if (module == nullptr) return;
+    if (command == kCutCommand)
+      module->Cut();
+    else if (command == kCopyCommand)
+      module->Copy();
+    else
+      module->Paste(false);
+    if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateFrame();
     return;
   }
   if (command == kDuplicateCommand) {

@@ -666,6 +666,11 @@ LRESULT VLTRenderWindow::HandleShellMessage(UINT message, WPARAM wParam, LPARAM 
       PlaceCamera(reinterpret_cast<const float*>(lParam));
       (void)wParam;
       return 0;
+    case 7:  // a drop at the screen point in lParam
+      TakeDrop(reinterpret_cast<const POINT*>(lParam));
+      return 0;
+    case 8:  // may the dragged forms be dropped here?
+      return AnswerDropQuery() ? 1 : 0;
     case 10:  // refresh after a selection change
     case 23:  // start-up steps 5 and 6
       UpdateFrame();

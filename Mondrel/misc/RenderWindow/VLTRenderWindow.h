@@ -170,6 +170,8 @@ class VLTRenderWindow {
   // Every hit of the ray through client point, nearest first, into pick;
   // false when nothing was hit.
   bool PickAll(POINT clientPoint, NiPick& pick) const;
+  // The same along a world ray (origin, direction) into the scene root.
+  bool PickAlongRay(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick) const;
   // Updates the scene the window shows (its pick root) at time 0 after forms or 3D changed.
   void UpdateSceneGraph();
   // Whether the window ignores its next click (a reference picker took it).
@@ -213,6 +215,11 @@ class VLTRenderWindow {
  private:
   static INT_PTR CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleShellMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The drag group's drop query (WM_USER+8): the active module's answer.
+  bool AnswerDropQuery();
+  // The drop (WM_USER+7) at a screen point: the active module places the
+  // drag group along the camera's ray through it, then a frame runs.
+  void TakeDrop(const POINT* screenPoint);
 
   HWND m_window = nullptr;
   bool m_loading = false;

@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
@@ -278,6 +279,13 @@ bool VLTRenderWindowEditModule::OnLeftButtonUp(int, int, NiAVObject* picked) {
     default:
       return false;
   }
+}
+
+bool VLTRenderWindowEditModule::CanAcceptDrop(const std::vector<QRNForm*>& forms) {
+  for (QRNForm* form : forms) {
+    if (form != nullptr && IsDroppableFormType(form->GetFormTypeByte())) return true;
+  }
+  return false;
 }
 
 bool VLTRenderWindowEditModule::OnRightButtonDown(int, int, NiAVObject*) {

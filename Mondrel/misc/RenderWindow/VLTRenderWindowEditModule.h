@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Gamebryo/CoreLibs/NiCollision/NiPick.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Win32/Win32Window.h"
 
 class NiAVObject;
+class QRNForm;
 class QRNObjectCELL;
 class RenderWindowRubberBand;
 class VLTRenderWindow;
@@ -70,6 +72,11 @@ class VLTRenderWindowEditModule {
   virtual bool HandleCommand(uint32_t) { return false; }
   // Whether forms of the type may be dropped on the render window.
   virtual bool IsDroppableFormType(uint8_t) { return false; }
+  // The drop query: true when any dragged form's type is droppable.
+  virtual bool CanAcceptDrop(const std::vector<QRNForm*>& forms);
+  // A drop of forms along the ray (origin, direction: the camera's ray
+  // through the drop point, world units); the base does nothing.
+  virtual void OnDrop(const std::vector<QRNForm*>&, const NiPoint3&, const NiPoint3&) {}
 
   // Rounds each coordinate of point to the nearest multiple of spacing
   // (halves away from zero); with a live reference handle in that

@@ -4,6 +4,7 @@
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowLandscapeEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -45,7 +46,6 @@ class NamedEditModuleFactory : public VLTRenderWindowEditModuleFactory {
   bool m_overlay;
 };
 
-const NamedEditModuleFactory g_landscapeModuleFactory("LandscapeEditModule", true, false);
 const NamedEditModuleFactory g_navMeshModuleFactory("NavMeshEditModule", true, false);
 
 }  // namespace
@@ -77,7 +77,7 @@ const VLTRenderWindowEditModuleFactory* VLTRenderWindowEditModuleManager::FindFa
 void VLTRenderWindowEditModuleManager::RegisterEditModuleFactories() {
   for (const VLTRenderWindowEditModuleFactory* factory :
        {static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowReferenceEditModuleFactory::Get()),
-        static_cast<const VLTRenderWindowEditModuleFactory*>(&g_landscapeModuleFactory),
+        static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowLandscapeEditModuleFactory::Get()),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&g_navMeshModuleFactory),
         static_cast<const VLTRenderWindowEditModuleFactory*>(&VLTRenderWindowPrimitiveEditModuleFactory::Get())}) {
     RegisterEditModuleFactory(factory->GetName(), factory);

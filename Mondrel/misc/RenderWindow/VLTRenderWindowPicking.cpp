@@ -47,6 +47,10 @@ bool VLTRenderWindow::PickAll(POINT clientPoint, NiPick& pick) const {
                                       client.bottom - client.top)) {
     return false;
   }
+  return PickAlongRay(origin, direction, pick);
+}
+
+bool VLTRenderWindow::PickAlongRay(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick) const {
   pick.SetPickType(NiPick::FIND_ALL);
   pick.SetSortType(NiPick::SORT);
   pick.SetIntersectType(NiPick::TRIANGLE_INTERSECT);

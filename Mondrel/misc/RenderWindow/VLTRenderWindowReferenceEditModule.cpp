@@ -430,20 +430,6 @@ bool VLTRenderWindowReferenceEditModule::BeginDrag(int, int, NiAVObject* picked)
   return picked != nullptr && IsSelected(picked);
 }
 
-// ---- Clipboard (its commands come with the reference clipboard) ----
-
-bool VLTRenderWindowReferenceEditModule::IsClipboardEmpty() { return m_clipboard->IsEmpty(); }
-
-void VLTRenderWindowReferenceEditModule::ClearClipboard() { m_clipboard->Clear(false); }
-
-void VLTRenderWindowReferenceEditModule::Copy() { ReportEditModuleCommandNotAvailable("Copy selection"); }
-
-void VLTRenderWindowReferenceEditModule::Cut() { ReportEditModuleCommandNotAvailable("Cut selection"); }
-
-void VLTRenderWindowReferenceEditModule::Paste(bool inPlace) {
-  ReportEditModuleCommandNotAvailable(inPlace ? "Paste clipboard contents in place" : "Paste clipboard contents");
-}
-
 // ---- Deleting ----
 
 void VLTRenderWindowReferenceEditModule::DeleteSelection() {

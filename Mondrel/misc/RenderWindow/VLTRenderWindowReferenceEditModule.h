@@ -11,14 +11,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class QRNForm;
 class QRNObjectREFR;
 class VLTRenderWindowSelection;
 
@@ -78,6 +82,26 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   void Cut() override;
   void DeleteSelection() override;
   void Paste(bool inPlace) override;
+  // Forms dropped along the ray become references at its first hit (with
+  // "bPlaceCreatedRefsAtTarget:General"), else in front of the camera;
+  // dropped references move into the shown cell or worldspace.
+  void OnDrop(const std::vector<QRNForm*>& forms, const NiPoint3& origin, const NiPoint3& direction) override;
+  // A copy of the reference at its position + offset, in the cell there,
+  // named after it ("%s%03d"); the null handle for anything but a reference
+  // with a base object.
+  QXPointerHandle<QRNObjectREFR> DuplicateReference(const QXPointerHandle<QRNObjectREFR>& handle,
+                                                    const QRNPoint3& offset);
+  // The same inside one paste, whose names are counted on from where the last copy's ended.
+  QXPointerHandle<QRNObjectREFR> DuplicateReference(const QXPointerHandle<QRNObjectREFR>& handle,
+                                                    const QRNPoint3& offset,
+                                                    std::unordered_map<std::string, uint64_t>* counted);
+  // Asks first, then moves the clipboard's references (those the user may
+  // change) into the cells at their positions; empties the undo history.
+  void MoveClipboardReferences(bool inPlace);
+  // Moves the reference by offset into the shown interior, else the current
+  // worldspace's cell there, and selects it; without such a cell it warns
+  // and stays.
+  void MoveReferenceToCell(const QXPointerHandle<QRNObjectREFR>& handle, const QRNPoint3& offset);
   bool BeginBoxSelect(int x, int y, NiAVObject* picked) override;
   bool BeginDrag(int x, int y, NiAVObject* picked) override;
   void OnMoveBegin(int32_t forced) override;
@@ -92,6 +116,15 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   void OnScaleEnd(bool viaGizmo) override;
   void OnObjectJoinedMove(NiAVObject* object) override;
   void ActivatePicked(NiAVObject* picked) override;
+
+  // F: each selected reference the user may change falls (or rises) by the
+  // smallest gap of at least 0.1 below its lowest points (the land where
+  // nothing is hit, outside only); undoable.
+  void DropSelectionToGround();
+  // One reference of DropSelectionToGround; false when it stays.
+  bool DropReferenceToGround(const QXPointerHandle<QRNObjectREFR>& handle, VLTRenderWindow& window);
+  // Alt+G: the selection rises by "fRaiseObjectDistance:General" (3.0); one undo record.
+  void RaiseSelection();
 
   // Ends a physics grab: the spring leaves its world, grabDistance returns
   // to 1024 and the grabbed reference is forgotten.

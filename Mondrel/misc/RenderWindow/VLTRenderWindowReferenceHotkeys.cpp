@@ -88,8 +88,8 @@ void HKFunc_CycleSelectedVisibility(VLTRenderWindowEditModule*) {
   });
 }
 
-void HKFunc_DropSelectionToGround(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Drop selection to ground");
+void HKFunc_DropSelectionToGround(VLTRenderWindowEditModule* module) {
+  if (VLTRenderWindowReferenceEditModule* reference = AsReferenceModule(module)) reference->DropSelectionToGround();
 }
 
 void HKFunc_FreezeCamera(VLTRenderWindowEditModule*) {
@@ -106,12 +106,12 @@ void HKFunc_LoadCellForSelectedObject(VLTRenderWindowEditModule*) {
   window->SetFlag(VLTRenderWindow::kFlagMemory, true);
 }
 
-void HKFunc_MoveClipboardReferences(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Move clipboard references");
+void HKFunc_MoveClipboardReferences(VLTRenderWindowEditModule* module) {
+  if (VLTRenderWindowReferenceEditModule* reference = AsReferenceModule(module)) reference->MoveClipboardReferences(false);
 }
 
-void HKFunc_MoveClipboardReferencesInPlace(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Move clipboard references in place");
+void HKFunc_MoveClipboardReferencesInPlace(VLTRenderWindowEditModule* module) {
+  if (VLTRenderWindowReferenceEditModule* reference = AsReferenceModule(module)) reference->MoveClipboardReferences(true);
 }
 
 void HKFunc_PlaceCameraAboveSelection(VLTRenderWindowEditModule*) {
@@ -121,7 +121,9 @@ void HKFunc_PlaceCameraAboveSelection(VLTRenderWindowEditModule*) {
   window->FrameSelection();
 }
 
-void HKFunc_RaiseSelection(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Raise selection"); }
+void HKFunc_RaiseSelection(VLTRenderWindowEditModule* module) {
+  if (VLTRenderWindowReferenceEditModule* reference = AsReferenceModule(module)) reference->RaiseSelection();
+}
 
 void HKFunc_ResetReferenceRotation(VLTRenderWindowEditModule* module) {
   if (VLTRenderWindowReferenceEditModule* reference = AsReferenceModule(module)) reference->ResetSelectionRotation();

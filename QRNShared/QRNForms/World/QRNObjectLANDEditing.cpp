@@ -130,6 +130,7 @@ void QRNObjectLAND::UpdateArea(const float* rectangle) {
     RecomputeNormals(nullptr);
   }
   ++m_areaUpdates;
-  UpdateGeometry(false, false);
+  // The drawn meshes take the new heights and colours too.
+  UpdateGeometry(true, false);
   SetAltered(true);
 }
