@@ -95,11 +95,13 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types, weathers, reference effects, lights, projectiles and
-    // explosions give DATA a layout of their own (a reference effect's and an
-    // explosion's start with a form, a projectile's with its type): their defaults stand.
+    // Water types, weathers, reference effects, lights, projectiles,
+    // explosions and dual-cast data give DATA a layout of their own (a
+    // reference effect's, an explosion's and dual-cast data's start with a
+    // form, a projectile's with its type): their defaults stand.
     if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
-        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL) {
+        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
+        formType != kFormTypeDUAL) {
       PutChunk(data, "DATA", word);
     }
     if (formType == kFormTypeWEAP) {
