@@ -72,7 +72,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeRACE),
     QRNPlaceholderFormFactory(kFormTypeSOUN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
-    QRNPlaceholderFormFactory(kFormTypeMGEF),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeENCH),
     QRNPlaceholderFormFactory(kFormTypeSPEL),

@@ -3,6 +3,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/VLTDualCastData.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
@@ -43,6 +44,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypePROJ].displayName);
   static ConcreteObjectFormFactory<VLTStaticCollection, kFormTypeSCOL, 69, 3> staticCollectionFactory(
       kFormFactoryDescriptions[kFormTypeSCOL].displayName);
+  static ConcreteObjectFormFactory<EffectSetting, kFormTypeMGEF, 67, 2> effectSettingFactory(
+      kFormFactoryDescriptions[kFormTypeMGEF].displayName);
   static ConcreteObjectFormFactory<VLTHazard, kFormTypeHAZD, 92, 6> hazardFactory(
       kFormFactoryDescriptions[kFormTypeHAZD].displayName);
   static ConcreteObjectFormFactory<VLTDualCastData, kFormTypeDUAL, 95, 2> dualCastDataFactory(
