@@ -108,6 +108,7 @@ class EffectSetting : public QRNForm, public QRNFullName, public VLTMenuDisplayO
   using FilterCallback = bool (*)(EffectSetting* setting, void* userData);
 
   static constexpr uint32_t kFlagHostile = 0x1;
+  static constexpr uint32_t kFlagRecover = 0x2;
   static constexpr uint32_t kFlagDetrimental = 0x4;
   static constexpr uint32_t kFlagNoDuration = 0x200;
   static constexpr uint32_t kFlagNoMagnitude = 0x400;
@@ -167,6 +168,8 @@ class EffectSetting : public QRNForm, public QRNFullName, public VLTMenuDisplayO
   void SetSecondActorValueWeight(float weight) { m_data.m_secondActorValueWeight = weight; }
   int32_t GetMagicSkill() const { return m_data.m_magicSkill; }
   void SetMagicSkill(int32_t skill) { m_data.m_magicSkill = skill; }
+  int32_t GetResistValue() const { return m_data.m_resistValue; }
+  void SetResistValue(int32_t value) { m_data.m_resistValue = value; }
   uint32_t GetCastingType() const { return m_data.m_castingType; }
   void SetCastingType(uint32_t type) { m_data.m_castingType = type; }
   uint32_t GetDelivery() const { return m_data.m_delivery; }
