@@ -6,6 +6,9 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/GameFormulas.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 
 namespace {
 
@@ -89,6 +92,24 @@ bool QRNActorBase::HasVoiceType(const VLTVoiceType* voiceType) const {
     return std::find(voiceTypes.begin(), voiceTypes.end(), voiceType) != voiceTypes.end();
   }
   return voiceType != nullptr && GetVoiceType() == voiceType;
+}
+
+float QRNActorBase::GetItemEquipScore(QRNActorBase* actor, const QRNForm* item) {
+  if (item == nullptr) return 0.0f;
+  switch (item->GetFormType()) {
+    case kFormTypeLIGH:
+      return dynamic_cast<const QRNObjectLIGH*>(item) != nullptr ? 100.0f : 0.0f;
+    case kFormTypeWEAP:
+      if (const auto* weapon = dynamic_cast<const QRNObjectWEAP*>(item)) {
+        return GetWeaponDamageNoAmmo(actor, weapon, 1.0f, 1.0f);
+      }
+      return 0.0f;
+    case kFormTypeAMMO:
+      // Ammunition has no class of its own yet: its form type tells.
+      return 1.0f;
+    default:
+      return 0.0f;
+  }
 }
 
 float QRNActorBase::GetActorValue(uint32_t index) {

@@ -10,7 +10,9 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 namespace {
 
@@ -96,6 +98,22 @@ TEST(QRNActorBase, InventoryComesThroughAnNPCTemplateAndATemplateLoopEnds) {
   QRNNPC loopTarget;
   loopA.AddToContainer(&loopTarget, 1, nullptr);
   EXPECT_EQ(loopTarget.GetCount(), 0u);
+}
+
+TEST(QRNActorBase, ItemsScoreByTheirKind) {
+  QRNNPC actor;
+  QRNObjectWEAP sword;
+  *sword.GetAttackDamageField() = 12;
+  sword.GetWeaponData().m_animationType = QRNObjectWEAP::kStaff;  // no bonus, no addend
+  QRNObjectLIGH torch;
+  QRNPlaceholderForm arrows(kFormTypeAMMO);
+  QRNPlaceholderForm armour(kFormTypeARMO);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &sword), 12.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(nullptr, &sword), 12.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &torch), 100.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &arrows), 1.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &armour), 0.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, nullptr), 0.0f);
 }
 
 TEST(QRNActorBase, VoiceTypesComeFromTheTemplateWhenItGivesTheTraits) {
