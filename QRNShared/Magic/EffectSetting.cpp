@@ -148,9 +148,10 @@ constexpr EffectWordField kEffectWordFields[] = {
     {148, nullptr, nullptr, &EffectSettingData::m_scriptAIDelay},
 };
 
+// Made on first use and never destroyed: settings may still leave it while the program exits.
 QXSimpleList<EffectSetting*>& EffectSettingList() {
-  static QXSimpleList<EffectSetting*> list;
-  return list;
+  static auto* list = new QXSimpleList<EffectSetting*>();
+  return *list;
 }
 
 // Inserts setting into result: at the front, or sorted before the first
