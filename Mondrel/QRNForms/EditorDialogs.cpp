@@ -11,6 +11,8 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
+#include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTStaticCollection_Editor.h"
@@ -113,6 +115,8 @@ void RegisterEditorDialogs() {
   QRNObjectACTIEditor::Install();
   QRNCombatStyleEditor::Install();
   VLTExplosionEditor::Install();
+  VLTHazardEditor::Install();
+  VLTDualCastDataEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();

@@ -13,6 +13,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/GameFormulas.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/TextExportTokens.h"
 #include "QRNShared/misc/VLTSkillPerkTreeNode.h"
@@ -92,14 +93,9 @@ int32_t ActorValueKind(uint32_t index) {
   return 6;
 }
 
-float GameSettingFloat(const char* name, float fallback) {
-  const Setting* setting = GameSettingCollection::GetSingleton()->Find(name);
-  return setting != nullptr ? setting->GetFloat() : fallback;
-}
-
 float DerivedValueZero(QRNObjectREFR*, uint32_t) { return 0.0f; }
-float DerivedVoiceRate(QRNObjectREFR*, uint32_t) { return GameSettingFloat("fVoiceRateBase", 5.0f); }
-float DerivedBowSpeedBonus(QRNObjectREFR*, uint32_t) { return GameSettingFloat("fDefaultBowSpeedBonus", 0.5f); }
+float DerivedVoiceRate(QRNObjectREFR*, uint32_t) { return GetDefaultVoiceRate(); }
+float DerivedBowSpeedBonus(QRNObjectREFR*, uint32_t) { return GetDefaultBowSpeedBonus(); }
 
 ActorValueInfo::DerivedValueFunction ActorValueDerivedFunction(uint32_t index) {
   switch (index) {

@@ -102,10 +102,9 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   bool AddForm(QRNForm* form);
   // Takes a form out of the lists that hold it by its type. Null: nothing.
   void RemoveFormFromLists(QRNForm* form);
-  // The region list (every region besides the REGN array) and the magic
-  // effects waiting for InitItem after a load (every type 18 form filed).
+  // The region list (every region besides the REGN array). Magic effects
+  // are filed in the engine-wide effect setting list as well (EffectSetting.h).
   QRNRegionList* GetRegionList() const { return m_regionList; }
-  QXSimpleList<QRNForm*>& GetMagicEffectsToInit() { return m_magicEffectsToInit; }
   // Forms queued during a load for removal afterwards.
   QXTArray<QRNForm*>& GetBadForms() { return m_badForms; }
 
@@ -297,7 +296,6 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QXTArray<QRNObjectCELL*> m_interiorCells;  // slots may be empty
   QXTArray<VLTAddonNode*> m_addonNodes;       // indexed by addon index; slots may be empty
   QXTArray<QRNForm*> m_badForms;
-  QXSimpleList<QRNForm*> m_magicEffectsToInit;
   uint32_t m_nextFormID = kFirstNewObjectID;
   QRNFile* m_activeFile = nullptr;
   QXSimpleList<QRNFile*> m_files;

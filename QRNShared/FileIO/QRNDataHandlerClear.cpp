@@ -17,6 +17,7 @@
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/CellWorldSpaceCache.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -118,15 +119,8 @@ bool QRNDataHandler::ClearData() {
   // Regions.
   m_regionList->DestroyAll();
 
-  // The magic effects waiting for InitItem.
-  QXTArray<QRNForm*> effects;
-  for (QRNForm* effect : m_magicEffectsToInit) {
-    effects.Add(effect);
-  }
-  m_magicEffectsToInit.RemoveAll();
-  for (QRNForm* effect : effects) {
-    delete effect;
-  }
+  // The magic effects, each deleted once by their list (the type array below only lets go).
+  DeleteAllEffectSettings();
 
   // Every per-type array, in increasing type order.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {

@@ -5,6 +5,7 @@
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -56,7 +57,7 @@ bool QRNDataHandler::AddForm(QRNForm* form) {
   switch (formType) {
     case kFormTypeMGEF:
       m_formsByType[formType].Add(form);
-      m_magicEffectsToInit.PushFront(form);
+      AddEffectSettingToList(dynamic_cast<EffectSetting*>(form));
       break;
     case kFormTypeREGN:
       m_regionList->AddFront(form);
@@ -123,7 +124,7 @@ void QRNDataHandler::RemoveFormFromLists(QRNForm* form) {
   }
   switch (formType) {
     case kFormTypeMGEF:
-      m_magicEffectsToInit.Remove(form);
+      RemoveEffectSettingFromList(dynamic_cast<EffectSetting*>(form));
       RemoveForm(formType, form);
       break;
     case kFormTypeCELL:

@@ -15,6 +15,7 @@
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -239,7 +240,6 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   }
 
   ClearData();
-  GetMagicEffectsToInit().RemoveAll();
   // The fixed actor values exist before any record is read: each AVIF loads into its registered form.
   if (ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) actorValues->Fill();
   SetFormMapBashed(false);
@@ -385,9 +385,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   for (uint32_t i = 0; i < GetInteriorCellCount(); ++i) {
     if (QRNObjectCELL* cell = GetInteriorCellAt(i)) cell->InitItem();
   }
-  for (QRNForm* effect : GetMagicEffectsToInit()) {
-    if (effect != nullptr) effect->InitItem();
-  }
+  InitAllEffectSettings();
   // Persistent references of the worldspaces also stand in the exterior cells under them.
   DistributeWorldSpacePersistentReferences();
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
@@ -24,6 +25,7 @@
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -382,4 +384,40 @@ TEST(ObjectWindowColumns, GlobalsShowTheirTypeValueAndConstantFlag) {
     EXPECT_EQ(Cell(&global, 0), "DayCounter");
     EXPECT_EQ(Cell(&global, 4), "");  // no model column for a global
   }
+}
+
+TEST(ObjectWindowColumns, MagicEffectsShowTheirArchetypeCostFlagsAndForms) {
+  HandlerTestScope handler;
+  ActorValueTable::GetSingleton()->Fill();
+  QRNPlaceholderForm* shader = Named(handler, kFormTypeEFSH, 0x8E0, "FireShader");
+  QRNPlaceholderForm* light = Named(handler, kFormTypeLIGH, 0x8E1, "Torchlight");
+  EffectSetting effect;
+  effect.SetFullName("Flames");
+  effect.SetArchetype(12);  // Light: its associated form is a light
+  effect.SetBaseCost(1.5f);
+  effect.SetReference(EffectSetting::kAssociatedForm, light);
+  effect.SetReference(EffectSetting::kHitShader, shader);
+  struct FlagRow {
+    uint32_t flags;
+    const char* text;
+  };
+  for (const FlagRow& row : {FlagRow{0, ""}, FlagRow{0x7, "HsDtRc"}, FlagRow{0x6, "DtRc"}, FlagRow{0x1, "Hs"}}) {
+    effect.SetFlags(row.flags);
+    EXPECT_EQ(Cell(&effect, 86), row.text) << row.flags;
+  }
+  EXPECT_EQ(Cell(&effect, 13), "光照");
+  EXPECT_EQ(Cell(&effect, 38), "Flames");
+  EXPECT_EQ(Cell(&effect, 44), "1.500000");
+  EXPECT_EQ(Cell(&effect, 87), "Torchlight");
+  EXPECT_EQ(Cell(&effect, 88), "None");
+  EXPECT_EQ(Cell(&effect, 89), "FireShader");
+  effect.SetResistValue(6);
+  EXPECT_EQ(Cell(&effect, 88), GetActorValueName(6));
+  EffectSetting plain;
+  plain.SetArchetype(0);
+  EXPECT_EQ(Cell(&plain, 13), "Value Modifier");
+  EXPECT_EQ(Cell(&plain, 87), "None");
+  EXPECT_EQ(Cell(&plain, 89), "None");
+  effect.SetReference(EffectSetting::kAssociatedForm, nullptr);
+  effect.SetReference(EffectSetting::kHitShader, nullptr);
 }

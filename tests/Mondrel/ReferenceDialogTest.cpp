@@ -42,7 +42,7 @@ namespace {
 using R = ReferenceDialog;
 
 // An NPC base that carries its actor data, as the NPC class will once it reads its record.
-class LeveledNPC : public QRNNPC, public QRNActorBaseData {
+class LeveledNPC : public QRNNPC {
  public:
   explicit LeveledNPC(QRNForm* leveledTemplate) {
     SetTemplate(leveledTemplate);

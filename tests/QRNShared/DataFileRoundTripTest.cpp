@@ -165,7 +165,7 @@ std::string BuildFixture(bool big) {
       b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard"))) +
       b.Group(0, CodeOf("PROJ"),
               b.Record("PROJ", 0x842, b.Text("EDID", "Lobbed") + ProjectileBody(b, LobberProjectileWords()))) +
-      b.Group(0, CodeOf("HAZD"), b.Record("HAZD", 0x843, b.Text("EDID", "Fire")));
+      b.Group(0, CodeOf("HAZD"), b.Record("HAZD", 0x843, b.Text("EDID", "Fire") + FreshHazardSubRecords(b)));
 
   // Interior cell 0x801: block 2049 % 10 = 9, sub-block (2049 % 100) / 10 = 4.
   const std::string interiorChildren =

@@ -188,6 +188,14 @@ inline std::string FreshStaticSubRecords(FixtureBuilder& b) {
   return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DNAM", b.Sub().U32(b.Bits(90.0f)).U32(0).Get()).Get();
 }
 
+// The sub-records a new hazard writes after its EDID: zero bounds and DATA
+// with every field 0 but the target interval ("fHazardDefaultTargetInterval", 0.25).
+inline std::string FreshHazardSubRecords(FixtureBuilder& b) {
+  auto data = b.Sub();
+  for (uint32_t i = 0; i < 10; ++i) data.U32(i == 4 ? b.Bits(0.25f) : 0);
+  return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DATA", data.Get()).Get();
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

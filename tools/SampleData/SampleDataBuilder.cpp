@@ -95,12 +95,34 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else {
       PutU32(word, formType);
     }
-    // Water types, weathers, reference effects, lights, projectiles and
-    // explosions give DATA a layout of their own (a reference effect's and an
-    // explosion's start with a form, a projectile's with its type): their defaults stand.
+    // Water types, weathers, reference effects, lights, projectiles,
+    // explosions, dual-cast data and magic effects give DATA a layout of their own (a
+    // reference effect's, an explosion's and dual-cast data's start with a
+    // form, a projectile's with its type; a magic effect's is written below):
+    // their defaults stand.
     if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
-        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL) {
+        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
+        formType != kFormTypeDUAL && formType != kFormTypeMGEF) {
       PutChunk(data, "DATA", word);
+    }
+    if (formType == kFormTypeMGEF) {
+      // A magic effect's data: a Dispel (no actor value to check), no skill,
+      // no resist value, casting and delivery none, dual-cast scale 1, sound level Normal.
+      std::string effectData;
+      const float one = 1.0f;
+      uint32_t oneBits = 0;
+      std::memcpy(&oneBits, &one, sizeof oneBits);
+      for (uint32_t offset = 0; offset < 152; offset += 4) {
+        uint32_t value = 0;
+        if (offset == 12 || offset == 16 || offset == 68 || offset == 88) value = 0xFFFFFFFFu;
+        if (offset == 64) value = 2;
+        if (offset == 80) value = 3;
+        if (offset == 84) value = 5;
+        if (offset == 112) value = oneBits;
+        if (offset == 140) value = 1;
+        PutU32(effectData, value);
+      }
+      PutChunk(data, "DATA", effectData);
     }
     if (formType == kFormTypeWEAP) {
       // A weapon's data: speed, reach and attack multiplier 1 (a reach of 0 is reported at load).

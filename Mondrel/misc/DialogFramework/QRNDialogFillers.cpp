@@ -7,6 +7,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -189,14 +190,10 @@ void AddFormsOfTypeWhere(HWND combo, uint8_t formType, Test&& test) {
   });
 }
 
-// The magic effects of the data handler's effect list (a copy) that have a full name and
+// The magic effects of the engine-wide effect list that have a full name and
 // pass filter and pattern, shown by full name.
 void AddMagicEffectsByFullName(HWND combo, FormFilterFunction filter, void* userData, const char* pattern) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-  if (handler == nullptr) return;
-  std::vector<QRNForm*> effects;
-  for (QRNForm* effect : handler->GetMagicEffectsToInit()) effects.push_back(effect);
-  for (QRNForm* effect : effects) {
+  for (EffectSetting* effect : ListEffectSettings(nullptr, false, 0, true)) {
     const char* fullName = effect != nullptr ? effect->GetFullName() : nullptr;
     if (fullName == nullptr || fullName[0] == '\0') continue;
     if (filter != nullptr && !filter(effect, userData)) continue;

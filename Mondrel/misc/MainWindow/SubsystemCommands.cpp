@@ -2,6 +2,7 @@
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
+#include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -10,7 +11,6 @@
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -19,6 +19,15 @@ void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The actors' voice-type export; the other actor tools are not built yet.
+void RunActorCommand(HWND window, uint32_t command) {
+  if (command == QRNActorBaseEditor::kExportVoiceTypesCommand) {
+    QRNActorBaseEditor::ExportActorVoiceTypes(window);
+  } else {
+    ReportCommandNotAvailable(command);
+  }
+}
 
 // The actor values' abbreviation export and import.
 void RunActorValueCommand(HWND window, uint32_t command) {

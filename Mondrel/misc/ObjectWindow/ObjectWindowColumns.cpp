@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FormComponents/ComponentTable.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
@@ -20,6 +21,7 @@
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -373,6 +375,47 @@ bool GetGlobalCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t 
   }
 }
 
+// A magic effect's own name (38), base cost (44), flags (86), associated
+// item (87), resist value (88) and effect shader (89); false for any other
+// form or column.
+bool GetMagicEffectCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* effect = dynamic_cast<const EffectSetting*>(form);
+  if (effect == nullptr) return false;
+  const auto editorIDOrNone = [&](const QRNForm* named) {
+    const char* editorID = named != nullptr ? named->GetFormEditorID() : nullptr;
+    CopyString(buffer, size, editorID != nullptr && editorID[0] != '\0' ? editorID : "None");
+  };
+  switch (id) {
+    case 38:
+      CopyString(buffer, size, effect->GetFullName());
+      return true;
+    case 44:
+      std::snprintf(buffer, size, "%f", double(effect->GetBaseCost()));
+      return true;
+    case 86: {
+      const uint32_t flags = effect->GetFlags();
+      std::snprintf(buffer, size, "%s%s%s", (flags & EffectSetting::kFlagHostile) != 0 ? "Hs" : "",
+                    (flags & EffectSetting::kFlagDetrimental) != 0 ? "Dt" : "",
+                    (flags & EffectSetting::kFlagRecover) != 0 ? "Rc" : "");
+      return true;
+    }
+    case 87:
+      editorIDOrNone(effect->GetReference(EffectSetting::kAssociatedForm));
+      return true;
+    case 88: {
+      const int32_t resist = effect->GetResistValue();
+      const char* name = resist >= 0 ? GetActorValueName(uint32_t(resist)) : nullptr;
+      CopyString(buffer, size, name != nullptr ? name : "None");
+      return true;
+    }
+    case 89:
+      editorIDOrNone(effect->GetHitShader());
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool HasComponent(const QRNForm* form, ComponentSlot slot) {
   ComponentTable table;
   table.Build(const_cast<QRNForm*>(form));
@@ -413,6 +456,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   // column serves every form in the All view).
   if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
   if (GetGlobalCellText(form, id, buffer, size)) return;
+  if (GetMagicEffectCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;
   switch (id) {
     case 0:

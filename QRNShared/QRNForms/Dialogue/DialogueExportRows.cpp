@@ -70,7 +70,7 @@ bool WriteDialogueExportRows(QRNTopicInfo* info, QRNActorBase* base, DialogueExp
 
   const QRNActorBase* speaker = info->GetSpeaker();
   const QRNNPC* npc = base->GetFormType() == kFormTypeNPC_ ? dynamic_cast<const QRNNPC*>(base) : nullptr;
-  const VLTVoiceType* voiceType =
+  const QRNForm* voiceType =
       speaker != nullptr && speaker->GetVoiceType() != nullptr ? speaker->GetVoiceType() : base->GetVoiceType();
   const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(topic->GetSubtype());
   const TopicCategory* category = DialogueSubtypeTable::GetCategoryOfSubtype(topic->GetSubtype());
@@ -143,7 +143,7 @@ bool CanActorBaseSpeakTopicInfo(QRNTopicInfo* info, QRNActorBase* base) {
     return result;
   }
   std::vector<VLTVoiceType*> voiceTypes;
-  base->GetVoiceTypes(voiceTypes);
+  base->AddVoiceTypes(voiceTypes);
   for (const VLTVoiceType* voiceType : voiceTypes) {
     if (voiceType->AllowsDefaultDialogue()) return true;
   }

@@ -268,6 +268,9 @@ void RegisterGameSettings() {
       GameSetting("sSoulLevelNamePetty", "Petty"),
       GameSetting("fDefaultRelaunchInterval", 0.25f),
       GameSetting("fQXUnitsPerFoot", 22.0f),
+      GameSetting("fHazardDefaultTargetInterval", 0.25f),
+      GameSetting("bAutoAimBasedOnDistance", false),
+      GameSetting("bRegenNPCThaumisDuringCast", true),
   };
   (void)settings;
 }

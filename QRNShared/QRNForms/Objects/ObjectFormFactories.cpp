@@ -3,7 +3,9 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/Magic/VLTDualCastData.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
@@ -12,6 +14,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
+#include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/VLTStaticCollection.h"
@@ -41,6 +44,12 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypePROJ].displayName);
   static ConcreteObjectFormFactory<VLTStaticCollection, kFormTypeSCOL, 69, 3> staticCollectionFactory(
       kFormFactoryDescriptions[kFormTypeSCOL].displayName);
+  static ConcreteObjectFormFactory<EffectSetting, kFormTypeMGEF, 67, 2> effectSettingFactory(
+      kFormFactoryDescriptions[kFormTypeMGEF].displayName);
+  static ConcreteObjectFormFactory<VLTHazard, kFormTypeHAZD, 92, 6> hazardFactory(
+      kFormFactoryDescriptions[kFormTypeHAZD].displayName);
+  static ConcreteObjectFormFactory<VLTDualCastData, kFormTypeDUAL, 95, 2> dualCastDataFactory(
+      kFormFactoryDescriptions[kFormTypeDUAL].displayName);
   static ConcreteObjectFormFactory<QRNObjectWEAP, kFormTypeWEAP, 12, 1> weaponFactory(
       kFormFactoryDescriptions[kFormTypeWEAP].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).

@@ -124,7 +124,8 @@ TEST(ReferenceRecord, TheBaseObjectGivesTheRecordSignatureAndTheFileComesBackByt
                                (!projectile && row.dataWord != 0
                                     ? o.Sub().Chunk("DATA", o.Sub().U32(row.dataWord).U32(0).Get()).Get()
                                     : "") +
-                               (std::string(row.baseSignature) == "STAT" ? FreshStaticSubRecords(o) : "");
+                               (std::string(row.baseSignature) == "STAT" ? FreshStaticSubRecords(o) : "") +
+                               (std::string(row.baseSignature) == "HAZD" ? FreshHazardSubRecords(o) : "");
       return o.Record(reinterpret_cast<const char(&)[5]>(signature), uint32_t(0x900 + i), body);
     };
     std::string projectiles;

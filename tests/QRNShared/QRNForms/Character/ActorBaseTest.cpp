@@ -1,0 +1,150 @@
+// The actor base: actor values from its AI data and actor base data, the
+// player owner, validation of a zero speed multiplier, inventory through
+// templates (a template loop ends) and the voice types it speaks with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+namespace {
+
+struct ActorValueSlotCase {
+  uint32_t index;
+  float written;
+  float read;
+};
+
+struct ActorBaseBoxes {
+  std::vector<std::string> texts;
+};
+
+int RecordActorBaseBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+  static_cast<ActorBaseBoxes*>(context)->texts.push_back(std::string(caption) + ": " + text);
+  return IDOK;
+}
+
+}  // namespace
+
+TEST(QRNActorBase, ActorValuesReadAndWriteTheirDataFields) {
+  const ActorValueSlotCase cases[] = {
+      {0, 3.0f, 3.0f},           {5, 2.0f, 2.0f},          {24, 50.0f, 50.0f},      {25, 65535.0f, -1.0f},
+      {26, -20.7f, -20.0f},      {30, 70000.0f, 4464.0f},  {6, 40.0f, 0.0f},        {163, 1.0f, 0.0f},
+  };
+  QRNNPC actor;
+  for (const ActorValueSlotCase& row : cases) {
+    SCOPED_TRACE(row.index);
+    actor.SetBaseActorValue(row.index, row.written);
+    EXPECT_FLOAT_EQ(actor.GetActorValue(row.index), row.read);
+    EXPECT_FLOAT_EQ(actor.GetBaseActorValue(row.index), row.read);
+    EXPECT_FLOAT_EQ(actor.GetPermanentActorValue(row.index), row.read);
+  }
+  EXPECT_EQ(actor.GetSpeedMultiplier(), 4464u);
+  actor.SetBaseActorValue(24, 50.0f);
+  actor.ModBaseActorValue(24, 10.0f);
+  EXPECT_EQ(actor.GetHealthOffset(), 60);
+  actor.SetActorValue(26, 12.0f);  // to the base value
+  EXPECT_EQ(actor.GetStaminaOffset(), 12);
+  EXPECT_FALSE(actor.IsPlayerOwner());
+  actor.SetFormID(QRNActorBase::kPlayerFormID, false);
+  EXPECT_TRUE(actor.IsPlayerOwner());
+  actor.SetFormID(0, false);
+}
+
+TEST(QRNActorBase, AZeroSpeedMultiplierIsRefusedWithABox) {
+  ActorBaseBoxes boxes;
+  Win32SetMessageBoxHook(&RecordActorBaseBox, &boxes);
+  QRNNPC actor;
+  actor.SetSpeedMultiplier(100);
+  EXPECT_TRUE(actor.ValidateFormData());
+  actor.SetSpeedMultiplier(0);
+  EXPECT_FALSE(actor.ValidateFormData());
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Validation Failed: Speed multiplier is zero."}));
+  EXPECT_FALSE(actor.IsAutoCalc());
+  actor.SetAutoCalc(true);
+  EXPECT_TRUE(actor.IsAutoCalc());
+}
+
+TEST(QRNActorBase, InventoryComesThroughAnNPCTemplateAndATemplateLoopEnds) {
+  QRNObjectWEAP sword;
+  QRNNPC source;
+  source.AddItem(&sword, 2, nullptr);
+  QRNNPC templated;
+  templated.SetTemplate(&source);
+  templated.SetTemplateFlags(1u << QRNActorBase::kUseTemplateInventory);
+  QRNNPC target;
+  templated.AddToContainer(&target, 1, nullptr);
+  EXPECT_EQ(target.CountItem(&sword), 2);
+  // Without the inventory bit its own (empty) inventory counts.
+  templated.SetTemplateFlags(0);
+  QRNNPC none;
+  templated.AddToContainer(&none, 1, nullptr);
+  EXPECT_EQ(none.GetCount(), 0u);
+  // A loop of two templates adds nothing and returns.
+  QRNNPC loopA;
+  QRNNPC loopB;
+  loopA.SetTemplate(&loopB);
+  loopB.SetTemplate(&loopA);
+  loopA.SetTemplateFlags(1u << QRNActorBase::kUseTemplateInventory);
+  loopB.SetTemplateFlags(1u << QRNActorBase::kUseTemplateInventory);
+  QRNNPC loopTarget;
+  loopA.AddToContainer(&loopTarget, 1, nullptr);
+  EXPECT_EQ(loopTarget.GetCount(), 0u);
+}
+
+TEST(QRNActorBase, ItemsScoreByTheirKind) {
+  QRNNPC actor;
+  QRNObjectWEAP sword;
+  *sword.GetAttackDamageField() = 12;
+  sword.GetWeaponData().m_animationType = QRNObjectWEAP::kStaff;  // no bonus, no addend
+  QRNObjectLIGH torch;
+  QRNPlaceholderForm arrows(kFormTypeAMMO);
+  QRNPlaceholderForm armour(kFormTypeARMO);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &sword), 12.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(nullptr, &sword), 12.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &torch), 100.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &arrows), 1.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &armour), 0.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, nullptr), 0.0f);
+}
+
+TEST(QRNActorBase, VoiceTypesComeFromTheTemplateWhenItGivesTheTraits) {
+  VLTVoiceType own;
+  VLTVoiceType inherited;
+  VLTVoiceType other;
+  QRNNPC source;
+  source.SetVoiceType(&inherited);
+  QRNNPC actor;
+  actor.SetVoiceType(&own);
+  actor.SetTemplate(&source);
+  actor.SetTemplateFlags(1u << QRNActorBase::kUseTemplateTraits);
+  std::vector<VLTVoiceType*> list = {&other};
+  actor.AddVoiceTypes(list);
+  EXPECT_EQ(list, (std::vector<VLTVoiceType*>{&inherited, &other}));
+  actor.AddVoiceTypes(list);  // nothing new the second time
+  EXPECT_EQ(list.size(), 2u);
+  EXPECT_TRUE(actor.HasVoiceType(&inherited));
+  EXPECT_FALSE(actor.HasVoiceType(&own));
+  // Without the traits bit its own voice type.
+  actor.SetTemplateFlags(0);
+  EXPECT_TRUE(actor.HasVoiceType(&own));
+  // A template loop ends.
+  source.SetTemplate(&actor);
+  source.SetTemplateFlags(1u << QRNActorBase::kUseTemplateTraits);
+  actor.SetTemplateFlags(1u << QRNActorBase::kUseTemplateTraits);
+  std::vector<VLTVoiceType*> looped;
+  actor.AddVoiceTypes(looped);
+  EXPECT_TRUE(looped.empty());
+  EXPECT_EQ(QRNNPC::GetSex(&actor), 0);
+  actor.SetFlag(0x1, true);
+  EXPECT_EQ(QRNNPC::GetSex(&actor), 1);
+  EXPECT_EQ(QRNNPC::GetSex(&own), -1);
+}
