@@ -572,3 +572,19 @@ TEST(QRNSoulGem, SoulLevelsAreNamedByTheirGameSettings) {
   for (uint32_t level = 0; level < 6; ++level) EXPECT_STREQ(QRNSoulGem::GetSoulLevelName(level), names[level]);
   EXPECT_EQ(QRNSoulGem::GetSoulLevelName(6), nullptr);
 }
+
+TEST(QRNObjectARMA, ACopyIsNoDifferentFromItsSource) {
+  QRNObjectARMA addon;
+  addon.SetSlotMask(1);
+  addon.GetModel(QRNObjectARMA::kMaleModel).SetModelPath("Armor\\M\\Boots.nif");
+  addon.GetAddonData().m_weaponAdjust = 1.5f;
+  QRNObjectARMA copy;
+  copy.CopyForm(&addon);
+  EXPECT_FALSE(addon.IsDifferentForm(&copy));
+  QRNObjectARMO armor;
+  armor.SetSlotMask(1);
+  armor.GetArmorData().m_rating = 1234;
+  QRNObjectARMO armorCopy;
+  armorCopy.CopyForm(&armor);
+  EXPECT_FALSE(armor.IsDifferentForm(&armorCopy));
+}

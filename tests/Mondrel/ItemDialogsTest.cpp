@@ -1,0 +1,81 @@
+// The dialogs of the armour addons, armour, ammunition and soul gems on the
+// editor's own resources, driven through window messages.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+
+class ItemDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterDialogClassClone("ArmorClass");
+    FixtureBuilder b(false);
+    const std::string bodt = b.Sub().U32(1).U32(0).U32(2).Get();
+    const std::string races = b.Group(0, CodeOf("RACE"), b.Record("RACE", 0x860, b.Text("EDID", "Nord")));
+    const std::string armours = b.Group(
+        0, CodeOf("ARMO"),
+        b.Record("ARMO", 0x861,
+                 b.Text("EDID", "Boots") + b.Sub()
+                                               .Chunk("OBND", std::string(12, '\0'))
+                                               .Chunk("BODT", bodt)
+                                               .Chunk("RNAM", b.Sub().U32(0x860).Get())
+                                               .Chunk("DATA", b.Sub().U32(0).U32(0).Get())
+                                               .Chunk("DNAM", b.Sub().U32(0).Get())
+                                               .Get()));
+    const std::string addons = b.Group(
+        0, CodeOf("ARMA"),
+        b.Record("ARMA", 0x862,
+                 b.Text("EDID", "BootsAA") +
+                     b.Sub()
+                         .Chunk("BODT", bodt)
+                         .Chunk("RNAM", b.Sub().U32(0x860).Get())
+                         .Chunk("DNAM", std::string(12, '\0'))
+                         .Get()));
+    m_data.WriteFile("Items.qdp", b.File(races + armours + addons));
+    m_data.Select({}, "Items.qdp");
+    ASSERT_TRUE(m_data->LoadFiles(false));
+  }
+  void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
+  static QRNForm* Form(uint32_t formID) { return QRNForm::LookupByID(formID); }
+  static HWND Open(QRNForm* form) {
+    QRNDialog::OpenFormDialog(form, nullptr, false, 1);
+    return QRNDialog::FindFormDialog(form);
+  }
+
+  DataFolderScope m_data;
+};
+
+}  // namespace
+
+TEST_F(ItemDialogsTest, ConfirmingAnUnchangedAddonOrArmourChangesNothing) {
+  for (uint32_t id : {0x862u, 0x861u}) {
+    QRNForm* form = Form(id);
+    ASSERT_NE(form, nullptr);
+    std::unique_ptr<QRNForm> before(IFormFactory::GetFormFactory(form->GetFormType())->Create());
+    before->MakeTemporary();
+    before->CopyForm(form);
+    HWND dialog = Open(form);
+    ASSERT_NE(dialog, nullptr);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(form->IsDifferentForm(before.get())) << std::hex << id;
+    auto* biped = dynamic_cast<VLTBipedObjectForm*>(form);
+    auto* oldBiped = dynamic_cast<VLTBipedObjectForm*>(before.get());
+    EXPECT_EQ(biped->GetSlotMask(), oldBiped->GetSlotMask());
+    EXPECT_EQ(biped->GetBipedFlags(), oldBiped->GetBipedFlags());
+    EXPECT_EQ(biped->GetArmorType(), oldBiped->GetArmorType());
+    EXPECT_EQ(GetFormRace(form), GetFormRace(before.get()));
+  }
+}
