@@ -13,6 +13,11 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNSoulGem.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectARMO_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNSoulGem_Editor.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 
 #include "Platform/Win32/Win32.h"
 
@@ -22,6 +27,8 @@ class ItemDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterDialogClassClone("ArmorClass");
+    QRNObjectARMOEditor::Install();
+    QRNSoulGemEditor::Install();
     FixtureBuilder b(false);
     const std::string bodt = b.Sub().U32(1).U32(0).U32(2).Get();
     const std::string races = b.Group(0, CodeOf("RACE"), b.Record("RACE", 0x860, b.Text("EDID", "Nord")));
@@ -44,7 +51,18 @@ class ItemDialogsTest : public ::testing::Test {
                          .Chunk("RNAM", b.Sub().U32(0x860).Get())
                          .Chunk("DNAM", std::string(12, '\0'))
                          .Get()));
-    m_data.WriteFile("Items.qdp", b.File(races + armours + addons));
+    // A soul gem for NPC souls whose stored capacity is 2.
+    const std::string gems = b.Group(
+        0, CodeOf("SLGM"),
+        b.Record("SLGM", 0x863,
+                 b.Text("EDID", "BlackGem") + b.Sub()
+                                                  .Chunk("OBND", std::string(12, '\0'))
+                                                  .Chunk("DATA", b.Sub().U32(0).U32(0).Get())
+                                                  .Chunk("SOUL", std::string(1, '\0'))
+                                                  .Chunk("SLCP", std::string(1, '\2'))
+                                                  .Get(),
+                 QRNSoulGem::kFlagCanHoldNPCSouls));
+    m_data.WriteFile("Items.qdp", b.File(races + armours + gems + addons));
     m_data.Select({}, "Items.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
   }
@@ -78,4 +96,42 @@ TEST_F(ItemDialogsTest, ConfirmingAnUnchangedAddonOrArmourChangesNothing) {
     EXPECT_EQ(biped->GetArmorType(), oldBiped->GetArmorType());
     EXPECT_EQ(GetFormRace(form), GetFormRace(before.get()));
   }
+}
+
+TEST_F(ItemDialogsTest, AnArmourRatingIsStoredTimesAHundredAndShownWithTwoDecimals) {
+  auto* armor = dynamic_cast<QRNObjectARMO*>(Form(0x861));
+  ASSERT_NE(armor, nullptr);
+  HWND dialog = Open(armor);
+  ASSERT_NE(dialog, nullptr);
+  // The armour's own addon is listed by its editor ID.
+  armor->AddArmorAddon(dynamic_cast<QRNObjectARMA*>(Form(0x862)));
+  SetDlgItemTextA(dialog, QRNObjectARMOEditor::kRatingEdit, "12.345");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(armor->GetArmorData().m_rating, 1234);
+  char cell[32] = "";
+  GetObjectWindowCellText(armor, 25, cell, sizeof cell);
+  EXPECT_STREQ(cell, "12.34");
+  GetObjectWindowCellText(armor, 51, cell, sizeof cell);
+  EXPECT_STREQ(cell, "None");
+  dialog = Open(armor);
+  ASSERT_NE(dialog, nullptr);
+  char shown[32] = "";
+  GetDlgItemTextA(dialog, QRNObjectARMOEditor::kRatingEdit, shown, sizeof shown);
+  EXPECT_STREQ(shown, "12.34");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
+}
+
+TEST_F(ItemDialogsTest, ASoulGemForNPCSoulsShowsAndStoresCapacityFive) {
+  auto* gem = dynamic_cast<QRNSoulGem*>(Form(0x863));
+  ASSERT_NE(gem, nullptr);
+  ASSERT_EQ(gem->GetCapacity(), 2);
+  HWND dialog = Open(gem);
+  ASSERT_NE(dialog, nullptr);
+  HWND capacity = GetDlgItem(dialog, QRNSoulGemEditor::kCapacityCombo);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(capacity)), 5u);
+  EXPECT_FALSE(IsWindowEnabled(capacity));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, QRNSoulGemEditor::kNPCSoulsCheck), BST_CHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(gem->GetCapacity(), 5);
+  EXPECT_TRUE(gem->CanHoldNPCSouls());
 }
