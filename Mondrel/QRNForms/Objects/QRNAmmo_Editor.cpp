@@ -3,7 +3,10 @@
 #include <cfloat>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "QXSystem/QXFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 
@@ -42,4 +45,26 @@ void QRNAmmoEditor::GetFormDialog(QRNAmmo* form, HWND window) {
   auto* projectile = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, kProjectileCombo)));
   form->SetProjectile(projectile != nullptr && projectile->GetFormType() == kFormTypePROJ ? projectile : nullptr);
   form->QRNForm::GetFormDialog(window);
+}
+
+namespace {
+constexpr int kAmmoStatusBarPart = 2;
+}  // namespace
+
+void QRNAmmoEditor::RunExport(HWND owner) {
+  char path[260] = "";
+  // No start folder: the chosen path is kept whole, wherever it lies.
+  if (!QRNDialog::ShowTextFileDialog(owner, "", "Select Ammo Export File", false, path, sizeof path, nullptr)) return;
+  QXFile existing(path, QXFile::kRead, 0, false);
+  if (existing.Exists()) {
+    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
+    DeleteFileA(path);
+  }
+  if (QRNAmmo::ExportShortNames(path)) SetStatusBarText(kAmmoStatusBarPart, "Exporting ammo...Done!");
+}
+
+void QRNAmmoEditor::RunImport(HWND owner) {
+  char path[260] = "";
+  if (!QRNDialog::ShowTextFileDialog(owner, "", "Select Ammo Import File", true, path, sizeof path, nullptr)) return;
+  if (QRNAmmo::ImportShortNames(path)) SetStatusBarText(kAmmoStatusBarPart, "Importing ammo...Done!");
 }

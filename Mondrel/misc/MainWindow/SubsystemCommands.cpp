@@ -3,13 +3,13 @@
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -19,6 +19,17 @@ void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The ammunition's short-name export and import.
+void RunObjectCommand(HWND window, uint32_t command) {
+  if (command == QRNAmmoEditor::kExportCommand) {
+    QRNAmmoEditor::RunExport(window);
+  } else if (command == QRNAmmoEditor::kImportCommand) {
+    QRNAmmoEditor::RunImport(window);
+  } else {
+    ReportCommandNotAvailable(command);
+  }
+}
 
 // The actor values' abbreviation export and import.
 void RunActorValueCommand(HWND window, uint32_t command) {

@@ -7,6 +7,8 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QRNShared/misc/FormTextLineFile.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -162,4 +164,38 @@ bool QRNAmmo::CheckFormReferences(const QRNFormList* list) {
 void QRNAmmo::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNBoundObject::ReportFormReferences(list, message);
   ObjectFormLinks::AppendFailing(m_projectile, this, list, "Projectile (%08X) '%s', ", message);
+}
+
+// ---- Short-name export and import ----
+
+bool QRNAmmo::ExportShortNames(const char* path) {
+  return FormTextLineFile::WriteFile(path, [](const std::function<void(const std::string&)>& write) {
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    if (handler == nullptr) return;
+    for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeAMMO); ++i) {
+      const auto* ammo = dynamic_cast<const QRNAmmo*>(handler->GetFormAt(kFormTypeAMMO, i));
+      if (ammo == nullptr) continue;
+      write(FormTextLineFile::FormatLine(ammo->GetFormID(), ammo->GetFormEditorID(), ammo->m_shortName.GetText()));
+    }
+  });
+}
+
+bool QRNAmmo::ImportShortNames(const char* path) {
+  return FormTextLineFile::ReadFile(path, [](const std::string& line) {
+    uint32_t formID = 0;
+    std::string name;
+    if (!FormTextLineFile::ParseLine(line, formID, name)) return;
+    auto* ammo = dynamic_cast<QRNAmmo*>(QRNForm::LookupByID(formID));
+    if (ammo == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Could not find ammo (%08X) during import", formID);
+      return;
+    }
+    if (ammo->m_shortName.EqualsText(name.c_str())) return;
+    if (ammo->TryCheckOut()) {
+      ammo->SetAltered(true);
+      ammo->SetShortName(name.c_str());
+    } else {
+      ReportWarning(WarningCategory::Forms, "Could not checkout form %08X during import", formID);
+    }
+  });
 }

@@ -85,6 +85,15 @@ class QRNAmmo : public QRNBoundObject,
   const VLTLocalizedString& GetShortName() const { return m_shortName; }
   void SetShortName(const char* name) { m_shortName.SetText(name); }
 
+  // The short-name export: one line "FormID: %08X\t<editor ID>\t<short name>"
+  // per ammunition form of the data handler, in its list order. False when
+  // the file cannot be written.
+  static bool ExportShortNames(const char* path);
+  // Reads such a file back: a short name that differs is stored after a
+  // check-out (the form marked altered); IDs naming no ammunition and failed
+  // check-outs are reported and skipped. False when the file cannot be read.
+  static bool ImportShortNames(const char* path);
+
  private:
   static inline DialogFunctions s_dialogFunctions;
 

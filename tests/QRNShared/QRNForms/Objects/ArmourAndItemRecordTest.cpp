@@ -588,3 +588,38 @@ TEST(QRNObjectARMA, ACopyIsNoDifferentFromItsSource) {
   armorCopy.CopyForm(&armor);
   EXPECT_FALSE(armor.IsDifferentForm(&armorCopy));
 }
+
+TEST(QRNAmmo, ExportingThenImportingTheShortNamesChangesNothing) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string ammo = ItemBounds(b) + b.Sub().Chunk("DATA", AmmoData(b, 0, 0, 0.0f, 0)).Get();
+  const std::string named = b.Record("AMMO", kItemTemplateID,
+                                     b.Text("EDID", "Bolt") + ammo + b.Text("ONAM", "Bo\tlt"));
+  data.WriteFile("Items.qdp", ItemPlugin(b, "AMMO", ammo, 40, named));
+  data.Select({}, "Items.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* empty = dynamic_cast<QRNAmmo*>(QRNForm::LookupByID(kItemID));
+  auto* bolt = dynamic_cast<QRNAmmo*>(QRNForm::LookupByID(kItemTemplateID));
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(bolt, nullptr);
+  const std::string path = (data.GetPath() / "Data" / "ammo.txt").string();
+  ASSERT_TRUE(QRNAmmo::ExportShortNames(path.c_str()));
+  // An empty short name exports as one space; a tab as its token.
+  EXPECT_EQ(data.ReadFile("ammo.txt"),
+            "FormID: 000008E0\tItem\t \r\nFormID: 00000906\tBolt\tBo[TAB]lt\r\n");
+  empty->SetAltered(false);
+  bolt->SetAltered(false);
+  // The first line sets the single space (it differs from the empty name); the second changes nothing.
+  ASSERT_TRUE(QRNAmmo::ImportShortNames(path.c_str()));
+  EXPECT_STREQ(empty->GetShortName().GetText(), " ");
+  EXPECT_STREQ(bolt->GetShortName().GetText(), "Bo\tlt");
+  EXPECT_FALSE(bolt->IsAltered());
+  // A weapon's (here a static's) ID, a short "Fo" line, a tab line and a missing third field.
+  data.WriteFile("in.txt", "FormID: 00000901\tRock\tX\r\nFo\r\n\tFormID: 00000906\tBolt\tY\r\n00000906\tBolt\r\n");
+  ASSERT_TRUE(QRNAmmo::ImportShortNames((data.GetPath() / "Data" / "in.txt").string().c_str()));
+  EXPECT_EQ(capture.Count("Could not find ammo (00000901) during import", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(capture.Count("during import"), 1);
+  EXPECT_STREQ(bolt->GetShortName().GetText(), " ");
+  EXPECT_FALSE(QRNAmmo::ImportShortNames((data.GetPath() / "Data" / "missing.txt").string().c_str()));
+}
