@@ -1,5 +1,8 @@
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -9,7 +12,13 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/misc/FormTextLineFile.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/FixedStrings.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 
 namespace {
 
@@ -164,6 +173,38 @@ bool QRNAmmo::CheckFormReferences(const QRNFormList* list) {
 void QRNAmmo::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNBoundObject::ReportFormReferences(list, message);
   ObjectFormLinks::AppendFailing(m_projectile, this, list, "Projectile (%08X) '%s', ", message);
+}
+
+// ---- A placed stack ----
+
+namespace {
+
+void DetachAmmoNode(NiAVObject* root, const char* name) {
+  NiAVObject* node = root->GetObjectByName(NiFixedString(name));
+  if (node != nullptr && node != root && node->GetParent() != nullptr) node->GetParent()->DetachChild(node);
+}
+
+}  // namespace
+
+NiPointer<NiAVObject> QRNAmmo::Create3D(QRNObjectREFR* reference) {
+  NiPointer<NiAVObject> root = Clone3D(reference, false);
+  if (root == nullptr) return nullptr;
+  const int32_t count = reference != nullptr ? reference->GetExtraDataList().GetCount() : 1;
+  if (count != 1) root->SetCollisionObject(nullptr);
+  const GameSettingCollection* settings = GameSettingCollection::GetSingleton();
+  const Setting* setting = settings != nullptr ? settings->Find("iMaxArrowsInQuiver") : nullptr;
+  const int32_t maximum = setting != nullptr ? setting->GetInt() : 20;
+  if (count >= maximum) return root;
+  if (count == 1) {
+    DetachAmmoNode(root, FixedStrings::GetSingleton().Get(FixedStrings::kArrowQuiver).c_str());
+    return root;
+  }
+  char name[32];
+  for (int32_t arrow = std::max(count, 0); arrow < maximum; ++arrow) {
+    std::snprintf(name, sizeof name, "Arrow%d", int(arrow));
+    DetachAmmoNode(root, name);
+  }
+  return root;
 }
 
 // ---- Short-name export and import ----

@@ -57,6 +57,12 @@ class QRNAmmo : public QRNBoundObject,
   // Ammunition that is not playable (flag 0x02) is never added.
   void AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) override;
 
+  // The model for the reference: a stack of n arrows (the reference's count)
+  // shows n of them (the nodes "Arrow<n>" up to iMaxArrowsInQuiver - 1 are
+  // detached) and has no collision; a single arrow loses the "ArrowQuiver"
+  // node and keeps its collision; iMaxArrowsInQuiver or more keep the model.
+  NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
+
   // The editor's dialog code (262), installed once at start-up; empty slots do the form part only.
   using DialogFunctions = QRNTFormDialogFunctions<QRNAmmo, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
