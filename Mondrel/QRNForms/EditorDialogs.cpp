@@ -8,6 +8,7 @@
 #include "Mondrel/QRNForms/Objects/QRNCombatStyle_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectARMA_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectARMO_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNSoulGem_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
@@ -121,6 +122,7 @@ void RegisterEditorDialogs() {
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   QRNObjectARMOEditor::Install();
+  QRNObjectARMAEditor::Install();
   QRNAmmoEditor::Install();
   QRNSoulGemEditor::Install();
   // The form components.

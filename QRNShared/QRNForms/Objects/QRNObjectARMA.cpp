@@ -43,7 +43,10 @@ QRNObjectARMA::QRNObjectARMA() {
   SetFormType(kFormTypeARMA);
   QRNRaceForm::InitComponent();
   VLTBipedObjectForm::InitComponent();
-  for (QRNModelTextureSwap& model : m_models) model.InitComponent();
+  for (uint32_t i = 0; i < kModelCount; ++i) {
+    m_models[i].InitComponent();
+    m_models[i].SetControlIds(uint32_t(kModelControls[i][0]), kModelControls[i][1]);
+  }
   InitFormData();
 }
 
@@ -149,6 +152,22 @@ uint8_t QRNObjectARMA::GetSkinSwapIndex(float weight, uint32_t count) {
   // A weight outside 0-100 would index past the list.
   const float clamped = std::clamp(weight, 0.0f, 100.0f);
   return uint8_t(clamped / 101.0f * float(count));
+}
+
+uint8_t QRNObjectARMA::CountWeightVariants(const char* path) {
+  const std::string text = path != nullptr ? path : "";
+  if (text.size() < 6 || text[text.size() - 6] != '_') return 0;
+  QRNModel probe;
+  probe.InitComponent();
+  uint8_t count = 0;
+  std::string variant = text;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    variant[variant.size() - 5] = digit;
+    probe.SetModelPath(variant.c_str());
+    if (!probe.ModelFileExists()) break;
+    ++count;
+  }
+  return count;
 }
 
 void QRNObjectARMA::AttachToBiped(QRNForm* armor, BipedAnim* biped, uint32_t sex) {

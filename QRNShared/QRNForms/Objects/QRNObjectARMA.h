@@ -41,6 +41,9 @@ class QRNObjectARMA : public QRNObject, public QRNRaceForm, public VLTBipedObjec
   enum Model : uint32_t { kMaleModel = 0, kFemaleModel = 1, kMaleFirstPerson = 2, kFemaleFirstPerson = 3, kModelCount = 4 };
   static constexpr uint32_t kDataSize = 12;
 
+  // The path and choose-button controls of the four models in the dialog.
+  static constexpr int kModelControls[kModelCount][2] = {{2422, 2423}, {2426, 2427}, {2432, 2433}, {2434, 2435}};
+
   QRNObjectARMA();
   ~QRNObjectARMA() override;
 
@@ -81,6 +84,12 @@ class QRNObjectARMA : public QRNObject, public QRNRaceForm, public VLTBipedObjec
   // The swap list entry for a wearer of weight (0-100; clamped, so the index
   // stays in a list of count entries): weight / 101 × count, truncated.
   static uint8_t GetSkinSwapIndex(float weight, uint32_t count);
+  // The number of consecutive weight variants of a world model path from 0
+  // (0-10): for a path of six characters or more with an underscore six
+  // characters before its end ("..._N.nif"), the digit before the extension
+  // is replaced by 0, 1, 2 ... while a model of that name exists under
+  // "Data\Meshes\". 0 for a path without the pattern.
+  static uint8_t CountWeightVariants(const char* path);
   // Hands the armour, this addon, the sex's world model (male when the female
   // path is empty) and the sex's skin texture to the biped.
   void AttachToBiped(QRNForm* armor, BipedAnim* biped, uint32_t sex);

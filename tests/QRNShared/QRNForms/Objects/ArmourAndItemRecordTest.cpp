@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/Objects/VLTApparatus.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/BipedAnim.h"
+#include "QXResource/FileFinder.h"
 
 namespace {
 
@@ -622,4 +623,26 @@ TEST(QRNAmmo, ExportingThenImportingTheShortNamesChangesNothing) {
   EXPECT_EQ(capture.Count("during import"), 1);
   EXPECT_STREQ(bolt->GetShortName().GetText(), " ");
   EXPECT_FALSE(QRNAmmo::ImportShortNames((data.GetPath() / "Data" / "missing.txt").string().c_str()));
+}
+
+TEST(QRNObjectARMA, WeightVariantsCountFromZeroWhileTheirModelsExist) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> files;  // below Data\Meshes\Armor
+    const char* path;
+    uint8_t count;
+  };
+  const Row rows[] = {
+      {"_0 and _1 present", {"Boots_0.nif", "Boots_1.nif"}, "Armor\\Boots_1.nif", 2},
+      {"_1 alone", {"Boots_1.nif"}, "Armor\\Boots_1.nif", 0},
+      {"no pattern", {"Boots_0.nif"}, "Armor\\Boots.nif", 0},
+      {"shorter than six characters", {}, "_1.ni", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    DataFolderScope data;
+    FileFinder finder(false);
+    for (const std::string& file : row.files) data.WriteFile("Meshes/Armor/" + file, "x");
+    EXPECT_EQ(QRNObjectARMA::CountWeightVariants(row.path), row.count);
+  }
 }
