@@ -646,3 +646,14 @@ TEST(QRNObjectARMA, WeightVariantsCountFromZeroWhileTheirModelsExist) {
     EXPECT_EQ(QRNObjectARMA::CountWeightVariants(row.path), row.count);
   }
 }
+
+TEST(QRNObjectARMO, APlacedArmourShowsItsMaleWorldModelWhileItsModelPathNamesTheFolder) {
+  QRNObjectARMO armor;
+  armor.GetMaleModel().SetModelPath("Armor\\Iron\\M\\Boots.nif");
+  QXString folder;
+  armor.GetModelPath(folder);
+  EXPECT_STREQ(folder.c_str(), "Iron\\");
+  char path[QRNObject::kPathSize] = "";
+  armor.GetModelPathForReference(nullptr, path);
+  EXPECT_STREQ(path, "Armor\\Iron\\M\\Boots.nif");
+}
