@@ -433,7 +433,6 @@ bool QRNObjectARMA::IsDifferentForm(QRNForm* other) {
     return true;
   }
   if (m_artObject != addon->m_artObject || m_artObjectID != addon->m_artObjectID) return true;
-  if (m_artObject != nullptr && m_artObject != this && m_artObject->IsDifferentForm(addon->m_artObject)) return true;
   for (uint32_t sex = 0; sex < 2; ++sex) {
     if (ObjectFormLinks::IDOf(m_skinTextures[sex], m_skinTextureIDs[sex]) !=
             ObjectFormLinks::IDOf(addon->m_skinTextures[sex], addon->m_skinTextureIDs[sex]) ||

@@ -71,6 +71,6 @@ TEST_F(AmmoStack3DTest, AStackShowsAsManyArrowsAsItHolds) {
       EXPECT_EQ(Has(clone, name), i < row.arrows) << name;
     }
     EXPECT_EQ(clone->GetCollisionObject(), nullptr);
-    delete reference;
+    QRNObjectREFR::Release(reference);
   }
 }
