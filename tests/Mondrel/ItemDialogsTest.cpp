@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNSoulGem.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectARMA_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectARMO_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNSoulGem_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -28,12 +29,12 @@ class ItemDialogsTest : public ::testing::Test {
   void SetUp() override {
     RegisterDialogClassClone("ArmorClass");
     QRNObjectARMOEditor::Install();
+    QRNObjectARMAEditor::Install();
     QRNSoulGemEditor::Install();
     FixtureBuilder b(false);
     const std::string bodt = b.Sub().U32(1).U32(0).U32(2).Get();
     const std::string races = b.Group(0, CodeOf("RACE"), b.Record("RACE", 0x860, b.Text("EDID", "Nord")));
-    const std::string armours = b.Group(
-        0, CodeOf("ARMO"),
+    const std::string boots =
         b.Record("ARMO", 0x861,
                  b.Text("EDID", "Boots") + b.Sub()
                                                .Chunk("OBND", std::string(12, '\0'))
@@ -41,7 +42,7 @@ class ItemDialogsTest : public ::testing::Test {
                                                .Chunk("RNAM", b.Sub().U32(0x860).Get())
                                                .Chunk("DATA", b.Sub().U32(0).U32(0).Get())
                                                .Chunk("DNAM", b.Sub().U32(0).Get())
-                                               .Get()));
+                                               .Get());
     const std::string addons = b.Group(
         0, CodeOf("ARMA"),
         b.Record("ARMA", 0x862,
@@ -62,7 +63,17 @@ class ItemDialogsTest : public ::testing::Test {
                                                   .Chunk("SLCP", std::string(1, '\2'))
                                                   .Get(),
                  QRNSoulGem::kFlagCanHoldNPCSouls));
-    m_data.WriteFile("Items.qdp", b.File(races + armours + gems + addons));
+    // A second armour to serve as a template: rating 5.00, slot 2.
+    const std::string templateArmour = b.Record(
+        "ARMO", 0x864,
+        b.Text("EDID", "IronBoots") + b.Sub()
+                                          .Chunk("OBND", std::string(12, '\0'))
+                                          .Chunk("BODT", b.Sub().U32(2).U32(0).U32(1).Get())
+                                          .Chunk("RNAM", b.Sub().U32(0x860).Get())
+                                          .Chunk("DATA", b.Sub().U32(0).U32(0).Get())
+                                          .Chunk("DNAM", b.Sub().U16(500).U16(0).Get())
+                                          .Get());
+    m_data.WriteFile("Items.qdp", b.File(races + b.Group(0, CodeOf("ARMO"), boots + templateArmour) + gems + addons));
     m_data.Select({}, "Items.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
   }
@@ -134,4 +145,25 @@ TEST_F(ItemDialogsTest, ASoulGemForNPCSoulsShowsAndStoresCapacityFive) {
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_EQ(gem->GetCapacity(), 5);
   EXPECT_TRUE(gem->CanHoldNPCSouls());
+}
+
+TEST_F(ItemDialogsTest, ChoosingATemplateShowsItsDataAndLocksAllButTheIdentityControls) {
+  auto* armor = dynamic_cast<QRNObjectARMO*>(Form(0x861));
+  auto* base = dynamic_cast<QRNObjectARMO*>(Form(0x864));
+  ASSERT_NE(armor, nullptr);
+  ASSERT_NE(base, nullptr);
+  HWND dialog = Open(armor);
+  ASSERT_NE(dialog, nullptr);
+  HWND templates = GetDlgItem(dialog, QRNObjectARMOEditor::kTemplateCombo);
+  ComboBoxSelectByData(templates, base);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(QRNObjectARMOEditor::kTemplateCombo, CBN_SELENDOK), LPARAM(templates));
+  char shown[32] = "";
+  GetDlgItemTextA(dialog, QRNObjectARMOEditor::kRatingEdit, shown, sizeof shown);
+  EXPECT_STREQ(shown, "5.00");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNObjectARMOEditor::kRatingEdit)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList)));
+  for (int kept : {1, 2, 5500, 1060, 1029, 1052}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kept))) << kept;
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(armor->GetTemplate(), base);
+  EXPECT_EQ(armor->GetSlotMask(), 2u);
 }

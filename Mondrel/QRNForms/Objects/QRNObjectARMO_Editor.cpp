@@ -100,6 +100,13 @@ bool QRNObjectARMOEditor::HandleMessage(QRNObjectARMO* form, HWND window, uint32
   if (message == WM_COMMAND && LOWORD(wParam) == kShowAllCheck && HIWORD(wParam) == BN_CLICKED) {
     FillAddonList(form, window);
   }
+  // A chosen template: the dialog is read back and filled again, so the template's data shows at once.
+  if (message == WM_COMMAND && LOWORD(wParam) == kTemplateCombo && HIWORD(wParam) == CBN_SELENDOK) {
+    GetFormDialog(form, window);
+    SetFormDialog(form, window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_NOTIFY && lParam != 0) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom == UINT_PTR(kAddonList) && header->code == UINT(LVN_KEYDOWN)) {
