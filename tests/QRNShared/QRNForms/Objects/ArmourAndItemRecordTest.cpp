@@ -292,6 +292,22 @@ std::vector<ItemRecordCase> ItemRecordCases() {
        [](FixtureBuilder& b) { return AddonSupportBody(b) + b.Sub().Chunk("NAM0", ItemU32(b, kItemStaticID)).Get(); },
        [](FixtureBuilder& b) { return AddonSupportBody(b); }, [](QRNForm&) {},
        "Could not find texture set (00000901) for armor addon 'Item' (000008E0).", 1},
+      {"AddonListFootstepsAndArtNamingAStaticAreDropped", "ARMA",
+       [](FixtureBuilder& b) {
+         return AddonSupportBody(b) + b.Sub()
+                                          .Chunk("NAM2", ItemU32(b, kItemStaticID))
+                                          .Chunk("SNDD", ItemU32(b, kItemStaticID))
+                                          .Chunk("ONAM", ItemU32(b, kItemStaticID))
+                                          .Get();
+       },
+       [](FixtureBuilder& b) { return AddonSupportBody(b); },
+       [](QRNForm& form) {
+         auto& addon = dynamic_cast<QRNObjectARMA&>(form);
+         EXPECT_EQ(addon.GetSkinSwapList(0), nullptr);
+         EXPECT_EQ(addon.GetFootstepSet(), nullptr);
+         EXPECT_EQ(addon.GetArtObject(), nullptr);
+       },
+       "Could not find", 3},
       // ---- Armour ----
       {"ArmorDefault", "ARMO", [](FixtureBuilder&) { return std::string(); },
        [](FixtureBuilder& b) {
@@ -489,6 +505,25 @@ TEST(QRNObjectARMO, ATemplatedArmourKeepsNameEnchantmentAndValueAndTakesTheRest)
   EXPECT_EQ(armor->GetSlotMask(), 0x80u);
   EXPECT_FLOAT_EQ(armor->GetWeight(), 6.0f);
   EXPECT_EQ(capture.Count("Could not find"), 0);
+}
+
+TEST(QRNObjectARMA, TheUnresolvedFormsAreReportedInTheirOwnWords) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string body = AddonSupportBody(b) + b.Sub()
+                                                     .Chunk("NAM3", ItemU32(b, kItemStaticID))
+                                                     .Chunk("SNDD", ItemU32(b, kItemStaticID))
+                                                     .Chunk("ONAM", ItemU32(b, kItemStaticID))
+                                                     .Get();
+  data.WriteFile("Items.qdp", ItemPlugin(b, "ARMA", body));
+  data.Select({}, "Items.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  for (const char* text : {"Could not find list form (00000901) for armor addon 'Item' (000008E0).",
+                           "Could not find FootstepSet (00000901) on ArmorAddon 'Item' (000008E0).",
+                           "Could not find Art Object (00000901) on ArmorAddon 'Item' (000008E0)."}) {
+    EXPECT_EQ(capture.Count(text, int(WarningCategory::MasterFile)), 1) << text;
+  }
 }
 
 TEST(QRNObjectARMO, RemovingAFormClearsTheTemplateOnlyWhenItIsTheTemplate) {
