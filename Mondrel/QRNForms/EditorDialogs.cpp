@@ -6,7 +6,11 @@
 #include "Mondrel/QRNForms/ClimateDialog.h"
 #include "Mondrel/QRNForms/EncounterZoneDialog.h"
 #include "Mondrel/QRNForms/Objects/QRNCombatStyle_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectARMA_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectARMO_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNSoulGem_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
@@ -121,6 +125,10 @@ void RegisterEditorDialogs() {
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
+  QRNObjectARMOEditor::Install();
+  QRNObjectARMAEditor::Install();
+  QRNAmmoEditor::Install();
+  QRNSoulGemEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

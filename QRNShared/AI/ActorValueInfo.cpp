@@ -1,5 +1,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 
+#include "QRNShared/misc/FormTextLineFile.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -570,12 +572,8 @@ bool ExportActorValueAbbreviationsToFile(const char* path) {
   for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
     ActorValueInfo* info = GetActorValueInfo(index);
     if (info == nullptr || info->HasFlags(ActorValueInfo::kFlagHiddenFromLists)) continue;
-    const char* editorID = info->GetFormEditorID();
-    char* encoded = EncodeTextExportTokens(info->GetAbbreviation(), nullptr);
-    QXString line;
-    line.Format("FormID: %08X\t%s\t%s\r\n", info->GetFormID(), editorID != nullptr && editorID[0] != '\0' ? editorID : " ",
-                encoded[0] != '\0' ? encoded : " ");
-    FreeTextExportBuffer(encoded);
+    const QXString line(FormTextLineFile::FormatLine(info->GetFormID(), info->GetFormEditorID(),
+                                                     info->GetAbbreviation()).c_str());
     file.WriteString(line, false);
   }
   return true;

@@ -15,6 +15,7 @@ FixedStrings::FixedStrings() {
   m_entries[kWeaponMace] = "WeaponMace";
   m_entries[kWeaponBack] = "WeaponBack";
   m_entries[kWeaponBow] = "WeaponBow";
+  m_entries[kArrowQuiver] = "ArrowQuiver";
   m_entries[kAttachLight] = "AttachLight";
   m_entries[kFaceGenNiNodeSkinned] = "QXFaceGenNiNodeSkinned";
   m_entries[kNPCRootAgain] = "NPC Root [Root]";

@@ -26,6 +26,7 @@ class FixedStrings {
   static constexpr uint32_t kWeaponMace = 22;
   static constexpr uint32_t kWeaponBack = 24;
   static constexpr uint32_t kWeaponBow = 25;
+  static constexpr uint32_t kArrowQuiver = 31;  // the quiver node of an ammunition model
   static constexpr uint32_t kAttachLight = 34;
   static constexpr uint32_t kFaceGenNiNodeSkinned = 46;
   static constexpr uint32_t kNPCRootAgain = 79;

@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
+#include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -102,7 +103,10 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     // their defaults stand.
     if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
         formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
-        formType != kFormTypeDUAL && formType != kFormTypeMGEF) {
+        formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&
+        formType != kFormTypeARMA) {
+      // Ammunition would name a projectile by its first word and an addon
+      // read the older data layout: both keep their defaults.
       PutChunk(data, "DATA", word);
     }
     if (formType == kFormTypeMGEF) {
@@ -123,6 +127,14 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
         PutU32(effectData, value);
       }
       PutChunk(data, "DATA", effectData);
+    }
+    if (formType == kFormTypeARMO || formType == kFormTypeARMA) {
+      // Armour and addons cover a biped slot (an empty slot mask is reported at load).
+      std::string biped;
+      PutU32(biped, 1);
+      PutU32(biped, 0);
+      PutU32(biped, 2);
+      PutChunk(data, "BODT", biped);
     }
     if (formType == kFormTypeWEAP) {
       // A weapon's data: speed, reach and attack multiplier 1 (a reach of 0 is reported at load).
@@ -396,6 +408,16 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     light->SetFlickerFrequency(0.5f);
     light->SetFlickerIntensityAmplitude(0.4f);
     light->SetFlickerMovementAmplitude(4.0f);
+  }
+  // The sample armour and addon are of the sample race (a dialog's race list always selects one).
+  QRNForm* race = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeRACE) race = form.get();
+  }
+  for (auto& form : masterForms.m_forms) {
+    const uint8_t type = form->GetFormTypeByte();
+    auto* raceForm = dynamic_cast<QRNRaceForm*>(form.get());
+    if (raceForm != nullptr && (type == kFormTypeARMO || type == kFormTypeARMA)) raceForm->SetRace(race);
   }
   // The sample global is a constant float, so its Object Window row shows all three of its columns.
   for (auto& form : masterForms.m_forms) {

@@ -4,13 +4,13 @@
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -24,6 +24,17 @@ void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvai
 void RunActorCommand(HWND window, uint32_t command) {
   if (command == QRNActorBaseEditor::kExportVoiceTypesCommand) {
     QRNActorBaseEditor::ExportActorVoiceTypes(window);
+  } else {
+    ReportCommandNotAvailable(command);
+  }
+}
+
+// The ammunition's short-name export and import.
+void RunObjectCommand(HWND window, uint32_t command) {
+  if (command == QRNAmmoEditor::kExportCommand) {
+    QRNAmmoEditor::RunExport(window);
+  } else if (command == QRNAmmoEditor::kImportCommand) {
+    QRNAmmoEditor::RunImport(window);
   } else {
     ReportCommandNotAvailable(command);
   }

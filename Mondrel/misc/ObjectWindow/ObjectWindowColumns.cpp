@@ -26,7 +26,9 @@
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -549,7 +551,16 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 98:
     case 99:
     case 100:
-      if (const auto* weapon = dynamic_cast<const QRNObjectWEAP*>(form)) {
+      if (const auto* ammo = dynamic_cast<const QRNAmmo*>(form)) {
+        // Ammunition: its projectile's speed and its own resistance flag.
+        const auto* projectile = dynamic_cast<const VLTProjectile*>(ammo->GetProjectile());
+        if (id == 26) {
+          std::snprintf(buffer, size, "%.2f", projectile != nullptr ? double(projectile->GetValue(VLTProjectile::kSpeed)) : 0.0);
+        }
+        if (id == 33) {
+          CopyString(buffer, size, (ammo->GetAmmoFlags() & QRNAmmo::kFlagIgnoresNormalResistance) != 0 ? "Yes" : "No");
+        }
+      } else if (const auto* weapon = dynamic_cast<const QRNObjectWEAP*>(form)) {
         const WeaponData& data = weapon->GetWeaponData();
         auto yesNo = [&](uint8_t flag, const char* yes, const char* no) {
           CopyString(buffer, size, (data.m_flags & flag) != 0 ? yes : no);
@@ -564,6 +575,18 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
         if (id == 98) yesNo(QRNObjectWEAP::kFlagHasScope, "Y", "N");
         if (id == 99) std::snprintf(buffer, size, "%d", int(weapon->GetCriticalData().m_damage));
         if (id == 100) std::snprintf(buffer, size, "%.02f", double(data.m_stagger));
+      }
+      return;
+    // An armour's rating and weight class.
+    case 25:
+    case 51:
+      if (const auto* armor = dynamic_cast<const QRNObjectARMO*>(form)) {
+        if (id == 25) std::snprintf(buffer, size, "%.02f", double(armor->GetArmorData().m_rating) / 100.0);
+        if (id == 51) {
+          static const char* const kWeightClasses[] = {"光照", "Heavy", "None"};
+          const uint32_t type = armor->GetArmorType();
+          CopyString(buffer, size, type < 3 ? kWeightClasses[type] : "");
+        }
       }
       return;
     case 112:

@@ -6,13 +6,20 @@
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/VLTDualCastData.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
+#include "QRNShared/QRNForms/Objects/QRNKey.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectMISC.h"
+#include "QRNShared/QRNForms/Objects/QRNSoulGem.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTApparatus.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -54,6 +61,20 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeWEAP].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
+  static ConcreteObjectFormFactory<QRNObjectARMA, kFormTypeARMA, 57, 1> armorAddonFactory(
+      kFormFactoryDescriptions[kFormTypeARMA].displayName);
+  static ConcreteObjectFormFactory<QRNObjectARMO, kFormTypeARMO, 1, 1> armorFactory(
+      kFormFactoryDescriptions[kFormTypeARMO].displayName);
+  static ConcreteObjectFormFactory<QRNAmmo, kFormTypeAMMO, 20, 1> ammoFactory(
+      kFormFactoryDescriptions[kFormTypeAMMO].displayName);
+  static ConcreteObjectFormFactory<QRNObjectMISC, kFormTypeMISC, 7, 1> miscFactory(
+      kFormFactoryDescriptions[kFormTypeMISC].displayName);
+  static ConcreteObjectFormFactory<QRNKey, kFormTypeKEYM, 19, 1> keyFactory(
+      kFormFactoryDescriptions[kFormTypeKEYM].displayName);
+  static ConcreteObjectFormFactory<QRNSoulGem, kFormTypeSLGM, 97, 1> soulGemFactory(
+      kFormFactoryDescriptions[kFormTypeSLGM].displayName);
+  static ConcreteObjectFormFactory<VLTApparatus, kFormTypeAPPA, 90, 9> apparatusFactory(
+      kFormFactoryDescriptions[kFormTypeAPPA].displayName);
   // Globals are listed among the objects too (category 58, group 4).
   static ConcreteObjectFormFactory<QRNGlobal, kFormTypeGLOB, 58, 4> globalFactory(
       kFormFactoryDescriptions[kFormTypeGLOB].displayName);

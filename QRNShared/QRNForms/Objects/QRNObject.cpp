@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObject.h"
 
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -107,8 +109,15 @@ bool QRNObject::CanRotateAboutAxis(uint32_t axis) const {
 
 // ---- Paths ----
 
-void QRNObject::GetModelPathForReference(const QRNObjectREFR* /*reference*/, char* out) const {
+void QRNObject::GetModelPathForReference(const QRNObjectREFR* reference, char* out) const {
   if (out == nullptr) return;
+  // A wearable's biped world model (an armour's GetModelPath names only its folder).
+  const char* biped = QRNBipedModelForm::GetWorldModelPathFor(const_cast<QRNObject*>(this),
+                                                             const_cast<QRNObjectREFR*>(reference));
+  if (biped != nullptr && biped[0] != '\0') {
+    FormatObjectPath(out, "%s", biped);
+    return;
+  }
   QXString path;
   GetModelPath(path);
   FormatObjectPath(out, "%s", path.c_str() != nullptr ? path.c_str() : "");
