@@ -9,6 +9,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNEffectShader_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
@@ -119,6 +120,7 @@ void RegisterEditorDialogs() {
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
   QRNGrassEditor::Install();
+  QRNEffectShaderEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();
