@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNEffectShader_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
@@ -121,6 +122,7 @@ void RegisterEditorDialogs() {
   VLTMovableStaticEditor::Install();
   QRNGrassEditor::Install();
   QRNEffectShaderEditor::Install();
+  QRNObjectBOOKEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

@@ -3,13 +3,13 @@
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -19,6 +19,17 @@ void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The book text export and import; the objects' other tools are not built yet.
+void RunObjectCommand(HWND, uint32_t command) {
+  if (command == QRNObjectBOOKEditor::kExportCommand) {
+    QRNObjectBOOKEditor::ExportBooks();
+  } else if (command == QRNObjectBOOKEditor::kImportCommand) {
+    QRNObjectBOOKEditor::ImportBooks();
+  } else {
+    ReportCommandNotAvailable(command);
+  }
+}
 
 // The actor values' abbreviation export and import.
 void RunActorValueCommand(HWND window, uint32_t command) {

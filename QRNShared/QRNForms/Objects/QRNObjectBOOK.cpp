@@ -9,9 +9,17 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
+#include "QXResource/QXResourceStreamParser.h"
+
+#include <strings.h>
 
 namespace {
+// The font configuration whose valid-character line the book check reads.
+SettingT<INISettingCollection> sFontConfigFile("Interface\\FontConfig.txt", "sFontConfigFile:Fonts");
 constexpr uint32_t kBookTypeKeywordIndex = 187;  // default object "Keyword - Type Book"
 constexpr uint32_t kBookMODS = MakeChunkID("MODS");
 }  // namespace
@@ -238,4 +246,64 @@ void QRNObjectBOOK::ReportFormReferences(const QRNFormList* list, QXString& mess
   QRNBoundObject::ReportFormReferences(list, message);
   ObjectFormLinks::AppendFailing(m_inventoryArt, this, list, "InventoryObject (%08X) '%s', ", message);
   ObjectFormLinks::AppendFailing(GetTeachesSpell(), this, list, "Spell taught (%08X) '%s', ", message);
+}
+
+// ---- The book text check ----
+
+namespace {
+
+// The length of the UTF-8 character starting at text[at]: one for a lone or
+// broken byte, never past the end.
+size_t BookCharacterLength(const std::string& text, size_t at) {
+  const auto lead = uint8_t(text[at]);
+  const size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+  if (at + length > text.size()) return 1;
+  for (size_t i = 1; i < length; ++i) {
+    if ((uint8_t(text[at + i]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+}  // namespace
+
+std::string QRNObjectBOOK::ReadValidCharacters(const char* fontConfigName) {
+  std::string valid;
+  QXResource::StreamParser parser;
+  if (!parser.Open(fontConfigName)) return valid;
+  std::string token;
+  while (parser.GetToken(token)) {
+    if (strcasecmp(token.c_str(), "validNameChars") != 0) continue;
+    // A later line replaces an earlier one.
+    if (!parser.GetRestOfLine(valid)) valid.clear();
+  }
+  return valid;
+}
+
+void QRNObjectBOOK::CheckBookCharacters() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  const std::string valid = ReadValidCharacters(sFontConfigFile.GetString());
+  for (uint32_t index = 0; index < handler->GetFormCount(kFormTypeBOOK); ++index) {
+    auto* book = dynamic_cast<QRNObjectBOOK*>(handler->GetFormAt(kFormTypeBOOK, index));
+    if (book == nullptr) continue;
+    QXString text;
+    book->QRNDescription::GetText(text);
+    const std::string body = text.c_str() != nullptr ? text.c_str() : "";
+    for (size_t at = 0; at < body.size();) {
+      const size_t length = BookCharacterLength(body, at);
+      const std::string character = body.substr(at, length);
+      at += length;
+      if (character == "\t" || character == "\n" || character == "\r") continue;
+      bool found = false;
+      for (size_t i = 0; i < valid.size() && !found;) {
+        const size_t validLength = BookCharacterLength(valid, i);
+        found = valid.compare(i, validLength, character) == 0;
+        i += validLength;
+      }
+      if (!found) {
+        ReportWarning(WarningCategory::Forms, "Book '%s' (%08X) has invalid character %s.", book->GetFormEditorID(),
+                      book->GetFormID(), character.c_str());
+      }
+    }
+  }
 }

@@ -11,6 +11,7 @@
 // none) with flag 0x1, a spell's form ID with flag 0x4. UI thread.
 
 #include <cstdint>
+#include <string>
 
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
@@ -105,6 +106,16 @@ class QRNObjectBOOK : public QRNBoundObject,
   // The inventory art (a static; not owned; null for none).
   QRNForm* GetInventoryArt() const { return m_inventoryArt; }
   void SetInventoryArt(QRNForm* art);
+
+  // Checks every book's text against the characters the game's fonts can
+  // show (the "validNameChars" line of the file "sFontConfigFile:Fonts"
+  // names): each occurrence of another character (a UTF-8 character counts
+  // as one) but tab, line feed and carriage return is reported (FORMS).
+  // Without the file or the line every such character is reported.
+  static void CheckBookCharacters();
+  // The valid characters of a font configuration text (the rest of the line
+  // after the last token "validNameChars", any case); empty without one.
+  static std::string ReadValidCharacters(const char* fontConfigName);
 
   // The book text (DESC) and the book description (CNAM).
   QRNDescription& GetBookText() { return *this; }
