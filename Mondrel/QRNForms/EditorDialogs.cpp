@@ -10,6 +10,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNEffectShader_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNFurniture_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
@@ -123,6 +124,7 @@ void RegisterEditorDialogs() {
   QRNGrassEditor::Install();
   QRNEffectShaderEditor::Install();
   QRNObjectBOOKEditor::Install();
+  QRNFurnitureEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

@@ -35,6 +35,10 @@ constexpr uint32_t kFurnitureMarkerModelBase = 100;  // form 100 + highest set b
 constexpr const char* kFurnitureMarkerVisName = "FurnitureMarkerVis";
 constexpr const char* kFurnitureEntryPointsName = "FurnitureMarkerEntryPoints";
 
+constexpr const char* kFurnitureBenchTypeNames[QRNFurniture::kBenchTypeCount] = {
+    " NONE", "Create Object", "Smithing Weapon", "Enchanting", "EnchantingExperiment", "Alchemy", "AlchemyExperiment",
+    "Smithing Armor"};
+
 // Whether InitItem, copies and the dialog check the markers against the model.
 SettingT<INISettingCollection> bVerifyFurnitureMarkersOnLoad(true, "bVerifyFurnitureMarkersOnLoad:General");
 
@@ -336,6 +340,15 @@ uint32_t QRNFurniture::GetEnabledEntryPoints(const QXFurnitureMarker& marker, ui
   return mask;
 }
 
+const char* QRNFurniture::GetBenchTypeName(int8_t type) {
+  return type >= 0 && type < kBenchTypeCount ? kFurnitureBenchTypeNames[type] : nullptr;
+}
+
+const char* QRNFurniture::GetObjectTypeName() const {
+  const char* name = GetBenchTypeName(m_benchType);
+  return name != nullptr ? name : "";
+}
+
 void QRNFurniture::SetSpell(QRNForm* spell) {
   ObjectFormLinks::Replace(m_spell, spell, this);
   m_spellID = 0;
@@ -494,7 +507,8 @@ void QRNFurniture::AddMarkerDisplay(NiNode* root) {
 
 void QRNFurniture::RemoveMarkerDisplay(NiNode* root) {
   if (root == nullptr) return;
-  for (uint32_t i = root->GetChildCount(); i-- > 0;) {
+  // Every slot: a detached child leaves an empty one behind.
+  for (uint32_t i = root->GetArrayCount(); i-- > 0;) {
     NiAVObject* child = root->GetAt(i);
     if (child != nullptr && child->GetName().c_str() != nullptr &&
         std::strcmp(child->GetName().c_str(), kFurnitureMarkerVisName) == 0) root->DetachChildAt(i);

@@ -81,6 +81,10 @@ class QRNFurniture : public QRNObjectACTI {
   void CollectAssetPaths(QXTArray<QXFixedString>& paths) override;
   // The object base's part, then the entry-point display cache is emptied.
   void RemoveReference(QRNObjectREFR* reference) override;
+  // The bench type's name (" NONE" for none), the Object Window's type column.
+  const char* GetObjectTypeName() const override;
+  // The name of a bench type, or null for another value.
+  static const char* GetBenchTypeName(int8_t type);
   // The model's clone with the marker display added.
   NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
 
