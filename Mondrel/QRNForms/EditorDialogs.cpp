@@ -14,6 +14,7 @@
 #include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
@@ -125,6 +126,7 @@ void RegisterEditorDialogs() {
   QRNEffectShaderEditor::Install();
   QRNObjectBOOKEditor::Install();
   QRNFurnitureEditor::Install();
+  VLTConstructibleObjectEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

@@ -137,3 +137,15 @@ TEST_F(BookToolsTest, TheRadioButtonsSwapTheTeachesFlags) {
   EXPECT_EQ(book->GetBookFlags(), QRNObjectBOOK::kFlagCannotBeTaken);
   EXPECT_EQ(book->GetTeachesSkill(), -1);
 }
+
+TEST_F(BookToolsTest, ChoosingNoneAmongTheSkillsClearsTheTaughtSkill) {
+  QRNObjectBOOK* book = Book(0x8A0);
+  book->SetTeachesSkill(12);
+  QRNDialog::OpenFormDialog(book, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(book);
+  ASSERT_NE(dialog, nullptr);
+  SendDlgItemMessageA(dialog, QRNObjectBOOKEditor::kTeachesCombo, CB_SETCURSEL, 0, 0);  // " NONE "
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(book->GetTeachesSkill(), -1);
+  EXPECT_EQ(book->GetBookFlags() & QRNObjectBOOK::kFlagTeachesSkill, 0);
+}

@@ -177,3 +177,4 @@ TEST_F(FurnitureMarkersTest, TheDialogTogglesMarkersAndEntryPointsAndBox2300IsTh
   EXPECT_NE(throne->GetFurnitureFlags() & QRNFurniture::kFlagSitMarkers, 0u);
   EXPECT_NE(throne->GetFlags() & 0x10000000u, 0u);  // the form flag is left alone
 }
+

@@ -111,9 +111,9 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutChunk(data, "BNAM", keyword);
     }
     if (formType == kFormTypeFURN) {
-      // Furniture uses its first marker as a sit marker; with nothing selected it is reported at load.
+      // Furniture uses its first marker; with nothing selected it is reported at load.
       std::string flags;
-      PutU32(flags, 0x40000001);
+      PutU32(flags, 0x1);
       PutChunk(data, "MNAM", flags);
     }
     if (formType == kFormTypeWEAP) {

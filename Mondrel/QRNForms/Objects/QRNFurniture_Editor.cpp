@@ -191,7 +191,11 @@ void QRNFurnitureEditor::GetFormDialog(QRNFurniture* form, HWND window) {
     form->SetBenchType(int8_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(bench))));
   }
   HWND skills = GetDlgItem(window, kBenchSkillCombo);
-  if (skills != nullptr && SendMessageA(skills, CB_GETCURSEL, 0, 0) >= 0) {
+  const LRESULT skill = skills != nullptr ? SendMessageA(skills, CB_GETCURSEL, 0, 0) : -1;
+  // The leading " NONE " entry is -1, which the combo's item data cannot tell from its error value.
+  if (skill == 0) {
+    form->SetBenchSkill(-1);
+  } else if (skill > 0) {
     form->SetBenchSkill(int8_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(skills))));
   }
   uint32_t flags = form->GetFurnitureFlags();

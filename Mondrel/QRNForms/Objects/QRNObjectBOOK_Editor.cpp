@@ -90,11 +90,14 @@ void QRNObjectBOOKEditor::SetFormDialog(QRNObjectBOOK* form, HWND window) {
 
 void QRNObjectBOOKEditor::GetFormDialog(QRNObjectBOOK* form, HWND window) {
   HWND combo = GetDlgItem(window, kTeachesCombo);
-  const bool chosen = combo != nullptr && SendMessageA(combo, CB_GETCURSEL, 0, 0) >= 0;
+  const LRESULT selected = combo != nullptr ? SendMessageA(combo, CB_GETCURSEL, 0, 0) : -1;
+  const bool chosen = selected >= 0;
   const uint8_t flags = form->GetBookFlags();
   if ((flags & QRNObjectBOOK::kFlagTeachesSkill) != 0) {
     if (chosen) {
-      const auto skill = int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(combo)));
+      // The leading " NONE " entry is -1, which the combo's item data cannot tell from its error value.
+      const auto skill = selected == 0 ? QRNObjectBOOK::kNoSkill
+                                       : int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(combo)));
       form->SetTeachesSkill(skill < 0 ? QRNObjectBOOK::kNoSkill : skill);
     } else {
       form->ClearTeachesKind(QRNObjectBOOK::kFlagTeachesSkill);
