@@ -178,3 +178,32 @@ TEST_F(FurnitureMarkersTest, TheDialogTogglesMarkersAndEntryPointsAndBox2300IsTh
   EXPECT_NE(throne->GetFlags() & 0x10000000u, 0u);  // the form flag is left alone
 }
 
+
+TEST_F(FurnitureMarkersTest, TheMarkerSwitchRemovesAndAddsAFurnitureReferencesMarkerModels) {
+  RegisterChairModel("Pew.nif", {kSitFront});
+  WriteModel("Meshes/Markers/Pew.nif", "PewMarker", "PewMarkerChild");
+  QRNFurniture* pew = MakeChair("Pew.nif", 0x1, "Pew");
+  pew->GetMarkerModel().SetModelPath("Markers\\Pew.nif");
+  QRN* world = StartWorld();
+  QRNObjectREFR* reference = Place(Cell(0, 0), pew);
+  world->SetWorldSpace(m_worldSpace, true);
+  const float position[2] = {100.0f, 100.0f};
+  world->SetExteriorCentre(position, false);
+  WaitForModels();
+  auto* root = NiDynamicCast<NiNode>(reference->Get3D());
+  ASSERT_NE(root, nullptr);
+  auto shown = [root]() {
+    int count = 0;
+    for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
+      NiAVObject* child = root->GetAt(i);
+      if (child != nullptr && std::string(child->GetName().c_str()) == "FurnitureMarkerVis") ++count;
+    }
+    return count;
+  };
+  world->SetMarkersHidden(true);
+  EXPECT_EQ(shown(), 0);
+  world->SetMarkersHidden(false);
+  EXPECT_EQ(shown(), 1);
+  world->SetMarkersHidden(false);  // shown again: still one display
+  EXPECT_EQ(shown(), 1);
+}
