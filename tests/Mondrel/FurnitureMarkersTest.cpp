@@ -10,7 +10,9 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/WorldTestSupport.h"
@@ -206,4 +208,16 @@ TEST_F(FurnitureMarkersTest, TheMarkerSwitchRemovesAndAddsAFurnitureReferencesMa
   EXPECT_EQ(shown(), 1);
   world->SetMarkersHidden(false);  // shown again: still one display
   EXPECT_EQ(shown(), 1);
+}
+
+TEST(QRNFurniture, EachEntryStartPositionGetsAMarkerShapeAndALineFromTheOrigin) {
+  NiPointer<NiNode> none = QRNFurniture::BuildEntryPointDisplay({});
+  EXPECT_STREQ(none->GetName().c_str(), "FurnitureMarkerEntryPoints");
+  EXPECT_EQ(none->GetChildCount(), 0u);  // the animation side answers no positions yet
+  NiPointer<NiNode> two = QRNFurniture::BuildEntryPointDisplay({NiPoint3(0.0f, -60.0f, 0.0f), NiPoint3(40.0f, 0.0f, 0.0f)});
+  ASSERT_EQ(two->GetChildCount(), 4u);
+  EXPECT_NE(NiDynamicCast<NiTriShape>(two->GetAt(0)), nullptr);
+  EXPECT_NEAR(two->GetAt(0)->GetTranslate().y, -60.0f, 1e-5f);
+  EXPECT_NE(NiDynamicCast<NiLines>(two->GetAt(1)), nullptr);
+  EXPECT_NEAR(two->GetAt(2)->GetTranslate().x, 40.0f, 1e-5f);
 }

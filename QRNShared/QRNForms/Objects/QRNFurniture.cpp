@@ -7,6 +7,9 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QRNShared/Actors/FurnitureEntryAnimations.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -15,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXFurnitureMarkerNode.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/SettingT.h"
@@ -456,14 +460,35 @@ NiPointer<NiNode> QRNFurniture::GetEntryPointDisplay(uint32_t index, const QXFur
       return NiPointer<NiNode>(NiDynamicCast<NiNode>(static_cast<NiObject*>(copy)));
     }
   }
-  NiPointer<NiNode> display = new NiNode();
-  display->SetName(kFurnitureEntryPointsName);
-  // The start positions of the entry animations come from the animation
-  // side, which answers none until idle animations can be played.
-  (void)marker;
+  // The start positions of the marker's entry animations, from the animation side.
+  std::vector<std::string> animations;
+  std::vector<FurnitureSkeletonBehavior> pairs;
+  std::vector<NiPoint3> positions;
+  if (GetFurnitureEntryAnimations(this, marker.m_uiKind & 0xFFFF, GetEnabledEntryPoints(marker, index), animations,
+                                  pairs)) {
+    GetAnimationEndPositions(pairs, animations, positions);
+  }
+  NiPointer<NiNode> display = BuildEntryPointDisplay(positions);
   m_entryPointDisplays.emplace_back(index, display);
   NiPointer<NiObject> copy(display->CloneWithDefaultProcess());
   return NiPointer<NiNode>(NiDynamicCast<NiNode>(static_cast<NiObject*>(copy)));
+}
+
+NiPointer<NiNode> QRNFurniture::BuildEntryPointDisplay(const std::vector<NiPoint3>& positions) {
+  NiPointer<NiNode> display = new NiNode();
+  display->SetName(kFurnitureEntryPointsName);
+  const NiColorA cyan(0.0f, 1.0f, 1.0f, 1.0f);
+  for (const NiPoint3& position : positions) {
+    NiTriShape* shape = CreateOctahedronGeometry(10.0f, cyan, true);
+    if (shape != nullptr) {
+      shape->SetTranslate(position);
+      display->AttachChild(shape);
+    }
+    if (NiLines* line = CreateLineGeometry(NiPoint3(0.0f, 0.0f, 0.0f), cyan, position, cyan, true)) {
+      display->AttachChild(line);
+    }
+  }
+  return display;
 }
 
 void QRNFurniture::AddMarkerDisplay(NiNode* root) {

@@ -137,6 +137,9 @@ class QRNFurniture : public QRNObjectACTI {
   void UpdateMarkerTypeFlags(const NiAVObject* root);
   // Adds (hide false) or removes (hide true) the marker display of a furniture reference's 3D.
   static void SetMarkersVisible(QRNObjectREFR* reference, bool hide);
+  // The node "FurnitureMarkerEntryPoints": per start position a marker shape
+  // of size 10 there and a line to it from the marker's origin, in (0, 1, 1).
+  static NiPointer<NiNode> BuildEntryPointDisplay(const std::vector<NiPoint3>& positions);
   // The markers' models under root, turned by their headings; and their removal.
   void AddMarkerDisplay(NiNode* root);
   static void RemoveMarkerDisplay(NiNode* root);
