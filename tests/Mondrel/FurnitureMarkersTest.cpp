@@ -221,3 +221,14 @@ TEST(QRNFurniture, EachEntryStartPositionGetsAMarkerShapeAndALineFromTheOrigin) 
   EXPECT_NE(NiDynamicCast<NiLines>(two->GetAt(1)), nullptr);
   EXPECT_NEAR(two->GetAt(2)->GetTranslate().x, 40.0f, 1e-5f);
 }
+
+TEST_F(FurnitureMarkersTest, ANewModelClearsTheMarkersItLacks) {
+  RegisterChairModel("Wide.nif", {kSitFront, kSitFront, kSitFront});
+  RegisterChairModel("Narrow.nif", {kSitFront});
+  QRNFurniture* bench = MakeChair("Wide.nif", 0x7, "Bench");
+  bench->SetModelPath("Narrow.nif");
+  bench->OnModelPathChanged();  // as the model component's dialog reports a changed path
+  EXPECT_TRUE(bench->IsMarkerEnabled(0));
+  EXPECT_FALSE(bench->IsMarkerEnabled(1));
+  EXPECT_FALSE(bench->IsMarkerEnabled(2));
+}

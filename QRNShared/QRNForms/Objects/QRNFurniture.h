@@ -85,6 +85,8 @@ class QRNFurniture : public QRNObjectACTI {
   const char* GetObjectTypeName() const override;
   // The name of a bench type, or null for another value.
   static const char* GetBenchTypeName(int8_t type);
+  // A new model of the furniture (chosen in the dialog) has its markers checked, with fixing.
+  void OnModelPathChanged() override { ValidateMarkers(true); }
   // The model's clone with the marker display added.
   NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
 
