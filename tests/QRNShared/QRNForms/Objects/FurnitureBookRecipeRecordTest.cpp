@@ -154,6 +154,17 @@ std::vector<FurnitureBookCase> FurnitureBookCases() {
          EXPECT_EQ(dynamic_cast<QRNFurniture*>(form)->GetMarkerDisabledEntryPoints(0xFFFFFFFF), 0x80000u);
        },
        {}},
+      {"FurnitureMaskWithoutAnyENAMIsWrittenBackForMarkerMinusOne", "FURN", 40,
+       [](FixtureBuilder& b) {
+         return FurnitureHead(b, 0x1) + b.Sub().Chunk("NAM0", FurnitureWord(b, 0x100000)).Get();
+       },
+       [](FixtureBuilder& b) {
+         return FurnitureHead(b, 0x1) + b.Sub().Chunk("ENAM", FurnitureWord(b, 0xFFFFFFFF)).Chunk("NAM0", FurnitureWord(b, 0x100000)).Get();
+       },
+       [](QRNForm* form) {
+         EXPECT_EQ(dynamic_cast<QRNFurniture*>(form)->GetMarkerDisabledEntryPoints(0xFFFFFFFF), 0x100000u);
+       },
+       {}},
       {"FurnitureWithNothingSelectedAndNoModelIsReported", "FURN", 40,
        [](FixtureBuilder& b) { return FurnitureHead(b, 0); }, nullptr, [](QRNForm*) {},
        {{"No FurnitureMarkers found in ''.", 1}}},
