@@ -13,7 +13,12 @@
 #include "Mondrel/QRNForms/Objects/QRNSoulGem_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNEffectShader_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNFurniture_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
@@ -129,6 +134,11 @@ void RegisterEditorDialogs() {
   QRNObjectARMAEditor::Install();
   QRNAmmoEditor::Install();
   QRNSoulGemEditor::Install();
+  QRNGrassEditor::Install();
+  QRNEffectShaderEditor::Install();
+  QRNObjectBOOKEditor::Install();
+  QRNFurnitureEditor::Install();
+  VLTConstructibleObjectEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

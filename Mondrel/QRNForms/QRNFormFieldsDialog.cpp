@@ -41,8 +41,11 @@ bool HasControl(HWND window, int id) { return GetDlgItem(window, id) != nullptr;
 // is not shown or read there.
 bool OwnsHighDetailLODBox(const QRNForm* form) {
   const uint8_t type = form->GetFormType();
-  return type != kFormTypeLIGH && type != kFormTypeACTI && type != kFormTypeTACT;
+  return type != kFormTypeLIGH && type != kFormTypeACTI && type != kFormTypeTACT && type != kFormTypeFURN;
 }
+
+// Furniture shows its own flag in box 2300 (must exit to talk).
+bool OwnsWorldMapBox(const QRNForm* form) { return form->GetFormType() != kFormTypeFURN; }
 
 void SetBox(HWND window, int id, bool checked) {
   if (HasControl(window, id)) {
@@ -98,7 +101,7 @@ void QRNFormFieldsDialog::Load(QRNForm* form, HWND window) {
     SetBox(window, kTreeLODBox, (flags & (1u << kBitTreeLOD)) != 0);
     if (OwnsHighDetailLODBox(form)) SetEnabledBox(window, kHighDetailLODBox, (flags & (1u << kBitHighDetailLOD)) != 0);
     SetEnabledBox(window, kDistantLODBox, (flags & (1u << kBitDistantLOD)) != 0);
-    SetEnabledBox(window, kWorldMapBox, (flags & (1u << kBitWorldMap)) != 0);
+    if (OwnsWorldMapBox(form)) SetEnabledBox(window, kWorldMapBox, (flags & (1u << kBitWorldMap)) != 0);
   }
   if (HasControl(window, kImportCollisionRadio)) {
     // Option 4 (both bits 26 and 27) has no button of its own: it shows as collision geometry.
@@ -143,7 +146,7 @@ void QRNFormFieldsDialog::Get(QRNForm* form, HWND window) {
     readBit(kTreeLODBox, kBitTreeLOD);
     readBit(kDistantLODBox, kBitDistantLOD);
     if (OwnsHighDetailLODBox(form)) readBit(kHighDetailLODBox, kBitHighDetailLOD);
-    readBit(kWorldMapBox, kBitWorldMap);
+    if (OwnsWorldMapBox(form)) readBit(kWorldMapBox, kBitWorldMap);
   }
   if (HasControl(window, kImportCollisionRadio)) {
     static constexpr int kRadios[] = {kImportCollisionRadio, kImportBoundingBoxRadio, kImportFilterRadio,

@@ -23,6 +23,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -621,7 +622,7 @@ void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
   // The subsystems' load-time checks in their order. Those of material and movement types, quests,
-  // scenes, script bindings, collision layers, topic infos and books join as their classes arrive.
+  // scenes, script bindings, collision layers and topic infos join as their classes arrive.
   VLTLocation::ValidateAllLocations();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
@@ -638,6 +639,8 @@ void QRNDataHandler::ValidateForms() {
                   usage.m_persistent, usage.m_persistentActors, usage.m_unneeded, usage.m_unneededActors,
                   usage.m_questOnly, usage.m_questOnlyActors);
   }
+  // Last: the book texts against the characters the fonts can show.
+  QRNObjectBOOK::CheckBookCharacters();
   QRNLoadContext::SetStatusText("Finished validating forms");
 }
 

@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiTriBasedGeom.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -206,7 +207,12 @@ void QRN::SetMarkersHidden(bool hidden) {
     for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
       QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
       NiAVObject* node = reference->Get3D();
-      if (node == nullptr || reference->IsFurniture()) {
+      if (node == nullptr) {
+        continue;
+      }
+      // Furniture shows its markers' models under its own 3D.
+      if (reference->IsFurniture()) {
+        QRNFurniture::SetMarkersVisible(reference, hidden);
         continue;
       }
       // Markers, and activators drawn as a primitive (trigger volumes).

@@ -85,9 +85,10 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     types += !child && IFormFactory::GetFormFactory(type) != nullptr;
   }
   // And the sample cell's three references, of the sample static, the
-  // sample light and the sample door; the sample worldspace's exterior cell and its land.
-  EXPECT_EQ(result.m_masterRecords, types + 5);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 5);
+  // sample light and the sample door; the sample worldspace's exterior cell and its land;
+  // the sample recipe's workbench keyword.
+  EXPECT_EQ(result.m_masterRecords, types + 6);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 6);
   for (uint32_t offset : {3u, 4u}) {
     const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(reference, masterRecords.m_headers.end()) << offset;

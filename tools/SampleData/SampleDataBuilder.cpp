@@ -63,6 +63,8 @@ constexpr float kSampleGlobalValue = 0.75f;
 constexpr uint32_t kSampleLightReferenceFormID = kSampleReferenceFormID + 3;
 // The sample door's reference stands beside the barrel.
 constexpr uint32_t kSampleDoorReferenceFormID = kSampleReferenceFormID + 4;
+// The workbench keyword the sample recipe names (the plugin's keyword stays unused).
+constexpr uint32_t kSampleBenchKeywordFormID = kSampleReferenceFormID + 5;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -135,6 +137,18 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutU32(biped, 0);
       PutU32(biped, 2);
       PutChunk(data, "BODT", biped);
+    }
+    if (formType == kFormTypeCOBJ) {
+      // A recipe names its bench keyword; without one it is reported at load.
+      std::string keyword;
+      PutU32(keyword, kSampleBenchKeywordFormID);
+      PutChunk(data, "BNAM", keyword);
+    }
+    if (formType == kFormTypeFURN) {
+      // Furniture uses its first marker; with nothing selected it is reported at load.
+      std::string flags;
+      PutU32(flags, 0x1);
+      PutChunk(data, "MNAM", flags);
     }
     if (formType == kFormTypeWEAP) {
       // A weapon's data: speed, reach and attack multiplier 1 (a reach of 0 is reported at load).
@@ -379,6 +393,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     const std::string signature = SignatureOf(static_cast<uint8_t>(type));
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
+    if (type == kFormTypeKYWD) {
+      seed += SeedRecord(kFormTypeKYWD, kSampleBenchKeywordFormID, "SampleWorkbenchKYWD", "Sample workbench keyword");
+    }
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
@@ -471,7 +488,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleDoorReferenceFormID + 1);
+  master.SetNextFormID(kSampleBenchKeywordFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -487,7 +504,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   // The plugin: three overrides (the third deleted) and two new forms.
   std::string pluginSeed;
   std::vector<uint8_t> types;
-  for (auto& form : masterForms.m_forms) types.push_back(form->GetFormTypeByte());
+  for (auto& form : masterForms.m_forms) {
+    // One override per type: the second keyword (the recipe's bench) has none.
+    if (form->GetFormID() != kSampleBenchKeywordFormID) types.push_back(form->GetFormTypeByte());
+  }
   masterForms.m_forms.clear();  // the overrides take the same form IDs
   const size_t overrides = std::min<size_t>(3, types.size());
   for (size_t i = 0; i < overrides; ++i) {

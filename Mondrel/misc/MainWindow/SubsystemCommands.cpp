@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
@@ -29,12 +30,16 @@ void RunActorCommand(HWND window, uint32_t command) {
   }
 }
 
-// The ammunition's short-name export and import.
+// The ammunition's short names and the books' texts, exported and imported.
 void RunObjectCommand(HWND window, uint32_t command) {
   if (command == QRNAmmoEditor::kExportCommand) {
     QRNAmmoEditor::RunExport(window);
   } else if (command == QRNAmmoEditor::kImportCommand) {
     QRNAmmoEditor::RunImport(window);
+  } else if (command == QRNObjectBOOKEditor::kExportCommand) {
+    QRNObjectBOOKEditor::ExportBooks();
+  } else if (command == QRNObjectBOOKEditor::kImportCommand) {
+    QRNObjectBOOKEditor::ImportBooks();
   } else {
     ReportCommandNotAvailable(command);
   }

@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -508,6 +509,16 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
         if (id == 16) CopyString(buffer, size, (flags & VLTEncounterZone::kFlagMatchPlayerLevel) != 0 ? "Y" : "N");
         if (id == 17) CopyString(buffer, size, (flags & VLTEncounterZone::kFlagNeverResets) != 0 ? "Y" : "N");
         if (id == 18) CopyString(buffer, size, EditorIDOf(zone->GetOwner()));
+      }
+      return;
+    case 36:  // what a book teaches: the skill's name, else the spell's
+      if (const auto* book = dynamic_cast<const QRNObjectBOOK*>(form)) {
+        if (book->GetTeachesSkill() >= 0) {
+          const char* name = GetActorValueName(uint32_t(book->GetTeachesSkill()));
+          CopyString(buffer, size, name != nullptr ? name : "");
+        } else if (const QRNForm* spell = book->GetTeachesSpell()) {
+          CopyString(buffer, size, spell->GetFullName());
+        }
       }
       return;
     case 58:  // a movable static's looping sound, a light's sound

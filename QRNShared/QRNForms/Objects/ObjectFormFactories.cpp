@@ -8,6 +8,10 @@
 #include "QRNShared/Magic/VLTDualCastData.h"
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
+#include "QRNShared/QRNForms/Objects/QRNEffectShader.h"
+#include "QRNShared/QRNForms/Objects/QRNFurniture.h"
+#include "QRNShared/QRNForms/Objects/QRNGrass.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNKey.h"
@@ -20,6 +24,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTApparatus.h"
+#include "QRNShared/QRNForms/Objects/VLTConstructibleObject.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -59,6 +64,16 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeDUAL].displayName);
   static ConcreteObjectFormFactory<QRNObjectWEAP, kFormTypeWEAP, 12, 1> weaponFactory(
       kFormFactoryDescriptions[kFormTypeWEAP].displayName);
+  static ConcreteObjectFormFactory<QRNObjectBOOK, kFormTypeBOOK, 2, 1> bookFactory(
+      kFormFactoryDescriptions[kFormTypeBOOK].displayName);
+  static ConcreteObjectFormFactory<QRNGrass, kFormTypeGRAS, 9, 3> grassFactory(
+      kFormFactoryDescriptions[kFormTypeGRAS].displayName);
+  static ConcreteObjectFormFactory<QRNFurniture, kFormTypeFURN, 22, 3> furnitureFactory(
+      kFormFactoryDescriptions[kFormTypeFURN].displayName);
+  static ConcreteObjectFormFactory<VLTConstructibleObject, kFormTypeCOBJ, 63, 1> constructibleObjectFactory(
+      kFormFactoryDescriptions[kFormTypeCOBJ].displayName);
+  static ConcreteObjectFormFactory<QRNEffectShader, kFormTypeEFSH, 31, 6> effectShaderFactory(
+      kFormFactoryDescriptions[kFormTypeEFSH].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
   static ConcreteObjectFormFactory<QRNObjectARMA, kFormTypeARMA, 57, 1> armorAddonFactory(

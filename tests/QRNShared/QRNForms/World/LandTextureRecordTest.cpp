@@ -78,8 +78,11 @@ TEST_P(LandTextureRoundTrip, LandTexturesLoadResolveAndSaveByteForByte) {
                                                                    .Chunk("SNAM", std::string(1, char(30)))
                                                                    .Get());
     const std::string textures = b.Group(0, CodeOf("LTEX"), dirt + bare);
-    const std::string grasses = b.Group(0, CodeOf("GRAS"), b.Record("GRAS", 0x830, b.Text("EDID", "Meadow")) +
-                                                               b.Record("GRAS", 0x831, b.Text("EDID", "Reed")));
+    // Grass records as the grass class writes them: bounds and a DATA block.
+    const std::string grassBody =
+        b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DATA", std::string(32, '\0')).Get();
+    const std::string grasses = b.Group(0, CodeOf("GRAS"), b.Record("GRAS", 0x830, b.Text("EDID", "Meadow") + grassBody) +
+                                                               b.Record("GRAS", 0x831, b.Text("EDID", "Reed") + grassBody));
     const std::string materials = b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "Mud")));
     return b.File(sets + textures + grasses + materials);
   };
