@@ -98,8 +98,16 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     // Water types, weathers, reference effects, lights, projectiles and
     // explosions give DATA a layout of their own (a reference effect's and an
     // explosion's start with a form, a projectile's with its type): their defaults stand.
-    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
-        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL) {
+    // A relationship's DATA names its two NPCs and an association type (none here, level "Friend");
+    // eyes and head parts keep a flag byte there (playable).
+    if (formType == kFormTypeRELA) {
+      std::string relationship;
+      for (uint32_t value : {0u, 0u, 3u, 0u}) PutU32(relationship, value);
+      PutChunk(data, "DATA", relationship);
+    } else if (formType == kFormTypeEYES || formType == kFormTypeHDPT) {
+      PutChunk(data, "DATA", std::string(1, '\x01'));
+    } else if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
+               formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL) {
       PutChunk(data, "DATA", word);
     }
     if (formType == kFormTypeWEAP) {
