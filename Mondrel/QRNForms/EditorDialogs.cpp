@@ -56,7 +56,8 @@
 #include "Mondrel/QRNForms/FormComponents/VLTTextureModelDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
-#include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
+#include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
@@ -92,6 +93,7 @@ void RegisterEditorDialogs() {
   WeatherListDialog::Install();
   EncounterZoneDialog::Install();
   KeywordDialog::Install();
+  CharacterFormDialogs::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

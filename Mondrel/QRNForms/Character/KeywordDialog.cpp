@@ -1,4 +1,4 @@
-#include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/KeywordDialog.h"
 
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
