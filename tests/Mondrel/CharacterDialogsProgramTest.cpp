@@ -54,3 +54,20 @@ TEST(CharacterDialogsProgram, AVoiceTypeMadeFemaleWithDefaultDialogueIsMarkedCha
                                               "choose|声音类型|5091|女性\n");
   EXPECT_EQ(rows.rfind("SampleVTYP\t00000862\t0 *\t", 0), 0u) << rows;
 }
+
+// File > Export "导出关系数据(&R)" writes the sample relationship (no NPCs,
+// no association type, level "Friend") as its one line over an older, longer file.
+TEST(CharacterDialogsProgram, TheRelationshipExportWritesEachRelationshipAsALineOverAnOldFile) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path exported = root / "relationships.txt";
+  std::ofstream(exported) << std::string(400, 'x');
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() + "filedialog|" + exported.string() + "\n" +
+                             "command|" + main + "|40852\n"
+                             "sleep|500\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(exported), "SampleRELA\tNONE\tNONE\tNONE\tNONE\tFriend\tNONE\r\n");
+}

@@ -1,16 +1,21 @@
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 
+#include <memory>
+
+
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "QRNShared/QRNForms/Character/VLTRelationship.h"
+#include "QRNShared/misc/ExportTextFile.h"
+#include "QXSystem/QXFile.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunObjectCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunActorCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -19,6 +24,23 @@ void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+
+// The relationship export (File > Export); the other actor commands are not built yet.
+void RunActorCommand(HWND window, uint32_t command) {
+  if (command != kRelationshipExportCommand) {
+    ReportCommandNotAvailable(command);
+    return;
+  }
+  char path[260] = "";
+  if (!QRNDialog::ShowFileDialog(window, "", "Text Files\0*.txt\0", "Select File", "txt", nullptr, 0, true, path,
+                                 sizeof path, nullptr) ||
+      path[0] == '\0') {
+    return;
+  }
+  // Emptied first: an earlier, longer export must leave no tail behind.
+  const std::unique_ptr<QXFile> file = OpenExportTextFile(path);
+  if (file != nullptr) VLTRelationship::WriteRelationshipExport(file.get());
+}
 
 // The actor values' abbreviation export and import.
 void RunActorValueCommand(HWND window, uint32_t command) {

@@ -9,8 +9,11 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXString.h"
+#include "QXSystem/QXFile.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -219,4 +222,41 @@ VLTRelationship* VLTRelationship::FindRelationship(const QRNForm* a, const QRNFo
     if (GetRelationshipKey(relationship->m_parent, relationship->m_child) == key) return relationship;
   }
   return nullptr;
+}
+
+namespace {
+
+// "NPC\tVOICE\t" for one end of a relationship, "NONE\tNONE\t" without the NPC.
+void AppendRelationshipEnd(QXString& line, const QRNForm* npc) {
+  if (npc == nullptr) {
+    line.Append("NONE\tNONE\t");
+    return;
+  }
+  const auto* actor = dynamic_cast<const QRNNPC*>(npc);
+  const VLTVoiceType* voice = actor != nullptr ? actor->GetVoiceType() : nullptr;
+  line.Append(npc->GetFormEditorID());
+  line.Append("\t");
+  line.Append(voice != nullptr ? voice->GetFormEditorID() : "NONE");
+  line.Append("\t");
+}
+
+}  // namespace
+
+void VLTRelationship::WriteRelationshipExport(QXFile* file) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (file == nullptr || handler == nullptr) return;
+  const uint32_t count = handler->GetFormCount(kFormTypeRELA);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* relationship = dynamic_cast<VLTRelationship*>(handler->GetFormAt(kFormTypeRELA, i));
+    if (relationship == nullptr) continue;
+    QXString line(relationship->GetFormEditorID());
+    line.Append("\t");
+    AppendRelationshipEnd(line, relationship->m_parent);
+    AppendRelationshipEnd(line, relationship->m_child);
+    line.Append(GetLevelName(relationship->GetLevel()));
+    line.Append("\t");
+    line.Append(relationship->m_associationType != nullptr ? relationship->m_associationType->GetFormEditorID() : "NONE");
+    line.Append("\r\n");
+    file->WriteString(line, false);
+  }
 }

@@ -13,6 +13,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
+class QXFile;
 class VLTAssociationType;
 
 class VLTRelationship : public QRNForm {
@@ -83,6 +84,12 @@ class VLTRelationship : public QRNForm {
   // The first relationship of the data handler's list that has both NPCs
   // set and ties a and b (either way round); null for a null NPC.
   static VLTRelationship* FindRelationship(const QRNForm* a, const QRNForm* b);
+
+  // The text export: one line per relationship of the data handler, in its
+  // order: editor ID, parent and its voice type, child and its voice type,
+  // level name, association type ("NONE" for what is missing), tab-separated,
+  // CR LF. No header line.
+  static void WriteRelationshipExport(QXFile* file);
 
  private:
   static inline DialogFunctions s_dialogFunctions;
