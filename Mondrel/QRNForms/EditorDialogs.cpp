@@ -58,6 +58,7 @@
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
@@ -94,6 +95,7 @@ void RegisterEditorDialogs() {
   EncounterZoneDialog::Install();
   KeywordDialog::Install();
   CharacterFormDialogs::Install();
+  VLTRelationshipDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

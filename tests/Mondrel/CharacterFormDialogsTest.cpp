@@ -13,7 +13,11 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
+#include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Character/VLTIdleMarker.h"
+#include "QRNShared/QRNForms/Character/VLTRelationship.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
@@ -128,6 +132,77 @@ TEST(CharacterFormDialogs, UntickingFamilyClearsEveryAssociationFlag) {
   ClickCharacterButton(dialog, IDOK);
   EXPECT_EQ(type->GetAssociationFlags(), 0u);
   EXPECT_STREQ(type->GetTitle(0, 1), "Sister");
+  QRNDialog::CloseAllFormDialogs();
+  handler->ClearData();
+}
+
+// Two unique NPCs A and B with a relationship between them, a third unique C
+// and a non-unique guard; loaded so that the NPCs carry their actor flags.
+std::string RelationshipDialogPlugin() {
+  FixtureBuilder b(false);
+  auto npc = [&](uint32_t id, const char* name, uint32_t flags) {
+    return b.Record("NPC_", id, b.Text("EDID", name) + b.Sub().Chunk("ACBS", b.Sub().U32(flags).Get() + std::string(20, '\0')).Get());
+  };
+  return b.File(b.Group(0, CodeOf("NPC_"), npc(0x9C0, "Anna", 0x21) + npc(0x9C1, "Bert", 0x20) + npc(0x9C2, "Cara", 0x21) +
+                                               npc(0x9C3, "Guard", 0)) +
+                b.Group(0, CodeOf("RELA"),
+                        b.Record("RELA", 0x9C5, b.Text("EDID", "AnnaBert") +
+                                                    b.Sub().Chunk("DATA", b.Sub().U32(0x9C0).U32(0x9C1).U32(3).U32(0).Get()).Get()) +
+                            b.Record("RELA", 0x9C6, b.Text("EDID", "AnnaOther") +
+                                                        b.Sub().Chunk("DATA", b.Sub().U32(0x9C0).U32(0).U32(3).U32(0).Get()).Get())));
+}
+
+bool ComboOffers(HWND combo, const char* text) {
+  return SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(text)) != CB_ERR;
+}
+
+TEST(CharacterFormDialogs, ARelationshipsNPCListsOfferOnlyUniqueNPCsNotTiedElsewhereAndASecretEnemyReadsBack) {
+  ReportCapture capture;
+  DataFolderScope data;
+  data.WriteFile("Bonds.qdp", RelationshipDialogPlugin());
+  data.Select({}, "Bonds.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  VLTRelationshipDialog::Install();
+  auto* first = dynamic_cast<VLTRelationship*>(QRNForm::LookupByID(0x9C5));
+  auto* second = dynamic_cast<VLTRelationship*>(QRNForm::LookupByID(0x9C6));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  // The second relationship's parent is Anna: Bert is tied to her already.
+  HWND dialog = OpenCharacterDialog(second);
+  ASSERT_NE(dialog, nullptr);
+  HWND child = GetDlgItem(dialog, VLTRelationship::kChildCombo);
+  EXPECT_TRUE(ComboOffers(child, " NONE "));
+  EXPECT_FALSE(ComboOffers(child, "Bert"));
+  EXPECT_TRUE(ComboOffers(child, "Cara"));
+  EXPECT_FALSE(ComboOffers(child, "Guard"));
+  ClickCharacterButton(dialog, IDCANCEL);
+  QRNDialog::CloseAllFormDialogs();
+  // The first relationship's own child stays offered; made a secret enemy it reads 0x80000007.
+  dialog = OpenCharacterDialog(first);
+  ASSERT_NE(dialog, nullptr);
+  child = GetDlgItem(dialog, VLTRelationship::kChildCombo);
+  EXPECT_TRUE(ComboOffers(child, "Bert"));
+  HWND level = GetDlgItem(dialog, VLTRelationship::kLevelCombo);
+  ASSERT_EQ(SendMessageA(level, CB_GETCOUNT, 0, 0), 9);
+  SendMessageA(level, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("Enemy"));
+  CheckDlgButton(dialog, VLTRelationship::kSecretBox, BST_CHECKED);
+  ClickCharacterButton(dialog, IDOK);
+  EXPECT_EQ(first->GetRelationshipFlags(), 0x80000007u);
+  EXPECT_EQ(first->GetChild(), QRNForm::LookupByID(0x9C1));
+  QRNDialog::CloseAllFormDialogs();
+}
+
+TEST(CharacterFormDialogs, AnIdleMarkersDialogSetsItsOpenedBitAndStoresTheSandboxBox) {
+  HandlerTestScope handler;
+  VLTRelationshipDialog::Install();
+  auto* marker = NewCharacterForm<VLTIdleMarker>(handler, kFormTypeIDLM, "Lean");
+  HWND dialog = OpenCharacterDialog(marker);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, VLTIdleMarker::kIgnoredBySandboxBox), BST_UNCHECKED);
+  CheckDlgButton(dialog, VLTIdleMarker::kIgnoredBySandboxBox, BST_CHECKED);
+  ClickCharacterButton(dialog, IDOK);
+  EXPECT_TRUE(marker->IsIgnoredBySandbox());
+  EXPECT_EQ(marker->GetIdleFlags() & VLTIdleMarker::kFlagDialogOpened, VLTIdleMarker::kFlagDialogOpened);
   QRNDialog::CloseAllFormDialogs();
   handler->ClearData();
 }
