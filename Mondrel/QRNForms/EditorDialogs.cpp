@@ -58,6 +58,7 @@
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/QRNClassDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
@@ -96,6 +97,7 @@ void RegisterEditorDialogs() {
   KeywordDialog::Install();
   CharacterFormDialogs::Install();
   VLTRelationshipDialog::Install();
+  QRNClassDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

@@ -13,7 +13,10 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
+#include "Mondrel/QRNForms/Character/QRNClassDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
+#include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTIdleMarker.h"
@@ -205,6 +208,44 @@ TEST(CharacterFormDialogs, AnIdleMarkersDialogSetsItsOpenedBitAndStoresTheSandbo
   EXPECT_EQ(marker->GetIdleFlags() & VLTIdleMarker::kFlagDialogOpened, VLTIdleMarker::kFlagDialogOpened);
   QRNDialog::CloseAllFormDialogs();
   handler->ClearData();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CharacterFormDialogs, EveryOpenClassDialogGetsItsSkillLabelsAndUntickedTrainingResetsTheTeaching) {
+  HandlerTestScope handler;
+  ActorValueTable::GetSingleton()->Fill();
+  QRNClassDialog::Install();
+  auto* warrior = NewCharacterForm<QRNClass>(handler, kFormTypeCLAS, "Warrior");
+  auto* mage = NewCharacterForm<QRNClass>(handler, kFormTypeCLAS, "Mage");
+  warrior->SetTeachingSkill(10);
+  warrior->SetMaxTrainingLevel(40);
+  HWND first = OpenCharacterDialog(warrior);
+  HWND second = OpenCharacterDialog(mage);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(GetActorValueName(6), nullptr);
+  for (HWND dialog : {first, second}) {
+    EXPECT_EQ(CharacterEditText(dialog, QRNClass::kFirstSkillLabel), GetActorValueName(6));
+    EXPECT_EQ(CharacterEditText(dialog, QRNClass::kFirstSkillLabel + 17), GetActorValueName(23));
+    // "Trains" starts cleared: the teaching controls are disabled.
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNClass::kTeachingSkillCombo)));
+  }
+  CheckDlgButton(first, QRNClass::kTrainsBox, BST_CHECKED);
+  ClickCharacterButton(first, QRNClass::kTrainsBox);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(first, QRNClass::kMaxTrainingEdit)));
+  CheckDlgButton(first, QRNClass::kTrainsBox, BST_UNCHECKED);
+  ClickCharacterButton(first, QRNClass::kTrainsBox);
+  SetDlgItemInt(first, QRNClass::kFirstSkillEdit + 1, 7, FALSE);
+  ClickCharacterButton(first, IDOK);
+  EXPECT_EQ(warrior->GetTeachingSkill(), 6u);
+  EXPECT_EQ(warrior->GetMaxTrainingLevel(), 0);
+  EXPECT_EQ(warrior->GetValueWeight(7), 7);
+  QRNDialog::CloseAllFormDialogs();
+  handler->ClearData();
+  ActorValueTable::GetSingleton()->Clear();
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228,
                                          40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971,
                                          40097, 40143, 40162, 40164, 40776, 40035, 40684, 40759, 40185,
-                                         40960, 40963, 40735, 40758, 40761, 40744};
+                                         40960, 40963, 40735, 40758, 40761, 40744, 40852};
   uint32_t count = 0;
   const MainCommandRow* rows = GetMainCommandRows(&count);
   for (uint32_t i = 0; i < count; ++i) {
