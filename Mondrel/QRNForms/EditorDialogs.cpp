@@ -59,6 +59,7 @@
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
+#include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
@@ -98,6 +99,7 @@ void RegisterEditorDialogs() {
   CharacterFormDialogs::Install();
   VLTRelationshipDialog::Install();
   QRNClassDialog::Install();
+  VLTHeadPartDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

@@ -22,8 +22,9 @@ constexpr const char* kHeadPartTypeNames[VLTHeadPart::kTypeCount] = {"杂项",  
 constexpr uint32_t kSingleInstanceTypes[] = {VLTHeadPart::kFace, VLTHeadPart::kEyes, VLTHeadPart::kHair,
                                              VLTHeadPart::kFacialHair, VLTHeadPart::kEyebrows};
 
-// Whether a list form (kept as read: one LNAM per entry) names the form.
-bool ListFormContains(const QRNForm* list, const QRNForm* form) {
+}  // namespace
+
+bool VLTHeadPart::ListFormContains(const QRNForm* list, const QRNForm* form) {
   const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(list);
   if (kept == nullptr || form == nullptr) return false;
   uint32_t offset = 0;
@@ -38,6 +39,8 @@ bool ListFormContains(const QRNForm* list, const QRNForm* form) {
   }
   return false;
 }
+
+namespace {
 
 // Resolves one stored reference of a head part (MASTERFILE warning when nothing fits).
 QRNForm* ResolveHeadPartSlot(VLTHeadPart* part, uint32_t& storedID, uint8_t formType, const char* format) {

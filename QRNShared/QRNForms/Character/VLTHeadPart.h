@@ -29,6 +29,20 @@ class VLTHeadPart : public QRNForm, public QRNFullName, public QRNModelTextureSw
   enum Morph : uint32_t { kRaceMorph, kPartTri, kChargenMorph, kMorphCount };
   // Dialog 3271.
   static constexpr int kDialogResource = 3271;
+  static constexpr int kPlayableBox = 1204;
+  static constexpr int kMaleRadio = 1085;
+  static constexpr int kFemaleRadio = 1086;
+  static constexpr int kUnisexRadio = 5415;
+  static constexpr int kExtraPartBox = 1205;
+  static constexpr int kSolidTintBox = 1206;
+  static constexpr int kTypeCombo = 2294;
+  static constexpr int kTextureSetCombo = 2292;
+  static constexpr int kColorCombo = 1121;
+  static constexpr int kValidRacesCombo = 5739;
+  static constexpr int kExtraPartList = 1018;
+  // The morphs' path edits and buttons, by morph index.
+  static constexpr int kMorphEdits[3] = {2422, 2424, 2426};
+  static constexpr int kMorphButtons[3] = {2423, 2425, 2427};
 
   // The race dialog's filter.
   struct Filter {
@@ -98,6 +112,8 @@ class VLTHeadPart : public QRNForm, public QRNFullName, public QRNModelTextureSw
   void SetValidRaces(QRNForm* form);
 
   bool IsValidRace(const QRNForm* race) const;
+  // Whether a list form (kept as read: one LNAM per entry) names form.
+  static bool ListFormContains(const QRNForm* list, const QRNForm* form);
   bool MatchesHeadPartFilter(const Filter& filter) const;
   static bool IsSingleInstanceType(uint32_t type);
   // The n-th single-instance type (1, 2, 3, 4, 6); 7 for n of 5 or more.
