@@ -59,6 +59,7 @@
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
+#include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
 #include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
@@ -100,6 +101,7 @@ void RegisterEditorDialogs() {
   VLTRelationshipDialog::Install();
   QRNClassDialog::Install();
   VLTHeadPartDialog::Install();
+  VLTEquipSlotDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

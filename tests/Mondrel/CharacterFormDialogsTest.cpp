@@ -14,7 +14,9 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
+#include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
+#include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -246,6 +248,39 @@ TEST(CharacterFormDialogs, EveryOpenClassDialogGetsItsSkillLabelsAndUntickedTrai
   QRNDialog::CloseAllFormDialogs();
   handler->ClearData();
   ActorValueTable::GetSingleton()->Clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CharacterFormDialogs, AnEquipSlotDroppedTwiceOnTheParentListJoinsOnceAndOnlySlotsAreAccepted) {
+  HandlerTestScope handler;
+  VLTEquipSlotDialog::Install();
+  auto* hand = NewCharacterForm<VLTEquipSlot>(handler, kFormTypeEQUP, "EitherHand");
+  auto* left = NewCharacterForm<VLTEquipSlot>(handler, kFormTypeEQUP, "LeftHand");
+  auto* voice = NewCharacterForm<VLTVoiceType>(handler, kFormTypeVTYP, "NotASlot");
+  HWND dialog = OpenCharacterDialog(hand);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, VLTEquipSlot::kParentList);
+  INT_PTR answer = 0;
+  auto* copy = dynamic_cast<VLTEquipSlot*>(QRNDialog::GetLocalCopyForm(dialog));
+  VLTEquipSlot* edited = copy != nullptr ? copy : hand;
+  EXPECT_TRUE(VLTEquipSlotDialog::HandleMessage(edited, dialog, VLTEquipSlotDialog::kDropQueryMessage, kFormTypeEQUP,
+                                                reinterpret_cast<LPARAM>(list), &answer));
+  EXPECT_EQ(answer, 1);
+  EXPECT_TRUE(VLTEquipSlotDialog::HandleMessage(edited, dialog, VLTEquipSlotDialog::kDropQueryMessage, kFormTypeVTYP,
+                                                reinterpret_cast<LPARAM>(list), &answer));
+  EXPECT_EQ(answer, 0);
+  VLTEquipSlotDialog::AddDroppedSlots(edited, dialog, {left, left, voice});
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  CheckDlgButton(dialog, VLTEquipSlot::kUseAllParentsBox, BST_CHECKED);
+  ClickCharacterButton(dialog, IDOK);
+  ASSERT_EQ(hand->GetParentCount(), 1u);
+  EXPECT_EQ(hand->GetParent(0), left);
+  EXPECT_EQ(hand->GetSlotFlags(), VLTEquipSlot::kFlagUseAllParents);
+  QRNDialog::CloseAllFormDialogs();
+  handler->ClearData();
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(VLTHeadPartDialogTest, AModelWithATriBesideItFillsAnEmptyTriAndNeverRepla
   QRNDialog::OpenFormDialog(m_part, nullptr, false, 1);
   HWND dialog = QRNDialog::FindFormDialog(m_part);
   ASSERT_NE(dialog, nullptr);
-  auto* copy = dynamic_cast<VLTHeadPart*>(QRNDialog::GetDialogForm(dialog));
+  auto* copy = dynamic_cast<VLTHeadPart*>(QRNDialog::GetLocalCopyForm(dialog));
   VLTHeadPart* edited = copy != nullptr ? copy : m_part;
   EXPECT_TRUE(VLTHeadPartDialog::FillTriFromModel(edited, dialog));
   EXPECT_STREQ(edited->GetMorph(VLTHeadPart::kPartTri).GetModelPath(), "Hair\\Braids.tri");
