@@ -260,3 +260,70 @@ void VLTRelationship::WriteRelationshipExport(QXFile* file) {
     file->WriteString(line, false);
   }
 }
+
+void VLTRelationship::FillNPCRelationshipList(HWND list, const QRNForm* npc) {
+  if (list == nullptr) return;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES);
+  while (SendMessageA(list, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+  RECT client = {};
+  GetClientRect(list, &client);
+  const float width = float(client.right - client.left - GetSystemMetrics(SM_CXVSCROLL));
+  const struct {
+    const char* title;
+    float share;
+  } columns[] = {{"NPC关系", 0.6f}, {"身分", 0.2f}, {"类型", 0.2f}};
+  for (int i = 0; i < 3; ++i) {
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = int(width * columns[i].share);
+    column.pszText = const_cast<char*>(columns[i].title);
+    SendMessageA(list, LVM_INSERTCOLUMNA, WPARAM(i), reinterpret_cast<LPARAM>(&column));
+  }
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (npc == nullptr || handler == nullptr) return;
+  int row = 0;
+  const uint32_t count = handler->GetFormCount(kFormTypeRELA);
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* relationship = dynamic_cast<VLTRelationship*>(handler->GetFormAt(kFormTypeRELA, i));
+    if (relationship == nullptr || relationship->IsDeleted() || relationship->m_parent == nullptr ||
+        relationship->m_child == nullptr) {
+      continue;
+    }
+    if (relationship->m_parent->GetFormID() != npc->GetFormID() && relationship->m_child->GetFormID() != npc->GetFormID()) {
+      continue;
+    }
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = row++;
+    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.lParam = reinterpret_cast<LPARAM>(relationship);
+    SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void VLTRelationship::GetNPCRelationshipListText(NMLVDISPINFOA* info, const QRNForm* npc) {
+  if (info == nullptr || (info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr ||
+      info->item.cchTextMax <= 0) {
+    return;
+  }
+  const auto* relationship = reinterpret_cast<const VLTRelationship*>(info->item.lParam);
+  if (relationship == nullptr) return;
+  const bool isParent = npc != nullptr && relationship->m_parent != nullptr &&
+                        relationship->m_parent->GetFormID() == npc->GetFormID();
+  const char* text = "";
+  if (info->item.iSubItem == 0) {
+    const QRNForm* other = isParent ? relationship->m_child : relationship->m_parent;
+    text = other != nullptr ? other->GetFormEditorID() : "";
+  } else if (info->item.iSubItem == 1) {
+    text = GetLevelName(relationship->GetLevel());
+  } else if (info->item.iSubItem == 2) {
+    const char* title = relationship->m_associationType == nullptr ? nullptr
+                        : isParent                                 ? relationship->GetParentTitle()
+                                                                   : relationship->GetChildTitle();
+    text = title != nullptr && title[0] != '\0' ? title : "UNNAMED";
+  }
+  std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text);
+}

@@ -85,6 +85,14 @@ class VLTRelationship : public QRNForm {
   // set and ties a and b (either way round); null for a null NPC.
   static VLTRelationship* FindRelationship(const QRNForm* a, const QRNForm* b);
 
+  // The NPC dialog's relationship list: columns "NPC关系" (the other NPC),
+  // "身分" (level) and "类型" (title), one callback item per live relationship
+  // of npc (none for a null NPC).
+  static void FillNPCRelationshipList(HWND list, const QRNForm* npc);
+  // A display-info request of that list for npc: the other NPC's editor ID,
+  // the level name, npc's title ("UNNAMED" without one).
+  static void GetNPCRelationshipListText(NMLVDISPINFOA* info, const QRNForm* npc);
+
   // The text export: one line per relationship of the data handler, in its
   // order: editor ID, parent and its voice type, child and its voice type,
   // level name, association type ("NONE" for what is missing), tab-separated,

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 
 #include "QRNShared/DataFilesTestSupport.h"
@@ -22,6 +25,8 @@
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/misc/ExportTextFile.h"
+#include "QXSystem/QXFile.h"
 
 namespace {
 
@@ -208,6 +213,41 @@ TEST_P(CharacterRecordRoundTrip, EveryRecordLoadsResolvesAndSavesBackByteForByte
   EXPECT_STREQ(relationship->GetChildTitle(), "Husband");
   EXPECT_EQ(VLTRelationship::FindRelationship(QRNForm::LookupByID(kJonID), QRNForm::LookupByID(kLydiaID)),
             relationship);
+
+  // The NPC dialog's relationship list: Lydia's row names Jon, the level and her title.
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 300, 100, nullptr, nullptr, nullptr,
+                              nullptr);
+  VLTRelationship::FillNPCRelationshipList(list, QRNForm::LookupByID(kLydiaID));
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  VLTRelationship::FillNPCRelationshipList(list, QRNForm::LookupByID(kEyesID));
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  DestroyWindow(list);
+  auto rowText = [&](uint32_t npcID, int column) {
+    char text[64] = {};
+    NMLVDISPINFOA info = {};
+    info.item.mask = LVIF_TEXT;
+    info.item.pszText = text;
+    info.item.cchTextMax = sizeof text;
+    info.item.iSubItem = column;
+    info.item.lParam = reinterpret_cast<LPARAM>(relationship);
+    VLTRelationship::GetNPCRelationshipListText(&info, QRNForm::LookupByID(npcID));
+    return std::string(text);
+  };
+  EXPECT_EQ(rowText(kLydiaID, 0), "Jon");
+  EXPECT_EQ(rowText(kLydiaID, 1), "Enemy");
+  EXPECT_EQ(rowText(kLydiaID, 2), "Wife");
+  EXPECT_EQ(rowText(kJonID, 0), "Lydia");
+  EXPECT_EQ(rowText(kJonID, 2), "Husband");
+
+  // The export: one line naming both NPCs and their voice types (NPCs kept as read name none yet).
+  {
+    std::unique_ptr<QXFile> file = OpenExportTextFile("Relationships.txt");
+    ASSERT_NE(file, nullptr);
+    VLTRelationship::WriteRelationshipExport(file.get());
+  }
+  std::ifstream exported("Relationships.txt", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(exported)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(line, "LydiaJon\tLydia\tNONE\tJon\tNONE\tEnemy\tSpouse\r\n");
 
   auto* movement = CharacterForm<VLTMovementType>(kMovementID);
   ASSERT_NE(movement, nullptr);
