@@ -11,27 +11,13 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
 
-namespace {
-
-void PutClassWord(uint8_t* out, uint32_t value, bool swapped) {
-  for (uint32_t i = 0; i < 4; ++i) out[swapped ? 3 - i : i] = uint8_t(value >> (8 * i));
-}
-
-uint32_t ClassFloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-}  // namespace
-
 void ClassData::Write(uint8_t (&bytes)[kSize], bool swapped) const {
-  PutClassWord(bytes, m_unknown, swapped);
+  QRNRecordBuffer::PutUInt32(bytes, m_unknown, swapped);
   bytes[4] = m_teachingSkill;
   bytes[5] = m_maxTrainingLevel;
   std::memcpy(bytes + 6, m_skillWeights, kSkillCount);
-  PutClassWord(bytes + 24, ClassFloatBits(m_bleedoutDefault), swapped);
-  PutClassWord(bytes + 28, m_voicePoints, swapped);
+  QRNRecordBuffer::PutUInt32(bytes + 24, QRNRecordBuffer::FloatBits(m_bleedoutDefault), swapped);
+  QRNRecordBuffer::PutUInt32(bytes + 28, m_voicePoints, swapped);
   bytes[32] = m_healthWeight;
   bytes[33] = m_thaumisWeight;
   bytes[34] = m_staminaWeight;
@@ -43,8 +29,7 @@ void ClassData::Read(const uint8_t (&bytes)[kSize], bool swapped) {
   m_teachingSkill = bytes[4];
   m_maxTrainingLevel = bytes[5];
   std::memcpy(m_skillWeights, bytes + 6, kSkillCount);
-  const uint32_t bleedout = QRNRecordBuffer::GetUInt32(bytes + 24, swapped);
-  std::memcpy(&m_bleedoutDefault, &bleedout, 4);
+  m_bleedoutDefault = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(bytes + 24, swapped));
   m_voicePoints = QRNRecordBuffer::GetUInt32(bytes + 28, swapped);
   m_healthWeight = bytes[32];
   m_thaumisWeight = bytes[33];

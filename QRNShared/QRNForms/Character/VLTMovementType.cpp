@@ -16,18 +16,6 @@ namespace {
 constexpr uint32_t kSPED = MakeChunkID("SPED");
 constexpr float kMovementPi = 3.1415927f;
 
-uint32_t MovementFloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-float MovementBitsFloat(uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
-
 // Interned names (one pointer per case-insensitive text) to their movement type.
 std::unordered_map<const char*, VLTMovementType*>& MovementTypeNameMap() {
   static std::unordered_map<const char*, VLTMovementType*> map;
@@ -50,14 +38,14 @@ void MovementTypeSpeeds::Load(QRNFile* file) {
   const bool eleven = file->GetFormVersion() >= kElevenValuesFormVersion;
   const uint32_t wanted = eleven ? kCount : kCount - 1;
   for (uint32_t i = 0; i < wanted && 4 * i + 4 <= size; ++i) {
-    m_values[i] = MovementBitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swapped));
+    m_values[i] = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swapped));
   }
   if (!eleven) m_values[kRotateWhileMovingRun] = m_values[kRotateInPlaceRun];
 }
 
 void MovementTypeSpeeds::Save() const {
   uint32_t words[kCount];
-  for (uint32_t i = 0; i < kCount; ++i) words[i] = MovementFloatBits(m_values[i]);
+  for (uint32_t i = 0; i < kCount; ++i) words[i] = QRNRecordBuffer::FloatBits(m_values[i]);
   QRNRecordBuffer::AddUInt32ArrayChunk(kSPED, words, kCount, false);
 }
 
@@ -93,7 +81,7 @@ bool VLTMovementType::Load(QRNFile* file) {
       const uint8_t* data = file->GetChunkPointer();
       const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
       for (uint32_t i = 0; i < kThresholdCount && 4 * i + 4 <= size; ++i) {
-        m_thresholds[i] = MovementBitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swapped));
+        m_thresholds[i] = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swapped));
       }
     } else if (code == kSPED) {
       m_speeds.Load(file);
@@ -107,7 +95,7 @@ void VLTMovementType::SaveData() {
   if (m_name.GetLength() != 0) AddStringChunk(kMNAM, m_name.c_str(), false, false);
   m_speeds.Save();
   uint32_t words[kThresholdCount];
-  for (uint32_t i = 0; i < kThresholdCount; ++i) words[i] = MovementFloatBits(m_thresholds[i]);
+  for (uint32_t i = 0; i < kThresholdCount; ++i) words[i] = QRNRecordBuffer::FloatBits(m_thresholds[i]);
   AddThreeWordChunk(kINAM, words, false);
   EndRecord();
 }
