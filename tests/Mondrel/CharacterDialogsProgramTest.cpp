@@ -71,3 +71,13 @@ TEST(CharacterDialogsProgram, TheRelationshipExportWritesEachRelationshipAsALine
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(exported), "SampleRELA\tNONE\tNONE\tNONE\tNONE\tFriend\tNONE\r\n");
 }
+
+// The class dialog opens from its row; a new skill weight marks the class changed.
+TEST(CharacterDialogsProgram, TheClassDialogOpensFromItsRowAndANewWeightMarksTheClassChanged) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string rows = RunCharacterDialog(root, 49, "SampleCLAS", "职业",
+                                              "settext|职业|5444|7\n");
+  EXPECT_EQ(rows.rfind("SampleCLAS\t0000080A\t0 *\t", 0), 0u) << rows;
+}
