@@ -108,7 +108,8 @@ void VLTMovementType::InitItem() {
 
 void VLTMovementType::FileUnderName() {
   RemoveFromNameMap();
-  if (m_name.IsNull()) return;
+  // An empty name is no movement type ID: nothing is found by it.
+  if (m_name.IsNull() || m_name.GetLength() == 0) return;
   // The first type filed under a name keeps it; a later one is reported by CheckMovementTypeIDs.
   auto inserted = MovementTypeNameMap().emplace(m_name.c_str(), this);
   if (inserted.second) m_filedKey = m_name.c_str();
@@ -124,7 +125,9 @@ void VLTMovementType::RemoveFromNameMap() {
 
 void VLTMovementType::SetName(const char* name) {
   m_name = name != nullptr ? name : "";
-  if (m_filedKey != nullptr) FileUnderName();
+  // A filed type follows its new name; so does a type made in the editor
+  // (initialised from the start, so InitItem never files it).
+  if (m_filedKey != nullptr || IsInitialized()) FileUnderName();
 }
 
 VLTMovementType* VLTMovementType::FindByName(const char* name) {

@@ -74,7 +74,7 @@ class VLTMovementType : public QRNForm {
   void CopyValues(const VLTMovementType* other);
 
   const QXFixedString& GetName() const { return m_name; }
-  // A filed type moves to its new key in the name map.
+  // A filed or initialised type moves to its new key in the name map.
   void SetName(const char* name);
   MovementTypeSpeeds& GetSpeeds() { return m_speeds; }
   const MovementTypeSpeeds& GetSpeeds() const { return m_speeds; }

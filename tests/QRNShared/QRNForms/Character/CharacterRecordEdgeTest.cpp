@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -374,4 +375,15 @@ TEST(CharacterInitItem, DuplicateMovementTypeIDsWarnOnceNamingBothAndTheFirstKee
   first->SetName("Stroll");
   EXPECT_EQ(VLTMovementType::FindByName("Stroll"), first);
   EXPECT_EQ(VLTMovementType::FindByName("Walk"), nullptr);
+}
+
+TEST(CharacterInitItem, ADestroyedMovementTypeLeavesTheNameMapByTheKeyItWasFiledUnder) {
+  auto movement = std::make_unique<VLTMovementType>();
+  movement->SetName("Glide");
+  movement->InitItem();
+  EXPECT_EQ(VLTMovementType::FindByName("glide"), movement.get());
+  movement->SetName("Hover");
+  EXPECT_EQ(VLTMovementType::FindByName("Glide"), nullptr);
+  movement.reset();
+  EXPECT_EQ(VLTMovementType::FindByName("Hover"), nullptr);
 }
