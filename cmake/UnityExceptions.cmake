@@ -87,7 +87,7 @@ tarnwick_no_unity("allocates under memory-context constants of file scope (kMemo
   QXShader/Shaders/QXSkyShaderProperty.cpp)
 
 tarnwick_no_unity("keeps its form type's dialog functions as g_dialogFunctions at file scope, as every form file does"
-  QRNShared/Actors/VLTKeyword.cpp
+  QRNShared/QRNForms/Character/VLTKeyword.cpp
   QRNShared/QRNForms/World/QRNClimate.cpp
   QRNShared/QRNForms/World/QRNImageSpace.cpp
   QRNShared/QRNForms/World/QRNImageSpaceModifier.cpp

@@ -67,7 +67,12 @@
 #include "Mondrel/QRNForms/FormComponents/VLTTextureModelDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
-#include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
+#include "Mondrel/QRNForms/Character/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/QRNClassDialog.h"
+#include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
+#include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
+#include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
@@ -103,6 +108,11 @@ void RegisterEditorDialogs() {
   WeatherListDialog::Install();
   EncounterZoneDialog::Install();
   KeywordDialog::Install();
+  CharacterFormDialogs::Install();
+  VLTRelationshipDialog::Install();
+  QRNClassDialog::Install();
+  VLTHeadPartDialog::Install();
+  VLTEquipSlotDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

@@ -5,6 +5,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
@@ -181,6 +182,8 @@ QRNForm* CreateRow(QRNDataHandler* handler, const DefaultRow& row) {
       if (row.modelPath != nullptr) {
         object->SetModelPath(row.modelPath);
       }
+    } else if (auto* named = dynamic_cast<QRNFullName*>(form); named != nullptr && row.fullName != nullptr) {
+      named->SetFullName(row.fullName);
     }
     if (row.extra == Extra::Weather) {
       static_cast<QRNWeather*>(form)->SetDefaults();

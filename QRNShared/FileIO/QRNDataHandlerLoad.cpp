@@ -19,6 +19,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -388,6 +389,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   InitAllEffectSettings();
   // Persistent references of the worldspaces also stand in the exterior cells under them.
   DistributeWorldSpacePersistentReferences();
+  // Movement types are found by name: two with one name are reported.
+  CheckMovementTypeIDs();
 
   QRNLoadContext::SetStatusText("读取档案...完成！");
   CloseAllFiles();

@@ -1,7 +1,7 @@
 // The keyword dialog's colour on a location reference type: shown in the
 // colour control's fields and read back on OK.
 
-#include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/KeywordDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -102,13 +102,20 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     // explosions, dual-cast data and magic effects give DATA a layout of their own (a
     // reference effect's, an explosion's and dual-cast data's start with a
     // form, a projectile's with its type; a magic effect's is written below):
-    // their defaults stand.
-    if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
-        formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
-        formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&
-        formType != kFormTypeARMA) {
-      // Ammunition would name a projectile by its first word and an addon
-      // read the older data layout: both keep their defaults.
+    // their defaults stand. Ammunition would name a projectile by its first
+    // word and an addon read the older data layout: both keep their defaults.
+    // A relationship's DATA names its two NPCs and an association type (none here, level "Friend");
+    // eyes and head parts keep a flag byte there (playable).
+    if (formType == kFormTypeRELA) {
+      std::string relationship;
+      for (uint32_t value : {0u, 0u, 3u, 0u}) PutU32(relationship, value);
+      PutChunk(data, "DATA", relationship);
+    } else if (formType == kFormTypeEYES || formType == kFormTypeHDPT) {
+      PutChunk(data, "DATA", std::string(1, '\x01'));
+    } else if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
+               formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
+               formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&
+               formType != kFormTypeARMA) {
       PutChunk(data, "DATA", word);
     }
     if (formType == kFormTypeMGEF) {

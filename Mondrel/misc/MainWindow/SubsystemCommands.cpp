@@ -1,5 +1,8 @@
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 
+#include <memory>
+
+
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
@@ -9,6 +12,9 @@
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "QRNShared/QRNForms/Character/VLTRelationship.h"
+#include "QRNShared/misc/ExportTextFile.h"
+#include "QXSystem/QXFile.h"
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
@@ -21,13 +27,26 @@ void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 
-// The actors' voice-type export; the other actor tools are not built yet.
+// The actors' voice-type and relationship exports (File > Export); the other actor
+// commands are not built yet.
 void RunActorCommand(HWND window, uint32_t command) {
   if (command == QRNActorBaseEditor::kExportVoiceTypesCommand) {
     QRNActorBaseEditor::ExportActorVoiceTypes(window);
-  } else {
-    ReportCommandNotAvailable(command);
+    return;
   }
+  if (command != kRelationshipExportCommand) {
+    ReportCommandNotAvailable(command);
+    return;
+  }
+  char path[260] = "";
+  if (!QRNDialog::ShowFileDialog(window, "", "Text Files\0*.txt\0", "Select File", "txt", nullptr, 0, true, path,
+                                 sizeof path, nullptr) ||
+      path[0] == '\0') {
+    return;
+  }
+  // Emptied first: an earlier, longer export must leave no tail behind.
+  const std::unique_ptr<QXFile> file = OpenExportTextFile(path);
+  if (file != nullptr) VLTRelationship::WriteRelationshipExport(file.get());
 }
 
 // The ammunition's short names and the books' texts, exported and imported.

@@ -17,6 +17,8 @@ void RunCellToolCommand(HWND mainWindow, uint32_t command);
 void RunObjectCommand(HWND mainWindow, uint32_t command);
 // Actors: idle animations, faction ranks, voice types, body parts, relationships.
 void RunActorCommand(HWND mainWindow, uint32_t command);
+// File > Export: every relationship as a line of text.
+inline constexpr uint32_t kRelationshipExportCommand = 40852;
 // FaceGen: the NPCs' body tint colours.
 void RunFaceGenCommand(HWND mainWindow, uint32_t command);
 // AI data: the actor value texts.

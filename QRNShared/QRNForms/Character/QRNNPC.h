@@ -9,6 +9,11 @@
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 
 class QRNCombatStyle;
+// An actor base (type 43) whose actor data carry the unique flag (0x20 of
+// the first ACBS word, read from the record as kept).
+bool IsUniqueActorBase(const QRNForm* form);
+// An actor base (type 43) flagged female (0x1 of the same word).
+bool IsFemaleActorBase(const QRNForm* form);
 
 class QRNNPC : public QRNActorBase {
  public:
@@ -27,8 +32,13 @@ class QRNNPC : public QRNActorBase {
   // 1 female, 0 male for an NPC (actor base data flag 0x1); -1 for any other form.
   static int32_t GetSex(const QRNForm* form);
 
+  // Whether the NPC takes its traits from a template (set by code until the NPC reads its record).
+  bool TakesTraitsFromTemplate() const { return m_traitsFromTemplate; }
+  void SetTakesTraitsFromTemplate(bool fromTemplate) { m_traitsFromTemplate = fromTemplate; }
+
  private:
   QRNForm* m_race = nullptr;
   QRNCombatStyle* m_combatStyle = nullptr;
   float m_bodyWeight = 0.0f;
+  bool m_traitsFromTemplate = false;
 };

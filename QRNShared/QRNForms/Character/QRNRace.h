@@ -1,14 +1,22 @@
 #pragma once
-// QRNRace: a race (form type 14). This is the part the formulas read: its
-// race flags. Race records are kept as read until this class reads its own
-// sub-records, so the flags are set only by code. UI thread.
+// QRNRace: a race (form type 14), as far as lip-sync, the head-part
+// filters and the formulas need it: its flags and the names of its phoneme (lip-sync)
+// targets. The record is kept as read until the race reads its own
+// sub-records, so both are set only by code. UI thread only.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 class QRNRace : public QRNPlaceholderForm {
  public:
+  // Race flag: the race speaks with the 16 standard phoneme targets when it names none.
+  static constexpr uint32_t kFlagStandardPhonemes = 0x2;
+  static constexpr uint32_t kStandardPhonemeTargetCount = 16;
+
   QRNRace() : QRNPlaceholderForm(kFormTypeRACE) {}
 
   uint32_t GetRaceFlags() const { return m_raceFlags; }
@@ -16,6 +24,15 @@ class QRNRace : public QRNPlaceholderForm {
   // True when race is a race with any of race flags 0x02 to 0x40 set.
   static bool HasAnyFlagOf0x7E(const QRNForm* race);
 
+  const std::vector<std::string>& GetPhonemeTargetNames() const { return m_phonemeTargets; }
+  void SetPhonemeTargetNames(std::vector<std::string> names) { m_phonemeTargets = std::move(names); }
+  // Its own count of phoneme targets, else 16 with flag 0x2, else 0.
+  uint32_t GetPhonemeTargetCount() const {
+    if (!m_phonemeTargets.empty()) return uint32_t(m_phonemeTargets.size());
+    return (m_raceFlags & kFlagStandardPhonemes) != 0 ? kStandardPhonemeTargetCount : 0;
+  }
+
  private:
   uint32_t m_raceFlags = 0;
+  std::vector<std::string> m_phonemeTargets;
 };

@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 
+#include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -93,6 +94,8 @@ void RegisterObjectFormFactories() {
   // Globals are listed among the objects too (category 58, group 4).
   static ConcreteObjectFormFactory<QRNGlobal, kFormTypeGLOB, 58, 4> globalFactory(
       kFormFactoryDescriptions[kFormTypeGLOB].displayName);
+  // The character forms (keywords, classes, head parts, movement types ...).
+  RegisterCharacterFormFactories();
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }

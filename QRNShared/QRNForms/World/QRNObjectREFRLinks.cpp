@@ -13,7 +13,7 @@
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/ExtraData/ExtraLinkedRef.h"

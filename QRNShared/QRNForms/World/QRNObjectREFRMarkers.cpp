@@ -11,7 +11,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEditorRef3DData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"

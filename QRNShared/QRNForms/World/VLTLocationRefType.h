@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 
 class QRNObjectREFR;
 

@@ -23,25 +23,16 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 
 
-// Actor-base flag of a unique actor (the first word of ACBS).
-constexpr uint32_t kActorFlagUnique = 0x20;
 // Form flag of a reference that starts disabled.
 constexpr uint32_t kFlagInitiallyDisabled = 0x800;
 
 using RefHandle = QXPointerHandle<QRNObjectREFR>;
-
-// An actor base (type 43) whose actor data carry the unique flag.
-bool IsUniqueActorBase(const QRNForm* form) {
-  if (form == nullptr || form->GetFormType() != kFormTypeNPC_) return false;
-  const auto* actor = dynamic_cast<const QRNBoundObject*>(form);
-  uint32_t flags = 0;
-  return actor != nullptr && actor->GetKeptWord(kACBS, 0, &flags) && (flags & kActorFlagUnique) != 0;
-}
 
 QRNObjectREFR* Resolve(const RefHandle& handle) {
   return handle.IsNull() ? nullptr : MakeReferencePointerFromConstHandle(handle).Get();

@@ -135,11 +135,14 @@ std::vector<ActivatorRecordCase> ActivatorRecordCases() {
   };
 }
 
-// The plugin: a keyword, the activator, a static, a voice type and a sound, each in its group.
+// The plugin: a keyword, the activator, a static, a voice type and a sound, each in its group
+// (the keyword and the voice type as their classes write them).
 std::string ActivatorPlugin(FixtureBuilder& b, const ActivatorRecordCase& row, const std::string& body) {
   char signature[5] = {};
   std::string(row.signature).copy(signature, 4);
-  return b.File(b.Group(0, CodeOf("KYWD"), b.Record("KYWD", kActivatorKeywordID, b.Text("EDID", "ActivatorKey"))) +
+  // The keyword writes its colour (unset) in little-endian files.
+  const std::string keywordColor = b.IsBig() ? std::string() : b.Sub().Chunk("CNAM", ActivatorWord(b, 0xFFFFFFFF)).Get();
+  return b.File(b.Group(0, CodeOf("KYWD"), b.Record("KYWD", kActivatorKeywordID, b.Text("EDID", "ActivatorKey") + keywordColor)) +
                 b.Group(0, CodeOf(signature),
                         b.Record(reinterpret_cast<const char(&)[5]>(signature), kActivatorID, b.Text("EDID", "Lever") + body)) +
                 b.Group(0, CodeOf("STAT"),
@@ -149,7 +152,8 @@ std::string ActivatorPlugin(FixtureBuilder& b, const ActivatorRecordCase& row, c
                                          .Chunk("OBND", ActivatorBounds())
                                          .Chunk("DNAM", b.Sub().U32(b.Bits(90.0f)).U32(0).Get())
                                          .Get())) +
-                b.Group(0, CodeOf("VTYP"), b.Record("VTYP", kActivatorVoiceID, b.Text("EDID", "MaleVoice"))) +
+                b.Group(0, CodeOf("VTYP"), b.Record("VTYP", kActivatorVoiceID,
+                                                    b.Text("EDID", "MaleVoice") + b.Sub().Chunk("DNAM", std::string(1, '\0')).Get())) +
                 b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kActivatorSoundID, b.Text("EDID", "Creak"))));
 }
 

@@ -61,7 +61,10 @@ TEST_P(LocationRoundTrip, LocationsAndRefTypesLoadResolveAndSaveByteForByte) {
   // saved: as written again (no CNAM in the other byte order).
   auto build = [big](bool saved) {
     FixtureBuilder b(big);
-    const std::string keywords = b.Group(0, CodeOf("KYWD"), b.Record("KYWD", 0x801, b.Text("EDID", "LocTypeCity")));
+    // The keyword writes its colour (unset) in little-endian files.
+    const std::string keywordColor = big ? std::string() : b.Sub().Chunk("CNAM", b.Sub().U32(0xFFFFFFFF).Get()).Get();
+    const std::string keywords =
+        b.Group(0, CodeOf("KYWD"), b.Record("KYWD", 0x801, b.Text("EDID", "LocTypeCity") + keywordColor));
     std::string typeRecord = b.Text("EDID", "Boss");
     if (!(saved && big)) typeRecord += b.Sub().Chunk("CNAM", b.Sub().U32(0x00102030).Get()).Get();
     const std::string types = b.Group(0, CodeOf("LCRT"), b.Record("LCRT", 0x802, typeRecord));

@@ -10,7 +10,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/TeleportData.h"

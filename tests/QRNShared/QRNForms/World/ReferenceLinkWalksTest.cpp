@@ -10,7 +10,7 @@
 #include <unordered_map>
 
 #include "Platform/Gamebryo/NiLines.h"
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraEnableStateChildren.h"
 #include "QRNShared/ExtraData/ExtraPortalRefData.h"

@@ -1,8 +1,8 @@
 #pragma once
-// VLTKeyword: the keyword form: a tag with a colour (CNAM, 0x00BBGGRR,
-// 0xFFFFFFFF when unset). Location reference types are keywords of a type of
-// their own; keyword records themselves are kept as read until the keyword
-// form reads them. UI thread only.
+// VLTKeyword: the keyword form (form type 4, record KYWD): a tag with a
+// colour (CNAM, 0x00BBGGRR, 0xFFFFFFFF when unset). Actions and location
+// reference types are keywords of types of their own and share its record.
+// A new keyword is initialised at once: keywords resolve nothing. UI thread only.
 
 #include <cstdint>
 
@@ -14,6 +14,8 @@ class VLTKeyword : public QRNForm {
   // The first id of the colour control of the keyword dialogs.
   static constexpr int kColorControl = 1109;
 
+  // A keyword of type 4.
+  VLTKeyword();
   explicit VLTKeyword(uint8_t formType);
   // Resets the colour.
   ~VLTKeyword() override;

@@ -1,4 +1,5 @@
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
+
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -8,16 +9,18 @@
 
 namespace {
 
-
 VLTKeyword::DialogFunctions g_dialogFunctions;
 
 }  // namespace
 
 void VLTKeyword::SetDialogFunctions(const DialogFunctions& functions) { g_dialogFunctions = functions; }
 
+VLTKeyword::VLTKeyword() : VLTKeyword(kFormTypeKYWD) {}
+
 VLTKeyword::VLTKeyword(uint8_t formType) {
   SetFormType(formType);
   InitFormData();
+  SetInitialized(true);
 }
 
 VLTKeyword::~VLTKeyword() { m_color = kUnsetColor; }
@@ -40,6 +43,7 @@ bool VLTKeyword::Load(QRNFile* file) {
       default: break;
     }
   }
+  SetInitialized(true);
   return true;
 }
 

@@ -1,8 +1,8 @@
-#include "Mondrel/QRNForms/KeywordDialog.h"
+#include "Mondrel/QRNForms/Character/KeywordDialog.h"
 
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
-#include "QRNShared/Actors/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -38,7 +38,12 @@ void KeywordDialog::SetFormDialog(VLTKeyword* form, HWND window) {
 }
 
 void KeywordDialog::GetFormDialog(VLTKeyword* form, HWND window) {
-  if (QRNColorControl* control = FindUsable(window)) form->SetColor(control->GetColor());
+  if (QRNColorControl* control = FindUsable(window)) {
+    // The control shows red, green and blue only: an unset colour (0xFFFFFFFF)
+    // comes back as white, which is no change and keeps the colour unset.
+    const uint32_t shown = control->GetColor();
+    if (shown != (form->GetColor() & 0x00FFFFFFu)) form->SetColor(shown);
+  }
   form->QRNForm::GetFormDialog(window);
 }
 

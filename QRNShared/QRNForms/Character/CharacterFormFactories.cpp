@@ -1,0 +1,41 @@
+#include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
+
+#include "QRNShared/QRNForms/Character/QRNClass.h"
+#include "QRNShared/QRNForms/Character/QRNEyes.h"
+#include "QRNShared/QRNForms/Character/VLTAction.h"
+#include "QRNShared/QRNForms/Character/VLTAssociationType.h"
+#include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QRNShared/QRNForms/Character/VLTIdleMarker.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
+#include "QRNShared/QRNForms/Character/VLTMovementType.h"
+#include "QRNShared/QRNForms/Character/VLTRelationship.h"
+#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+
+void RegisterCharacterFormFactories() {
+  // Made on the first call (from start-up), not by static initialisation.
+  static ConcreteObjectFormFactory<VLTKeyword, kFormTypeKYWD, 70, 4> keywordFactory(
+      kFormFactoryDescriptions[kFormTypeKYWD].displayName);
+  static ConcreteObjectFormFactory<VLTAction, kFormTypeAACT, 76, 0> actionFactory(
+      kFormFactoryDescriptions[kFormTypeAACT].displayName);
+  static ConcreteObjectFormFactory<VLTAssociationType, kFormTypeASTP, 82, 5> associationTypeFactory(
+      kFormFactoryDescriptions[kFormTypeASTP].displayName);
+  static ConcreteObjectFormFactory<VLTRelationship, kFormTypeRELA, 80, 5> relationshipFactory(
+      kFormFactoryDescriptions[kFormTypeRELA].displayName);
+  static ConcreteObjectFormFactory<VLTEquipSlot, kFormTypeEQUP, 81, 5> equipSlotFactory(
+      kFormFactoryDescriptions[kFormTypeEQUP].displayName);
+  static ConcreteObjectFormFactory<VLTIdleMarker, kFormTypeIDLM, 30, 4> idleMarkerFactory(
+      kFormFactoryDescriptions[kFormTypeIDLM].displayName);
+  static ConcreteObjectFormFactory<QRNClass, kFormTypeCLAS, 49, 5> classFactory(
+      kFormFactoryDescriptions[kFormTypeCLAS].displayName);
+  static ConcreteObjectFormFactory<QRNEyes, kFormTypeEYES, 51, 9> eyesFactory(
+      kFormFactoryDescriptions[kFormTypeEYES].displayName);
+  static ConcreteObjectFormFactory<VLTHeadPart, kFormTypeHDPT, 52, 5> headPartFactory(
+      kFormFactoryDescriptions[kFormTypeHDPT].displayName);
+  static ConcreteObjectFormFactory<VLTVoiceType, kFormTypeVTYP, 48, 5> voiceTypeFactory(
+      kFormFactoryDescriptions[kFormTypeVTYP].displayName);
+  static ConcreteObjectFormFactory<VLTMovementType, kFormTypeMOVT, 91, 5> movementTypeFactory(
+      kFormFactoryDescriptions[kFormTypeMOVT].displayName);
+}
