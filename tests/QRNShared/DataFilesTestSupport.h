@@ -20,6 +20,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/QRNEffectShader.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNFileTestSupport.h"
@@ -194,6 +195,28 @@ inline std::string FreshHazardSubRecords(FixtureBuilder& b) {
   auto data = b.Sub();
   for (uint32_t i = 0; i < 10; ++i) data.U32(i == 4 ? b.Bits(0.25f) : 0);
   return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DATA", data.Get()).Get();
+}
+
+// An effect shader's sub-records after its editor ID as its class writes a
+// default one: five empty texture paths and the default data block.
+inline std::string FreshEffectShaderSubRecords(FixtureBuilder& b) {
+  std::string body;
+  for (const char* code : {"ICON", "ICO2", "NAM7", "NAM8", "NAM9"}) {
+    char signature[5] = {};
+    std::string(code).copy(signature, 4);
+    body += b.Sub().Chunk(reinterpret_cast<const char(&)[5]>(signature), std::string(1, '\0')).Get();
+  }
+  const QRNEffectShader defaults;
+  std::string block(4, '\0');
+  for (uint32_t offset = 4; offset < 396; offset += 4) block += b.Sub().U32(defaults.GetWord(offset)).Get();
+  block += std::string(4, '\0');
+  return body + b.Sub().Chunk("DATA", block).Get();
+}
+
+// A keyword's sub-records after its editor ID as its class writes a default
+// one: its unset colour, written only in the little-endian byte order.
+inline std::string FreshKeywordSubRecords(FixtureBuilder& b) {
+  return b.IsBig() ? std::string() : b.Sub().Chunk("CNAM", b.Sub().U32(0xFFFFFFFFu).Get()).Get();
 }
 
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.

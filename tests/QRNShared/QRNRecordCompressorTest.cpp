@@ -40,7 +40,7 @@ std::string BuildPlugin(bool big) {
   std::string statics;
   for (uint32_t i = 0; i < 200; ++i) {
     const size_t length = i == 100 ? 60000 : 150;
-    statics += b.CompressedRecord("IDLM", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
+    statics += b.CompressedRecord("NOTE", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
                                                           b.Sub().Chunk("MODL", Words(i + 9000, length)).Get());
   }
   const uint32_t cellID = 0x3001;  // block 12289 % 10 = 9, sub-block (12289 % 100) / 10 = 8

@@ -233,7 +233,7 @@ void AppendRelationshipEnd(QXString& line, const QRNForm* npc) {
     return;
   }
   const auto* actor = dynamic_cast<const QRNNPC*>(npc);
-  const VLTVoiceType* voice = actor != nullptr ? actor->GetVoiceType() : nullptr;
+  const QRNForm* voice = actor != nullptr ? actor->GetVoiceType() : nullptr;
   line.Append(npc->GetFormEditorID());
   line.Append("\t");
   line.Append(voice != nullptr ? voice->GetFormEditorID() : "NONE");

@@ -84,7 +84,7 @@ std::string DualPlugin(FixtureBuilder& b, const std::string& body) {
   return b.File(
       b.Group(0, CodeOf("PROJ"),
               b.Record("PROJ", kDualProjectileID, b.Text("EDID", "Bolt") + ProjectileBody(b, DefaultProjectileWords()))) +
-      b.Group(0, CodeOf("EFSH"), b.Record("EFSH", kDualShaderID, b.Text("EDID", "Glow"))) +
+      b.Group(0, CodeOf("EFSH"), b.Record("EFSH", kDualShaderID, b.Text("EDID", "Glow") + FreshEffectShaderSubRecords(b))) +
       b.Group(0, CodeOf("EXPL"), b.Record("EXPL", kDualExplosionID, explosion)) +
       b.Group(0, CodeOf("IPDS"), b.Record("IPDS", kDualImpactsID, b.Text("EDID", "Impacts"))) +
       b.Group(0, CodeOf("ARTO"), b.Record("ARTO", kDualArtID, b.Text("EDID", "Sparks"))) +

@@ -274,8 +274,8 @@ std::string EffectPlugin(FixtureBuilder& b, const std::string& body, uint16_t ve
                        b.Text("EDID", "Visuals") +
                            b.Sub().Chunk("DATA", b.Sub().U32(0).U32(kEffectVisualsShaderID).U32(0).Get()).Get())) +
       b.Group(0, CodeOf("EFSH"),
-              b.Record("EFSH", kEffectStoredShaderID, b.Text("EDID", "Stored")) +
-                  b.Record("EFSH", kEffectVisualsShaderID, b.Text("EDID", "Shown"))) +
+              b.Record("EFSH", kEffectStoredShaderID, b.Text("EDID", "Stored") + FreshEffectShaderSubRecords(b)) +
+                  b.Record("EFSH", kEffectVisualsShaderID, b.Text("EDID", "Shown") + FreshEffectShaderSubRecords(b))) +
       b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kEffectSoundID, b.Text("EDID", "Hum"))));
 }
 

@@ -141,8 +141,7 @@ std::string ActivatorPlugin(FixtureBuilder& b, const ActivatorRecordCase& row, c
   char signature[5] = {};
   std::string(row.signature).copy(signature, 4);
   // The keyword writes its colour (unset) in little-endian files.
-  const std::string keywordColor = b.IsBig() ? std::string() : b.Sub().Chunk("CNAM", ActivatorWord(b, 0xFFFFFFFF)).Get();
-  return b.File(b.Group(0, CodeOf("KYWD"), b.Record("KYWD", kActivatorKeywordID, b.Text("EDID", "ActivatorKey") + keywordColor)) +
+  return b.File(b.Group(0, CodeOf("KYWD"), b.Record("KYWD", kActivatorKeywordID, b.Text("EDID", "ActivatorKey") + FreshKeywordSubRecords(b))) +
                 b.Group(0, CodeOf(signature),
                         b.Record(reinterpret_cast<const char(&)[5]>(signature), kActivatorID, b.Text("EDID", "Lever") + body)) +
                 b.Group(0, CodeOf("STAT"),

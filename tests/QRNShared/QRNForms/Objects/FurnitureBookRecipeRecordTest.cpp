@@ -277,7 +277,7 @@ std::string FurnitureBookPlugin(FixtureBuilder& b, const FurnitureBookCase& row,
                                                     .Chunk("DNAM", b.Sub().U32(b.Bits(90.0f)).U32(0).Get())
                                                     .Get()));
   const std::string keyword =
-      b.Group(0, CodeOf("KYWD"), b.Record("KYWD", kFurnitureKeywordID, b.Text("EDID", "BenchKey")));
+      b.Group(0, CodeOf("KYWD"), b.Record("KYWD", kFurnitureKeywordID, b.Text("EDID", "BenchKey") + FreshKeywordSubRecords(b)));
   const std::string type = row.signature;
   if (type == "BOOK") return b.File(keyword + spell + record + statics);
   return b.File(keyword + spell + statics + record);

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "QRNShared/QRNForms/Objects/QRNEffectShader.h"
-
 #include <string>
 
 #include "QRNShared/DataFilesTestSupport.h"
@@ -48,19 +46,7 @@ TEST_P(ReferenceEffectRoundTrip, EffectsResolveTheirFormsAndSaveWithTheirIDs) {
     std::string effects = b.Record("RFCT", 0x903, b.Text("EDID", "Sparks") + Data(b, 0x901, 0x902, 0x5));
     effects += b.Record("RFCT", 0x904, b.Text("EDID", "Wrong") + (saved ? Data(b, 0, 0x902, 0) : Data(b, 0x902, 0x902, 0, 8)));
     effects += b.Record("RFCT", 0x905, b.Text("EDID", "ShaderOnly") + Data(b, 0, 0x902, 0x2));
-    // The shader as its class writes it: five empty texture paths and the default data block.
-    std::string shaderBody;
-    for (const char* code : {"ICON", "ICO2", "NAM7", "NAM8", "NAM9"}) {
-      char signature[5] = {};
-      std::string(code).copy(signature, 4);
-      shaderBody += b.Sub().Chunk(reinterpret_cast<const char(&)[5]>(signature), std::string(1, '\0')).Get();
-    }
-    const QRNEffectShader defaults;
-    std::string block(4, '\0');
-    for (uint32_t offset = 4; offset < 396; offset += 4) block += b.Sub().U32(defaults.GetWord(offset)).Get();
-    block += std::string(4, '\0');
-    shaderBody += b.Sub().Chunk("DATA", block).Get();
-    const std::string shaders = b.Record("EFSH", 0x902, b.Text("EDID", "Glow") + shaderBody);
+    const std::string shaders = b.Record("EFSH", 0x902, b.Text("EDID", "Glow") + FreshEffectShaderSubRecords(b));
     const std::string art = b.Record("ARTO", 0x901, b.Text("EDID", "Flames"));
     // Groups in form-type order: RFCT (57), EFSH (85), ARTO (125).
     return b.File(b.Group(0, CodeOf("RFCT"), effects) + b.Group(0, CodeOf("EFSH"), shaders) +
