@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
+#include "Platform/Havok/hkpMouseSpringAction.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 
@@ -55,7 +56,26 @@ hkpWorld::~hkpWorld() {
   markForWrite();
   while (!m_entities.empty()) removeEntity(m_entities.back());
   while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
+  while (!m_actions.empty()) removeAction(m_actions.back());
   unmarkForWrite();
+}
+
+void hkpWorld::addAction(hkpMouseSpringAction* action) {
+  if (action == nullptr || action->m_world != nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_bullet->world.addAction(action->m_bullet.get());
+  action->m_world = this;
+  m_actions.push_back(action);
+}
+
+bool hkpWorld::removeAction(hkpMouseSpringAction* action) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_actions.begin(), m_actions.end(), action);
+  if (found == m_actions.end()) return false;
+  m_bullet->world.removeAction(action->m_bullet.get());
+  action->m_world = nullptr;
+  m_actions.erase(found);
+  return true;
 }
 
 void hkpWorld::markForWrite() {
