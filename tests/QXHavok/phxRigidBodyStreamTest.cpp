@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -465,6 +466,81 @@ TEST_F(phxRigidBodyStream, ALinkedObjectCountPastTheBlockIsRefusedNamingFileAndB
   EXPECT_NE(std::string(stream.GetLastErrorMessage()).find("phxRigidBody: the linked-object count passes the end of the block."),
             std::string::npos)
       << stream.GetLastErrorMessage();
+}
+
+// A wrapper class whose blocks are in the byte order the test says, under its own block name.
+template <class Base>
+class ForeignOrder : public Base {
+ public:
+  static inline bool s_foreign = false;
+  static NiObject* CreateObject() { return new ForeignOrder(); }
+  bool IsForeignByteOrder(const NiStream&) const override { return s_foreign; }
+};
+
+TEST_F(phxRigidBodyStream, BodyAndShapeBlocksRoundTripInBothByteOrders) {
+  // The table's own factories come back however the test ends.
+  struct RestoreFactories {
+    ~RestoreFactories() {
+      ForeignOrder<phxBoxShape>::s_foreign = false;
+      ForeignOrder<phxCapsuleShape>::s_foreign = false;
+      ForeignOrder<phxRigidBody>::s_foreign = false;
+      RegisterPhysicsStreamClasses();
+    }
+  } restore;
+  NiStream::RegisterLoader("phxBoxShape", &ForeignOrder<phxBoxShape>::CreateObject);
+  NiStream::RegisterLoader("phxCapsuleShape", &ForeignOrder<phxCapsuleShape>::CreateObject);
+  NiStream::RegisterLoader("phxRigidBody", &ForeignOrder<phxRigidBody>::CreateObject);
+  for (bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign);
+    ForeignOrder<phxBoxShape>::s_foreign = foreign;
+    ForeignOrder<phxCapsuleShape>::s_foreign = foreign;
+    ForeignOrder<phxRigidBody>::s_foreign = foreign;
+    NiPointer<ForeignOrder<phxBoxShape>> box = new ForeignOrder<phxBoxShape>();
+    bool created = false;
+    auto* boxRecord = static_cast<phxBoxShapeCinfo*>(box->GetCinfo(created));
+    boxRecord->m_halfExtents[0] = 0.5f, boxRecord->m_halfExtents[1] = 0.25f, boxRecord->m_material = 0x01020304;
+    box->CreateHavokObject(boxRecord);
+    NiPointer<ForeignOrder<phxRigidBody>> body = new ForeignOrder<phxRigidBody>();
+    body->SetShapeWrapper(box);
+    auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+    record->m_mass = 10.0f, record->m_qualityType = 4, record->m_allowedPenetrationDepth = 0.1f;
+    record->m_position[0] = 1.5f, record->m_friction = 0.75f, record->m_contactPointCallbackDelay = 0x1234;
+    body->CreateHavokObject(record);
+    NiPointer<ForeignOrder<phxCapsuleShape>> capsule = new ForeignOrder<phxCapsuleShape>();
+    auto* capsuleRecord = static_cast<phxCapsuleShapeCinfo*>(capsule->GetCinfo(created));
+    capsuleRecord->m_vertexB[2] = 2.0f;
+    capsule->CreateHavokObject(capsuleRecord);
+
+    for (NiObject* object : std::initializer_list<NiObject*>{body, capsule}) {
+      const std::vector<char> first = SaveBytes(object);
+      NiStream stream;
+      NiPointer<NiObject> loaded = LoadBytes(first, stream);
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(SaveBytes(loaded), first);
+    }
+    // The box's material and the body's friction lie in the file in the chosen order.
+    const std::vector<char> bytes = SaveBytes(body);
+    const uint8_t little[] = {0x04, 0x03, 0x02, 0x01};
+    const uint8_t big[] = {0x01, 0x02, 0x03, 0x04};
+    const uint8_t* material = foreign ? big : little;
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), material, material + 4), bytes.end());
+    uint32_t friction = 0;
+    const float value = 0.75f;
+    std::memcpy(&friction, &value, 4);
+    if (foreign) friction = __builtin_bswap32(friction);
+    const uint8_t* frictionBytes = reinterpret_cast<const uint8_t*>(&friction);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), frictionBytes, frictionBytes + 4), bytes.end());
+    // Read back in the same order, the values are the ones written.
+    NiStream stream;
+    auto* loaded = NiDynamicCast<phxRigidBody>(static_cast<NiObject*>(LoadBytes(bytes, stream)));
+    ASSERT_NE(loaded, nullptr);
+    phxRigidBodyCinfo back;
+    loaded->FillCinfo(back);
+    EXPECT_FLOAT_EQ(back.m_friction, 0.75f);
+    EXPECT_FLOAT_EQ(back.m_position[0], 1.5f);
+    EXPECT_EQ(back.m_contactPointCallbackDelay, 0x1234);
+    EXPECT_EQ(static_cast<phxShape*>(loaded->GetShapeWrapper())->GetMaterial(), 0x01020304u);
+  }
 }
 
 }  // namespace
