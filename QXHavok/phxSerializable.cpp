@@ -13,6 +13,7 @@
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxTransformShape.h"
 
@@ -202,8 +203,8 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxMultiSphereShape", nullptr},
     {"phxpMeshShape", nullptr},  // loads as a phxNiTriStripsShape
     {"phxNiTriStripsShape", nullptr},
-    {"phxPackedNiTriStripsShape", nullptr},
-    {"hkPackedNiTriStripsData", nullptr},
+    {"phxPackedNiTriStripsShape", &phxPackedNiTriStripsShape::CreateObject},
+    {"hkPackedNiTriStripsData", &hkPackedNiTriStripsData::CreateObject},
     {"phxPlaneShape", nullptr},
     {"phxSphereShape", nullptr},
     {"phxTriangleShape", nullptr},

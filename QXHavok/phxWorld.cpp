@@ -484,6 +484,7 @@ bool phxWorld::PickObject(phxPickData& pick) {
   pick.m_hitFraction = hit.m_fraction;
   pick.m_normal = hit.m_normal;
   pick.m_rootCollidable = hit.m_entity;
+  pick.m_shapeKey = int32_t(hit.m_shapeKey);
   return pick.m_rootCollidable != nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
 #include "Platform/Havok/hkpMouseSpringAction.h"
 #include "Platform/Havok/hkpRigidBody.h"
@@ -374,8 +375,19 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
     if (m_filter == nullptr) return true;
     return m_filter->isCollisionEnabled(m_info, hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
   }
+  // Keeps, beside each hit, the key of the mesh triangle it met.
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    uint32_t key = 0xFFFFFFFFu;
+    const auto* body = static_cast<const hkpRigidBody*>(result.m_collisionObject->getUserPointer());
+    const auto* mesh = body != nullptr ? dynamic_cast<const hkpBvTreeShape*>(body->getShape()) : nullptr;
+    if (mesh != nullptr && result.m_localShapeInfo != nullptr)
+      key = mesh->getShapeKey(result.m_localShapeInfo->m_triangleIndex);
+    m_keys.push_back(key);
+    return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
   const hkpCollisionFilter* m_filter;
   uint32_t m_info;
+  std::vector<uint32_t> m_keys;
 };
 
 }  // namespace
@@ -392,6 +404,7 @@ void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filt
     hit.m_point = FromBullet(result.m_hitPointWorld[i]);
     hit.m_normal = FromBullet(result.m_hitNormalWorld[i]);
     hit.m_entity = static_cast<const hkpRigidBody*>(result.m_collisionObjects[i]->getUserPointer());
+    hit.m_shapeKey = size_t(i) < result.m_keys.size() ? result.m_keys[size_t(i)] : 0xFFFFFFFFu;
     hits.push_back(hit);
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.m_fraction < b.m_fraction; });

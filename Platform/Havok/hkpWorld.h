@@ -106,6 +106,8 @@ class hkpWorld {
     hkVector4 m_point;
     hkVector4 m_normal;
     const hkpEntity* m_entity = nullptr;
+    // The key of the triangle of a mesh shape that was hit; -1 for other shapes.
+    uint32_t m_shapeKey = 0xFFFFFFFFu;
   };
   // True with the nearest hit; false (hit unchanged) when the ray meets nothing.
   bool castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const;
