@@ -64,12 +64,19 @@ class phxCollisionObject : public NiCollisionObject {
   // Whether the data update should be delivered for an actor's body too.
   bool WantsActorUpdates() const { return m_actorUpdates; }
   void SetWantsActorUpdates(bool wants) { m_actorUpdates = wants; }
+  // The calling thread's sync mode: 1 the physics moves no nodes, 2 nodes
+  // move no bodies, 3 neither; anything else both (a thread that never sets it).
+  static void SetThreadSyncMode(int32_t mode) { t_syncMode = mode; }
+  static int32_t GetThreadSyncMode() { return t_syncMode; }
+  // Whether the calling thread lets the physics move nodes.
+  static bool ThreadMovesNodes() { return t_syncMode != 1 && t_syncMode != 3; }
   // Where the world last saw the body (physics units); set when it is placed.
   const hkTransform& GetLastTransform() const { return m_last; }
   void SetLastTransform(const hkTransform& transform) { m_last = transform; }
 
  private:
   hkTransform m_last;
+  inline static thread_local int32_t t_syncMode = 0;
   bool m_actorUpdates = false;
 };
 

@@ -533,6 +533,22 @@ NiMatrix3 ToSceneRotation(const hkRotation& rotation) {
   return out;
 }
 
+// The changed bits between a node's world transform and the place its body
+// gives it: the translation beyond 0.01 units, a rotation entry beyond 0.001.
+uint32_t NodeTransformChange(const NiTransform& node, const NiTransform& body) {
+  uint32_t changed = 0;
+  const NiPoint3 d = node.m_Translate - body.m_Translate;
+  if (std::fabs(d.x) > 0.01f || std::fabs(d.y) > 0.01f || std::fabs(d.z) > 0.01f)
+    changed |= phxCollisionObject::kChangedPosition;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::fabs(node.m_Rotate.GetEntry(r, c) - body.m_Rotate.GetEntry(r, c)) > 0.001f)
+        changed |= phxCollisionObject::kChangedRotation;
+    }
+  }
+  return changed;
+}
+
 NiMatrix3 Transposed(const NiMatrix3& m) {
   NiMatrix3 out;
   for (int r = 0; r < 3; ++r) {
@@ -601,9 +617,15 @@ void phxWorld::RunDataUpdates() {
     if (!SameRotation(now.m_rotation, last.m_rotation)) changed |= phxCollisionObject::kChangedRotation;
     if (changed == 0) continue;
     object->SetLastTransform(now);
-    // The node follows its body: its local transform gives the body's place under its parent.
+    // A thread may keep its nodes where they are.
+    if (!phxCollisionObject::ThreadMovesNodes()) continue;
+    // The node follows its body: its local transform gives the body's place
+    // under its parent. Within 0.01 units and 0.001 of rotation the node
+    // stays and nobody is told.
     if (NiAVObject* node = object->GetSceneObject()) {
       const NiTransform world = FromPhysicsTransform(now, node->GetWorldScale());
+      changed = NodeTransformChange(node->GetWorldTransform(), world);
+      if (changed == 0) continue;
       NiTransform local = world;
       if (NiNode* parent = node->GetParent()) {
         const NiTransform& above = parent->GetWorldTransform();

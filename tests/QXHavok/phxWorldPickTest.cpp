@@ -135,3 +135,52 @@ TEST_F(phxWorldPick, TheMouseSpringDragsADynamicBodyAndIsRefusedOnAMasslessOne) 
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t g_syncTestNotified = 0;
+void CountSyncTestUpdate(phxCollisionObject*, uint32_t) { ++g_syncTestNotified; }
+
+TEST(phxWorldSync, ANodeFollowsItsBodyUnlessTheMoveIsWithinTolerancesOrTheThreadKeepsItsNodes) {
+  struct Case {
+    const char* name;
+    float speed;  // physics units per second along x
+    int32_t syncMode;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"a real move", 1.0f, 0, true},
+      {"within a hundredth", 0.0001f, 0, false},
+      {"mode 1 keeps the node", 1.0f, 1, false},
+      {"mode 3 keeps the node", 1.0f, 3, false},
+      {"mode 2 moves nodes", 1.0f, 2, true},
+  };
+  phxWorld::SetDataUpdateCallback(&CountSyncTestUpdate);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    hkpWorldCinfo info;
+    info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+    phxWorldPtr world = new phxWorld(info);
+    NiPointer<NiNode> node = new NiNode();
+    NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+    hkpRigidBodyCinfo body;
+    body.m_shape = shape->GetShape();
+    body.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+    body.m_mass = 1.0f;
+    node->SetCollisionObject(new phxCollisionObject(new phxRigidBody(body)));
+    node->Update(0.0f);
+    world->AddTree(node, hkpMotionType::MOTION_DYNAMIC);
+    auto* collision = static_cast<phxCollisionObject*>(node->GetCollisionObject());
+    collision->GetRigidBody()->SetVelocity({test.speed, 0.0f, 0.0f, 0.0f});
+    g_syncTestNotified = 0;
+    phxCollisionObject::SetThreadSyncMode(test.syncMode);
+    world->Step(1.0f / 60.0f);
+    phxCollisionObject::SetThreadSyncMode(0);
+    EXPECT_EQ(node->GetWorldTranslate().x != 0.0f, test.moves);
+    EXPECT_EQ(g_syncTestNotified, test.moves ? 1u : 0u);
+    world->RemoveNodeCollision(node);
+  }
+  phxWorld::SetDataUpdateCallback(nullptr);
+}
+
+}  // namespace
