@@ -26,8 +26,10 @@ phxRigidBody::~phxRigidBody() { FreeCinfo(true); }
 
 NiObject* phxRigidBody::CreateObject() { return new phxRigidBody(); }
 
-void phxRigidBody::SetMotionType(hkpMotionType type) {
-  if (m_body != nullptr) m_body->setMotionType(type);
+bool phxRigidBody::SetMotionType(hkpMotionType type) {
+  if (m_body == nullptr || m_body->getMotionType() == type) return false;
+  m_body->setMotionType(type);
+  return true;
 }
 
 void phxRigidBody::SetActiveFlag(bool active) {

@@ -80,9 +80,13 @@ class phxRigidBody : public phxEntity {
   // The filter-info bit of bodies made at a scale.
   static constexpr uint32_t kScaledBit = 0x2000;
 
-  // Sets the motion type through the kit, under the body's world's write lock.
-  void SetMotionType(hkpMotionType type);
-  hkpMotionType GetMotionType() const { return m_body->getMotionType(); }
+  // Sets the motion type through the kit, under the body's world's write
+  // lock; false without a kit body or when it already has the type.
+  bool SetMotionType(hkpMotionType type);
+  // The kit body's motion type; fixed without a kit body.
+  hkpMotionType GetMotionType() const {
+    return m_body != nullptr ? m_body->getMotionType() : hkpMotionType::MOTION_FIXED;
+  }
   // The kit body, or null while the wrapper has none (loaded but not linked,
   // or its record named no shape).
   hkpRigidBody* GetBody() const { return m_body.get(); }

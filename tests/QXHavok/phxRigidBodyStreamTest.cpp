@@ -543,4 +543,16 @@ TEST_F(phxRigidBodyStream, BodyAndShapeBlocksRoundTripInBothByteOrders) {
   }
 }
 
+TEST_F(phxRigidBodyStream, AMotionTypeChangeAnswersWhetherItChangedAndABodyWithoutKitBodyCountsAsFixed) {
+  NiPointer<phxRigidBody> body = BodyOn(LoadedBox(0.5f, 0.5f, 0.5f, 0.0f), [](phxRigidBodyCinfo& r) {
+    r.m_mass = 2.0f, r.m_motionType = 5;
+  });
+  EXPECT_EQ(body->GetMotionType(), hkpMotionType::MOTION_FIXED);
+  EXPECT_TRUE(body->SetMotionType(hkpMotionType::MOTION_DYNAMIC));
+  EXPECT_FALSE(body->SetMotionType(hkpMotionType::MOTION_DYNAMIC));
+  EXPECT_EQ(body->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+  EXPECT_FALSE(phxRigidBody().SetMotionType(hkpMotionType::MOTION_DYNAMIC));
+  EXPECT_EQ(phxRigidBody().GetMotionType(), hkpMotionType::MOTION_FIXED);
+}
+
 }  // namespace
