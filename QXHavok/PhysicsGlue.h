@@ -31,6 +31,8 @@ class PhysicsGlue {
     float m_maxPickTimeZELT = 0.03f;        // seconds, "fMaxPickTimeZELT:HAVOK"
     int32_t m_entityBatchRemoveRate = 100;  // entities removed per batch, "iEntityBatchRemoveRate:HAVOK"
     bool m_allowDynamic = true;             // "bAllowDynamicHavok:General"
+    float m_debrisMinExtent = 2.0f;         // physics units; bodies thicker than this are debris, "fDebrisMinExtent"
+    float m_debrisMaxVelocity = 25.0f;      // world units per second; slower bodies are debris, "fDebrisMaxVelocity"
   };
   static const Settings& GetSettings();
   static void SetSettings(const Settings& settings);

@@ -1,14 +1,61 @@
 #include "QXHavok/phxCollisionObject.h"
 
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiStream.h"
 #include "QXHavok/PhysicsGlue.h"
 
 const NiRTTI phxCollisionObject::ms_RTTI("phxCollisionObject", &NiCollisionObject::ms_RTTI);
 
 NiPoint3 phxCollisionObject::GetVelocity() const {
   NiPoint3 velocity(0.0f, 0.0f, 0.0f);
-  if (m_body != nullptr) ConvertPhysicsToWorldUnits(velocity, m_body->GetVelocity());
+  if (phxRigidBody* body = GetRigidBody()) ConvertPhysicsToWorldUnits(velocity, body->GetVelocity());
   return velocity;
+}
+
+NiObject* phxCollisionObject::CreateObject() { return new phxCollisionObject(); }
+
+void phxCollisionObject::LoadBinary(NiStream& stream) {
+  NiCollisionObject::LoadBinary(stream);
+  stream.Read(m_flags);
+  stream.ReadLinkID();
+  m_flags |= kSyncOnUpdateFlag;
+}
+
+void phxCollisionObject::LinkObject(NiStream& stream) {
+  NiCollisionObject::LinkObject(stream);
+  m_body = stream.GetObjectFromLinkIDAs<phxRigidBody>();
+}
+
+bool phxCollisionObject::RegisterStreamables(NiStream& stream) {
+  if (m_body != nullptr) m_body->RegisterStreamables(stream);
+  return NiCollisionObject::RegisterStreamables(stream);
+}
+
+void phxCollisionObject::SaveBinary(NiStream& stream) {
+  NiCollisionObject::SaveBinary(stream);
+  stream.Write(m_flags);
+  stream.SaveLinkID(m_body);
+}
+
+bool phxCollisionObject::IsEqual(NiObject* other) {
+  if (!NiCollisionObject::IsEqual(other)) return false;
+  auto* object = static_cast<phxCollisionObject*>(other);
+  if (object->m_flags != m_flags) return false;
+  if (m_body == nullptr || object->m_body == nullptr) return m_body == object->m_body;
+  return m_body->IsEqual(object->m_body);
+}
+
+NiObject* phxCollisionObject::CreateClone(NiCloningProcess& process) {
+  auto* clone = new phxCollisionObject();
+  CopyMembers(clone, process);
+  clone->m_flags = m_flags;
+  if (m_body != nullptr) {
+    NiObject* body = process.FindClone(m_body);
+    if (body == nullptr) body = m_body->CreateClone(process);
+    clone->m_body = static_cast<phxRigidBody*>(body);
+  }
+  return clone;
 }
 
 namespace {

@@ -18,10 +18,38 @@ class phxCollisionObject : public NiCollisionObject {
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
 
-  explicit phxCollisionObject(phxRigidBody* body) : m_body(body) {}
-  phxRigidBody* GetRigidBody() const { return m_body; }
+  // Empty, for the model stream: flags bActive, bReset and bSyncOnUpdate.
+  phxCollisionObject() : m_flags(kActiveFlag | kResetFlag | kSyncOnUpdateFlag) {}
+  // Holds body; its next update does not move it.
+  explicit phxCollisionObject(phxRigidBody* body) : m_flags(kActiveFlag | kSyncOnUpdateFlag), m_body(body) {}
+  static NiObject* CreateObject();
+  // The rigid body, or null while it has no kit body.
+  phxRigidBody* GetRigidBody() const { return m_body != nullptr && m_body->GetBody() != nullptr ? static_cast<phxRigidBody*>(m_body) : nullptr; }
+  // The body held, with or without its kit body.
+  phxRigidBody* GetPhysicsObject() const { return m_body; }
+  void SetPhysicsObject(phxRigidBody* body) { m_body = body; }
+
+  // Flag bits: synchronise on updates, notify, set the local transform, the
+  // debug display exists, bReset (teleport the body to the node next), sync
+  // on scene updates at all (set on every object read from a file).
+  static constexpr uint16_t kActiveFlag = 0x1;
+  static constexpr uint16_t kNotifyFlag = 0x4;
+  static constexpr uint16_t kSetLocalFlag = 0x8;
+  static constexpr uint16_t kResetFlag = 0x40;
+  static constexpr uint16_t kSyncOnUpdateFlag = 0x80;
+  uint16_t GetFlags() const { return m_flags; }
+  void SetFlags(uint16_t flags) { m_flags = flags; }
+
+  // The block: the kit's scene-object link, the u16 flags, the body's link.
+  NiObject* CreateClone(NiCloningProcess& process) override;
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  bool RegisterStreamables(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
 
  private:
+  uint16_t m_flags;
   phxRigidBodyPtr m_body;
 
  public:
@@ -31,18 +59,24 @@ class phxCollisionObject : public NiCollisionObject {
   // The body's velocity in world units per second (zero without a body).
   virtual NiPoint3 GetVelocity() const;
   // The collision update flag: the body must follow its node again.
-  bool GetUpdateFlag() const { return m_updateFlag; }
-  void SetUpdateFlag(bool flag) { m_updateFlag = flag; }
+  bool GetUpdateFlag() const { return (m_flags & kResetFlag) != 0; }
+  void SetUpdateFlag(bool flag) { m_flags = flag ? uint16_t(m_flags | kResetFlag) : uint16_t(m_flags & ~kResetFlag); }
   // Whether the data update should be delivered for an actor's body too.
   bool WantsActorUpdates() const { return m_actorUpdates; }
   void SetWantsActorUpdates(bool wants) { m_actorUpdates = wants; }
+  // The calling thread's sync mode: 1 the physics moves no nodes, 2 nodes
+  // move no bodies, 3 neither; anything else both (a thread that never sets it).
+  static void SetThreadSyncMode(int32_t mode) { t_syncMode = mode; }
+  static int32_t GetThreadSyncMode() { return t_syncMode; }
+  // Whether the calling thread lets the physics move nodes.
+  static bool ThreadMovesNodes() { return t_syncMode != 1 && t_syncMode != 3; }
   // Where the world last saw the body (physics units); set when it is placed.
   const hkTransform& GetLastTransform() const { return m_last; }
   void SetLastTransform(const hkTransform& transform) { m_last = transform; }
 
  private:
   hkTransform m_last;
-  bool m_updateFlag = false;
+  inline static thread_local int32_t t_syncMode = 0;
   bool m_actorUpdates = false;
 };
 

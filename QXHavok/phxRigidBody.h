@@ -1,25 +1,140 @@
 #pragma once
 // phxRigidBody: a rigid body of the physics kit, an entity wrapper, counted.
+// It is made from its construction record (loaded from a model file, built
+// by cloning) or directly from the kit's construction info.
+//
+// The record's model-file layout (240 bytes, little-endian, studio versions
+// above 76): the entity part (phxWorldObject.h, 28 bytes), 4 padding bytes,
+// then the kit's part: u32 filter info, u32 shape slot, u32 local-frame slot
+// (both written 0), i8 collision response, a pad byte, u16 contact-point
+// callback delay, f32 x4 position, rotation quaternion (x, y, z, w), linear
+// and angular velocity, f32 x12 inertia rows, f32 x4 centre of mass, f32
+// mass, linear and angular damping, gravity and time factor, friction,
+// rolling friction, restitution, maximum linear and angular velocity,
+// allowed penetration depth, then the bytes motion type, enable
+// deactivation, solver deactivation, quality type, auto-remove level,
+// response modifier flags, shape keys in contact points, force collide onto
+// PPU, and 12 padding bytes. Older files keep 224 bytes in other layouts
+// (ConvertOldRecord). The block: the shape's link id, the record, a u32
+// count of linked objects and their link ids, the flag word (u16; u32 up to
+// version 75).
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/phxWorldObject.h"
 
+struct phxRigidBodyCinfo : phxEntityCinfo {
+  uint32_t m_kitFilterInfo = 0;
+  int8_t m_kitCollisionResponse = 1;
+  uint16_t m_kitContactPointCallbackDelay = 0xFFFF;
+  float m_position[4] = {0, 0, 0, 0};
+  float m_rotation[4] = {0, 0, 0, 1};
+  float m_linearVelocity[4] = {0, 0, 0, 0};
+  float m_angularVelocity[4] = {0, 0, 0, 0};
+  float m_inertiaTensor[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  float m_centerOfMass[4] = {0, 0, 0, 0};
+  float m_mass = 1.0f;
+  float m_linearDamping = 0.0f;
+  float m_angularDamping = 0.05f;
+  float m_gravityFactor = 1.0f;
+  float m_timeFactor = 1.0f;
+  float m_friction = 0.5f;
+  float m_rollingFriction = 0.0f;
+  float m_restitution = 0.4f;
+  float m_maxLinearVelocity = 100.0f;
+  float m_maxAngularVelocity = 31.4159f;
+  float m_allowedPenetrationDepth = -1.0f;
+  int8_t m_motionType = 1;
+  uint8_t m_enableDeactivation = 1;
+  uint8_t m_solverDeactivation = 2;
+  int8_t m_qualityType = -1;
+  uint8_t m_autoRemoveLevel = 0;
+  uint8_t m_responseModifierFlags = 0;
+  uint8_t m_numShapeKeysInContactPointProperties = 0;
+  uint8_t m_forceCollideOntoPpu = 0;
+};
+
 class phxRigidBody : public phxEntity {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // Empty, for the model stream and clones: the record creates the kit body.
+  phxRigidBody();
   explicit phxRigidBody(const hkpRigidBodyCinfo& info);
-  // Sets the motion type through the kit, under the body's world's write lock.
-  void SetMotionType(hkpMotionType type);
-  hkpMotionType GetMotionType() const { return m_body->getMotionType(); }
+  ~phxRigidBody() override;
+  static NiObject* CreateObject();
+
+  static constexpr uint32_t kCinfoSize = 240;
+  static constexpr uint32_t kOldCinfoSize = 224;
+  static const char* const kInvalidMotionTypeMessage;
+  static const char* const kOldRecordWarning;
+  // Flag-word bits: only fixed constraints follow into worlds; kept out of
+  // worlds; clones are dynamic.
+  static constexpr uint16_t kOnlyFixedConstraintsFollow = 0x4;
+  static constexpr uint16_t kStaysOutOfWorlds = 0x40;
+  static constexpr uint16_t kClonesDynamic = 0x200;
+  // The filter-info bit of bodies made at a scale.
+  static constexpr uint32_t kScaledBit = 0x2000;
+
+  // Sets the motion type through the kit, under the body's world's write
+  // lock; false without a kit body or when it already has the type.
+  bool SetMotionType(hkpMotionType type);
+  // The kit body's motion type; fixed without a kit body.
+  hkpMotionType GetMotionType() const {
+    return m_body != nullptr ? m_body->getMotionType() : hkpMotionType::MOTION_FIXED;
+  }
+  // The kit body, or null while the wrapper has none (loaded but not linked,
+  // or its record named no shape).
   hkpRigidBody* GetBody() const { return m_body.get(); }
+
+  // Motion types 1, 2, 3 and 6 move; 4, 5 and 7 do not; any other value is
+  // reported ("Motion Type not in known valid set.") and does not.
+  static bool IsDynamicMotionType(int32_t motionType);
+  static const char* GetMotionTypeName(int32_t motionType);
+  static const char* GetQualityTypeName(int32_t quality);
+
+  // The record's layouts and fix-ups, for the stream and for clones.
+  // Reads the 224-byte layout of a file of the studio version into record.
+  static void ConvertOldRecord(const uint8_t* bytes, uint32_t version, phxRigidBodyCinfo& record);
+  // Motion types of files up to version 58, and their enable-deactivation byte.
+  static int8_t ConvertOldMotionType(int8_t old);
+  // The load's fix-ups after the record is read (versions below 80, speed
+  // limit, massless bodies by layer).
+  static void FixLoadedRecord(phxRigidBodyCinfo& record, uint32_t version);
+  // Sizes the record for a body made at scale (centre of mass, inertia, mass).
+  static void ScaleRecord(phxRigidBodyCinfo& record, float scale);
+  // The clamps and the quality choice made as the kit body is created.
+  static void ClampRecord(phxRigidBodyCinfo& record);
+
+  NiObject* CreateClone(NiCloningProcess& process) override;
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  uint32_t GetCinfoSize() const override { return kCinfoSize; }
+  uint32_t LoadCinfo(NiStream& stream) override;
+  void SaveCinfo(NiStream& stream, void* cinfo) override;
+  void CreateHavokObject(void* cinfo) override;
+  void* GetCinfo(bool& created) override;
+  void ReleaseHavokObject() override;
+  // Writes the kit body's values into record.
+  void FillCinfo(phxRigidBodyCinfo& record) const;
+
+  // The mass (0 without a body) and the centre of mass in the world.
+  float GetMass() const { return m_body != nullptr ? m_body->getMass() : 0.0f; }
+  hkVector4 GetPosition() const;
+  // The box of the body's shape where it stands, grown by 0.001.
+  hkAabb GetWorldAabb() const;
 
  private:
   std::unique_ptr<hkpRigidBody> m_body;
+  // Link ids read with the block, resolved by the link.
+  uint32_t m_linkedCount = 0;
 
  public:
   // The wrapper's flag bits; kActive (set at creation) lets the simulation move the body.

@@ -5,10 +5,17 @@
 #include <mutex>
 
 #include "Platform/Gamebryo/NiAssert.h"
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkReferencedObject.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXSpinLock.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCapsuleShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxPackedNiTriStripsShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxTransformShape.h"
 
 const NiRTTI phxRefObject::ms_RTTI("phxRefObject", &NiObject::ms_RTTI);
 const NiRTTI phxSerializable::ms_RTTI("phxSerializable", &phxRefObject::ms_RTTI);
@@ -139,6 +146,34 @@ bool phxShape::IsEqual(NiObject* other) {
   return static_cast<phxShape*>(other)->m_material == m_material;
 }
 
+bool phxShape::IsUnscaled(const NiCloningProcess& process) const {
+  return process.m_afScale[0] == 1.0f && process.m_afScale[1] == 1.0f && process.m_afScale[2] == 1.0f;
+}
+
+void phxReadFloats(NiStream& stream, float* values, uint32_t count, bool swapped) {
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t bits = 0;
+    stream.Read(bits);
+    if (swapped) bits = __builtin_bswap32(bits);
+    values[i] = std::bit_cast<float>(bits);
+  }
+}
+
+void phxWriteFloats(NiStream& stream, const float* values, uint32_t count, bool swapped) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t bits = std::bit_cast<uint32_t>(values[i]);
+    stream.Write(swapped ? __builtin_bswap32(bits) : bits);
+  }
+}
+
+uint32_t phxReadU32(NiStream& stream, bool swapped) {
+  uint32_t value = 0;
+  stream.Read(value);
+  return swapped ? __builtin_bswap32(value) : value;
+}
+
+void phxWriteU32(NiStream& stream, uint32_t value, bool swapped) { stream.Write(swapped ? __builtin_bswap32(value) : value); }
+
 namespace {
 // The creation lock's own part, taken after the kit's stream lock.
 QXSpinLock g_phxCreationSpinLock;
@@ -155,9 +190,9 @@ void phxCreationLock::Unlock() {
 }
 
 namespace {
-// In registration order. No class has its stream record yet.
+// In registration order; a name without a factory has no stream record yet.
 constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
-    {"phxBoxShape", nullptr},
+    {"phxBoxShape", &phxBoxShape::CreateObject},
     {"phxCompressedMeshShapeData", nullptr},
     {"phxCompressedMeshShape", nullptr},
     {"phxConvexSweepShape", nullptr},
@@ -168,14 +203,14 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxMultiSphereShape", nullptr},
     {"phxpMeshShape", nullptr},  // loads as a phxNiTriStripsShape
     {"phxNiTriStripsShape", nullptr},
-    {"phxPackedNiTriStripsShape", nullptr},
-    {"hkPackedNiTriStripsData", nullptr},
+    {"phxPackedNiTriStripsShape", &phxPackedNiTriStripsShape::CreateObject},
+    {"hkPackedNiTriStripsData", &hkPackedNiTriStripsData::CreateObject},
     {"phxPlaneShape", nullptr},
     {"phxSphereShape", nullptr},
     {"phxTriangleShape", nullptr},
     {"phxMoppBvTreeShape", nullptr},
-    {"phxTransformShape", nullptr},
-    {"phxCapsuleShape", nullptr},
+    {"phxTransformShape", &phxTransformShape::CreateObject},
+    {"phxCapsuleShape", &phxCapsuleShape::CreateObject},
     {"phxListShape", nullptr},
     {"phxBallAndSocketConstraint", nullptr},
     {"phxBallSocketConstraintChain", nullptr},
@@ -199,12 +234,12 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxOrientHingedBodyAction", nullptr},
     {"phxSpringAction", nullptr},
     {"phxAabbPhantom", nullptr},
-    {"phxCollisionObject", nullptr},
+    {"phxCollisionObject", &phxCollisionObject::CreateObject},
     {"phxPCollisionObject", nullptr},
     {"phxSPCollisionObject", nullptr},
     {"phxBlendCollisionObject", nullptr},
     {"phxBlendController", nullptr},
-    {"phxRigidBody", nullptr},
+    {"phxRigidBody", &phxRigidBody::CreateObject},
     {"phxRigidBodyT", nullptr},
     {"phxSimpleShapePhantom", nullptr},
     {"phxCachingShapePhantom", nullptr},

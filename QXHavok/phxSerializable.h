@@ -13,11 +13,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Gamebryo/NiStream.h"
 
 class hkReferencedObject;
+class hkpShape;
 
 class phxRefObject : public NiObject {
  public:
@@ -99,11 +101,22 @@ class phxShape : public phxSerializable {
   bool IsEqual(NiObject* other) override;
   uint32_t GetMaterial() const { return m_material; }
   void SetMaterial(uint32_t material) { m_material = material; }
+  // The kit shape the wrapper holds (shared with the bodies built on it), or null.
+  virtual std::shared_ptr<hkpShape> GetKitShape() const { return nullptr; }
+  // Whether the cloning process keeps sizes (its scale is exactly 1, 1, 1).
+  virtual bool IsUnscaled(const NiCloningProcess& process) const;
 
  protected:
   phxShape() = default;
   uint32_t m_material = 0;
 };
+
+// Record fields of the physics blocks, read and written one by one; swapped:
+// the block is in the other byte order from this machine's.
+void phxReadFloats(NiStream& stream, float* values, uint32_t count, bool swapped);
+void phxWriteFloats(NiStream& stream, const float* values, uint32_t count, bool swapped);
+uint32_t phxReadU32(NiStream& stream, bool swapped);
+void phxWriteU32(NiStream& stream, uint32_t value, bool swapped);
 
 // Serialises the filling of new wrappers from model streams and clones
 // against each other and against the kit's reference counting.

@@ -10,6 +10,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxMouseSpringAction.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSerializable.h"
 #include "QXMain/INISettingCollection.h"
@@ -314,6 +315,7 @@ NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
 }
 
 bool phxWorld::Update(uint32_t) {
+  s_framePickTime = 0.0f;
   // 1. A chunk of the waiting adds, once per frame.
   FlushEntityAdds(true, false);
   bool stepped = false;
@@ -434,17 +436,81 @@ void phxWorld::CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint
   collidables.clear();
   hkpAllRayHitCollector collector;
   m_world->castRay(ToWorldPosition(from), ToWorldPosition(to), collisionFilterInfo, collector);
-  for (const hkpWorld::RayHit& hit : collector.getHits()) {
-    phxCollisionObject* found = nullptr;
-    for (const NiPointer<phxCollisionObject>& object : m_objects) {
-      phxRigidBody* body = object->GetRigidBody();
-      if (body != nullptr && body->GetBody() == hit.m_entity) {
-        found = object;
-        break;
-      }
-    }
-    collidables.push_back(found);
+  for (const hkpWorld::RayHit& hit : collector.getHits()) collidables.push_back(FindObjectFor(hit.m_entity));
+}
+
+phxCollisionObject* phxWorld::FindObjectFor(const hkpEntity* entity) const {
+  if (entity == nullptr) return nullptr;
+  for (const NiPointer<phxCollisionObject>& object : m_objects) {
+    phxRigidBody* body = object->GetRigidBody();
+    if (body != nullptr && body->GetBody() == entity) return object;
   }
+  return nullptr;
+}
+
+void phxPickData::ResetResult() {
+  m_normal = {0.0f, 0.0f, 0.0f, 0.0f};
+  m_hitFraction = 1.0f;
+  m_extraInfo = -1;
+  m_shapeKey = -1;
+  m_shapeKeyIndex = 0;
+  m_rootCollidable = nullptr;
+}
+
+bool phxWorld::PickObject(phxPickData& pick) {
+  if (!s_unlimitedPicking) {
+    const PhysicsGlue::Settings& settings = PhysicsGlue::GetSettings();
+    const float limit = s_targetingMode ? settings.m_maxPickTimeZELT : settings.m_maxPickTime;
+    if (limit <= s_framePickTime) {
+      pick.m_refused = true;
+      pick.ResetResult();
+      return false;
+    }
+  }
+  if (m_world == nullptr) return false;
+  phxWorldLock lock(this, phxWorldLock::kRead);
+  const hkVector4& ray = pick.m_rayVector;
+  if (std::fabs(ray.x) > 0.001f || std::fabs(ray.y) > 0.001f || std::fabs(ray.z) > 0.001f)
+    pick.m_to = {pick.m_from.x + ray.x, pick.m_from.y + ray.y, pick.m_from.z + ray.z, 0.0f};
+  pick.ResetResult();
+  hkpAllRayHitCollector own;
+  hkpAllRayHitCollector* collector = pick.m_allHitsCollector != nullptr ? pick.m_allHitsCollector
+                                     : pick.m_secondAllHitsCollector != nullptr ? pick.m_secondAllHitsCollector
+                                                                                : &own;
+  m_world->castRay(pick.m_from, pick.m_to, pick.m_filterInfo, *collector);
+  if (collector->getHits().empty()) return false;
+  // The collector holds its hits nearest first.
+  const hkpWorld::RayHit& hit = collector->getHits().front();
+  pick.m_hitFraction = hit.m_fraction;
+  pick.m_normal = hit.m_normal;
+  pick.m_rootCollidable = hit.m_entity;
+  pick.m_shapeKey = int32_t(hit.m_shapeKey);
+  return pick.m_rootCollidable != nullptr;
+}
+
+NiPointer<phxMouseSpringAction> phxWorld::AddMouseSpring(hkpRigidBody* body, const NiPoint3& point,
+                                                         float springDamping, float springElasticity,
+                                                         float objectDamping, float maxRelativeForce) {
+  if (body == nullptr || body->getMass() == 0.0f) return nullptr;
+  hkpMouseSpringActionCinfo info;
+  info.m_springDamping = springDamping;
+  info.m_springElasticity = springElasticity;
+  info.m_objectDamping = objectDamping;
+  info.m_maxRelativeForce = maxRelativeForce;
+  info.m_body = body;
+  info.m_mousePositionInWorld = ToWorldPosition(point);
+  // The held point in the body's frame: the inverse rotation (the transpose) of the offset.
+  const hkTransform at = body->getTransform();
+  const hkVector4 offset = {info.m_mousePositionInWorld.x - at.m_translation.x,
+                            info.m_mousePositionInWorld.y - at.m_translation.y,
+                            info.m_mousePositionInWorld.z - at.m_translation.z, 0.0f};
+  const hkRotation& r = at.m_rotation;
+  info.m_positionInRbLocal = {r.m_col0.x * offset.x + r.m_col0.y * offset.y + r.m_col0.z * offset.z,
+                              r.m_col1.x * offset.x + r.m_col1.y * offset.y + r.m_col1.z * offset.z,
+                              r.m_col2.x * offset.x + r.m_col2.y * offset.y + r.m_col2.z * offset.z, 0.0f};
+  NiPointer<phxMouseSpringAction> spring = new phxMouseSpringAction(info);
+  spring->SetWorld(this);
+  return spring;
 }
 
 namespace {
@@ -465,6 +531,22 @@ NiMatrix3 ToSceneRotation(const hkRotation& rotation) {
   NiMatrix3 out;
   for (int row = 0; row < 3; ++row) out.SetRow(row, NiPoint3(columns[row]->x, columns[row]->y, columns[row]->z));
   return out;
+}
+
+// The changed bits between a node's world transform and the place its body
+// gives it: the translation beyond 0.01 units, a rotation entry beyond 0.001.
+uint32_t NodeTransformChange(const NiTransform& node, const NiTransform& body) {
+  uint32_t changed = 0;
+  const NiPoint3 d = node.m_Translate - body.m_Translate;
+  if (std::fabs(d.x) > 0.01f || std::fabs(d.y) > 0.01f || std::fabs(d.z) > 0.01f)
+    changed |= phxCollisionObject::kChangedPosition;
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::fabs(node.m_Rotate.GetEntry(r, c) - body.m_Rotate.GetEntry(r, c)) > 0.001f)
+        changed |= phxCollisionObject::kChangedRotation;
+    }
+  }
+  return changed;
 }
 
 NiMatrix3 Transposed(const NiMatrix3& m) {
@@ -535,9 +617,15 @@ void phxWorld::RunDataUpdates() {
     if (!SameRotation(now.m_rotation, last.m_rotation)) changed |= phxCollisionObject::kChangedRotation;
     if (changed == 0) continue;
     object->SetLastTransform(now);
-    // The node follows its body: its local transform gives the body's place under its parent.
+    // A thread may keep its nodes where they are.
+    if (!phxCollisionObject::ThreadMovesNodes()) continue;
+    // The node follows its body: its local transform gives the body's place
+    // under its parent. Within 0.01 units and 0.001 of rotation the node
+    // stays and nobody is told.
     if (NiAVObject* node = object->GetSceneObject()) {
       const NiTransform world = FromPhysicsTransform(now, node->GetWorldScale());
+      changed = NodeTransformChange(node->GetWorldTransform(), world);
+      if (changed == 0) continue;
       NiTransform local = world;
       if (NiNode* parent = node->GetParent()) {
         const NiTransform& above = parent->GetWorldTransform();

@@ -18,6 +18,34 @@
 
 class NiAVObject;
 class VLTAcousticSpaceListener;
+class phxMouseSpringAction;
+class hkpRigidBody;
+
+// The record of one pick (positions in physics units, from the world's origin).
+struct phxPickData {
+  hkVector4 m_from;
+  hkVector4 m_to;
+  bool m_enableShapeCollectionFilter = false;
+  uint32_t m_filterInfo = 0;  // the ray's layer and group
+  // The result: the hit's normal, its fraction of the way (1.0: no hit), the
+  // kit's extra value (-1), the hit's shape key (-1) and the body hit (null).
+  hkVector4 m_normal;
+  float m_hitFraction = 1.0f;
+  int32_t m_extraInfo = -1;
+  int32_t m_shapeKey = -1;
+  uint32_t m_shapeKeyIndex = 0;
+  const hkpEntity* m_rootCollidable = nullptr;
+  // When any component exceeds 0.001, the ray ends at from + m_rayVector.
+  hkVector4 m_rayVector;
+  // Collectors to cast into instead of the record (null: none).
+  hkpAllRayHitCollector* m_allHitsCollector = nullptr;
+  hkpAllRayHitCollector* m_secondAllHitsCollector = nullptr;
+  // Set when the pick was refused for lack of pick time.
+  bool m_refused = false;
+
+  // Back to "nothing hit".
+  void ResetResult();
+};
 
 class phxWorld : public NiRefObject {
  public:
@@ -178,6 +206,25 @@ class phxWorld : public NiRefObject {
   void CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t collisionFilterInfo,
                           bool shapeCollectionFilter, std::vector<phxCollisionObject*>& collidables) const;
 
+  // Casts the record's ray: true with the nearest hit that the collision
+  // filter lets the ray's filter info meet in the record (and the first of
+  // an all-hits collector's hits, when one is given). Refused, with the
+  // refused flag and no hit, once the frame's pick time reaches the limit
+  // (fMaxPickTime:HAVOK, or fMaxPickTimeZELT:HAVOK in targeting mode)
+  // unless picking is unlimited. Takes the read lock.
+  bool PickObject(phxPickData& pick);
+  // The collision object of this world whose body is entity, or null.
+  phxCollisionObject* FindObjectFor(const hkpEntity* entity) const;
+  // The module's picking switches (process-wide) and the frame's pick time
+  // (seconds; every Update sets it to 0).
+  static void SetUnlimitedPicking(bool unlimited) { s_unlimitedPicking = unlimited; }
+  static void SetTargetingMode(bool targeting) { s_targetingMode = targeting; }
+  static float GetFramePickTime() { return s_framePickTime; }
+  // A spring pulling body at point (world units) towards the mouse, in this
+  // world; null without a body or for a massless one. The caller holds it.
+  NiPointer<phxMouseSpringAction> AddMouseSpring(hkpRigidBody* body, const NiPoint3& point, float springDamping,
+                                                 float springElasticity, float objectDamping, float maxRelativeForce);
+
  private:
   std::vector<phxPhantom*> m_phantoms;
 
@@ -236,6 +283,9 @@ class phxWorld : public NiRefObject {
   inline static bool s_chunkAddedThisFrame = false;
 
   inline static AddFilter s_addFilter = nullptr;
+  inline static bool s_unlimitedPicking = false;
+  inline static bool s_targetingMode = false;
+  inline static float s_framePickTime = 0.0f;
   inline static DataUpdateCallback s_dataUpdate = nullptr;
 };
 

@@ -75,6 +75,7 @@ void NiAVObject::LoadBinary(NiStream& stream) {
   stream.Read(m_kLocal.m_Rotate);
   stream.Read(m_kLocal.m_fScale);
   stream.ReadMultipleLinkIDs();  // properties
+  stream.ReadLinkID();           // collision object
 }
 
 void NiAVObject::LinkObject(NiStream& stream) {
@@ -83,11 +84,13 @@ void NiAVObject::LinkObject(NiStream& stream) {
   for (uint32_t i = 0; i < count; ++i) {
     if (NiProperty* property = stream.GetObjectFromLinkIDAs<NiProperty>()) AttachProperty(property);
   }
+  SetCollisionObject(stream.GetObjectFromLinkIDAs<NiCollisionObject>());
 }
 
 bool NiAVObject::RegisterStreamables(NiStream& stream) {
   if (!NiObjectNET::RegisterStreamables(stream)) return false;
   for (NiProperty* property : m_kProperties) property->RegisterStreamables(stream);
+  if (m_spCollisionObject != nullptr) m_spCollisionObject->RegisterStreamables(stream);
   return true;
 }
 
@@ -99,6 +102,7 @@ void NiAVObject::SaveBinary(NiStream& stream) {
   stream.Write(m_kLocal.m_fScale);
   stream.Write(static_cast<uint32_t>(m_kProperties.size()));
   for (NiProperty* property : m_kProperties) stream.SaveLinkID(property);
+  stream.SaveLinkID(m_spCollisionObject);
 }
 
 bool NiAVObject::IsEqual(NiObject* other) {
@@ -157,6 +161,11 @@ void NiAVObject::CopyMembers(NiAVObject* clone, NiCloningProcess& process) {
   clone->m_uFlags = m_uFlags;
   clone->m_fActorAlpha = m_fActorAlpha;
   clone->m_kProperties = m_kProperties;  // properties are shared, as render state
+  // The collision object is the clone's own (a class without a clone is left out).
+  if (m_spCollisionObject != nullptr) {
+    NiObject* collision = m_spCollisionObject->CreateClone(process);
+    if (collision != nullptr) clone->SetCollisionObject(static_cast<NiCollisionObject*>(collision));
+  }
 }
 
 void NiAVObject::ProcessClone(NiCloningProcess& process) { NiObjectNET::ProcessClone(process); }

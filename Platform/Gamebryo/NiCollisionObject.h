@@ -15,6 +15,12 @@ class NiCollisionObject : public NiObject {
 
   NiAVObject* GetSceneObject() const { return m_pkSceneObject; }
 
+  // The block: the scene object's link (not owning; the scene object's own
+  // block links this one, which sets it).
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+
  protected:
   NiCollisionObject() = default;
   ~NiCollisionObject() override = default;

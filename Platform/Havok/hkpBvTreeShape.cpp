@@ -13,6 +13,8 @@ hkpBvTreeShape::hkpBvTreeShape(const hkpTriangleMeshCinfo& info) {
     const hkVector4& vb = info.m_vertices[b];
     const hkVector4& vc = info.m_vertices[c];
     mesh->addTriangle(btVector3(va.x, va.y, va.z), btVector3(vb.x, vb.y, vb.z), btVector3(vc.x, vc.y, vc.z), false);
+    const size_t triangle = i / 3;
+    m_keys.push_back(triangle < info.m_shapeKeys.size() ? info.m_shapeKeys[triangle] : uint32_t(triangle));
     ++triangles;
   }
   if (triangles == 0) {
@@ -24,6 +26,10 @@ hkpBvTreeShape::hkpBvTreeShape(const hkpTriangleMeshCinfo& info) {
   m_mesh = std::move(mesh);
   m_triangles = triangles;
   SetBulletShape(new btBvhTriangleMeshShape(m_mesh.get(), true, true));
+}
+
+uint32_t hkpBvTreeShape::getShapeKey(int32_t treeTriangle) const {
+  return treeTriangle >= 0 && size_t(treeTriangle) < m_keys.size() ? m_keys[size_t(treeTriangle)] : 0xFFFFFFFFu;
 }
 
 // The tree refers to the mesh: it goes first.

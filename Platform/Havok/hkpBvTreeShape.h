@@ -15,6 +15,8 @@ class btTriangleMesh;
 struct hkpTriangleMeshCinfo {
   std::vector<hkVector4> m_vertices;
   std::vector<uint32_t> m_indices;  // three per triangle, into m_vertices
+  // The shape key each triangle reports to rays (empty: its index).
+  std::vector<uint32_t> m_shapeKeys;
 };
 
 class hkpBvTreeShape : public hkpShape {
@@ -24,8 +26,12 @@ class hkpBvTreeShape : public hkpShape {
   explicit hkpBvTreeShape(const hkpTriangleMeshCinfo& info);
   ~hkpBvTreeShape() override;
   uint32_t getNumTriangles() const { return m_triangles; }
+  ShapeType getType() const override { return kTriangleMesh; }
+  // The shape key of a triangle of the tree (in the order kept); -1 past the end.
+  uint32_t getShapeKey(int32_t treeTriangle) const;
 
  private:
+  std::vector<uint32_t> m_keys;
 
   std::unique_ptr<btTriangleMesh> m_mesh;
   uint32_t m_triangles = 0;

@@ -10,7 +10,14 @@
 #include "Platform/Havok/hkpWorld.h"
 
 class btCollisionShape;
+class btConvexShape;
 class btRigidBody;
+
+// The box (min, max) of a shape under a transform, grown by tolerance on every side.
+struct hkAabb {
+  hkVector4 m_min;
+  hkVector4 m_max;
+};
 
 class hkpShape {
  public:
@@ -18,6 +25,11 @@ class hkpShape {
   hkpShape(const hkpShape&) = delete;
   hkpShape& operator=(const hkpShape&) = delete;
   btCollisionShape* GetBulletShape() const { return m_shape.get(); }
+  // The kit's shape type numbers of the shapes built here.
+  enum ShapeType : int32_t { kBox = 2, kCapsule = 3, kTransform = 10, kTriangleMesh = 22, kUnknown = 0 };
+  virtual ShapeType getType() const { return kUnknown; }
+  // The bounding box under transform (its translation in the kit's units), grown by tolerance.
+  void getAabb(const hkTransform& transform, float tolerance, hkAabb& out) const;
 
  protected:
   explicit hkpShape(btCollisionShape* shape);
@@ -37,10 +49,45 @@ class hkpBoxShape : public hkpShape {
   hkpBoxShape(const hkVector4& halfExtents, float radius);
   const hkVector4& getHalfExtents() const { return m_halfExtents; }
   float getRadius() const { return m_radius; }
+  ShapeType getType() const override { return kBox; }
 
  private:
   hkVector4 m_halfExtents;
   float m_radius;
+};
+
+// A capsule between two end points of any direction (a compound holding
+// Bullet's axis-aligned capsule turned onto the segment). Two equal end
+// points make a sphere.
+class hkpCapsuleShape : public hkpShape {
+ public:
+  hkpCapsuleShape(const hkVector4& vertexA, const hkVector4& vertexB, float radius);
+  ~hkpCapsuleShape() override;
+  const hkVector4& getVertexA() const { return m_vertexA; }
+  const hkVector4& getVertexB() const { return m_vertexB; }
+  float getRadius() const { return m_radius; }
+  ShapeType getType() const override { return kCapsule; }
+
+ private:
+  hkVector4 m_vertexA;
+  hkVector4 m_vertexB;
+  float m_radius;
+  std::unique_ptr<btConvexShape> m_core;  // the compound's child
+};
+
+// A child shape placed at a transform in its parent's space (a compound of
+// one child). The child is kept alive while this shape lives.
+class hkpTransformShape : public hkpShape {
+ public:
+  hkpTransformShape(std::shared_ptr<hkpShape> child, const hkTransform& transform);
+  ~hkpTransformShape() override;
+  const std::shared_ptr<hkpShape>& getChildShape() const { return m_child; }
+  const hkTransform& getTransform() const { return m_transform; }
+  ShapeType getType() const override { return kTransform; }
+
+ private:
+  std::shared_ptr<hkpShape> m_child;
+  hkTransform m_transform;
 };
 
 // The kit's motion types (the numbers are the kit's).
@@ -51,6 +98,21 @@ enum class hkpMotionType : uint8_t {
   MOTION_BOX_INERTIA = 3,
   MOTION_KEYFRAMED = 4,
   MOTION_FIXED = 5,
+  MOTION_THIN_BOX_INERTIA = 6,
+  MOTION_CHARACTER = 7,
+};
+
+// The kit's collision quality types (how carefully a moving body is kept
+// from passing through others); Bullet simulates them all alike.
+enum class hkpCollidableQualityType : int8_t {
+  HK_COLLIDABLE_QUALITY_INVALID = -1,
+  HK_COLLIDABLE_QUALITY_FIXED = 0,
+  HK_COLLIDABLE_QUALITY_KEYFRAMED = 1,
+  HK_COLLIDABLE_QUALITY_DEBRIS = 2,
+  HK_COLLIDABLE_QUALITY_MOVING = 4,
+  HK_COLLIDABLE_QUALITY_CRITICAL = 5,
+  HK_COLLIDABLE_QUALITY_BULLET = 6,
+  HK_COLLIDABLE_QUALITY_USER = 7,
 };
 
 struct hkpRigidBodyCinfo {
@@ -62,7 +124,37 @@ struct hkpRigidBodyCinfo {
   float m_friction = 0.5f;
   // The collision filter word: layer in the low seven bits, system group above.
   uint32_t m_collisionFilterInfo = 0;
+  // The rest of the kit's construction info. The body keeps what it does
+  // not simulate (Bullet has no rolling friction or time factor) and gives
+  // it back through hkpRigidBody::getCinfo. Velocities in units per second,
+  // the inertia tensor three rows of four, the centre of mass in body space.
+  hkVector4 m_linearVelocity;
+  hkVector4 m_angularVelocity;
+  float m_inertiaTensor[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  hkVector4 m_centerOfMass;
+  float m_linearDamping = 0.0f;
+  float m_angularDamping = 0.05f;
+  float m_gravityFactor = 1.0f;
+  float m_timeFactor = 1.0f;
+  float m_rollingFriction = 0.0f;
+  float m_restitution = 0.4f;
+  float m_maxLinearVelocity = 200.0f;
+  float m_maxAngularVelocity = 31.4159f;
+  float m_allowedPenetrationDepth = -1.0f;
+  uint8_t m_enableDeactivation = 1;
+  uint8_t m_solverDeactivation = 2;
+  hkpCollidableQualityType m_qualityType = hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_INVALID;
+  uint8_t m_autoRemoveLevel = 0;
+  uint8_t m_responseModifierFlags = 0;
+  uint8_t m_numShapeKeysInContactPointProperties = 0;
+  uint8_t m_forceCollideOntoPpu = 0;
+  int8_t m_collisionResponse = 1;
+  uint16_t m_contactPointCallbackDelay = 0xFFFF;
+  // The rotation as a quaternion (x, y, z, w); when set it wins over m_rotation.
+  bool m_hasRotationQuaternion = false;
+  float m_rotationQuaternion[4] = {0, 0, 0, 1};
 };
+
 
 class hkpEntity {
  public:
@@ -136,4 +228,28 @@ class hkpRigidBody : public hkpEntity {
   void setAngularVelocity(const hkVector4& velocity);
   // The mass (kilograms; a body that does not move counts none in the simulation).
   float getMass() const { return m_mass; }
+
+  // The construction info the body was made from, with what the simulation
+  // changes since (transform, velocities, motion type, friction, filter
+  // info, speed limit and quality) read back from the body. The shape is the
+  // body's. A transform the simulation has not touched comes back bit for bit.
+  void getCinfo(hkpRigidBodyCinfo& out) const;
+  hkpCollidableQualityType getQualityType() const { return m_info.m_qualityType; }
+  void setQualityType(hkpCollidableQualityType quality) { m_info.m_qualityType = quality; }
+  float getRestitution() const;
+  void setRestitution(float restitution);
+  float getAllowedPenetrationDepth() const { return m_info.m_allowedPenetrationDepth; }
+  void setAllowedPenetrationDepth(float depth) { m_info.m_allowedPenetrationDepth = depth; }
+  float getMaxAngularVelocity() const { return m_info.m_maxAngularVelocity; }
+  void setMaxAngularVelocity(float limit) { m_info.m_maxAngularVelocity = limit; }
+  hkVector4 getCenterOfMassLocal() const { return m_info.m_centerOfMass; }
+  // The rotation as a quaternion (x, y, z, w) and set with one.
+  void getRotation(float quaternion[4]) const;
+  void setPositionAndRotation(const hkVector4& position, const float quaternion[4]);
+
+ private:
+  hkpRigidBodyCinfo m_info;
+  // The Bullet transform the body had when made: while it is unchanged the
+  // info's own position and rotation are given back.
+  hkTransform m_createdTransform;
 };

@@ -8,7 +8,9 @@
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpAllCdPointCollector.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
+#include "Platform/Havok/hkpMouseSpringAction.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 
@@ -55,7 +57,26 @@ hkpWorld::~hkpWorld() {
   markForWrite();
   while (!m_entities.empty()) removeEntity(m_entities.back());
   while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
+  while (!m_actions.empty()) removeAction(m_actions.back());
   unmarkForWrite();
+}
+
+void hkpWorld::addAction(hkpMouseSpringAction* action) {
+  if (action == nullptr || action->m_world != nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  m_bullet->world.addAction(action->m_bullet.get());
+  action->m_world = this;
+  m_actions.push_back(action);
+}
+
+bool hkpWorld::removeAction(hkpMouseSpringAction* action) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_actions.begin(), m_actions.end(), action);
+  if (found == m_actions.end()) return false;
+  m_bullet->world.removeAction(action->m_bullet.get());
+  action->m_world = nullptr;
+  m_actions.erase(found);
+  return true;
 }
 
 void hkpWorld::markForWrite() {
@@ -354,8 +375,19 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
     if (m_filter == nullptr) return true;
     return m_filter->isCollisionEnabled(m_info, hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
   }
+  // Keeps, beside each hit, the key of the mesh triangle it met.
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    uint32_t key = 0xFFFFFFFFu;
+    const auto* body = static_cast<const hkpRigidBody*>(result.m_collisionObject->getUserPointer());
+    const auto* mesh = body != nullptr ? dynamic_cast<const hkpBvTreeShape*>(body->getShape()) : nullptr;
+    if (mesh != nullptr && result.m_localShapeInfo != nullptr)
+      key = mesh->getShapeKey(result.m_localShapeInfo->m_triangleIndex);
+    m_keys.push_back(key);
+    return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
   const hkpCollisionFilter* m_filter;
   uint32_t m_info;
+  std::vector<uint32_t> m_keys;
 };
 
 }  // namespace
@@ -372,6 +404,7 @@ void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filt
     hit.m_point = FromBullet(result.m_hitPointWorld[i]);
     hit.m_normal = FromBullet(result.m_hitNormalWorld[i]);
     hit.m_entity = static_cast<const hkpRigidBody*>(result.m_collisionObjects[i]->getUserPointer());
+    hit.m_shapeKey = size_t(i) < result.m_keys.size() ? result.m_keys[size_t(i)] : 0xFFFFFFFFu;
     hits.push_back(hit);
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) { return a.m_fraction < b.m_fraction; });

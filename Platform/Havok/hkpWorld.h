@@ -15,6 +15,7 @@ class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
 class hkpCollisionFilter;
 class hkpEntity;
+class hkpMouseSpringAction;
 class hkpShape;
 class hkpSimpleShapePhantom;
 class hkpWorld;
@@ -105,6 +106,8 @@ class hkpWorld {
     hkVector4 m_point;
     hkVector4 m_normal;
     const hkpEntity* m_entity = nullptr;
+    // The key of the triangle of a mesh shape that was hit; -1 for other shapes.
+    uint32_t m_shapeKey = 0xFFFFFFFFu;
   };
   // True with the nearest hit; false (hit unchanged) when the ray meets nothing.
   bool castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const;
@@ -164,6 +167,15 @@ class hkpWorld {
   // Writes the world's rigid bodies as a snapshot file (hkpSnapshot.md);
   // false when the file could not be written whole.
   bool writeSnapshot(const char* path) const;
+
+  // Actions act on their bodies before every sub-step while they are in the
+  // world (kept by the caller; an action in another world stays there).
+  void addAction(hkpMouseSpringAction* action);
+  bool removeAction(hkpMouseSpringAction* action);
+  uint32_t getNumActions() const { return static_cast<uint32_t>(m_actions.size()); }
+
+ private:
+  std::vector<hkpMouseSpringAction*> m_actions;
 };
 
 // A body of a snapshot file as read back.

@@ -33,6 +33,7 @@
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Platform/D3D9TestSupport.h"
 #include "QXShader/LightTestSupport.h"
@@ -54,6 +55,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXFadeNode.h"
@@ -1854,5 +1856,92 @@ TEST_F(RenderWindowFrameTest, ARightClickShowsTheModulesItemsAndEditOrADoubleCli
   EXPECT_EQ(QRNDialog::FindFormDialog(crate), nullptr);
 
   m_window->ClearSelection(false);
+  crate->Store3D(nullptr);
+}
+
+TEST_F(RenderWindowFrameTest, AnAltDragWithTheSimulationOnPullsADynamicBodysPixelsOnTheMouseSpring) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+  auto* module =
+      dynamic_cast<VLTRenderWindowReferenceEditModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("GrabHall");
+  m_window->ShowCell(hall, true);
+  phxWorld* world = hall->GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  world->SetGravity({0.0f, 0.0f, 0.0f, 0.0f});
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC31, centre);
+  SetGreyAmbient(0.6f);
+  // The crate's 3D carries a dynamic body of its size.
+  NiAVObject* crate3D = crate->Get3D();
+  NiPointer<phxBoxShape> shape = new phxBoxShape(NiPoint3(32.0f, 32.0f, 32.0f));
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+  info.m_mass = 10.0f;
+  crate3D->SetCollisionObject(new phxCollisionObject(new phxRigidBody(info)));
+  world->AddTree(crate3D, hkpMotionType::MOTION_KEYFRAMED);
+
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const auto project = [&](const NiPoint3& point) {
+    float u = 0.0f, v = 0.0f;
+    EXPECT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(point + NiPoint3(0, 0, 32.0f), u, v));
+    return POINT{static_cast<int>(u * static_cast<float>(client.right)),
+                 static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  };
+  const auto brightnessAt = [&](POINT point) {
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    return Brightness(PaintedColour(dialog, point.x, point.y));
+  };
+  const POINT start = project(centre);
+  ASSERT_GT(brightnessAt(start), 60);
+
+  // The crate is selected and the simulation switched on: its body moves.
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(start.x, start.y));
+  VLTRenderWindow::InstallSimulatedReferences();
+  QRN::GetSingleton()->SetWorldFrozen(false);
+  ASSERT_TRUE(QRNObjectREFR::IsPhysicsSimulationOn());
+  phxCollisionObject* collision = static_cast<phxCollisionObject*>(crate3D->GetCollisionObject());
+  ASSERT_EQ(collision->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+
+  // Alt and the left button on the crate: a spring on its body.
+  Win32SetKeyDown(VK_MENU, true);
+  Win32SetKeyDown(VK_LBUTTON, true);
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(start.x, start.y));
+  SendMessageA(dialog, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  ASSERT_NE(module->GetGrabSpring(), nullptr);
+  QXPointerHandle<QRNObjectREFR> handle;
+  crate->GetHandle(handle);
+  EXPECT_EQ(module->GetGrabbedReference(), handle.GetValue());
+  EXPECT_LT(module->GetGrabDistance(), VLTRenderWindowReferenceEditModule::kDefaultGrabDistance);
+  // The cursor moves right; the simulation pulls the crate after it.
+  const POINT target{start.x + client.right / 4, start.y};
+  SendMessageA(dialog, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(target.x, target.y));
+  for (int i = 0; i < 180; ++i) world->Step(1.0f / 60.0f);
+  SendMessageA(dialog, WM_LBUTTONUP, 0, MAKELPARAM(target.x, target.y));
+  Win32SetKeyDown(VK_LBUTTON, false);
+  Win32SetKeyDown(VK_MENU, false);
+  EXPECT_EQ(module->GetGrabSpring(), nullptr);
+  EXPECT_EQ(module->GetGrabbedReference(), 0u);
+  EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);
+
+  const NiPoint3 moved = crate3D->GetWorldTranslate();
+  const POINT after = project(moved);
+  EXPECT_GT(after.x, start.x + client.right / 8);
+  EXPECT_NEAR(after.x, target.x, client.right / 16);
+  EXPECT_GT(brightnessAt(after), 60);
+  EXPECT_LT(brightnessAt(start), 30);
+  QRN::GetSingleton()->SetWorldFrozen(true);
+  QRN::SetSelectedReferencesVisitor(nullptr);
+  QRNObjectREFR::SetSimulatedReferenceQuery(nullptr);
+  m_window->ClearSelection(false);
+  world->RemoveNodeCollision(crate3D);
   crate->Store3D(nullptr);
 }

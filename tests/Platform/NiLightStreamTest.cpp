@@ -26,13 +26,14 @@ std::vector<uint8_t> Save(NiObject* root) { return NiStreamTest::SaveToBytes(roo
 bool Load(NiStream& stream, const std::vector<uint8_t>& bytes) { return NiStreamTest::LoadFromBytes(stream, bytes); }
 
 // The NiAVObject fields of a block: no name, no extra data or controller,
-// translation (1, 2, 3), identity rotation, scale 1, no properties.
+// translation (1, 2, 3), identity rotation, scale 1, no properties, no
+// collision object.
 Bytes SceneObjectFields() {
   Bytes bytes;
   bytes.U32(0xFFFFFFFFu).U32(0).I32(-1);
   bytes.U32(0).F32(1).F32(2).F32(3);
   for (int i = 0; i < 9; ++i) bytes.F32(i % 4 == 0 ? 1.0f : 0.0f);
-  bytes.F32(1.0f).U32(0);
+  bytes.F32(1.0f).U32(0).I32(-1);
   return bytes;
 }
 

@@ -54,13 +54,14 @@ inline Bytes Header(uint32_t objectCount, uint32_t version = 0x14020007, uint32_
   return bytes;
 }
 
-// A block of an NiNode: name index, no extra data, no controller, identity transform, no properties.
+// A block of an NiNode: name index, no extra data, no controller, identity
+// transform, no properties, no collision object.
 inline Bytes NodeBlock(uint32_t nameIndex, const std::vector<int32_t>& children) {
   Bytes bytes;
   bytes.U32(nameIndex).U32(0).I32(-1);
   bytes.U32(0).F32(0).F32(0).F32(0);
   for (int i = 0; i < 9; ++i) bytes.F32(i % 4 == 0 ? 1.0f : 0.0f);
-  bytes.F32(1.0f).U32(0);
+  bytes.F32(1.0f).U32(0).I32(-1);
   bytes.U32(static_cast<uint32_t>(children.size()));
   for (int32_t child : children) bytes.I32(child);
   return bytes;

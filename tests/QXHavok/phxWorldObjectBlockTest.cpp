@@ -126,7 +126,8 @@ TEST_F(phxWorldObjectBlock, TheWrapperClassesFormTheTreeUnderTheirNames) {
        {"phxRigidBody", "phxEntity", "phxWorldObject", "phxSerializable", "phxRefObject", "NiObject"}},
       {&phxSimpleShapePhantom::ms_RTTI,
        {"phxSimpleShapePhantom", "phxShapePhantom", "phxPhantom", "phxWorldObject", "phxSerializable"}},
-      {&phxBoxShape::ms_RTTI, {"phxBoxShape", "phxShape", "phxSerializable", "phxRefObject", "NiObject"}},
+      {&phxBoxShape::ms_RTTI,
+       {"phxBoxShape", "phxConvexShape", "phxSphereRepShape", "phxShape", "phxSerializable", "phxRefObject", "NiObject"}},
   };
   for (const Case& test : cases) {
     const NiRTTI* rtti = test.rtti;

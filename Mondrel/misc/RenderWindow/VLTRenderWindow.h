@@ -167,6 +167,9 @@ class VLTRenderWindow {
   // hitPoint to the point the module takes. Null, hitPoint untouched, without
   // a camera, a scene root, a hit or an active module.
   NiAVObject* PickAt(POINT clientPoint, NiPoint3& hitPoint) const;
+  // The view camera's ray through a client point (world units, unit
+  // direction); false without a camera.
+  bool ClientPointToRay(POINT clientPoint, NiPoint3& origin, NiPoint3& direction) const;
   // Every hit of the ray through client point, nearest first, into pick;
   // false when nothing was hit.
   bool PickAll(POINT clientPoint, NiPick& pick) const;

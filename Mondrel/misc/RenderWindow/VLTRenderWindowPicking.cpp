@@ -38,15 +38,17 @@ void PickPortalGraphNodes(NiPick& pick, const NiPoint3& origin, const NiPoint3& 
 
 }  // namespace
 
-bool VLTRenderWindow::PickAll(POINT clientPoint, NiPick& pick) const {
+bool VLTRenderWindow::ClientPointToRay(POINT clientPoint, NiPoint3& origin, NiPoint3& direction) const {
   if (m_viewCamera == nullptr) return false;
   RECT client = {};
   if (m_window != nullptr) GetClientRect(m_window, &client);
+  return m_viewCamera->WindowPointToRay(clientPoint.x, clientPoint.y, origin, direction, client.right - client.left,
+                                        client.bottom - client.top);
+}
+
+bool VLTRenderWindow::PickAll(POINT clientPoint, NiPick& pick) const {
   NiPoint3 origin, direction;
-  if (!m_viewCamera->WindowPointToRay(clientPoint.x, clientPoint.y, origin, direction, client.right - client.left,
-                                      client.bottom - client.top)) {
-    return false;
-  }
+  if (!ClientPointToRay(clientPoint, origin, direction)) return false;
   return PickAlongRay(origin, direction, pick);
 }
 

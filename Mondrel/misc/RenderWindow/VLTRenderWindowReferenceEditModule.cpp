@@ -32,10 +32,20 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXMain/SettingT.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxWorldM.h"
+#include "Platform/Havok/hkpRigidBody.h"
 
 namespace {
 
 using ReferenceHandle = QXPointerHandle<QRNObjectREFR>;
+
+// The grab's spring: damping, elasticity, the body's damping and the largest pull.
+SettingT<INISettingCollection> g_referenceGrabSpringDamping(0.98f, "fSD:HAVOK");
+SettingT<INISettingCollection> g_referenceGrabSpringElasticity(0.3f, "fSE:HAVOK");
+SettingT<INISettingCollection> g_referenceGrabObjectDamping(0.9f, "fOD:HAVOK");
+SettingT<INISettingCollection> g_referenceGrabMaxForce(1000.0f, "fRF:HAVOK");
 
 ReferenceHandle ReferenceEditHandleOf(QRNObjectREFR* reference) {
   ReferenceHandle handle;
@@ -529,9 +539,7 @@ void VLTRenderWindowReferenceEditModule::ActivatePicked(NiAVObject* picked) {
 bool VLTRenderWindowReferenceEditModule::OnLeftButtonDown(int x, int y, NiAVObject* picked) {
   if (GetLastHotkeyFunction() != nullptr || !QRNObjectREFR::IsPhysicsSimulationOn() || !ReferenceEditKeyDown(VK_MENU))
     return VLTRenderWindowEditModule::OnLeftButtonDown(x, y, picked);
-  // The physics grab: the world's pick finds no body yet, so the click is
-  // handled without a spring.
-  ReleaseGrab();
+  StartGrab(x, y);
   return true;
 }
 
@@ -571,7 +579,10 @@ void VLTRenderWindowReferenceEditModule::OnMouseMove(int x, int y, int dx, int d
       SetCursor(window->GetCursorHandle(picked != nullptr ? kReferenceEditCursorOverObject : kReferenceEditCursorPicking));
     return;
   }
-  if (m_grabbing && QRNObjectREFR::IsPhysicsSimulationOn()) return;
+  if (m_grabbing && QRNObjectREFR::IsPhysicsSimulationOn()) {
+    MoveGrab(x, y);
+    return;
+  }
   VLTRenderWindowEditModule::OnMouseMove(x, y, dx, dy, pickPoint, picked, buttons);
 }
 
@@ -584,7 +595,66 @@ void VLTRenderWindowReferenceEditModule::BeginSnapReferencePick() {
   SetSnapReference(0);
 }
 
+namespace {
+
+// The physics world the grab works in: the current interior's, else the exterior one.
+phxWorld* ReferenceEditGrabWorld() {
+  QRN* world = QRN::GetSingletonOrNull();
+  QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
+  if (interior != nullptr) return interior->GetPhysicsWorld();
+  return QRNObjectCELL::GetExteriorPhysicsWorld();
+}
+
+// The filter info of the grab's ray: every group, the layer of picks.
+constexpr uint32_t kReferenceEditGrabFilterInfo = 0xFFFF0027;
+
+}  // namespace
+
+void VLTRenderWindowReferenceEditModule::StartGrab(int x, int y) {
+  // 1. A grab already running ends first.
+  if (m_grabbing) ReleaseGrab();
+  // 2. The world, and the camera's ray through the cursor.
+  phxWorld* world = ReferenceEditGrabWorld();
+  VLTRenderWindow* window = GetWindow();
+  NiPoint3 origin, direction;
+  if (world == nullptr || window == nullptr || !window->ClientPointToRay(POINT{x, y}, origin, direction)) return;
+  // 3. The pick, grabDistance along the ray.
+  phxPickData pick;
+  pick.m_from = world->ToWorldPosition(origin);
+  pick.m_to = pick.m_from;
+  pick.m_rayVector = ConvertWorldToPhysicsUnits(direction * m_grabDistance);
+  pick.m_filterInfo = kReferenceEditGrabFilterInfo;
+  if (!world->PickObject(pick)) return;
+  // 4. The spring at the hit, on a body that moves.
+  phxCollisionObject* object = world->FindObjectFor(pick.m_rootCollidable);
+  phxRigidBody* body = object != nullptr ? object->GetRigidBody() : nullptr;
+  if (body == nullptr || !phxRigidBody::IsDynamicMotionType(int32_t(body->GetMotionType()))) return;
+  const float distance = m_grabDistance * pick.m_hitFraction;
+  const NiPoint3 point = origin + direction * distance;
+  m_grabSpring = world->AddMouseSpring(body->GetBody(), point, g_referenceGrabSpringDamping.GetFloat(),
+                                       g_referenceGrabSpringElasticity.GetFloat(), g_referenceGrabObjectDamping.GetFloat(),
+                                       g_referenceGrabMaxForce.GetFloat());
+  if (m_grabSpring == nullptr) return;
+  m_grabbing = true;
+  m_grabDistance = distance;
+  // 5. The reference whose body is held.
+  m_grabbedReference = ReferenceEditHandleOf(ReferenceEditOwnerOf(object->GetSceneObject())).GetValue();
+}
+
+void VLTRenderWindowReferenceEditModule::MoveGrab(int x, int y) {
+  VLTRenderWindow* window = GetWindow();
+  NiPoint3 origin, direction;
+  if (m_grabSpring == nullptr || window == nullptr || !window->ClientPointToRay(POINT{x, y}, origin, direction)) return;
+  m_grabSpring->SetMousePosition(origin + direction * m_grabDistance);
+}
+
 void VLTRenderWindowReferenceEditModule::ReleaseGrab() {
+  if (m_grabSpring != nullptr) {
+    hkpRigidBody* body = m_grabSpring->GetAction()->getRigidBody();
+    m_grabSpring->RemoveFromWorld();
+    if (body != nullptr) body->activate();
+    m_grabSpring = nullptr;
+  }
   m_grabbing = false;
   m_grabDistance = kDefaultGrabDistance;
   m_grabbedReference = 0;

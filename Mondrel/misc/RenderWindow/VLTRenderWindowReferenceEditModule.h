@@ -20,6 +20,7 @@
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
+#include "QXHavok/phxMouseSpringAction.h"
 #include "QXSystem/QXPointerHandle.h"
 
 class QRNForm;
@@ -129,8 +130,15 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   // Ends a physics grab: the spring leaves its world, grabDistance returns
   // to 1024 and the grabbed reference is forgotten.
   void ReleaseGrab();
+  // Alt+click with the simulation on: a spring on the dynamic body under the
+  // cursor (client point), held grabDistance along the ray.
+  void StartGrab(int x, int y);
+  // The held spring's target follows the cursor at grabDistance.
+  void MoveGrab(int x, int y);
   bool IsGrabbing() const { return m_grabbing; }
   float GetGrabDistance() const { return m_grabDistance; }
+  phxMouseSpringAction* GetGrabSpring() const { return m_grabSpring; }
+  uint32_t GetGrabbedReference() const { return m_grabbedReference; }
 
   // Starts picking the snap reference (nothing when a pick runs already):
   // the next left-button-up or double-click chooses the reference under
@@ -205,6 +213,7 @@ class VLTRenderWindowReferenceEditModule : public VLTRenderWindowEditModule {
   NiPoint3 m_primitiveCentre{0.0f, 0.0f, 0.0f};
   NiPoint3 m_primitiveHalfSize{0.0f, 0.0f, 0.0f};
   bool m_grabbing = false;
+  NiPointer<phxMouseSpringAction> m_grabSpring;
   float m_grabDistance = kDefaultGrabDistance;
   uint32_t m_grabbedReference = 0;
   // Reference handle -> its position when the move began, per selected

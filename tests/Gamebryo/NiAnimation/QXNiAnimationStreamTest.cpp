@@ -125,7 +125,7 @@ TEST(NiStreamWeakLinks, AWeakLinkToABlockOutsideTheOwnedGraphLoadsAsNull) {
   root.U32(0).U32(0).I32(1);  // name "Root", no extra data, controller block 1
   root.U32(0).F32(0).F32(0).F32(0);
   for (int i = 0; i < 9; ++i) root.F32(i % 4 == 0 ? 1.0f : 0.0f);
-  root.F32(1.0f).U32(0).U32(0);  // no properties, no children
+  root.F32(1.0f).U32(0).I32(-1).U32(0);  // no properties, no collision object, no children
   Bytes controller;
   controller.I32(-1).U16(0).F32(1).F32(0).F32(0).F32(1).I32(0);  // no next, target: the root
   controller.I32(-1).U32(2).U32(1);                             // LOD -1, 2 levels, one group

@@ -21,13 +21,14 @@ inline bool Load(NiStream& stream, const std::vector<uint8_t>& bytes) {
   return NiStreamTest::LoadFromBytes(stream, bytes);
 }
 
-// The fields of NiObjectNET and NiAVObject for an unnamed object at the origin.
+// The fields of NiObjectNET and NiAVObject for an unnamed object at the
+// origin (no properties, no collision object).
 inline NiStreamTest::Bytes SceneObjectFields() {
   NiStreamTest::Bytes bytes;
   bytes.U32(0xFFFFFFFFu).U32(0).I32(-1);
   bytes.U32(0).F32(0).F32(0).F32(0);
   for (int i = 0; i < 9; ++i) bytes.F32(i % 4 == 0 ? 1.0f : 0.0f);
-  bytes.F32(1.0f).U32(0);
+  bytes.F32(1.0f).U32(0).I32(-1);
   return bytes;
 }
 

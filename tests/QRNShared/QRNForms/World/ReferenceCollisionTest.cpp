@@ -7,7 +7,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 #include <set>
+#include <string>
+
+#include <unistd.h>
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -19,6 +23,9 @@
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiStream.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXXFlags.h"
 
@@ -201,6 +208,63 @@ TEST_F(ReferenceCollisionTest, ASimulatedCrateSettlesOnTheFloorAndItsNewPlaceIsW
   const QRNPoint3 settled = crate->GetPosition();
   Simulate(0.5f);
   EXPECT_NEAR(crate->GetPosition().z, settled.z, 0.01f);
+  m_physics->GetWorld()->removeEntity(floor->GetBody());
+}
+
+TEST_F(ReferenceCollisionTest, ACrateModelFileWithABodyFallsOntoTheFloorOnceInTheCell) {
+  phxWorld::InitPhysics();
+  // The model file: a node whose collision object holds a dynamic box body.
+  NiPointer<phxBoxShape> shape = new phxBoxShape();
+  bool created = false;
+  auto* box = static_cast<phxBoxShapeCinfo*>(shape->GetCinfo(created));
+  box->m_halfExtents[0] = box->m_halfExtents[1] = box->m_halfExtents[2] = 0.5f;
+  box->m_radius = 0.0f;
+  shape->CreateHavokObject(box);
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(shape);
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 10.0f;
+  record->m_filterInfo = 4;
+  body->CreateHavokObject(record);
+  NiPointer<NiNode> written = new NiNode();
+  written->SetCollisionObject(new phxCollisionObject(body));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tarnwick-crate-" + std::to_string(getpid()) + ".nif")).string();
+  {
+    NiStream stream;
+    stream.InsertObject(written);
+    ASSERT_TRUE(stream.SaveToFile(path.c_str()));
+  }
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromFile(path.c_str())) << stream.GetLastErrorMessage();
+  std::filesystem::remove(path);
+  auto* loaded = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  // A reference takes a copy of the model, with a body of its own.
+  NiCloningProcess process;
+  NiPointer<NiAVObject> copy = static_cast<NiAVObject*>(loaded->Clone(process));
+  NiPointer<phxCollisionObject> collision = NiDynamicCast<phxCollisionObject>(copy->GetCollisionObject());
+  ASSERT_NE(collision, nullptr);
+  ASSERT_NE(collision->GetRigidBody(), nullptr);
+  EXPECT_NE(collision->GetRigidBody(),
+            static_cast<phxCollisionObject*>(loaded->GetCollisionObject())->GetRigidBody());
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->SetCollisionObject(collision);
+
+  NiPointer<phxRigidBody> floor = AddFloor(0.0f);
+  m_world->SetWorldFrozen(false);
+  auto* crate = new QRNObjectREFR();
+  crate->SetBaseObject(&m_clutter);
+  g_simulated.insert(HandleOf(crate));
+  crate->Set3D(model, false);
+  crate->SetPosition({10.0f, 20.0f, 200.0f});
+  m_loaded->cell.AddReference(crate);
+  crate->Get3D()->Update(0.0f);
+  crate->AddCollision();
+  EXPECT_TRUE(InWorld(crate));
+  Simulate(3.0f);
+  EXPECT_NEAR(crate->GetPosition().z, PhysicsGlue::ToWorld(0.5f), 1.0f);
+  EXPECT_NEAR(crate->GetPosition().x, 10.0f, 0.5f);
   m_physics->GetWorld()->removeEntity(floor->GetBody());
 }
 

@@ -1,0 +1,190 @@
+// Static collision meshes in model files: the packed strips data block and
+// the shape over it load and save byte for byte, their triangles report
+// their subpart in the shape key picks give, packed vertices are kept as
+// read, and counts past the block are refused.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "QXHavok/hkPackedNiTriStripsData.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxPackedNiTriStripsShape.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+class PackedStripsWarnings : public MessageHandler {
+ public:
+  int Warning(const char* text) override {
+    m_warnings.push_back(text != nullptr ? text : "");
+    return 0;
+  }
+  std::vector<std::string> m_warnings;
+};
+
+// Two subparts of 4 and 6 vertices: two quads side by side on the ground
+// plane z = 0 (x 0..1 and x 2..3, the second drawn with six vertices).
+NiPointer<hkPackedNiTriStripsData> TwoSubparts() {
+  NiPointer<hkPackedNiTriStripsData> data = new hkPackedNiTriStripsData();
+  const float vertices[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0,                    // subpart 0
+                            2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 0, 0, 3, 1, 0, 2, 1, 0};  // subpart 1
+  data->m_vertices.assign(std::begin(vertices), std::end(vertices));
+  const uint16_t triangles[][3] = {{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+  for (const auto& t : triangles) {
+    hkPackedNiTriStripsData::Triangle triangle;
+    std::memcpy(triangle.m_vertices, t, sizeof(t));
+    triangle.m_welding = 0x55;
+    triangle.m_normal[2] = 1.0f;
+    data->m_triangles.push_back(triangle);
+  }
+  data->m_subparts.push_back({0x00010001, 4, 7});
+  data->m_subparts.push_back({0x00020002, 6, 9});
+  return data;
+}
+
+NiPointer<phxPackedNiTriStripsShape> ShapeOver(hkPackedNiTriStripsData* data) {
+  NiPointer<phxPackedNiTriStripsShape> shape = new phxPackedNiTriStripsShape();
+  shape->SetData(data);
+  const float scale[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  shape->SetRadiusAndScale(0.01f, scale);
+  bool created = false;
+  shape->CreateHavokObject(shape->GetCinfo(created));
+  return shape;
+}
+
+std::vector<char> SaveStripsBytes(NiObject* root) {
+  NiStream stream;
+  stream.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  EXPECT_TRUE(stream.SaveToBuffer(buffer, size));
+  std::vector<char> bytes(buffer, buffer + size);
+  NiFree(buffer);
+  return bytes;
+}
+
+class phxPackedNiTriStripsShapeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    phxWorld::InitPhysics();
+    InitMessageHandler(true, false, true, true, nullptr);
+    m_initial = GetMessageHandler();
+    m_warnings = new PackedStripsWarnings;
+  }
+  void TearDown() override {
+    delete m_warnings;
+    delete m_initial;
+  }
+  MessageHandler* m_initial = nullptr;
+  PackedStripsWarnings* m_warnings = nullptr;
+};
+
+TEST_F(phxPackedNiTriStripsShapeTest, AFixedBodyOnAPackedMeshSavesLoadsAndSavesAgainByteForByte) {
+  NiPointer<phxPackedNiTriStripsShape> shape = ShapeOver(TwoSubparts());
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(shape);
+  bool created = false;
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 0.0f, record->m_motionType = 5, record->m_qualityType = 0, record->m_filterInfo = 1;
+  record->m_allowedPenetrationDepth = 0.1f;
+  body->CreateHavokObject(record);
+  ASSERT_NE(body->GetBody(), nullptr);
+  const std::vector<char> first = SaveStripsBytes(body);
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromBuffer(first.data(), uint32_t(first.size()))) << stream.GetLastErrorMessage();
+  auto* loaded = NiDynamicCast<phxRigidBody>(stream.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  auto* loadedShape = NiDynamicCast<phxPackedNiTriStripsShape>(loaded->GetShapeWrapper());
+  ASSERT_NE(loadedShape, nullptr);
+  ASSERT_NE(loadedShape->GetData(), nullptr);
+  EXPECT_EQ(loadedShape->GetData()->m_triangles[1].m_welding, 0x55);
+  EXPECT_EQ(loadedShape->GetShape()->getNumTriangles(), 4u);
+  EXPECT_EQ(SaveStripsBytes(loaded), first);
+}
+
+TEST_F(phxPackedNiTriStripsShapeTest, ATrianglesKeyNamesTheSubpartOfItsFirstVertexAndPicksReportIt) {
+  NiPointer<phxPackedNiTriStripsShape> shape = ShapeOver(TwoSubparts());
+  EXPECT_EQ(shape->GetShape()->getShapeKey(0), 0u);
+  EXPECT_EQ(shape->GetShape()->getShapeKey(1), 1u);
+  EXPECT_EQ(shape->GetShape()->getShapeKey(2), (1u << 24) | 2u);
+  EXPECT_EQ(shape->GetShape()->getShapeKey(3), (1u << 24) | 3u);
+  EXPECT_EQ(shape->GetChildMaterial((1u << 24) | 2u), 9u);
+  EXPECT_EQ(shape->GetChildMaterial(1u), 7u);
+  EXPECT_EQ(shape->GetChildMaterial(0xFFFFFFFFu), shape->GetMaterial());
+  EXPECT_EQ(shape->GetChildMaterial(5u << 24), shape->GetMaterial());
+
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  hkpRigidBodyCinfo bodyInfo;
+  bodyInfo.m_shape = shape->GetKitShape();
+  NiPointer<phxCollisionObject> object = new phxCollisionObject(new phxRigidBody(bodyInfo));
+  world->AddObject(object);
+  struct Case {
+    float x;
+    uint32_t key;
+  };
+  for (const Case& test : {Case{0.75f, 0u}, Case{0.25f, 1u}, Case{2.75f, (1u << 24) | 2u}, Case{2.25f, (1u << 24) | 3u}}) {
+    SCOPED_TRACE(test.x);
+    phxPickData pick;
+    pick.m_from = {test.x, 0.5f, 5.0f, 0.0f};
+    pick.m_to = {test.x, 0.5f, -5.0f, 0.0f};
+    ASSERT_TRUE(world->PickObject(pick));
+    EXPECT_EQ(uint32_t(pick.m_shapeKey), test.key);
+    EXPECT_NEAR(pick.m_hitFraction, 0.5f, 1e-4);
+  }
+  world->RemoveObject(object);
+}
+
+TEST_F(phxPackedNiTriStripsShapeTest, PackedVerticesAreKeptAndWrittenBackAsReadAndReported) {
+  NiPointer<hkPackedNiTriStripsData> data = TwoSubparts();
+  data->m_vertices.clear();
+  data->m_hasPackedVertices = true;
+  data->m_packedVertices.assign(30, 0x1234);
+  const std::vector<char> first = SaveStripsBytes(data);
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromBuffer(first.data(), uint32_t(first.size()))) << stream.GetLastErrorMessage();
+  auto* loaded = NiDynamicCast<hkPackedNiTriStripsData>(stream.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_TRUE(loaded->m_hasPackedVertices);
+  EXPECT_EQ(loaded->m_packedVertices.size(), 30u);
+  EXPECT_EQ(loaded->m_subparts.size(), 2u);
+  EXPECT_EQ(SaveStripsBytes(loaded), first);
+  ASSERT_EQ(m_warnings->m_warnings.size(), 1u);
+  EXPECT_NE(m_warnings->m_warnings[0].find("hkPackedNiTriStripsData: the block holds packed vertices only"),
+            std::string::npos);
+}
+
+TEST_F(phxPackedNiTriStripsShapeTest, CountsPastTheBlockAreRefusedNamingTheBlock) {
+  struct Case {
+    const char* name;
+    size_t offsetFromStart;  // from the block's first byte
+    const char* message;
+  };
+  NiPointer<hkPackedNiTriStripsData> data = TwoSubparts();
+  const std::vector<char> good = SaveStripsBytes(data);
+  // The block is the file's only one; it ends before the top-level list (a count and a link).
+  const size_t blockSize = 4 + 4 * 20 + 4 + 1 + 10 * 12 + 2 + 2 * 12;
+  const size_t blockStart = good.size() - 8 - blockSize;
+  const Case cases[] = {
+      {"triangles", 0, "hkPackedNiTriStripsData: the triangle count passes the end of the block."},
+      {"vertices", 4 + 80, "hkPackedNiTriStripsData: the vertex count passes the end of the block."},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<char> bytes = good;
+    const uint32_t huge = 0x10000000;
+    std::memcpy(bytes.data() + blockStart + test.offsetFromStart, &huge, 4);
+    NiStream stream;
+    EXPECT_FALSE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())));
+    EXPECT_NE(std::string(stream.GetLastErrorMessage()).find(test.message), std::string::npos)
+        << stream.GetLastErrorMessage();
+  }
+}
+
+}  // namespace
