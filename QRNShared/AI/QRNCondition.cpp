@@ -492,6 +492,23 @@ bool QRNCondition::MoveItem(size_t index, bool down) {
   return true;
 }
 
+bool QRNConditionItem::UsesForm(const QRNForm* form) const {
+  if (form == nullptr) return false;
+  if (m_global == form) return true;
+  for (uint32_t index = 0; index < m_parameters.GetCount(); ++index) {
+    if (m_parameters.IsFormParam(index) && m_parameters.GetForm(index) == form) return true;
+  }
+  return false;
+}
+
+void QRNCondition::DropClipboardForm(const QRNForm* form) {
+  if (form == nullptr) return;
+  std::vector<QRNConditionItem>& items = GetClipboard().m_items;
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [form](const QRNConditionItem& item) { return item.UsesForm(form); }),
+              items.end());
+}
+
 QRNCondition& QRNCondition::GetClipboard() {
   static QRNCondition* clipboard = new QRNCondition();
   return *clipboard;

@@ -103,6 +103,8 @@ struct QRNConditionItem {
   static const char* GetRunOnName(uint8_t runOn);
   // "==" ... "<=" for 0-5, "" for any other operator.
   static const char* GetOperatorText(uint8_t op);
+  // Whether the item names the form: as its global or a parameter form.
+  bool UsesForm(const QRNForm* form) const;
   // Different in flags, value (raw bits), run-on kind, reference, third
   // value, function or a parameter (texts compared ignoring case); a
   // missing other item is different.
@@ -160,6 +162,10 @@ class QRNCondition {
   QRNForm* GetOwner() const;
   // The list the conditions panel copies to and pastes from (no owner).
   static QRNCondition& GetClipboard();
+  // The clipboard drops the items naming a form that leaves the data (they
+  // would keep its pointer); a clear of all data empties it.
+  static void DropClipboardForm(const QRNForm* form);
+  static void ClearClipboard() { GetClipboard().ClearAllItems(); }
   // The other list's items copied in place of this list's; a list without
   // a registered owner takes the other's owner unless that is a temporary form.
   void CopyFrom(const QRNCondition& other, QRNForm* owner);
