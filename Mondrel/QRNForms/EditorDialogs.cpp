@@ -1,6 +1,8 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
+#include "Mondrel/QRNForms/AI/ConditionItemDialog.h"
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/AI/ParameterDialog.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
@@ -117,6 +119,8 @@ void RegisterEditorDialogs() {
   GlobalDialog::Install();
   ActorValueDialog::Install();
   ParameterDialog::Install();
+  ConditionItemDialog::Install();
+  ConditionsPanel::Install();
   ClimateDialog::Install();
   ImageSpaceDialog::Install();
   ImageSpaceModifierDialog::Install();

@@ -123,7 +123,7 @@ void EncounterZoneLootDialog::GetRowText(const void* row, int column, char* buff
       if (entry->m_extra) entry->m_extra->GetOwnerText(text);
       break;
     case 3:
-      if (!ContainerItemExtra::IsItemWithCondition(entry->m_item)) return;
+      if (!ContainerItemExtra::HasItemCondition(entry->m_item)) return;
       if (entry->m_extra) {
         entry->m_extra->GetConditionText(text);
       } else {

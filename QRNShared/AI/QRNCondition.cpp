@@ -439,6 +439,76 @@ QRNForm* QRNCondition::GetOwner() const {
   return ConditionOwnerMap().Lookup(this, owner) ? owner : nullptr;
 }
 
+namespace {
+QRNConditionItem::EditHook g_conditionItemEditHook = nullptr;
+QRNCondition::PanelFunctions g_conditionPanelFunctions;
+}  // namespace
+
+const char* QRNConditionItem::GetRunOnName(uint8_t runOn) {
+  static const char* const kRunOnNames[8] = {"Subject",         "目标",        "Reference",    "Combat Target",
+                                             "Linked Reference", "Quest Alias", "Package Data", "Event Data"};
+  return runOn < 8 ? kRunOnNames[runOn] : "";
+}
+
+void QRNConditionItem::InstallEditInDialogHook(EditHook hook) { g_conditionItemEditHook = hook; }
+
+bool QRNConditionItem::EditInDialog(EditRecord& record) {
+  if (g_conditionItemEditHook == nullptr || record.m_working == nullptr) return false;
+  QRNForm* owner = record.m_list != nullptr ? record.m_list->GetOwner() : nullptr;
+  record.m_working->CopyFrom(*this, nullptr);
+  record.m_edited = this;
+  if (!g_conditionItemEditHook(record)) return false;
+  CopyFrom(*record.m_working, owner);
+  return true;
+}
+
+void QRNCondition::SetPanelFunctions(const PanelFunctions& functions) { g_conditionPanelFunctions = functions; }
+
+bool QRNCondition::FillConditionsPanel(HWND__* dialog, bool flag) {
+  return g_conditionPanelFunctions.m_fill != nullptr && g_conditionPanelFunctions.m_fill(dialog, *this, flag);
+}
+
+bool QRNCondition::HandleConditionsPanelMessage(HWND__* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                                intptr_t* result) {
+  return g_conditionPanelFunctions.m_handle != nullptr &&
+         g_conditionPanelFunctions.m_handle(dialog, *this, message, wParam, lParam, result);
+}
+
+void QRNCondition::InsertItemAt(const QRNConditionItem& item, size_t position) {
+  if (position > m_items.size()) position = m_items.size();
+  m_items.insert(m_items.begin() + std::ptrdiff_t(position), item);
+}
+
+bool QRNCondition::RemoveItem(size_t index) {
+  if (index >= m_items.size()) return false;
+  m_items.erase(m_items.begin() + std::ptrdiff_t(index));
+  return true;
+}
+
+bool QRNCondition::MoveItem(size_t index, bool down) {
+  if (index >= m_items.size()) return false;
+  if (down ? index + 1 >= m_items.size() : index == 0) return false;
+  std::swap(m_items[index], m_items[down ? index + 1 : index - 1]);
+  return true;
+}
+
+bool QRNConditionItem::UsesForm(const QRNForm* form) const {
+  if (form == nullptr) return false;
+  if (m_global == form) return true;
+  for (uint32_t index = 0; index < m_parameters.GetCount(); ++index) {
+    if (m_parameters.IsFormParam(index) && m_parameters.GetForm(index) == form) return true;
+  }
+  return false;
+}
+
+void QRNCondition::DropClipboardForm(const QRNForm* form) {
+  if (form == nullptr) return;
+  std::vector<QRNConditionItem>& items = GetClipboard().m_items;
+  items.erase(std::remove_if(items.begin(), items.end(),
+                             [form](const QRNConditionItem& item) { return item.UsesForm(form); }),
+              items.end());
+}
+
 QRNCondition& QRNCondition::GetClipboard() {
   static QRNCondition* clipboard = new QRNCondition();
   return *clipboard;

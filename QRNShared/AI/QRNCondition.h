@@ -14,6 +14,8 @@
 
 class QRNFile;
 class QRNForm;
+class QRNCondition;
+struct HWND__;
 class QRNGlobal;
 class QRNObjectREFR;
 
@@ -97,8 +99,12 @@ struct QRNConditionItem {
   std::string GetParameterText(uint32_t position, bool shortForm) const;
   // The parameters' texts joined by ", "; "NONE" for a function without parameters.
   std::string GetParametersText(bool shortForm) const;
+  // The run-on kind's name ("Subject", ..., "Event Data"); "" above 7.
+  static const char* GetRunOnName(uint8_t runOn);
   // "==" ... "<=" for 0-5, "" for any other operator.
   static const char* GetOperatorText(uint8_t op);
+  // Whether the item names the form: as its global or a parameter form.
+  bool UsesForm(const QRNForm* form) const;
   // Different in flags, value (raw bits), run-on kind, reference, third
   // value, function or a parameter (texts compared ignoring case); a
   // missing other item is different.
@@ -108,6 +114,26 @@ struct QRNConditionItem {
   void CopyFrom(const QRNConditionItem& other, QRNForm* owner);
   // The result compared with the comparison value by the operator.
   bool Compare(double result) const;
+
+  // What the item dialog works on: where it opens, a working copy of the
+  // item, and whether it edits and shows the run-on kind.
+  struct EditRecord {
+    HWND__* m_parent = nullptr;
+    QRNCondition* m_list = nullptr;
+    int32_t m_x = 0;
+    int32_t m_y = 0;
+    QRNConditionItem* m_working = nullptr;  // owned by the caller of EditInDialog
+    QRNConditionItem* m_edited = nullptr;
+    bool m_editable = true;
+    bool m_hideRunOn = false;
+  };
+  using EditHook = bool (*)(EditRecord& record);
+  // The editor's item dialog (installed once at start-up).
+  static void InstallEditInDialogHook(EditHook hook);
+  // Copies this item into the record's working item, runs the item dialog
+  // and on OK copies the working item back (with the list's owner); true on
+  // OK. False without an installed dialog.
+  bool EditInDialog(EditRecord& record);
 
   // Reads the current CTDA (byte-swapped for a file in the other byte
   // order) and the CIS1/CIS2 that follow it; the cursor stays on the last
@@ -136,6 +162,10 @@ class QRNCondition {
   QRNForm* GetOwner() const;
   // The list the conditions panel copies to and pastes from (no owner).
   static QRNCondition& GetClipboard();
+  // The clipboard drops the items naming a form that leaves the data (they
+  // would keep its pointer); a clear of all data empties it.
+  static void DropClipboardForm(const QRNForm* form);
+  static void ClearClipboard() { GetClipboard().ClearAllItems(); }
   // The other list's items copied in place of this list's; a list without
   // a registered owner takes the other's owner unless that is a temporary form.
   void CopyFrom(const QRNCondition& other, QRNForm* owner);
@@ -144,6 +174,30 @@ class QRNCondition {
   void ClearAllItems() { m_items.clear(); }
 
   void AppendItem(const QRNConditionItem& item) { m_items.push_back(item); }
+  // Inserts a copy after position items (at the end when the list is shorter).
+  void InsertItemAt(const QRNConditionItem& item, size_t position);
+  // Removes the item at index; false past the end.
+  bool RemoveItem(size_t index);
+  // Swaps the item with its successor (down) or predecessor; false when there is none.
+  bool MoveItem(size_t index, bool down);
+  QRNConditionItem* GetItem(size_t index) { return index < m_items.size() ? &m_items[index] : nullptr; }
+  size_t GetCount() const { return m_items.size(); }
+  // The byte the conditions panel's fill stores; the list itself never reads it.
+  uint8_t GetPanelFlag() const { return m_panelFlag; }
+  void SetPanelFlag(uint8_t flag) { m_panelFlag = flag; }
+
+  // The editor's conditions panel, reached through installed functions.
+  struct PanelFunctions {
+    bool (*m_fill)(HWND__* dialog, QRNCondition& list, bool flag) = nullptr;
+    bool (*m_handle)(HWND__* dialog, QRNCondition& list, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                     intptr_t* result) = nullptr;
+  };
+  static void SetPanelFunctions(const PanelFunctions& functions);
+  // Fills the dialog's conditions panel with this list; false without a panel.
+  bool FillConditionsPanel(HWND__* dialog, bool flag);
+  // True when the panel handled the message (result set); false lets the dialog go on.
+  bool HandleConditionsPanelMessage(HWND__* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                                    intptr_t* result);
   // Appends the item of the current sub-record when it is a CTDA; other sub-records are left alone.
   void LoadItem(QRNFile* file);
   // Reads the current CITC count, then that many items from the sub-records
@@ -187,4 +241,5 @@ class QRNCondition {
 
  private:
   std::vector<QRNConditionItem> m_items;
+  uint8_t m_panelFlag = 0;
 };

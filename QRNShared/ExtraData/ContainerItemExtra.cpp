@@ -61,7 +61,7 @@ void ContainerItemExtra::ApplyToExtraDataList(ExtraDataList* list, QRNForm* item
     if (IsOwnerFaction() && m_globalOrRank.m_rank != -1) list->SetRank(m_globalOrRank.m_rank);
     if (IsOwnerNPC() && m_globalOrRank.m_global != nullptr) list->SetGlobal(m_globalOrRank.m_global);
   }
-  if (IsItemWithCondition(item) && std::fabs(m_itemCondition - 1.0f) >= 0.0001f) {
+  if (HasItemCondition(item) && std::fabs(m_itemCondition - 1.0f) >= 0.0001f) {
     list->SetHealth(m_itemCondition);
   }
 }
@@ -114,13 +114,13 @@ void ContainerItemExtra::GetConditionText(QXString& text) const {
   text = buffer;
 }
 
-void ContainerItemExtra::SetOwner(QRNForm* owner) {
-  if (!IsOwnerNPC()) ClearGlobalOrRank();
+void ContainerItemExtra::SetOwnerKeepGlobal(QRNForm* owner) {
+  if (m_owner != nullptr && !IsOwnerNPC()) ClearGlobalOrRank();
   m_owner = owner;
 }
 
-void ContainerItemExtra::SetOwnerFaction(QRNForm* faction) {
-  if (!IsOwnerFaction()) ClearGlobalOrRank();
+void ContainerItemExtra::SetOwnerKeepRank(QRNForm* faction) {
+  if (m_owner != nullptr && !IsOwnerFaction()) ClearGlobalOrRank();
   m_owner = faction;
 }
 
@@ -134,20 +134,21 @@ void ContainerItemExtra::SetRank(int32_t rank) {
   m_globalOrRank.m_rank = rank;
 }
 
-bool ContainerItemExtra::IsItemWithCondition(const QRNForm* item) {
+bool ContainerItemExtra::HasItemCondition(const QRNForm* item) {
   const uint8_t type = item != nullptr ? item->GetFormType() : uint8_t(kFormTypeNONE);
   return type == kFormTypeARMO || type == kFormTypeWEAP;
 }
 
-bool ContainerItemExtra::IsNotEqual(const ContainerItemExtra* other) const {
+bool ContainerItemExtra::IsDifferent(const ContainerItemExtra* other) const {
   return other == nullptr || m_owner != other->m_owner || m_globalOrRank.m_global != other->m_globalOrRank.m_global ||
          m_itemCondition != other->m_itemCondition;
 }
 
-void ContainerItemExtra::Copy(const ContainerItemExtra& other) {
-  m_owner = other.m_owner;
-  m_globalOrRank = other.m_globalOrRank;
-  m_itemCondition = other.m_itemCondition;
+void ContainerItemExtra::CopyFrom(const ContainerItemExtra* other) {
+  if (other == nullptr) return;
+  m_owner = other->m_owner;
+  m_globalOrRank = other->m_globalOrRank;
+  m_itemCondition = other->m_itemCondition;
 }
 
 void ContainerItemExtra::InitItem(QRNForm* form) {
@@ -194,12 +195,12 @@ bool ContainerItemExtra::AreEqual(const ContainerItemExtra* a, const ContainerIt
   const bool aContent = HasContent(a);
   const bool bContent = HasContent(b);
   if (!aContent || !bContent) return aContent == bContent;
-  return !a->IsNotEqual(b);
+  return !a->IsDifferent(b);
 }
 
 std::unique_ptr<ContainerItemExtra> ContainerItemExtra::CopyContent(const ContainerItemExtra* extra) {
   if (!HasContent(extra)) return nullptr;
   auto copy = std::make_unique<ContainerItemExtra>();
-  copy->Copy(*extra);
+  copy->CopyFrom(extra);
   return copy;
 }

@@ -39,8 +39,9 @@ class ContainerItemExtra {
   // form; failures are MASTERFILE warnings and leave no owner (no global).
   void InitItem(QRNForm* form);
   // True when other is null or owner, global or rank, or condition differ.
-  bool IsNotEqual(const ContainerItemExtra* other) const;
-  void Copy(const ContainerItemExtra& other);
+  bool IsDifferent(const ContainerItemExtra* other) const;
+  // The three fields of other; nothing for null.
+  void CopyFrom(const ContainerItemExtra* other);
   // An extra with an owner or a condition other than 1.0.
   static bool HasContent(const ContainerItemExtra* extra) { return extra != nullptr && !extra->IsDefault(); }
   // Equal extras, where an absent one counts as default.
@@ -48,13 +49,15 @@ class ContainerItemExtra {
   // A copy of an extra with content; null for an absent or default one.
   static std::unique_ptr<ContainerItemExtra> CopyContent(const ContainerItemExtra* extra);
   // Armour (26) and weapons (41) carry a condition.
-  static bool IsItemWithCondition(const QRNForm* item);
+  static bool HasItemCondition(const QRNForm* item);
 
   QRNForm* GetOwner() const { return m_owner; }
-  // The global or rank is cleared unless the previous owner was an NPC.
-  void SetOwner(QRNForm* owner);
-  // The global or rank is cleared unless the previous owner was a faction.
-  void SetOwnerFaction(QRNForm* faction);
+  // The global or rank is cleared when the previous owner was not an NPC
+  // (kept without a previous owner).
+  void SetOwnerKeepGlobal(QRNForm* owner);
+  // The global or rank is cleared when the previous owner was not a faction
+  // (kept without a previous owner).
+  void SetOwnerKeepRank(QRNForm* faction);
   QRNForm* GetGlobal() const { return IsOwnerNPC() ? m_globalOrRank.m_global : nullptr; }
   // Only for an NPC owner.
   void SetGlobal(QRNForm* global);

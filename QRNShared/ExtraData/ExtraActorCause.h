@@ -1,6 +1,6 @@
 #pragma once
 // ExtraActorCause (extra type 93): a counted actor-cause object (null at
-// construction); the count is dropped through ActorCause::Release. Two
+// construction); the count is dropped through ActorCauseRecord::Release. Two
 // extras never count as different.
 
 #include "QRNShared/AI/ActorCause.h"
@@ -12,9 +12,9 @@ class ExtraActorCause : public QXExtraData {
   static constexpr uint8_t kExtraType = kExtraActorCause;
   ExtraActorCause() : QXExtraData(kExtraActorCause) {}
   ~ExtraActorCause() override { SetCause(nullptr); }
-  ActorCause* GetCause() const { return m_cause; }
+  ActorCauseRecord* GetCause() const { return m_cause; }
   // Counts the new object, then releases the old one.
-  void SetCause(ActorCause* cause) {
+  void SetCause(ActorCauseRecord* cause) {
     if (cause == m_cause) return;
     if (cause != nullptr) cause->AddRef();
     if (m_cause != nullptr) m_cause->Release();
@@ -22,5 +22,5 @@ class ExtraActorCause : public QXExtraData {
   }
 
  private:
-  ActorCause* m_cause = nullptr;
+  ActorCauseRecord* m_cause = nullptr;
 };

@@ -67,7 +67,7 @@ class VLTPrimitive;
 class RagDollData;
 class PatrolRefData;
 class InventoryChanges;
-class ActorCause;
+class ActorCauseRecord;
 class ExtraActorCause;
 class ExtraFollowerSwimBreadcrumbs;
 class ExtraAnimGraphManager;
@@ -454,7 +454,7 @@ class ExtraDataList : public BaseExtraList {
   void SetRagDollData(const RagDollData* record);
   ExtraActorCause* GetActorCauseExtra() const;
   // Counts cause and releases the object held before; null removes the extra.
-  void SetActorCause(ActorCause* cause);
+  void SetActorCause(ActorCauseRecord* cause);
   ExtraFollowerSwimBreadcrumbs* GetOrCreateFollowerSwimBreadcrumbs();
 
   // ---- primitives and patrol data (ExtraDataListHolders.cpp) -------------------

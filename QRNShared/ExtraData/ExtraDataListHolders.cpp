@@ -72,7 +72,7 @@ void ExtraDataList::SetRagDollData(const RagDollData* record) {
 
 ExtraActorCause* ExtraDataList::GetActorCauseExtra() const { return Find<ExtraActorCause>(); }
 
-void ExtraDataList::SetActorCause(ActorCause* cause) {
+void ExtraDataList::SetActorCause(ActorCauseRecord* cause) {
   EXTRA_DATA_MEMORY_CONTEXT();
   ExtraActorCause* extra = Find<ExtraActorCause>();
   if (cause == nullptr) {

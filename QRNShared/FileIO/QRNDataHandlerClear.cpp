@@ -7,6 +7,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -121,6 +122,9 @@ bool QRNDataHandler::ClearData() {
 
   // The magic effects, each deleted once by their list (the type array below only lets go).
   DeleteAllEffectSettings();
+
+  // The condition clipboard would keep pointers to the forms freed below.
+  QRNCondition::ClearClipboard();
 
   // Every per-type array, in increasing type order.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {

@@ -2,6 +2,8 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include "QRNShared/AI/QRNCondition.h"
+
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -118,6 +120,8 @@ void QRNDataHandler::RemoveFormFromLists(QRNForm* form) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
+  // The condition clipboard must not keep the form.
+  QRNCondition::DropClipboardForm(form);
   const uint8_t formType = form->GetFormType();
   if (formType >= kFormTypeCount) {
     return;

@@ -216,7 +216,7 @@ ContainerObject* QRNContainer::AddItem(QRNForm* item, int32_t count, const Conta
   entry->m_item = item;
   if (extra != nullptr) {
     entry->m_extra = std::make_unique<ContainerItemExtra>();
-    entry->m_extra->Copy(*extra);
+    entry->m_extra->CopyFrom(extra);
   }
   return AddEntry(std::move(entry));
 }

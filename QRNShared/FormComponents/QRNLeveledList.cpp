@@ -292,7 +292,7 @@ std::vector<CopiedEntry>& EntryClipboard() {
 std::unique_ptr<ContainerItemExtra> CopyOf(const ContainerItemExtra* extra) {
   if (extra == nullptr) return nullptr;
   auto copy = std::make_unique<ContainerItemExtra>();
-  copy->Copy(*extra);
+  copy->CopyFrom(extra);
   return copy;
 }
 
@@ -584,7 +584,7 @@ void QRNLeveledList::AddCalculatedObject(CalculatedObjectList& list, QRNForm* fo
                                          const ContainerItemExtra* extra) {
   for (CalculatedObject& item : list) {
     if (item.m_form != form) continue;
-    if ((extra == nullptr && item.m_extra.IsDefault()) || (extra != nullptr && !item.m_extra.IsNotEqual(extra))) {
+    if ((extra == nullptr && item.m_extra.IsDefault()) || (extra != nullptr && !item.m_extra.IsDifferent(extra))) {
       item.m_count += count;
       return;
     }
@@ -592,7 +592,7 @@ void QRNLeveledList::AddCalculatedObject(CalculatedObjectList& list, QRNForm* fo
   CalculatedObject item;
   item.m_form = form;
   item.m_count = count;
-  if (extra != nullptr) item.m_extra.Copy(*extra);
+  if (extra != nullptr) item.m_extra.CopyFrom(extra);
   list.push_back(item);
 }
 

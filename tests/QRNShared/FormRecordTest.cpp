@@ -583,3 +583,34 @@ TEST_F(FormRecordTest, FilesKnowTheirMastersLoadIndexAndFreeIDs) {
   replacement.ReleaseFormID(0x03000900);
   EXPECT_EQ(replacement.GetNextFormID(), 0x03000900u);
 }
+
+// A 32-bit sub-record: written in a normal save whatever the skip flag, in
+// the byte-swapped save reversed, or not at all when skipped.
+TEST_F(FormRecordTest, AUInt32SubRecordHonoursTheSkipFlagOnlyInTheByteSwappedSave) {
+  struct Case {
+    bool m_swapped;
+    bool m_skip;
+    std::string m_value;  // the value's bytes as written, empty when nothing is
+  };
+  const Case cases[] = {{false, false, "\x44\x33\x22\x11"},
+                        {false, true, "\x44\x33\x22\x11"},
+                        {true, false, "\x11\x22\x33\x44"},
+                        {true, true, ""}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(std::to_string(row.m_swapped) + " " + std::to_string(row.m_skip));
+    TestForm form(kFormTypeWEAP);
+    SetByteSwappedSave(row.m_swapped);
+    form.BeginRecord();
+    QRNForm::AddUInt32Chunk(Code("DNAM"), 0x11223344, row.m_skip);
+    form.EndRecord();
+    SetByteSwappedSave(false);
+    const std::string chunks = BufferBytes().substr(24);
+    if (row.m_value.empty()) {
+      EXPECT_TRUE(chunks.empty());
+    } else {
+      ASSERT_EQ(chunks.size(), 10u);
+      EXPECT_EQ(chunks.substr(6), row.m_value);
+    }
+    QRNRecordBuffer::Free();
+  }
+}

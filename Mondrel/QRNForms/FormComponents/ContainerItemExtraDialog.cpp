@@ -59,8 +59,12 @@ void SelectNone(HWND window, int id) {
 
 // No owner, and no global or rank left behind.
 void ClearOwner(ContainerItemExtra& extra) {
-  extra.SetOwner(nullptr);
-  extra.SetOwnerFaction(nullptr);
+  // Each setter clears the second word when the previous owner is of the other kind.
+  if (extra.IsOwnerNPC()) {
+    extra.SetOwnerKeepRank(nullptr);
+  } else {
+    extra.SetOwnerKeepGlobal(nullptr);
+  }
 }
 
 QRNForm* Selected(HWND window, int id) {
@@ -103,7 +107,7 @@ void ContainerItemExtraDialog::SetupDialogForItem(HWND window, const QRNForm* it
     EnableDialogControls(window, false);
   } else {
     for (int id : {kOwnerNPCControl, kOwnerFactionControl, kGlobalControl, kRankControl}) Enable(window, id, true);
-    Enable(window, kConditionControl, ContainerItemExtra::IsItemWithCondition(item));
+    Enable(window, kConditionControl, ContainerItemExtra::HasItemCondition(item));
   }
 }
 
@@ -162,7 +166,7 @@ bool ContainerItemExtraDialog::HandleDialogCommand(HWND window, ContainerItemExt
       Enable(window, kOwnerFactionControl, false);
       Enable(window, kRankControl, false);
       Enable(window, kGlobalControl, true);
-      extra.SetOwner(npc);
+      extra.SetOwnerKeepGlobal(npc);
     } else {
       SelectNone(window, kGlobalControl);
       Enable(window, kOwnerFactionControl, true);
@@ -179,7 +183,7 @@ bool ContainerItemExtraDialog::HandleDialogCommand(HWND window, ContainerItemExt
       Enable(window, kOwnerNPCControl, false);
       Enable(window, kGlobalControl, false);
       Enable(window, kRankControl, true);
-      extra.SetOwnerFaction(faction);
+      extra.SetOwnerKeepRank(faction);
       extra.SetRank(-1);
     } else {
       if (HWND rank = Item(window, kRankControl)) SendMessageA(rank, CB_RESETCONTENT, 0, 0);
@@ -205,10 +209,10 @@ void ContainerItemExtraDialog::ReadDialog(HWND window, ContainerItemExtra& extra
                              ? GetDlgItemFloat(window, kConditionControl) / 100.0f
                              : 1.0f);
   if (QRNForm* npc = Selected(window, kOwnerNPCControl)) {
-    extra.SetOwner(npc);
+    extra.SetOwnerKeepGlobal(npc);
     extra.SetGlobal(Selected(window, kGlobalControl));
   } else if (QRNForm* faction = Selected(window, kOwnerFactionControl)) {
-    extra.SetOwnerFaction(faction);
+    extra.SetOwnerKeepRank(faction);
     extra.SetRank(SelectedRank(window));
   } else {
     ClearOwner(extra);

@@ -60,7 +60,7 @@ void EntryRowText(const ContainerObject& entry, int column, QXString& text) {
       if (entry.m_extra) entry.m_extra->GetOwnerText(text);
       break;
     case 3:
-      if (ContainerItemExtra::IsItemWithCondition(entry.m_item)) {
+      if (ContainerItemExtra::HasItemCondition(entry.m_item)) {
         if (entry.m_extra) {
           entry.m_extra->GetConditionText(text);
         } else {

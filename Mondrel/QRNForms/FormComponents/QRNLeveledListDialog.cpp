@@ -148,7 +148,7 @@ void QRNLeveledListDialog::GetEntryDisplayInfo(const QRNLeveledList* component, 
       if (entry->m_extra) entry->m_extra->GetOwnerText(text);
       break;
     case 4:
-      if (ContainerItemExtra::IsItemWithCondition(entry->m_form)) {
+      if (ContainerItemExtra::HasItemCondition(entry->m_form)) {
         if (entry->m_extra) {
           entry->m_extra->GetConditionText(text);
         } else {

@@ -25,6 +25,15 @@ class QRNQuest : public QRNPlaceholderForm {
   // The stage at position (list order), null past the end.
   const Stage* GetStageAt(uint32_t position) const;
 
+  static constexpr uint16_t kFlagStartGameEnabled = 0x0001;
+  uint16_t GetQuestFlags() const { return m_questFlags; }
+  // Sets or clears bit 0 of the flags; the other bits stay.
+  void SetStartGameEnabled(bool on) {
+    m_questFlags = uint16_t(on ? (m_questFlags | kFlagStartGameEnabled) : (m_questFlags & ~kFlagStartGameEnabled));
+  }
+  void SetQuestFlags(uint16_t flags) { m_questFlags = flags; }
+
  private:
+  uint16_t m_questFlags = 0;
   std::vector<Stage> m_stages;
 };

@@ -14,6 +14,7 @@
 
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -383,4 +384,58 @@ TEST(ConditionEvaluation, ListsKnowTheirOwnersAndCopyAndCompareTheirItems) {
   // The clipboard is one list of no owner.
   EXPECT_EQ(&QRNCondition::GetClipboard(), &QRNCondition::GetClipboard());
   EXPECT_EQ(QRNCondition::GetClipboard().GetOwner(), nullptr);
+}
+
+// The list operations the conditions panel uses: insertion past the end
+// appends, removal and moves past either end change nothing.
+TEST(ConditionEvaluation, InsertRemoveAndMoveKeepTheListInOrder) {
+  auto item = [](float value) { return ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, nullptr, value); };
+  QRNCondition list;
+  list.InsertItemAt(item(2.0f), 5);
+  list.InsertItemAt(item(1.0f), 0);
+  list.InsertItemAt(item(3.0f), 2);
+  auto values = [&] {
+    std::vector<float> out;
+    for (const QRNConditionItem& entry : list.GetItems()) out.push_back(entry.m_comparisonValue);
+    return out;
+  };
+  EXPECT_EQ(values(), (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_FALSE(list.MoveItem(0, false));
+  EXPECT_FALSE(list.MoveItem(2, true));
+  EXPECT_FALSE(list.MoveItem(3, false));
+  EXPECT_TRUE(list.MoveItem(0, true));
+  EXPECT_EQ(values(), (std::vector<float>{2.0f, 1.0f, 3.0f}));
+  EXPECT_TRUE(list.MoveItem(2, false));
+  EXPECT_EQ(values(), (std::vector<float>{2.0f, 3.0f, 1.0f}));
+  EXPECT_FALSE(list.RemoveItem(3));
+  EXPECT_TRUE(list.RemoveItem(1));
+  EXPECT_EQ(values(), (std::vector<float>{2.0f, 1.0f}));
+  EXPECT_EQ(list.GetItem(2), nullptr);
+}
+
+// The clipboard never keeps a form that left the data: the items naming it
+// (as a parameter or as the global) go, and a clear of all data empties it.
+TEST(ConditionEvaluation, TheClipboardDropsFormsThatLeaveTheData) {
+  ConditionEvaluationWorld w;
+  auto* global = new QRNGlobal();
+  global->SetFormID(0x00000901, false);
+  ASSERT_TRUE(QRNDataHandler::GetSingleton()->AddForm(global));
+  QRNCondition& clipboard = QRNCondition::GetClipboard();
+  clipboard.ClearAllItems();
+  QRNConditionItem byGlobal = ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, nullptr, 1.0f);
+  byGlobal.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  byGlobal.m_global = global;
+  clipboard.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f));
+  clipboard.AppendItem(byGlobal);
+  clipboard.AppendItem(ConditionEvaluationWorld::Item(ConditionFunctionTable::kGetIsID, &w.crate, 2.0f));
+  QRNCondition::DropClipboardForm(&w.barrel);
+  ASSERT_EQ(clipboard.GetCount(), 2u);
+  EXPECT_EQ(clipboard.GetItem(0)->m_global, global);
+  EXPECT_EQ(clipboard.GetItem(1)->m_parameters.GetForm(0), &w.crate);
+  QRNDataHandler::GetSingleton()->RemoveFormFromLists(global);
+  ASSERT_EQ(clipboard.GetCount(), 1u);
+  EXPECT_EQ(clipboard.GetItem(0)->m_parameters.GetForm(0), &w.crate);
+  delete global;
+  QRNDataHandler::GetSingleton()->ClearData();
+  EXPECT_TRUE(clipboard.IsEmpty());
 }

@@ -72,7 +72,7 @@ TEST_F(ContainerOwnerTextTest, AFactionOwnerShowsTheRanksTitleOrItsNumber) {
                         {-1, "Faction: OrderFaction, Rank: -1"}};
   for (const Case& c : cases) {
     ContainerItemExtra extra;
-    extra.SetOwner(&m_faction);
+    extra.SetOwnerKeepRank(&m_faction);
     extra.SetRank(c.m_rank);
     QXString text;
     extra.GetOwnerText(text);

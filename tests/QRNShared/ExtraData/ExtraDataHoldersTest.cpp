@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 class ExtraDataHoldersTest : public ::testing::Test {
@@ -99,11 +102,11 @@ TEST_F(ExtraDataHoldersTest, OwnedRecordsFollowTheirSetters) {
   EXPECT_EQ(list.ItemsInList(), 0u);
 
   // The actor cause is counted while held.
-  auto* cause = new ActorCause();
+  auto* cause = new ActorCauseRecord();
   list.SetActorCause(cause);
-  EXPECT_EQ(cause->GetRefCount(), 2u);
+  EXPECT_EQ(cause->GetRefCount(), 2);
   list.SetActorCause(nullptr);
-  EXPECT_EQ(cause->GetRefCount(), 1u);
+  EXPECT_EQ(cause->GetRefCount(), 1);
   cause->Release();
 
   EXPECT_EQ(list.GetOrCreateFollowerSwimBreadcrumbs(), list.GetOrCreateFollowerSwimBreadcrumbs());
@@ -194,3 +197,29 @@ TEST(ExtraDataWaterCurrent, VelocitiesLiveInTheFirstUniformActionAndAZeroVectorM
 }
 
 }  // namespace
+
+// A record at count 2 stays live through one release and goes with the
+// second; releases from several threads at once keep the live list whole.
+TEST(ExtraDataHolders, AnActorCauseRecordLivesUntilItsLastRelease) {
+  const uint32_t before = ActorCauseRecord::GetLiveCount();
+  auto* record = new ActorCauseRecord();
+  record->AddRef();
+  EXPECT_TRUE(ActorCauseRecord::IsLive(record));
+  record->Release();
+  EXPECT_TRUE(ActorCauseRecord::IsLive(record));
+  EXPECT_EQ(record->GetRefCount(), 1);
+  record->Release();
+  EXPECT_FALSE(ActorCauseRecord::IsLive(record));
+  EXPECT_EQ(ActorCauseRecord::GetLiveCount(), before);
+
+  std::vector<ActorCauseRecord*> records;
+  for (int i = 0; i < 64; ++i) records.push_back(new ActorCauseRecord());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&records, t] {
+      for (size_t i = size_t(t); i < records.size(); i += 4) records[i]->Release();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(ActorCauseRecord::GetLiveCount(), before);
+}

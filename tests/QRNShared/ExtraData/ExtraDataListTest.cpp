@@ -261,7 +261,7 @@ TEST(ContainerItemExtraTest, ApplyingSetsOwnerRankAndArmourHealth) {
   QRNPlaceholderForm weapon(kFormTypeWEAP);
   QRNPlaceholderForm misc(kFormTypeMISC);
   ContainerItemExtra entry;
-  entry.SetOwner(&faction);
+  entry.SetOwnerKeepRank(&faction);
   entry.SetRank(-1);
   entry.SetItemCondition(1.00005f);
   ExtraDataList list;

@@ -427,7 +427,7 @@ TEST_F(ExtraDataRecordsTest, ContainerEntryDataWritesCOEDOnlyWhenNotDefault) {
   QRNPlaceholderForm faction(kFormTypeFACT);
   faction.SetFormID(0x860, false);
   ContainerItemExtra owned;
-  owned.SetOwner(&faction);
+  owned.SetOwnerKeepRank(&faction);
   owned.SetRank(-1);
   QRNRecordBuffer::Begin(header);
   SetByteSwappedSave(true);
@@ -485,19 +485,65 @@ TEST_F(ExtraDataRecordsTest, ContainerEntryDataResolvesItsOwnerAndGlobal) {
   EXPECT_TRUE(missing.IsDefault());
 
   ContainerItemExtra copy;
-  copy.Copy(npcOwned);
-  EXPECT_FALSE(copy.IsNotEqual(&npcOwned));
-  EXPECT_TRUE(copy.IsNotEqual(nullptr));
+  copy.CopyFrom(&npcOwned);
+  EXPECT_FALSE(copy.IsDifferent(&npcOwned));
+  EXPECT_TRUE(copy.IsDifferent(nullptr));
   copy.SetRank(3);  // not a faction owner: ignored
   EXPECT_EQ(copy.GetGlobal(), &global);
   QRNPlaceholderForm faction(kFormTypeFACT);
-  copy.SetOwnerFaction(&faction);
+  copy.SetOwnerKeepRank(&faction);
   EXPECT_EQ(copy.GetRank(), 0);
   copy.SetRank(2);
   copy.SetGlobal(&global);  // not an NPC owner: ignored
   EXPECT_EQ(copy.GetRank(), 2);
   copy.RemoveFormReference(&faction);
   EXPECT_EQ(copy.GetOwner(), nullptr);
+}
+
+// A faction owner keeps its rank through resolution; the default test
+// ignores the second word; changing the owner's kind clears the second word,
+// a first owner keeps it; a null copy source changes nothing.
+TEST_F(ExtraDataRecordsTest, ContainerEntryDataKeepsARankAndClearsItWhenTheOwnersKindChanges) {
+  QRNPlaceholderForm container(kFormTypeCONT);
+  container.SetFormID(0x880, false);
+  QRNPlaceholderForm faction(kFormTypeFACT);
+  faction.SetFormID(0x881, false);
+  QRNPlaceholderForm npc(kFormTypeNPC_);
+  npc.SetFormID(0x882, false);
+  m_folder.Write("Data/Ranks.qdp", Bytes().Sig("CONT").U32(36).U32(0).U32(0x880).U32(0).U16(40).U16(0)
+                                       .Chunk("COED", Bytes().U32(0x881).U32(3).U32(FloatBits(1.0f)).Get())
+                                       .Chunk("COED", Bytes().U32(0).U32(7).U32(FloatBits(1.0f)).Get())
+                                       .Get());
+  QRNFile file("Ranks.qdp");
+  ASSERT_TRUE(file.OpenForRead());
+  ASSERT_TRUE(file.ReadNextRecord());
+  ContainerItemExtra ranked;
+  ASSERT_TRUE(ranked.Load(&file));
+  ASSERT_TRUE(file.NextChunk());
+  ContainerItemExtra unowned;
+  ASSERT_TRUE(unowned.Load(&file));
+  file.CloseQRN();
+  EXPECT_TRUE(unowned.IsDefault());
+  EXPECT_EQ(unowned.GetRank(), 7);
+  ranked.InitItem(&container);
+  EXPECT_EQ(ranked.GetOwner(), &faction);
+  EXPECT_EQ(ranked.GetRank(), 3);
+
+  ContainerItemExtra copy;
+  copy.CopyFrom(&ranked);
+  copy.CopyFrom(nullptr);
+  EXPECT_FALSE(copy.IsDifferent(&ranked));
+  copy.SetOwnerKeepRank(&faction);  // the same kind keeps the rank
+  EXPECT_EQ(copy.GetRank(), 3);
+  copy.SetOwnerKeepGlobal(&npc);    // faction to actor base clears it
+  EXPECT_EQ(copy.GetRank(), 0);
+  EXPECT_EQ(copy.GetGlobal(), nullptr);
+
+  ContainerItemExtra first;
+  first.CopyFrom(&unowned);
+  first.SetOwnerKeepRank(&faction);  // no previous owner: the word stays
+  EXPECT_EQ(first.GetRank(), 7);
+  EXPECT_FALSE(ContainerItemExtra::HasItemCondition(nullptr));
 }
 
 TEST_F(ExtraDataRecordsTest, ABadRagdollOrAZeroPrimitiveIsReported) {

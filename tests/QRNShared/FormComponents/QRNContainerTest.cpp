@@ -75,7 +75,7 @@ TEST_F(QRNContainerTest, SaveWritesByteExactAndSkipsDeletedItemsAndDefaultExtras
   auto build = [&](QRNContainer& container) {
     container.AddItem(m_apple.get(), 2, nullptr);
     ContainerItemExtra owned;
-    owned.SetOwnerFaction(&m_faction);
+    owned.SetOwnerKeepRank(&m_faction);
     owned.SetRank(3);
     owned.SetItemCondition(0.5f);
     container.AddItem(m_dagger.get(), 1, &owned);
@@ -112,7 +112,7 @@ TEST_F(QRNContainerTest, LoadRoundTripsInBothByteOrdersAndResolves) {
     TestContainerForm source;
     source.Items().AddItem(m_apple.get(), 4, nullptr);
     ContainerItemExtra owned;
-    owned.SetOwnerFaction(&m_faction);
+    owned.SetOwnerKeepRank(&m_faction);
     owned.SetRank(2);
     source.Items().AddItem(m_dagger.get(), 1, &owned);
     const std::string saved = SavedChunks([&] { source.Items().Save(); }, swapped);
@@ -241,7 +241,7 @@ TEST_F(QRNContainerTest, AddItemMergesEqualExtrasAndAddsOthersInFront) {
   EXPECT_EQ(items.AddItem(m_apple.get(), 3, &plain), items.GetEntry(0));  // a default extra equals none
   EXPECT_EQ(items.GetCount(), 1u);
   ContainerItemExtra owned;
-  owned.SetOwnerFaction(&m_faction);
+  owned.SetOwnerKeepRank(&m_faction);
   items.AddItem(m_apple.get(), 1, &owned);
   ASSERT_EQ(items.GetCount(), 2u);
   EXPECT_NE(items.GetEntry(0)->m_extra, nullptr);
@@ -299,7 +299,7 @@ TEST_F(QRNContainerTest, CountsIncludeWhatLeveledEntriesCalculate) {
 
 TEST_F(QRNContainerTest, RemoveReferencesDropsEntriesAndOwners) {
   ContainerItemExtra owned;
-  owned.SetOwnerFaction(&m_faction);
+  owned.SetOwnerKeepRank(&m_faction);
   m_chest.Items().AddItem(m_apple.get(), 1, &owned);
   m_chest.Items().AddItem(m_bread.get(), 1, nullptr);
   m_chest.Items().RemoveComponentReferences(&m_faction);

@@ -21,3 +21,23 @@ TEST(FixedStrings, TheObjectFormsNodeNamesStandAtTheirIndices) {
     EXPECT_EQ(std::string(FixedStrings::GetSingleton().Get(row.index).c_str()), row.text) << row.index;
   }
 }
+
+// The entries the actor and attack code read, and one shared text for the
+// root node's two entries.
+TEST(FixedStrings, TheActorAndAttackEntriesStandAtTheirIndices) {
+  struct Case {
+    uint32_t index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, "NPC Root [Root]"}, {2, "NPC Head [Head]"},    {46, "QXFaceGenNiNodeSkinned"}, {79, "NPC Root [Root]"},
+      {101, "HitFrame"},      {109, "iLeftHandType"},    {110, "iRightHandType"},        {149, "preHitFrame"},
+      {150, "weaponSwing"},   {151, "weaponLeftSwing"},  {152, "AttackWinStart"},        {153, "AttackWinEnd"},
+  };
+  const FixedStrings& strings = FixedStrings::GetSingleton();
+  for (const Case& row : cases) {
+    ASSERT_NE(strings.Get(row.index).c_str(), nullptr) << row.index;
+    EXPECT_EQ(std::string(strings.Get(row.index).c_str()), row.text) << row.index;
+  }
+  EXPECT_EQ(strings.Get(0).c_str(), strings.Get(79).c_str());
+}

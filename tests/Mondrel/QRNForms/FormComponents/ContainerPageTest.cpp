@@ -245,7 +245,7 @@ TEST_F(ContainerPageTest, MenuCommandsActOnlyAfterTheMenuWasOpenedOverTheList) {
 TEST_F(ContainerPageTest, FactionOwnerSwitchesTheOwnerControlsAndReadsBackItsRank) {
   QRNForm* guild = File(m_handler, kFormTypeFACT, 0x910, "Guild");
   ContainerItemExtra owned;
-  owned.SetOwnerFaction(guild);
+  owned.SetOwnerKeepRank(guild);
   owned.SetRank(3);
   m_box.Items().AddItem(m_sword, 1, &owned);
   ASSERT_NE(Open(), nullptr);
