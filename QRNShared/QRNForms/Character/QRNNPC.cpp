@@ -2,6 +2,28 @@
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 
+QRNNPC::QRNNPC() : QRNActorBase(kFormTypeNPC_) {
+  QRNRaceForm::InitComponent();
+  VLTOverridePackCollection::InitComponent();
+  SetAggression(0);
+  SetConfidence(2);
+  SetEnergy(50);
+}
+
+void QRNNPC::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<QRNNPC*>(source);
+  if (other == nullptr || other == this || other->GetFormType() != kFormTypeNPC_) return;
+  CopyComponents(other);
+  m_combatStyle = other->m_combatStyle;
+  m_bodyWeight = other->m_bodyWeight;
+}
+
+bool QRNNPC::IsDifferentForm(QRNForm* other) {
+  auto* npc = dynamic_cast<QRNNPC*>(other);
+  if (npc == nullptr) return true;
+  return CompareComponents(npc) || m_combatStyle != npc->m_combatStyle || m_bodyWeight != npc->m_bodyWeight;
+}
+
 int32_t QRNNPC::GetSex(const QRNForm* form) {
   if (form == nullptr || form->GetFormType() != kFormTypeNPC_) return -1;
   const auto* npc = dynamic_cast<const QRNNPC*>(form);

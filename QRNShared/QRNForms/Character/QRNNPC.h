@@ -1,22 +1,31 @@
 #pragma once
 // QRNNPC: a non-player character (the built-in player among them), an actor
-// base. This is the part the built-in forms, the dialogue tools and the
-// formulas need; NPC records are kept as read until this class reads its
-// own sub-records, so the race, combat style and body weight are set only by code.
+// base with its race and its four override package lists. This is the part
+// the built-in forms, the dialogue tools and the formulas need; NPC records
+// are kept as read until this class reads its own sub-records, so the race,
+// combat style and body weight are set only by code.
 
 #include <cstdint>
 
+#include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 
 class QRNCombatStyle;
 
-class QRNNPC : public QRNActorBase {
+class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCollection {
  public:
-  QRNNPC() : QRNActorBase(kFormTypeNPC_) {}
+  // A new NPC has no race and no override lists; its AI data starts at
+  // aggression 0, confidence 2 and energy 50.
+  QRNNPC();
 
-  // The race form (type 14), or null.
-  QRNForm* GetRace() const { return m_race; }
-  void SetRace(QRNForm* race) { m_race = race; }
+  // From another NPC (type 43; anything else is ignored): the components,
+  // combat style and body weight.
+  void CopyForm(QRNForm* source) override;
+  // True for a form that is not an NPC, or when a component, the combat
+  // style or the body weight differs.
+  bool IsDifferentForm(QRNForm* other) override;
+
   // The NPC's own combat style, or null.
   virtual QRNCombatStyle* GetCombatStyle() const { return m_combatStyle; }
   void SetCombatStyle(QRNCombatStyle* style) { m_combatStyle = style; }
@@ -28,7 +37,6 @@ class QRNNPC : public QRNActorBase {
   static int32_t GetSex(const QRNForm* form);
 
  private:
-  QRNForm* m_race = nullptr;
   QRNCombatStyle* m_combatStyle = nullptr;
   float m_bodyWeight = 0.0f;
 };

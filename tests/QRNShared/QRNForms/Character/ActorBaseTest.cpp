@@ -1,6 +1,8 @@
 // The actor base: actor values from its AI data and actor base data, the
 // player owner, validation of a zero speed multiplier, inventory through
-// templates (a template loop ends) and the voice types it speaks with.
+// templates (a template loop ends) and the voice types it speaks with; an
+// NPC's race and override package lists copy, compare and leave with a
+// deleted form.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,9 @@
 
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -147,4 +151,61 @@ TEST(QRNActorBase, VoiceTypesComeFromTheTemplateWhenItGivesTheTraits) {
   actor.SetFlag(0x1, true);
   EXPECT_EQ(QRNNPC::GetSex(&actor), 1);
   EXPECT_EQ(QRNNPC::GetSex(&own), -1);
+}
+
+TEST(QRNNPCForm, ANewNPCHasNoRaceAndStartsItsAIDataAtZeroTwoFifty) {
+  QRNNPC npc;
+  EXPECT_EQ(npc.GetRace(), nullptr);
+  EXPECT_EQ(GetFormRace(&npc), nullptr);
+  for (uint32_t i = 0; i < VLTOverridePackCollection::kListCount; ++i) {
+    EXPECT_EQ(npc.GetList(VLTOverridePackCollection::Situation(i)), nullptr) << i;
+  }
+  EXPECT_EQ(npc.GetAggression(), 0);
+  EXPECT_EQ(npc.GetConfidence(), 2);
+  EXPECT_EQ(npc.GetEnergy(), 50);
+}
+
+TEST(QRNNPCForm, TheRaceAndOverrideListsCopyCompareAndLeaveWithADeletedForm) {
+  QRNRace race;
+  race.SetFormID(0x801, false);
+  QRNPlaceholderForm packages(kFormTypeFLST);
+  packages.SetFormID(0x802, false);
+  QRNNPC source;
+  source.SetRace(&race);
+  source.SetList(VLTOverridePackCollection::Situation::EnterCombat, &packages);
+  EXPECT_EQ(GetFormRace(&source), &race);
+
+  QRNNPC copy;
+  EXPECT_TRUE(copy.IsDifferentForm(&source));
+  copy.CopyForm(&source);
+  EXPECT_EQ(copy.GetRace(), &race);
+  EXPECT_EQ(copy.GetList(VLTOverridePackCollection::Situation::EnterCombat), &packages);
+  EXPECT_FALSE(copy.IsDifferentForm(&source));
+
+  copy.RemoveFormReferences(&packages);
+  EXPECT_EQ(copy.GetList(VLTOverridePackCollection::Situation::EnterCombat), nullptr);
+  EXPECT_EQ(copy.GetRace(), &race);
+  copy.RemoveFormReferences(&race);
+  EXPECT_EQ(copy.GetRace(), nullptr);
+  source.RemoveFormReferences(&race);
+  EXPECT_EQ(source.GetRace(), nullptr);
+}
+
+TEST(QRNNPCForm, CombatStyleAndBodyWeightCopyAndCompareAndAnotherFormIsDifferent) {
+  QRNCombatStyle style;
+  QRNNPC source;
+  source.SetCombatStyle(&style);
+  source.SetBodyWeight(70.0f);
+  QRNNPC copy;
+  EXPECT_TRUE(copy.IsDifferentForm(&source));
+  copy.CopyForm(&source);
+  EXPECT_EQ(copy.GetCombatStyle(), &style);
+  EXPECT_FLOAT_EQ(copy.GetBodyWeight(), 70.0f);
+  EXPECT_FALSE(copy.IsDifferentForm(&source));
+  copy.SetBodyWeight(69.0f);
+  EXPECT_TRUE(copy.IsDifferentForm(&source));
+  QRNPlaceholderForm other(kFormTypeNPC_);
+  EXPECT_TRUE(copy.IsDifferentForm(&other));
+  copy.CopyForm(&other);
+  EXPECT_FLOAT_EQ(copy.GetBodyWeight(), 69.0f);
 }
