@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXCore/QXString.h"
 
 QRNNPC::QRNNPC() : QRNActorBase(kFormTypeNPC_) {
   QRNRaceForm::InitComponent();
@@ -22,6 +23,17 @@ bool QRNNPC::IsDifferentForm(QRNForm* other) {
   auto* npc = dynamic_cast<QRNNPC*>(other);
   if (npc == nullptr) return true;
   return CompareComponents(npc) || m_combatStyle != npc->m_combatStyle || m_bodyWeight != npc->m_bodyWeight;
+}
+
+void QRNNPC::GetModelPath(QXString& path) const {
+  path = (GetActorBaseFlags() & kFlagPresetFace) != 0 ? "Preset" : "角色";
+  if (const QRNForm* race = GetRace()) {
+    path.Append("\\");
+    path.Append(race->GetFormEditorID());
+    path.Append("\\");
+  }
+  path.Append((GetActorBaseFlags() & QRNActorBaseData::kFemale) != 0 ? "女性" : "Male");
+  path.Append("\\");
 }
 
 int32_t QRNNPC::GetSex(const QRNForm* form) {

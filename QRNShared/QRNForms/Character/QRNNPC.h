@@ -26,6 +26,11 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // style or the body weight differs.
   bool IsDifferentForm(QRNForm* other) override;
 
+  // A folder rather than a file: "Preset" for a preset face (actor base data
+  // flag 0x4), else "角色"; then "\\<race editor ID>\\" with a race; then
+  // "女性" or "Male" and "\\".
+  void GetModelPath(QXString& path) const override;
+
   // The NPC's own combat style, or null.
   virtual QRNCombatStyle* GetCombatStyle() const { return m_combatStyle; }
   void SetCombatStyle(QRNCombatStyle* style) { m_combatStyle = style; }
