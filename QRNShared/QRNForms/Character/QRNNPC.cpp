@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXCore/QXString.h"
 
@@ -16,13 +17,15 @@ void QRNNPC::CopyForm(QRNForm* source) {
   if (other == nullptr || other == this || other->GetFormType() != kFormTypeNPC_) return;
   CopyComponents(other);
   m_combatStyle = other->m_combatStyle;
+  m_height = other->m_height;
   m_bodyWeight = other->m_bodyWeight;
 }
 
 bool QRNNPC::IsDifferentForm(QRNForm* other) {
   auto* npc = dynamic_cast<QRNNPC*>(other);
   if (npc == nullptr) return true;
-  return CompareComponents(npc) || m_combatStyle != npc->m_combatStyle || m_bodyWeight != npc->m_bodyWeight;
+  return CompareComponents(npc) || m_combatStyle != npc->m_combatStyle || m_height != npc->m_height ||
+         m_bodyWeight != npc->m_bodyWeight;
 }
 
 void QRNNPC::GetModelPath(QXString& path) const {
@@ -34,6 +37,12 @@ void QRNNPC::GetModelPath(QXString& path) const {
   }
   path.Append((GetActorBaseFlags() & QRNActorBaseData::kFemale) != 0 ? "女性" : "Male");
   path.Append("\\");
+}
+
+float QRNNPC::GetEffectiveHeight() const {
+  const auto* race = dynamic_cast<const QRNRace*>(GetRace());
+  if (race == nullptr) return m_height;
+  return m_height * race->GetHeight(uint32_t(GetActorBaseFlags() & QRNActorBaseData::kFemale));
 }
 
 int32_t QRNNPC::GetSex(const QRNForm* form) {

@@ -20,10 +20,10 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   QRNNPC();
 
   // From another NPC (type 43; anything else is ignored): the components,
-  // combat style and body weight.
+  // combat style, height and body weight.
   void CopyForm(QRNForm* source) override;
   // True for a form that is not an NPC, or when a component, the combat
-  // style or the body weight differs.
+  // style, the height or the body weight differs.
   bool IsDifferentForm(QRNForm* other) override;
 
   // A folder rather than a file: "Preset" for a preset face (actor base data
@@ -34,6 +34,11 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // The NPC's own combat style, or null.
   virtual QRNCombatStyle* GetCombatStyle() const { return m_combatStyle; }
   void SetCombatStyle(QRNCombatStyle* style) { m_combatStyle = style; }
+  // The NPC's scale, 1.0 by default; a height of 0 becomes 1.
+  float GetHeight() const { return m_height; }
+  void SetHeight(float height) { m_height = height == 0.0f ? 1.0f : height; }
+  // The height times the race's height for the NPC's sex; the height alone without a race.
+  float GetEffectiveHeight() const;
   // 0 to 100.
   float GetBodyWeight() const { return m_bodyWeight; }
   void SetBodyWeight(float weight) { m_bodyWeight = weight < 0.0f ? 0.0f : weight > 100.0f ? 100.0f : weight; }
@@ -44,4 +49,5 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
  private:
   QRNCombatStyle* m_combatStyle = nullptr;
   float m_bodyWeight = 0.0f;
+  float m_height = 1.0f;
 };

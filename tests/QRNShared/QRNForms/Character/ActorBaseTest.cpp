@@ -1,7 +1,7 @@
 // The actor base: actor values from its AI data and actor base data, the
 // player owner, validation of a zero speed multiplier, inventory through
 // templates (a template loop ends) and the voice types it speaks with; an
-// NPC's race and override package lists copy, compare and leave with a
+// NPC's race, override package lists and height copy, compare and leave with a
 // deleted form.
 
 #include <gtest/gtest.h>
@@ -208,4 +208,33 @@ TEST(QRNNPCForm, CombatStyleAndBodyWeightCopyAndCompareAndAnotherFormIsDifferent
   EXPECT_TRUE(copy.IsDifferentForm(&other));
   copy.CopyForm(&other);
   EXPECT_FLOAT_EQ(copy.GetBodyWeight(), 69.0f);
+}
+
+TEST(QRNNPCForm, TheEffectiveHeightIsTheHeightTimesTheRacesHeightForTheSex) {
+  QRNRace race;
+  race.SetHeight(0, 1.1f);
+  race.SetHeight(1, 0.9f);
+  EXPECT_FLOAT_EQ(race.GetHeight(2), 0.0f);
+  struct HeightCase {
+    bool withRace;
+    bool female;
+    float height;
+    float effective;
+  };
+  const HeightCase cases[] = {
+      {false, false, 1.2f, 1.2f}, {true, false, 1.0f, 1.1f}, {true, true, 2.0f, 1.8f}, {true, false, 0.0f, 1.1f},
+  };
+  for (const HeightCase& row : cases) {
+    QRNNPC npc;
+    EXPECT_FLOAT_EQ(npc.GetHeight(), 1.0f);
+    npc.SetRace(row.withRace ? &race : nullptr);
+    npc.QRNActorBaseData::SetFlag(QRNActorBaseData::kFemale, row.female);
+    npc.SetHeight(row.height);
+    EXPECT_FLOAT_EQ(npc.GetEffectiveHeight(), row.effective) << row.height << " female " << row.female;
+    QRNNPC copy;
+    EXPECT_EQ(copy.IsDifferentForm(&npc), row.withRace || row.height != 1.0f);
+    copy.CopyForm(&npc);
+    EXPECT_FLOAT_EQ(copy.GetHeight(), npc.GetHeight());
+    EXPECT_FALSE(copy.IsDifferentForm(&npc));
+  }
 }
