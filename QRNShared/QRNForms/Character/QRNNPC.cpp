@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXCore/QXString.h"
@@ -43,6 +44,24 @@ float QRNNPC::GetEffectiveHeight() const {
   const auto* race = dynamic_cast<const QRNRace*>(GetRace());
   if (race == nullptr) return m_height;
   return m_height * race->GetHeight(uint32_t(GetActorBaseFlags() & QRNActorBaseData::kFemale));
+}
+
+QRNNPC* QRNNPC::GetDefaultNPC() {
+  if (s_defaultNPC == nullptr) {
+    s_defaultNPC = new QRNNPC();
+    s_defaultNPC->MakeTemporary();
+    QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+    if (handler != nullptr && handler->GetFormCount(kFormTypeRACE) > 0) {
+      s_defaultNPC->SetRace(handler->GetFormAt(kFormTypeRACE, 0));
+    }
+  }
+  return s_defaultNPC;
+}
+
+void QRNNPC::DeleteDefaultNPC() {
+  QRNNPC* npc = s_defaultNPC;
+  s_defaultNPC = nullptr;
+  delete npc;
 }
 
 int32_t QRNNPC::GetSex(const QRNForm* form) {

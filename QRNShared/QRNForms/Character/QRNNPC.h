@@ -43,10 +43,18 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   float GetBodyWeight() const { return m_bodyWeight; }
   void SetBodyWeight(float weight) { m_bodyWeight = weight < 0.0f ? 0.0f : weight > 100.0f ? 100.0f : weight; }
 
+  // The NPC that stands in for a missing template: made on first use as a
+  // temporary form whose race is the data handler's first race. The data
+  // handler deletes it when it clears all data.
+  static QRNNPC* GetDefaultNPC();
+  static void DeleteDefaultNPC();
+
   // 1 female, 0 male for an NPC (actor base data flag 0x1); -1 for any other form.
   static int32_t GetSex(const QRNForm* form);
 
  private:
+  static inline QRNNPC* s_defaultNPC = nullptr;
+
   QRNCombatStyle* m_combatStyle = nullptr;
   float m_bodyWeight = 0.0f;
   float m_height = 1.0f;

@@ -2,7 +2,7 @@
 // player owner, validation of a zero speed multiplier, inventory through
 // templates (a template loop ends) and the voice types it speaks with; an
 // NPC's race, override package lists and height copy, compare and leave with a
-// deleted form.
+// deleted form; the default NPC goes with the data.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
@@ -237,4 +238,23 @@ TEST(QRNNPCForm, TheEffectiveHeightIsTheHeightTimesTheRacesHeightForTheSex) {
     EXPECT_FLOAT_EQ(copy.GetHeight(), npc.GetHeight());
     EXPECT_FALSE(copy.IsDifferentForm(&npc));
   }
+}
+
+TEST(QRNNPCForm, TheDefaultNPCIsATemporaryFormOfTheFirstRaceAndGoesWithTheData) {
+  DataHandlerScope handler;
+  auto* first = new QRNRace();
+  first->SetFormID(0x801, false);
+  auto* second = new QRNRace();
+  second->SetFormID(0x802, false);
+  ASSERT_TRUE(handler->AddForm(first));
+  ASSERT_TRUE(handler->AddForm(second));
+  QRNNPC* npc = QRNNPC::GetDefaultNPC();
+  ASSERT_NE(npc, nullptr);
+  EXPECT_TRUE(npc->IsTemporary());
+  EXPECT_EQ(npc->GetRace(), first);
+  EXPECT_EQ(QRNNPC::GetDefaultNPC(), npc);
+  handler->ClearData();
+  // Made again after the races went, it has no race.
+  EXPECT_EQ(QRNNPC::GetDefaultNPC()->GetRace(), nullptr);
+  handler->ClearData();
 }
