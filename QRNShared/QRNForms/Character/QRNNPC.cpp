@@ -17,6 +17,14 @@ void QRNNPC::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<QRNNPC*>(source);
   if (other == nullptr || other == this || other->GetFormType() != kFormTypeNPC_) return;
   CopyComponents(other);
+  m_skills = other->m_skills;
+  m_skillOffsets = other->m_skillOffsets;
+  m_calcHealth = other->m_calcHealth;
+  m_calcThaumis = other->m_calcThaumis;
+  m_calcStamina = other->m_calcStamina;
+  m_farAwayDistance = other->m_farAwayDistance;
+  m_gearCount = other->m_gearCount;
+  m_soundLevel = other->m_soundLevel;
   m_combatStyle = other->m_combatStyle;
   m_height = other->m_height;
   m_bodyWeight = other->m_bodyWeight;
@@ -25,8 +33,11 @@ void QRNNPC::CopyForm(QRNForm* source) {
 bool QRNNPC::IsDifferentForm(QRNForm* other) {
   auto* npc = dynamic_cast<QRNNPC*>(other);
   if (npc == nullptr) return true;
-  return CompareComponents(npc) || m_combatStyle != npc->m_combatStyle || m_height != npc->m_height ||
-         m_bodyWeight != npc->m_bodyWeight;
+  return CompareComponents(npc) || m_skills != npc->m_skills || m_skillOffsets != npc->m_skillOffsets ||
+         m_calcHealth != npc->m_calcHealth || m_calcThaumis != npc->m_calcThaumis ||
+         m_calcStamina != npc->m_calcStamina || m_farAwayDistance != npc->m_farAwayDistance ||
+         m_gearCount != npc->m_gearCount || m_soundLevel != npc->m_soundLevel ||
+         m_combatStyle != npc->m_combatStyle || m_height != npc->m_height || m_bodyWeight != npc->m_bodyWeight;
 }
 
 void QRNNPC::GetModelPath(QXString& path) const {

@@ -258,3 +258,40 @@ TEST(QRNNPCForm, TheDefaultNPCIsATemporaryFormOfTheFirstRaceAndGoesWithTheData) 
   EXPECT_EQ(QRNNPC::GetDefaultNPC()->GetRace(), nullptr);
   handler->ClearData();
 }
+
+TEST(QRNNPCForm, EachStatisticCopiesAndComparesAndHasItsDefault) {
+  QRNNPC fresh;
+  EXPECT_EQ(fresh.GetSkill(0), 5);
+  EXPECT_EQ(fresh.GetSkill(QRNNPC::kSkillCount - 1), 5);
+  EXPECT_EQ(fresh.GetSkillOffset(0), 0);
+  EXPECT_EQ(fresh.GetGearCount(), 1);
+  EXPECT_EQ(fresh.GetSoundLevel(), 1);
+  fresh.SetSoundLevel(4);
+  EXPECT_EQ(fresh.GetSoundLevel(), 4);
+  fresh.SetSoundLevel(7);
+  EXPECT_EQ(fresh.GetSoundLevel(), 1);
+
+  struct FieldCase {
+    const char* name;
+    void (*change)(QRNNPC&);
+  };
+  const FieldCase cases[] = {
+      {"skill", [](QRNNPC& n) { n.SetSkill(17, 40); }},
+      {"offset", [](QRNNPC& n) { n.SetSkillOffset(3, 2); }},
+      {"health", [](QRNNPC& n) { n.SetCalcHealth(90); }},
+      {"thaumis", [](QRNNPC& n) { n.SetCalcThaumis(80); }},
+      {"stamina", [](QRNNPC& n) { n.SetCalcStamina(70); }},
+      {"distance", [](QRNNPC& n) { n.SetFarAwayModelDistance(4000); }},
+      {"gear", [](QRNNPC& n) { n.SetGearCount(2); }},
+      {"sound level", [](QRNNPC& n) { n.SetSoundLevel(3); }},
+  };
+  for (const FieldCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    QRNNPC source;
+    row.change(source);
+    QRNNPC copy;
+    EXPECT_TRUE(copy.IsDifferentForm(&source));
+    copy.CopyForm(&source);
+    EXPECT_FALSE(copy.IsDifferentForm(&source));
+  }
+}
