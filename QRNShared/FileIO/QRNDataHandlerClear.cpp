@@ -11,6 +11,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -119,6 +120,9 @@ bool QRNDataHandler::ClearData() {
 
   // Regions.
   m_regionList->DestroyAll();
+
+  // The default NPC, which may point at a race about to go.
+  QRNNPC::DeleteDefaultNPC();
 
   // The magic effects, each deleted once by their list (the type array below only lets go).
   DeleteAllEffectSettings();

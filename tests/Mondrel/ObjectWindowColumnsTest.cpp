@@ -1,6 +1,7 @@
 // The Object Window's cell texts read the form's components: a weapon, an
-// NPC and a leveled list built from components show their data, and a column
-// that does not serve the form's type stays empty.
+// NPC and a leveled list built from components show their data, an NPC its
+// model folder and auto-calculation, and a column that does not serve the
+// form's type stays empty.
 
 #include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
@@ -26,6 +27,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -162,6 +164,38 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
 }
 
 // A weapon's own columns: its animation type, combat values and flags.
+TEST(ObjectWindowColumns, AnNPCShowsItsModelFolderRaceAndAutoCalculation) {
+  HandlerTestScope handler;
+  QRNForm* nord = Named(handler, kFormTypeRACE, 0x905, "Nord");
+  QRNNPC npc;
+  npc.SetFormID(0x911, false);
+  npc.SetEditorID("Guard");
+  struct Case {
+    bool withRace;
+    uint32_t flags;
+    uint32_t column;
+    std::string text;
+  };
+  const Case cases[] = {
+      {true, 0, 45, "角色\\Nord\\Male\\"},
+      {true, QRNActorBaseData::kFemale, 45, "角色\\Nord\\女性\\"},
+      {true, QRNActorBase::kFlagPresetFace, 45, "Preset\\Nord\\Male\\"},
+      {false, 0, 45, "角色Male\\"},
+      {true, 0, 8, "Nord"},
+      {false, 0, 8, ""},
+      {true, QRNActorBase::kFlagAutoCalc, 52, "Yes"},
+      {true, 0, 52, "No"},
+  };
+  for (const Case& c : cases) {
+    npc.SetRace(c.withRace ? nord : nullptr);
+    npc.QRNActorBaseData::SetFlag(0xFFFFFFFFu, false);
+    npc.QRNActorBaseData::SetFlag(c.flags, true);
+    EXPECT_EQ(Cell(&npc, c.column), c.text) << "column " << c.column << " flags " << c.flags;
+  }
+  npc.SetRace(nullptr);
+  handler->ClearData();
+}
+
 TEST(ObjectWindowColumns, CellsShowTheWeaponsCombatData) {
   HandlerTestScope handler;
   QRNObjectWEAP bow;

@@ -22,6 +22,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -325,6 +326,10 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
       return true;
     case 37:
       if (actor != nullptr) std::snprintf(buffer, size, "%d", int(actor->GetLevel()));
+      return true;
+    case 52:
+      // Auto-calculated stats: actor base data flag 0x10.
+      if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBase::kFlagAutoCalc) != 0));
       return true;
     case 53:
       if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kEssential) != 0));

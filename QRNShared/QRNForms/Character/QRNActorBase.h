@@ -39,6 +39,8 @@ class QRNActorBase : public QRNBoundAnimObject,
   static constexpr uint32_t kPlayerFormID = 0x7;
   // Actor base data flag: the stats are calculated.
   static constexpr uint32_t kFlagAutoCalc = 0x10;
+  // Actor base data flag: the face is a preset.
+  static constexpr uint32_t kFlagPresetFace = 0x4;
   // Template-use bits.
   static constexpr uint32_t kUseTemplateTraits = 0;
   static constexpr uint32_t kUseTemplateInventory = 8;

@@ -1,8 +1,8 @@
 #pragma once
 // QRNRace: a race (form type 14), as far as lip-sync, the head-part
-// filters and the formulas need it: its flags and the names of its phoneme (lip-sync)
-// targets. The record is kept as read until the race reads its own
-// sub-records, so both are set only by code. UI thread only.
+// filters and the formulas need it: its flags, heights and the names of its
+// phoneme (lip-sync) targets. The record is kept as read until the race reads
+// its own sub-records, so these are set only by code. UI thread only.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +21,11 @@ class QRNRace : public QRNPlaceholderForm {
 
   uint32_t GetRaceFlags() const { return m_raceFlags; }
   void SetRaceFlags(uint32_t flags) { m_raceFlags = flags; }
+  // The height of sex 0 (male) or 1 (female); 0 for any other sex.
+  float GetHeight(uint32_t sex) const { return sex < 2 ? m_heights[sex] : 0.0f; }
+  void SetHeight(uint32_t sex, float height) {
+    if (sex < 2) m_heights[sex] = height;
+  }
   // True when race is a race with any of race flags 0x02 to 0x40 set.
   static bool HasAnyFlagOf0x7E(const QRNForm* race);
 
@@ -35,4 +40,5 @@ class QRNRace : public QRNPlaceholderForm {
  private:
   uint32_t m_raceFlags = 0;
   std::vector<std::string> m_phonemeTargets;
+  float m_heights[2] = {1.0f, 1.0f};
 };

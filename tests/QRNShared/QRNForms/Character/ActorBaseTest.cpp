@@ -1,6 +1,8 @@
 // The actor base: actor values from its AI data and actor base data, the
 // player owner, validation of a zero speed multiplier, inventory through
-// templates (a template loop ends) and the voice types it speaks with.
+// templates (a template loop ends) and the voice types it speaks with; an
+// NPC's race, override package lists and height copy, compare and leave with a
+// deleted form; the default NPC goes with the data.
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,11 @@
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -147,4 +152,146 @@ TEST(QRNActorBase, VoiceTypesComeFromTheTemplateWhenItGivesTheTraits) {
   actor.SetFlag(0x1, true);
   EXPECT_EQ(QRNNPC::GetSex(&actor), 1);
   EXPECT_EQ(QRNNPC::GetSex(&own), -1);
+}
+
+TEST(QRNNPCForm, ANewNPCHasNoRaceAndStartsItsAIDataAtZeroTwoFifty) {
+  QRNNPC npc;
+  EXPECT_EQ(npc.GetRace(), nullptr);
+  EXPECT_EQ(GetFormRace(&npc), nullptr);
+  for (uint32_t i = 0; i < VLTOverridePackCollection::kListCount; ++i) {
+    EXPECT_EQ(npc.GetList(VLTOverridePackCollection::Situation(i)), nullptr) << i;
+  }
+  EXPECT_EQ(npc.GetAggression(), 0);
+  EXPECT_EQ(npc.GetConfidence(), 2);
+  EXPECT_EQ(npc.GetEnergy(), 50);
+}
+
+TEST(QRNNPCForm, TheRaceAndOverrideListsCopyCompareAndLeaveWithADeletedForm) {
+  QRNRace race;
+  race.SetFormID(0x801, false);
+  QRNPlaceholderForm packages(kFormTypeFLST);
+  packages.SetFormID(0x802, false);
+  QRNNPC source;
+  source.SetRace(&race);
+  source.SetList(VLTOverridePackCollection::Situation::EnterCombat, &packages);
+  EXPECT_EQ(GetFormRace(&source), &race);
+
+  QRNNPC copy;
+  EXPECT_TRUE(copy.IsDifferentForm(&source));
+  copy.CopyForm(&source);
+  EXPECT_EQ(copy.GetRace(), &race);
+  EXPECT_EQ(copy.GetList(VLTOverridePackCollection::Situation::EnterCombat), &packages);
+  EXPECT_FALSE(copy.IsDifferentForm(&source));
+
+  copy.RemoveFormReferences(&packages);
+  EXPECT_EQ(copy.GetList(VLTOverridePackCollection::Situation::EnterCombat), nullptr);
+  EXPECT_EQ(copy.GetRace(), &race);
+  copy.RemoveFormReferences(&race);
+  EXPECT_EQ(copy.GetRace(), nullptr);
+  source.RemoveFormReferences(&race);
+  EXPECT_EQ(source.GetRace(), nullptr);
+}
+
+TEST(QRNNPCForm, CombatStyleAndBodyWeightCopyAndCompareAndAnotherFormIsDifferent) {
+  QRNCombatStyle style;
+  QRNNPC source;
+  source.SetCombatStyle(&style);
+  source.SetBodyWeight(70.0f);
+  QRNNPC copy;
+  EXPECT_TRUE(copy.IsDifferentForm(&source));
+  copy.CopyForm(&source);
+  EXPECT_EQ(copy.GetCombatStyle(), &style);
+  EXPECT_FLOAT_EQ(copy.GetBodyWeight(), 70.0f);
+  EXPECT_FALSE(copy.IsDifferentForm(&source));
+  copy.SetBodyWeight(69.0f);
+  EXPECT_TRUE(copy.IsDifferentForm(&source));
+  QRNPlaceholderForm other(kFormTypeNPC_);
+  EXPECT_TRUE(copy.IsDifferentForm(&other));
+  copy.CopyForm(&other);
+  EXPECT_FLOAT_EQ(copy.GetBodyWeight(), 69.0f);
+}
+
+TEST(QRNNPCForm, TheEffectiveHeightIsTheHeightTimesTheRacesHeightForTheSex) {
+  QRNRace race;
+  race.SetHeight(0, 1.1f);
+  race.SetHeight(1, 0.9f);
+  EXPECT_FLOAT_EQ(race.GetHeight(2), 0.0f);
+  struct HeightCase {
+    bool withRace;
+    bool female;
+    float height;
+    float effective;
+  };
+  const HeightCase cases[] = {
+      {false, false, 1.2f, 1.2f}, {true, false, 1.0f, 1.1f}, {true, true, 2.0f, 1.8f}, {true, false, 0.0f, 1.1f},
+  };
+  for (const HeightCase& row : cases) {
+    QRNNPC npc;
+    EXPECT_FLOAT_EQ(npc.GetHeight(), 1.0f);
+    npc.SetRace(row.withRace ? &race : nullptr);
+    npc.QRNActorBaseData::SetFlag(QRNActorBaseData::kFemale, row.female);
+    npc.SetHeight(row.height);
+    EXPECT_FLOAT_EQ(npc.GetEffectiveHeight(), row.effective) << row.height << " female " << row.female;
+    QRNNPC copy;
+    EXPECT_EQ(copy.IsDifferentForm(&npc), row.withRace || row.height != 1.0f);
+    copy.CopyForm(&npc);
+    EXPECT_FLOAT_EQ(copy.GetHeight(), npc.GetHeight());
+    EXPECT_FALSE(copy.IsDifferentForm(&npc));
+  }
+}
+
+TEST(QRNNPCForm, TheDefaultNPCIsATemporaryFormOfTheFirstRaceAndGoesWithTheData) {
+  DataHandlerScope handler;
+  auto* first = new QRNRace();
+  first->SetFormID(0x801, false);
+  auto* second = new QRNRace();
+  second->SetFormID(0x802, false);
+  ASSERT_TRUE(handler->AddForm(first));
+  ASSERT_TRUE(handler->AddForm(second));
+  QRNNPC* npc = QRNNPC::GetDefaultNPC();
+  ASSERT_NE(npc, nullptr);
+  EXPECT_TRUE(npc->IsTemporary());
+  EXPECT_EQ(npc->GetRace(), first);
+  EXPECT_EQ(QRNNPC::GetDefaultNPC(), npc);
+  handler->ClearData();
+  // Made again after the races went, it has no race.
+  EXPECT_EQ(QRNNPC::GetDefaultNPC()->GetRace(), nullptr);
+  handler->ClearData();
+}
+
+TEST(QRNNPCForm, EachStatisticCopiesAndComparesAndHasItsDefault) {
+  QRNNPC fresh;
+  EXPECT_EQ(fresh.GetSkill(0), 5);
+  EXPECT_EQ(fresh.GetSkill(QRNNPC::kSkillCount - 1), 5);
+  EXPECT_EQ(fresh.GetSkillOffset(0), 0);
+  EXPECT_EQ(fresh.GetGearCount(), 1);
+  EXPECT_EQ(fresh.GetSoundLevel(), 1);
+  fresh.SetSoundLevel(4);
+  EXPECT_EQ(fresh.GetSoundLevel(), 4);
+  fresh.SetSoundLevel(7);
+  EXPECT_EQ(fresh.GetSoundLevel(), 1);
+
+  struct FieldCase {
+    const char* name;
+    void (*change)(QRNNPC&);
+  };
+  const FieldCase cases[] = {
+      {"skill", [](QRNNPC& n) { n.SetSkill(17, 40); }},
+      {"offset", [](QRNNPC& n) { n.SetSkillOffset(3, 2); }},
+      {"health", [](QRNNPC& n) { n.SetCalcHealth(90); }},
+      {"thaumis", [](QRNNPC& n) { n.SetCalcThaumis(80); }},
+      {"stamina", [](QRNNPC& n) { n.SetCalcStamina(70); }},
+      {"distance", [](QRNNPC& n) { n.SetFarAwayModelDistance(4000); }},
+      {"gear", [](QRNNPC& n) { n.SetGearCount(2); }},
+      {"sound level", [](QRNNPC& n) { n.SetSoundLevel(3); }},
+  };
+  for (const FieldCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    QRNNPC source;
+    row.change(source);
+    QRNNPC copy;
+    EXPECT_TRUE(copy.IsDifferentForm(&source));
+    copy.CopyForm(&source);
+    EXPECT_FALSE(copy.IsDifferentForm(&source));
+  }
 }
