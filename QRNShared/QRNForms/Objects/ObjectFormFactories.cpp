@@ -7,7 +7,9 @@
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/VLTDualCastData.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
+#include "QRNShared/QRNForms/Objects/QRNLevItem.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -16,6 +18,7 @@
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
+#include "QRNShared/QRNForms/Objects/VLTOutfit.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/VLTStaticCollection.h"
 #include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
@@ -52,6 +55,16 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeDUAL].displayName);
   static ConcreteObjectFormFactory<QRNObjectWEAP, kFormTypeWEAP, 12, 1> weaponFactory(
       kFormFactoryDescriptions[kFormTypeWEAP].displayName);
+  static ConcreteObjectFormFactory<QRNObjectCONT, kFormTypeCONT, 3, 3> containerFactory(
+      kFormFactoryDescriptions[kFormTypeCONT].displayName);
+  static ConcreteObjectFormFactory<QRNLevCharacter, kFormTypeLVLN, 14, 0> levCharacterFactory(
+      kFormFactoryDescriptions[kFormTypeLVLN].displayName);
+  static ConcreteObjectFormFactory<QRNLevItem, kFormTypeLVLI, 18, 1> levItemFactory(
+      kFormFactoryDescriptions[kFormTypeLVLI].displayName);
+  static ConcreteObjectFormFactory<QRNLevSpell, kFormTypeLVSP, 27, 2> levSpellFactory(
+      kFormFactoryDescriptions[kFormTypeLVSP].displayName);
+  static ConcreteObjectFormFactory<VLTOutfit, kFormTypeOTFT, 83, 1> outfitFactory(
+      kFormFactoryDescriptions[kFormTypeOTFT].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
   // Globals are listed among the objects too (category 58, group 4).
