@@ -1,4 +1,5 @@
 #include "Mondrel/QRNForms/ReferenceDialog.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 
 #include <cstdio>
 
@@ -499,8 +500,9 @@ void ReferenceDialog::SetCheckBoxes(QRNObjectREFR* reference, HWND window) {
   Check(window, kInitiallyDisabledBox, (flags & kFlagInitiallyDisabled) != 0);
   // Respawn: containers and NPCs show their base's own flag.
   if (type == kFormTypeCONT) {
-    const QRNBoundObject* container = BoundBase(reference);
-    Check(window, kRespawnBox, container != nullptr && (container->GetKeptByte(kCodeDATA, 0) & 0x2) != 0);
+    const auto* container = dynamic_cast<const QRNObjectCONT*>(base);
+    Check(window, kRespawnBox,
+          container != nullptr && (container->GetContainerFlags() & QRNObjectCONT::kFlagRespawns) != 0);
   } else if (type == kFormTypeNPC_) {
     QRNActorBaseData* actor = ActorDataOf(base);
     Check(window, kRespawnBox, actor != nullptr && (actor->GetFlags() & QRNActorBaseData::kRespawns) != 0);

@@ -17,8 +17,7 @@ using P = ReferenceLeveledItemPage;
 using namespace ReferencePageControls;
 
 // Lists that can yield an object of the base object's form type (the user
-// data). A list form that holds no entries of its own (one kept as read)
-// cannot tell and stays listed for inventory items, as the load's check does.
+// data).
 bool SuitsBaseType(QRNForm* form, void* baseType) {
   const uint8_t type = *static_cast<const uint8_t*>(baseType);
   const QRNLeveledList* list = GetLeveledListOf(form);

@@ -74,6 +74,7 @@ void QRNContainer::ResetComponent() { ClearEntries(); }
 void QRNContainer::ClearEntries() {
   m_entries.clear();
   m_lastReadEntry = nullptr;
+  m_resolved = true;
 }
 
 void QRNContainer::AddFormUsers(QRNForm* form) const {
@@ -232,6 +233,7 @@ ContainerObject* QRNContainer::AddEntryFromData(uint32_t formID, int32_t count) 
   auto entry = std::make_unique<ContainerObject>();
   entry->m_count = count;
   entry->m_item = IDAsForm(formID);
+  m_resolved = false;  // until InitItem looks the IDs up
   ContainerObject* added = entry.get();
   for (auto& slot : m_entries) {
     if (!slot) {
@@ -300,13 +302,18 @@ bool QRNContainer::LoadChunk(QRNFile* file) {
 void QRNContainer::Save() const {
   if (m_entries.empty()) return;
   uint32_t written = 0;
+  // Saved before InitItem (a container read and written straight back), the items are still the file's IDs.
+  const auto skipped = [this](const ContainerObject* entry) {
+    return entry == nullptr || (m_resolved && IsDeletedItem(entry->m_item));
+  };
   for (const auto& entry : m_entries) {
-    if (entry && !IsDeletedItem(entry->m_item)) ++written;
+    if (!skipped(entry.get())) ++written;
   }
   QRNForm::AddUInt32Chunk(MakeChunkID("COCT"), written, false);
   for (const auto& entry : m_entries) {
-    if (!entry || IsDeletedItem(entry->m_item)) continue;
-    uint32_t record[2] = {entry->m_item != nullptr ? entry->m_item->GetFormID() : 0, uint32_t(entry->m_count)};
+    if (skipped(entry.get())) continue;
+    const uint32_t id = !m_resolved ? RawID(entry->m_item) : entry->m_item != nullptr ? entry->m_item->GetFormID() : 0;
+    uint32_t record[2] = {id, uint32_t(entry->m_count)};
     QRNForm::AddTwoWordChunk(MakeChunkID("CNTO"), record, false);
     if (ContainerItemExtra::HasContent(entry->m_extra.get())) entry->m_extra->Save();
   }
@@ -314,6 +321,7 @@ void QRNContainer::Save() const {
 
 void QRNContainer::InitItem(QRNForm* owner) {
   m_lastReadEntry = nullptr;
+  m_resolved = true;  // the loop below replaces every raw ID
   for (size_t i = 0; i < m_entries.size();) {
     std::unique_ptr<ContainerObject>& entry = m_entries[i];
     if (entry) {

@@ -120,6 +120,7 @@ class QRNContainer : public BaseFormComponent {
 
   std::vector<std::unique_ptr<ContainerObject>> m_entries;
   ContainerObject* m_lastReadEntry = nullptr;  // the entry of the record's last "CNTO"
+  bool m_resolved = true;                      // false while items hold raw form IDs (load to InitItem)
 };
 
 // 23, 26, 27, 30, 31, 32, 33, 41, 42, 45, 46, 48, 49, 52, 53.

@@ -425,7 +425,10 @@ bool QRNLeveledList::LoadChunk(QRNFile* file) {
   } else if (code == MakeChunkID("LVLF")) {
     if (ReadComponentChunk(file, data, 1)) m_flags = data[0];
   } else if (code == MakeChunkID("LVLG")) {
-    if (ReadComponentChunk(file, data, 4)) m_chanceNoneGlobal = IDAsForm(QRNRecordBuffer::GetUInt32(data, swap));
+    if (ReadComponentChunk(file, data, 4)) {
+      m_chanceNoneGlobal = IDAsForm(QRNRecordBuffer::GetUInt32(data, swap));
+      m_resolved = false;  // until InitItem looks the ID up
+    }
   } else if (code == MakeChunkID("LLCT")) {
     if (ReadComponentChunk(file, data, 1) && m_entries.empty()) {
       m_entries.resize(data[0]);
@@ -459,7 +462,9 @@ void QRNLeveledList::SaveLeveledList() const {
   QRNForm::AddChunk(MakeChunkID("LVLD"), &m_chanceNone, 1);
   QRNForm::AddChunk(MakeChunkID("LVLF"), &m_flags, 1);
   if (m_chanceNoneGlobal != nullptr) {
-    QRNForm::AddUInt32Chunk(MakeChunkID("LVLG"), m_chanceNoneGlobal->GetFormID(), false);
+    // Saved before InitItem (a list read and written straight back), the slots still hold the file's IDs.
+    QRNForm::AddUInt32Chunk(MakeChunkID("LVLG"), m_resolved ? m_chanceNoneGlobal->GetFormID() : RawID(m_chanceNoneGlobal),
+                            false);
   }
   if (!m_entries.empty()) {
     const uint8_t count = uint8_t(std::min<size_t>(m_entries.size(), kMaxEntries));
@@ -468,7 +473,8 @@ void QRNLeveledList::SaveLeveledList() const {
   for (const LeveledObject& entry : m_entries) {
     uint8_t data[12] = {};
     QRNRecordBuffer::PutUInt16(data, entry.m_level, swapped);
-    QRNRecordBuffer::PutUInt32(data + 4, entry.m_form != nullptr ? entry.m_form->GetFormID() : 0, swapped);
+    const uint32_t id = !m_resolved ? RawID(entry.m_form) : entry.m_form != nullptr ? entry.m_form->GetFormID() : 0;
+    QRNRecordBuffer::PutUInt32(data + 4, id, swapped);
     QRNRecordBuffer::PutUInt16(data + 8, entry.m_count, swapped);
     QRNForm::AddChunk(MakeChunkID("LVLO"), data, sizeof data);
     if (ContainerItemExtra::HasContent(entry.m_extra.get())) entry.m_extra->Save();

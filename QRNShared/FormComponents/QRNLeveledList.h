@@ -164,6 +164,8 @@ class QRNLeveledList : public BaseFormComponent {
   // Reads one of "LVLD", "LVLF", "LVLG", "LLCT", "LVLO", "COED" when the file
   // stands on it (true); false for any other sub-record.
   bool LoadChunk(QRNFile* file);
+  // Forgets the entry of the last "LVLO" read: a record's "COED" applies only after its own "LVLO".
+  void BeginLoadRecord() { m_lastLoadedEntry = -1; }
   // Writes the list's sub-records after the form's own.
   void SaveLeveledList() const;
   // Resolves the loaded form IDs for owner once all files are loaded.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/Objects/QRNLevItem.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
+
 #include <string>
 
 #include "Platform/Win32/Win32Crt.h"
@@ -375,6 +378,14 @@ TEST(ObjectWindowColumns, ObjectCellsShowTheirSoundsModelAndSize) {
   door.SetBounds(bounds);
   VLTMovableStatic crate;
   crate.SetLoopingSound(creak);
+  QRNObjectCONT chest;
+  chest.SetSound(QRNObjectCONT::kOpenSound, creak);
+  chest.SetSound(QRNObjectCONT::kCloseSound, slam);
+  chest.SetContainerFlags(QRNObjectCONT::kFlagRespawns);
+  chest.SetWeight(12.5f);
+  QRNLevItem loot;
+  loot.SetCalculateFromAllLevels(true);
+  QRNLevCharacter bandits;
   struct Case {
     const QRNForm* form;
     uint32_t column;
@@ -383,6 +394,8 @@ TEST(ObjectWindowColumns, ObjectCellsShowTheirSoundsModelAndSize) {
   const Case cases[] = {
       {&door, 4, "Doors\\Gate.nif"}, {&door, 5, "50"}, {&door, 63, "Creak"}, {&door, 64, "Slam"},
       {&crate, 58, "Creak"}, {&crate, 63, ""}, {&door, 58, ""},
+      {&chest, 63, "Creak"}, {&chest, 64, "Slam"}, {&chest, 54, "Yes"}, {&chest, 19, "12.50"},
+      {&loot, 56, "Yes"}, {&bandits, 56, "No"},
   };
   for (const Case& row : cases) EXPECT_EQ(Cell(row.form, row.column), row.text) << row.column;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/FormComponents/QRNLeveledList.h"
+
 #include <string>
 #include <vector>
 
@@ -536,6 +538,8 @@ TEST_F(ReferenceDialogTest, TheLeveledItemListFollowsItsFilterAndStoresTheChoice
   gems->SetEditorID("RareGems");
   m_data->AddForm(loot);
   m_data->AddForm(gems);
+  // Both lists can yield the reference's coin.
+  for (QRNForm* list : {loot, gems}) ASSERT_NE(GetLeveledListOf(list)->AddEntry(1, 1, QRNForm::LookupByID(0x909), nullptr), nullptr);
   HWND dialog = Open(Place(0x909, 0xAE0));
   ASSERT_NE(dialog, nullptr);
   ChoosePage(dialog, R::kLeveledItemPage);

@@ -99,23 +99,17 @@ TEST_F(ReferenceDialogWorkingCopyTest, TheLeveledItemPageListsOnlyListsThatCanYi
   QRNForm* keys = LeveledItems(0xE11, "LootKeys", {key});
   QRNForm* nested = LeveledItems(0xE12, "LootNested", {key, coins});
   QRNForm* empty = LeveledItems(0xE13, "LootEmpty", {});
-  // A list form kept as read cannot tell what it yields and stays listed.
-  QRNForm* kept = m_data->CreateFormByType(kFormTypeLVLI);
-  ASSERT_NE(kept, nullptr);
-  kept->SetFormID(0xE16, true);
-  kept->SetEditorID("LootKept");
-  m_data->AddForm(kept);
   // Two lists holding each other: the walk ends.
   QRNForm* loopA = LeveledItems(0xE14, "LootLoopA", {key});
   QRNForm* loopB = LeveledItems(0xE15, "LootLoopB", {loopA});
   GetLeveledListOf(loopA)->GetEntry(0).m_form = loopB;
 
   using Forms = std::vector<QRNForm*>;
-  const Forms all = {coins, keys, nested, empty, kept, loopA, loopB};
+  const Forms all = {coins, keys, nested, empty, loopA, loopB};
   HWND dialog = Open(Place(kCoin, 0xE20));
   ASSERT_NE(dialog, nullptr);
   ChoosePage(dialog, R::kLeveledItemPage);
-  EXPECT_EQ(Offered(dialog, all), (Forms{coins, nested, kept}));
+  EXPECT_EQ(Offered(dialog, all), (Forms{coins, nested}));
   // The editor-ID filter narrows the suitable lists further.
   SetDlgItemTextA(dialog, 2557, "Nest");
   EXPECT_EQ(Offered(dialog, all), (Forms{nested}));
@@ -125,7 +119,7 @@ TEST_F(ReferenceDialogWorkingCopyTest, TheLeveledItemPageListsOnlyListsThatCanYi
   HWND keyDialog = Open(Place(kKey, 0xE21));
   ASSERT_NE(keyDialog, nullptr);
   ChoosePage(keyDialog, R::kLeveledItemPage);
-  EXPECT_EQ(Offered(keyDialog, all), (Forms{keys, nested, kept}));
+  EXPECT_EQ(Offered(keyDialog, all), (Forms{keys, nested}));
 }
 
 TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithItsReflectionsThrough3DDataEdits) {

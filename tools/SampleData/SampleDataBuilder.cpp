@@ -105,7 +105,8 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     // their defaults stand. Ammunition would name a projectile by its first
     // word and an addon read the older data layout: both keep their defaults.
     // A relationship's DATA names its two NPCs and an association type (none here, level "Friend");
-    // eyes and head parts keep a flag byte there (playable).
+    // eyes and head parts keep a flag byte there (playable). Containers, levelled lists
+    // and outfits hold no DATA of this kind (their entries are written below).
     if (formType == kFormTypeRELA) {
       std::string relationship;
       for (uint32_t value : {0u, 0u, 3u, 0u}) PutU32(relationship, value);
@@ -115,8 +116,41 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     } else if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
                formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
                formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&
-               formType != kFormTypeARMA) {
+               formType != kFormTypeARMA && formType != kFormTypeCONT && formType != kFormTypeLVLN &&
+               formType != kFormTypeLVLI && formType != kFormTypeLVSP && formType != kFormTypeOTFT) {
       PutChunk(data, "DATA", word);
+    }
+    if (formType == kFormTypeCONT) {
+      // A container holding two of the sample misc item, no flags, weightless.
+      std::string count;
+      PutU32(count, 1);
+      PutChunk(data, "COCT", count);
+      std::string entry;
+      PutU32(entry, 0x800 + kFormTypeMISC);
+      PutU32(entry, 2);
+      PutChunk(data, "CNTO", entry);
+      PutChunk(data, "DATA", std::string(5, '\0'));
+    }
+    if (formType == kFormTypeLVLN || formType == kFormTypeLVLI || formType == kFormTypeLVSP) {
+      // A levelled list of one entry at level 1: the sample NPC, misc item or spell.
+      PutChunk(data, "LVLD", std::string(1, '\0'));
+      PutChunk(data, "LVLF", std::string(1, '\1'));
+      PutChunk(data, "LLCT", std::string(1, '\1'));
+      const uint32_t entryType =
+          formType == kFormTypeLVLN ? kFormTypeNPC_ : formType == kFormTypeLVLI ? kFormTypeMISC : kFormTypeSPEL;
+      std::string entry;
+      PutU16(entry, 1);
+      PutU16(entry, 0);
+      PutU32(entry, 0x800 + entryType);
+      PutU16(entry, 1);
+      PutU16(entry, 0);
+      PutChunk(data, "LVLO", entry);
+    }
+    if (formType == kFormTypeOTFT) {
+      // An outfit of the sample armour.
+      std::string items;
+      PutU32(items, 0x800 + kFormTypeARMO);
+      PutChunk(data, "INAM", items);
     }
     if (formType == kFormTypeMGEF) {
       // A magic effect's data: a Dispel (no actor value to check), no skill,

@@ -515,8 +515,9 @@ bool QRNLeveledListDialog::HandleMessage(QRNLeveledList* component, HWND window,
     }
   }
   // Forms dropped from an Object Window.
+  // While dragging, the list takes only the form types that may be its entries (type in wParam's low byte).
   if (message == QRNDialog::kAcceptsFormDropMessage && list != nullptr && reinterpret_cast<HWND>(lParam) == list) {
-    if (result != nullptr) *result = 1;
+    if (result != nullptr) *result = component->IsValidEntryType(uint8_t(wParam & 0xFF)) ? 1 : 0;
     return true;
   }
   if (message == kTakeDragGroupMessage && list != nullptr && lParam != 0) {

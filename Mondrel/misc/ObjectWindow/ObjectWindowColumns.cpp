@@ -32,6 +32,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
@@ -238,6 +239,9 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
     case 20:
       if (const auto* value = ComponentOf<QRNValueForm>(form)) std::snprintf(buffer, size, "%d", value->GetValue());
       return true;
+    case 56:
+      if (const auto* list = ComponentOf<QRNLeveledList>(form)) CopyString(buffer, size, YesNo(list->GetCalculateFromAllLevels()));
+      return true;
     case 23:
     case 59:
       if (const auto* texture = ComponentOf<QRNTexture>(form)) {
@@ -336,6 +340,9 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
       return true;
     case 54:
       if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kRespawns) != 0));
+      if (const auto* container = dynamic_cast<const QRNObjectCONT*>(form)) {
+        CopyString(buffer, size, YesNo((container->GetContainerFlags() & QRNObjectCONT::kFlagRespawns) != 0));
+      }
       return true;
     case 80:
       if (actor != nullptr) CopyString(buffer, size, TakesTraitsFromTemplate(*actor) ? "--" : EditorIDOf(actor->GetVoiceType()));
@@ -538,6 +545,9 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       if (const auto* door = dynamic_cast<const QRNObjectDOOR*>(form)) {
         CopyString(buffer, size,
                    EditorIDOf(door->GetSound(id == 63 ? QRNObjectDOOR::kOpenSound : QRNObjectDOOR::kCloseSound)));
+      } else if (const auto* container = dynamic_cast<const QRNObjectCONT*>(form)) {
+        CopyString(buffer, size,
+                   EditorIDOf(container->GetSound(id == 63 ? QRNObjectCONT::kOpenSound : QRNObjectCONT::kCloseSound)));
       }
       return;
     case 62:

@@ -271,6 +271,8 @@ void RegisterGameSettings() {
       GameSetting("fHazardDefaultTargetInterval", 0.25f),
       GameSetting("bAutoAimBasedOnDistance", false),
       GameSetting("bRegenNPCThaumisDuringCast", true),
+      GameSetting("iLevCharLevelDifferenceMax", int32_t(0)),
+      GameSetting("iLevItemLevelDifferenceMax", int32_t(0)),
   };
   (void)settings;
 }

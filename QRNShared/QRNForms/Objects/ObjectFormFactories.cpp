@@ -13,7 +13,9 @@
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
+#include "QRNShared/QRNForms/Objects/QRNLevItem.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNKey.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
@@ -29,6 +31,7 @@
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
+#include "QRNShared/QRNForms/Objects/VLTOutfit.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/VLTStaticCollection.h"
 #include "QRNShared/QRNForms/Objects/VLTTalkingActivator.h"
@@ -75,6 +78,16 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeCOBJ].displayName);
   static ConcreteObjectFormFactory<QRNEffectShader, kFormTypeEFSH, 31, 6> effectShaderFactory(
       kFormFactoryDescriptions[kFormTypeEFSH].displayName);
+  static ConcreteObjectFormFactory<QRNObjectCONT, kFormTypeCONT, 3, 3> containerFactory(
+      kFormFactoryDescriptions[kFormTypeCONT].displayName);
+  static ConcreteObjectFormFactory<QRNLevCharacter, kFormTypeLVLN, 14, 0> levCharacterFactory(
+      kFormFactoryDescriptions[kFormTypeLVLN].displayName);
+  static ConcreteObjectFormFactory<QRNLevItem, kFormTypeLVLI, 18, 1> levItemFactory(
+      kFormFactoryDescriptions[kFormTypeLVLI].displayName);
+  static ConcreteObjectFormFactory<QRNLevSpell, kFormTypeLVSP, 27, 2> levSpellFactory(
+      kFormFactoryDescriptions[kFormTypeLVSP].displayName);
+  static ConcreteObjectFormFactory<VLTOutfit, kFormTypeOTFT, 83, 1> outfitFactory(
+      kFormFactoryDescriptions[kFormTypeOTFT].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
   static ConcreteObjectFormFactory<QRNObjectARMA, kFormTypeARMA, 57, 1> armorAddonFactory(

@@ -344,9 +344,11 @@ TEST_F(LeveledListPageTest, DeletingTheFirstRowShowsTheNextEntryWithItsControlsE
   EXPECT_EQ(GetDlgItemInt(m_dialog, QRNLeveledList::kLevelControl, nullptr, FALSE), 5u);
 }
 
-TEST_F(LeveledListPageTest, FormsOfAnyTypeDroppedOnTheListAreAdded) {
+TEST_F(LeveledListPageTest, DraggingAsksForTheEntryTypesAndDroppedFormsAreAdded) {
   ASSERT_NE(Open(217, m_list), nullptr);
-  EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeNPC_, LPARAM(List())), 1);
+  // While dragging, the item list takes items only (the type in the low byte).
+  EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeNPC_, LPARAM(List())), 0);
+  EXPECT_EQ(SendMessageA(m_dialog, QRNDialog::kAcceptsFormDropMessage, 0x100 | kFormTypeMISC, LPARAM(List())), 1);
   ObjectWindow::GetDragGroup() = {m_guard, m_fire};
   POINT point = CentreOf(List());
   SendMessageA(m_dialog, kTakeDragGroupMessage, 0, LPARAM(&point));
