@@ -7,7 +7,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
-#include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -175,7 +175,7 @@ void QRNDataHandler::RegisterAddonNode(VLTAddonNode* node) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  const int32_t index = node->GetAddonIndex();
+  const int32_t index = node->GetNodeIndex();
   const bool clash = index >= 0 && uint32_t(index) < m_addonNodes.GetSize() && m_addonNodes[uint32_t(index)] != nullptr &&
                      m_addonNodes[uint32_t(index)] != node;
   if (clash) {
@@ -196,7 +196,7 @@ void QRNDataHandler::RegisterAddonNode(VLTAddonNode* node) {
     } else {
       m_addonNodes[slot] = node;
     }
-    node->SetAddonIndex(int32_t(slot));
+    node->SetNodeIndex(int32_t(slot));
     return;
   }
   if (uint32_t(index) >= m_addonNodes.GetSize()) {
@@ -214,7 +214,7 @@ void QRNDataHandler::RemoveAddonNode(VLTAddonNode* node) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  const int32_t index = node->GetAddonIndex();
+  const int32_t index = node->GetNodeIndex();
   if (index < 0 || uint32_t(index) >= m_addonNodes.GetSize() || m_addonNodes[uint32_t(index)] != node) {
     return;
   }

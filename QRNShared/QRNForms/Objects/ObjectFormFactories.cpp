@@ -7,12 +7,16 @@
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/VLTDualCastData.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
+#include "QRNShared/QRNForms/Objects/QRNFlora.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectANIO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -52,6 +56,14 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeDUAL].displayName);
   static ConcreteObjectFormFactory<QRNObjectWEAP, kFormTypeWEAP, 12, 1> weaponFactory(
       kFormFactoryDescriptions[kFormTypeWEAP].displayName);
+  static ConcreteObjectFormFactory<QRNFlora, kFormTypeFLOR, 21, 3> floraFactory(
+      kFormFactoryDescriptions[kFormTypeFLOR].displayName);
+  static ConcreteObjectFormFactory<QRNObjectANIO, kFormTypeANIO, 28, 4> animatedObjectFactory(
+      kFormFactoryDescriptions[kFormTypeANIO].displayName);
+  static ConcreteObjectFormFactory<VLTAddonNode, kFormTypeADDN, 41, 6> addonNodeFactory(
+      kFormFactoryDescriptions[kFormTypeADDN].displayName);
+  static ConcreteObjectFormFactory<VLTArtObject, kFormTypeARTO, 84, 4> artObjectFactory(
+      kFormFactoryDescriptions[kFormTypeARTO].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
   // Globals are listed among the objects too (category 58, group 4).
