@@ -105,7 +105,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeLVSP),
     QRNPlaceholderFormFactory(kFormTypeWATR),
     QRNPlaceholderFormFactory(kFormTypeEFSH),
-    QRNPlaceholderFormFactory(kFormTypeDEBR),
     QRNPlaceholderFormFactory(kFormTypeFLST),
     QRNPlaceholderFormFactory(kFormTypePERK),
     QRNPlaceholderFormFactory(kFormTypeBPTD),

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
+#include "QRNShared/QRNForms/Objects/VLTDebris.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -64,6 +65,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeADDN].displayName);
   static ConcreteObjectFormFactory<VLTArtObject, kFormTypeARTO, 84, 4> artObjectFactory(
       kFormFactoryDescriptions[kFormTypeARTO].displayName);
+  static ConcreteObjectFormFactory<VLTDebris, kFormTypeDEBR, 36, 6> debrisFactory(
+      kFormFactoryDescriptions[kFormTypeDEBR].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
   // Globals are listed among the objects too (category 58, group 4).
