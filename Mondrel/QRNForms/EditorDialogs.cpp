@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
@@ -116,6 +117,7 @@ void RegisterEditorDialogs() {
   QRNCombatStyleEditor::Install();
   VLTExplosionEditor::Install();
   VLTHazardEditor::Install();
+  VLTArtObjectEditor::Install();
   VLTDualCastDataEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();
