@@ -11,6 +11,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
@@ -118,6 +119,7 @@ void RegisterEditorDialogs() {
   VLTExplosionEditor::Install();
   VLTHazardEditor::Install();
   VLTArtObjectEditor::Install();
+  QRNObjectANIOEditor::Install();
   VLTDualCastDataEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();

@@ -1,0 +1,111 @@
+// The art object's dialog (3385) and the animated object's dialog (3251) on
+// the editor's own resources: the art type combo lists the three kinds, a
+// value not listed shows the first, and OK stores the selected kind; the
+// unload event combo offers " NONE ", keeps an event no idle root lists, and
+// " NONE " clears the event.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectANIO.h"
+#include "QRNShared/QRNForms/Objects/VLTArtObject.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+
+constexpr uint32_t kDialogArtID = 0x8F8;
+constexpr uint32_t kDialogAnimatedID = 0x8F9;
+
+struct UnloadEventDialogCase {
+  const char* stored;
+  int count;  // entries of the event combo
+  const char* shown;
+  bool chooseNone;
+  const char* saved;
+};
+
+struct ArtTypeDialogCase {
+  uint32_t stored;
+  const char* shown;
+  int choose;  // -1: keep the selection
+  uint32_t saved;
+};
+
+}  // namespace
+
+TEST(ArtObjectDialog, TheArtTypeComboShowsTheKindAndOKStoresTheSelection) {
+  const ArtTypeDialogCase cases[] = {
+      {7, "Magic Casting", -1, 0},
+      {1, "Magic Hit Effect", -1, 1},
+      {0, "Magic Casting", 2, 2},
+  };
+  RegisterEditorDialogs();
+  for (const ArtTypeDialogCase& row : cases) {
+    SCOPED_TRACE(row.stored);
+    DataFolderScope data;
+    FixtureBuilder b(false);
+    data.WriteFile("Art.qdp", b.File(b.Group(0, CodeOf("ARTO"),
+                                             b.Record("ARTO", kDialogArtID,
+                                                      b.Text("EDID", "Glow") + b.Sub().Chunk("DNAM", b.Sub().U32(row.stored).Get()).Get()))));
+    data.Select({}, "Art.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+    auto* art = dynamic_cast<VLTArtObject*>(QRNForm::LookupByID(kDialogArtID));
+    ASSERT_NE(art, nullptr);
+    QRNDialog::OpenFormDialog(art, nullptr, false, 1);
+    HWND dialog = QRNDialog::FindFormDialog(art);
+    ASSERT_NE(dialog, nullptr);
+    HWND combo = GetDlgItem(dialog, VLTArtObjectEditor::kArtTypeCombo);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 3);
+    char text[64] = {};
+    ComboBoxGetSelectedText(combo, text, sizeof text);
+    EXPECT_STREQ(text, row.shown);
+    if (row.choose >= 0) ComboBoxSetCurSel(combo, row.choose);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(art->GetArtType(), row.saved);
+    QRNDialog::CloseAllFormDialogs();
+  }
+}
+
+TEST(AnimatedObjectDialog, TheEventComboOffersNoneKeepsTheEventAndNoneClearsIt) {
+  const UnloadEventDialogCase cases[] = {
+      {"", 1, " NONE ", false, ""},
+      {"Unload", 2, "Unload", false, "Unload"},
+      {"Unload", 2, "Unload", true, ""},
+  };
+  RegisterEditorDialogs();
+  for (const UnloadEventDialogCase& row : cases) {
+    SCOPED_TRACE(std::string(row.stored) + (row.chooseNone ? " / NONE" : ""));
+    DataFolderScope data;
+    FixtureBuilder b(false);
+    const std::string event = row.stored[0] != '\0' ? b.Text("BNAM", row.stored) : std::string();
+    data.WriteFile("Anim.qdp", b.File(b.Group(0, CodeOf("ANIO"), b.Record("ANIO", kDialogAnimatedID, b.Text("EDID", "Gate") + event))));
+    data.Select({}, "Anim.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+    auto* animated = dynamic_cast<QRNObjectANIO*>(QRNForm::LookupByID(kDialogAnimatedID));
+    ASSERT_NE(animated, nullptr);
+    QRNDialog::OpenFormDialog(animated, nullptr, false, 1);
+    HWND dialog = QRNDialog::FindFormDialog(animated);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendMessageA(GetDlgItem(dialog, QRNObjectANIOEditor::kRootCombo), CB_GETCOUNT, 0, 0), 0);
+    HWND events = GetDlgItem(dialog, QRNObjectANIOEditor::kEventCombo);
+    EXPECT_EQ(SendMessageA(events, CB_GETCOUNT, 0, 0), row.count);
+    char text[64] = {};
+    ComboBoxGetSelectedText(events, text, sizeof text);
+    EXPECT_STREQ(text, row.shown);
+    if (row.chooseNone) ComboBoxSetCurSel(events, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_STREQ(animated->GetUnloadEvent(), row.saved);
+    QRNDialog::CloseAllFormDialogs();
+  }
+}
