@@ -15,6 +15,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Objects/QRNFlora.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectANIO.h"
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 
@@ -24,6 +25,8 @@ namespace {
 
 constexpr uint32_t kDialogArtID = 0x8F8;
 constexpr uint32_t kDialogAnimatedID = 0x8F9;
+constexpr uint32_t kDialogFloraID = 0x8FA;
+constexpr uint32_t kDialogProduceID = 0x8FB;
 
 struct UnloadEventDialogCase {
   const char* stored;
@@ -108,4 +111,40 @@ TEST(AnimatedObjectDialog, TheEventComboOffersNoneKeepsTheEventAndNoneClearsIt) 
     EXPECT_STREQ(animated->GetUnloadEvent(), row.saved);
     QRNDialog::CloseAllFormDialogs();
   }
+}
+
+// The flora's dialog (280) has no controls for the activator's flags and
+// marker colour: they keep their values; the chances are read back.
+TEST(FloraDialog, OKReadsTheChancesAndKeepsTheActivatorValuesWithoutControls) {
+  RegisterEditorDialogs();
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string flora = b.Text("EDID", "Bush") + b.Sub()
+                                                        .Chunk("OBND", std::string(12, '\0'))
+                                                        .Chunk("PNAM", b.Sub().U32(0x00102030).Get())
+                                                        .Chunk("FNAM", b.Sub().U16(0x3).Get())
+                                                        .Chunk("PFIG", b.Sub().U32(kDialogProduceID).Get())
+                                                        .Chunk("PFPC", std::string("\x0A\x14\x1E\x28", 4))
+                                                        .Get();
+  data.WriteFile("Flora.qdp", b.File(b.Group(0, CodeOf("MISC"), b.Record("MISC", kDialogProduceID, b.Text("EDID", "Berry"))) +
+                                     b.Group(0, CodeOf("FLOR"), b.Record("FLOR", kDialogFloraID, flora))));
+  data.Select({}, "Flora.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* bush = dynamic_cast<QRNFlora*>(QRNForm::LookupByID(kDialogFloraID));
+  ASSERT_NE(bush, nullptr);
+  const float red = bush->GetMarkerColor()[0];
+  QRNDialog::OpenFormDialog(bush, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(bush);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(ComboBoxGetSelectedData(GetDlgItem(dialog, 1227)), QRNForm::LookupByID(kDialogProduceID));
+  EXPECT_EQ(GetDlgItemInt(dialog, 1005, nullptr, FALSE), 20u);
+  SetDlgItemInt(dialog, 1007, 55, FALSE);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(bush->GetChance(3), 55);
+  EXPECT_EQ(bush->GetChance(0), 10);
+  EXPECT_EQ(bush->GetProduceItem(), QRNForm::LookupByID(kDialogProduceID));
+  EXPECT_EQ(bush->GetActivatorFlags(), 0x3u);
+  EXPECT_FLOAT_EQ(bush->GetMarkerColor()[0], red);
+  QRNDialog::CloseAllFormDialogs();
 }
