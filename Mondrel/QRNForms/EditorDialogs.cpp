@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
@@ -120,6 +121,7 @@ void RegisterEditorDialogs() {
   VLTHazardEditor::Install();
   VLTArtObjectEditor::Install();
   QRNObjectANIOEditor::Install();
+  VLTAddonNodeEditor::Install();
   VLTDualCastDataEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();

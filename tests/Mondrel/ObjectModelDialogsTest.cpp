@@ -10,6 +10,7 @@
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -17,6 +18,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNFlora.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectANIO.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 
 #include "Platform/Win32/Win32.h"
@@ -27,6 +29,7 @@ constexpr uint32_t kDialogArtID = 0x8F8;
 constexpr uint32_t kDialogAnimatedID = 0x8F9;
 constexpr uint32_t kDialogFloraID = 0x8FA;
 constexpr uint32_t kDialogProduceID = 0x8FB;
+constexpr uint32_t kDialogAddonID = 0x8FC;
 
 struct UnloadEventDialogCase {
   const char* stored;
@@ -146,5 +149,39 @@ TEST(FloraDialog, OKReadsTheChancesAndKeepsTheActivatorValuesWithoutControls) {
   EXPECT_EQ(bush->GetProduceItem(), QRNForm::LookupByID(kDialogProduceID));
   EXPECT_EQ(bush->GetActivatorFlags(), 0x3u);
   EXPECT_FLOAT_EQ(bush->GetMarkerColor()[0], red);
+  QRNDialog::CloseAllFormDialogs();
+}
+
+// A node flagged as a master particle system whose model holds none (it has
+// no model): the mismatch is reported, the cap becomes 0 and stays disabled.
+TEST(AddonNodeDialog, AMasterFlagTheModelDoesNotBearOutIsReportedAndTheCapCleared) {
+  ReportCapture capture;
+  RegisterEditorDialogs();
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string node = b.Text("EDID", "Smoke") + b.Sub()
+                                                         .Chunk("OBND", std::string(12, '\0'))
+                                                         .Chunk("DATA", b.Sub().U32(4).Get())
+                                                         .Chunk("DNAM", b.Sub().U16(300).Get() + std::string("\x03\x00", 2))
+                                                         .Get();
+  data.WriteFile("Addon.qdp", b.File(b.Group(0, CodeOf("ADDN"), b.Record("ADDN", kDialogAddonID, node))));
+  data.Select({}, "Addon.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* addon = dynamic_cast<VLTAddonNode*>(QRNForm::LookupByID(kDialogAddonID));
+  ASSERT_NE(addon, nullptr);
+  const int32_t index = addon->GetNodeIndex();
+  QRNDialog::OpenFormDialog(addon, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(addon);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(capture.Count("MASTERFILE: Current master particle flag does not match 3D. Hit OK to check out node and fix this."), 1);
+  EXPECT_EQ(GetDlgItemInt(dialog, VLTAddonNodeEditor::kCapEdit, nullptr, FALSE), 0u);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, VLTAddonNodeEditor::kCapEdit)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, VLTAddonNodeEditor::kIndexEdit)));
+  EXPECT_EQ(IsDlgButtonChecked(dialog, VLTAddonNodeEditor::kAlwaysLoadedCheck), BST_CHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(addon->GetMasterParticleSystemCap(), 0);
+  EXPECT_EQ(addon->GetNodeFlags(), VLTAddonNode::kFlagAlwaysLoaded);
+  EXPECT_EQ(addon->GetNodeIndex(), index);
   QRNDialog::CloseAllFormDialogs();
 }

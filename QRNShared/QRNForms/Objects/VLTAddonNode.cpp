@@ -7,7 +7,11 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXMasterParticleSystem.h"
+#include "QXMain/QXModelDB.h"
 
 VLTAddonNode::VLTAddonNode() : QRNBoundObject(kFormTypeADDN) {
   QRNModelTextureSwap::InitComponent();
@@ -93,6 +97,16 @@ void VLTAddonNode::InitItem() {
     m_soundID = 0;
   }
   SetInitialized(true);
+}
+
+bool VLTAddonNode::HasMasterParticleSystem() const {
+  const char* path = QRNModelTextureSwap::GetModelPath();
+  if (path == nullptr || path[0] == '\0' || QXModelDB::GetSingleton() == nullptr) return false;
+  char full[QXModelDB::kMaxPath];
+  QRNModelDB::MakeMeshesPath(path, full, sizeof full);
+  NiPointer<NiNode> root;
+  if (QXModelDB::Demand(full, root, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) return false;
+  return HasMasterParticleSystemNode(root);
 }
 
 void VLTAddonNode::SetSound(QRNForm* sound) {

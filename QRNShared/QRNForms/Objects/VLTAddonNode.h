@@ -57,6 +57,9 @@ class VLTAddonNode : public QRNBoundObject, public QRNModelTextureSwap {
   void SetMasterParticleSystemCap(uint16_t cap) { m_cap = cap; }
   uint8_t GetNodeFlags() const { return m_flags; }
   void SetNodeFlags(uint8_t flags) { m_flags = flags; }
+  // Whether the node's model ("Meshes\\" + path, demanded from the model
+  // database) holds a master particle system; false without a model.
+  bool HasMasterParticleSystem() const;
 
  private:
   static inline DialogFunctions s_dialogFunctions;
