@@ -239,3 +239,14 @@ NiObject* QXMasterParticleSystem::CreateClone(NiCloningProcess& process) {
   clone->m_usMaxEmitterObjects = m_usMaxEmitterObjects;
   return clone;
 }
+
+bool HasMasterParticleSystemNode(NiAVObject* root) {
+  if (root == nullptr) return false;
+  if (dynamic_cast<QXMasterParticleSystem*>(root) != nullptr) return true;
+  if (NiNode* node = root->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+      if (HasMasterParticleSystemNode(node->GetAt(i))) return true;
+    }
+  }
+  return false;
+}

@@ -94,3 +94,6 @@ class QXMasterParticleSystem : public NiNode {
   uint16_t m_usMaxEmitterObjects = 20;
 };
 using QXMasterParticleSystemPtr = NiPointer<QXMasterParticleSystem>;
+
+// True when the scene graph under root holds a master particle system node.
+bool HasMasterParticleSystemNode(NiAVObject* root);

@@ -22,6 +22,9 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
@@ -139,6 +142,9 @@ void RegisterEditorDialogs() {
   QRNCombatStyleEditor::Install();
   VLTExplosionEditor::Install();
   VLTHazardEditor::Install();
+  VLTArtObjectEditor::Install();
+  QRNObjectANIOEditor::Install();
+  VLTAddonNodeEditor::Install();
   VLTDualCastDataEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();

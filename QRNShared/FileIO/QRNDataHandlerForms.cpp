@@ -9,7 +9,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
-#include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -179,7 +179,7 @@ void QRNDataHandler::RegisterAddonNode(VLTAddonNode* node) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  const int32_t index = node->GetAddonIndex();
+  const int32_t index = node->GetNodeIndex();
   const bool clash = index >= 0 && uint32_t(index) < m_addonNodes.GetSize() && m_addonNodes[uint32_t(index)] != nullptr &&
                      m_addonNodes[uint32_t(index)] != node;
   if (clash) {
@@ -200,7 +200,7 @@ void QRNDataHandler::RegisterAddonNode(VLTAddonNode* node) {
     } else {
       m_addonNodes[slot] = node;
     }
-    node->SetAddonIndex(int32_t(slot));
+    node->SetNodeIndex(int32_t(slot));
     return;
   }
   if (uint32_t(index) >= m_addonNodes.GetSize()) {
@@ -218,7 +218,7 @@ void QRNDataHandler::RemoveAddonNode(VLTAddonNode* node) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
-  const int32_t index = node->GetAddonIndex();
+  const int32_t index = node->GetNodeIndex();
   if (index < 0 || uint32_t(index) >= m_addonNodes.GetSize() || m_addonNodes[uint32_t(index)] != node) {
     return;
   }

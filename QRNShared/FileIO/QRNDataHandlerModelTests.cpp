@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/VLTDebris.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXHavok/CollisionElementCount.h"
 #include "QXMain/INISettingCollection.h"
@@ -385,7 +386,7 @@ bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
     return false;
   }
   // Other forms' extra models (race bodies, second weapon and projectile
-  // models, debris, body parts) come with their classes.
+  // models, body parts) come with their classes; debris rebuilds its own.
   bool changed = false;
   ModelPass passes[2];
   const uint32_t passCount = GetModelPasses(form, passes);
@@ -403,6 +404,7 @@ bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
       }
     }
   }
+  if (auto* debris = dynamic_cast<VLTDebris*>(form)) changed = debris->UpdateTextureLists() || changed;
   std::snprintf(status, sizeof status, "%s's texture list %s updated", form->GetFormEditorID(),
                 changed ? "was" : "was not");
   DataHandlerEditorHooks::SetStatusBarText(kStatusForm, status);

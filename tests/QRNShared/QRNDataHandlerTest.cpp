@@ -11,7 +11,7 @@
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/DataHandlerTestSupport.h"
-#include "QRNShared/QRNForms/Gameplay/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 
@@ -94,16 +94,16 @@ TEST(QRNDataHandler, SecondAddonNodeOnATakenIndexIsRemappedWithOneWarning) {
   auto* first = new VLTAddonNode();
   auto* second = new VLTAddonNode();
   auto* unindexed = new VLTAddonNode();
-  first->SetAddonIndex(2);
-  second->SetAddonIndex(2);
+  first->SetNodeIndex(2);
+  second->SetNodeIndex(2);
   handler->AddForm(first);
   handler->AddForm(second);
   handler->AddForm(unindexed);
   EXPECT_EQ(capture.Count("will be remapped to a new index", int(WarningCategory::Forms)), 1);
   EXPECT_EQ(handler->GetAddonNode(2), first);
-  EXPECT_EQ(second->GetAddonIndex(), 0);
+  EXPECT_EQ(second->GetNodeIndex(), 0);
   EXPECT_EQ(handler->GetAddonNode(0), second);
-  EXPECT_EQ(unindexed->GetAddonIndex(), 1);
+  EXPECT_EQ(unindexed->GetNodeIndex(), 1);
   EXPECT_EQ(handler->GetAddonNode(3), nullptr);
 
   handler->RemoveFormFromLists(first);  // the last slot: the table shrinks

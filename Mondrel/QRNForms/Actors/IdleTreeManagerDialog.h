@@ -12,4 +12,9 @@ class IdleTreeManagerDialog {
   // (with looseOnly only idles flagged loose) after what combo holds; with
   // no roots nothing is added.
   static void AddTreeEntriesToComboBox(HWND combo, bool looseOnly);
+  // Empties combo and lists the roots (item data: the root); with no roots it stays empty.
+  static void FillRootCombo(HWND combo);
+  // Empties combo, adds " NONE " (null) and then the animation event names of
+  // root (null: none), each with its name as text.
+  static void FillEventCombo(HWND combo, const void* root);
 };

@@ -16,6 +16,8 @@
 #include "QRNShared/QRNForms/Objects/QRNLevItem.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
+#include "QRNShared/QRNForms/Objects/QRNFlora.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectANIO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNKey.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
@@ -28,6 +30,9 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTApparatus.h"
 #include "QRNShared/QRNForms/Objects/VLTConstructibleObject.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
+#include "QRNShared/QRNForms/Objects/VLTArtObject.h"
+#include "QRNShared/QRNForms/Objects/VLTDebris.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -88,6 +93,16 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeLVSP].displayName);
   static ConcreteObjectFormFactory<VLTOutfit, kFormTypeOTFT, 83, 1> outfitFactory(
       kFormFactoryDescriptions[kFormTypeOTFT].displayName);
+  static ConcreteObjectFormFactory<QRNFlora, kFormTypeFLOR, 21, 3> floraFactory(
+      kFormFactoryDescriptions[kFormTypeFLOR].displayName);
+  static ConcreteObjectFormFactory<QRNObjectANIO, kFormTypeANIO, 28, 4> animatedObjectFactory(
+      kFormFactoryDescriptions[kFormTypeANIO].displayName);
+  static ConcreteObjectFormFactory<VLTAddonNode, kFormTypeADDN, 41, 6> addonNodeFactory(
+      kFormFactoryDescriptions[kFormTypeADDN].displayName);
+  static ConcreteObjectFormFactory<VLTArtObject, kFormTypeARTO, 84, 4> artObjectFactory(
+      kFormFactoryDescriptions[kFormTypeARTO].displayName);
+  static ConcreteObjectFormFactory<VLTDebris, kFormTypeDEBR, 36, 6> debrisFactory(
+      kFormFactoryDescriptions[kFormTypeDEBR].displayName);
   // Enchantments ask a weapon for its animation type (staves take staff enchantments only).
   EnchantmentItem::SetWeaponAnimationTypeFunction(&QRNObjectWEAP::AnimationTypeOf);
   static ConcreteObjectFormFactory<QRNObjectARMA, kFormTypeARMA, 57, 1> armorAddonFactory(

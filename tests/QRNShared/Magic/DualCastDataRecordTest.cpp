@@ -87,7 +87,10 @@ std::string DualPlugin(FixtureBuilder& b, const std::string& body) {
       b.Group(0, CodeOf("EFSH"), b.Record("EFSH", kDualShaderID, b.Text("EDID", "Glow") + FreshEffectShaderSubRecords(b))) +
       b.Group(0, CodeOf("EXPL"), b.Record("EXPL", kDualExplosionID, explosion)) +
       b.Group(0, CodeOf("IPDS"), b.Record("IPDS", kDualImpactsID, b.Text("EDID", "Impacts"))) +
-      b.Group(0, CodeOf("ARTO"), b.Record("ARTO", kDualArtID, b.Text("EDID", "Sparks"))) +
+      b.Group(0, CodeOf("ARTO"),
+              b.Record("ARTO", kDualArtID,
+                       b.Text("EDID", "Sparks") +
+                           b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DNAM", b.Sub().U32(0).Get()).Get())) +
       b.Group(0, CodeOf("DUAL"), b.Record("DUAL", kDualID, b.Text("EDID", "BothHands") + body)));
 }
 

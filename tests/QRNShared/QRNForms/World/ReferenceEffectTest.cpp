@@ -47,7 +47,11 @@ TEST_P(ReferenceEffectRoundTrip, EffectsResolveTheirFormsAndSaveWithTheirIDs) {
     effects += b.Record("RFCT", 0x904, b.Text("EDID", "Wrong") + (saved ? Data(b, 0, 0x902, 0) : Data(b, 0x902, 0x902, 0, 8)));
     effects += b.Record("RFCT", 0x905, b.Text("EDID", "ShaderOnly") + Data(b, 0, 0x902, 0x2));
     const std::string shaders = b.Record("EFSH", 0x902, b.Text("EDID", "Glow") + FreshEffectShaderSubRecords(b));
-    const std::string art = b.Record("ARTO", 0x901, b.Text("EDID", "Flames"));
+    // An art object as its class writes it: bounds and art type 0.
+    const std::string art = b.Record("ARTO", 0x901, b.Text("EDID", "Flames") + b.Sub()
+                                                                                   .Chunk("OBND", std::string(12, '\0'))
+                                                                                   .Chunk("DNAM", b.Sub().U32(0).Get())
+                                                                                   .Get());
     // Groups in form-type order: RFCT (57), EFSH (85), ARTO (125).
     return b.File(b.Group(0, CodeOf("RFCT"), effects) + b.Group(0, CodeOf("EFSH"), shaders) +
                   b.Group(0, CodeOf("ARTO"), art));
