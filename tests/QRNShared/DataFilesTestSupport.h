@@ -219,6 +219,24 @@ inline std::string FreshKeywordSubRecords(FixtureBuilder& b) {
   return b.IsBig() ? std::string() : b.Sub().Chunk("CNAM", b.Sub().U32(0xFFFFFFFFu).Get()).Get();
 }
 
+// A misc item's sub-records after its editor ID as its class writes a
+// default one: empty bounds, value 0 and weight 0.
+inline std::string FreshMiscItemSubRecords(FixtureBuilder& b) {
+  return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DATA", std::string(8, '\0')).Get();
+}
+
+// An armour's sub-records after its editor ID as its class writes a default
+// one: empty bounds, no biped slot, armour type 2 (clothing), value and
+// weight 0, rating 0.
+inline std::string FreshArmorSubRecords(FixtureBuilder& b) {
+  return b.Sub()
+      .Chunk("OBND", std::string(12, '\0'))
+      .Chunk("BODT", b.Sub().U32(0).U32(0).U32(2).Get())
+      .Chunk("DATA", std::string(8, '\0'))
+      .Chunk("DNAM", b.Sub().U32(0).Get())
+      .Get();
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

@@ -141,7 +141,8 @@ std::vector<ListFormCase> ListFormCases() {
   };
 }
 
-// The plugin: the forms the lists name (kept as read) and the list form.
+// The plugin: the forms the lists name (as their classes write them, or kept
+// as read) and the list form.
 std::string ListPlugin(FixtureBuilder& b, const char* type, const std::string& body) {
   const auto one = [&](const char (&signature)[5], uint32_t id, const char* name) {
     return b.Group(0, CodeOf(signature), b.Record(signature, id, b.Text("EDID", name) + Bounds(b)));
@@ -149,8 +150,11 @@ std::string ListPlugin(FixtureBuilder& b, const char* type, const std::string& b
   char signature[5] = {};
   std::copy(type, type + 4, signature);
   const std::string list = b.Group(0, CodeOf(signature), b.Record(signature, kListFormID, b.Text("EDID", "List") + body));
-  const std::string before28 = one("SPEL", kListSpellID, "Spark") + one("ARMO", kListArmorID, "Helmet");
-  const std::string misc = one("MISC", kListMiscID, "Cup");
+  const std::string armor =
+      b.Group(0, CodeOf("ARMO"), b.Record("ARMO", kListArmorID, b.Text("EDID", "Helmet") + FreshArmorSubRecords(b)));
+  const std::string before28 = one("SPEL", kListSpellID, "Spark") + armor;
+  const std::string misc =
+      b.Group(0, CodeOf("MISC"), b.Record("MISC", kListMiscID, b.Text("EDID", "Cup") + FreshMiscItemSubRecords(b)));
   const std::string npc = one("NPC_", kListNpcID, "Bandit");
   const std::string sound = b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kListSoundID, b.Text("EDID", "Creak")));
   const std::string code = type;

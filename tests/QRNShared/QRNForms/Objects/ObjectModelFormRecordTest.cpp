@@ -168,7 +168,7 @@ std::vector<ModelFormRecordCase> ModelFormRecordCases() {
 
 // The plugin: the produce item, the form under test, a sound.
 std::string ModelFormPlugin(FixtureBuilder& b, const char (&signature)[5], const std::string& body) {
-  return b.File(b.Group(0, CodeOf("MISC"), b.Record("MISC", kModelFormItemID, b.Text("EDID", "Berry"))) +
+  return b.File(b.Group(0, CodeOf("MISC"), b.Record("MISC", kModelFormItemID, b.Text("EDID", "Berry") + FreshMiscItemSubRecords(b))) +
                 b.Group(0, CodeOf(signature), b.Record(signature, kModelFormID, b.Text("EDID", "Subject") + body)) +
                 b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kModelFormSoundID, b.Text("EDID", "Rustle"))));
 }
