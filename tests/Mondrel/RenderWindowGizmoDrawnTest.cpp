@@ -500,8 +500,10 @@ TEST_F(RenderWindowGizmoDrawnTest, DraggingTheTranslationGizmosXArrowMovesTheRef
   frame();
   const NiPoint3 shift(moved.x - centre.x, 0.0f, 0.0f);
   const POINT movedTop = project(centre + shift + probeOffset);
-  // The box's pixels went along the screen's X direction: left behind dark, drawn at the new place.
-  EXPECT_NEAR(brightness(movedTop), boxBrightness, 6);
+  // The box's pixels went along the screen's X direction: left behind dark, drawn at the new place
+  // (lit from another angle there, so within a tenth of its brightness; how far the drag carried it
+  // depends on the frame times of a loaded machine).
+  EXPECT_NEAR(brightness(movedTop), boxBrightness, boxBrightness / 10);
   EXPECT_LT(brightness(top), boxBrightness / 2);
 
   // Ctrl+Z: the box and the gizmo are back.
