@@ -102,10 +102,7 @@ void VLTDualCastData::InitItem() {
 void VLTDualCastData::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<VLTDualCastData*>(source);
   if (other == nullptr || other == this) return;
-  for (uint32_t i = 0; i < kReferenceCount; ++i) {
-    ObjectFormLinks::Replace(m_references[i], other->m_references[i], this);
-    m_referenceIDs[i] = other->m_referenceIDs[i];
-  }
+  ObjectFormLinks::CopySlots(m_references, m_referenceIDs, other->m_references, other->m_referenceIDs, this);
   m_flags = other->m_flags;
   CopyComponents(other);
 }
@@ -113,22 +110,11 @@ void VLTDualCastData::CopyForm(QRNForm* source) {
 bool VLTDualCastData::IsDifferentForm(QRNForm* other) {
   auto* dual = dynamic_cast<VLTDualCastData*>(other);
   if (dual == nullptr || CompareComponents(dual)) return true;
-  uint32_t mine[kDualCastWordCount];
-  uint32_t theirs[kDualCastWordCount];
-  GetDataWords(mine);
-  dual->GetDataWords(theirs);
-  for (uint32_t i = 0; i < kDualCastWordCount; ++i) {
-    if (mine[i] != theirs[i]) return true;
-  }
-  return false;
+  return ObjectFormLinks::DataWordsDiffer(*this, *dual, &VLTDualCastData::GetDataWords);
 }
 
 void VLTDualCastData::RemoveFormReferences(QRNForm* deletedForm) {
-  if (deletedForm != nullptr) {
-    for (QRNForm*& reference : m_references) {
-      if (reference == deletedForm) reference = nullptr;
-    }
-  }
+  ObjectFormLinks::ClearSlotsNaming(m_references, deletedForm);
   QRNBoundObject::RemoveFormReferences(deletedForm);
 }
 

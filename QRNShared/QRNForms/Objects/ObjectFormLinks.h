@@ -3,6 +3,7 @@
 // destinations): a slot holds the raw file ID until InitItem resolves it.
 // UI thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -69,6 +70,39 @@ inline void AppendFailing(QRNForm* referenced, QRNForm* owner, const QRNFormList
   char text[600];
   std::snprintf(text, sizeof(text), format, referenced->GetFormID(), referenced->GetFormEditorID());
   message.Append(text);
+}
+
+// Copies a form's fixed slots and their stored IDs from source's, moving
+// owner's user records from the old forms to the new ones.
+template <size_t N>
+inline void CopySlots(QRNForm* (&slots)[N], uint32_t (&storedIDs)[N], QRNForm* const (&sourceSlots)[N],
+                      const uint32_t (&sourceIDs)[N], QRNForm* owner) {
+  for (size_t i = 0; i < N; ++i) {
+    Replace(slots[i], sourceSlots[i], owner);
+    storedIDs[i] = sourceIDs[i];
+  }
+}
+
+// Empties every slot that names deletedForm (none for null).
+template <size_t N>
+inline void ClearSlotsNaming(QRNForm* (&slots)[N], const QRNForm* deletedForm) {
+  if (deletedForm == nullptr) return;
+  for (QRNForm*& slot : slots) {
+    if (slot == deletedForm) slot = nullptr;
+  }
+}
+
+// True when two forms' data blocks, as their getWords writes them (N words), differ.
+template <size_t N, class Form>
+inline bool DataWordsDiffer(const Form& mine, const Form& theirs, void (Form::*getWords)(uint32_t (&)[N]) const) {
+  uint32_t a[N];
+  uint32_t b[N];
+  (mine.*getWords)(a);
+  (theirs.*getWords)(b);
+  for (size_t i = 0; i < N; ++i) {
+    if (a[i] != b[i]) return true;
+  }
+  return false;
 }
 
 }  // namespace ObjectFormLinks

@@ -228,10 +228,7 @@ void VLTExplosion::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<VLTExplosion*>(source);
   if (other == nullptr || other == this) return;
   CopyComponents(other);
-  for (uint32_t i = 0; i < kReferenceCount; ++i) {
-    ObjectFormLinks::Replace(m_references[i], other->m_references[i], this);
-    m_referenceIDs[i] = other->m_referenceIDs[i];
-  }
+  ObjectFormLinks::CopySlots(m_references, m_referenceIDs, other->m_references, other->m_referenceIDs, this);
   uint32_t words[kExplosionWordCount];
   other->GetDataWords(words);
   SetDataWords(words);
@@ -240,23 +237,12 @@ void VLTExplosion::CopyForm(QRNForm* source) {
 bool VLTExplosion::IsDifferentForm(QRNForm* other) {
   auto* explosion = dynamic_cast<VLTExplosion*>(other);
   if (explosion == nullptr || CompareComponents(explosion)) return true;
-  uint32_t mine[kExplosionWordCount];
-  uint32_t theirs[kExplosionWordCount];
-  GetDataWords(mine);
-  explosion->GetDataWords(theirs);
-  for (uint32_t i = 0; i < kExplosionWordCount; ++i) {
-    if (mine[i] != theirs[i]) return true;
-  }
-  return false;
+  return ObjectFormLinks::DataWordsDiffer(*this, *explosion, &VLTExplosion::GetDataWords);
 }
 
 void VLTExplosion::RemoveFormReferences(QRNForm* deletedForm) {
-  if (deletedForm != nullptr) {
-    // Every reference naming the deleted form goes, the placed object and the spawn projectile too.
-    for (QRNForm*& reference : m_references) {
-      if (reference == deletedForm) reference = nullptr;
-    }
-  }
+  // Every reference naming the deleted form goes, the placed object and the spawn projectile too.
+  ObjectFormLinks::ClearSlotsNaming(m_references, deletedForm);
   QRNBoundObject::RemoveFormReferences(deletedForm);
 }
 

@@ -173,10 +173,7 @@ void VLTHazard::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<VLTHazard*>(source);
   if (other == nullptr || other == this) return;
   CopyComponents(other);
-  for (uint32_t i = 0; i < kReferenceCount; ++i) {
-    ObjectFormLinks::Replace(m_references[i], other->m_references[i], this);
-    m_referenceIDs[i] = other->m_referenceIDs[i];
-  }
+  ObjectFormLinks::CopySlots(m_references, m_referenceIDs, other->m_references, other->m_referenceIDs, this);
   uint32_t words[kHazardWordCount];
   other->GetDataWords(words);
   SetDataWords(words);
@@ -185,22 +182,11 @@ void VLTHazard::CopyForm(QRNForm* source) {
 bool VLTHazard::IsDifferentForm(QRNForm* other) {
   auto* hazard = dynamic_cast<VLTHazard*>(other);
   if (hazard == nullptr || CompareComponents(hazard)) return true;
-  uint32_t mine[kHazardWordCount];
-  uint32_t theirs[kHazardWordCount];
-  GetDataWords(mine);
-  hazard->GetDataWords(theirs);
-  for (uint32_t i = 0; i < kHazardWordCount; ++i) {
-    if (mine[i] != theirs[i]) return true;
-  }
-  return false;
+  return ObjectFormLinks::DataWordsDiffer(*this, *hazard, &VLTHazard::GetDataWords);
 }
 
 void VLTHazard::RemoveFormReferences(QRNForm* deletedForm) {
-  if (deletedForm != nullptr) {
-    for (QRNForm*& reference : m_references) {
-      if (reference == deletedForm) reference = nullptr;
-    }
-  }
+  ObjectFormLinks::ClearSlotsNaming(m_references, deletedForm);
   QRNBoundObject::RemoveFormReferences(deletedForm);
 }
 

@@ -228,31 +228,20 @@ void VLTProjectile::CopyForm(QRNForm* source) {
   CopyComponents(other);
   m_muzzleFlash.CopyComponent(&other->m_muzzleFlash);
   m_soundLevel = other->m_soundLevel;
-  for (uint32_t i = 0; i < kReferenceCount; ++i) {
-    ObjectFormLinks::Replace(m_references[i], other->m_references[i], this);
-    m_referenceIDs[i] = other->m_referenceIDs[i];
-  }
+  ObjectFormLinks::CopySlots(m_references, m_referenceIDs, other->m_references, other->m_referenceIDs, this);
   std::copy(std::begin(other->m_words), std::end(other->m_words), m_words);
 }
 
 bool VLTProjectile::IsDifferentForm(QRNForm* other) {
   auto* projectile = dynamic_cast<VLTProjectile*>(other);
   if (projectile == nullptr || CompareComponents(projectile)) return true;
-  uint32_t mine[kWordCount];
-  uint32_t theirs[kWordCount];
-  GetDataWords(mine);
-  projectile->GetDataWords(theirs);
-  if (!std::equal(std::begin(mine), std::end(mine), std::begin(theirs))) return true;
+  if (ObjectFormLinks::DataWordsDiffer(*this, *projectile, &VLTProjectile::GetDataWords)) return true;
   return m_muzzleFlash.CompareComponent(&projectile->m_muzzleFlash) || m_soundLevel != projectile->m_soundLevel;
 }
 
 void VLTProjectile::RemoveFormReferences(QRNForm* deletedForm) {
-  if (deletedForm != nullptr) {
-    // Every reference naming the deleted form goes, the three sounds too.
-    for (QRNForm*& reference : m_references) {
-      if (reference == deletedForm) reference = nullptr;
-    }
-  }
+  // Every reference naming the deleted form goes, the three sounds too.
+  ObjectFormLinks::ClearSlotsNaming(m_references, deletedForm);
   QRNBoundObject::RemoveFormReferences(deletedForm);
 }
 
