@@ -12,6 +12,15 @@
 
 QRNForm* VLTKeywordForm::GetOwningForm() { return dynamic_cast<QRNForm*>(this); }
 
+void VLTKeywordForm::LoadKeywordsReportingWarnings(QRNFile* file) {
+  const uint32_t warnings = GetWarningCount();
+  LoadKeywords(file);
+  if (GetWarningCount() == warnings) return;
+  const QRNForm* owner = GetOwningForm();
+  ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
+                owner != nullptr ? owner->GetFormEditorID() : "", owner != nullptr ? owner->GetFormID() : 0u);
+}
+
 bool VLTKeywordForm::HandleComponentDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                                   INT_PTR* result) {
   return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);

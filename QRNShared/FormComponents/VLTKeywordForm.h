@@ -75,6 +75,9 @@ class VLTKeywordForm : public BaseFormComponent {
 
   // Reads KSIZ (current) and the KWDA after it; the loaded keywords replace the old ones.
   void LoadKeywords(QRNFile* file);
+  // LoadKeywords, then one summary warning naming the owning form when
+  // reading the keywords warned (FORMS).
+  void LoadKeywordsReportingWarnings(QRNFile* file);
   // KSIZ and KWDA; nothing without stored keywords.
   void SaveKeywords() const;
 

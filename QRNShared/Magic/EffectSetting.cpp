@@ -414,12 +414,7 @@ bool EffectSetting::Load(QRNFile* file) {
     } else if (code == kMDOB) {
       VLTMenuDisplayObject::LoadChunk(file);
     } else if (code == kKSIZ) {
-      const uint32_t warnings = GetWarningCount();
-      LoadKeywords(file);
-      if (GetWarningCount() != warnings) {
-        ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                      GetFormEditorID(), GetFormID());
-      }
+      LoadKeywordsReportingWarnings(file);
     } else if (code == kDATA) {
       ReadData(file);
     } else if (code == kEffectSNDD) {

@@ -79,12 +79,7 @@ bool QRNAmmo::Load(QRNFile* file) {
     } else if (code == kDESC) {
       QRNDescription::LoadChunk(file);
     } else if (code == kKSIZ) {
-      const uint32_t warnings = GetWarningCount();
-      LoadKeywords(file);
-      if (GetWarningCount() != warnings) {
-        ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                      GetFormEditorID(), GetFormID());
-      }
+      LoadKeywordsReportingWarnings(file);
     } else if (VLTPickupPutdownSounds::LoadChunk(file)) {
       // YNAM, ZNAM
     } else if (code == kONAM) {

@@ -72,12 +72,7 @@ bool QRNObjectACTI::LoadActivatorChunk(QRNFile* file, uint32_t code) {
   } else if (code == kDEST || code == kDSTD) {
     VLTDestructibleObjectForm::LoadChunk(file);
   } else if (code == kKSIZ) {
-    const uint32_t warnings = GetWarningCount();
-    LoadKeywords(file);
-    if (GetWarningCount() != warnings) {
-      ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                    GetFormEditorID(), GetFormID());
-    }
+    LoadKeywordsReportingWarnings(file);
   } else if (code == kPNAM) {
     uint32_t color = 0;
     file->GetChunkDataUInt32(&color);

@@ -141,12 +141,7 @@ bool QRNObjectARMO::Load(QRNFile* file) {
     } else if (code == kDEST || code == kDSTD) {
       VLTDestructibleObjectForm::LoadChunk(file);
     } else if (code == kKSIZ) {
-      const uint32_t warnings = GetWarningCount();
-      LoadKeywords(file);
-      if (GetWarningCount() != warnings) {
-        ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                      GetFormEditorID(), GetFormID());
-      }
+      LoadKeywordsReportingWarnings(file);
     } else if (code == kDATA) {
       LoadDataChunk(file, nullptr, 0);
     } else if (code == kArmorEITM || code == kArmorEAMT) {

@@ -105,12 +105,7 @@ bool QRNObjectBOOK::Load(QRNFile* file) {
     } else if (code == kMICO) {
       VLTMessageIcon::LoadChunk(this, file);
     } else if (code == kKSIZ) {
-      const uint32_t warnings = GetWarningCount();
-      LoadKeywords(file);
-      if (GetWarningCount() != warnings) {
-        ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                      GetFormEditorID(), GetFormID());
-      }
+      LoadKeywordsReportingWarnings(file);
     }
   }
   return true;

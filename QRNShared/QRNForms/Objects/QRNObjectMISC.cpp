@@ -66,12 +66,7 @@ bool QRNObjectMISC::Load(QRNFile* file) {
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     if (LoadCommonChunk(file, code)) continue;
     if (code == kKSIZ) {
-      const uint32_t warnings = GetWarningCount();
-      LoadKeywords(file);
-      if (GetWarningCount() != warnings) {
-        ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                      GetFormEditorID(), GetFormID());
-      }
+      LoadKeywordsReportingWarnings(file);
     } else {
       LoadExtraChunk(file, code);
     }

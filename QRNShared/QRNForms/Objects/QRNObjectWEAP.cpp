@@ -414,12 +414,7 @@ bool QRNObjectWEAP::Load(QRNFile* file) {
     } else if (code == kDESC) {
       QRNDescription::LoadChunk(file);
     } else if (code == kKSIZ) {
-      const uint32_t warnings = GetWarningCount();
-      LoadKeywords(file);
-      if (GetWarningCount() != warnings) {
-        ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                      GetFormEditorID(), GetFormID());
-      }
+      LoadKeywordsReportingWarnings(file);
     } else if (code == kDATA) {
       LoadDataChunk(file, nullptr, 0);
     } else if (code == kWeaponEITM || code == kWeaponEAMT) {

@@ -173,12 +173,7 @@ bool VLTLocation::Load(QRNFile* file) {
       case kEDID: LoadEditorIDChunk(file); break;
       case kFULL: LoadFullName(file); break;
       case kKSIZ: {
-        const uint32_t warnings = GetWarningCount();
-        LoadKeywords(file);
-        if (GetWarningCount() != warnings) {
-          ReportWarning(WarningCategory::Forms, "Warnings were encountered loading keyword data for form '%s' (%08X).",
-                        GetFormEditorID(), GetFormID());
-        }
+        LoadKeywordsReportingWarnings(file);
         break;
       }
       case kPNAM: m_parentLocation = nullptr; m_parentLocationID = ReadWord(file); break;
