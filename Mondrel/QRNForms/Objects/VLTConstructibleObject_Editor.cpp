@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
@@ -34,6 +35,10 @@ void VLTConstructibleObjectEditor::SetFormDialog(VLTConstructibleObject* form, H
     QRNDialog::FillFormComboBox(keywords, kFormTypeKYWD, true, true, nullptr, nullptr, nullptr, nullptr);
     ComboBoxSelectByData(keywords, form->GetBenchKeyword());
   }
+  // The panel edits the working copy's list in place; OK commits it with the rest of the form.
+  if (ConditionsPanel::CreateConditionsPanel(window, GetDlgItem(window, kConditionsPlaceholder))) {
+    form->GetConditions().FillConditionsPanel(window, true);
+  }
   SetDlgItemInt(window, kCreatedCountEdit, form->GetCreatedCount(), FALSE);
 }
 
@@ -45,6 +50,8 @@ void VLTConstructibleObjectEditor::GetFormDialog(VLTConstructibleObject* form, H
   if (HWND keywords = GetDlgItem(window, kBenchKeywordCombo)) {
     form->SetBenchKeyword(static_cast<QRNForm*>(ComboBoxGetSelectedData(keywords)));
   }
+  ConditionsPanel::ClearCurrentConditionItem(window);
+  ConditionsPanel::SaveConditionColumnWidths(window);
   if (GetDlgItem(window, kCreatedCountEdit) != nullptr) {
     // The count is 16 bits: a larger number is held at 65535, not wrapped (70000 would read 4464).
     char text[32] = "";
@@ -56,10 +63,18 @@ void VLTConstructibleObjectEditor::GetFormDialog(VLTConstructibleObject* form, H
 
 bool VLTConstructibleObjectEditor::HandleMessage(VLTConstructibleObject* form, HWND window, uint32_t message,
                                                  WPARAM wParam, LPARAM lParam, INT_PTR* result) {
-  return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
+  // The base holds the components' handlers, the container's among them: they go first, so that
+  // the container's menu command 249 (also the panel's New) reaches the list it was opened on.
+  if (form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result)) return true;
+  intptr_t panelResult = 0;
+  if (!form->GetConditions().HandleConditionsPanelMessage(window, message, wParam, lParam, &panelResult)) return false;
+  if (result != nullptr) *result = INT_PTR(panelResult);
+  return true;
 }
 
 void VLTConstructibleObjectEditor::CloseFormDialog(VLTConstructibleObject* form, HWND window) {
   form->QRNContainer::CloseComponentDialog(window);
+  ConditionsPanel::ClearCurrentConditionItem(window);
+  ConditionsPanel::RemoveConditionsDialogExtra(window);
   form->QRNForm::CloseFormDialog(window);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The editor side of the recipe dialog (resource 3328): the created object
-// (any inventory item), the bench keyword, the created count (0-65535) and
-// the container component's list of required items. Installed into the
-// recipe class at start-up. UI thread only.
+// (any inventory item), the bench keyword, the created count (0-65535), the
+// container component's list of required items and the conditions panel
+// (built at placeholder 5452 over the working copy's conditions, kept on OK
+// with the rest of the form). Installed into the recipe class at start-up.
+// UI thread only.
 
 #include <cstdint>
 
