@@ -2,10 +2,12 @@
 // shaders (3253) and recipes (3328) in the running editor: each opens from
 // the Object Window by a double click on its sample form's row and,
 // confirmed unchanged, leaves the form as it was; a new wave period in the
-// grass dialog marks the grass changed in the Object Window's count column.
+// grass dialog marks the grass changed in the Object Window's count column,
+// as do a new count and a condition added in the recipe's conditions panel.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,17 +25,18 @@ struct SampleDialogCase {
   const char* formID;
   const char* changeControl;  // null: only opened and confirmed
   const char* changeText;
+  bool addsCondition;  // with the change, New in the conditions panel adds one through the item dialog
 };
 
 }  // namespace
 
 TEST(ObjectFormDialogsProgram, EachSampleFormsDialogOpensFromTheObjectWindowAndWritesTheForm) {
   const SampleDialogCase cases[] = {
-      {kFormTypeGRAS, 9, "SampleGRAS", "00000825", "2205", "2.5"},
-      {kFormTypeBOOK, 2, "SampleBOOK", "0000081B", nullptr, nullptr},
-      {kFormTypeFURN, 22, "SampleFURN", "00000828", nullptr, nullptr},
-      {kFormTypeEFSH, 31, "SampleEFSH", "00000855", nullptr, nullptr},
-      {kFormTypeCOBJ, 63, "SampleCOBJ", "00000831", "5053", "7"},
+      {kFormTypeGRAS, 9, "SampleGRAS", "00000825", "2205", "2.5", false},
+      {kFormTypeBOOK, 2, "SampleBOOK", "0000081B", nullptr, nullptr, false},
+      {kFormTypeFURN, 22, "SampleFURN", "00000828", nullptr, nullptr, false},
+      {kFormTypeEFSH, 31, "SampleEFSH", "00000855", nullptr, nullptr, false},
+      {kFormTypeCOBJ, 63, "SampleCOBJ", "00000831", "5053", "7", true},
   };
   for (const SampleDialogCase& row : cases) {
     SCOPED_TRACE(row.editorID);
@@ -54,8 +57,12 @@ TEST(ObjectFormDialogsProgram, EachSampleFormsDialogOpensFromTheObjectWindowAndW
                          "boxes|yes\n" +  // no active file: go on all the same
                          open + confirm + rows("unchanged.txt");
     if (row.changeControl != nullptr) {
-      script += open + "settext|" + caption + "|" + row.changeControl + "|" + row.changeText + "\n" + confirm +
-                rows("changed.txt");
+      script += open + "settext|" + caption + "|" + row.changeControl + "|" + row.changeText + "\n";
+      if (row.addsCondition) {
+        script += "click|" + caption + "|4007\nwait|条件项\nclick|条件项|1\ngone|条件项\n"
+                  "rows|" + caption + "|4000|" + (root / "conditions.txt").string() + "\n";
+      }
+      script += confirm + rows("changed.txt");
     }
     script += "boxes|no\n"  // the changed plugin is not saved
               "close|" + main + "\n";
@@ -67,6 +74,12 @@ TEST(ObjectFormDialogsProgram, EachSampleFormsDialogOpensFromTheObjectWindowAndW
     if (row.changeControl != nullptr) {
       const std::string changed = ReadWholeFile(root / "changed.txt");
       EXPECT_EQ(changed.rfind(prefix + "0 *\t", 0), 0u) << changed;
+    }
+    if (row.addsCondition) {
+      // The new item runs GetIsID on the subject, "==" 1.00, as the panel's one row.
+      const std::string conditions = ReadWholeFile(root / "conditions.txt");
+      EXPECT_EQ(conditions.rfind("S\tGetIsID\t", 0), 0u) << conditions;
+      EXPECT_EQ(std::count(conditions.begin(), conditions.end(), '\n'), 1) << conditions;
     }
   }
 }
