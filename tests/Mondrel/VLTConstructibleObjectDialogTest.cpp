@@ -115,9 +115,12 @@ TEST(VLTConstructibleObjectDialog, TheConditionsPanelEditsTheRecipesConditionsAn
     HWND list = GetDlgItem(dialog, kConditionsPanelList);
     EXPECT_NE(list, nullptr);
     if (list == nullptr) return dialog;
-    // The panel lies below its placeholder and inside the dialog.
+    // The panel lies below its hidden placeholder (shown, it would paint over the list) and inside the dialog.
+    HWND placeholderWindow = GetDlgItem(dialog, VLTConstructibleObjectEditor::kConditionsPlaceholder);
+    EXPECT_FALSE(IsWindowVisible(placeholderWindow));
+    EXPECT_TRUE(IsWindowVisible(list));
     RECT placeholder{}, listRect{}, client{};
-    GetWindowRect(GetDlgItem(dialog, VLTConstructibleObjectEditor::kConditionsPlaceholder), &placeholder);
+    GetWindowRect(placeholderWindow, &placeholder);
     GetWindowRect(list, &listRect);
     EXPECT_EQ(listRect.left, placeholder.left);
     EXPECT_EQ(listRect.top, placeholder.top + 10);
