@@ -7,6 +7,8 @@
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 
@@ -104,9 +106,12 @@ float QRNActorBase::GetItemEquipScore(QRNActorBase* actor, const QRNForm* item) 
         return GetWeaponDamageNoAmmo(actor, weapon, 1.0f, 1.0f);
       }
       return 0.0f;
+    case kFormTypeARMO:
+      // The stored rating, which holds the armour rating times 100.
+      if (const auto* armour = dynamic_cast<const QRNObjectARMO*>(item)) return float(armour->GetArmorData().m_rating);
+      return 0.0f;
     case kFormTypeAMMO:
-      // Ammunition has no class of its own yet: its form type tells.
-      return 1.0f;
+      return dynamic_cast<const QRNAmmo*>(item) != nullptr ? 1.0f : 0.0f;
     default:
       return 0.0f;
   }

@@ -71,10 +71,10 @@ class QRNActorBase : public QRNBoundAnimObject,
   // Whether voiceType is among the voice types this actor speaks with.
   bool HasVoiceType(const VLTVoiceType* voiceType) const;
 
-  // The score by which an actor's best item is chosen: a light 100, a
-  // weapon its damage in actor's hands (none: no actor), ammunition 1;
-  // anything else, or an item not of its type's class, 0. Armour has no
-  // class yet and scores 0.
+  // The score by which an actor's best item is chosen: armour its stored
+  // rating (the rating times 100), a light 100, a weapon its damage in
+  // actor's hands (none: no actor), ammunition 1; anything else, or an item
+  // not of its type's class, 0.
   static float GetItemEquipScore(QRNActorBase* actor, const QRNForm* item);
 
   // ---- Actor values ----

@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -62,8 +63,13 @@ float GetHealthDamageBonus(float health) {
 float GetWeaponDamage(ActorValueOwner* owner, const QRNObjectWEAP* weapon, const QRNForm* ammunition, float health,
                       float multiplier, const FrameTimer* frameTimer) {
   // 1. Base damage.
-  const float ammunitionDamage =
-      ammunition != nullptr ? float(QRNAttackDamageForm::GetAttackDamageOf(const_cast<QRNForm*>(ammunition))) : 0.0f;
+  // Ammunition keeps its damage in its own data; any other form through its attack damage.
+  float ammunitionDamage = 0.0f;
+  if (const auto* ammo = dynamic_cast<const QRNAmmo*>(ammunition)) {
+    ammunitionDamage = ammo->GetDamage();
+  } else if (ammunition != nullptr) {
+    ammunitionDamage = float(QRNAttackDamageForm::GetAttackDamageOf(const_cast<QRNForm*>(ammunition)));
+  }
   const float base = float((WeaponBaseDamage(weapon) + ammunitionDamage) * FormulaSetting("fDamageWeaponMult", 1.0f));
   // 2. Health bonus and actor addend by animation type.
   float bonus = 0.0f;

@@ -15,6 +15,8 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -111,12 +113,18 @@ TEST(QRNActorBase, ItemsScoreByTheirKind) {
   *sword.GetAttackDamageField() = 12;
   sword.GetWeaponData().m_animationType = QRNObjectWEAP::kStaff;  // no bonus, no addend
   QRNObjectLIGH torch;
-  QRNPlaceholderForm arrows(kFormTypeAMMO);
+  QRNAmmo arrows;
+  QRNObjectARMO helmet;
+  helmet.GetArmorData().m_rating = 1234;  // a rating of 12.34
+  QRNPlaceholderForm keptArrows(kFormTypeAMMO);
   QRNPlaceholderForm armour(kFormTypeARMO);
   EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &sword), 12.0f);
   EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(nullptr, &sword), 12.0f);
   EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &torch), 100.0f);
   EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &arrows), 1.0f);
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &helmet), 1234.0f);
+  // Forms of those types that are not of their classes score nothing.
+  EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &keptArrows), 0.0f);
   EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, &armour), 0.0f);
   EXPECT_FLOAT_EQ(QRNActorBase::GetItemEquipScore(&actor, nullptr), 0.0f);
 }

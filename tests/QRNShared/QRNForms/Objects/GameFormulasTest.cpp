@@ -13,6 +13,7 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -118,6 +119,9 @@ TEST_F(GameFormulas, WeaponDamageByAnimationTypeOwnerAndAmmunition) {
   QRNObjectWEAP bow;
   SetUpFormulaWeapon(bow, QRNObjectWEAP::kBow);
   EXPECT_FLOAT_EQ(GetWeaponDamage(nullptr, &bow, &arrow, 1.0f, 2.0f), 30.0f);
+  QRNAmmo bolt;  // ammunition as its class holds it
+  bolt.SetDamage(5.0f);
+  EXPECT_FLOAT_EQ(GetWeaponDamage(nullptr, &bow, &bolt, 1.0f, 2.0f), 30.0f);
   // No weapon: the owner's UnarmedDamage only without ammunition.
   EXPECT_FLOAT_EQ(GetWeaponDamage(&owner, nullptr, nullptr, 1.0f, 1.0f), 7.0f);
   EXPECT_FLOAT_EQ(GetWeaponDamage(&owner, nullptr, &arrow, 1.0f, 1.0f), 5.0f);
