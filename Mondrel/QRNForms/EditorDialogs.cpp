@@ -19,6 +19,9 @@
 #include "Mondrel/QRNForms/Objects/QRNFurniture_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNLevCharacter_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
@@ -159,6 +162,9 @@ void RegisterEditorDialogs() {
   QRNObjectBOOKEditor::Install();
   QRNFurnitureEditor::Install();
   VLTConstructibleObjectEditor::Install();
+  QRNLevCharacterEditor::Install();
+  VLTOutfitEditor::Install();
+  QRNObjectCONTEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

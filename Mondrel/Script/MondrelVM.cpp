@@ -15,6 +15,7 @@ std::unique_ptr<MondrelVM>& Instance() {
 
 void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
+  QXScript::SetObjectHandlePolicy(Instance().get());
   QRNFormEditorHooks& hooks = QRNFormEditorHooks::Get();
   hooks.m_processFormScripts1 = [](uint32_t formID) {
     if (MondrelVM* vm = GetSingleton()) vm->ProcessFormScripts1(formID);
@@ -39,6 +40,12 @@ void MondrelVM::Start() {
 }
 
 MondrelVM* MondrelVM::GetSingleton() { return Instance().get(); }
+
+bool MondrelVM::HasBoundObjects(QXScript::ObjectHandle handle) const {
+  if (handle == 0 || handle > 0xFFFFFFFFu) return false;
+  const auto found = m_bindings.find(uint32_t(handle));
+  return found != m_bindings.end() && !found->second.empty();
+}
 
 void MondrelVM::ProcessFormScripts1(uint32_t formID) {
   if (formID != 0) m_firstPass.insert(formID);

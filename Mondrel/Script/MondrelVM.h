@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXScript/QXScriptObjectPolicies.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
 // the form it names, which follows a copied form to its copy.
@@ -28,10 +29,11 @@ struct MondrelBoundScript {
   std::vector<MondrelScriptProperty> m_properties;
 };
 
-class MondrelVM {
+class MondrelVM : public QXScript::IObjectHandlePolicy {
  public:
-  // Creates the one object when missing and installs the form model's hook
-  // (QRNFormEditorHooks::m_processFormScripts1); from start-up.
+  // Creates the one object when missing, installs the form model's hook
+  // (QRNFormEditorHooks::m_processFormScripts1) and makes the object the
+  // script machine's object handle policy; from start-up.
   static void Start();
   // The object, null before Start.
   static MondrelVM* GetSingleton();
@@ -47,6 +49,11 @@ class MondrelVM {
     if (formID != 0) m_secondPass.insert(formID);
   }
   bool HasProcessedFormScripts2(uint32_t formID) const { return m_secondPass.count(formID) != 0; }
+
+  // ---- object handle policy: a form's handle is its form ID ----
+  QXScript::ObjectHandle GetHandleForFormID(uint32_t formID) const override { return formID; }
+  // True when scripts are bound to the form of the handle.
+  bool HasBoundObjects(QXScript::ObjectHandle handle) const override;
 
  private:
   MondrelVM() = default;

@@ -314,6 +314,21 @@ QRNForm* QRNActorBaseData::GetNonNPCTemplate(QRNForm* npc, uint16_t* flags) {
   return result;
 }
 
+QRNForm* QRNActorBaseData::GetScriptSourceNPC(QRNForm* npc) {
+  QRNForm* source = npc;
+  std::vector<QRNForm*> seen;
+  for (QRNActorBaseData* data = ActorBaseDataOf(source); data != nullptr && data->UsesTemplateData(kUseScript);
+       data = ActorBaseDataOf(source)) {
+    QRNForm* next = data->m_template;
+    if (next == nullptr || next->GetFormType() != kFormTypeNPC_) break;
+    // A chain that loops stops where it meets itself.
+    if (std::find(seen.begin(), seen.end(), next) != seen.end()) break;
+    seen.push_back(source);
+    source = next;
+  }
+  return source;
+}
+
 bool QRNActorBaseData::HasLeveledTemplate() {
   if (IsTemplateLeveled()) return true;
   QRNForm* owner = GetOwner();

@@ -47,6 +47,7 @@ class QRNActorBaseData : public BaseFormComponent {
   // Template flag bits.
   static constexpr uint32_t kUseTraits = 0;
   static constexpr uint32_t kUseStats = 1;
+  static constexpr uint32_t kUseScript = 9;
   static constexpr uint32_t kPlayerFormID = 0x7;
   static constexpr uint32_t kACBSSize = 24;
   static constexpr int32_t kNoRank = -2;  // GetFactionRank of a faction the actor is not in
@@ -106,6 +107,10 @@ class QRNActorBaseData : public BaseFormComponent {
   // Follows npc's template chain through NPCs, ANDing their template flags
   // into flags (from 0xFFFF); the first form that is not an NPC, or null.
   static QRNForm* GetNonNPCTemplate(QRNForm* npc, uint16_t* flags);
+  // The NPC that supplies npc's scripts: follows the template chain while the
+  // template flags take the scripts from the template (bit 9) and the template
+  // is an NPC; the last NPC reached (npc itself when it takes none), null for null.
+  static QRNForm* GetScriptSourceNPC(QRNForm* npc);
   bool HasLeveledTemplate();
   static bool IsInTemplateChain(const QRNForm* form, QRNForm* npc);
   bool IsTemplateLeveled() const;

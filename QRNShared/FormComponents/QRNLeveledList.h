@@ -34,13 +34,23 @@ struct CalculatedObject {
 };
 using CalculatedObjectList = std::vector<CalculatedObject>;
 
+// Whether a form goes into an object combo: (form) -> bool.
+using LeveledListComboFilter = bool (*)(QRNForm* form);
+
 // The leveled list's dialog slots, with one for the object combo of its page
-// (FillObjectCombo); an empty slot leaves the combo as it is.
+// (FillObjectCombo) and one that appends the forms of a type to a combo
+// (editor ID as text, the form as item data; deleted forms and forms without
+// an editor ID left out; the combo is not cleared). An empty slot leaves the
+// combo as it is.
 struct QRNLeveledListDialogFunctions : QRNTComponentDialogFunctions<QRNLeveledList> {
   void (*m_fillObjectCombo)(QRNLeveledList* component, HWND combo) = nullptr;
+  void (*m_addFormsToCombo)(HWND combo, uint8_t formType, LeveledListComboFilter filter) = nullptr;
 
   void FillObjectCombo(QRNLeveledList* component, HWND combo) const {
     if (m_fillObjectCombo != nullptr) m_fillObjectCombo(component, combo);
+  }
+  void AddFormsToCombo(HWND combo, uint8_t formType, LeveledListComboFilter filter) const {
+    if (m_addFormsToCombo != nullptr) m_addFormsToCombo(combo, formType, filter);
   }
 };
 
@@ -104,12 +114,23 @@ class QRNLeveledList : public BaseFormComponent {
   virtual int32_t GetLevelDifferenceMax() const { return 0; }
   // Calculates the list for level (count 1) and adds the result to target.
   virtual void AddItemsToTarget(QRNContainer* target, uint16_t level, void* context);
+  // Slot 18: checks the resolved entries, reporting what is wrong; nothing here.
+  virtual void CheckEntries() {}
   // Whether a form of the type may be an entry of this kind of list.
   virtual bool IsValidEntryType(uint8_t formType) const = 0;
   // Slot 20: empties combo and lists the forms that may be entries; here
   // (through the installed dialog code) every form of the inventory item
   // types (no empty entry).
   virtual void FillObjectCombo(HWND combo);
+  // Slots 21 and 22: whether an entry yields a male / a female actor; false here.
+  virtual bool HasMaleEntry() const { return false; }
+  virtual bool HasFemaleEntry() const { return false; }
+
+  // Appends the forms of formType passing filter (null: all) to combo through
+  // the installed dialog code, without clearing it.
+  static void AddFormsToCombo(HWND combo, uint8_t formType, LeveledListComboFilter filter) {
+    s_dialogFunctions.AddFormsToCombo(combo, formType, filter);
+  }
 
   // ---- entry clipboard of the page (copy and paste of whole entry lists) ----
   // Empties the process-wide list of copied entries (also when all data is cleared).

@@ -15,7 +15,7 @@
 
 namespace {
 
-// The leveled actor list dialog as the editor built it by hand.
+// The leveled actor list dialog as the editor built it by hand, with the list's model controls.
 Win32DialogTemplate HandBuiltDialog168() {
   constexpr DWORD kCombo = WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
   constexpr DWORD kEdit = WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL;
@@ -54,6 +54,8 @@ Win32DialogTemplate HandBuiltDialog168() {
       {0xFFFF, "Static", "数量", kLabel, 0, 290, 146, 40, 8},
       {1065, "Edit", "", kEdit | ES_NUMBER, WS_EX_CLIENTEDGE, 334, 144, 40, 12},
       {2331, "Button", "计算结果预览", WS_VISIBLE | WS_TABSTOP, 0, 290, 162, 124, 14},
+      {2420, "Button", "模型", WS_VISIBLE | WS_TABSTOP, 0, 7, 266, 40, 14},
+      {2421, "Static", "", WS_VISIBLE | SS_LEFT | SS_SUNKEN, 0, 52, 268, 230, 10},
       {IDOK, "Button", "确定", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 300, 270, 50, 14},
       {IDCANCEL, "Button", "取消", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 362, 270, 50, 14},
   };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/QRNForms/Objects/QRNLevItem.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 

@@ -60,6 +60,7 @@ void QRNLeveledListDialog::Install() {
   functions.m_load = &Load;
   functions.m_get = &Get;
   functions.m_fillObjectCombo = &FillObjectCombo;
+  functions.m_addFormsToCombo = &AddFormsToCombo;
   QRNLeveledList::SetDialogFunctions(functions);
 }
 
@@ -79,6 +80,16 @@ void QRNLeveledListDialog::FillObjectCombo(QRNLeveledList*, HWND combo) {
   for (uint8_t type : kInventoryTypes) {
     QRNDialog::FillFormComboBox(combo, type, false, false, nullptr, nullptr, nullptr, nullptr);
   }
+}
+
+void QRNLeveledListDialog::AddFormsToCombo(HWND combo, uint8_t formType, LeveledListComboFilter filter) {
+  if (combo == nullptr) return;
+  // The list's filter rides in the filler's user data.
+  auto passes = [](QRNForm* form, void* userData) {
+    const auto* listFilter = static_cast<const LeveledListComboFilter*>(userData);
+    return *listFilter == nullptr || (*listFilter)(form);
+  };
+  QRNDialog::FillFormComboBox(combo, formType, false, false, passes, &filter, nullptr, nullptr);
 }
 
 // ---- the entry list -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "Platform/Win32/Win32.h"
 
+class QRNForm;
 class QRNLeveledList;
 struct LeveledObject;
 
@@ -27,6 +28,8 @@ class QRNLeveledListDialog {
   static void Get(QRNLeveledList* component, HWND window);
   // Empties combo and lists every form of the inventory item types (no empty entry).
   static void FillObjectCombo(QRNLeveledList* component, HWND combo);
+  // Appends the forms of formType passing filter (null: all), without clearing combo.
+  static void AddFormsToCombo(HWND combo, uint8_t formType, bool (*filter)(QRNForm* form));
 
  private:
   static void SetupEntryList(const QRNLeveledList* component, HWND list);

@@ -143,6 +143,16 @@ bool QRNObjectCONT::IsDifferentForm(QRNForm* other) {
   return false;
 }
 
+void QRNObjectCONT::AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra*) {
+  // Adding into its own list would change the entries being walked.
+  if (collection == nullptr || collection == static_cast<QRNContainer*>(this)) return;
+  for (uint32_t i = 0; i < GetCount(); ++i) {
+    const ContainerObject* entry = GetEntry(i);
+    if (entry == nullptr || entry->m_item == nullptr) continue;
+    QRNBoundObject::AddToContainerOf(entry->m_item, collection, level, entry->m_extra.get());
+  }
+}
+
 void QRNObjectCONT::RemoveFormReferences(QRNForm* deletedForm) {
   if (deletedForm != nullptr) {
     for (QRNForm*& sound : m_sounds) {

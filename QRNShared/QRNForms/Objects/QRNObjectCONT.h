@@ -51,6 +51,10 @@ class QRNObjectCONT : public QRNBoundAnimObject,
   void RemoveFormReferences(QRNForm* deletedForm) override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // Each entry of the item list, in list order, adds itself once to collection
+  // at level with the entry's extra data (the entry's count and extra are not
+  // used: an item gives one of itself, a levelled list one calculation).
+  void AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra) override;
 
   using DialogFunctions = QRNTFormDialogFunctions<QRNObjectCONT, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }

@@ -11,7 +11,9 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/QRNForms/Objects/QRNLevItem.h"
+#include "QRNShared/QRNForms/Objects/QRNLevSpell.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/Objects/VLTOutfit.h"
 #include "QRNShared/RecordsTestSupport.h"
