@@ -1,11 +1,13 @@
 // The editor's script machine object: started once, it takes the form
-// model's first binding pass of every form that the model hands it.
+// model's first binding pass of every form that the model hands it, and
+// answers the script machine's question whether scripts are bound to a form.
 
 #include "Mondrel/Script/MondrelVM.h"
 
 #include <gtest/gtest.h>
 
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QXScript/QXScriptObjectPolicies.h"
 
 TEST(MondrelVM, StartMakesOneObjectAndTheFormModelsFirstPassReachesIt) {
   MondrelVM::Start();
@@ -20,4 +22,16 @@ TEST(MondrelVM, StartMakesOneObjectAndTheFormModelsFirstPassReachesIt) {
   QRNFormEditorHooks::Get().m_processFormScripts1(0);
   EXPECT_TRUE(vm->HasProcessedFormScripts1(0x00ABCDEF));
   EXPECT_EQ(vm->GetFirstPassCount(), before + 1);
+}
+
+TEST(MondrelVM, StartMakesItTheScriptMachinesObjectPolicyAnsweringFromItsBindings) {
+  MondrelVM::Start();
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  ASSERT_NE(vm, nullptr);
+  EXPECT_EQ(QXScript::GetObjectHandlePolicy(), vm);
+  constexpr uint32_t kFormID = 0x00ABC123;
+  EXPECT_FALSE(QXScript::AreScriptsBoundToForm(kFormID));
+  vm->BindScript(kFormID, MondrelBoundScript{"GuardScript", {}});
+  EXPECT_TRUE(QXScript::AreScriptsBoundToForm(kFormID));
+  EXPECT_FALSE(QXScript::AreScriptsBoundToForm(0));
 }
