@@ -48,7 +48,11 @@ std::string Entry(FixtureBuilder& b, uint32_t form) {
 }
 
 std::string ListHead(FixtureBuilder& b) {
-  return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("LVLD", std::string(1, '\0')).Chunk("LVLF", std::string(1, '\0')).Get();
+  return b.Sub()
+      .Chunk("OBND", std::string(12, '\0'))
+      .Chunk("LVLD", std::string(1, '\0'))
+      .Chunk("LVLF", std::string(1, '\0'))
+      .Get();
 }
 
 // Two armour pieces, a cup of weight 2.5, a list of cups and one of boots, an
@@ -77,9 +81,11 @@ std::string ListDialogsPlugin(FixtureBuilder& b) {
       group("CONT", b.Record("CONT", kChestID, b.Text("EDID", "Chest") + chest)) +
       group("LVLN", b.Record("LVLN", kActorsID, b.Text("EDID", "Bandits") + ListHead(b))) +
       group("LVLI", b.Record("LVLI", kCupListID, b.Text("EDID", "CupList") + ListHead(b) + Entry(b, kCupID)) +
-                        b.Record("LVLI", kArmorListID, b.Text("EDID", "ArmorList") + ListHead(b) + Entry(b, kBootsID))) +
+                        b.Record("LVLI", kArmorListID,
+                                 b.Text("EDID", "ArmorList") + ListHead(b) + Entry(b, kBootsID))) +
       group("LVSP", b.Record("LVSP", kSpellsID, b.Text("EDID", "Spells") + ListHead(b) + Entry(b, kSparkID))) +
-      group("OTFT", b.Record("OTFT", kOutfitID, b.Text("EDID", "Outfit") + b.Sub().Chunk("INAM", b.Sub().U32(kHelmetID).Get()).Get())));
+      group("OTFT", b.Record("OTFT", kOutfitID,
+                             b.Text("EDID", "Outfit") + b.Sub().Chunk("INAM", b.Sub().U32(kHelmetID).Get()).Get())));
 }
 
 class ListDialogsTest : public ::testing::Test {
@@ -164,7 +170,8 @@ TEST_F(ListDialogsTest, TheOutfitTakesDroppedArmourAndArmourListsOnlySortsByHead
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   auto* outfit = dynamic_cast<VLTOutfit*>(QRNForm::LookupByID(kOutfitID));
   ASSERT_NE(outfit, nullptr);
-  EXPECT_EQ(outfit->GetItems(), std::vector<QRNForm*>({QRNForm::LookupByID(kHelmetID), QRNForm::LookupByID(kArmorListID)}));
+  EXPECT_EQ(outfit->GetItems(),
+            std::vector<QRNForm*>({QRNForm::LookupByID(kHelmetID), QRNForm::LookupByID(kArmorListID)}));
 }
 
 TEST_F(ListDialogsTest, TheContainerLabelWeighsTheItemsLeavingDeletedOnesOut) {

@@ -167,7 +167,8 @@ bool VLTOutfitEditor::HandleMessage(VLTOutfit* form, HWND window, uint32_t messa
   switch (message) {
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && list != nullptr && header->hwndFrom == list && HandleItemListNotify(*form, header, out)) {
+      if (header != nullptr && list != nullptr && header->hwndFrom == list &&
+          HandleItemListNotify(*form, header, out)) {
         return true;
       }
       break;

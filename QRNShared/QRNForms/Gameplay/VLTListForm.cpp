@@ -69,4 +69,6 @@ bool VLTListForm::AreAllEntriesOfType(const QRNForm* list, uint8_t formType) {
   return all;
 }
 
-bool IsListFormOfType(const QRNForm* form, uint8_t formType) { return VLTListForm::AreAllEntriesOfType(form, formType); }
+bool IsListFormOfType(const QRNForm* form, uint8_t formType) {
+  return VLTListForm::AreAllEntriesOfType(form, formType);
+}

@@ -235,7 +235,8 @@ TEST(ListForms, APluginOverrideOfAListOrAContainerReplacesTheMastersEntries) {
   };
   const auto item = [](uint32_t form) { return Bytes().Chunk("CNTO", Bytes().U32(form).U32(1).Get()).Get(); };
   const std::string bounds = Bytes().Chunk("OBND", std::string(12, '\0')).Get();
-  const std::string listHead = bounds + Bytes().Chunk("LVLD", std::string(1, '\0')).Chunk("LVLF", std::string(1, '\0')).Get();
+  const std::string listHead =
+      bounds + Bytes().Chunk("LVLD", std::string(1, '\0')).Chunk("LVLF", std::string(1, '\0')).Get();
   const std::string chestData = Bytes().Chunk("DATA", std::string(5, '\0')).Get();
   FixtureBuilder b(false);
   std::vector<TestRecord> masterRecords;
