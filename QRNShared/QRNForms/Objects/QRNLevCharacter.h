@@ -46,6 +46,7 @@ class QRNLevCharacter : public QRNTLeveledListForm<QRNBoundAnimObject>, public Q
  protected:
   bool LoadOwnChunk(QRNFile* file) override;
   void SaveOwnChunks() override;
+  // After the list's resolution: the texture swaps, then the entry check.
   void InitOwnItem() override;
 
  private:
