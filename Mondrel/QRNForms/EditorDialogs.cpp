@@ -20,6 +20,7 @@
 #include "Mondrel/QRNForms/Objects/QRNGrass_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
@@ -150,6 +151,7 @@ void RegisterEditorDialogs() {
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
+  QRNObjectWEAPEditor::Install();
   QRNObjectARMOEditor::Install();
   QRNObjectARMAEditor::Install();
   QRNAmmoEditor::Install();
