@@ -347,10 +347,13 @@ void ReadWeaponEffectsPage(Weapon& form, HWND window) {
   WeaponData& data = form.GetWeaponData();
   data.m_animationType = int8_t(SelectedWeaponDatum(window, WeaponEditor::kAnimationTypeCombo, data.m_animationType));
   const intptr_t impact = SelectedWeaponDatum(window, WeaponEditor::kImpactDataSetCombo, reinterpret_cast<intptr_t>(form.GetImpactDataSet()));
-  form.SetImpactDataSet(impact != -1 ? reinterpret_cast<QRNForm*>(impact) : nullptr);
+  // A form left as it was keeps a file ID that did not resolve.
+  QRNForm* impactSet = impact != -1 ? reinterpret_cast<QRNForm*>(impact) : nullptr;
+  if (impactSet != form.GetImpactDataSet()) form.SetImpactDataSet(impactSet);
   data.m_attackAnimation = uint8_t(SelectedWeaponDatum(window, WeaponEditor::kAttackAnimationCombo, data.m_attackAnimation));
   const intptr_t object = SelectedWeaponDatum(window, WeaponEditor::kFirstPersonCombo, reinterpret_cast<intptr_t>(form.GetFirstPersonObject()));
-  form.SetFirstPersonObject(object != -1 ? reinterpret_cast<QRNForm*>(object) : nullptr);
+  QRNForm* firstPerson = object != -1 ? reinterpret_cast<QRNForm*>(object) : nullptr;
+  if (firstPerson != form.GetFirstPersonObject()) form.SetFirstPersonObject(firstPerson);
   form.SetHasScope(IsDlgItemChecked(window, WeaponEditor::kHasScopeBox));
   const intptr_t shader = SelectedWeaponDatum(window, WeaponEditor::kScopeEffectCombo, 0);
   if (shader != 0 && shader != -1) {
@@ -374,7 +377,8 @@ void ReadWeaponEffectsPage(Weapon& form, HWND window) {
     form.GetScopeModel()->m_model.GetComponentDialog(window);
   }
   for (uint32_t i = 0; i < Weapon::kSoundCount; ++i) {
-    form.SetSound(Weapon::Sound(i), ShownObjectSoundButton(window, kWeaponSoundButtons[i]));
+    QRNForm* sound = ShownObjectSoundButton(window, kWeaponSoundButtons[i]);
+    if (sound != form.GetSound(Weapon::Sound(i))) form.SetSound(Weapon::Sound(i), sound);
   }
   form.SetSoundLevel(uint32_t(SelectedWeaponDatum(window, WeaponEditor::kDetectionLevelCombo, intptr_t(form.GetSoundLevel()))));
   form.SetAttacksPerSecond(ReadWeaponFloat(window, WeaponEditor::kAttacksPerSecondEdit, form.GetAttacksPerSecond()));
