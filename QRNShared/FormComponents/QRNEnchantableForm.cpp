@@ -81,7 +81,9 @@ void QRNEnchantableForm::CollectAssetPaths(QXTArray<QXFixedString>&) {}
 bool QRNEnchantableForm::LoadOldEnchantmentChunk(uint32_t code, const uint8_t* data, uint32_t size, bool swapped) {
   if (code == MakeChunkID("ENAM")) {
     ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-    if (data != nullptr && size >= 4) m_enchantment = reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, swapped)));
+    if (data != nullptr && size >= 4) {
+      m_enchantment = reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, swapped)));
+    }
     return true;
   }
   if (code == MakeChunkID("ANAM")) {

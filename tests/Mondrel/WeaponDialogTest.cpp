@@ -12,13 +12,12 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/Animation/AttackActionTable.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QXCore/FrameTimer.h"
-
-#include "Platform/Win32/Win32.h"
 
 namespace {
 
@@ -79,7 +78,8 @@ class WeaponDialogTest : public ::testing::Test {
   }
   static void Click(HWND dialog, int control, bool checked) {
     CheckDlgButton(dialog, control, checked ? BST_CHECKED : BST_UNCHECKED);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, control)));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(control, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, control)));
   }
   static void Choose(HWND dialog, int control, const char* text, WORD code) {
     HWND combo = GetDlgItem(dialog, control);

@@ -67,7 +67,8 @@ constexpr int kWeaponSoundButtons[Weapon::kSoundCount] = {1451, 1453, 1454, 1452
 
 // The attack animation list: " DEFAULT " then the attack actions in the dialog's order.
 constexpr uint8_t kWeaponDefaultAttackAnimation = 255;
-constexpr uint8_t kWeaponAttackAnimations[] = {26, 32, 38, 44, 50, 56, 62, 68, 80, 86, 74, 97, 103, 109, 115, 121, 127, 133};
+constexpr uint8_t kWeaponAttackAnimations[] = {26, 32, 38, 44,  50,  56,  62,  68,  80,
+                                               86, 74, 97, 103, 109, 115, 121, 127, 133};
 const char* const kWeaponOnHitNames[] = {"Normal formula behavior", "Dismember only", "Explode only",
                                          "No dismember/explode"};
 const char* const kWeaponDetectionLevels[] = {"Loud", "Normal", "Silent", "Very Loud"};
@@ -78,7 +79,9 @@ constexpr int kWeaponTemplateKeptControls[] = {1, 2, 5500, 1060, 1091, 1053, 102
 
 void* WeaponDatum(intptr_t value) { return reinterpret_cast<void*>(value); }
 
-void SetWeaponCheck(HWND window, int control, bool on) { CheckDlgButton(window, control, on ? BST_CHECKED : BST_UNCHECKED); }
+void SetWeaponCheck(HWND window, int control, bool on) {
+  CheckDlgButton(window, control, on ? BST_CHECKED : BST_UNCHECKED);
+}
 
 bool HasWeaponControl(HWND window, int control) { return GetDlgItem(window, control) != nullptr; }
 
@@ -125,7 +128,8 @@ void SelectWeaponDatumOrFirst(HWND window, int control, intptr_t datum) {
 
 const FrameTimer* WeaponFrameTimer() { return s_weaponFrameTimer != nullptr ? s_weaponFrameTimer : &GetFrameTimer(); }
 
-// The rate refresher: the attacks per second into the weapon, its damage per second (no actor, no ammunition) into 1030.
+// The rate refresher: the attacks per second into the weapon, its damage per
+// second (no actor, no ammunition) into 1030.
 void RefreshWeaponRates(Weapon& form, HWND window) {
   form.SetAttacksPerSecond(GetWeaponAttacksPerSecond(&form));
   const float perSecond = GetWeaponDPS(nullptr, &form, nullptr, WeaponFrameTimer());
@@ -164,7 +168,8 @@ void ApplyWeaponTemplateState(Weapon& form, HWND window) {
       EnableDlgItem(window, WeaponEditor::kCannotDropBox, IsDlgItemChecked(window, WeaponEditor::kPlayableBox));
     }
     if (HasWeaponControl(window, WeaponEditor::kAutomaticBox)) {
-      EnableDlgItem(window, WeaponEditor::kAttackMultiplierEdit, !IsDlgItemChecked(window, WeaponEditor::kAutomaticBox));
+      EnableDlgItem(window, WeaponEditor::kAttackMultiplierEdit,
+                    !IsDlgItemChecked(window, WeaponEditor::kAutomaticBox));
     }
     EnableWeaponScopeControls(window);
     EnableDlgItem(window, WeaponEditor::kDurabilityEdit, false);
@@ -198,9 +203,9 @@ void ShowWeaponEmbeddedOff(HWND window) {
 void FillWeaponGamePage(Weapon& form, HWND window) {
   const WeaponData& data = form.GetWeaponData();
   const WeaponCriticalData& critical = form.GetCriticalData();
-  for (int control : {WeaponEditor::kReachEdit, WeaponEditor::kSpeedEdit, WeaponEditor::kSightFOVEdit,
-                      WeaponEditor::kStaggerEdit, WeaponEditor::kCriticalMultiplierEdit, WeaponEditor::kMinRangeEdit,
-                      WeaponEditor::kMaxRangeEdit}) {
+  for (int control :
+       {WeaponEditor::kReachEdit, WeaponEditor::kSpeedEdit, WeaponEditor::kSightFOVEdit, WeaponEditor::kStaggerEdit,
+        WeaponEditor::kCriticalMultiplierEdit, WeaponEditor::kMinRangeEdit, WeaponEditor::kMaxRangeEdit}) {
     ClampEditControl(GetDlgItem(window, control), 0.0f, kWeaponLargestFloat, false, kWeaponDecimals);
   }
   ClampEditControl(GetDlgItem(window, WeaponEditor::kKillMoveEdit), 0.0f, 100.0f, true, 0);
@@ -230,7 +235,8 @@ void FillWeaponGamePage(Weapon& form, HWND window) {
   SelectWeaponDatumOrFirst(window, WeaponEditor::kResistanceCombo, data.m_resistance);
   if (HWND onHit = GetDlgItem(window, WeaponEditor::kOnHitCombo)) {
     SendMessageA(onHit, CB_RESETCONTENT, 0, 0);
-    for (size_t i = 0; i < std::size(kWeaponOnHitNames); ++i) ComboBoxAddItem(onHit, kWeaponOnHitNames[i], WeaponDatum(intptr_t(i)), false);
+    for (size_t i = 0; i < std::size(kWeaponOnHitNames); ++i)
+      ComboBoxAddItem(onHit, kWeaponOnHitNames[i], WeaponDatum(intptr_t(i)), false);
     SelectWeaponDatumOrFirst(window, WeaponEditor::kOnHitCombo, intptr_t(data.m_onHit));
   }
   QRNDialog::FillActorValueRangeComboBox(GetDlgItem(window, WeaponEditor::kEmbeddedValueCombo), true, true,
@@ -260,11 +266,14 @@ void ReadWeaponGamePage(Weapon& form, HWND window) {
   critical.m_damage = uint16_t(ReadWeaponInt(window, WeaponEditor::kCriticalDamageEdit, 65535));
   critical.m_multiplier = ReadWeaponFloat(window, WeaponEditor::kCriticalMultiplierEdit, critical.m_multiplier);
   critical.m_effectOnDeath = IsDlgItemChecked(window, WeaponEditor::kEffectOnDeathBox) ? 1 : 0;
-  data.m_extendedFlags = WeaponBit(data.m_extendedFlags, kWeaponExtendedBurstShot, IsDlgItemChecked(window, WeaponEditor::kBurstShotBox));
-  data.m_extendedFlags = WeaponBit(data.m_extendedFlags, kWeaponExtendedLongBursts, IsDlgItemChecked(window, WeaponEditor::kLongBurstsBox));
+  data.m_extendedFlags =
+      WeaponBit(data.m_extendedFlags, kWeaponExtendedBurstShot, IsDlgItemChecked(window, WeaponEditor::kBurstShotBox));
+  data.m_extendedFlags = WeaponBit(data.m_extendedFlags, kWeaponExtendedLongBursts,
+                                   IsDlgItemChecked(window, WeaponEditor::kLongBurstsBox));
   data.m_stagger = ReadWeaponFloat(window, WeaponEditor::kStaggerEdit, data.m_stagger);
   data.m_onHit = uint32_t(SelectedWeaponDatum(window, WeaponEditor::kOnHitCombo, intptr_t(data.m_onHit)));
-  data.m_extendedFlags = WeaponBit(data.m_extendedFlags, kWeaponExtendedFixedRange, IsDlgItemChecked(window, WeaponEditor::kFixedRangeBox));
+  data.m_extendedFlags = WeaponBit(data.m_extendedFlags, kWeaponExtendedFixedRange,
+                                   IsDlgItemChecked(window, WeaponEditor::kFixedRangeBox));
   const bool embedded = IsDlgItemChecked(window, WeaponEditor::kEmbeddedBox);
   data.m_flags = WeaponBit(data.m_flags, Weapon::kFlagEmbedded, embedded);
   form.SetEmbeddedActorValue(int32_t(SelectedWeaponDatum(window, WeaponEditor::kEmbeddedValueCombo, -1)));
@@ -291,10 +300,12 @@ void FillWeaponEffectsPage(Weapon& form, HWND window) {
   const WeaponData& data = form.GetWeaponData();
   QRNDialog::FillFormComboBox(GetDlgItem(window, WeaponEditor::kFirstPersonCombo), kFormTypeSTAT, true, true, nullptr,
                               nullptr, nullptr, nullptr);
-  SelectWeaponDatumOrFirst(window, WeaponEditor::kFirstPersonCombo, reinterpret_cast<intptr_t>(form.GetFirstPersonObject()));
-  QRNDialog::FillFormComboBox(GetDlgItem(window, WeaponEditor::kImpactDataSetCombo), kFormTypeIPDS, true, true,
-                              nullptr, nullptr, nullptr, nullptr);
-  SelectWeaponDatumOrFirst(window, WeaponEditor::kImpactDataSetCombo, reinterpret_cast<intptr_t>(form.GetImpactDataSet()));
+  SelectWeaponDatumOrFirst(window, WeaponEditor::kFirstPersonCombo,
+                           reinterpret_cast<intptr_t>(form.GetFirstPersonObject()));
+  QRNDialog::FillFormComboBox(GetDlgItem(window, WeaponEditor::kImpactDataSetCombo), kFormTypeIPDS, true, true, nullptr,
+                              nullptr, nullptr, nullptr);
+  SelectWeaponDatumOrFirst(window, WeaponEditor::kImpactDataSetCombo,
+                           reinterpret_cast<intptr_t>(form.GetImpactDataSet()));
   if (HWND attacks = GetDlgItem(window, WeaponEditor::kAttackAnimationCombo)) {
     SendMessageA(attacks, CB_RESETCONTENT, 0, 0);
     ComboBoxAddItem(attacks, " DEFAULT ", WeaponDatum(kWeaponDefaultAttackAnimation), false);
@@ -311,7 +322,8 @@ void FillWeaponEffectsPage(Weapon& form, HWND window) {
     }
     ComboBoxSelectByData(types, WeaponDatum(data.m_animationType));
   }
-  ClampEditControl(GetDlgItem(window, WeaponEditor::kAttackMultiplierEdit), 0.0f, kWeaponLargestFloat, false, kWeaponDecimals);
+  ClampEditControl(GetDlgItem(window, WeaponEditor::kAttackMultiplierEdit), 0.0f, kWeaponLargestFloat, false,
+                   kWeaponDecimals);
   SetWeaponFloat(window, WeaponEditor::kAttackMultiplierEdit, data.m_animationMultiplier);
   EnableDlgItem(window, WeaponEditor::kAttackMultiplierEdit, (data.m_flags & Weapon::kFlagAutomatic) == 0);
   for (uint32_t i = 0; i < Weapon::kSoundCount; ++i) {
@@ -346,12 +358,15 @@ void FillWeaponEffectsPage(Weapon& form, HWND window) {
 void ReadWeaponEffectsPage(Weapon& form, HWND window) {
   WeaponData& data = form.GetWeaponData();
   data.m_animationType = int8_t(SelectedWeaponDatum(window, WeaponEditor::kAnimationTypeCombo, data.m_animationType));
-  const intptr_t impact = SelectedWeaponDatum(window, WeaponEditor::kImpactDataSetCombo, reinterpret_cast<intptr_t>(form.GetImpactDataSet()));
+  const intptr_t impact = SelectedWeaponDatum(window, WeaponEditor::kImpactDataSetCombo,
+                                              reinterpret_cast<intptr_t>(form.GetImpactDataSet()));
   // A form left as it was keeps a file ID that did not resolve.
   QRNForm* impactSet = impact != -1 ? reinterpret_cast<QRNForm*>(impact) : nullptr;
   if (impactSet != form.GetImpactDataSet()) form.SetImpactDataSet(impactSet);
-  data.m_attackAnimation = uint8_t(SelectedWeaponDatum(window, WeaponEditor::kAttackAnimationCombo, data.m_attackAnimation));
-  const intptr_t object = SelectedWeaponDatum(window, WeaponEditor::kFirstPersonCombo, reinterpret_cast<intptr_t>(form.GetFirstPersonObject()));
+  data.m_attackAnimation =
+      uint8_t(SelectedWeaponDatum(window, WeaponEditor::kAttackAnimationCombo, data.m_attackAnimation));
+  const intptr_t object = SelectedWeaponDatum(window, WeaponEditor::kFirstPersonCombo,
+                                              reinterpret_cast<intptr_t>(form.GetFirstPersonObject()));
   QRNForm* firstPerson = object != -1 ? reinterpret_cast<QRNForm*>(object) : nullptr;
   if (firstPerson != form.GetFirstPersonObject()) form.SetFirstPersonObject(firstPerson);
   form.SetHasScope(IsDlgItemChecked(window, WeaponEditor::kHasScopeBox));
@@ -380,7 +395,8 @@ void ReadWeaponEffectsPage(Weapon& form, HWND window) {
     QRNForm* sound = ShownObjectSoundButton(window, kWeaponSoundButtons[i]);
     if (sound != form.GetSound(Weapon::Sound(i))) form.SetSound(Weapon::Sound(i), sound);
   }
-  form.SetSoundLevel(uint32_t(SelectedWeaponDatum(window, WeaponEditor::kDetectionLevelCombo, intptr_t(form.GetSoundLevel()))));
+  form.SetSoundLevel(
+      uint32_t(SelectedWeaponDatum(window, WeaponEditor::kDetectionLevelCombo, intptr_t(form.GetSoundLevel()))));
   form.SetAttacksPerSecond(ReadWeaponFloat(window, WeaponEditor::kAttacksPerSecondEdit, form.GetAttacksPerSecond()));
 }
 
@@ -389,7 +405,8 @@ void ReadWeaponEffectsPage(Weapon& form, HWND window) {
 void FillWeaponRumblePage(Weapon& form, HWND window) {
   ClampEditControl(GetDlgItem(window, WeaponEditor::kRumbleLeftEdit), 0.0f, 1.0f, false, kWeaponDecimals);
   ClampEditControl(GetDlgItem(window, WeaponEditor::kRumbleRightEdit), 0.0f, 1.0f, false, kWeaponDecimals);
-  ClampEditControl(GetDlgItem(window, WeaponEditor::kRumbleDurationEdit), 0.0f, kWeaponLargestFloat, false, kWeaponDecimals);
+  ClampEditControl(GetDlgItem(window, WeaponEditor::kRumbleDurationEdit), 0.0f, kWeaponLargestFloat, false,
+                   kWeaponDecimals);
   SetWeaponFloat(window, WeaponEditor::kRumbleLeftEdit, form.GetRumbleLeft());
   SetWeaponFloat(window, WeaponEditor::kRumbleRightEdit, form.GetRumbleRight());
   SetWeaponFloat(window, WeaponEditor::kRumbleDurationEdit, form.GetRumbleDuration());
@@ -506,7 +523,8 @@ void QRNObjectWEAPEditor::SetFormDialog(QRNObjectWEAP* form, HWND window) {
   }
   // 3. The main flags; only a playable weapon may be marked as not droppable.
   const WeaponData& data = form->GetWeaponData();
-  for (const WeaponFlagBox& box : kWeaponMainFlagBoxes) SetWeaponCheck(window, box.m_control, (data.m_flags & box.m_bit) != 0);
+  for (const WeaponFlagBox& box : kWeaponMainFlagBoxes)
+    SetWeaponCheck(window, box.m_control, (data.m_flags & box.m_bit) != 0);
   for (const WeaponFlagBox& box : kWeaponMainExtendedBoxes) {
     SetWeaponCheck(window, box.m_control, (data.m_extendedFlags & box.m_bit) != 0);
   }
@@ -532,7 +550,8 @@ void QRNObjectWEAPEditor::GetFormDialog(QRNObjectWEAP* form, HWND window) {
   if (shown >= 0) ReadWeaponPage(*form, window, shown);
   WeaponData& data = form->GetWeaponData();
   for (const WeaponFlagBox& box : kWeaponMainFlagBoxes) {
-    if (HasWeaponControl(window, box.m_control)) data.m_flags = WeaponBit(data.m_flags, uint8_t(box.m_bit), IsDlgItemChecked(window, box.m_control));
+    if (HasWeaponControl(window, box.m_control))
+      data.m_flags = WeaponBit(data.m_flags, uint8_t(box.m_bit), IsDlgItemChecked(window, box.m_control));
   }
   for (const WeaponFlagBox& box : kWeaponMainExtendedBoxes) {
     if (HasWeaponControl(window, box.m_control)) {
