@@ -165,6 +165,12 @@ TEST_F(ItemDialogsTest, ChoosingATemplateShowsItsDataAndLocksAllButTheIdentityCo
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNObjectARMOEditor::kRatingEdit)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList)));
   for (int kept : {1, 2, 5500, 1060, 1029, 1052}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kept))) << kept;
+  // The locked list takes no dropped addons.
+  INT_PTR answer = -1;
+  EXPECT_TRUE(QRNObjectARMOEditor::HandleMessage(
+      dynamic_cast<QRNObjectARMO*>(QRNDialog::GetLocalCopyForm(dialog)), dialog, QRNObjectARMOEditor::kDropQueryMessage,
+      kFormTypeARMA, reinterpret_cast<LPARAM>(GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList)), &answer));
+  EXPECT_EQ(answer, 0);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_EQ(armor->GetTemplate(), base);
   EXPECT_EQ(armor->GetSlotMask(), 2u);

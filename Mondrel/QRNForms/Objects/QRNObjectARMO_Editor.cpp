@@ -154,14 +154,16 @@ bool QRNObjectARMOEditor::HandleMessage(QRNObjectARMO* form, HWND window, uint32
     return true;
   }
   HWND list = GetDlgItem(window, kAddonList);
-  // Dragging over the list: only armour addons are taken.
+  // Dragging over the list: only armour addons are taken, and none while a
+  // template's addons lock the list.
   if (message == kDropQueryMessage) {
     if (lParam == 0 || list == nullptr || reinterpret_cast<HWND>(lParam) != list) return false;
-    if (result != nullptr) *result = (wParam & 0xFF) == kFormTypeARMA ? 1 : 0;
+    if (result != nullptr) *result = (wParam & 0xFF) == kFormTypeARMA && IsWindowEnabled(list) ? 1 : 0;
     return true;
   }
   if (message == kDropMessage) {
-    if (list != nullptr && lParam != 0 && WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
+    if (list != nullptr && lParam != 0 && IsWindowEnabled(list) &&
+        WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
       AddDroppedAddons(form, window, ObjectWindow::GetDragGroup());
     }
     return false;
