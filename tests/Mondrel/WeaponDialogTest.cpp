@@ -8,15 +8,18 @@
 #include <string>
 
 #include "Mondrel/DialogClassSupport.h"
+#include "ModalDialogScript.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/Animation/AttackActionTable.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXCore/FrameTimer.h"
 
 namespace {
@@ -276,4 +279,24 @@ TEST_F(WeaponDialogTest, TheRumblePageStoresItsValuesAndUntickingAlternateRumble
   EXPECT_FLOAT_EQ(m_sword->GetRumbleLeft(), 0.25f);
   EXPECT_FLOAT_EQ(m_sword->GetRumbleDuration(), 0.33f);
   EXPECT_EQ(m_sword->GetWeaponData().m_extendedFlags, 0x0200);
+}
+
+TEST_F(WeaponDialogTest, ASoundButtonPicksASoundShowsItsEditorIDAndStoresItInItsSlot) {
+  auto* swing = new QRNPlaceholderForm(kFormTypeSNDR);
+  swing->SetFormID(0x872, false);
+  swing->SetEditorID("SwordSwing");
+  ASSERT_TRUE(m_data->AddForm(swing));
+  HWND dialog = Open(m_sword);
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, 1);
+  EXPECT_EQ(Text(dialog, 1453), "");
+  ModalDialogScript script({[&](HWND picker) {
+    ListViewSelectItem(GetDlgItem(picker, QRNDialog::kFormPickerList), 0, false);
+    SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }});
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1453, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1453)));
+  EXPECT_EQ(Text(dialog, 1453), "SwordSwing");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(m_sword->GetSound(Weapon::kAttackSound2D), swing);
+  EXPECT_EQ(m_sword->GetSound(Weapon::kAttackSound), nullptr);
 }
