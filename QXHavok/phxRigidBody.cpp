@@ -32,6 +32,10 @@ bool phxRigidBody::SetMotionType(hkpMotionType type) {
   return true;
 }
 
+void phxRigidBody::AddAttachedEntry(NiObject* entry) {
+  if (entry != nullptr) m_attachedEntries.emplace_back(entry);
+}
+
 void phxRigidBody::SetActiveFlag(bool active) {
   m_flags = active ? uint8_t(m_flags | kActive) : uint8_t(m_flags & ~kActive);
   if (m_body == nullptr) return;
@@ -458,6 +462,7 @@ NiObject* phxRigidBody::CreateClone(NiCloningProcess& process) {
   clone->CreateHavokObject(record);
   clone->SetObjectFlags(uint16_t((GetObjectFlags() | clone->GetObjectFlags()) & 0xFC07));
   clone->m_flags = m_flags;
+  clone->m_attachedEntries = m_attachedEntries;
   FreeCinfo(true);
   return clone;
 }

@@ -125,6 +125,12 @@ class phxRigidBody : public phxEntity {
   // Writes the kit body's values into record.
   void FillCinfo(phxRigidBodyCinfo& record) const;
 
+  // The entries attached to the body (objects that hang on it and follow it);
+  // counted references, released when the list is emptied.
+  void AddAttachedEntry(NiObject* entry);
+  uint32_t GetAttachedEntryCount() const { return uint32_t(m_attachedEntries.size()); }
+  void ClearAttachedEntries() { m_attachedEntries.clear(); }
+
   // The mass (0 without a body) and the centre of mass in the world.
   float GetMass() const { return m_body != nullptr ? m_body->getMass() : 0.0f; }
   hkVector4 GetPosition() const;
@@ -135,6 +141,7 @@ class phxRigidBody : public phxEntity {
   std::unique_ptr<hkpRigidBody> m_body;
   // Link ids read with the block, resolved by the link.
   uint32_t m_linkedCount = 0;
+  std::vector<NiPointer<NiObject>> m_attachedEntries;
 
  public:
   // The wrapper's flag bits; kActive (set at creation) lets the simulation move the body.

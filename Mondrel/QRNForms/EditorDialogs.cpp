@@ -23,6 +23,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
+#include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
@@ -153,6 +154,7 @@ void RegisterEditorDialogs() {
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();
   VLTMovableStaticEditor::Install();
+  QRNObjectWEAPEditor::Install();
   QRNObjectARMOEditor::Install();
   QRNObjectARMAEditor::Install();
   QRNAmmoEditor::Install();

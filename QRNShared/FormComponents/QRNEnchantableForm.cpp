@@ -8,6 +8,7 @@
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
@@ -76,6 +77,22 @@ void QRNEnchantableForm::LoadDialog(HWND window) { s_dialogFunctions.Load(this, 
 void QRNEnchantableForm::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void QRNEnchantableForm::CollectAssetPaths(QXTArray<QXFixedString>&) {}
+
+bool QRNEnchantableForm::LoadOldEnchantmentChunk(uint32_t code, const uint8_t* data, uint32_t size, bool swapped) {
+  if (code == MakeChunkID("ENAM")) {
+    ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
+    if (data != nullptr && size >= 4) {
+      m_enchantment = reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, swapped)));
+    }
+    return true;
+  }
+  if (code == MakeChunkID("ANAM")) {
+    ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
+    if (data != nullptr && size >= 2) m_amount = QRNRecordBuffer::GetUInt16(data, swapped);
+    return true;
+  }
+  return false;
+}
 
 bool QRNEnchantableForm::LoadChunk(QRNFile* file) {
   if (file == nullptr) return false;

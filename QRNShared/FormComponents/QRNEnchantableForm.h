@@ -46,6 +46,10 @@ class QRNEnchantableForm : public BaseFormComponent {
   // ---- records ----
   // Reads "EITM" or "EAMT" when the file stands on one (true); false otherwise.
   bool LoadChunk(QRNFile* file);
+  // The enchantment (ENAM, 4 bytes) and amount (ANAM, 2 bytes) of records
+  // from before EITM and EAMT: each reported "found old data!" and read as
+  // its newer sub-record; a shorter one reads nothing. False for other codes.
+  bool LoadOldEnchantmentChunk(uint32_t code, const uint8_t* data, uint32_t size, bool swapped);
   // "EITM" when an enchantment is set, "EAMT" when the amount is not 0.
   void Save() const;
   // Resolves the enchantment for owner (it must be an enchantment form).

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "Mondrel/DialogClassSupport.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -17,6 +18,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectARMA_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectARMO_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNSoulGem_Editor.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 
@@ -163,7 +165,52 @@ TEST_F(ItemDialogsTest, ChoosingATemplateShowsItsDataAndLocksAllButTheIdentityCo
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNObjectARMOEditor::kRatingEdit)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList)));
   for (int kept : {1, 2, 5500, 1060, 1029, 1052}) EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, kept))) << kept;
+  // The locked list takes no dropped addons.
+  INT_PTR answer = -1;
+  EXPECT_TRUE(QRNObjectARMOEditor::HandleMessage(
+      dynamic_cast<QRNObjectARMO*>(QRNDialog::GetLocalCopyForm(dialog)), dialog, QRNObjectARMOEditor::kDropQueryMessage,
+      kFormTypeARMA, reinterpret_cast<LPARAM>(GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList)), &answer));
+  EXPECT_EQ(answer, 0);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_EQ(armor->GetTemplate(), base);
   EXPECT_EQ(armor->GetSlotMask(), 2u);
+}
+
+TEST_F(ItemDialogsTest, TheAddonListTakesDroppedAddonsOnceAndItsPopupDeletes) {
+  auto* armor = dynamic_cast<QRNObjectARMO*>(Form(0x861));
+  auto* addon = dynamic_cast<QRNObjectARMA*>(Form(0x862));
+  ASSERT_NE(armor, nullptr);
+  ASSERT_NE(addon, nullptr);
+  HWND dialog = Open(armor);
+  ASSERT_NE(dialog, nullptr);
+  auto* copy = dynamic_cast<QRNObjectARMO*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(copy, nullptr);
+  HWND list = GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList);
+  // Only armour addons may be dragged onto the list.
+  for (const auto& [type, accepted] : {std::pair{kFormTypeARMA, 1}, std::pair{kFormTypeARMO, 0}}) {
+    INT_PTR answer = -1;
+    EXPECT_TRUE(QRNObjectARMOEditor::HandleMessage(copy, dialog, QRNObjectARMOEditor::kDropQueryMessage, type,
+                                                   reinterpret_cast<LPARAM>(list), &answer));
+    EXPECT_EQ(answer, accepted) << int(type);
+  }
+  // A group with the addon twice and an armour adds the addon once.
+  QRNObjectARMOEditor::AddDroppedAddons(copy, dialog, {addon, addon, armor});
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(ListViewGetItemData(list, 0), addon);
+  EXPECT_EQ(ListViewGetSelectedData(list), addon);
+  QRNObjectARMOEditor::AddDroppedAddons(copy, dialog, {addon});
+  EXPECT_EQ(copy->GetAddonCount(), 1u);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  ASSERT_EQ(armor->GetAddonCount(), 1u);
+  EXPECT_EQ(armor->GetAddon(0), addon);
+  // Delete from the list's popup menu removes the selected row's addon.
+  dialog = Open(armor);
+  ASSERT_NE(dialog, nullptr);
+  list = GetDlgItem(dialog, QRNObjectARMOEditor::kAddonList);
+  ListViewSelectItem(list, 0, false);
+  SetComponentPopupMenuControl(dialog, QRNObjectARMOEditor::kAddonPopupMenu, QRNObjectARMOEditor::kAddonList);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kListMenuDeleteCommand, 0), 0);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(armor->GetAddonCount(), 0u);
 }

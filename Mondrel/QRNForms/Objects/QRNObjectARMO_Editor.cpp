@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
@@ -26,7 +29,49 @@ void ApplyArmorTemplateState(HWND window, bool templated) {
   }
 }
 
+// Insert picks an addon to append, Delete removes the selected rows' addons;
+// the list is then rebuilt and the dialog told of the change. False for other keys.
+bool HandleArmorAddonKey(QRNObjectARMO* form, HWND window, uint16_t key) {
+  if (key != VK_INSERT && key != VK_DELETE) return false;
+  HWND list = GetDlgItem(window, QRNObjectARMOEditor::kAddonList);
+  if (key == VK_INSERT) {
+    QXTArray<QRNForm*> addons;
+    if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+      for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeARMA); ++i) addons.Add(handler->GetFormAt(kFormTypeARMA, i));
+    }
+    if (addons.GetSize() > 0) {
+      QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, nullptr, &addons, nullptr, nullptr, false);
+      form->AddArmorAddon(dynamic_cast<QRNObjectARMA*>(chosen));
+    }
+  } else {
+    const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row) {
+      if ((SendMessageA(list, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) != 0) {
+        form->RemoveArmorAddon(dynamic_cast<QRNObjectARMA*>(static_cast<QRNForm*>(ListViewGetItemData(list, row))));
+      }
+    }
+  }
+  QRNObjectARMOEditor::FillAddonList(form, window);
+  SendMessageA(window, WM_USER + 24, 0, 0);  // the dialog's data changed
+  return true;
+}
+
 }  // namespace
+
+void QRNObjectARMOEditor::AddDroppedAddons(QRNObjectARMO* form, HWND window, const std::vector<QRNForm*>& forms) {
+  // A copy: adding may be asked from the group it reads.
+  const std::vector<QRNForm*> group = forms;
+  QRNObjectARMA* last = nullptr;
+  for (QRNForm* dropped : group) {
+    if (dropped == nullptr || dropped->GetFormType() != kFormTypeARMA) continue;
+    auto* addon = dynamic_cast<QRNObjectARMA*>(dropped);
+    if (form->AddArmorAddon(addon)) last = addon;
+  }
+  FillAddonList(form, window);
+  if (last == nullptr) return;
+  if (HWND list = GetDlgItem(window, kAddonList)) ListViewSelectItemByData(list, last, false);
+  SendMessageA(window, WM_USER + 24, 0, 0);  // the dialog's data changed
+}
 
 void QRNObjectARMOEditor::Install() {
   QRNObjectARMO::DialogFunctions functions;
@@ -72,6 +117,7 @@ void QRNObjectARMOEditor::SetFormDialog(QRNObjectARMO* form, HWND window) {
   SetDlgItemFloat(window, kRatingEdit, float(form->GetArmorData().m_rating) / 100.0f, 2);
   SetDlgItemInt(window, kDurabilityEdit, 0, FALSE);
   FillAddonList(form, window);
+  AttachComponentPopupMenu(window, kAddonPopupMenu);
   form->QRNForm::SetFormDialog(window);
   ApplyArmorTemplateState(window, form->GetTemplate() != nullptr);
   if (HWND templates = GetDlgItem(window, kTemplateCombo)) {
@@ -107,34 +153,46 @@ bool QRNObjectARMOEditor::HandleMessage(QRNObjectARMO* form, HWND window, uint32
     if (result != nullptr) *result = 0;
     return true;
   }
+  HWND list = GetDlgItem(window, kAddonList);
+  // Dragging over the list: only armour addons are taken, and none while a
+  // template's addons lock the list.
+  if (message == kDropQueryMessage) {
+    if (lParam == 0 || list == nullptr || reinterpret_cast<HWND>(lParam) != list) return false;
+    if (result != nullptr) *result = (wParam & 0xFF) == kFormTypeARMA && IsWindowEnabled(list) ? 1 : 0;
+    return true;
+  }
+  if (message == kDropMessage) {
+    if (list != nullptr && lParam != 0 && IsWindowEnabled(list) &&
+        WindowFromPoint(*reinterpret_cast<const POINT*>(lParam)) == list) {
+      AddDroppedAddons(form, window, ObjectWindow::GetDragGroup());
+    }
+    return false;
+  }
+  // The list's popup menu: New and Delete act as the Insert and Delete keys.
+  if (message == WM_COMMAND && (LOWORD(wParam) == kListMenuNewCommand || LOWORD(wParam) == kListMenuDeleteCommand) &&
+      GetComponentPopupMenuControl(window, kAddonPopupMenu) == kAddonList) {
+    SetComponentPopupMenuControl(window, kAddonPopupMenu, 0);
+    HandleArmorAddonKey(form, window, LOWORD(wParam) == kListMenuNewCommand ? VK_INSERT : VK_DELETE);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_NOTIFY && lParam != 0) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom == UINT_PTR(kAddonList) && header->code == UINT(LVN_KEYDOWN)) {
-      const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
-      HWND list = GetDlgItem(window, kAddonList);
-      if (key->wVKey == VK_INSERT) {
-        QXTArray<QRNForm*> addons;
-        if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-          for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeARMA); ++i) addons.Add(handler->GetFormAt(kFormTypeARMA, i));
-        }
-        if (addons.GetSize() > 0) {
-          QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, nullptr, &addons, nullptr, nullptr, false);
-          form->AddArmorAddon(dynamic_cast<QRNObjectARMA*>(chosen));
-        }
-      } else if (key->wVKey == VK_DELETE) {
-        const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-        for (int row = 0; row < count; ++row) {
-          if ((SendMessageA(list, LVM_GETITEMSTATE, WPARAM(row), LVIS_SELECTED) & LVIS_SELECTED) != 0) {
-            form->RemoveArmorAddon(dynamic_cast<QRNObjectARMA*>(static_cast<QRNForm*>(ListViewGetItemData(list, row))));
-          }
-        }
-      }
-      if (key->wVKey == VK_INSERT || key->wVKey == VK_DELETE) {
-        FillAddonList(form, window);
-        SendMessageA(window, WM_USER + 24, 0, 0);  // the dialog's data changed
+      if (HandleArmorAddonKey(form, window, reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey)) {
         if (result != nullptr) *result = 1;
         return true;
       }
+    }
+    if (header->idFrom == UINT_PTR(kAddonList) && header->code == UINT(NM_RCLICK)) {
+      ShowComponentPopupMenu(window, kAddonPopupMenu, kAddonList);
+      return true;
+    }
+    if (header->idFrom == UINT_PTR(kAddonList) && header->code == UINT(NM_DBLCLK)) {
+      if (auto* addon = static_cast<QRNForm*>(ListViewGetSelectedData(list))) {
+        QRNDialog::OpenFormDialog(addon, QRNDialog::GetMainWindow(), false, 0);
+      }
+      return true;
     }
   }
   const bool handled = form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);

@@ -1,13 +1,16 @@
 #pragma once
 // The editor side of the armour's dialog (resource 136, class "ArmorClass"):
 // the armour rating and durability, the template and the addon list with
-// its show-all box, Insert and Delete keys; the components fill the rest.
+// its show-all box, Insert and Delete keys, popup menu 270 and armour addons
+// dropped from the Object Window; the components fill the rest.
 // Installed into the armour class at start-up. UI thread only.
 
 #include <cstdint>
+#include <vector>
 
 #include "Platform/Win32/Win32.h"
 
+class QRNForm;
 class QRNObjectARMO;
 
 class QRNObjectARMOEditor {
@@ -19,6 +22,11 @@ class QRNObjectARMOEditor {
   static constexpr int kAddonList = 5293;
   static constexpr int kShowAllCheck = 1011;
   static constexpr int kRaceCombo = 1083;
+  // The addon list's right-click menu (New, Delete).
+  static constexpr uint32_t kAddonPopupMenu = 270;
+  // The editor's drop message and drop query.
+  static constexpr uint32_t kDropMessage = WM_USER + 7;
+  static constexpr uint32_t kDropQueryMessage = WM_USER + 8;
 
   // Makes the armour's dialog slots use this code. Called once at start-up; tests call it the same way.
   static void Install();
@@ -34,4 +42,7 @@ class QRNObjectARMOEditor {
   // Rebuilds list 5293: every armour addon while 1011 is ticked, else the
   // addons of the armour that serve its race; each row shows the editor ID.
   static void FillAddonList(QRNObjectARMO* form, HWND window);
+  // Appends every armour addon of forms not listed yet, rebuilds the list,
+  // selects the last one added and tells the dialog of the change.
+  static void AddDroppedAddons(QRNObjectARMO* form, HWND window, const std::vector<QRNForm*>& forms);
 };

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXHavok/CollisionObjectSearch.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
 
@@ -192,6 +193,7 @@ NiPointer<NiAVObject> QRNAmmo::Create3D(QRNObjectREFR* reference) {
   if (count >= maximum) return root;
   if (count == 1) {
     DetachAmmoNode(root, FixedStrings::GetSingleton().Get(FixedStrings::kArrowQuiver).c_str());
+    ClearRigidBodyAttachments(root);
     return root;
   }
   char name[32];

@@ -146,12 +146,8 @@ bool QRNObjectARMO::Load(QRNFile* file) {
       LoadDataChunk(file, nullptr, 0);
     } else if (code == kArmorEITM || code == kArmorEAMT) {
       QRNEnchantableForm::LoadChunk(file);
-    } else if (code == kENAM) {
-      ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-      if (size >= 4) SetEnchantment(reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, swapped))));
-    } else if (code == kANAM) {
-      ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-      if (size >= 2) SetAmount(QRNRecordBuffer::GetUInt16(data, swapped));
+    } else if (LoadOldEnchantmentChunk(code, data, size, swapped)) {
+      // ENAM, ANAM
     } else if (code == kETYP) {
       VLTEquipType::LoadChunk(file);
     } else if (VLTBlockBashData::LoadChunk(file) || VLTPickupPutdownSounds::LoadChunk(file)) {

@@ -29,8 +29,6 @@ constexpr uint32_t kWeaponMO3T = MakeChunkID("MO3T");
 constexpr uint32_t kWeaponEFSD = MakeChunkID("EFSD");
 constexpr uint32_t kWeaponEITM = MakeChunkID("EITM");
 constexpr uint32_t kWeaponEAMT = MakeChunkID("EAMT");
-constexpr uint32_t kWeaponENAM = MakeChunkID("ENAM");
-constexpr uint32_t kWeaponANAM = MakeChunkID("ANAM");
 constexpr uint32_t kWeaponCRDT = MakeChunkID("CRDT");
 constexpr uint32_t kWeaponSoundCodes[QRNObjectWEAP::kSoundCount] = {
     kSNAM, kXNAM, MakeChunkID("NAM7"), kTNAM, kUNAM, MakeChunkID("NAM9"), MakeChunkID("NAM8")};
@@ -220,6 +218,12 @@ void QRNObjectWEAP::SetScopeEffect(QRNForm* shader) {
   WeaponScopeModel& scope = Scope();
   ObjectFormLinks::Replace(scope.m_effect, shader, this);
   scope.m_effectID = 0;
+}
+
+void QRNObjectWEAP::FreeScopeModel() {
+  if (m_scope == nullptr) return;
+  ObjectFormLinks::Replace(m_scope->m_effect, nullptr, this);
+  m_scope.reset();
 }
 
 uint32_t QRNObjectWEAP::GetSoundID(Sound which) const {
@@ -419,12 +423,8 @@ bool QRNObjectWEAP::Load(QRNFile* file) {
       LoadDataChunk(file, nullptr, 0);
     } else if (code == kWeaponEITM || code == kWeaponEAMT) {
       QRNEnchantableForm::LoadChunk(file);
-    } else if (code == kWeaponENAM) {
-      ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-      if (size >= 4) SetEnchantment(reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, swapped))));
-    } else if (code == kWeaponANAM) {
-      ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-      if (size >= 2) SetAmount(QRNRecordBuffer::GetUInt16(data, swapped));
+    } else if (LoadOldEnchantmentChunk(code, data, size, swapped)) {
+      // ENAM, ANAM
     } else if (code == kETYP) {
       VLTEquipType::LoadChunk(file);
     } else if (VLTBlockBashData::LoadChunk(file) || VLTPickupPutdownSounds::LoadChunk(file)) {
@@ -631,6 +631,9 @@ void QRNObjectWEAP::CopyWeaponData(QRNObjectWEAP* other) {
     scope.m_model.CopyComponent(&other->m_scope->m_model);
     ObjectFormLinks::Replace(scope.m_effect, other->m_scope->m_effect, this);
     scope.m_effectID = other->m_scope->m_effectID;
+  } else {
+    // A scope model the dialog freed stays freed when the working copy is committed.
+    FreeScopeModel();
   }
   ObjectFormLinks::Replace(m_impactDataSet, other->m_impactDataSet, this);
   m_impactDataSetID = other->m_impactDataSetID;
@@ -661,9 +664,8 @@ void QRNObjectWEAP::CopyForm(QRNForm* source) {
 bool QRNObjectWEAP::IsDifferentForm(QRNForm* other) {
   auto* weapon = dynamic_cast<QRNObjectWEAP*>(other);
   if (weapon == nullptr || CompareComponents(weapon)) return true;
-  if (weapon->m_scope != nullptr) {
-    if (m_scope == nullptr || m_scope->m_model.CompareComponent(&weapon->m_scope->m_model)) return true;
-  }
+  if ((m_scope == nullptr) != (weapon->m_scope == nullptr)) return true;
+  if (weapon->m_scope != nullptr && m_scope->m_model.CompareComponent(&weapon->m_scope->m_model)) return true;
   auto effectOf = [](const QRNObjectWEAP* w) {
     return w->m_scope != nullptr ? ObjectFormLinks::IDOf(w->m_scope->m_effect, w->m_scope->m_effectID) : 0u;
   };

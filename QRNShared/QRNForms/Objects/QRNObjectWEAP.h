@@ -31,6 +31,7 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/FormComponents/VLTPreloadable.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QXSystem/QXFixedString.h"
 
 // The ranged values of a weapon, allocated only when one differs from its default.
@@ -186,6 +187,15 @@ class QRNObjectWEAP : public QRNBoundObject,
   // The default object "Keyword - Type Weapon".
   QRNForm* GetDefaultKeyword() const override;
 
+  // The editor's dialog code (3325), installed once at start-up; empty slots do the form part only.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNObjectWEAP, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+
   const WeaponData& GetWeaponData() const { return m_data; }
   WeaponData& GetWeaponData() { return m_data; }
   const WeaponCriticalData& GetCriticalData() const { return m_critical; }
@@ -222,6 +232,8 @@ class QRNObjectWEAP : public QRNBoundObject,
   WeaponScopeModel* GetScopeModel() const { return m_scope.get(); }
   void SetHasScope(bool on);
   void SetScopeEffect(QRNForm* shader);
+  // Frees the scope model and its effect; the scope flag stays as it is.
+  void FreeScopeModel();
 
   QRNForm* GetSound(Sound which) const { return which < kSoundCount ? m_sounds[which] : nullptr; }
   uint32_t GetSoundID(Sound which) const;
@@ -264,6 +276,8 @@ class QRNObjectWEAP : public QRNBoundObject,
   // Every form this weapon references, with the report format of each.
   template <typename F>
   void ForEachReference(F&& visit) const;
+
+  static inline DialogFunctions s_dialogFunctions;
 
   WeaponData m_data;
   WeaponCriticalData m_critical;

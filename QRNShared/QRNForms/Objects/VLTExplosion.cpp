@@ -165,14 +165,8 @@ bool VLTExplosion::Load(QRNFile* file) {
       QRNModel::LoadChunk(file);
     } else if (code == MakeChunkID("EITM") || code == MakeChunkID("EAMT")) {
       QRNEnchantableForm::LoadChunk(file);
-    } else if (code == MakeChunkID("ENAM")) {
-      ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-      if (data != nullptr && size >= 4) {
-        SetEnchantment(reinterpret_cast<QRNForm*>(uintptr_t(QRNRecordBuffer::GetUInt32(data, swapped))));
-      }
-    } else if (code == kANAM) {
-      ReportAssertionFailure(__FILE__, __LINE__, "found old data!");
-      if (data != nullptr && size >= 2) SetAmount(QRNRecordBuffer::GetUInt16(data, swapped));
+    } else if (LoadOldEnchantmentChunk(code, data, size, swapped)) {
+      // ENAM, ANAM
     } else if (code == MakeChunkID("MNAM")) {
       QRNImageSpaceModifiableForm::LoadChunk(file);
     } else if (code == kDATA) {
