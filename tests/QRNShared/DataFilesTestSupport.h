@@ -257,9 +257,10 @@ inline std::string FreshRaceData(FixtureBuilder& b) {
 // loaded with the built-in forms: biped data of armour type 2, DATA, the
 // skeleton markers, the five movement codes, the default voice types (0x2D,
 // 0x2E), PNAM and UNAM 0, the body and behaviour sections without models,
-// the default body part data (0x1D), 32 empty biped object names and every
-// equip type allowed.
-inline std::string FreshRaceSubRecords(FixtureBuilder& b) {
+// the default body part data (0x1D), 32 empty biped object names (or, with
+// namedSlots, each slot named by its number: "30" to "61") and every equip
+// type allowed.
+inline std::string FreshRaceSubRecords(FixtureBuilder& b, bool namedSlots = false) {
   auto l = b.Sub();
   l.Chunk("BODT", b.Sub().U32(0).U32(0).U32(2).Get()).Chunk("DATA", FreshRaceData(b)).Chunk("MNAM", "").Chunk("FNAM", "");
   for (const char* code : {"WALK", "RUN1", "SNEK", "BLDO", "SWIM"}) {
@@ -278,7 +279,7 @@ inline std::string FreshRaceSubRecords(FixtureBuilder& b) {
       .Chunk("NAM3", "")
       .Chunk("MNAM", "")
       .Chunk("FNAM", "");
-  for (int i = 0; i < 32; ++i) l.Chunk("NAME", std::string(1, '\0'));
+  for (int i = 0; i < 32; ++i) l.Chunk("NAME", (namedSlots ? std::to_string(30 + i) : std::string()) + std::string(1, '\0'));
   l.Chunk("VNAM", b.Sub().U32(0xFFFFFFFF).Get());
   return l.Get();
 }

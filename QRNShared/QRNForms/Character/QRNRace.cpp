@@ -207,6 +207,10 @@ uint32_t QRNRace::GetBodyPartDataID() const {
 
 void QRNRace::SetBodyPartData(QRNForm* bodyPartData) { ReplaceSlot(m_bodyPartData, bodyPartData, this); }
 
+void QRNRace::SetMorphRace(QRNForm* race) { ReplaceSlot(m_morphRace, race, this); }
+
+void QRNRace::SetArmorParentRace(QRNForm* race) { ReplaceSlot(m_armorParentRace, race, this); }
+
 void QRNRace::SetBaseMovementType(uint32_t i, QRNForm* movementType) {
   if (i < kBaseMovementTypeCount) ReplaceSlot(m_baseMovementTypes[i], movementType, this);
 }

@@ -183,6 +183,9 @@ class QRNRace : public QRNForm,
   const RaceFormSlot& GetCorpseCloseSound() const { return m_corpseCloseSound; }
   const RaceFormSlot& GetMorphRace() const { return m_morphRace; }
   const RaceFormSlot& GetArmorParentRace() const { return m_armorParentRace; }
+  void SetMorphRace(QRNForm* race);
+  // The race whose armour this race wears.
+  void SetArmorParentRace(QRNForm* race);
   const RaceFormSlot& GetBaseMovementType(uint32_t i) const { return m_baseMovementTypes[i < kBaseMovementTypeCount ? i : 0]; }
   void SetBaseMovementType(uint32_t i, QRNForm* movementType);
 

@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -294,4 +295,17 @@ TEST(RaceLoad, ATintMaskSavesItsPresetsAndADefaultsOnlyHeadSectionStillWritesIts
     EXPECT_EQ(saved.find(big ? "DNIT" : "TIND"), std::string::npos);
     EXPECT_EQ(saved.find(big ? "FLCH" : "HCLF"), std::string::npos);
   }
+}
+
+TEST(RaceLoad, AnArmourAddonServesARaceWhoseArmourRaceItNames) {
+  QRNRace nord;
+  QRNRace vampire;
+  QRNRace elf;
+  QRNObjectARMA addon;
+  addon.SetRace(&nord);
+  EXPECT_FALSE(addon.IsValidRace(&vampire));
+  vampire.SetArmorParentRace(&nord);
+  EXPECT_TRUE(addon.IsValidRace(&vampire));
+  elf.SetArmorParentRace(&vampire);  // only the race's own armour race counts, not a chain
+  EXPECT_FALSE(addon.IsValidRace(&elf));
 }

@@ -404,3 +404,62 @@ TEST(RaceHeadData, PresetNPCsGetThePresetFaceFlagAndSettersKeepTheListsClean) {
   race.RemoveFormReferences(&otherHair);
   EXPECT_TRUE(race.GetHeadData(0)->GetPresetNPCs().empty());
 }
+
+TEST(RaceHeadData, InitialisationReportsEveryFormItCannotFindAndLeavesTheFieldEmpty) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string orc = b.Sub()
+                              .Chunk("VTCK", b.Sub().U32(0x9F1).U32(0x9F2).Get())
+                              .Chunk("DNAM", b.Sub().U32(0x9F3).U32(0).Get())
+                              .Chunk("GNAM", RaceWord(b, 0x9F4))
+                              .Chunk("NAM4", RaceWord(b, 0x9F5))
+                              .Chunk("NAM5", RaceWord(b, 0x9F6))
+                              .Chunk("NAM7", RaceWord(b, 0x9F7))
+                              .Chunk("ONAM", RaceWord(b, 0x9F8))
+                              .Chunk("LNAM", RaceWord(b, 0x9F9))
+                              .Chunk("MTYP", RaceWord(b, 0x9FA))
+                              .Chunk("SPED", RaceSpeeds(b, 1.0f))
+                              .Chunk("QNAM", RaceWord(b, 0x9FB))
+                              .Chunk("UNES", RaceWord(b, 0x9FC))
+                              .Chunk("SNMV", RaceWord(b, 0x9FD))
+                              .Chunk("NAM8", RaceWord(b, 0x9FE))
+                              .Chunk("RNAM", RaceWord(b, 0x9FF))
+                              .Get();
+  data.WriteFile("Orcs.qdp", b.File(b.Group(0, CodeOf("RACE"), b.Record("RACE", 0x940, b.Text("EDID", "Orc") + orc))));
+  data.Select({}, "Orcs.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* race = RaceForm<QRNRace>(0x940);
+  ASSERT_NE(race, nullptr);
+  for (const char* message : {
+           "Race 'Orc' needs to have at least one Biped Object Name in the editor.",
+           "Could not find male voice type (000009F1) for race 'Orc' (00000940).",
+           "Could not find female voice type (000009F2) for race 'Orc' (00000940).",
+           "Could not find male decapitate armor (000009F3) for race 'Orc' (00000940).",
+           "BodyPartData (000009F4) not found in InitItem for Creature (00000940) 'Orc'.",
+           "Could not find blood material (000009F5) for race 'Orc' (00000940).",
+           "Could not find blood impact data set (000009F6) for race 'Orc' (00000940).",
+           "Could not find decapitate blood Art Object (000009F7) in init for race 'Orc' (00000940).",
+           "Could not find corpse open sound (000009F8) in init for race 'Orc' (00000940).",
+           "Could not find corpse close sound (000009F9) in init for race 'Orc' (00000940).",
+           "Unable to find move type (000009FA) for speed overrides on 'Orc' (00000940)",
+           "Unable to find equip slot (000009FB) on 'Orc' (00000940)",
+           "Unable to find unarmed equip slot (000009FC) on 'Orc' (00000940)",
+           "Could not find base movement type (000009FD) in init for race 'Orc' (00000940).",
+           "Could not find morph race (000009FE) in init for race 'Orc' (00000940).",
+           "Could not find armor parent race (000009FF) in init for race 'Orc' (00000940).",
+       }) {
+    EXPECT_EQ(capture.Count(message), 1) << message;
+  }
+  // A missing voice type leaves the field empty rather than the built-in default.
+  EXPECT_EQ(race->GetVoiceType(0), nullptr);
+  EXPECT_FALSE(race->GetVoiceTypeSlot(0).IsSet());
+  EXPECT_EQ(race->GetMovementOverrideCount(), 0u);
+  EXPECT_TRUE(race->GetEquipSlots().empty());
+  EXPECT_EQ(race->GetUnarmedEquipSlot(), nullptr);
+  // Without body part data of its own the race saves the built-in one's ID.
+  EXPECT_EQ(race->GetBodyPartData(), QRNForm::LookupByID(0x1D));
+  const std::string saved = world_record_test::SavedSubRecords(*race);
+  EXPECT_NE(saved.find(b.Sub().Chunk("GNAM", RaceWord(b, 0x1D)).Get()), std::string::npos);
+  EXPECT_TRUE(race->IsInitialized());
+}
