@@ -463,3 +463,25 @@ TEST(RaceHeadData, InitialisationReportsEveryFormItCannotFindAndLeavesTheFieldEm
   EXPECT_NE(saved.find(b.Sub().Chunk("GNAM", RaceWord(b, 0x1D)).Get()), std::string::npos);
   EXPECT_TRUE(race->IsInitialized());
 }
+
+TEST(RaceRecords, ARaceReadInOneByteOrderIsWrittenInTheOtherFieldByField) {
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "read big-endian" : "read little-endian");
+    FixtureBuilder read(big);
+    FixtureBuilder written(!big);
+    QRNRace race;
+    ASSERT_TRUE(LoadOneRecord("RACE", NordSubRecords(read), race, big));
+    // The other order's file has no TINL: the counter is never written for it.
+    const std::string expected = NordSubRecords(written);
+    const std::string saved = world_record_test::SavedSubRecords(race, !big);
+    if (big) {
+      // Read big-endian, the counter was never stored; written little-endian it stays out too.
+      const std::string tintCounter = written.Sub().Chunk("TINL", RaceShort(written, 3)).Get();
+      std::string withoutCounter = expected;
+      withoutCounter.erase(withoutCounter.find(tintCounter), tintCounter.size());
+      EXPECT_TRUE(saved == withoutCounter) << FirstDifference(saved, withoutCounter);
+    } else {
+      EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
+    }
+  }
+}
