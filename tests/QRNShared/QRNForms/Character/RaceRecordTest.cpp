@@ -485,3 +485,27 @@ TEST(RaceRecords, ARaceReadInOneByteOrderIsWrittenInTheOtherFieldByField) {
     }
   }
 }
+
+TEST(RaceRecords, ARaceReadAgainAfterFreeingHoldsOnlyTheNewRecord) {
+  // A plugin's record of a race the master defined is read into the same form once it is freed.
+  FixtureBuilder b(false);
+  QRNRace race;
+  ASSERT_TRUE(LoadOneRecord("RACE", NordSubRecords(b), race));
+  race.FreeFormData();
+  race.InitFormData();
+  ASSERT_TRUE(LoadOneRecord("RACE", NordSubRecords(b), race));
+  EXPECT_EQ(race.GetEquipSlots().size(), 1u);
+  EXPECT_EQ(race.GetMovementOverrideCount(), 1u);
+  EXPECT_EQ(race.GetPhonemeTargetCount(), 2u);
+  ASSERT_NE(race.GetHeadData(0), nullptr);
+  EXPECT_EQ(race.GetHeadData(0)->GetHeadParts().size(), 3u);
+  EXPECT_EQ(race.GetHeadData(0)->GetTintMaskCount(), 1u);
+  EXPECT_TRUE(world_record_test::SavedSubRecords(race) == NordSubRecords(b));
+  race.FreeFormData();
+  race.InitFormData();
+  ASSERT_TRUE(LoadOneRecord("RACE", FreshRaceSubRecords(b), race));
+  EXPECT_EQ(race.GetHeadData(0), nullptr);
+  EXPECT_EQ(race.CountBipedObjectNames(), 0u);
+  EXPECT_EQ(race.GetPhonemeTargetCount(), 0u);
+  EXPECT_EQ(race.GetRaceData(), RaceData{});
+}
