@@ -343,7 +343,7 @@ TEST(RaceHeadData, InitialisationDropsWhatIsMissingOrRefusedAndNumbersTheTintPre
   EXPECT_TRUE(copy.HasHeadPart(0, QRNForm::LookupByID(kScarID)));
 }
 
-TEST(RaceHeadData, DeletingAFormClearsEveryRaceFieldNamingIt) {
+TEST(RaceHeadData, ACheckInReportsWhatTheRaceNamesAndADeletionClearsEveryFieldNamingIt) {
   ReportCapture capture;
   DataFolderScope data;
   FixtureBuilder b(false);
@@ -352,6 +352,19 @@ TEST(RaceHeadData, DeletingAFormClearsEveryRaceFieldNamingIt) {
   ASSERT_TRUE(data->LoadFiles(false));
   auto* nord = RaceForm<QRNRace>(kNordID);
   ASSERT_NE(nord, nullptr);
+  // Checked in alone, the race names forms that are not checked in: each is reported once.
+  QRNFormList none;
+  EXPECT_FALSE(nord->CheckFormReferences(&none));
+  QXString report;
+  nord->ReportFormReferences(&none, report);
+  const std::string text = report.c_str();
+  for (const char* offender : {"VoiceType (00000900) 'MaleVoice', ", "VoiceType (00000901) 'FemaleVoice', ",
+                               "head part (00000904) 'HairNord', ", "texture set (00000907) 'FaceDetails', ",
+                               "DefHairColor (00000908) 'HairBrown', ", "equip slot (00000902) 'EitherHand', ",
+                               "base movetype (00000903) 'NPC_Default_MT', ", "morph race (00000911) 'Elf', ",
+                               "armor parent race (00000911) 'Elf', "}) {
+    EXPECT_NE(text.find(offender), std::string::npos) << offender << " in " << text;
+  }
   QRNForm* movement = QRNForm::LookupByID(kMoveID);
   nord->RemoveFormReferences(movement);
   EXPECT_EQ(nord->GetBaseMovementType(0).m_form, nullptr);
