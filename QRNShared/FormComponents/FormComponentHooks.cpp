@@ -9,7 +9,9 @@
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
+#include "QRNShared/FormComponents/VLTBipedObjectForm.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -22,4 +24,5 @@ void InstallFormComponentHooks() {
   SetEnchantmentValidityFunction(&EnchantmentItem::IsValidEnchantmentFor);
   SetAIAttributeNamesFunction(&GetActorValueEnumerationText);
   SetPackageOwnerQuestFunction(&GetKeptPackageOwnerQuest);
+  VLTBipedObjectForm::SetSlotNameFunction(static_cast<const char* (*)(QRNForm*, uint32_t)>(&QRNRace::GetBipedObjectName));
 }

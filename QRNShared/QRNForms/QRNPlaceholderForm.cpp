@@ -64,7 +64,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeTXST),
     QRNPlaceholderFormFactory(kFormTypeMICN),
     QRNPlaceholderFormFactory(kFormTypeFACT),
-    QRNPlaceholderFormFactory(kFormTypeRACE),
     QRNPlaceholderFormFactory(kFormTypeSOUN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),

@@ -237,6 +237,53 @@ inline std::string FreshArmorSubRecords(FixtureBuilder& b) {
       .Get();
 }
 
+// A race's DATA as a new race writes it: no skill boosts, heights and
+// weights 1.0, the game settings' statistics (50, 50, 50), mass 1.0, rates
+// 1.0, medium size, no biped objects, reach 64, angular rate 0.25 and
+// tolerance 5.0.
+inline std::string FreshRaceData(FixtureBuilder& b) {
+  std::string data;
+  for (int i = 0; i < 7; ++i) data += std::string("\xFF\x00", 2);
+  data += std::string(2, '\0');
+  auto l = b.Sub();
+  for (float value : {1.0f, 1.0f, 1.0f, 1.0f}) l.U32(b.Bits(value));
+  l.U32(0).U32(b.Bits(50.0f)).U32(b.Bits(50.0f)).U32(b.Bits(50.0f)).U32(0).U32(b.Bits(1.0f));
+  l.U32(b.Bits(1.0f)).U32(b.Bits(1.0f)).U32(1).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U32(0).U32(0xFFFFFFFF);
+  l.U32(0).U32(0).U32(0).U32(0).U32(b.Bits(64.0f)).U32(0xFFFFFFFF).U32(0).U32(0).U32(b.Bits(0.25f)).U32(b.Bits(5.0f)).U32(0);
+  return data + l.Get();
+}
+
+// A race's sub-records after its editor ID as its class writes a new one
+// loaded with the built-in forms: biped data of armour type 2, DATA, the
+// skeleton markers, the five movement codes, the default voice types (0x2D,
+// 0x2E), PNAM and UNAM 0, the body and behaviour sections without models,
+// the default body part data (0x1D), 32 empty biped object names (or, with
+// namedSlots, each slot named by its number: "30" to "61") and every equip
+// type allowed.
+inline std::string FreshRaceSubRecords(FixtureBuilder& b, bool namedSlots = false) {
+  auto l = b.Sub();
+  l.Chunk("BODT", b.Sub().U32(0).U32(0).U32(2).Get()).Chunk("DATA", FreshRaceData(b)).Chunk("MNAM", "").Chunk("FNAM", "");
+  for (const char* code : {"WALK", "RUN1", "SNEK", "BLDO", "SWIM"}) {
+    const char text[5] = {code[0], code[1], code[2], code[3], '\0'};
+    l.Chunk("MTNM", b.Sub().Sig(text).Get());
+  }
+  l.Chunk("VTCK", b.Sub().U32(0x2D).U32(0x2E).Get())
+      .Chunk("PNAM", b.Sub().U32(0).Get())
+      .Chunk("UNAM", b.Sub().U32(0).Get())
+      .Chunk("NAM1", "")
+      .Chunk("MNAM", "")
+      .Chunk("INDX", b.Sub().U32(0).Get())
+      .Chunk("FNAM", "")
+      .Chunk("INDX", b.Sub().U32(0).Get())
+      .Chunk("GNAM", b.Sub().U32(0x1D).Get())
+      .Chunk("NAM3", "")
+      .Chunk("MNAM", "")
+      .Chunk("FNAM", "");
+  for (int i = 0; i < 32; ++i) l.Chunk("NAME", (namedSlots ? std::to_string(30 + i) : std::string()) + std::string(1, '\0'));
+  l.Chunk("VNAM", b.Sub().U32(0xFFFFFFFF).Get());
+  return l.Get();
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

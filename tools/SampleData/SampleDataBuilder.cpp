@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -471,6 +472,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   QRNForm* race = nullptr;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeRACE) race = form.get();
+  }
+  // The sample race names the biped slots that armour uses, so its armour's slots are valid.
+  if (auto* sampleRace = dynamic_cast<QRNRace*>(race)) {
+    const char* const slotNames[] = {"Head", "Hair", "Body", "Hands", "Forearms", "Amulet", "Ring", "Feet",
+                                     "Calves", "Shield", "Tail", "LongHair", "Circlet", "Ears"};
+    for (uint32_t slot = 0; slot < std::size(slotNames); ++slot) sampleRace->SetBipedObjectName(slot, slotNames[slot]);
   }
   for (auto& form : masterForms.m_forms) {
     const uint8_t type = form->GetFormTypeByte();

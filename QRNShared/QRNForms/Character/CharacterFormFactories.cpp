@@ -2,6 +2,7 @@
 
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
@@ -38,4 +39,6 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeVTYP].displayName);
   static ConcreteObjectFormFactory<VLTMovementType, kFormTypeMOVT, 91, 5> movementTypeFactory(
       kFormFactoryDescriptions[kFormTypeMOVT].displayName);
+  static ConcreteObjectFormFactory<QRNRace, kFormTypeRACE, 50, 5> raceFactory(
+      kFormFactoryDescriptions[kFormTypeRACE].displayName);
 }

@@ -216,6 +216,13 @@ void RegisterGameSettings() {
       GameSetting("fDamageUnarmedPenalty", 0.2f),
       GameSetting("fDamageWeaponMult", 1.0f),
       GameSetting("fDefaultBowSpeedBonus", 0.5f),
+      // A new race's statistics.
+      GameSetting("fDefaultHealth", 50.0f),
+      GameSetting("fDefaultThaumis", 50.0f),
+      GameSetting("fDefaultStamina", 50.0f),
+      GameSetting("fDefaultMass", 1.0f),
+      GameSetting("fHandReachDefault", 64.0f),
+      GameSetting("fDefaultAngleTolerance", 5.0f),
       GameSetting("fHealthDataValue1", 1.1f),
       GameSetting("fHealthDataValue6", 1.6f),
       GameSetting("fMagicAreaBaseCostMult", 0.15f),

@@ -8,6 +8,7 @@
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/misc/BipedAnim.h"
@@ -124,10 +125,17 @@ void QRNObjectARMA::SetArtObject(QRNForm* art) {
 bool QRNObjectARMA::IsValidRace(QRNForm* race) const {
   if (race == nullptr) return false;
   QRNForm* main = GetRace();
-  if (race == main) return true;
-  for (const RaceSlot& slot : m_races) {
-    if (slot.m_form == race) return true;
-  }
+  auto serves = [&](const QRNForm* candidate) {
+    if (candidate == main) return true;
+    for (const RaceSlot& slot : m_races) {
+      if (slot.m_form == candidate) return true;
+    }
+    return false;
+  };
+  // A race also wears what its armour race wears.
+  const auto* typed = dynamic_cast<const QRNRace*>(race);
+  const QRNForm* armorRace = typed != nullptr ? typed->GetArmorParentRace().m_form : nullptr;
+  if (serves(race) || (armorRace != nullptr && serves(armorRace))) return true;
   if (!race->IsTemporary()) return false;
   if (main != nullptr && main->GetFormID() == race->GetFormID()) return true;
   for (const RaceSlot& slot : m_races) {

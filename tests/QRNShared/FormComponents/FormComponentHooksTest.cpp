@@ -29,6 +29,7 @@
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -66,6 +67,11 @@ const ComponentHookRow kComponentHooks[] = {
      [] { return GetAIAttributeNamesFunction() == &GetActorValueEnumerationText; }},
     {"SetPackageOwnerQuestFunction", "GetKeptPackageOwnerQuest (the package's QNAM)", true,
      [] { return GetPackageOwnerQuestFunction() == &GetKeptPackageOwnerQuest; }},
+    {"VLTBipedObjectForm::SetSlotNameFunction", "QRNRace::GetBipedObjectName", true,
+     [] {
+       return VLTBipedObjectForm::GetSlotNameFunction() ==
+              static_cast<const char* (*)(QRNForm*, uint32_t)>(&QRNRace::GetBipedObjectName);
+     }},
     {"SetFormListEntriesFunction", "the list form class (VLTListForm)", false,
      [] { return GetFormListEntriesFunction() != nullptr; }},
     // Waiting for their providers' classes.
@@ -80,8 +86,6 @@ const ComponentHookRow kComponentHooks[] = {
      [] { return GetIdleAnimationEventFunction() != nullptr; }},
     {"SetIdleFirstFlagFunction", "the idle form class (QRNIdleForm)", false,
      [] { return GetIdleFirstFlagFunction() != nullptr; }},
-    {"VLTBipedObjectForm::SetSlotNameFunction", "QRNRace::GetBipedObjectName (the race class)", false,
-     [] { return VLTBipedObjectForm::GetSlotNameFunction() != nullptr; }},
 };
 
 }  // namespace

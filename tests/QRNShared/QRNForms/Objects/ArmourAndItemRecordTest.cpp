@@ -415,8 +415,8 @@ std::string ItemPlugin(FixtureBuilder& b, const char* type, const std::string& b
   };
   const std::string tested = b.Record(code, kItemID, b.Text("EDID", "Item") + body, 0, version) + extra;
   add(type, tested);
-  add("RACE", b.Record("RACE", kItemRaceID, b.Text("EDID", "Nord")) +
-                  b.Record("RACE", kItemSecondRaceID, b.Text("EDID", "Elf")));
+  add("RACE", b.Record("RACE", kItemRaceID, b.Text("EDID", "Nord") + FreshRaceSubRecords(b, true)) +
+                  b.Record("RACE", kItemSecondRaceID, b.Text("EDID", "Elf") + FreshRaceSubRecords(b, true)));
   add("STAT", b.Record("STAT", kItemStaticID, b.Text("EDID", "Rock") + FreshStaticSubRecords(b)));
   add("PROJ", b.Record("PROJ", kItemProjectileID, b.Text("EDID", "ArrowProjectile") +
                                                        ProjectileBody(b, DefaultProjectileWords())));

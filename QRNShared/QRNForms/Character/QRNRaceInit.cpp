@@ -1,0 +1,311 @@
+// QRNRace after loading: resolving the stored IDs, copying, comparing and the
+// reference bookkeeping of deletion and check-in.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "QRNShared/FormComponents/VLTBipedObjectForm.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+// Resolves slot for race to a form of formType (any sound descriptor for a
+// sound); the warning names the ID, the race's editor ID and form ID.
+bool ResolveField(QRNRace* race, RaceFormSlot& slot, uint8_t formType, const char* missingFormat,
+                  bool sound = false) {
+  if (slot.m_form != nullptr || slot.m_id == 0) return true;
+  uint32_t id = 0;
+  slot.m_form = sound ? ObjectFormLinks::ResolveSound(race, slot.m_id, id)
+                      : ObjectFormLinks::Resolve(race, slot.m_id, formType, id);
+  slot.m_id = 0;
+  if (slot.m_form != nullptr) return true;
+  if (missingFormat != nullptr) {
+    ReportWarning(WarningCategory::MasterFile, missingFormat, id, race->GetFormEditorID(), race->GetFormID());
+  }
+  return false;
+}
+
+float OrDefault(float value, float fallback) { return value > 0.0f ? value : fallback; }
+
+}  // namespace
+
+void QRNRace::InitItem() {
+  if (IsInitialized()) return;
+  // 1.
+  if (CountBipedObjectNames() == 0) {
+    ReportWarning(WarningCategory::MasterFile, "Race '%s' needs to have at least one Biped Object Name in the editor.",
+                  GetFormEditorID());
+  }
+  // 2. Voice types: one that no longer exists leaves the field empty.
+  ResolveField(this, m_voiceTypes[0], kFormTypeVTYP, "Could not find male voice type (%08X) for race '%s' (%08X).");
+  ResolveField(this, m_voiceTypes[1], kFormTypeVTYP, "Could not find female voice type (%08X) for race '%s' (%08X).");
+  // 3. Decapitation armours; a playable one is kept and reported.
+  const char* const decapitationFormats[2] = {"Could not find male decapitate armor (%08X) for race '%s' (%08X).",
+                                              "Could not find female decapitate armor (%08X) for race '%s' (%08X)."};
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    const bool wasRaw = m_decapitationArmors[sex].m_form == nullptr;
+    if (!ResolveField(this, m_decapitationArmors[sex], kFormTypeARMO, decapitationFormats[sex]) || !wasRaw) continue;
+    QRNForm* armor = m_decapitationArmors[sex].m_form;
+    const VLTBipedObjectForm* biped = armor != nullptr ? GetFormAsBipedObjectForm(armor) : nullptr;
+    if (biped != nullptr && (biped->GetBipedFlags() & VLTBipedObjectForm::kNotPlayableFlag) == 0) {
+      ReportWarning(WarningCategory::MasterFile, "Playable decapitation '%s' (%08X) art found for race '%s' (%08X).",
+                    armor->GetFormEditorID(), armor->GetFormID(), GetFormEditorID(), GetFormID());
+    }
+  }
+  // 4. Body part data (its message names the form ID before the editor ID).
+  if (m_bodyPartData.m_form == nullptr && m_bodyPartData.m_id != 0) {
+    uint32_t id = 0;
+    m_bodyPartData.m_form = ObjectFormLinks::Resolve(this, m_bodyPartData.m_id, kFormTypeBPTD, id);
+    m_bodyPartData.m_id = 0;
+    if (m_bodyPartData.m_form == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "BodyPartData (%08X) not found in InitItem for Creature (%08X) '%s'.",
+                    id, GetFormID(), GetFormEditorID());
+    }
+  }
+  // 5 to 8.
+  ResolveField(this, m_bloodImpactDataSet, kFormTypeIPDS, "Could not find blood impact data set (%08X) for race '%s' (%08X).");
+  ResolveField(this, m_bloodMaterial, kFormTypeMATT, "Could not find blood material (%08X) for race '%s' (%08X).");
+  ResolveField(this, m_corpseOpenSound, 0, "Could not find corpse open sound (%08X) in init for race '%s' (%08X).", true);
+  ResolveField(this, m_corpseCloseSound, 0, "Could not find corpse close sound (%08X) in init for race '%s' (%08X).", true);
+  ResolveField(this, m_decapitationBloodArt, kFormTypeARTO,
+               "Could not find decapitate blood Art Object (%08X) in init for race '%s' (%08X).");
+  // 9. Head data, male then female.
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    if (m_headData[sex] == nullptr) continue;
+    m_headData[sex]->InitItem(this, sex, m_tintIndexCounter);
+    m_headData[sex]->CheckHeadParts(this, sex);
+  }
+  // 10. Components.
+  VLTSkinForm::InitItem(this);
+  QRNSpellList::InitItem(this);
+  AddFormUses(this);
+  VLTAttackDataForm::InitItem(this);
+  // 11. Base movement types.
+  for (RaceFormSlot& type : m_baseMovementTypes) {
+    ResolveField(this, type, kFormTypeMOVT, "Could not find base movement type (%08X) in init for race '%s' (%08X).");
+  }
+  // 12. Speed overrides.
+  std::erase_if(m_movementOverrides, [this](RaceMovementOverride& entry) {
+    return !ResolveField(this, entry.m_movementType, kFormTypeMOVT,
+                         "Unable to find move type (%08X) for speed overrides on '%s' (%08X)") ||
+           !entry.m_movementType.IsSet();
+  });
+  // 13. Equip slots.
+  std::erase_if(m_equipSlots, [this](RaceFormSlot& slot) {
+    return !ResolveField(this, slot, kFormTypeEQUP, "Unable to find equip slot (%08X) on '%s' (%08X)") || !slot.IsSet();
+  });
+  // 14.
+  ResolveField(this, m_unarmedEquipSlot, kFormTypeEQUP, "Unable to find unarmed equip slot (%08X) on '%s' (%08X)");
+  // 19, 20.
+  ResolveField(this, m_morphRace, kFormTypeRACE, "Could not find morph race (%08X) in init for race '%s' (%08X).");
+  ResolveField(this, m_armorParentRace, kFormTypeRACE,
+               "Could not find armor parent race (%08X) in init for race '%s' (%08X).");
+  // 21.
+  SetInitialized(true);
+}
+
+// ---- users ----
+
+void QRNRace::AddFieldUses() {
+  auto add = [this](const RaceFormSlot& slot) {
+    if (slot.m_form != nullptr) slot.m_form->AddFormUser(this);
+  };
+  for (const RaceFormSlot* slot : {&m_voiceTypes[0], &m_voiceTypes[1], &m_decapitationArmors[0], &m_decapitationArmors[1],
+                                   &m_bloodImpactDataSet, &m_bloodMaterial, &m_decapitationBloodArt, &m_bodyPartData,
+                                   &m_corpseOpenSound, &m_corpseCloseSound, &m_unarmedEquipSlot, &m_morphRace,
+                                   &m_armorParentRace}) {
+    add(*slot);
+  }
+  for (const RaceFormSlot& slot : m_baseMovementTypes) add(slot);
+  for (const RaceMovementOverride& entry : m_movementOverrides) add(entry.m_movementType);
+  for (const RaceFormSlot& slot : m_equipSlots) add(slot);
+}
+
+void QRNRace::RemoveFieldUses() {
+  auto remove = [this](const RaceFormSlot& slot) {
+    if (slot.m_form != nullptr) slot.m_form->RemoveFormUser(this);
+  };
+  for (const RaceFormSlot* slot : {&m_voiceTypes[0], &m_voiceTypes[1], &m_decapitationArmors[0], &m_decapitationArmors[1],
+                                   &m_bloodImpactDataSet, &m_bloodMaterial, &m_decapitationBloodArt, &m_bodyPartData,
+                                   &m_corpseOpenSound, &m_corpseCloseSound, &m_unarmedEquipSlot, &m_morphRace,
+                                   &m_armorParentRace}) {
+    remove(*slot);
+  }
+  for (const RaceFormSlot& slot : m_baseMovementTypes) remove(slot);
+  for (const RaceMovementOverride& entry : m_movementOverrides) remove(entry.m_movementType);
+  for (const RaceFormSlot& slot : m_equipSlots) remove(slot);
+}
+
+// ---- copy and compare ----
+
+void QRNRace::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<QRNRace*>(source);
+  if (other == nullptr || other == this) return;
+  // 1. Components.
+  CopyComponents(other);
+  // 2. The race leaves the users of what it names now.
+  RemoveFieldUses();
+  // 3, 4. The head data: a source sex without any data leaves none here.
+  m_tintIndexCounter = other->m_tintIndexCounter;
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    const RaceHeadData* theirs = other->m_headData[sex].get();
+    if (theirs == nullptr || !theirs->HasAnyData()) {
+      if (m_headData[sex] != nullptr) m_headData[sex]->RemoveUsers(this);
+      m_headData[sex].reset();
+    } else {
+      EnsureHeadData(sex).CopyFrom(*theirs, this);
+    }
+  }
+  // 5 to 8. The fields; the body part data becomes explicit.
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    m_voiceTypes[sex] = other->m_voiceTypes[sex];
+    m_decapitationArmors[sex] = other->m_decapitationArmors[sex];
+    m_skeletons[sex].CopyComponent(&other->m_skeletons[sex]);
+    m_bodyTextures[sex].CopyComponent(&other->m_bodyTextures[sex]);
+    m_behaviorGraphs[sex].CopyComponent(&other->m_behaviorGraphs[sex]);
+  }
+  m_data = other->m_data;
+  m_pnamValue = OrDefault(other->m_pnamValue, 5.0f);
+  m_unamValue = OrDefault(other->m_unamValue, 3.0f);
+  m_bloodImpactDataSet = other->m_bloodImpactDataSet;
+  m_armorParentRace = other->m_armorParentRace;
+  std::copy(std::begin(other->m_baseMovementTypes), std::end(other->m_baseMovementTypes), m_baseMovementTypes);
+  m_bodyPartData = other->m_bodyPartData.IsSet() ? other->m_bodyPartData : RaceFormSlot::Of(other->GetBodyPartData());
+  m_bloodMaterial = other->m_bloodMaterial;
+  m_decapitationBloodArt = other->m_decapitationBloodArt;
+  m_corpseOpenSound = other->m_corpseOpenSound;
+  m_corpseCloseSound = other->m_corpseCloseSound;
+  std::copy(std::begin(other->m_bipedObjectNames), std::end(other->m_bipedObjectNames), m_bipedObjectNames);
+  m_movementOverrides = other->m_movementOverrides;
+  m_equipTypeFlags = other->m_equipTypeFlags;
+  m_equipSlots = other->m_equipSlots;
+  m_unarmedEquipSlot = other->m_unarmedEquipSlot;
+  m_morphRace = other->m_morphRace;
+  // 9. The phoneme data, as read.
+  m_phonemeTargets = other->m_phonemeTargets;
+  m_phonemeWeightRows = other->m_phonemeWeightRows;
+  // 10.
+  AddFieldUses();
+}
+
+bool QRNRace::IsDifferentForm(QRNForm* other) {
+  auto* race = dynamic_cast<QRNRace*>(other);
+  if (race == nullptr || CompareComponents(race)) return true;
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    const RaceHeadData* mine = m_headData[sex].get();
+    const RaceHeadData* theirs = race->m_headData[sex].get();
+    if ((mine == nullptr) != (theirs == nullptr)) return true;
+    if (mine != nullptr && mine->IsDifferent(*theirs)) return true;
+  }
+  if (!(m_data == race->m_data)) return true;
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    if (!(m_voiceTypes[sex] == race->m_voiceTypes[sex]) || !(m_decapitationArmors[sex] == race->m_decapitationArmors[sex])) {
+      return true;
+    }
+  }
+  if (OrDefault(m_pnamValue, 5.0f) != OrDefault(race->m_pnamValue, 5.0f) ||
+      OrDefault(m_unamValue, 3.0f) != OrDefault(race->m_unamValue, 3.0f)) {
+    return true;
+  }
+  if (GetBodyPartDataID() != race->GetBodyPartDataID() || !(m_bloodMaterial == race->m_bloodMaterial) ||
+      !(m_decapitationBloodArt == race->m_decapitationBloodArt)) {
+    return true;
+  }
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    if (m_skeletons[sex].CompareComponent(&race->m_skeletons[sex]) ||
+        m_bodyTextures[sex].CompareComponent(&race->m_bodyTextures[sex]) ||
+        m_behaviorGraphs[sex].CompareComponent(&race->m_behaviorGraphs[sex])) {
+      return true;
+    }
+  }
+  if (!(m_bloodImpactDataSet == race->m_bloodImpactDataSet) ||
+      !std::equal(std::begin(m_bipedObjectNames), std::end(m_bipedObjectNames), std::begin(race->m_bipedObjectNames))) {
+    return true;
+  }
+  if (m_movementOverrides.size() != race->m_movementOverrides.size()) return true;
+  for (size_t i = 0; i < m_movementOverrides.size(); ++i) {
+    if (!(m_movementOverrides[i].m_movementType == race->m_movementOverrides[i].m_movementType) ||
+        !(m_movementOverrides[i].m_speeds == race->m_movementOverrides[i].m_speeds)) {
+      return true;
+    }
+  }
+  if (m_equipTypeFlags != race->m_equipTypeFlags || m_equipSlots != race->m_equipSlots) return true;
+  if (!std::equal(std::begin(m_baseMovementTypes), std::end(m_baseMovementTypes), std::begin(race->m_baseMovementTypes))) {
+    return true;
+  }
+  if (!(m_unarmedEquipSlot == race->m_unarmedEquipSlot) || !(m_corpseOpenSound == race->m_corpseOpenSound) ||
+      !(m_corpseCloseSound == race->m_corpseCloseSound) || !(m_morphRace == race->m_morphRace) ||
+      !(m_armorParentRace == race->m_armorParentRace)) {
+    return true;
+  }
+  return m_phonemeTargets != race->m_phonemeTargets || m_phonemeWeightRows != race->m_phonemeWeightRows;
+}
+
+// ---- references ----
+
+void QRNRace::RemoveFormReferences(QRNForm* deletedForm) {
+  QRNForm::RemoveFormReferences(deletedForm);
+  if (deletedForm == nullptr) return;
+  auto clear = [deletedForm](RaceFormSlot& slot) {
+    if (slot.m_form == deletedForm) slot = RaceFormSlot();
+  };
+  // Every field naming the deleted form forgets it, so none is left pointing at it.
+  for (RaceFormSlot* slot : {&m_voiceTypes[0], &m_voiceTypes[1], &m_decapitationArmors[0], &m_decapitationArmors[1],
+                             &m_bloodImpactDataSet, &m_bloodMaterial, &m_decapitationBloodArt, &m_bodyPartData,
+                             &m_corpseOpenSound, &m_corpseCloseSound, &m_unarmedEquipSlot, &m_morphRace,
+                             &m_armorParentRace}) {
+    clear(*slot);
+  }
+  for (RaceFormSlot& slot : m_baseMovementTypes) clear(slot);
+  std::erase_if(m_movementOverrides,
+                [deletedForm](const RaceMovementOverride& entry) { return entry.m_movementType.m_form == deletedForm; });
+  std::erase_if(m_equipSlots, [deletedForm](const RaceFormSlot& slot) { return slot.m_form == deletedForm; });
+  for (auto& head : m_headData) {
+    if (head != nullptr) head->RemoveFormReferences(deletedForm);
+  }
+}
+
+void QRNRace::ReportFieldReferences(const QRNFormList* list, QXString* message, bool& ok) {
+  // With a message every offender is appended; without, the walk stops at the first.
+  auto check = [&](const RaceFormSlot& slot, const char* format) {
+    if (slot.m_form == nullptr || (!ok && message == nullptr)) return;
+    if (QRNForm::CanCheckInReference(slot.m_form, this, list)) return;
+    ok = false;
+    if (message != nullptr) ObjectFormLinks::AppendFailing(slot.m_form, this, list, format, *message);
+  };
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    if (const RaceHeadData* head = m_headData[sex].get()) {
+      if (!head->CanCheckIn(list, this)) {
+        ok = false;
+        if (message != nullptr) head->ReportReferences(list, this, *message);
+      }
+    }
+    check(m_voiceTypes[sex], "VoiceType (%08X) '%s', ");
+    check(m_decapitationArmors[sex], "DecapitateArmor (%08X) '%s', ");
+  }
+  check(m_bloodImpactDataSet, "blood impact data (%08X) '%s', ");
+  check(m_bloodMaterial, "blood material (%08X) '%s', ");
+  check(m_decapitationBloodArt, "decapitate blood (%08X) '%s', ");
+  for (const RaceFormSlot& slot : m_equipSlots) check(slot, "equip slot (%08X) '%s', ");
+  check(RaceFormSlot::Of(GetBodyPartData()), "body part data (%08X) '%s', ");
+  for (const RaceFormSlot& slot : m_baseMovementTypes) check(slot, "base movetype (%08X) '%s', ");
+  check(m_morphRace, "morph race (%08X) '%s', ");
+  check(m_armorParentRace, "armor parent race (%08X) '%s', ");
+}
+
+bool QRNRace::CheckFormReferences(const QRNFormList* list) {
+  if (!QRNForm::CheckFormReferences(list)) return false;
+  bool ok = true;
+  ReportFieldReferences(list, nullptr, ok);
+  return ok;
+}
+
+void QRNRace::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  bool ok = true;
+  ReportFieldReferences(list, &message, ok);
+}
