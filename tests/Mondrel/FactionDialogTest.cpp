@@ -11,6 +11,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -242,4 +243,32 @@ TEST_F(FactionDialogTest, TickingTheDefaultCrimeGoldStoresTheSevenSettingsOnOK) 
   EXPECT_FLOAT_EQ(crime.m_stealMultiplier, 0.5f);
   EXPECT_EQ(crime.m_escape, 100);
   EXPECT_EQ(crime.m_werewolf, 100);
+}
+
+TEST_F(FactionDialogTest, TheVendorPageEnablesItsControlsWithTheVendorBoxAndOKStoresThem) {
+  HWND dialog = Open(m_order);
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, 3);
+  EXPECT_FALSE(Enabled(dialog, Editor::kStartHourEdit));
+  EXPECT_FALSE(Enabled(dialog, Editor::kConditionsBox));
+  CheckDlgButton(dialog, Editor::kVendorBox, BST_CHECKED);
+  Click(dialog, Editor::kVendorBox);
+  EXPECT_TRUE(Enabled(dialog, Editor::kStartHourEdit));
+  EXPECT_TRUE(Enabled(dialog, Editor::kConditionsBox));
+  SetDlgItemInt(dialog, Editor::kStartHourEdit, 8, FALSE);
+  SetDlgItemInt(dialog, Editor::kEndHourEdit, 20, FALSE);
+  SetDlgItemInt(dialog, Editor::kRadiusEdit, 512, FALSE);
+  CheckDlgButton(dialog, Editor::kBuysStolenBox, BST_CHECKED);
+  CheckDlgButton(dialog, Editor::kConditionsBox, BST_CHECKED);
+  Click(dialog, Editor::kConditionsBox);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(m_order->HasFlag(QRNFaction::kFlagVendor));
+  const FactionVendorValues& vendor = m_order->GetVendorValues();
+  EXPECT_EQ(vendor.m_startHour, 8);
+  EXPECT_EQ(vendor.m_endHour, 20);
+  EXPECT_EQ(vendor.m_radius, 512u);
+  EXPECT_EQ(vendor.m_buysStolen, 1);
+  // A condition list left empty is not kept (the copy back drops empty lists).
+  EXPECT_EQ(m_order->GetVendorConditions(), nullptr);
 }
