@@ -97,7 +97,6 @@ void SetShownPage(HWND window, int page) {
 bool IsPrisonMarkerCandidate(QRNObjectREFR* reference, void*) { return IsPrisonMarkerReference(reference); }
 bool IsAnyReference(QRNObjectREFR* reference, void*) { return reference != nullptr; }
 bool IsContainerCandidate(QRNObjectREFR* reference, void*) { return IsContainerReference(reference); }
-bool IsOutfitOrNone(QRNForm*, void*) { return true; }
 
 QRNObjectREFR* ResolveHandle(uint32_t handle) {
   if (handle == 0) return nullptr;
@@ -313,7 +312,7 @@ void FillCrimePage(QRNFaction* form, HWND window) {
   ShowCrimeControls(form, window, form->HasFlag(Faction::kFlagTrackCrime));
   for (const FlagBox& box : kCrimeFlags) Check(window, box.m_control, form->HasFlag(box.m_flag));
   if (HWND outfits = GetDlgItem(window, Editor::kJailOutfitCombo)) {
-    QRNDialog::FillFormComboBox(outfits, kFormTypeOTFT, true, true, &IsOutfitOrNone, nullptr, nullptr, nullptr);
+    QRNDialog::FillFormComboBox(outfits, kFormTypeOTFT, true, true, nullptr, nullptr, nullptr, nullptr);
     ComboBoxSelectByData(outfits, form->GetLink(Faction::kJailOutfit));
   }
 }

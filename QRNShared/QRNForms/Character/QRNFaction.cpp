@@ -363,7 +363,14 @@ void QRNFaction::InitItem() {
     GetDefaultCrimeGold(m_crime);
     m_crime.m_werewolf = werewolf;
   }
-  // 6. The vendor conditions (the location keeps its record bytes).
+  // 6. The vendor location's form ID (near a reference, in a cell, near an
+  // object, near a linked reference's keyword) is put into the load order as
+  // every stored ID is, so that a save writes it as the other form IDs; the
+  // location is not resolved further. Then the vendor conditions.
+  if (m_vendorLocation != nullptr && m_vendorLocation->m_value != 0) {
+    const uint8_t kind = m_vendorLocation->m_kind;
+    if (kind == 0 || kind == 1 || kind == 4 || kind == 6) ResolveFormIDLoadOrder(m_vendorLocation->m_value, GetLastFile());
+  }
   if (m_vendorConditions != nullptr) m_vendorConditions->InitItems(this);
   SetInitialized(true);
 }

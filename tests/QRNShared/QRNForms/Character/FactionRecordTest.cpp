@@ -252,6 +252,7 @@ std::string FactionPlugin(FixtureBuilder& b, std::vector<std::string>& records) 
                        .Chunk("RNAM", Word(big, 0)).Chunk("MNAM", Z("Squire")).Chunk("FNAM", Z("Maid"))
                        .Chunk("VEND", Word(big, kListID)).Chunk("VENC", Word(big, kChestRefID))
                        .Chunk("VENV", VendorBlock(big))
+                       .Chunk("PLVD", Layout(big).Raw(std::string(4, '\0')).U32(kChestRefID).U32(256).Get())
                        .Chunk("CITC", Word(big, 1)).Chunk("CTDA", GetIsIDItem(big, kGuildID))
                        .Get());
   const std::string guild = b.Record(
