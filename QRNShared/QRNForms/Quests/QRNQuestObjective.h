@@ -41,6 +41,10 @@ class QRNQuestObjective {
   void SetOrWithPrevious(bool on) { m_flags = on ? (m_flags | kFlagOrWithPrevious) : (m_flags & ~kFlagOrWithPrevious); }
   VLTLocalizedString& GetDisplayText() { return m_displayText; }
   const VLTLocalizedString& GetDisplayText() const { return m_displayText; }
+  // The run-time state: 0 none, 1 displayed, 2 completed, 3 completed and
+  // displayed, 4 failed, 5 failed and displayed. Not saved with the quest.
+  uint8_t GetState() const { return m_state; }
+  void SetState(uint8_t state) { m_state = state; }
   QRNQuest* GetQuest() const { return m_quest; }
   void SetQuest(QRNQuest* quest) { m_quest = quest; }
   bool IsInitialized() const { return m_initialized; }
@@ -78,5 +82,19 @@ class QRNQuestObjective {
   std::vector<std::unique_ptr<QRNQuestTarget>> m_targets;
   uint16_t m_index = 0;
   uint32_t m_flags = 0;
+  uint8_t m_state = 0;
   bool m_initialized = false;
 };
+
+// True for the displayed states 1, 3 and 5.
+inline bool IsQuestObjectiveDisplayed(const QRNQuestObjective& objective) {
+  const uint8_t state = objective.GetState();
+  return state == 1 || state == 3 || state == 5;
+}
+
+// -1, 0 or 1 by index (unsigned 16-bit); 0 when either is null.
+inline int CompareQuestObjectiveIndex(const QRNQuestObjective* a, const QRNQuestObjective* b) {
+  if (a == nullptr || b == nullptr) return 0;
+  if (a->GetIndex() < b->GetIndex()) return -1;
+  return a->GetIndex() > b->GetIndex() ? 1 : 0;
+}
