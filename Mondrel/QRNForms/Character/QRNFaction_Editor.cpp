@@ -803,8 +803,9 @@ bool HandleMessageImpl(QRNFaction* form, HWND window, uint32_t message, WPARAM w
     }
   }
   if (shown != kGeneralPage) {
-    // The reaction controls exist only on the general page.
-    return form->QRNFullName::HandleComponentDialogMessage(window, message, wParam, lParam, result);
+    // The reaction controls exist only on the general page: the form's own controls and the name only.
+    return form->QRNForm::HandleComponentDialogMessage(window, message, wParam, lParam, result) ||
+           form->QRNFullName::HandleComponentDialogMessage(window, message, wParam, lParam, result);
   }
   return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }
