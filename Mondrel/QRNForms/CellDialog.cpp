@@ -13,6 +13,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -293,19 +294,27 @@ void SetFormFlag(QRNForm& form, uint32_t flag, bool set) {
 
 bool IsOwnerNPC(const QRNForm* owner) { return owner != nullptr && owner->GetFormType() == kFormTypeNPC_; }
 
-void FillRanks(HWND window, int32_t rank) {
+// The rank list: " NONE " (-1) and the owner faction's ranks by their male
+// titles; a stored rank the faction does not have is listed by its number.
+void FillRanks(HWND window, QRNForm* owner, int32_t rank) {
   HWND combo = Item(window, kRankCombo);
   if (combo == nullptr) return;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  // The faction form keeps no rank list in this build: only " NONE " and the stored rank.
-  ComboBoxAddItem(combo, " NONE ", reinterpret_cast<void*>(intptr_t(-1)), false);
-  if (rank >= 0) {
+  const auto* faction = dynamic_cast<const QRNFaction*>(owner);
+  if (faction != nullptr) {
+    faction->FillRankComboBox(window, kRankCombo, true, 0);
+  } else {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    ComboBoxAddItem(combo, " NONE ", reinterpret_cast<void*>(intptr_t(-1)), false);
+  }
+  if (rank >= 0 && (faction == nullptr || uint32_t(rank) >= faction->GetRankCount())) {
     char text[16];
     std::snprintf(text, sizeof(text), "%d", rank);
     ComboBoxAddItem(combo, text, reinterpret_cast<void*>(intptr_t(rank)), false);
   }
   ComboBoxSelectByData(combo, reinterpret_cast<void*>(intptr_t(rank >= 0 ? rank : -1)));
 }
+
+bool CanOwnCells(QRNForm* faction, void*) { return QRNFaction::CanBeOwner(faction); }
 
 void FillInterior(HWND window, QRNObjectCELL& cell) {
   ExtraDataList& extra = cell.GetExtraDataList();
@@ -324,12 +333,10 @@ void FillInterior(HWND window, QRNObjectCELL& cell) {
 
   FillCombo(window, kOwnerNPCCombo, kFormTypeNPC_, true, nullptr);
   FillCombo(window, kOwnerGlobalCombo, kFormTypeGLOB, true, nullptr);
-  // Only factions whose flag 0x8000 admits them may own cells; the faction
-  // form does not carry its flags yet, so the list holds the stored owner only.
+  // Only factions whose flag 0x8000 admits them may own cells (a stored owner stays selectable).
   HWND factions = Item(window, kOwnerFactionCombo);
   if (factions != nullptr) {
-    SendMessageA(factions, CB_RESETCONTENT, 0, 0);
-    ComboBoxAddItem(factions, " NONE ", nullptr, false);
+    QRNDialog::FillFormComboBox(factions, kFormTypeFACT, true, true, &CanOwnCells, nullptr, nullptr, nullptr);
   }
   QRNForm* owner = extra.GetOwner();
   if (IsOwnerNPC(owner)) {
@@ -339,12 +346,12 @@ void FillInterior(HWND window, QRNObjectCELL& cell) {
     EnableDlgItem(window, kOwnerGlobalCombo, true);
     ResetCombo(window, kOwnerFactionCombo);
     EnableDlgItem(window, kOwnerFactionCombo, false);
-    FillRanks(window, -1);
+    FillRanks(window, nullptr, -1);
     ResetCombo(window, kRankCombo);
     EnableDlgItem(window, kRankCombo, false);
   } else if (owner != nullptr) {
     SelectKeeping(window, kOwnerFactionCombo, owner);
-    FillRanks(window, extra.GetRank());
+    FillRanks(window, owner, extra.GetRank());
     EnableDlgItem(window, kOwnerFactionCombo, true);
     EnableDlgItem(window, kRankCombo, true);
     ResetCombo(window, kOwnerNPCCombo);
@@ -356,7 +363,7 @@ void FillInterior(HWND window, QRNObjectCELL& cell) {
     EnableDlgItem(window, kOwnerFactionCombo, true);
     ResetCombo(window, kOwnerGlobalCombo);
     EnableDlgItem(window, kOwnerGlobalCombo, false);
-    FillRanks(window, -1);
+    FillRanks(window, nullptr, -1);
     ResetCombo(window, kRankCombo);
     EnableDlgItem(window, kRankCombo, false);
   }
@@ -672,8 +679,8 @@ void CellDialog::UpdateOwnershipCombos(HWND window, int combo) {
       EnableDlgItem(window, kOwnerFactionCombo, true);
     }
   } else if (combo == kOwnerFactionCombo) {
-    if (SelectedForm(window, kOwnerFactionCombo) != nullptr) {
-      FillRanks(window, -1);
+    if (QRNForm* faction = SelectedForm(window, kOwnerFactionCombo)) {
+      FillRanks(window, faction, -1);
       EnableDlgItem(window, kRankCombo, true);
       if (IsWindowEnabled(Item(window, kOwnerNPCCombo))) {
         ResetCombo(window, kOwnerNPCCombo);

@@ -79,6 +79,7 @@
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
+#include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
 #include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
@@ -120,6 +121,7 @@ void RegisterEditorDialogs() {
   CharacterFormDialogs::Install();
   VLTRelationshipDialog::Install();
   QRNClassDialog::Install();
+  QRNFactionEditor::Install();
   VLTHeadPartDialog::Install();
   VLTEquipSlotDialog::Install();
   GameSettingDialog::Install();

@@ -5,6 +5,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
@@ -21,9 +22,13 @@ HWND Item(HWND window, int id) { return GetDlgItem(window, id); }
 
 bool IsEnabled(HWND window, int id) { return IsWindowEnabled(Item(window, id)) != FALSE; }
 
-// The faction's ranks with a leading " NONE " of datum -1. Factions are kept
-// as read until their form class reads its ranks, so only " NONE " is offered.
-void FillRankComboBox(HWND combo) {
+// The faction's ranks by their male titles (datum the rank) after a leading " NONE " of datum -1.
+void FillZoneRankComboBox(HWND window, QRNForm* owner) {
+  if (const auto* faction = dynamic_cast<const QRNFaction*>(owner)) {
+    faction->FillRankComboBox(window, EncounterZoneDialog::kRankCombo, true, 0);
+    return;
+  }
+  HWND combo = Item(window, EncounterZoneDialog::kRankCombo);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   ComboBoxAddItem(combo, " NONE ", reinterpret_cast<void*>(intptr_t(-1)), false);
 }
@@ -78,7 +83,7 @@ void EncounterZoneDialog::SetFormDialog(VLTEncounterZone* form, HWND window) {
   HWND ranks = Item(window, kRankCombo);
   if (factionOwner) {
     ComboBoxSelectByData(factions, owner);
-    FillRankComboBox(ranks);
+    FillZoneRankComboBox(window, owner);
     ComboBoxSetCurSel(ranks, int(form->GetRank()) + 1);
     ComboBoxSelectByData(actors, nullptr);
     EnableDlgItem(window, kOwnerActorCombo, false);
@@ -132,7 +137,7 @@ bool EncounterZoneDialog::HandleMessage(VLTEncounterZone* form, HWND window, uin
       form->SetOwner(faction);
       form->SetRank(int8_t(kNoRank));
       if (faction != nullptr) {
-        FillRankComboBox(Item(window, kRankCombo));
+        FillZoneRankComboBox(window, faction);
         EnableDlgItem(window, kRankCombo, true);
         EnableDlgItem(window, kOwnerActorCombo, false);
       } else {

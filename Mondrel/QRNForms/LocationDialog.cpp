@@ -12,7 +12,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
-#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -69,10 +69,7 @@ void ShowMarkers(VLTLocation* form, HWND window) {
   ShowMarker(window, L::kHorseMarkerButton, form->GetHorseMarkerRef(), "选择马匹标记");
 }
 
-bool IsCrimeFaction(QRNForm* faction, void*) {
-  uint32_t flags = 0;
-  return QRNFaction::GetFactionFlags(faction, &flags) && (flags & QRNFaction::kFlagCrimeFaction) != 0;
-}
+bool IsCrimeFaction(QRNForm* faction, void*) { return QRNFaction::TracksCrime(faction); }
 
 // Every cell of the world in list order: the interior cells, then each
 // worldspace's persistent cell and its exterior cells.

@@ -5,7 +5,7 @@
 #include "Mondrel/QRNForms/ReferencePageControls.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
-#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -16,18 +16,21 @@ using P = ReferenceOwnershipPage;
 using namespace ReferencePageControls;
 
 // Factions whose flag 0x8000 admits them as owners.
-bool IsOwnerFaction(QRNForm* faction, void*) {
-  uint32_t flags = 0;
-  return QRNFaction::GetFactionFlags(faction, &flags) && (flags & 0x8000) != 0;
-}
+bool IsOwnerFaction(QRNForm* faction, void*) { return QRNFaction::CanBeOwner(faction); }
 
-// The rank list: " NONE " (-1) and the owner's rank; the faction keeps no rank names in this build.
-void FillRanks(HWND window, int32_t rank) {
+// The rank list: " NONE " (-1) and the owner faction's ranks by their male
+// titles; a rank the faction does not have is listed by its number.
+void FillRanks(HWND window, QRNForm* owner, int32_t rank) {
   HWND combo = Item(window, P::kRankCombo);
   if (combo == nullptr) return;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  ComboBoxAddItem(combo, " NONE ", Data(-1), false);
-  if (rank >= 0) {
+  const auto* faction = dynamic_cast<const QRNFaction*>(owner);
+  if (faction != nullptr) {
+    faction->FillRankComboBox(window, P::kRankCombo, true, 0);
+  } else {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    ComboBoxAddItem(combo, " NONE ", Data(-1), false);
+  }
+  if (rank >= 0 && (faction == nullptr || uint32_t(rank) >= faction->GetRankCount())) {
     char text[16];
     std::snprintf(text, sizeof(text), "%d", rank);
     ComboBoxAddItem(combo, text, Data(rank), false);
@@ -45,7 +48,7 @@ void ShowOwner(QRNObjectREFR* reference, HWND window) {
   } else {
     ResetCombo(window, P::kFactionCombo);
   }
-  FillRanks(window, factionOwner ? reference->GetOwnerRank() : -1);
+  FillRanks(window, factionOwner ? owner : nullptr, factionOwner ? reference->GetOwnerRank() : -1);
   Enable(window, P::kNPCCombo, !factionOwner);
   Enable(window, P::kFactionCombo, !npcOwner);
   Enable(window, P::kRankCombo, factionOwner);

@@ -2,7 +2,7 @@
 
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 
-#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"

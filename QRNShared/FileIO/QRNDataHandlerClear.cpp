@@ -8,6 +8,7 @@
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -129,6 +130,7 @@ bool QRNDataHandler::ClearData() {
 
   // The condition clipboard would keep pointers to the forms freed below.
   QRNCondition::ClearClipboard();
+  FactionMembershipClipboard::Clear();
 
   // Every per-type array, in increasing type order.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {

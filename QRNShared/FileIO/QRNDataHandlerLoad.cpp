@@ -19,6 +19,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -391,6 +392,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   DistributeWorldSpacePersistentReferences();
   // Movement types are found by name: two with one name are reported.
   CheckMovementTypeIDs();
+  // One-sided Friend or Ally reactions between factions are reported.
+  CheckFactionReactions();
 
   QRNLoadContext::SetStatusText("读取档案...完成！");
   CloseAllFiles();

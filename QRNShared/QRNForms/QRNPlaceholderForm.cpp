@@ -63,7 +63,6 @@ namespace {
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeTXST),
     QRNPlaceholderFormFactory(kFormTypeMICN),
-    QRNPlaceholderFormFactory(kFormTypeFACT),
     QRNPlaceholderFormFactory(kFormTypeSOUN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),

@@ -27,6 +27,7 @@
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -550,6 +551,35 @@ TEST(CellsWindow, TheMainWindowCommandAndTheCellViewOpenTheOneWindow) {
 }  // namespace
 
 namespace {
+
+TEST(CellsWindow, OnlyFactionsThatCanOwnAreOfferedAndTheirRanksShowTheirTitles) {
+  CellsFixture f;
+  QRNObjectCELL* hall = f.Interior("Hall", 0x900);
+  auto* guild = dynamic_cast<QRNFaction*>(f.handler->CreateFormByType(kFormTypeFACT));
+  auto* closed = dynamic_cast<QRNFaction*>(f.handler->CreateFormByType(kFormTypeFACT));
+  ASSERT_NE(guild, nullptr);
+  ASSERT_NE(closed, nullptr);
+  guild->SetEditorID("Guild");
+  guild->SetFactionFlags(QRNFaction::kFlagCanBeOwner);
+  for (const char* title : {"Apprentice", "Master"}) {
+    auto* rank = new QRNFaction::FactionRank;
+    rank->m_maleTitle.SetText(title);
+    guild->InsertRank(int32_t(guild->GetRankCount()), rank);
+  }
+  f.handler->AddForm(guild);
+  closed->SetEditorID("Closed");
+  f.handler->AddForm(closed);
+  hall->GetExtraDataList().SetOwner(guild);
+  hall->GetExtraDataList().SetRank(1);
+  f.Open(hall);
+  f.ShowTab(CellDialog::kInteriorTab);
+  EXPECT_GE(ComboBoxFindData(GetDlgItem(f.window, 1023), guild), 0);
+  EXPECT_LT(ComboBoxFindData(GetDlgItem(f.window, 1023), closed), 0);
+  char text[64] = "";
+  ComboBoxGetSelectedText(GetDlgItem(f.window, 1169), text, sizeof text);
+  EXPECT_STREQ(text, "Master");
+  EXPECT_EQ(SendMessageA(GetDlgItem(f.window, 1169), CB_GETCOUNT, 0, 0), 3);  // " NONE " and the two ranks
+}
 
 TEST(CellsWindow, InteriorDataKeepsOwnershipAndTheExclusiveFlagsConsistent) {
   CellsFixture f;

@@ -18,6 +18,7 @@
 #include "Mondrel/OffscreenPresenter.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -153,6 +154,29 @@ TEST_F(EncounterZoneDialogTest, TheOwnerCombosExcludeEachOtherAndEveryOwnerChang
   Command(dialog, IDOK);
   EXPECT_EQ(m_zone->GetOwner(), m_actor);
   EXPECT_EQ(m_zone->GetRank(), -1);  // stored as 255
+}
+
+TEST_F(EncounterZoneDialogTest, TheOwnerFactionsRanksAreOfferedByTheirTitles) {
+  auto* faction = dynamic_cast<QRNFaction*>(m_faction);
+  ASSERT_NE(faction, nullptr);
+  for (const char* title : {"Thug", "Boss"}) {
+    auto* rank = new QRNFaction::FactionRank;
+    rank->m_maleTitle.SetText(title);
+    faction->InsertRank(int32_t(faction->GetRankCount()), rank);
+  }
+  m_zone->SetOwner(m_faction);
+  m_zone->SetRank(1);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  HWND ranks = GetDlgItem(dialog, Z::kRankCombo);
+  ASSERT_EQ(SendMessageA(ranks, CB_GETCOUNT, 0, 0), 3);
+  char text[32] = "";
+  ComboBoxGetSelectedText(ranks, text, sizeof text);
+  EXPECT_STREQ(text, "Boss");
+  SendMessageA(ranks, CB_SETCURSEL, 1, 0);
+  Command(dialog, Z::kRankCombo, CBN_SELCHANGE);
+  Command(dialog, IDOK);
+  EXPECT_EQ(m_zone->GetRank(), 0);
 }
 
 TEST_F(EncounterZoneDialogTest, TheLootLevelEditAndTrackbarFollowEachOther) {

@@ -183,6 +183,16 @@ inline std::string InteriorCellRecord(FixtureBuilder& b, uint32_t formID, const 
   return b.CompressedRecord("CELL", formID, data);
 }
 
+// The sub-records after EDID of a faction as a new one writes them: DATA 0,
+// CRVA with arrest and attack on sight set, VENV of zeros.
+inline std::string FreshFactionSubRecords(FixtureBuilder& b) {
+  return b.Sub()
+      .Chunk("DATA", b.Sub().U32(0).Get())
+      .Chunk("CRVA", std::string("\x01\x01", 2) + std::string(18, '\0'))
+      .Chunk("VENV", std::string(12, '\0'))
+      .Get();
+}
+
 // The sub-records after EDID of a static as a new one writes them: OBND of
 // zeros and DNAM {90.0, no material}.
 inline std::string FreshStaticSubRecords(FixtureBuilder& b) {

@@ -11,8 +11,8 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
-#include "QRNShared/Actors/QRNFaction.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -566,11 +566,11 @@ bool QRNActorBaseDataDialog::HandleMessage(QRNActorBaseData* component, HWND dia
       (id == kCopyStackCommand || id == kPasteStackCommand)) {
     SetComponentPopupMenuControl(dialog, kFactionMenu, 0);
     if (id == kCopyStackCommand) {
-      QRNFaction::ClearClipboard();
-      for (const FactionRank& entry : component->m_factions) QRNFaction::AppendClipboard(entry.m_faction, entry.m_rank);
+      FactionMembershipClipboard::Clear();
+      for (const FactionRank& entry : component->m_factions) FactionMembershipClipboard::Add(entry.m_faction, entry.m_rank);
     } else {
-      for (const QRNFaction::ClipboardEntry& entry : QRNFaction::GetClipboard()) {
-        if (QRNForm* faction = QRNFaction::ResolveClipboardEntry(entry)) {
+      for (const FactionMembershipClipboard::Entry& entry : FactionMembershipClipboard::GetEntries()) {
+        if (QRNForm* faction = FactionMembershipClipboard::Resolve(entry)) {
           component->SetFactionRank(faction, entry.m_rank);
         }
       }

@@ -6,12 +6,14 @@
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
+#include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
 #include "QRNShared/misc/ExportTextFile.h"
 #include "QXSystem/QXFile.h"
@@ -27,11 +29,19 @@ void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 
-// The actors' voice-type and relationship exports (File > Export); the other actor
+// The actors' voice-type, faction rank and relationship exports (File > Export) and the rank import; the other actor
 // commands are not built yet.
 void RunActorCommand(HWND window, uint32_t command) {
   if (command == QRNActorBaseEditor::kExportVoiceTypesCommand) {
     QRNActorBaseEditor::ExportActorVoiceTypes(window);
+    return;
+  }
+  if (command == QRNFaction::kExportRankNamesCommand) {
+    QRNFactionEditor::ExportFactionRankNames(window);
+    return;
+  }
+  if (command == QRNFaction::kImportRankNamesCommand) {
+    QRNFactionEditor::ImportFactionRankNames(window);
     return;
   }
   if (command != kRelationshipExportCommand) {

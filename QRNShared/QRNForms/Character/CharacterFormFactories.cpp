@@ -3,6 +3,7 @@
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
@@ -31,6 +32,8 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeIDLM].displayName);
   static ConcreteObjectFormFactory<QRNClass, kFormTypeCLAS, 49, 5> classFactory(
       kFormFactoryDescriptions[kFormTypeCLAS].displayName);
+  static ConcreteObjectFormFactory<QRNFaction, kFormTypeFACT, 53, 5> factionFactory(
+      kFormFactoryDescriptions[kFormTypeFACT].displayName);
   static ConcreteObjectFormFactory<QRNEyes, kFormTypeEYES, 51, 9> eyesFactory(
       kFormFactoryDescriptions[kFormTypeEYES].displayName);
   static ConcreteObjectFormFactory<VLTHeadPart, kFormTypeHDPT, 52, 5> headPartFactory(

@@ -5,10 +5,14 @@
 // class reads its own sub-records. UI thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+
+class QRNQuestAlias;
+class QRNQuestObjective;
 
 class QRNQuest : public QRNPlaceholderForm {
  public:
@@ -17,7 +21,6 @@ class QRNQuest : public QRNPlaceholderForm {
     std::vector<std::string> m_logEntries;
   };
 
-  QRNQuest() : QRNPlaceholderForm(kFormTypeQUST) {}
 
   // Appends a stage with index to the stage list; the new stage.
   Stage& AddStage(int32_t index);
@@ -33,7 +36,22 @@ class QRNQuest : public QRNPlaceholderForm {
   }
   void SetQuestFlags(uint16_t flags) { m_questFlags = flags; }
 
+  // ---- objectives (owned, sorted by index) ----
+  QRNQuest();
+  ~QRNQuest() override;
+  // Inserts objective (taken over) before the first one whose index is the
+  // same or greater, and sets its quest.
+  void AddObjective(QRNQuestObjective* objective);
+  // Removes and deletes objective; nothing for one of another quest.
+  void RemoveObjective(QRNQuestObjective* objective);
+  uint32_t GetObjectiveCount() const { return uint32_t(m_objectives.size()); }
+  QRNQuestObjective* GetObjectiveAt(uint32_t position) const;
+  // The quest alias with that ID. The quest reads no aliases yet (its record
+  // is kept as read): always null, so every target alias is unknown.
+  const QRNQuestAlias* GetAliasByID(int32_t aliasID) const;
+
  private:
   uint16_t m_questFlags = 0;
+  std::vector<std::unique_ptr<QRNQuestObjective>> m_objectives;
   std::vector<Stage> m_stages;
 };

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/ExtraData/ContainerItemExtra.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormsTestSupport.h"
@@ -55,7 +55,7 @@ class ContainerOwnerTextTest : public ::testing::Test {
   ReportCapture m_reports;
   DataHandlerScope m_handler;
   QRNFile m_file{"Order.qdp"};  // the faction's file stays, as a loaded file does
-  QRNPlaceholderForm m_faction{kFormTypeFACT};
+  QRNFaction m_faction;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32.h"
-#include "QRNShared/Actors/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QXCore/QXString.h"
 
@@ -339,7 +339,7 @@ TEST_F(QRNActorBaseDataTest, TheFactionMenuCopiesAndPastesTheFactionClipboard) {
   INT_PTR result = 0;
   SetComponentPopupMenuControl(dialog, 3136, 1088);
   EXPECT_TRUE(m_npc.Data().HandleComponentDialogMessage(dialog, WM_COMMAND, 40915, 0, &result));
-  ASSERT_EQ(QRNFaction::GetClipboard().size(), 2u);
+  ASSERT_EQ(FactionMembershipClipboard::GetEntries().size(), 2u);
 
   TestNPC other;
   other.SetFormID(0x991, false);
@@ -349,7 +349,7 @@ TEST_F(QRNActorBaseDataTest, TheFactionMenuCopiesAndPastesTheFactionClipboard) {
   EXPECT_EQ(other.Data().GetFactionRank(&m_factionA, false), 2);
   EXPECT_EQ(other.Data().GetFactionRank(&m_factionB, false), -1);
   EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 1088), LVM_GETITEMCOUNT, 0, 0), 2);
-  QRNFaction::ClearClipboard();
+  FactionMembershipClipboard::Clear();
   QRNDialog::DestroyExtraList(dialog);  // the popup menu's record
   DestroyWindow(dialog);
 }

@@ -1,7 +1,7 @@
 // Quest objectives' displayed test and index order, and the quest's
 // start-game flag.
 
-#include "QRNShared/QRNForms/Quests/QuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,18 @@
 TEST(QuestObjective, OnlyTheDisplayedStatesCountAsDisplayed) {
   const bool displayed[] = {false, true, false, true, false, true, false, false};
   for (uint8_t state = 0; state < 8; ++state) {
-    QuestObjective objective;
-    objective.m_state = state;
+    QRNQuestObjective objective;
+    objective.SetState(state);
     EXPECT_EQ(IsQuestObjectiveDisplayed(objective), displayed[state]) << int(state);
   }
 }
 
 TEST(QuestObjective, IndexesCompareUnsignedAndANullObjectIsEqual) {
-  QuestObjective low{1, 0}, high{0xFFFF, 0}, same{1, 5};
+  QRNQuestObjective low, high, same;
+  low.SetIndex(1);
+  high.SetIndex(0xFFFF);
+  same.SetIndex(1);
+  same.SetState(5);
   EXPECT_EQ(CompareQuestObjectiveIndex(&high, &low), 1);
   EXPECT_EQ(CompareQuestObjectiveIndex(&low, &high), -1);
   EXPECT_EQ(CompareQuestObjectiveIndex(&low, &same), 0);

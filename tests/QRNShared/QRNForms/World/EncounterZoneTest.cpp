@@ -36,7 +36,7 @@ TEST_P(EncounterZoneRoundTrip, ZonesLoadResolveAndSaveByteForByte) {
   // loaded: the file as read; saved: as written again (the old zone in the current form version, max level 0).
   auto build = [big](bool saved) {
     FixtureBuilder b(big);
-    const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x801, b.Text("EDID", "Guards")));
+    const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x801, b.Text("EDID", "Guards") + FreshFactionSubRecords(b)));
     const std::string npcs = b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x802, b.Text("EDID", "Keeper")));
     const std::string keep = b.Record(
         "ECZN", 0x810, b.Text("EDID", "KeepZone") + b.Sub().Chunk("DATA", ZoneData(b, 0x801, 0x820, 2, 5, 0x05, 30)).Get());
@@ -84,7 +84,7 @@ TEST(EncounterZone, IDsThatNameNothingFittingAreWarnedAndLeftNull) {
   ReportCapture capture;
   DataFolderScope data;
   FixtureBuilder b(false);
-  const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x801, b.Text("EDID", "Guards")));
+  const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x801, b.Text("EDID", "Guards") + FreshFactionSubRecords(b)));
   // The owner names nothing; the location names a faction.
   const std::string zones = b.Group(
       0, CodeOf("ECZN"), b.Record("ECZN", 0x810, b.Text("EDID", "Lost") + b.Sub().Chunk("DATA", ZoneData(b, 0x899, 0x801, 0, 0, 0, 0)).Get()));

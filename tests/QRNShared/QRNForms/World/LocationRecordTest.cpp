@@ -68,7 +68,7 @@ TEST_P(LocationRoundTrip, LocationsAndRefTypesLoadResolveAndSaveByteForByte) {
     std::string typeRecord = b.Text("EDID", "Boss");
     if (!(saved && big)) typeRecord += b.Sub().Chunk("CNAM", b.Sub().U32(0x00102030).Get()).Get();
     const std::string types = b.Group(0, CodeOf("LCRT"), b.Record("LCRT", 0x802, typeRecord));
-    const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x803, b.Text("EDID", "Watch")));
+    const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x803, b.Text("EDID", "Watch") + FreshFactionSubRecords(b)));
     // A persistent marker in an interior cell: the cell's record as the cell writes it, the reference's.
     const std::string statics = b.Group(
         0, CodeOf("STAT"), b.Record("STAT", 0x804, b.Text("EDID", "TownMarkerPost") + FreshStaticSubRecords(b)));
