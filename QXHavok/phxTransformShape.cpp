@@ -7,19 +7,12 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "QXMain/MessageHandler.h"
 
-const NiRTTI phxSphereShape::ms_RTTI("phxSphereShape", &phxConvexShape::ms_RTTI);
 const NiRTTI phxTransformShape::ms_RTTI("phxTransformShape", &phxShape::ms_RTTI);
 
 const char* const phxTransformShape::kMissingChildWarning =
     "phxTransform shape found with no child shape in asset : %s.  Temp sphere created.  Please fix & re-export";
 
 std::atomic<uint32_t> phxTransformShape::ms_liveCount{0};
-
-phxSphereShape::phxSphereShape(uint32_t material, float radius) {
-  const hkVector4 centre = {0.0f, 0.0f, 0.0f, 0.0f};
-  m_shape = std::make_shared<hkpCapsuleShape>(centre, centre, radius);
-  m_material = material;
-}
 
 phxTransformShape::phxTransformShape() { ++ms_liveCount; }
 
@@ -128,7 +121,7 @@ void phxTransformShape::LinkObject(NiStream& stream) {
   m_child = stream.GetObjectFromLinkIDAs<phxShape>();
   if (m_child == nullptr) {
     // Kept as the child for as long as this shape, and released with it.
-    m_child = new phxSphereShape(0, 1.0f);
+    m_child = new phxSphereShape(1.0f, false);
     ReportWarning(WarningCategory::Havok, kMissingChildWarning, stream.GetFileName());
   }
   phxSerializable::LinkObject(stream);
