@@ -106,7 +106,7 @@ void phxListShape::SaveBinary(NiStream& stream) {
   bool created = false;
   auto* cinfo = static_cast<phxListShapeCinfo*>(GetCinfo(created));
   const bool swapped = IsForeignByteOrder(stream);
-  phxWriteU32(stream, uint32_t(cinfo->m_children.size()), swapped);
+  stream.Write(uint32_t(cinfo->m_children.size()));
   for (phxShape* child : cinfo->m_children) stream.SaveLinkID(child);
   phxWriteU32(stream, m_material, swapped);
   phxWriteArrayHeader(stream, swapped);
