@@ -5,6 +5,8 @@
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/PhysicsGlue.h"
 #include "QXMain/MessageHandler.h"
 
 const NiRTTI phxTransformShape::ms_RTTI("phxTransformShape", &phxShape::ms_RTTI);
@@ -190,4 +192,21 @@ NiObject* phxTransformShape::CreateClone(NiCloningProcess& process) {
   clone->CreateHavokObject(cinfo);
   FreeCinfo(true);
   return clone;
+}
+
+void phxTransformShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
+  if (node == nullptr) return;
+  NiPointer<NiNode> placed = new NiNode();
+  placed->SetName(ms_RTTI.GetName());
+  node->AttachChild(placed);
+  if (m_shape != nullptr) {
+    const hkTransform& transform = m_shape->getTransform();
+    NiPoint3 t;
+    ConvertPhysicsToWorldUnits(t, transform.m_translation);
+    placed->SetTranslate(t);
+    const hkRotation& r = transform.m_rotation;
+    placed->SetRotate(NiMatrix3(NiPoint3(r.m_col0.x, r.m_col1.x, r.m_col2.x), NiPoint3(r.m_col0.y, r.m_col1.y, r.m_col2.y),
+                                NiPoint3(r.m_col0.z, r.m_col1.z, r.m_col2.z)));
+  }
+  if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
@@ -14,6 +15,7 @@
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSerializable.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/SettingT.h"
 
 namespace {
@@ -140,6 +142,7 @@ void phxWorld::AddObject(phxCollisionObject* object) {
   m_world->addEntity(object->GetRigidBody()->GetBody());
   m_objects.emplace_back(object);
   UnlockWrite();
+  if (m_debugDisplay) UpdateDebugDisplay(object);
 }
 
 void phxWorld::RemoveObject(phxCollisionObject* object) {
@@ -202,6 +205,7 @@ void phxWorld::FlushEntityAdds(bool chunk, bool forced) {
     }
     m_world->addEntity(body);
     m_objects.emplace_back(object);
+    if (m_debugDisplay) UpdateDebugDisplay(object);
   }
   UnlockWrite();
 }
@@ -266,7 +270,45 @@ void phxWorld::SetGravity(const hkVector4& gravity) {
 void phxWorld::AddEntityListener(hkpEntityListener* listener) { m_world->addEntityListener(listener); }
 void phxWorld::RemoveEntityListener(hkpEntityListener* listener) { m_world->removeEntityListener(listener); }
 
-void phxWorld::SetDebugDisplay(NiAVObject*, bool on) { m_debugDisplay = on; }
+void phxWorld::SetDebugDisplay(NiAVObject*, bool on) {
+  m_debugDisplay = on;
+  for (const NiPointer<phxCollisionObject>& object : m_objects) UpdateDebugDisplay(object);
+  for (const NiPointer<phxCollisionObject>& object : m_pendingAdds) UpdateDebugDisplay(object);
+}
+
+NiNode* phxWorld::FindDebugDisplayNode(phxCollisionObject* object) {
+  NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
+  if (owner == nullptr) return nullptr;
+  for (uint32_t i = 0; i < owner->GetArrayCount(); ++i) {
+    NiAVObject* child = owner->GetAt(i);
+    if (child != nullptr && child->IsNode() != nullptr && std::strcmp(child->GetName(), kDebugDisplayNodeName) == 0)
+      return child->IsNode();
+  }
+  return nullptr;
+}
+
+void phxWorld::UpdateDebugDisplay(phxCollisionObject* object) {
+  NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
+  if (owner == nullptr) return;
+  NiNode* display = FindDebugDisplayNode(object);
+  if (display == nullptr && m_debugDisplay) {
+    phxRigidBody* body = object->GetRigidBody();
+    phxShape* shape = body != nullptr ? body->GetShapeWrapper() : nullptr;
+    if (shape == nullptr) return;
+    NiPointer<NiNode> node = new NiNode();
+    node->SetName(kDebugDisplayNodeName);
+    // The shapes are sized in the body's frame: the owner's scale is taken out again.
+    const float scale = owner->GetWorldScale();
+    if (scale != 0.0f) node->SetScale(1.0f / scale);
+    shape->BuildDisplayGeometry(node, kDebugDisplayColour);
+    QXEffectShaderStep::PrepareObject(node);
+    node->SetFlags(node->GetFlags() | kEditorGeometryFlag);
+    owner->AttachChild(node);
+    node->Update(0.0f);
+    display = node;
+  }
+  if (display != nullptr) display->SetAppCulled(!m_debugDisplay);
+}
 
 bool phxWorld::Step(float seconds) {
   if (!m_enabled || !m_simulationActive || seconds <= 0.0f) return false;

@@ -18,6 +18,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QXHavok/CollisionElementCount.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
@@ -711,6 +712,72 @@ TEST_F(phxCollisionShapeStream, DisplayGeometryFollowsTheCollisionDisplayMode) {
     ASSERT_NE(data->GetColors(), nullptr);
     EXPECT_EQ(data->GetColors()[0], test.expected);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A model root whose child node carries a fixed body on shape.
+NiPointer<NiNode> CollisionModel(phxShape* shape, NiPointer<phxCollisionObject>& collision) {
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(shape);
+  bool created = false;
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 0.0f, record->m_motionType = 5, record->m_qualityType = 0, record->m_filterInfo = 1;
+  body->CreateHavokObject(record);
+  NiPointer<NiNode> root = new NiNode();
+  NiPointer<NiNode> child = new NiNode();
+  root->AttachChild(child);
+  collision = new phxCollisionObject();
+  collision->SetPhysicsObject(body);
+  child->SetCollisionObject(collision);
+  root->Update(0.0f);
+  return root;
+}
+
+TEST_F(phxCollisionShapeStream, TheDisplaySwitchBuildsShowsAndHidesEachObjectsDisplayNodeAndTheCountsSeeTheShapes) {
+  NiPointer<phxConvexVerticesShape> crate = Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>(
+      [](phxConvexVerticesShapeCinfo& c) {
+        for (int i = 0; i < 8; ++i) c.m_vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f, 0});
+      });
+  NiPointer<phxCollisionObject> crateObject, rockObject;
+  NiPointer<NiNode> crateModel = CollisionModel(crate, crateObject);
+  NiPointer<phxCompressedMeshShapeData> data = CompressedMeshBuilder::Build(RockInput(0));
+  NiPointer<NiNode> rockModel = CollisionModel(MoppOver(MeshOver(data)), rockObject);
+
+  CollisionElementCounts counts;
+  CountCollisionElements(crateModel, &counts);
+  EXPECT_EQ(counts.m_convexVertices, 8u);
+  EXPECT_EQ(counts.m_triangles, 0u);
+  CountCollisionElements(rockModel, &counts);
+  EXPECT_EQ(counts.m_convexVertices, 0u);
+  EXPECT_EQ(counts.m_triangles, 12u);
+
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  world->AddObject(crateObject);
+  EXPECT_EQ(phxWorld::FindDebugDisplayNode(crateObject), nullptr);
+  world->SetDebugDisplay(nullptr, true);
+  NiNode* display = phxWorld::FindDebugDisplayNode(crateObject);
+  ASSERT_NE(display, nullptr);
+  EXPECT_FALSE(display->GetAppCulled());
+  ASSERT_EQ(display->GetArrayCount(), 1u);
+  EXPECT_STREQ(display->GetAt(0)->GetName(), "phxConvexVerticesShape");
+  // An object added while the display is on gets its node at once.
+  world->AddObject(rockObject);
+  NiNode* rockDisplay = phxWorld::FindDebugDisplayNode(rockObject);
+  ASSERT_NE(rockDisplay, nullptr);
+  EXPECT_EQ(rockDisplay->GetArrayCount(), 1u);
+  world->SetDebugDisplay(nullptr, false);
+  EXPECT_TRUE(display->GetAppCulled());
+  EXPECT_TRUE(rockDisplay->GetAppCulled());
+  // On again shows the same node.
+  world->SetDebugDisplay(nullptr, true);
+  EXPECT_EQ(phxWorld::FindDebugDisplayNode(crateObject), display);
+  EXPECT_FALSE(display->GetAppCulled());
+  world->RemoveObject(crateObject);
+  world->RemoveObject(rockObject);
 }
 
 }  // namespace
