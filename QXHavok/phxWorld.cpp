@@ -9,9 +9,11 @@
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXHavok/HavokThreadMemoryRouter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxMouseSpringAction.h"
+#include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSerializable.h"
 #include "QXMain/INISettingCollection.h"
@@ -79,14 +81,18 @@ void phxWorldLock::Release() {
 void phxWorld::InitPhysics() {
   if (s_physicsInitialized) return;
   s_physicsInitialized = true;
-  new phxCollisionFilter();
   RegisterPhysicsStreamClasses();
+  new phxMultithreadedSystem();
+  new phxCollisionFilter();
+  HavokThreadMemoryRouter::SetMemorySystemReady(true);
 }
 
 void phxWorld::ShutdownPhysics() {
   if (!s_physicsInitialized) return;
   s_physicsInitialized = false;
+  HavokThreadMemoryRouter::SetMemorySystemReady(false);
   delete phxCollisionFilter::GetSingletonOrNull();
+  delete phxMultithreadedSystem::GetSingletonOrNull();
 }
 
 phxWorld::~phxWorld() {
@@ -364,6 +370,9 @@ bool phxWorld::Update(uint32_t) {
   const float stepTime = s_stepTime;
   const float physicsTime = s_framePhysicsTime;
   if (m_enabled && m_simulationActive && physicsTime > 0.0f && stepTime > 0.0f) {
+    // A multithreaded world builds the kit's workers on its first step, on this thread.
+    phxMultithreadedSystem* system = s_simulationType == 3 ? phxMultithreadedSystem::GetSingletonOrNull() : nullptr;
+    if (system != nullptr) system->EnsureCreated();
     LockForWrite();
     // 2. The solver works harder for steps longer than the usual one.
     const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
@@ -374,6 +383,7 @@ bool phxWorld::Update(uint32_t) {
     while (m_world->getCurrentTime() + stepTime * 0.001 < marker) StepOnce(stepTime, true);
     ZeroKeyframedDrift();
     UnlockWrite();
+    if (system != nullptr) system->RunQueuedJobs();
     stepped = true;
   }
   // 4. A chunk of the waiting removals.
