@@ -90,7 +90,7 @@ NiTriShapeData* BuildCollisionDisplayData(const std::vector<hkVector4>& vertices
     NiAssert::Report(__FILE__, __LINE__, "Havok Geometry with 0 tris found while building Gamebryo geometry!");
     return nullptr;
   }
-  if (vertices.size() > 0xFFFF || triangles.size() / 3 > 0xFFFF) return nullptr;
+  if (vertices.size() > 0xFFFF) return nullptr;
   std::vector<NiPoint3> points;
   points.reserve(vertices.size());
   for (const hkVector4& v : vertices) {
@@ -100,11 +100,14 @@ NiTriShapeData* BuildCollisionDisplayData(const std::vector<hkVector4>& vertices
   }
   std::vector<uint16_t> corners;
   corners.reserve(triangles.size());
+  // Both windings: collision is seen from outside and from within.
   for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
     if (triangles[i] >= vertices.size() || triangles[i + 1] >= vertices.size() || triangles[i + 2] >= vertices.size())
       continue;
-    corners.insert(corners.end(), {uint16_t(triangles[i]), uint16_t(triangles[i + 1]), uint16_t(triangles[i + 2])});
+    const uint16_t a = uint16_t(triangles[i]), b = uint16_t(triangles[i + 1]), c = uint16_t(triangles[i + 2]);
+    corners.insert(corners.end(), {a, b, c, a, c, b});
   }
+  if (corners.size() / 3 > 0xFFFF) return nullptr;
   auto* data = new NiTriShapeData();
   data->SetData(uint16_t(points.size()), points.data(), nullptr, nullptr, nullptr, 0);
   data->SetTriangles(uint16_t(corners.size() / 3), corners.data());

@@ -46,7 +46,8 @@ bool GetMaterialIsStairs(uint32_t material);
 // Colours geometry (GetMaterialColor unless the mode is 1), hands it to the
 // display callback and attaches it to parent when one is given.
 void SetupCollisionDisplay(NiAVObject* geometry, NiNode* parent, uint32_t material, const NiColorA& colour);
-// Display data of kit geometry: vertices x 69.99125 and 16-bit corners;
+// Display data of kit geometry: vertices x 69.99125 and 16-bit corners, each
+// triangle in both windings;
 // null with the assertion for geometry without vertices or triangles, or
 // with more vertices or triangles than 16 bits count.
 NiTriShapeData* BuildCollisionDisplayData(const std::vector<hkVector4>& vertices, const std::vector<uint32_t>& triangles);

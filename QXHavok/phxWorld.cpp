@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
@@ -282,6 +283,20 @@ void phxWorld::SetDebugDisplay(NiAVObject*, bool on) {
   for (const NiPointer<phxCollisionObject>& object : m_pendingAdds) UpdateDebugDisplay(object);
 }
 
+namespace {
+// The display's geometry draws through the effect shader, in its vertex colours.
+void AssignDisplayShaders(NiAVObject* object) {
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    QXEffectShaderStep::AssignEffectShader(geometry);
+    return;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+      if (NiAVObject* child = node->GetAt(i)) AssignDisplayShaders(child);
+  }
+}
+}  // namespace
+
 NiNode* phxWorld::FindDebugDisplayNode(phxCollisionObject* object) {
   NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
   if (owner == nullptr) return nullptr;
@@ -307,6 +322,7 @@ void phxWorld::UpdateDebugDisplay(phxCollisionObject* object) {
     const float scale = owner->GetWorldScale();
     if (scale != 0.0f) node->SetScale(1.0f / scale);
     shape->BuildDisplayGeometry(node, kDebugDisplayColour);
+    AssignDisplayShaders(node);
     QXEffectShaderStep::PrepareObject(node);
     node->SetFlags(node->GetFlags() | kEditorGeometryFlag);
     owner->AttachChild(node);

@@ -704,7 +704,7 @@ TEST_F(phxCollisionShapeStream, DisplayGeometryFollowsTheCollisionDisplayMode) {
     EXPECT_STREQ(shape->GetName(), "phxConvexVerticesShape");
     NiGeometryData* data = shape->GetModelData();
     EXPECT_EQ(data->GetVertexCount(), 4u);
-    EXPECT_EQ(static_cast<NiTriShapeData*>(data)->GetTriListLength(), 12u);
+    EXPECT_EQ(static_cast<NiTriShapeData*>(data)->GetTriListLength(), 24u);
     // Scene units: the hull point (1, 0, 0) is 69.99125 units out.
     float furthest = 0.0f;
     for (uint16_t i = 0; i < data->GetVertexCount(); ++i) furthest = std::max(furthest, data->GetVertices()[i].x);
