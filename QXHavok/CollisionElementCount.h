@@ -12,6 +12,7 @@ struct CollisionElementCounts {
   uint32_t m_triangles = 0;
 };
 
-// Counts the collision under node into counts (zeroed first). Models carry
-// no collision shapes in this build yet, so both counts stay 0.
+// Counts the collision under node into counts (zeroed first): the corners
+// of boxes, triangles and convex hulls, and the triangles of meshes, through
+// lists, placing shapes and trees.
 void CountCollisionElements(NiAVObject* node, CollisionElementCounts* counts);

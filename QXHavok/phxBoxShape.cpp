@@ -1,6 +1,7 @@
 #include "QXHavok/phxBoxShape.h"
 
 #include <new>
+#include <vector>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -130,4 +131,16 @@ void phxBoxShape::GetViewerStrings(NiViewerStringsArray* strings) {
   ConvertPhysicsToWorldUnits(half, m_shape->getHalfExtents());
   strings->push_back(
       NiGetViewerString("Half Extent", NiFormatViewerString("%f %f %f", half.x, half.y, half.z).c_str()));
+}
+
+void phxBoxShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
+  if (node == nullptr || m_shape == nullptr) return;
+  const hkVector4& half = m_shape->getHalfExtents();
+  std::vector<hkVector4> corners;
+  for (int i = 0; i < 8; ++i)
+    corners.push_back({i & 1 ? half.x : -half.x, i & 2 ? half.y : -half.y, i & 4 ? half.z : -half.z, 0.0f});
+  // Two triangles a face, anticlockwise from outside.
+  const std::vector<uint32_t> triangles = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                                           2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+  AttachGeometryDisplay(node, corners, triangles, colour, ms_RTTI.GetName());
 }

@@ -73,6 +73,7 @@ class phxBoxShape : public phxConvexShape {
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
   void ReleaseHavokObject() override;
+  void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

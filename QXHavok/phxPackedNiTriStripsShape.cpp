@@ -1,6 +1,7 @@
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -126,4 +127,16 @@ NiObject* phxPackedNiTriStripsShape::CreateClone(NiCloningProcess& process) {
   clone->m_material = m_material;
   FreeCinfo(true);
   return clone;
+}
+
+void phxPackedNiTriStripsShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
+  if (node == nullptr || m_data == nullptr || m_data->m_vertices.empty()) return;
+  const std::vector<float>& coordinates = m_data->m_vertices;
+  std::vector<hkVector4> vertices;
+  for (size_t i = 0; i + 2 < coordinates.size(); i += 3)
+    vertices.push_back({coordinates[i] * m_scale[0], coordinates[i + 1] * m_scale[1], coordinates[i + 2] * m_scale[2], 0.0f});
+  std::vector<uint32_t> triangles;
+  for (const hkPackedNiTriStripsData::Triangle& triangle : m_data->m_triangles)
+    triangles.insert(triangles.end(), std::begin(triangle.m_vertices), std::end(triangle.m_vertices));
+  AttachGeometryDisplay(node, vertices, triangles, colour, ms_RTTI.GetName());
 }

@@ -57,6 +57,8 @@ class phxPackedNiTriStripsShape : public phxShape {
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
   void ReleaseHavokObject() override;
+  // The triangles at the shape's scale (meshes past 16-bit counts draw nothing).
+  void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -10,9 +10,26 @@
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXSpinLock.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionDisplay.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCompressedMeshShape.h"
+#include "QXHavok/phxCompressedMeshShapeData.h"
+#include "QXHavok/phxConvexSweepShape.h"
+#include "QXHavok/phxConvexTransformShape.h"
+#include "QXHavok/phxConvexTranslateShape.h"
+#include "QXHavok/phxConvexVerticesShape.h"
+#include "QXHavok/phxCylinderShape.h"
+#include "QXHavok/phxListShape.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxMultiSphereShape.h"
+#include "QXHavok/phxPlaneShape.h"
+#include "QXHavok/phxSphereShape.h"
+#include "QXHavok/phxTriangleShape.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxTransformShape.h"
@@ -136,14 +153,23 @@ void phxSerializable::ReleaseCinfo(void* cinfo) {
   MemoryManager::GetSingleton().Deallocate(cinfo, false);
 }
 
-bool phxSerializable::IsForeignByteOrder(const NiStream&) const {
-  // The stream refuses files that are not little-endian.
-  return std::endian::native != std::endian::little;
-}
+bool phxSerializable::IsForeignByteOrder(const NiStream& stream) const { return stream.IsForeignByteOrder(); }
 
 bool phxShape::IsEqual(NiObject* other) {
   if (!phxSerializable::IsEqual(other)) return false;
   return static_cast<phxShape*>(other)->m_material == m_material;
+}
+
+void phxShape::BuildDisplayGeometry(NiNode*, const NiColorA&) {}
+
+void phxShape::AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices,
+                                     const std::vector<uint32_t>& triangles, const NiColorA& colour, const char* name) {
+  if (node == nullptr) return;
+  NiPointer<NiTriShapeData> data = BuildCollisionDisplayData(vertices, triangles);
+  if (data == nullptr) return;
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  if (name != nullptr) shape->SetName(name);
+  SetupCollisionDisplay(shape, node, m_material, colour);
 }
 
 bool phxShape::IsUnscaled(const NiCloningProcess& process) const {
@@ -193,25 +219,25 @@ namespace {
 // In registration order; a name without a factory has no stream record yet.
 constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxBoxShape", &phxBoxShape::CreateObject},
-    {"phxCompressedMeshShapeData", nullptr},
-    {"phxCompressedMeshShape", nullptr},
-    {"phxConvexSweepShape", nullptr},
-    {"phxConvexTransformShape", nullptr},
-    {"phxConvexTranslateShape", nullptr},
-    {"phxConvexVerticesShape", nullptr},
-    {"phxCylinderShape", nullptr},
-    {"phxMultiSphereShape", nullptr},
+    {"phxCompressedMeshShapeData", &phxCompressedMeshShapeData::CreateObject},
+    {"phxCompressedMeshShape", &phxCompressedMeshShape::CreateObject},
+    {"phxConvexSweepShape", &phxConvexSweepShape::CreateObject},
+    {"phxConvexTransformShape", &phxConvexTransformShape::CreateObject},
+    {"phxConvexTranslateShape", &phxConvexTranslateShape::CreateObject},
+    {"phxConvexVerticesShape", &phxConvexVerticesShape::CreateObject},
+    {"phxCylinderShape", &phxCylinderShape::CreateObject},
+    {"phxMultiSphereShape", &phxMultiSphereShape::CreateObject},
     {"phxpMeshShape", nullptr},  // loads as a phxNiTriStripsShape
     {"phxNiTriStripsShape", nullptr},
     {"phxPackedNiTriStripsShape", &phxPackedNiTriStripsShape::CreateObject},
     {"hkPackedNiTriStripsData", &hkPackedNiTriStripsData::CreateObject},
-    {"phxPlaneShape", nullptr},
-    {"phxSphereShape", nullptr},
-    {"phxTriangleShape", nullptr},
-    {"phxMoppBvTreeShape", nullptr},
+    {"phxPlaneShape", &phxPlaneShape::CreateObject},
+    {"phxSphereShape", &phxSphereShape::CreateObject},
+    {"phxTriangleShape", &phxTriangleShape::CreateObject},
+    {"phxMoppBvTreeShape", &phxMoppBvTreeShape::CreateObject},
     {"phxTransformShape", &phxTransformShape::CreateObject},
     {"phxCapsuleShape", &phxCapsuleShape::CreateObject},
-    {"phxListShape", nullptr},
+    {"phxListShape", &phxListShape::CreateObject},
     {"phxBallAndSocketConstraint", nullptr},
     {"phxBallSocketConstraintChain", nullptr},
     {"phxGroupConstraint", nullptr},

@@ -14,12 +14,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Gamebryo/NiStream.h"
 
 class hkReferencedObject;
 class hkpShape;
+class NiColorA;
+class NiNode;
+class phxShapeCollection;
+struct hkVector4;
 
 class phxRefObject : public NiObject {
  public:
@@ -85,7 +90,7 @@ class phxSerializable : public phxRefObject {
   static const char* const kNotScrapMessage;
 
   // Whether the block being read or written is in the other byte order
-  // from this machine's. The stream reads only little-endian files.
+  // from this machine's (the stream's byte-order flags).
   virtual bool IsForeignByteOrder(const NiStream& stream) const;
 
  protected:
@@ -105,6 +110,17 @@ class phxShape : public phxSerializable {
   virtual std::shared_ptr<hkpShape> GetKitShape() const { return nullptr; }
   // Whether the cloning process keeps sizes (its scale is exactly 1, 1, 1).
   virtual bool IsUnscaled(const NiCloningProcess& process) const;
+  // Builds the shape's collision display under node (scene units), in
+  // colour as the collision display mode says; the base builds nothing.
+  virtual void BuildDisplayGeometry(NiNode* node, const NiColorA& colour);
+  // Drops display geometry the shape keeps for reuse.
+  virtual void ReleaseDisplayGeometry() {}
+  // The wrapper as a collection of child shapes, or null.
+  virtual phxShapeCollection* AsShapeCollection() { return nullptr; }
+  // Attaches kit geometry (physics units) to node as a triangle shape named
+  // name (when given), set up for the collision display with the material.
+  void AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices, const std::vector<uint32_t>& triangles,
+                             const NiColorA& colour, const char* name);
 
  protected:
   phxShape() = default;

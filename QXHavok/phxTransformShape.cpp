@@ -5,21 +5,16 @@
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/PhysicsGlue.h"
 #include "QXMain/MessageHandler.h"
 
-const NiRTTI phxSphereShape::ms_RTTI("phxSphereShape", &phxConvexShape::ms_RTTI);
 const NiRTTI phxTransformShape::ms_RTTI("phxTransformShape", &phxShape::ms_RTTI);
 
 const char* const phxTransformShape::kMissingChildWarning =
     "phxTransform shape found with no child shape in asset : %s.  Temp sphere created.  Please fix & re-export";
 
 std::atomic<uint32_t> phxTransformShape::ms_liveCount{0};
-
-phxSphereShape::phxSphereShape(uint32_t material, float radius) {
-  const hkVector4 centre = {0.0f, 0.0f, 0.0f, 0.0f};
-  m_shape = std::make_shared<hkpCapsuleShape>(centre, centre, radius);
-  m_material = material;
-}
 
 phxTransformShape::phxTransformShape() { ++ms_liveCount; }
 
@@ -128,7 +123,7 @@ void phxTransformShape::LinkObject(NiStream& stream) {
   m_child = stream.GetObjectFromLinkIDAs<phxShape>();
   if (m_child == nullptr) {
     // Kept as the child for as long as this shape, and released with it.
-    m_child = new phxSphereShape(0, 1.0f);
+    m_child = new phxSphereShape(1.0f, false);
     ReportWarning(WarningCategory::Havok, kMissingChildWarning, stream.GetFileName());
   }
   phxSerializable::LinkObject(stream);
@@ -197,4 +192,21 @@ NiObject* phxTransformShape::CreateClone(NiCloningProcess& process) {
   clone->CreateHavokObject(cinfo);
   FreeCinfo(true);
   return clone;
+}
+
+void phxTransformShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
+  if (node == nullptr) return;
+  NiPointer<NiNode> placed = new NiNode();
+  placed->SetName(ms_RTTI.GetName());
+  node->AttachChild(placed);
+  if (m_shape != nullptr) {
+    const hkTransform& transform = m_shape->getTransform();
+    NiPoint3 t;
+    ConvertPhysicsToWorldUnits(t, transform.m_translation);
+    placed->SetTranslate(t);
+    const hkRotation& r = transform.m_rotation;
+    placed->SetRotate(NiMatrix3(NiPoint3(r.m_col0.x, r.m_col1.x, r.m_col2.x), NiPoint3(r.m_col0.y, r.m_col1.y, r.m_col2.y),
+                                NiPoint3(r.m_col0.z, r.m_col1.z, r.m_col2.z)));
+  }
+  if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
 }

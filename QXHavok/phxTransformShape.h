@@ -1,7 +1,7 @@
 #pragma once
 // phxTransformShape: a child shape wrapper placed at a local transform (the
 // kit's transform shape), counted; it holds its child wrapper for as long
-// as it holds its kit shape. phxSphereShape: a sphere of the kit.
+// as it holds its kit shape.
 //
 // The transform shape's block: the child wrapper's link id, then its record
 // (80 bytes, little-endian): u32 material, u32 child slot (0 in a file), 8
@@ -9,17 +9,7 @@
 // translation (the kit's units).
 
 #include "QXHavok/phxBoxShape.h"
-
-class phxSphereShape : public phxConvexShape {
- public:
-  static const NiRTTI ms_RTTI;
-  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
-  phxSphereShape(uint32_t material, float radius);
-  std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
-
- private:
-  std::shared_ptr<hkpCapsuleShape> m_shape;
-};
+#include "QXHavok/phxSphereShape.h"
 
 struct phxTransformShapeCinfo {
   uint32_t m_material = 0;
@@ -59,6 +49,7 @@ class phxTransformShape : public phxShape {
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
   void ReleaseHavokObject() override;
+  void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

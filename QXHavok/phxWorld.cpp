@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
+#include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXHavok/HavokThreadMemoryRouter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxMouseSpringAction.h"
+#include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSerializable.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/SettingT.h"
 
 namespace {
@@ -77,14 +82,18 @@ void phxWorldLock::Release() {
 void phxWorld::InitPhysics() {
   if (s_physicsInitialized) return;
   s_physicsInitialized = true;
-  new phxCollisionFilter();
   RegisterPhysicsStreamClasses();
+  new phxMultithreadedSystem();
+  new phxCollisionFilter();
+  HavokThreadMemoryRouter::SetMemorySystemReady(true);
 }
 
 void phxWorld::ShutdownPhysics() {
   if (!s_physicsInitialized) return;
   s_physicsInitialized = false;
+  HavokThreadMemoryRouter::SetMemorySystemReady(false);
   delete phxCollisionFilter::GetSingletonOrNull();
+  delete phxMultithreadedSystem::GetSingletonOrNull();
 }
 
 phxWorld::~phxWorld() {
@@ -140,6 +149,7 @@ void phxWorld::AddObject(phxCollisionObject* object) {
   m_world->addEntity(object->GetRigidBody()->GetBody());
   m_objects.emplace_back(object);
   UnlockWrite();
+  if (m_debugDisplay) UpdateDebugDisplay(object);
 }
 
 void phxWorld::RemoveObject(phxCollisionObject* object) {
@@ -202,6 +212,7 @@ void phxWorld::FlushEntityAdds(bool chunk, bool forced) {
     }
     m_world->addEntity(body);
     m_objects.emplace_back(object);
+    if (m_debugDisplay) UpdateDebugDisplay(object);
   }
   UnlockWrite();
 }
@@ -266,7 +277,60 @@ void phxWorld::SetGravity(const hkVector4& gravity) {
 void phxWorld::AddEntityListener(hkpEntityListener* listener) { m_world->addEntityListener(listener); }
 void phxWorld::RemoveEntityListener(hkpEntityListener* listener) { m_world->removeEntityListener(listener); }
 
-void phxWorld::SetDebugDisplay(NiAVObject*, bool on) { m_debugDisplay = on; }
+void phxWorld::SetDebugDisplay(NiAVObject*, bool on) {
+  m_debugDisplay = on;
+  for (const NiPointer<phxCollisionObject>& object : m_objects) UpdateDebugDisplay(object);
+  for (const NiPointer<phxCollisionObject>& object : m_pendingAdds) UpdateDebugDisplay(object);
+}
+
+namespace {
+// The display's geometry draws through the effect shader, in its vertex colours.
+void AssignDisplayShaders(NiAVObject* object) {
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    QXEffectShaderStep::AssignEffectShader(geometry);
+    return;
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+      if (NiAVObject* child = node->GetAt(i)) AssignDisplayShaders(child);
+  }
+}
+}  // namespace
+
+NiNode* phxWorld::FindDebugDisplayNode(phxCollisionObject* object) {
+  NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
+  if (owner == nullptr) return nullptr;
+  for (uint32_t i = 0; i < owner->GetArrayCount(); ++i) {
+    NiAVObject* child = owner->GetAt(i);
+    if (child != nullptr && child->IsNode() != nullptr && std::strcmp(child->GetName(), kDebugDisplayNodeName) == 0)
+      return child->IsNode();
+  }
+  return nullptr;
+}
+
+void phxWorld::UpdateDebugDisplay(phxCollisionObject* object) {
+  NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
+  if (owner == nullptr) return;
+  NiNode* display = FindDebugDisplayNode(object);
+  if (display == nullptr && m_debugDisplay) {
+    phxRigidBody* body = object->GetRigidBody();
+    phxShape* shape = body != nullptr ? body->GetShapeWrapper() : nullptr;
+    if (shape == nullptr) return;
+    NiPointer<NiNode> node = new NiNode();
+    node->SetName(kDebugDisplayNodeName);
+    // The shapes are sized in the body's frame: the owner's scale is taken out again.
+    const float scale = owner->GetWorldScale();
+    if (scale != 0.0f) node->SetScale(1.0f / scale);
+    shape->BuildDisplayGeometry(node, kDebugDisplayColour);
+    AssignDisplayShaders(node);
+    QXEffectShaderStep::PrepareObject(node);
+    node->SetFlags(node->GetFlags() | kEditorGeometryFlag);
+    owner->AttachChild(node);
+    node->Update(0.0f);
+    display = node;
+  }
+  if (display != nullptr) display->SetAppCulled(!m_debugDisplay);
+}
 
 bool phxWorld::Step(float seconds) {
   if (!m_enabled || !m_simulationActive || seconds <= 0.0f) return false;
@@ -322,6 +386,9 @@ bool phxWorld::Update(uint32_t) {
   const float stepTime = s_stepTime;
   const float physicsTime = s_framePhysicsTime;
   if (m_enabled && m_simulationActive && physicsTime > 0.0f && stepTime > 0.0f) {
+    // A multithreaded world builds the kit's workers on its first step, on this thread.
+    phxMultithreadedSystem* system = s_simulationType == 3 ? phxMultithreadedSystem::GetSingletonOrNull() : nullptr;
+    if (system != nullptr) system->EnsureCreated();
     LockForWrite();
     // 2. The solver works harder for steps longer than the usual one.
     const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
@@ -332,6 +399,7 @@ bool phxWorld::Update(uint32_t) {
     while (m_world->getCurrentTime() + stepTime * 0.001 < marker) StepOnce(stepTime, true);
     ZeroKeyframedDrift();
     UnlockWrite();
+    if (system != nullptr) system->RunQueuedJobs();
     stepped = true;
   }
   // 4. A chunk of the waiting removals.

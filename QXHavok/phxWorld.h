@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpWorld.h"
@@ -17,6 +18,7 @@
 #include "QXHavok/phxPhantom.h"
 
 class NiAVObject;
+class NiNode;
 class VLTAcousticSpaceListener;
 class phxMouseSpringAction;
 class hkpRigidBody;
@@ -101,8 +103,18 @@ class phxWorld : public NiRefObject {
   bool IsSimulationActive() const { return m_simulationActive; }
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   bool IsEnabled() const { return m_enabled; }
-  // Shows or hides the collision display of a scene (the world keeps the state).
+  // Shows or hides the collision display of every collision object of the
+  // world: on builds each object's display node (kDebugDisplayNodeName,
+  // under its owner node) from its shape once, off culls it. Objects added
+  // while the display is on get theirs at once. Main thread.
   void SetDebugDisplay(NiAVObject* scene, bool on);
+  static constexpr const char* kDebugDisplayNodeName = "phxColDisp";
+  // The colour the display draws in (collision display mode 1).
+  static constexpr NiColorA kDebugDisplayColour = NiColorA(0.0f, 1.0f, 0.0f, 1.0f);
+  // The node flag that keeps editor-only geometry out of the game's own passes.
+  static constexpr uint32_t kEditorGeometryFlag = 0x200000;
+  // The display node of an object, or null.
+  static NiNode* FindDebugDisplayNode(phxCollisionObject* object);
   bool IsDebugDisplayOn() const { return m_debugDisplay; }
   // Steps the simulation by seconds when enabled and active; answers whether it stepped.
   bool Step(float seconds);
@@ -121,6 +133,7 @@ class phxWorld : public NiRefObject {
   bool m_simulationActive = true;
   bool m_debugDisplay = false;
   uint32_t m_steps = 0;
+  void UpdateDebugDisplay(phxCollisionObject* object);
 
  public:
   // The world point (world units) at the kit's origin. Centring moves the

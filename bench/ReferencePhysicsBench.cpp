@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <memory>
 #include <vector>
 
@@ -15,12 +17,18 @@
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCompressedMeshShape.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "tools/Physics/CompressedMeshBuilder.h"
 
 namespace {
 
@@ -129,7 +137,129 @@ void Run(benchmark::State& state, bool writeBack) {
 void BM_StepClutterWithWriteBack(benchmark::State& state) { Run(state, true); }
 void BM_StepClutterWorldOnly(benchmark::State& state) { Run(state, false); }
 
+// Rays into compressed-mesh rocks: 4 rocks of a 16 x 16 grid of quads
+// (512 triangles, with bumps), each cloned 50 times (200 references), 10,000
+// rays down through the world's pick record, against Bullet's closest-hit
+// ray test on a bare world holding the same 200 scaled trees.
+constexpr int kRocks = 4;
+constexpr int kClonesPerRock = 50;
+constexpr int kRockRays = 10000;
+constexpr int kRockSide = 16;
+
+NiPointer<phxCompressedMeshShapeData> RockData(int rock) {
+  CompressedMeshInput input;
+  for (int y = 0; y <= kRockSide; ++y)
+    for (int x = 0; x <= kRockSide; ++x)
+      input.m_vertices.push_back({float(x) * 0.25f, float(y) * 0.25f, 0.1f * float((x * 7 + y * 3 + rock) % 5), 0.0f});
+  for (int y = 0; y < kRockSide; ++y) {
+    for (int x = 0; x < kRockSide; ++x) {
+      const uint32_t a = uint32_t(y * (kRockSide + 1) + x), b = a + 1, c = a + kRockSide + 1, d = c + 1;
+      input.m_triangles.push_back({{a, b, d}, 0, false});
+      input.m_triangles.push_back({{a, d, c}, 0, false});
+    }
+  }
+  input.m_meshMaterials = {{1, 0}};
+  return CompressedMeshBuilder::Build(input);
+}
+
+// Reference i's place (physics units): a 20 x 10 lattice, 5 metres apart.
+hkVector4 RockPlace(int i) { return {float(i % 20) * 5.0f - 50.0f, float(i / 20) * 5.0f - 25.0f, 0.0f, 0.0f}; }
+
+void RockRay(int r, btVector3& from, btVector3& to) {
+  const float x = float((r * 37) % 1000) * 0.1f - 50.0f, y = float((r * 53) % 500) * 0.1f - 25.0f;
+  from = btVector3(x, y, 10.0f);
+  to = btVector3(x, y, -10.0f);
+}
+
+// The 200 rock clones (scale 1 to 1.5) over their 4 MOPP trees.
+std::vector<NiPointer<phxShape>> RockClones(std::vector<NiPointer<phxShape>>& trees) {
+  std::vector<NiPointer<phxShape>> clones;
+  for (int rock = 0; rock < kRocks; ++rock) {
+    NiPointer<phxCompressedMeshShape> mesh = new phxCompressedMeshShape();
+    bool created = false;
+    auto* info = static_cast<phxCompressedMeshShapeCinfo*>(mesh->GetCinfo(created));
+    info->m_data = RockData(rock);
+    mesh->CreateHavokObject(info);
+    NiPointer<phxMoppBvTreeShape> tree = new phxMoppBvTreeShape();
+    tree->SetChild(mesh);
+    tree->CreateHavokObject(tree->GetCinfo(created));
+    trees.push_back(NiPointer<phxShape>(tree));
+    for (int c = 0; c < kClonesPerRock; ++c) {
+      NiCloningProcess process;
+      const float scale = 1.0f + 0.01f * float(c);
+      process.m_afScale[0] = process.m_afScale[1] = process.m_afScale[2] = scale;
+      clones.push_back(NiPointer<phxShape>(static_cast<phxShape*>(tree->CreateClone(process))));
+    }
+  }
+  return clones;
+}
+
+void BM_PickCompressedMeshRocks(benchmark::State& state) {
+  phxWorld::InitPhysics();
+  phxWorld::SetUnlimitedPicking(true);
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  phxWorldPtr world = new phxWorld(info);
+  std::vector<NiPointer<phxShape>> trees;
+  std::vector<NiPointer<phxShape>> clones = RockClones(trees);
+  std::vector<NiPointer<phxCollisionObject>> objects;
+  for (size_t i = 0; i < clones.size(); ++i) {
+    hkpRigidBodyCinfo body;
+    body.m_shape = clones[i]->GetKitShape();
+    body.m_position = RockPlace(int(i));
+    objects.push_back(new phxCollisionObject(new phxRigidBody(body)));
+    world->AddObject(objects.back());
+  }
+  int hits = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < kRockRays; ++r) {
+      btVector3 from, to;
+      RockRay(r, from, to);
+      phxPickData pick;
+      pick.m_from = {float(from.x()), float(from.y()), float(from.z()), 0.0f};
+      pick.m_to = {float(to.x()), float(to.y()), float(to.z()), 0.0f};
+      hits += world->PickObject(pick) ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  for (phxCollisionObject* object : objects) world->RemoveObject(object);
+  phxWorld::SetUnlimitedPicking(false);
+}
+
+void BM_BareBulletRockRayTest(benchmark::State& state) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btAxisSweep3 broadPhase(btVector3(-500, -500, -500), btVector3(500, 500, 500));
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadPhase, &solver, &configuration);
+  std::vector<NiPointer<phxShape>> trees;
+  // The same trees and scales, as bare Bullet shapes.
+  std::vector<NiPointer<phxShape>> clones = RockClones(trees);
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  for (size_t i = 0; i < clones.size(); ++i) {
+    const hkVector4 place = RockPlace(int(i));
+    btRigidBody::btRigidBodyConstructionInfo body(0.0f, nullptr, clones[i]->GetKitShape()->GetBulletShape());
+    body.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(place.x, place.y, place.z));
+    bodies.push_back(std::make_unique<btRigidBody>(body));
+    world.addRigidBody(bodies.back().get());
+  }
+  int hits = 0;
+  for (auto _ : state) {
+    for (int r = 0; r < kRockRays; ++r) {
+      btVector3 from, to;
+      RockRay(r, from, to);
+      btCollisionWorld::ClosestRayResultCallback result(from, to);
+      world.rayTest(from, to, result);
+      hits += result.hasHit() ? 1 : 0;
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  for (auto& body : bodies) world.removeRigidBody(body.get());
+}
+
 }  // namespace
 
 BENCHMARK(BM_StepClutterWithWriteBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepClutterWorldOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickCompressedMeshRocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBulletRockRayTest)->Unit(benchmark::kMillisecond);

@@ -877,6 +877,33 @@ void NiStream::WriteBytes(const void* source, uint32_t bytes) {
   out.insert(out.end(), data, data + bytes);
 }
 
+namespace {
+void ReverseElements(uint8_t* data, uint32_t count, uint32_t elementSize) {
+  if (elementSize < 2) return;
+  for (uint32_t i = 0; i < count; ++i) std::reverse(data + size_t(i) * elementSize, data + size_t(i + 1) * elementSize);
+}
+}  // namespace
+
+bool NiStream::ReadRaw(void* destination, uint32_t count, uint32_t elementSize) {
+  const uint64_t bytes = uint64_t(count) * elementSize;
+  if (bytes > GetRemainingBlockBytes()) {
+    m_bReadFailed = true;
+    if (bytes <= 0xFFFFFFFFu) std::memset(destination, 0, size_t(bytes));
+    return false;
+  }
+  if (!ReadBytes(destination, uint32_t(bytes))) return false;
+  if (!m_bReadOrderMatches) ReverseElements(static_cast<uint8_t*>(destination), count, elementSize);
+  return true;
+}
+
+void NiStream::WriteRaw(const void* source, uint32_t count, uint32_t elementSize) {
+  std::vector<uint8_t>& out = m_pWriteTarget ? *m_pWriteTarget : m_output;
+  const size_t start = out.size();
+  const auto* data = static_cast<const uint8_t*>(source);
+  out.insert(out.end(), data, data + size_t(count) * elementSize);
+  if (!m_bWriteOrderMatches) ReverseElements(out.data() + start, count, elementSize);
+}
+
 void NiStream::Write(uint8_t value) { WriteLittleEndian(m_pWriteTarget ? *m_pWriteTarget : m_output, value); }
 void NiStream::Write(int8_t value) { WriteLittleEndian(m_pWriteTarget ? *m_pWriteTarget : m_output, value); }
 void NiStream::Write(uint16_t value) { WriteLittleEndian(m_pWriteTarget ? *m_pWriteTarget : m_output, value); }

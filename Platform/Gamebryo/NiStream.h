@@ -168,6 +168,24 @@ class NiStream {
   // The next count stored by ReadMultipleLinkIDs.
   uint32_t GetNumberOfLinkIDs();
 
+  // Byte-order flags of the block data, one for reading and one for
+  // writing: true when the file's byte order is this machine's. Files are
+  // little-endian, so both stay true on this build's machines; tests set
+  // them to reach the kit's other-order paths.
+  bool GetReadByteOrderMatches() const { return m_bReadOrderMatches; }
+  void SetReadByteOrderMatches(bool matches) { m_bReadOrderMatches = matches; }
+  bool GetWriteByteOrderMatches() const { return m_bWriteOrderMatches; }
+  void SetWriteByteOrderMatches(bool matches) { m_bWriteOrderMatches = matches; }
+  // Whether blocks are being written now (else read).
+  bool IsSavingBlocks() const { return m_pWriteTarget != nullptr; }
+  // Whether the block being read or written is in the other byte order from this machine's.
+  bool IsForeignByteOrder() const { return IsSavingBlocks() ? !m_bWriteOrderMatches : !m_bReadOrderMatches; }
+  // Raw block data: count elements of elementSize bytes (1, 2, 4 or 8), in
+  // machine order, each element's bytes reversed when the read (write)
+  // order differs. A read past the block fails as ReadBytes does.
+  bool ReadRaw(void* destination, uint32_t count, uint32_t elementSize);
+  void WriteRaw(const void* source, uint32_t count, uint32_t elementSize);
+
   // Block access for SaveBinary.
   void WriteBytes(const void* source, uint32_t bytes);
   void Write(uint8_t value);
@@ -284,6 +302,8 @@ class NiStream {
   char m_acExportScript[64] = {};
   std::string m_fileName;
   bool m_bAbort = false;
+  bool m_bReadOrderMatches = true;
+  bool m_bWriteOrderMatches = true;
   uint32_t m_uiLastError = STREAM_OKAY;
   std::string m_lastErrorMessage;
 };

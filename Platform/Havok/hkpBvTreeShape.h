@@ -27,6 +27,8 @@ class hkpBvTreeShape : public hkpShape {
   ~hkpBvTreeShape() override;
   uint32_t getNumTriangles() const { return m_triangles; }
   ShapeType getType() const override { return kTriangleMesh; }
+  bool isContainer() const override { return true; }
+  uint32_t getShapeKeyOfHit(int32_t, int32_t triangle) const override { return getShapeKey(triangle); }
   // The shape key of a triangle of the tree (in the order kept); -1 past the end.
   uint32_t getShapeKey(int32_t treeTriangle) const;
 

@@ -12,6 +12,8 @@ struct hkpMouseSpringAction::Bullet : btActionInterface {
   hkpMouseSpringAction* m_owner;
 };
 
+btActionInterface* hkpMouseSpringAction::GetBulletAction() const { return m_bullet.get(); }
+
 hkpMouseSpringAction::hkpMouseSpringAction(const hkpMouseSpringActionCinfo& info)
     : m_info(info), m_bullet(std::make_unique<Bullet>(this)) {}
 

@@ -8,6 +8,7 @@
 #include "Platform/Havok/hkpWorld.h"
 
 class hkpRigidBody;
+class btActionInterface;
 
 struct hkpMouseSpringActionCinfo {
   hkpRigidBody* m_body = nullptr;             // not owned; must outlive the action
@@ -39,6 +40,8 @@ class hkpMouseSpringAction {
  private:
   friend class hkpWorld;
   struct Bullet;
+  // The Bullet action the world runs.
+  btActionInterface* GetBulletAction() const;
   hkpMouseSpringActionCinfo m_info;
   std::unique_ptr<Bullet> m_bullet;
   hkpWorld* m_world = nullptr;

@@ -70,7 +70,7 @@ void hkpShape::getAabb(const hkTransform& transform, float tolerance, hkAabb& ou
                          r.m_col2.z));
   t.setOrigin(btVector3(transform.m_translation.x, transform.m_translation.y, transform.m_translation.z));
   btVector3 low(0, 0, 0), high(0, 0, 0);
-  if (m_shape != nullptr) m_shape->getAabb(t, low, high);
+  if (btCollisionShape* shape = GetBulletShape()) shape->getAabb(t, low, high);
   // Bullet grows convex boxes by their margin already.
   out.m_min = {float(low.x()) - tolerance, float(low.y()) - tolerance, float(low.z()) - tolerance, 0.0f};
   out.m_max = {float(high.x()) + tolerance, float(high.y()) + tolerance, float(high.z()) + tolerance, 0.0f};

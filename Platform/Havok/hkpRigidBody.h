@@ -24,10 +24,34 @@ class hkpShape {
   virtual ~hkpShape();
   hkpShape(const hkpShape&) = delete;
   hkpShape& operator=(const hkpShape&) = delete;
-  btCollisionShape* GetBulletShape() const { return m_shape.get(); }
+  // The Bullet shape that collides for this shape (a shape may collide
+  // through another's, see SetBorrowedBulletShape).
+  btCollisionShape* GetBulletShape() const { return m_shape != nullptr ? m_shape.get() : m_borrowed; }
   // The kit's shape type numbers of the shapes built here.
-  enum ShapeType : int32_t { kBox = 2, kCapsule = 3, kTransform = 10, kTriangleMesh = 22, kUnknown = 0 };
+  enum ShapeType : int32_t {
+    kUnknown = 0,
+    kBox = 2,
+    kCapsule = 3,
+    kTriangle = 4,
+    kSphere = 5,
+    kCylinder = 6,
+    kMultiSphere = 7,
+    kPlane = 8,
+    kConvexVertices = 9,
+    kConvexTranslate = 11,
+    kConvexTransform = 12,
+    kList = 13,
+    kMoppBvTree = 14,
+    kTransform = 15,
+    kCompressedMesh = 16,
+    kTriangleMesh = 22,
+  };
   virtual ShapeType getType() const { return kUnknown; }
+  // Whether the shape is a collection of child shapes addressed by shape keys.
+  virtual bool isContainer() const { return false; }
+  // The shape key of a ray hit on the shape's Bullet shape (Bullet's part
+  // and triangle index of the hit); 0xFFFFFFFF when the shape has no keys.
+  virtual uint32_t getShapeKeyOfHit(int32_t /*part*/, int32_t /*triangle*/) const { return 0xFFFFFFFFu; }
   // The bounding box under transform (its translation in the kit's units), grown by tolerance.
   void getAabb(const hkTransform& transform, float tolerance, hkAabb& out) const;
 
@@ -38,9 +62,13 @@ class hkpShape {
   hkpShape() = default;
   void SetBulletShape(btCollisionShape* shape);
   void ReleaseBulletShape();
+  // Collides through a Bullet shape owned by another kit shape, which the
+  // caller keeps alive for as long as this one.
+  void SetBorrowedBulletShape(btCollisionShape* shape) { m_borrowed = shape; }
 
  private:
   std::unique_ptr<btCollisionShape> m_shape;
+  btCollisionShape* m_borrowed = nullptr;
 };
 
 class hkpBoxShape : public hkpShape {

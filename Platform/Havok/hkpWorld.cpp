@@ -64,7 +64,7 @@ hkpWorld::~hkpWorld() {
 void hkpWorld::addAction(hkpMouseSpringAction* action) {
   if (action == nullptr || action->m_world != nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  m_bullet->world.addAction(action->m_bullet.get());
+  m_bullet->world.addAction(action->GetBulletAction());
   action->m_world = this;
   m_actions.push_back(action);
 }
@@ -73,7 +73,7 @@ bool hkpWorld::removeAction(hkpMouseSpringAction* action) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_actions.begin(), m_actions.end(), action);
   if (found == m_actions.end()) return false;
-  m_bullet->world.removeAction(action->m_bullet.get());
+  m_bullet->world.removeAction(action->GetBulletAction());
   action->m_world = nullptr;
   m_actions.erase(found);
   return true;
@@ -379,9 +379,9 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
     uint32_t key = 0xFFFFFFFFu;
     const auto* body = static_cast<const hkpRigidBody*>(result.m_collisionObject->getUserPointer());
-    const auto* mesh = body != nullptr ? dynamic_cast<const hkpBvTreeShape*>(body->getShape()) : nullptr;
-    if (mesh != nullptr && result.m_localShapeInfo != nullptr)
-      key = mesh->getShapeKey(result.m_localShapeInfo->m_triangleIndex);
+    const hkpShape* shape = body != nullptr ? body->getShape() : nullptr;
+    if (shape != nullptr && result.m_localShapeInfo != nullptr)
+      key = shape->getShapeKeyOfHit(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
     m_keys.push_back(key);
     return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }

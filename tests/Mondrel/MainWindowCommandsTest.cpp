@@ -45,6 +45,10 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxConvexVerticesShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -270,6 +274,42 @@ TEST_F(MainWindowCommandsTest, TheHavokToggleFlipsTheFrozenWorldAndTheCollisionD
   EXPECT_EQ(IsChecked(40189), !shown);
   Send(40189);
   EXPECT_EQ(IsChecked(40189), shown);
+  QRN::Destroy();
+}
+
+// F4 (40189) over a crate whose collision is a convex hull: the current
+// physics world builds the crate's "phxColDisp" node from the hull and shows
+// it; F4 again hides it.
+TEST_F(MainWindowCommandsTest, F4DrawsACratesHullUnderItsNodeAndF4AgainHidesIt) {
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  phxWorld::InitPhysics();
+  phxWorld* physics = world->GetCurrentPhysicsWorld();
+  ASSERT_NE(physics, nullptr);
+  if (physics->IsDebugDisplayOn()) Send(40189);
+  NiPointer<phxConvexVerticesShape> hull = new phxConvexVerticesShape();
+  bool created = false;
+  auto* points = static_cast<phxConvexVerticesShapeCinfo*>(hull->GetCinfo(created));
+  for (int i = 0; i < 8; ++i) points->m_vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f, 0});
+  hull->CreateHavokObject(points);
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(hull);
+  body->CreateHavokObject(body->GetCinfo(created));
+  NiPointer<NiNode> crate = new NiNode();
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject(body);
+  crate->SetCollisionObject(collision);
+  physics->AddObject(collision);
+  Send(40189);
+  EXPECT_TRUE(IsChecked(40189));
+  NiNode* display = phxWorld::FindDebugDisplayNode(collision);
+  ASSERT_NE(display, nullptr);
+  EXPECT_FALSE(display->GetAppCulled());
+  ASSERT_EQ(display->GetArrayCount(), 1u);
+  EXPECT_STREQ(display->GetAt(0)->GetName().c_str(), "phxConvexVerticesShape");
+  Send(40189);
+  EXPECT_FALSE(IsChecked(40189));
+  EXPECT_TRUE(display->GetAppCulled());
+  physics->RemoveObject(collision);
   QRN::Destroy();
 }
 

@@ -55,7 +55,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxConvexVerticesShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXFadeNode.h"
@@ -1944,4 +1946,60 @@ TEST_F(RenderWindowFrameTest, AnAltDragWithTheSimulationOnPullsADynamicBodysPixe
   m_window->ClearSelection(false);
   world->RemoveNodeCollision(crate3D);
   crate->Store3D(nullptr);
+}
+
+// F4 over a crate whose collision hull is larger than its drawn box: a frame
+// shows the hull around the box in the display's colour; F4 again hides it
+// and the next frame shows what was there before.
+TEST_F(RenderWindowFrameTest, F4DrawsACratesCollisionHullAroundItsBoxAndF4AgainHidesIt) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  // The display draws through the effect programs, compiled from their source on first use.
+  std::ifstream effect(TARNWICK_SOURCE_DIR "/QXShader/Shaders/Effect/Effect.fx", std::ios::binary);
+  std::ofstream("data/shaders/Effect.fx", std::ios::binary) << effect.rdbuf();
+  HWND dialog = m_window->GetWindow();
+  ASSERT_NE(dialog, nullptr);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("HullHall");
+  m_window->ShowCell(hall, true);
+  phxWorld* world = hall->GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  QRNObjectREFR* crate = AddDrawnReference(hall, 0xC71, centre);
+  SetGreyAmbient(0.6f);
+  // A hull of half size 64 (world units) around the drawn box of half size 32.
+  NiPointer<phxConvexVerticesShape> hull = new phxConvexVerticesShape();
+  bool created = false;
+  auto* points = static_cast<phxConvexVerticesShapeCinfo*>(hull->GetCinfo(created));
+  const float half = PhysicsGlue::ToPhysics(64.0f);
+  for (int i = 0; i < 8; ++i) points->m_vertices.push_back({i & 1 ? half : -half, i & 2 ? half : -half, i & 4 ? half : -half, 0});
+  hull->CreateHavokObject(points);
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(hull);
+  body->CreateHavokObject(body->GetCinfo(created));
+  NiAVObject* crate3D = crate->Get3D();
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject(body);
+  crate3D->SetCollisionObject(collision);
+  world->AddObject(collision);
+
+  RECT client{};
+  GetClientRect(dialog, &client);
+  float u = 0.0f, v = 0.0f;
+  // Beside the box, inside the hull's outline, as the camera sees it.
+  ASSERT_TRUE(m_window->GetCameraRig()->GetSceneCamera()->WorldPtToScreenPt(centre + NiPoint3(48.0f, 0.0f, 64.0f), u, v));
+  const POINT beside{static_cast<int>(u * static_cast<float>(client.right)),
+                     static_cast<int>((1.0f - v) * static_cast<float>(client.bottom))};
+  const auto colourAt = [&](POINT point) {
+    SendMessageA(dialog, WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    return PaintedColour(dialog, point.x, point.y);
+  };
+  const int64_t before = colourAt(beside);
+  hall->RefreshCollisionGeometry(world, true);
+  ASSERT_NE(phxWorld::FindDebugDisplayNode(collision), nullptr);
+  const int64_t shown = colourAt(beside);
+  const int64_t red = (shown >> 16) & 0xFF, green = (shown >> 8) & 0xFF, blue = shown & 0xFF;
+  EXPECT_GT(green, red + 40) << std::hex << shown << " before " << before;
+  EXPECT_GT(green, blue + 40) << std::hex << shown;
+  hall->RefreshCollisionGeometry(world, false);
+  EXPECT_EQ(colourAt(beside), before);
+  world->RemoveObject(collision);
 }

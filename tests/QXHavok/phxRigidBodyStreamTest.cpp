@@ -16,6 +16,7 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Havok/hkpConvexShapes.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -272,8 +273,9 @@ TEST_F(phxRigidBodyStream, ATransformShapeWithoutChildWarnsNamingTheFileAndHolds
   ASSERT_NE(shape, nullptr);
   ASSERT_NE(shape->GetChild(), nullptr);
   EXPECT_EQ(shape->GetChild()->GetRTTI(), &phxSphereShape::ms_RTTI);
-  auto capsule = std::static_pointer_cast<hkpCapsuleShape>(shape->GetChild()->GetKitShape());
-  EXPECT_FLOAT_EQ(capsule->getRadius(), 1.0f);
+  auto sphere = std::dynamic_pointer_cast<hkpSphereShape>(shape->GetChild()->GetKitShape());
+  ASSERT_NE(sphere, nullptr);
+  EXPECT_FLOAT_EQ(sphere->getRadius(), 1.0f);
   ASSERT_EQ(m_warnings->m_warnings.size(), 1u);
   EXPECT_NE(m_warnings->m_warnings[0].find("phxTransform shape found with no child shape in asset : "),
             std::string::npos);

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -23,6 +24,15 @@ bool IsCountOnlyMarker(const QRNForm* form) {
 NiPointer<NiAVObject> CloneOfModel(NiAVObject* model) {
   if (model == nullptr) return nullptr;
   NiPointer<NiObject> copy(model->CloneWithDefaultProcess());
+  return NiPointer<NiAVObject>(copy != nullptr ? copy->IsAVObject() : nullptr);
+}
+
+// A copy whose collision shapes and bodies are sized by scale (the scaled copy of a model).
+NiPointer<NiAVObject> ScaledCloneOfModel(NiAVObject* model, float scale) {
+  if (model == nullptr) return nullptr;
+  NiCloningProcess process(static_cast<NiCloningProcess::CopyType>(NiObject::GetDefaultCopyType()));
+  process.m_afScale[0] = process.m_afScale[1] = process.m_afScale[2] = scale;
+  NiPointer<NiObject> copy(model->Clone(process));
   return NiPointer<NiAVObject>(copy != nullptr ? copy->IsAVObject() : nullptr);
 }
 
@@ -104,6 +114,10 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
   // The first reference of a new scale registers the scaled model; the
   // reference is given a clone of that copy.
   if (scale != 1.0f && model->GetScale() == 1.0f) {
+    if (NiPointer<NiAVObject> scaledClone = ScaledCloneOfModel(model, scale)) {
+      scaledClone->SetName(name);
+      clone = scaledClone;
+    }
     clone->SetScale(scale);
     char scaled[kPathSize];
     GetScaledCopyName(reference, scaled);

@@ -20,6 +20,13 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QXHavok/CollisionElementCount.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCompressedMeshShape.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "tools/Physics/CompressedMeshBuilder.h"
 
 namespace {
 
@@ -323,4 +330,68 @@ TEST_F(Reference3DTest, AReferenceTakesItsObjectsFormFlag10WithIts3D) {
   ASSERT_NE(second->Load3D(), nullptr);
   EXPECT_NE(first->GetFlags() & 0x10, 0u);
   EXPECT_EQ(second->GetFlags() & 0x10, 0u);
+}
+
+// A rock model whose fixed body is a compressed mesh under a MOPP tree: a
+// reference at scale 2 gets the scaled copy's collision, twice as large,
+// while a reference at scale 1 keeps the model's; the model test counts
+// the rock's triangles.
+TEST_F(Reference3DTest, AReferenceAtScale2CollidesTwiceAsLargeAsTheRockModelItShows) {
+  phxWorld::InitPhysics();
+  CompressedMeshInput input;
+  for (int i = 0; i < 4; ++i) input.m_vertices.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, 1.0f, 0.0f});
+  input.m_triangles = {{{0, 1, 3}, 0, false}, {{0, 3, 2}, 0, false}};
+  input.m_meshMaterials = {{1, 7}};
+  NiPointer<phxCompressedMeshShapeData> data = CompressedMeshBuilder::Build(input);
+  NiPointer<phxCompressedMeshShape> mesh = new phxCompressedMeshShape();
+  bool created = false;
+  auto* meshInfo = static_cast<phxCompressedMeshShapeCinfo*>(mesh->GetCinfo(created));
+  meshInfo->m_data = data;
+  mesh->CreateHavokObject(meshInfo);
+  NiPointer<phxMoppBvTreeShape> tree = new phxMoppBvTreeShape();
+  tree->SetChild(mesh);
+  tree->CreateHavokObject(tree->GetCinfo(created));
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(tree);
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 0.0f, record->m_motionType = 5, record->m_qualityType = 0, record->m_filterInfo = 1;
+  body->CreateHavokObject(record);
+  NiNodePtr root = new NiNode();
+  root->SetName("Rock");
+  root->SetCollisionObject(new phxCollisionObject(body));
+  {
+    QXStream stream;
+    stream.InsertObject(root);
+    m_folder.Write("meshes/Rock.nif", "");
+    ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/meshes/Rock.nif").c_str()));
+    stream.RemoveAllObjects();
+  }
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* rock = MakeStatic("Rock", "Rock.nif");
+  QRNObjectREFR* plain = Place(cell, rock);
+  QRNObjectREFR* doubled = Place(cell, rock);
+  doubled->SetScale(2.0f);
+  struct Case {
+    QRNObjectREFR* reference;
+    float scale;
+  };
+  for (const Case& test : {Case{plain, 1.0f}, Case{doubled, 2.0f}}) {
+    SCOPED_TRACE(test.scale);
+    ASSERT_NE(test.reference->Load3D(), nullptr);
+    auto* collision = NiDynamicCast<phxCollisionObject>(test.reference->Get3D()->GetCollisionObject());
+    ASSERT_NE(collision, nullptr);
+    ASSERT_NE(collision->GetRigidBody(), nullptr);
+    auto* loadedTree = NiDynamicCast<phxMoppBvTreeShape>(collision->GetRigidBody()->GetShapeWrapper());
+    ASSERT_NE(loadedTree, nullptr);
+    auto* loadedMesh = NiDynamicCast<phxCompressedMeshShape>(loadedTree->GetChild());
+    ASSERT_NE(loadedMesh, nullptr);
+    ASSERT_NE(loadedMesh->GetShape(), nullptr);
+    EXPECT_FLOAT_EQ(loadedMesh->GetShape()->getScale().x, test.scale);
+    EXPECT_NEAR(loadedMesh->GetShape()->m_bounds.m_max.z, test.scale, 1e-3);
+    EXPECT_EQ(loadedMesh->GetChildMaterial(0), 7u);
+    CollisionElementCounts counts;
+    CountCollisionElements(test.reference->Get3D(), &counts);
+    EXPECT_EQ(counts.m_triangles, 2u);
+  }
 }

@@ -19,9 +19,11 @@
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxConvexVerticesShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -472,4 +474,48 @@ TEST_F(ReferenceCollisionTest, FreezingKeyframesTheShownCellAndRunningFreesOnlyT
   QRN::SetSelectedReferencesVisitor(nullptr);
   g_selectedCrate = nullptr;
   m_world->SetCurrentInteriorCell(nullptr);
+}
+
+// The collision display (F4) over a crate whose collision is a convex hull:
+// the cell's switch builds the crate's "phxColDisp" node under its 3D from
+// the hull and shows it; the switch off hides it.
+TEST_F(ReferenceCollisionTest, TheCellsCollisionSwitchDrawsACratesHullAndHidesItAgain) {
+  phxWorld::InitPhysics();
+  NiPointer<phxConvexVerticesShape> hull = new phxConvexVerticesShape();
+  bool created = false;
+  auto* points = static_cast<phxConvexVerticesShapeCinfo*>(hull->GetCinfo(created));
+  for (int i = 0; i < 8; ++i) points->m_vertices.push_back({i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f, 0});
+  hull->CreateHavokObject(points);
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(hull);
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 10.0f;
+  record->m_filterInfo = 4;
+  body->CreateHavokObject(record);
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->SetCollisionObject(new phxCollisionObject(body));
+  auto* crate = new QRNObjectREFR();
+  crate->SetBaseObject(&m_clutter);
+  crate->Set3D(model, false);
+  crate->SetPosition({0.0f, 0.0f, 100.0f});
+  m_loaded->cell.AddReference(crate);
+  crate->Get3D()->Update(0.0f);
+  crate->AddCollision();
+  ASSERT_TRUE(InWorld(crate));
+  m_loaded->cell.RefreshCollisionGeometry(m_physics, true);
+  NiNode* display = phxWorld::FindDebugDisplayNode(CollisionOf(crate));
+  ASSERT_NE(display, nullptr);
+  EXPECT_EQ(display->GetParent(), crate->Get3D());
+  EXPECT_FALSE(display->GetAppCulled());
+  ASSERT_EQ(display->GetArrayCount(), 1u);
+  auto* drawn = NiDynamicCast<NiTriShape>(display->GetAt(0));
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_STREQ(drawn->GetName().c_str(), "phxConvexVerticesShape");
+  // The hull's eight corners, 35 units out (half a metre).
+  EXPECT_EQ(drawn->GetModelData()->GetVertexCount(), 8u);
+  EXPECT_NEAR(std::fabs(drawn->GetModelData()->GetVertices()[0].x), PhysicsGlue::ToWorld(0.5f), 1e-3);
+  ASSERT_NE(drawn->GetModelData()->GetColors(), nullptr);
+  EXPECT_EQ(drawn->GetModelData()->GetColors()[0], phxWorld::kDebugDisplayColour);
+  m_loaded->cell.RefreshCollisionGeometry(m_physics, false);
+  EXPECT_TRUE(display->GetAppCulled());
 }

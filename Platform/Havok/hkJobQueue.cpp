@@ -1,0 +1,108 @@
+#include "Platform/Havok/hkJobQueue.h"
+
+#include <algorithm>
+
+hkJobQueue::hkJobQueue(const hkJobQueueCinfo& info) : m_handlers(size_t(std::max(info.m_maxNumJobTypes, 0)), nullptr) {}
+
+bool hkJobQueue::registerJobHandler(int32_t jobType, hkJobFunction function) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (jobType < 0 || size_t(jobType) >= m_handlers.size() || function == nullptr || m_handlers[size_t(jobType)] != nullptr)
+    return false;
+  m_handlers[size_t(jobType)] = function;
+  return true;
+}
+
+bool hkJobQueue::isJobTypeRegistered(int32_t jobType) const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return jobType >= 0 && size_t(jobType) < m_handlers.size() && m_handlers[size_t(jobType)] != nullptr;
+}
+
+bool hkJobQueue::addJob(const hkJob& job) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (job.m_jobType < 0 || size_t(job.m_jobType) >= m_handlers.size() || m_handlers[size_t(job.m_jobType)] == nullptr)
+    return false;
+  m_jobs.push_back(job);
+  ++m_unfinished;
+  return true;
+}
+
+bool hkJobQueue::popJob(hkJob& job) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_jobs.empty()) return false;
+  job = m_jobs.front();
+  m_jobs.pop_front();
+  return true;
+}
+
+void hkJobQueue::finishJob(const hkJob& job) {
+  hkJobFunction function = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    function = m_handlers[size_t(job.m_jobType)];
+  }
+  function(*this, job);
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (--m_unfinished == 0) m_done.notify_all();
+}
+
+int32_t hkJobQueue::processAllJobs() {
+  int32_t ran = 0;
+  hkJob job;
+  while (popJob(job)) {
+    finishJob(job);
+    ++ran;
+  }
+  return ran;
+}
+
+void hkJobQueue::waitForCompletion() {
+  std::unique_lock<std::mutex> guard(m_lock);
+  m_done.wait(guard, [this] { return m_unfinished == 0; });
+}
+
+hkCpuJobThreadPool::hkCpuJobThreadPool(const hkCpuJobThreadPoolCinfo& info) {
+  const int32_t count = std::max(info.m_numThreads, 0);
+  for (int32_t i = 0; i < count; ++i) m_threads.emplace_back([this] { Run(); });
+}
+
+hkCpuJobThreadPool::~hkCpuJobThreadPool() {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stop = true;
+  }
+  m_wake.notify_all();
+  for (std::thread& thread : m_threads) thread.join();
+}
+
+void hkCpuJobThreadPool::processAllJobs(hkJobQueue* queue) {
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_queue = queue;
+    ++m_round;
+  }
+  m_wake.notify_all();
+}
+
+void hkCpuJobThreadPool::waitForCompletion() {
+  hkJobQueue* queue = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    queue = m_queue;
+  }
+  if (queue != nullptr) queue->waitForCompletion();
+}
+
+void hkCpuJobThreadPool::Run() {
+  uint64_t seen = 0;
+  for (;;) {
+    hkJobQueue* queue = nullptr;
+    {
+      std::unique_lock<std::mutex> guard(m_lock);
+      m_wake.wait(guard, [&] { return m_stop || m_round != seen; });
+      if (m_stop) return;
+      seen = m_round;
+      queue = m_queue;
+    }
+    if (queue != nullptr) queue->processAllJobs();
+  }
+}

@@ -1,0 +1,188 @@
+#include "QXHavok/phxConvexTransformShape.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/PhysicsGlue.h"
+
+const NiRTTI phxConvexTransformShape::ms_RTTI("phxConvexTransformShape", &phxConvexShape::ms_RTTI);
+
+std::atomic<uint32_t> phxConvexTransformShape::ms_liveCount{0};
+
+phxConvexTransformShape::phxConvexTransformShape() { ++ms_liveCount; }
+
+phxConvexTransformShape::~phxConvexTransformShape() {
+  FreeCinfo(true);
+  --ms_liveCount;
+}
+
+NiObject* phxConvexTransformShape::CreateObject() { return new phxConvexTransformShape(); }
+
+void* phxConvexTransformShape::GetCinfo(bool& created) {
+  created = false;
+  if (m_cinfo != nullptr) return m_cinfo;
+  auto* cinfo = new (AllocateCinfo(sizeof(phxConvexTransformShapeCinfo))) phxConvexTransformShapeCinfo();
+  if (m_shape != nullptr) {
+    cinfo->m_radius = m_shape->getRadius();
+    const hkTransform& transform = m_shape->getTransform();
+    const hkVector4* columns[3] = {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2};
+    for (int c = 0; c < 3; ++c) {
+      const float values[4] = {columns[c]->x, columns[c]->y, columns[c]->z, columns[c]->w};
+      std::copy(values, values + 4, cinfo->m_rotation + c * 4);
+    }
+    const hkVector4& t = transform.m_translation;
+    const float values[4] = {t.x, t.y, t.z, t.w};
+    std::copy(values, values + 4, cinfo->m_translation);
+  }
+  cinfo->m_material = m_material;
+  m_cinfo = cinfo;
+  created = true;
+  return cinfo;
+}
+
+uint32_t phxConvexTransformShape::LoadCinfo(NiStream& stream) {
+  FreeCinfo(true);
+  bool created = false;
+  auto* cinfo = static_cast<phxConvexTransformShapeCinfo*>(GetCinfo(created));
+  const bool swapped = IsForeignByteOrder(stream);
+  cinfo->m_material = phxReadU32(stream, swapped);
+  phxReadFloats(stream, &cinfo->m_radius, 1, swapped);
+  phxReadU32(stream, swapped);  // the child travels as the link
+  stream.ReadBytes(cinfo->m_reserved, sizeof(cinfo->m_reserved));
+  phxReadFloats(stream, cinfo->m_rotation, 12, swapped);
+  phxReadFloats(stream, cinfo->m_translation, 4, swapped);
+  if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
+  return GetCinfoSize();
+}
+
+void phxConvexTransformShape::SaveCinfo(NiStream& stream, void* record) {
+  if (record == nullptr) return;
+  const auto* cinfo = static_cast<const phxConvexTransformShapeCinfo*>(record);
+  const bool swapped = IsForeignByteOrder(stream);
+  phxWriteU32(stream, cinfo->m_material, swapped);
+  phxWriteFloats(stream, &cinfo->m_radius, 1, swapped);
+  phxWriteU32(stream, 0, swapped);
+  stream.WriteBytes(cinfo->m_reserved, sizeof(cinfo->m_reserved));
+  phxWriteFloats(stream, cinfo->m_rotation, 12, swapped);
+  phxWriteFloats(stream, cinfo->m_translation, 4, swapped);
+}
+
+void phxConvexTransformShape::LoadBinary(NiStream& stream) {
+  stream.ReadLinkID();
+  phxSerializable::LoadBinary(stream);
+  auto* cinfo = static_cast<phxConvexTransformShapeCinfo*>(m_cinfo);
+  if (cinfo == nullptr) return;
+  m_material = cinfo->m_material;
+  const uint32_t version = stream.GetEngineVersion();
+  cinfo->m_radius = ToCurrentScale(cinfo->m_radius, version);
+  for (float& value : cinfo->m_translation) value = ToCurrentScale(value, version);
+}
+
+void phxConvexTransformShape::LinkObject(NiStream& stream) {
+  m_child = stream.GetObjectFromLinkIDAs<phxShape>();
+  phxSerializable::LinkObject(stream);
+}
+
+bool phxConvexTransformShape::RegisterStreamables(NiStream& stream) {
+  if (m_child != nullptr) m_child->RegisterStreamables(stream);
+  return phxShape::RegisterStreamables(stream);
+}
+
+void phxConvexTransformShape::SaveBinary(NiStream& stream) {
+  NiObject::SaveBinary(stream);
+  stream.SaveLinkID(m_child);
+  bool created = false;
+  auto* cinfo = static_cast<phxConvexTransformShapeCinfo*>(GetCinfo(created));
+  cinfo->m_material = m_material;
+  SaveCinfo(stream, cinfo);
+  FreeCinfo(created);
+}
+
+bool phxConvexTransformShape::IsUnscaled(const NiCloningProcess& process) const {
+  if (!phxShape::IsUnscaled(process)) return false;
+  return m_child == nullptr || m_child->IsUnscaled(process);
+}
+
+void phxConvexTransformShape::CreateHavokObject(void* record) {
+  m_shape.reset();
+  if (record != nullptr) {
+    const auto* cinfo = static_cast<const phxConvexTransformShapeCinfo*>(record);
+    std::shared_ptr<hkpShape> child = m_child != nullptr ? m_child->GetKitShape() : nullptr;
+    // Without a child there is nothing to place: no kit shape.
+    if (child != nullptr) {
+      hkTransform transform;
+      hkVector4* columns[3] = {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2};
+      for (int c = 0; c < 3; ++c) {
+        const float* v = cinfo->m_rotation + c * 4;
+        *columns[c] = {v[0], v[1], v[2], v[3]};
+      }
+      const float* t = cinfo->m_translation;
+      transform.m_translation = {t[0], t[1], t[2], t[3]};
+      m_shape = std::make_shared<hkpConvexTransformShape>(child, transform);
+      m_material = m_child->GetMaterial();
+    } else {
+      m_material = cinfo->m_material;
+    }
+  }
+  PostCreate(record);
+}
+
+void phxConvexTransformShape::ReleaseHavokObject() {
+  m_shape.reset();
+  m_child = nullptr;
+  phxShape::ReleaseHavokObject();
+}
+
+NiObject* phxConvexTransformShape::CreateClone(NiCloningProcess& process) {
+  phxCreationLockScope lock;
+  auto* clone = new phxConvexTransformShape();
+  CopyMembers(clone, process);
+  bool created = false;
+  auto* cinfo = static_cast<phxConvexTransformShapeCinfo*>(GetCinfo(created));
+  const float scale = process.m_afScale[0];
+  clone->m_child = m_child;
+  if (scale != 1.0f || (m_child != nullptr && !m_child->IsUnscaled(process))) {
+    if (scale != 1.0f)
+      for (float& value : cinfo->m_translation) value *= scale;
+    if (m_child != nullptr) clone->m_child = static_cast<phxShape*>(m_child->CreateClone(process));
+  }
+  clone->CreateHavokObject(cinfo);
+  FreeCinfo(true);
+  return clone;
+}
+
+void phxConvexTransformShape::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxSphereRepShape::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  NiPoint3 t;
+  if (m_shape != nullptr) ConvertPhysicsToWorldUnits(t, m_shape->getTransform().m_translation);
+  strings->push_back(NiGetViewerString("Trans", NiFormatViewerString("%f %f %f", t.x, t.y, t.z).c_str()));
+  if (m_shape != nullptr) {
+    const hkRotation& r = m_shape->getTransform().m_rotation;
+    strings->push_back(NiGetViewerString(
+        "Rot", NiFormatViewerString("%f %f %f / %f %f %f / %f %f %f", r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y,
+                                    r.m_col1.y, r.m_col2.y, r.m_col0.z, r.m_col1.z, r.m_col2.z)
+                   .c_str()));
+  }
+  if (m_child != nullptr) m_child->GetViewerStrings(strings);
+}
+
+void phxConvexTransformShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
+  if (node == nullptr) return;
+  NiPointer<NiNode> placed = new NiNode();
+  placed->SetName(ms_RTTI.GetName());
+  node->AttachChild(placed);
+  NiPoint3 t;
+  if (m_shape != nullptr) {
+    const hkTransform& transform = m_shape->getTransform();
+    ConvertPhysicsToWorldUnits(t, transform.m_translation);
+    const hkRotation& r = transform.m_rotation;
+    placed->SetRotate(NiMatrix3(NiPoint3(r.m_col0.x, r.m_col1.x, r.m_col2.x), NiPoint3(r.m_col0.y, r.m_col1.y, r.m_col2.y),
+                                NiPoint3(r.m_col0.z, r.m_col1.z, r.m_col2.z)));
+  }
+  placed->SetTranslate(t);
+  if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
+}

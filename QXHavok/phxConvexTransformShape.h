@@ -1,0 +1,64 @@
+#pragma once
+// phxConvexTransformShape: one convex child shape wrapper placed by a
+// rotation and translation (the kit's convex transform shape), counted. It holds its
+// child wrapper while it holds its kit shape and takes the child's
+// material. Without a child (a link naming nothing, a child without kit
+// shape) it has no kit shape.
+//
+// Its block: the child wrapper's link id, then the 80-byte record: u32
+// material, f32 convex radius (unused by the kit), u32 child slot (0 in a
+// file), 4 reserved bytes, the rotation (three columns of f32 x4) and the
+// translation (f32 x4); the transform's 16 words are swapped in other-order
+// streams; the translation is ten times too large below studio version 47.
+
+#include <atomic>
+#include <memory>
+
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Havok/hkpConvexShapes.h"
+#include "QXHavok/phxBoxShape.h"
+
+struct phxConvexTransformShapeCinfo {
+  uint32_t m_material = 0;
+  float m_radius = phxConvexShape::kDefaultConvexRadius;
+  uint32_t m_childSlot = 0;
+  uint8_t m_reserved[4] = {};
+  float m_rotation[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+  float m_translation[4] = {0, 0, 0, 0};
+};
+
+class phxConvexTransformShape : public phxConvexShape {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  phxConvexTransformShape();
+  ~phxConvexTransformShape() override;
+  static NiObject* CreateObject();
+  static uint32_t GetLiveCount() { return ms_liveCount.load(); }
+
+  const std::shared_ptr<hkpConvexTransformShape>& GetShape() const { return m_shape; }
+  std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
+  phxShape* GetChild() const { return m_child; }
+  // The child the next CreateHavokObject places.
+  void SetChild(phxShape* child) { m_child = child; }
+
+  NiObject* CreateClone(NiCloningProcess& process) override;
+  void LoadBinary(NiStream& stream) override;
+  void LinkObject(NiStream& stream) override;
+  bool RegisterStreamables(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  bool IsUnscaled(const NiCloningProcess& process) const override;
+  uint32_t GetCinfoSize() const override { return 80; }
+  uint32_t LoadCinfo(NiStream& stream) override;
+  void SaveCinfo(NiStream& stream, void* cinfo) override;
+  void CreateHavokObject(void* cinfo) override;
+  void* GetCinfo(bool& created) override;
+  void ReleaseHavokObject() override;
+  void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
+
+ private:
+  static std::atomic<uint32_t> ms_liveCount;
+  std::shared_ptr<hkpConvexTransformShape> m_shape;
+  NiPointer<phxShape> m_child;
+};

@@ -1,0 +1,57 @@
+#pragma once
+// phxMultithreadedSystem: the physics kit's job queue and pool of worker
+// threads ("iNumThreads:HAVOK" of them, default 1), made at physics
+// start-up but built only when a world first steps in multithreaded mode,
+// on the thread that steps it (EnsureCreated). Destroyed at physics
+// shutdown, after stepping has stopped.
+//
+// Jobs of type kCallbackJobType carry a function and its argument (a
+// phxCallbackJob in the job record); any thread may queue them, and
+// RunQueuedJobs runs them on the workers and the calling thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "Platform/Havok/hkJobQueue.h"
+#include "QXCore/QXTSingleton.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+
+struct phxCallbackJob {
+  void (*m_function)(void* argument) = nullptr;
+  void* m_argument = nullptr;
+};
+
+class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem> {
+ public:
+  // The kit's physics job types: simulation and collision queries.
+  static constexpr int32_t kDynamicsJobType = 0;
+  static constexpr int32_t kCollideJobType = 1;
+  static constexpr int32_t kCallbackJobType = kCollideJobType;
+  static constexpr int32_t kMaxJobTypes = 20;
+
+  phxMultithreadedSystem();
+  ~phxMultithreadedSystem();
+
+  // Builds the queue and the pool on the calling thread unless they exist (any thread).
+  void EnsureCreated();
+  void Create(uint32_t threadId);
+  void Destroy();
+  uint32_t GetOwnerThread() const { return m_ownerThread.load(); }
+  hkJobQueue* GetJobQueue() const { return m_jobQueue.get(); }
+  hkCpuJobThreadPool* GetThreadPool() const { return m_threadPool; }
+
+  // Queues a job of the callback type (false without a queue).
+  bool QueueCallback(void (*function)(void*), void* argument);
+  // Runs every queued job on the workers and the calling thread and waits for all.
+  void RunQueuedJobs();
+
+ private:
+  SettingT<INISettingCollection> m_numThreads;
+  std::mutex m_createLock;
+  std::atomic<uint32_t> m_ownerThread{0};
+  std::unique_ptr<hkJobQueue> m_jobQueue;
+  hkCpuJobThreadPool* m_threadPool = nullptr;
+};

@@ -1,0 +1,131 @@
+// The physics kit's worker threads and per-thread memory routers: the
+// system builds its queue and pool once, on the first multithreaded step,
+// runs queued jobs on its workers; a router is set up once a thread, and a
+// router shut down from another thread is reported as leaked yet shut down.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/Win32/Win32Process.h"
+#include "QXCore/QXSpinLock.h"
+#include "QXHavok/HavokThreadMemoryRouter.h"
+#include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxMultithreadedSystem.h"
+
+namespace {
+
+std::vector<std::string> g_debugOutput;
+void CaptureDebugOutput(const char* text) { g_debugOutput.push_back(text != nullptr ? text : ""); }
+
+void CountJob(void* argument) { static_cast<std::atomic<int>*>(argument)->fetch_add(1); }
+
+class phxMultithreadedSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    phxWorld::InitPhysics();
+    m_system = phxMultithreadedSystem::GetSingletonOrNull();
+    ASSERT_NE(m_system, nullptr);
+    m_system->Destroy();
+  }
+  void TearDown() override {
+    m_system->Destroy();
+    phxWorld::SetSimulationType(1);
+  }
+  phxMultithreadedSystem* m_system = nullptr;
+};
+
+TEST_F(phxMultithreadedSystemTest, TheFirstMultithreadedStepBuildsOneWorkerAndItsThreadStaysTheOwner) {
+  EXPECT_EQ(m_system->GetOwnerThread(), 0u);
+  EXPECT_EQ(m_system->GetJobQueue(), nullptr);
+  // A continuous world's step builds nothing.
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  phxWorld::SetSimulationType(1);
+  PhysicsTest::RunFrames(world, phxWorld::kFrameSeconds);
+  EXPECT_EQ(m_system->GetOwnerThread(), 0u);
+  phxWorld::SetSimulationType(4);
+  PhysicsTest::RunFrames(world, phxWorld::kFrameSeconds);
+  EXPECT_EQ(m_system->GetOwnerThread(), uint32_t(QXCurrentThreadId()));
+  ASSERT_NE(m_system->GetThreadPool(), nullptr);
+  // "iNumThreads:HAVOK" is in no INI file here: one worker.
+  EXPECT_EQ(m_system->GetThreadPool()->getNumThreads(), 1);
+  hkJobQueue* queue = m_system->GetJobQueue();
+  std::thread other([this] { m_system->EnsureCreated(); });
+  other.join();
+  EXPECT_EQ(m_system->GetOwnerThread(), uint32_t(QXCurrentThreadId()));
+  EXPECT_EQ(m_system->GetJobQueue(), queue);
+  // Destroy clears everything; destroying again only clears fields.
+  m_system->Destroy();
+  EXPECT_EQ(m_system->GetJobQueue(), nullptr);
+  EXPECT_EQ(m_system->GetThreadPool(), nullptr);
+  m_system->Destroy();
+  EXPECT_EQ(m_system->GetOwnerThread(), 0u);
+}
+
+TEST_F(phxMultithreadedSystemTest, QueuedJobsFromManyThreadsAllRunOnceOnTheWorkersAndTheStepper) {
+  PhysicsTest::ScopedSetting threads("iNumThreads:HAVOK", uint32_t(3));
+  m_system->EnsureCreated();
+  EXPECT_EQ(m_system->GetThreadPool()->getNumThreads(), 3);
+  std::atomic<int> ran{0};
+  std::vector<std::thread> producers;
+  for (int p = 0; p < 4; ++p)
+    producers.emplace_back([&] {
+      for (int i = 0; i < 50; ++i) EXPECT_TRUE(m_system->QueueCallback(&CountJob, &ran));
+    });
+  for (std::thread& producer : producers) producer.join();
+  m_system->RunQueuedJobs();
+  EXPECT_EQ(ran.load(), 200);
+  // A job type outside the room or without handler is refused.
+  hkJob job;
+  job.m_jobType = 7;
+  EXPECT_FALSE(m_system->GetJobQueue()->addJob(job));
+  EXPECT_FALSE(m_system->GetJobQueue()->registerJobHandler(phxMultithreadedSystem::kMaxJobTypes, nullptr));
+}
+
+TEST_F(phxMultithreadedSystemTest, ARouterIsSetUpOnceAThreadAndAForeignShutdownIsReportedButStillDone) {
+  g_debugOutput.clear();
+  Win32DebugOutputSink previous = Win32SetDebugOutputSink(&CaptureDebugOutput);
+  const int32_t before = hkMemorySystem::getInstance().getLiveRouters();
+  auto* router = new HavokThreadMemoryRouter("Worker", HavokThreadMemoryRouter::kDefaultStackSize, true, 1);
+  router->IncRefCount();
+  uint32_t owner = 0;
+  std::thread worker([&] {
+    router->SetUp();
+    router->SetUp();  // twice: nothing changes
+    EXPECT_EQ(hkMemoryRouter::getInstancePtr(), &router->GetRouter());
+    EXPECT_TRUE(router->GetRouter().hasStack());
+    // A second router on a thread that has one stays down.
+    HavokThreadMemoryRouter second("Second", HavokThreadMemoryRouter::kDefaultStackSize, false, 1);
+    EXPECT_FALSE(second.IsInitialised());
+    owner = uint32_t(QXCurrentThreadId());
+  });
+  worker.join();
+  EXPECT_TRUE(router->IsInitialised());
+  EXPECT_EQ(router->GetOwnerThread(), owner);
+  EXPECT_EQ(hkMemorySystem::getInstance().getLiveRouters(), before + 1);
+  // This thread is not the owner.
+  router->ShutDown();
+  EXPECT_FALSE(router->IsInitialised());
+  EXPECT_EQ(hkMemorySystem::getInstance().getLiveRouters(), before);
+  ASSERT_EQ(g_debugOutput.size(), 1u);
+  char expected[128];
+  std::snprintf(expected, sizeof expected,
+                "Havok memory router for thread 0x%x - shutdown unsuccessful. Router instance leaked!\n", owner);
+  EXPECT_EQ(g_debugOutput[0], expected);
+  // Shut down on its own thread: no report.
+  std::thread own([&] {
+    router->SetUp();
+    router->ShutDown();
+    EXPECT_EQ(hkMemoryRouter::getInstancePtr(), nullptr);
+  });
+  own.join();
+  EXPECT_EQ(g_debugOutput.size(), 1u);
+  router->DecRefCount();
+  Win32SetDebugOutputSink(previous);
+}
+
+}  // namespace
