@@ -224,3 +224,27 @@ TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndT
       << warnings;
   EXPECT_EQ(warnings.find("Toggle batch dialog: not available"), std::string::npos) << warnings;
 }
+
+TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownInteriorInOneColumn) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "场景信息";
+  const std::string script = OpenSampleCellScript() + "command|" + kMainWindowCaption + "|40558\n" + "wait|" + title +
+                             "\n" + "rows|" + title + "|2450|" + (root / "figures.txt").string() + "\n" +
+                             "screenshot|" + title + "|" + ScreenshotPath("scene_info.png").string() + "\n" +
+                             "click|" + title + "|1016\n" + "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string figures = ReadWholeFile(root / "figures.txt");
+  // The references row: the interior cap and one cell column with the sample references.
+  const size_t row = figures.find("References\t1000\t");
+  ASSERT_NE(row, std::string::npos) << figures;
+  const std::string line = figures.substr(row, figures.find('\n', row) - row);
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+  EXPECT_GT(std::atoi(line.substr(std::string("References\t1000\t").size()).c_str()), 0) << line;
+  EXPECT_NE(figures.find("-- Total T-Number --"), std::string::npos) << figures;
+  EXPECT_NE(figures.find("Geometry Memory\t10485760\t"), std::string::npos) << figures;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
+}

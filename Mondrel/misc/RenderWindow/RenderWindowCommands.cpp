@@ -1,6 +1,7 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Mondrel/misc/RenderWindow/PickPreferencesDialog.h"
 #include "Mondrel/misc/RenderWindow/ObjectPalette/VLTObjectPalette.h"
@@ -32,6 +33,10 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
   }
   if (command == kPickPreferencesCommand) {
     PickPreferencesDialog::Open(mainWindow);
+    return;
+  }
+  if (command == SceneInfoDialog::kCommand) {
+    SceneInfoDialog::Open(mainWindow);
     return;
   }
   if (command == VLTObjectPalette::kCommand) {
