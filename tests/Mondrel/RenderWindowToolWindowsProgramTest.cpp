@@ -248,3 +248,15 @@ TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownIn
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }
+
+TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItWithItsTriangles) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
+  // The sample crate is a box: 12 triangles.
+  const std::string title = "Preview File: \"Sample\\Crate.nif\" - 12 triangles, M #: ";
+  const std::string script = "wait|" + title + "\n" + "screenshot|" + title + "|" +
+                             ScreenshotPath("model_viewer_file.png").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+}
