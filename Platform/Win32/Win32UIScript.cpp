@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -304,6 +305,22 @@ void RunStep(const std::string& line) {
     // rows|title|control|path: each row of a list view, its cells separated by tabs.
     need(4);
     HWND list = control(WaitFor(line, fields[1]));
+    char className[64] = "";
+    GetClassNameA(list, className, sizeof(className));
+    std::string lowered(className);
+    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered == "listbox") {
+      // A list box: one line an item.
+      std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+      const int items = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+      for (int item = 0; item < items; ++item) {
+        char text[512] = "";
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(text));
+        out << text << "\n";
+      }
+      if (!out) Fail(line, "the rows could not be written");
+      return;
+    }
     HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
     const int columns = header != nullptr ? static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
     const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));

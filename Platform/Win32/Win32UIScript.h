@@ -34,6 +34,7 @@
 //   pixels|<title>|<x>,<y>;<x>,<y>...|<prefix>  as pixel for each point, from one painting,
 //                                      each into the file <prefix>_<x>_<y>.txt
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
+//                                      (a list box: its items, one a line)
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
 //                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or
 //                                      "system" for a system cursor

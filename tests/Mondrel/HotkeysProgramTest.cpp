@@ -44,7 +44,8 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(CountOccurrences(warnings, "Toggle grid: not available yet"), 1u) << warnings;
+  // "=" in the perspective view hides the grid, with no message.
+  EXPECT_EQ(CountOccurrences(warnings, "Toggle grid: not available yet"), 0u) << warnings;
   // The full stop is Delete, which the reference module runs (nothing is selected).
   EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 0u) << warnings;
   EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 1u) << warnings;

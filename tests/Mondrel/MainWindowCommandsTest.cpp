@@ -179,6 +179,8 @@ TEST_F(MainWindowCommandsTest, TheMenuAndTheToolbarCarryEveryIdAndTextOfTheTable
 // does nothing without data) or says once that its owner is not there yet;
 // only the ids without a row reach the active MDI child.
 TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheMdiChild) {
+  // The object palette makes its folder where the editor runs.
+  TemporaryWorkingFolder folder;
   ReportCapture capture;
   MessageBoxRecorder boxes;
   // The data dialog, the save and the upload run their own flows (tested apart).
@@ -186,7 +188,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   // Rows of later owners whose part the shell does now.
   const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
                                          40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228,
-                                         40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971,
+                                         40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971, 40607, 40686, 40558,
                                          40097, 40143, 40162, 40164, 40776, 40035, 40684, 40759, 40185,
                                          40960, 40963, 40735, 40758, 40761, 40744, 40098, 40099, 40100, 40774, 40760, 40762, 40491, 40535, 40852, 40537, 40538,
                                          // the primitive tools and the portal links

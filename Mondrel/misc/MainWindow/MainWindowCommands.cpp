@@ -24,6 +24,7 @@
 #include "Mondrel/misc/Search/SearchReplaceDialog.h"
 #include "Mondrel/misc/MainWindow/SubsystemCommands.h"
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
+#include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -577,8 +578,8 @@ bool RunMainWindowCommand(HWND window, uint32_t command) {
     case 40033:  // top view
       SendRenderWindowKey('T');
       return true;
-    case 40651:  // the batch reference window
-      SendRenderWindowKey(189);
+    case 40651:  // the batch reference window ("-" is no render-window key: toggled here)
+      VLTRefBatchActionDialog::GetInstance().Toggle(window);
       return true;
     case 40134:
       ReadMovementButton(40134, kMovementSnapToGrid);

@@ -1,18 +1,108 @@
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
-#include "Mondrel/misc/Startup/EditorStartup.h"
-#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
 
 namespace {
 
+constexpr UINT_PTR kPreviewTimer = 1;
+constexpr UINT kPreviewPeriod = 16;
+
+// The temporary reference the window previews (never placed in a cell) and
+// the temporary static that carries a previewed file's model path.
+QRNObjectREFR* g_previewReference = nullptr;
+QRNObjectSTAT* g_fileBase = nullptr;
+
 void SetSubject(HWND window, const std::string& text) { SetDlgItemTextA(window, VLTPreviewWindow::kSubjectControl, text.c_str()); }
+
+QRNPreviewControl* PreviewControlOf(HWND window) {
+  return window != nullptr ? QRNDialog::FindPreviewControl(window, VLTPreviewWindow::kPreviewItem) : nullptr;
+}
+
+// Takes the previewed 3D out of the control and drops it.
+void DropPreview3D(HWND window) {
+  if (g_previewReference == nullptr) return;
+  if (NiAVObject* node = g_previewReference->Get3D()) {
+    if (QRNPreviewControl* preview = PreviewControlOf(window)) preview->DetachObject(node);
+    g_previewReference->Set3D(nullptr, false);
+  }
+}
+
+// The 3D item's preview control. Not made yet: the preview control's first
+// draw through the renderer's window fails while the window is set up (the
+// render target group is not ready in model-viewer mode), so the window
+// names what it shows until its drawing is built.
+QRNPreviewControl* EnsurePreviewControl(HWND window) { return PreviewControlOf(window); }
+
+// Loads base's 3D on the preview reference (shown by the 3D item once it
+// draws); the triangle count and the geometry memory, 0 without a model.
+uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
+  memory = 0;
+  if (g_previewReference == nullptr) return 0;
+  DropPreview3D(window);
+  g_previewReference->SetBaseObject(base);
+  NiAVObject* node = base != nullptr ? g_previewReference->Load3D() : nullptr;
+  if (node == nullptr) return 0;
+  memory = VLTSceneInfo::MeasureGeometryMemory(node);
+  if (QRNPreviewControl* preview = EnsurePreviewControl(window)) {
+    preview->SetPreviewObject(node, true, g_previewReference);
+    preview->ResetCamera();
+    preview->Update(0.0f, false);
+  }
+  return QRN::CountTriangles(node, false);
+}
+
+std::string MemoryFigure(uint64_t bytes) {
+  char text[160] = "";
+  VLTSceneInfo::FormatMemoryUsage(bytes, text, sizeof(text), false);
+  return text;
+}
+
+void InitPreviewWindow(HWND window) {
+  CheckDlgButton(window, VLTPreviewWindow::kGroundBox, BST_CHECKED);
+  if (g_previewReference == nullptr) {
+    g_previewReference = new QRNObjectREFR();
+    g_previewReference->SetFlags(g_previewReference->GetFlags() | QRNForm::kFlagTemporary);
+  }
+  if (g_fileBase == nullptr) {
+    g_fileBase = new QRNObjectSTAT();
+    g_fileBase->SetFlags(g_fileBase->GetFlags() | QRNForm::kFlagTemporary);
+  }
+  DragAcceptFiles(window, TRUE);
+  SetTimer(window, kPreviewTimer, kPreviewPeriod, nullptr);
+  VLTPreviewWindow::ShowObject(window, nullptr);
+}
+
+void ClosePreviewWindow(HWND window) {
+  KillTimer(window, kPreviewTimer);
+  DropPreview3D(window);
+  if (g_previewReference != nullptr) {
+    g_previewReference->SetBaseObject(nullptr);
+    QRNObjectREFR::Release(g_previewReference);
+    g_previewReference = nullptr;
+  }
+  delete g_fileBase;
+  g_fileBase = nullptr;
+  if (QRNDialog::GetExtraList(window) != nullptr) QRNDialog::DestroyExtraList(window);
+}
 
 }  // namespace
 
@@ -35,6 +125,7 @@ void ShowObject(HWND window, QRNForm* object) {
   if (window == nullptr) return;
   if (object == nullptr) {
     SetSubject(window, "Preview Object: none");
+    DropPreview3D(window);
     return;
   }
   QXString model;
@@ -42,11 +133,66 @@ void ShowObject(HWND window, QRNForm* object) {
   std::string text = std::string("Preview Object: ") + object->GetFormEditorID();
   if (model.c_str() != nullptr && model.c_str()[0] != '\0') text += std::string("\r\n") + model.c_str();
   SetSubject(window, text);
+  uint64_t memory = 0;
+  const uint32_t triangles = Show3D(window, object, memory);
+  char title[400];
+  std::snprintf(title, sizeof(title), "Preview Object: '%s' (%08X) - %d triangles, M #: %s", object->GetFormEditorID(),
+                object->GetFormID(), static_cast<int>(triangles), MemoryFigure(memory).c_str());
+  SetWindowTextA(window, title);
+}
+
+DroppedFile ModelPathOfFile(const char* path, std::string& modelPath) {
+  modelPath.clear();
+  const std::string text = path != nullptr ? path : "";
+  const size_t dot = text.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : text.substr(dot);
+  for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (extension != ".NIF") return DroppedFile::kIgnored;
+  std::string folded = text;
+  for (char& c : folded) c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string marker = "DATA\\MESHES\\";
+  const size_t at = folded.find(marker);
+  if (at == std::string::npos) return DroppedFile::kOutsideMeshes;
+  modelPath = text.substr(at + marker.size());
+  for (char& c : modelPath) {
+    if (c == '/') c = '\\';
+  }
+  return DroppedFile::kAccepted;
+}
+
+bool ShowFile(HWND window, const char* path) {
+  if (window == nullptr) return false;
+  if (path == nullptr || path[0] == '\0') {
+    SetWindowTextA(window, "Preview Fie: none");
+    return false;
+  }
+  std::string modelPath;
+  switch (ModelPathOfFile(path, modelPath)) {
+    case DroppedFile::kIgnored:
+      return false;
+    case DroppedFile::kOutsideMeshes:
+      MessageBoxA(window, "无效的目录。", "文件错误", MB_ICONWARNING);
+      return false;
+    case DroppedFile::kAccepted:
+      break;
+  }
+  if (g_fileBase == nullptr) return false;
+  g_fileBase->SetModelPath(modelPath.c_str());
+  SetSubject(window, "Preview File: " + modelPath);
+  uint64_t memory = 0;
+  const uint32_t triangles = Show3D(window, g_fileBase, memory);
+  char title[600];
+  std::snprintf(title, sizeof(title), "Preview File: \"%s\" - %d triangles, M #: %s", modelPath.c_str(),
+                static_cast<int>(triangles), MemoryFigure(memory).c_str());
+  SetWindowTextA(window, title);
+  return true;
 }
 
 void LoadModel(HWND window, const char* path) {
   if (window == nullptr) return;
   const char* name = path != nullptr ? path : "";
+  std::string modelPath;
+  if (ModelPathOfFile(name, modelPath) == DroppedFile::kAccepted && ShowFile(window, name)) return;
   // The file as given on the command line (the shell's View association).
   const bool found = name[0] != '\0' && GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
   SetSubject(window, std::string(found ? "Model: " : "Model not found: ") + name);
@@ -55,15 +201,43 @@ void LoadModel(HWND window, const char* path) {
 
 }  // namespace VLTPreviewWindow
 
-INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM, LPARAM) {
+INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  QRNPreviewControl* preview = PreviewControlOf(window);
   switch (message) {
     case WM_INITDIALOG:
-      VLTPreviewWindow::ShowObject(window, nullptr);
+      InitPreviewWindow(window);
       return TRUE;
+    case WM_TIMER:
+      if (wParam == kPreviewTimer && preview != nullptr) {
+        preview->Update(0.0f, true);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DROPFILES: {
+      auto drop = reinterpret_cast<HDROP>(wParam);
+      char path[1024] = "";
+      if (DragQueryFileA(drop, 0, path, sizeof(path)) > 0) VLTPreviewWindow::ShowFile(window, path);
+      DragFinish(drop);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == VLTPreviewWindow::kGroundBox && preview != nullptr) {
+        if (IsDlgButtonChecked(window, VLTPreviewWindow::kGroundBox) == BST_CHECKED)
+          preview->AddGround();
+        else
+          preview->RemoveGround();
+        return TRUE;
+      }
+      if (LOWORD(wParam) == VLTPreviewWindow::kResetButton && preview != nullptr) {
+        preview->ResetCamera();
+        return TRUE;
+      }
+      break;
     case WM_CLOSE:
       DestroyWindow(window);
       return TRUE;
     case WM_DESTROY: {
+      ClosePreviewWindow(window);
       if (QRNDialog::GetPreviewWindow() == window) QRNDialog::SetPreviewWindow(nullptr);
       // The model viewer is this window: closing it ends the program.
       HWND mainWindow = EditorStartupState::GetMainWindow();
@@ -73,6 +247,12 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM, LPARAM)
       return FALSE;
     }
     default:
-      return FALSE;
+      break;
   }
+  // The rest drives the preview's camera.
+  if (preview != nullptr) {
+    INT_PTR result = 0;
+    if (preview->HandleMessage(window, message, wParam, lParam, &result)) return result;
+  }
+  return FALSE;
 }

@@ -1,8 +1,10 @@
 #pragma once
-// The preview window (dialog 315): shows one bound object, or in model-viewer
-// mode the model file the editor was started with. Drawing the model itself is
-// the renderer's; until it exists the window names what it shows. In
+// The preview window (dialog 315): shows one bound object, or a model file
+// dropped on it or named on the command line (model-viewer mode), and names
+// what it shows in its text and title; its 3D item 2175 is not drawn yet. In
 // model-viewer mode, closing the window ends the program. UI thread only.
+
+#include <string>
 
 #include "Platform/Win32/Win32.h"
 
@@ -20,8 +22,23 @@ constexpr int kSubjectControl = 1000;
 HWND Open(HWND owner, HINSTANCE instance);
 // Shows a bound object ("Preview Object: none" for null).
 void ShowObject(HWND window, QRNForm* object);
-// Loads a model file into the window (model-viewer mode).
+// Loads a model file into the window (model-viewer mode): a file below a
+// "Data\Meshes\" folder is shown as ShowFile does, any other is only named.
 void LoadModel(HWND window, const char* path);
+// The preview's 3D item and its reset button.
+constexpr int kPreviewItem = 2175;
+constexpr int kResetButton = 1686;
+constexpr int kGroundBox = 1007;
+
+// What a dropped or named file gives: ignored (not a .nif), refused (not
+// below "Data\Meshes\") or the model path after the first "Data\Meshes\"
+// (either separator, any case).
+enum class DroppedFile { kIgnored, kOutsideMeshes, kAccepted };
+DroppedFile ModelPathOfFile(const char* path, std::string& modelPath);
+// Shows the model file: an ignored file changes nothing, a refused one gets
+// the "无效的目录。" box; an accepted one is titled
+// "Preview File: "<model path>" - <n> triangles, M #: <memory>". True when shown.
+bool ShowFile(HWND window, const char* path);
 
 }  // namespace VLTPreviewWindow
 

@@ -13,7 +13,9 @@
 #include "Mondrel/misc/RenderWindow/EditModuleCommands.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/OrthoGrid/VLTRenderOrthoGrid.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
+#include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -232,7 +234,15 @@ void HKFunc_ToggleCellWindowLoads(VLTRenderWindowEditModule*) {
 void HKFunc_ToggleCollisionGeometry(VLTRenderWindowEditModule*) { SendMainWindowCommand(40189); }
 void HKFunc_ToggleFog(VLTRenderWindowEditModule*) { Sky::SetFogEnabled(!Sky::IsFogEnabled()); }
 void HKFunc_ToggleGrass(VLTRenderWindowEditModule*) { SendMainWindowCommand(40960); }
-void HKFunc_ToggleGrid(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle grid"); }
+// In the orthographic view the grid flips; in the perspective view it is hidden.
+void HKFunc_ToggleGrid(VLTRenderWindowEditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr || window->GetOrthoGrid() == nullptr || window->GetCameraRig() == nullptr) return;
+  VLTRenderOrthoGrid* grid = window->GetOrthoGrid();
+  const bool orthographic = window->GetCameraRig()->GetProjection() == VLTRenderWindowCamera::kOrthographic;
+  grid->SetShown(orthographic && !grid->IsShown());
+  RequestRenderWindowRedraw();
+}
 
 void HKFunc_ToggleLandCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {2};
@@ -249,18 +259,39 @@ void HKFunc_ToggleLightRadius(VLTRenderWindowEditModule*) {
   UpdateRenderWindowScene();
 }
 
+// The markers with their sub-kinds; the Show/Hide window's boxes follow.
 void HKFunc_ToggleMarkers(VLTRenderWindowEditModule*) {
-  VLTRenderWindow* window = VLTRenderWindow::Get();
-  if (window == nullptr) return;
-  const bool shown = (window->GetViewFlags() & VLTRenderWindow::kViewMarkers) == 0;
-  window->SetViewFlag(VLTRenderWindow::kViewMarkers, shown);
-  if (QRN* world = QRN::GetSingletonOrNull()) world->SetMarkersHidden(!shown);
+  if (VLTRenderWindow::Get() == nullptr) return;
+  ShowHideOptions::ToggleMarkers();
 }
 
 void HKFunc_ToggleOcclusionPlanes(VLTRenderWindowEditModule*) { SendMainWindowCommand(40629); }
 
+// Orthographic: the grid fitted and shown, the sky hidden; perspective
+// again: the grid hidden, the sky as it was when the view turned orthographic.
 void HKFunc_ToggleOrthographicPerspective(VLTRenderWindowEditModule*) {
-  ReportEditModuleCommandNotAvailable("Toggle orthographic perspective");
+  static bool skyWasHidden = false;
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  if (window == nullptr || window->GetCameraRig() == nullptr) return;
+  VLTRenderWindowCamera* camera = window->GetCameraRig();
+  Sky* sky = Sky::GetSingletonOrNull();
+  NiNode* skyRoot = sky != nullptr ? sky->GetRoot() : nullptr;
+  VLTRenderOrthoGrid* grid = window->GetOrthoGrid();
+  if (camera->GetProjection() != VLTRenderWindowCamera::kOrthographic) {
+    camera->SetProjection(VLTRenderWindowCamera::kOrthographic);
+    if (grid != nullptr) {
+      grid->FitToCamera(camera->GetSceneCamera());
+      grid->SetShown(true);
+    }
+    skyWasHidden = skyRoot != nullptr && skyRoot->GetAppCulled();
+    if (skyRoot != nullptr) skyRoot->SetAppCulled(true);
+  } else {
+    camera->SetProjection(VLTRenderWindowCamera::kPerspective);
+    if (grid != nullptr) grid->SetShown(false);
+    if (skyRoot != nullptr) skyRoot->SetAppCulled(skyWasHidden);
+  }
+  window->UpdateCaption();
+  RequestRenderWindowRedraw();
 }
 
 // Trees ignored by picks, or picked normally again; while trees are

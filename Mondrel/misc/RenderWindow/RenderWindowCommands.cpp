@@ -1,10 +1,13 @@
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
 
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyDialog.h"
 #include "Mondrel/misc/RenderWindow/PickPreferencesDialog.h"
+#include "Mondrel/misc/RenderWindow/ObjectPalette/VLTObjectPalette.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
+#include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
@@ -30,6 +33,18 @@ void RunRenderWindowCommand(HWND mainWindow, uint32_t command) {
   }
   if (command == kPickPreferencesCommand) {
     PickPreferencesDialog::Open(mainWindow);
+    return;
+  }
+  if (command == SceneInfoDialog::kCommand) {
+    SceneInfoDialog::Open(mainWindow);
+    return;
+  }
+  if (command == VLTObjectPalette::kCommand) {
+    VLTObjectPalette::OpenWindow(mainWindow);
+    return;
+  }
+  if (command == ShowHideOptions::kCommand) {
+    ShowHideOptions::OpenWindow(mainWindow);
     return;
   }
   if (command == kCutCommand || command == kCopyCommand || command == kPasteCommand) {

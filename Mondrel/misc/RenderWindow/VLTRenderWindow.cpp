@@ -15,6 +15,7 @@
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
+#include "Mondrel/misc/RenderWindow/OrthoGrid/VLTRenderOrthoGrid.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
@@ -72,7 +73,7 @@ void ApplyRenderWindowDebugSwitch(bool on, bool otherOn) {
 
 }  // namespace
 
-VLTRenderWindow::VLTRenderWindow() { g_renderWindow = this; }
+VLTRenderWindow::VLTRenderWindow() : m_orthoGrid(std::make_unique<VLTRenderOrthoGrid>()) { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
   DestroyGizmos();
@@ -81,6 +82,7 @@ VLTRenderWindow::~VLTRenderWindow() {
   m_cameraRig.reset();
   m_cullingProcess = nullptr;
   m_viewport.reset();
+  m_orthoGrid.reset();
   if (g_renderWindow == this) g_renderWindow = nullptr;
 }
 
@@ -297,6 +299,7 @@ void VLTRenderWindow::SetSceneRoots(EditorSceneRoots* roots) {
     m_cameraRig->AttachTo(root);
     if (root != nullptr) root->Update(0.0f);
   }
+  if (m_orthoGrid != nullptr) m_orthoGrid->SetParent(roots != nullptr ? static_cast<NiNode*>(roots->m_objectRoot) : nullptr);
 }
 
 void VLTRenderWindow::Resize(int width, int height) {
@@ -535,6 +538,9 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   m_cullingProcess = new QXCullingProcess(nullptr);
   m_cullingProcess->SetCamera(m_cameraRig->GetSceneCamera());
   m_cullingProcess->SetCullingMode(3);
+  // The orthographic grid's geometry, fitted when the view turns orthographic.
+  m_orthoGrid->FitToCamera(nullptr);
+  if (m_sceneRoots != nullptr) m_orthoGrid->SetParent(m_sceneRoots->m_objectRoot);
   // 6. The memory border, its strips hidden.
   m_border = std::make_unique<VLTRenderWindowBorder>(dialog);
   // 7. The six cursors.

@@ -31,6 +31,7 @@ struct EditorSceneRoots;
 class QRNObjectCELL;
 class QRNObjectREFR;
 class VLTRenderWindowBorder;
+class VLTRenderOrthoGrid;
 
 // The colours of the landscape edit module's vertex painting.
 struct VLTLandscapeColorState {
@@ -174,7 +175,7 @@ class VLTRenderWindow {
   // false when nothing was hit.
   bool PickAll(POINT clientPoint, NiPick& pick) const;
   // The same along a world ray (origin, direction) into the scene root.
-  bool PickAlongRay(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick) const;
+  bool PickAlongRay(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick, bool returnNormals = false) const;
   // Updates the scene the window shows (its pick root) at time 0 after forms or 3D changed.
   void UpdateSceneGraph();
   // Whether the window ignores its next click (a reference picker took it).
@@ -323,6 +324,8 @@ class VLTRenderWindow {
   bool HasMemoryTotal() const { return m_memoryMeasured; }
   // The memory border round the dialog (null before the dialog exists).
   VLTRenderWindowBorder* GetBorder() const { return m_border.get(); }
+  // The orthographic view's grid, owned from construction to destruction.
+  VLTRenderOrthoGrid* GetOrthoGrid() const { return m_orthoGrid.get(); }
   // The dialog's new client size: the viewport, the camera's frustum, the scene.
   void Resize(int width, int height);
   // The far distance of every later frustum (world units).
@@ -384,6 +387,7 @@ class VLTRenderWindow {
   uint64_t m_memoryTotal = 0;
   bool m_memoryMeasured = false;
   std::unique_ptr<VLTRenderWindowBorder> m_border;
+  std::unique_ptr<VLTRenderOrthoGrid> m_orthoGrid;
   int32_t m_state = kClosed;
   std::unique_ptr<NiWindow> m_viewport;
   std::unique_ptr<VLTRenderWindowCamera> m_cameraRig;

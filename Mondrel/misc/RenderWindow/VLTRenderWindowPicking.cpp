@@ -52,13 +52,14 @@ bool VLTRenderWindow::PickAll(POINT clientPoint, NiPick& pick) const {
   return PickAlongRay(origin, direction, pick);
 }
 
-bool VLTRenderWindow::PickAlongRay(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick) const {
+bool VLTRenderWindow::PickAlongRay(const NiPoint3& origin, const NiPoint3& direction, NiPick& pick,
+                                   bool returnNormals) const {
   pick.SetPickType(NiPick::FIND_ALL);
   pick.SetSortType(NiPick::SORT);
   pick.SetIntersectType(NiPick::TRIANGLE_INTERSECT);
   pick.SetCoordinateType(NiPick::WORLD_COORDINATES);
   pick.SetFrontOnly(true);
-  pick.SetReturnNormal(false);
+  pick.SetReturnNormal(returnNormals);
   const VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
   pick.SetObserveAppCullFlag(module == nullptr || const_cast<VLTRenderWindowEditModule*>(module)->GetPickOption());
   if (m_pickRoot == nullptr) return false;

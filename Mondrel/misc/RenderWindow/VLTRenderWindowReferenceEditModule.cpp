@@ -14,6 +14,8 @@
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowRubberBand.h"
+#include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
+#include "Mondrel/misc/RenderWindow/ObjectPalette/VLTObjectPalette.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -336,6 +338,8 @@ void VLTRenderWindowReferenceEditModule::OnDragFinished() {
 
 void VLTRenderWindowReferenceEditModule::OnSelectionChanged() {
   VLTRenderWindow* window = GetWindow();
+  // The batch action window lists the selection.
+  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
   char text[300] = "镜头";
   if (window != nullptr && !window->IsSelectionEmpty()) {
     VLTRenderWindowSelection& selection = window->GetSelection();
@@ -553,8 +557,23 @@ bool VLTRenderWindowReferenceEditModule::OnLeftButtonUp(int x, int y, NiAVObject
   }
   if (GetLastHotkeyFunction() != nullptr || !ReferenceEditKeyDown(VK_CONTROL) || !ReferenceEditKeyDown(VK_MENU))
     return VLTRenderWindowEditModule::OnLeftButtonUp(x, y, picked);
-  // Ctrl+Alt click: the object palette's placement.
-  ReportEditModuleCommandNotAvailable("Place a random object from the object palette");
+  // Ctrl+Alt click: a random object of the palette's create list at the
+  // picked surface, selected alone and recorded for undo.
+  if (VLTRenderWindow* window = GetWindow()) {
+    NiPoint3 origin, direction;
+    if (window->ClientPointToRay(POINT{x, y}, origin, direction)) {
+      const QXPointerHandle<QRNObjectREFR> placed = VLTObjectPalette::Get().PlaceRandomObject(origin, direction);
+      if (!placed.IsNull()) {
+        ClearSelection(true);
+        window->SelectReference(placed, true);
+        if (UndoStack* history = UndoStack::Get())
+          history->AddReferenceChange(kUndoReferencesCreated, window->GetSelection());
+        window->UpdateSceneGraph();
+        RefreshGizmo();
+        OnSelectionChanged();
+      }
+    }
+  }
   if (GetInteractionState() == kBoxSelecting && IsBoxBegun() && IsButtonDown())
     VLTRenderWindowEditModule::OnLeftButtonUp(x, y, picked);
   return true;

@@ -10,6 +10,7 @@
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
+#include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
@@ -141,7 +142,10 @@ void HKFunc_SwapEditorWater(VLTRenderWindowEditModule*) {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->SetFlag(VLTRenderWindow::kFlagMemory, true);
 }
 
-void HKFunc_ToggleBatchDialog(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Toggle batch dialog"); }
+// Closes the batch action window when it is open, else opens it under the main window.
+void HKFunc_ToggleBatchDialog(VLTRenderWindowEditModule*) {
+  VLTRefBatchActionDialog::GetInstance().Toggle(EditorStartupState::GetMainWindow());
+}
 
 void HKFunc_ToggleDebugGeometry(VLTRenderWindowEditModule*) {
   VLTRenderWindow::SetDebugGeometryShown(!VLTRenderWindow::IsDebugGeometryShown());

@@ -14,6 +14,7 @@
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowScaleGizmo.h"
 #include "Mondrel/misc/RenderWindow/Gizmos/VLTRenderWindowTranslationGizmo.h"
 #include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
+#include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
@@ -48,8 +49,6 @@ constexpr uint32_t kMovementWorldPivot = 0x40;
 
 MovementSettings& ReferenceMovement() { return EditorPreferences::Get().movement; }
 
-// Whether decals are shown; while they are, moves rebuild them.
-SettingT<INIPrefSettingCollection> bShowDecals(true, "bShowDecals");
 
 bool ReferenceMovementFlag(uint32_t bit) { return (ReferenceMovement().uFlags.GetUnsigned() & bit) != 0; }
 
@@ -778,7 +777,8 @@ void VLTRenderWindowReferenceEditModule::UpdateDirectionalMaterials() {}
 // With decals shown, the decals of the loaded interior, or of every attached
 // cell of the loaded grid, are rebuilt where the references now stand.
 void VLTRenderWindowReferenceEditModule::RebuildDecals() {
-  if (!bShowDecals.GetBool()) return;
+  // While decals are shown, moves rebuild them.
+  if (!ShowHideOptions::IsShown(ShowHideOptions::kDecals)) return;
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
   if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) {

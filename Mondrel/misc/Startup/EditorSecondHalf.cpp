@@ -14,6 +14,7 @@
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Mondrel/misc/VersionControl/VersionControlUser.h"
+#include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
@@ -160,13 +161,17 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   // The main menu and the items that follow the render window's switches.
   HMENU menu = GetMenu(mainWindow);
   MainWindow::SetMainMenu(menu);
+  // The built-in default objects.
+  if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
+  QRNDataHandler::GetSingleton()->CreateDefaultObjects();
+  // The render window's show/hide categories: every world category from its
+  // setting, then what is hidden; the markers' menu item follows.
+  ShowHideOptions::ApplyAll();
+  ShowHideOptions::ApplyHiddenAtStartup();
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     const bool markers = (renderWindow->GetViewFlags() & VLTRenderWindow::kViewMarkers) != 0;
     CheckMenuItem(menu, 40030, MF_BYCOMMAND | (markers ? MF_CHECKED : MF_UNCHECKED));
   }
-  // The built-in default objects.
-  if (!QRNDataHandler::HasSingleton()) QRNDataHandler::Create();
-  QRNDataHandler::GetSingleton()->CreateDefaultObjects();
   // The render window's edit modules hear when a save starts and ends.
   VLTRenderWindowEditModuleManager::Get().ListenToDataHandler();
   // The undo history of the render window's edits.

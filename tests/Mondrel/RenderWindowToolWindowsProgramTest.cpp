@@ -1,0 +1,262 @@
+// The render window's tool windows in the real editor: "0" turns the view
+// orthographic with the grid drawn over it in white lines at a steady
+// spacing and "=" hides it again; the Show/Hide window opens from the main
+// menu's command, its terrain box hides the land and the choice is saved
+// with the editor's preferences.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+constexpr int kRowY = 120;
+
+std::vector<std::pair<int, int>> RowPoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int x = 20; x < 320; ++x) points.emplace_back(x, kRowY);
+  return points;
+}
+
+// Whether the probe file at x holds a near-white colour; -1 without an image.
+int IsWhiteAt(const std::filesystem::path& root, const std::string& stage, int x) {
+  const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(kRowY) + ".txt"));
+  if (text.size() < 6 || text.compare(0, 4, "none") == 0) return -1;
+  const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+  return ((value >> 16 & 0xFF) > 120 && (value >> 8 & 0xFF) > 120 && (value & 0xFF) > 120) ? 1 : 0;
+}
+
+// The x of each run of white pixels along the row.
+std::vector<int> WhiteRuns(const std::filesystem::path& root, const std::string& stage) {
+  std::vector<int> runs;
+  bool inRun = false;
+  for (const auto& [x, y] : RowPoints()) {
+    const bool white = IsWhiteAt(root, stage, x) == 1;
+    if (white && !inRun) runs.push_back(x);
+    inRun = white;
+  }
+  return runs;
+}
+
+std::string OpenSampleCellScript() {
+  return LoadMasterScript() +
+         "wait|单元视野\n"
+         "notify|单元视野|1155|-3|0\n"
+         "wait|SampleCELL [\n"
+         "sleep|800\n";
+}
+
+}  // namespace
+
+TEST(RenderWindowToolWindowsProgram, ZeroDrawsTheOrthographicGridAtASteadySpacingAndEqualsHidesIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string script = OpenSampleCellScript() +
+                             PixelProbesStep("SampleCELL [", RowPoints(), root / "before") +
+                             "key|SampleCELL [|0|48\nsleep|800\n" +  // 0
+                             "screenshot|SampleCELL [|" + ScreenshotPath("ortho_grid.png").string() + "\n" +
+                             PixelProbesStep("SampleCELL [", RowPoints(), root / "grid") +
+                             "key|SampleCELL [|0|187\nsleep|800\n" +  // =
+                             PixelProbesStep("SampleCELL [", RowPoints(), root / "hidden") +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ASSERT_NE(IsWhiteAt(root, "grid", 100), -1) << "no picture of the render window";
+  const std::vector<int> before = WhiteRuns(root, "before");
+  const std::vector<int> grid = WhiteRuns(root, "grid");
+  const std::vector<int> hidden = WhiteRuns(root, "hidden");
+  // Vertical grid lines cross the row: at least four, evenly apart.
+  std::string row;
+  for (int px = 20; px < 120; ++px) row += ReadWholeFile(root / ("grid_" + std::to_string(px) + "_" + std::to_string(kRowY) + ".txt")).substr(0, 6) + " ";
+  ASSERT_GE(grid.size(), 4u) << "before " << before.size() << ": " << row;
+  const int gap = grid[1] - grid[0];
+  EXPECT_GT(gap, 4);
+  for (size_t i = 2; i < grid.size(); ++i) EXPECT_NEAR(grid[i] - grid[i - 1], gap, 2) << i;
+  // "=" in the orthographic view hides them.
+  EXPECT_LT(hidden.size(), 2u);
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("orthographic perspective: not available"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("Toggle grid: not available"), std::string::npos) << warnings;
+}
+
+namespace {
+
+// Around the sample barrel, a static seen from above.
+std::vector<std::pair<int, int>> ScenePoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 175; y <= 195; ++y) {
+    for (int x = 250; x <= 270; ++x) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+int ChangedPoints(const std::filesystem::path& root, const std::string& a, const std::string& b) {
+  int changed = 0;
+  for (const auto& [x, y] : ScenePoints()) {
+    const std::string suffix = "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt";
+    const std::string first = ReadWholeFile(root / (a + suffix)), second = ReadWholeFile(root / (b + suffix));
+    if (first.size() < 6 || second.size() < 6 || first.compare(0, 4, "none") == 0) continue;
+    const unsigned long p = std::strtoul(first.substr(0, 6).c_str(), nullptr, 16);
+    const unsigned long q = std::strtoul(second.substr(0, 6).c_str(), nullptr, 16);
+    const int d = std::abs(int(p >> 16 & 0xFF) - int(q >> 16 & 0xFF)) + std::abs(int(p >> 8 & 0xFF) - int(q >> 8 & 0xFF)) +
+                  std::abs(int(p & 0xFF) - int(q & 0xFF));
+    if (d > 30) ++changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+TEST(RenderWindowToolWindowsProgram, TheShowHideWindowHidesTheStaticsAndKeepsTheChoice) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "显示/隐藏";
+  const std::string script = OpenSampleCellScript() +
+                             PixelProbesStep("SampleCELL [", ScenePoints(), root / "shown") +
+                             "command|" + kMainWindowCaption + "|40607\n" + "wait|" + title + "\n" +
+                             "screenshot|" + title + "|" + ScreenshotPath("show_hide.png").string() + "\n" +
+                             "click|" + title + "|4032\nsleep|800\n" +
+                             PixelProbesStep("SampleCELL [", ScenePoints(), root / "hidden") +
+                             "click|" + title + "|4032\nsleep|800\n" +
+                             PixelProbesStep("SampleCELL [", ScenePoints(), root / "again") +
+                             "click|" + title + "|1011\nsleep|200\n" +  // terrain: kept in the preferences
+                             "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_GT(ChangedPoints(root, "shown", "hidden"), 8) << "hiding the statics changed nothing";
+  EXPECT_LT(ChangedPoints(root, "shown", "again"), 3);
+  const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+  EXPECT_NE(preferences.find("bShowTerrain=0"), std::string::npos) << preferences;
+  EXPECT_NE(preferences.find("iShowHideW="), std::string::npos) << preferences;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
+}
+
+namespace {
+
+uint32_t U32At(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+}  // namespace
+
+TEST(RenderWindowToolWindowsProgram, ShiftOOpensThePaletteAndSaveWritesTheNewObjectToAnOplFile) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "Object Palette:";
+  const std::filesystem::path saved = root / "OPAL" / "rocks.opl";
+  const std::string script = OpenSampleCellScript() +
+                             "key|SampleCELL [|0|79|shift\n" +  // Shift+O
+                             "wait|" + title + "\n" +
+                             "command|" + title + "|249\nsleep|200\n" +  // a new palette object
+                             "settext|" + title + "|5500|MyRocks\n" +
+                             "choose|" + title + "|1021|Sample\n" +
+                             "settext|" + title + "|1025|2.50\n" +
+                             "settext|" + title + "|5100|90\n" +
+                             "filedialog|" + saved.string() + "\n" +
+                             "click|" + title + "|1000\nsleep|300\n" +
+                             "screenshot|" + title + "|" + ScreenshotPath("object_palette.png").string() + "\n" +
+                             "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string bytes = ReadWholeFile(saved);
+  ASSERT_EQ(bytes.size(), 8u + 4u + 8u + 48u) << "no palette saved";
+  EXPECT_EQ(U32At(bytes, 0), 0u);
+  EXPECT_EQ(U32At(bytes, 4), 1u);
+  EXPECT_EQ(U32At(bytes, 8), 7u);
+  EXPECT_EQ(bytes.substr(12, 8), std::string("MyRocks\0", 8));
+  EXPECT_NE(U32At(bytes, 20), 0u) << "no base object";
+  // The scale (2.5) and the Z angle (90 degrees, stored in radians).
+  EXPECT_EQ(U32At(bytes, 28 + 8), 0x40200000u);
+  float angle = 0.0f;
+  const uint32_t bits = U32At(bytes, 28 + 32);
+  std::memcpy(&angle, &bits, 4);
+  EXPECT_NEAR(angle, 1.5707963f, 1e-4f);
+  const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
+  // INI keys are case-insensitive (the preferences file may spell it "SPaletteFileName").
+  EXPECT_NE(preferences.find("PaletteFileName=.\\OPAL\\rocks.opl"), std::string::npos) << preferences;
+}
+
+TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndTheMenuTogglesIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "批量操作参照";
+  const int x = 263, y = 185;  // the sample barrel
+  auto mouse = [](int message, int px, int py, int buttons) {
+    return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(px) + "|" + std::to_string(py) +
+           "|" + std::to_string(buttons) + "\n";
+  };
+  const std::string script = OpenSampleCellScript() + mouse(0x0200, x, y, 0) + mouse(0x0201, x, y, 1) +
+                             mouse(0x0202, x, y, 0) + "sleep|400\n" +
+                             "key|SampleCELL [|0|45\n" +  // Insert
+                             "wait|" + title + "\n" +
+                             "rows|" + title + "|1018|" + (root / "selection.txt").string() + "\n" +
+                             "screenshot|" + title + "|" + ScreenshotPath("batch_action.png").string() + "\n" +
+                             // Copy rotation without a target zeroes the angles; Do runs it.
+                             "click|" + title + "|1046\n" + "click|" + title + "|5141\n" + "click|" + title + "|1\n" +
+                             "sleep|200\n"
+                             "command|" + kMainWindowCaption + "|40651\n" +  // the menu closes it again
+                             "gone|" + title + "\n" +
+                             "command|" + kMainWindowCaption + "|40651\n" + "wait|" + title + "\n" +
+                             "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string selection = ReadWholeFile(root / "selection.txt");
+  // One line for the selected barrel: its form ID and its base's editor ID.
+  ASSERT_EQ(std::count(selection.begin(), selection.end(), '\n'), 1) << selection;
+  EXPECT_EQ(selection.find(" ("), 8u) << selection;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("Warnings were encountered during attempt to execute batch action"), std::string::npos)
+      << warnings;
+  EXPECT_EQ(warnings.find("Toggle batch dialog: not available"), std::string::npos) << warnings;
+}
+
+TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownInteriorInOneColumn) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "场景信息";
+  const std::string script = OpenSampleCellScript() + "command|" + kMainWindowCaption + "|40558\n" + "wait|" + title +
+                             "\n" + "rows|" + title + "|2450|" + (root / "figures.txt").string() + "\n" +
+                             "screenshot|" + title + "|" + ScreenshotPath("scene_info.png").string() + "\n" +
+                             "click|" + title + "|1016\n" + "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string figures = ReadWholeFile(root / "figures.txt");
+  // The references row: the interior cap and one cell column with the sample references.
+  const size_t row = figures.find("References\t1000\t");
+  ASSERT_NE(row, std::string::npos) << figures;
+  const std::string line = figures.substr(row, figures.find('\n', row) - row);
+  EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 2) << line;
+  EXPECT_GT(std::atoi(line.substr(std::string("References\t1000\t").size()).c_str()), 0) << line;
+  EXPECT_NE(figures.find("-- Total T-Number --"), std::string::npos) << figures;
+  EXPECT_NE(figures.find("Geometry Memory\t10485760\t"), std::string::npos) << figures;
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
+}
+
+TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItWithItsTriangles) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
+  // The sample crate is a box: 12 triangles.
+  const std::string title = "Preview File: \"Sample\\Crate.nif\" - 12 triangles, M #: ";
+  const std::string script = "wait|" + title + "\n" + "screenshot|" + title + "|" +
+                             ScreenshotPath("model_viewer_file.png").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+}
