@@ -76,7 +76,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeMISC),
     QRNPlaceholderFormFactory(kFormTypeAPPA),
     QRNPlaceholderFormFactory(kFormTypeAMMO),
-    QRNPlaceholderFormFactory(kFormTypeNPC_),
     QRNPlaceholderFormFactory(kFormTypeKEYM),
     QRNPlaceholderFormFactory(kFormTypeALCH),
     QRNPlaceholderFormFactory(kFormTypeNOTE),
