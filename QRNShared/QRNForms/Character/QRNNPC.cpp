@@ -133,6 +133,8 @@ void QRNNPC::InitFormData() {
 }
 
 void QRNNPC::FreeFormData() {
+  // The components' lists too: a record read over this NPC (a plugin's) must not add to the ones read before.
+  ResetAllComponents();
   FreeCreatureSounds();
   m_headParts.clear();
   m_tintLayers.reset();

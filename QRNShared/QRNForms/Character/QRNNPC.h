@@ -71,7 +71,8 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
 
   // The defaults of every own field.
   void InitFormData() override;
-  // Frees the own creature sounds, head parts and tint layers; zeroes morphs and face parts.
+  // Empties the components' lists, frees the own creature sounds, head parts and tint
+  // layers; zeroes morphs and face parts.
   void FreeFormData() override;
   // Reads an NPC_ record; false, nothing read, for a record of another type.
   bool Load(QRNFile* file) override;

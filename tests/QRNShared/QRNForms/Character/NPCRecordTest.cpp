@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXCore/QXString.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -374,6 +376,10 @@ std::vector<NPCCase> NPCCases() {
              .Chunk("DOFT", Word(b, kStaticID))
              .Chunk("CRIF", Word(b, kStaticID))
              .Chunk("DPLT", Word(b, kStaticID))
+             .Chunk("HCLF", Word(b, kStaticID))
+             .Chunk("FTST", Word(b, kStaticID))
+             .Chunk("GNAM", Word(b, kStaticID))
+             .Chunk("SOFT", Word(b, kStaticID))
              .Get();
        },
        [](FixtureBuilder& b) {
@@ -381,7 +387,11 @@ std::vector<NPCCase> NPCCases() {
          s.head = b.Sub().Chunk("PNAM", Word(b, kHeadPartID)).Get();
          return SavedBody(b, s);
        },
-       [](QRNNPC& npc) { EXPECT_EQ(npc.GetHeadPart(0), QRNForm::LookupByID(kHeadPartID)); }, "000009AB", 6},
+       [](QRNNPC& npc) {
+         EXPECT_EQ(npc.GetHeadPart(0), QRNForm::LookupByID(kHeadPartID));
+         EXPECT_EQ(npc.GetSoundTemplate(), nullptr);  // itself: "Invalid sound creature ..."
+       },
+       "000009AB", 10},
   };
 }
 
@@ -599,4 +609,63 @@ TEST(QRNNPCForm, AReferenceToAnNPCIsScaledByItsEffectiveHeight) {
   reference.SetScale(2.0f);
   EXPECT_NEAR(reference.GetScale(), 2.0f * 1.5f * 1.1f, 1e-5);
   reference.SetBaseObject(nullptr);
+}
+
+TEST(QRNNPCForm, TheCheckInReportNamesEveryFormThatIsNotCheckedInAlong) {
+  QRNNPC npc;
+  npc.SetFormID(0x9E0, false);
+  struct Case {
+    QRNNPC::Link link;
+    const char* text;
+  };
+  const Case cases[] = {
+      {QRNNPC::kClass, "class (000009E1) 'Form1', "},
+      {QRNNPC::kDefaultOutfit, "default outfit (000009E2) 'Form2', "},
+      {QRNNPC::kSleepOutfit, "sleep outfit (000009E3) 'Form3', "},
+      {QRNNPC::kDefaultPackList, "default packlist (000009E4) 'Form4', "},
+      {QRNNPC::kCombatStyle, "combat style (000009E5) 'Form5', "},
+      {QRNNPC::kGiftFilter, "gift filter (000009E6) 'Form6', "},
+      {QRNNPC::kHairColor, "hair color (000009E7) 'Form7', "},
+      {QRNNPC::kFaceDetails, "complexion texture (000009E8) 'Form8', "},
+      {QRNNPC::kSoundTemplate, "sound creature (000009E9) 'Form9', "},
+  };
+  std::vector<std::unique_ptr<QRNNPC>> forms;
+  QRNFormList all;
+  for (const Case& row : cases) {
+    forms.push_back(std::make_unique<QRNNPC>());
+    QRNNPC* form = forms.back().get();
+    const uint32_t index = uint32_t(forms.size());
+    form->SetFormID(0x9E0 + index, false);
+    form->SetEditorID(("Form" + std::to_string(index)).c_str());
+    npc.SetLink(row.link, form);
+    all.Add(form);
+  }
+  EXPECT_TRUE(npc.CheckFormReferences(&all));
+  QRNFormList none;
+  EXPECT_FALSE(npc.CheckFormReferences(&none));
+  QXString report;
+  npc.ReportFormReferences(&none, report);
+  for (const Case& row : cases) EXPECT_NE(std::string(report.c_str()).find(row.text), std::string::npos) << row.text;
+  for (const Case& row : cases) npc.SetLink(row.link, nullptr);
+}
+
+TEST(QRNNPCRecord, APluginsRecordReplacesTheMastersFactionsAndInventoryInsteadOfAddingToThem) {
+  ReportCapture capture;
+  DataFolderScope data;
+  const std::string npc = Bytes()
+                              .Chunk("ACBS", Bytes().U32(0).U32(0).U32(1).U32(100u << 16).U32(35).U32(0).Get())
+                              .Chunk("SNAM", Bytes().U32(0x802).U32(1).Get())
+                              .Chunk("COCT", Bytes().U32(1).Get())
+                              .Chunk("CNTO", Bytes().U32(0x803).U32(2).Get())
+                              .Get();
+  const std::string master =
+      BuildDataFile(true, {}, {{"FACT", 0x802, "Town"}, {"STAT", 0x803, "Cup"}, {"NPC_", 0x801, "Anna", 0, npc}});
+  data.WriteFile("Base.qdm", master, 20);
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Base.qdm", master.size()}}, {{"NPC_", 0x801, "Anna", 0, npc}}), 10);
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* anna = dynamic_cast<QRNNPC*>(QRNForm::LookupByID(0x801));
+  ASSERT_NE(anna, nullptr);
+  EXPECT_EQ(anna->GetFactions().size(), 1u);
+  EXPECT_EQ(anna->QRNContainer::GetCount(), 1u);
 }
