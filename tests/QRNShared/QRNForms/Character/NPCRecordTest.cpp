@@ -586,7 +586,13 @@ TEST(QRNNPCForm, ADeletedFormLeavesEverySlotAndAClassGivesWayToTheFirstOtherClas
                             QRNNPC::kCrimeFaction, QRNNPC::kSoundTemplate}) {
     npc.SetLink(link, &gone);
   }
+  VLTHeadPart hair;
+  VLTHeadPart eyes;
+  npc.AddHeadParts({&hair, &eyes, &hair});
   npc.RemoveFormReferences(&gone);
+  npc.RemoveFormReferences(&hair);
+  ASSERT_EQ(npc.GetHeadPartCount(), 1u);
+  EXPECT_EQ(npc.GetHeadPart(0), &eyes);
   for (uint32_t i = 0; i < QRNNPC::kLinkCount; ++i) {
     if (i != QRNNPC::kClass) {
       EXPECT_EQ(npc.GetLink(QRNNPC::Link(i)), nullptr) << i;
@@ -668,4 +674,16 @@ TEST(QRNNPCRecord, APluginsRecordReplacesTheMastersFactionsAndInventoryInsteadOf
   ASSERT_NE(anna, nullptr);
   EXPECT_EQ(anna->GetFactions().size(), 1u);
   EXPECT_EQ(anna->QRNContainer::GetCount(), 1u);
+}
+
+TEST(QRNNPCRecord, TheBuiltInPlayerIsAnNPCThatAMastersRecordLoadsInto) {
+  ReportCapture capture;
+  DataFolderScope data;
+  const std::string player = Bytes().Chunk("ACBS", Bytes().U32(0).U32(0).U32(5).U32(100u << 16).U32(35).U32(0).Get()).Get();
+  data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"NPC_", QRNActorBase::kPlayerFormID, "Player", 0, player}}));
+  data.Select({"Base.qdm"}, "");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* npc = dynamic_cast<QRNNPC*>(QRNForm::LookupByID(QRNActorBase::kPlayerFormID));
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->GetLevelField(), 5);
 }
