@@ -124,7 +124,7 @@ void QRNNPC::InitFormData() {
     m_linkIDs[i] = 0;
   }
   m_height = 1.0f;
-  m_bodyWeight = 0.0f;
+  m_bodyWeight = 50.0f;
   m_shortName.SetText(nullptr);
   m_gearCount = 1;
   m_embeddedWeaponsChecked = false;

@@ -143,7 +143,7 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // The height times the race's height for the NPC's sex; the height alone
   // without a race. References take it as their scale.
   float GetEffectiveHeight() const;
-  // 0 to 100.
+  // 0 to 100, 50 by default.
   float GetBodyWeight() const { return m_bodyWeight; }
   void SetBodyWeight(float weight) { m_bodyWeight = weight < 0.0f ? 0.0f : weight > 100.0f ? 100.0f : weight; }
 
@@ -246,7 +246,7 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   QRNForm* m_links[kLinkCount] = {};
   uint32_t m_linkIDs[kLinkCount] = {};
   float m_height = 1.0f;
-  float m_bodyWeight = 0.0f;
+  float m_bodyWeight = 50.0f;
   std::unique_ptr<CreatureSounds> m_creatureSounds;  // only while flag 0x100 is set
   VLTLocalizedString m_shortName;
   std::vector<HeadPartSlot> m_headParts;

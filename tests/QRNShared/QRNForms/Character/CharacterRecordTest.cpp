@@ -239,7 +239,7 @@ TEST_P(CharacterRecordRoundTrip, EveryRecordLoadsResolvesAndSavesBackByteForByte
   EXPECT_EQ(rowText(kJonID, 0), "Lydia");
   EXPECT_EQ(rowText(kJonID, 2), "Husband");
 
-  // The export: one line naming both NPCs and their voice types (NPCs kept as read name none yet).
+  // The export: one line naming both NPCs and their voice types (these NPCs name none).
   {
     std::unique_ptr<QXFile> file = OpenExportTextFile("Relationships.txt");
     ASSERT_NE(file, nullptr);

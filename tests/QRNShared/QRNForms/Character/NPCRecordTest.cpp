@@ -89,7 +89,7 @@ struct Saved {
   std::string middle;
   Dnam dnam;
   std::string head;
-  float height = 1.0f, weight = 0.0f;
+  float height = 1.0f, weight = 50.0f;
   uint32_t soundLevel = 1;
   std::string tail;
   float lighting[3] = {0.0f, 0.0f, 0.0f};
