@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -686,4 +687,35 @@ TEST(QRNNPCRecord, TheBuiltInPlayerIsAnNPCThatAMastersRecordLoadsInto) {
   auto* npc = dynamic_cast<QRNNPC*>(QRNForm::LookupByID(QRNActorBase::kPlayerFormID));
   ASSERT_NE(npc, nullptr);
   EXPECT_EQ(npc->GetLevelField(), 5);
+}
+
+TEST(QRNNPCRecord, EachFormOfTheWrongKindIsReportedInItsOwnWords) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  std::string body;
+  for (const char* code : {"CNAM", "HCLF", "FTST", "ZNAM", "GNAM", "PNAM", "DOFT", "SOFT", "CRIF", "DPLT"}) {
+    char signature[5] = {};
+    std::copy(code, code + 4, signature);
+    body += b.Sub().Chunk(reinterpret_cast<const char(&)[5]>(signature), Word(b, kStaticID)).Get();
+  }
+  body += b.Sub().Chunk("CSCR", Word(b, kStaticID)).Get();
+  data.WriteFile("People.qdp", NPCPlugin(b, body));
+  data.Select({}, "People.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  for (const char* text : {
+           "Could not find class (000009AB) on NPC (000009A0) 'Anna'.",
+           "Could not find hair color form (000009AB) for NPC 'Anna' (000009A0).",
+           "Could not find face detail form (000009AB) for NPC 'Anna' (000009A0).",
+           "Combat Style (000009AB) not found in InitItem for NPC (000009A0) 'Anna'.",
+           "Could not find gift filter (000009AB) on NPC 'Anna' (000009A0).",
+           "Could not find head part (000009AB) on NPC 'Anna' (000009A0).",
+           "Unable to find default outfit (000009AB) for actor 'Anna' (000009A0).",
+           "Unable to find sleep outfit (000009AB) for actor 'Anna' (000009A0).",
+           "Unable to find crime faction (000009AB) for actor 'Anna' (000009A0).",
+           "Unable to find 'Default'  package list (000009AB) for actor 'Anna' (000009A0).",
+           "Sound Creature (000009AB) not found in InitItem for Creature (000009A0) 'Anna'.",
+       }) {
+    EXPECT_EQ(capture.Count(text), 1) << text;
+  }
 }
