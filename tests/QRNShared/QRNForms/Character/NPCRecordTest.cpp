@@ -26,6 +26,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXCore/QXString.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 namespace {
 
@@ -718,4 +719,26 @@ TEST(QRNNPCRecord, EachFormOfTheWrongKindIsReportedInItsOwnWords) {
        }) {
     EXPECT_EQ(capture.Count(text), 1) << text;
   }
+}
+
+TEST(QRNNPCRecord, TheSampleMastersNPCLoadsWithItsRaceClassAndShortNameAndWritesItsRecordAsStored) {
+  ReportCapture capture;
+  DataFolderScope data;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  data.Select({SampleData::kMasterName});
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* npc = dynamic_cast<QRNNPC*>(QRNForm::LookupByID(0x800 + kFormTypeNPC_));
+  ASSERT_NE(npc, nullptr);
+  EXPECT_STREQ(npc->GetRaceEditorID(), "SampleRACE");
+  ASSERT_NE(npc->GetClass(), nullptr);
+  EXPECT_STREQ(npc->GetClass()->GetFormEditorID(), "SampleCLAS");
+  EXPECT_STREQ(npc->GetFullName("简称"), "Sam");
+  const std::string stored = FindRecord(data.ReadFile(SampleData::kMasterName), npc->GetFormID(), false);
+  ASSERT_GT(stored.size(), 24u);
+  npc->SaveData();
+  const std::string written(reinterpret_cast<const char*>(QRNRecordBuffer::GetData()), QRNRecordBuffer::GetLength());
+  QRNForm::FreeRecordBuffer();
+  ASSERT_GT(written.size(), 24u);
+  // The sub-records, after the record header.
+  EXPECT_TRUE(written.substr(24) == stored.substr(24)) << FirstDifference(written.substr(24), stored.substr(24));
 }
