@@ -772,6 +772,19 @@ void QRNNPC::ForEachUsedLink(void (*action)(QRNForm* form, QRNForm* owner)) {
   }
 }
 
+void QRNNPC::CopyFaceData(const QRNNPC& other) {
+  // Neither NPC is a temporary working copy here: the face data is copied field by field.
+  m_headParts = other.m_headParts;
+  m_morphs = other.m_morphs;
+  m_faceParts = other.m_faceParts;
+  m_textureLighting = other.m_textureLighting;
+  m_tintLayers.reset();
+  for (uint32_t i = 0; i < other.GetTintLayerCount(); ++i) *AddTintLayer(0) = *other.GetTintLayer(i);
+  if (other.m_tintLayers != nullptr && m_tintLayers == nullptr) {
+    m_tintLayers = std::make_unique<std::vector<std::unique_ptr<NPCTintLayer>>>();
+  }
+}
+
 void QRNNPC::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<QRNNPC*>(source);
   if (other == nullptr || other == this || other->GetFormType() != kFormTypeNPC_) return;
@@ -790,16 +803,7 @@ void QRNNPC::CopyForm(QRNForm* source) {
     m_links[i] = other->m_links[i];
     m_linkIDs[i] = other->m_linkIDs[i];
   }
-  // The face data, field by field.
-  m_headParts = other->m_headParts;
-  m_morphs = other->m_morphs;
-  m_faceParts = other->m_faceParts;
-  m_textureLighting = other->m_textureLighting;
-  m_tintLayers.reset();
-  for (uint32_t i = 0; i < other->GetTintLayerCount(); ++i) *AddTintLayer(0) = *other->GetTintLayer(i);
-  if (other->m_tintLayers != nullptr && m_tintLayers == nullptr) {
-    m_tintLayers = std::make_unique<std::vector<std::unique_ptr<NPCTintLayer>>>();
-  }
+  CopyFaceData(*other);
   ForEachUsedLink([](QRNForm* form, QRNForm* owner) { form->AddFormUser(owner); });
   m_height = other->m_height;
   m_bodyWeight = other->m_bodyWeight;

@@ -221,6 +221,8 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
     uint32_t m_id = 0;  // the file's ID until InitItem
   };
 
+  // Head parts, morph values, face parts, texture lighting and tint layers of other.
+  void CopyFaceData(const QRNNPC& other);
   void LoadStatistics(QRNFile* file);
   void LoadOldActorBaseData(QRNFile* file);
   void LoadOldAIData(QRNFile* file);
