@@ -74,7 +74,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeMISC),
     QRNPlaceholderFormFactory(kFormTypeAPPA),
     QRNPlaceholderFormFactory(kFormTypeAMMO),
-    QRNPlaceholderFormFactory(kFormTypeNPC_),
     QRNPlaceholderFormFactory(kFormTypeKEYM),
     QRNPlaceholderFormFactory(kFormTypeALCH),
     QRNPlaceholderFormFactory(kFormTypeNOTE),

@@ -31,6 +31,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -168,7 +169,7 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
 }
 
 // A weapon's own columns: its animation type, combat values and flags.
-TEST(ObjectWindowColumns, AnNPCShowsItsModelFolderRaceAndAutoCalculation) {
+TEST(ObjectWindowColumns, AnNPCShowsItsShortNameClassModelFolderRaceAndAutoCalculation) {
   HandlerTestScope handler;
   QRNForm* nord = Named(handler, kFormTypeRACE, 0x905, "Nord");
   QRNNPC npc;
@@ -196,6 +197,18 @@ TEST(ObjectWindowColumns, AnNPCShowsItsModelFolderRaceAndAutoCalculation) {
     npc.QRNActorBaseData::SetFlag(c.flags, true);
     EXPECT_EQ(Cell(&npc, c.column), c.text) << "column " << c.column << " flags " << c.flags;
   }
+  // Short name and class: empty without them.
+  EXPECT_EQ(Cell(&npc, 7), "");
+  EXPECT_EQ(Cell(&npc, 9), "");
+  auto* warrior = new QRNClass();
+  warrior->SetFormID(0x912, false);
+  warrior->SetEditorID("Warrior");
+  handler->AddForm(warrior);
+  npc.SetShortName("Gus");
+  npc.SetClass(warrior);
+  EXPECT_EQ(Cell(&npc, 7), "Gus");
+  EXPECT_EQ(Cell(&npc, 9), "Warrior");
+  npc.SetClass(nullptr);
   npc.SetRace(nullptr);
   handler->ClearData();
 }

@@ -43,7 +43,7 @@ namespace {
 
 using R = ReferenceDialog;
 
-// An NPC base that carries its actor data, as the NPC class will once it reads its record.
+// An NPC whose template is a leveled actor list.
 class LeveledNPC : public QRNNPC {
  public:
   explicit LeveledNPC(QRNForm* leveledTemplate) {
@@ -75,8 +75,8 @@ class ReferenceDialogTest : public ::testing::Test {
         b.Group(0, CodeOf("FURN"), b.Record("FURN", 0x908, b.Text("EDID", "Chair"))) +
         b.Group(0, CodeOf("MISC"), b.Record("MISC", 0x909, b.Text("EDID", "Coin"))) +
         b.Group(0, CodeOf("ACTI"), b.Record("ACTI", 0x90A, b.Text("EDID", "Pond"))) +
-        b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x90B, b.Text("EDID", "Guard")) +
-                                       b.Record("NPC_", 0x90C, b.Text("EDID", "Merchant"))) +
+        b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x90B, b.Text("EDID", "Guard") + FreshNPCSubRecords(b))) +
+        b.Group(0, CodeOf("LVLN"), b.Record("LVLN", 0x90C, b.Text("EDID", "Merchants"))) +
         b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x90D, b.Text("EDID", "Guild"))) +
         b.Group(0, CodeOf("CELL"), b.Group(2, 1, b.Group(3, 0, InteriorCellRecord(b, 0x801, "Hall"))));
     m_data.WriteFile("Refs.qdp", b.File(objects));
@@ -114,11 +114,9 @@ class ReferenceDialogTest : public ::testing::Test {
 using Names = std::vector<std::string>;
 
 TEST_F(ReferenceDialogTest, TheTabsFollowTheBaseObject) {
-  QRNForm* leveled = QRNForm::LookupByID(0x90C);
-  auto* npc = new LeveledNPC(QRNForm::LookupByID(0x90B));
+  auto* npc = new LeveledNPC(QRNForm::LookupByID(0x90C));
   npc->SetFormID(0x950, true);
   m_data->AddForm(npc);
-  (void)leveled;
   const Names tail = {"Linked Ref", "Linked From", "Activate Parents", "Enable Parent", "Emittance", "MultiBound",
                        "地点尺寸类型"};
   auto with = [&](Names head, Names after) {
@@ -435,7 +433,7 @@ TEST_F(ReferenceDialogTest, TheMarkerPageKeepsPersistenceAndTheLeveledActorPageS
   EXPECT_FALSE(copy->IsPersistent());
   QRNDialog::CloseAllFormDialogs();
   // The leveled actor page.
-  auto* npc = new LeveledNPC(QRNForm::LookupByID(0x90B));
+  auto* npc = new LeveledNPC(QRNForm::LookupByID(0x90C));
   npc->SetFormID(0x954, true);
   m_data->AddForm(npc);
   dialog = Open(Place(npc, 0xAB1));

@@ -294,6 +294,25 @@ inline std::string FreshRaceSubRecords(FixtureBuilder& b, bool namedSlots = fals
   return l.Get();
 }
 
+// An NPC's sub-records after its editor ID as its class writes a default one
+// with the given actor flags: empty bounds, level 1, speed 100, disposition
+// 35, AI data 0, 2, 50, 3, the empty DATA, skills 5, gear count 1, height 1,
+// weight 50, sound level 1, no texture lighting.
+inline std::string FreshNPCSubRecords(FixtureBuilder& b, uint32_t flags = 0) {
+  return b.Sub()
+      .Chunk("OBND", std::string(12, '\0'))
+      .Chunk("ACBS", b.Sub().U32(flags).U16(0).U16(0).U16(1).U16(0).U16(0).U16(100).U16(35).U16(0).U16(0).U16(0).Get())
+      .Chunk("AIDT", std::string("\0\x02\x32\x03", 4) + std::string(16, '\0'))
+      .Chunk("DATA", "")
+      .Chunk("DNAM", std::string(18, '\x05') + std::string(30, '\0') + std::string("\x01\0\0\0", 4))
+      .Chunk("NAM5", b.Sub().U16(255).Get())
+      .Chunk("NAM6", b.Sub().U32(FixtureBuilder::Bits(1.0f)).Get())
+      .Chunk("NAM7", b.Sub().U32(FixtureBuilder::Bits(50.0f)).Get())
+      .Chunk("NAM8", b.Sub().U32(1).Get())
+      .Chunk("QNAM", std::string(12, '\0'))
+      .Get();
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

@@ -151,7 +151,7 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
                                      .Chunk("XCLW", Pattern(4))
                                      .Get();
   // A record read uncompressed is written back as read.
-  const std::string record = Record("NPC_", 0x00001234, subRecords);
+  const std::string record = Record("NOTE", 0x00001234, subRecords);
   std::unique_ptr<QRNForm> cell = LoadRecord(folder, record);
   ASSERT_NE(cell, nullptr);
   cell->SaveData();

@@ -18,6 +18,7 @@
 #include "tools/Qxa/QxaWriter.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -468,7 +469,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     light->SetFlickerIntensityAmplitude(0.4f);
     light->SetFlickerMovementAmplitude(4.0f);
   }
-  // The sample armour and addon are of the sample race (a dialog's race list always selects one).
+  // The sample armour, addon and NPC are of the sample race (a dialog's race list always selects one).
   QRNForm* race = nullptr;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeRACE) race = form.get();
@@ -482,7 +483,20 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (auto& form : masterForms.m_forms) {
     const uint8_t type = form->GetFormTypeByte();
     auto* raceForm = dynamic_cast<QRNRaceForm*>(form.get());
-    if (raceForm != nullptr && (type == kFormTypeARMO || type == kFormTypeARMA)) raceForm->SetRace(race);
+    if (raceForm != nullptr && (type == kFormTypeARMO || type == kFormTypeARMA || type == kFormTypeNPC_)) {
+      raceForm->SetRace(race);
+    }
+  }
+  // The sample NPC is of the sample class and has a short name (its Object Window row shows both).
+  QRNForm* npcClass = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeCLAS) npcClass = form.get();
+  }
+  for (auto& form : masterForms.m_forms) {
+    if (auto* npc = dynamic_cast<QRNNPC*>(form.get())) {
+      npc->SetClass(npcClass);
+      npc->SetShortName("Sam");
+    }
   }
   // The sample global is a constant float, so its Object Window row shows all three of its columns.
   for (auto& form : masterForms.m_forms) {

@@ -37,6 +37,8 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
+#include "QRNShared/QRNForms/Character/QRNClass.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
@@ -309,7 +311,14 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
       break;
   }
   const auto* actor = ComponentOf<QRNActorBaseData>(form);
+  const auto* npc = form->GetFormType() == kFormTypeNPC_ ? dynamic_cast<const QRNNPC*>(form) : nullptr;
   switch (id) {
+    case 7:
+      if (npc != nullptr) CopyString(buffer, size, npc->GetFullName("简称"));
+      return true;
+    case 9:
+      if (npc != nullptr) CopyString(buffer, size, npc->GetClass() != nullptr ? EditorIDOf(npc->GetClass()) : "");
+      return true;
     case 8:
       if (actor != nullptr && TakesTraitsFromTemplate(*actor)) {
         CopyString(buffer, size, "--");

@@ -1,9 +1,12 @@
 #include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
 
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
@@ -16,7 +19,16 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
+namespace {
+// An NPC's weight is its body weight, 0 to 100.
+float NPCBodyWeight(QRNForm* form) {
+  const auto* npc = dynamic_cast<const QRNNPC*>(form);
+  return npc != nullptr ? npc->GetBodyWeight() : -1.0f;
+}
+}  // namespace
+
 void RegisterCharacterFormFactories() {
+  SetNPCWeightFunction(&NPCBodyWeight);
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteObjectFormFactory<VLTKeyword, kFormTypeKYWD, 70, 4> keywordFactory(
       kFormFactoryDescriptions[kFormTypeKYWD].displayName);
@@ -40,6 +52,8 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeHDPT].displayName);
   static ConcreteObjectFormFactory<VLTVoiceType, kFormTypeVTYP, 48, 5> voiceTypeFactory(
       kFormFactoryDescriptions[kFormTypeVTYP].displayName);
+  static ConcreteObjectFormFactory<QRNNPC, kFormTypeNPC_, 13, 0> npcFactory(
+      kFormFactoryDescriptions[kFormTypeNPC_].displayName);
   static ConcreteObjectFormFactory<VLTMovementType, kFormTypeMOVT, 91, 5> movementTypeFactory(
       kFormFactoryDescriptions[kFormTypeMOVT].displayName);
   static ConcreteObjectFormFactory<QRNRace, kFormTypeRACE, 50, 5> raceFactory(

@@ -1,38 +1,91 @@
 #pragma once
-// QRNNPC: a non-player character (the built-in player among them), an actor
-// base with its race and its four override package lists. This is the part
-// the built-in forms, the dialogue tools and the formulas need; NPC records
-// are kept as read until this class reads its own sub-records, so the race,
-// combat style and body weight are set only by code.
+// QRNNPC: a non-player character (the built-in player among them), record
+// NPC_ (form type 43): an actor base with its race, its four override
+// package lists and its own data: skills and calculated statistics, class,
+// outfits, package list, crime faction, sounds (a sound-template NPC or its
+// own creature sounds, chosen by actor base flag 0x100), short name and the
+// face description (head parts, morph values, face parts, tint layers and
+// colours). UI thread only.
+//
+// Record, after EDID, VMAD and OBND: ACBS, SNAM.., INAM, VTCK, TPLT, RNAM,
+// SPCT/SPLO, destruction data, WNAM, ANAM, attack data, SPOR/OCOR/GWOR/ECOR,
+// PRKZ/PRKR, COCT/CNTO/COED, AIDT, PKID.., KSIZ/KWDA, CNAM, FULL, SHRT,
+// DATA (empty), DNAM 52, PNAM.., HCLF, ZNAM, GNAM, NAM5, NAM6, NAM7, NAM8,
+// CSDT/CSDI/CSDC or CSCR, DOFT, SOFT, DPLT, CRIF, FTST, QNAM, NAM9, NAMA,
+// then TINI/TINC/TINV/TIAS per tint layer.
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
+#include "QRNShared/QRNForms/Character/CreatureSounds.h"
+#include "QRNShared/QRNForms/Character/NPCTintLayer.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
+#include "QRNShared/misc/LocalizedString.h"
 
+class QRNClass;
 class QRNCombatStyle;
-// An actor base (type 43) whose actor data carry the unique flag (0x20 of
-// the first ACBS word, read from the record as kept).
+class VLTHeadPart;
+
+// An actor base (type 43) whose actor data carry the unique flag (0x20).
 bool IsUniqueActorBase(const QRNForm* form);
-// An actor base (type 43) flagged female (0x1 of the same word).
+// An actor base (type 43) flagged female (0x1).
 bool IsFemaleActorBase(const QRNForm* form);
 
 class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCollection {
  public:
-  // A new NPC has no race and no override lists; its AI data starts at
-  // aggression 0, confidence 2 and energy 50.
-  QRNNPC();
-
   static constexpr uint32_t kSkillCount = 18;
+  static constexpr uint32_t kMorphCount = 19;
+  static constexpr uint32_t kFacePartCount = 4;
+  static constexpr uint32_t kMaxHeadParts = 255;
+  static constexpr uint32_t kStatisticsSize = 52;  // DNAM
+  // Actor base data flag: the NPC has its own creature sounds (else a sound template).
+  static constexpr uint32_t kFlagOwnSounds = 0x100;
+  // Template-use bit: name and short name come from the template (and are not saved).
+  static constexpr uint32_t kUseTemplateBaseData = 7;
 
-  // From another NPC (type 43; anything else is ignored): the components,
-  // skills, offsets, statistics, far-away distance, gear count, combat
-  // style, height, body weight and sound level.
+  // The forms an NPC names besides its components, each a slot that holds
+  // the stored file ID until InitItem resolves it.
+  enum Link : uint32_t {
+    kClass,
+    kHairColor,
+    kFaceDetails,
+    kGiftFilter,
+    kCombatStyle,
+    kSoundTemplate,
+    kFarAwaySkin,
+    kDefaultOutfit,
+    kSleepOutfit,
+    kDefaultPackList,
+    kCrimeFaction,
+    kLinkCount
+  };
+
+  // A new NPC with the defaults; its AI data starts at aggression 0,
+  // confidence 2 and energy 50.
+  QRNNPC();
+  ~QRNNPC() override;
+
+  // The defaults of every own field.
+  void InitFormData() override;
+  // Empties the components' lists, frees the own creature sounds, head parts and tint
+  // layers; zeroes morphs and face parts.
+  void FreeFormData() override;
+  // Reads an NPC_ record; false, nothing read, for a record of another type.
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  // Resolves the stored form IDs into forms of the right types (MASTERFILE
+  // warnings for what does not resolve), a height of 0 becomes 1.
+  void InitItem() override;
+
+  // From another NPC (type 43; anything else is ignored), moving this NPC's
+  // user records from the old class, outfits, package list, crime faction
+  // and gift filter to the new ones.
   void CopyForm(QRNForm* source) override;
-  // True for a form that is not an NPC, or when a component or any of the
-  // fields CopyForm copies differs.
+  // True for a form that is not an NPC, or when a component or any own field differs.
   bool IsDifferentForm(QRNForm* other) override;
 
   // A folder rather than a file: "Preset" for a preset face (actor base data
@@ -40,9 +93,23 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // "女性" or "Male" and "\\".
   void GetModelPath(QXString& path) const override;
 
-  // The NPC's own combat style, or null.
-  virtual QRNCombatStyle* GetCombatStyle() const { return m_combatStyle; }
-  void SetCombatStyle(QRNCombatStyle* style) { m_combatStyle = style; }
+  // A deleted class gives way to the data handler's first other class; every
+  // other slot naming the deleted form empties; head parts and creature
+  // sounds drop it.
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+  // After the base text, "class (%08X) '%s', " and the like per failing form.
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+
+  // The full name; a token names a pronoun or gender text for the NPC's sex
+  // (from the game settings "sPronounMale" ... "sGenderFemale"), "种族" the
+  // race's full name and "简称" the short name. Null or another token: the full name.
+  const char* GetFullName() const override { return QRNActorBase::GetFullName(); }
+  const char* GetFullName(const char* token) const;
+
+  // ---- own fields ----
+  QRNCombatStyle* GetCombatStyle() const;
+  void SetCombatStyle(QRNCombatStyle* style);
   // Base values of actor values 6 to 23 (5 each by default) and the offsets
   // added to them when the stats are not calculated; index below kSkillCount.
   uint8_t GetSkill(uint32_t index) const { return m_skills[index]; }
@@ -56,50 +123,141 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   void SetCalcThaumis(uint16_t value) { m_calcThaumis = value; }
   uint16_t GetCalcStamina() const { return m_calcStamina; }
   void SetCalcStamina(uint16_t value) { m_calcStamina = value; }
+  // Units; files store it as a float, kept to 0..65535 when read.
   uint16_t GetFarAwayModelDistance() const { return m_farAwayDistance; }
   void SetFarAwayModelDistance(uint16_t distance) { m_farAwayDistance = distance; }
+  // min(value, 65535) truncated; negative and NaN values give 0.
+  void SetFarAwayDistance(float distance);
   // Weapons equipped at once, 1 by default.
   uint8_t GetGearCount() const { return m_gearCount; }
   void SetGearCount(uint8_t count) { m_gearCount = count; }
   // 0 to 4, 1 by default; anything above 4 becomes 1.
   uint8_t GetSoundLevel() const { return m_soundLevel; }
   void SetSoundLevel(uint8_t level) { m_soundLevel = level > 4 ? 1 : level; }
+  bool AreEmbeddedWeaponsChecked() const { return m_embeddedWeaponsChecked; }
+  void SetEmbeddedWeaponsChecked(bool checked) { m_embeddedWeaponsChecked = checked; }
 
   // The NPC's scale, 1.0 by default; a height of 0 becomes 1.
   float GetHeight() const { return m_height; }
   void SetHeight(float height) { m_height = height == 0.0f ? 1.0f : height; }
-  // The height times the race's height for the NPC's sex; the height alone without a race.
+  // The height times the race's height for the NPC's sex; the height alone
+  // without a race. References take it as their scale.
   float GetEffectiveHeight() const;
-  // 0 to 100.
+  // 0 to 100, 50 by default.
   float GetBodyWeight() const { return m_bodyWeight; }
   void SetBodyWeight(float weight) { m_bodyWeight = weight < 0.0f ? 0.0f : weight > 100.0f ? 100.0f : weight; }
 
+  // The slot's form (null while it holds only a stored ID) and the ID it writes.
+  QRNForm* GetLink(Link link) const { return m_links[link]; }
+  uint32_t GetLinkID(Link link) const;
+  // Stores form in the slot; class, outfits, package list, crime faction and
+  // gift filter move the NPC's user record with it.
+  void SetLink(Link link, QRNForm* form);
+  QRNClass* GetClass() const;
+  void SetClass(QRNForm* npcClass) { SetLink(kClass, npcClass); }
+  void SetHairColor(QRNForm* color) { SetLink(kHairColor, color); }
+  void SetFaceDetails(QRNForm* textureSet) { SetLink(kFaceDetails, textureSet); }
+  QRNForm* GetFaceDetails() const { return m_links[kFaceDetails]; }
+
+  const VLTLocalizedString& GetShortName() const { return m_shortName; }
+  void SetShortName(const char* text) { m_shortName.SetText(text); }
+
+  // ---- sounds (actor base flag 0x100 chooses) ----
+  // The sound-template NPC while flag 0x100 is clear, else null.
+  QRNForm* GetSoundTemplate() const;
+  // Destroys the own creature sounds and clears flag 0x100 first when it was set.
+  void SetSoundTemplate(QRNForm* npc);
+  // The own creature sounds while flag 0x100 is set, else null.
+  CreatureSounds* GetCreatureSounds() const;
+  // Sets flag 0x100 and makes an empty table when there is none.
+  CreatureSounds* GetOrCreateCreatureSounds();
+
+  // ---- face ----
+  uint32_t GetHeadPartCount() const { return uint32_t(m_headParts.size()); }
+  // Null while the entry holds only its stored ID.
+  VLTHeadPart* GetHeadPart(uint32_t index) const;
+  uint32_t GetHeadPartID(uint32_t index) const;
+  // The first head part of the type (VLTHeadPart types: 2 eyes, 3 hair), else null.
+  VLTHeadPart* FindHeadPartByType(uint32_t type) const;
+  // Appends parts; the array never holds more than 255 (the rest is dropped).
+  void AddHeadParts(const std::vector<VLTHeadPart*>& parts);
+  // Keeps every head part that is not part, in order.
+  void RemoveHeadPart(const QRNForm* part);
+  float GetMorphValue(uint32_t index) const { return index < kMorphCount ? m_morphs[index] : 0.0f; }
+  void SetMorphValue(uint32_t index, float value) {
+    if (index < kMorphCount) m_morphs[index] = value;
+  }
+  uint32_t GetFacePart(uint32_t index) const { return index < kFacePartCount ? m_faceParts[index] : 0; }
+  void SetFacePart(uint32_t index, uint32_t value) {
+    if (index < kFacePartCount) m_faceParts[index] = value;
+  }
+  // The body tint colour R, G, B.
+  const std::array<uint8_t, 3>& GetTextureLighting() const { return m_textureLighting; }
+  void SetTextureLighting(uint8_t r, uint8_t g, uint8_t b) { m_textureLighting = {r, g, b}; }
+  // Tint layers in order; the array exists once the first layer is added.
+  uint32_t GetTintLayerCount() const { return m_tintLayers != nullptr ? uint32_t(m_tintLayers->size()) : 0; }
+  NPCTintLayer* GetTintLayer(uint32_t index) const;
+  NPCTintLayer* FindTintLayer(uint16_t tintIndex) const;
+  // Appends a new layer {0xFFFFFFFF, tintIndex, -1, 0}.
+  NPCTintLayer* AddTintLayer(uint16_t tintIndex);
+
   // The NPC that stands in for a missing template: made on first use as a
-  // temporary form whose race is the data handler's first race. The data
-  // handler deletes it when it clears all data.
+  // temporary form whose race is the data handler's first race and whose
+  // class its first class. The data handler deletes it when it clears all data.
   static QRNNPC* GetDefaultNPC();
   static void DeleteDefaultNPC();
 
   // 1 female, 0 male for an NPC (actor base data flag 0x1); -1 for any other form.
   static int32_t GetSex(const QRNForm* form);
 
-  // Whether the NPC takes its traits from a template (set by code until the NPC reads its record).
-  bool TakesTraitsFromTemplate() const { return m_traitsFromTemplate; }
+  // Whether the NPC takes its traits from a template: template-use bit 0
+  // with a template, or set by code.
+  bool TakesTraitsFromTemplate() const;
   void SetTakesTraitsFromTemplate(bool fromTemplate) { m_traitsFromTemplate = fromTemplate; }
 
  private:
+  struct HeadPartSlot {
+    VLTHeadPart* m_part = nullptr;
+    uint32_t m_id = 0;  // the file's ID until InitItem
+  };
+
+  // Head parts, morph values, face parts, texture lighting and tint layers of other.
+  void CopyFaceData(const QRNNPC& other);
+  void LoadStatistics(QRNFile* file);
+  void LoadOldActorBaseData(QRNFile* file);
+  void LoadOldAIData(QRNFile* file);
+  void SaveStatistics() const;
+  void SaveFace() const;
+  void FreeCreatureSounds();
+  // InitItem's slot resolution; each format takes the stored ID first, as the messages say.
+  void ResolveLinks();
+  void ResolveHeadParts();
+  void ResolveSounds();
+  void ResolvePackageList();
+  // The user records this NPC holds on its class, outfits, package list, crime faction and gift filter.
+  void ForEachUsedLink(void (*action)(QRNForm* form, QRNForm* owner));
+
   static inline QRNNPC* s_defaultNPC = nullptr;
 
-  std::array<uint8_t, kSkillCount> m_skills{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5};
+  std::array<uint8_t, kSkillCount> m_skills{};
   std::array<uint8_t, kSkillCount> m_skillOffsets{};
   uint16_t m_calcHealth = 0;
   uint16_t m_calcThaumis = 0;
   uint16_t m_calcStamina = 0;
   uint16_t m_farAwayDistance = 0;
-  uint8_t m_gearCount = 1;
-  uint8_t m_soundLevel = 1;
-  QRNCombatStyle* m_combatStyle = nullptr;
-  float m_bodyWeight = 0.0f;
-  bool m_traitsFromTemplate = false;
+  QRNForm* m_links[kLinkCount] = {};
+  uint32_t m_linkIDs[kLinkCount] = {};
   float m_height = 1.0f;
+  float m_bodyWeight = 50.0f;
+  std::unique_ptr<CreatureSounds> m_creatureSounds;  // only while flag 0x100 is set
+  VLTLocalizedString m_shortName;
+  std::vector<HeadPartSlot> m_headParts;
+  uint8_t m_gearCount = 1;
+  bool m_embeddedWeaponsChecked = false;
+  uint8_t m_soundLevel = 1;
+  std::array<uint8_t, 3> m_textureLighting{};
+  std::array<float, kMorphCount> m_morphs{};
+  std::array<uint32_t, kFacePartCount> m_faceParts{};
+  std::unique_ptr<std::vector<std::unique_ptr<NPCTintLayer>>> m_tintLayers;
+  bool m_traitsFromTemplate = false;
 };

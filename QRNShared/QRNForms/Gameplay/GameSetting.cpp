@@ -280,6 +280,21 @@ void RegisterGameSettings() {
       GameSetting("bRegenNPCThaumisDuringCast", true),
       GameSetting("iLevCharLevelDifferenceMax", int32_t(0)),
       GameSetting("iLevItemLevelDifferenceMax", int32_t(0)),
+      // The NPC's name tokens, by sex.
+      GameSetting("sPronounMale", "he"),
+      GameSetting("sPronounFemale", "she"),
+      GameSetting("sPronounObjMale", "him"),
+      GameSetting("sPronounObjFemale", "her"),
+      GameSetting("sPronounPosMale", "his"),
+      GameSetting("sPronounPosFemale", "hers"),
+      GameSetting("sPronounPosObjMale", "his"),
+      GameSetting("sPronounPosObjFemale", "her"),
+      GameSetting("sPronounRefMale", "himself"),
+      GameSetting("sPronounRefFemale", "herself"),
+      GameSetting("sPronounIntMale", "himself"),
+      GameSetting("sPronounIntFemale", "herself"),
+      GameSetting("sGenderMale", "male"),
+      GameSetting("sGenderFemale", "female"),
   };
   (void)settings;
 }

@@ -158,8 +158,8 @@ class QRNObjectREFR : public QRNForm,
   // Whether the form is one of the built-in marker statics.
   static bool IsMarkerBaseObject(const QRNForm* base);
   bool IsFurniture() const;
-  // The scale factor: percent / 100 (an NPC's height is 1.0 until the NPC class reads it).
-  float GetScale() const { return float(m_scale) / 100.0f; }
+  // The scale factor: percent / 100, times the NPC's effective height for an NPC base.
+  float GetScale() const;
   uint16_t GetScalePercent() const { return m_scale; }
   // The editing setter: nothing for marker bases other than texture sets and
   // WaterCurrentMarker; else the factor as a percent rounded half up and

@@ -14,6 +14,7 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -293,4 +294,12 @@ void QRNObjectREFR::ForgetBaseUse(const QRNBoundObject* base) {
   m_countedUses = 0;
   // Nothing may ask the base anything once it is gone.
   if (m_baseObject == static_cast<const QRNForm*>(base)) m_baseObject = nullptr;
+}
+
+float QRNObjectREFR::GetScale() const {
+  const float scale = float(m_scale) / 100.0f;
+  const auto* npc = m_baseObject != nullptr && m_baseObject->GetFormType() == kFormTypeNPC_
+                        ? dynamic_cast<const QRNNPC*>(m_baseObject)
+                        : nullptr;
+  return npc != nullptr ? scale * npc->GetEffectiveHeight() : scale;
 }

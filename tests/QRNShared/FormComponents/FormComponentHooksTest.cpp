@@ -74,12 +74,12 @@ const ComponentHookRow kComponentHooks[] = {
      }},
     {"SetFormListEntriesFunction", "the list form class (VLTListForm)", false,
      [] { return GetFormListEntriesFunction() != nullptr; }},
+    {"SetNPCWeightFunction", "the NPC class's weight (NAM7)", true, [] { return GetNPCWeightFunction() != nullptr; }},
     // Waiting for their providers' classes.
     {"SetMagicItemCostFunction", "MagicItem::GetCost (the magic item classes)", false,
      [] { return GetMagicItemCostFunction() != nullptr; }},
     {"SetSpellCostFunction", "MagicItem::GetCost (the magic item classes)", false,
      [] { return GetSpellCostFunction() != nullptr; }},
-    {"SetNPCWeightFunction", "the NPC class's weight (NAM7)", false, [] { return GetNPCWeightFunction() != nullptr; }},
     {"SetDestructibleActorHealthFunction", "the NPC's health actor value", false,
      [] { return GetDestructibleActorHealthFunction() != nullptr; }},
     {"SetIdleAnimationEventFunction", "the idle form class (QRNIdleForm)", false,

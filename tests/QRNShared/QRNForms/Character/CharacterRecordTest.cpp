@@ -41,9 +41,9 @@ std::string CharacterWord(FixtureBuilder& b, uint32_t value) { return b.Sub().U3
 std::string CharacterModelData(FixtureBuilder& b) { return b.Sub().Chunk("MODT", b.Sub().U32(2).U32(0).U32(0).Get()).Get(); }
 std::string CharacterText(const char* text) { return std::string(text) + std::string(1, '\0'); }
 
-// An NPC kept as read: ACBS with the actor flags first.
+// An NPC as its class writes it, with the given actor flags.
 std::string KeptNPC(FixtureBuilder& b, uint32_t id, const char* name, uint32_t flags) {
-  return b.Record("NPC_", id, b.Text("EDID", name) + b.Sub().Chunk("ACBS", b.Sub().U32(flags).Get() + std::string(20, '\0')).Get());
+  return b.Record("NPC_", id, b.Text("EDID", name) + FreshNPCSubRecords(b, flags));
 }
 
 std::string ClassData36(FixtureBuilder& b) {
@@ -239,7 +239,7 @@ TEST_P(CharacterRecordRoundTrip, EveryRecordLoadsResolvesAndSavesBackByteForByte
   EXPECT_EQ(rowText(kJonID, 0), "Lydia");
   EXPECT_EQ(rowText(kJonID, 2), "Husband");
 
-  // The export: one line naming both NPCs and their voice types (NPCs kept as read name none yet).
+  // The export: one line naming both NPCs and their voice types (these NPCs name none).
   {
     std::unique_ptr<QXFile> file = OpenExportTextFile("Relationships.txt");
     ASSERT_NE(file, nullptr);

@@ -69,8 +69,9 @@ Chunks ReferenceData(const Chunks& chunks) {
 // The plugin the world is built on: two actors (one unique), a static, a
 // location reference type and the location.
 std::string SeedPlugin() {
-  const std::string unique = Bytes().Chunk("ACBS", Words({0x20, 0, 0, 0, 0, 0})).Get();
-  const std::string plain = Bytes().Chunk("ACBS", Words({0, 0, 0, 0, 0, 0})).Get();
+  // Speed multiplier 100 (the high half of the fourth word): an NPC of speed 0 is reported at load.
+  const std::string unique = Bytes().Chunk("ACBS", Words({0x20, 0, 0, 100u << 16, 0, 0})).Get();
+  const std::string plain = Bytes().Chunk("ACBS", Words({0, 0, 0, 100u << 16, 0, 0})).Get();
   return BuildDataFile(false, {},
                        {{"LCRT", kBoss, "BossType"},
                         {"STAT", kRock, "Rock"},
