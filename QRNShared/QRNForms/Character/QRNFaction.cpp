@@ -37,7 +37,7 @@ constexpr uint32_t kCITC = MakeChunkID("CITC");
 constexpr uint32_t kFactionDATA = MakeChunkID("DATA");
 
 // The sub-record of each slot, in the slots' order.
-constexpr uint32_t kLinkChunks[QRNFaction::kLinkCount] = {kJAIL, kWAIT, kSTOL, kPLCN, kCRGR, kJOUT, kVEND, kVENC};
+constexpr uint32_t kFactionLinkChunks[QRNFaction::kLinkCount] = {kJAIL, kWAIT, kSTOL, kPLCN, kCRGR, kJOUT, kVEND, kVENC};
 // The form type each slot must hold; 0 for references (any reference form).
 constexpr uint8_t kLinkFormTypes[QRNFaction::kLinkCount] = {0, 0, 0, 0, kFormTypeFLST, kFormTypeOTFT, kFormTypeFLST, 0};
 constexpr uint32_t kPrisonMarkerFormID = 0x4;
@@ -281,7 +281,7 @@ bool QRNFaction::Load(QRNFile* file) {
     }
     for (uint32_t i = 0; i < kLinkCount; ++i) {
       uint32_t id = 0;
-      if (code != kLinkChunks[i] || !file->GetChunkDataUInt32(&id)) continue;
+      if (code != kFactionLinkChunks[i] || !file->GetChunkDataUInt32(&id)) continue;
       ObjectFormLinks::Replace(m_links[i], nullptr, this);
       m_linkIDs[i] = id;
     }
@@ -311,7 +311,7 @@ void QRNFaction::SaveData() {
       }
     }
     const uint32_t id = GetLinkID(Link(i));
-    if (id != 0) AddUInt32Chunk(kLinkChunks[i], id, false);
+    if (id != 0) AddUInt32Chunk(kFactionLinkChunks[i], id, false);
   }
   uint8_t vendor[FactionVendorValues::kSize];
   m_vendor.Write(vendor, swapped);
