@@ -2,6 +2,7 @@
 
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
@@ -9,6 +10,7 @@
 #include "QRNShared/QRNForms/Character/VLTIdleMarker.h"
 #include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
+#include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -38,4 +40,8 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeVTYP].displayName);
   static ConcreteObjectFormFactory<VLTMovementType, kFormTypeMOVT, 91, 5> movementTypeFactory(
       kFormFactoryDescriptions[kFormTypeMOVT].displayName);
+  static ConcreteObjectFormFactory<VLTBodyPartData, kFormTypeBPTD, 40, 0> bodyPartDataFactory(
+      kFormFactoryDescriptions[kFormTypeBPTD].displayName);
+  static ConcreteObjectFormFactory<VLTRagdoll, kFormTypeRGDL, 65, 9> ragdollFactory(
+      kFormFactoryDescriptions[kFormTypeRGDL].displayName);
 }
