@@ -1,6 +1,9 @@
 #include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
+#include "QXSystem/QXFile.h"
 
 namespace {
 
@@ -286,4 +290,79 @@ void VLTBodyPartData::EnsureBuiltInBodyPartData(QRNDataHandler* handler) {
   };
   s_default = ensure(kDefaultFormID, "DefaultBodyPartData");
   ensure(kPlayerFormID, "PlayerBodyPartData");
+}
+
+bool VLTBodyPartData::ExportPartNames(const char* path, void (*status)(const char* editorID)) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (path == nullptr || handler == nullptr) return false;
+  QXFile file(path, QXFile::kWrite, 10240, false);
+  if (!file.Open(0, false)) return false;
+  for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeBPTD); ++i) {
+    auto* form = dynamic_cast<VLTBodyPartData*>(handler->GetFormAt(kFormTypeBPTD, i));
+    if (form == nullptr) continue;
+    if (status != nullptr) status(form->GetFormEditorID());
+    const char* editorID = form->GetFormEditorID();
+    char header[600];
+    const int length = std::snprintf(header, sizeof header, "FormID: %08X\t%s\r\n", form->GetFormID(),
+                                     editorID != nullptr && editorID[0] != '\0' ? editorID : " ");
+    file.Write(header, uint32_t(std::min<int>(length, int(sizeof header) - 1)));
+    for (const VLTBodyPart* part : form->m_parts) {
+      const char* name = part->m_name.GetText();
+      if (name == nullptr) name = "";
+      // The name with its terminating zero, then the line break.
+      file.Write(name, uint32_t(std::strlen(name) + 1));
+      file.Write("\r\n", 2);
+    }
+  }
+  return true;
+}
+
+bool VLTBodyPartData::ImportPartNames(const char* path, bool reverse) {
+  if (path == nullptr) return false;
+  QXFile file(path, QXFile::kRead, 10240, false);
+  if (!file.Exists() || !file.Open(0, false)) return false;
+  std::string contents;
+  char chunk[16 * 1024];
+  for (uint32_t read = file.Read(chunk, sizeof chunk); read != 0; read = file.Read(chunk, sizeof chunk)) {
+    contents.append(chunk, read);
+  }
+  constexpr size_t kLineLimit = 520;
+  VLTBodyPartData* current = nullptr;
+  uint32_t consumed = 0;
+  for (size_t at = 0; at < contents.size();) {
+    // A line ends at a carriage return (or its 520th byte); one more byte, the line feed, is skipped.
+    const size_t end = std::min({contents.find('\r', at), contents.size(), at + kLineLimit});
+    const std::string line = contents.substr(at, end - at);
+    at = end + (end < contents.size() && contents[end] == '\r' ? 2 : 1);
+    if (line.empty() || line[0] == '\t') continue;
+    const size_t header = line.find("FormID: ");
+    if (header != std::string::npos) {
+      const std::string idText = line.size() > 8 ? line.substr(8, line.find('\t', 8) - 8) : std::string();
+      const uint32_t formID = uint32_t(std::strtoul(idText.c_str(), nullptr, 16));
+      QRNForm* found = QRNForm::LookupByID(formID);
+      if (found == nullptr) {
+        ReportWarning(WarningCategory::MasterFile, "Could not find body part data (%08X) during import", formID);
+      }
+      current = found != nullptr && found->GetFormType() == kFormTypeBPTD ? dynamic_cast<VLTBodyPartData*>(found)
+                                                                         : nullptr;
+      consumed = 0;
+      continue;
+    }
+    if (current == nullptr || consumed >= current->m_parts.size()) continue;
+    const uint32_t index = reverse ? uint32_t(current->m_parts.size()) - 1 - consumed : consumed;
+    ++consumed;
+    VLTBodyPart* part = current->m_parts[index];
+    // The name up to its zero; an unchanged line changes nothing, trailing space or not.
+    std::string name(line.c_str());
+    if (part->m_name.EqualsText(name.c_str())) continue;
+    if (!name.empty() && name.back() == ' ') name.pop_back();
+    if (part->m_name.EqualsText(name.c_str())) continue;
+    if (current->TryCheckOut()) {
+      current->SetAltered(true);
+      part->m_name.SetText(name.c_str());
+    } else {
+      ReportWarning(WarningCategory::Forms, "Could not checkout form %08X during import", current->GetFormID());
+    }
+  }
+  return true;
 }

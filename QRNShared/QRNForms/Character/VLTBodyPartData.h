@@ -79,6 +79,17 @@ class VLTBodyPartData : public QRNForm, public QRNModel, public VLTPreloadable {
   // the default body part data.
   static void EnsureBuiltInBodyPartData(QRNDataHandler* handler);
   static VLTBodyPartData* GetDefaultBodyPartData() { return s_default; }
+
+  // The part names of every body part data for translation: per form a line
+  // "FormID: %08X\t<editor ID>\r\n", then each part name with its zero byte
+  // and "\r\n". status (when set) is told each form's editor ID. False
+  // when the file cannot be written.
+  static bool ExportPartNames(const char* path, void (*status)(const char* editorID) = nullptr);
+  // Reads such a file back: name lines go to the parts of the block's form in
+  // list order (from the last part with reverse); a changed name checks the
+  // form out, marks it altered and is taken with one trailing space less.
+  // False when the file cannot be read.
+  static bool ImportPartNames(const char* path, bool reverse);
   static void SetDefaultBodyPartData(VLTBodyPartData* form) { s_default = form; }
 
  private:

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTBodyPart.h"
@@ -401,4 +404,74 @@ TEST(Ragdoll, BodyPartDataAndPreviewActorCountInTheCompareAndDeletedFormsAreForg
   EXPECT_EQ(body.GetRagdoll(), nullptr);
   EXPECT_EQ(body.GetRagdollID(), 0u);
   b.SetBodyPartData(nullptr);
+}
+
+TEST(BodyPartData, ThePartNamesExportAndImportBackForTranslation) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  BlockFields torso;
+  BlockFields head;
+  head.type = 1;
+  BlockFields eye;
+  eye.type = 2;
+  auto body = [&](uint32_t id, const char* editorID, const std::string& parts) {
+    return b.Record("BPTD", id, b.Text("EDID", editorID) + parts);
+  };
+  data.WriteFile("Names.qdp",
+                 b.File(b.Group(0, CodeOf("IPDS"), b.Record("IPDS", 0x8E2, b.Text("EDID", "Impacts"))) +
+                        b.Group(0, CodeOf("BPTD"),
+                                body(0x8E0, "Wolf",
+                                     Part(b, "Body", "", "Bip01", torso, "", "", "") +
+                                         Part(b, "Snout ", "", "Bip01 Head", head, "", "", "") +
+                                         Part(b, "Eye", "", "Bip01 Eye", eye, "", "", "")) +
+                                    body(0x8E1, "Bear", Part(b, "Torso", "", "Bip01", torso, "", "", "")))));
+  data.Select({}, "Names.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* wolf = dynamic_cast<VLTBodyPartData*>(QRNForm::LookupByID(0x8E0));
+  auto* bear = dynamic_cast<VLTBodyPartData*>(QRNForm::LookupByID(0x8E1));
+  ASSERT_NE(wolf, nullptr);
+  ASSERT_NE(bear, nullptr);
+  const std::string path = (data.GetPath() / "Data" / "Names.txt").string();
+  std::vector<std::string> shown;
+  static std::vector<std::string>* s_shown = nullptr;
+  s_shown = &shown;
+  ASSERT_TRUE(VLTBodyPartData::ExportPartNames(path.c_str(), [](const char* id) { s_shown->push_back(id); }));
+  const std::string exported = data.ReadFile("Names.txt");
+  const std::string wolfBlock = std::string("FormID: 000008E0\tWolf\r\nBody") + '\0' + "\r\nSnout " + '\0' + "\r\nEye" +
+                                '\0' + "\r\n";
+  EXPECT_NE(exported.find(wolfBlock), std::string::npos);
+  EXPECT_NE(exported.find(std::string("FormID: 000008E1\tBear\r\nTorso") + '\0' + "\r\n"), std::string::npos);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Wolf"), shown.end());
+
+  // Read back unchanged: nothing altered, the trailing space of "Snout " kept.
+  wolf->SetAltered(false);
+  bear->SetAltered(false);
+  ASSERT_TRUE(VLTBodyPartData::ImportPartNames(path.c_str(), false));
+  EXPECT_FALSE(wolf->IsAltered());
+  EXPECT_FALSE(bear->IsAltered());
+  EXPECT_STREQ(wolf->GetPart(1)->m_name.GetText(), "Snout ");
+
+  auto write = [&](const std::string& text) { data.WriteFile("Names.txt", text); };
+  // One edited line changes its form only, with one trailing space less.
+  write(std::string("FormID: 000008E0\tWolf\r\nBody\r\nMuzzle  \r\nEye\r\nFormID: 000008E1\tBear\r\nTorso\r\n"));
+  ASSERT_TRUE(VLTBodyPartData::ImportPartNames(path.c_str(), false));
+  EXPECT_TRUE(wolf->IsAltered());
+  EXPECT_FALSE(bear->IsAltered());
+  EXPECT_STREQ(wolf->GetPart(1)->m_name.GetText(), "Muzzle ");
+
+  // Reverse order: the first line names the last part; surplus lines are ignored.
+  // A block of another type's form is skipped up to the next header.
+  write("FormID: 000008E2\tImpacts\r\nNothing\r\nFormID: 000008E0\tWolf\r\nC\r\nB\r\nA\r\nSurplus\r\n\tTabbed\r\n");
+  ASSERT_TRUE(VLTBodyPartData::ImportPartNames(path.c_str(), true));
+  EXPECT_STREQ(wolf->GetPart(0)->m_name.GetText(), "A");
+  EXPECT_STREQ(wolf->GetPart(1)->m_name.GetText(), "B");
+  EXPECT_STREQ(wolf->GetPart(2)->m_name.GetText(), "C");
+  EXPECT_STREQ(bear->GetPart(0)->m_name.GetText(), "Torso");
+  EXPECT_EQ(capture.Count("during import"), 0);
+
+  write("FormID: 00000ABC\tGone\r\nX\r\n");
+  ASSERT_TRUE(VLTBodyPartData::ImportPartNames(path.c_str(), false));
+  EXPECT_EQ(capture.Count("Could not find body part data (00000ABC) during import"), 1);
+  EXPECT_FALSE(VLTBodyPartData::ImportPartNames((path + ".missing").c_str(), false));
 }
