@@ -90,7 +90,6 @@ std::string BodyPartPlugin(FixtureBuilder& b) {
   return b.File(
       b.Group(0, CodeOf("NPC_"),
               b.Record("NPC_", kActorID, b.Text("EDID", "Dummy") + b.Sub().Chunk("ACBS", std::string(24, '\0')).Get())) +
-      b.Group(0, CodeOf("IPDS"), b.Record("IPDS", kImpactID, b.Text("EDID", "BloodImpacts"))) +
       b.Group(0, CodeOf("BPTD"),
               b.Record("BPTD", kBodyID,
                        b.Text("EDID", "HumanBody") + b.Text("MODL", "Actors\\Character\\Skeleton.nif") +
@@ -99,6 +98,7 @@ std::string BodyPartPlugin(FixtureBuilder& b) {
                                 TextureData(b)) +
                            Part(b, "", "", "Bip01 Spine", torso, "", "", std::string()) +
                            b.Sub().Chunk("RAGA", b.Sub().U32(kRagdollID).Get()).Get())) +
+      b.Group(0, CodeOf("IPDS"), b.Record("IPDS", kImpactID, b.Text("EDID", "BloodImpacts"))) +
       b.Group(0, CodeOf("RGDL"),
               b.Record("RGDL", kRagdollID,
                        b.Text("EDID", "HumanRagdoll") + b.Text("MODL", "Actors\\Character\\Skeleton.nif") +
