@@ -76,6 +76,7 @@
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
+#include "Mondrel/QRNForms/Character/VLTBodyPartDataDialog.h"
 #include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
 #include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
@@ -119,6 +120,7 @@ void RegisterEditorDialogs() {
   QRNClassDialog::Install();
   VLTHeadPartDialog::Install();
   VLTEquipSlotDialog::Install();
+  VLTBodyPartDataDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

@@ -40,3 +40,31 @@ TEST(BodyPartDataProgram, TheExportWritesEveryBodyPartDataAndItsImportChangesNot
   const std::string rows = ReadWholeFile(root / "rows.txt");
   EXPECT_NE(rows.find("SampleBPTD\t0000085D\t0\t"), std::string::npos) << rows;
 }
+
+// A double click on the sample body part data opens its dialog; it has no
+// skeleton model, so the dialog says there is nothing to check against and
+// OK keeps it open until Cancel.
+TEST(BodyPartDataProgram, TheDialogOpensFromTheObjectWindowAndOKWantsASkeleton) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=40\r\n";
+  const std::string caption = "身体部件数据";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "settext|物件窗口|2557|SampleBPTD\n"
+                             "sleep|1500\n"
+                             "boxes|yes\n"
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n"
+                             "click|" + caption + "|1\n"
+                             "sleep|500\n"
+                             "wait|" + caption + "\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "boxes|no\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_NE(boxes.find("No model to check against for body part data 'SampleBPTD'"), std::string::npos) << boxes;
+  EXPECT_NE(boxes.find("No model selected for body part data 'SampleBPTD'"), std::string::npos) << boxes;
+}
