@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "Mondrel/QRNForms/Character/VLTBodyPartDialog.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -97,6 +98,47 @@ void DeleteSelectedParts(VLTBodyPartData* form, HWND list) {
   FillPartList(form, list);
   const int count = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   if (count > 0) ListViewSelectItem(list, last < count ? last : count - 1, false);
+}
+
+NiNode* DialogSkeletonRoot(HWND window) {
+  const auto found = s_skeletons.find(window);
+  return found != s_skeletons.end() ? static_cast<NiNode*>(found->second.m_root) : nullptr;
+}
+
+// Enter or a double click: the selected part in dialog 340, on a copy that OK copies back.
+void EditSelectedPart(VLTBodyPartData* form, HWND window, HWND list) {
+  auto* selected = static_cast<VLTBodyPart*>(ListViewGetSelectedData(list));
+  if (selected == nullptr) return;
+  NiNode* root = DialogSkeletonRoot(window);
+  if (root == nullptr) {
+    MessageBoxA(window, "No valid 3D found for node.", "Can't edit", MB_OK);
+    return;
+  }
+  VLTBodyPart working;
+  working.CopyFrom(nullptr, *selected);
+  if (VLTBodyPartDialog::Run(window, &working, form, root)) {
+    selected->CopyFrom(form, working);
+    form->CheckAgainstSkeleton(root);
+  }
+  InvalidateRect(list, nullptr, TRUE);
+}
+
+// Insert or the popup's New: a new part in dialog 340, put in front on OK.
+void InsertNewPart(VLTBodyPartData* form, HWND window, HWND list) {
+  NiNode* root = DialogSkeletonRoot(window);
+  if (root == nullptr) {
+    MessageBoxA(window, "A skeleton model must be selected before body part data can be edited.", "Error", MB_OK);
+    return;
+  }
+  auto* part = new VLTBodyPart();
+  if (!VLTBodyPartDialog::Run(window, part, form, root) || !form->InsertPart(part, 0)) {
+    delete part;
+    return;
+  }
+  part->AddUses(form);
+  FillPartList(form, list);
+  ListViewClickItem(list, ListViewFindItemByData(list, part));
+  form->CheckAgainstSkeleton(root);
 }
 
 void FillRagdollCombo(VLTBodyPartData* form, HWND window) {
@@ -197,8 +239,13 @@ bool VLTBodyPartDataDialog::HandleMessage(VLTBodyPartData* form, HWND window, ui
       out = 0;
       return true;
     }
-    if (LOWORD(wParam) == kListMenuDeleteCommand && GetComponentPopupMenuControl(window, kPopupMenu) == kPartList) {
-      DeleteSelectedParts(form, list);
+    if ((LOWORD(wParam) == kListMenuDeleteCommand || LOWORD(wParam) == kListMenuNewCommand) &&
+        GetComponentPopupMenuControl(window, kPopupMenu) == kPartList) {
+      if (LOWORD(wParam) == kListMenuNewCommand) {
+        InsertNewPart(form, window, list);
+      } else {
+        DeleteSelectedParts(form, list);
+      }
       SetComponentPopupMenuControl(window, kPopupMenu, 0);
       return true;
     }
@@ -230,11 +277,21 @@ bool VLTBodyPartDataDialog::HandleMessage(VLTBodyPartData* form, HWND window, ui
       SortPartList(list);
       return true;
     }
-    case LVN_KEYDOWN:
-      if (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey != VK_DELETE) return false;
-      DeleteSelectedParts(form, list);
+    case LVN_KEYDOWN: {
+      const uint16_t key = reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey;
+      if (key == VK_DELETE) {
+        DeleteSelectedParts(form, list);
+      } else if (key == VK_INSERT) {
+        InsertNewPart(form, window, list);
+      } else if (key == VK_RETURN) {
+        EditSelectedPart(form, window, list);
+      } else {
+        return false;
+      }
       out = 0;
       return true;
+    }
+    case NM_DBLCLK: EditSelectedPart(form, window, list); return true;
     case NM_RCLICK: ShowComponentPopupMenu(window, kPopupMenu, kPartList); return true;
     default: return false;
   }

@@ -2,8 +2,10 @@
 // VLTBodyPartDataDialog: the editor side of the body part data dialog
 // (3277): the skeleton (loaded and checked against the parts when the
 // dialog opens), the ragdoll combo box (ragdolls made for this body part
-// data) and the sortable list of the parts, whose Delete key and popup menu
-// remove parts. Installed at start-up. UI thread only.
+// data) and the sortable list of the parts: Enter or a double click edits
+// the selected part in dialog 340, Insert adds one in front, Delete removes
+// the selection (also through the list's popup menu). Installed at
+// start-up. UI thread only.
 
 #include <cstdint>
 

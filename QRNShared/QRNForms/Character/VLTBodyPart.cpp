@@ -116,12 +116,14 @@ void VLTBodyPart::Save() const {
 }
 
 void VLTBodyPart::AddUses(QRNForm* owner) const {
+  if (owner == nullptr) return;
   for (QRNForm* form : m_block.m_forms) {
     if (form != nullptr) form->AddFormUser(owner);
   }
 }
 
 void VLTBodyPart::ReleaseUses(QRNForm* owner) const {
+  if (owner == nullptr) return;
   for (QRNForm* form : m_block.m_forms) {
     if (form != nullptr) form->RemoveFormUser(owner);
   }

@@ -37,8 +37,8 @@ class VLTBodyPart {
   // sub-record is missing (see the record rules in the form's file).
   bool Load(QRNFile* file);
   void Save() const;
-  // Takes over source's data; owner moves its user records from the old
-  // block's forms to the new ones.
+  // Takes over source's data; owner (when set) moves its user records from
+  // the old block's forms to the new ones.
   void CopyFrom(QRNForm* owner, const VLTBodyPart& source);
   bool IsDifferent(const VLTBodyPart& other) const;
   // Resolves the six form slots through owner's file (a slot that names no

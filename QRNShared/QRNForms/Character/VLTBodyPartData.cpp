@@ -59,14 +59,14 @@ void VLTBodyPartData::DestroyParts() {
 
 void VLTBodyPartData::FreeFormData() { DestroyParts(); }
 
-bool VLTBodyPartData::AddPart(VLTBodyPart* part) {
+bool VLTBodyPartData::InsertPart(VLTBodyPart* part, uint32_t position) {
   if (part == nullptr) return false;
   if (part->m_block.m_partType >= VLTBodyPart::kTypeCount) {
     ReportWarning(WarningCategory::Models, "Invalid body part index %i in BodyPartData %s (%08X).",
                   int(part->m_block.m_partType), GetFormEditorID(), GetFormID());
     return false;
   }
-  m_parts.push_back(part);
+  m_parts.insert(m_parts.begin() + std::min<size_t>(position, m_parts.size()), part);
   return true;
 }
 

@@ -60,7 +60,9 @@ class VLTBodyPartData : public QRNForm, public QRNModel, public VLTPreloadable {
   VLTBodyPart* GetPart(uint32_t index) const { return index < m_parts.size() ? m_parts[index] : nullptr; }
   // Appends part (the form owns it then); a part type above 4 is reported and
   // refused (false: the caller keeps and destroys it).
-  bool AddPart(VLTBodyPart* part);
+  bool AddPart(VLTBodyPart* part) { return InsertPart(part, GetPartCount()); }
+  // The same at position (the end when beyond it).
+  bool InsertPart(VLTBodyPart* part, uint32_t position);
   // Unlinks part; the caller owns it afterwards.
   void RemovePart(VLTBodyPart* part);
   VLTBodyPart* FindPartByType(uint32_t type) const;
