@@ -80,6 +80,7 @@
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
+#include "Mondrel/QRNForms/Character/VLTBodyPartDataDialog.h"
 #include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
 #include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
@@ -124,6 +125,7 @@ void RegisterEditorDialogs() {
   QRNFactionEditor::Install();
   VLTHeadPartDialog::Install();
   VLTEquipSlotDialog::Install();
+  VLTBodyPartDataDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();

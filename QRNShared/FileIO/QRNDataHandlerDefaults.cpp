@@ -8,6 +8,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -152,8 +153,6 @@ struct ModuleDefault {
 };
 const ModuleDefault kModuleDefaults[] = {
     {0x276, "DefaultImpactDataSet", kFormTypeIPDS},
-    {0x1D, "DefaultBodyPartData", kFormTypeBPTD},
-    {0x1C, "PlayerBodyPartData", kFormTypeBPTD},
     {0x28, "NullTextureSet", kFormTypeTXST},
 };
 
@@ -287,6 +286,9 @@ void QRNDataHandler::CreateDefaultObjects() {
       SetUpNewForm(this, new QRNPlaceholderForm(entry.formType), entry.formID, entry.editorID, true);
     }
   }
+
+  // The default and player body part data; the first is what races without their own use.
+  VLTBodyPartData::EnsureBuiltInBodyPartData(this);
 
   // The built-in encounter zone, of the zone class.
   if (QRNForm::LookupByID(VLTEncounterZone::kNoZoneZoneID) == nullptr) {

@@ -107,7 +107,7 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     // their defaults stand. Ammunition would name a projectile by its first
     // word and an addon read the older data layout: both keep their defaults.
     // A relationship's DATA names its two NPCs and an association type (none here, level "Friend");
-    // eyes and head parts keep a flag byte there (playable). Containers, levelled lists
+    // eyes and head parts keep a flag byte there (playable), a ragdoll its counts. Containers, levelled lists
     // and outfits hold no DATA of this kind (their entries are written below).
     if (formType == kFormTypeRELA) {
       std::string relationship;
@@ -115,6 +115,9 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutChunk(data, "DATA", relationship);
     } else if (formType == kFormTypeEYES || formType == kFormTypeHDPT) {
       PutChunk(data, "DATA", std::string(1, '\x01'));
+    } else if (formType == kFormTypeRGDL) {
+      // A ragdoll's DATA holds its four counts and five flags: none of either.
+      PutChunk(data, "DATA", std::string(14, '\0'));
     } else if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
                formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
                formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&

@@ -7,6 +7,7 @@
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
+#include "Mondrel/QRNForms/Character/VLTBodyPartDataEditor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
@@ -29,9 +30,17 @@ void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 
-// The actors' voice-type, faction rank and relationship exports (File > Export) and the rank import; the other actor
-// commands are not built yet.
+// The actors' voice-type, faction rank and relationship exports (File > Export), the rank import and the body
+// part names' export and import; the other actor commands are not built yet.
 void RunActorCommand(HWND window, uint32_t command) {
+  if (command == VLTBodyPartDataEditor::kExportCommand) {
+    VLTBodyPartDataEditor::RunExport(window);
+    return;
+  }
+  if (command == VLTBodyPartDataEditor::kImportCommand) {
+    VLTBodyPartDataEditor::RunImport(window);
+    return;
+  }
   if (command == QRNActorBaseEditor::kExportVoiceTypesCommand) {
     QRNActorBaseEditor::ExportActorVoiceTypes(window);
     return;

@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
 #include "QRNShared/QRNForms/Character/VLTAssociationType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
@@ -14,6 +15,7 @@
 #include "QRNShared/QRNForms/Character/VLTIdleMarker.h"
 #include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
+#include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -58,4 +60,8 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeMOVT].displayName);
   static ConcreteObjectFormFactory<QRNRace, kFormTypeRACE, 50, 5> raceFactory(
       kFormFactoryDescriptions[kFormTypeRACE].displayName);
+  static ConcreteObjectFormFactory<VLTBodyPartData, kFormTypeBPTD, 40, 0> bodyPartDataFactory(
+      kFormFactoryDescriptions[kFormTypeBPTD].displayName);
+  static ConcreteObjectFormFactory<VLTRagdoll, kFormTypeRGDL, 65, 9> ragdollFactory(
+      kFormFactoryDescriptions[kFormTypeRGDL].displayName);
 }
