@@ -10,6 +10,9 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/Magic/MagicItem.h"
+#include "QRNShared/FormComponents/QRNSpellList.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -22,4 +25,6 @@ void InstallFormComponentHooks() {
   SetEnchantmentValidityFunction(&EnchantmentItem::IsValidEnchantmentFor);
   SetAIAttributeNamesFunction(&GetActorValueEnumerationText);
   SetPackageOwnerQuestFunction(&GetKeptPackageOwnerQuest);
+  SetMagicItemCostFunction(&MagicItem::GetCostOf);
+  SetSpellCostFunction(&MagicItem::GetSpellCostOf);
 }
