@@ -151,6 +151,13 @@ void SpellItem::SaveDataChunk() {
   AddChunk(kSpellSPIT, block, kDataBlockSize);
 }
 
+bool SpellItem::Load(QRNFile* file) {
+  if (file == nullptr || file->GetFormType() != GetFormType()) return false;
+  SetEquipSlot(nullptr);
+  SetMenuDisplayObject(nullptr);
+  return MagicItem::Load(file);
+}
+
 // ---- InitItem ----
 
 void SpellItem::InitItem() {

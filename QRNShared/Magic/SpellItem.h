@@ -48,6 +48,10 @@ class SpellItem : public MagicItem, public VLTEquipType, public VLTMenuDisplayOb
   // The SPIT defaults and the "EitherHand Equip" slot.
   void InitFormData() override;
   void FreeFormData() override { ClearEffects(); }
+  // The equip slot and menu display object start empty: ETYP and MDOB give
+  // the file's IDs, InitItem resolves them (a form set before, the default
+  // slot or a master's object, would be taken for a file ID).
+  bool Load(QRNFile* file) override;
   void InitItem() override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
   bool CheckFormReferences(const QRNFormList* list) override;
