@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -292,4 +293,21 @@ TEST(EnchantmentItem, ASecondBoundWeaponEffectIsNotOffered) {
   enchantment.SetAutoCalc(false);
   enchantment.SetStoredAmount(77);
   EXPECT_EQ(enchantment.GetEnchantmentAmount(), 77);
+}
+
+TEST(MagicItem, EmptyingTheDataOfALoadedItemDropsItsEffects) {
+  // The data handler empties a found form before it reads an override into it.
+  TestEffect setting(1.0f);
+  SpellItem spell;
+  EnchantmentItem enchantment;
+  ScrollItem scroll;
+  for (MagicItem* item : std::initializer_list<MagicItem*>{&spell, &enchantment, &scroll}) {
+    for (int i = 0; i < 3; ++i) item->AddEffect(Make(setting, 1.0f));
+    item->SetAutoCalc(false);
+    item->FreeFormData();
+    item->InitFormData();
+    EXPECT_EQ(item->GetEffectCount(), 0u);
+    EXPECT_TRUE(item->IsAutoCalc());
+    EXPECT_EQ(item->GetDataCost(), 0xFFFFFFFFu);
+  }
 }
