@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/QRNForms/Magic/EnchantmentItem_Editor.h"
 #include "Mondrel/QRNForms/Magic/MagicItem_Editor.h"
@@ -137,7 +138,35 @@ TEST_F(MagicItemDialogsTest, TheEnchantmentDialogListsItsEffectAndTheAutoCalcula
   EXPECT_EQ(enchantment->GetEnchantmentData().m_amount, -1);
 }
 
+TEST_F(MagicItemDialogsTest, DeleteOnTheEffectListAsksFirstAndAnItemLeftWithoutEffectsIsReported) {
+  MessageBoxRecorder boxes;
+  auto* enchantment = dynamic_cast<EnchantmentItem*>(QRNForm::LookupByID(kMagicDialogEnchantmentID));
+  ASSERT_NE(enchantment, nullptr);
+  HWND dialog = Open(enchantment);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, MagicItemEditor::kEffectList);
+  ListViewSelectItem(list, 0, false);
+  NMLVKEYDOWN key = {};
+  key.hdr.hwndFrom = list;
+  key.hdr.idFrom = MagicItemEditor::kEffectList;
+  key.hdr.code = UINT(LVN_KEYDOWN);
+  key.wVKey = VK_DELETE;
+  boxes.m_answers.push_back(IDNO);
+  SendMessageA(dialog, WM_NOTIFY, MagicItemEditor::kEffectList, reinterpret_cast<LPARAM>(&key));
+  ASSERT_TRUE(boxes.Shown("Are you sure you want to delete the effect 'Fire'?"));
+  EXPECT_EQ(boxes.m_boxes.back().caption, "Delete Effect Item?");
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  ListViewSelectItem(list, 0, false);
+  SendMessageA(dialog, WM_NOTIFY, MagicItemEditor::kEffectList, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(Text(dialog, MagicItemEditor::kDescriptionResult), "");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_TRUE(boxes.Shown("Magic Item (000008E1) FireBrand has no effects defined."));
+  EXPECT_EQ(enchantment->GetEffectCount(), 0u);
+}
+
 TEST_F(MagicItemDialogsTest, ANewSpellOpensWithCastingTypeAndDeliveryZero) {
+  MessageBoxRecorder boxes;
   auto* spell = new SpellItem;
   spell->SetEditorID("NewSpell");
   m_data->AddForm(spell);

@@ -86,6 +86,11 @@ void EnchantmentItemEditor::SetFormDialog(EnchantmentItem* form, HWND window) {
 
 bool EnchantmentItemEditor::HandleMessage(EnchantmentItem* form, HWND window, uint32_t message, WPARAM wParam,
                                           LPARAM lParam, INT_PTR* result) {
+  if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
+    RefreshEnchantmentValues(form, window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_COMMAND) {
     const int control = LOWORD(wParam);
     if (MagicItemEditor::HandleComboChange(form, window, wParam)) {
@@ -144,4 +149,5 @@ void EnchantmentItemEditor::GetFormDialog(EnchantmentItem* form, HWND window) {
   if (IsDlgButtonChecked(window, kExtendDurationCheck) == BST_CHECKED) flags |= EnchantmentItem::kFlagExtendDurationOnRecast;
   form->SetDataFlags(flags);
   form->QRNForm::GetFormDialog(window);
+  MagicItemEditor::WarnWithoutEffects(form, window);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
@@ -144,6 +145,40 @@ bool MagicItemEditor::HandleComboChange(MagicItem* item, HWND window, WPARAM wPa
     item->SetDelivery(value);
   }
   return true;
+}
+
+bool MagicItemEditor::HandleEffectListKey(MagicItem* item, HWND window, LPARAM lParam) {
+  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+  if (key == nullptr || key->hdr.idFrom != UINT_PTR(kEffectList) || key->hdr.code != UINT(LVN_KEYDOWN) ||
+      key->wVKey != VK_DELETE) {
+    return false;
+  }
+  HWND list = GetDlgItem(window, kEffectList);
+  std::vector<EffectItem*> selected;
+  for (int index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); index >= 0;
+       index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(index), LVNI_SELECTED))) {
+    selected.push_back(static_cast<EffectItem*>(ListViewGetItemData(list, index)));
+  }
+  for (EffectItem* effect : selected) {
+    const char* name = effect != nullptr ? effect->GetSettingName() : nullptr;
+    char text[600];
+    std::snprintf(text, sizeof text, "Are you sure you want to delete the effect '%s'?", name != nullptr ? name : "");
+    if (MessageBoxA(window, text, "Delete Effect Item?", MB_YESNO | MB_ICONWARNING) != IDYES) break;
+    item->RemoveEffect(effect);  // the returned effect is deleted here
+  }
+  FillEffectList(item, window);
+  const bool empty = item->GetEffectCount() == 0;
+  if (HWND combo = GetDlgItem(window, kCastingTypeCombo)) EnableWindow(combo, empty);
+  if (HWND combo = GetDlgItem(window, kDeliveryCombo)) EnableWindow(combo, empty);
+  return true;
+}
+
+void MagicItemEditor::WarnWithoutEffects(const MagicItem* item, HWND window) {
+  if (item->GetEffectCount() != 0) return;
+  char text[600];
+  std::snprintf(text, sizeof text, "Magic Item (%08X) %s has no effects defined.", item->GetFormID(),
+                item->GetFormEditorID() != nullptr ? item->GetFormEditorID() : "");
+  MessageBoxA(window, text, "Invalid Effect Item", MB_OK | MB_ICONWARNING);
 }
 
 void MagicItemEditor::SetFormDialog(MagicItem* item, HWND window) {

@@ -28,6 +28,12 @@ class MagicItemEditor {
   static void FillDeliveryCombo(MagicItem* item, HWND window);
   // A combo's new selection stored at once; true when the message was one of them.
   static bool HandleComboChange(MagicItem* item, HWND window, WPARAM wParam);
+  // Delete on the effect list: each selected effect, from the first on,
+  // after "Are you sure you want to delete the effect '%s'?" (No ends the
+  // loop); the list is refilled. True when the message was that key.
+  static bool HandleEffectListKey(MagicItem* item, HWND window, LPARAM lParam);
+  // The read-back check: an item without effects is reported in a message box.
+  static void WarnWithoutEffects(const MagicItem* item, HWND window);
   // A whole number from an edit clamped to 0 .. 2147483647 (the i32 limit).
   static uint32_t ReadCount(HWND window, int control);
   // A number with one decimal clamped to minimum .. maximum.

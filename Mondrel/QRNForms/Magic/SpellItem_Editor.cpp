@@ -105,6 +105,11 @@ void SpellItemEditor::SetFormDialog(SpellItem* form, HWND window) {
 
 bool SpellItemEditor::HandleMessage(SpellItem* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) {
+  if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
+    RefreshSpellValues(form, window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_COMMAND) {
     const int control = LOWORD(wParam);
     if (MagicItemEditor::HandleComboChange(form, window, wParam)) {
@@ -161,4 +166,5 @@ void SpellItemEditor::GetFormDialog(SpellItem* form, HWND window) {
     form->SetPerk(perk != nullptr && perk->GetFormType() == kFormTypePERK ? perk : nullptr);
   }
   form->QRNForm::GetFormDialog(window);
+  MagicItemEditor::WarnWithoutEffects(form, window);
 }
