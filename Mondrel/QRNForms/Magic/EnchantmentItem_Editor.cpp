@@ -86,6 +86,11 @@ void EnchantmentItemEditor::SetFormDialog(EnchantmentItem* form, HWND window) {
 
 bool EnchantmentItemEditor::HandleMessage(EnchantmentItem* form, HWND window, uint32_t message, WPARAM wParam,
                                           LPARAM lParam, INT_PTR* result) {
+  if (MagicItemEditor::HandleEditEffectMessage(form, window, message, lParam)) {
+    RefreshEnchantmentValues(form, window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
     RefreshEnchantmentValues(form, window);
     if (result != nullptr) *result = 0;

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/Magic/EffectItemDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/Magic/MagicItem.h"
@@ -148,12 +150,37 @@ bool MagicItemEditor::HandleComboChange(MagicItem* item, HWND window, WPARAM wPa
 }
 
 bool MagicItemEditor::HandleEffectListKey(MagicItem* item, HWND window, LPARAM lParam) {
-  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
-  if (key == nullptr || key->hdr.idFrom != UINT_PTR(kEffectList) || key->hdr.code != UINT(LVN_KEYDOWN) ||
-      key->wVKey != VK_DELETE) {
-    return false;
-  }
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header == nullptr || header->idFrom != UINT_PTR(kEffectList)) return false;
   HWND list = GetDlgItem(window, kEffectList);
+  // Double click: the effect dialog on the clicked effect (the selected one
+  // without a row), opened once the notification has returned.
+  if (header->code == UINT(NM_DBLCLK)) {
+    const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+    auto* effect = static_cast<EffectItem*>(row >= 0 ? ListViewGetItemData(list, row) : ListViewGetSelectedData(list));
+    if (effect != nullptr) PostMessageA(window, kEditEffectMessage, 0, reinterpret_cast<LPARAM>(effect));
+    return true;
+  }
+  if (header->code != UINT(LVN_KEYDOWN)) return false;
+  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+  if (key->wVKey == VK_INSERT) {
+    const uint32_t limit = item->GetMaxEffectCount();
+    if (limit != 0 && item->GetEffectCount() >= limit) {
+      char text[128];
+      std::snprintf(text, sizeof text, "The Magic Item already has maximum number of effects (%d)", int(limit));
+      MessageBoxA(window, text, "Maximum Effect Count Exceeded", MB_OK);
+      return true;
+    }
+    // A new effect starts without a magic effect: OK refuses it until one is chosen.
+    auto effect = std::make_unique<EffectItem>(nullptr, 0.0f, 0, 0);
+    if (EffectItemDialog::Run(effect.get(), item, window)) item->AddEffect(std::move(effect));
+    FillEffectList(item, window);
+    const bool empty = item->GetEffectCount() == 0;
+    if (HWND combo = GetDlgItem(window, kCastingTypeCombo)) EnableWindow(combo, empty);
+    if (HWND combo = GetDlgItem(window, kDeliveryCombo)) EnableWindow(combo, empty);
+    return true;
+  }
+  if (key->wVKey != VK_DELETE) return false;
   std::vector<EffectItem*> selected;
   for (int index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); index >= 0;
        index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(index), LVNI_SELECTED))) {
@@ -170,6 +197,18 @@ bool MagicItemEditor::HandleEffectListKey(MagicItem* item, HWND window, LPARAM l
   const bool empty = item->GetEffectCount() == 0;
   if (HWND combo = GetDlgItem(window, kCastingTypeCombo)) EnableWindow(combo, empty);
   if (HWND combo = GetDlgItem(window, kDeliveryCombo)) EnableWindow(combo, empty);
+  return true;
+}
+
+bool MagicItemEditor::HandleEditEffectMessage(MagicItem* item, HWND window, uint32_t message, LPARAM lParam) {
+  if (message != kEditEffectMessage) return false;
+  // The effect must still be the item's: a deletion may have come between.
+  auto* effect = reinterpret_cast<EffectItem*>(lParam);
+  for (uint32_t i = 0; i < item->GetEffectCount(); ++i) {
+    if (item->GetEffect(i) != effect) continue;
+    if (EffectItemDialog::Run(effect, item, window)) FillEffectList(item, window);
+    break;
+  }
   return true;
 }
 

@@ -28,10 +28,15 @@ class MagicItemEditor {
   static void FillDeliveryCombo(MagicItem* item, HWND window);
   // A combo's new selection stored at once; true when the message was one of them.
   static bool HandleComboChange(MagicItem* item, HWND window, WPARAM wParam);
-  // Delete on the effect list: each selected effect, from the first on,
-  // after "Are you sure you want to delete the effect '%s'?" (No ends the
-  // loop); the list is refilled. True when the message was that key.
+  // The effect list's notifications: double click edits the selected effect
+  // in the effect dialog; Insert adds one through it; Delete removes each
+  // selected effect, from the first on, after "Are you sure you want to
+  // delete the effect '%s'?" (No ends the loop). The list is refilled. True
+  // when the notification was one of them.
   static bool HandleEffectListKey(MagicItem* item, HWND window, LPARAM lParam);
+  // Posted by a double click on the effect list: the effect dialog on the effect in lParam.
+  static constexpr uint32_t kEditEffectMessage = WM_APP + 0x67;
+  static bool HandleEditEffectMessage(MagicItem* item, HWND window, uint32_t message, LPARAM lParam);
   // The read-back check: an item without effects is reported in a message box.
   static void WarnWithoutEffects(const MagicItem* item, HWND window);
   // A whole number from an edit clamped to 0 .. 2147483647 (the i32 limit).

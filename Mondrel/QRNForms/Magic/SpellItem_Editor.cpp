@@ -105,6 +105,11 @@ void SpellItemEditor::SetFormDialog(SpellItem* form, HWND window) {
 
 bool SpellItemEditor::HandleMessage(SpellItem* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                     INT_PTR* result) {
+  if (MagicItemEditor::HandleEditEffectMessage(form, window, message, lParam)) {
+    RefreshSpellValues(form, window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
     RefreshSpellValues(form, window);
     if (result != nullptr) *result = 0;
