@@ -30,6 +30,8 @@
 #include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
+#include "Mondrel/QRNForms/Magic/EnchantmentItem_Editor.h"
+#include "Mondrel/QRNForms/Magic/SpellItem_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
@@ -154,6 +156,8 @@ void RegisterEditorDialogs() {
   QRNObjectANIOEditor::Install();
   VLTAddonNodeEditor::Install();
   VLTDualCastDataEditor::Install();
+  EnchantmentItemEditor::Install();
+  SpellItemEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();

@@ -12,6 +12,9 @@
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/Magic/MagicItem.h"
+#include "QRNShared/FormComponents/QRNSpellList.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -25,4 +28,6 @@ void InstallFormComponentHooks() {
   SetAIAttributeNamesFunction(&GetActorValueEnumerationText);
   SetPackageOwnerQuestFunction(&GetKeptPackageOwnerQuest);
   VLTBipedObjectForm::SetSlotNameFunction(static_cast<const char* (*)(QRNForm*, uint32_t)>(&QRNRace::GetBipedObjectName));
+  SetMagicItemCostFunction(&MagicItem::GetCostOf);
+  SetSpellCostFunction(&MagicItem::GetSpellCostOf);
 }

@@ -37,6 +37,9 @@ TEST(ObjectFormDialogsProgram, EachSampleFormsDialogOpensFromTheObjectWindowAndW
       {kFormTypeFURN, 22, "SampleFURN", "00000828", nullptr, nullptr, false},
       {kFormTypeEFSH, 31, "SampleEFSH", "00000855", nullptr, nullptr, false},
       {kFormTypeCOBJ, 63, "SampleCOBJ", "00000831", "5053", "7", true},
+      {kFormTypeENCH, 16, "SampleENCH", "00000815", "1060", "Flame Brand", false},
+      {kFormTypeSPEL, 15, "SampleSPEL", "00000816", "1060", "Spark", false},
+      {kFormTypeSCRL, 100, "SampleSCRL", "00000817", nullptr, nullptr, false},
   };
   for (const SampleDialogCase& row : cases) {
     SCOPED_TRACE(row.editorID);

@@ -235,6 +235,24 @@ inline std::string FreshMiscItemSubRecords(FixtureBuilder& b) {
   return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DATA", std::string(8, '\0')).Get();
 }
 
+// A spell's sub-records after its editor ID as its class writes a default
+// one: empty bounds and the SPIT defaults (cost 0xFFFFFFFF, casting type 3,
+// delivery 5), no effects.
+inline std::string FreshSpellSubRecords(FixtureBuilder& b) {
+  auto spit = b.Sub();
+  for (uint32_t word : {0xFFFFFFFFu, 0u, 0u, 0u, 3u, 5u, 0u, 0u, 0u}) spit.U32(word);
+  return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("SPIT", spit.Get()).Get();
+}
+
+// An enchantment's sub-records after its editor ID as its class writes a
+// default one: empty bounds and the ENIT defaults (cost 0xFFFFFFFF, casting
+// type 3, amount -1, delivery 5, type 6), no effects.
+inline std::string FreshEnchantmentSubRecords(FixtureBuilder& b) {
+  auto enit = b.Sub();
+  for (uint32_t word : {0xFFFFFFFFu, 0u, 3u, 0xFFFFFFFFu, 5u, 6u, 0u, 0u, 0u}) enit.U32(word);
+  return b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("ENIT", enit.Get()).Get();
+}
+
 // An armour's sub-records after its editor ID as its class writes a default
 // one: empty bounds, no biped slot, armour type 2 (clothing), value and
 // weight 0, rating 0.

@@ -122,8 +122,26 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
                formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
                formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&
                formType != kFormTypeARMA && formType != kFormTypeCONT && formType != kFormTypeLVLN &&
-               formType != kFormTypeLVLI && formType != kFormTypeLVSP && formType != kFormTypeOTFT) {
+               formType != kFormTypeLVLI && formType != kFormTypeLVSP && formType != kFormTypeOTFT &&
+               formType != kFormTypeSPEL && formType != kFormTypeENCH && formType != kFormTypeSCRL) {
       PutChunk(data, "DATA", word);
+    }
+    if (formType == kFormTypeSPEL || formType == kFormTypeENCH || formType == kFormTypeSCRL) {
+      // A spell, scroll or enchantment with one effect of the sample magic
+      // effect: a fire-and-forget self spell, a weapon enchantment.
+      if (formType == kFormTypeSCRL) PutChunk(data, "DATA", std::string(8, '\0'));
+      std::string block;
+      if (formType == kFormTypeENCH) {
+        for (uint32_t value : {0xFFFFFFFFu, 0u, 1u, 0xFFFFFFFFu, 1u, 6u, 0u, 0u, 0u}) PutU32(block, value);
+        PutChunk(data, "ENIT", block);
+      } else {
+        for (uint32_t value : {0xFFFFFFFFu, 0u, 0u, 0u, 1u, 0u, 0u, 0u, 0u}) PutU32(block, value);
+        PutChunk(data, "SPIT", block);
+      }
+      std::string effect;
+      PutU32(effect, 0x800 + kFormTypeMGEF);
+      PutChunk(data, "EFID", effect);
+      PutChunk(data, "EFIT", std::string(12, '\0'));
     }
     if (formType == kFormTypeCONT) {
       // A container holding two of the sample misc item, no flags, weightless.

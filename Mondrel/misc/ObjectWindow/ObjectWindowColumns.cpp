@@ -22,6 +22,9 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/Magic/MagicItem.h"
+#include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
@@ -399,6 +402,16 @@ bool GetGlobalCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t 
   }
 }
 
+// Casting type (106) and delivery (107) names of a magic effect or item:
+// "None" for casting type 3 and above or delivery 5 and above.
+bool GetCastingAndDeliveryText(uint32_t id, uint32_t castingType, uint32_t delivery, char* buffer, uint32_t size) {
+  if (id != 106 && id != 107) return false;
+  const char* name = id == 106 ? (castingType < 3 ? MagicItem::GetCastingTypeName(castingType) : nullptr)
+                               : (delivery < 5 ? MagicItem::GetDeliveryName(delivery) : nullptr);
+  CopyString(buffer, size, name != nullptr ? name : "None");
+  return true;
+}
+
 // A magic effect's own name (38), base cost (44), flags (86), associated
 // item (87), resist value (88) and effect shader (89); false for any other
 // form or column.
@@ -435,6 +448,44 @@ bool GetMagicEffectCellText(const QRNForm* form, uint32_t id, char* buffer, uint
     case 89:
       editorIDOrNone(effect->GetHitShader());
       return true;
+    case 106:
+    case 107:
+      return GetCastingAndDeliveryText(id, effect->GetCastingType(), effect->GetDelivery(), buffer, size);
+    default:
+      return false;
+  }
+}
+
+// A magic item's cost (44), enchantment charge (50), auto-calculate (52) and
+// player start spell (57) flags, effect list (94), casting type (106) and
+// delivery (107); false for any other form or column.
+bool GetMagicItemCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* item = dynamic_cast<const MagicItem*>(form);
+  if (item == nullptr) return false;
+  if (GetCastingAndDeliveryText(id, item->GetCastingType(), item->GetDelivery(), buffer, size)) return true;
+  switch (id) {
+    case 44:
+      std::snprintf(buffer, size, "%d", int(item->GetCost()));
+      return true;
+    case 50:
+      if (const auto* enchantment = dynamic_cast<const EnchantmentItem*>(item)) {
+        std::snprintf(buffer, size, "%d", int(enchantment->GetEnchantmentAmount()));
+      }
+      return true;
+    case 52:
+      CopyString(buffer, size, YesNo(item->IsAutoCalc()));
+      return true;
+    case 57:
+      if (const auto* spell = dynamic_cast<const SpellItem*>(item)) {
+        CopyString(buffer, size, YesNo((spell->GetDataFlags() & SpellItem::kFlagPlayerStartSpell) != 0));
+      }
+      return true;
+    case 94: {
+      std::string summary;
+      item->GetEffectsSummary(summary);
+      CopyString(buffer, size, summary.c_str());
+      return true;
+    }
     default:
       return false;
   }
@@ -481,6 +532,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
   if (GetGlobalCellText(form, id, buffer, size)) return;
   if (GetMagicEffectCellText(form, id, buffer, size)) return;
+  if (GetMagicItemCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;
   switch (id) {
     case 0:

@@ -6,6 +6,8 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/Magic/ScrollItem.h"
+#include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/Magic/VLTDualCastData.h"
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
@@ -69,6 +71,12 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeSCOL].displayName);
   static ConcreteObjectFormFactory<EffectSetting, kFormTypeMGEF, 67, 2> effectSettingFactory(
       kFormFactoryDescriptions[kFormTypeMGEF].displayName);
+  static ConcreteObjectFormFactory<EnchantmentItem, kFormTypeENCH, 16, 2> enchantmentFactory(
+      kFormFactoryDescriptions[kFormTypeENCH].displayName);
+  static ConcreteObjectFormFactory<SpellItem, kFormTypeSPEL, 15, 2> spellFactory(
+      kFormFactoryDescriptions[kFormTypeSPEL].displayName);
+  static ConcreteObjectFormFactory<ScrollItem, kFormTypeSCRL, 100, 2> scrollFactory(
+      kFormFactoryDescriptions[kFormTypeSCRL].displayName);
   static ConcreteObjectFormFactory<VLTHazard, kFormTypeHAZD, 92, 6> hazardFactory(
       kFormFactoryDescriptions[kFormTypeHAZD].displayName);
   static ConcreteObjectFormFactory<VLTDualCastData, kFormTypeDUAL, 95, 2> dualCastDataFactory(

@@ -42,7 +42,7 @@ VLTHazard::VLTHazard() : QRNBoundObject(kFormTypeHAZD) {
 VLTHazard::~VLTHazard() = default;
 
 bool VLTHazard::IsMagicItemForm(const QRNForm* form) {
-  // Spells and enchantments read from files are still kept as read: their form type tells.
+  // A spell or enchantment form of another class (one made by code) counts by its form type.
   if (form == nullptr) return false;
   return dynamic_cast<const MagicItem*>(form) != nullptr || form->GetFormType() == kFormTypeSPEL ||
          form->GetFormType() == kFormTypeENCH;

@@ -266,8 +266,10 @@ void QRNWaterForm::InitItem() {
                                 "Could not find spell (%08X) for water type '%s' (%08X).");
     m_damageSpellID = 0;
   }
-  // A spell whose record is kept as read has no effects to judge yet: it stays.
-  if (const auto* spell = dynamic_cast<const SpellItem*>(m_damageSpell)) {
+  // The spell's effects name their magic effects once it is initialised
+  // (magic effects load after spells); a form of another class stays.
+  if (auto* spell = dynamic_cast<SpellItem*>(m_damageSpell)) {
+    spell->InitItem();
     if (spell->TargetsMoreThanSelf()) {
       ReportWarning(WarningCategory::MasterFile, "Spell '%s' (%08X) targets more than the player's self!",
                     m_damageSpell->GetFormEditorID(), m_damageSpell->GetFormID());
@@ -301,8 +303,8 @@ void QRNWaterForm::InitItem() {
 }
 
 void QRNWaterForm::ReadDamagePerSecond(const SpellItem& spell) {
-  for (const EffectItem& effect : spell.GetEffects()) {
-    const EffectSetting* setting = effect.m_setting;
+  for (const auto& effect : spell.GetEffects()) {
+    const EffectSetting* setting = effect->GetEffectSetting();
     if (setting == nullptr) continue;
     const uint32_t archetype = setting->GetArchetype();
     if ((EffectSetting::GetArchetypeFlags(archetype) & EffectSetting::kArchetypeUsesActorValue) == 0) continue;
@@ -312,7 +314,7 @@ void QRNWaterForm::ReadDamagePerSecond(const SpellItem& spell) {
                         setting->GetSecondActorValue() == kHealthActorValue &&
                         setting->GetSecondActorValueWeight() != 0.0f;
     if (!primary && !second) continue;
-    m_damagePerSecond = int32_t(std::floor(effect.GetMagnitude()));
+    m_damagePerSecond = int32_t(std::floor(effect->GetMagnitude()));
     return;
   }
 }

@@ -30,6 +30,7 @@
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/Magic/MagicItem.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -75,11 +76,11 @@ const ComponentHookRow kComponentHooks[] = {
     {"SetFormListEntriesFunction", "the list form class (VLTListForm)", false,
      [] { return GetFormListEntriesFunction() != nullptr; }},
     {"SetNPCWeightFunction", "the NPC class's weight (NAM7)", true, [] { return GetNPCWeightFunction() != nullptr; }},
+    {"SetMagicItemCostFunction", "MagicItem::GetCostOf", true,
+     [] { return GetMagicItemCostFunction() == &MagicItem::GetCostOf; }},
+    {"SetSpellCostFunction", "MagicItem::GetSpellCostOf", true,
+     [] { return GetSpellCostFunction() == &MagicItem::GetSpellCostOf; }},
     // Waiting for their providers' classes.
-    {"SetMagicItemCostFunction", "MagicItem::GetCost (the magic item classes)", false,
-     [] { return GetMagicItemCostFunction() != nullptr; }},
-    {"SetSpellCostFunction", "MagicItem::GetCost (the magic item classes)", false,
-     [] { return GetSpellCostFunction() != nullptr; }},
     {"SetDestructibleActorHealthFunction", "the NPC's health actor value", false,
      [] { return GetDestructibleActorHealthFunction() != nullptr; }},
     {"SetIdleAnimationEventFunction", "the idle form class (QRNIdleForm)", false,

@@ -268,7 +268,7 @@ std::string FurnitureBookPlugin(FixtureBuilder& b, const FurnitureBookCase& row,
       0, CodeOf(signature),
       b.Record(reinterpret_cast<const char(&)[5]>(signature), kFurnitureFormID, b.Text("EDID", "Chair") + body, 0,
                formVersion));
-  const std::string spell = b.Group(0, CodeOf("SPEL"), b.Record("SPEL", kFurnitureSpellID, b.Text("EDID", "Rest")));
+  const std::string spell = b.Group(0, CodeOf("SPEL"), b.Record("SPEL", kFurnitureSpellID, b.Text("EDID", "Rest") + FreshSpellSubRecords(b)));
   const std::string statics =
       b.Group(0, CodeOf("STAT"),
               b.Record("STAT", kFurnitureStaticID,

@@ -99,7 +99,7 @@ std::vector<HazardRecordCase> HazardRecordCases() {
 
 // The plugin: an enchantment, the hazard, an impact data set and a sound.
 std::string HazardPlugin(FixtureBuilder& b, const std::string& body) {
-  return b.File(b.Group(0, CodeOf("ENCH"), b.Record("ENCH", kHazardEnchantmentID, b.Text("EDID", "Chill"))) +
+  return b.File(b.Group(0, CodeOf("ENCH"), b.Record("ENCH", kHazardEnchantmentID, b.Text("EDID", "Chill") + FreshEnchantmentSubRecords(b))) +
                 b.Group(0, CodeOf("HAZD"), b.Record("HAZD", kHazardID, b.Text("EDID", "Cloud") + body)) +
                 b.Group(0, CodeOf("IPDS"), b.Record("IPDS", kHazardImpactsID, b.Text("EDID", "Impacts"))) +
                 b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kHazardSoundID, b.Text("EDID", "Hiss"))));

@@ -154,7 +154,9 @@ std::string ListPlugin(FixtureBuilder& b, const char* type, const std::string& b
   const std::string list = b.Group(0, CodeOf(signature), b.Record(signature, kListFormID, b.Text("EDID", "List") + body));
   const std::string armor =
       b.Group(0, CodeOf("ARMO"), b.Record("ARMO", kListArmorID, b.Text("EDID", "Helmet") + FreshArmorSubRecords(b)));
-  const std::string before28 = one("SPEL", kListSpellID, "Spark") + armor;
+  const std::string spell =
+      b.Group(0, CodeOf("SPEL"), b.Record("SPEL", kListSpellID, b.Text("EDID", "Spark") + FreshSpellSubRecords(b)));
+  const std::string before28 = spell + armor;
   const std::string misc =
       b.Group(0, CodeOf("MISC"), b.Record("MISC", kListMiscID, b.Text("EDID", "Cup") + FreshMiscItemSubRecords(b)));
   const std::string npc =

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ TEST_P(WaterRoundTrip, WaterTypesLoadResolveAndSaveByteForByte) {
   const std::string blurRecord =
       b.Record("IMAD", 0x830, b.Text("EDID", "Blur") + world_record_test::SavedSubRecords(blur, big));
   const std::string fixture =
-      b.File(b.Group(0, CodeOf("SPEL"), b.Record("SPEL", 0x820, b.Text("EDID", "Scald"))) +
+      b.File(b.Group(0, CodeOf("SPEL"), b.Record("SPEL", 0x820, b.Text("EDID", "Scald") + FreshSpellSubRecords(b))) +
              b.Group(0, CodeOf("WATR"), lake + pool) + b.Group(0, CodeOf("IMAD"), blurRecord) +
              b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "WaterMat"))) +
              b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x841, b.Text("EDID", "Lapping"))));
@@ -246,9 +248,13 @@ TEST(WaterFormRecord, TheDamagePerSecondIsTheFirstQualifyingEffectsWholeMagnitud
   EffectSetting silent;
   silent.SetPrimaryActorValue(24);
   silent.SetFlags(EffectSetting::kFlagNoMagnitude);
+  struct Effect {
+    EffectSetting* setting;
+    float magnitude;
+  };
   struct Case {
     const char* name;
-    std::vector<EffectItem> effects;
+    std::vector<Effect> effects;
     int32_t expected;
   };
   const Case cases[] = {
@@ -262,7 +268,9 @@ TEST(WaterFormRecord, TheDamagePerSecondIsTheFirstQualifyingEffectsWholeMagnitud
     SCOPED_TRACE(c.name);
     SpellItem spell;
     spell.SetDelivery(SpellItem::kDeliverySelf);
-    for (const EffectItem& effect : c.effects) spell.AddEffect(effect);
+    for (const Effect& effect : c.effects) {
+      spell.AddEffect(std::make_unique<EffectItem>(effect.setting, effect.magnitude, 0, 0));
+    }
     QRNWaterForm water;
     water.SetDamageSpell(&spell);
     water.SetInitialized(false);

@@ -1,0 +1,39 @@
+// The effect dialog in the running editor: a double click on the sample
+// spell's effect opens it, a new magnitude confirmed shows in the spell's
+// effect list and marks the spell changed once the spell dialog is confirmed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+TEST(MagicItemEffectDialogProgram, TheSampleSpellsEffectTakesANewMagnitudeThroughTheEffectDialog) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=15\r\n";
+  const std::string spell = "咒术";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "settext|物件窗口|2557|SampleSPEL\n"
+                             "sleep|1500\n"
+                             "boxes|yes\n"
+                             "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
+                             "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n"
+                             "settext|Effect Item|2075|4.5\n"
+                             "click|Effect Item|1\ngone|Effect Item\n"
+                             "rows|" + spell + "|2069|" + (root / "effects.txt").string() + "\n" +
+                             "click|" + spell + "|1\ngone|" + spell + "\nsleep|500\n"
+                             "rows|物件窗口|1041|" + (root / "rows.txt").string() + "\n" +
+                             "boxes|no\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string effects = ReadWholeFile(root / "effects.txt");
+  EXPECT_NE(effects.find("\t4.50\t"), std::string::npos) << effects;
+  const std::string rows = ReadWholeFile(root / "rows.txt");
+  EXPECT_EQ(rows.rfind("SampleSPEL\t00000816\t0 *\t", 0), 0u) << rows;
+  EXPECT_NE(rows.find("Mag=4.50"), std::string::npos) << rows;
+}
