@@ -15,18 +15,18 @@
 
 namespace {
 
-constexpr uint32_t kBPTN = MakeChunkID("BPTN");
-constexpr uint32_t kBPNN = MakeChunkID("BPNN");
-constexpr uint32_t kBPNT = MakeChunkID("BPNT");
-constexpr uint32_t kBPNI = MakeChunkID("BPNI");
-constexpr uint32_t kBPND = MakeChunkID("BPND");
-constexpr uint32_t kNAM5 = MakeChunkID("NAM5");
+constexpr uint32_t kPartBPTN = MakeChunkID("BPTN");
+constexpr uint32_t kPartBPNN = MakeChunkID("BPNN");
+constexpr uint32_t kPartBPNT = MakeChunkID("BPNT");
+constexpr uint32_t kPartBPNI = MakeChunkID("BPNI");
+constexpr uint32_t kPartBPND = MakeChunkID("BPND");
+constexpr uint32_t kPartNAM5 = MakeChunkID("NAM5");
 
-constexpr const char* kTypeNames[VLTBodyPart::kTypeCount] = {"Torso", "DismemberedLimb1 Head1", "Eye", "LookAt",
+constexpr const char* kPartTypeNames[VLTBodyPart::kTypeCount] = {"Torso", "DismemberedLimb1 Head1", "Eye", "LookAt",
                                                              "Fly Grab"};
-constexpr uint8_t kSlotTypes[VLTBodyPartBlock::kSlotCount] = {kFormTypeDEBR, kFormTypeEXPL, kFormTypeDEBR,
+constexpr uint8_t kPartSlotTypes[VLTBodyPartBlock::kSlotCount] = {kFormTypeDEBR, kFormTypeEXPL, kFormTypeDEBR,
                                                               kFormTypeEXPL, kFormTypeIPDS, kFormTypeIPDS};
-constexpr const char* kReportFormats[VLTBodyPartBlock::kSlotCount] = {
+constexpr const char* kPartReportFormats[VLTBodyPartBlock::kSlotCount] = {
     "Explosion Debris (%08X) '%s', ",
     "Explosion (%08X) '%s', ",
     "Dismemberment Explosion Debris (%08X) '%s', ",
@@ -52,13 +52,13 @@ VLTBodyPart::VLTBodyPart() {
   m_poseMatching.SetControlIds(kPoseMatchingPathControl, kPoseMatchingButton);
 }
 
-const char* VLTBodyPart::GetTypeName(uint32_t type) { return type < kTypeCount ? kTypeNames[type] : ""; }
+const char* VLTBodyPart::GetTypeName(uint32_t type) { return type < kTypeCount ? kPartTypeNames[type] : ""; }
 
 bool VLTBodyPart::Load(QRNFile* file) {
   if (file == nullptr) return false;
   const uint16_t version = file->GetFormVersion();
   uint32_t code = file->GetChunkType();
-  if (code == kBPTN) {
+  if (code == kPartBPTN) {
     m_name.Load(file);
     if (!file->NextChunk()) return false;
     code = file->GetChunkType();
@@ -68,12 +68,12 @@ bool VLTBodyPart::Load(QRNFile* file) {
     if (!file->NextChunk()) return false;
     code = file->GetChunkType();
   }
-  if (code != kBPNN) return false;
+  if (code != kPartBPNN) return false;
   m_nodeName.AssignCaseSensitive(ChunkString(file).c_str());
-  if (!AdvanceTo(file, kBPNT)) return false;
+  if (!AdvanceTo(file, kPartBPNT)) return false;
   m_targetNode.AssignCaseSensitive(ChunkString(file).c_str());
-  if (AdvanceTo(file, kBPNI)) m_ikStartNode.AssignCaseSensitive(ChunkString(file).c_str());
-  if (!AdvanceTo(file, kBPND)) return false;
+  if (AdvanceTo(file, kPartBPNI)) m_ikStartNode.AssignCaseSensitive(ChunkString(file).c_str());
+  if (!AdvanceTo(file, kPartBPND)) return false;
   m_block.Read(file->GetChunkPointer(), file->GetChunkSize(), file->NeedsByteSwap());
   bool zeroScale = false;
   for (float* scale : {&m_block.m_limbScale, &m_block.m_severableDebrisScale, &m_block.m_explodableDebrisScale}) {
@@ -92,26 +92,26 @@ bool VLTBodyPart::Load(QRNFile* file) {
   if (version < 3 && !(AdvanceTo(file, kNAM2) && AdvanceTo(file, kNAM3))) return version < 2;
   if (!AdvanceTo(file, kNAM4)) return version < 2;
   m_goreTargetBone.AssignCaseSensitive(ChunkString(file).c_str());
-  if (AdvanceTo(file, kNAM5) && file->GetChunkSize() != 0) m_limbModel.ReadTextureData(file);
+  if (AdvanceTo(file, kPartNAM5) && file->GetChunkSize() != 0) m_limbModel.ReadTextureData(file);
   return true;
 }
 
 void VLTBodyPart::Save() const {
-  m_name.Save(kBPTN, true, false);
+  m_name.Save(kPartBPTN, true, false);
   const char* posePath = m_poseMatching.GetModelPath();
   if (posePath[0] != '\0') QRNForm::AddStringChunk(kPNAM, posePath, false, false);
-  QRNForm::AddStringChunk(kBPNN, m_nodeName.c_str(), true, false);
-  QRNForm::AddStringChunk(kBPNT, m_targetNode.c_str(), true, false);
-  QRNForm::AddStringChunk(kBPNI, m_ikStartNode.c_str(), true, false);
+  QRNForm::AddStringChunk(kPartBPNN, m_nodeName.c_str(), true, false);
+  QRNForm::AddStringChunk(kPartBPNT, m_targetNode.c_str(), true, false);
+  QRNForm::AddStringChunk(kPartBPNI, m_ikStartNode.c_str(), true, false);
   uint8_t block[VLTBodyPartBlock::kSize];
   m_block.Write(block, IsByteSwappedSave());
-  QRNForm::AddChunk(kBPND, block, VLTBodyPartBlock::kSize);
+  QRNForm::AddChunk(kPartBPND, block, VLTBodyPartBlock::kSize);
   QRNForm::AddStringChunk(kNAM1, m_limbModel.GetModelPath(), true, false);
   QRNForm::AddStringChunk(kNAM4, m_goreTargetBone.c_str(), true, false);
   if (m_limbModel.GetTextureCount() != 0 || m_limbModel.GetAddonCount() != 0) {
-    m_limbModel.SaveTextureData(kNAM5);
+    m_limbModel.SaveTextureData(kPartNAM5);
   } else {
-    QRNForm::AddChunk(kNAM5, nullptr, 0);
+    QRNForm::AddChunk(kPartNAM5, nullptr, 0);
   }
 }
 
@@ -160,7 +160,7 @@ void VLTBodyPart::InitItem(QRNForm* owner) {
   for (uint32_t i = 0; i < VLTBodyPartBlock::kSlotCount; ++i) {
     if (m_block.m_forms[i] != nullptr || m_block.m_formIDs[i] == 0) continue;
     uint32_t resolved = 0;
-    m_block.m_forms[i] = ObjectFormLinks::Resolve(owner, m_block.m_formIDs[i], kSlotTypes[i], resolved);
+    m_block.m_forms[i] = ObjectFormLinks::Resolve(owner, m_block.m_formIDs[i], kPartSlotTypes[i], resolved);
     m_block.m_formIDs[i] = 0;
   }
 }
@@ -183,6 +183,6 @@ bool VLTBodyPart::CheckReferences(QRNForm* owner, const QRNFormList* list) {
 
 void VLTBodyPart::ReportReferences(QRNForm* owner, const QRNFormList* list, QXString& message) {
   for (uint32_t i = 0; i < VLTBodyPartBlock::kSlotCount; ++i) {
-    ObjectFormLinks::AppendFailing(m_block.m_forms[i], owner, list, kReportFormats[i], message);
+    ObjectFormLinks::AppendFailing(m_block.m_forms[i], owner, list, kPartReportFormats[i], message);
   }
 }
