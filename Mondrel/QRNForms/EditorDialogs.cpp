@@ -29,6 +29,7 @@
 #include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
+#include "Mondrel/QRNForms/Magic/EffectSetting_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
@@ -149,6 +150,7 @@ void RegisterEditorDialogs() {
   QRNObjectANIOEditor::Install();
   VLTAddonNodeEditor::Install();
   VLTDualCastDataEditor::Install();
+  EffectSettingEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();
