@@ -28,6 +28,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTDebris_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/EffectSetting_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
@@ -147,6 +148,7 @@ void RegisterEditorDialogs() {
   VLTExplosionEditor::Install();
   VLTHazardEditor::Install();
   VLTArtObjectEditor::Install();
+  VLTDebrisEditor::Install();
   QRNObjectANIOEditor::Install();
   VLTAddonNodeEditor::Install();
   VLTDualCastDataEditor::Install();
