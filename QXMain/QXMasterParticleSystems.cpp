@@ -2,6 +2,7 @@
 
 #include "QXMain/QXMasterParticleSystem.h"
 #include "QXMain/QXParticleSystemManager.h"
+#include "QXMain/QXValueNode.h"
 
 namespace {
 
@@ -46,10 +47,17 @@ QXMasterParticleSystem* QXMasterParticleSystems::Create(NiNode* model, bool, int
 }
 
 void QXMasterParticleSystems::AttachNode(QXMasterParticleSystem* system, NiAVObject* particleNode) {
-  if (system != nullptr && particleNode != nullptr) system->AddEmitterObject(particleNode);
+  if (system == nullptr || particleNode == nullptr) return;
+  system->AddEmitterObject(particleNode);
+  // A value node holds the master it emits for; the master drops the node once nothing else holds it.
+  if (auto* value = NiDynamicCast<QXValueNode>(particleNode)) value->SetMasterParticleSystem(system);
 }
 
 void QXMasterParticleSystems::Clear() {
   QXParticleSystemManager* manager = GetManager();
-  for (uint32_t i = manager->GetArrayCount(); i > 0; --i) manager->DetachChildAt(i - 1);
+  for (uint32_t i = manager->GetArrayCount(); i > 0; --i) {
+    // The emitter objects go first: value nodes holding their master would otherwise keep each other.
+    if (auto* master = NiDynamicCast<QXMasterParticleSystem>(manager->GetAt(i - 1))) master->ClearEmitterObjects();
+    manager->DetachChildAt(i - 1);
+  }
 }

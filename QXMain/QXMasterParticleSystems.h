@@ -21,8 +21,8 @@ class QXMasterParticleSystems {
   // and adds particleNode as the first one. Null for a negative index.
   static QXMasterParticleSystem* Create(NiNode* model, bool alwaysLoaded, int32_t index, uint16_t cap,
                                         NiAVObject* particleNode);
-  // Adds a particle node to an existing master.
+  // Adds a particle node to an existing master; a value node also holds the master.
   static void AttachNode(QXMasterParticleSystem* system, NiAVObject* particleNode);
-  // Drops every master (a data reload, tests).
+  // Drops every master and its emitter objects (a data reload, tests).
   static void Clear();
 };

@@ -74,6 +74,10 @@ TEST(AddonNodeMasterParticles, ParticleNodesOfOneIndexShareOneMasterAcrossThread
   EXPECT_EQ(shared->GetMaxEmitterObjects(), 40u);
   EXPECT_EQ(shared->GetEmitterObjectCount(), 8u);  // one per processed model; the model without the bit adds none
   EXPECT_EQ(QXMasterParticleSystems::Find(4), nullptr);
+  auto* branch = models[0]->GetAt(0)->IsNode();
+  ASSERT_NE(branch, nullptr);
+  EXPECT_EQ(static_cast<QXValueNode*>(branch->GetAt(0))->GetMasterParticleSystem(), shared);
+  EXPECT_EQ(static_cast<QXValueNode*>(branch->GetAt(1))->GetMasterParticleSystem(), nullptr);
 
   // Asked directly, a node that is no master is reported and makes no master.
   plain->AddToMasterParticleSystem(models[0]);
