@@ -29,9 +29,11 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTArtObject_Editor.h"
+#include "Mondrel/QRNForms/Objects/VLTDebris_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/EnchantmentItem_Editor.h"
 #include "Mondrel/QRNForms/Magic/SpellItem_Editor.h"
+#include "Mondrel/QRNForms/Magic/EffectSetting_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTProjectile_Editor.h"
@@ -153,11 +155,13 @@ void RegisterEditorDialogs() {
   VLTExplosionEditor::Install();
   VLTHazardEditor::Install();
   VLTArtObjectEditor::Install();
+  VLTDebrisEditor::Install();
   QRNObjectANIOEditor::Install();
   VLTAddonNodeEditor::Install();
   VLTDualCastDataEditor::Install();
   EnchantmentItemEditor::Install();
   SpellItemEditor::Install();
+  EffectSettingEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();
   QRNObjectTREEEditor::Install();

@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/QXSimpleList.h"
+#include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTEventSource.h"
 #include "QXCore/QXTSingleton.h"
@@ -143,7 +144,7 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
 
   // ---- Addon nodes ----
   VLTAddonNode* GetAddonNode(uint32_t index) const;
-  uint32_t GetAddonNodeTableSize() const { return m_addonNodes.GetSize(); }
+  uint32_t GetAddonNodeTableSize() const;
   void RegisterAddonNode(VLTAddonNode* node);
   void RemoveAddonNode(VLTAddonNode* node);
 
@@ -295,6 +296,7 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QRNRegionList* m_regionList = nullptr;
   QXTArray<QRNObjectCELL*> m_interiorCells;  // slots may be empty
   QXTArray<VLTAddonNode*> m_addonNodes;       // indexed by addon index; slots may be empty
+  mutable QXSpinLock m_addonNodeLock;         // the table: model processing reads it on loader threads
   QXTArray<QRNForm*> m_badForms;
   uint32_t m_nextFormID = kFirstNewObjectID;
   QRNFile* m_activeFile = nullptr;

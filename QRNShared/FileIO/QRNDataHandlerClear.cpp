@@ -117,7 +117,10 @@ bool QRNDataHandler::ClearData() {
   }
 
   // The addon-node table.
-  m_addonNodes.Clear(true);
+  {
+    QXSpinLockGuard guard(&m_addonNodeLock);
+    m_addonNodes.Clear(true);
+  }
 
   // Regions.
   m_regionList->DestroyAll();
@@ -203,7 +206,10 @@ QRNDataHandler::~QRNDataHandler() {
   m_regionList = nullptr;
   // Forms still filed are not destroyed here (ClearData does that); the containers go.
   m_badForms.Clear(true);
-  m_addonNodes.Clear(true);
+  {
+    QXSpinLockGuard guard(&m_addonNodeLock);
+    m_addonNodes.Clear(true);
+  }
   m_interiorCells.Clear(true);
   for (uint32_t type = kFormTypeCount; type > 0; --type) {
     m_formsByType[type - 1].Clear(true);

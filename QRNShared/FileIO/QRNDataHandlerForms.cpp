@@ -171,7 +171,13 @@ void QRNDataHandler::RemoveFormFromLists(QRNForm* form) {
 // ---- Addon nodes -----------------------------------------------------------
 
 VLTAddonNode* QRNDataHandler::GetAddonNode(uint32_t index) const {
+  QXSpinLockGuard guard(&m_addonNodeLock);
   return index < m_addonNodes.GetSize() ? m_addonNodes[index] : nullptr;
+}
+
+uint32_t QRNDataHandler::GetAddonNodeTableSize() const {
+  QXSpinLockGuard guard(&m_addonNodeLock);
+  return m_addonNodes.GetSize();
 }
 
 void QRNDataHandler::RegisterAddonNode(VLTAddonNode* node) {
@@ -179,6 +185,7 @@ void QRNDataHandler::RegisterAddonNode(VLTAddonNode* node) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
+  QXSpinLockGuard guard(&m_addonNodeLock);
   const int32_t index = node->GetNodeIndex();
   const bool clash = index >= 0 && uint32_t(index) < m_addonNodes.GetSize() && m_addonNodes[uint32_t(index)] != nullptr &&
                      m_addonNodes[uint32_t(index)] != node;
@@ -218,6 +225,7 @@ void QRNDataHandler::RemoveAddonNode(VLTAddonNode* node) {
     return;
   }
   MemoryContextTracker scope(97, true, __FILE__, __LINE__);
+  QXSpinLockGuard guard(&m_addonNodeLock);
   const int32_t index = node->GetNodeIndex();
   if (index < 0 || uint32_t(index) >= m_addonNodes.GetSize() || m_addonNodes[uint32_t(index)] != node) {
     return;

@@ -7,6 +7,7 @@
 
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiDefaultAVObjectPalette.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
@@ -60,6 +61,8 @@ void QRNModelDB::QRNProcessor::ProcessModel(const QXModelDB::Parameters&, const 
     name += path;
     root->SetName(name.c_str());
   }
+  // Particle nodes of master addon nodes join their shared systems.
+  VLTAddonNode::AttachMasterParticleSystems(root);
   // The model shown: its bound is brought up to date before it sizes the fade distances.
   root->Update(0.0f, kModelUpdateFlags);
   if (root->IsFadeNode()) SetModelFadeDistances(static_cast<QXFadeNode*>(static_cast<NiNode*>(root)));

@@ -596,7 +596,11 @@ void EffectSetting::CopyForm(QRNForm* source) {
   m_sounds.clear();
   for (uint32_t kind = 0; kind < kSoundKindCount; ++kind) SetSound(kind, other->GetSound(kind));
   for (const SoundPair& pair : m_sounds) pair.m_descriptor->AddFormUser(this);
-  SetCounterEffects(other->m_counterEffects);
+  // The setter reverses what it is given: hand it the source's list reversed, so that
+  // a copy holds the counters in the source's order (and compares equal to it).
+  QXSimpleList<EffectSetting*> reversed;
+  for (EffectSetting* effect : other->m_counterEffects) reversed.PushFront(effect);
+  SetCounterEffects(reversed);
   m_description.Assign(other->m_description);
   m_conditions.CopyFrom(other->m_conditions, this);
   if (!IsTemporary() && GetFormID() == 0) {

@@ -18,6 +18,7 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTMenuDisplayObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXSimpleList.h"
 
@@ -152,6 +153,16 @@ class EffectSetting : public QRNForm, public QRNFullName, public VLTMenuDisplayO
   // The own keywords, or the associated form when the archetype's form is a keyword.
   bool HasKeyword(const QRNForm* keyword) const override;
 
+  // The dialog (163) is the editor's code, installed at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<EffectSetting, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+
   // ---- The data block ----
   const EffectSettingData& GetData() const { return m_data; }
   // Effect flags (not the form's record flags).
@@ -178,6 +189,18 @@ class EffectSetting : public QRNForm, public QRNFullName, public VLTMenuDisplayO
   void SetBaseCost(float cost) { m_data.m_baseCost = cost; }
   float GetSkillUsageMultiplier() const { return m_data.m_skillUsageMultiplier; }
   float GetDualCastScale() const { return m_data.m_dualCastScale; }
+  void SetSkillUsageMultiplier(float value) { m_data.m_skillUsageMultiplier = value; }
+  void SetDualCastScale(float scale) { m_data.m_dualCastScale = scale; }
+  // The stored tapers, whatever the flags say.
+  void SetTaperWeight(float value) { m_data.m_taperWeight = value; }
+  void SetTaperCurve(float value) { m_data.m_taperCurve = value; }
+  void SetTaperDuration(float value) { m_data.m_taperDuration = value; }
+  void SetMinimumSkillLevel(int32_t level) { m_data.m_minimumSkillLevel = level; }
+  void SetSpellmakingArea(int32_t area) { m_data.m_spellmakingArea = area; }
+  void SetSpellmakingCastingTime(float seconds) { m_data.m_spellmakingCastingTime = seconds; }
+  void SetCastingSoundLevel(uint32_t level) { m_data.m_castingSoundLevel = level; }
+  void SetScriptAIFrequency(float value) { m_data.m_scriptAIFrequency = value; }
+  void SetScriptAIDelay(float value) { m_data.m_scriptAIDelay = value; }
   // Effective tapers: 0 with no duration or no magnitude.
   float GetTaperWeight() const;
   float GetTaperCurve() const;
@@ -235,6 +258,7 @@ class EffectSetting : public QRNForm, public QRNFullName, public VLTMenuDisplayO
   QRNForm*& Slot(Reference which);
   QRNForm* const& Slot(Reference which) const;
 
+  static inline DialogFunctions s_dialogFunctions;
   FilterCallback m_filterCallback = nullptr;
   void* m_filterUserData = nullptr;
   EffectSettingData m_data;

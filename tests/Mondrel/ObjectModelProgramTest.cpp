@@ -1,4 +1,5 @@
-// The sample art object's dialog (3385) and the sample flora's dialog (280)
+// The sample art object's dialog (3385), the sample flora's dialog (280)
+// and the sample magic effect's dialog (163)
 // in the running editor: each opens from the Object Window by a double click
 // on its row; a choice made there is read back on OK and marks the form
 // changed in the Object Window.
@@ -30,6 +31,7 @@ TEST(ObjectModelProgram, EachDialogOpensFromTheObjectWindowAndReadsItsChoiceBack
   const ObjectModelProgramCase cases[] = {
       {kFormTypeARTO, 84, "SampleARTO", "SampleARTO\t0000087D\t", 5439, "Enchantment Effect"},
       {kFormTypeFLOR, 21, "SampleFLOR", "SampleFLOR\t00000827\t", 1228, "SampleSNDR"},
+      {kFormTypeMGEF, 67, "SampleMGEF", "SampleMGEF\t00000812\t", 1102, "Loud"},
   };
   for (const ObjectModelProgramCase& row : cases) {
     SCOPED_TRACE(row.editorID);

@@ -37,6 +37,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -288,6 +289,10 @@ TEST(ObjectWindowColumns, CellsShowTheDataTheWorldFormsAndBoundsHold) {
   arrow.SetEditorID("Arrow");
   arrow.SetProjectileType(VLTProjectile::kTypeLobber);
 
+  VLTAddonNode torchFire;
+  torchFire.SetEditorID("TorchFire");
+  torchFire.SetNodeIndex(12);
+
   VLTLocation region;
   region.SetFormID(0x935, false);
   region.SetEditorID("Region");
@@ -307,6 +312,7 @@ TEST(ObjectWindowColumns, CellsShowTheDataTheWorldFormsAndBoundsHold) {
       {&dirt, 59, "Landscape\\Dirt.dds"}, {&dirt, 62, "MaterialStone"},
       {&pond, 69, "LakeWater"}, {&town, 112, "Region"}, {&region, 112, "--"},
       {&zone, 5, ""},         {&dirt, 112, ""},        {&arrow, 111, "Lobber"},
+      {&torchFire, 68, "12"}, {&arrow, 68, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cell(c.form, c.column), c.text) << c.form->GetFormEditorID() << " column " << c.column;

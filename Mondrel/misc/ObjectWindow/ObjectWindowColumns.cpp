@@ -34,6 +34,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
@@ -615,6 +616,9 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
       if (const auto* landTexture = dynamic_cast<const QRNLandTexture*>(form)) {
         CopyString(buffer, size, EditorIDOf(landTexture->GetMaterialType()));
       }
+      return;
+    case 68:
+      if (const auto* addon = dynamic_cast<const VLTAddonNode*>(form)) std::snprintf(buffer, size, "%i", int(addon->GetNodeIndex()));
       return;
     case 69:
       if (const auto* activator = dynamic_cast<const QRNObjectACTI*>(form)) {

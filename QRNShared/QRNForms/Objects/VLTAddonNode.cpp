@@ -11,6 +11,9 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXMasterParticleSystem.h"
+#include "QXMain/QXMasterParticleSystems.h"
+#include "QXMain/QXValueNode.h"
+#include "QXMain/QXXFlags.h"
 #include "QXMain/QXModelDB.h"
 
 VLTAddonNode::VLTAddonNode() : QRNBoundObject(kFormTypeADDN) {
@@ -107,6 +110,54 @@ bool VLTAddonNode::HasMasterParticleSystem() const {
   NiPointer<NiNode> root;
   if (QXModelDB::Demand(full, root, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) return false;
   return HasMasterParticleSystemNode(root);
+}
+
+void VLTAddonNode::AddToMasterParticleSystem(NiAVObject* particleNode) {
+  if ((m_flags & kFlagMasterParticleSystem) == 0) {
+    // Making a master from a node that is none would share systems its model does not have.
+    ReportAssertionFailure(__FILE__, __LINE__, "Trying to add non master particle system to master particle system manager.");
+    return;
+  }
+  m_lock.Lock();
+  if (QXMasterParticleSystem* master = QXMasterParticleSystems::Find(m_nodeIndex)) {
+    QXMasterParticleSystems::AttachNode(master, particleNode);
+  } else {
+    NiPointer<NiNode> model;
+    const char* path = QRNModelTextureSwap::GetModelPath();
+    if (path != nullptr && path[0] != '\0' && QXModelDB::GetSingleton() != nullptr) {
+      char full[QXModelDB::kMaxPath];
+      QRNModelDB::MakeMeshesPath(path, full, sizeof full);
+      if (QXModelDB::Demand(full, model, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) model = nullptr;
+    }
+    QXMasterParticleSystems::Create(model, (m_flags & kFlagAlwaysLoaded) != 0, m_nodeIndex, m_cap, particleNode);
+  }
+  m_lock.Unlock();
+}
+
+namespace {
+
+void JoinMasters(NiAVObject* object, QRNDataHandler* handler) {
+  if (object == nullptr) return;
+  if (auto* value = NiDynamicCast<QXValueNode>(object)) {
+    VLTAddonNode* addon = value->GetValue() >= 0 ? handler->GetAddonNode(uint32_t(value->GetValue())) : nullptr;
+    if (addon != nullptr && (addon->GetNodeFlags() & VLTAddonNode::kFlagMasterParticleSystem) != 0) {
+      addon->AddToMasterParticleSystem(value);
+    }
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) JoinMasters(node->GetAt(i), handler);
+  }
+}
+
+}  // namespace
+
+void VLTAddonNode::AttachMasterParticleSystems(NiNode* root) {
+  if (root == nullptr) return;
+  auto* flags = NiDynamicCast<QXXFlags>(root->FindExtraData("QXX"));
+  if (flags == nullptr || (flags->GetFlags() & QXXFlags::ADDON) == 0) return;
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  JoinMasters(root, handler);
 }
 
 void VLTAddonNode::SetSound(QRNForm* sound) {

@@ -9,9 +9,14 @@
 
 #include <cstdint>
 
+#include "QXCore/QXSpinLock.h"
+
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+
+class NiAVObject;
+class NiNode;
 
 class VLTAddonNode : public QRNBoundObject, public QRNModelTextureSwap {
  public:
@@ -60,6 +65,16 @@ class VLTAddonNode : public QRNBoundObject, public QRNModelTextureSwap {
   // Whether the node's model ("Meshes\\" + path, demanded from the model
   // database) holds a master particle system; false without a model.
   bool HasMasterParticleSystem() const;
+  // Joins particleNode to the master particle system of this node's index,
+  // creating the master from the node's model when there is none yet. A node
+  // without the master flag is reported and nothing is added. Any thread:
+  // the node's lock is held from the lookup to the attach or create.
+  void AddToMasterParticleSystem(NiAVObject* particleNode);
+  // For a model whose "QXX" flags have the addon bit: every value node naming
+  // a master addon node (by node index, through the data handler's table)
+  // joins that node's master. The model processor runs it on each model it
+  // processes (loader threads).
+  static void AttachMasterParticleSystems(NiNode* root);
 
  private:
   static inline DialogFunctions s_dialogFunctions;
@@ -68,5 +83,6 @@ class VLTAddonNode : public QRNBoundObject, public QRNModelTextureSwap {
   uint32_t m_soundID = 0;  // the file's ID until InitItem
   uint16_t m_cap = 0;
   uint8_t m_flags = 0;
+  QXSpinLock m_lock;
   uint8_t m_reserved = 0;  // saved as loaded
 };

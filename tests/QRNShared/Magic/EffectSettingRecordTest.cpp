@@ -434,6 +434,12 @@ TEST(EffectSetting, SetCounterEffectsReversesAndDeletedFormsAreClearedEverywhere
   effect.SetCounterEffects(list);
   EXPECT_EQ(*effect.GetCounterEffects().begin(), &b);
   EXPECT_EQ(effect.GetCounterEffectCount(), 2u);
+  // A copy keeps the source's order, so it compares equal to it.
+  EffectSetting copy;
+  copy.MakeTemporary();
+  copy.CopyForm(&effect);
+  EXPECT_EQ(*copy.GetCounterEffects().begin(), &b);
+  EXPECT_FALSE(copy.IsDifferentForm(&effect));
   for (uint32_t i = 0; i < EffectSetting::kReferenceCount; ++i) effect.SetReference(EffectSetting::Reference(i), &a);
   effect.SetSound(EffectSetting::kSoundHit, &a);
   effect.RemoveFormReferences(&a);
