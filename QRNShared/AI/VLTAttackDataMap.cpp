@@ -140,6 +140,16 @@ VLTAttackData* VLTAttackDataMap::Find(const char* eventName) const {
   return nullptr;
 }
 
+std::shared_ptr<VLTAttackData> VLTAttackDataMap::Get(const char* eventName) const {
+  if (eventName == nullptr) {
+    return nullptr;
+  }
+  for (const auto& entry : m_entries) {
+    if (entry->eventName == eventName) return entry;
+  }
+  return nullptr;
+}
+
 VLTAttackData* VLTAttackDataMap::Add(std::unique_ptr<VLTAttackData> data) {
   if (data == nullptr) {
     return nullptr;

@@ -136,8 +136,9 @@ class VLTAttackDataMap {
   VLTAttackData* Find(const char* eventName) const;
   // Whether the map holds an attack of the event (exact name).
   bool Contains(const char* eventName) const { return Find(eventName) != nullptr; }
-  // The attack of the event, or null; the map keeps owning it.
-  VLTAttackData* Get(const char* eventName) const { return Find(eventName); }
+  // The attack of the event, shared (it outlives its removal from the map while
+  // held), or null.
+  std::shared_ptr<VLTAttackData> Get(const char* eventName) const;
   // Adds data under its event name, replacing an entry of that name.
   VLTAttackData* Add(std::unique_ptr<VLTAttackData> data);
   // Removes the entry of the event; false when there is none.
@@ -151,7 +152,7 @@ class VLTAttackDataMap {
   ~VLTAttackDataMap() = default;
 
   std::atomic<uint32_t> m_refCount{0};
-  std::vector<std::unique_ptr<VLTAttackData>> m_entries;  // in the order added
+  std::vector<std::shared_ptr<VLTAttackData>> m_entries;  // in the order added; copies are always new objects
   QRNForm* m_race = nullptr;  // raw form ID until InitItem
   bool m_resolved = false;    // InitItem has run since the last load
   std::unique_ptr<VLTAttackData> m_pending;  // an ATKD waiting for its ATKE

@@ -164,7 +164,7 @@ TEST_F(AttackDataPageTest, UpdateEventsTakesTheProjectsAttackEventsAndDropsTheOt
                         Case{"bashStart", VLTAttackData::kFlagBash, 1.0f},
                         Case{"attackPowerStartForward", VLTAttackData::kFlagPower, 3.0f},
                         Case{"bashPowerStart", VLTAttackData::kFlagBash | VLTAttackData::kFlagPower, 3.0f}}) {
-    const VLTAttackData* attack = map->Get(c.event);
+    const auto attack = map->Get(c.event);
     ASSERT_NE(attack, nullptr) << c.event;
     EXPECT_EQ(attack->flags, c.flags) << c.event;
     EXPECT_FLOAT_EQ(attack->damageMultiplier, c.damage) << c.event;
@@ -210,7 +210,7 @@ TEST_F(AttackDataPageTest, ClearingAnNPCsOverrideBringsBackTheRacesValues) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(m_page, 5420)));
   CheckDlgButton(m_page, VLTAttackDataMap::kOverrideCheck, BST_UNCHECKED);
   Click(VLTAttackDataMap::kOverrideCheck);
-  const VLTAttackData* attack = npc.GetMap()->Get("attackStart");
+  const auto attack = npc.GetMap()->Get("attackStart");
   EXPECT_FLOAT_EQ(attack->damageMultiplier, 2.0f);
   EXPECT_EQ(attack->flags, VLTAttackData::kFlagLeft);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_page, 5420)));
