@@ -33,11 +33,6 @@ bool AnimationClipData::PlaysFor(uint32_t equipType) const {
   return std::find(m_equipTypes.begin(), m_equipTypes.end(), equipType) != m_equipTypes.end();
 }
 
-AnimationClipDataSingleton& AnimationClipDataSingleton::GetSingleton() {
-  static AnimationClipDataSingleton singleton;
-  return singleton;
-}
-
 std::string AnimationClipDataSingleton::GetProjectName(const char* path) {
   if (path == nullptr || *path == 0) {
     return {};

@@ -7,7 +7,8 @@
 //
 // Behaviour project files cannot be read yet (Platform/Havok/hkbProjectLoader.h
 // finds none), so a project is known only once its data is stored with
-// SetProject; LoadProject answers false for every other project. UI thread only.
+// SetProject; LoadProject answers false for every other project. Created at
+// start-up and destroyed at shutdown (InitAnimationSystem). UI thread only.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXTSingleton.h"
 
 // One clip an animation event starts.
 struct AnimationClipData {
@@ -47,10 +49,8 @@ struct AnimationProjectData {
   std::map<std::string, std::vector<AnimationClipData>> m_eventClips;
 };
 
-class AnimationClipDataSingleton {
+class AnimationClipDataSingleton : public QXTSingletonSDM<AnimationClipDataSingleton> {
  public:
-  static AnimationClipDataSingleton& GetSingleton();
-
   // The project name of a behaviour graph path: the file name after the last
   // '\\' or '/', cut at its last '.'; empty for an empty path.
   static std::string GetProjectName(const char* path);
@@ -70,7 +70,9 @@ class AnimationClipDataSingleton {
                                                       uint32_t equipType) const;
 
  private:
+  friend struct QXTSingletonSDMOpStaticBuffer<AnimationClipDataSingleton>;
   AnimationClipDataSingleton() = default;
+  ~AnimationClipDataSingleton() = default;
   static std::string Key(const std::string& projectName);
 
   std::map<std::string, AnimationProjectData> m_projects;  // by lower-case name

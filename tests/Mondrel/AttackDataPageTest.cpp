@@ -19,6 +19,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/FormComponents/VLTAttackDataForm.h"
 #include "QRNShared/FormComponents/VLTBehaviorGraphModel.h"
@@ -97,6 +98,7 @@ AnimationClipData Clip(const char* name, std::vector<uint32_t> equipTypes) {
 class AttackDataPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    InitAnimationSystem();
     m_race.SetFormID(0x810, false);
     m_race.SetEditorID("PageRace");
     m_race.VLTBehaviorGraphModel::SetModelPath(kProjectPath);
@@ -107,7 +109,7 @@ class AttackDataPageTest : public ::testing::Test {
     if (m_page != nullptr) DestroyWindow(m_page);
     DestroyWindow(m_host);
     g_pageComponent = nullptr;
-    AnimationClipDataSingleton::GetSingleton().Clear();
+    AnimationClipDataSingleton::GetSingleton()->Clear();
   }
   void Open(VLTAttackDataForm* component, int templateID) {
     g_pageComponent = component;
@@ -144,7 +146,7 @@ TEST_F(AttackDataPageTest, UpdateEventsTakesTheProjectsAttackEventsAndDropsTheOt
   AnimationProjectData project;
   project.m_eventNames = {"moveStart", "attackStart", "attackStartLeft", "attackStop", "bashStart",
                           "attackPowerStartForward", "bashPowerStart"};
-  AnimationClipDataSingleton::GetSingleton().SetProject("pagetestproject", project);
+  AnimationClipDataSingleton::GetSingleton()->SetProject("pagetestproject", project);
   m_race.GetMap()->Add(NewAttack("attackStart", 7.0f));
   m_race.GetMap()->Add(NewAttack("oldAttack"));
   Open(&m_race, AttackDataPage::kRaceTemplate);
@@ -227,7 +229,7 @@ TEST_F(AttackDataPageTest, TheEventDataWindowListsEachEventsClipsForTheChosenEqu
   project.m_eventClips["attackStart"] = {swing, Clip("AttackLost", {1})};
   project.m_eventClips["attackStart"][1].m_hasData = false;
   project.m_eventClips["bashStart"] = {Clip("BashNoHit", {10})};
-  AnimationClipDataSingleton::GetSingleton().SetProject("PageTestProject", project);
+  AnimationClipDataSingleton::GetSingleton()->SetProject("PageTestProject", project);
   for (const char* name : {"bashStart", "attackStart", "attackPowerStart"}) m_race.GetMap()->Add(NewAttack(name));
   Open(&m_race, AttackDataPage::kRaceTemplate);
 

@@ -112,14 +112,15 @@ void FillEventDataRows(HWND dialog, const EventDataState& state) {
   std::vector<std::string> events;
   for (uint32_t i = 0; i < state.map->GetCount(); ++i) events.push_back(state.map->GetAt(i)->eventName);
   std::stable_sort(events.begin(), events.end(), LessIgnoringCase);
-  const AnimationClipDataSingleton& clipData = AnimationClipDataSingleton::GetSingleton();
+  const AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
   int row = 0;
   char text[128];
   for (const std::string& event : events) {
     // Each clip once, with the chosen equip types it plays for.
     std::vector<std::pair<const AnimationClipData*, std::string>> clips;
     for (uint32_t type : equipTypes) {
-      for (const AnimationClipData* clip : clipData.GetEventClips(state.project, event, type)) {
+      if (clipData == nullptr) break;
+      for (const AnimationClipData* clip : clipData->GetEventClips(state.project, event, type)) {
         auto found = std::find_if(clips.begin(), clips.end(), [&](const auto& entry) { return entry.first == clip; });
         if (found == clips.end()) {
           clips.emplace_back(clip, std::string());
@@ -252,7 +253,8 @@ int AttackDataPage::GetAttackEventKind(const char* eventName) {
 }
 
 bool AttackDataPage::UpdateEvents(VLTAttackDataMap* map, const std::string& projectName) {
-  const AnimationProjectData* project = AnimationClipDataSingleton::GetSingleton().FindProject(projectName);
+  const AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
+  const AnimationProjectData* project = clipData != nullptr ? clipData->FindProject(projectName) : nullptr;
   if (map == nullptr || project == nullptr) {
     return false;
   }
@@ -293,8 +295,8 @@ void AttackDataPage::OnUpdateEvents(VLTAttackDataMap* map, QRNForm* owner, HWND 
                 MB_OK | MB_ICONWARNING);
     return;
   }
-  AnimationClipDataSingleton& clipData = AnimationClipDataSingleton::GetSingleton();
-  if (!clipData.LoadProject(path.c_str())) {
+  AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
+  if (clipData == nullptr || !clipData->LoadProject(path.c_str())) {
     std::snprintf(text, sizeof text,
                   "The behaviour project '%.260s' cannot be read: the editor does not read behaviour files yet. "
                   "The attacks stay as they are.",
