@@ -65,6 +65,7 @@
 #include "Mondrel/QRNForms/FormComponents/QRNValueFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/QRNWeightFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTAttackDataFormDialog.h"
+#include "Mondrel/QRNForms/AI/AttackDataPage.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBehaviorGraphModelDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBipedObjectFormDialog.h"
 #include "Mondrel/QRNForms/FormComponents/VLTBlockBashDataDialog.h"
@@ -202,6 +203,7 @@ void RegisterEditorDialogs() {
   QRNValueFormDialog::Install();
   QRNWeightFormDialog::Install();
   VLTAttackDataFormDialog::Install();
+  AttackDataPage::Install();
   VLTBehaviorGraphModelDialog::Install();
   VLTBipedObjectFormDialog::Install();
   VLTBlockBashDataDialog::Install();

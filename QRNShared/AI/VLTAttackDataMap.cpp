@@ -18,6 +18,8 @@
 
 namespace {
 
+VLTAttackDataMap::PageFunctions g_attackDataPageFunctions;
+
 uint32_t FormWord(const QRNForm* form) { return form != nullptr ? form->GetFormID() : 0u; }
 
 // The raw ID in slot resolved in owner's load order to a form of formType;
@@ -102,6 +104,26 @@ bool VLTAttackDataMap::IsRaceOwner(const QRNForm* owner) {
   return owner != nullptr && owner->GetFormType() == kFormTypeRACE;
 }
 
+void VLTAttackDataMap::SetPageFunctions(const PageFunctions& functions) { g_attackDataPageFunctions = functions; }
+
+void VLTAttackDataMap::SetupPage(QRNForm* owner, HWND__* page) {
+  if (g_attackDataPageFunctions.m_setup != nullptr) g_attackDataPageFunctions.m_setup(this, owner, page);
+}
+
+void VLTAttackDataMap::ReadPage(QRNForm* owner, HWND__* page) {
+  if (g_attackDataPageFunctions.m_read != nullptr) g_attackDataPageFunctions.m_read(this, owner, page);
+}
+
+void VLTAttackDataMap::RefreshPage(QRNForm* owner, HWND__* page) {
+  if (g_attackDataPageFunctions.m_refresh != nullptr) g_attackDataPageFunctions.m_refresh(this, owner, page);
+}
+
+bool VLTAttackDataMap::HandlePageMessage(QRNForm* owner, HWND__* page, uint32_t message, uintptr_t wParam,
+                                         intptr_t lParam, intptr_t* result) {
+  return g_attackDataPageFunctions.m_handle != nullptr &&
+         g_attackDataPageFunctions.m_handle(this, owner, page, message, wParam, lParam, result);
+}
+
 void VLTAttackDataMap::DecRef() {
   if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
     delete this;
@@ -114,6 +136,16 @@ VLTAttackData* VLTAttackDataMap::Find(const char* eventName) const {
   }
   for (const auto& entry : m_entries) {
     if (entry->eventName == eventName) return entry.get();
+  }
+  return nullptr;
+}
+
+std::shared_ptr<VLTAttackData> VLTAttackDataMap::Get(const char* eventName) const {
+  if (eventName == nullptr) {
+    return nullptr;
+  }
+  for (const auto& entry : m_entries) {
+    if (entry->eventName == eventName) return entry;
   }
   return nullptr;
 }

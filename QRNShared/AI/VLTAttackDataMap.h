@@ -21,6 +21,7 @@
 class QRNFile;
 class QRNForm;
 class QXString;
+struct HWND__;
 
 using QRNFormList = QXTArray<QRNForm*>;
 
@@ -62,7 +63,7 @@ struct VLTAttackData {
 
 class VLTAttackDataMap {
  public:
-  // Dialog controls of the attack data page (VLTAttackDataMapDialog).
+  // Dialog controls of the attack data page (AttackDataPage in the editor).
   static constexpr int kListControl = 5422;
   static constexpr int kRaceCombo = 5425;
   static constexpr int kSpellCombo = 5416;
@@ -103,6 +104,27 @@ class VLTAttackDataMap {
   // True for a race (form type 14): its map saves every entry and its page edits them all.
   static bool IsRaceOwner(const QRNForm* owner);
 
+  // The editor's attack data page (dialog 3383 for races, 415 for NPCs),
+  // reached through functions the editor installs at start-up; without them
+  // the page does nothing.
+  struct PageFunctions {
+    void (*m_setup)(VLTAttackDataMap* map, QRNForm* owner, HWND__* page) = nullptr;
+    void (*m_read)(VLTAttackDataMap* map, QRNForm* owner, HWND__* page) = nullptr;
+    void (*m_refresh)(VLTAttackDataMap* map, QRNForm* owner, HWND__* page) = nullptr;
+    bool (*m_handle)(VLTAttackDataMap* map, QRNForm* owner, HWND__* page, uint32_t message, uintptr_t wParam,
+                     intptr_t lParam, intptr_t* result) = nullptr;
+  };
+  static void SetPageFunctions(const PageFunctions& functions);
+  // Fills the page from the map; the editing controls start disabled.
+  void SetupPage(QRNForm* owner, HWND__* page);
+  // Stores the page's controls into the selected attack.
+  void ReadPage(QRNForm* owner, HWND__* page);
+  // Refills the page's list from the map.
+  void RefreshPage(QRNForm* owner, HWND__* page);
+  // True when the page handled the message (result set).
+  bool HandlePageMessage(QRNForm* owner, HWND__* page, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                         intptr_t* result);
+
   // ---- entries ----
   // True once InitItem has resolved the forms of the last load.
   bool IsResolved() const { return m_resolved; }
@@ -112,6 +134,11 @@ class VLTAttackDataMap {
   VLTAttackData* GetAt(uint32_t index) const { return index < m_entries.size() ? m_entries[index].get() : nullptr; }
   // The entry of the event (exact name), or null.
   VLTAttackData* Find(const char* eventName) const;
+  // Whether the map holds an attack of the event (exact name).
+  bool Contains(const char* eventName) const { return Find(eventName) != nullptr; }
+  // The attack of the event, shared (it outlives its removal from the map while
+  // held), or null.
+  std::shared_ptr<VLTAttackData> Get(const char* eventName) const;
   // Adds data under its event name, replacing an entry of that name.
   VLTAttackData* Add(std::unique_ptr<VLTAttackData> data);
   // Removes the entry of the event; false when there is none.
@@ -120,12 +147,12 @@ class VLTAttackDataMap {
 
  private:
   // The editor's attack data page keeps its selected entry in the map.
-  friend class VLTAttackDataMapDialog;
+  friend class AttackDataPage;
 
   ~VLTAttackDataMap() = default;
 
   std::atomic<uint32_t> m_refCount{0};
-  std::vector<std::unique_ptr<VLTAttackData>> m_entries;  // in the order added
+  std::vector<std::shared_ptr<VLTAttackData>> m_entries;  // in the order added; copies are always new objects
   QRNForm* m_race = nullptr;  // raw form ID until InitItem
   bool m_resolved = false;    // InitItem has run since the last load
   std::unique_ptr<VLTAttackData> m_pending;  // an ATKD waiting for its ATKE

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
@@ -17,10 +18,12 @@ constexpr uint32_t kAnimationMemoryContext = 55;
 void InitAnimationSystem() {
   MemoryContextTracker context(kAnimationMemoryContext, true, __FILE__, __LINE__);
   if (!VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Create();
+  if (!AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Create();
 }
 
 void ShutdownAnimationSystem() {
   if (VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Destroy();
+  if (AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Destroy();
 }
 
 bool ReplaceExtensionWithHkx(const char* path, QXFixedString& out) {

@@ -7,7 +7,7 @@
 #include "QXSystem/QXFixedString.h"
 
 // Creates the animation singletons that do not exist yet (the foot IK ray-cast
-// database); called once by the editor's start-up and by tests.
+// database, the clip data); called once by the editor's start-up and by tests.
 void InitAnimationSystem();
 // Destroys what InitAnimationSystem created; each only when it exists.
 void ShutdownAnimationSystem();

@@ -1,6 +1,5 @@
 #include "Mondrel/QRNForms/FormComponents/VLTAttackDataFormDialog.h"
 
-#include "Mondrel/QRNForms/AI/VLTAttackDataMapDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FormComponents/VLTAttackDataForm.h"
@@ -32,19 +31,19 @@ bool VLTAttackDataFormDialog::HandleMessage(VLTAttackDataForm* component, HWND w
     } else {
       component->ReleaseMap();
     }
-    if (component->m_map != nullptr) VLTAttackDataMapDialog::RefreshDialog(component->m_map, owner, window);
+    if (component->m_map != nullptr) component->m_map->RefreshPage(owner, window);
   }
   return component->m_map != nullptr &&
-         VLTAttackDataMapDialog::HandleDialogMessage(component->m_map, owner, window, message, wParam, lParam, result);
+         component->m_map->HandlePageMessage(owner, window, message, wParam, lParam, result);
 }
 
 void VLTAttackDataFormDialog::Load(VLTAttackDataForm* component, HWND window) {
   component->EnsureMap();
-  VLTAttackDataMapDialog::LoadDialog(component->m_map, component->GetOwningForm(), window);
+  component->m_map->SetupPage(component->GetOwningForm(), window);
 }
 
 void VLTAttackDataFormDialog::Get(VLTAttackDataForm* component, HWND window) {
   if (component->m_map != nullptr) {
-    VLTAttackDataMapDialog::GetDialog(component->m_map, component->GetOwningForm(), window);
+    component->m_map->ReadPage(component->GetOwningForm(), window);
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // VLTAttackDataFormDialog: the editor side of the attack data component of
 // races and NPCs: the race combo (5425) and the map's attack data page
-// (VLTAttackDataMapDialog). Installed into the component at start-up. UI
+// (AttackDataPage, reached through the map). Installed into the component at start-up. UI
 // thread only.
 
 #include <cstdint>

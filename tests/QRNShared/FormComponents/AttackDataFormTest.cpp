@@ -181,6 +181,28 @@ TEST_F(AttackDataFormTest, AnAttackRaceDropsLostEventsAndAddsMissingOnes) {
             1);
 }
 
+TEST_F(AttackDataFormTest, AnNPCNamingOnlyItsAttackRaceInheritsEveryAttackAndSavesOnlyTheRace) {
+  Load(m_race, m_race.Attacks(), Attack(Record(0), "attackStart") + Attack(Record(0x2), "bashStart"));
+  m_race.Attacks().InitItem(&m_race);
+  TestNPC npc;
+  const std::string raceRef = Bytes().Chunk("ATKR", Bytes().U32(kRaceID).Get()).Get();
+  Load(npc, npc.Attacks(), raceRef);
+  npc.Attacks().InitItem(&npc);
+  const VLTAttackDataMap* map = npc.Attacks().GetMap();
+  ASSERT_EQ(map->GetCount(), 2u);
+  EXPECT_TRUE(map->Contains("attackStart"));
+  EXPECT_FALSE(map->Contains("attackstart"));  // names match exactly
+  ASSERT_NE(map->Get("bashStart"), nullptr);
+  EXPECT_NE(map->Get("bashStart"), m_race.Attacks().GetMap()->Get("bashStart"));  // a copy, not the race's
+  EXPECT_EQ(map->Get("bashStart")->flags, 0x2u);
+  EXPECT_EQ(map->Get("missing"), nullptr);
+  // A held attack outlives its removal from the map.
+  const std::shared_ptr<VLTAttackData> held = npc.Attacks().GetMap()->Get("attackStart");
+  EXPECT_TRUE(npc.Attacks().GetMap()->Remove("attackStart"));
+  EXPECT_EQ(held->eventName, "attackStart");
+  EXPECT_EQ(SaveSubRecords([&] { npc.Attacks().SaveChunks(&npc); }), raceRef);
+}
+
 TEST_F(AttackDataFormTest, MissingFormsAndOtherOwnersAreReported) {
   TestNPC npc;
   npc.SetFormID(0x951, false);
