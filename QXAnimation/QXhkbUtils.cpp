@@ -53,4 +53,44 @@ bool GetRootBehaviorPath(const char* folder, const char* fileName, std::string& 
   return true;
 }
 
+bool LoadCharacterData(const char* folder, const hkbProjectData& project, hkbCharacterData& out) {
+  out = hkbCharacterData();
+  if (!project.m_stringData) return false;
+  const std::string characterFolder = JoinProjectPath(folder != nullptr ? folder : "", project.m_stringData->m_characterPath);
+  const std::vector<std::string>& names = project.m_stringData->m_characterFilenames;
+  if (names.empty()) {
+    ReportWarning(WarningCategory::Animation, "There are no characters in %s.\n", characterFolder.c_str());
+    return false;
+  }
+  if (names.size() > 1) {
+    ReportWarning(WarningCategory::Animation, "There are more than one character (%d, actually) in %s, but I only read %s.\n",
+                  int(names.size()), characterFolder.c_str(), names[0].c_str());
+  }
+  const std::string path = JoinProjectPath(characterFolder, names[0]);
+  QXEntryHandle handle;
+  if (QXhkbHkxDB::DemandEntry(path.c_str(), handle, true, nullptr) != 0) return false;
+  const QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(handle.Get());
+  std::string error;
+  if (data == nullptr || data->GetRootContainer() == nullptr ||
+      !hkbCharacterData::FromPackfile(*data->GetRootContainer(), out, &error)) {
+    if (!error.empty()) ReportWarning(WarningCategory::Animation, "%s: %s\n", path.c_str(), error.c_str());
+    out = hkbCharacterData();
+    return false;
+  }
+  return true;
+}
+
+bool LoadPreviewCharacter(const char* projectPath, std::vector<std::string>& names) {
+  names.clear();
+  QXString folder;
+  QXString file;
+  SplitPathAndFileName(projectPath != nullptr ? projectPath : "", folder, file);
+  hkbProjectData project;
+  if (!LoadProjectData(folder.c_str(), file.c_str(), project)) return false;
+  hkbCharacterData character;
+  if (!LoadCharacterData(folder.c_str(), project, character) || !character.m_stringData) return false;
+  names = character.m_stringData->m_animationNames;
+  return true;
+}
+
 }  // namespace QXhkbUtils

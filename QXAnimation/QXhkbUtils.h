@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
 
 namespace QXhkbUtils {
@@ -21,5 +22,15 @@ bool LoadProjectData(const char* folder, const char* fileName, hkbProjectData& o
 // behaviorFilenames (true). More than one is warned about; none, no string
 // data or no project gives false.
 bool GetRootBehaviorPath(const char* folder, const char* fileName, std::string& out);
+
+// The project's character: folder + characterPath + the first of its
+// characterFilenames. No names ("There are no characters in %s.") or no
+// character in the file gives false; more than one is warned about and the
+// first is read.
+bool LoadCharacterData(const char* folder, const hkbProjectData& project, hkbCharacterData& out);
+
+// For the animation preview: the project file's character's animation names
+// (appended to names). False when the project or its character cannot be read.
+bool LoadPreviewCharacter(const char* projectPath, std::vector<std::string>& names);
 
 }  // namespace QXhkbUtils

@@ -95,3 +95,42 @@ TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
             1);
   EXPECT_EQ(project.m_stringData, nullptr);
 }
+
+TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
+  const std::string character = R"(class hkbCharacterStringData 1
+  animationNames array string
+  name string
+  rigName string
+  ragdollName string
+  behaviorFilename string
+end
+class hkbCharacterData 1
+  stringData pointer hkbCharacterStringData
+end
+object strings hkbCharacterStringData
+  animationNames ["Animations\\Idle.hkx" "Animations\\Walk.hkx" "Animations\\Hit.hkx"]
+  rigName "Character Assets\\skeleton.hkx"
+end
+object character hkbCharacterData
+  stringData @strings
+end
+root "hkbCharacterData" @character
+)";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Hkx::HkxWriter::WriteDescription(character, bytes, &error)) << error;
+  m_folder.Write("meshes/actors/dog/characters/dog.hkx", bytes);
+  m_folder.Write("meshes/actors/dog/dog.hkx",
+                 Project("  characterFilenames [\"Dog.hkx\" \"Pup.hkx\"]\n  characterPath \"Characters\"\n"));
+  m_folder.Write("meshes/actors/cat/cat.hkx", Project("  characterPath \"Characters\"\n"));
+
+  std::vector<std::string> names;
+  ASSERT_TRUE(QXhkbUtils::LoadPreviewCharacter("Actors\\Dog\\Dog.hkx", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Animations\\Idle.hkx", "Animations\\Walk.hkx", "Animations\\Hit.hkx"}));
+  EXPECT_EQ(m_messages->CountWarnings("There are more than one character (2, actually) in Actors\\Dog\\Characters, but "
+                                      "I only read Dog.hkx."),
+            1);
+  EXPECT_FALSE(QXhkbUtils::LoadPreviewCharacter("Actors\\Cat\\Cat.hkx", names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(m_messages->CountWarnings("There are no characters in Actors\\Cat\\Characters."), 1);
+}
