@@ -249,13 +249,15 @@ std::vector<Packfile::NamedVariant> Packfile::GetNamedVariants() const {
   const Value* list = GetMember(0, "namedVariants");
   if (!list) return variants;
   for (const Value& element : list->m_elements) {
+    // A root of another layout has no records to read variants from.
+    if (element.m_type != kStruct || element.m_class < 0) break;
     NamedVariant variant;
     const Class& cls = m_classes[size_t(element.m_class)];
     for (size_t i = 0; i < cls.m_members.size() && i < element.m_elements.size(); ++i) {
       const Value& field = element.m_elements[i];
       if (cls.m_members[i].m_name == "name") variant.m_name = field.m_string;
       if (cls.m_members[i].m_name == "className") variant.m_className = field.m_string;
-      if (cls.m_members[i].m_name == "variant") variant.m_object = field.m_object;
+      if (cls.m_members[i].m_name == "variant" && field.m_type == kPointer) variant.m_object = field.m_object;
     }
     variants.push_back(std::move(variant));
   }
@@ -324,7 +326,6 @@ bool Packfile::Read(const uint8_t* data, size_t size, std::string* error,
       member.m_elementType = in.U8();
       member.m_offset = in.U32();
       uint32_t classIndex = in.U32();
-      member.m_class = int32_t(classIndex) - 1;
       const char* what = nullptr;
       bool needsClass = member.m_type == kStruct || (member.m_type == kArray && member.m_elementType == kStruct);
       if (member.m_type == 0 || member.m_type >= kStruct) what = "has an unknown type";
@@ -334,6 +335,8 @@ bool Packfile::Read(const uint8_t* data, size_t size, std::string* error,
       else if (classIndex > classCount) what = "names a class past the class table";
       else if (needsClass && classIndex == 0) what = "names no element class";
       else if (uint64_t(member.m_offset) + TypeSize(member.m_type) > cls.m_size) what = "passes the end of its class";
+      // Checked against the class count, so it fits.
+      member.m_class = classIndex == 0 ? -1 : int32_t(classIndex - 1);
       if (what) {
         in.FailAt(memberStart, Format("class %s: member %s %s (offset %u, class size %u)", cls.m_name.c_str(),
                                       member.m_name.c_str(), what, member.m_offset, cls.m_size));

@@ -235,6 +235,15 @@ TEST(hkxPackfile, HostileFilesAreRefusedWithTheirReason) {
   EXPECT_NE(ReadError(Hkx::HkxWriter::Write(classes, reordered)).find("the first object is not a hkRootLevelContainer"),
             std::string::npos);
 
+  // A root container of another layout gives no variants.
+  std::vector<hkx::Class> flat = classes;
+  flat[0].m_members[0].m_elementType = hkx::kUInt32;
+  flat[0].m_members[0].m_class = -1;
+  std::vector<uint8_t> flatBytes = Hkx::HkxWriter::Write(flat, objects);
+  ASSERT_TRUE(packfile.Read(flatBytes.data(), flatBytes.size(), &error)) << error;
+  EXPECT_TRUE(packfile.GetNamedVariants().empty());
+  EXPECT_EQ(packfile.FindVariant("Clip"), 0u);
+
   // Wrong magic and registry version.
   std::vector<uint8_t> bytes = good;
   bytes[0] = 'X';

@@ -1,11 +1,13 @@
 // libFuzzer target for the .hkx packfile reader: every input is read as a
-// packfile, with and without known class records, and every decoded value is
-// walked. Damaged input must be refused or read within bounds, never crash.
+// packfile, with and without known class records, every decoded value is
+// walked and the project and character objects are built from it. Damaged input must be refused or read within bounds, never crash.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Havok/hkbCharacterData.h"
+#include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkxPackfile.h"
 
 namespace {
@@ -29,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const hkx::Value& value : object.m_members) count += Walk(value);
     for (const hkx::Packfile::NamedVariant& variant : packfile.GetNamedVariants()) count += variant.m_name.size();
     (void)count;
+    // The native project and character built member by member.
+    hkbProjectData project;
+    (void)hkbProjectData::FromPackfile(packfile, project, &error);
+    hkbCharacterData character;
+    (void)hkbCharacterData::FromPackfile(packfile, character, &error);
   }
   hkx::Packfile checked;
   (void)checked.Read(data, size, &error, &known);
