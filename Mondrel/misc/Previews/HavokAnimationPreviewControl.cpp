@@ -7,6 +7,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
 #include "QXResource/FilePathUtilities.h"
 
@@ -25,8 +26,11 @@ SettingT<INISettingCollection>& AnimationAllowMovement() { return s_allowMovemen
 // ---- container ----
 
 HavokAnimationPreviewContainer::HavokAnimationPreviewContainer(const char* characterName) : m_name(characterName) {
-  // The behaviour database's character loading belongs to the animation
-  // subsystem; until it exists no skeleton and no animation list are loaded.
+  // The character's animation names come from its project (read through the
+  // .hkx file database); its skeleton is not loaded yet.
+  std::vector<std::string> names;
+  QXhkbUtils::LoadPreviewCharacter(characterName, names);
+  for (size_t i = 0; i < names.size(); ++i) m_animations.emplace_back(QXString(names[i].c_str()), uint32_t(i));
 }
 
 void HavokAnimationPreviewContainer::SetModel(NiNode* model) {

@@ -3,9 +3,9 @@
 // animation files, a play/pause button, a speed field with its spin control
 // and an allow-movement check box. The container holds what the animation
 // kit loaded for the character (its skeleton, animation list and the
-// playing animation); until the animation subsystem loads characters and
-// animations it holds none, so models show unanimated and every load
-// reports its warning. UI thread only.
+// playing animation). The animation list is read from the character's
+// project; skeletons and animations are not loaded yet, so models show
+// unanimated and every animation load reports its warning. UI thread only.
 
 #include <cstdint>
 #include <utility>
@@ -25,7 +25,8 @@ SettingT<INISettingCollection>& AnimationAllowMovement();
 
 class HavokAnimationPreviewContainer : public QXIntrusiveRefCounted {
  public:
-  // Keeps the name and loads the character's skeleton and animation list.
+  // Keeps the name (the project file under meshes) and reads the
+  // character's animation list from the project.
   explicit HavokAnimationPreviewContainer(const char* characterName);
 
   // Keeps the model and looks for the skeleton's root in it (ANIMATION warning without one).
@@ -40,7 +41,7 @@ class HavokAnimationPreviewContainer : public QXIntrusiveRefCounted {
   bool HasSkeleton() const { return m_skeletonRoot != nullptr; }
   bool HasAnimation() const { return m_playing; }
   NiNode* GetModel() const { return m_model; }
-  // The character's animation list: {animation path, second word}.
+  // The character's animation list: {animation path, its index}.
   const std::vector<std::pair<QXString, uint32_t>>& GetAnimations() const { return m_animations; }
 
  private:

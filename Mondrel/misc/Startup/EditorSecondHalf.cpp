@@ -26,6 +26,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
 #include "QRNShared/misc/VLTGrassManager.h"
@@ -225,6 +226,7 @@ void ShutdownEditor() {
     delete g_sceneRoots;
     g_sceneRoots = nullptr;
   }
+  QXhkbHkxDB::Shutdown();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();

@@ -34,6 +34,7 @@
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -194,6 +195,7 @@ void ClassFailureExit() {
   ShutdownAnimationSystem();
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
+  QXhkbHkxDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -412,8 +414,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
     return 0;
   }
 
-  // The model database; the cells' exterior physics world.
+  // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();
+  QXhkbHkxDB::Initialize();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

@@ -1,0 +1,32 @@
+#include "Platform/Havok/hkbCharacterData.h"
+
+#include "Platform/Havok/hkxMemberReader.h"
+
+const std::vector<hkx::ClassRecord>& hkbCharacterData::GetClassRecords() {
+  static const std::vector<hkx::ClassRecord> records = {{"hkbCharacterData", 1, 4},
+                                                        {"hkbCharacterStringData", 1, 40}};
+  return records;
+}
+
+bool hkbCharacterData::FromPackfile(const hkx::Packfile& packfile, hkbCharacterData& out, std::string* error) {
+  out = hkbCharacterData();
+  if (!hkxMemberReader::CheckClassRecords(packfile, GetClassRecords(), error)) return false;
+  const uint32_t character = packfile.FindVariant("hkbCharacterData");
+  if (character == 0) {
+    if (error) *error = "the file holds no hkbCharacterData";
+    return false;
+  }
+  hkxMemberReader reader(packfile, character - 1, error);
+  if (const uint32_t link = reader.Pointer("stringData", "hkbCharacterStringData")) {
+    auto strings = std::make_shared<hkbCharacterStringData>();
+    hkxMemberReader data(packfile, link - 1, error);
+    data.Strings("animationNames", strings->m_animationNames);
+    data.String("name", strings->m_name);
+    data.String("rigName", strings->m_rigName);
+    data.String("ragdollName", strings->m_ragdollName);
+    data.String("behaviorFilename", strings->m_behaviorFilename);
+    if (data.Failed()) return false;
+    out.m_stringData = strings;
+  }
+  return !reader.Failed();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// hkbCharacterData and hkbCharacterStringData: a behaviour character as its
+// .hkx file holds it (its rig, root behaviour and animation names), built
+// member by member from the decoded packfile. Immutable once built.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Havok/hkxPackfile.h"
+
+class hkbCharacterStringData {
+ public:
+  std::vector<std::string> m_animationNames;
+  std::string m_name;
+  std::string m_rigName;
+  std::string m_ragdollName;
+  std::string m_behaviorFilename;
+};
+
+class hkbCharacterData {
+ public:
+  static const std::vector<hkx::ClassRecord>& GetClassRecords();
+  // The character of the packfile's root container, as hkbProjectData's.
+  static bool FromPackfile(const hkx::Packfile& packfile, hkbCharacterData& out, std::string* error);
+
+  std::shared_ptr<const hkbCharacterStringData> m_stringData;  // null when the file has none
+};

@@ -1,0 +1,57 @@
+#include "Platform/Havok/hkxMemberReader.h"
+
+bool hkxMemberReader::CheckClassRecords(const hkx::Packfile& packfile, const std::vector<hkx::ClassRecord>& records,
+                                        std::string* error) {
+  for (const hkx::ClassRecord& record : records) {
+    const int c = packfile.FindClass(record.m_name);
+    if (c < 0) continue;
+    const hkx::Class& cls = packfile.GetClasses()[size_t(c)];
+    if (cls.m_version != record.m_version || cls.m_size != record.m_size) {
+      if (error)
+        *error = cls.m_name + " has version " + std::to_string(cls.m_version) + " and size " +
+                 std::to_string(cls.m_size) + ", not version " + std::to_string(record.m_version) + " and size " +
+                 std::to_string(record.m_size);
+      return false;
+    }
+  }
+  return true;
+}
+
+const hkx::Value* hkxMemberReader::Get(const char* name, uint8_t type, uint8_t elementType) {
+  const hkx::Value* value = m_packfile.GetMember(m_object, name);
+  if (value == nullptr) return nullptr;
+  const hkx::Class& cls = m_packfile.GetClassOf(m_object);
+  const hkx::Member& member = cls.m_members[size_t(cls.FindMember(name))];
+  if (member.m_type != type || member.m_elementType != elementType) {
+    Fail(cls.m_name + "." + name + " is a " + hkx::TypeName(member.m_type) + ", not a " + hkx::TypeName(type));
+    return nullptr;
+  }
+  return value;
+}
+
+void hkxMemberReader::String(const char* name, std::string& out) {
+  if (const hkx::Value* value = Get(name, hkx::kString)) out = value->m_string;
+}
+
+void hkxMemberReader::Strings(const char* name, std::vector<std::string>& out) {
+  if (const hkx::Value* value = Get(name, hkx::kArray, hkx::kString)) {
+    out.clear();
+    for (const hkx::Value& element : value->m_elements) out.push_back(element.m_string);
+  }
+}
+
+uint32_t hkxMemberReader::Pointer(const char* name, const char* className) {
+  const hkx::Value* value = Get(name, hkx::kPointer);
+  if (value == nullptr || value->m_object == 0) return 0;
+  const std::string& target = m_packfile.GetClassOf(value->m_object - 1).m_name;
+  if (target != className) {
+    Fail(m_packfile.GetClassOf(m_object).m_name + "." + name + " points at a " + target);
+    return 0;
+  }
+  return value->m_object;
+}
+
+void hkxMemberReader::Fail(const std::string& reason) {
+  if (!m_failed && m_error) *m_error = reason;
+  m_failed = true;
+}

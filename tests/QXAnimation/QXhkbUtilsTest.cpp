@@ -1,0 +1,136 @@
+// Behaviour projects read from the .hkx file database: the root behaviour's
+// path, the warnings of odd projects, and a project class of another layout.
+
+#include <gtest/gtest.h>
+
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkbUtils.h"
+#include "tests/QXMain/DatabaseTestSupport.h"
+#include "tools/Hkx/HkxWriter.h"
+
+namespace {
+
+const char* const kProjectClasses = R"(class hkbProjectStringData 1
+  animationFilenames array string
+  behaviorFilenames array string
+  characterFilenames array string
+  eventNames array string
+  animationPath string
+  behaviorPath string
+  characterPath string
+  fullPathToSource string
+end
+class hkbProjectData 2
+  worldUpWS vector4
+  stringData pointer hkbProjectStringData
+  defaultEventMode int8
+end
+)";
+
+std::vector<uint8_t> Project(const std::string& strings, const std::string& extraClasses = "") {
+  std::string text = extraClasses.empty() ? kProjectClasses : extraClasses;
+  text += "object strings hkbProjectStringData\n" + strings + "end\n";
+  text += "object project hkbProjectData\n  worldUpWS {0 0 1 0}\n  stringData @strings\nend\n";
+  text += "root \"hkbProjectData\" @project\n";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(Hkx::HkxWriter::WriteDescription(text, bytes, &error)) << error;
+  return bytes;
+}
+
+class QXhkbUtilsTest : public DatabaseTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    QXhkbHkxDB::Initialize();
+  }
+  void TearDown() override {
+    QXhkbHkxDB::Shutdown();
+    DatabaseFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(QXhkbUtilsTest, TheRootBehaviourIsTheProjectsFirstBehaviourUnderItsFolder) {
+  m_folder.Write("meshes/actors/character/defaultmale.hkx",
+                 Project("  behaviorFilenames [\"Behaviors\\\\0_Master.hkx\"]\n  behaviorPath \"\"\n"));
+  m_folder.Write("meshes/actors/dog/dog.hkx",
+                 Project("  behaviorFilenames [\"Root.hkx\" \"Other.hkx\"]\n  behaviorPath \"Behaviors\"\n"));
+  m_folder.Write("meshes/actors/empty/empty.hkx", Project(""));
+
+  std::string path;
+  EXPECT_TRUE(QXhkbUtils::GetRootBehaviorPath("Actors\\Character", "DefaultMale.hkx", path));
+  EXPECT_EQ(path, "Actors\\Character\\Behaviors\\0_Master.hkx");
+  EXPECT_TRUE(QXhkbUtils::GetRootBehaviorPath("Actors\\Dog\\", "Dog.hkx", path));
+  EXPECT_EQ(path, "Actors\\Dog\\Behaviors\\Root.hkx");
+  EXPECT_EQ(m_messages->CountWarnings("project Dog.hkx was found to have more than one behavior.  Choosing first "
+                                      "one (Root.hkx) to return."),
+            1);
+  EXPECT_FALSE(QXhkbUtils::GetRootBehaviorPath("Actors\\Empty", "Empty.hkx", path));
+  EXPECT_EQ(path, "");
+  EXPECT_FALSE(QXhkbUtils::GetRootBehaviorPath("Actors\\None", "None.hkx", path));
+
+  hkbProjectData project;
+  ASSERT_TRUE(QXhkbUtils::LoadProjectData("Actors\\Dog", "Dog.hkx", project));
+  EXPECT_EQ(project.m_stringData->m_behaviorPath, "Behaviors");
+  EXPECT_FLOAT_EQ(project.m_worldUpWS[2], 1.0f);
+}
+
+TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
+  std::string other = kProjectClasses;
+  other.replace(other.find("class hkbProjectData 2"), 22, "class hkbProjectData 3");
+  m_folder.Write("meshes/a/newer.hkx", Project("", other));
+  std::string typed = kProjectClasses;
+  typed.replace(typed.find("  behaviorPath string"), 21, "  behaviorPath uint64");
+  m_folder.Write("meshes/a/typed.hkx", Project("", typed));
+
+  hkbProjectData project;
+  EXPECT_FALSE(QXhkbUtils::LoadProjectData("A", "Newer.hkx", project));
+  EXPECT_EQ(m_messages->CountWarnings("hkbProjectData has version 3 and size 32, not version 2 and size 32"), 1);
+  EXPECT_FALSE(QXhkbUtils::LoadProjectData("A", "Typed.hkx", project));
+  EXPECT_EQ(m_messages->CountWarnings("hkbProjectStringData.behaviorPath is a uint64, not a string"), 1);
+  EXPECT_EQ(m_messages->CountWarnings("Found a project file (Typed.hkx), but it was invalid (either wrong data or no "
+                                      "string data)."),
+            1);
+  EXPECT_EQ(project.m_stringData, nullptr);
+}
+
+TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
+  const std::string character = R"(class hkbCharacterStringData 1
+  animationNames array string
+  name string
+  rigName string
+  ragdollName string
+  behaviorFilename string
+end
+class hkbCharacterData 1
+  stringData pointer hkbCharacterStringData
+end
+object strings hkbCharacterStringData
+  animationNames ["Animations\\Idle.hkx" "Animations\\Walk.hkx" "Animations\\Hit.hkx"]
+  rigName "Character Assets\\skeleton.hkx"
+end
+object character hkbCharacterData
+  stringData @strings
+end
+root "hkbCharacterData" @character
+)";
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Hkx::HkxWriter::WriteDescription(character, bytes, &error)) << error;
+  m_folder.Write("meshes/actors/dog/characters/dog.hkx", bytes);
+  m_folder.Write("meshes/actors/dog/dog.hkx",
+                 Project("  characterFilenames [\"Dog.hkx\" \"Pup.hkx\"]\n  characterPath \"Characters\"\n"));
+  m_folder.Write("meshes/actors/cat/cat.hkx", Project("  characterPath \"Characters\"\n"));
+
+  std::vector<std::string> names;
+  ASSERT_TRUE(QXhkbUtils::LoadPreviewCharacter("Actors\\Dog\\Dog.hkx", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Animations\\Idle.hkx", "Animations\\Walk.hkx", "Animations\\Hit.hkx"}));
+  EXPECT_EQ(m_messages->CountWarnings("There are more than one character (2, actually) in Actors\\Dog\\Characters, but "
+                                      "I only read Dog.hkx."),
+            1);
+  EXPECT_FALSE(QXhkbUtils::LoadPreviewCharacter("Actors\\Cat\\Cat.hkx", names));
+  EXPECT_TRUE(names.empty());
+  EXPECT_EQ(m_messages->CountWarnings("There are no characters in Actors\\Cat\\Characters."), 1);
+}
