@@ -46,14 +46,16 @@ void DropPreview3D(HWND window) {
   }
 }
 
-// The 3D item's preview control. Not made yet: the preview control's first
-// draw through the renderer's window fails while the window is set up (the
-// render target group is not ready in model-viewer mode), so the window
-// names what it shows until its drawing is built.
-QRNPreviewControl* EnsurePreviewControl(HWND window) { return PreviewControlOf(window); }
+// The 3D item's preview control, made with the first model shown.
+QRNPreviewControl* EnsurePreviewControl(HWND window) {
+  if (QRNPreviewControl* preview = PreviewControlOf(window)) return preview;
+  if (QRNDialog::GetExtraList(window) == nullptr) QRNDialog::CreateExtraList(window);
+  const uint32_t record[3] = {uint32_t(VLTPreviewWindow::kPreviewItem), 0, QRNDialog::CurrentPreviewSizeWord()};
+  return QRNDialog::AddPreviewControl(window, record);
+}
 
-// Loads base's 3D on the preview reference (shown by the 3D item once it
-// draws); the triangle count and the geometry memory, 0 without a model.
+// Loads base's 3D on the preview reference and shows it in the 3D item; the
+// triangle count and the geometry memory, 0 without a model.
 uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
   memory = 0;
   if (g_previewReference == nullptr) return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The preview window (dialog 315): shows one bound object, or a model file
 // dropped on it or named on the command line (model-viewer mode), and names
-// what it shows in its text and title; its 3D item 2175 is not drawn yet. In
+// what it shows in its text and title, and draws it in its 3D item 2175. In
 // model-viewer mode, closing the window ends the program. UI thread only.
 
 #include <string>
