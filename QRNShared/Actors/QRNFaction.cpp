@@ -62,6 +62,19 @@ bool KeptRankTitle(const QRNForm* faction, const uint8_t* data, uint32_t size, Q
 
 }  // namespace
 
+int32_t QRNFaction::GetRankCount(const QRNForm* faction) {
+  const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(faction);
+  if (kept == nullptr || faction->GetFormType() != kFormTypeFACT) return 0;
+  const uint32_t kRNAM = MakeChunkID("RNAM");
+  int32_t count = 0;
+  uint32_t code = 0;
+  uint32_t size = 0;
+  const uint8_t* data = nullptr;
+  for (uint32_t offset = 0; kept->GetKeptSubRecordAt(offset, &code, &size, &data);)
+    if (code == kRNAM) ++count;
+  return count;
+}
+
 bool QRNFaction::GetRankTitle(const QRNForm* faction, int32_t rank, uint32_t sex, QXFixedString& title) {
   const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(faction);
   if (kept == nullptr || rank < 0 || faction->GetFormType() != kFormTypeFACT) return false;

@@ -33,4 +33,6 @@ class QRNFaction {
   // string IDs, looked up in its string table. False (title untouched) for a
   // form that is no faction, a rank it does not have or an empty title.
   static bool GetRankTitle(const QRNForm* faction, int32_t rank, uint32_t sex, QXFixedString& title);
+  // The number of ranks (RNAM sub-records) of a faction kept as read; 0 for any other form.
+  static int32_t GetRankCount(const QRNForm* faction);
 };
