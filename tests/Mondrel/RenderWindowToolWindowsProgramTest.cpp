@@ -259,9 +259,11 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
   // The 3D item draws the crate: its brown planks fill the middle, the
   // background shows black at the item's corner.
   const std::vector<std::pair<int, int>> points = {{190, 190}, {150, 120}, {20, 55}};
+  // Reset reads the model again and draws it in the same place (one point: its file is the path).
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + PixelProbesStep(title, points, root / "drawn") +
                              "screenshot|" + title + "|" + ScreenshotPath("model_viewer_file.png").string() + "\n" +
-                             "close|" + title + "\n";
+                             "click|" + title + "|1686\n" + "sleep|300\n" +
+                             PixelProbesStep(title, {{190, 190}}, root / "reset") + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
   auto colour = [&](int x, int y) {
     const std::string text = ReadWholeFile(root / ("drawn_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
@@ -278,4 +280,5 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
     EXPECT_GE(green, blue) << std::hex << c;
   }
   EXPECT_EQ(colour(20, 55) & 0xF0F0F0, 0u) << std::hex << colour(20, 55);
+  EXPECT_EQ(ReadWholeFile(root / "reset"), ReadWholeFile(root / "drawn_190_190.txt"));
 }

@@ -29,6 +29,10 @@ void LoadModel(HWND window, const char* path);
 constexpr int kPreviewItem = 2175;
 constexpr int kResetButton = 1686;
 constexpr int kGroundBox = 1007;
+constexpr int kPhysicsBox = 1006;
+// Reset (button 1686 or F5): the shown object's model is read again and shown
+// with the camera reset.
+void Reset(HWND window);
 
 // What a dropped or named file gives: ignored (not a .nif), refused (not
 // below "Data\Meshes\") or the model path after the first "Data\Meshes\"
