@@ -27,4 +27,9 @@ class QXRendererWindow {
   // Draws camera's view of scene through culler into target.
   virtual void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
                     ShadowSceneNode* mainShadowScene, bool wireframe) = 0;
+  // A device reset replaces the render-target pool: before it, the window's
+  // targets go back to the old pool; after it, they are borrowed again from
+  // the new one. The groups handed out keep working across the reset.
+  virtual void ReleaseTargetsForReset() {}
+  virtual void RestoreTargetsAfterReset() {}
 };

@@ -33,6 +33,8 @@
 #include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXRenderTargetGroup.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/QXRendererWindow.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXLeafAnimNode.h"
 #include "QXShader/QXOrderedNode.h"
@@ -461,9 +463,13 @@ void QXShaderManager::Reinitialize() {
   S().m_intz = nullptr;
   for (ShadowSceneNode* node : S().m_shadowSceneNodes)
     if (node != nullptr) node->ReleaseAllShadowMaps();
+  // The previews' targets too; they are borrowed again from the new pool.
+  QXRendererWindow* window = QXRenderer::GetRendererWindow();
+  if (window != nullptr) window->ReleaseTargetsForReset();
   DestroyImageSpaceManager();
   CreateTextureManager(NiDX9Renderer::GetRenderer());
   CreateImageSpaceManager(NiDX9Renderer::GetRenderer());
+  if (window != nullptr) window->RestoreTargetsAfterReset();
   if (NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer()) {
     if (NiDX9RenderState* state = renderer->GetRenderState()) state->Refresh();
   }

@@ -67,6 +67,19 @@ std::string PaintedPixelText(const std::vector<Win32PaintOperation>& operations,
 bool WritePaintedPixels(HWND window, const std::vector<POINT>& points, const std::string& path) {
   std::vector<Win32PaintOperation> operations;
   if (!Win32PaintAndRecord(window, &operations)) return false;
+  // The visible child windows paint over the window (an owner-drawn 3D item
+  // draws on its own context), at their place in its client area.
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    std::vector<Win32PaintOperation> drawn;
+    if (!Win32PaintAndRecord(child, &drawn)) continue;
+    POINT origin{0, 0};
+    MapWindowPoints(child, window, &origin, 1);
+    for (Win32PaintOperation& op : drawn) {
+      OffsetRect(&op.rect, origin.x, origin.y);
+      operations.push_back(std::move(op));
+    }
+  }
   for (const POINT& point : points) {
     const std::string file =
         points.size() == 1 ? path : path + "_" + std::to_string(point.x) + "_" + std::to_string(point.y) + ".txt";

@@ -79,10 +79,11 @@ TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
   t.y = 40;
   t.cx = 260;
   t.cy = 240;
-  // The subject line above the 3D item, the ground box and the reset button.
+  // The subject line above the 3D item, the ground and physics boxes and the reset button.
   t.items = {{1000, "Static", "", WS_VISIBLE | SS_LEFT, 0, 7, 7, 246, 18},
              {2175, "Static", "", WS_VISIBLE | SS_OWNERDRAW, WS_EX_CLIENTEDGE, 7, 28, 246, 184},
              {1007, "Button", "地面", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 220, 50, 10},
+             {1006, "Button", "物理模拟", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 62, 220, 60, 10},
              {1686, "Button", "重置", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 203, 218, 50, 14}};
   ASSERT_TRUE(Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64315), t));
   const auto [fromScript, byHand] = DescribeDialogPair(MAKEINTRESOURCEA(315), MAKEINTRESOURCEA(64315), 1000);

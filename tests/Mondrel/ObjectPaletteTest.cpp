@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -215,4 +217,35 @@ TEST_F(ObjectPaletteTest, TheCreateListHoldsNoEntryTwiceAndTheFilterNeedsOneTo25
   EXPECT_EQ(m_palette.GetNameFilter(), "*Rock*");
   m_palette.SetNameFilter(std::string(258, 'a').c_str());
   EXPECT_EQ(m_palette.GetNameFilter(), "");
+}
+
+TEST_F(ObjectPaletteTest, TheHeaderClickSortsByNameAndTheSameColumnAgainReversesIt) {
+  for (const char* name : {"rock", "Bush", "", "Ash"}) {
+    auto entry = std::make_unique<ObjectPaletteEntry>();
+    entry->name = name;
+    m_palette.AddEntry(std::move(entry));
+  }
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 200, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(list, nullptr);
+  const auto names = [&] {
+    std::vector<std::string> shown;
+    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) shown.emplace_back(static_cast<ObjectPaletteEntry*>(ListViewGetItemData(list, i))->name.c_str());
+    return shown;
+  };
+  // A list never sorted sorts ascending; an empty name first, case ignored.
+  m_palette.FillEntryList(list);
+  EXPECT_EQ(names(), (std::vector<std::string>{"", "Ash", "Bush", "rock"}));
+  VLTObjectPalette::ClickColumn(list, 0);
+  EXPECT_EQ(GetWindowLongPtrA(list, GWLP_USERDATA), -1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"rock", "Bush", "Ash", ""}));
+  // A refill keeps the list's order; another column compares nothing.
+  m_palette.FillEntryList(list);
+  EXPECT_EQ(names(), (std::vector<std::string>{"rock", "Bush", "Ash", ""}));
+  VLTObjectPalette::ClickColumn(list, 1);
+  EXPECT_EQ(GetWindowLongPtrA(list, GWLP_USERDATA), 2);
+  VLTObjectPalette::ClickColumn(list, 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"", "Ash", "Bush", "rock"}));
+  DestroyWindow(list);
 }

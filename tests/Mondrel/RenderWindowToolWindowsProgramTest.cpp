@@ -256,7 +256,29 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
   const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
   // The sample crate is a box: 12 triangles.
   const std::string title = "Preview File: \"Sample\\Crate.nif\" - 12 triangles, M #: ";
-  const std::string script = "wait|" + title + "\n" + "screenshot|" + title + "|" +
-                             ScreenshotPath("model_viewer_file.png").string() + "\n" + "close|" + title + "\n";
+  // The 3D item draws the crate: its brown planks fill the middle, the
+  // background shows black at the item's corner.
+  const std::vector<std::pair<int, int>> points = {{190, 190}, {150, 120}, {20, 55}};
+  // Reset reads the model again and draws it in the same place (one point: its file is the path).
+  const std::string script = "wait|" + title + "\n" + "sleep|300\n" + PixelProbesStep(title, points, root / "drawn") +
+                             "screenshot|" + title + "|" + ScreenshotPath("model_viewer_file.png").string() + "\n" +
+                             "click|" + title + "|1686\n" + "sleep|300\n" +
+                             PixelProbesStep(title, {{190, 190}}, root / "reset") + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  auto colour = [&](int x, int y) {
+    const std::string text = ReadWholeFile(root / ("drawn_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
+                                                              : 0xFFFFFFFFul;
+  };
+  for (const auto& [x, y] : {std::pair<int, int>{190, 190}, std::pair<int, int>{150, 120}}) {
+    const unsigned long c = colour(x, y);
+    ASSERT_NE(c, 0xFFFFFFFFul) << x << "," << y;
+    const unsigned long red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+    // Brown: red over green over blue, and not the background.
+    EXPECT_GT(red, 0x18u) << std::hex << c;
+    EXPECT_GT(red, blue) << std::hex << c;
+    EXPECT_GE(green, blue) << std::hex << c;
+  }
+  EXPECT_EQ(colour(20, 55) & 0xF0F0F0, 0u) << std::hex << colour(20, 55);
+  EXPECT_EQ(ReadWholeFile(root / "reset"), ReadWholeFile(root / "drawn_190_190.txt"));
 }

@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QXMain/Setting.h"
@@ -165,4 +166,25 @@ TEST_F(ShowHideOptionsTest, HidingMarkersHidesTheirSubKindsAndShowingThemRestore
   EXPECT_FALSE(ShowHideOptions::IsShown(ShowHideOptions::kStatics));
   EXPECT_TRUE(ShowHideOptions::IsShown(ShowHideOptions::kDecals));
   EXPECT_EQ(QRN::GetHiddenNodeTypeMask(), (1u << 2) | (1u << 6));
+}
+
+TEST_F(ShowHideOptionsTest, TheInstalledQueryCullsAHiddenKindWhenTheCellsShowItsReference) {
+  QRNObjectREFR* portal = Place(QRNBuiltInForms::Get(BuiltInForm::PortalMarker));
+  QRNObjectREFR* plain = Place(&rock);
+  const QRNObjectREFR::ShowHideQuery before = QRNObjectREFR::GetShowHideQuery();
+  ShowHideOptions::InstallReferenceQuery();
+  Hide(ShowHideOptions::kPortals);
+  for (QRNObjectREFR* reference : m_references) QRNObjectCELL::UpdateReferenceDisplay(reference);
+  EXPECT_TRUE(portal->Get3D()->GetAppCulled());
+  EXPECT_FALSE(plain->Get3D()->GetAppCulled());
+  // Shown again, the next display update shows it.
+  ShowAll();
+  QRNObjectCELL::UpdateReferenceDisplay(portal);
+  EXPECT_FALSE(portal->Get3D()->GetAppCulled());
+  // Without a query the categories hide nothing in the cells.
+  QRNObjectREFR::SetShowHideQuery(nullptr);
+  Hide(ShowHideOptions::kPortals);
+  QRNObjectCELL::UpdateReferenceDisplay(portal);
+  EXPECT_FALSE(portal->Get3D()->GetAppCulled());
+  QRNObjectREFR::SetShowHideQuery(before);
 }

@@ -208,6 +208,8 @@ void QRNRenderControl::Update(float seconds, bool redrawOnly) {
 void QRNRenderControl::Render() {
   ShadowSceneNode* main = ShadowSceneNode::Get(0);
   if (m_rendererWindow == nullptr || main == nullptr || m_camera == nullptr || m_sceneRoot == nullptr) return;
+  // An item that had no size when the control was made gets its target at its first draw.
+  if (m_renderTarget == nullptr && Item() != nullptr) m_renderTarget = m_rendererWindow->CreateRenderTargetGroup(Item());
   // Only this control's scene draws: the main scene's other children are culled for the draw.
   std::vector<std::pair<NiAVObject*, bool>> culled;
   for (uint32_t i = 0; i < main->GetArrayCount(); ++i) {

@@ -46,14 +46,19 @@ void DropPreview3D(HWND window) {
   }
 }
 
-// The 3D item's preview control. Not made yet: the preview control's first
-// draw through the renderer's window fails while the window is set up (the
-// render target group is not ready in model-viewer mode), so the window
-// names what it shows until its drawing is built.
-QRNPreviewControl* EnsurePreviewControl(HWND window) { return PreviewControlOf(window); }
+// The 3D item's preview control, made with the first model shown.
+QRNPreviewControl* EnsurePreviewControl(HWND window) {
+  if (QRNPreviewControl* preview = PreviewControlOf(window)) return preview;
+  if (QRNDialog::GetExtraList(window) == nullptr) QRNDialog::CreateExtraList(window);
+  const uint32_t record[3] = {uint32_t(VLTPreviewWindow::kPreviewItem), 0, QRNDialog::CurrentPreviewSizeWord()};
+  QRNPreviewControl* preview = QRNDialog::AddPreviewControl(window, record);
+  // The boxes as the window shows them.
+  if (preview != nullptr && IsDlgButtonChecked(window, VLTPreviewWindow::kGroundBox) == BST_CHECKED) preview->AddGround();
+  return preview;
+}
 
-// Loads base's 3D on the preview reference (shown by the 3D item once it
-// draws); the triangle count and the geometry memory, 0 without a model.
+// Loads base's 3D on the preview reference and shows it in the 3D item; the
+// triangle count and the geometry memory, 0 without a model.
 uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
   memory = 0;
   if (g_previewReference == nullptr) return 0;
@@ -188,6 +193,14 @@ bool ShowFile(HWND window, const char* path) {
   return true;
 }
 
+void Reset(HWND window) {
+  if (window == nullptr || g_previewReference == nullptr) return;
+  QRNForm* base = g_previewReference->GetBaseObject();
+  if (base == nullptr) return;
+  uint64_t memory = 0;
+  (void)Show3D(window, base, memory);
+}
+
 void LoadModel(HWND window, const char* path) {
   if (window == nullptr) return;
   const char* name = path != nullptr ? path : "";
@@ -209,7 +222,12 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
       return TRUE;
     case WM_TIMER:
       if (wParam == kPreviewTimer && preview != nullptr) {
-        preview->Update(0.0f, true);
+        // With the physics simulation on, the scene advances by the time since the last tick.
+        const float seconds = preview->TakeElapsedSeconds();
+        if (IsDlgButtonChecked(window, VLTPreviewWindow::kPhysicsBox) == BST_CHECKED)
+          preview->Update(seconds, false);
+        else
+          preview->Update(0.0f, true);
         return TRUE;
       }
       return FALSE;
@@ -228,11 +246,18 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
           preview->RemoveGround();
         return TRUE;
       }
-      if (LOWORD(wParam) == VLTPreviewWindow::kResetButton && preview != nullptr) {
-        preview->ResetCamera();
+      if (LOWORD(wParam) == VLTPreviewWindow::kPhysicsBox && preview != nullptr) {
+        preview->SetPhysicsActive(IsDlgButtonChecked(window, VLTPreviewWindow::kPhysicsBox) == BST_CHECKED);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == VLTPreviewWindow::kResetButton) {
+        VLTPreviewWindow::Reset(window);
         return TRUE;
       }
       break;
+    case QRNRenderControl::kRefreshMessage:  // F5 on the 3D item
+      VLTPreviewWindow::Reset(window);
+      return TRUE;
     case WM_CLOSE:
       DestroyWindow(window);
       return TRUE;

@@ -1,7 +1,7 @@
 #pragma once
 // The preview window (dialog 315): shows one bound object, or a model file
 // dropped on it or named on the command line (model-viewer mode), and names
-// what it shows in its text and title; its 3D item 2175 is not drawn yet. In
+// what it shows in its text and title, and draws it in its 3D item 2175. In
 // model-viewer mode, closing the window ends the program. UI thread only.
 
 #include <string>
@@ -29,6 +29,10 @@ void LoadModel(HWND window, const char* path);
 constexpr int kPreviewItem = 2175;
 constexpr int kResetButton = 1686;
 constexpr int kGroundBox = 1007;
+constexpr int kPhysicsBox = 1006;
+// Reset (button 1686 or F5): the shown object's model is read again and shown
+// with the camera reset.
+void Reset(HWND window);
 
 // What a dropped or named file gives: ignored (not a .nif), refused (not
 // below "Data\Meshes\") or the model path after the first "Data\Meshes\"

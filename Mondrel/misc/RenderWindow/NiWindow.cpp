@@ -641,7 +641,7 @@ void NiWindow::SetFrustum(NiCamera* camera, int width, int height, float farLimi
   ApplyCameraFrustum(camera, static_cast<float>(width), static_cast<float>(height), farLimit);
 }
 
-QXRenderTargetGroup* NiWindow::CreateRenderTargetGroup(HWND window) {
+QXRenderTargetGroup* NiWindow::BorrowPreviewTarget(HWND window) {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   QXTextureManager* pool = QXShaderManager::GetTextureManager();
   uint32_t width = 0, height = 0;
@@ -653,16 +653,35 @@ QXRenderTargetGroup* NiWindow::CreateRenderTargetGroup(HWND window) {
   description.m_uiWidth = width;
   description.m_uiHeight = height;
   description.m_eFormat = D3DFMT_A8R8G8B8;
-  QXRenderTargetGroup* target = pool->BorrowFromPool(description);
-  if (target != nullptr) m_previewWindows[target] = window;
+  return pool->BorrowFromPool(description);
+}
+
+QXRenderTargetGroup* NiWindow::CreateRenderTargetGroup(HWND window) {
+  QXRenderTargetGroup* target = BorrowPreviewTarget(window);
+  if (target != nullptr) m_previewWindows[target] = PreviewTarget{window, target, target};
   return target;
 }
 
 void NiWindow::RemoveRenderTargetGroup(QXRenderTargetGroup* group) {
   auto found = m_previewWindows.find(group);
   if (found == m_previewWindows.end()) return;
+  NiPointer<QXRenderTargetGroup> current = found->second.current;
   m_previewWindows.erase(found);
-  if (QXTextureManager* pool = QXShaderManager::GetTextureManager()) pool->ReturnRenderTarget(group);
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  if (pool != nullptr && current != nullptr) pool->ReturnRenderTarget(current);
+}
+
+void NiWindow::ReleaseTargetsForReset() {
+  QXTextureManager* pool = QXShaderManager::GetTextureManager();
+  for (auto& [handle, target] : m_previewWindows) {
+    if (pool != nullptr && target.current != nullptr) pool->ReturnRenderTarget(target.current);
+    target.current = nullptr;
+  }
+}
+
+void NiWindow::RestoreTargetsAfterReset() {
+  for (auto& [handle, target] : m_previewWindows)
+    if (target.current == nullptr) target.current = BorrowPreviewTarget(target.window);
 }
 
 void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRenderTargetGroup* target,
@@ -672,7 +691,11 @@ void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRender
   if (renderer == nullptr || camera == nullptr || scene == nullptr || window == m_previewWindows.end() ||
       m_secondAccumulator == nullptr)
     return;
-  NiRenderTargetGroup* buffer = target->GetCurrentBuffer();
+  // A target that could not be borrowed again after a reset is tried once more.
+  PreviewTarget& preview = window->second;
+  if (preview.current == nullptr) preview.current = BorrowPreviewTarget(preview.window);
+  if (preview.current == nullptr) return;
+  NiRenderTargetGroup* buffer = preview.current->GetCurrentBuffer();
   if (buffer == nullptr || !renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) return;
   ResetRenderStates();
   NiDX9RenderState* state = renderer->GetRenderState();
@@ -696,7 +719,7 @@ void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRender
                    &m_previewReadbackHeight, &m_previewPixels))
     return;
   RECT client{};
-  GetClientRect(window->second, &client);
+  GetClientRect(preview.window, &client);
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = static_cast<LONG>(width);
@@ -704,9 +727,9 @@ void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRender
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  if (HDC dc = GetDC(window->second)) {
+  if (HDC dc = GetDC(preview.window)) {
     StretchDIBits(dc, 0, 0, client.right - client.left, client.bottom - client.top, 0, 0, static_cast<int>(width),
                   static_cast<int>(height), m_previewPixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
-    ReleaseDC(window->second, dc);
+    ReleaseDC(preview.window, dc);
   }
 }

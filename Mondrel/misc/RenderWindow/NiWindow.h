@@ -96,6 +96,8 @@ class NiWindow : public QXRendererWindow {
   void RemoveRenderTargetGroup(QXRenderTargetGroup* group) override;
   void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
             ShadowSceneNode* mainShadowScene, bool wireframe) override;
+  void ReleaseTargetsForReset() override;
+  void RestoreTargetsAfterReset() override;
   // The render-target pool's kind of the previews' targets.
   static constexpr uint32_t kPreviewTargetKind = 8;
 
@@ -152,8 +154,17 @@ class NiWindow : public QXRendererWindow {
   NiPointer<QXShaderAccumulator> m_shadowAccumulator;
   IDirect3DSurface9* m_readback = nullptr;
   std::vector<uint32_t> m_presented;
-  // The previews' targets and the windows they show in.
-  std::map<QXRenderTargetGroup*, HWND> m_previewWindows;
+  // A preview's target: the window it shows in and the group it draws into
+  // now. The handed-out group (the map's key, kept alive by keep) stays the
+  // preview's handle when a device reset borrows a new group from the pool.
+  struct PreviewTarget {
+    HWND window = nullptr;
+    NiPointer<QXRenderTargetGroup> keep;
+    NiPointer<QXRenderTargetGroup> current;
+  };
+  // Borrows a kind-8 group at window's client size; null when the pool or the size is missing.
+  static QXRenderTargetGroup* BorrowPreviewTarget(HWND window);
+  std::map<QXRenderTargetGroup*, PreviewTarget> m_previewWindows;
   IDirect3DSurface9* m_previewReadback = nullptr;
   uint32_t m_previewReadbackWidth = 0;
   uint32_t m_previewReadbackHeight = 0;

@@ -167,6 +167,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   QRNDataHandler::GetSingleton()->CreateDefaultObjects();
   // The render window's show/hide categories: every world category from its
   // setting, then what is hidden; the markers' menu item follows.
+  ShowHideOptions::InstallReferenceQuery();
   ShowHideOptions::ApplyAll();
   ShowHideOptions::ApplyHiddenAtStartup();
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {

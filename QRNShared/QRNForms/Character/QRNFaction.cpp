@@ -552,6 +552,11 @@ bool QRNFaction::GetRankTitle(const QRNForm* faction, int32_t rank, uint32_t sex
   return true;
 }
 
+int32_t QRNFaction::GetRankCount(const QRNForm* faction) {
+  const auto* self = dynamic_cast<const QRNFaction*>(faction);
+  return self != nullptr ? int32_t(self->GetRankCount()) : 0;
+}
+
 bool IsContainerReference(const QRNForm* reference) {
   const QRNObjectREFR* live = LiveReference(reference);
   return live != nullptr && live->GetBaseObject() != nullptr && live->GetBaseObject()->GetFormType() == kFormTypeCONT;

@@ -212,6 +212,8 @@ class QRNFaction : public QRNForm, public QRNFullName, public QRNReactionForm {
   // untouched) for a form that is no faction, a rank it does not have or a
   // rank without the title asked for.
   static bool GetRankTitle(const QRNForm* faction, int32_t rank, uint32_t sex, QXFixedString& title);
+  // The number of ranks of faction; 0 for any other form.
+  static int32_t GetRankCount(const QRNForm* faction);
 
  private:
   static inline DialogFunctions s_dialogFunctions;

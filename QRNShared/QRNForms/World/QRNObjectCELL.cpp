@@ -1419,7 +1419,7 @@ void QRNObjectCELL::RemoveDecalReference(const QXPointerHandle<QRNObjectREFR>& h
 void QRNObjectCELL::UpdateReferenceDisplay(QRNObjectREFR* reference) {
   NiAVObject* node = reference != nullptr ? reference->Get3D() : nullptr;
   if (node == nullptr) return;
-  node->SetAppCulled(reference->IsEditorHidden() || (reference->GetFlags() & kFlagIgnored) != 0);
+  node->SetAppCulled(reference->IsHiddenInEditorView() || (reference->GetFlags() & kFlagIgnored) != 0);
 }
 
 const TerrainVisibilityData* QRNObjectCELL::GetLODVisibilityData() const {

@@ -287,7 +287,7 @@ bool QRNObjectCELL::FinishAttachPart(bool withCollision, AttachProgress& progres
     for (uint32_t i = m_references.GetSize(); i > 0; --i) {
       QRNObjectREFR* reference = m_references[i - 1];
       if (reference != nullptr && reference->Get3D() != nullptr) {
-        reference->Get3D()->SetAppCulled(reference->IsEditorHidden());
+        reference->Get3D()->SetAppCulled(reference->IsHiddenInEditorView());
       }
     }
     CellRefLockLeave();
@@ -371,7 +371,7 @@ void QRNObjectCELL::QueueReferencesForAttach() {
       }
       NiAVObject* model = reference->Get3D();
       if (model->GetParent() == nullptr) AddReference3D(reference);
-      model->SetAppCulled(reference->IsEditorHidden());
+      model->SetAppCulled(reference->IsHiddenInEditorView());
     }
   }
   CellRefLockLeave();

@@ -149,6 +149,13 @@ class QRNObjectREFR : public QRNForm,
   // Whether the editor keeps the reference's 3D hidden (hidden stays hidden when markers are shown).
   bool IsEditorHidden() const { return m_editorHidden; }
   void SetEditorHidden(bool hidden) { m_editorHidden = hidden; }
+  // The render window's show/hide categories: whether they hide the
+  // reference. Installed by the editor at start-up; without one nothing is hidden.
+  using ShowHideQuery = bool (*)(const QRNObjectREFR* reference);
+  static void SetShowHideQuery(ShowHideQuery query) { s_showHideQuery = query; }
+  static ShowHideQuery GetShowHideQuery() { return s_showHideQuery; }
+  // Whether the cells draw the reference's 3D culled: hidden in the editor or by a show/hide category.
+  bool IsHiddenInEditorView() const { return m_editorHidden || (s_showHideQuery != nullptr && s_showHideQuery(this)); }
   // 0 when the reference passes the collectibility test; else bits: 1 missing
   // or deleted, 2 base object not a static, 16 base object is a marker.
   uint32_t GetCollectibility() const;
@@ -641,6 +648,7 @@ class QRNObjectREFR : public QRNForm,
  private:
   std::unique_ptr<LoadedReferenceData> m_loadedData;
   inline static SimulatedReferenceQuery s_simulatedQuery = nullptr;
+  inline static ShowHideQuery s_showHideQuery = nullptr;
 
  public:
   // ---- Animation graphs (QRNObjectREFRAnimationGraph.cpp) ----

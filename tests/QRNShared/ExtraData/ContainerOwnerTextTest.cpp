@@ -90,4 +90,7 @@ TEST_F(ContainerOwnerTextTest, AFemaleTitleFallsBackToTheMaleOneAndOtherFormsHav
   QRNPlaceholderForm notAFaction(kFormTypeMISC);
   EXPECT_FALSE(QRNFaction::GetRankTitle(&notAFaction, 0, 0, title));
   EXPECT_FALSE(QRNFaction::GetRankTitle(nullptr, 0, 0, title));
+  EXPECT_EQ(QRNFaction::GetRankCount(&m_faction), 3);
+  EXPECT_EQ(QRNFaction::GetRankCount(&notAFaction), 0);
+  EXPECT_EQ(QRNFaction::GetRankCount(nullptr), 0);
 }

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowSelection.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraRoomRefData.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -22,6 +23,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/MessageHandler.h"
+#include "QXSystem/QXFixedString.h"
 
 namespace {
 
@@ -519,6 +521,17 @@ INT_PTR VLTRefBatchActionDialog::HandleMessage(HWND dialog, UINT message, WPARAM
           if (faction) {
             const int index = ComboBoxAddItem(second, " NONE ", nullptr, false);
             SendMessageA(second, CB_SETITEMDATA, index, static_cast<LPARAM>(-1));
+            // The faction's ranks by number, with the rank's title where it has one.
+            for (int32_t rank = 0; rank < QRNFaction::GetRankCount(owner); ++rank) {
+              char text[300];
+              QXFixedString title;
+              if (QRNFaction::GetRankTitle(owner, rank, 0, title))
+                std::snprintf(text, sizeof(text), "%i: %s", static_cast<int>(rank), title.c_str());
+              else
+                std::snprintf(text, sizeof(text), "%i", static_cast<int>(rank));
+              const int added = ComboBoxAddItem(second, text, nullptr, false);
+              SendMessageA(second, CB_SETITEMDATA, added, static_cast<LPARAM>(rank));
+            }
             SendMessageA(second, CB_SETCURSEL, 0, 0);
           }
           EnableWindow(second, faction ? TRUE : FALSE);

@@ -175,10 +175,32 @@ void VLTObjectPalette::FillEntryList(HWND list) const {
   for (const auto& entry : m_entries) {
     if (m_nameFilter.empty() || WildcardMatch(entry->name.c_str(), m_nameFilter.c_str())) shown.push_back(entry.get());
   }
-  std::stable_sort(shown.begin(), shown.end(), [](const ObjectPaletteEntry* a, const ObjectPaletteEntry* b) {
-    return _stricmp(a->name.c_str(), b->name.c_str()) < 0;
-  });
   for (ObjectPaletteEntry* entry : shown) ListViewInsertTextItem(list, entry->name.c_str(), -1, 0, entry);
+  SortList(list);
+}
+
+int CALLBACK VLTObjectPalette::CompareEntries(LPARAM first, LPARAM second, LPARAM sortState) {
+  if (sortState != 1 && sortState != -1) return 0;
+  const auto* a = reinterpret_cast<const ObjectPaletteEntry*>(first);
+  const auto* b = reinterpret_cast<const ObjectPaletteEntry*>(second);
+  const int order = _stricmp(a != nullptr ? a->name.c_str() : "", b != nullptr ? b->name.c_str() : "");
+  return sortState < 0 ? -order : order;
+}
+
+void VLTObjectPalette::SortList(HWND list) {
+  if (list == nullptr) return;
+  LPARAM state = static_cast<LPARAM>(GetWindowLongPtrA(list, GWLP_USERDATA));
+  if (state == 0) state = 1;
+  SendMessageA(list, LVM_SORTITEMS, static_cast<WPARAM>(state), reinterpret_cast<LPARAM>(&CompareEntries));
+}
+
+void VLTObjectPalette::ClickColumn(HWND list, int column) {
+  if (list == nullptr) return;
+  const LONG_PTR clicked = column + 1;
+  LONG_PTR current = GetWindowLongPtrA(list, GWLP_USERDATA);
+  if (current == 0) current = 1;
+  SetWindowLongPtrA(list, GWLP_USERDATA, (current == clicked || current == -clicked) ? -current : clicked);
+  SortList(list);
 }
 
 bool VLTObjectPalette::CanRotateOnAxis(const QRNForm* base, int axis) {

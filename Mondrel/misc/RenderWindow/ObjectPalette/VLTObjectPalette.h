@@ -60,8 +60,16 @@ class VLTObjectPalette {
   const std::vector<ObjectPaletteEntry*>& GetCreateList() const { return m_createList; }
 
   // Empties list and inserts every entry whose name matches the filter
-  // (item data the entry), sorted by name.
+  // (item data the entry), sorted by the list's sort state.
   void FillEntryList(HWND list) const;
+  // The lists' sort state, kept in the list's user data: column + 1,
+  // negative for descending (0, a list never sorted, counts as 1). Only
+  // column 0 compares: names without regard to case.
+  static int CALLBACK CompareEntries(LPARAM first, LPARAM second, LPARAM sortState);
+  static void SortList(HWND list);
+  // A click on the header of column: sorts by it, or the other way round
+  // when it is the sorted column already.
+  static void ClickColumn(HWND list, int column);
   // "*text*" for a text of 1 to 257 characters, else no filter.
   void SetNameFilter(const char* text);
   const std::string& GetNameFilter() const { return m_nameFilter; }

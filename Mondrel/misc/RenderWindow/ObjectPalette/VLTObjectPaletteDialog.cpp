@@ -110,6 +110,7 @@ void FillPaletteWindow(HWND dialog) {
   SendMessageA(GetDlgItem(dialog, 1019), LVM_DELETEALLITEMS, 0, 0);
   for (ObjectPaletteEntry* entry : palette.GetCreateList())
     ListViewInsertTextItem(GetDlgItem(dialog, 1019), entry->name.c_str(), -1, 0, entry);
+  VLTObjectPalette::SortList(GetDlgItem(dialog, 1019));
   palette.FillEntryList(GetDlgItem(dialog, 1018));
   if (palette.GetEntryCount() > 0) {
     EnablePaletteControls(dialog, true);
@@ -266,6 +267,7 @@ void InitPaletteWindow(HWND dialog) {
     RECT client{};
     GetClientRect(list, &client);
     ListViewInsertColumn(list, 0, "Palette Object", client.right - client.left - GetSystemMetrics(SM_CXVSCROLL), 0);
+    SetWindowLongPtrA(list, GWLP_USERDATA, 1);
   }
   FillPaletteBaseCombo(dialog);
   VLTObjectPalette& palette = VLTObjectPalette::Get();
@@ -417,6 +419,10 @@ INT_PTR CALLBACK ObjectPaletteDialogProc(HWND dialog, UINT message, WPARAM wPara
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header == nullptr) return FALSE;
+      if ((header->idFrom == 1018 || header->idFrom == 1019) && header->code == UINT(LVN_COLUMNCLICK)) {
+        VLTObjectPalette::ClickColumn(header->hwndFrom, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem);
+        return TRUE;
+      }
       if (header->idFrom == 1018) {
         HandleEntryListNotify(dialog, header);
         return TRUE;

@@ -241,6 +241,10 @@ bool ShowHideOptions::IsReferenceHidden(const QRNObjectREFR* reference) {
   return !IsShown(kNonCollectibleObjects) && !IsCollectible(reference);
 }
 
+void ShowHideOptions::InstallReferenceQuery() {
+  QRNObjectREFR::SetShowHideQuery([](const QRNObjectREFR* reference) { return IsReferenceHidden(reference); });
+}
+
 void ShowHideOptions::SetCategoryShown(uint32_t category, bool shown) {
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) {

@@ -54,6 +54,8 @@ class ShowHideOptions {
   // editor visibility: false when it does not resolve, has no 3D or no base.
   static bool IsReferenceHidden(const QXPointerHandle<QRNObjectREFR>& handle);
   static bool IsReferenceHidden(const QRNObjectREFR* reference);
+  // Makes IsReferenceHidden the cells' show/hide test of the references they load (start-up).
+  static void InstallReferenceQuery();
   // The collectible test of the non-collectible category: not deleted, a
   // static base that is no marker, no enable parent, used by no other form.
   static bool IsCollectible(const QRNObjectREFR* reference);
