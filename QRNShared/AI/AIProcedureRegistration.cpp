@@ -1,5 +1,6 @@
 #include "QRNShared/AI/AIProcedureRegistration.h"
 
+#include "QRNShared/AI/VLTAIWorldLocationFactory.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
 #include "QRNShared/AI/VLTPackageDataLocation.h"
 #include "QRNShared/AI/VLTPackageDataObjectList.h"
@@ -31,6 +32,7 @@ IPackageData* CreatePackageData(const char* typeName) {
 void RegisterAIProcedureTypes() {
   if (s_registered) return;
   s_registered = true;
+  RegisterAIWorldLocationTypes();
   PackageDataFactory& factory = GetPackageDataFactory();
   factory.Register(VLTPackageDataLocation::kTypeName, PackageDataCreator<VLTPackageDataLocation>());
   factory.Register(VLTPackageDataTargetSelector::kTypeName, PackageDataCreator<VLTPackageDataTargetSelector>());

@@ -3,6 +3,12 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Window.h"
 #include "QRNShared/AI/IPackageOwner.h"
+#include "QRNShared/AI/VLTAIWorldLocationFactory.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
+#include "QRNShared/AI/VLTPackageDataObjectList.h"
+#include "QRNShared/AI/VLTPackageDataRef.h"
+#include "QRNShared/AI/VLTPackageDataRefOLD.h"
+#include "QXCore/QXAssert.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -422,4 +428,22 @@ void PackageLocation::EnableControls(HWND page, bool second, bool enable) const 
   EnableWindow(GetDlgItem(page, second ? 2735 : 2734), enable && canGoTo);
 }
 
-IAIWorldLocation* PackageLocation::CreateWorldLocation(const AIWorldLocationContext& /*context*/) { return nullptr; }
+IAIWorldLocation* PackageLocation::CreateWorldLocation(const AIWorldLocationContext& context) {
+  QRNObjectREFR* reference = nullptr;
+  if (m_kind == kNearReference) {
+    reference = GetReference();
+  } else if (m_kind == kPackageDataTarget && context.m_packageData != nullptr) {
+    IPackageData* datum = context.m_packageData->GetByUniqueID(uint8_t(m_number));
+    if (const auto* target = dynamic_cast<const VLTPackageDataRef*>(datum)) {
+      QXPointerHandle<QRNObjectREFR> handle = target->GetValue()->GetTargetHandle(context.m_actor);
+      reference = handle.IsNull() ? nullptr : MakeReferencePointerFromConstHandle(handle).Get();
+    } else if (const auto* old = dynamic_cast<const VLTPackageDataRefOLD*>(datum)) {
+      reference = old->GetReference();
+    } else if (const auto* list = dynamic_cast<const VLTPackageDataObjectList*>(datum)) {
+      if (!list->GetItems().empty()) reference = MakeReferencePointerFromConstHandle(list->GetItems().front().m_handle).Get();
+    } else if (datum != nullptr) {
+      QX_REPORT("A dynamic cast failed; this would become a static cast and badness in release!");
+    }
+  }
+  return reference != nullptr ? CreateRefRadiusLocation(reference, float(GetRadius())) : nullptr;
+}
