@@ -409,7 +409,9 @@ void PackageLocation::GetText(QXString& text, const QRNForm* owner) const {
 
 void PackageLocation::SetEditHook(EditHook hook) { s_locationEditHook = hook; }
 
-bool PackageLocation::EditInDialog(HWND parent) { return s_locationEditHook != nullptr && s_locationEditHook(*this, parent); }
+bool PackageLocation::EditInDialog(HWND parent, const QRNForm* owner) {
+  return s_locationEditHook != nullptr && s_locationEditHook(*this, parent, owner);
+}
 
 void PackageLocation::ShowRadiusAndText(HWND page, bool second, const QRNForm* owner) const {
   const int radiusID = second ? 2713 : 2712;

@@ -113,9 +113,10 @@ class PackageLocation : public IAIWorldLocationHandle {
   static int32_t GetInterruptEntryOverride(int32_t index);
 
   // The location dialog on a working copy; true on OK (the edit copied back).
-  bool EditInDialog(HWND parent);
+  // owner (a package, a faction, or null) decides which kinds are offered.
+  bool EditInDialog(HWND parent, const QRNForm* owner = nullptr);
   // Installed by the editor at start-up; null in a program without dialogs.
-  using EditHook = bool (*)(PackageLocation& location, HWND parent);
+  using EditHook = bool (*)(PackageLocation& location, HWND parent, const QRNForm* owner);
   static void SetEditHook(EditHook hook);
   // A package page's radius edit (2712 / second 2713) and text (2710 / 2717).
   void ShowRadiusAndText(HWND page, bool second, const QRNForm* owner) const;
