@@ -4,6 +4,7 @@
 #include "Mondrel/QRNForms/AI/ConditionItemDialog.h"
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/AI/PackageLocationDialog.h"
+#include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
 #include "Mondrel/QRNForms/AI/ParameterDialog.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
@@ -124,6 +125,7 @@ void RegisterEditorDialogs() {
   ActorValueDialog::Install();
   ParameterDialog::Install();
   PackageLocationDialog::Install();
+  PackageTargetDialog::Install();
   ConditionItemDialog::Install();
   ConditionsPanel::Install();
   ClimateDialog::Install();

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kRadius = 5058;
-constexpr int kCellList = 1066;
-constexpr int kObjectList = 1999;
-constexpr int kObjectTypeList = 2688;
-constexpr int kKeywordList = 3667;
-constexpr int kInterruptList = 1070;
+constexpr int kLocationRadius = 5058;
+constexpr int kLocationCellList = 1066;
+constexpr int kLocationObjectList = 1999;
+constexpr int kLocationObjectTypeList = 2688;
+constexpr int kLocationKeywordList = 3667;
+constexpr int kLocationInterruptList = 1070;
 
 // The radio of each kind (kinds 4 and 5 share one).
 struct KindRadio {
@@ -43,23 +43,23 @@ PackageLocationDialogState* LocationStateOf(HWND dialog) {
   return data != nullptr ? reinterpret_cast<PackageLocationDialogState*>(data->m_first) : nullptr;
 }
 
-void* AsData(intptr_t value) { return reinterpret_cast<void*>(value); }
+void* LocationData(intptr_t value) { return reinterpret_cast<void*>(value); }
 
 void FillLocationLists(HWND dialog, const PackageLocationDialogState& state) {
-  QRNDialog::FillInteriorCellComboBox(GetDlgItem(dialog, kCellList), false);
-  QRNDialog::FillInventoryItemComboBox(GetDlgItem(dialog, kObjectList), true);
-  HWND types = GetDlgItem(dialog, kObjectTypeList);
+  QRNDialog::FillInteriorCellComboBox(GetDlgItem(dialog, kLocationCellList), false);
+  QRNDialog::FillInventoryItemComboBox(GetDlgItem(dialog, kLocationObjectList), true);
+  HWND types = GetDlgItem(dialog, kLocationObjectTypeList);
   SendMessageA(types, CB_RESETCONTENT, 0, 0);
   for (int32_t index = 0; index < kPackageObjectTypeCount; ++index) {
-    ComboBoxAddItem(types, GetPackageObjectTypeName(index), AsData(index), false);
+    ComboBoxAddItem(types, GetPackageObjectTypeName(index), LocationData(index), false);
   }
-  QRNDialog::FillKeywordComboBox(GetDlgItem(dialog, kKeywordList));
+  QRNDialog::FillKeywordComboBox(GetDlgItem(dialog, kLocationKeywordList));
   // The interrupt entries of the package's interrupt override.
-  HWND interrupts = GetDlgItem(dialog, kInterruptList);
+  HWND interrupts = GetDlgItem(dialog, kLocationInterruptList);
   SendMessageA(interrupts, CB_RESETCONTENT, 0, 0);
   for (int32_t index = 0; index < PackageLocation::kInterruptEntryCount; ++index) {
     if (PackageLocation::GetInterruptEntryOverride(index) == state.m_interruptOverride) {
-      ComboBoxAddItem(interrupts, PackageLocation::GetInterruptEntryName(index), AsData(index), false);
+      ComboBoxAddItem(interrupts, PackageLocation::GetInterruptEntryName(index), LocationData(index), false);
     }
   }
 }
@@ -84,26 +84,26 @@ void RefreshLocationDialog(HWND dialog, PackageLocationDialogState& state) {
   EnableWindow(GetDlgItem(dialog, 5388), state.m_hasQuest);
   EnableWindow(GetDlgItem(dialog, 5387), state.m_hasQuest);
   EnableWindow(GetDlgItem(dialog, 5389), state.m_interruptOverride != 0);
-  EnableWindow(GetDlgItem(dialog, kCellList), kind == 1);
-  EnableWindow(GetDlgItem(dialog, kObjectList), kind == 4 || kind == 5);
-  EnableWindow(GetDlgItem(dialog, kObjectTypeList), kind == 5);
-  EnableWindow(GetDlgItem(dialog, kKeywordList), kind == 6);
-  EnableWindow(GetDlgItem(dialog, kInterruptList), kind == 10);
+  EnableWindow(GetDlgItem(dialog, kLocationCellList), kind == 1);
+  EnableWindow(GetDlgItem(dialog, kLocationObjectList), kind == 4 || kind == 5);
+  EnableWindow(GetDlgItem(dialog, kLocationObjectTypeList), kind == 5);
+  EnableWindow(GetDlgItem(dialog, kLocationKeywordList), kind == 6);
+  EnableWindow(GetDlgItem(dialog, kLocationInterruptList), kind == 10);
   EnableWindow(GetDlgItem(dialog, 1000), kind == 0);
-  EnableWindow(GetDlgItem(dialog, kRadius), kind != 1);
-  SetDlgItemInt(dialog, kRadius, UINT(location.GetRadius()), TRUE);
+  EnableWindow(GetDlgItem(dialog, kLocationRadius), kind != 1);
+  SetDlgItemInt(dialog, kLocationRadius, UINT(location.GetRadius()), TRUE);
   if (kind == 1) {
-    auto* cell = static_cast<QRNObjectCELL*>(SelectOrFirst(GetDlgItem(dialog, kCellList), location.GetCell()));
+    auto* cell = static_cast<QRNObjectCELL*>(SelectOrFirst(GetDlgItem(dialog, kLocationCellList), location.GetCell()));
     location.SetCell(cell);
   } else if (kind == 4) {
-    ComboBoxSelectByData(GetDlgItem(dialog, kObjectList), location.GetForm());
+    ComboBoxSelectByData(GetDlgItem(dialog, kLocationObjectList), location.GetForm());
   } else if (kind == 5) {
-    ComboBoxSelectByData(GetDlgItem(dialog, kObjectList), nullptr);
-    ComboBoxSelectByData(GetDlgItem(dialog, kObjectTypeList), AsData(location.GetNumber()));
+    ComboBoxSelectByData(GetDlgItem(dialog, kLocationObjectList), nullptr);
+    ComboBoxSelectByData(GetDlgItem(dialog, kLocationObjectTypeList), LocationData(location.GetNumber()));
   } else if (kind == 6) {
-    ComboBoxSelectByData(GetDlgItem(dialog, kKeywordList), location.GetForm());
+    ComboBoxSelectByData(GetDlgItem(dialog, kLocationKeywordList), location.GetForm());
   } else if (kind == 10) {
-    ComboBoxSelectByData(GetDlgItem(dialog, kInterruptList), AsData(location.GetNumber()));
+    ComboBoxSelectByData(GetDlgItem(dialog, kLocationInterruptList), LocationData(location.GetNumber()));
   }
 }
 
@@ -123,35 +123,35 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
     HWND combo = GetDlgItem(dialog, id);
     void* data = ComboBoxGetSelectedData(combo);
     switch (id) {
-      case kCellList:
+      case kLocationCellList:
         location.SetCell(static_cast<QRNObjectCELL*>(data));
         return true;
-      case kObjectList:
+      case kLocationObjectList:
         if (data != nullptr) {
           location.SetKind(PackageLocation::kNearObject);
           location.SetForm(static_cast<QRNForm*>(data));
         } else {
           location.SetKind(PackageLocation::kNearObjectType);
-          location.SetNumber(int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(GetDlgItem(dialog, kObjectTypeList)))));
+          location.SetNumber(int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(GetDlgItem(dialog, kLocationObjectTypeList)))));
         }
         RefreshLocationDialog(dialog, state);
         return true;
-      case kObjectTypeList:
+      case kLocationObjectTypeList:
         location.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
-      case kKeywordList:
+      case kLocationKeywordList:
         location.SetForm(static_cast<QRNForm*>(data));
         return true;
-      case kInterruptList:
+      case kLocationInterruptList:
         location.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
       default:
         return false;
     }
   }
-  if (id == kRadius && code == EN_KILLFOCUS) {
+  if (id == kLocationRadius && code == EN_KILLFOCUS) {
     BOOL read = FALSE;
-    const int radius = int(GetDlgItemInt(dialog, kRadius, &read, TRUE));
+    const int radius = int(GetDlgItemInt(dialog, kLocationRadius, &read, TRUE));
     if (read) location.SetRadius(radius);
     return true;
   }
@@ -187,7 +187,7 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
       const int id = LOWORD(wParam);
       if (id == IDOK) {
         // The radius edit may still hold focus.
-        HandleLocationCommand(dialog, *state, kRadius, EN_KILLFOCUS);
+        HandleLocationCommand(dialog, *state, kLocationRadius, EN_KILLFOCUS);
         state->m_target->CopyFrom(state->m_working.get(), true);
         EndDialog(dialog, IDOK);
         return TRUE;
