@@ -10,6 +10,7 @@
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/Resources/EditorResources.h"
+#include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterAIProcedureTypes();
   // The actor value table, empty: filled it holds 164 live forms, so the
   // tests that need the values fill it (a data load fills it too).
   ActorValueTable::Create();

@@ -3,6 +3,8 @@
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/AI/ConditionItemDialog.h"
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/AI/PackageLocationDialog.h"
+#include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
 #include "Mondrel/QRNForms/AI/ParameterDialog.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
@@ -135,6 +137,8 @@ void RegisterEditorDialogs() {
   GlobalDialog::Install();
   ActorValueDialog::Install();
   ParameterDialog::Install();
+  PackageLocationDialog::Install();
+  PackageTargetDialog::Install();
   ConditionItemDialog::Install();
   ConditionsPanel::Install();
   ClimateDialog::Install();

@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
@@ -336,6 +337,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterWorldFormFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
+  // The package data types and AI world-location kinds, by name.
+  RegisterAIProcedureTypes();
   RegisterGameSettings();
   // The 164 actor values exist before any data is read.
   ActorValueTable::Startup();

@@ -1,0 +1,259 @@
+#include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
+
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "QRNShared/AI/IPackageOwner.h"
+#include "QRNShared/AI/PackageObjectTypes.h"
+#include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kTargetObjectList = 2689;
+constexpr int kTargetObjectTypeList = 2690;
+constexpr int kTargetCount = 2006;
+constexpr int kTargetKeywordList = 3667;
+constexpr int kTargetInterruptList = 5435;
+constexpr int kTargetFilter = 1020;
+constexpr UINT kTargetFilterDelay = 500;
+
+struct TargetRadio {
+  uint8_t m_kind;
+  int m_radio;
+};
+constexpr TargetRadio kTargetRadios[] = {{0, 1988}, {1, 1989}, {3, 1990}, {4, 5390}, {5, 5391}, {6, 1991}};
+
+struct PackageTargetDialogState {
+  PackageTarget* m_target;
+  std::unique_ptr<PackageTarget> m_working;
+  bool m_singleRef;
+  int32_t m_interruptOverride;
+};
+
+PackageTargetDialogState* TargetStateOf(HWND dialog) {
+  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
+  return data != nullptr ? reinterpret_cast<PackageTargetDialogState*>(data->m_first) : nullptr;
+}
+
+void* TargetData(intptr_t value) { return reinterpret_cast<void*>(value); }
+
+bool IsOfferedObjectType(int32_t index, uint32_t options) {
+  if (index == 0) return true;
+  if (options & PackageTarget::kOptionConsumables) return index == 14 || index == 15;
+  if (options & PackageTarget::kOptionWeapons) return index == 11 || (index >= 18 && index <= 20);
+  if (options & PackageTarget::kOptionActors) return index == 25;
+  return true;
+}
+
+void FillObjectList(HWND dialog, const PackageTargetDialogState& state, const char* pattern) {
+  HWND combo = GetDlgItem(dialog, kTargetObjectList);
+  const uint32_t options = state.m_working->GetOptions();
+  const char* filter = pattern != nullptr && pattern[0] != '\0' ? pattern : nullptr;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(combo, " NONE ", nullptr, false);
+  const bool restricted = (options & (PackageTarget::kOptionActors | PackageTarget::kOptionConsumables |
+                                      PackageTarget::kOptionWeapons)) != 0;
+  if (options & PackageTarget::kOptionConsumables) {
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeALCH, false, nullptr, nullptr, filter);
+  }
+  if (options & PackageTarget::kOptionWeapons) {
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeWEAP, false, nullptr, nullptr, filter);
+  }
+  if (options & PackageTarget::kOptionActors) {
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeNPC_, false, nullptr, nullptr, filter);
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeLVLN, false, nullptr, nullptr, filter);
+  }
+  if (!restricted) QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, filter);
+  ComboBoxSelectByData(combo, state.m_working->GetObject());
+}
+
+void FillTargetLists(HWND dialog, const PackageTargetDialogState& state) {
+  FillObjectList(dialog, state, nullptr);
+  HWND types = GetDlgItem(dialog, kTargetObjectTypeList);
+  SendMessageA(types, CB_RESETCONTENT, 0, 0);
+  for (int32_t index = 0; index < kPackageObjectTypeCount; ++index) {
+    if (IsOfferedObjectType(index, state.m_working->GetOptions())) {
+      ComboBoxAddItem(types, GetPackageObjectTypeName(index), TargetData(index), false);
+    }
+  }
+  HWND keywords = GetDlgItem(dialog, kTargetKeywordList);
+  QRNDialog::FillKeywordComboBox(keywords);
+  SendMessageA(keywords, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(" NONE "));
+  SendMessageA(keywords, CB_SETITEMDATA, 0, 0);
+  HWND interrupts = GetDlgItem(dialog, kTargetInterruptList);
+  SendMessageA(interrupts, CB_RESETCONTENT, 0, 0);
+  for (int32_t index = 0; index < PackageTarget::kInterruptEntryCount; ++index) {
+    if (PackageTarget::GetInterruptEntryOverride(index) == state.m_interruptOverride) {
+      ComboBoxAddItem(interrupts, PackageTarget::GetInterruptEntryName(index), TargetData(index), false);
+    }
+  }
+}
+
+void RefreshTargetDialog(HWND dialog, PackageTargetDialogState& state) {
+  PackageTarget& target = *state.m_working;
+  const uint8_t kind = target.GetKind();
+  for (const TargetRadio& radio : kTargetRadios) {
+    const bool checked = radio.m_kind == kind || (radio.m_radio == 1989 && kind == PackageTarget::kObjectType);
+    CheckDlgButton(dialog, radio.m_radio, checked ? BST_CHECKED : BST_UNCHECKED);
+  }
+  const bool objects = !state.m_singleRef;
+  EnableWindow(GetDlgItem(dialog, 1989), objects);
+  EnableWindow(GetDlgItem(dialog, kTargetObjectList), objects && (kind == 1 || kind == 2));
+  EnableWindow(GetDlgItem(dialog, kTargetObjectTypeList), objects && kind == 2);
+  EnableWindow(GetDlgItem(dialog, kTargetCount), kind == 1 || kind == 2);
+  EnableWindow(GetDlgItem(dialog, 1990), (target.GetOptions() & PackageTarget::kOptionLinkedReference) != 0);
+  EnableWindow(GetDlgItem(dialog, kTargetKeywordList), kind == 3);
+  // No package here tells its quest's aliases: the alias choice stays off.
+  EnableWindow(GetDlgItem(dialog, 5390), FALSE);
+  EnableWindow(GetDlgItem(dialog, 2691), FALSE);
+  const bool interrupts = SendMessageA(GetDlgItem(dialog, kTargetInterruptList), CB_GETCOUNT, 0, 0) > 0;
+  EnableWindow(GetDlgItem(dialog, 5391), interrupts);
+  EnableWindow(GetDlgItem(dialog, kTargetInterruptList), interrupts && kind == 5);
+  EnableWindow(GetDlgItem(dialog, 1000), kind == 0);
+  SetDlgItemInt(dialog, kTargetCount, UINT(target.GetCount()), TRUE);
+  if (kind == 1) ComboBoxSelectByData(GetDlgItem(dialog, kTargetObjectList), target.GetObject());
+  if (kind == 2) {
+    ComboBoxSelectByData(GetDlgItem(dialog, kTargetObjectList), nullptr);
+    ComboBoxSelectByData(GetDlgItem(dialog, kTargetObjectTypeList), TargetData(target.GetObjectType()));
+  }
+  if (kind == 3) ComboBoxSelectByData(GetDlgItem(dialog, kTargetKeywordList), target.GetKeyword());
+  if (kind == 5) ComboBoxSelectByData(GetDlgItem(dialog, kTargetInterruptList), TargetData(target.GetInterruptIndex()));
+}
+
+bool HandleTargetCommand(HWND dialog, PackageTargetDialogState& state, int id, int code) {
+  PackageTarget& target = *state.m_working;
+  if (code == BN_CLICKED) {
+    for (const TargetRadio& radio : kTargetRadios) {
+      if (radio.m_radio != id) continue;
+      target.SetKind(radio.m_kind);
+      RefreshTargetDialog(dialog, state);
+      return true;
+    }
+  }
+  if (code == CBN_SELCHANGE) {
+    void* data = ComboBoxGetSelectedData(GetDlgItem(dialog, id));
+    switch (id) {
+      case kTargetObjectList:
+        if (data != nullptr) {
+          target.SetKind(PackageTarget::kObject);
+          target.SetForm(static_cast<QRNForm*>(data));
+        } else {
+          target.SetKind(PackageTarget::kObjectType);
+          target.SetNumber(int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(GetDlgItem(dialog, kTargetObjectTypeList)))));
+        }
+        RefreshTargetDialog(dialog, state);
+        return true;
+      case kTargetObjectTypeList:
+        target.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
+        return true;
+      case kTargetKeywordList:
+        target.SetForm(static_cast<QRNForm*>(data));
+        return true;
+      case kTargetInterruptList:
+        target.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
+        return true;
+      default:
+        return false;
+    }
+  }
+  if (id == kTargetCount && code == EN_KILLFOCUS) {
+    BOOL read = FALSE;
+    const int count = int(GetDlgItemInt(dialog, kTargetCount, &read, TRUE));
+    if (read) target.SetCount(count);
+    return true;
+  }
+  if (id == kTargetFilter && code == EN_CHANGE) {
+    SetTimer(dialog, kPackageTargetFilterTimer, kTargetFilterDelay, nullptr);
+    return true;
+  }
+  return false;
+}
+
+INT_PTR CALLBACK PackageTargetDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* request = reinterpret_cast<PackageTargetDialogState*>(lParam);
+    auto* state = new PackageTargetDialogState{request->m_target, std::make_unique<PackageTarget>(), request->m_singleRef, 0};
+    state->m_working->CopyFrom(request->m_target);
+    state->m_working->SetOptions(request->m_target->GetOptions());
+    const IPackageOwner* package = AsPackageOwner(request->m_target->GetOwningPackage());
+    if (package != nullptr) state->m_interruptOverride = package->GetInterruptOverride();
+    // Without a quest to name aliases from, an alias target starts as a specific reference.
+    if (state->m_working->GetKind() == PackageTarget::kReferenceAlias) {
+      state->m_working->SetKind(PackageTarget::kSpecificReference);
+      state->m_working->SetReferenceHandle({});
+    }
+    QRNDialog::CreateExtraList(dialog)->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state)));
+    FillTargetLists(dialog, *state);
+    RefreshTargetDialog(dialog, *state);
+    return TRUE;
+  }
+  PackageTargetDialogState* state = TargetStateOf(dialog);
+  if (state == nullptr) return FALSE;
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kPackageTargetFilterTimer) {
+        KillTimer(dialog, kPackageTargetFilterTimer);
+        char text[260] = "";
+        GetDlgItemTextA(dialog, kTargetFilter, text, sizeof text);
+        char pattern[264] = "";
+        PackageTargetDialog::MakeFilterPattern(text, pattern, sizeof pattern);
+        FillObjectList(dialog, *state, pattern);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDOK) {
+        HandleTargetCommand(dialog, *state, kTargetCount, EN_KILLFOCUS);
+        state->m_target->CopyFrom(state->m_working.get());
+        EndDialog(dialog, IDOK);
+        return TRUE;
+      }
+      if (id == IDCANCEL) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+      }
+      return HandleTargetCommand(dialog, *state, id, HIWORD(wParam)) ? TRUE : FALSE;
+    }
+    case WM_DESTROY:
+      KillTimer(dialog, kPackageTargetFilterTimer);
+      delete state;
+      QRNDialog::DestroyExtraList(dialog);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+bool EditPackageTargetInDialog(PackageTarget& target, HWND parent, const char* datumType) {
+  return PackageTargetDialog::Edit(parent, target, datumType);
+}
+
+}  // namespace
+
+namespace PackageTargetDialog {
+
+void Install() { PackageTarget::SetEditHook(&EditPackageTargetInDialog); }
+
+bool Edit(HWND parent, PackageTarget& target, const char* datumType) {
+  PackageTargetDialogState request{&target, nullptr, datumType != nullptr && std::strcmp(datumType, "SingleRef") == 0, 0};
+  return DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kPackageTargetDialogResource), parent,
+                         &PackageTargetDialogProc, LPARAM(&request)) == IDOK;
+}
+
+void MakeFilterPattern(const char* text, char* pattern, size_t size) {
+  if (size == 0) return;
+  pattern[0] = '\0';
+  if (text == nullptr || text[0] == '\0') return;
+  const size_t length = std::strlen(text);
+  std::snprintf(pattern, size, "*%s%s", text, text[length - 1] == '*' ? "" : "*");
+}
+
+}  // namespace PackageTargetDialog

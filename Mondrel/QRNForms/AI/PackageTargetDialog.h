@@ -1,0 +1,27 @@
+#pragma once
+// PackageTargetDialog: the package target dialog (394): a radio a kind, the
+// object list (filtered by the option word and by the filter edit after its
+// 500 ms timer), the object types, the count, keywords and interrupt
+// entries. The dialog works on a copy; OK copies it back. Reached through
+// PackageTarget::EditInDialog. UI thread only.
+
+#include "Platform/Win32/Win32.h"
+
+class PackageTarget;
+
+constexpr int kPackageTargetDialogResource = 394;
+// The filter edit's timer.
+constexpr UINT_PTR kPackageTargetFilterTimer = 177;
+
+namespace PackageTargetDialog {
+
+// Installs the dialog as PackageTarget::EditInDialog (from start-up).
+void Install();
+// Runs the dialog modally over parent; datumType "SingleRef" disables the
+// object choices. True on OK.
+bool Edit(HWND parent, PackageTarget& target, const char* datumType);
+// The editor-ID pattern of a filter text: "*text*", or "*text" when the
+// text already ends in "*"; empty for an empty text.
+void MakeFilterPattern(const char* text, char* pattern, size_t size);
+
+}  // namespace PackageTargetDialog

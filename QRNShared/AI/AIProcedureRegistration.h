@@ -1,0 +1,17 @@
+#pragma once
+// The AI's named types: the package data types by their type names (as a
+// package record stores them before each value) and the world-location
+// kinds. RegisterAIProcedureTypes runs once from start-up (and from the test
+// programs' main); later calls do nothing. UI thread.
+
+#include "QXSystem/QXTCreateFactoryManager.h"
+
+class IPackageData;
+
+using PackageDataFactory = QXTCreateFactoryManager<QXFixedString, IPackageData, 256>;
+
+void RegisterAIProcedureTypes();
+// The package data creators, made on first use and kept until exit.
+PackageDataFactory& GetPackageDataFactory();
+// A new datum of the type name (caller owns it); null for a name without a creator.
+IPackageData* CreatePackageData(const char* typeName);

@@ -1,0 +1,35 @@
+#pragma once
+// VLTPackageDataRefOLD ("Ref"): the older single-reference package datum: a
+// reference handle (the raw form ID between loading and InitItem), saved as
+// a 4-byte CNAM holding the reference's form ID (0 for none).
+
+#include "QRNShared/AI/VLTNamedPackageData.h"
+
+class VLTPackageDataRefOLD : public VLTNamedPackageData {
+ public:
+  static constexpr const char* kTypeName = "Ref";
+
+  QRNObjectREFR* GetReference() const;
+  void SetReference(QRNObjectREFR* reference);
+  uint32_t GetFileValue() const;
+
+  void InitItem(QRNForm* owner) override;
+  void CopyFrom(const IPackageData* other) override;
+  bool IsValid() const override { return true; }
+  void AddFormUsers(QRNForm* package) override;
+  void RemoveFormUsers(QRNForm* form) override;
+  void RemoveFormReferences(QRNForm* form) override;
+  bool CheckFormReferences(QRNForm* form, const QRNFormList* list) override;
+  void ReportFormReferences(QRNForm* form, const QRNFormList* list, QXString& text) override;
+  void GetValueText(QXString& text, const QRNForm* owner) const override;
+  const QXFixedString& GetTypeName() const override;
+
+ protected:
+  void SaveValue() const override;
+  void LoadValue(QRNFile* file) override;
+  bool IsValueDifferent(const IPackageData* other) const override;
+
+ private:
+  QXPointerHandle<QRNObjectREFR> m_handle;
+  uint32_t m_formID = 0;  // as loaded, until InitItem
+};

@@ -1,0 +1,64 @@
+#pragma once
+// Creators of products by name: IQXTCreator makes one product,
+// QXTDerivedCreator makes one class of it, and QXTCreateFactoryManager keeps
+// the creators under a key (a QXFixedString: case-insensitive, pointer
+// compared). The manager does not own its creators. Registration happens
+// from start-up; lookups from the UI thread.
+
+#include "QXCore/QXAssert.h"
+#include "QXSystem/QXFixedString.h"
+
+#include <cstddef>
+#include <unordered_map>
+
+template <class Product>
+class IQXTCreator {
+ public:
+  virtual ~IQXTCreator() = default;
+  // A new product the caller owns.
+  virtual Product* Create() const = 0;
+};
+
+template <class Derived, class Product>
+class QXTDerivedCreator : public IQXTCreator<Product> {
+ public:
+  Product* Create() const override { return new Derived(); }
+};
+
+// Key is QXFixedString; capacity is the expected number of names.
+template <class Key, class Product, size_t capacity>
+class QXTCreateFactoryManager {
+ public:
+  QXTCreateFactoryManager() { m_creators.reserve(capacity); }
+  QXTCreateFactoryManager(const QXTCreateFactoryManager&) = delete;
+  QXTCreateFactoryManager& operator=(const QXTCreateFactoryManager&) = delete;
+
+  // False (and the assertion) for a null creator or a name already taken.
+  bool Register(const Key& name, const IQXTCreator<Product>* creator) {
+    if (creator == nullptr) {
+      QX_REPORT("NULL pointer passed in to RegisterFactory()");
+      return false;
+    }
+    if (m_creators.count(name.c_str()) != 0) {
+      QX_REPORT("Registering a factory multiple times is not supported; have you accidentally placed an "
+                "AutoCreateFactory in a header?");
+      return false;
+    }
+    m_creators.emplace(name.c_str(), Entry{name, creator});
+    return true;
+  }
+  bool IsRegistered(const Key& name) const { return m_creators.count(name.c_str()) != 0; }
+  // A new product of the name's creator (caller owns it); null when no
+  // creator is registered under it.
+  Product* Create(const Key& name) const {
+    auto found = m_creators.find(name.c_str());
+    return found != m_creators.end() ? found->second.m_creator->Create() : nullptr;
+  }
+
+ private:
+  struct Entry {
+    Key m_name;  // keeps the interned text alive
+    const IQXTCreator<Product>* m_creator;
+  };
+  std::unordered_map<const char*, Entry> m_creators;
+};
