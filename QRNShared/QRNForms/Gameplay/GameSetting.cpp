@@ -285,7 +285,6 @@ void RegisterGameSettings() {
       GameSetting("fAIFurnitureDestinationRadius", 25.0f),
       GameSetting("fHeadingMarkerAngleTolerance", 5.0f),
       GameSetting("fFurnitureMarkerAngleTolerance", 1.0f),
-      GameSetting("fDefaultAngleTolerance", 5.0f),
       GameSetting("bAutoAimBasedOnDistance", false),
       GameSetting("bRegenNPCThaumisDuringCast", true),
       GameSetting("iLevCharLevelDifferenceMax", int32_t(0)),
