@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,24 @@ TEST(AlchemyItem, APoisonThatIsAlsoMarkedFoodIsNoFood) {
   EXPECT_FALSE(potion.IsPoison());
   EXPECT_EQ(potion.GetAlchemyData().m_cost, 0xFFFFFFFFu);
   EXPECT_TRUE(potion.IsAutoCalc());
+}
+
+TEST(AlchemyItem, ACalculatedCostSumsTheEffectsCostsEachRoundedDown) {
+  // Magnitude 1, no area or duration: each effect costs its setting's base cost.
+  EffectSetting settings[3];
+  AlchemyItem potion;
+  const float bases[3] = {10.0f, 20.7f, 5.0f};
+  for (int i = 0; i < 3; ++i) {
+    settings[i].SetBaseCost(bases[i]);
+    settings[i].SetCastingType(1);
+    settings[i].SetDelivery(0);
+    potion.AddEffect(std::make_unique<EffectItem>(&settings[i], 1.0f, 0, 0));
+  }
+  EXPECT_EQ(potion.GetCost(), 35);
+  IngredientItem ingredient;
+  ingredient.AddEffect(std::make_unique<EffectItem>(&settings[1], 1.0f, 0, 0));
+  EXPECT_EQ(ingredient.GetCost(), 20);
+  EXPECT_EQ(GetFormValue(&ingredient), 0);  // an ingredient's own value, not its cost
 }
 
 TEST(AlchemyItem, ARecordOfAnotherTypeIsRefused) {
