@@ -1,7 +1,8 @@
 // Potions and ingredients: their records loaded and saved back in both byte
 // orders (the potion's sounds before its equip slot, the ingredient's after,
 // the potion's addiction and consumption sound as form IDs), the addiction
-// that names no spell, short data blocks, and the potion's flag rules.
+// that names no spell, short data blocks), the calculated cost, the potion's
+// copy and deleted forms, and its flag rules.
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,36 @@ TEST_P(ConsumableRoundTrip, EachCaseLoadsAndSavesBackAsTheClassWritesIt) {
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, ConsumableRoundTrip, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Big" : "Little"; });
+
+TEST(AlchemyItem, ACopyTakesTheFiveFieldsAndADeletedAddictionOrSoundIsCleared) {
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  data.WriteFile("Potions.qdp",
+                 ConsumablePlugin(b, true, PotionBody(b, PotionData(b, 40, 0x1, kAddictionID, 0.25f, kSoundID))));
+  data.Select({}, "Potions.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* potion = dynamic_cast<AlchemyItem*>(QRNForm::LookupByID(kItemID));
+  ASSERT_NE(potion, nullptr);
+  AlchemyItem copy;
+  EXPECT_TRUE(copy.IsDataDifferent(potion));
+  copy.CopyForm(potion);
+  EXPECT_FALSE(copy.IsDataDifferent(potion));
+  EXPECT_EQ(copy.GetEffectCount(), 1u);
+  EXPECT_EQ(copy.GetAddiction(), potion->GetAddiction());
+  EXPECT_EQ(copy.GetConsumptionSound(), potion->GetConsumptionSound());
+  EXPECT_EQ(copy.GetCost(), 40);
+  copy.SetAddictionChance(0.5f);
+  EXPECT_TRUE(copy.IsDataDifferent(potion));
+  // An ingredient is never the same data as a potion.
+  IngredientItem ingredient;
+  EXPECT_TRUE(ingredient.IsDataDifferent(potion));
+  potion->RemoveFormReferences(QRNForm::LookupByID(kAddictionID));
+  EXPECT_EQ(potion->GetAddiction(), nullptr);
+  EXPECT_NE(potion->GetConsumptionSound(), nullptr);
+  potion->RemoveFormReferences(QRNForm::LookupByID(kSoundID));
+  EXPECT_EQ(potion->GetConsumptionSound(), nullptr);
+  copy.RemoveEffectFormUses();  // the copy goes before the forms it names
+}
 
 TEST(AlchemyItem, APoisonThatIsAlsoMarkedFoodIsNoFood) {
   AlchemyItem potion;
