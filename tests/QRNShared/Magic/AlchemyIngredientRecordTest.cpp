@@ -1,7 +1,7 @@
 // Potions and ingredients: their records loaded and saved back in both byte
 // orders (the potion's sounds before its equip slot, the ingredient's after,
 // the potion's addiction and consumption sound as form IDs), the addiction
-// that names no spell, short data blocks), the calculated cost, the potion's
+// that names no spell, short data blocks, the calculated cost, the potion's
 // copy and deleted forms, and its flag rules.
 
 #include <gtest/gtest.h>
