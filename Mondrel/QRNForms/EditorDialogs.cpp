@@ -35,6 +35,8 @@
 #include "Mondrel/QRNForms/Objects/VLTHazard_Editor.h"
 #include "Mondrel/QRNForms/Magic/EnchantmentItem_Editor.h"
 #include "Mondrel/QRNForms/Magic/SpellItem_Editor.h"
+#include "Mondrel/QRNForms/Magic/AlchemyItem_Editor.h"
+#include "Mondrel/QRNForms/Magic/IngredientItem_Editor.h"
 #include "Mondrel/QRNForms/Magic/EffectSetting_Editor.h"
 #include "Mondrel/QRNForms/Magic/VLTDualCastData_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
@@ -166,6 +168,8 @@ void RegisterEditorDialogs() {
   VLTDualCastDataEditor::Install();
   EnchantmentItemEditor::Install();
   SpellItemEditor::Install();
+  AlchemyItemEditor::Install();
+  IngredientItemEditor::Install();
   EffectSettingEditor::Install();
   VLTProjectileEditor::Install();
   VLTStaticCollectionEditor::Install();

@@ -123,15 +123,25 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
                formType != kFormTypeDUAL && formType != kFormTypeMGEF && formType != kFormTypeAMMO &&
                formType != kFormTypeARMA && formType != kFormTypeCONT && formType != kFormTypeLVLN &&
                formType != kFormTypeLVLI && formType != kFormTypeLVSP && formType != kFormTypeOTFT &&
-               formType != kFormTypeSPEL && formType != kFormTypeENCH && formType != kFormTypeSCRL) {
+               formType != kFormTypeSPEL && formType != kFormTypeENCH && formType != kFormTypeSCRL &&
+               formType != kFormTypeALCH && formType != kFormTypeINGR) {
       PutChunk(data, "DATA", word);
     }
-    if (formType == kFormTypeSPEL || formType == kFormTypeENCH || formType == kFormTypeSCRL) {
-      // A spell, scroll or enchantment with one effect of the sample magic
-      // effect: a fire-and-forget self spell, a weapon enchantment.
-      if (formType == kFormTypeSCRL) PutChunk(data, "DATA", std::string(8, '\0'));
+    if (formType == kFormTypeSPEL || formType == kFormTypeENCH || formType == kFormTypeSCRL ||
+        formType == kFormTypeALCH || formType == kFormTypeINGR) {
+      // A spell, scroll, enchantment, potion or ingredient with one effect of
+      // the sample magic effect: a fire-and-forget self spell, a weapon
+      // enchantment, a potion and an ingredient of calculated cost.
+      if (formType == kFormTypeSCRL || formType == kFormTypeINGR) PutChunk(data, "DATA", std::string(8, '\0'));
+      if (formType == kFormTypeALCH) PutChunk(data, "DATA", std::string(4, '\0'));
       std::string block;
-      if (formType == kFormTypeENCH) {
+      if (formType == kFormTypeALCH) {
+        for (uint32_t value : {0xFFFFFFFFu, 0u, 0u, 0u, 0u}) PutU32(block, value);
+        PutChunk(data, "ENIT", block);
+      } else if (formType == kFormTypeINGR) {
+        for (uint32_t value : {0xFFFFFFFFu, 0u}) PutU32(block, value);
+        PutChunk(data, "ENIT", block);
+      } else if (formType == kFormTypeENCH) {
         for (uint32_t value : {0xFFFFFFFFu, 0u, 1u, 0xFFFFFFFFu, 1u, 6u, 0u, 0u, 0u}) PutU32(block, value);
         PutChunk(data, "ENIT", block);
       } else {

@@ -21,6 +21,7 @@
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
+#include "QRNShared/Magic/AlchemyItem.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/MagicItem.h"
@@ -459,7 +460,8 @@ bool GetMagicEffectCellText(const QRNForm* form, uint32_t id, char* buffer, uint
 
 // A magic item's cost (44), enchantment charge (50), auto-calculate (52) and
 // player start spell (57) flags, effect list (94), casting type (106) and
-// delivery (107); false for any other form or column.
+// delivery (107), the effects' names (38 to 41), poison (60) and a potion's
+// addiction chance (95); false for any other form or column.
 bool GetMagicItemCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
   const auto* item = dynamic_cast<const MagicItem*>(form);
   if (item == nullptr) return false;
@@ -487,6 +489,31 @@ bool GetMagicItemCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
       CopyString(buffer, size, summary.c_str());
       return true;
     }
+    case 38:
+    case 39:
+    case 40:
+    case 41: {
+      const EffectItem* effect = item->GetEffect(id - 38);
+      const EffectSetting* setting = effect != nullptr ? effect->GetEffectSetting() : nullptr;
+      if (setting != nullptr && setting->GetFullName() != nullptr) CopyString(buffer, size, setting->GetFullName());
+      return true;
+    }
+    case 60:
+      CopyString(buffer, size, YesNo(item->IsPoison()));
+      return true;
+    case 95:
+      if (const auto* potion = dynamic_cast<const AlchemyItem*>(item)) {
+        const double percent = double(potion->GetAddictionChance()) * 100.0;
+        const QRNForm* addiction = potion->GetAddiction();
+        if (addiction == nullptr) {
+          std::snprintf(buffer, size, "%0.2f%%", percent);
+        } else {
+          const char* editorID = addiction->GetFormEditorID();
+          std::snprintf(buffer, size, "%0.2f%% (%s)", percent,
+                        editorID != nullptr && editorID[0] != '\0' ? editorID : "--");
+        }
+      }
+      return true;
     default:
       return false;
   }

@@ -4,7 +4,9 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/Magic/AlchemyItem.h"
 #include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/Magic/IngredientItem.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/ScrollItem.h"
 #include "QRNShared/Magic/SpellItem.h"
@@ -77,6 +79,10 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeSPEL].displayName);
   static ConcreteObjectFormFactory<ScrollItem, kFormTypeSCRL, 100, 2> scrollFactory(
       kFormFactoryDescriptions[kFormTypeSCRL].displayName);
+  static ConcreteObjectFormFactory<AlchemyItem, kFormTypeALCH, 17, 2> alchemyFactory(
+      kFormFactoryDescriptions[kFormTypeALCH].displayName);
+  static ConcreteObjectFormFactory<IngredientItem, kFormTypeINGR, 5, 1> ingredientFactory(
+      kFormFactoryDescriptions[kFormTypeINGR].displayName);
   static ConcreteObjectFormFactory<VLTHazard, kFormTypeHAZD, 92, 6> hazardFactory(
       kFormFactoryDescriptions[kFormTypeHAZD].displayName);
   static ConcreteObjectFormFactory<VLTDualCastData, kFormTypeDUAL, 95, 2> dualCastDataFactory(
