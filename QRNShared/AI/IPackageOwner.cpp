@@ -1,5 +1,14 @@
 #include "QRNShared/AI/IPackageOwner.h"
 
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/MessageHandler.h"
 
 const IPackageOwner* AsPackageOwner(const QRNForm* owner) { return dynamic_cast<const IPackageOwner*>(owner); }
+
+void CheckInterruptReferenceOverride(const QRNForm* owner, const char* name, int32_t entryOverride) {
+  const IPackageOwner* package = AsPackageOwner(owner);
+  if (package == nullptr || package->GetInterruptOverride() == entryOverride) return;
+  ReportWarning(WarningCategory::MasterFile,
+                "%s cannot be derived from owning package interrupt type on object \"%s\" (%08X).", name,
+                owner->GetFormEditorID(), owner->GetFormID());
+}

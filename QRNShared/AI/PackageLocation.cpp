@@ -302,16 +302,13 @@ void PackageLocation::InitItem(QRNForm* owner) {
       if (owner != nullptr) found->AddFormUser(owner);
       break;
     }
-    case kInterruptReference: {
-      const IPackageOwner* package = AsPackageOwner(owner);
+    case kInterruptReference:
       // An index outside the five entries is kept as read and not checked.
-      if (package != nullptr && m_number >= 0 && m_number < kInterruptEntryCount &&
-          package->GetInterruptOverride() != kLocationInterruptEntries[m_number].m_override) {
-        ReportWarning(WarningCategory::MasterFile, "%s cannot be derived from owning package interrupt type on object \"%s\" (%08X).",
-                      kLocationInterruptEntries[m_number].m_name, owner->GetFormEditorID(), owner->GetFormID());
+      if (m_number >= 0 && m_number < kInterruptEntryCount) {
+        const LocationInterruptEntry& entry = kLocationInterruptEntries[m_number];
+        CheckInterruptReferenceOverride(owner, entry.m_name, entry.m_override);
       }
       break;
-    }
     default:
       break;
   }

@@ -245,15 +245,12 @@ void PackageTarget::InitItem(QRNForm* owner) {
       if (owner != nullptr) found->AddFormUser(owner);
       break;
     }
-    case kInterruptReference: {
-      const IPackageOwner* package = AsPackageOwner(owner);
-      if (package != nullptr && m_number >= 0 && m_number < kInterruptEntryCount &&
-          package->GetInterruptOverride() != kTargetInterruptEntries[m_number].m_override) {
-        ReportWarning(WarningCategory::MasterFile, "%s cannot be derived from owning package interrupt type on object \"%s\" (%08X).",
-                      kTargetInterruptEntries[m_number].m_name, ownerID, owner->GetFormID());
+    case kInterruptReference:
+      if (m_number >= 0 && m_number < kInterruptEntryCount) {
+        const TargetInterruptEntry& entry = kTargetInterruptEntries[m_number];
+        CheckInterruptReferenceOverride(owner, entry.m_name, entry.m_override);
       }
       break;
-    }
     default:
       break;
   }
