@@ -12,3 +12,14 @@ void CheckInterruptReferenceOverride(const QRNForm* owner, const char* name, int
                 "%s cannot be derived from owning package interrupt type on object \"%s\" (%08X).", name,
                 owner->GetFormEditorID(), owner->GetFormID());
 }
+
+void ReportMissingPackageForm(const char* part, const char* what, uint32_t id, const QRNForm* owner) {
+  const char* editorID = owner != nullptr ? owner->GetFormEditorID() : "";
+  if (editorID[0] != '\0') {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find Package %s %s (%08X) on owner object \"%s\".", part, what,
+                  id, editorID);
+  } else {
+    ReportWarning(WarningCategory::MasterFile, "Unable to find Package %s %s (%08X) on owner object (%08X).", part, what,
+                  id, owner != nullptr ? owner->GetFormID() : 0u);
+  }
+}
