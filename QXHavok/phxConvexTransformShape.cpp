@@ -1,11 +1,11 @@
 #include "QXHavok/phxConvexTransformShape.h"
 
-#include <algorithm>
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxTransformRecord.h"
 
 const NiRTTI phxConvexTransformShape::ms_RTTI("phxConvexTransformShape", &phxConvexShape::ms_RTTI);
 
@@ -26,15 +26,7 @@ void* phxConvexTransformShape::GetCinfo(bool& created) {
   auto* cinfo = new (AllocateCinfo(sizeof(phxConvexTransformShapeCinfo))) phxConvexTransformShapeCinfo();
   if (m_shape != nullptr) {
     cinfo->m_radius = m_shape->getRadius();
-    const hkTransform& transform = m_shape->getTransform();
-    const hkVector4* columns[3] = {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2};
-    for (int c = 0; c < 3; ++c) {
-      const float values[4] = {columns[c]->x, columns[c]->y, columns[c]->z, columns[c]->w};
-      std::copy(values, values + 4, cinfo->m_rotation + c * 4);
-    }
-    const hkVector4& t = transform.m_translation;
-    const float values[4] = {t.x, t.y, t.z, t.w};
-    std::copy(values, values + 4, cinfo->m_translation);
+    phxTransformToRecord(m_shape->getTransform(), cinfo->m_rotation, cinfo->m_translation);
   }
   cinfo->m_material = m_material;
   m_cinfo = cinfo;
@@ -80,16 +72,6 @@ void phxConvexTransformShape::LoadBinary(NiStream& stream) {
   for (float& value : cinfo->m_translation) value = ToCurrentScale(value, version);
 }
 
-void phxConvexTransformShape::LinkObject(NiStream& stream) {
-  m_child = stream.GetObjectFromLinkIDAs<phxShape>();
-  phxSerializable::LinkObject(stream);
-}
-
-bool phxConvexTransformShape::RegisterStreamables(NiStream& stream) {
-  if (m_child != nullptr) m_child->RegisterStreamables(stream);
-  return phxShape::RegisterStreamables(stream);
-}
-
 void phxConvexTransformShape::SaveBinary(NiStream& stream) {
   NiObject::SaveBinary(stream);
   stream.SaveLinkID(m_child);
@@ -100,11 +82,6 @@ void phxConvexTransformShape::SaveBinary(NiStream& stream) {
   FreeCinfo(created);
 }
 
-bool phxConvexTransformShape::IsUnscaled(const NiCloningProcess& process) const {
-  if (!phxShape::IsUnscaled(process)) return false;
-  return m_child == nullptr || m_child->IsUnscaled(process);
-}
-
 void phxConvexTransformShape::CreateHavokObject(void* record) {
   m_shape.reset();
   if (record != nullptr) {
@@ -112,15 +89,8 @@ void phxConvexTransformShape::CreateHavokObject(void* record) {
     std::shared_ptr<hkpShape> child = m_child != nullptr ? m_child->GetKitShape() : nullptr;
     // Without a child there is nothing to place: no kit shape.
     if (child != nullptr) {
-      hkTransform transform;
-      hkVector4* columns[3] = {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2};
-      for (int c = 0; c < 3; ++c) {
-        const float* v = cinfo->m_rotation + c * 4;
-        *columns[c] = {v[0], v[1], v[2], v[3]};
-      }
-      const float* t = cinfo->m_translation;
-      transform.m_translation = {t[0], t[1], t[2], t[3]};
-      m_shape = std::make_shared<hkpConvexTransformShape>(child, transform);
+      m_shape = std::make_shared<hkpConvexTransformShape>(
+          child, phxTransformFromRecord(cinfo->m_rotation, cinfo->m_translation));
       m_material = m_child->GetMaterial();
     } else {
       m_material = cinfo->m_material;
@@ -131,8 +101,7 @@ void phxConvexTransformShape::CreateHavokObject(void* record) {
 
 void phxConvexTransformShape::ReleaseHavokObject() {
   m_shape.reset();
-  m_child = nullptr;
-  phxShape::ReleaseHavokObject();
+  phxConvexChildShape::ReleaseHavokObject();
 }
 
 NiObject* phxConvexTransformShape::CreateClone(NiCloningProcess& process) {
@@ -141,13 +110,7 @@ NiObject* phxConvexTransformShape::CreateClone(NiCloningProcess& process) {
   CopyMembers(clone, process);
   bool created = false;
   auto* cinfo = static_cast<phxConvexTransformShapeCinfo*>(GetCinfo(created));
-  const float scale = process.m_afScale[0];
-  clone->m_child = m_child;
-  if (scale != 1.0f || (m_child != nullptr && !m_child->IsUnscaled(process))) {
-    if (scale != 1.0f)
-      for (float& value : cinfo->m_translation) value *= scale;
-    if (m_child != nullptr) clone->m_child = static_cast<phxShape*>(m_child->CreateClone(process));
-  }
+  CloneChildInto(clone, process, cinfo->m_translation);
   clone->CreateHavokObject(cinfo);
   FreeCinfo(true);
   return clone;
@@ -171,18 +134,7 @@ void phxConvexTransformShape::GetViewerStrings(NiViewerStringsArray* strings) {
 }
 
 void phxConvexTransformShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
-  if (node == nullptr) return;
-  NiPointer<NiNode> placed = new NiNode();
-  placed->SetName(ms_RTTI.GetName());
-  node->AttachChild(placed);
-  NiPoint3 t;
-  if (m_shape != nullptr) {
-    const hkTransform& transform = m_shape->getTransform();
-    ConvertPhysicsToWorldUnits(t, transform.m_translation);
-    const hkRotation& r = transform.m_rotation;
-    placed->SetRotate(NiMatrix3(NiPoint3(r.m_col0.x, r.m_col1.x, r.m_col2.x), NiPoint3(r.m_col0.y, r.m_col1.y, r.m_col2.y),
-                                NiPoint3(r.m_col0.z, r.m_col1.z, r.m_col2.z)));
-  }
-  placed->SetTranslate(t);
-  if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
+  const hkTransform* transform = m_shape != nullptr ? &m_shape->getTransform() : nullptr;
+  AttachPlacedChildDisplay(node, colour, ms_RTTI.GetName(), transform != nullptr ? &transform->m_translation : nullptr,
+                           transform != nullptr ? &transform->m_rotation : nullptr);
 }

@@ -14,9 +14,8 @@
 #include <atomic>
 #include <memory>
 
-#include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkpConvexShapes.h"
-#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxConvexChildShape.h"
 
 struct phxConvexTransformShapeCinfo {
   uint32_t m_material = 0;
@@ -27,7 +26,7 @@ struct phxConvexTransformShapeCinfo {
   float m_translation[4] = {0, 0, 0, 0};
 };
 
-class phxConvexTransformShape : public phxConvexShape {
+class phxConvexTransformShape : public phxConvexChildShape {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -38,17 +37,11 @@ class phxConvexTransformShape : public phxConvexShape {
 
   const std::shared_ptr<hkpConvexTransformShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
-  phxShape* GetChild() const { return m_child; }
-  // The child the next CreateHavokObject places.
-  void SetChild(phxShape* child) { m_child = child; }
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void LoadBinary(NiStream& stream) override;
-  void LinkObject(NiStream& stream) override;
-  bool RegisterStreamables(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  bool IsUnscaled(const NiCloningProcess& process) const override;
   uint32_t GetCinfoSize() const override { return 80; }
   uint32_t LoadCinfo(NiStream& stream) override;
   void SaveCinfo(NiStream& stream, void* cinfo) override;
@@ -60,5 +53,4 @@ class phxConvexTransformShape : public phxConvexShape {
  private:
   static std::atomic<uint32_t> ms_liveCount;
   std::shared_ptr<hkpConvexTransformShape> m_shape;
-  NiPointer<phxShape> m_child;
 };

@@ -72,16 +72,6 @@ void phxConvexTranslateShape::LoadBinary(NiStream& stream) {
   for (float& value : cinfo->m_translation) value = ToCurrentScale(value, version);
 }
 
-void phxConvexTranslateShape::LinkObject(NiStream& stream) {
-  m_child = stream.GetObjectFromLinkIDAs<phxShape>();
-  phxSerializable::LinkObject(stream);
-}
-
-bool phxConvexTranslateShape::RegisterStreamables(NiStream& stream) {
-  if (m_child != nullptr) m_child->RegisterStreamables(stream);
-  return phxShape::RegisterStreamables(stream);
-}
-
 void phxConvexTranslateShape::SaveBinary(NiStream& stream) {
   NiObject::SaveBinary(stream);
   stream.SaveLinkID(m_child);
@@ -90,11 +80,6 @@ void phxConvexTranslateShape::SaveBinary(NiStream& stream) {
   cinfo->m_material = m_material;
   SaveCinfo(stream, cinfo);
   FreeCinfo(created);
-}
-
-bool phxConvexTranslateShape::IsUnscaled(const NiCloningProcess& process) const {
-  if (!phxShape::IsUnscaled(process)) return false;
-  return m_child == nullptr || m_child->IsUnscaled(process);
 }
 
 void phxConvexTranslateShape::CreateHavokObject(void* record) {
@@ -116,8 +101,7 @@ void phxConvexTranslateShape::CreateHavokObject(void* record) {
 
 void phxConvexTranslateShape::ReleaseHavokObject() {
   m_shape.reset();
-  m_child = nullptr;
-  phxShape::ReleaseHavokObject();
+  phxConvexChildShape::ReleaseHavokObject();
 }
 
 NiObject* phxConvexTranslateShape::CreateClone(NiCloningProcess& process) {
@@ -126,13 +110,7 @@ NiObject* phxConvexTranslateShape::CreateClone(NiCloningProcess& process) {
   CopyMembers(clone, process);
   bool created = false;
   auto* cinfo = static_cast<phxConvexTranslateShapeCinfo*>(GetCinfo(created));
-  const float scale = process.m_afScale[0];
-  clone->m_child = m_child;
-  if (scale != 1.0f || (m_child != nullptr && !m_child->IsUnscaled(process))) {
-    if (scale != 1.0f)
-      for (float& value : cinfo->m_translation) value *= scale;
-    if (m_child != nullptr) clone->m_child = static_cast<phxShape*>(m_child->CreateClone(process));
-  }
+  CloneChildInto(clone, process, cinfo->m_translation);
   clone->CreateHavokObject(cinfo);
   FreeCinfo(true);
   return clone;
@@ -149,12 +127,6 @@ void phxConvexTranslateShape::GetViewerStrings(NiViewerStringsArray* strings) {
 }
 
 void phxConvexTranslateShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
-  if (node == nullptr) return;
-  NiPointer<NiNode> placed = new NiNode();
-  placed->SetName(ms_RTTI.GetName());
-  node->AttachChild(placed);
-  NiPoint3 t;
-  if (m_shape != nullptr) ConvertPhysicsToWorldUnits(t, m_shape->getTranslation());
-  placed->SetTranslate(t);
-  if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
+  AttachPlacedChildDisplay(node, colour, ms_RTTI.GetName(), m_shape != nullptr ? &m_shape->getTranslation() : nullptr,
+                           nullptr);
 }

@@ -13,9 +13,8 @@
 #include <atomic>
 #include <memory>
 
-#include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkpConvexShapes.h"
-#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxConvexChildShape.h"
 
 struct phxConvexTranslateShapeCinfo {
   uint32_t m_material = 0;
@@ -25,7 +24,7 @@ struct phxConvexTranslateShapeCinfo {
   float m_translation[4] = {0, 0, 0, 0};
 };
 
-class phxConvexTranslateShape : public phxConvexShape {
+class phxConvexTranslateShape : public phxConvexChildShape {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
@@ -36,17 +35,11 @@ class phxConvexTranslateShape : public phxConvexShape {
 
   const std::shared_ptr<hkpConvexTranslateShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
-  phxShape* GetChild() const { return m_child; }
-  // The child the next CreateHavokObject places.
-  void SetChild(phxShape* child) { m_child = child; }
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void LoadBinary(NiStream& stream) override;
-  void LinkObject(NiStream& stream) override;
-  bool RegisterStreamables(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  bool IsUnscaled(const NiCloningProcess& process) const override;
   uint32_t GetCinfoSize() const override { return 32; }
   uint32_t LoadCinfo(NiStream& stream) override;
   void SaveCinfo(NiStream& stream, void* cinfo) override;
@@ -58,5 +51,4 @@ class phxConvexTranslateShape : public phxConvexShape {
  private:
   static std::atomic<uint32_t> ms_liveCount;
   std::shared_ptr<hkpConvexTranslateShape> m_shape;
-  NiPointer<phxShape> m_child;
 };

@@ -1,12 +1,12 @@
 #include "QXHavok/phxTransformShape.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxTransformRecord.h"
 #include "QXMain/MessageHandler.h"
 
 const NiRTTI phxTransformShape::ms_RTTI("phxTransformShape", &phxShape::ms_RTTI);
@@ -67,14 +67,7 @@ void* phxTransformShape::GetCinfo(bool& created) {
   if (m_cinfo != nullptr) return m_cinfo;
   auto* cinfo = new (AllocateCinfo(sizeof(phxTransformShapeCinfo))) phxTransformShapeCinfo();
   if (m_shape != nullptr) {
-    const hkTransform& t = m_shape->getTransform();
-    const hkVector4* columns[3] = {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2};
-    for (int c = 0; c < 3; ++c) {
-      const float values[4] = {columns[c]->x, columns[c]->y, columns[c]->z, columns[c]->w};
-      std::copy(values, values + 4, cinfo->m_rotation + c * 4);
-    }
-    const float translation[4] = {t.m_translation.x, t.m_translation.y, t.m_translation.z, t.m_translation.w};
-    std::copy(translation, translation + 4, cinfo->m_translation);
+    phxTransformToRecord(m_shape->getTransform(), cinfo->m_rotation, cinfo->m_translation);
   }
   cinfo->m_material = m_material;
   m_cinfo = cinfo;
@@ -151,14 +144,7 @@ bool phxTransformShape::IsUnscaled(const NiCloningProcess& process) const {
 void phxTransformShape::CreateHavokObject(void* record) {
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxTransformShapeCinfo*>(record);
-    hkTransform transform;
-    hkVector4* columns[3] = {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2};
-    for (int c = 0; c < 3; ++c) {
-      const float* v = cinfo->m_rotation + c * 4;
-      *columns[c] = {v[0], v[1], v[2], v[3]};
-    }
-    const float* t = cinfo->m_translation;
-    transform.m_translation = {t[0], t[1], t[2], t[3]};
+    const hkTransform transform = phxTransformFromRecord(cinfo->m_rotation, cinfo->m_translation);
     m_shape = std::make_shared<hkpTransformShape>(m_child != nullptr ? m_child->GetKitShape() : nullptr, transform);
     // The shape takes its child's material.
     m_material = m_child != nullptr ? m_child->GetMaterial() : cinfo->m_material;
@@ -204,9 +190,7 @@ void phxTransformShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colou
     NiPoint3 t;
     ConvertPhysicsToWorldUnits(t, transform.m_translation);
     placed->SetTranslate(t);
-    const hkRotation& r = transform.m_rotation;
-    placed->SetRotate(NiMatrix3(NiPoint3(r.m_col0.x, r.m_col1.x, r.m_col2.x), NiPoint3(r.m_col0.y, r.m_col1.y, r.m_col2.y),
-                                NiPoint3(r.m_col0.z, r.m_col1.z, r.m_col2.z)));
+    placed->SetRotate(phxRotationToMatrix(transform.m_rotation));
   }
   if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
 }

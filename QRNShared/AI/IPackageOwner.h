@@ -25,3 +25,9 @@ class IPackageOwner {
 
 // The owner as a package; null for null and for every form that is no package.
 const IPackageOwner* AsPackageOwner(const QRNForm* owner);
+// Warns when owner is a package whose interrupt override is not entryOverride,
+// the one the interrupt reference entry named name derives from.
+void CheckInterruptReferenceOverride(const QRNForm* owner, const char* name, int32_t entryOverride);
+// Warns "Unable to find Package <part> <what> (id) on owner object ..." with
+// the owner's editor ID, else its form ID (0 for no owner).
+void ReportMissingPackageForm(const char* part, const char* what, uint32_t id, const QRNForm* owner);

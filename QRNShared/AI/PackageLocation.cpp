@@ -43,18 +43,6 @@ const char* LocationEditorIDOrNone(const QRNForm* form) {
   return id[0] != '\0' ? id : "(none)";
 }
 
-// "... on owner object \"%s\"." with the owner's editor ID, else "... (%08X)." with its form ID.
-void ReportMissingLocationForm(const char* what, uint32_t id, const QRNForm* owner) {
-  const char* editorID = owner != nullptr ? owner->GetFormEditorID() : "";
-  if (editorID[0] != '\0') {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find Package Location %s (%08X) on owner object \"%s\".", what,
-                  id, editorID);
-  } else {
-    ReportWarning(WarningCategory::MasterFile, "Unable to find Package Location %s (%08X) on owner object (%08X).", what,
-                  id, owner != nullptr ? owner->GetFormID() : 0u);
-  }
-}
-
 }  // namespace
 
 PackageLocation::PackageLocation(const uint8_t (&record)[kRecordSize]) { SetFromRecord(record); }
@@ -221,7 +209,7 @@ void PackageLocation::InitItem(QRNForm* owner) {
   switch (m_kind) {
     case kNearReference: {
       if (!m_handle.IsNull() || m_formID == 0) {
-        if (m_handle.IsNull() && m_formID == 0) ReportMissingLocationForm("Reference", 0, owner);
+        if (m_handle.IsNull() && m_formID == 0) ReportMissingPackageForm("Location", "Reference", 0, owner);
         break;
       }
       uint32_t id = m_formID;
@@ -230,7 +218,7 @@ void PackageLocation::InitItem(QRNForm* owner) {
       QRNObjectREFR* reference = found != nullptr ? found->AsReference() : nullptr;
       m_formID = 0;
       if (reference == nullptr) {
-        ReportMissingLocationForm("Reference", id, owner);
+        ReportMissingPackageForm("Location", "Reference", id, owner);
         m_handle.SetValue(0);
         break;
       }
@@ -251,7 +239,7 @@ void PackageLocation::InitItem(QRNForm* owner) {
       QRNForm* found = QRNForm::LookupByID(id);
       m_formID = 0;
       if (found == nullptr || found->GetFormType() != kFormTypeCELL) {
-        ReportMissingLocationForm("Cell", id, owner);
+        ReportMissingPackageForm("Location", "Cell", id, owner);
         break;
       }
       QRNObjectCELL* cell = static_cast<QRNObjectCELL*>(found);
@@ -279,7 +267,7 @@ void PackageLocation::InitItem(QRNForm* owner) {
       QRNForm* found = QRNForm::LookupByID(id);
       m_formID = 0;
       if (found == nullptr) {
-        ReportMissingLocationForm("Object", id, owner);
+        ReportMissingPackageForm("Location", "Object", id, owner);
         break;
       }
       m_form = found;
@@ -302,16 +290,13 @@ void PackageLocation::InitItem(QRNForm* owner) {
       if (owner != nullptr) found->AddFormUser(owner);
       break;
     }
-    case kInterruptReference: {
-      const IPackageOwner* package = AsPackageOwner(owner);
+    case kInterruptReference:
       // An index outside the five entries is kept as read and not checked.
-      if (package != nullptr && m_number >= 0 && m_number < kInterruptEntryCount &&
-          package->GetInterruptOverride() != kLocationInterruptEntries[m_number].m_override) {
-        ReportWarning(WarningCategory::MasterFile, "%s cannot be derived from owning package interrupt type on object \"%s\" (%08X).",
-                      kLocationInterruptEntries[m_number].m_name, owner->GetFormEditorID(), owner->GetFormID());
+      if (m_number >= 0 && m_number < kInterruptEntryCount) {
+        const LocationInterruptEntry& entry = kLocationInterruptEntries[m_number];
+        CheckInterruptReferenceOverride(owner, entry.m_name, entry.m_override);
       }
       break;
-    }
     default:
       break;
   }

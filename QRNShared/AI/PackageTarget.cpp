@@ -177,21 +177,12 @@ int32_t PackageTarget::GetInterruptEntryOverride(int32_t index) {
 void PackageTarget::InitItem(QRNForm* owner) {
   QRNFile* file = owner != nullptr ? owner->GetLastFile() : nullptr;
   const char* ownerID = owner != nullptr ? owner->GetFormEditorID() : "";
-  // "... on unknown owner." / "... on owner object \"%s\"." / "... on owner object (%08X)."
-  auto reportMissing = [owner, ownerID](const char* what, uint32_t id, bool editorIDFirst) {
+  // "... on unknown owner.", else with the owner's editor ID or form ID.
+  auto reportMissing = [owner](const char* what, uint32_t id) {
     if (owner == nullptr) {
       ReportWarning(WarningCategory::MasterFile, "Unable to find Package Target %s (%08X) on unknown owner.", what, id);
-    } else if (ownerID[0] != '\0' || !editorIDFirst) {
-      if (ownerID[0] != '\0') {
-        ReportWarning(WarningCategory::MasterFile, "Unable to find Package Target %s (%08X) on owner object \"%s\".", what,
-                      id, ownerID);
-      } else {
-        ReportWarning(WarningCategory::MasterFile, "Unable to find Package Target %s (%08X) on owner object (%08X).", what,
-                      id, owner->GetFormID());
-      }
     } else {
-      ReportWarning(WarningCategory::MasterFile, "Unable to find Package Target %s (%08X) on owner object (%08X).", what, id,
-                    owner->GetFormID());
+      ReportMissingPackageForm("Target", what, id, owner);
     }
   };
   switch (m_kind) {
@@ -203,7 +194,7 @@ void PackageTarget::InitItem(QRNForm* owner) {
       QRNObjectREFR* reference = found != nullptr ? found->AsReference() : nullptr;
       m_formID = 0;
       if (reference == nullptr) {
-        reportMissing("Reference", id, true);
+        reportMissing("Reference", id);
         break;
       }
       if ((reference->GetFlags() & QRNForm::kFlagPersistent) == 0) {
@@ -223,7 +214,7 @@ void PackageTarget::InitItem(QRNForm* owner) {
       QRNForm* found = QRNForm::LookupByID(id);
       m_formID = 0;
       if (found == nullptr) {
-        reportMissing("Object", id, false);
+        reportMissing("Object", id);
         break;
       }
       m_form = found;
@@ -245,15 +236,12 @@ void PackageTarget::InitItem(QRNForm* owner) {
       if (owner != nullptr) found->AddFormUser(owner);
       break;
     }
-    case kInterruptReference: {
-      const IPackageOwner* package = AsPackageOwner(owner);
-      if (package != nullptr && m_number >= 0 && m_number < kInterruptEntryCount &&
-          package->GetInterruptOverride() != kTargetInterruptEntries[m_number].m_override) {
-        ReportWarning(WarningCategory::MasterFile, "%s cannot be derived from owning package interrupt type on object \"%s\" (%08X).",
-                      kTargetInterruptEntries[m_number].m_name, ownerID, owner->GetFormID());
+    case kInterruptReference:
+      if (m_number >= 0 && m_number < kInterruptEntryCount) {
+        const TargetInterruptEntry& entry = kTargetInterruptEntries[m_number];
+        CheckInterruptReferenceOverride(owner, entry.m_name, entry.m_override);
       }
       break;
-    }
     default:
       break;
   }

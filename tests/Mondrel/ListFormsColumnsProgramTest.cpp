@@ -5,36 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
-
-namespace {
-
-std::string ListFormRows(const std::filesystem::path& root, int category, const char* editorID) {
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=" << category << "\r\n";
-  const std::string script = LoadMasterScript() + "settext|物件窗口|2557|" + editorID + "\n" +
-                             "sleep|1500\n"
-                             "rows|物件窗口|1041|" + (root / "rows.txt").string() + "\n" +
-                             "close|" + kMainWindowCaption + "\n";
-  EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  return ReadWholeFile(root / "rows.txt");
-}
-
-}  // namespace
 
 TEST(ListFormsColumnsProgram, TheSampleLevelledItemAndContainerRowsShowTheirData) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   // Levelled items (category 18): the sample list calculates from all levels.
-  const std::string lists = ListFormRows(root, 18, "SampleLVLI");
+  const std::string lists = ObjectWindowRows(root, 18, "SampleLVLI");
   ASSERT_EQ(lists.rfind("SampleLVLI\t00000835\t", 0), 0u) << lists;
   EXPECT_NE(lists.find("\tYes"), std::string::npos) << lists;
   // Containers (category 3): weightless, not respawning.
-  const std::string containers = ListFormRows(root, 3, "SampleCONT");
+  const std::string containers = ObjectWindowRows(root, 3, "SampleCONT");
   ASSERT_EQ(containers.rfind("SampleCONT\t0000081C\t", 0), 0u) << containers;
   EXPECT_NE(containers.find("\t0.00\t"), std::string::npos) << containers;
   EXPECT_NE(containers.find("\tNo\t"), std::string::npos) << containers;

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Platform/Win32/Win32.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -129,6 +131,19 @@ inline std::string OpenDataDialogWithActivePluginScript() {
          "wait|数据\n"
          "notify|数据|1056|-3|1\n"
          "notify|数据|1056|-6|1\n";
+}
+
+// The Object Window's rows (tab-separated, one a line) after the editor
+// starts on the master with the object list on category and the filter set
+// to editorID; the editor is closed again.
+inline std::string ObjectWindowRows(const std::filesystem::path& root, int category, const char* editorID) {
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=" << category << "\r\n";
+  const std::string script = LoadMasterScript() + "settext|物件窗口|2557|" + editorID + "\n" +
+                             "sleep|1500\n"
+                             "rows|物件窗口|1041|" + (root / "rows.txt").string() + "\n" +
+                             "close|" + kMainWindowCaption + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  return ReadWholeFile(root / "rows.txt");
 }
 
 // The cursor as the script's cursor step writes it: "system" for a system

@@ -240,11 +240,7 @@ bool HandleCounterNotify(HWND window, const NMHDR* header, INT_PTR& out) {
     }
     case NM_RCLICK: {
       if (ListViewGetSelectedIndex(list) < 0) return false;
-      DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, Editor::kCounterMenu);
-      if (menu == nullptr || menu->m_subMenu == nullptr) return false;
-      POINT cursor{};
-      GetCursorPos(&cursor);
-      TrackPopupMenu(menu->m_subMenu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+      if (!QRNDialog::TrackPopupMenuAtCursor(window, Editor::kCounterMenu)) return false;
       out = 0;
       return true;
     }

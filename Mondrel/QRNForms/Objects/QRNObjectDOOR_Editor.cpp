@@ -132,11 +132,7 @@ bool HandleDestinationNotify(QRNObjectDOOR& door, HWND window, const NMHDR* head
       out = 0;
       return true;
     case NM_RCLICK: {
-      DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, DoorEditor::kDestinationMenu);
-      if (menu == nullptr || menu->m_subMenu == nullptr) return false;
-      POINT cursor{};
-      GetCursorPos(&cursor);
-      TrackPopupMenu(menu->m_subMenu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+      if (!QRNDialog::TrackPopupMenuAtCursor(window, DoorEditor::kDestinationMenu)) return false;
       out = 0;
       return true;
     }

@@ -81,11 +81,7 @@ bool HandleListNotify(VLTDebris* form, HWND window, const NMHDR* header, INT_PTR
       out = 0;
       return true;
     case NM_RCLICK: {
-      DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, Editor::kModelMenu);
-      if (menu == nullptr || menu->m_subMenu == nullptr) return false;
-      POINT cursor{};
-      GetCursorPos(&cursor);
-      TrackPopupMenu(menu->m_subMenu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+      if (!QRNDialog::TrackPopupMenuAtCursor(window, Editor::kModelMenu)) return false;
       out = 0;
       return true;
     }

@@ -69,6 +69,15 @@ DialogExtraPopupMenu* FindPopupMenu(HWND window, uint32_t menuID) {
   return nullptr;
 }
 
+bool TrackPopupMenuAtCursor(HWND window, uint32_t menuID) {
+  DialogExtraPopupMenu* menu = FindPopupMenu(window, menuID);
+  if (menu == nullptr || menu->m_subMenu == nullptr) return false;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  TrackPopupMenu(menu->m_subMenu, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+  return true;
+}
+
 DialogExtraRects* GetRects(HWND window) {
   return static_cast<DialogExtraRects*>(GetExtraData(window, kDialogExtraRects));
 }

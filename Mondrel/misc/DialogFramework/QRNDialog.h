@@ -39,6 +39,9 @@ QRNForm* GetLocalCopyForm(HWND window);
 QRNSubWindow* GetSubWindow(HWND window, uint32_t key);
 // The type-10 element of the menu resource, or null.
 DialogExtraPopupMenu* FindPopupMenu(HWND window, uint32_t menuID);
+// Opens the type-10 element's menu at the cursor, its commands going to
+// window; false when the dialog has no such menu.
+bool TrackPopupMenuAtCursor(HWND window, uint32_t menuID);
 DialogExtraRects* GetRects(HWND window);
 // Starts a window timer with the smallest id from 1 that the window's timers
 // do not use and records it; the id, or 0 for a null window or a failed start.

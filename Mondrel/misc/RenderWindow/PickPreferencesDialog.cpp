@@ -4,6 +4,7 @@
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -21,25 +22,13 @@ HWND g_pickPreferencesDialog = nullptr;
 // Set while the boxes are being refreshed, so their changes are not read back as clicks.
 bool g_refreshingPickPreferences = false;
 
-void StorePickPreferencesPlacement(HWND dialog) {
-  RECT r{};
-  if (!GetWindowRect(dialog, &r)) return;
-  iPickingPreferencesX.SetInt(r.left);
-  iPickingPreferencesY.SetInt(r.top);
-  iPickingPreferencesW.SetInt(r.right - r.left);
-  iPickingPreferencesH.SetInt(r.bottom - r.top);
-}
+void StorePickPreferencesPlacement(HWND dialog) { ModelessToolWindow::StorePlacement(dialog, iPickingPreferencesX, iPickingPreferencesY, iPickingPreferencesW, iPickingPreferencesH); }
 
 void InitPickPreferencesDialog(HWND dialog) {
   g_pickPreferencesDialog = dialog;
   QRNDialog::AddOpenFormDialog(dialog);
   PickPreferences::RefreshDialog();
-  if (iPickingPreferencesW.GetInt() != 0) {
-    SetWindowPos(dialog, nullptr, iPickingPreferencesX.GetInt(), iPickingPreferencesY.GetInt(), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER);
-  }
-  ShowWindow(dialog, SW_SHOW);
-  SendMessageA(dialog, WM_EXITSIZEMOVE, 0, 0);
+  ModelessToolWindow::RestorePlacementAndShow(dialog, iPickingPreferencesX, iPickingPreferencesY, iPickingPreferencesW);
 }
 
 // A click on one of the boxes: its row's new mode, then every box again.
@@ -86,12 +75,7 @@ void PickPreferences::RefreshDialog() {
 }
 
 HWND PickPreferencesDialog::Open(HWND parent) {
-  if (HWND open = g_pickPreferencesDialog) {
-    ShowWindow(open, SW_SHOWNORMAL);
-    UpdateWindow(open);
-    SetActiveWindow(open);
-    return open;
-  }
+  if (ModelessToolWindow::Raise(g_pickPreferencesDialog)) return g_pickPreferencesDialog;
   return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kResourceID), parent, &VLTSelectionPreferencesDialogProc, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/ShowHide/CullOrShowDecalRefFunctor.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32Controls.h"
@@ -142,14 +143,7 @@ void RedrawShowHideScene() {
   if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
 }
 
-void StoreShowHidePlacement(HWND dialog) {
-  RECT r{};
-  if (!GetWindowRect(dialog, &r)) return;
-  iShowHideX.SetInt(r.left);
-  iShowHideY.SetInt(r.top);
-  iShowHideW.SetInt(r.right - r.left);
-  iShowHideH.SetInt(r.bottom - r.top);
-}
+void StoreShowHidePlacement(HWND dialog) { ModelessToolWindow::StorePlacement(dialog, iShowHideX, iShowHideY, iShowHideW, iShowHideH); }
 
 void InitShowHideWindow(HWND dialog) {
   g_showHideWindow = dialog;
@@ -157,11 +151,7 @@ void InitShowHideWindow(HWND dialog) {
   ShowHideOptions::RefreshWindow();
   // The three boxes without an effect stay disabled.
   for (int id : {1008, 1009, 1010}) EnableWindow(GetDlgItem(dialog, id), FALSE);
-  if (iShowHideW.GetInt() != 0) {
-    SetWindowPos(dialog, nullptr, iShowHideX.GetInt(), iShowHideY.GetInt(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  }
-  ShowWindow(dialog, SW_SHOW);
-  SendMessageA(dialog, WM_EXITSIZEMOVE, 0, 0);
+  ModelessToolWindow::RestorePlacementAndShow(dialog, iShowHideX, iShowHideY, iShowHideW);
 }
 
 bool ClickShowHideBox(HWND dialog, int id) {
@@ -403,12 +393,7 @@ void ShowHideOptions::RefreshWindow() {
 }
 
 HWND ShowHideOptions::OpenWindow(HWND parent) {
-  if (HWND open = g_showHideWindow) {
-    ShowWindow(open, SW_SHOWNORMAL);
-    UpdateWindow(open);
-    SetActiveWindow(open);
-    return open;
-  }
+  if (ModelessToolWindow::Raise(g_showHideWindow)) return g_showHideWindow;
   return CreateDialogParamA(nullptr, MAKEINTRESOURCEA(kResourceID), parent, &ShowHideDialogProc, 0);
 }
 
