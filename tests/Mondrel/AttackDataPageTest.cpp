@@ -23,6 +23,7 @@
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/FormComponents/VLTAttackDataForm.h"
 #include "QRNShared/FormComponents/VLTBehaviorGraphModel.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/RecordsTestSupport.h"
 
@@ -263,4 +264,33 @@ TEST_F(AttackDataPageTest, TheEventDataWindowListsEachEventsClipsForTheChosenEqu
   EXPECT_EQ(m_reports.Count("No hit frame found in clip data for: (bashStart, BashNoHit) when processing for combat.",
                             int(WarningCategory::Animation)),
             2);
+}
+
+TEST_F(AttackDataPageTest, ARacesPageTakesItsEventsFromTheRacesOwnBehaviourGraphAndShowsTheirClips) {
+  AnimationProjectData project;
+  project.m_eventNames = {"attackStart", "bashStart", "moveStart"};
+  project.m_eventClips["attackStart"] = {Clip("AttackRight", {1})};
+  AnimationClipDataSingleton::GetSingleton()->SetProject("pagetestproject", project);
+  QRNRace race;
+  race.SetFormID(0x811, false);
+  race.SetEditorID("PageRealRace");
+  // Only the female graph is named: the page falls back to it.
+  race.GetBehaviorGraphModel(1).SetModelPath(kProjectPath);
+  race.EnsureMap();
+  race.GetMap()->Add(NewAttack("oldAttack"));
+  Open(&race, AttackDataPage::kRaceTemplate);
+  EXPECT_EQ(AttackDataPage::GetBehaviorGraphPath(&race), kProjectPath);
+  Click(AttackDataPage::kUpdateEventsButton);
+  EXPECT_EQ(Rows(List(), 2), (std::vector<std::string>{"|attackStart", "|bashStart"}));
+
+  std::vector<std::string> rows;
+  ModalDialogScript script({[&](HWND dialog) {
+    rows = Rows(GetDlgItem(dialog, AttackDataPage::kEventDataList), 3);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }});
+  Click(AttackDataPage::kShowEventDataButton);
+  EXPECT_EQ(script.Opened(), 1);
+  EXPECT_EQ(rows, (std::vector<std::string>{"attackStart|AttackRight|1 ", "*** bashStart *** MISSING||"}));
+  DestroyWindow(m_page);
+  m_page = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
@@ -231,8 +232,14 @@ std::string AttackDataPage::GetBehaviorGraphPath(QRNForm* owner) {
     const VLTAttackDataMap* map = GetAttackDataMap(owner);
     source = map != nullptr && map->GetRace() != nullptr ? map->GetRace() : GetFormRace(owner);
   }
-  const auto* model = dynamic_cast<const VLTBehaviorGraphModel*>(source);
-  const char* path = model != nullptr ? model->GetModelPath() : nullptr;
+  const char* path = nullptr;
+  if (auto* race = dynamic_cast<QRNRace*>(source)) {
+    // A race holds a graph per sex; the male one, else the female one.
+    path = race->GetBehaviorGraphModel(0).GetModelPath();
+    if (path == nullptr || path[0] == '\0') path = race->GetBehaviorGraphModel(1).GetModelPath();
+  } else if (const auto* model = dynamic_cast<const VLTBehaviorGraphModel*>(source)) {
+    path = model->GetModelPath();
+  }
   return path != nullptr ? std::string(path) : std::string();
 }
 

@@ -41,8 +41,8 @@ class AttackDataPage {
   static bool HandleDialogMessage(VLTAttackDataMap* map, QRNForm* owner, HWND window, uint32_t message,
                                   WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
-  // The path of the owner's behaviour graph (the owner's behaviour graph
-  // model), empty when it names none.
+  // The path of the owner's behaviour graph (a race's male graph, else its
+  // female one), empty when it names none.
   static std::string GetBehaviorGraphPath(QRNForm* owner);
   // Which kind of attack event a name is: 0 none, 1 attack, 2 power attack,
   // 3 bash, 4 power bash (prefixes compared ignoring case).

@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
@@ -521,4 +522,40 @@ TEST(RaceRecords, ARaceReadAgainAfterFreeingHoldsOnlyTheNewRecord) {
   EXPECT_EQ(race.CountBipedObjectNames(), 0u);
   EXPECT_EQ(race.GetPhonemeTargetCount(), 0u);
   EXPECT_EQ(race.GetRaceData(), RaceData{});
+}
+
+TEST(RaceRecords, TheBodyPartDataARaceNamesIsResolvedToThatFormAndOtherwiseTheBuiltInOne) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string races = b.Record("RACE", 0x960, b.Text("EDID", "Giant") + b.Sub().Chunk("GNAM", RaceWord(b, 0x970)).Get()) +
+                            b.Record("RACE", 0x961, b.Text("EDID", "Troll") + b.Sub().Chunk("GNAM", RaceWord(b, 0x960)).Get()) +
+                            b.Record("RACE", 0x962, b.Text("EDID", "Imp"));
+  const std::string parts = b.Record("BPTD", 0x970, b.Text("EDID", "GiantBodyPartData"));
+  data.WriteFile("Giants.qdp", b.File(b.Group(0, CodeOf("RACE"), races) + b.Group(0, CodeOf("BPTD"), parts)));
+  data.Select({}, "Giants.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* giant = RaceForm<QRNRace>(0x960);
+  auto* troll = RaceForm<QRNRace>(0x961);
+  auto* imp = RaceForm<QRNRace>(0x962);
+  ASSERT_NE(giant, nullptr);
+  ASSERT_NE(troll, nullptr);
+  ASSERT_NE(imp, nullptr);
+  VLTBodyPartData* builtIn = VLTBodyPartData::GetDefaultBodyPartData();
+  ASSERT_NE(builtIn, nullptr);
+  EXPECT_EQ(builtIn->GetFormID(), 0x1Du);
+  auto* own = dynamic_cast<VLTBodyPartData*>(giant->GetBodyPartData());
+  ASSERT_NE(own, nullptr);
+  EXPECT_STREQ(own->GetFormEditorID(), "GiantBodyPartData");
+  // A race named where body part data belongs is refused: the troll falls back to the built-in data.
+  EXPECT_EQ(capture.Count("BodyPartData (00000960) not found in InitItem for Creature (00000961) 'Troll'."), 1);
+  EXPECT_EQ(troll->GetBodyPartData(), builtIn);
+  EXPECT_EQ(imp->GetBodyPartData(), builtIn);
+  EXPECT_NE(world_record_test::SavedSubRecords(*giant).find(b.Sub().Chunk("GNAM", RaceWord(b, 0x970)).Get()),
+            std::string::npos);
+  // Setting and clearing it.
+  imp->SetBodyPartData(own);
+  EXPECT_EQ(imp->GetBodyPartData(), own);
+  imp->SetBodyPartData(nullptr);
+  EXPECT_EQ(imp->GetBodyPartData(), builtIn);
 }
