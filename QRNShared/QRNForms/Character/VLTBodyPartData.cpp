@@ -45,7 +45,11 @@ VLTBodyPartData::VLTBodyPartData() {
   QRNModel::InitComponent();
 }
 
-VLTBodyPartData::~VLTBodyPartData() { DestroyParts(); }
+VLTBodyPartData::~VLTBodyPartData() {
+  // The built-in default is freed with the rest of the data; nobody may reach it after that.
+  if (s_default == this) s_default = nullptr;
+  DestroyParts();
+}
 
 void VLTBodyPartData::InitFormData() {
   m_ragdoll = nullptr;
