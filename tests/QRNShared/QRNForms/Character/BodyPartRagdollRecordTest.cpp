@@ -175,6 +175,9 @@ TEST_P(BodyPartRagdollRoundTrip, BothRecordsLoadResolveAndSaveBackByteForByte) {
   const std::string saved = data.ReadFile("Bodies.qdp");
   EXPECT_EQ(saved.size(), plugin.size());
   EXPECT_TRUE(saved == plugin) << FirstDifference(saved, plugin);
+  // Freed with the data, the built-in body part data is no longer handed out.
+  ASSERT_TRUE(data->ClearData());
+  EXPECT_EQ(VLTBodyPartData::GetDefaultBodyPartData(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, BodyPartRagdollRoundTrip, ::testing::Values(false, true),
