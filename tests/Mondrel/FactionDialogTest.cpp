@@ -6,11 +6,13 @@
 
 #include <cstring>
 
+#include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
@@ -271,4 +273,49 @@ TEST_F(FactionDialogTest, TheVendorPageEnablesItsControlsWithTheVendorBoxAndOKSt
   EXPECT_EQ(vendor.m_buysStolen, 1);
   // A condition list left empty is not kept (the copy back drops empty lists).
   EXPECT_EQ(m_order->GetVendorConditions(), nullptr);
+}
+
+TEST_F(FactionDialogTest, TheLocationButtonCreatesTheVendorLocationAndEditsItInTheLocationDialog) {
+  ASSERT_EQ(m_order->GetVendorLocation(), nullptr);
+  HWND dialog = Open(m_order);
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, 3);
+  CheckDlgButton(dialog, Editor::kVendorBox, BST_CHECKED);
+  Click(dialog, Editor::kVendorBox);
+  EXPECT_TRUE(Enabled(dialog, Editor::kLocationEditButton));
+  EXPECT_TRUE(Enabled(dialog, Editor::kLocationViewButton));
+  {
+    // A new location opens near the editor location; near self with radius 300 is chosen.
+    ModalDialogScript script({[](HWND location) {
+      EXPECT_EQ(IsDlgButtonChecked(location, 1986), BST_CHECKED);
+      SendMessageA(location, WM_COMMAND, MAKEWPARAM(1991, BN_CLICKED), LPARAM(GetDlgItem(location, 1991)));
+      SetDlgItemTextA(location, 5058, "300");
+      SendMessageA(location, WM_COMMAND, MAKEWPARAM(5058, EN_KILLFOCUS), LPARAM(GetDlgItem(location, 5058)));
+      SendMessageA(location, WM_COMMAND, IDOK, 0);
+    }});
+    Click(dialog, Editor::kLocationEditButton);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  {
+    // Cancel keeps what the first edit chose.
+    ModalDialogScript script({[](HWND location) {
+      EXPECT_EQ(IsDlgButtonChecked(location, 1991), BST_CHECKED);
+      SendMessageA(location, WM_COMMAND, MAKEWPARAM(1981, BN_CLICKED), LPARAM(GetDlgItem(location, 1981)));
+      SendMessageA(location, WM_COMMAND, IDCANCEL, 0);
+    }});
+    Click(dialog, Editor::kLocationEditButton);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  // Without a render window the view button changes nothing.
+  Click(dialog, Editor::kLocationViewButton);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  const PackageLocation* location = m_order->GetVendorLocation();
+  ASSERT_NE(location, nullptr);
+  EXPECT_EQ(location->GetKind(), PackageLocation::kNearSelf);
+  EXPECT_EQ(location->GetRadius(), 300);
+  uint8_t record[PackageLocation::kRecordSize];
+  location->WriteRecord(record, false);
+  const uint8_t expected[PackageLocation::kRecordSize] = {12, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0x01, 0, 0};
+  EXPECT_EQ(std::memcmp(record, expected, sizeof record), 0);
 }

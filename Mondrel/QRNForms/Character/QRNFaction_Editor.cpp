@@ -15,12 +15,16 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/QRNForms/Character/FactionRankNames.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
@@ -366,7 +370,29 @@ QRNRefSelectControl* MerchantPicker(HWND window) {
   return QRNDialog::FindRefSelectControl(window, uint32_t(Editor::kMerchantPickIDs[0]));
 }
 
-bool AcceptsListEntries(QRNForm* form, void*) { return form != nullptr && form->GetFormType() == kFormTypeFLST; }
+// A form list whose entries are all keywords (the item types a vendor trades).
+bool AcceptsListEntries(QRNForm* form, void*) { return IsListFormOfType(form, kFormTypeKYWD); }
+
+// 2710: creates the location when there is none and edits it in the location dialog.
+void EditVendorLocation(QRNFaction* form, HWND window) {
+  PackageLocation* location = form->CreateVendorLocation();
+  location->RemoveFormUses(form);
+  location->EditInDialog(window, form);
+  location->AddFormUses(form);
+  Enable(window, Editor::kLocationViewButton, form->HasFlag(Faction::kFlagVendor));
+}
+
+// 2734: the render window goes to the location's reference, else shows its cell.
+void ViewVendorLocation(QRNFaction* form) {
+  const PackageLocation* location = form->GetVendorLocation();
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (location == nullptr || renderWindow == nullptr) return;
+  if (location->GetReference() != nullptr) {
+    renderWindow->GoToReference(location->GetReferenceHandle());
+  } else if (QRNObjectCELL* cell = location->GetCell()) {
+    renderWindow->ShowCell(cell);
+  }
+}
 
 void ShowConditionsState(QRNFaction* form, HWND window) {
   const bool vendor = form->HasFlag(Faction::kFlagVendor);
@@ -393,7 +419,7 @@ void ShowVendorControls(QRNFaction* form, HWND window, bool vendor) {
   form->SetFlag(Faction::kFlagVendor, vendor);
   if (vendor) {
     if (HWND lists = GetDlgItem(window, Editor::kBuySellCombo)) {
-      // The buy/sell list holds item types; form lists are the lists that can.
+      // The buy/sell list names the item types traded: form lists of keywords.
       QRNDialog::FillFormComboBox(lists, kFormTypeFLST, true, true, &AcceptsListEntries, nullptr, nullptr, nullptr);
       ComboBoxSelectByData(lists, form->GetLink(Faction::kVendorList));
     }
@@ -677,10 +703,12 @@ bool HandleCommand(QRNFaction* form, HWND window, int id, int code, INT_PTR* res
     ShowVendorControls(form, window, IsChecked(window, Editor::kVendorBox));
     return true;
   }
-  if (shown == kVendorPage && (id == Editor::kLocationEditButton || id == Editor::kLocationViewButton) &&
-      code == BN_CLICKED) {
-    // The vendor location is kept as its record bytes until package locations have their editor.
-    ReportWarning(WarningCategory::Editor, "Vendor locations cannot be edited or viewed yet.");
+  if (shown == kVendorPage && id == Editor::kLocationEditButton && code == BN_CLICKED) {
+    EditVendorLocation(form, window);
+    return true;
+  }
+  if (shown == kVendorPage && id == Editor::kLocationViewButton && code == BN_CLICKED) {
+    ViewVendorLocation(form);
     return true;
   }
   if (shown == kVendorPage && id == Editor::kConditionsBox && code == BN_CLICKED) {

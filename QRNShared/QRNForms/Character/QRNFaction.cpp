@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -133,28 +134,6 @@ bool FactionVendorValues::operator==(const FactionVendorValues& other) const {
   return std::memcmp(mine, theirs, kSize) == 0;
 }
 
-void FactionVendorLocationData::Write(uint8_t (&bytes)[kSize], bool swapped) const {
-  bytes[0] = m_kind;
-  std::memcpy(bytes + 1, m_padding, 3);
-  QRNRecordBuffer::PutUInt32(bytes + 4, m_value, swapped);
-  QRNRecordBuffer::PutUInt32(bytes + 8, m_radius, swapped);
-}
-
-void FactionVendorLocationData::Read(const uint8_t (&bytes)[kSize], bool swapped) {
-  m_kind = bytes[0];
-  std::memcpy(m_padding, bytes + 1, 3);
-  m_value = QRNRecordBuffer::GetUInt32(bytes + 4, swapped);
-  m_radius = QRNRecordBuffer::GetUInt32(bytes + 8, swapped);
-}
-
-bool FactionVendorLocationData::operator==(const FactionVendorLocationData& other) const {
-  uint8_t mine[kSize];
-  uint8_t theirs[kSize];
-  Write(mine, false);
-  other.Write(theirs, false);
-  return std::memcmp(mine, theirs, kSize) == 0;
-}
-
 // ---- ranks ----
 
 void QRNFaction::FactionRank::CopyFrom(const FactionRank& other) {
@@ -203,15 +182,21 @@ void QRNFaction::FreeFormData() {
   QRNForm::FreeFormData();
 }
 
-void QRNFaction::LoadBlock(QRNFile* file, uint8_t* bytes, uint32_t size, const char* signature) {
+bool QRNFaction::CheckBlockSize(QRNFile* file, uint32_t size, const char* signature) {
   const uint8_t* data = file->GetChunkPointer();
   const uint32_t chunkSize = data != nullptr ? file->GetChunkSize() : 0;
-  // A longer block keeps its first bytes intact (a text reader's rule would end it in a zero).
   if (chunkSize > size) {
     ReportWarning(WarningCategory::Forms, "%s of faction '%s' (%08X) is %u bytes long, %u expected; the rest is ignored.",
                   signature, GetFormEditorID(), GetFormID(), chunkSize, size);
   }
-  std::memcpy(bytes, data, chunkSize < size ? chunkSize : size);
+  return chunkSize != 0;
+}
+
+void QRNFaction::LoadBlock(QRNFile* file, uint8_t* bytes, uint32_t size, const char* signature) {
+  // A longer block keeps its first bytes intact (a text reader's rule would end it in a zero).
+  if (!CheckBlockSize(file, size, signature)) return;
+  const uint32_t chunkSize = file->GetChunkSize();
+  std::memcpy(bytes, file->GetChunkPointer(), chunkSize < size ? chunkSize : size);
 }
 
 bool QRNFaction::Load(QRNFile* file) {
@@ -263,15 +248,12 @@ bool QRNFaction::Load(QRNFile* file) {
       case kINAMRank:
         if (current != nullptr) QRNTexture::LoadChunk(&current->m_insignia, file);
         continue;
-      case kPLVD: {
-        FactionVendorLocationData location;
-        uint8_t bytes[FactionVendorLocationData::kSize];
-        location.Write(bytes, swapped);
-        LoadBlock(file, bytes, FactionVendorLocationData::kSize, "PLVD");
-        location.Read(bytes, swapped);
-        m_vendorLocation = std::make_unique<FactionVendorLocationData>(location);
+      case kPLVD:
+        // The location reads its 12 bytes itself (short data zero-filled, both byte orders).
+        CheckBlockSize(file, PackageLocation::kRecordSize, "PLVD");
+        m_vendorLocation = std::make_unique<PackageLocation>();
+        m_vendorLocation->Load(file);
         continue;
-      }
       case kCITC:
         m_vendorConditions = std::make_unique<QRNCondition>();
         m_vendorConditions->SetOwner(this);
@@ -316,11 +298,7 @@ void QRNFaction::SaveData() {
   uint8_t vendor[FactionVendorValues::kSize];
   m_vendor.Write(vendor, swapped);
   AddChunk(kVENV, vendor, FactionVendorValues::kSize);
-  if (m_vendorLocation != nullptr) {
-    uint8_t location[FactionVendorLocationData::kSize];
-    m_vendorLocation->Write(location, swapped);
-    AddChunk(kPLVD, location, FactionVendorLocationData::kSize);
-  }
+  if (m_vendorLocation != nullptr) m_vendorLocation->Save(kPLVD);
   if (m_vendorConditions != nullptr) m_vendorConditions->SaveCounted();
   EndRecord();
 }
@@ -363,14 +341,8 @@ void QRNFaction::InitItem() {
     GetDefaultCrimeGold(m_crime);
     m_crime.m_werewolf = werewolf;
   }
-  // 6. The vendor location's form ID (near a reference, in a cell, near an
-  // object, near a linked reference's keyword) is put into the load order as
-  // every stored ID is, so that a save writes it as the other form IDs; the
-  // location is not resolved further. Then the vendor conditions.
-  if (m_vendorLocation != nullptr && m_vendorLocation->m_value != 0) {
-    const uint8_t kind = m_vendorLocation->m_kind;
-    if (kind == 0 || kind == 1 || kind == 4 || kind == 6) ResolveFormIDLoadOrder(m_vendorLocation->m_value, GetLastFile());
-  }
+  // 6. The vendor location resolves its reference, cell or form for the faction; then the conditions.
+  if (m_vendorLocation != nullptr) m_vendorLocation->InitItem(this);
   if (m_vendorConditions != nullptr) m_vendorConditions->InitItems(this);
   SetInitialized(true);
 }
@@ -388,7 +360,10 @@ void QRNFaction::CopyForm(QRNForm* source) {
   }
   ObjectFormLinks::CopySlots(m_links, m_linkIDs, other->m_links, other->m_linkIDs, this);
   m_crime = other->m_crime;
+  // The faction stops using the forms of its old location and uses those of the copied one.
+  if (m_vendorLocation != nullptr) m_vendorLocation->RemoveFormUses(this);
   SetVendorLocation(other->m_vendorLocation.get());
+  if (m_vendorLocation != nullptr) m_vendorLocation->AddFormUses(this);
   if (other->m_vendorConditions != nullptr && other->m_vendorConditions->GetCount() != 0) {
     if (m_vendorConditions == nullptr) {
       m_vendorConditions = std::make_unique<QRNCondition>();
@@ -413,18 +388,20 @@ bool QRNFaction::IsDifferentForm(QRNForm* other) {
   }
   if (!(m_crime == theirs->m_crime) || !(m_vendor == theirs->m_vendor)) return true;
   if ((m_vendorLocation == nullptr) != (theirs->m_vendorLocation == nullptr)) return true;
-  if (m_vendorLocation != nullptr && !(*m_vendorLocation == *theirs->m_vendorLocation)) return true;
+  if (m_vendorLocation != nullptr && m_vendorLocation->IsDifferent(theirs->m_vendorLocation.get())) return true;
   if ((m_vendorConditions == nullptr) != (theirs->m_vendorConditions == nullptr)) return true;
   return m_vendorConditions != nullptr && m_vendorConditions->IsDifferent(*theirs->m_vendorConditions);
 }
 
 void QRNFaction::RemoveFormReferences(QRNForm* deletedForm) {
   QRNForm::RemoveFormReferences(deletedForm);
+  if (m_vendorLocation != nullptr) m_vendorLocation->ClearForm(deletedForm);
   ObjectFormLinks::ClearSlotsNaming(m_links, deletedForm);
 }
 
 bool QRNFaction::CheckFormReferences(const QRNFormList* list) {
   if (!QRNForm::CheckFormReferences(list)) return false;
+  if (m_vendorLocation != nullptr && !m_vendorLocation->CheckFormsValid(this, list)) return false;
   for (QRNForm* form : {m_links[kVendorList], m_links[kMerchantContainer]}) {
     if (form != nullptr && !CanCheckInReference(form, this, list)) return false;
   }
@@ -433,6 +410,7 @@ bool QRNFaction::CheckFormReferences(const QRNFormList* list) {
 
 void QRNFaction::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNForm::ReportFormReferences(list, message);
+  if (m_vendorLocation != nullptr) m_vendorLocation->DescribeInvalidForms(this, list, message);
   ObjectFormLinks::AppendFailing(m_links[kVendorList], this, list, "vendor list (%08X) '%s', ", message);
   ObjectFormLinks::AppendFailing(m_links[kMerchantContainer], this, list, "vendor container (%08X) '%s', ", message);
 }
@@ -447,14 +425,19 @@ uint32_t QRNFaction::GetLinkID(Link link) const {
   return link < kLinkCount ? ObjectFormLinks::IDOf(m_links[link], m_linkIDs[link]) : 0;
 }
 
-void QRNFaction::SetVendorLocation(const FactionVendorLocationData* location) {
+void QRNFaction::SetVendorLocation(const PackageLocation* location) {
   if (location == nullptr) {
     m_vendorLocation.reset();
-  } else if (m_vendorLocation == nullptr) {
-    m_vendorLocation = std::make_unique<FactionVendorLocationData>(*location);
-  } else {
-    *m_vendorLocation = *location;
+    return;
   }
+  if (location == m_vendorLocation.get()) return;
+  if (m_vendorLocation == nullptr) m_vendorLocation = std::make_unique<PackageLocation>();
+  m_vendorLocation->CopyFrom(location, true);
+}
+
+PackageLocation* QRNFaction::CreateVendorLocation() {
+  if (m_vendorLocation == nullptr) m_vendorLocation = std::make_unique<PackageLocation>();
+  return m_vendorLocation.get();
 }
 
 QRNCondition* QRNFaction::CreateVendorConditions() {

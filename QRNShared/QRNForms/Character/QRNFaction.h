@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/misc/LocalizedString.h"
 
+class PackageLocation;
 class QRNCondition;
 class QXFixedString;
 
@@ -60,21 +61,6 @@ struct FactionVendorValues {
   void Write(uint8_t (&bytes)[kSize], bool swapped) const;
   void Read(const uint8_t (&bytes)[kSize], bool swapped);
   bool operator==(const FactionVendorValues& other) const;
-};
-
-// The vendor location as its 12 record bytes: kind byte, three bytes, value,
-// radius. Kept as read and saved back until the package location class
-// reads them; its value is the file's form ID or number.
-struct FactionVendorLocationData {
-  static constexpr uint32_t kSize = 12;
-  uint8_t m_kind = 3;
-  uint8_t m_padding[3] = {};
-  uint32_t m_value = 0;
-  uint32_t m_radius = 0;
-
-  void Write(uint8_t (&bytes)[kSize], bool swapped) const;
-  void Read(const uint8_t (&bytes)[kSize], bool swapped);
-  bool operator==(const FactionVendorLocationData& other) const;
 };
 
 class QRNFaction : public QRNForm, public QRNFullName, public QRNReactionForm {
@@ -170,9 +156,12 @@ class QRNFaction : public QRNForm, public QRNFullName, public QRNReactionForm {
   const FactionCrimeValues& GetCrimeValues() const { return m_crime; }
   FactionVendorValues& GetVendorValues() { return m_vendor; }
   const FactionVendorValues& GetVendorValues() const { return m_vendor; }
-  const FactionVendorLocationData* GetVendorLocation() const { return m_vendorLocation.get(); }
-  // Null deletes the location.
-  void SetVendorLocation(const FactionVendorLocationData* location);
+  // The vendor location (null when there is none).
+  PackageLocation* GetVendorLocation() const { return m_vendorLocation.get(); }
+  // A copy of location; null deletes the location.
+  void SetVendorLocation(const PackageLocation* location);
+  // Creates a location (near the editor location, radius 0) when there is none; the location.
+  PackageLocation* CreateVendorLocation();
   QRNCondition* GetVendorConditions() const { return m_vendorConditions.get(); }
   // Creates an empty list owned by the faction when there is none; the list.
   QRNCondition* CreateVendorConditions();
@@ -219,13 +208,15 @@ class QRNFaction : public QRNForm, public QRNFullName, public QRNReactionForm {
   static inline DialogFunctions s_dialogFunctions;
 
   void LoadBlock(QRNFile* file, uint8_t* bytes, uint32_t size, const char* signature);
+  // Reports a block longer than size (FORMS); true when the block has data.
+  bool CheckBlockSize(QRNFile* file, uint32_t size, const char* signature);
 
   uint32_t m_flags = 0;
   QRNForm* m_links[kLinkCount] = {};
   uint32_t m_linkIDs[kLinkCount] = {};
   FactionCrimeValues m_crime;
   FactionVendorValues m_vendor;
-  std::unique_ptr<FactionVendorLocationData> m_vendorLocation;
+  std::unique_ptr<PackageLocation> m_vendorLocation;
   std::unique_ptr<QRNCondition> m_vendorConditions;
   std::vector<std::unique_ptr<FactionRank>> m_ranks;
 };

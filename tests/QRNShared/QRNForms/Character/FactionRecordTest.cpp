@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
@@ -149,8 +150,8 @@ TEST_P(FactionRecordBytes, EveryFieldIsReadFromItsSubRecord) {
   EXPECT_EQ(vendor.m_buysStolen, 1);
   EXPECT_EQ(vendor.m_notSellBuy, 0);
   ASSERT_NE(faction.GetVendorLocation(), nullptr);
-  EXPECT_EQ(faction.GetVendorLocation()->m_kind, 1);
-  EXPECT_EQ(faction.GetVendorLocation()->m_value, 0x909u);
+  EXPECT_EQ(faction.GetVendorLocation()->GetKind(), PackageLocation::kInCell);
+  EXPECT_EQ(faction.GetVendorLocation()->GetFileValue(), 0x909u);
   ASSERT_NE(faction.GetVendorConditions(), nullptr);
   EXPECT_EQ(faction.GetVendorConditions()->GetCount(), 1u);
   ASSERT_EQ(faction.GetRankCount(), 2u);
@@ -178,6 +179,48 @@ TEST_P(FactionRecordBytes, AShortCrimeBlockInTheOtherByteOrderKeepsTheValuesItDo
   EXPECT_EQ(crime.m_werewolf, 0x0102);
   EXPECT_EQ(faction.GetVendorValues().m_startHour, 3);
   EXPECT_EQ(faction.GetVendorValues().m_radius, 0xA0B0C0D0u);
+}
+
+TEST_P(FactionRecordBytes, TheVendorLocationReadsAndWritesItsTwelveBytesInTheFileByteOrder) {
+  const bool big = GetParam();
+  const std::string head = Layout(big).Chunk("EDID", Z("Order")).Chunk("DATA", Word(big, 0x4000)).Get() +
+                           Layout(big).Chunk("CRVA", CrimeBlock(big, 1, 1, 0, 0.0f, 0).replace(10, 2, std::string(2, '\0'))).Get() +
+                           Layout(big).Chunk("VENV", VendorBlock(big)).Get();
+  auto plvd = [&](uint8_t kind, uint32_t value, uint32_t radius) {
+    return Layout(big).Chunk("PLVD", Layout(big).Raw(std::string{char(kind), 0, 0, 0}).U32(value).U32(radius).Get()).Get();
+  };
+  const struct {
+    const char* name;
+    std::string in;
+    std::string out;
+    uint8_t kind;
+    int32_t radius;
+  } cases[] = {
+      {"near a reference", plvd(0, 0x909, 256), plvd(0, 0x909, 256), PackageLocation::kNearReference, 256},
+      {"near an object type", plvd(5, 7, 300), plvd(5, 7, 300), PackageLocation::kNearObjectType, 300},
+      {"near self", plvd(12, 0, 64), plvd(12, 0, 64), PackageLocation::kNearSelf, 64},
+      // A short location is zero-filled: near a reference without a radius.
+      {"8 bytes", Layout(big).Chunk("PLVD", Layout(big).Raw(std::string(4, '\0')).U32(0x909).Get()).Get(),
+       plvd(0, 0x909, 0), PackageLocation::kNearReference, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNFaction faction;
+    ASSERT_TRUE(world_record_test::LoadOneRecord("FACT", head + c.in, faction, big));
+    ASSERT_NE(faction.GetVendorLocation(), nullptr);
+    EXPECT_EQ(faction.GetVendorLocation()->GetKind(), c.kind);
+    EXPECT_EQ(faction.GetVendorLocation()->GetRadius(), c.radius);
+    const std::string saved = world_record_test::SavedSubRecords(faction, big);
+    EXPECT_TRUE(saved == head + c.out) << FirstDifference(saved, head + c.out);
+    // A copy has an equal location; another radius makes the factions differ.
+    QRNFaction copy;
+    copy.SetFlags(copy.GetFlags() | QRNForm::kFlagTemporary);
+    copy.CopyForm(&faction);
+    ASSERT_NE(copy.GetVendorLocation(), nullptr);
+    EXPECT_FALSE(copy.IsDifferentForm(&faction));
+    copy.GetVendorLocation()->SetRadius(c.radius + 1);
+    EXPECT_TRUE(copy.IsDifferentForm(&faction));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, FactionRecordBytes, ::testing::Values(false, true),
@@ -301,6 +344,8 @@ TEST_P(FactionLoad, FactionsResolveTheirFormsReportOneSidedAlliesAndSaveBackByte
   ASSERT_NE(chestRef, nullptr);
   EXPECT_EQ(order->GetLink(QRNFaction::kJailMarker), chestRef);
   EXPECT_EQ(order->GetLink(QRNFaction::kMerchantContainer), chestRef);
+  ASSERT_NE(order->GetVendorLocation(), nullptr);
+  EXPECT_EQ(order->GetVendorLocation()->GetReference(), chestRef);
   EXPECT_TRUE(IsContainerReference(chestRef));
   EXPECT_FALSE(IsPrisonMarkerReference(chestRef));
   EXPECT_EQ(order->GetLink(QRNFaction::kCrimeGroupList), QRNForm::LookupByID(kListID));
@@ -392,7 +437,7 @@ TEST(FactionCopy, ACopyTakesRanksSlotsAndBlocksAndComparesEqual) {
   EXPECT_FALSE(copy.GetVendorConditions()->IsDifferent(*source.GetVendorConditions()));
   EXPECT_STREQ(copy.GetFullName(), source.GetFullName());
   ASSERT_NE(copy.GetVendorLocation(), nullptr);
-  EXPECT_TRUE(*copy.GetVendorLocation() == *source.GetVendorLocation());
+  EXPECT_FALSE(copy.GetVendorLocation()->IsDifferent(source.GetVendorLocation()));
   ASSERT_EQ(copy.GetRankCount(), 2u);
   EXPECT_FALSE(copy.GetRank(1)->IsDifferent(*source.GetRank(1)));
   EXPECT_FALSE(copy.GetRank(0)->IsDifferent(*source.GetRank(0)));
