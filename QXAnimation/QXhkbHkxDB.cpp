@@ -10,6 +10,20 @@
 #include "QXResource/QXResourceLocation.h"
 #include "QXResource/QXResourceSystem.h"
 
+namespace {
+
+// The entry database copies a whole parameter block into its pending-load
+// record; the arguments are smaller, so they travel in a block of that size.
+struct LoadParameters {
+  explicit LoadParameters(const QXhkbHkxDB::CArgs* args) {
+    const QXhkbHkxDB::CArgs defaults;
+    std::memcpy(m_bytes, args != nullptr ? args : &defaults, sizeof(QXhkbHkxDB::CArgs));
+  }
+  uint8_t m_bytes[QXLoadingEntryDB::kParameterBytes] = {};
+};
+
+}  // namespace
+
 #define QX_HKX_DB_FILE "QXAnimation\\QXhkbHkxDB"
 
 namespace {
@@ -143,9 +157,9 @@ uint32_t QXhkbHkxDB::RequestEntryByID(const ID& id, QXEntryHandle& handle, bool 
     handle.Release();
     return QXResource::kResultNotFound;
   }
-  const CArgs defaults;
+  const LoadParameters parameters(args);
   const uint32_t code =
-      database->Request(id, args != nullptr ? args : &defaults, nullptr, (database->GetNextStripe() + stripe) % 8,
+      database->Request(id, parameters.m_bytes, nullptr, (database->GetNextStripe() + stripe) % 8,
                         create, 0, handle);
   if (code == QXResource::kResultPending) QXResource::WakeIOThread();
   else if (code != QXResource::kResultSuccess) handle.Release();
@@ -161,8 +175,8 @@ uint32_t QXhkbHkxDB::RequestEntry(const char* name, QXEntryHandle& handle, bool 
   }
   char buffer[kMaxPath];
   const char* path = MakePath(name, buffer);
-  const CArgs defaults;
-  const uint32_t code = database->Request(ID(path), args != nullptr ? args : &defaults, path,
+  const LoadParameters parameters(args);
+  const uint32_t code = database->Request(ID(path), parameters.m_bytes, path,
                                           (database->GetNextStripe() + stripe) % 8, create, 0, handle);
   if (code == QXResource::kResultPending) QXResource::WakeIOThread();
   else if (code != QXResource::kResultSuccess) handle.Release();
@@ -183,8 +197,8 @@ uint32_t QXhkbHkxDB::DemandEntry(const char* name, QXEntryHandle& handle, bool c
   } else {
     char buffer[kMaxPath];
     const char* path = MakePath(name, buffer);
-    const CArgs defaults;
-    code = database->Demand(ID(path), args != nullptr ? args : &defaults, path, create, 0, handle);
+    const LoadParameters parameters(args);
+    code = database->Demand(ID(path), parameters.m_bytes, path, create, 0, handle);
   }
   // A file that could not be read is an entry without data: missing.
   if (code == QXResource::kResultSuccess && handle.Get() != nullptr && handle.Get()->m_data == nullptr &&

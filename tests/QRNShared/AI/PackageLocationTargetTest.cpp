@@ -78,9 +78,10 @@ class PackageLocationTargetTest : public ::testing::Test {
   ReportCapture m_reports;
   DataHandlerScope m_handler{0x800};
   QRNPlaceholderForm m_base{kFormTypeSTAT};
-  std::unique_ptr<QRNObjectREFR> m_reference;
   QRNObjectCELL m_interior;
   QRNObjectCELL m_exterior;
+  // After the cells: the reference leaves its cell when it goes.
+  std::unique_ptr<QRNObjectREFR> m_reference;
   QRNPlaceholderForm m_object{kFormTypeWEAP};
   QRNPlaceholderForm m_keyword{kFormTypeKYWD};
   TestPackage m_owner;

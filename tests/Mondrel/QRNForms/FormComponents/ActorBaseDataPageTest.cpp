@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Mondrel/QRNForms/FormComponents/QRNActorBaseDataDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -94,6 +95,8 @@ TEST(ActorBaseDataPage, ALoadedNPCsDataFillsThePageAndEditsAreSaved) {
   CheckDlgButton(page, 1181, BST_UNCHECKED);
   npc->ReadStatControls(page);
   npc->QRNActorBaseData::GetComponentDialog(page);
+  // The harness page has no form dialog around it to free what the page attached.
+  QRNDialog::DestroyExtraList(page);
   DestroyWindow(page);
   EXPECT_EQ(npc->GetLevelField(), 15);
   ASSERT_TRUE(data->Save(nullptr));
