@@ -42,7 +42,7 @@ void PutU16(uint8_t* out, uint16_t value, bool swap) {
   out[swap ? 0 : 1] = uint8_t(value >> 8);
 }
 
-// An actor base, or an NPC record still kept as read (its class reads it later).
+// An actor base, or any other form of the NPC type (a record read as kept, as tests build one).
 QRNForm* AsActorBase(QRNForm* form) {
   if (form == nullptr) return nullptr;
   return dynamic_cast<QRNActorBase*>(form) != nullptr || form->GetFormType() == kFormTypeNPC_ ? form : nullptr;
