@@ -70,3 +70,8 @@ QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetScriptsInitializ
   static QXTEventSource<ScriptsInitializedEvent> s_source;
   return s_source;
 }
+
+QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetNPCInitSource() {
+  static QXTEventSource<NPCInitEvent> s_source;
+  return s_source;
+}

@@ -34,6 +34,11 @@ struct CellDecalEvent {
 // The scripts of a load have been initialised (no data).
 struct ScriptsInitializedEvent {};
 
+// An NPC is about to take the data its template-use bits name.
+struct NPCInitEvent {
+  uint32_t m_formID = 0;
+};
+
 class AIEventSourceTable {
  public:
   static constexpr uint32_t kOpenCloseEntry = 26;
@@ -56,4 +61,8 @@ class AIEventSourceTable {
   // Entry 14: sent once a load has initialised its scripts. Made on first use; any thread.
   static constexpr uint32_t kScriptsInitializedEntry = 14;
   static QXTEventSource<ScriptsInitializedEvent>& GetScriptsInitializedSource();
+
+  // Entry 34: an NPC's form ID, sent before it copies from its template. Made on first use; any thread.
+  static constexpr uint32_t kNPCInitEntry = 34;
+  static QXTEventSource<NPCInitEvent>& GetNPCInitSource();
 };

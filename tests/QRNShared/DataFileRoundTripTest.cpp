@@ -162,7 +162,7 @@ std::string BuildFixture(bool big) {
   const std::string waterGroup = b.Group(0, CodeOf("WATR"), b.Record("WATR", 0x851, b.Text("EDID", "Lake") + FreshWaterSubRecords(b)));
   const std::string baseGroups =
       b.Group(0, CodeOf("STAT"), b.Record("STAT", 0x840, b.Text("EDID", "Rock") + FreshStaticSubRecords(b))) +
-      b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard") + FreshNPCSubRecords(b))) +
+      b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x841, b.Text("EDID", "Guard") + FreshNPCSubRecords(b), kNPCNoHealthRecordFlag)) +
       b.Group(0, CodeOf("PROJ"),
               b.Record("PROJ", 0x842, b.Text("EDID", "Lobbed") + ProjectileBody(b, LobberProjectileWords()))) +
       b.Group(0, CodeOf("HAZD"), b.Record("HAZD", 0x843, b.Text("EDID", "Fire") + FreshHazardSubRecords(b)));

@@ -316,6 +316,11 @@ inline std::string FreshRaceSubRecords(FixtureBuilder& b, bool namedSlots = fals
 // with the given actor flags: empty bounds, level 1, speed 100, disposition
 // 35, AI data 0, 2, 50, 3, the empty DATA, skills 5, gear count 1, height 1,
 // weight 50, sound level 1, no texture lighting.
+// An NPC whose health (offset plus its race's start) is 0 or less is flagged
+// 0x80000 by its initialisation, and the flag is saved: fixtures of such
+// NPCs carry it in their record header so they load and save unchanged.
+constexpr uint32_t kNPCNoHealthRecordFlag = 0x80000;
+
 inline std::string FreshNPCSubRecords(FixtureBuilder& b, uint32_t flags = 0) {
   return b.Sub()
       .Chunk("OBND", std::string(12, '\0'))

@@ -111,7 +111,10 @@ QRNNPC::QRNNPC() : QRNActorBase(kFormTypeNPC_) {
 }
 
 // The forms named may be gone already when the NPC goes: no user records are touched.
-QRNNPC::~QRNNPC() { FreeFormData(); }
+QRNNPC::~QRNNPC() {
+  DropCachedHead();
+  FreeFormData();
+}
 
 void QRNNPC::InitFormData() {
   FreeFormData();
@@ -609,179 +612,11 @@ void QRNNPC::SaveData() {
   EndRecord();
 }
 
-// ---- After loading ------------------------------------------------------------------
-
-void QRNNPC::ResolveLinks() {
-  struct Resolution {
-    Link link;
-    uint8_t type;          // 0: checked by class below
-    const char* format;
-    bool idFirstThenFormID;  // "(%08X) on NPC (%08X) '%s'" rather than "(%08X) ... '%s' (%08X)"
-  };
-  static constexpr Resolution kSteps[] = {
-      // 3. Class.
-      {kClass, 0, "Could not find class (%08X) on NPC (%08X) '%s'.", true},
-      // 4. The colour pair.
-      {kHairColor, kFormTypeCLFM, "Could not find hair color form (%08X) for NPC '%s' (%08X).", false},
-      {kFaceDetails, kFormTypeTXST, "Could not find face detail form (%08X) for NPC '%s' (%08X).", false},
-      // 7. Combat style.
-      {kCombatStyle, 0, "Combat Style (%08X) not found in InitItem for NPC (%08X) '%s'.", true},
-      // 8. Gift filter.
-      {kGiftFilter, kFormTypeFLST, "Could not find gift filter (%08X) on NPC '%s' (%08X).", false},
-      // 15. Outfits and crime faction.
-      {kDefaultOutfit, kFormTypeOTFT, "Unable to find default outfit (%08X) for actor '%s' (%08X).", false},
-      {kSleepOutfit, kFormTypeOTFT, "Unable to find sleep outfit (%08X) for actor '%s' (%08X).", false},
-      {kCrimeFaction, kFormTypeFACT, "Unable to find crime faction (%08X) for actor '%s' (%08X).", false},
-  };
-  for (const Resolution& step : kSteps) {
-    if (m_links[step.link] != nullptr || m_linkIDs[step.link] == 0) continue;
-    uint32_t id = m_linkIDs[step.link];
-    m_linkIDs[step.link] = 0;
-    ResolveFormIDLoadOrder(id, GetLastFile());
-    QRNForm* form = QRNForm::LookupByID(id);
-    bool fits = form != nullptr && (step.type == 0 || form->GetFormType() == step.type);
-    if (fits && step.link == kClass) fits = dynamic_cast<QRNClass*>(form) != nullptr;
-    if (fits && step.link == kCombatStyle) fits = dynamic_cast<QRNCombatStyle*>(form) != nullptr;
-    if (!fits) {
-      if (step.idFirstThenFormID) {
-        ReportWarning(WarningCategory::MasterFile, step.format, id, GetFormID(), GetFormEditorID());
-      } else {
-        ReportWarning(WarningCategory::MasterFile, step.format, id, GetFormEditorID(), GetFormID());
-      }
-      continue;
-    }
-    m_links[step.link] = form;
-    form->AddFormUser(this);
-  }
-}
-
-void QRNNPC::ResolveHeadParts() {
-  // 9. Each must be a head part; a failed one leaves the array and the later ones move down.
-  std::vector<HeadPartSlot> kept;
-  kept.reserve(m_headParts.size());
-  for (HeadPartSlot& slot : m_headParts) {
-    if (slot.m_part == nullptr && slot.m_id != 0) {
-      uint32_t id = slot.m_id;
-      ResolveFormIDLoadOrder(id, GetLastFile());
-      auto* part = dynamic_cast<VLTHeadPart*>(QRNForm::LookupByID(id));
-      if (part == nullptr) {
-        ReportWarning(WarningCategory::MasterFile, "Could not find head part (%08X) on NPC '%s' (%08X).", id,
-                      GetFormEditorID(), GetFormID());
-        continue;
-      }
-      part->AddFormUser(this);
-      slot = {part, 0};
-    }
-    if (slot.m_part != nullptr) kept.push_back(slot);
-  }
-  m_headParts = std::move(kept);
-}
-
-void QRNNPC::ResolveSounds() {
-  // 14. Own creature sounds resolve themselves; otherwise the template must be another NPC without a template of its own.
-  if (CreatureSounds* sounds = GetCreatureSounds()) {
-    sounds->InitItems(this);
-    return;
-  }
-  if (m_links[kSoundTemplate] == nullptr && m_linkIDs[kSoundTemplate] != 0) {
-    uint32_t id = m_linkIDs[kSoundTemplate];
-    m_linkIDs[kSoundTemplate] = 0;
-    ResolveFormIDLoadOrder(id, GetLastFile());
-    auto* npc = dynamic_cast<QRNNPC*>(QRNForm::LookupByID(id));
-    if (npc == nullptr || npc->GetFormType() != kFormTypeNPC_) {
-      ReportWarning(WarningCategory::MasterFile, "Sound Creature (%08X) not found in InitItem for Creature (%08X) '%s'.",
-                    id, GetFormID(), GetFormEditorID());
-      return;
-    }
-    m_links[kSoundTemplate] = npc;
-  }
-  auto* soundTemplate = dynamic_cast<QRNNPC*>(m_links[kSoundTemplate]);
-  if (soundTemplate == nullptr) return;
-  if (soundTemplate == this || soundTemplate->GetLinkID(kSoundTemplate) != 0) {
-    ReportWarning(WarningCategory::MasterFile, "Invalid sound creature '%s' (%08X) on creature '%s' (%08X).",
-                  soundTemplate->GetFormEditorID(), soundTemplate->GetFormID(), GetFormEditorID(), GetFormID());
-    m_links[kSoundTemplate] = nullptr;
-  }
-}
-
-void QRNNPC::ResolvePackageList() {
-  // 16. The default package list: a form list of packages only.
-  if (m_links[kDefaultPackList] == nullptr && m_linkIDs[kDefaultPackList] != 0) {
-    uint32_t id = m_linkIDs[kDefaultPackList];
-    m_linkIDs[kDefaultPackList] = 0;
-    ResolveFormIDLoadOrder(id, GetLastFile());
-    QRNForm* list = QRNForm::LookupByID(id);
-    if (list == nullptr || list->GetFormType() != kFormTypeFLST) {
-      ReportWarning(WarningCategory::MasterFile, "Unable to find '%s'  package list (%08X) for actor '%s' (%08X).",
-                    "Default", id, GetFormEditorID(), GetFormID());
-      return;
-    }
-    m_links[kDefaultPackList] = list;
-    list->AddFormUser(this);
-  }
-  QRNForm* list = m_links[kDefaultPackList];
-  if (list != nullptr && !ListContainsOnlyType(list, kFormTypePACK)) {
-    ReportWarning(WarningCategory::MasterFile,
-                  " '%s' Packlist '%s' (%08X) on actor '%s' (%08X) contains a non-package form. This packlist will not be "
-                  "used.",
-                  "Default", list->GetFormEditorID(), list->GetFormID(), GetFormEditorID(), GetFormID());
-    ObjectFormLinks::Replace(m_links[kDefaultPackList], nullptr, this);
-  }
-}
-
-void QRNNPC::InitItem() {
-  // 1.
-  if (IsInitialized()) return;
-  // 2. The components, with the NPC as owner.
-  QRNContainer::InitItem(this);
-  QRNAIForm::InitItem(this);
-  QRNRaceForm::InitItem(this);
-  QRNActorBaseData::InitItem(this);
-  QRNSpellList::InitItem(this);
-  VLTDestructibleObjectForm::InitItem(this);
-  VLTSkinForm::InitItem(this);
-  VLTKeywordForm::AddFormUses(this);
-  VLTAttackDataForm::InitItem(this);
-  VLTOverridePackCollection::InitItem(this);
-  VLTPerkRankArray::InitItem(this);
-  if (m_links[kFarAwaySkin] == nullptr && m_linkIDs[kFarAwaySkin] != 0) {
-    QRNForm* slot = reinterpret_cast<QRNForm*>(uintptr_t(m_linkIDs[kFarAwaySkin]));
-    m_linkIDs[kFarAwaySkin] = 0;
-    ResolveComponentFormReference(slot, this, kFormTypeARMO, "far away skin");
-    m_links[kFarAwaySkin] = slot;
-  }
-  // 3, 4, 7, 8, 15.
-  ResolveLinks();
-  // 9.
-  ResolveHeadParts();
-  // 13.
-  if (m_height == 0.0f) m_height = 1.0f;
-  // 14.
-  ResolveSounds();
-  // 16.
-  ResolvePackageList();
-  // 21.
-  SetInitialized(true);
-}
-
 // ---- Copy and compare --------------------------------------------------------------
 
 void QRNNPC::ForEachUsedLink(void (*action)(QRNForm* form, QRNForm* owner)) {
   for (Link link : kUsedLinks) {
     if (m_links[link] != nullptr) action(m_links[link], this);
-  }
-}
-
-void QRNNPC::CopyFaceData(const QRNNPC& other) {
-  // Neither NPC is a temporary working copy here: the face data is copied field by field.
-  m_headParts = other.m_headParts;
-  m_morphs = other.m_morphs;
-  m_faceParts = other.m_faceParts;
-  m_textureLighting = other.m_textureLighting;
-  m_tintLayers.reset();
-  for (uint32_t i = 0; i < other.GetTintLayerCount(); ++i) *AddTintLayer(0) = *other.GetTintLayer(i);
-  if (other.m_tintLayers != nullptr && m_tintLayers == nullptr) {
-    m_tintLayers = std::make_unique<std::vector<std::unique_ptr<NPCTintLayer>>>();
   }
 }
 
@@ -800,6 +635,8 @@ void QRNNPC::CopyForm(QRNForm* source) {
   m_gearCount = other->m_gearCount;
   m_shortName.Assign(other->m_shortName);
   for (uint32_t i = 0; i < kLinkCount; ++i) {
+    // The colour pair goes with the face data, which moves its user records.
+    if (i == kHairColor || i == kFaceDetails) continue;
     m_links[i] = other->m_links[i];
     m_linkIDs[i] = other->m_linkIDs[i];
   }

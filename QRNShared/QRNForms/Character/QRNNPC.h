@@ -17,15 +17,19 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/QRNForms/Character/CreatureSounds.h"
+#include "QRNShared/QRNForms/Character/NPCTintEntry.h"
 #include "QRNShared/QRNForms/Character/NPCTintLayer.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/misc/LocalizedString.h"
 
+class NiColor;
+class NiNode;
 class QRNClass;
 class QRNCombatStyle;
 class VLTHeadPart;
@@ -78,8 +82,79 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   bool Load(QRNFile* file) override;
   void SaveData() override;
   // Resolves the stored form IDs into forms of the right types (MASTERFILE
-  // warnings for what does not resolve), a height of 0 becomes 1.
+  // warnings for what does not resolve), calculates the statistics, repairs
+  // a missing race, binds the scripts, checks the unique flag, the guard
+  // faction and the tint presets (QRNNPCInit.cpp).
   void InitItem() override;
+  // Applies the template-use bits: copies the groups they name from the
+  // template (templateForm, an NPC, when given; the default NPC when there is
+  // no source). A looping template chain is reported and cleared.
+  void CopyFromTemplate(QRNForm* templateForm);
+  // The part lists the NPC's race among its valid races and its flags do
+  // not exclude the NPC's sex (0x02 females, 0x04 males).
+  bool IsHeadPartValidFor(const VLTHeadPart* part) const;
+
+  // ---- calculated statistics (QRNNPCStats.cpp) ----
+  // One node of the calculation's working list.
+  struct CalcNode {
+    int32_t m_actorValue = -1;  // -1 while free
+    int32_t m_weight = 0;
+    CalcNode* m_previous = nullptr;
+    CalcNode* m_next = nullptr;
+  };
+  struct CalcResult {
+    int32_t m_excess = 0;
+    bool m_capped = false;
+  };
+  // Skills from "iAVDSkillStart", the race's boosts and the class weights;
+  // health, thaumis and stamina from the offsets, the race and the level.
+  void CalcStats();
+  // CalcStats when the NPC has a race and a class and calculates its statistics.
+  void CalcStatsIfNeeded();
+  // Adds amount to a skill (kept to "iAVDAutoCalcSkillMax", the excess
+  // returned) or to health, thaumis or stamina (24-26, no cap).
+  CalcResult AddCalcValue(uint32_t actorValue, int32_t amount);
+  // Spreads levels x perLevel points over the list by its weights (sum).
+  void DistributeLevelPoints(int32_t levels, CalcNode* list, uint32_t count, int32_t sum, int32_t perLevel);
+  // 6-23 skills, 24-26 health/thaumis/stamina, 32 and 36 from the race, 37
+  // from the class, the rest from the actor base.
+  float GetActorValue(uint32_t index) override;
+  // Skills are stored truncated to a byte; every other value goes to the actor base.
+  void SetActorValue(uint32_t index, float value) override;
+  bool IsCalcStats() const { return IsAutoCalc(); }
+  void SetCalcStats(bool on) { SetAutoCalc(on); }
+
+  // ---- face (QRNNPCFace.cpp) ----
+  // The face parts and morph sliders as named FaceGen morphs on faceNode.
+  void ApplyFaceMorphs(const std::vector<VLTHeadPart*>& headParts, NiNode* faceNode);
+  // One entry per tint mask of the race for the NPC's sex (emptied first).
+  void BuildTintLayers(std::vector<NPCTintEntry>& entries) const;
+  // The body tint from the skin-tone entry (mid grey without one); rewrites
+  // the texture lighting colour. checkOut asks to check the NPC out when it changed.
+  void ComputeBodyTint(NiColor& color, bool checkOut);
+  // The weight blend (custom morph 3, 0) on faceNode, else on the cached head.
+  void ApplyWeightMorph(NiNode* faceNode);
+  // The NPC's head parts, then the race's, one per single-instance type, with their extra parts.
+  void CollectHeadParts(std::vector<VLTHeadPart*>& parts) const;
+  // Puts part at the front (replacing parts of its type when asked and it
+  // is single-instance); a race default is not stored with skipRaceDefault.
+  // False when the part was not added (also when 255 parts are held).
+  bool SetHeadPart(VLTHeadPart* part, bool replaceSameType, bool skipRaceDefault);
+  // Clears the face for the current race and sex.
+  void ResetFaceForRace();
+  // The face of other: colours, head parts, morphs, face parts, tint layers
+  // (by the temporary flags of the two NPCs).
+  void CopyFaceData(const QRNNPC& other);
+  // Reads a face text file (Sex, 种族, Slider, Preset, 重量, Height, HairColor,
+  // Complexion, 头部部件, TintMask lines); problems are reported per line.
+  void ImportFaceData(const char* path);
+  // The generated face files under the NPC's first file; empty without one.
+  void GetFaceTintPath(QXString& path) const;
+  void GetFaceGeometryPath(QXString& path) const;
+  // The head cache: a counted head node per NPC.
+  static NiNode* FindCachedHead(const QRNNPC* npc);
+  void CacheHead(NiNode* head);
+  void DropCachedHead();
 
   // From another NPC (type 43; anything else is ignored), moving this NPC's
   // user records from the old class, outfits, package list, crime faction
@@ -221,8 +296,17 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
     uint32_t m_id = 0;  // the file's ID until InitItem
   };
 
-  // Head parts, morph values, face parts, texture lighting and tint layers of other.
-  void CopyFaceData(const QRNNPC& other);
+  void CopyTintLayers(const QRNNPC& other);
+  void ImportFaceLine(const char* path, const std::string& key, const std::string& value, const std::string& third);
+  // Steps of InitItem after the resolution.
+  void RepairMissingRace();
+  void CheckInitHeadParts();
+  void CheckUniqueReferences();
+  void CheckGuardFaction();
+  void MatchTintPresets();
+  // The source's groups named by the template-use bits.
+  void CopyTemplateGroups(QRNNPC& source);
+  void CopySounds(const QRNNPC& source);
   void LoadStatistics(QRNFile* file);
   void LoadOldActorBaseData(QRNFile* file);
   void LoadOldAIData(QRNFile* file);

@@ -2,6 +2,7 @@
 
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Character/RaceChunkIDs.h"
+#include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
 namespace {
@@ -39,4 +40,30 @@ void RaceTintMask::Save() const {
     QRNForm::AddUInt32Chunk(RaceChunks::kTINV, QRNRecordBuffer::FloatBits(value), false);
     if (j < m_presetIndices.size()) QRNForm::AddShortChunk(RaceChunks::kTIRS, m_presetIndices[j], false);
   }
+}
+
+int32_t RaceTintMask::GetPresetIndex(uint32_t color) const {
+  for (size_t j = 0; j < m_presetColors.size() && j < m_presetIndices.size(); ++j) {
+    uint32_t preset = 0;
+    if (VLTColorForm::GetColor(m_presetColors[j].m_form, &preset) && preset == color) return m_presetIndices[j];
+  }
+  return -1;
+}
+
+uint32_t RaceTintMask::GetDefaultColorValue() const { return VLTColorForm::GetColorOr(m_defaultColor.m_form, 0xFFFFFFFFu); }
+
+float RaceTintMask::GetDefaultValue() const {
+  if (!m_defaultColor.IsSet()) return 0.0f;
+  for (size_t j = 0; j < m_presetColors.size() && j < m_presetDefaults.size(); ++j) {
+    if (m_presetColors[j] == m_defaultColor) return m_presetDefaults[j];
+  }
+  return 0.0f;
+}
+
+int32_t RaceTintMask::GetDefaultPresetIndex() const {
+  if (!m_defaultColor.IsSet()) return -1;
+  for (size_t j = 0; j < m_presetColors.size() && j < m_presetIndices.size(); ++j) {
+    if (m_presetColors[j] == m_defaultColor) return m_presetIndices[j];
+  }
+  return -1;
 }

@@ -50,6 +50,14 @@ class RaceTintMask {
   const std::vector<float>& GetPresetDefaults() const { return m_presetDefaults; }
   std::vector<uint16_t>& GetPresetIndices() { return m_presetIndices; }
   const std::vector<uint16_t>& GetPresetIndices() const { return m_presetIndices; }
+  // The preset index paired with the first preset colour form of that colour; -1 when none.
+  int32_t GetPresetIndex(uint32_t color) const;
+  // The default colour form's colour, 0xFFFFFFFF without one.
+  uint32_t GetDefaultColorValue() const;
+  // The preset value paired with the default colour; 0 when the default colour is not a preset.
+  float GetDefaultValue() const;
+  // The preset index paired with the default colour; -1 when none.
+  int32_t GetDefaultPresetIndex() const;
   // Appends a preset (a negative default value becomes 0).
   void AddPreset(QRNForm* color, float defaultValue, uint16_t presetIndex);
   // Removes preset j from the three arrays (the indices only when they reach it).

@@ -43,8 +43,10 @@ int RecordActorBaseBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
 TEST(QRNActorBase, ActorValuesReadAndWriteTheirDataFields) {
   const ActorValueSlotCase cases[] = {
       {0, 3.0f, 3.0f},           {5, 2.0f, 2.0f},          {24, 50.0f, 50.0f},      {25, 65535.0f, -1.0f},
-      {26, -20.7f, -20.0f},      {30, 70000.0f, 4464.0f},  {6, 40.0f, 0.0f},        {163, 1.0f, 0.0f},
+      {26, -20.7f, -20.0f},      {30, 70000.0f, 4464.0f},  {6, 40.0f, 5.0f},        {163, 1.0f, 0.0f},
   };
+  // The NPC answers a skill (6) from its own skill value, 5 by default; the
+  // base-value write leaves skills alone.
   QRNNPC actor;
   for (const ActorValueSlotCase& row : cases) {
     SCOPED_TRACE(row.index);

@@ -89,7 +89,7 @@ std::string BodyPartPlugin(FixtureBuilder& b) {
   BlockFields torso;
   return b.File(
       b.Group(0, CodeOf("NPC_"),
-              b.Record("NPC_", kActorID, b.Text("EDID", "Dummy") + FreshNPCSubRecords(b))) +
+              b.Record("NPC_", kActorID, b.Text("EDID", "Dummy") + FreshNPCSubRecords(b), kNPCNoHealthRecordFlag)) +
       b.Group(0, CodeOf("BPTD"),
               b.Record("BPTD", kBodyID,
                        b.Text("EDID", "HumanBody") + b.Text("MODL", "Actors\\Character\\Skeleton.nif") +

@@ -43,7 +43,7 @@ std::string CharacterText(const char* text) { return std::string(text) + std::st
 
 // An NPC as its class writes it, with the given actor flags.
 std::string KeptNPC(FixtureBuilder& b, uint32_t id, const char* name, uint32_t flags) {
-  return b.Record("NPC_", id, b.Text("EDID", name) + FreshNPCSubRecords(b, flags));
+  return b.Record("NPC_", id, b.Text("EDID", name) + FreshNPCSubRecords(b, flags), kNPCNoHealthRecordFlag);
 }
 
 std::string ClassData36(FixtureBuilder& b) {

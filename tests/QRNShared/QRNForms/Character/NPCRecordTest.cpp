@@ -129,7 +129,7 @@ struct NPCCase {
   uint16_t version = 40;
 };
 
-std::string Filled(FixtureBuilder& b) {
+Saved FilledFields(FixtureBuilder& b) {
   Saved s;
   s.acbs.flags = QRNActorBaseData::kUnique | QRNActorBaseData::kFemale | QRNActorBase::kFlagAutoCalc;
   s.acbs.level = 12;
@@ -176,6 +176,20 @@ std::string Filled(FixtureBuilder& b) {
                .Chunk("TINV", Word(b, 60))
                .Chunk("TIAS", b.Sub().U16(2).Get())
                .Get();
+  return s;
+}
+
+std::string Filled(FixtureBuilder& b) { return SavedBody(b, FilledFields(b)); }
+
+// The filled NPC calculates its statistics at InitItem: level 12 of a class
+// without weights and a race with the default starts (50) and no boosts
+// gives skills of 15, health 30 + 50 + 11 x 5, thaumis and stamina 50.
+std::string FilledCalculated(FixtureBuilder& b) {
+  Saved s = FilledFields(b);
+  s.dnam.skill = 15;
+  s.dnam.health = 135;
+  s.dnam.thaumis = 50;
+  s.dnam.stamina = 50;
   return SavedBody(b, s);
 }
 
@@ -190,7 +204,7 @@ std::vector<NPCCase> NPCCases() {
          EXPECT_EQ(npc.GetEnergy(), 50);
        },
        "Could not find", 0},
-      {"Filled", Filled, nullptr,
+      {"Filled", Filled, FilledCalculated,
        [](QRNNPC& npc) {
          EXPECT_EQ(npc.GetLink(QRNNPC::kClass), QRNForm::LookupByID(kClassID));
          EXPECT_EQ(npc.GetCombatStyle(), QRNForm::LookupByID(kStyleID));
@@ -450,6 +464,11 @@ TEST_P(NPCRecordRoundTrip, EachLayoutLoadsAndSavesBackAsTheNPCWritesIt) {
     row.check(*npc);
     EXPECT_EQ(capture.Count(row.warning), row.warnings);
     EXPECT_FALSE(npc->IsDifferentForm(npc));
+    // The layouts are compared as read: the repairs of initialisation (the
+    // first race for an NPC without one, the no-health flag) are undone here
+    // and tested with the NPC's initialisation.
+    if (capture.Count("NPC 'Anna' (000009A0) has no race. Forcing to race") == 1) npc->SetRace(nullptr);
+    npc->SetFlags(npc->QRNForm::GetFlags() & ~0x80000u);
     ASSERT_TRUE(data->Save(nullptr));
     FixtureBuilder e(big);
     const std::string expected =

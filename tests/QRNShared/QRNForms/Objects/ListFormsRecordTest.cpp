@@ -160,7 +160,7 @@ std::string ListPlugin(FixtureBuilder& b, const char* type, const std::string& b
   const std::string misc =
       b.Group(0, CodeOf("MISC"), b.Record("MISC", kListMiscID, b.Text("EDID", "Cup") + FreshMiscItemSubRecords(b)));
   const std::string npc =
-      b.Group(0, CodeOf("NPC_"), b.Record("NPC_", kListNpcID, b.Text("EDID", "Bandit") + FreshNPCSubRecords(b)));
+      b.Group(0, CodeOf("NPC_"), b.Record("NPC_", kListNpcID, b.Text("EDID", "Bandit") + FreshNPCSubRecords(b), kNPCNoHealthRecordFlag));
   const std::string sound = b.Group(0, CodeOf("SNDR"), b.Record("SNDR", kListSoundID, b.Text("EDID", "Creak")));
   const std::string code = type;
   if (code == "CONT") return b.File(before28 + list + misc + npc + sound);

@@ -37,7 +37,7 @@ TEST_P(EncounterZoneRoundTrip, ZonesLoadResolveAndSaveByteForByte) {
   auto build = [big](bool saved) {
     FixtureBuilder b(big);
     const std::string factions = b.Group(0, CodeOf("FACT"), b.Record("FACT", 0x801, b.Text("EDID", "Guards") + FreshFactionSubRecords(b)));
-    const std::string npcs = b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x802, b.Text("EDID", "Keeper") + FreshNPCSubRecords(b)));
+    const std::string npcs = b.Group(0, CodeOf("NPC_"), b.Record("NPC_", 0x802, b.Text("EDID", "Keeper") + FreshNPCSubRecords(b), kNPCNoHealthRecordFlag));
     const std::string keep = b.Record(
         "ECZN", 0x810, b.Text("EDID", "KeepZone") + b.Sub().Chunk("DATA", ZoneData(b, 0x801, 0x820, 2, 5, 0x05, 30)).Get());
     const std::string old =

@@ -127,7 +127,8 @@ TEST(ReferenceRecord, TheBaseObjectGivesTheRecordSignatureAndTheFileComesBackByt
                                (std::string(row.baseSignature) == "STAT" ? FreshStaticSubRecords(o) : "") +
                                (std::string(row.baseSignature) == "NPC_" ? FreshNPCSubRecords(o) : "") +
                                (std::string(row.baseSignature) == "HAZD" ? FreshHazardSubRecords(o) : "");
-      return o.Record(reinterpret_cast<const char(&)[5]>(signature), uint32_t(0x900 + i), body);
+      return o.Record(reinterpret_cast<const char(&)[5]>(signature), uint32_t(0x900 + i), body,
+                      std::string(row.baseSignature) == "NPC_" ? kNPCNoHealthRecordFlag : 0);
     };
     std::string projectiles;
     for (size_t i = 1; i <= 9; ++i) projectiles += baseRecord(i);
@@ -198,7 +199,7 @@ TEST(ReferenceRecord, ChildrenOfACellAndADeletedReferenceOfTheMasterComeBackByte
       p.Record("REFR", 0x01000902, p.Sub().Chunk("NAME", p.Sub().U32(0x800).Get()).Get() +
                                        p.Sub().Chunk("DATA", Position(p, 4, 5, 6)).Get());
   const std::string pluginBody =
-      p.Group(0, CodeOf("NPC_"), p.Record("NPC_", 0x01000904, p.Text("EDID", "Hermit") + FreshNPCSubRecords(p))) +
+      p.Group(0, CodeOf("NPC_"), p.Record("NPC_", 0x01000904, p.Text("EDID", "Hermit") + FreshNPCSubRecords(p), kNPCNoHealthRecordFlag)) +
       p.Group(0, CodeOf("CELL"),
               p.Group(2, 9, p.Group(3, 4, InteriorCellRecord(p, 0x801, "Cave") +
                                               p.Group(6, 0x801, p.Group(8, 0x801, persistent) + p.Group(9, 0x801, temporary)))));
