@@ -5,7 +5,10 @@
 // outfits, package list, crime faction, sounds (a sound-template NPC or its
 // own creature sounds, chosen by actor base flag 0x100), short name and the
 // face description (head parts, morph values, face parts, tint layers and
-// colours). UI thread only.
+// colours). UI thread only; CalcStats may run on any thread that initialises
+// forms. The record lives in QRNNPC.cpp, initialisation and templates in
+// QRNNPCInit.cpp, calculated statistics in QRNNPCStats.cpp and the face in
+// QRNNPCFace.cpp.
 //
 // Record, after EDID, VMAD and OBND: ACBS, SNAM.., INAM, VTCK, TPLT, RNAM,
 // SPCT/SPLO, destruction data, WNAM, ANAM, attack data, SPOR/OCOR/GWOR/ECOR,

@@ -26,6 +26,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFixedString.h"
 
 namespace {
@@ -182,6 +183,13 @@ TEST(QRNNPCFace, TintEntriesAndTheBodyTintFollowTheSkinTone) {
   f.npc->ComputeBodyTint(color, false);
   EXPECT_EQ(f.npc->GetTextureLighting(), (std::array<uint8_t, 3>{191, 63, 63}));
   EXPECT_FLOAT_EQ(color.r, 191.0f / 255.0f);
+  // In a batch run (as the tests' message handler is) nothing is checked out; the new colour is kept.
+  ASSERT_TRUE(IsMessageHandlerBatchMode());
+  f.npc->SetAltered(false);
+  layer->m_value = 100;
+  f.npc->ComputeBodyTint(color, true);
+  EXPECT_EQ(f.npc->GetTextureLighting(), (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_FALSE(f.npc->IsAltered());
   // Masks without a skin tone: mid grey and the FACEGEN report.
   f.skin->SetMaskType(2);
   f.npc->ComputeBodyTint(color, false);
@@ -307,6 +315,9 @@ TEST(QRNNPCFace, ImportFaceDataReadsEveryKeyAndReportsWhatItCannotUse) {
         << "Height:1.1\n"
         << "HairColor:981\n"            // not one of the race's
         << "HairColor:980\n"
+        << "HairColor:982\n"            // not a colour form
+        << "Complexion:983\n"           // not one of the race's
+        << "Complexion:980\n"           // not a texture set
         << "Complexion:982\n"
         << "头部部件:970\n"
         << "\xCD\xB7\xB2\xBF\xB2\xBF\xBC\xFE:971\n"  // an extra part, GBK: ignored
@@ -329,6 +340,13 @@ TEST(QRNNPCFace, ImportFaceDataReadsEveryKeyAndReportsWhatItCannotUse) {
   EXPECT_EQ(f.capture.Count("Encountered invalid tinting entry 1 when importing NPC data from " + path + "."), 1);
   EXPECT_EQ(f.capture.Count("Encountered invalid hair color form (00000981) when importing NPC data from " + path + "."), 1);
   EXPECT_EQ(f.capture.Count("Could not find head part (000009AB) when importing NPC data from " + path + "."), 1);
+  EXPECT_EQ(f.capture.Count("Could not find hair color form (00000982) when importing NPC data from " + path + "."), 1);
+  EXPECT_EQ(f.capture.Count("Encountered invalid face details texture set 'SkinB' (00000983) when importing NPC data "
+                            "from " + path + "."),
+            1);
+  EXPECT_EQ(f.capture.Count("Could not find face details texture set (00000980) when importing NPC data from " + path +
+                            "."),
+            1);
   ASSERT_EQ(f.npc->GetHeadPartCount(), 1u);
   EXPECT_EQ(f.npc->GetHeadPart(0), hair);
   EXPECT_EQ(f.npc->GetTintLayerCount(), 0u);  // the old layers were deleted
