@@ -375,20 +375,24 @@ void QRNNPC::CopyFaceData(const QRNNPC& other) {
 }
 
 void QRNNPC::ImportFaceData(const char* path) {
+  if (path == nullptr) return;
+  // A file that cannot be read leaves the face as it is.
+  QXFile file(path, QXFile::kRead, 10240, false);
+  if (!file.Exists() || !file.Open(0, false)) {
+    ReportWarning(WarningCategory::MasterFile, "Could not read NPC data from %s. The face is left as it was.", path);
+    return;
+  }
+  std::string contents;
+  char chunk[16 * 1024];
+  for (uint32_t read = file.Read(chunk, sizeof chunk); read != 0; read = file.Read(chunk, sizeof chunk)) {
+    contents.append(chunk, read);
+  }
   // The face is prepared first: no head parts, an empty tint-layer array.
   for (const HeadPartSlot& slot : m_headParts) {
     if (slot.m_part != nullptr) slot.m_part->RemoveFormUser(this);
   }
   m_headParts.clear();
   m_tintLayers = std::make_unique<std::vector<std::unique_ptr<NPCTintLayer>>>();
-  if (path == nullptr) return;
-  QXFile file(path, QXFile::kRead, 10240, false);
-  if (!file.Exists() || !file.Open(0, false)) return;
-  std::string contents;
-  char chunk[16 * 1024];
-  for (uint32_t read = file.Read(chunk, sizeof chunk); read != 0; read = file.Read(chunk, sizeof chunk)) {
-    contents.append(chunk, read);
-  }
   constexpr size_t kLineLength = 256;
   for (size_t start = 0; start < contents.size();) {
     size_t end = contents.find('\n', start);

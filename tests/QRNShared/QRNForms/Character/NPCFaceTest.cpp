@@ -362,6 +362,11 @@ TEST(QRNNPCFace, ImportFaceDataReadsEveryKeyAndReportsWhatItCannotUse) {
   EXPECT_EQ(f.capture.Count("Could not find race form (00000980) when importing NPC data from " + path + "."), 1);
   ASSERT_EQ(f.npc->GetTintLayerCount(), 1u);
   EXPECT_EQ(*f.npc->GetTintLayer(0), (NPCTintLayer{0x0000FF, 5, -1, 25}));
+  // A file that cannot be read leaves the face alone.
+  const std::string missing = (f.data.GetPath() / "Nobody.npc").string();
+  f.npc->ImportFaceData(missing.c_str());
+  EXPECT_EQ(f.npc->GetTintLayerCount(), 1u);
+  EXPECT_EQ(f.capture.Count("Could not read NPC data from " + missing + ". The face is left as it was."), 1);
   // Without a race the tint lines are skipped silently.
   f.npc->SetRace(nullptr);
   f.npc->ImportFaceData(path.c_str());
