@@ -2,6 +2,8 @@
 
 #include "QRNShared/AI/IProcedureTreeVisitor.h"
 #include "QRNShared/AI/PackageFlagOverride.h"
+#include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/AI/VLTProcedureCatalogue.h"
 #include "QRNShared/AI/VLTProcedureTreeProcedure.h"
 #include "QRNShared/AI/VLTProcedureTreeRandom.h"
@@ -259,6 +261,28 @@ TEST_F(ProcedureTreeTest, TheForceGreetVisitorStopsAtTheFirstForceGreet) {
   CustomUtils::HasForceGreetVisitor other;
   root->GetChild(1)->Visit(other);
   EXPECT_FALSE(other.HasForceGreet());
+}
+
+TEST_F(ProcedureTreeTest, PointerModeReachesEveryProcedureOfTheTree) {
+  VLTPackageDataList list;
+  std::unique_ptr<IPackageData> value(new VLTPackageDataBool());
+  IPackageData* raw = value.get();
+  ASSERT_EQ(list.Add(value), 0);
+  std::unique_ptr<VLTProcedureTreeSequence> root(MakeItem<VLTProcedureTreeSequence>());
+  auto* simultaneous = MakeItem<VLTProcedureTreeSimultaneous>();
+  VLTProcedureTreeProcedure* wait = MakeProcedureItem("Wait");  // UIDs 0 and 1
+  simultaneous->AddChild(wait);
+  root->AddChild(simultaneous);
+  root->SetPointerMode(list, true);
+  auto* base = static_cast<VLTProcedureBase*>(wait->GetProcedure());
+  EXPECT_TRUE(base->GetParameters().IsPointerMode());
+  EXPECT_EQ(base->GetParameters().GetPointer(0), raw);
+  EXPECT_EQ(base->GetParameters().GetPointer(1), nullptr);
+  root->SetPointerMode(list, false);
+  EXPECT_FALSE(base->GetParameters().IsPointerMode());
+  EXPECT_EQ(base->GetParameters().GetUniqueID(0), 0);
+  EXPECT_EQ(base->GetParameters().GetUniqueID(1), 0xFF);
+  EXPECT_TRUE(m_reports.m_reports.empty());
 }
 
 }  // namespace
