@@ -1,3 +1,3 @@
-#include "QRNShared/QRNForms/Magic/QRNShout.h"
+#include "QRNShared/Magic/QRNShout.h"
 
 bool QRNShout::HasSpell(const QRNForm* /*shout*/, const QRNForm* /*spell*/) { return false; }
