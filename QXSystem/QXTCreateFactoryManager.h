@@ -17,6 +17,8 @@ class IQXTCreator {
   virtual ~IQXTCreator() = default;
   // A new product the caller owns.
   virtual Product* Create() const = 0;
+  // Deletes a product this creator made (null: nothing).
+  virtual void Destroy(Product* product) const { delete product; }
 };
 
 template <class Derived, class Product>
@@ -53,6 +55,18 @@ class QXTCreateFactoryManager {
   Product* Create(const Key& name) const {
     auto found = m_creators.find(name.c_str());
     return found != m_creators.end() ? found->second.m_creator->Create() : nullptr;
+  }
+  // Hands product to the creator registered under name, which deletes it.
+  // An unknown name leaves the product alone (reported); false then.
+  bool Destroy(const Key& name, Product* product) const {
+    if (product == nullptr) return true;
+    auto found = m_creators.find(name.c_str());
+    if (found == m_creators.end()) {
+      QX_REPORT("QXTCreateFactory::Destroy() - Could not find factory for this type");
+      return false;
+    }
+    found->second.m_creator->Destroy(product);
+    return true;
   }
 
  private:

@@ -1,22 +1,26 @@
 #include "QRNShared/AI/AIEventSourceTable.h"
 
-#include <algorithm>
-#include <mutex>
-#include <vector>
-
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
-namespace {
-// The open/close source: its sinks and the lock it delivers under.
-struct OpenCloseSource {
-  std::recursive_mutex lock;
-  std::vector<OpenCloseEventSink*> sinks;
+#include <atomic>
+#include <utility>
+
+namespace AIEventSourceTableDetail {
+template <uint32_t index>
+struct EntryHolder {
+  QXTEventSource<typename AIEventSourceEntry<index>::Event> m_source;
 };
 
-OpenCloseSource& GetOpenCloseSource() {
-  static OpenCloseSource source;
-  return source;
-}
+// One base per entry: bases are built in index order and destroyed in the reverse.
+template <class Sequence>
+struct EntryList;
+template <uint32_t... indices>
+struct EntryList<std::integer_sequence<uint32_t, indices...>> : EntryHolder<indices>... {};
+}  // namespace AIEventSourceTableDetail
+
+namespace {
+using AIEventSourceTableDetail::EntryHolder;
+using AIEventSourceTableDetail::EntryList;
 
 // A count on a reference for a scope. An object that nobody counts yet (no
 // handle, no holder) is left alone: its count dropping back to 0 would delete it.
@@ -35,43 +39,63 @@ class ReferenceHold {
  private:
   QRNObjectREFR* m_reference;
 };
+
+std::atomic<void*> s_tableAddress{nullptr};
 }  // namespace
+
+struct AIEventSourceTable::Entries : EntryList<std::make_integer_sequence<uint32_t, AIEventSourceTable::kEntryCount>> {
+  Entries() { s_tableAddress.store(this, std::memory_order_release); }
+  ~Entries() { s_tableAddress.store(nullptr, std::memory_order_release); }
+};
+
+AIEventSourceTable::Entries& AIEventSourceTable::GetEntries() {
+  // A function-local static: made once even when threads race to the first use.
+  static Entries s_entries;
+  return s_entries;
+}
+
+bool AIEventSourceTable::IsMade() { return s_tableAddress.load(std::memory_order_acquire) != nullptr; }
+
+template <uint32_t index>
+QXTEventSource<typename AIEventSourceEntry<index>::Event>& AIEventSourceTable::GetEntry(Entries& entries) {
+  static_assert(index < kEntryCount, "the table has 52 entries");
+  return static_cast<EntryHolder<index>&>(entries).m_source;
+}
+
+template <uint32_t index>
+QXTEventSource<typename AIEventSourceEntry<index>::Event>& AIEventSourceTable::GetSource() {
+  return GetEntry<index>(GetEntries());
+}
+
+// The entries reached from other files.
+template QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetSource<6>();
+template QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetSource<7>();
+template QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetSource<14>();
+template QXTEventSource<OpenCloseEvent>& AIEventSourceTable::GetSource<26>();
+template QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetSource<34>();
+template QXTEventSource<QRNSpellCastEvent>& AIEventSourceTable::GetSource<41>();
 
 void AIEventSourceTable::SendOpenCloseEvent(QRNObjectREFR* reference, QRNObjectREFR* activator, bool opened) {
   ReferenceHold holdReference(reference);
   ReferenceHold holdActivator(activator);
   const OpenCloseEvent event{reference, activator, opened};
-  OpenCloseSource& source = GetOpenCloseSource();
-  std::lock_guard guard(source.lock);
-  for (OpenCloseEventSink* sink : source.sinks) sink->HandleOpenCloseEvent(event);
+  GetSource<kOpenCloseEntry>().SendEvent(&event);
 }
 
-void AIEventSourceTable::AddOpenCloseSink(OpenCloseEventSink* sink) {
-  if (sink == nullptr) {
-    return;
-  }
-  OpenCloseSource& source = GetOpenCloseSource();
-  std::lock_guard guard(source.lock);
-  if (std::find(source.sinks.begin(), source.sinks.end(), sink) == source.sinks.end()) source.sinks.push_back(sink);
-}
+void AIEventSourceTable::AddOpenCloseSink(OpenCloseEventSink* sink) { GetSource<kOpenCloseEntry>().AddEventSink(sink); }
 
 void AIEventSourceTable::RemoveOpenCloseSink(OpenCloseEventSink* sink) {
-  OpenCloseSource& source = GetOpenCloseSource();
-  std::lock_guard guard(source.lock);
-  source.sinks.erase(std::remove(source.sinks.begin(), source.sinks.end(), sink), source.sinks.end());
+  GetSource<kOpenCloseEntry>().UnregisterSink(sink);
 }
 
 QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetCellDecalSource(uint32_t entry) {
-  static QXTEventSource<CellDecalEvent> s_sources[2];
-  return s_sources[entry == kCellDecalRequeueEntry ? 1 : 0];
+  return entry == kCellDecalRequeueEntry ? GetSource<kCellDecalRequeueEntry>() : GetSource<kCellDecalEntry>();
 }
 
 QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetScriptsInitializedSource() {
-  static QXTEventSource<ScriptsInitializedEvent> s_source;
-  return s_source;
+  return GetSource<kScriptsInitializedEntry>();
 }
 
-QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetNPCInitSource() {
-  static QXTEventSource<NPCInitEvent> s_source;
-  return s_source;
-}
+QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetNPCInitSource() { return GetSource<kNPCInitEntry>(); }
+
+QXTEventSource<QRNSpellCastEvent>& AIEventSourceTable::GetSpellCastSource() { return GetSource<kSpellCastEntry>(); }

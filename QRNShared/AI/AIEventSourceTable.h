@@ -1,15 +1,25 @@
 #pragma once
-// AIEventSourceTable: the event sources through which game events reach
-// their listeners. Entry 26 carries the open/close events of references
-// {reference, activator, opened}; it delivers each event synchronously on the
-// sending thread to every registered sink, in registration order, under its
-// own lock. Any thread.
+// AIEventSourceTable: the 52 event sources through which game events reach
+// their listeners, one per event type, each a QXTEventSource that delivers
+// synchronously on the sending thread under its own lock. The table is made
+// on first use (any thread; the first use is thread-safe) and its entries
+// are destroyed at exit from the last to the first. The entries this
+// program reaches:
+//   6, 7   cells' decal queues (CellDecalEvent)
+//   14     a load has initialised its scripts
+//   26     references opened or closed (OpenCloseEvent)
+//   34     an NPC was initialised (NPCInitEvent)
+//   41     a spell was cast (QRNSpellCastEvent): the Shout and UseMagic exec states
+// The other entries exist, empty; nothing sends on them yet.
 
 #include <cstdint>
 
+#include "QRNShared/AI/QRNSpellCastEvent.h"
+#include "QXCore/QXTEventSink.h"
 #include "QXCore/QXTEventSource.h"
 
 class QRNObjectREFR;
+class QRNObjectCELL;
 
 struct OpenCloseEvent {
   QRNObjectREFR* reference = nullptr;
@@ -17,14 +27,15 @@ struct OpenCloseEvent {
   bool opened = false;
 };
 
-// A listener of open/close events; it must not register or unregister sinks while it is told.
-class OpenCloseEventSink {
+// A listener of open/close events.
+class OpenCloseEventSink : public QXTEventSink<OpenCloseEvent> {
  public:
-  virtual ~OpenCloseEventSink() = default;
   virtual void HandleOpenCloseEvent(const OpenCloseEvent& event) = 0;
+  QXEventResult ProcessEvent(const OpenCloseEvent* event, QXTEventSource<OpenCloseEvent>* /*source*/) final {
+    if (event != nullptr) HandleOpenCloseEvent(*event);
+    return QXEventResult::Continue;
+  }
 };
-
-class QRNObjectCELL;
 
 // A loaded cell whose decals are to be placed.
 struct CellDecalEvent {
@@ -36,12 +47,54 @@ struct ScriptsInitializedEvent {};
 
 // An NPC is about to take the data its template-use bits name.
 struct NPCInitEvent {
-  uint32_t m_formID = 0;
+  uint32_t m_npcFormID = 0;
+};
+
+// The event type of an entry that no code of this program uses yet.
+template <uint32_t index>
+struct AIUnusedEvent {};
+
+template <uint32_t index>
+struct AIEventSourceEntry {
+  using Event = AIUnusedEvent<index>;
+};
+template <>
+struct AIEventSourceEntry<6> {
+  using Event = CellDecalEvent;
+};
+template <>
+struct AIEventSourceEntry<7> {
+  using Event = CellDecalEvent;
+};
+template <>
+struct AIEventSourceEntry<14> {
+  using Event = ScriptsInitializedEvent;
+};
+template <>
+struct AIEventSourceEntry<26> {
+  using Event = OpenCloseEvent;
+};
+template <>
+struct AIEventSourceEntry<34> {
+  using Event = NPCInitEvent;
+};
+template <>
+struct AIEventSourceEntry<41> {
+  using Event = QRNSpellCastEvent;
 };
 
 class AIEventSourceTable {
  public:
+  static constexpr uint32_t kEntryCount = 52;
+  static constexpr uint32_t kCellDecalEntry = 6;
+  static constexpr uint32_t kCellDecalRequeueEntry = 7;
+  static constexpr uint32_t kScriptsInitializedEntry = 14;
   static constexpr uint32_t kOpenCloseEntry = 26;
+  static constexpr uint32_t kNPCInitEntry = 34;
+  static constexpr uint32_t kSpellCastEntry = 41;
+
+  // True once the table has been made.
+  static bool IsMade();
 
   // Sends {reference, activator, opened} through entry 26, holding a count on
   // both references while it is delivered.
@@ -50,19 +103,23 @@ class AIEventSourceTable {
   static void AddOpenCloseSink(OpenCloseEventSink* sink);
   static void RemoveOpenCloseSink(OpenCloseEventSink* sink);
 
-  // Entries 6 and 7, the cells' decal sources: a cell's decals are queued on
-  // entry 6 the first time and on entry 7 when they are queued again. Made
-  // on first use; any thread (each source locks itself).
-  static constexpr uint32_t kCellDecalEntry = 6;
-  static constexpr uint32_t kCellDecalRequeueEntry = 7;
-  // The source of entry 6 or 7; any other entry answers entry 6's.
+  // Entries 6 and 7: a cell's decals are queued on entry 6 the first time and
+  // on entry 7 when they are queued again. Any other entry answers entry 6's.
   static QXTEventSource<CellDecalEvent>& GetCellDecalSource(uint32_t entry);
-
-  // Entry 14: sent once a load has initialised its scripts. Made on first use; any thread.
-  static constexpr uint32_t kScriptsInitializedEntry = 14;
+  // Entry 14: sent once a load has initialised its scripts.
   static QXTEventSource<ScriptsInitializedEvent>& GetScriptsInitializedSource();
-
-  // Entry 34: an NPC's form ID, sent before it copies from its template. Made on first use; any thread.
-  static constexpr uint32_t kNPCInitEntry = 34;
+  // Entry 34: an NPC's form ID, sent before it copies from its template.
   static QXTEventSource<NPCInitEvent>& GetNPCInitSource();
+  // Entry 41: spell casts.
+  static QXTEventSource<QRNSpellCastEvent>& GetSpellCastSource();
+
+ private:
+  // The source of entry index, the table made on first use (instantiated
+  // for the entries named above).
+  template <uint32_t index>
+  static QXTEventSource<typename AIEventSourceEntry<index>::Event>& GetSource();
+  struct Entries;
+  static Entries& GetEntries();
+  template <uint32_t index>
+  static QXTEventSource<typename AIEventSourceEntry<index>::Event>& GetEntry(Entries& entries);
 };

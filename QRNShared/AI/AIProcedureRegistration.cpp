@@ -1,5 +1,6 @@
 #include "QRNShared/AI/AIProcedureRegistration.h"
 
+#include "QRNShared/AI/IProcedureTreeItem.h"
 #include "QRNShared/AI/VLTAIWorldLocationFactory.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
 #include "QRNShared/AI/VLTPackageDataLocation.h"
@@ -8,6 +9,8 @@
 #include "QRNShared/AI/VLTPackageDataRefOLD.h"
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
+#include "QRNShared/AI/VLTProcedureCatalogue.h"
+#include "QRNShared/AI/VLTProcedureExecStates.h"
 
 namespace {
 bool s_registered = false;
@@ -43,4 +46,8 @@ void RegisterAIProcedureTypes() {
   factory.Register(VLTPackageDataLocation::kOtherTypeName, PackageDataCreator<VLTPackageDataLocation>());
   factory.Register(VLTPackageDataObjectList::kTypeName, PackageDataCreator<VLTPackageDataObjectList>());
   factory.Register(VLTPackageDataRef::kTypeName, PackageDataCreator<VLTPackageDataRef>());
+  // Then the procedure tree's item kinds, the procedures and the exec states.
+  RegisterProcedureTreeItemTypes();
+  RegisterProcedureTypes();
+  RegisterExecStateTypes();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The AI's named types: the package data types by their type names (as a
 // package record stores them before each value) and the world-location
-// kinds. RegisterAIProcedureTypes runs once from start-up (and from the test
+// kinds, the procedure tree's item kinds, the 33 procedures and the exec
+// states. RegisterAIProcedureTypes runs once from start-up (and from the test
 // programs' main); later calls do nothing. UI thread.
 
 #include "QXSystem/QXTCreateFactoryManager.h"

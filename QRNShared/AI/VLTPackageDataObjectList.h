@@ -3,6 +3,7 @@
 // targets (ObjectListItem) and a radius. Only the radius is saved (a 4-byte
 // CNAM); the items are run-time state and never written.
 
+#include "QRNShared/AI/IAITarget.h"
 #include "QRNShared/AI/VLTNamedPackageData.h"
 
 #include <vector>
@@ -19,7 +20,7 @@ struct ObjectListItem {
   bool operator==(const ObjectListItem& other) const;
 };
 
-class VLTPackageDataObjectList : public VLTNamedPackageData {
+class VLTPackageDataObjectList : public VLTNamedPackageData, public IAITarget {
  public:
   static constexpr const char* kTypeName = "ObjectList";
 

@@ -2,10 +2,11 @@
 // VLTPackageDataRef ("SingleRef"): a package datum naming one target
 // reference through a PackageTarget, saved as PTDA (PTDT is read).
 
+#include "QRNShared/AI/IAITarget.h"
 #include "QRNShared/AI/PackageTarget.h"
 #include "QRNShared/AI/VLTPackageDataPointerTemplate.h"
 
-class VLTPackageDataRef : public VLTPackageDataPointerTemplate<PackageTarget> {
+class VLTPackageDataRef : public VLTPackageDataPointerTemplate<PackageTarget>, public IAITarget {
  public:
   static constexpr const char* kTypeName = "SingleRef";
 

@@ -3,9 +3,10 @@
 // reference handle (the raw form ID between loading and InitItem), saved as
 // a 4-byte CNAM holding the reference's form ID (0 for none).
 
+#include "QRNShared/AI/IAITarget.h"
 #include "QRNShared/AI/VLTNamedPackageData.h"
 
-class VLTPackageDataRefOLD : public VLTNamedPackageData {
+class VLTPackageDataRefOLD : public VLTNamedPackageData, public IAITarget {
  public:
   static constexpr const char* kTypeName = "Ref";
 

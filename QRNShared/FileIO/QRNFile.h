@@ -293,6 +293,9 @@ class QRNFile {
   // sub-record has another size: a shorter one gives 0 in the missing bytes,
   // a longer one its first bytes whole with a FORMS warning.
   bool GetChunkDataUInt32(uint32_t* value);
+  // 8 bytes as two u32, each byte-swapped when the file needs it (the
+  // GetChunkDataUInt32 rules for other sizes).
+  bool GetChunkDataTwoUInt32(uint32_t (&values)[2]);
   bool ReadUInt16(uint16_t* value);
   bool GetChunkUInt32Array(uint32_t* values, uint32_t count);
   // Reverse a 24-byte record header and a 6-byte sub-record header in place.

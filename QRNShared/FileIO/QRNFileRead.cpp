@@ -587,6 +587,14 @@ bool QRNFile::GetChunkDataUInt32(uint32_t* value) {
   return ok;
 }
 
+bool QRNFile::GetChunkDataTwoUInt32(uint32_t (&values)[2]) {
+  uint8_t bytes[8];
+  const bool ok = GetChunkNumbers(bytes, 8);
+  values[0] = QRNRecordBuffer::GetUInt32(bytes, NeedsByteSwap());
+  values[1] = QRNRecordBuffer::GetUInt32(bytes + 4, NeedsByteSwap());
+  return ok;
+}
+
 bool QRNFile::ReadUInt16(uint16_t* value) {
   uint8_t bytes[2];
   const bool ok = GetChunkNumbers(bytes, 2);

@@ -249,7 +249,7 @@ TEST(QRNNPCTemplate, ALoopIsClearedALevelledTemplateClearsUniqueAndSoundsComeAlo
     explicit Sink(int* c) : count(c) {}
     QXEventResult ProcessEvent(const NPCInitEvent* event, QXTEventSource<NPCInitEvent>*) override {
       ++*count;
-      last = event->m_formID;
+      last = event->m_npcFormID;
       return QXEventResult::Continue;
     }
   } sink(&sent);

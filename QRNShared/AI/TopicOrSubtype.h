@@ -1,0 +1,19 @@
+#pragma once
+// TopicOrSubtype: a dialogue topic or a dialogue subtype: kind 0 a topic
+// form (its form ID until resolved), kind 1 a subtype (its four-character
+// code). Constructed empty (kind 0, no topic).
+
+#include <cstdint>
+
+class QRNForm;
+
+struct TopicOrSubtype {
+  static constexpr uint8_t kTopic = 0;
+  static constexpr uint8_t kSubtype = 1;
+
+  uint8_t m_kind = kTopic;
+  uint32_t m_value = 0;  // kind 0: the topic's form ID; kind 1: the subtype code
+  QRNForm* m_topic = nullptr;
+
+  bool IsEmpty() const { return m_kind == kTopic && m_value == 0 && m_topic == nullptr; }
+};

@@ -1,0 +1,3 @@
+#include "QRNShared/Magic/QRNShout.h"
+
+bool QRNShout::HasSpell(const QRNForm* /*shout*/, const QRNForm* /*spell*/) { return false; }
