@@ -33,6 +33,8 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -276,6 +278,51 @@ TEST_F(MainWindowCommandsTest, TheHavokToggleFlipsTheFrozenWorldAndTheCollisionD
   EXPECT_EQ(IsChecked(40189), !shown);
   Send(40189);
   EXPECT_EQ(IsChecked(40189), shown);
+  QRN::Destroy();
+}
+
+// The sky toggle (40223, toolbar 40228): turned on, the sky takes the
+// current worldspace's climate, else the first worldspace's.
+TEST_F(MainWindowCommandsTest, TurningTheSkyOnTakesTheWorldspacesClimate) {
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  auto climate = [&](uint32_t id) {
+    auto* form = new QRNClimate();
+    form->SetFormID(id, false);
+    handler->AddForm(form);
+    return form;
+  };
+  QRNClimate* northern = climate(0x3500);
+  QRNClimate* southern = climate(0x3501);
+  auto* one = new QRNWorldSpace();
+  one->SetFormID(0x3510, false);
+  handler->AddForm(one);
+  auto* two = new QRNWorldSpace();
+  two->SetFormID(0x3511, false);
+  handler->AddForm(two);
+  // The handler's first worldspace takes the northern climate, another the southern one.
+  auto* first = dynamic_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, 0));
+  ASSERT_NE(first, nullptr);
+  QRNWorldSpace* south = first == one ? two : one;
+  QRNForm* firstClimate = first->GetOwnClimate();
+  first->SetClimate(northern);
+  south->SetClimate(southern);
+  Sky* sky = Sky::GetSingleton();
+  if (IsChecked(40223)) Send(40223);
+  sky->SetClimate(nullptr, true);
+  Send(40223);  // on, no worldspace shown: the first worldspace's climate
+  EXPECT_TRUE(IsChecked(40223));
+  EXPECT_EQ(sky->GetClimate(), northern);
+  Send(40228);  // off: the climate stays
+  EXPECT_FALSE(IsChecked(40223));
+  world->SetWorldSpace(south, true);
+  Send(40228);
+  EXPECT_TRUE(IsChecked(40223));
+  EXPECT_EQ(sky->GetClimate(), southern);
+  Send(40223);
+  world->SetWorldSpace(nullptr, true);
+  first->SetClimate(firstClimate);
+  sky->SetClimate(nullptr, true);
   QRN::Destroy();
 }
 

@@ -367,8 +367,16 @@ void ToggleSky(HWND window) {
   sky->SetEnabled(on);
   sky->SetMode(on ? 3 : 0);
   if (on) {
-    // The sky takes no climate until the sky has a climate of its own to blend.
-    if (QRN* world = QRN::GetSingletonOrNull()) world->SetSkyModeForCell(world->GetCurrentInteriorCell());
+    if (QRN* world = QRN::GetSingletonOrNull()) {
+      // The climate of the current worldspace, or of the first one when none is current.
+      QRNWorldSpace* worldSpace = world->GetCurrentWorldSpace();
+      QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+      if (worldSpace == nullptr && handler != nullptr && handler->GetFormCount(kFormTypeWRLD) != 0) {
+        worldSpace = dynamic_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, 0));
+      }
+      sky->SetClimate(worldSpace != nullptr ? worldSpace->GetClimate() : nullptr, true);
+      world->SetSkyModeForCell(world->GetCurrentInteriorCell());
+    }
   }
   ShowToggle(window, 40223, 40228, on);
   UpdateRenderScene();
