@@ -34,6 +34,7 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
@@ -189,7 +190,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   const std::set<uint32_t> ownFlows = {40017, 40145, 40127, 40146, 40994, 40013};
   // Rows of later owners whose part the shell does now.
   const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
-                                         40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228,
+                                         40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228, 40480,
                                          40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971, 40607, 40686, 40558,
                                          40097, 40143, 40162, 40164, 40776, 40035, 40684, 40759, 40185,
                                          40960, 40963, 40735, 40758, 40761, 40744, 40098, 40099, 40100, 40774, 40760, 40762, 40491, 40535, 40852, 40537, 40538, 40780, 40781,
@@ -324,6 +325,18 @@ TEST_F(MainWindowCommandsTest, TurningTheSkyOnTakesTheWorldspacesClimate) {
   first->SetClimate(firstClimate);
   sky->SetClimate(nullptr, true);
   QRN::Destroy();
+}
+
+// Trees (40480, Alt-T): the tree display and the menu check flip.
+TEST_F(MainWindowCommandsTest, TheTreeCommandFlipsTheTreeDisplayAndItsCheck) {
+  const bool shown = QXTreeManager::IsEnabled();
+  const bool checked = IsChecked(40480);
+  Send(40480);
+  EXPECT_EQ(QXTreeManager::IsEnabled(), !shown);
+  EXPECT_EQ(IsChecked(40480), !checked);
+  Send(40480);
+  EXPECT_EQ(QXTreeManager::IsEnabled(), shown);
+  EXPECT_EQ(IsChecked(40480), checked);
 }
 
 // F4 (40189) over a crate whose collision is a convex hull: the current

@@ -31,6 +31,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXMain/INISettingCollection.h"
@@ -625,6 +626,12 @@ bool RunMainWindowCommand(HWND window, uint32_t command) {
     case 40223:
     case 40228:
       ToggleSky(window);
+      return true;
+    case 40480:
+      // The tree display and the menu check each flip.
+      QXTreeManager::SetEnabled(!QXTreeManager::IsEnabled());
+      FlipMenuCheck(window, 40480);
+      UpdateRenderScene();
       return true;
     case 40231:
       ToggleAllCellsTest(window);
