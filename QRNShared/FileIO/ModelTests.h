@@ -17,7 +17,8 @@ class QRNModel;
 // head parts, races, debris, body part data and impact data.
 bool HasModelTextureList(QRNForm* form);
 // Whether a base object is a marker: form flag 0x800000, texture sets, idle
-// markers, and activators whose model is "EditorMarker.NIF".
+// markers, activators whose model is "EditorMarker.NIF", and lights without a
+// model (base objects answer through QRNObject::IsMarker).
 bool IsMarkerObject(const QRNForm* form);
 // Loads the component's model through the model database and rebuilds its
 // texture list from it; true when the list changed. A model that does not

@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/MemoryUsageTracker.h"
@@ -89,10 +90,34 @@ std::string MemoryReport(const MemoryFigures& figures) {
   return report;
 }
 
+// The worldspace's bounds as cell coordinates: the lower corner truncated and
+// shifted right by 12; the upper corner is the far edge of the last cell (as
+// the worldspace grows its bounds by whole cells), so the cell below it. False
+// when the bounds are unset or past the grid's reach.
+bool BoundsToCellRange(const QRNWorldSpace* worldSpace, int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY) {
+  const float bounds[4] = {worldSpace->GetMinimumX(), worldSpace->GetMinimumY(), worldSpace->GetMaximumX(),
+                           worldSpace->GetMaximumY()};
+  constexpr float kReach = 2147483520.0f;  // the largest float below 2^31
+  for (const float value : bounds) {
+    if (!(std::fabs(value) <= kReach)) return false;
+  }
+  if (bounds[0] > bounds[2] || bounds[1] > bounds[3]) return false;
+  minX = int32_t(bounds[0]) >> 12;
+  minY = int32_t(bounds[1]) >> 12;
+  maxX = (int32_t(std::ceil(bounds[2])) - 1) >> 12;
+  maxY = (int32_t(std::ceil(bounds[3])) - 1) >> 12;
+  return true;
+}
+
 bool CellQualifies(QRNObjectCELL* cell, const QRNForm* location) {
   if (cell == nullptr || cell->IsDeleted() || cell->GetReferenceCount() == 0) return false;
-  // Cells keep no locations yet: with a location filter no cell qualifies.
-  if (location != nullptr) return false;
+  // With a location filter the cell's location, or one it lies within, must be that one.
+  if (location != nullptr) {
+    const auto* own = dynamic_cast<const VLTLocation*>(cell->GetLocation());
+    uint32_t depth = 0;  // a parent chain that loops back ends the walk
+    while (own != nullptr && own != location && ++depth < 256) own = own->GetParentLocation();
+    if (own != location) return false;
+  }
   for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
     QRNObjectREFR* reference = cell->GetReferenceAt(i);
     if (reference != nullptr && !reference->HasNPCBase()) return true;
@@ -204,9 +229,12 @@ bool QRN::ChooseTestWorldSpace() {
     m_cellTest.m_worldSpaceIndex = int32_t(index);
     SetWorldSpace(worldSpace, true);
     ResetGridCoordinates();
-    // The worldspace keeps no bounds of its own yet: its cells' grid range serves.
-    bool any = false;
-    for (uint32_t i = 0; i < worldSpace->GetCellCount(); ++i) {
+    // The cursor walks the worldspace's bounds; a worldspace without bounds
+    // (never set, or beyond the cell grid) walks its cells' grid range.
+    const bool bounded =
+        BoundsToCellRange(worldSpace, m_cellTest.m_minX, m_cellTest.m_minY, m_cellTest.m_maxX, m_cellTest.m_maxY);
+    bool any = bounded;
+    for (uint32_t i = 0; i < worldSpace->GetCellCount() && !bounded; ++i) {
       QRNObjectCELL* cell = worldSpace->GetCellByIndex(i);
       if (cell == nullptr) continue;
       const int32_t x = cell->GetGridX();
@@ -322,7 +350,7 @@ void QRN::VisitTestCell(QRNObjectCELL* cell, uint64_t stepStart) {
   const int textureMegabytes = 0;
   const int actors = 0;
   const MemoryFigures memory = CollectMemoryFigures();
-  const int animated = 0;  // cells keep no animated references yet
+  const int animated = int(cell->GetAnimatedLightCount());
   char line[1024];
   if (!cell->IsInterior()) {
     ReportWarning(WarningCategory::Cells, "Cell \"%s\" (%d, %d) M#: %s T#: %.0f Time: %.1f Portals: %s TexTotal: %i MB Actors: %i%s",

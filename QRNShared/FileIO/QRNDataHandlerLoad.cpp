@@ -20,7 +20,6 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
-#include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -390,8 +389,6 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   InitAllEffectSettings();
   // Persistent references of the worldspaces also stand in the exterior cells under them.
   DistributeWorldSpacePersistentReferences();
-  // Movement types are found by name: two with one name are reported.
-  CheckMovementTypeIDs();
   // One-sided Friend or Ally reactions between factions are reported.
   CheckFactionReactions();
 

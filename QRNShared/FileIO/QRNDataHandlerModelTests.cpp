@@ -26,7 +26,13 @@
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPart.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/QRNForms/Objects/VLTDebris.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXHavok/CollisionElementCount.h"
@@ -54,6 +60,7 @@ constexpr uint32_t kFlagMarker = 0x800000;
 constexpr uint32_t kCategoryActivator = 0;
 constexpr uint32_t kCategoryLight = 6;
 constexpr uint32_t kCategoryNPC = 13;
+constexpr uint32_t kCategoryWeapon = 12;
 constexpr uint32_t kTestLoadsBetweenPurges = 22;
 constexpr uint32_t kFormsBetweenWorldClears = 101;
 constexpr char kCollisionFile[] = "TestModels - Collision Info.xls";
@@ -219,6 +226,8 @@ void CollectTextures(NiAVObject* object, QXTArray<QXResource::ID>& textures) {
 
 bool IsMarkerObject(const QRNForm* form) {
   if (form == nullptr) return false;
+  // Base objects answer for themselves (a light without a model is a marker too).
+  if (const auto* object = dynamic_cast<const QRNObject*>(form)) return object->IsMarker();
   if ((form->GetFlags() & kFlagMarker) != 0) return true;
   const uint8_t type = form->GetFormType();
   if (type == kFormTypeTXST || type == kFormTypeIDLM) return true;
@@ -301,7 +310,7 @@ void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
       const uint32_t category = factory->GetObjectCategory();
       const char* objectName = factory->GetObjectName() != nullptr ? factory->GetObjectName() : "";
       if (category == kObjectCategoryNotListed) continue;
-      // 5.4 (material objects, which skip their checks, have no class yet)
+      // 5.4 (material objects keep their record as read: none carries material data to skip for)
       bool skip = false;
       if (form->IsObject()) {
         skip = IsMarkerObject(form);
@@ -317,8 +326,12 @@ void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
         const ModelPass& pass = passes[p];
         const char* path = pass.m_model != nullptr ? pass.m_model->GetModelPath() : "";
         if (path[0] == '\0') {
+          // An embedded weapon (flag 0x20) is drawn by its owner and needs no model.
+          const auto* weapon = dynamic_cast<const QRNObjectWEAP*>(form);
+          const bool embeddedWeapon = category == kCategoryWeapon && weapon != nullptr &&
+                                      (weapon->GetWeaponData().m_flags & QRNObjectWEAP::kFlagEmbedded) != 0;
           if (category != kCategoryActivator && category != kCategoryLight && category != kCategoryNPC &&
-              bFileNeededMessage.GetBool()) {
+              !embeddedWeapon && bFileNeededMessage.GetBool()) {
             ReportWarning(WarningCategory::Models, "No model selected for %smodel %s \"%s\".", pass.m_prefix,
                           objectName, form->GetFormEditorID());
           }
@@ -385,14 +398,29 @@ bool QRNDataHandler::UpdateModelTextureList(QRNForm* form) {
     DataHandlerEditorHooks::SetStatusBarText(kStatusForm, status);
     return false;
   }
-  // Other forms' extra models (race bodies, second weapon and projectile
-  // models, body parts) come with their classes; debris rebuilds its own.
   bool changed = false;
   ModelPass passes[2];
   const uint32_t passCount = GetModelPasses(form, passes);
   for (uint32_t p = passCount; p-- > 0;) {
     if (passes[p].m_model->GetModelPath()[0] != '\0') {
       changed = UpdateTextureListFromModel(passes[p].m_model, form) || changed;
+    }
+  }
+  // Extra models by type; debris rebuilds its own lists.
+  auto updateExtra = [&changed, form](QRNModel* model) {
+    if (model != nullptr) changed = UpdateTextureListFromModel(model, form) || changed;
+  };
+  if (auto* race = dynamic_cast<QRNRace*>(form)) {
+    for (uint32_t sex = 0; sex < 2; ++sex) {
+      if (race->GetBodyTextureModel(sex).GetModelPath()[0] != '\0') updateExtra(&race->GetBodyTextureModel(sex));
+    }
+  } else if (auto* weapon = dynamic_cast<QRNObjectWEAP*>(form)) {
+    if (WeaponScopeModel* scope = weapon->GetScopeModel()) updateExtra(&scope->m_model);
+  } else if (auto* projectile = dynamic_cast<VLTProjectile*>(form)) {
+    if (projectile->GetMuzzleFlashModel().GetModelPath()[0] != '\0') updateExtra(&projectile->GetMuzzleFlashModel());
+  } else if (auto* bodyParts = dynamic_cast<VLTBodyPartData*>(form)) {
+    for (uint32_t i = 0; i < bodyParts->GetPartCount(); ++i) {
+      if (VLTBodyPart* part = bodyParts->GetPart(i)) updateExtra(&part->m_limbModel);
     }
   }
   if (auto* destructible = dynamic_cast<VLTDestructibleObjectForm*>(form)) {

@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/misc/GameSettingCollection.h"
@@ -621,12 +622,14 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks in their order. Those of material and movement types, quests,
-  // scenes, script bindings, collision layers and topic infos join as their classes arrive.
+  // The subsystems' load-time checks in their order. Those of material types, quests, scenes,
+  // script bindings, collision layers and topic infos are not described; they join when they are.
   VLTLocation::ValidateAllLocations();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
   }
+  // Movement types are found by name: two with one name are reported.
+  CheckMovementTypeIDs();
   CheckInventoryItemNameLengths();
   if (QRNLoadSettings::bCheckPersistentRefUsage.GetBool()) {
     PersistentReferenceUsage usage;

@@ -18,6 +18,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -589,6 +590,26 @@ TEST(CellView, ObjectsShowTheirOwnerLockLocationTypeAndLeveledBaseAndSortByLock)
     GetCellViewObjectText(c.form, c.column, text, sizeof text);
     EXPECT_EQ(text, c.text) << c.form->GetFormEditorID() << " column " << c.column;
   }
+
+  // Column 6: a persistent reference's persistence location, "(all)" for
+  // "PersistAll Location", "--" for one that is not persistent.
+  QRNForm* town = make(kFormTypeLCTN, "Town");
+  QRNForm* persistAll = make(kFormTypeLCTN, "PersistAllLocation");
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(36, persistAll);
+  QRNObjectREFR* mayor = CellViewFixture::Place(attic, f.rock, "Mayor", 0x3105);
+  QRNObjectREFR* courier = CellViewFixture::Place(attic, f.rock, "Courier", 0x3106);
+  QRNObjectREFR* visitor = CellViewFixture::Place(attic, f.rock, "Visitor", 0x3107);
+  mayor->SetPersistent(true);
+  mayor->GetExtraDataList().SetLocation(town);
+  courier->SetPersistent(true);
+  courier->GetExtraDataList().SetLocation(persistAll);
+  visitor->GetExtraDataList().SetLocation(town);
+  for (const Case& c : {Case{mayor, 6, "Town"}, Case{courier, 6, "(all)"}, Case{visitor, 6, "--"}, Case{open, 6, "--"}}) {
+    char text[260] = "unset";
+    GetCellViewObjectText(c.form, c.column, text, sizeof text);
+    EXPECT_EQ(text, c.text) << c.form->GetFormEditorID() << " column " << c.column;
+  }
+  VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(36, nullptr);
 
   f.Open();
   f.SelectCell(vault);

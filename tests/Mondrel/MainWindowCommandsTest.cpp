@@ -33,6 +33,9 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/World/QRNClimate.h"
+#include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/MapMarkerData.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -187,7 +190,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
   const std::set<uint32_t> ownFlows = {40017, 40145, 40127, 40146, 40994, 40013};
   // Rows of later owners whose part the shell does now.
   const std::set<uint32_t> handledNow = {40030, 40031, 40032, 40033, 40118, 40121, 40124, 40134, 40135,
-                                         40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228,
+                                         40189, 40190, 40191, 40194, 40195, 40206, 40208, 40223, 40228, 40480,
                                          40423, 40629, 40632, 40644, 40651, 40677, 40763, 40971, 40607, 40686, 40558,
                                          40097, 40143, 40162, 40164, 40776, 40035, 40684, 40759, 40185,
                                          40960, 40963, 40735, 40758, 40761, 40744, 40098, 40099, 40100, 40774, 40760, 40762, 40491, 40535, 40852, 40537, 40538, 40780, 40781,
@@ -277,6 +280,63 @@ TEST_F(MainWindowCommandsTest, TheHavokToggleFlipsTheFrozenWorldAndTheCollisionD
   Send(40189);
   EXPECT_EQ(IsChecked(40189), shown);
   QRN::Destroy();
+}
+
+// The sky toggle (40223, toolbar 40228): turned on, the sky takes the
+// current worldspace's climate, else the first worldspace's.
+TEST_F(MainWindowCommandsTest, TurningTheSkyOnTakesTheWorldspacesClimate) {
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  auto climate = [&](uint32_t id) {
+    auto* form = new QRNClimate();
+    form->SetFormID(id, false);
+    handler->AddForm(form);
+    return form;
+  };
+  QRNClimate* northern = climate(0x3500);
+  QRNClimate* southern = climate(0x3501);
+  auto* one = new QRNWorldSpace();
+  one->SetFormID(0x3510, false);
+  handler->AddForm(one);
+  auto* two = new QRNWorldSpace();
+  two->SetFormID(0x3511, false);
+  handler->AddForm(two);
+  // The handler's first worldspace takes the northern climate, another the southern one.
+  auto* first = dynamic_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, 0));
+  ASSERT_NE(first, nullptr);
+  QRNWorldSpace* south = first == one ? two : one;
+  QRNForm* firstClimate = first->GetOwnClimate();
+  first->SetClimate(northern);
+  south->SetClimate(southern);
+  Sky* sky = Sky::GetSingleton();
+  if (IsChecked(40223)) Send(40223);
+  sky->SetClimate(nullptr, true);
+  Send(40223);  // on, no worldspace shown: the first worldspace's climate
+  EXPECT_TRUE(IsChecked(40223));
+  EXPECT_EQ(sky->GetClimate(), northern);
+  Send(40228);  // off: the climate stays
+  EXPECT_FALSE(IsChecked(40223));
+  world->SetWorldSpace(south, true);
+  Send(40228);
+  EXPECT_TRUE(IsChecked(40223));
+  EXPECT_EQ(sky->GetClimate(), southern);
+  Send(40223);
+  world->SetWorldSpace(nullptr, true);
+  first->SetClimate(firstClimate);
+  sky->SetClimate(nullptr, true);
+  QRN::Destroy();
+}
+
+// Trees (40480, Alt-T): the tree display and the menu check flip.
+TEST_F(MainWindowCommandsTest, TheTreeCommandFlipsTheTreeDisplayAndItsCheck) {
+  const bool shown = QXTreeManager::IsEnabled();
+  const bool checked = IsChecked(40480);
+  Send(40480);
+  EXPECT_EQ(QXTreeManager::IsEnabled(), !shown);
+  EXPECT_EQ(IsChecked(40480), !checked);
+  Send(40480);
+  EXPECT_EQ(QXTreeManager::IsEnabled(), shown);
+  EXPECT_EQ(IsChecked(40480), checked);
 }
 
 // F4 (40189) over a crate whose collision is a convex hull: the current

@@ -32,6 +32,7 @@
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/Character/QRNClass.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -211,6 +212,38 @@ TEST(ObjectWindowColumns, AnNPCShowsItsShortNameClassModelFolderRaceAndAutoCalcu
   EXPECT_EQ(Cell(&npc, 9), "Warrior");
   npc.SetClass(nullptr);
   npc.SetRace(nullptr);
+  handler->ClearData();
+}
+
+// Column 12: the rank in the NPC's first faction, with the title for its sex
+// when the faction has one.
+TEST(ObjectWindowColumns, AnNPCShowsItsRankInItsFirstFactionWithTheTitleForItsSex) {
+  HandlerTestScope handler;
+  auto* guild = new QRNFaction();
+  guild->SetFormID(0x915, false);
+  guild->SetEditorID("Guild");
+  handler->AddForm(guild);
+  for (const auto& [male, female] : {std::pair{"Apprentice", ""}, std::pair{"Master", "Mistress"}, std::pair{"", ""}}) {
+    auto* rank = new QRNFaction::FactionRank();
+    rank->m_maleTitle.SetText(male);
+    rank->m_femaleTitle.SetText(female);
+    guild->InsertRank(int32_t(guild->GetRankCount()), rank);
+  }
+  QRNNPC npc;
+  npc.SetFormID(0x916, false);
+  EXPECT_EQ(Cell(&npc, 12), "");
+  struct Case {
+    int8_t rank;
+    bool female;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, false, "0 (Apprentice)"}, Case{0, true, "0 (Apprentice)"}, Case{1, false, "1 (Master)"},
+                        Case{1, true, "1 (Mistress)"}, Case{2, false, "2"}, Case{7, false, "7"}}) {
+    npc.SetFactionRank(guild, c.rank);
+    npc.QRNActorBaseData::SetFlag(QRNActorBaseData::kFemale, c.female);
+    EXPECT_EQ(Cell(&npc, 12), c.text) << int(c.rank) << " " << c.female;
+  }
+  npc.SetFactionRank(guild, -2);  // the membership goes before the faction
   handler->ClearData();
 }
 

@@ -1148,10 +1148,14 @@ void GetCellViewObjectText(const QRNForm* form, int column, char* buffer, uint32
       CopyString(buffer, size, type != nullptr ? type->GetFormEditorID() : "--");
       return;
     }
-    case 6:
-      // No reference carries a persistent location yet.
-      CopyString(buffer, size, "--");
+    case 6: {
+      const QRNForm* location = reference != nullptr ? reference->GetPersistentLocation() : nullptr;
+      CopyString(buffer, size,
+                 reference != nullptr && reference->IsPersistentEverywhere() ? "(all)"
+                 : location != nullptr                                        ? location->GetFormEditorID()
+                                                                              : "--");
       return;
+    }
     case 7:
       if (reference != nullptr && (form->GetFlags() & kFlagInitiallyDisabled) != 0) CopyString(buffer, size, "Y");
       return;

@@ -31,6 +31,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXMain/INISettingCollection.h"
@@ -367,8 +368,16 @@ void ToggleSky(HWND window) {
   sky->SetEnabled(on);
   sky->SetMode(on ? 3 : 0);
   if (on) {
-    // The sky takes no climate until the sky has a climate of its own to blend.
-    if (QRN* world = QRN::GetSingletonOrNull()) world->SetSkyModeForCell(world->GetCurrentInteriorCell());
+    if (QRN* world = QRN::GetSingletonOrNull()) {
+      // The climate of the current worldspace, or of the first one when none is current.
+      QRNWorldSpace* worldSpace = world->GetCurrentWorldSpace();
+      QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+      if (worldSpace == nullptr && handler != nullptr && handler->GetFormCount(kFormTypeWRLD) != 0) {
+        worldSpace = dynamic_cast<QRNWorldSpace*>(handler->GetFormAt(kFormTypeWRLD, 0));
+      }
+      sky->SetClimate(worldSpace != nullptr ? worldSpace->GetClimate() : nullptr, true);
+      world->SetSkyModeForCell(world->GetCurrentInteriorCell());
+    }
   }
   ShowToggle(window, 40223, 40228, on);
   UpdateRenderScene();
@@ -617,6 +626,12 @@ bool RunMainWindowCommand(HWND window, uint32_t command) {
     case 40223:
     case 40228:
       ToggleSky(window);
+      return true;
+    case 40480:
+      // The tree display and the menu check each flip.
+      QXTreeManager::SetEnabled(!QXTreeManager::IsEnabled());
+      FlipMenuCheck(window, 40480);
+      UpdateRenderScene();
       return true;
     case 40231:
       ToggleAllCellsTest(window);

@@ -27,6 +27,7 @@
 #include "QRNShared/Magic/MagicItem.h"
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -49,6 +50,7 @@
 #include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXString.h"
+#include "QXSystem/QXFixedString.h"
 
 namespace {
 
@@ -334,6 +336,19 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
     case 10:
       if (actor != nullptr && !actor->GetFactions().empty()) {
         CopyString(buffer, size, EditorIDOf(actor->GetFactions().front().m_faction));
+      }
+      return true;
+    case 12:
+      // The rank in the first faction, with its title for the NPC's sex when the faction has one.
+      if (actor != nullptr && npc != nullptr && !actor->GetFactions().empty()) {
+        const FactionRank& membership = actor->GetFactions().front();
+        QXFixedString title;
+        if (QRNFaction::GetRankTitle(membership.m_faction, membership.m_rank, actor->IsFemale() ? 1 : 0, title) &&
+            title.c_str() != nullptr) {
+          std::snprintf(buffer, size, "%i (%s)", int(membership.m_rank), title.c_str());
+        } else {
+          std::snprintf(buffer, size, "%i", int(membership.m_rank));
+        }
       }
       return true;
     case 14:

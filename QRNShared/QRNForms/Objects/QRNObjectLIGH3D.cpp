@@ -33,7 +33,9 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
 
@@ -73,10 +75,13 @@ NiLight* StoredLightOf(const QRNObjectREFR* reference) {
   return record != nullptr ? NiDynamicCast<NiLight>(static_cast<NiAVObject*>(record->m_light)) : nullptr;
 }
 
-// A line set of points (each joined to the next when its flag is set) in one colour.
+// A line set of points (each joined to the next when its flag is set) in one
+// colour, drawn by the effect shader as the shader manager prepares it.
 NiLines* MakeLightLines(const std::vector<NiPoint3>& points, const std::vector<uint8_t>& joined, const NiColorA& colour) {
   const std::vector<NiColorA> colours(points.size(), colour);
   auto* lines = new NiLines(uint16_t(points.size()), points.data(), colours.data(), joined.data());
+  lines->SetShaderProperty(QXEffectShaderProperty::CreateDefault(nullptr, 0));
+  QXShaderManager::PrepareObject(lines, 0, 0);
   lines->SetRotate(NiMatrix3::IDENTITY);
   lines->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
   return lines;

@@ -338,6 +338,12 @@ class QRNObjectREFR : public QRNForm,
   // "" without map-marker data.
   const char* GetMapMarkerName() const;
   QRNForm* GetLocationRefType() const;
+  // A persistent reference's persistence location (its ExtraLocation); null
+  // when it is not persistent, has none or persists everywhere.
+  QRNForm* GetPersistentLocation() const;
+  // A persistent reference whose persistence location is "PersistAll
+  // Location" (default object 36): it belongs to no single location.
+  bool IsPersistentEverywhere() const;
   void GetSpawnContainer(QXPointerHandle<QRNObjectREFR>& out) const;
   QRNForm* GetEmittanceSource() const;
   // A light, a region or null; other forms are ignored.

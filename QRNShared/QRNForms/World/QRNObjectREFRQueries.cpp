@@ -9,11 +9,13 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QXShader/QXFadeNode.h"
 
 namespace {
@@ -253,4 +255,16 @@ DecalGroupRecord* QRNObjectREFR::GetDecalGroup() const { return m_extraData->Get
 void QRNObjectREFR::ClearDecalGroup() {
   // Deleting the extra releases and frees its group.
   if (GetDecalGroup() != nullptr) m_extraData->RemoveExtra(kExtraDecalGroup);
+}
+
+bool QRNObjectREFR::IsPersistentEverywhere() const {
+  if (!IsPersistent() || !VLTDefaultObjectManager::HasSingleton()) return false;
+  const QRNForm* location = m_extraData->GetLocation();
+  return location != nullptr &&
+         location == VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTLocation::kPersistAllLocationIndex);
+}
+
+QRNForm* QRNObjectREFR::GetPersistentLocation() const {
+  if (!IsPersistent() || IsPersistentEverywhere()) return nullptr;
+  return m_extraData->GetLocation();
 }

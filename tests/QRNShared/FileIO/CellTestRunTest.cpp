@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -16,6 +17,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 
 namespace {
 
@@ -150,4 +152,49 @@ TEST(CellTestRun, ASecondRunVisitsTheCellsAgain) {
     EXPECT_EQ(Lines(w.folder.GetPath() / "TestAllCells.xls").size(), run.rows);
   }
   EXPECT_EQ(w.capture.Count("Cell \"Cellar\" (Interior) M#:"), 4);
+}
+
+// The cursor walks a worldspace's bounds (corners shifted into cell
+// coordinates); with a location filter only cells in that location, or in a
+// location within it, are visited.
+TEST(CellTestRun, TheRunWalksTheWorldsBoundsAndKeepsToTheFilterLocation) {
+  CellTestWorld w;
+  auto* region = new VLTLocation();
+  region->SetFormID(w.nextID++, false);
+  w.handler->AddForm(region);
+  auto* town = new VLTLocation();
+  town->SetFormID(w.nextID++, false);
+  town->SetParentLocation(region);
+  w.handler->AddForm(town);
+  auto* elsewhere = new VLTLocation();
+  elsewhere->SetFormID(w.nextID++, false);
+  w.handler->AddForm(elsewhere);
+
+  QRNWorldSpace* tamrel = w.AddWorld("Tamrel");
+  tamrel->SetLocation(town);
+  QRNWorldSpace* far = w.AddWorld("Faraway");
+  far->SetLocation(elsewhere);
+  for (auto [name, x, world] : {std::tuple{"West", -1, tamrel}, std::tuple{"Farm", 0, tamrel},
+                                std::tuple{"Outside", 2, tamrel}, std::tuple{"Distant", 0, far}}) {
+    QRNObjectCELL* cell = w.handler->NewCell(name, x, 0, world);
+    cell->SetInitialized(true);
+    w.Place(cell, w.box);
+  }
+  // Cells grow the bounds by whole cells; these are narrower than the cells.
+  tamrel->SetBounds(-4096.0f, 0.0f, 8192.0f, 4096.0f);
+  QRNObjectCELL* cellar = w.handler->NewInteriorCell("Cellar");
+  cellar->SetInitialized(true);
+  w.Place(cellar, w.box);
+
+  w.world->SetCellTestLocation(region);
+  w.world->RunCellTest(1);
+  for (int step = 0; step < 20 && w.world->IsTestingCells(); ++step) w.world->RunCellTest(0);
+  EXPECT_FALSE(w.world->IsTestingCells());
+  EXPECT_EQ(w.capture.Count("**************** Tamrel (-1,0) - (1,0) ****************"), 1);
+  EXPECT_EQ(w.capture.Count("Cell \"West\" (-1, 0)"), 1);
+  EXPECT_EQ(w.capture.Count("Cell \"Farm\" (0, 0)"), 1);
+  EXPECT_EQ(w.capture.Count("Outside"), 0);  // beyond the bounds
+  EXPECT_EQ(w.capture.Count("Cell \"Distant\""), 0);  // another location
+  EXPECT_EQ(w.capture.Count("Cell \"Cellar\""), 0);   // no location
+  EXPECT_EQ(w.world->GetCellTestExteriorCount(), 2u);
 }

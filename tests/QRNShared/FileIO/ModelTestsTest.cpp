@@ -23,7 +23,12 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPart.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTProjectile.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXResource/FileFinder.h"
 
@@ -203,6 +208,51 @@ TEST_F(ModelChecks, TextureListsAreRebuiltFromTheLoadedModelAndMarkersHaveNone) 
   ModelStatic* missing = AddStatic("MissingStatic", "nowhere.nif");
   EXPECT_FALSE(UpdateTextureListFromModel(missing, missing));
   EXPECT_EQ(m_capture->CountText("Could not load 3D for model nowhere.nif"), 1);
+}
+
+// Each form type's extra models get their texture lists too: a model file
+// that is missing shows that the model was asked for.
+TEST_F(ModelChecks, ExtraModelsOfRacesWeaponsProjectilesAndBodyPartsAreRebuilt) {
+  auto* race = Add(new QRNRace(), "BodyRace");
+  race->SetBodyTextureModelPath(0, "body\\male.nif");
+  race->SetBodyTextureModelPath(1, "body\\female.nif");
+  auto* weapon = Add(new QRNObjectWEAP(), "ScopedWeapon");
+  weapon->SetHasScope(true);
+  weapon->GetScopeModel()->m_model.SetModelPath("weapons\\scope.nif");
+  auto* projectile = Add(new VLTProjectile(), "FlashProjectile");
+  projectile->GetMuzzleFlashModel().SetModelPath("effects\\flash.nif");
+  auto* bodyParts = Add(new VLTBodyPartData(), "Limbs");
+  for (const char* limb : {"limbs\\arm.nif", "limbs\\leg.nif"}) {
+    auto* part = new VLTBodyPart();
+    part->m_limbModel.SetModelPath(limb);
+    ASSERT_TRUE(bodyParts->AddPart(part));
+  }
+  for (QRNForm* form : std::initializer_list<QRNForm*>{race, weapon, projectile, bodyParts}) {
+    EXPECT_FALSE((*m_handler)->UpdateModelTextureList(form)) << form->GetFormEditorID();
+  }
+  for (const char* path : {"body\\male.nif", "body\\female.nif", "weapons\\scope.nif", "effects\\flash.nif",
+                           "limbs\\arm.nif", "limbs\\leg.nif"}) {
+    EXPECT_EQ(m_capture->CountText(std::string("Could not load 3D for model ") + path), 1) << path;
+  }
+}
+
+// A light without a model is a marker: it keeps no texture list and the
+// model test passes it over; an embedded weapon (flag 0x20) needs no model.
+TEST_F(ModelChecks, ModellessLightsAreMarkersAndEmbeddedWeaponsNeedNoModel) {
+  auto* light = Add(new QRNObjectLIGH(), "BareLight");
+  EXPECT_FALSE((*m_handler)->UpdateModelTextureList(light));
+  EXPECT_EQ(g_status.back(), "2:BareLight has no model texture list");
+  light->SetModelPath("lights\\lamp.nif");
+  EXPECT_TRUE(HasModelTextureList(light));
+
+  Add(new QRNObjectWEAP(), "PlainWeapon");
+  auto* embedded = Add(new QRNObjectWEAP(), "EmbeddedWeapon");
+  embedded->GetWeaponData().m_flags |= QRNObjectWEAP::kFlagEmbedded;
+  (*m_handler)->TestModels(false, false);
+  const std::string weaponName = IFormFactory::GetFormFactory(kFormTypeWEAP)->GetObjectName();
+  EXPECT_EQ(m_capture->CountText("No model selected for model " + weaponName + " \"PlainWeapon\"."), 1);
+  EXPECT_EQ(m_capture->CountText("EmbeddedWeapon"), 0);
+  EXPECT_EQ(m_capture->CountText("lamp.nif"), 1);  // the light with a model is tested
 }
 
 TEST(ModelTextureCollection, BaseTexturesAreCollectedOnceInWalkOrder) {

@@ -368,6 +368,9 @@ TEST(CharacterInitItem, DuplicateMovementTypeIDsWarnOnceNamingBothAndTheFirstKee
                           "type 'WalkA' (00000990). One of these needs its Material Name changed.",
                           int(WarningCategory::Forms)),
             1);
+  // The check is part of the validation, which the main window also runs on its own.
+  data->ValidateForms();
+  EXPECT_EQ(capture.Count("Movement type ID 'Walk' for movement type 'WalkB'", int(WarningCategory::Forms)), 2);
   auto* first = dynamic_cast<VLTMovementType*>(QRNForm::LookupByID(0x990));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(VLTMovementType::FindByName("WALK"), first);

@@ -26,6 +26,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXShader/QXLight.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QXShader/Shaders/QXEffectShaderProperty.h"
 
 namespace {
 
@@ -540,6 +541,7 @@ TEST(LightRadiusDisplay, TheToggleBuildsRedGreenAndBlueCirclesOfTheRadiusAndTake
   for (uint32_t i = 0; i < 3; ++i) {
     auto* lines = NiDynamicCast<NiLines>(display->GetAt(i));
     ASSERT_NE(lines, nullptr);
+    EXPECT_NE(NiDynamicCast<QXEffectShaderProperty>(lines->GetShaderProperty()), nullptr);  // the effect shader draws it
     ASSERT_EQ(lines->GetModelData()->GetVertexCount(), 36u);
     const NiPoint3& first = lines->GetModelData()->GetVertices()[0];
     EXPECT_FLOAT_EQ(std::sqrt(first.x * first.x + first.y * first.y + first.z * first.z), 128.0f);
