@@ -20,6 +20,7 @@
 class NiAVObject;
 class NiNode;
 class VLTAcousticSpaceListener;
+class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
 class hkpRigidBody;
 
@@ -42,6 +43,8 @@ struct phxPickData {
   // Collectors to cast into instead of the record (null: none).
   hkpAllRayHitCollector* m_allHitsCollector = nullptr;
   hkpAllRayHitCollector* m_secondAllHitsCollector = nullptr;
+  // Used when neither all-hits collector is set: the nearest hit only.
+  hkpClosestRayHitCollector* m_closestHitCollector = nullptr;
   // Set when the pick was refused for lack of pick time.
   bool m_refused = false;
 
@@ -139,6 +142,9 @@ class phxWorld : public NiRefObject {
   // The world point (world units) at the kit's origin. Centring moves the
   // origin there; bodies already in the world keep their place in the scene.
   void CenterAt(const NiPoint3& worldPoint);
+  // Moves the origin by shift (physics units, or world units); bodies keep their place in the scene.
+  void ShiftOrigin(const hkVector4& shift);
+  void ShiftOriginWorldUnits(const NiPoint3& shift);
   const NiPoint3& GetCenter() const { return m_center; }
   // A world point (world units) as a position in this world (physics units, from its origin), and back.
   hkVector4 ToWorldPosition(const NiPoint3& worldPoint) const;
