@@ -685,9 +685,7 @@ void phxWorld::AddTree(NiAVObject* node, hkpMotionType motion) {
 }
 
 void phxWorld::SetTreeMotionType(NiAVObject* node, hkpMotionType motion) {
-  ForEachCollisionObject(node, [motion](phxCollisionObject* object) {
-    if (object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(motion);
-  });
+  SetCollisionTreeMotionType(node, motion, true, true, false);
 }
 
 void phxWorld::RunDataUpdates() {

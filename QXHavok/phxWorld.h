@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCollisionTree.h"
 #include "QXHavok/phxPhantom.h"
 
 class NiAVObject;
@@ -273,6 +274,19 @@ class phxWorld : public NiRefObject {
   void PlaceAtNode(phxCollisionObject* object);
   // Sets the motion type of every body in the tree under node.
   static void SetTreeMotionType(NiAVObject* node, hkpMotionType motion);
+
+  // ---- Collision-tree operations (phxCollisionTree.cpp) ----
+  // Each answers false without a node or, unless forced, without the node's
+  // physics flag. Adds the tree's collision to this world in one collision
+  // group (group 0: the first object's, its layer's fixed one or a new one);
+  // keyframed marks the first object so.
+  bool AddCollisionTree(NiAVObject* node, bool recurse, bool keyframed, uint32_t group, bool force);
+  static bool SetCollisionTreeActive(NiAVObject* node, bool active, bool recurse, bool force);
+  static bool SetCollisionTreeBodiesActive(NiAVObject* node, bool active, bool recurse, bool force);
+  static bool DetachCollisionTree(NiAVObject* node, bool recurse, bool force);
+  static bool SetCollisionTreeMotionType(NiAVObject* node, hkpMotionType motion, bool recurse, bool force, bool second);
+  // Runs the parameters' operation over the tree when its table entry is set.
+  static void ApplyCollisionOperation(NiAVObject* node, phxCollisionTreeParams& params);
   // The node's world transform as the kit's (physics units from this world's origin), and back.
   hkTransform ToPhysicsTransform(const NiTransform& transform) const;
   NiTransform FromPhysicsTransform(const hkTransform& transform, float scale) const;
