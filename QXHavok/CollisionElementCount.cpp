@@ -8,6 +8,7 @@
 #include "QXHavok/phxConvexTranslateShape.h"
 #include "QXHavok/phxConvexVerticesShape.h"
 #include "QXHavok/phxListShape.h"
+#include "QXHavok/phxNiTriStripsShape.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxTransformShape.h"
@@ -29,6 +30,8 @@ void CountShape(phxShape* shape, CollisionElementCounts& counts, uint32_t depth)
       counts.m_triangles += mesh->GetShape()->getBvh()->getNumTriangles();
   } else if (auto* strips = NiDynamicCast<phxPackedNiTriStripsShape>(shape)) {
     if (strips->GetShape() != nullptr) counts.m_triangles += strips->GetShape()->getNumTriangles();
+  } else if (auto* sceneStrips = NiDynamicCast<phxNiTriStripsShape>(shape)) {
+    if (sceneStrips->GetShape() != nullptr) counts.m_triangles += sceneStrips->GetShape()->getNumTriangles();
   } else if (auto* list = NiDynamicCast<phxListShape>(shape)) {
     for (uint32_t i = 0; i < list->GetChildCount(); ++i) CountShape(list->GetChild(i), counts, depth + 1);
   } else if (auto* translate = NiDynamicCast<phxConvexTranslateShape>(shape)) {

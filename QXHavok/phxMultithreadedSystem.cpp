@@ -31,9 +31,13 @@ void phxMultithreadedSystem::Create(uint32_t threadId) {
     NiAssert::Report(__FILE__, __LINE__, "Precondition: Everything should be deleted and set to NULL by now.");
   m_ownerThread.store(threadId);
   if (threadId == 0) NiAssert::Report(__FILE__, __LINE__, "Algorithm assumes that thread ID can never be zero.");
-  // 3. The workers.
+  // 3. The workers, each with a memory router of the pool's while it runs.
+  if (m_routers == nullptr) m_routers = std::make_unique<HavokThreadMemoryRouterPool>();
   hkCpuJobThreadPoolCinfo poolInfo;
   poolInfo.m_numThreads = m_numThreads.GetInt();
+  poolInfo.m_context = m_routers.get();
+  poolInfo.m_threadStart = [](void* pool) { static_cast<HavokThreadMemoryRouterPool*>(pool)->Register(); };
+  poolInfo.m_threadEnd = [](void* pool) { static_cast<HavokThreadMemoryRouterPool*>(pool)->Unregister(); };
   if (m_threadPool != nullptr) m_threadPool->removeReference();
   m_threadPool = new hkCpuJobThreadPool(poolInfo);
   // 4-5. The queue, with the physics jobs.
@@ -56,6 +60,8 @@ void phxMultithreadedSystem::Destroy() {
     m_threadPool = nullptr;
     m_jobQueue.reset();
   }
+  // The workers have unregistered (joined above): their routers are shut down.
+  m_routers.reset();
   m_ownerThread.store(0);
   if (m_jobQueue != nullptr || m_threadPool != nullptr)
     NiAssert::Report(__FILE__, __LINE__, "Postcondition: No thread is listed and there are are no resources.");

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "Platform/Havok/hkJobQueue.h"
+#include "QXHavok/HavokThreadMemoryRouterPool.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -54,4 +55,9 @@ class phxMultithreadedSystem : public QXTSingletonSDMBase<phxMultithreadedSystem
   std::atomic<uint32_t> m_ownerThread{0};
   std::unique_ptr<hkJobQueue> m_jobQueue;
   hkCpuJobThreadPool* m_threadPool = nullptr;
+  // The workers' memory routers: each worker registers as it starts and unregisters as it ends.
+  std::unique_ptr<HavokThreadMemoryRouterPool> m_routers;
+
+ public:
+  HavokThreadMemoryRouterPool* GetRouterPool() const { return m_routers.get(); }
 };

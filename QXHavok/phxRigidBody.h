@@ -23,7 +23,9 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/phxWorldObject.h"
 
@@ -136,6 +138,17 @@ class phxRigidBody : public phxEntity {
   hkVector4 GetPosition() const;
   // The box of the body's shape where it stands, grown by 0.001.
   hkAabb GetWorldAabb() const;
+
+  // Activates the kit body (true) or lets the kit deactivate it (false); nothing without one.
+  void SetActive(bool active);
+  // Sets the velocities that carry the body to position (world units) and
+  // rotation within the frame's physics step; at the target it only stops
+  // velocities above 0.001; with no step (or outside any world) it is placed.
+  void MoveToTransform(const NiPoint3& position, const hkQuaternion& rotation);
+  // Blends the velocities by blend (0 keeps them, 1 takes the new ones)
+  // towards those reaching target (physics units) and rotation in
+  // 1 / inverseStep seconds, clamped to the speed limits, gravity offset.
+  void BlendTowardsTransform(const hkVector4& target, const hkQuaternion& rotation, float inverseStep, float blend);
 
  private:
   std::unique_ptr<hkpRigidBody> m_body;

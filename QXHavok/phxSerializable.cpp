@@ -30,6 +30,7 @@
 #include "QXHavok/phxPlaneShape.h"
 #include "QXHavok/phxSphereShape.h"
 #include "QXHavok/phxTriangleShape.h"
+#include "QXHavok/phxNiTriStripsShape.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxTransformShape.h"
@@ -227,8 +228,8 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxConvexVerticesShape", &phxConvexVerticesShape::CreateObject},
     {"phxCylinderShape", &phxCylinderShape::CreateObject},
     {"phxMultiSphereShape", &phxMultiSphereShape::CreateObject},
-    {"phxpMeshShape", nullptr},  // loads as a phxNiTriStripsShape
-    {"phxNiTriStripsShape", nullptr},
+    {"phxpMeshShape", &phxNiTriStripsShape::CreateObject},  // the old name of phxNiTriStripsShape blocks
+    {"phxNiTriStripsShape", &phxNiTriStripsShape::CreateObject},
     {"phxPackedNiTriStripsShape", &phxPackedNiTriStripsShape::CreateObject},
     {"hkPackedNiTriStripsData", &hkPackedNiTriStripsData::CreateObject},
     {"phxPlaneShape", &phxPlaneShape::CreateObject},

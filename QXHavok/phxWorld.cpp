@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpClosestRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
@@ -368,6 +369,18 @@ void phxWorld::CenterAt(const NiPoint3& worldPoint) {
   UnlockWrite();
 }
 
+void phxWorld::ShiftOrigin(const hkVector4& shift) {
+  NiPoint3 step;
+  ConvertPhysicsToWorldUnits(step, shift);
+  if (m_world == nullptr) {
+    m_center = m_center + step;
+    return;
+  }
+  CenterAt(m_center + step);
+}
+
+void phxWorld::ShiftOriginWorldUnits(const NiPoint3& shift) { ShiftOrigin(ConvertWorldToPhysicsUnits(shift)); }
+
 hkVector4 phxWorld::ToWorldPosition(const NiPoint3& worldPoint) const {
   return ConvertWorldToPhysicsUnits(worldPoint - m_center);
 }
@@ -542,10 +555,16 @@ bool phxWorld::PickObject(phxPickData& pick) {
     pick.m_to = {pick.m_from.x + ray.x, pick.m_from.y + ray.y, pick.m_from.z + ray.z, 0.0f};
   pick.ResetResult();
   hkpAllRayHitCollector own;
+  const bool allHits = pick.m_allHitsCollector != nullptr || pick.m_secondAllHitsCollector != nullptr;
   hkpAllRayHitCollector* collector = pick.m_allHitsCollector != nullptr ? pick.m_allHitsCollector
                                      : pick.m_secondAllHitsCollector != nullptr ? pick.m_secondAllHitsCollector
                                                                                 : &own;
   m_world->castRay(pick.m_from, pick.m_to, pick.m_filterInfo, *collector);
+  if (!allHits && pick.m_closestHitCollector != nullptr) {
+    // The closest-hit collector is reset first and keeps the nearest hit only.
+    pick.m_closestHitCollector->reset();
+    if (!collector->getHits().empty()) pick.m_closestHitCollector->addHit(collector->getHits().front());
+  }
   if (collector->getHits().empty()) return false;
   // The collector holds its hits nearest first.
   const hkpWorld::RayHit& hit = collector->getHits().front();
@@ -666,9 +685,7 @@ void phxWorld::AddTree(NiAVObject* node, hkpMotionType motion) {
 }
 
 void phxWorld::SetTreeMotionType(NiAVObject* node, hkpMotionType motion) {
-  ForEachCollisionObject(node, [motion](phxCollisionObject* object) {
-    if (object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(motion);
-  });
+  SetCollisionTreeMotionType(node, motion, true, true, false);
 }
 
 void phxWorld::RunDataUpdates() {

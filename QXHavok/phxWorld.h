@@ -15,11 +15,13 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCollisionTree.h"
 #include "QXHavok/phxPhantom.h"
 
 class NiAVObject;
 class NiNode;
 class VLTAcousticSpaceListener;
+class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
 class hkpRigidBody;
 
@@ -42,6 +44,8 @@ struct phxPickData {
   // Collectors to cast into instead of the record (null: none).
   hkpAllRayHitCollector* m_allHitsCollector = nullptr;
   hkpAllRayHitCollector* m_secondAllHitsCollector = nullptr;
+  // Used when neither all-hits collector is set: the nearest hit only.
+  hkpClosestRayHitCollector* m_closestHitCollector = nullptr;
   // Set when the pick was refused for lack of pick time.
   bool m_refused = false;
 
@@ -139,6 +143,9 @@ class phxWorld : public NiRefObject {
   // The world point (world units) at the kit's origin. Centring moves the
   // origin there; bodies already in the world keep their place in the scene.
   void CenterAt(const NiPoint3& worldPoint);
+  // Moves the origin by shift (physics units, or world units); bodies keep their place in the scene.
+  void ShiftOrigin(const hkVector4& shift);
+  void ShiftOriginWorldUnits(const NiPoint3& shift);
   const NiPoint3& GetCenter() const { return m_center; }
   // A world point (world units) as a position in this world (physics units, from its origin), and back.
   hkVector4 ToWorldPosition(const NiPoint3& worldPoint) const;
@@ -267,6 +274,19 @@ class phxWorld : public NiRefObject {
   void PlaceAtNode(phxCollisionObject* object);
   // Sets the motion type of every body in the tree under node.
   static void SetTreeMotionType(NiAVObject* node, hkpMotionType motion);
+
+  // ---- Collision-tree operations (phxCollisionTree.cpp) ----
+  // Each answers false without a node or, unless forced, without the node's
+  // physics flag. Adds the tree's collision to this world in one collision
+  // group (group 0: the first object's, its layer's fixed one or a new one);
+  // keyframed marks the first object so.
+  bool AddCollisionTree(NiAVObject* node, bool recurse, bool keyframed, uint32_t group, bool force);
+  static bool SetCollisionTreeActive(NiAVObject* node, bool active, bool recurse, bool force);
+  static bool SetCollisionTreeBodiesActive(NiAVObject* node, bool active, bool recurse, bool force);
+  static bool DetachCollisionTree(NiAVObject* node, bool recurse, bool force);
+  static bool SetCollisionTreeMotionType(NiAVObject* node, hkpMotionType motion, bool recurse, bool force, bool second);
+  // Runs the parameters' operation over the tree when its table entry is set.
+  static void ApplyCollisionOperation(NiAVObject* node, phxCollisionTreeParams& params);
   // The node's world transform as the kit's (physics units from this world's origin), and back.
   hkTransform ToPhysicsTransform(const NiTransform& transform) const;
   NiTransform FromPhysicsTransform(const hkTransform& transform, float scale) const;

@@ -60,7 +60,7 @@ void hkJobQueue::waitForCompletion() {
   m_done.wait(guard, [this] { return m_unfinished == 0; });
 }
 
-hkCpuJobThreadPool::hkCpuJobThreadPool(const hkCpuJobThreadPoolCinfo& info) {
+hkCpuJobThreadPool::hkCpuJobThreadPool(const hkCpuJobThreadPoolCinfo& info) : m_info(info) {
   const int32_t count = std::max(info.m_numThreads, 0);
   for (int32_t i = 0; i < count; ++i) m_threads.emplace_back([this] { Run(); });
 }
@@ -93,16 +93,18 @@ void hkCpuJobThreadPool::waitForCompletion() {
 }
 
 void hkCpuJobThreadPool::Run() {
+  if (m_info.m_threadStart != nullptr) m_info.m_threadStart(m_info.m_context);
   uint64_t seen = 0;
   for (;;) {
     hkJobQueue* queue = nullptr;
     {
       std::unique_lock<std::mutex> guard(m_lock);
       m_wake.wait(guard, [&] { return m_stop || m_round != seen; });
-      if (m_stop) return;
+      if (m_stop) break;
       seen = m_round;
       queue = m_queue;
     }
     if (queue != nullptr) queue->processAllJobs();
   }
+  if (m_info.m_threadEnd != nullptr) m_info.m_threadEnd(m_info.m_context);
 }

@@ -62,6 +62,10 @@ class hkJobQueue {
 struct hkCpuJobThreadPoolCinfo {
   int32_t m_numThreads = 1;
   const char* m_threadName = "HavokWorkerThread";
+  // Called on each worker thread as it starts and as it ends (null: nothing), with the context.
+  void (*m_threadStart)(void* context) = nullptr;
+  void (*m_threadEnd)(void* context) = nullptr;
+  void* m_context = nullptr;
 };
 
 class hkCpuJobThreadPool : public hkReferencedObject {
@@ -83,5 +87,6 @@ class hkCpuJobThreadPool : public hkReferencedObject {
   hkJobQueue* m_queue = nullptr;
   uint64_t m_round = 0;
   bool m_stop = false;
+  hkCpuJobThreadPoolCinfo m_info;
   std::vector<std::thread> m_threads;
 };

@@ -272,6 +272,11 @@ void hkpRigidBody::activate() {
   m_body->activate(true);
 }
 
+void hkpRigidBody::requestDeactivation() {
+  if (m_body->getActivationState() == DISABLE_SIMULATION) return;
+  m_body->forceActivationState(ISLAND_SLEEPING);
+}
+
 void hkpRigidBody::freeze() {
   m_body->setLinearVelocity(btVector3(0, 0, 0));
   m_body->setAngularVelocity(btVector3(0, 0, 0));

@@ -245,6 +245,9 @@ class hkpRigidBody : public hkpEntity {
   // Wakes the body, or freezes it until it is woken again.
   void activate();
   void freeze();
+  // Puts the body to sleep as the kit's deactivation does (velocities kept);
+  // contacts or activate() wake it.
+  void requestDeactivation();
   // The transform the simulation last reported for the body.
   hkTransform getMotionStateTransform() const { return getTransform(); }
 

@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXCore/IAssertionHandler.h"
@@ -76,6 +77,13 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   physics.m_maxPickTime = fMaxPickTime.GetFloat();
   physics.m_maxPickTimeZELT = fMaxPickTimeZELT.GetFloat();
   physics.m_entityBatchRemoveRate = iEntityBatchRemoveRate.GetInt();
+  // The debris limits are game settings: a data file may change them.
+  if (const Setting* extent = GameSettingCollection::GetSingleton()->Find("fDebrisMinExtent")) {
+    physics.m_debrisMinExtent = extent->GetFloat();
+  }
+  if (const Setting* speed = GameSettingCollection::GetSingleton()->Find("fDebrisMaxVelocity")) {
+    physics.m_debrisMaxVelocity = speed->GetFloat();
+  }
   PhysicsGlue::SetSettings(physics);
   // The grid fixes D.
   RecreateGrid(true);

@@ -708,6 +708,10 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
     cell->AddReference3D(reference);
     reference->Update3DPosition();
   }
+  // A model that arrived through its queued load brings its collision: it
+  // joins the cell's world now that its node stands in place (the cell's
+  // attach step found no 3D to give collision to).
+  if (queuedReference != nullptr) reference->AddCollision();
   if (reference->IsDisabled()) {
     used->SetAppCulled(true);
   }

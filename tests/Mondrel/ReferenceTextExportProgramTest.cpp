@@ -31,7 +31,10 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
             "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
             "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }
 
 TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
@@ -54,5 +57,8 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
             "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
             "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }

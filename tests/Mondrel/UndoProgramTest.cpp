@@ -24,8 +24,8 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "notify|单元视野|1155|-3|0\n"
                              "sleep|500\n" +
                              rows("before.txt") +
-                             // Row 2: the sample static, after the sample door and light.
-                             "select|单元视野|1156|2\n"
+                             // Row 5: the sample static, after the sample door, the light and the three physics models.
+                             "select|单元视野|1156|5\n"
                              "boxes|yes\n"
                              "key|单元视野|1156|46\n"
                              "sleep|500\n"
@@ -42,12 +42,14 @@ TEST(UndoProgram, CtrlZBringsBackAReferenceDeletedInTheCellViewAndCtrlYDeletesIt
                              "boxes|no\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  // The cell holds the door, the light and the barrel, listed by name.
+  // The cell holds the door, the light, the physics models and the barrel, listed by name.
   const std::string listed = ReadWholeFile(root / "before.txt");
-  ASSERT_EQ(listed.rfind("SampleDOOR\t", 0), 0u) << listed;
-  const std::string rest = listed.substr(listed.find('\n') + 1);
-  ASSERT_EQ(rest.rfind("SampleLIGH\t", 0), 0u) << listed;
-  const std::string before = rest.substr(rest.find('\n') + 1);
+  std::string before = listed;
+  for (const char* name : {"SampleDOOR\t", "SampleLIGH\t", "SamplePhysicsCrate\t", "SamplePhysicsCylinders\t",
+                           "SamplePhysicsRock\t"}) {
+    ASSERT_EQ(before.rfind(name, 0), 0u) << listed;
+    before = before.substr(before.find('\n') + 1);
+  }
   ASSERT_EQ(before.rfind("SampleSTAT\t", 0), 0u) << listed;
   EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), "");
   // Back in the list by its form ID, marked altered ("*") by the undo.

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -106,9 +109,22 @@ TEST_F(QRNWorldManagerTest, TheWorldManagerHandsThePhysicsSettingsToThePhysicsGl
   pickZELT->SetFloat(0.25f);
   rate->SetInt(7);
   dynamic->SetBool(false);
+  // The debris limits are game settings.
+  RegisterGameSettings();  // as start-up does; later calls do nothing
+  Setting* extent = GameSettingCollection::GetSingleton()->Find("fDebrisMinExtent");
+  Setting* speed = GameSettingCollection::GetSingleton()->Find("fDebrisMaxVelocity");
+  ASSERT_TRUE(extent != nullptr && speed != nullptr);
+  EXPECT_FLOAT_EQ(extent->GetFloat(), 2.0f);
+  EXPECT_FLOAT_EQ(speed->GetFloat(), 25.0f);
+  extent->SetFloat(3.5f);
+  speed->SetFloat(40.0f);
   SettingScope grids("uGridsToLoad:General", 7);
   StartWorld();
   const PhysicsGlue::Settings& glue = PhysicsGlue::GetSettings();
+  EXPECT_FLOAT_EQ(glue.m_debrisMinExtent, 3.5f);
+  EXPECT_FLOAT_EQ(glue.m_debrisMaxVelocity, 40.0f);
+  extent->SetFloat(2.0f);
+  speed->SetFloat(25.0f);
   EXPECT_TRUE(glue.m_addBipedWhenKeyframed);
   EXPECT_FLOAT_EQ(glue.m_maxPickTime, 0.5f);
   EXPECT_FLOAT_EQ(glue.m_maxPickTimeZELT, 0.25f);

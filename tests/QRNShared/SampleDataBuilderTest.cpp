@@ -10,7 +10,19 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiStream.h"
+#include "QXHavok/CollisionElementCount.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxConvexVerticesShape.h"
+#include "QXHavok/phxListShape.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "QXShader/QXShaderManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -86,9 +98,10 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   }
   // And the sample cell's three references, of the sample static, the
   // sample light and the sample door; the sample worldspace's exterior cell and its land;
-  // the sample recipe's workbench keyword.
-  EXPECT_EQ(result.m_masterRecords, types + 6);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 6);
+  // the sample recipe's workbench keyword; the physics models' movable statics and their references.
+  const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
+  EXPECT_EQ(result.m_masterRecords, types + 6 + physics);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 6 + physics);
   for (uint32_t offset : {3u, 4u}) {
     const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(reference, masterRecords.m_headers.end()) << offset;
@@ -154,5 +167,63 @@ TEST(SampleDataBuilder, EveryFolderHasOneSpellingAndTheShadersStartTexturesAreTh
     ASSERT_EQ(texture.size(), 128u + (16 + 4 + 1) * 4) << name;
     EXPECT_EQ(texture.substr(0, 4), "DDS ");
     EXPECT_EQ(static_cast<uint8_t>(texture[28]), 3u) << name;
+  }
+}
+
+// The sample physics models load with their collision: the crate's dynamic
+// hull, the cylinders' fixed list of two placed cylinders and the rock's fixed
+// mesh of twelve triangles under its tree; each saves back byte for byte.
+TEST(SampleDataBuilder, ThePhysicsModelsLoadWithTheirCollisionAndSaveBackByteForByte) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  // The stream classes, as start-up registers them.
+  QXShaderManager::RegisterClasses();
+  phxWorld::InitPhysics();
+  struct Expected {
+    const NiRTTI* m_shape;
+    hkpMotionType m_motion;
+    uint32_t m_hullCorners, m_triangles;
+  };
+  const Expected expected[] = {{&phxConvexVerticesShape::ms_RTTI, hkpMotionType::MOTION_DYNAMIC, 8, 0},
+                               {&phxListShape::ms_RTTI, hkpMotionType::MOTION_FIXED, 0, 0},
+                               {&phxMoppBvTreeShape::ms_RTTI, hkpMotionType::MOTION_FIXED, 0, 12}};
+  static_assert(std::size(expected) == std::size(SampleData::kSamplePhysicsObjects));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    std::string relative = std::string("Data/Meshes/") + SampleData::kSamplePhysicsObjects[i].m_model;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    SCOPED_TRACE(relative);
+    const std::string bytes = folder.Read(relative);
+    ASSERT_FALSE(bytes.empty());
+    NiStream stream;
+    ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << stream.GetLastErrorMessage();
+    auto* root = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+    ASSERT_NE(root, nullptr);
+    auto* collision = NiDynamicCast<phxCollisionObject>(root->GetCollisionObject());
+    ASSERT_NE(collision, nullptr);
+    ASSERT_NE(collision->GetRigidBody(), nullptr);
+    EXPECT_EQ(collision->GetRigidBody()->GetMotionType(), expected[i].m_motion);
+    ASSERT_NE(collision->GetRigidBody()->GetShapeWrapper(), nullptr);
+    EXPECT_EQ(collision->GetRigidBody()->GetShapeWrapper()->GetRTTI(), expected[i].m_shape);
+    CollisionElementCounts counts;
+    CountCollisionElements(root, &counts);
+    EXPECT_EQ(counts.m_convexVertices, expected[i].m_hullCorners);
+    EXPECT_EQ(counts.m_triangles, expected[i].m_triangles);
+    // Its collision reaches past the drawn box, above and below it.
+    const float drawn = SampleData::kSamplePhysicsObjects[i].m_drawnHalfSize;
+    const hkAabb bounds = collision->GetRigidBody()->GetWorldAabb();
+    EXPECT_GT(PhysicsGlue::ToWorld(bounds.m_max.z), drawn);
+    EXPECT_LT(PhysicsGlue::ToWorld(bounds.m_min.z), -drawn);
+    NiStream again;
+    again.InsertObject(root);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(again.SaveToBuffer(buffer, size));
+    EXPECT_EQ(std::string(buffer, size), bytes);
+    NiFree(buffer);
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Platform/Win32/Win32Process.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXHavok/HavokThreadMemoryRouter.h"
+#include "QXHavok/HavokThreadMemoryRouterPool.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxMultithreadedSystem.h"
 
@@ -129,3 +131,51 @@ TEST_F(phxMultithreadedSystemTest, ARouterIsSetUpOnceAThreadAndAForeignShutdownI
 }
 
 }  // namespace
+
+// The system's workers each take a router of its pool as they start and shut
+// it down as they end; the pool gives at most 16, one a thread, and a
+// holder whose thread unregistered is free again.
+TEST_F(phxMultithreadedSystemTest, EachWorkerHoldsARouterOfThePoolWhileItRunsAndThePoolHoldsSixteen) {
+  PhysicsTest::ScopedSetting threads("iNumThreads:HAVOK", uint32_t(3));
+  m_system->EnsureCreated();
+  HavokThreadMemoryRouterPool* pool = m_system->GetRouterPool();
+  ASSERT_NE(pool, nullptr);
+  for (int i = 0; i < 1000 && pool->GetTakenCount() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(pool->GetTakenCount(), 3u);
+  g_debugOutput.clear();
+  Win32DebugOutputSink previous = Win32SetDebugOutputSink(&CaptureDebugOutput);
+  m_system->Destroy();  // the workers unregister on their own threads: nothing leaks
+  Win32SetDebugOutputSink(previous);
+  EXPECT_TRUE(g_debugOutput.empty());
+  EXPECT_EQ(m_system->GetRouterPool(), nullptr);
+
+  HavokThreadMemoryRouterPool own;
+  std::atomic<int> registered{0}, refused{0};
+  std::vector<std::thread> callers;
+  std::atomic<bool> release{false};
+  for (int i = 0; i < 18; ++i) {
+    callers.emplace_back([&] {
+      if (own.Register()) {
+        registered.fetch_add(1);
+        EXPECT_FALSE(own.Register());  // one a thread
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(own.Unregister());
+      } else {
+        refused.fetch_add(1);
+        EXPECT_FALSE(own.Unregister());
+      }
+    });
+  }
+  for (int i = 0; i < 2000 && registered.load() + refused.load() < 18; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(registered.load(), 16);
+  EXPECT_EQ(refused.load(), 2);
+  release.store(true);
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(own.GetTakenCount(), 0u);
+  std::thread again([&] {
+    EXPECT_TRUE(own.Register());
+    EXPECT_TRUE(own.Unregister());
+  });
+  again.join();
+}

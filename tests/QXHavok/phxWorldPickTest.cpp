@@ -6,6 +6,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpClosestRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
@@ -92,6 +93,19 @@ TEST_F(phxWorldPick, APickFindsTheNearestBodyAndARayVectorReplacesTheEnd) {
   ASSERT_GE(collector.getHits().size(), 2u);
   EXPECT_EQ(collector.getHits().front().m_entity, m_near->GetRigidBody()->GetBody());
   EXPECT_EQ(collector.getHits().back().m_entity, m_far->GetRigidBody()->GetBody());
+  // A closest-hit collector holds the near box only, and is emptied by a pick that meets nothing.
+  hkpClosestRayHitCollector closest;
+  phxPickData nearest = RayUp(20.0f);
+  nearest.m_closestHitCollector = &closest;
+  EXPECT_TRUE(m_world->PickObject(nearest));
+  ASSERT_TRUE(closest.hasHit());
+  EXPECT_EQ(closest.getHit().m_entity, m_near->GetRigidBody()->GetBody());
+  EXPECT_NEAR(closest.getHit().m_fraction, 0.125f, 1e-4);
+  EXPECT_EQ(nearest.m_rootCollidable, m_near->GetRigidBody()->GetBody());
+  phxPickData miss = RayUp(2.0f);
+  miss.m_closestHitCollector = &closest;
+  EXPECT_FALSE(m_world->PickObject(miss));
+  EXPECT_FALSE(closest.hasHit());
 }
 
 TEST_F(phxWorldPick, APickWithNoPickTimeLeftIsRefusedAndReportsNoHit) {

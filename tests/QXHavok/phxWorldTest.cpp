@@ -125,3 +125,24 @@ TEST(phxWorld, DeferredBracketsHandTheirObjectsToTheKitWhenTheOutermostCloses) {
   world = nullptr;
   EXPECT_EQ(b->GetRigidBody()->GetBody()->getWorld(), nullptr);
 }
+
+// Shifting the origin (in either unit) moves the centre by the shift; a body
+// keeps its place in the scene, so its position in the world moves back by it.
+TEST(phxWorld, ShiftingTheOriginMovesTheCentreAndBodiesKeepTheirScenePlace) {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  phxWorldPtr world = new phxWorld(info);
+  NiPointer<phxCollisionObject> box = MakeBox(hkpMotionType::MOTION_FIXED, 2.0f);
+  world->AddObject(box);
+  const NiPoint3 before = world->FromWorldPosition(box->GetRigidBody()->GetPosition());
+  world->ShiftOrigin({1.0f, 0.0f, 0.0f, 0.0f});
+  EXPECT_NEAR(world->GetCenter().x, PhysicsGlue::ToWorld(1.0f), 1e-3);
+  world->ShiftOriginWorldUnits(NiPoint3(0.0f, 140.0f, 0.0f));
+  EXPECT_NEAR(world->GetCenter().y, 140.0f, 1e-3);
+  EXPECT_NEAR(box->GetRigidBody()->GetPosition().x, -1.0f, 1e-4);
+  const NiPoint3 after = world->FromWorldPosition(box->GetRigidBody()->GetPosition());
+  EXPECT_NEAR(after.x, before.x, 1e-3);
+  EXPECT_NEAR(after.y, before.y, 1e-3);
+  EXPECT_NEAR(after.z, before.z, 1e-3);
+  world->RemoveObject(box);
+}

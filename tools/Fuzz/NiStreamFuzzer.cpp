@@ -1,11 +1,12 @@
 // libFuzzer target for the model stream: every input is loaded as a .nif file
-// from memory by the engine's stream (the kit's block types and the studio's
-// registered). Damaged input must fail with the stream's error or load within
+// from memory by the engine's stream (the kit's block types, the studio's and
+// the physics blocks registered). Damaged input must fail with the stream's error or load within
 // bounds, never crash; a loaded graph is saved again to walk its links.
 
 #include "Platform/Gamebryo/KitMemoryManager.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXMain/QXStream.h"
+#include "QXHavok/phxWorld.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static SilentHandler s_handler;
   InstallAssertionHandler(&s_handler);
   QXStream::RegisterBlockTypes();
+  // The physics blocks (bodies, collision objects, every shape) as start-up registers them.
+  phxWorld::InitPhysics();
   return 0;
 }
 

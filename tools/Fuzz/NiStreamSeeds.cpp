@@ -1,6 +1,8 @@
 // Writes the seed models of the model-stream fuzzer: a few small .nif files
 // made with the engine's stream (nodes, a shape with its data, extra data of
-// each kind, the engine's block types, a file written in reference mode). Usage: fuzz_nif_seeds <folder>.
+// each kind, the engine's block types, a file written in reference mode, and
+// models with collision: a body on each kind of shape, hulls, lists, placing
+// shapes, compressed meshes under a tree). Usage: fuzz_nif_seeds <folder>.
 
 #include "Platform/Gamebryo/KitMemoryManager.h"
 #include "Platform/Gamebryo/NiBinaryExtraData.h"
@@ -14,11 +16,36 @@
 #include "QXMain/QXBoneMap.h"
 #include "QXMain/QXBound.h"
 #include "QXMain/QXStream.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxSphereShape.h"
+#include "QXHavok/phxWorld.h"
+#include "tools/SampleData/SamplePhysics.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
+
+// A node carrying collision on a body of the shape (the shape's record filled by its constructor).
+NiNodePtr BodyModel(phxShape* shape) {
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(shape);
+  bool created = false;
+  body->CreateHavokObject(body->GetCinfo(created));
+  NiNodePtr node = new NiNode;
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject();
+  collision->SetPhysicsObject(body);
+  node->SetCollisionObject(collision);
+  return node;
+}
+
+NiNodePtr CollisionModel(phxCollisionObject* collision) {
+  NiNodePtr node = new NiNode;
+  node->SetCollisionObject(collision);
+  return node;
+}
 
 bool Write(const std::string& folder, const char* name, NiObject* root, QXStream::ReferenceTable* table = nullptr) {
   QXStream stream;
@@ -40,6 +67,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QXStream::RegisterBlockTypes();
+  phxWorld::InitPhysics();
   const std::string folder = argv[1];
 
   // Nodes only.
@@ -90,5 +118,11 @@ int main(int argc, char** argv) {
   bool ok = Write(folder, "seed-nodes.nif", tree);
   ok = Write(folder, "seed-shape.nif", model) && ok;
   ok = Write(folder, "seed-references.nif", tree, table) && ok;
+  // Collision: simple shapes, the sample data's hull, list of placed cylinders and tree over a compressed mesh.
+  ok = Write(folder, "seed-box.nif", BodyModel(new phxBoxShape({0.5f, 0.25f, 1.0f, 0.0f}, 0.05f))) && ok;
+  ok = Write(folder, "seed-sphere.nif", BodyModel(new phxSphereShape(0.5f, false))) && ok;
+  ok = Write(folder, "seed-hull.nif", CollisionModel(SampleData::SampleCrateCollision())) && ok;
+  ok = Write(folder, "seed-list.nif", CollisionModel(SampleData::SampleCylindersCollision())) && ok;
+  ok = Write(folder, "seed-mesh.nif", CollisionModel(SampleData::SampleRockCollision())) && ok;
   return ok ? 0 : 1;
 }

@@ -21,6 +21,8 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleGizmos.h"
+#include "tools/SampleData/SamplePhysics.h"
+#include "QXHavok/phxCollisionObject.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
@@ -67,6 +69,9 @@ constexpr uint32_t kSampleLightReferenceFormID = kSampleReferenceFormID + 3;
 constexpr uint32_t kSampleDoorReferenceFormID = kSampleReferenceFormID + 4;
 // The workbench keyword the sample recipe names (the plugin's keyword stays unused).
 constexpr uint32_t kSampleBenchKeywordFormID = kSampleReferenceFormID + 5;
+// The physics models' movable statics, then their references.
+constexpr uint32_t kSamplePhysicsBaseFormID = kSampleReferenceFormID + 6;
+constexpr uint32_t kSamplePhysicsReferenceFormID = kSamplePhysicsBaseFormID + std::size(kSamplePhysicsObjects);
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -350,12 +355,14 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
   return dds;
 }
 
-// A box model of half-size 32 named rootName (its shape shapeName) with a
+// A box model of half-size 32 (or halfSize) named rootName (its shape shapeName) with a
 // lighting property whose texture set names texture. A placed model (one a
 // reference shows) has a fade node as its root, through which the render
 // window picks the reference, and flat normals, which the lighting shader draws with.
-std::string BoxModel(const char* rootName, const char* shapeName, const char* texture, bool placed = false) {
-  NiPointer<NiTriShapeData> data = BuildBoxData(32.0f);
+// A collision object given goes on the root.
+std::string BoxModel(const char* rootName, const char* shapeName, const char* texture, bool placed = false,
+                     phxCollisionObject* collision = nullptr, float halfSize = 32.0f) {
+  NiPointer<NiTriShapeData> data = BuildBoxData(halfSize);
   NiPointer<NiTriShape> box = new NiTriShape(data);
   box->SetName(shapeName);
   QXShaderSDM::Startup();
@@ -370,6 +377,7 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
   NiPointer<NiNode> root = placed ? new QXFadeNode : new NiNode;
   root->SetName(rootName);
   root->AttachChild(box);
+  if (collision != nullptr) root->SetCollisionObject(collision);
   QXStream stream;
   stream.InsertObject(root);
   char* buffer = nullptr;
@@ -470,6 +478,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeKYWD) {
       seed += SeedRecord(kFormTypeKYWD, kSampleBenchKeywordFormID, "SampleWorkbenchKYWD", "Sample workbench keyword");
     }
+    // The movable statics of the physics models follow the sample one.
+    for (uint32_t i = 0; type == kFormTypeMSTT && i < std::size(kSamplePhysicsObjects); ++i) {
+      seed += SeedRecord(kFormTypeMSTT, kSamplePhysicsBaseFormID + i, kSamplePhysicsObjects[i].m_editorID,
+                         kSamplePhysicsObjects[i].m_editorID);
+    }
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
@@ -563,6 +576,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   place(placed, kSampleReferenceFormID, {128.0f, 64.0f, 0.0f});
   place(light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f});
   place(door, kSampleDoorReferenceFormID, {256.0f, 64.0f, 0.0f});
+  // The physics models: the crate above the rock, the cylinders beside them.
+  for (uint32_t i = 0; i < std::size(kSamplePhysicsObjects); ++i) {
+    const SamplePhysicsObject& object = kSamplePhysicsObjects[i];
+    for (auto& form : masterForms.m_forms) {
+      if (form->GetFormID() != kSamplePhysicsBaseFormID + i) continue;
+      if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(object.m_model);
+      place(form.get(), kSamplePhysicsReferenceFormID + i, {object.m_position[0], object.m_position[1], object.m_position[2]});
+    }
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -581,7 +603,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleBenchKeywordFormID + 1);
+  master.SetNextFormID(kSamplePhysicsReferenceFormID + std::size(kSamplePhysicsObjects));
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -672,6 +694,23 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
                                                              {"Meshes/PrimitiveGizmo.NIF", PrimitiveGizmoModel()}};
   for (const auto& [relative, bytes] : gizmoModels) {
     if (!WriteLooseFile(folder, relative, bytes, result)) return result;
+  }
+  // The physics models, each a slate-grey box carrying its collision.
+  const NiPointer<phxCollisionObject> collisions[] = {SampleCrateCollision(), SampleCylindersCollision(),
+                                                      SampleRockCollision()};
+  static_assert(std::size(collisions) == std::size(kSamplePhysicsObjects));
+  for (uint32_t i = 0; i < std::size(kSamplePhysicsObjects); ++i) {
+    const SamplePhysicsObject& object = kSamplePhysicsObjects[i];
+    const std::string relative = std::string("Meshes/") + object.m_model;
+    const std::string bytes = BoxModel(object.m_editorID, (std::string(object.m_editorID) + "01").c_str(),
+                                       kSamplePhysicsTexture, true, collisions[i], object.m_drawnHalfSize);
+    std::string path = relative;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (!WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  if (!WriteLooseFile(folder, "Textures/Sample/Physics.dds", MippedTexture(kSamplePhysicsTexel, kSamplePhysicsTexel),
+                      result)) {
+    return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {

@@ -53,6 +53,27 @@ constexpr const char* kLooseModel = "Meshes/Sample/Crate.nif";
 constexpr const char* kSampleBarrelModel = "Sample\\Barrel.nif";
 constexpr const char* kSampleDoorModel = "Sample\\Door.nif";
 constexpr uint32_t kSampleDoorTexel = 0xFF3060C0u;
+// The physics models of the sample cell, each a movable static with one
+// reference: a drawn box whose collision (SamplePhysics.h) the collision
+// display draws, in the barrel's row: the rock left of the barrel, the
+// cylinders (crossed, reaching out of their small box) right of the door.
+// The crate is dynamic and stands above the rock: with the simulation on and
+// the crate selected it falls onto the rock. Models relative to "Meshes\\".
+struct SamplePhysicsObject {
+  const char* m_editorID;
+  const char* m_model;
+  float m_position[3];
+  float m_drawnHalfSize;  // of the drawn box (world units)
+};
+constexpr SamplePhysicsObject kSamplePhysicsObjects[] = {
+    {"SamplePhysicsCrate", "Sample\\PhysicsCrate.nif", {-50.0f, 64.0f, 200.0f}, 32.0f},
+    {"SamplePhysicsCylinders", "Sample\\PhysicsCylinders.nif", {384.0f, 64.0f, 0.0f}, 16.0f},
+    {"SamplePhysicsRock", "Sample\\PhysicsRock.nif", {-64.0f, 64.0f, 0.0f}, 32.0f},
+};
+// Their texture's texels (ARGB): a slate grey, bluer than green so it is
+// neither the barrel's brown nor the door's blue under the red light.
+constexpr const char* kSamplePhysicsTexture = "textures\\sample\\physics.dds";
+constexpr uint32_t kSamplePhysicsTexel = 0xFF607088u;
 // The sample interior's ambient colour (0x00BBGGRR); its directional light is white.
 constexpr uint32_t kSampleCellAmbient = 0x00606060u;
 // The built-in markers' models, loose files relative to "Meshes\".

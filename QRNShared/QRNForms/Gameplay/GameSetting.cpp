@@ -292,6 +292,9 @@ void RegisterGameSettings() {
       GameSetting("fDefaultRelaunchInterval", 0.25f),
       GameSetting("fQXUnitsPerFoot", 22.0f),
       GameSetting("fHazardDefaultTargetInterval", 0.25f),
+      // Dynamic bodies thicker than the extent (physics units) or slower than the speed (units a second) are debris.
+      GameSetting("fDebrisMinExtent", 2.0f),
+      GameSetting("fDebrisMaxVelocity", 25.0f),
       // What AI world locations allow around references and points (units, degrees).
       GameSetting("fAIDistanceRadiusMinLocation", 100.0f),
       GameSetting("fAIMinLocationHeight", 100.0f),

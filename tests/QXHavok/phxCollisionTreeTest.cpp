@@ -1,0 +1,168 @@
+// The collision-tree operations: adding a tree puts all its objects in one
+// collision group (the first object's, else a new one from the filter's
+// counter), trees need the physics flag unless forced, and the table's
+// other operations (motion types, fixed to keyframed, active counts,
+// layers, moves, flags, detaching) each act on every object of the walk.
+
+#include "QXHavok/phxCollisionTree.h"
+
+#include <gtest/gtest.h>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/QXXFlags.h"
+
+namespace {
+
+NiPointer<phxCollisionObject> Box(hkpMotionType motion, uint32_t filterInfo, float x) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = motion;
+  info.m_mass = motion == hkpMotionType::MOTION_FIXED ? 0.0f : 1.0f;
+  info.m_collisionFilterInfo = filterInfo;
+  info.m_position = {x, 0.0f, 0.0f, 0.0f};
+  return new phxCollisionObject(new phxRigidBody(info));
+}
+
+// A root with a body and two children with bodies (the second child's under a node of its own).
+struct Tree {
+  NiPointer<NiNode> root = new NiNode();
+  NiPointer<phxCollisionObject> objects[3];
+  explicit Tree(uint32_t firstInfo, hkpMotionType motion = hkpMotionType::MOTION_DYNAMIC) {
+    NiPointer<NiNode> a = new NiNode(), b = new NiNode(), c = new NiNode();
+    root->AttachChild(a);
+    a->AttachChild(b);
+    root->AttachChild(c);
+    objects[0] = Box(motion, firstInfo, 0.0f);
+    objects[1] = Box(motion, 1, 2.0f);
+    objects[2] = Box(hkpMotionType::MOTION_FIXED, 1, 4.0f);
+    root->SetCollisionObject(objects[0]);
+    b->SetCollisionObject(objects[1]);
+    c->SetCollisionObject(objects[2]);
+    root->Update(0.0f);
+  }
+  uint32_t InfoOf(int i) const { return objects[i]->GetRigidBody()->GetBody()->getCollisionFilterInfo(); }
+};
+
+class phxCollisionTreeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    phxWorld::InitPhysics();
+    hkpWorldCinfo info;
+    info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+    m_world = new phxWorld(info);
+  }
+  void TearDown() override {
+    phxCollisionTree::ResetOperations();
+    phxCollisionTree::SetKeyframeNewTrees(false);
+  }
+  phxWorldPtr m_world;
+};
+
+}  // namespace
+
+TEST_F(phxCollisionTreeTest, AnAddedTreeSharesOneCollisionGroupTheFirstObjectsOrANewOne) {
+  ASSERT_NE(phxCollisionFilter::Get(), nullptr);
+  // No group on the first object: a new one from the counter, for all three.
+  Tree fresh(4);
+  ASSERT_TRUE(m_world->AddCollisionTree(fresh.root, true, false, 0, true));
+  const uint32_t group = phxCollisionFilter::GroupOf(fresh.InfoOf(0));
+  EXPECT_GE(group, 10u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(phxCollisionFilter::GroupOf(fresh.InfoOf(i)), group) << i;
+    EXPECT_TRUE(m_world->ContainsObject(fresh.objects[i])) << i;
+  }
+  EXPECT_EQ(phxCollisionFilter::LayerOf(fresh.InfoOf(0)), 4u);  // layers stay
+  // The first object already in group 7: every object joins it.
+  Tree seven(7u << 16 | 4);
+  ASSERT_TRUE(m_world->AddCollisionTree(seven.root, true, true, 0, true));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(phxCollisionFilter::GroupOf(seven.InfoOf(i)), 7u) << i;
+  // Keyframed marks the first object only.
+  EXPECT_NE(seven.objects[0]->GetFlags() & phxCollisionObject::kNotifyFlag, 0);
+  EXPECT_EQ(seven.objects[1]->GetFlags() & phxCollisionObject::kNotifyFlag, 0);
+  // Without the physics flag a tree is refused unless forced; with it, it is taken.
+  Tree plain(4);
+  EXPECT_FALSE(m_world->AddCollisionTree(plain.root, true, false, 0, false));
+  EXPECT_FALSE(m_world->ContainsObject(plain.objects[0]));
+  NiPointer<QXXFlags> flags = new QXXFlags();
+  flags->SetFlags(QXXFlags::HAVOK);
+  plain.root->AddExtraData(flags);
+  EXPECT_TRUE(m_world->AddCollisionTree(plain.root, false, false, 0, false));
+  EXPECT_TRUE(m_world->ContainsObject(plain.objects[0]));
+  EXPECT_FALSE(m_world->ContainsObject(plain.objects[1]));  // not recursed
+  EXPECT_FALSE(m_world->AddCollisionTree(nullptr, true, false, 0, true));
+  for (Tree* tree : {&fresh, &seven, &plain})
+    for (auto& object : tree->objects) m_world->RemoveObject(object);
+}
+
+TEST_F(phxCollisionTreeTest, TheTablesOperationsActOnEveryObjectOfTheWalk) {
+  Tree tree(4);
+  // 5: motion types; 18 skips the fixed body.
+  EXPECT_TRUE(phxWorld::SetCollisionTreeMotionType(tree.root, hkpMotionType::MOTION_KEYFRAMED, true, true, false));
+  EXPECT_EQ(tree.objects[2]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  phxCollisionTreeParams moving;
+  moving.m_operation = phxCollisionTree::kSetMovingMotionType;
+  moving.m_first = uintptr_t(hkpMotionType::MOTION_DYNAMIC);
+  tree.objects[2]->GetRigidBody()->SetMotionType(hkpMotionType::MOTION_FIXED);
+  phxWorld::ApplyCollisionOperation(tree.root, moving);
+  EXPECT_EQ(tree.objects[0]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+  EXPECT_EQ(tree.objects[2]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_FIXED);
+  // 10: the fixed body becomes keyframed, the others stay; a new tree does it first while the flag is set.
+  phxCollisionTreeParams keyframe;
+  keyframe.m_operation = phxCollisionTree::kKeyframeFixed;
+  phxWorld::ApplyCollisionOperation(tree.root, keyframe);
+  EXPECT_EQ(tree.objects[2]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  EXPECT_EQ(tree.objects[0]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+  Tree later(4);
+  phxCollisionTree::SetKeyframeNewTrees(true);
+  ASSERT_TRUE(m_world->AddCollisionTree(later.root, true, false, 0, true));
+  EXPECT_EQ(later.objects[2]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  // 8: the first body with a kit body counts when active and stops the descent.
+  phxCollisionTreeParams count;
+  count.m_operation = phxCollisionTree::kCountActive;
+  phxWorld::ApplyCollisionOperation(later.root, count);
+  EXPECT_EQ(count.m_first, 1u);
+  EXPECT_FALSE(count.m_recurse);
+  // 9: layer 4 becomes 6 only where the layer is 4.
+  phxCollisionTreeParams layer;
+  layer.m_operation = phxCollisionTree::kSetLayer;
+  layer.m_first = 4;
+  layer.m_second = 6;
+  phxWorld::ApplyCollisionOperation(tree.root, layer);
+  EXPECT_EQ(phxCollisionFilter::LayerOf(tree.InfoOf(0)), 6u);
+  EXPECT_EQ(phxCollisionFilter::LayerOf(tree.InfoOf(1)), 1u);
+  // 11: every body moves by the vector.
+  const hkVector4 shift{0.0f, 0.0f, 3.0f, 0.0f};
+  phxCollisionTreeParams move;
+  move.m_operation = phxCollisionTree::kMove;
+  move.m_first = reinterpret_cast<uintptr_t>(&shift);
+  phxWorld::ApplyCollisionOperation(tree.root, move);
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tree.objects[i]->GetRigidBody()->GetPosition().z, 3.0f) << i;
+  // 3: the active flag.
+  EXPECT_TRUE(phxWorld::SetCollisionTreeActive(tree.root, false, true, true));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tree.objects[i]->GetFlags() & phxCollisionObject::kActiveFlag, 0) << i;
+  // 16: friction from the argument's float bits.
+  phxCollisionTreeParams friction;
+  friction.m_operation = phxCollisionTree::kSetFriction;
+  friction.m_first = std::bit_cast<uint32_t>(0.25f);
+  phxWorld::ApplyCollisionOperation(tree.root, friction);
+  EXPECT_FLOAT_EQ(tree.objects[1]->GetRigidBody()->GetBody()->getFriction(), 0.25f);
+  // An unset entry does nothing; a replaced one runs instead.
+  phxCollisionTreeParams blend;
+  blend.m_operation = phxCollisionTree::kSetBlending;
+  phxWorld::ApplyCollisionOperation(tree.root, blend);
+  EXPECT_EQ(blend.m_count, 0u);
+  phxCollisionTree::SetOperation(phxCollisionTree::kSetBlending,
+                                 [](phxCollisionObject*, phxCollisionTreeParams& params) { ++params.m_count; });
+  phxWorld::ApplyCollisionOperation(tree.root, blend);
+  EXPECT_EQ(blend.m_count, 3u);
+  // 4: detached, the nodes hold no collision.
+  EXPECT_TRUE(phxWorld::DetachCollisionTree(tree.root, true, true));
+  EXPECT_EQ(tree.root->GetCollisionObject(), nullptr);
+  EXPECT_EQ(tree.objects[1]->GetSceneObject(), nullptr);
+  for (auto& object : later.objects) m_world->RemoveObject(object);
+}

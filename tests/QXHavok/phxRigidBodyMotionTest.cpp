@@ -1,0 +1,122 @@
+// A body driven towards a transform: at its target only real velocities
+// stop; without a step it is placed; with one the velocities carry it there
+// in a step; blending mixes the old and new velocities; activation.
+
+#include "QXHavok/phxRigidBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxWorld.h"
+
+namespace {
+
+class phxRigidBodyMotion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    hkpWorldCinfo info;
+    info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+    m_world = new phxWorld(info);
+    NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+    hkpRigidBodyCinfo body;
+    body.m_shape = shape->GetShape();
+    body.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+    body.m_mass = 1.0f;
+    body.m_position = {1.0f, 2.0f, 3.0f, 0.0f};
+    m_body = new phxRigidBody(body);
+    m_world->LockForWrite();
+    m_world->GetWorld()->addEntity(m_body->GetBody());
+    m_world->UnlockWrite();
+  }
+  void TearDown() override {
+    m_world->LockForWrite();
+    m_world->GetWorld()->removeEntity(m_body->GetBody());
+    m_world->UnlockWrite();
+    phxWorld::ResetFrameTime();
+  }
+  hkpRigidBody& Kit() { return *m_body->GetBody(); }
+
+  phxWorldPtr m_world;
+  NiPointer<phxRigidBody> m_body;
+};
+
+const hkQuaternion kIdentity{};
+// A quarter turn about z, and a turn of 0.2 about z.
+const hkQuaternion kQuarterTurn{0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)};
+const hkQuaternion kSmallTurn{0.0f, 0.0f, std::sin(0.1f), std::cos(0.1f)};
+
+}  // namespace
+
+TEST_F(phxRigidBodyMotion, AtItsTargetOnlyVelocitiesAboveAThousandthPerComponentStop) {
+  Kit().setLinearVelocity({0.0005f, 0.0f, 0.0f, 0.0f});
+  Kit().setAngularVelocity({0.0f, 0.0f, 0.5f, 0.0f});
+  m_body->MoveToTransform(NiPoint3(PhysicsGlue::ToWorld(1.0f), PhysicsGlue::ToWorld(2.0f), PhysicsGlue::ToWorld(3.0f)),
+                          kIdentity);
+  EXPECT_FLOAT_EQ(Kit().getLinearVelocity().x, 0.0005f);
+  EXPECT_FLOAT_EQ(Kit().getAngularVelocity().z, 0.0f);
+  EXPECT_FLOAT_EQ(Kit().getPosition().x, 1.0f);
+}
+
+TEST_F(phxRigidBodyMotion, WithoutAPhysicsStepTheBodyIsPlacedAtItsTarget) {
+  phxWorld::ResetFrameTime();
+  m_body->MoveToTransform(NiPoint3(0.0f, 0.0f, PhysicsGlue::ToWorld(5.0f)), kQuarterTurn);
+  EXPECT_NEAR(Kit().getPosition().x, 0.0f, 1e-5);
+  EXPECT_NEAR(Kit().getPosition().z, 5.0f, 1e-5);
+  float q[4];
+  Kit().getRotation(q);
+  EXPECT_NEAR(std::fabs(q[2]), std::sqrt(0.5f), 1e-5);
+}
+
+TEST_F(phxRigidBodyMotion, WithAStepTheVelocitiesCarryTheBodyToItsTargetInOneStep) {
+  const PhysicsTest::ScopedSetting stepTime("fMaxTime:HAVOK", 1.0f / 60.0f);
+  phxWorld::SetFrameTime(1.0f / 60.0f, false);
+  const float step = phxWorld::GetStepTime();
+  ASSERT_GT(step, 0.0f);
+  m_body->MoveToTransform(NiPoint3(PhysicsGlue::ToWorld(1.5f), PhysicsGlue::ToWorld(2.0f), PhysicsGlue::ToWorld(3.0f)),
+                          kSmallTurn);
+  // Not placed: moved by its velocities.
+  EXPECT_FLOAT_EQ(Kit().getPosition().x, 1.0f);
+  EXPECT_NEAR(Kit().getLinearVelocity().x, 0.5f / step, 1e-2);
+  EXPECT_NEAR(Kit().getAngularVelocity().z, 0.2f / step, 1e-2);
+  m_world->GetWorld()->stepDeltaTime(step);
+  EXPECT_NEAR(Kit().getPosition().x, 1.5f, 0.01f);
+  // A target beyond the speed limit in one step: placed, no velocity.
+  m_body->MoveToTransform(NiPoint3(PhysicsGlue::ToWorld(500.0f), 0.0f, 0.0f), kQuarterTurn);
+  EXPECT_NEAR(Kit().getPosition().x, 500.0f, 1e-3);
+  EXPECT_FLOAT_EQ(Kit().getLinearVelocity().x, 0.0f);
+}
+
+TEST_F(phxRigidBodyMotion, BlendingMixesTheOldVelocitiesWithThoseReachingTheTarget) {
+  struct Case {
+    float m_blend;
+    float m_expectedX;
+  };
+  // Old velocity 2 along x; reaching x + 1 in a tenth of a second takes 10.
+  for (const Case& test : {Case{0.0f, 2.0f}, Case{0.5f, 6.0f}, Case{1.0f, 10.0f}}) {
+    SCOPED_TRACE(test.m_blend);
+    Kit().setLinearVelocity({2.0f, 0.0f, 0.0f, 0.0f});
+    Kit().setAngularVelocity({});
+    m_body->BlendTowardsTransform({2.0f, 2.0f, 3.0f, 0.0f}, kIdentity, 10.0f, test.m_blend);
+    EXPECT_NEAR(Kit().getLinearVelocity().x, test.m_expectedX, 1e-4);
+    EXPECT_NEAR(Kit().getAngularVelocity().z, 0.0f, 1e-4);
+  }
+  // Gravity is offset by the blended share of one step.
+  m_world->SetGravity({0.0f, 0.0f, -10.0f, 0.0f});
+  Kit().setLinearVelocity({});
+  m_body->BlendTowardsTransform({1.0f, 2.0f, 3.0f, 0.0f}, kIdentity, 10.0f, 1.0f);
+  EXPECT_NEAR(Kit().getLinearVelocity().z, 1.0f, 1e-4);
+}
+
+TEST_F(phxRigidBodyMotion, SetActiveWakesTheBodyOrPutsItToSleep) {
+  m_body->SetActive(false);
+  EXPECT_FALSE(Kit().isActive());
+  m_body->SetActive(true);
+  EXPECT_TRUE(Kit().isActive());
+  NiPointer<phxRigidBody> empty = new phxRigidBody();
+  empty->SetActive(true);  // nothing without a kit body
+  EXPECT_EQ(empty->GetBody(), nullptr);
+}

@@ -1,0 +1,115 @@
+#include "tools/SampleData/SamplePhysics.h"
+
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCompressedMeshShape.h"
+#include "QXHavok/phxCompressedMeshShapeData.h"
+#include "QXHavok/phxConvexTransformShape.h"
+#include "QXHavok/phxConvexVerticesShape.h"
+#include "QXHavok/phxCylinderShape.h"
+#include "QXHavok/phxListShape.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxRigidBody.h"
+#include "tools/Physics/CompressedMeshBuilder.h"
+
+namespace SampleData {
+namespace {
+
+constexpr float kHalf = kSamplePhysicsHalfSize;
+// Layers of the bodies' filter words: static geometry and clutter.
+constexpr uint32_t kStaticLayer = 1;
+constexpr uint32_t kClutterLayer = 4;
+
+// A wrapper made as a file's link makes it: its record filled, then its kit object.
+template <class Wrapper, class Cinfo, class Fill>
+NiPointer<Wrapper> Made(Fill fill, Wrapper* shape = new Wrapper()) {
+  NiPointer<Wrapper> held = shape;
+  bool created = false;
+  auto* cinfo = static_cast<Cinfo*>(held->GetCinfo(created));
+  fill(*cinfo);
+  held->CreateHavokObject(cinfo);
+  return held;
+}
+
+// A collision object holding a body on shape: dynamic of the mass, or fixed when the mass is 0.
+NiPointer<phxCollisionObject> BodyOn(phxShape* shape, float mass, uint32_t layer) {
+  NiPointer<phxRigidBody> body = new phxRigidBody();
+  body->SetShapeWrapper(shape);
+  bool created = false;
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = mass;
+  record->m_motionType = static_cast<int8_t>(mass > 0.0f ? hkpMotionType::MOTION_DYNAMIC : hkpMotionType::MOTION_FIXED);
+  record->m_filterInfo = layer;
+  if (mass == 0.0f) record->m_qualityType = 0;
+  body->CreateHavokObject(record);
+  NiPointer<phxCollisionObject> collision = new phxCollisionObject();
+  collision->SetPhysicsObject(body);
+  return collision;
+}
+
+hkVector4 Corner(int i) { return {i & 1 ? kHalf : -kHalf, i & 2 ? kHalf : -kHalf, i & 4 ? kHalf : -kHalf, 0.0f}; }
+
+// A cylinder along x across the half size, of radius a third of it, turned
+// by quarterTurns about z and raised by z (physics units).
+NiPointer<phxShape> PlacedCylinder(int quarterTurns, float z) {
+  NiPointer<phxCylinderShape> cylinder = Made<phxCylinderShape, phxCylinderShapeCinfo>([](phxCylinderShapeCinfo& c) {
+    c.m_vertexA[0] = -kHalf;
+    c.m_vertexB[0] = kHalf;
+    c.m_cylinderRadius = kHalf / 3.0f;
+  });
+  auto* placed = new phxConvexTransformShape();
+  placed->SetChild(cylinder);
+  NiPointer<phxConvexTransformShape> made = Made<phxConvexTransformShape, phxConvexTransformShapeCinfo>(
+      [&](phxConvexTransformShapeCinfo& c) {
+        if (quarterTurns % 2 != 0) {
+          // Rows of the rotation (x, y, z, pad): x goes to y.
+          const float turned[12] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0};
+          std::copy(std::begin(turned), std::end(turned), c.m_rotation);
+        }
+        c.m_translation[2] = z;
+        c.m_translation[3] = 1.0f;
+      },
+      placed);
+  return NiPointer<phxShape>(static_cast<phxConvexTransformShape*>(made));
+}
+
+}  // namespace
+
+NiPointer<phxCollisionObject> SampleCrateCollision() {
+  NiPointer<phxConvexVerticesShape> hull =
+      Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([](phxConvexVerticesShapeCinfo& c) {
+        for (int i = 0; i < 8; ++i) c.m_vertices.push_back(Corner(i));
+      });
+  return BodyOn(hull, 10.0f, kClutterLayer);
+}
+
+NiPointer<phxCollisionObject> SampleCylindersCollision() {
+  NiPointer<phxShape> lower = PlacedCylinder(0, -kHalf / 3.0f);
+  NiPointer<phxShape> upper = PlacedCylinder(1, kHalf / 3.0f);
+  NiPointer<phxListShape> list = Made<phxListShape, phxListShapeCinfo>([&](phxListShapeCinfo& c) {
+    c.m_children.push_back(lower);
+    c.m_children.push_back(upper);
+  });
+  return BodyOn(list, 0.0f, kStaticLayer);
+}
+
+NiPointer<phxCollisionObject> SampleRockCollision() {
+  CompressedMeshInput input;
+  for (int i = 0; i < 8; ++i) input.m_vertices.push_back(Corner(i));
+  // The six faces wound outwards, two triangles each.
+  const uint32_t faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& face : faces) {
+    input.m_triangles.push_back({{face[0], face[1], face[2]}, 0, false});
+    input.m_triangles.push_back({{face[0], face[2], face[3]}, 0, false});
+  }
+  input.m_meshMaterials = {{kStaticLayer, 0}};
+  NiPointer<phxCompressedMeshShapeData> data = CompressedMeshBuilder::Build(input);
+  NiPointer<phxCompressedMeshShape> mesh =
+      Made<phxCompressedMeshShape, phxCompressedMeshShapeCinfo>([&](phxCompressedMeshShapeCinfo& c) { c.m_data = data; });
+  auto* tree = new phxMoppBvTreeShape();
+  tree->SetChild(mesh);
+  bool created = false;
+  tree->CreateHavokObject(tree->GetCinfo(created));
+  return BodyOn(tree, 0.0f, kStaticLayer);
+}
+
+}  // namespace SampleData

@@ -1,0 +1,24 @@
+#pragma once
+// SamplePhysics: the collision of the sample data's physics models, each a
+// body on a drawn box whose collision reaches past the drawn faces, so the
+// collision display shows over them (sizes in kSamplePhysicsHalfSize):
+//   crate      a dynamic convex hull of a cube's eight corners (mass 10)
+//   cylinders  a fixed list of two convex-transformed cylinders, crossed
+//   rock       a fixed compressed mesh of the box's twelve triangles under a MOPP tree
+// Built through the wrappers' records, as a file's load builds them.
+
+#include "Platform/Gamebryo/NiPointer.h"
+
+class phxCollisionObject;
+
+namespace SampleData {
+
+// Half the edge of the sample physics models' collision, in physics units
+// (36 world units: the drawn crate's and rock's 32 and a margin).
+constexpr float kSamplePhysicsHalfSize = 36.0f / 69.99125f;
+
+NiPointer<phxCollisionObject> SampleCrateCollision();
+NiPointer<phxCollisionObject> SampleCylindersCollision();
+NiPointer<phxCollisionObject> SampleRockCollision();
+
+}  // namespace SampleData
