@@ -114,6 +114,8 @@ class phxRigidBody : public phxEntity {
   void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
+  // The world object's registration, then every linked object's.
+  bool RegisterStreamables(NiStream& stream) override;
   bool IsEqual(NiObject* other) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   uint32_t GetCinfoSize() const override { return kCinfoSize; }
@@ -128,6 +130,14 @@ class phxRigidBody : public phxEntity {
   // The entries attached to the body (objects that hang on it and follow it);
   // counted references, released when the list is emptied.
   void AddAttachedEntry(NiObject* entry);
+
+  // The constraints that belong to the body and follow it into and out of
+  // worlds, each held by a reference; AddLinked ignores other objects and null.
+  void AddLinked(NiObject* wrapper);
+  // Takes every linked object out of its world and lets go of them.
+  void ClearLinked();
+  uint32_t GetLinkedCount() const { return uint32_t(m_linkedObjects.size()); }
+  phxSerializable* GetLinkedAt(uint32_t index) const { return m_linkedObjects[index]; }
   uint32_t GetAttachedEntryCount() const { return uint32_t(m_attachedEntries.size()); }
   void ClearAttachedEntries() { m_attachedEntries.clear(); }
 
@@ -142,6 +152,7 @@ class phxRigidBody : public phxEntity {
   // Link ids read with the block, resolved by the link.
   uint32_t m_linkedCount = 0;
   std::vector<NiPointer<NiObject>> m_attachedEntries;
+  std::vector<NiPointer<phxSerializable>> m_linkedObjects;
 
  public:
   // The wrapper's flag bits; kActive (set at creation) lets the simulation move the body.

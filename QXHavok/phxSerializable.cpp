@@ -13,7 +13,17 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxBreakableConstraint.h"
+#include "QXHavok/phxFixedConstraint.h"
+#include "QXHavok/phxHingeConstraint.h"
+#include "QXHavok/phxHingeLimitsConstraint.h"
+#include "QXHavok/phxPrismaticConstraint.h"
+#include "QXHavok/phxRagdollConstraint.h"
+#include "QXHavok/phxRagdollLimitsConstraint.h"
+#include "QXHavok/phxStiffSpringConstraint.h"
+#include "QXHavok/phxWheelConstraint.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -238,19 +248,19 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxTransformShape", &phxTransformShape::CreateObject},
     {"phxCapsuleShape", &phxCapsuleShape::CreateObject},
     {"phxListShape", &phxListShape::CreateObject},
-    {"phxBallAndSocketConstraint", nullptr},
+    {"phxBallAndSocketConstraint", &phxBallAndSocketConstraint::CreateObject},
     {"phxBallSocketConstraintChain", nullptr},
     {"phxGroupConstraint", nullptr},
-    {"phxHingeConstraint", nullptr},
-    {"phxHingeLimitsConstraint", nullptr},
-    {"phxFixedConstraint", nullptr},
+    {"phxHingeConstraint", &phxHingeConstraint::CreateObject},
+    {"phxHingeLimitsConstraint", &phxHingeLimitsConstraint::CreateObject},
+    {"phxFixedConstraint", &phxFixedConstraint::CreateObject},
     {"phxLimitedHingeConstraint", nullptr},
-    {"phxPrismaticConstraint", nullptr},
-    {"phxRagdollConstraint", nullptr},
-    {"phxRagdollLimitsConstraint", nullptr},
-    {"phxStiffSpringConstraint", nullptr},
-    {"phxWheelConstraint", nullptr},
-    {"phxBreakableConstraint", nullptr},
+    {"phxPrismaticConstraint", &phxPrismaticConstraint::CreateObject},
+    {"phxRagdollConstraint", &phxRagdollConstraint::CreateObject},
+    {"phxRagdollLimitsConstraint", &phxRagdollLimitsConstraint::CreateObject},
+    {"phxStiffSpringConstraint", &phxStiffSpringConstraint::CreateObject},
+    {"phxWheelConstraint", &phxWheelConstraint::CreateObject},
+    {"phxBreakableConstraint", &phxBreakableConstraint::CreateObject},
     {"phxMalleableConstraint", nullptr},
     {"phxAngularDashpotAction", nullptr},
     {"phxDashpotAction", nullptr},

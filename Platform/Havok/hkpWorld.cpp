@@ -10,6 +10,8 @@
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
+#include "Platform/Havok/hkpConstraintData.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpMouseSpringAction.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
@@ -55,6 +57,7 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 
 hkpWorld::~hkpWorld() {
   markForWrite();
+  while (!m_constraints.empty()) removeConstraint(m_constraints.back());
   while (!m_entities.empty()) removeEntity(m_entities.back());
   while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
   while (!m_actions.empty()) removeAction(m_actions.back());
@@ -104,6 +107,8 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.addRigidBody(body->GetBulletBody());
   entity->m_world = this;
   m_entities.push_back(entity);
+  for (hkpConstraintInstance* constraint : m_constraints)
+    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) BuildConstraint(constraint);
   for (hkpEntityListener* listener : m_listeners) listener->entityAddedCallback(entity);
 }
 
@@ -112,6 +117,11 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   auto found = std::find(m_entities.begin(), m_entities.end(), entity);
   if (found == m_entities.end()) return false;
   for (hkpEntityListener* listener : m_listeners) listener->entityRemovedCallback(entity);
+  // As in the kit, an entity takes its constraints out of the world with it.
+  for (size_t i = m_constraints.size(); i-- > 0;) {
+    hkpConstraintInstance* constraint = m_constraints[i];
+    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) removeConstraint(constraint);
+  }
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
   entity->m_world = nullptr;
   m_entities.erase(found);
@@ -450,3 +460,48 @@ void hkpWorld::setSolverParameters(int iterations, float tau) {
 }
 
 int hkpWorld::getSolverIterations() const { return m_bullet->world.getSolverInfo().m_numIterations; }
+
+bool hkpWorld::addConstraint(hkpConstraintInstance* constraint) {
+  if (constraint == nullptr || constraint->m_world != nullptr) return false;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  constraint->addReference();
+  constraint->m_world = this;
+  m_constraints.push_back(constraint);
+  BuildConstraint(constraint);
+  return true;
+}
+
+bool hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+  if (found == m_constraints.end()) return false;
+  DropConstraint(constraint);
+  m_constraints.erase(found);
+  constraint->m_world = nullptr;
+  constraint->removeReference();
+  return true;
+}
+
+void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
+  if (constraint->m_bullet != nullptr || constraint->getData() == nullptr) return;
+  auto* bodyA = dynamic_cast<hkpRigidBody*>(constraint->getEntityA());
+  auto* bodyB = dynamic_cast<hkpRigidBody*>(constraint->getEntityB());
+  if (bodyA == nullptr || bodyA->getWorld() != this) return;
+  if (constraint->getEntityB() != nullptr && (bodyB == nullptr || bodyB->getWorld() != this)) return;
+  btRigidBody& bulletB = bodyB != nullptr ? *bodyB->GetBulletBody() : btTypedConstraint::getFixedBody();
+  btTypedConstraint* built = constraint->getData()->createBulletConstraint(*bodyA->GetBulletBody(), bulletB);
+  if (built == nullptr) return;
+  built->setEnabled(constraint->m_enabled);
+  constraint->m_bullet.reset(built);
+  // Joined bodies do not collide with each other.
+  m_bullet->world.addConstraint(built, true);
+  bodyA->GetBulletBody()->activate(true);
+  if (bodyB != nullptr) bodyB->GetBulletBody()->activate(true);
+}
+
+void hkpWorld::DropConstraint(hkpConstraintInstance* constraint) {
+  if (constraint->m_bullet == nullptr) return;
+  constraint->m_enabled = constraint->m_bullet->isEnabled();
+  m_bullet->world.removeConstraint(constraint->m_bullet.get());
+  constraint->m_bullet.reset();
+}
