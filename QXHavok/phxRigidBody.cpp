@@ -469,6 +469,11 @@ void phxRigidBody::ReleaseHavokObject() {
 NiObject* phxRigidBody::CreateClone(NiCloningProcess& process) {
   phxCreationLockScope lock;
   auto* clone = new phxRigidBody();
+  CopyToClone(clone, process);
+  return clone;
+}
+
+void phxRigidBody::CopyToClone(phxRigidBody* clone, NiCloningProcess& process) {
   CopyMembers(clone, process);
   bool created = false;
   auto* record = static_cast<phxRigidBodyCinfo*>(GetCinfo(created));
@@ -487,7 +492,6 @@ NiObject* phxRigidBody::CreateClone(NiCloningProcess& process) {
   clone->m_attachedEntries = m_attachedEntries;
   FreeCinfo(true);
   for (const NiPointer<phxSerializable>& linked : m_linkedObjects) clone->AddLinked(linked->CreateClone(process));
-  return clone;
 }
 
 hkVector4 phxRigidBody::GetPosition() const {

@@ -117,6 +117,8 @@ class phxRigidBody : public phxEntity {
   // The world object's registration, then every linked object's.
   bool RegisterStreamables(NiStream& stream) override;
   bool IsEqual(NiObject* other) override;
+  // Fills clone (made by CreateClone under the creation lock) from this body.
+  virtual void CopyToClone(phxRigidBody* clone, NiCloningProcess& process);
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   uint32_t GetCinfoSize() const override { return kCinfoSize; }
   uint32_t LoadCinfo(NiStream& stream) override;
@@ -143,11 +145,13 @@ class phxRigidBody : public phxEntity {
 
   // The mass (0 without a body) and the centre of mass in the world.
   float GetMass() const { return m_body != nullptr ? m_body->getMass() : 0.0f; }
-  hkVector4 GetPosition() const;
+  // The body's place in the owner's frame (physics units; zero without a body).
+  virtual hkVector4 GetPosition() const;
   // The box of the body's shape where it stands, grown by 0.001.
   hkAabb GetWorldAabb() const;
 
  private:
+  friend class phxRigidBodyT;
   std::unique_ptr<hkpRigidBody> m_body;
   // Link ids read with the block, resolved by the link.
   uint32_t m_linkedCount = 0;
@@ -170,7 +174,7 @@ class phxRigidBody : public phxEntity {
   bool IsActive() const { return m_body->isActive(); }
   // The motion-state transform (physics units, from the world's origin).
   hkTransform GetMotionStateTransform() const { return m_body->getMotionStateTransform(); }
-  hkVector4 GetCenterOfMass() const { return m_body->getCenterOfMassInWorld(); }
+  virtual hkVector4 GetCenterOfMass() const { return m_body->getCenterOfMassInWorld(); }
 
  private:
   uint8_t m_flags = kActive;

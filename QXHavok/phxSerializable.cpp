@@ -19,9 +19,11 @@
 #include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxHingeConstraint.h"
 #include "QXHavok/phxHingeLimitsConstraint.h"
+#include "QXHavok/phxPoseArray.h"
 #include "QXHavok/phxPrismaticConstraint.h"
 #include "QXHavok/phxRagdollConstraint.h"
 #include "QXHavok/phxRagdollLimitsConstraint.h"
+#include "QXHavok/phxRagdollTemplate.h"
 #include "QXHavok/phxStiffSpringConstraint.h"
 #include "QXHavok/phxWheelConstraint.h"
 #include "QXHavok/phxCollisionDisplay.h"
@@ -42,6 +44,7 @@
 #include "QXHavok/phxTriangleShape.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxTransformShape.h"
 
 const NiRTTI phxRefObject::ms_RTTI("phxRefObject", &NiObject::ms_RTTI);
@@ -276,13 +279,13 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxBlendCollisionObject", nullptr},
     {"phxBlendController", nullptr},
     {"phxRigidBody", &phxRigidBody::CreateObject},
-    {"phxRigidBodyT", nullptr},
+    {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
     {"phxSimpleShapePhantom", nullptr},
     {"phxCachingShapePhantom", nullptr},
     {"phxExtraData", nullptr},
-    {"phxRagdollTemplate", nullptr},
-    {"phxRagdollTemplateData", nullptr},
-    {"phxPoseArray", nullptr},
+    {"phxRagdollTemplate", &phxRagdollTemplate::CreateObject},
+    {"phxRagdollTemplateData", &phxRagdollTemplateData::CreateObject},
+    {"phxPoseArray", &phxPoseArray::CreateObject},
 };
 }  // namespace
 
