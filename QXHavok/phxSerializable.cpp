@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxBreakableConstraint.h"
@@ -272,7 +273,7 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxMotorAction", nullptr},
     {"phxOrientHingedBodyAction", nullptr},
     {"phxSpringAction", nullptr},
-    {"phxAabbPhantom", nullptr},
+    {"phxAabbPhantom", &phxAabbPhantom::CreateObject},
     {"phxCollisionObject", &phxCollisionObject::CreateObject},
     {"phxPCollisionObject", nullptr},
     {"phxSPCollisionObject", nullptr},

@@ -201,7 +201,7 @@ void hkpWorld::shiftOrigin(const hkVector4& shift) {
 
 namespace {
 
-btVector3 ToBullet(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
+btVector3 WorldToBullet(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
 hkVector4 FromBullet(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z()), 0.0f}; }
 
 // The kit's entity behind a Bullet object of this world, or null.
@@ -257,7 +257,7 @@ void hkpWorld::ClampSpeeds() {
 
 namespace {
 
-btTransform ToBullet(const hkTransform& transform) {
+btTransform WorldToBullet(const hkTransform& transform) {
   const hkRotation& r = transform.m_rotation;
   btTransform t;
   t.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z, r.m_col1.z,
@@ -281,8 +281,8 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
 
 bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
-  btCollisionWorld::ClosestRayResultCallback result(ToBullet(from), ToBullet(to));
-  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  btCollisionWorld::ClosestRayResultCallback result(WorldToBullet(from), WorldToBullet(to));
+  m_bullet->world.rayTest(WorldToBullet(from), WorldToBullet(to), result);
   if (!result.hasHit()) return false;
   hit.m_fraction = float(result.m_closestHitFraction);
   hit.m_point = FromBullet(result.m_hitPointWorld);
@@ -293,8 +293,8 @@ bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) 
 
 void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, hkpAllRayHitCollector& collector) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
-  btCollisionWorld::AllHitsRayResultCallback result(ToBullet(from), ToBullet(to));
-  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  btCollisionWorld::AllHitsRayResultCallback result(WorldToBullet(from), WorldToBullet(to));
+  m_bullet->world.rayTest(WorldToBullet(from), WorldToBullet(to), result);
   std::vector<RayHit> hits;
   for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
     RayHit hit;
@@ -316,8 +316,8 @@ void hkpWorld::linearCast(const hkpShape& shape, const hkTransform& transform, c
   const hkRotation& r = transform.m_rotation;
   const btMatrix3x3 basis(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z,
                           r.m_col1.z, r.m_col2.z);
-  const btTransform start(basis, ToBullet(transform.m_translation));
-  const btTransform end(basis, ToBullet(to));
+  const btTransform start(basis, WorldToBullet(transform.m_translation));
+  const btTransform end(basis, WorldToBullet(to));
   // A sweep that does not move finds nothing in Bullet.
   if ((start.getOrigin() - end.getOrigin()).length2() == 0) return;
   AllHitsSweep sweep(m_entities, collector);
@@ -344,7 +344,7 @@ float hkpWorld::linearCast(const hkpShape* shape, const hkTransform& from, const
                            const hkpEntity* ignore) const {
   const auto* convex = shape != nullptr ? dynamic_cast<const btConvexShape*>(shape->GetBulletShape()) : nullptr;
   if (convex == nullptr) return 1.0f;
-  const btTransform start = ToBullet(from);
+  const btTransform start = WorldToBullet(from);
   btTransform end = start;
   end.setOrigin(start.getOrigin() + btVector3(motion.x, motion.y, motion.z));
   const auto* body = dynamic_cast<const hkpRigidBody*>(ignore);
@@ -405,8 +405,8 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
 void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo,
                        hkpAllRayHitCollector& collector) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
-  hkpWorldFilteredRay result(ToBullet(from), ToBullet(to), m_filter, filterInfo);
-  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  hkpWorldFilteredRay result(WorldToBullet(from), WorldToBullet(to), m_filter, filterInfo);
+  m_bullet->world.rayTest(WorldToBullet(from), WorldToBullet(to), result);
   std::vector<RayHit> hits;
   for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
     RayHit hit;

@@ -66,6 +66,8 @@ class hkpWorld {
   bool removeEntity(hkpEntity* entity);
   bool hasEntity(const hkpEntity* entity) const;
   uint32_t getNumEntities() const { return static_cast<uint32_t>(m_entities.size()); }
+  // The entities in the order they were added.
+  const std::vector<hkpEntity*>& getEntities() const { return m_entities; }
 
   void setGravity(const hkVector4& gravity);
   hkVector4 getGravity() const;
