@@ -28,6 +28,7 @@
 #include "QXHavok/phxStiffSpringConstraint.h"
 #include "QXHavok/phxWheelConstraint.h"
 #include "QXHavok/phxCollisionDisplay.h"
+#include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
@@ -282,7 +283,7 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxRigidBody", &phxRigidBody::CreateObject},
     {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
     {"phxSimpleShapePhantom", nullptr},
-    {"phxCachingShapePhantom", nullptr},
+    {"phxCachingShapePhantom", &phxCachingShapePhantom::CreateObject},
     {"phxExtraData", nullptr},
     {"phxRagdollTemplate", &phxRagdollTemplate::CreateObject},
     {"phxRagdollTemplateData", &phxRagdollTemplateData::CreateObject},
