@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkError.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxConstraint.h"
 
 const NiRTTI phxRigidBody::ms_RTTI("phxRigidBody", &phxEntity::ms_RTTI);
 
@@ -20,7 +21,9 @@ const char* const phxRigidBody::kOldRecordWarning =
 
 phxRigidBody::phxRigidBody() = default;
 
-phxRigidBody::phxRigidBody(const hkpRigidBodyCinfo& info) : m_body(std::make_unique<hkpRigidBody>(info)) {}
+phxRigidBody::phxRigidBody(const hkpRigidBodyCinfo& info) : m_body(std::make_unique<hkpRigidBody>(info)) {
+  m_body->m_userData = reinterpret_cast<uintptr_t>(this);
+}
 
 phxRigidBody::~phxRigidBody() { FreeCinfo(true); }
 
@@ -344,15 +347,32 @@ void phxRigidBody::LoadBinary(NiStream& stream) {
 
 void phxRigidBody::LinkObject(NiStream& stream) {
   phxWorldObject::LinkObject(stream);
-  // Constraints and two-body actions are not built yet: their links resolve to nothing kept.
-  for (uint32_t i = 0; i < m_linkedCount; ++i) stream.GetObjectFromLinkID();
+  for (uint32_t i = 0; i < m_linkedCount; ++i) AddLinked(stream.GetObjectFromLinkID());
   m_linkedCount = 0;
 }
 
 void phxRigidBody::SaveBinary(NiStream& stream) {
   phxWorldObject::SaveBinary(stream);
-  stream.Write(uint32_t{0});
+  stream.Write(uint32_t(m_linkedObjects.size()));
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) stream.SaveLinkID(linked);
   stream.Write(GetObjectFlags());
+}
+
+bool phxRigidBody::RegisterStreamables(NiStream& stream) {
+  if (!phxWorldObject::RegisterStreamables(stream)) return false;
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) linked->RegisterStreamables(stream);
+  return true;
+}
+
+void phxRigidBody::AddLinked(NiObject* wrapper) {
+  // Constraints (and, once they exist, two-body actions) belong to the body.
+  if (wrapper == nullptr || !wrapper->IsKindOf(&phxConstraint::ms_RTTI)) return;
+  m_linkedObjects.emplace_back(static_cast<phxSerializable*>(wrapper));
+}
+
+void phxRigidBody::ClearLinked() {
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) linked->RemoveFromWorld();
+  m_linkedObjects.clear();
 }
 
 bool phxRigidBody::IsEqual(NiObject* other) {
@@ -436,10 +456,12 @@ void phxRigidBody::CreateHavokObject(void* cinfo) {
   info.m_collisionResponse = record->m_collisionResponse;
   info.m_contactPointCallbackDelay = record->m_contactPointCallbackDelay;
   m_body = std::make_unique<hkpRigidBody>(info);
+  m_body->m_userData = reinterpret_cast<uintptr_t>(this);
   PostCreate(cinfo);
 }
 
 void phxRigidBody::ReleaseHavokObject() {
+  ClearLinked();
   m_body.reset();
   phxEntity::ReleaseHavokObject();
 }
@@ -447,6 +469,11 @@ void phxRigidBody::ReleaseHavokObject() {
 NiObject* phxRigidBody::CreateClone(NiCloningProcess& process) {
   phxCreationLockScope lock;
   auto* clone = new phxRigidBody();
+  CopyToClone(clone, process);
+  return clone;
+}
+
+void phxRigidBody::CopyToClone(phxRigidBody* clone, NiCloningProcess& process) {
   CopyMembers(clone, process);
   bool created = false;
   auto* record = static_cast<phxRigidBodyCinfo*>(GetCinfo(created));
@@ -464,7 +491,7 @@ NiObject* phxRigidBody::CreateClone(NiCloningProcess& process) {
   clone->m_flags = m_flags;
   clone->m_attachedEntries = m_attachedEntries;
   FreeCinfo(true);
-  return clone;
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) clone->AddLinked(linked->CreateClone(process));
 }
 
 hkVector4 phxRigidBody::GetPosition() const {
@@ -493,5 +520,10 @@ void phxRigidBody::GetViewerStrings(NiViewerStringsArray* strings) {
   strings->push_back(NiGetViewerString("MOTION", GetMotionTypeName(record.m_motionType)));
   const char* quality = GetQualityTypeName(record.m_qualityType);
   strings->push_back(NiGetViewerString("QUALITYTYPE", quality != nullptr ? quality : ""));
-  strings->push_back(NiGetViewerString("ACTCONCOUNT", 0));
+  strings->push_back(NiGetViewerString("ACTCONCOUNT", int(m_linkedObjects.size())));
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects)
+    strings->push_back(NiGetViewerString(
+        "ACTCON", NiFormatViewerString("%s: 0x%8llX", linked->GetRTTI()->GetName(),
+                                       static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(static_cast<phxSerializable*>(linked))))
+                      .c_str()));
 }

@@ -116,7 +116,11 @@ class phxRigidBody : public phxEntity {
   void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
+  // The world object's registration, then every linked object's.
+  bool RegisterStreamables(NiStream& stream) override;
   bool IsEqual(NiObject* other) override;
+  // Fills clone (made by CreateClone under the creation lock) from this body.
+  virtual void CopyToClone(phxRigidBody* clone, NiCloningProcess& process);
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   uint32_t GetCinfoSize() const override { return kCinfoSize; }
   uint32_t LoadCinfo(NiStream& stream) override;
@@ -130,12 +134,21 @@ class phxRigidBody : public phxEntity {
   // The entries attached to the body (objects that hang on it and follow it);
   // counted references, released when the list is emptied.
   void AddAttachedEntry(NiObject* entry);
+
+  // The constraints that belong to the body and follow it into and out of
+  // worlds, each held by a reference; AddLinked ignores other objects and null.
+  void AddLinked(NiObject* wrapper);
+  // Takes every linked object out of its world and lets go of them.
+  void ClearLinked();
+  uint32_t GetLinkedCount() const { return uint32_t(m_linkedObjects.size()); }
+  phxSerializable* GetLinkedAt(uint32_t index) const { return m_linkedObjects[index]; }
   uint32_t GetAttachedEntryCount() const { return uint32_t(m_attachedEntries.size()); }
   void ClearAttachedEntries() { m_attachedEntries.clear(); }
 
   // The mass (0 without a body) and the centre of mass in the world.
   float GetMass() const { return m_body != nullptr ? m_body->getMass() : 0.0f; }
-  hkVector4 GetPosition() const;
+  // The body's place in the owner's frame (physics units; zero without a body).
+  virtual hkVector4 GetPosition() const;
   // The box of the body's shape where it stands, grown by 0.001.
   hkAabb GetWorldAabb() const;
 
@@ -151,10 +164,12 @@ class phxRigidBody : public phxEntity {
   void BlendTowardsTransform(const hkVector4& target, const hkQuaternion& rotation, float inverseStep, float blend);
 
  private:
+  friend class phxRigidBodyT;
   std::unique_ptr<hkpRigidBody> m_body;
   // Link ids read with the block, resolved by the link.
   uint32_t m_linkedCount = 0;
   std::vector<NiPointer<NiObject>> m_attachedEntries;
+  std::vector<NiPointer<phxSerializable>> m_linkedObjects;
 
  public:
   // The wrapper's flag bits; kActive (set at creation) lets the simulation move the body.
@@ -172,7 +187,7 @@ class phxRigidBody : public phxEntity {
   bool IsActive() const { return m_body->isActive(); }
   // The motion-state transform (physics units, from the world's origin).
   hkTransform GetMotionStateTransform() const { return m_body->getMotionStateTransform(); }
-  hkVector4 GetCenterOfMass() const { return m_body->getCenterOfMassInWorld(); }
+  virtual hkVector4 GetCenterOfMass() const { return m_body->getCenterOfMassInWorld(); }
 
  private:
   uint8_t m_flags = kActive;

@@ -13,8 +13,22 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxBreakableConstraint.h"
+#include "QXHavok/phxFixedConstraint.h"
+#include "QXHavok/phxHingeConstraint.h"
+#include "QXHavok/phxHingeLimitsConstraint.h"
+#include "QXHavok/phxPoseArray.h"
+#include "QXHavok/phxPrismaticConstraint.h"
+#include "QXHavok/phxRagdollConstraint.h"
+#include "QXHavok/phxRagdollLimitsConstraint.h"
+#include "QXHavok/phxRagdollTemplate.h"
+#include "QXHavok/phxStiffSpringConstraint.h"
+#include "QXHavok/phxWheelConstraint.h"
 #include "QXHavok/phxCollisionDisplay.h"
+#include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
@@ -33,6 +47,7 @@
 #include "QXHavok/phxNiTriStripsShape.h"
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxTransformShape.h"
 
 const NiRTTI phxRefObject::ms_RTTI("phxRefObject", &NiObject::ms_RTTI);
@@ -239,19 +254,19 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxTransformShape", &phxTransformShape::CreateObject},
     {"phxCapsuleShape", &phxCapsuleShape::CreateObject},
     {"phxListShape", &phxListShape::CreateObject},
-    {"phxBallAndSocketConstraint", nullptr},
+    {"phxBallAndSocketConstraint", &phxBallAndSocketConstraint::CreateObject},
     {"phxBallSocketConstraintChain", nullptr},
     {"phxGroupConstraint", nullptr},
-    {"phxHingeConstraint", nullptr},
-    {"phxHingeLimitsConstraint", nullptr},
-    {"phxFixedConstraint", nullptr},
+    {"phxHingeConstraint", &phxHingeConstraint::CreateObject},
+    {"phxHingeLimitsConstraint", &phxHingeLimitsConstraint::CreateObject},
+    {"phxFixedConstraint", &phxFixedConstraint::CreateObject},
     {"phxLimitedHingeConstraint", nullptr},
-    {"phxPrismaticConstraint", nullptr},
-    {"phxRagdollConstraint", nullptr},
-    {"phxRagdollLimitsConstraint", nullptr},
-    {"phxStiffSpringConstraint", nullptr},
-    {"phxWheelConstraint", nullptr},
-    {"phxBreakableConstraint", nullptr},
+    {"phxPrismaticConstraint", &phxPrismaticConstraint::CreateObject},
+    {"phxRagdollConstraint", &phxRagdollConstraint::CreateObject},
+    {"phxRagdollLimitsConstraint", &phxRagdollLimitsConstraint::CreateObject},
+    {"phxStiffSpringConstraint", &phxStiffSpringConstraint::CreateObject},
+    {"phxWheelConstraint", &phxWheelConstraint::CreateObject},
+    {"phxBreakableConstraint", &phxBreakableConstraint::CreateObject},
     {"phxMalleableConstraint", nullptr},
     {"phxAngularDashpotAction", nullptr},
     {"phxDashpotAction", nullptr},
@@ -260,20 +275,20 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxMotorAction", nullptr},
     {"phxOrientHingedBodyAction", nullptr},
     {"phxSpringAction", nullptr},
-    {"phxAabbPhantom", nullptr},
+    {"phxAabbPhantom", &phxAabbPhantom::CreateObject},
     {"phxCollisionObject", &phxCollisionObject::CreateObject},
     {"phxPCollisionObject", nullptr},
     {"phxSPCollisionObject", nullptr},
     {"phxBlendCollisionObject", nullptr},
     {"phxBlendController", nullptr},
     {"phxRigidBody", &phxRigidBody::CreateObject},
-    {"phxRigidBodyT", nullptr},
+    {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
     {"phxSimpleShapePhantom", nullptr},
-    {"phxCachingShapePhantom", nullptr},
+    {"phxCachingShapePhantom", &phxCachingShapePhantom::CreateObject},
     {"phxExtraData", nullptr},
-    {"phxRagdollTemplate", nullptr},
-    {"phxRagdollTemplateData", nullptr},
-    {"phxPoseArray", nullptr},
+    {"phxRagdollTemplate", &phxRagdollTemplate::CreateObject},
+    {"phxRagdollTemplateData", &phxRagdollTemplateData::CreateObject},
+    {"phxPoseArray", &phxPoseArray::CreateObject},
 };
 }  // namespace
 

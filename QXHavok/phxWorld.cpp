@@ -8,12 +8,15 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpClosestRayHitCollector.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/HavokThreadMemoryRouter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxConstraint.h"
+#include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxMouseSpringAction.h"
 #include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
@@ -114,6 +117,20 @@ namespace {
 
 using phxObjectList = std::vector<NiPointer<phxCollisionObject>>;
 
+// The constraints linked to a body follow it into the world (only fixed
+// ones with flag 0x4, none with 0x40); each simulates once its other body is in too.
+void AddLinkedConstraints(hkpWorld* world, phxRigidBody* body) {
+  const uint16_t flags = body->GetObjectFlags();
+  if ((flags & phxRigidBody::kStaysOutOfWorlds) != 0) return;
+  for (uint32_t i = 0; i < body->GetLinkedCount(); ++i) {
+    auto* constraint = NiDynamicCast<phxConstraint>(body->GetLinkedAt(i));
+    if (constraint == nullptr || constraint->GetConstraintInstance() == nullptr) continue;
+    if ((flags & phxRigidBody::kOnlyFixedConstraintsFollow) != 0 && !constraint->IsKindOf(&phxFixedConstraint::ms_RTTI))
+      continue;
+    if (constraint->GetConstraintInstance()->getOwner() == nullptr) world->addConstraint(constraint->GetConstraintInstance());
+  }
+}
+
 phxObjectList::iterator FindObjectIn(phxObjectList& list, const phxCollisionObject* object) {
   return std::find(list.begin(), list.end(), object);
 }
@@ -148,6 +165,7 @@ void phxWorld::AddObject(phxCollisionObject* object) {
   }
   LockForWrite();
   m_world->addEntity(object->GetRigidBody()->GetBody());
+  AddLinkedConstraints(m_world.get(), object->GetRigidBody());
   m_objects.emplace_back(object);
   UnlockWrite();
   if (m_debugDisplay) UpdateDebugDisplay(object);
@@ -212,6 +230,7 @@ void phxWorld::FlushEntityAdds(bool chunk, bool forced) {
       continue;
     }
     m_world->addEntity(body);
+    AddLinkedConstraints(m_world.get(), object->GetRigidBody());
     m_objects.emplace_back(object);
     if (m_debugDisplay) UpdateDebugDisplay(object);
   }

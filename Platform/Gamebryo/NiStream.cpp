@@ -840,6 +840,7 @@ bool NiStream::SaveStream() {
   std::vector<uint16_t> typeIndices;
   std::vector<std::string> typeNames;
   SaveObjectBlocks(blocks, sizes, typeIndices, typeNames);
+  if (m_uiLastError != STREAM_OKAY) return false;
   if (typeNames.size() > 0xFFFF) {
     SetCorrupt("Too many block types to save.");
     return false;
@@ -966,6 +967,10 @@ int32_t NiStream::GetLinkIDFromObject(const NiObject* object) const {
   if (!object) return kNullLinkID;
   auto found = m_registerMap.find(object);
   return found == m_registerMap.end() ? kNullLinkID : found->second;
+}
+
+void NiStream::RefuseSave(const std::string& reason) {
+  SetCorrupt((m_fileName.empty() ? std::string() : m_fileName + ": ") + reason);
 }
 
 void NiStream::SaveLinkID(const NiObject* object) { Write(GetLinkIDFromObject(object)); }

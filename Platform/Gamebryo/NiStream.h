@@ -205,6 +205,9 @@ class NiStream {
   // Names are written as string-table indices; RegisterStreamables registers them.
   void RegisterFixedString(const NiFixedString& value);
   void SaveFixedString(const NiFixedString& value);
+  // Refuses the save: an object that cannot write a readable block fails it
+  // with "<file>: <reason>" and nothing is written.
+  void RefuseSave(const std::string& reason);
   // The link id of a registered object, -1 for null or unregistered.
   void SaveLinkID(const NiObject* object);
   int32_t GetLinkIDFromObject(const NiObject* object) const;

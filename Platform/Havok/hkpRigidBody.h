@@ -191,6 +191,8 @@ class hkpEntity {
   hkpEntity& operator=(const hkpEntity&) = delete;
   // The world holding the entity, or null.
   hkpWorld* getWorld() const { return m_world; }
+  // A word for the owner (the wrappers keep their own address here).
+  uintptr_t m_userData = 0;
 
  protected:
   hkpEntity() = default;

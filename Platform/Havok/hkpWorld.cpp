@@ -10,6 +10,8 @@
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
+#include "Platform/Havok/hkpConstraintData.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpMouseSpringAction.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
@@ -55,6 +57,7 @@ hkpWorld::hkpWorld(const hkpWorldCinfo& info)
 
 hkpWorld::~hkpWorld() {
   markForWrite();
+  while (!m_constraints.empty()) removeConstraint(m_constraints.back());
   while (!m_entities.empty()) removeEntity(m_entities.back());
   while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
   while (!m_actions.empty()) removeAction(m_actions.back());
@@ -104,6 +107,8 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.addRigidBody(body->GetBulletBody());
   entity->m_world = this;
   m_entities.push_back(entity);
+  for (hkpConstraintInstance* constraint : m_constraints)
+    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) BuildConstraint(constraint);
   for (hkpEntityListener* listener : m_listeners) listener->entityAddedCallback(entity);
 }
 
@@ -112,6 +117,11 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   auto found = std::find(m_entities.begin(), m_entities.end(), entity);
   if (found == m_entities.end()) return false;
   for (hkpEntityListener* listener : m_listeners) listener->entityRemovedCallback(entity);
+  // As in the kit, an entity takes its constraints out of the world with it.
+  for (size_t i = m_constraints.size(); i-- > 0;) {
+    hkpConstraintInstance* constraint = m_constraints[i];
+    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) removeConstraint(constraint);
+  }
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
   entity->m_world = nullptr;
   m_entities.erase(found);
@@ -191,7 +201,7 @@ void hkpWorld::shiftOrigin(const hkVector4& shift) {
 
 namespace {
 
-btVector3 ToBullet(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
+btVector3 WorldToBullet(const hkVector4& v) { return btVector3(v.x, v.y, v.z); }
 hkVector4 FromBullet(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z()), 0.0f}; }
 
 // The kit's entity behind a Bullet object of this world, or null.
@@ -247,7 +257,7 @@ void hkpWorld::ClampSpeeds() {
 
 namespace {
 
-btTransform ToBullet(const hkTransform& transform) {
+btTransform WorldToBullet(const hkTransform& transform) {
   const hkRotation& r = transform.m_rotation;
   btTransform t;
   t.setBasis(btMatrix3x3(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z, r.m_col1.z,
@@ -271,8 +281,8 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
 
 bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
-  btCollisionWorld::ClosestRayResultCallback result(ToBullet(from), ToBullet(to));
-  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  btCollisionWorld::ClosestRayResultCallback result(WorldToBullet(from), WorldToBullet(to));
+  m_bullet->world.rayTest(WorldToBullet(from), WorldToBullet(to), result);
   if (!result.hasHit()) return false;
   hit.m_fraction = float(result.m_closestHitFraction);
   hit.m_point = FromBullet(result.m_hitPointWorld);
@@ -283,8 +293,8 @@ bool hkpWorld::castRay(const hkVector4& from, const hkVector4& to, RayHit& hit) 
 
 void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, hkpAllRayHitCollector& collector) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
-  btCollisionWorld::AllHitsRayResultCallback result(ToBullet(from), ToBullet(to));
-  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  btCollisionWorld::AllHitsRayResultCallback result(WorldToBullet(from), WorldToBullet(to));
+  m_bullet->world.rayTest(WorldToBullet(from), WorldToBullet(to), result);
   std::vector<RayHit> hits;
   for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
     RayHit hit;
@@ -306,8 +316,8 @@ void hkpWorld::linearCast(const hkpShape& shape, const hkTransform& transform, c
   const hkRotation& r = transform.m_rotation;
   const btMatrix3x3 basis(r.m_col0.x, r.m_col1.x, r.m_col2.x, r.m_col0.y, r.m_col1.y, r.m_col2.y, r.m_col0.z,
                           r.m_col1.z, r.m_col2.z);
-  const btTransform start(basis, ToBullet(transform.m_translation));
-  const btTransform end(basis, ToBullet(to));
+  const btTransform start(basis, WorldToBullet(transform.m_translation));
+  const btTransform end(basis, WorldToBullet(to));
   // A sweep that does not move finds nothing in Bullet.
   if ((start.getOrigin() - end.getOrigin()).length2() == 0) return;
   AllHitsSweep sweep(m_entities, collector);
@@ -334,7 +344,7 @@ float hkpWorld::linearCast(const hkpShape* shape, const hkTransform& from, const
                            const hkpEntity* ignore) const {
   const auto* convex = shape != nullptr ? dynamic_cast<const btConvexShape*>(shape->GetBulletShape()) : nullptr;
   if (convex == nullptr) return 1.0f;
-  const btTransform start = ToBullet(from);
+  const btTransform start = WorldToBullet(from);
   btTransform end = start;
   end.setOrigin(start.getOrigin() + btVector3(motion.x, motion.y, motion.z));
   const auto* body = dynamic_cast<const hkpRigidBody*>(ignore);
@@ -395,8 +405,8 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
 void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo,
                        hkpAllRayHitCollector& collector) const {
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
-  hkpWorldFilteredRay result(ToBullet(from), ToBullet(to), m_filter, filterInfo);
-  m_bullet->world.rayTest(ToBullet(from), ToBullet(to), result);
+  hkpWorldFilteredRay result(WorldToBullet(from), WorldToBullet(to), m_filter, filterInfo);
+  m_bullet->world.rayTest(WorldToBullet(from), WorldToBullet(to), result);
   std::vector<RayHit> hits;
   for (int i = 0; i < result.m_collisionObjects.size(); ++i) {
     RayHit hit;
@@ -450,3 +460,48 @@ void hkpWorld::setSolverParameters(int iterations, float tau) {
 }
 
 int hkpWorld::getSolverIterations() const { return m_bullet->world.getSolverInfo().m_numIterations; }
+
+bool hkpWorld::addConstraint(hkpConstraintInstance* constraint) {
+  if (constraint == nullptr || constraint->m_world != nullptr) return false;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  constraint->addReference();
+  constraint->m_world = this;
+  m_constraints.push_back(constraint);
+  BuildConstraint(constraint);
+  return true;
+}
+
+bool hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  auto found = std::find(m_constraints.begin(), m_constraints.end(), constraint);
+  if (found == m_constraints.end()) return false;
+  DropConstraint(constraint);
+  m_constraints.erase(found);
+  constraint->m_world = nullptr;
+  constraint->removeReference();
+  return true;
+}
+
+void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
+  if (constraint->m_bullet != nullptr || constraint->getData() == nullptr) return;
+  auto* bodyA = dynamic_cast<hkpRigidBody*>(constraint->getEntityA());
+  auto* bodyB = dynamic_cast<hkpRigidBody*>(constraint->getEntityB());
+  if (bodyA == nullptr || bodyA->getWorld() != this) return;
+  if (constraint->getEntityB() != nullptr && (bodyB == nullptr || bodyB->getWorld() != this)) return;
+  btRigidBody& bulletB = bodyB != nullptr ? *bodyB->GetBulletBody() : btTypedConstraint::getFixedBody();
+  btTypedConstraint* built = constraint->getData()->createBulletConstraint(*bodyA->GetBulletBody(), bulletB);
+  if (built == nullptr) return;
+  built->setEnabled(constraint->m_enabled);
+  constraint->m_bullet.reset(built);
+  // Joined bodies do not collide with each other.
+  m_bullet->world.addConstraint(built, true);
+  bodyA->GetBulletBody()->activate(true);
+  if (bodyB != nullptr) bodyB->GetBulletBody()->activate(true);
+}
+
+void hkpWorld::DropConstraint(hkpConstraintInstance* constraint) {
+  if (constraint->m_bullet == nullptr) return;
+  constraint->m_enabled = constraint->m_bullet->isEnabled();
+  m_bullet->world.removeConstraint(constraint->m_bullet.get());
+  constraint->m_bullet.reset();
+}

@@ -14,6 +14,7 @@
 class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
 class hkpCollisionFilter;
+class hkpConstraintInstance;
 class hkpEntity;
 class hkpMouseSpringAction;
 class hkpShape;
@@ -65,6 +66,8 @@ class hkpWorld {
   bool removeEntity(hkpEntity* entity);
   bool hasEntity(const hkpEntity* entity) const;
   uint32_t getNumEntities() const { return static_cast<uint32_t>(m_entities.size()); }
+  // The entities in the order they were added.
+  const std::vector<hkpEntity*>& getEntities() const { return m_entities; }
 
   void setGravity(const hkVector4& gravity);
   hkVector4 getGravity() const;
@@ -176,6 +179,20 @@ class hkpWorld {
 
  private:
   std::vector<hkpMouseSpringAction*> m_actions;
+
+ public:
+  // Constraints: the world takes a reference on each; a constraint in
+  // another world stays there (false). Its Bullet constraint is built once
+  // entity A and entity B (null: the world's fixed body) are both in this
+  // world; removing either entity removes the constraint from the world.
+  bool addConstraint(hkpConstraintInstance* constraint);
+  bool removeConstraint(hkpConstraintInstance* constraint);
+  uint32_t getNumConstraints() const { return static_cast<uint32_t>(m_constraints.size()); }
+
+ private:
+  void BuildConstraint(hkpConstraintInstance* constraint);
+  void DropConstraint(hkpConstraintInstance* constraint);
+  std::vector<hkpConstraintInstance*> m_constraints;
 };
 
 // A body of a snapshot file as read back.

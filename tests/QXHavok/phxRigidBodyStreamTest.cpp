@@ -21,6 +21,7 @@
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxTransformShape.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
@@ -555,6 +556,72 @@ TEST_F(phxRigidBodyStream, AMotionTypeChangeAnswersWhetherItChangedAndABodyWitho
   EXPECT_EQ(body->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
   EXPECT_FALSE(phxRigidBody().SetMotionType(hkpMotionType::MOTION_DYNAMIC));
   EXPECT_EQ(phxRigidBody().GetMotionType(), hkpMotionType::MOTION_FIXED);
+}
+
+}  // namespace
+
+namespace {
+
+NiPointer<phxRigidBodyT> OffsetBody(phxShape* shape, const hkVector4& translation, const hkQuaternion& rotation) {
+  NiPointer<phxRigidBodyT> body = new phxRigidBodyT();
+  body->SetShapeWrapper(shape);
+  bool created = false;
+  auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+  record->m_mass = 10.0f, record->m_qualityType = 4, record->m_allowedPenetrationDepth = 0.1f;
+  record->m_position[0] = translation.x, record->m_position[1] = translation.y, record->m_position[2] = translation.z;
+  record->m_rotation[0] = rotation.x, record->m_rotation[1] = rotation.y;
+  record->m_rotation[2] = rotation.z, record->m_rotation[3] = rotation.w;
+  body->CreateHavokObject(record);
+  return body;
+}
+
+TEST_F(phxRigidBodyStream, ABodyWithALocalOffsetKeepsItThroughSaveLoadAndCloneAndPlacesItsKitBodyByIt) {
+  NiPointer<phxBoxShape> box = LoadedBox(0.5f, 0.5f, 0.5f, 0.0f);
+  const hkQuaternion quarter = {0.0f, 0.0f, 0.70710677f, 0.70710677f};  // 90 degrees about z
+  NiPointer<phxRigidBodyT> body = OffsetBody(box, {1.0f, 0.0f, 0.0f, 0.0f}, quarter);
+  ASSERT_NE(body->GetBody(), nullptr);
+  // The kit body starts at the origin, unrotated: the owner frame is at -t.
+  EXPECT_EQ(body->GetBody()->getPosition().x, 0.0f);
+  EXPECT_NEAR(body->GetPosition().x, 0.0f, 1e-6f);
+  EXPECT_NEAR(body->GetPosition().y, 1.0f, 1e-6f);  // -rotate(conj(q), t) = (0, 1, 0)
+  // Placed in the owner frame: B = W + rotate(W.rotation, t), B.rotation = W.rotation x q.
+  body->SetPositionAndRotation({5.0f, 0.0f, 0.0f, 0.0f}, hkQuaternion());
+  EXPECT_NEAR(body->GetBody()->getPosition().x, 6.0f, 1e-5f);
+  EXPECT_NEAR(body->GetPosition().x, 5.0f, 1e-5f);
+  EXPECT_NEAR(body->GetRotation().w, 1.0f, 1e-5f);
+
+  // Save, reload: the same offset, the kit body back at the origin.
+  NiPointer<NiNode> model = ModelWith(body, 0x81);
+  const std::vector<char> first = SaveBytes(model);
+  NiStream stream;
+  NiPointer<NiObject> loaded = LoadBytes(first, stream);
+  auto* reloaded = NiDynamicCast<phxRigidBodyT>(CollisionOfChild(loaded)->GetRigidBody());
+  ASSERT_NE(reloaded, nullptr);
+  EXPECT_EQ(reloaded->GetLocalTranslation().x, 1.0f);
+  EXPECT_EQ(reloaded->GetLocalRotation().z, 0.70710677f);
+  EXPECT_EQ(reloaded->GetBody()->getPosition().x, 0.0f);
+  EXPECT_EQ(SaveBytes(loaded), first);
+
+  // A clone at scale 2 doubles the offset's translation.
+  NiCloningProcess process;
+  process.m_afScale[0] = process.m_afScale[1] = process.m_afScale[2] = 2.0f;
+  NiPointer<NiObject> clone = reloaded->CreateClone(process);
+  auto* cloned = NiDynamicCast<phxRigidBodyT>(static_cast<NiObject*>(clone));
+  ASSERT_NE(cloned, nullptr);
+  EXPECT_EQ(cloned->GetLocalTranslation().x, 2.0f);
+  EXPECT_EQ(reloaded->GetLocalTranslation().x, 1.0f);
+}
+
+TEST_F(phxRigidBodyStream, ABodyWithoutOffsetBehavesAsARigidBodyAndOneWithoutKitBodyStaysAtTheOrigin) {
+  NiPointer<phxBoxShape> box = LoadedBox(0.5f, 0.5f, 0.5f, 0.0f);
+  NiPointer<phxRigidBodyT> body = OffsetBody(box, {}, hkQuaternion());
+  body->SetPositionAndRotation({1.0f, 2.0f, 3.0f, 0.0f}, {0.0f, 0.0f, 0.70710677f, 0.70710677f});
+  EXPECT_NEAR(body->GetBody()->getPosition().y, 2.0f, 1e-6f);
+  EXPECT_NEAR(body->GetPosition().z, 3.0f, 1e-6f);
+  EXPECT_NEAR(body->GetCenterOfMass().x, body->GetBody()->getCenterOfMassInWorld().x, 1e-6f);
+  NiPointer<phxRigidBodyT> empty = new phxRigidBodyT();
+  empty->SetPosition({1.0f, 0.0f, 0.0f, 0.0f});
+  EXPECT_EQ(empty->GetPosition().x, 0.0f);
 }
 
 }  // namespace

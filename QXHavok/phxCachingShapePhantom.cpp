@@ -1,0 +1,130 @@
+#include "QXHavok/phxCachingShapePhantom.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiStream.h"
+#include "QXHavok/phxCollisionFilter.h"
+
+const NiRTTI phxCachingShapePhantom::ms_RTTI("phxCachingShapePhantom", &phxShapePhantom::ms_RTTI);
+std::atomic<uint32_t> phxCachingShapePhantom::ms_liveCount{0};
+
+void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output) {
+  phantom.ensureDeterministicOrder();
+  const phxCollisionFilter* filter = phxCollisionFilter::Get();
+  bool hit = false;
+  const std::vector<const hkpRigidBody*>& cache = phantom.getCollisionDetails();
+  for (size_t i = cache.size(); i-- > 0;) {
+    const hkpRigidBody* body = cache[i];
+    if (body == nullptr || body->getShape() == nullptr) continue;
+    if (filter != nullptr && !filter->isCollisionEnabled(input.m_filterInfo, body->getCollisionFilterInfo())) continue;
+    float fraction = 1.0f;
+    hkVector4 normal;
+    uint32_t key = 0xFFFFFFFFu;
+    if (!hkpCachingShapePhantom::castRayAgainst(*body, input.m_from, input.m_to, fraction, normal, key)) continue;
+    if (hit && fraction >= output.m_hitFraction) continue;
+    hit = true;
+    output.m_hitFraction = fraction;
+    output.m_normal = normal;
+    output.m_shapeKey = int32_t(key);
+    output.m_rootCollidable = body;
+  }
+}
+
+phxCachingShapePhantom::phxCachingShapePhantom() { ++ms_liveCount; }
+
+phxCachingShapePhantom::~phxCachingShapePhantom() {
+  ReleaseHavokObject();
+  --ms_liveCount;
+}
+
+void phxCachingShapePhantom::GetRotation(NiQuaternion& out) const {
+  const hkpCachingShapePhantom* phantom = GetCachingPhantom();
+  if (phantom == nullptr) {
+    out = NiQuaternion(1.0f, 0.0f, 0.0f, 0.0f);
+    return;
+  }
+  // Matrix (columns) to quaternion, in the scene graph's order (w, x, y, z).
+  const hkRotation& r = phantom->getTransform().m_rotation;
+  const float trace = r.m_col0.x + r.m_col1.y + r.m_col2.z;
+  const float w = std::sqrt(std::max(0.0f, 1.0f + trace)) / 2.0f;
+  const float s = w > 1e-6f ? 1.0f / (4.0f * w) : 0.0f;
+  out = NiQuaternion(w, (r.m_col1.z - r.m_col2.y) * s, (r.m_col2.x - r.m_col0.z) * s, (r.m_col0.y - r.m_col1.x) * s);
+}
+
+void* phxCachingShapePhantom::GetCinfo(bool& created) {
+  created = false;
+  if (m_cinfo != nullptr) return m_cinfo;
+  void* memory = AllocateCinfo(sizeof(phxCachingShapePhantomCinfo));
+  if (memory == nullptr) return nullptr;
+  auto* record = new (memory) phxCachingShapePhantomCinfo();
+  if (const hkpCachingShapePhantom* phantom = GetCachingPhantom()) {
+    record->m_filterInfo = phantom->getCollisionFilterInfo();
+    record->m_transform = phantom->getTransform();
+  }
+  m_cinfo = record;
+  created = true;
+  return record;
+}
+
+namespace {
+void CachingPhantomReadVector(NiStream& stream, hkVector4& v, bool swapped) {
+  float values[4];
+  phxReadFloats(stream, values, 4, swapped);
+  v = {values[0], values[1], values[2], values[3]};
+}
+void CachingPhantomWriteVector(NiStream& stream, const hkVector4& v, bool swapped) {
+  const float values[4] = {v.x, v.y, v.z, v.w};
+  phxWriteFloats(stream, values, 4, swapped);
+}
+}  // namespace
+
+uint32_t phxCachingShapePhantom::LoadCinfo(NiStream& stream) {
+  if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
+  auto* record = static_cast<phxCachingShapePhantomCinfo*>(m_cinfo);
+  const bool swapped = IsForeignByteOrder(stream);
+  hkTransform& t = record->m_transform;
+  for (hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
+    CachingPhantomReadVector(stream, *v, swapped);
+  if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
+  return GetCinfoSize();
+}
+
+void phxCachingShapePhantom::SaveCinfo(NiStream& stream, void* cinfo) {
+  if (cinfo == nullptr) return;
+  phxWorldObject::SaveCinfo(stream, cinfo);
+  const hkTransform& t = static_cast<const phxCachingShapePhantomCinfo*>(cinfo)->m_transform;
+  const bool swapped = IsForeignByteOrder(stream);
+  for (const hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
+    CachingPhantomWriteVector(stream, *v, swapped);
+}
+
+void phxCachingShapePhantom::CreateHavokObject(void* cinfo) {
+  const auto* record = static_cast<const phxCachingShapePhantomCinfo*>(cinfo);
+  std::shared_ptr<hkpShape> shape = GetShapeWrapper() != nullptr ? GetShapeWrapper()->GetKitShape() : nullptr;
+  if (record != nullptr && shape != nullptr) {
+    auto* phantom = new hkpCachingShapePhantom(shape, record->m_transform, record->m_filterInfo);
+    SetReferencedObject(phantom);
+    phantom->removeReference();
+  }
+  PostCreate(cinfo);
+}
+
+NiObject* phxCachingShapePhantom::CreateClone(NiCloningProcess& process) {
+  phxCreationLockScope lock;
+  auto* clone = new phxCachingShapePhantom();
+  CopyMembers(clone, process);
+  clone->SetShapeWrapper(GetShapeWrapper());
+  bool created = false;
+  void* record = GetCinfo(created);
+  clone->CreateHavokObject(record);
+  FreeCinfo(true);
+  return clone;
+}
+
+void phxCachingShapePhantom::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxShapePhantom::GetViewerStrings(strings);
+  if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
+}

@@ -1,0 +1,27 @@
+#include "QXHavok/phxPositionConstraintMotor.h"
+
+#include "QXHavok/phxConstraintCinfo.h"
+
+phxPositionConstraintMotor::phxPositionConstraintMotor() : hkpPositionConstraintMotor(0.0f) {}
+
+void phxPositionConstraintMotor::GetViewerStrings(NiViewerStringsArray* strings) const {
+  if (strings != nullptr) strings->push_back(GetTypeName());
+}
+
+void phxPositionConstraintMotor::LoadMotorFields(NiStream& stream) {
+  m_minForce = phxReadFloat(stream);
+  m_maxForce = phxReadFloat(stream);
+  m_tau = phxReadFloat(stream);
+  m_damping = phxReadFloat(stream);
+  m_proportionalRecoveryVelocity = phxReadFloat(stream);
+  m_constantRecoveryVelocity = phxReadFloat(stream);
+}
+
+void phxPositionConstraintMotor::SaveFields(const hkpPositionConstraintMotor& motor, NiStream& stream) {
+  phxWriteFloat(stream, motor.m_minForce);
+  phxWriteFloat(stream, motor.m_maxForce);
+  phxWriteFloat(stream, motor.m_tau);
+  phxWriteFloat(stream, motor.m_damping);
+  phxWriteFloat(stream, motor.m_proportionalRecoveryVelocity);
+  phxWriteFloat(stream, motor.m_constantRecoveryVelocity);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// phxSpringDamperConstraintMotor: the kit's hkpSpringDamperConstraintMotor with the engine's type name, viewer
+// strings and stream form: after the motor type byte of a motor block, the
+// force limits minForce and maxForce, then springConstant and springDamping (floats converted
+// one by one in the other byte order).
+
+#include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiViewerStrings.h"
+#include "Platform/Havok/hkpConstraintMotor.h"
+
+class phxSpringDamperConstraintMotor : public hkpSpringDamperConstraintMotor {
+ public:
+  phxSpringDamperConstraintMotor();
+  hkpConstraintMotor* clone() const override { return new phxSpringDamperConstraintMotor(*this); }
+  const char* GetTypeName() const { return "phxSpringDamperConstraintMotor"; }
+  // Appends the class name.
+  void GetViewerStrings(NiViewerStringsArray* strings) const;
+  void LoadMotorFields(NiStream& stream);
+  void SaveMotorFields(NiStream& stream) const { SaveFields(*this, stream); }
+  // The fields of any kit motor of the kind, as SaveMotorFields writes them.
+  static void SaveFields(const hkpSpringDamperConstraintMotor& motor, NiStream& stream);
+
+ private:
+  phxSpringDamperConstraintMotor(const phxSpringDamperConstraintMotor& other) : hkpSpringDamperConstraintMotor(other) {}
+};
