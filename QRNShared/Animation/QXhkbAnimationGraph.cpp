@@ -4,12 +4,26 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiControllerManager.h"
-#include "Platform/Havok/hkbProjectLoader.h"
+#include "Platform/Havok/hkbCharacter.h"
+#include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
 
 QXhkbAnimationGraph::QXhkbAnimationGraph(void* owner, bool buildBoneLOD) : m_owner(owner), m_buildBoneLOD(buildBoneLOD) {}
 
-QXhkbAnimationGraph::~QXhkbAnimationGraph() { m_root = nullptr; }
+QXhkbAnimationGraph::~QXhkbAnimationGraph() {
+  m_root = nullptr;
+  Unload();
+}
+
+void QXhkbAnimationGraph::Unload() {
+  m_behaviorGraph = nullptr;
+  m_graphs.clear();
+  if (m_character != nullptr) m_character->removeReference();
+  m_character = nullptr;
+  // The graph's objects belong to the project's files: let them go last.
+  m_projectEntry.Release();
+  m_active = false;
+}
 
 bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/) {
   const char* name = projectName != nullptr ? projectName : "";
@@ -21,8 +35,13 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/)
   }
   const std::string folder = slash != nullptr ? std::string(name, slash) : std::string();
   const char* file = slash != nullptr ? slash + 1 : name;
-  m_behaviorGraph = hkbProjectLoader::LoadProject(folder.c_str(), file);
+  Unload();
+  m_character = new hkbCharacter();
+  m_character->m_name = name;
+  m_behaviorGraph =
+      QXhkbUtils::LoadProject(folder.c_str(), file, *m_character, m_projectEntry, m_projectFileName, m_graphs);
   if (m_behaviorGraph == nullptr) {
+    Unload();
     ReportWarning(WarningCategory::Animation, "There was a problem loading the project data or behavior graph for %s",
                   name);
     return false;

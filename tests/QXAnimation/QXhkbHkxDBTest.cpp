@@ -31,8 +31,8 @@ class QXhkbHkxDBTest : public DatabaseTest::DatabaseFixture {
   }
   static std::string NameOf(const QXEntryHandle& handle) {
     QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(handle.Get());
-    if (data == nullptr || data->GetRootContainer() == nullptr) return "";
-    const hkx::Packfile& packfile = *data->GetRootContainer();
+    if (data == nullptr || data->GetPackfile() == nullptr) return "";
+    const hkx::Packfile& packfile = *data->GetPackfile();
     return packfile.GetMember(packfile.FindVariant("Named") - 1, "name")->m_string;
   }
 };
