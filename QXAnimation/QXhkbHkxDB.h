@@ -51,6 +51,9 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     uint32_t GetStreamSize() const { return m_streamSize; }
 
     std::atomic<int> m_refs{1};  // the entry's
+    // The link state of a root behaviour file: 0 not linked, 1 being linked,
+    // 2 linked (compare-exchange; a reloaded file starts at 0).
+    std::atomic<uint32_t> m_linkState{0};
 
    private:
     hkx::Packfile m_packfile;

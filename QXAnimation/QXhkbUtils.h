@@ -7,6 +7,7 @@
 // graph; loaders are never shared between threads.
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXMain/QXEntryHandle.h"
 
 namespace QXhkbUtils {
@@ -90,5 +92,30 @@ struct PreviewBinding {
   QXEntryHandle m_entry;
 };
 bool LoadAnimationBinding(const char* path, PreviewBinding& out);
+
+// ---- linking and name tables ----
+
+// Links the project's behaviour graphs once per loaded root behaviour file
+// (the first caller links, others wait) and fills the linkers with every
+// graph's names either way. The character data's property map (a new
+// reference the caller owns), null without character string data.
+hkbSymbolIdMap* LinkProject(hkbBehaviorGraph* root, const std::vector<hkbBehaviorGraph*>& graphs, const char* folder,
+                            hkbCharacter& character, hkbSymbolLinker& events, hkbSymbolLinker& variables);
+// False when this call linked; true when it did not (already linked, or the
+// entry is not loaded).
+bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
+                            const std::vector<hkbBehaviorGraph*>& graphs, hkbCharacter& character,
+                            hkbSymbolLinker& events, hkbSymbolLinker& variables, hkbSymbolLinker& properties);
+void LinkBehaviorGraphs(const std::vector<hkbBehaviorGraph*>& graphs, hkbSymbolLinker& attributes,
+                        hkbSymbolLinker& variables, hkbSymbolLinker& events, hkbSymbolLinker& properties);
+void AssignNodeIds(hkbBehaviorGraph& root);
+void BuildEventNameTable(const hkbSymbolLinker& events, std::unordered_map<std::string, int32_t>& map,
+                         std::vector<std::string>& names, const char* projectName);
+void BuildVariableNameMap(const hkbSymbolLinker& variables, std::unordered_map<std::string, int32_t>& map,
+                          const char* projectName);
+void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std::string, int32_t>& variables,
+                     std::vector<std::string>& stateNames);
+// The graph's variable word values by global index, null for a null graph.
+const std::vector<int32_t>* GetVariableValueSet(const hkbBehaviorGraph* graph);
 
 }  // namespace QXhkbUtils

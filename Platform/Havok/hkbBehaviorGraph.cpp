@@ -1,5 +1,12 @@
 #include "Platform/Havok/hkbBehaviorGraph.h"
 
+hkbBehaviorGraph::~hkbBehaviorGraph() {
+  SetEventIdMap(nullptr);
+  SetVariableIdMap(nullptr);
+  SetAttributeIdMap(nullptr);
+  SetCharacterPropertyIdMap(nullptr);
+}
+
 int hkbBehaviorGraph::GetMaxNumChildren(uint32_t /*flags*/) const { return m_rootGenerator != nullptr ? 1 : 0; }
 
 void hkbBehaviorGraph::GetChildren(uint32_t /*flags*/, std::vector<hkbNode*>& out) const {

@@ -5,6 +5,8 @@
 
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
 
@@ -46,7 +48,28 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/)
                   name);
     return false;
   }
+  SetUpSharedTables(folder.c_str());
   return true;
+}
+
+void QXhkbAnimationGraph::SetUpSharedTables(const char* folder) {
+  // The first graph of a loaded project links its behaviours and builds the
+  // project's name tables; later graphs find them done.
+  QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(m_projectEntry.Get());
+  QXhkbHkxDB::ProjectDBData* project = data != nullptr ? data->GetProjectData() : nullptr;
+  if (project == nullptr || project->GetSetupState() < 2) return;
+  QXhkbHkxDB::ProjectDBData::SharedSetup setup;
+  if (!project->BeginSharedSetup(setup)) return;
+  hkbSymbolLinker events;
+  hkbSymbolLinker variables;
+  if (hkbSymbolIdMap* properties =
+          QXhkbUtils::LinkProject(m_behaviorGraph, m_graphs, folder, *m_character, events, variables)) {
+    properties->removeReference();
+  }
+  QXhkbUtils::BuildEventNameTable(events, *setup.m_eventNameMap, *setup.m_eventNames, m_projectFileName.c_str());
+  QXhkbUtils::BuildVariableNameMap(variables, *setup.m_variableNameMap, m_projectFileName.c_str());
+  QXhkbUtils::BuildStateNames(m_behaviorGraph, *setup.m_variableNameMap, *setup.m_stateNames);
+  project->EndSharedSetup();
 }
 
 bool QXhkbAnimationGraph::Activate() {

@@ -69,6 +69,8 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   const std::string& GetProjectFileName() const { return m_projectFileName; }
 
  private:
+  void SetUpSharedTables(const char* folder);
+
   QXFixedString m_projectName;
   hkbBehaviorGraph* m_behaviorGraph = nullptr;
   hkbCharacter* m_character = nullptr;

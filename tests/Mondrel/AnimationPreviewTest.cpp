@@ -21,6 +21,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXHavok/phxConvert.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/Animation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
@@ -275,4 +276,14 @@ TEST_F(SampleAnimationPreview, TheSampleCharacterBringsItsSkeletonAnimationsAndB
   EXPECT_EQ(projectName, "Sample");
   EXPECT_EQ(m_messages->CountWarnings(""), 1);
   character->removeReference();
+
+  // An animation graph of the project links it and builds the project's tables once.
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, false));
+  EXPECT_EQ(graph->GetBehaviorGraphs().size(), 2u);
+  const auto* project = QXhkbHkxDB::GetData(entry.Get())->GetProjectData();
+  EXPECT_EQ(project->GetSetupState(), 4u);
+  EXPECT_EQ(project->GetEventNames(), (std::vector<std::string>{"Idle", "Walk", "Hit", "attackStart"}));
+  EXPECT_EQ(project->GetStateNames(), (std::vector<std::string>{"SampleMachine"}));
+  EXPECT_EQ(m_messages->CountWarnings(""), 1);
 }

@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
@@ -304,4 +305,70 @@ TEST_F(QXhkbProjectLoadTest, TheProgramsClassRecordsMatchTheWritersLayouts) {
     EXPECT_EQ(found->m_version, record.m_version);
     EXPECT_EQ(found->m_size, record.m_size);
   }
+}
+
+TEST_F(QXhkbProjectLoadTest, TwoProjectsSharingARootBehaviourLinkItOnceAndBothGetFullNameTables) {
+  // Root: events "RootEvent", "Shared"; a second project names the same files.
+  WriteDog("\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\Sub.hkx"), RigText(1, false));
+  m_folder.Write("meshes/actors/dog/behaviors/sub.hkx", Write(BehaviorText("Sub", "")));
+  m_folder.Write("meshes/actors/dog/pup.hkx", Write(ProjectText("\"Dog.hkx\"")));
+  hkbSymbolLinker events[2];
+  hkbSymbolLinker variables[2];
+  bool linked[2] = {};
+  hkbBehaviorGraph* roots[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* character = new hkbCharacter();
+    QXEntryHandle entry;
+    std::string name;
+    std::vector<hkbBehaviorGraph*> graphs;
+    roots[i] = QXhkbUtils::LoadProject("Actors\\Dog", i == 0 ? "Dog.hkx" : "Pup.hkx", *character, entry, name, graphs);
+    ASSERT_NE(roots[i], nullptr);
+    linked[i] = roots[i]->m_isLinked;
+    hkbSymbolIdMap* map = QXhkbUtils::LinkProject(roots[i], graphs, "Actors\\Dog", *character, events[i], variables[i]);
+    if (map != nullptr) map->removeReference();
+    linked[i] = !linked[i] && roots[i]->m_isLinked;
+    character->removeReference();
+  }
+  EXPECT_EQ(roots[0], roots[1]);
+  EXPECT_TRUE(linked[0]);
+  EXPECT_FALSE(linked[1]);
+  for (const hkbSymbolLinker& linker : events) {
+    ASSERT_EQ(linker.GetNumNames(), 3u);
+    EXPECT_EQ(linker.GetName(0), "RootEvent");
+    EXPECT_EQ(linker.GetName(1), "Shared");
+    EXPECT_EQ(linker.GetName(2), "SubEvent");
+  }
+  // Node IDs run over both behaviours in walk order.
+  EXPECT_EQ(roots[0]->m_numStaticNodes, 6);
+  EXPECT_EQ(roots[0]->m_rootGenerator->m_id, 0);
+}
+
+TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariablesGiveStateNames) {
+  hkbSymbolLinker events;
+  events.Link({"Hit", "Walk", "hit"})->removeReference();
+  std::unordered_map<std::string, int32_t> map;
+  std::vector<std::string> names;
+  QXhkbUtils::BuildEventNameTable(events, map, names, "Dog");
+  EXPECT_EQ(names, (std::vector<std::string>{"Hit", "Walk", "hit"}));
+  EXPECT_EQ(m_messages->CountWarnings("Project Dog's event name hit linked with a different capitalization already"), 1);
+  EXPECT_EQ(map.at("hit"), 2);
+  EXPECT_EQ(map.count("Hit"), 0u);
+
+  // "iState_Run" 3 and "iState_Idle" 1; "iState_" alone is no state variable.
+  hkbSymbolLinker variables;
+  variables.Link({"iState_Run", "Speed", "iState_Idle", "iState_"})->removeReference();
+  std::unordered_map<std::string, int32_t> variableMap;
+  QXhkbUtils::BuildVariableNameMap(variables, variableMap, "Dog");
+  auto* graph = new hkbBehaviorGraph();
+  graph->m_variableValueSet = {3, 7, 1, 9};
+  std::vector<std::string> states;
+  QXhkbUtils::BuildStateNames(graph, variableMap, states);
+  EXPECT_EQ(states, (std::vector<std::string>{"", "Idle", "", "Run"}));
+  // A negative ID counts as 0; a huge one keeps no table.
+  graph->m_variableValueSet = {-4, 0, 1 << 30, 0};
+  states.clear();
+  QXhkbUtils::BuildStateNames(graph, variableMap, states);
+  EXPECT_EQ(m_messages->CountWarnings("Something went wrong with creating the state ID for Run, got -4."), 1);
+  EXPECT_TRUE(states.empty());
+  graph->removeReference();
 }
