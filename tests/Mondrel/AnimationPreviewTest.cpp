@@ -21,6 +21,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXHavok/phxConvert.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
@@ -286,4 +287,21 @@ TEST_F(SampleAnimationPreview, TheSampleCharacterBringsItsSkeletonAnimationsAndB
   EXPECT_EQ(project->GetEventNames(), (std::vector<std::string>{"Idle", "Walk", "Hit", "attackStart"}));
   EXPECT_EQ(project->GetStateNames(), (std::vector<std::string>{"SampleMachine"}));
   EXPECT_EQ(m_messages->CountWarnings(""), 1);
+
+  // The attack data page's clip data reads the project's events and the
+  // clips their transitions lead to.
+  const bool made = !AnimationClipDataSingleton::HasSingleton();
+  if (made) AnimationClipDataSingleton::Create();
+  AnimationClipDataSingleton* clips = AnimationClipDataSingleton::GetSingletonOrNull();
+  clips->Clear();
+  ASSERT_TRUE(clips->LoadProject(SampleData::kSampleBehaviorProject));
+  const AnimationProjectData* data = clips->FindProject("Sample");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_eventNames, (std::vector<std::string>{"Idle", "Walk", "Hit", "attackStart"}));
+  const std::vector<const AnimationClipData*> walk = clips->GetEventClips("Sample", "Walk", 0);
+  ASSERT_EQ(walk.size(), 1u);
+  EXPECT_EQ(walk[0]->m_name, "Animations\\Walk.hkx");
+  EXPECT_FALSE(clips->LoadProject("Actors\\Sample\\Missing.hkx"));
+  clips->Clear();
+  if (made) AnimationClipDataSingleton::Destroy();
 }
