@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkbCharacterSetup.h"
 #include "QXCore/QXAssert.h"
+#include "Platform/Win32/Win32Thread.h"
 #include "QXMain/MessageHandler.h"
 #include "QXResource/QXResourceLocation.h"
 #include "QXResource/QXResourceSystem.h"
@@ -30,6 +32,7 @@ namespace {
 
 alignas(QXhkbHkxDB) unsigned char g_storage[sizeof(QXhkbHkxDB)];
 QXhkbHkxDB* g_singleton = nullptr;
+std::atomic<bool> g_stallWarning{true};
 
 uint32_t HkxExtension() { return QXResource::PackExtension("hkx"); }
 
@@ -60,13 +63,75 @@ bool QXhkbHkxDB::DBData::LoadFromStream(QXResource::Stream* stream, const char* 
   }
   stream->Close();
   std::string error;
-  if (!m_packfile.Read(bytes.data(), bytes.size(), &error)) {
+  if (!m_packfile.Read(bytes.data(), bytes.size(), &error) || !m_container.Build(m_packfile, &error)) {
     ReportWarning(WarningCategory::Animation, "Could not read %s: %s\n", name, error.c_str());
+    m_packfile = hkx::Packfile();
     return false;
   }
   m_read = true;
   return true;
 }
+
+// ---- project setup phases ----
+
+QXhkbHkxDB::ProjectDBData::~ProjectDBData() {
+  hkAssignReference<hkbCharacterSetup>(m_unlockedSetup, nullptr);
+  hkAssignReference<hkbCharacterSetup>(m_lockedSetup, nullptr);
+  // The files the project kept loaded are released with it.
+  m_animationFiles.clear();
+  m_loadedEntries.clear();
+}
+
+void QXhkbHkxDB::ProjectDBData::WaitForState(uint32_t state) const {
+  for (uint32_t polls = 0; m_setupState.load() < state; ++polls) Sleep(polls < 10000 ? 0 : 1);
+}
+
+bool QXhkbHkxDB::ProjectDBData::BeginEntryCollection(std::vector<QXEntryHandle>*& out) {
+  uint32_t expected = 0;
+  if (m_setupState.compare_exchange_strong(expected, 1)) {
+    out = &m_loadedEntries;
+    return true;
+  }
+  out = nullptr;
+  WaitForState(2);
+  return false;
+}
+
+void QXhkbHkxDB::ProjectDBData::EndEntryCollection() {
+  uint32_t expected = 1;
+  m_setupState.compare_exchange_strong(expected, 2);
+}
+
+bool QXhkbHkxDB::ProjectDBData::BeginSharedSetup(SharedSetup& out) {
+  out = SharedSetup();
+  uint32_t expected = 2;
+  if (!m_setupState.compare_exchange_strong(expected, 3)) {
+    WaitForState(4);
+    return false;
+  }
+  out.m_loadedEntries = &m_loadedEntries;
+  out.m_animationFiles = &m_animationFiles;
+  out.m_loadedAnimationBits = &m_loadedAnimationBits;
+  out.m_variableNameMap = &m_variableNameMap;
+  out.m_eventNameMap = &m_eventNameMap;
+  out.m_eventNames = &m_eventNames;
+  out.m_stateNames = &m_stateNames;
+  out.m_synchronizedClipMap = &m_synchronizedClipMap;
+  out.m_extraBindingSlots = &m_extraBindingSlots;
+  out.m_speedTable = &m_speedTable;
+  out.m_animationBindingSet = &m_animationBindingSet;
+  out.m_characterPropertyMap = &m_characterPropertyMap;
+  out.m_lockedSetup = &m_lockedSetup;
+  out.m_unlockedSetup = &m_unlockedSetup;
+  return true;
+}
+
+void QXhkbHkxDB::ProjectDBData::EndSharedSetup() {
+  uint32_t expected = 3;
+  m_setupState.compare_exchange_strong(expected, 4);
+}
+
+void QXhkbHkxDB::SetStallWarning(bool on) { g_stallWarning.store(on); }
 
 // ---- life ----
 
@@ -192,8 +257,12 @@ uint32_t QXhkbHkxDB::DemandEntry(const char* name, QXEntryHandle& handle, bool c
   uint32_t code;
   if (QXResource::IOManagerActiveOnOtherThread()) {
     // The worker owns the load queues: queue the file and wait for it.
-    code = RequestEntry(name, handle, create, 0, args);
-    if (code == QXResource::kResultPending) code = database->WaitForEntry(handle, true);
+    code = RequestEntry(name, handle, create, 1, args);
+    if (code == QXResource::kResultPending) {
+      if (g_stallWarning.load())
+        ReportWarning(WarningCategory::Animation, "%s Demanded and busy while IOManager active. Stall hazard.\n", name);
+      code = database->WaitForEntry(handle, true);
+    }
   } else {
     char buffer[kMaxPath];
     const char* path = MakePath(name, buffer);

@@ -11,9 +11,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "Platform/Havok/hkRootLevelContainer.h"
 #include "Platform/Havok/hkxPackfile.h"
+#include "QXMain/QXEntryHandle.h"
 #include "QXMain/QXLoadingEntryDB.h"
+
+class hkbCharacterSetup;
 
 class QXhkbHkxDB : public QXLoadingEntryDB {
  public:
@@ -35,24 +42,99 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
    public:
     virtual ~DBData() = default;
     virtual ProjectDBData* GetProjectData() { return nullptr; }
-    // Reads the packfile; false (reported with path) when it is refused.
+    // Reads the packfile and builds its objects; false (reported with path)
+    // when either is refused.
     bool LoadFromStream(QXResource::Stream* stream, const char* path);
-    const hkx::Packfile* GetRootContainer() const { return m_read ? &m_packfile : nullptr; }
+    const hkx::Packfile* GetPackfile() const { return m_read ? &m_packfile : nullptr; }
+    // The file's native objects, null when the file was refused.
+    const hkRootLevelContainer* GetRootContainer() const { return m_read ? &m_container : nullptr; }
     uint32_t GetStreamSize() const { return m_streamSize; }
 
     std::atomic<int> m_refs{1};  // the entry's
+    // The link state of a root behaviour file: 0 not linked, 1 being linked,
+    // 2 linked (compare-exchange; a reloaded file starts at 0).
+    std::atomic<uint32_t> m_linkState{0};
 
    private:
     hkx::Packfile m_packfile;
+    hkRootLevelContainer m_container;
     bool m_read = false;
     uint32_t m_streamSize = 0;
   };
 
-  // The data of a behaviour project file.
+  // The data of a behaviour project file, and what every graph built from
+  // the project shares: the files its loading read (kept loaded as long as
+  // the project is) and the tables of the shared setup. Two setup phases run
+  // once per loaded project, each by the first caller; later callers wait
+  // until the phase is over (setup state 0 to 4, compare-exchange).
   class ProjectDBData : public DBData {
    public:
+    // One animation of the character loaded on demand.
+    struct AnimationFile {
+      ID m_id;
+      QXEntryHandle m_entry;  // empty until loaded
+      uint32_t m_extra = 0;
+    };
+    // The fourteen members the shared setup fills, in this order.
+    struct SharedSetup {
+      std::vector<QXEntryHandle>* m_loadedEntries = nullptr;
+      std::vector<AnimationFile>* m_animationFiles = nullptr;
+      std::vector<uint32_t>* m_loadedAnimationBits = nullptr;
+      std::unordered_map<std::string, int32_t>* m_variableNameMap = nullptr;
+      std::unordered_map<std::string, int32_t>* m_eventNameMap = nullptr;
+      std::vector<std::string>* m_eventNames = nullptr;
+      std::vector<std::string>* m_stateNames = nullptr;
+      std::unordered_map<std::string, int32_t>* m_synchronizedClipMap = nullptr;
+      std::vector<uint32_t>* m_extraBindingSlots = nullptr;
+      void** m_speedTable = nullptr;
+      void** m_animationBindingSet = nullptr;
+      std::unordered_map<std::string, int32_t>* m_characterPropertyMap = nullptr;
+      hkbCharacterSetup** m_lockedSetup = nullptr;
+      hkbCharacterSetup** m_unlockedSetup = nullptr;
+    };
+    static_assert(sizeof(SharedSetup) == 14 * sizeof(void*), "the shared setup record has fourteen pointers");
+
+    ~ProjectDBData() override;
     ProjectDBData* GetProjectData() override { return this; }
+
+    // Phase 1: true with the loaded entries array for the caller that moves
+    // the state from 0 to 1; others get null, wait until the state is at
+    // least 2 and return false.
+    bool BeginEntryCollection(std::vector<QXEntryHandle>*& out);
+    void EndEntryCollection();
+    // Phase 2: true with the members for the caller that moves the state
+    // from 2 to 3; others get fourteen nulls, wait until it is 4, false.
+    bool BeginSharedSetup(SharedSetup& out);
+    void EndSharedSetup();
+    uint32_t GetSetupState() const { return m_setupState.load(); }
+
+    const std::vector<QXEntryHandle>& GetLoadedEntries() const { return m_loadedEntries; }
+    const std::vector<std::string>& GetEventNames() const { return m_eventNames; }
+    const std::vector<std::string>& GetStateNames() const { return m_stateNames; }
+
+   private:
+    void WaitForState(uint32_t state) const;
+
+    std::atomic<uint32_t> m_setupState{0};
+    std::vector<QXEntryHandle> m_loadedEntries;
+    std::vector<AnimationFile> m_animationFiles;
+    std::vector<uint32_t> m_loadedAnimationBits;
+    std::unordered_map<std::string, int32_t> m_variableNameMap;
+    std::unordered_map<std::string, int32_t> m_eventNameMap;
+    std::vector<std::string> m_eventNames;
+    std::vector<std::string> m_stateNames;
+    std::unordered_map<std::string, int32_t> m_synchronizedClipMap;
+    std::vector<uint32_t> m_extraBindingSlots;
+    void* m_speedTable = nullptr;
+    void* m_animationBindingSet = nullptr;
+    std::unordered_map<std::string, int32_t> m_characterPropertyMap;
+    hkbCharacterSetup* m_lockedSetup = nullptr;
+    hkbCharacterSetup* m_unlockedSetup = nullptr;
   };
+
+  // Whether a demand that has to wait for the I/O worker warns of the stall
+  // (on by default).
+  static void SetStallWarning(bool on);
 
   static void Initialize();
   static void Shutdown();

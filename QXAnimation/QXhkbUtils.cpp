@@ -1,10 +1,84 @@
 #include "QXAnimation/QXhkbUtils.h"
 
+#include <algorithm>
+
+#include "Platform/Havok/hkaAnimationContainer.h"
+#include "Platform/Havok/hkaRagdollInstance.h"
+#include "Platform/Havok/hkaSkeletonMapper.h"
+#include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
+#include "Platform/Havok/hkbCharacterSetup.h"
+#include "QXAnimation/QXResourceAssetLoader.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXResource/FilePathUtilities.h"
 
 namespace QXhkbUtils {
+
+namespace {
+
+const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
+// The behaviour graphs being read, innermost last: a reference to one of
+// them is a cycle.
+hkbBehaviorGraph* LoadBehaviorGraphOnce(const char* rootPath, const char* fileName, hkbAssetLoader& loader,
+                                        std::vector<hkbBehaviorGraph*>& graphs,
+                                        std::vector<const hkbBehaviorGraph*>& reading) {
+  auto* graph = static_cast<hkbBehaviorGraph*>(
+      dynamic_cast<hkbBehaviorGraph*>(loader.LoadAsset(rootPath, fileName, "hkbBehaviorGraph")));
+  if (graph == nullptr) return nullptr;
+  if (std::find(reading.begin(), reading.end(), graph) != reading.end()) return nullptr;
+  if (std::find(graphs.begin(), graphs.end(), graph) == graphs.end()) graphs.push_back(graph);
+  reading.push_back(graph);
+  NodeWalk walk(graph->m_rootGenerator, hkbNode::FLAG_GENERATORS_ONLY | hkbNode::FLAG_IGNORE_REFERENCED_BEHAVIORS);
+  hkbBehaviorGraph* result = graph;
+  while (hkbNode* node = walk.Next()) {
+    auto* reference = dynamic_cast<hkbBehaviorReferenceGenerator*>(node);
+    if (reference == nullptr) continue;
+    hkbBehaviorGraph* sub = nullptr;
+    if (!reference->m_behaviorName.empty())
+      sub = LoadBehaviorGraphOnce(rootPath, reference->m_behaviorName.c_str(), loader, graphs, reading);
+    if (sub == nullptr) {
+      ReportWarning(WarningCategory::Animation, "Failed loading sub behavior %s for %s, aborting load\n",
+                    reference->m_behaviorName.c_str(), graph->m_name.c_str());
+      result = nullptr;
+      break;
+    }
+    reference->m_userData = 1;
+    reference->SetBehavior(sub);
+  }
+  reading.pop_back();
+  return result;
+}
+
+std::string StripExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+// ---- walk ----
+
+NodeWalk::NodeWalk(hkbNode* root, uint32_t childFlags) : m_flags(childFlags) {
+  if (root != nullptr) {
+    m_pending.push_back(root);
+    m_seen.insert(root);
+  }
+}
+
+hkbNode* NodeWalk::Next() {
+  if (m_head >= m_pending.size()) return nullptr;
+  hkbNode* node = m_pending[m_head++];
+  std::vector<hkbNode*> children;
+  children.reserve(size_t(std::max(0, node->GetMaxNumChildren(m_flags))));
+  node->GetChildren(m_flags, children);
+  for (hkbNode* child : children)
+    if (child != nullptr && m_seen.insert(child).second) m_pending.push_back(child);
+  return node;
+}
+
+// ---- paths ----
 
 std::string JoinProjectPath(const std::string& folder, const std::string& name) {
   std::string joined = folder;
@@ -15,81 +89,236 @@ std::string JoinProjectPath(const std::string& folder, const std::string& name) 
   return normalised.c_str();
 }
 
-bool LoadProjectData(const char* folder, const char* fileName, hkbProjectData& out) {
-  out = hkbProjectData();
-  const std::string path = JoinProjectPath(folder != nullptr ? folder : "", fileName != nullptr ? fileName : "");
-  QXhkbHkxDB::CArgs args;
-  args.m_isProject = true;
-  QXEntryHandle handle;
-  if (QXhkbHkxDB::DemandEntry(path.c_str(), handle, true, &args) != 0) return false;
-  const QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(handle.Get());
-  std::string error;
-  if (data == nullptr || data->GetRootContainer() == nullptr ||
-      !hkbProjectData::FromPackfile(*data->GetRootContainer(), out, &error) || !out.m_stringData) {
+// ---- loading ----
+
+hkbBehaviorGraph* LoadProject(const char* folder, const char* fileName, hkbCharacter& character,
+                              QXEntryHandle& projectEntry, std::string& projectName,
+                              std::vector<hkbBehaviorGraph*>& graphs) {
+  hkbBehaviorGraph* root = nullptr;
+  {
+    QXResourceAssetLoader loader;
+    auto* project = dynamic_cast<hkbProjectData*>(loader.LoadAsset(folder, fileName, "hkbProjectData"));
+    loader.GetLastLoadedEntry(projectEntry);
+    if (project == nullptr || !project->m_stringData) {
+      if (loader.WasFound())
+        ReportWarning(WarningCategory::Animation,
+                      "Found a project file (%s), but it was invalid (either wrong data or no string data).\n",
+                      Text(fileName));
+      projectEntry.Release();
+      return nullptr;
+    }
+    character.SetProjectData(project);
+    LoadCharacter(folder, *project, character, loader);
+    const hkbCharacterSetup* setup = character.GetSetup();
+    if (setup != nullptr && setup->GetData() != nullptr && setup->GetData()->m_stringData) {
+      graphs.reserve(graphs.size() + 20);
+      root = LoadBehaviorGraph(folder, setup->GetData()->m_stringData->m_behaviorFilename.c_str(), loader, graphs);
+      if (root != nullptr) {
+        projectName = StripExtension(Text(fileName));
+        if (!LoadRig(folder, *project, character, loader)) root = nullptr;
+      }
+    } else {
+      ReportWarning(WarningCategory::Animation,
+                    "Failed creating a character setup or loading the data properly for %s.\n", Text(fileName));
+    }
+  }
+  if (root == nullptr) projectEntry.Release();
+  return root;
+}
+
+void LoadCharacter(const char* folder, const hkbProjectData& project, hkbCharacter& character,
+                   hkbAssetLoader& loader) {
+  if (!project.m_stringData) {
+    QX_REPORT("Should check for NULL string data before calling this function.");
+    return;
+  }
+  const std::string characterFolder = JoinProjectPath(Text(folder), project.m_stringData->m_characterPath);
+  const std::vector<std::string>& names = project.m_stringData->m_characterFilenames;
+  if (names.empty()) {
+    ReportWarning(WarningCategory::Animation, "There are no characters in %s.\n", characterFolder.c_str());
+    return;
+  }
+  if (names.size() > 1) {
     ReportWarning(WarningCategory::Animation,
-                  "Found a project file (%s), but it was invalid (either wrong data or no string data).\n",
-                  fileName != nullptr ? fileName : "(null)");
-    if (!error.empty()) ReportWarning(WarningCategory::Animation, "%s: %s\n", path.c_str(), error.c_str());
-    out = hkbProjectData();
+                  "There are more than one character (%d, actually) in %s, but I only read %s.\n", int(names.size()),
+                  characterFolder.c_str(), names[0].c_str());
+  }
+  auto* data =
+      dynamic_cast<hkbCharacterData*>(loader.LoadAsset(characterFolder.c_str(), names[0].c_str(), "hkbCharacterData"));
+  if (data == nullptr) return;
+  auto* setup = new hkbCharacterSetup();
+  setup->SetData(data);
+  character.SetSetup(setup);
+  setup->removeReference();
+}
+
+hkbBehaviorGraph* LoadBehaviorGraph(const char* rootPath, const char* fileName, hkbAssetLoader& loader,
+                                    std::vector<hkbBehaviorGraph*>& graphs) {
+  std::vector<const hkbBehaviorGraph*> reading;
+  return LoadBehaviorGraphOnce(rootPath, fileName, loader, graphs, reading);
+}
+
+bool LoadRig(const char* folder, const hkbProjectData& project, hkbCharacter& character, hkbAssetLoader& loader) {
+  if (!project.m_stringData) {
+    QX_REPORT("Should check for NULL string data before calling this function.");
     return false;
+  }
+  hkbCharacterSetup* setup = character.GetSetup();
+  if (setup == nullptr || setup->GetData() == nullptr) {
+    QX_REPORT("Should check for a valid Character setup before calling this function.");
+    return false;
+  }
+  if (!setup->GetData()->m_stringData) {
+    ReportWarning(WarningCategory::Animation, "Character at location %s has no string data.\n", Text(folder));
+    return false;
+  }
+  const std::string path = JoinProjectPath(Text(folder), project.m_stringData->m_characterPath);
+  setup->SetAnimationSkeleton(
+      LoadAnimationSkeleton(path.c_str(), setup->GetData()->m_stringData->m_rigName.c_str(), loader, character));
+  return setup->GetAnimationSkeleton() != nullptr;
+}
+
+hkaSkeleton* LoadAnimationSkeleton(const char* path, const char* rigName, hkbAssetLoader& loader,
+                                   hkbCharacter& character) {
+  auto* rig = dynamic_cast<hkRootLevelContainer*>(loader.LoadAsset(path, rigName, "hkRootLevelContainer"));
+  const hkaAnimationContainer* animations =
+      rig != nullptr ? rig->Find<hkaAnimationContainer>("hkaAnimationContainer") : nullptr;
+  const size_t expected = rig != nullptr && SetupRagdoll(character, *rig) ? 2 : 1;
+  if (animations == nullptr) {
+    ReportWarning(WarningCategory::Animation, "Could not load skeleton file at character path: %s.\n", Text(path));
+    return nullptr;
+  }
+  if (animations->m_skeletons.empty()) {
+    ReportWarning(WarningCategory::Animation, "Did not find an animation skeleton in %s\\%s.\n", Text(path),
+                  Text(rigName));
+  } else if (animations->m_skeletons.size() > expected) {
+    ReportWarning(WarningCategory::Animation, "Found too many skeletons in %s\\%s.  Expected %i, found %i\n",
+                  Text(path), Text(rigName), int(expected), int(animations->m_skeletons.size()));
+  }
+  const hkbRagdollDriver* driver = character.GetRagdollDriver();
+  const hkaSkeleton* ragdollSkeleton =
+      driver != nullptr && driver->GetRagdoll() != nullptr ? driver->GetRagdoll()->m_skeleton : nullptr;
+  for (hkaSkeleton* skeleton : animations->m_skeletons)
+    if (skeleton != ragdollSkeleton) return skeleton;
+  return nullptr;
+}
+
+bool SetupRagdoll(hkbCharacter& character, const hkRootLevelContainer& rig) {
+  const hkaRagdollInstance* found = rig.Find<hkaRagdollInstance>("hkaRagdollInstance");
+  if (found == nullptr || found->m_skeleton == nullptr) return false;
+  hkbRagdollDriver* driver = character.GetRagdollDriver();
+  if (driver != nullptr) {
+    auto* ragdoll =
+        new hkaRagdollInstance(found->m_rigidBodies, found->m_constraints, found->m_skeleton, found->m_boneToRigidBodyMap);
+    driver->SetRagdoll(ragdoll);
+    ragdoll->removeReference();
+  }
+  if (hkbCharacterSetup* setup = character.GetSetup()) {
+    for (hkaSkeletonMapper* mapper = rig.Find<hkaSkeletonMapper>("hkaSkeletonMapper"); mapper != nullptr;
+         mapper = rig.Find<hkaSkeletonMapper>("hkaSkeletonMapper", mapper)) {
+      if (mapper->m_mapping.m_skeletonA == found->m_skeleton) setup->SetRagdollToAnimationSkeletonMapper(mapper);
+      if (mapper->m_mapping.m_skeletonB == found->m_skeleton) setup->SetAnimationToRagdollSkeletonMapper(mapper);
+    }
+  }
+  if (driver != nullptr) {
+    driver->m_addRagdollToWorld = false;
+    driver->m_ragdollFromRig = true;
   }
   return true;
 }
 
+// ---- editor entry points ----
+
 bool GetRootBehaviorPath(const char* folder, const char* fileName, std::string& out) {
   out.clear();
-  hkbProjectData project;
-  if (!LoadProjectData(folder, fileName, project)) return false;
-  const std::vector<std::string>& behaviors = project.m_stringData->m_behaviorFilenames;
+  QXResourceAssetLoader loader;
+  const auto* project = dynamic_cast<hkbProjectData*>(loader.LoadAsset(folder, fileName, "hkbProjectData"));
+  if (project == nullptr || !project->m_stringData) {
+    if (loader.WasFound())
+      ReportWarning(WarningCategory::Animation,
+                    "Found a project file (%s), but it was invalid (either wrong data or no string data).\n",
+                    Text(fileName));
+    return false;
+  }
+  const std::vector<std::string>& behaviors = project->m_stringData->m_behaviorFilenames;
   if (behaviors.empty()) return false;
   if (behaviors.size() > 1) {
     ReportWarning(WarningCategory::Animation,
                   "When attempting to resolve root behavior name (most likely for using the idle manager), project "
                   "%s was found to have more than one behavior.  Choosing first one (%s) to return.\n",
-                  fileName != nullptr ? fileName : "(null)", behaviors[0].c_str());
+                  Text(fileName), behaviors[0].c_str());
   }
-  out = JoinProjectPath(JoinProjectPath(folder != nullptr ? folder : "", project.m_stringData->m_behaviorPath),
-                        behaviors[0]);
+  out = JoinProjectPath(JoinProjectPath(Text(folder), project->m_stringData->m_behaviorPath), behaviors[0]);
   return true;
 }
 
-bool LoadCharacterData(const char* folder, const hkbProjectData& project, hkbCharacterData& out) {
-  out = hkbCharacterData();
-  if (!project.m_stringData) return false;
-  const std::string characterFolder = JoinProjectPath(folder != nullptr ? folder : "", project.m_stringData->m_characterPath);
-  const std::vector<std::string>& names = project.m_stringData->m_characterFilenames;
-  if (names.empty()) {
-    ReportWarning(WarningCategory::Animation, "There are no characters in %s.\n", characterFolder.c_str());
-    return false;
-  }
-  if (names.size() > 1) {
-    ReportWarning(WarningCategory::Animation, "There are more than one character (%d, actually) in %s, but I only read %s.\n",
-                  int(names.size()), characterFolder.c_str(), names[0].c_str());
-  }
-  const std::string path = JoinProjectPath(characterFolder, names[0]);
-  QXEntryHandle handle;
-  if (QXhkbHkxDB::DemandEntry(path.c_str(), handle, true, nullptr) != 0) return false;
-  const QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(handle.Get());
-  std::string error;
-  if (data == nullptr || data->GetRootContainer() == nullptr ||
-      !hkbCharacterData::FromPackfile(*data->GetRootContainer(), out, &error)) {
-    if (!error.empty()) ReportWarning(WarningCategory::Animation, "%s: %s\n", path.c_str(), error.c_str());
-    out = hkbCharacterData();
-    return false;
-  }
-  return true;
-}
-
-bool LoadPreviewCharacter(const char* projectPath, std::vector<std::string>& names) {
-  names.clear();
+bool LoadBehaviorFile(const char* path, hkbBehaviorGraph*& graph, std::vector<QXEntryHandle>& entries,
+                      std::vector<std::string>& events) {
+  graph = nullptr;
   QXString folder;
   QXString file;
-  SplitPathAndFileName(projectPath != nullptr ? projectPath : "", folder, file);
-  hkbProjectData project;
-  if (!LoadProjectData(folder.c_str(), file.c_str(), project)) return false;
-  hkbCharacterData character;
-  if (!LoadCharacterData(folder.c_str(), project, character) || !character.m_stringData) return false;
-  names = character.m_stringData->m_animationNames;
+  SplitPathAndFileName(Text(path), folder, file);
+  QXString parent;
+  QXString last;
+  SplitPathAndFileName(Text(folder.c_str()), parent, last);
+  const std::string name = JoinProjectPath(Text(last.c_str()), Text(file.c_str()));
+  std::vector<hkbBehaviorGraph*> graphs;
+  graphs.reserve(20);
+  {
+    QXResourceAssetLoader loader(&entries);
+    graph = LoadBehaviorGraph(Text(parent.c_str()), name.c_str(), loader, graphs);
+  }
+  if (graph == nullptr) return false;
+  for (const hkbBehaviorGraph* loaded : graphs) {
+    const hkbBehaviorGraphStringData* strings = loaded->GetStringData();
+    if (strings == nullptr) continue;
+    for (const std::string& event : strings->m_eventNames)
+      if (std::find(events.begin(), events.end(), event) == events.end()) events.push_back(event);
+  }
+  return true;
+}
+
+bool LoadPreviewCharacter(const char* projectPath, PreviewSkeleton& skeleton, std::vector<std::string>& names) {
+  names.clear();
+  skeleton = PreviewSkeleton();
+  QXString folder;
+  QXString file;
+  SplitPathAndFileName(Text(projectPath), folder, file);
+  QXResourceAssetLoader loader;
+  auto* project = dynamic_cast<hkbProjectData*>(loader.LoadAsset(folder.c_str(), file.c_str(), "hkbProjectData"));
+  if (project == nullptr || !project->m_stringData) {
+    if (loader.WasFound())
+      ReportWarning(WarningCategory::Animation,
+                    "Found a project file (%s), but it was invalid (either wrong data or no string data).\n",
+                    Text(file.c_str()));
+    return false;
+  }
+  bool result = false;
+  auto* character = new hkbCharacter();
+  LoadCharacter(folder.c_str(), *project, *character, loader);
+  const hkbCharacterSetup* setup = character->GetSetup();
+  if (setup != nullptr && setup->GetData() != nullptr && setup->GetData()->m_stringData) {
+    QXResourceAssetLoader rigLoader;
+    QXEntryHandle rig;
+    if (LoadRig(folder.c_str(), *project, *character, rigLoader) && rigLoader.GetLastLoadedEntry(rig)) {
+      skeleton.m_skeleton = setup->GetAnimationSkeleton();
+      skeleton.m_entry = rig;
+      result = true;
+    }
+    names = setup->GetData()->m_stringData->m_animationNames;
+  }
+  character->removeReference();
+  return result;
+}
+
+bool LoadAnimationBinding(const char* path, PreviewBinding& out) {
+  out = PreviewBinding();
+  QXResourceAssetLoader loader;
+  auto* binding = dynamic_cast<hkaAnimationBinding*>(loader.LoadAsset("", path, "hkaAnimationBinding"));
+  QXEntryHandle entry;
+  if (binding == nullptr || !loader.GetLastLoadedEntry(entry)) return false;
+  out.m_binding = binding;
+  out.m_entry = entry;
   return true;
 }
 

@@ -1,36 +1,121 @@
 #pragma once
-// QXhkbUtils: reading behaviour projects out of the .hkx file database.
-// Warnings are ANIMATION's. Any thread that may demand from the database.
+// QXhkbUtils: reading behaviour projects out of the .hkx file database and
+// assembling the behaviour kit's character objects from them: the project,
+// its character setup, the behaviour graph with every behaviour it
+// references, and the rig (animation skeleton and, when the rig holds one,
+// the ragdoll). Warnings are ANIMATION's. Runs on the thread that builds the
+// graph; loaders are never shared between threads.
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "Platform/Havok/hkRootLevelContainer.h"
+#include "Platform/Havok/hkaAnimationBinding.h"
+#include "Platform/Havok/hkaSkeleton.h"
+#include "Platform/Havok/hkbAssetLoader.h"
+#include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXMain/QXEntryHandle.h"
 
 namespace QXhkbUtils {
+
+// Visits every node reachable from a root exactly once, breadth first,
+// asking each node for its children under the walk's child flags.
+class NodeWalk {
+ public:
+  NodeWalk(hkbNode* root, uint32_t childFlags);
+  // The next node, null when the walk is over.
+  hkbNode* Next();
+  // Ends the walk (Next answers null from now on).
+  void Stop() { m_pending.clear(); m_head = 0; }
+
+ private:
+  uint32_t m_flags;
+  std::vector<hkbNode*> m_pending;
+  size_t m_head = 0;
+  std::unordered_set<const hkbNode*> m_seen;
+};
 
 // folder and name joined with one backslash (none when the folder is empty
 // or ends in a separator) and normalised ('.' and '..' components); the
 // joined text when the normalisation fails.
 std::string JoinProjectPath(const std::string& folder, const std::string& name);
 
-// The project of the file folder\fileName (under "meshes\"), read now. False
-// with a warning naming the file when the file holds no valid project.
-bool LoadProjectData(const char* folder, const char* fileName, hkbProjectData& out);
+// The project's root behaviour graph (the character set up on character,
+// its rig read), null when any step fails. projectEntry receives the
+// project's entry (the caller holds it as long as it uses the graph),
+// projectName the file name without its extension; graphs receives every
+// behaviour graph read (the root first).
+hkbBehaviorGraph* LoadProject(const char* folder, const char* fileName, hkbCharacter& character,
+                              QXEntryHandle& projectEntry, std::string& projectName,
+                              std::vector<hkbBehaviorGraph*>& graphs);
+void LoadCharacter(const char* folder, const hkbProjectData& project, hkbCharacter& character,
+                   hkbAssetLoader& loader);
+hkbBehaviorGraph* LoadBehaviorGraph(const char* rootPath, const char* fileName, hkbAssetLoader& loader,
+                                    std::vector<hkbBehaviorGraph*>& graphs);
+bool LoadRig(const char* folder, const hkbProjectData& project, hkbCharacter& character, hkbAssetLoader& loader);
+hkaSkeleton* LoadAnimationSkeleton(const char* path, const char* rigName, hkbAssetLoader& loader,
+                                   hkbCharacter& character);
+bool SetupRagdoll(hkbCharacter& character, const hkRootLevelContainer& rig);
 
 // The project's root behaviour: folder + behaviorPath + the first of its
 // behaviorFilenames (true). More than one is warned about; none, no string
 // data or no project gives false.
 bool GetRootBehaviorPath(const char* folder, const char* fileName, std::string& out);
 
-// The project's character: folder + characterPath + the first of its
-// characterFilenames. No names ("There are no characters in %s.") or no
-// character in the file gives false; more than one is warned about and the
-// first is read.
-bool LoadCharacterData(const char* folder, const hkbProjectData& project, hkbCharacterData& out);
+// One behaviour file with the behaviours it references: graph receives it,
+// entries the files read (held), events every graph's event names (in
+// order, each once). False when the behaviour cannot be read.
+bool LoadBehaviorFile(const char* path, hkbBehaviorGraph*& graph, std::vector<QXEntryHandle>& entries,
+                      std::vector<std::string>& events);
 
-// For the animation preview: the project file's character's animation names
-// (appended to names). False when the project or its character cannot be read.
-bool LoadPreviewCharacter(const char* projectPath, std::vector<std::string>& names);
+// For the animation preview: the project file's animation skeleton with a
+// handle to the rig's entry (which keeps it valid), and the character's
+// animation names (appended to names). False when the project, its
+// character or its rig cannot be read; the names are kept when only the rig
+// fails.
+struct PreviewSkeleton {
+  hkaSkeleton* m_skeleton = nullptr;
+  QXEntryHandle m_entry;
+};
+bool LoadPreviewCharacter(const char* projectPath, PreviewSkeleton& skeleton, std::vector<std::string>& names);
+
+// For the animation preview: the first binding of an animation file, with a
+// handle to its entry.
+struct PreviewBinding {
+  hkaAnimationBinding* m_binding = nullptr;
+  QXEntryHandle m_entry;
+};
+bool LoadAnimationBinding(const char* path, PreviewBinding& out);
+
+// ---- linking and name tables ----
+
+// Links the project's behaviour graphs once per loaded root behaviour file
+// (the first caller links, others wait) and fills the linkers with every
+// graph's names either way. The character data's property map (a new
+// reference the caller owns), null without character string data.
+hkbSymbolIdMap* LinkProject(hkbBehaviorGraph* root, const std::vector<hkbBehaviorGraph*>& graphs, const char* folder,
+                            hkbCharacter& character, hkbSymbolLinker& events, hkbSymbolLinker& variables);
+// False when this call linked; true when it did not (already linked, or the
+// entry is not loaded).
+bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
+                            const std::vector<hkbBehaviorGraph*>& graphs, hkbCharacter& character,
+                            hkbSymbolLinker& events, hkbSymbolLinker& variables, hkbSymbolLinker& properties);
+void LinkBehaviorGraphs(const std::vector<hkbBehaviorGraph*>& graphs, hkbSymbolLinker& attributes,
+                        hkbSymbolLinker& variables, hkbSymbolLinker& events, hkbSymbolLinker& properties);
+void AssignNodeIds(hkbBehaviorGraph& root);
+void BuildEventNameTable(const hkbSymbolLinker& events, std::unordered_map<std::string, int32_t>& map,
+                         std::vector<std::string>& names, const char* projectName);
+void BuildVariableNameMap(const hkbSymbolLinker& variables, std::unordered_map<std::string, int32_t>& map,
+                          const char* projectName);
+void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std::string, int32_t>& variables,
+                     std::vector<std::string>& stateNames);
+// The graph's variable word values by global index, null for a null graph.
+const std::vector<int32_t>* GetVariableValueSet(const hkbBehaviorGraph* graph);
 
 }  // namespace QXhkbUtils

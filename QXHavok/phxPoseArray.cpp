@@ -65,8 +65,8 @@ int32_t phxPoseArray::FindBone(const char* name) const {
 }
 
 bool phxPoseArray::ContainsAllBones(const hkaSkeleton& skeleton) const {
-  for (const hkaBone& bone : skeleton.m_bones)
-    if (FindBone(bone.m_name.c_str()) < 0) return false;
+  for (const std::string& bone : skeleton.m_bones)
+    if (FindBone(bone.c_str()) < 0) return false;
   return true;
 }
 
@@ -74,7 +74,7 @@ void phxPoseArray::CopyPose(hkQsTransform* out, const hkaSkeleton& skeleton, uin
   if (out == nullptr || pose >= m_poses.size()) return;
   const std::vector<hkQsTransform>& transforms = m_poses[pose];
   for (size_t i = 0; i < skeleton.m_bones.size(); ++i) {
-    const int32_t j = FindBone(skeleton.m_bones[i].m_name.c_str());
+    const int32_t j = FindBone(skeleton.m_bones[i].c_str());
     // A pose shorter than the name list has nothing for the later names.
     if (j >= 0 && size_t(j) < transforms.size()) out[i] = transforms[size_t(j)];
   }

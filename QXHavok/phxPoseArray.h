@@ -16,7 +16,7 @@
 #include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Havok/hkQsTransform.h"
 
-struct hkaSkeleton;
+class hkaSkeleton;
 
 class phxPoseArray : public NiObject {
  public:

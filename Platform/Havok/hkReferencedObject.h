@@ -23,3 +23,13 @@ class hkReferencedObject {
  private:
   std::atomic<int32_t> m_referenceCount{1};
 };
+
+// Makes slot hold a counted reference to value (null clears), releasing the
+// reference it held.
+template <class T>
+void hkAssignReference(T*& slot, T* value) {
+  if (slot == value) return;
+  if (value != nullptr) value->addReference();
+  if (slot != nullptr) slot->removeReference();
+  slot = value;
+}

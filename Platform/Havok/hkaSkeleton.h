@@ -1,15 +1,19 @@
 #pragma once
-// The animation kit's skeleton as far as the physics wrappers read it: its
-// bones in order, each by name.
+// hkaSkeleton: a rig's bones (names and parents), as a rig file holds it.
 
 #include <string>
 #include <vector>
 
-struct hkaBone {
-  std::string m_name;
-};
+#include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkxMemberReader.h"
 
-struct hkaSkeleton {
+class hkaSkeleton : public hkReferencedObject {
+ public:
+  void Read(hkxMemberReader& reader);
+  // The bone of the name (case-insensitive), -1 when there is none.
+  int FindBone(const std::string& name) const;
+
   std::string m_name;
-  std::vector<hkaBone> m_bones;
+  std::vector<std::string> m_bones;
+  std::vector<int16_t> m_parentIndices;  // one per bone, -1 for a root
 };

@@ -8,8 +8,10 @@ const std::vector<hkx::ClassRecord>& hkbCharacterData::GetClassRecords() {
   return records;
 }
 
+void hkbCharacterData::Reset() { m_stringData.reset(); }
+
 bool hkbCharacterData::FromPackfile(const hkx::Packfile& packfile, hkbCharacterData& out, std::string* error) {
-  out = hkbCharacterData();
+  out.Reset();
   if (!hkxMemberReader::CheckClassRecords(packfile, GetClassRecords(), error)) return false;
   const uint32_t character = packfile.FindVariant("hkbCharacterData");
   if (character == 0) {
@@ -17,6 +19,11 @@ bool hkbCharacterData::FromPackfile(const hkx::Packfile& packfile, hkbCharacterD
     return false;
   }
   hkxMemberReader reader(packfile, character - 1, error);
+  return out.Read(reader, packfile, error);
+}
+
+bool hkbCharacterData::Read(hkxMemberReader& reader, const hkx::Packfile& packfile, std::string* error) {
+  hkbCharacterData& out = *this;
   if (const uint32_t link = reader.Pointer("stringData", "hkbCharacterStringData")) {
     auto strings = std::make_shared<hkbCharacterStringData>();
     hkxMemberReader data(packfile, link - 1, error);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkxMemberReader.h"
 #include "Platform/Havok/hkxPackfile.h"
 
 class hkbCharacterStringData {
@@ -18,8 +20,14 @@ class hkbCharacterStringData {
   std::string m_behaviorFilename;
 };
 
-class hkbCharacterData {
+class hkbCharacterData : public hkReferencedObject {
  public:
+  // Reads the members of the file's object (the string data it points at
+  // included); false when a member has another type.
+  bool Read(hkxMemberReader& reader, const hkx::Packfile& packfile, std::string* error);
+  // Back to the empty data.
+  void Reset();
+
   static const std::vector<hkx::ClassRecord>& GetClassRecords();
   // The character of the packfile's root container, as hkbProjectData's.
   static bool FromPackfile(const hkx::Packfile& packfile, hkbCharacterData& out, std::string* error);

@@ -8,8 +8,15 @@ const std::vector<hkx::ClassRecord>& hkbProjectData::GetClassRecords() {
   return records;
 }
 
+void hkbProjectData::Reset() {
+  const float up[4] = {0, 0, 1, 0};
+  for (int i = 0; i < 4; ++i) m_worldUpWS[i] = up[i];
+  m_defaultEventMode = 0;
+  m_stringData.reset();
+}
+
 bool hkbProjectData::FromPackfile(const hkx::Packfile& packfile, hkbProjectData& out, std::string* error) {
-  out = hkbProjectData();
+  out.Reset();
   // Another version or size of a project class is another layout.
   if (!hkxMemberReader::CheckClassRecords(packfile, GetClassRecords(), error)) return false;
   const uint32_t project = packfile.FindVariant("hkbProjectData");
@@ -18,6 +25,11 @@ bool hkbProjectData::FromPackfile(const hkx::Packfile& packfile, hkbProjectData&
     return false;
   }
   hkxMemberReader reader(packfile, project - 1, error);
+  return out.Read(reader, packfile, error);
+}
+
+bool hkbProjectData::Read(hkxMemberReader& reader, const hkx::Packfile& packfile, std::string* error) {
+  hkbProjectData& out = *this;
   if (const hkx::Value* up = reader.Get("worldUpWS", hkx::kVector4))
     for (int i = 0; i < 4; ++i) out.m_worldUpWS[i] = up->m_real[i];
   if (const hkx::Value* mode = reader.Get("defaultEventMode", hkx::kInt8)) out.m_defaultEventMode = int8_t(mode->m_int);

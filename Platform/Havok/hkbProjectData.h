@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkxMemberReader.h"
 #include "Platform/Havok/hkxPackfile.h"
 
 class hkbProjectStringData {
@@ -23,8 +25,14 @@ class hkbProjectStringData {
   std::string m_fullPathToSource;
 };
 
-class hkbProjectData {
+class hkbProjectData : public hkReferencedObject {
  public:
+  // Reads the members of the file's object (the string data it points at
+  // included); false when a member has another type.
+  bool Read(hkxMemberReader& reader, const hkx::Packfile& packfile, std::string* error);
+  // Back to the empty data.
+  void Reset();
+
   // The class records a file's project classes must match.
   static const std::vector<hkx::ClassRecord>& GetClassRecords();
   // The project of the packfile's root container (its first hkbProjectData

@@ -55,3 +55,43 @@ void hkxMemberReader::Fail(const std::string& reason) {
   if (!m_failed && m_error) *m_error = reason;
   m_failed = true;
 }
+
+namespace {
+
+template <class T>
+void ReadInteger(hkxMemberReader& reader, const char* name, uint8_t type, T& out) {
+  if (const hkx::Value* value = reader.Get(name, type)) out = T(value->m_int);
+}
+
+}  // namespace
+
+void hkxMemberReader::Bool(const char* name, bool& out) {
+  if (const hkx::Value* value = Get(name, hkx::kBool)) out = value->m_int != 0;
+}
+void hkxMemberReader::Int8(const char* name, int8_t& out) { ReadInteger(*this, name, hkx::kInt8, out); }
+void hkxMemberReader::UInt8(const char* name, uint8_t& out) { ReadInteger(*this, name, hkx::kUInt8, out); }
+void hkxMemberReader::Int16(const char* name, int16_t& out) { ReadInteger(*this, name, hkx::kInt16, out); }
+void hkxMemberReader::Int32(const char* name, int32_t& out) { ReadInteger(*this, name, hkx::kInt32, out); }
+void hkxMemberReader::UInt32(const char* name, uint32_t& out) { ReadInteger(*this, name, hkx::kUInt32, out); }
+
+void hkxMemberReader::Real(const char* name, float& out) {
+  if (const hkx::Value* value = Get(name, hkx::kReal)) out = value->m_real[0];
+}
+
+void hkxMemberReader::Reals(const char* name, std::vector<float>& out) {
+  if (const hkx::Value* value = Get(name, hkx::kArray, hkx::kReal)) {
+    out.clear();
+    for (const hkx::Value& element : value->m_elements) out.push_back(element.m_real[0]);
+  }
+}
+
+void hkxMemberReader::Int16s(const char* name, std::vector<int16_t>& out) {
+  if (const hkx::Value* value = Get(name, hkx::kArray, hkx::kInt16)) {
+    out.clear();
+    for (const hkx::Value& element : value->m_elements) out.push_back(int16_t(element.m_int));
+  }
+}
+
+void hkxMemberReader::FailLink(const char* name, uint32_t link) {
+  Fail(m_packfile.GetClassOf(m_object).m_name + "." + name + " points at a " + m_packfile.GetClassOf(link - 1).m_name);
+}

@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxPackfile.h"
 
 class hkxMemberReader {
  public:
   hkxMemberReader(const hkx::Packfile& packfile, uint32_t object, std::string* error)
       : m_packfile(packfile), m_object(object), m_error(error) {}
+  // objects: the native object of each packfile object (null for classes
+  // the program does not build), for Link and Links.
+  hkxMemberReader(const hkx::Packfile& packfile, uint32_t object, std::string* error,
+                  const std::vector<hkReferencedObject*>* objects)
+      : m_packfile(packfile), m_object(object), m_error(error), m_objects(objects) {}
 
   // False with the reason in *error when a class of the packfile named by a
   // record has another version or size.
@@ -26,12 +32,53 @@ class hkxMemberReader {
   // The object a pointer member points at (index + 1), 0 for none; a pointer
   // at another class than className fails.
   uint32_t Pointer(const char* name, const char* className);
+  // Typed values: the member must have exactly the type given.
+  void Bool(const char* name, bool& out);
+  void Int8(const char* name, int8_t& out);
+  void UInt8(const char* name, uint8_t& out);
+  void Int16(const char* name, int16_t& out);
+  void Int32(const char* name, int32_t& out);
+  void UInt32(const char* name, uint32_t& out);
+  void Real(const char* name, float& out);
+  void Reals(const char* name, std::vector<float>& out);
+  void Int16s(const char* name, std::vector<int16_t>& out);
+
+  // The native object a pointer member points at, null for none. A target
+  // the program builds no object of, or one of another kind than T, fails.
+  template <class T>
+  T* Link(const char* name) {
+    const hkx::Value* value = Get(name, hkx::kPointer);
+    if (value == nullptr || value->m_object == 0) return nullptr;
+    return Resolve<T>(name, value->m_object);
+  }
+  // The native objects of a pointer array member (null elements kept).
+  template <class T>
+  void Links(const char* name, std::vector<T*>& out) {
+    const hkx::Value* value = Get(name, hkx::kArray, hkx::kPointer);
+    if (value == nullptr) return;
+    out.clear();
+    for (const hkx::Value& element : value->m_elements) {
+      out.push_back(element.m_object == 0 ? nullptr : Resolve<T>(name, element.m_object));
+      if (m_failed) return;
+    }
+  }
+
   bool Failed() const { return m_failed; }
   void Fail(const std::string& reason);
 
  private:
+  template <class T>
+  T* Resolve(const char* name, uint32_t link) {
+    hkReferencedObject* object = m_objects != nullptr && link - 1 < m_objects->size() ? (*m_objects)[link - 1] : nullptr;
+    T* typed = dynamic_cast<T*>(object);
+    if (typed == nullptr) FailLink(name, link);
+    return typed;
+  }
+  void FailLink(const char* name, uint32_t link);
+
   const hkx::Packfile& m_packfile;
   uint32_t m_object;
   std::string* m_error;
+  const std::vector<hkReferencedObject*>* m_objects = nullptr;
   bool m_failed = false;
 };

@@ -1,5 +1,10 @@
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
 
+#include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbUtils.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -60,10 +65,69 @@ void AnimationClipDataSingleton::SetProject(const std::string& projectName, Anim
 void AnimationClipDataSingleton::Clear() { m_projects.clear(); }
 
 bool AnimationClipDataSingleton::LoadProject(const char* path) {
-  // Behaviour project files cannot be read yet (the kit finds no project), so
-  // only a project whose data is stored is had.
   const std::string name = GetProjectName(path);
-  return !name.empty() && FindProject(name) != nullptr;
+  if (name.empty()) return false;
+  if (FindProject(name) != nullptr) return true;
+  // Read the project's behaviours: its events in link order, and per event
+  // the clips that the states its transitions lead to play.
+  const std::string text = path;
+  const size_t slash = text.find_last_of("\\/");
+  const std::string folder = slash == std::string::npos ? std::string() : text.substr(0, slash);
+  const std::string file = slash == std::string::npos ? text : text.substr(slash + 1);
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::string projectName;
+  std::vector<hkbBehaviorGraph*> graphs;
+  const bool loaded =
+      QXhkbUtils::LoadProject(folder.c_str(), file.c_str(), *character, entry, projectName, graphs) != nullptr;
+  AnimationProjectData data;
+  if (loaded) {
+    hkbSymbolLinker events;
+    for (const hkbBehaviorGraph* graph : graphs) {
+      const hkbBehaviorGraphStringData* strings = graph->GetStringData();
+      if (strings != nullptr) events.Link(strings->m_eventNames)->removeReference();
+    }
+    for (size_t i = 0; i < events.GetNumNames(); ++i) data.m_eventNames.push_back(events.GetName(i));
+    for (const hkbBehaviorGraph* graph : graphs) CollectEventClips(*graph, data);
+  }
+  character->removeReference();
+  if (!loaded) return false;
+  SetProject(name, std::move(data));
+  return true;
+}
+
+void AnimationClipDataSingleton::CollectEventClips(const hkbBehaviorGraph& graph, AnimationProjectData& data) {
+  const hkbBehaviorGraphStringData* strings = graph.GetStringData();
+  if (strings == nullptr) return;
+  QXhkbUtils::NodeWalk walk(graph.m_rootGenerator,
+                            hkbNode::FLAG_GENERATORS_ONLY | hkbNode::FLAG_IGNORE_REFERENCED_BEHAVIORS);
+  while (hkbNode* node = walk.Next()) {
+    const auto* machine = dynamic_cast<const hkbStateMachine*>(node);
+    if (machine == nullptr) continue;
+    std::vector<const hkbStateMachineTransitionInfo*> transitions(machine->m_wildcardTransitions.begin(),
+                                                                  machine->m_wildcardTransitions.end());
+    for (const hkbStateMachineStateInfo* state : machine->m_states)
+      if (state != nullptr) transitions.insert(transitions.end(), state->m_transitions.begin(), state->m_transitions.end());
+    for (const hkbStateMachineTransitionInfo* transition : transitions) {
+      if (transition == nullptr || transition->m_eventId < 0 ||
+          size_t(transition->m_eventId) >= strings->m_eventNames.size())
+        continue;
+      const hkbStateMachineStateInfo* target = machine->FindState(transition->m_toStateId);
+      if (target == nullptr || target->m_generator == nullptr) continue;
+      std::vector<AnimationClipData>& clips = data.m_eventClips[strings->m_eventNames[size_t(transition->m_eventId)]];
+      QXhkbUtils::NodeWalk under(target->m_generator,
+                                 hkbNode::FLAG_GENERATORS_ONLY | hkbNode::FLAG_IGNORE_REFERENCED_BEHAVIORS);
+      while (hkbNode* child = under.Next()) {
+        const auto* clip = dynamic_cast<const hkbClipGenerator*>(child);
+        if (clip == nullptr) continue;
+        AnimationClipData entry;
+        entry.m_name = clip->m_animationName;
+        // Clips are not told apart by equip type yet: each plays for all.
+        for (uint32_t type = 0; type < 12; ++type) entry.m_equipTypes.push_back(type);
+        clips.push_back(std::move(entry));
+      }
+    }
+  }
 }
 
 const AnimationProjectData* AnimationClipDataSingleton::FindProject(const std::string& projectName) const {

@@ -5,10 +5,11 @@
 // starts with the equip types they play for, each clip's hit-frame time and
 // its root translation over time. The attack data page reads it.
 //
-// Behaviour project files cannot be read yet (Platform/Havok/hkbProjectLoader.h
-// finds none), so a project is known only once its data is stored with
-// SetProject; LoadProject answers false for every other project. Created at
-// start-up and destroyed at shutdown (InitAnimationSystem). UI thread only.
+// LoadProject reads a project's behaviour files (through the .hkx file
+// database) the first time it is asked for; SetProject stores data directly.
+// Clips carry no hit frames or root translation yet (animation files hold no
+// tracks). Created at start-up and destroyed at shutdown
+// (InitAnimationSystem). UI thread only.
 
 #include <cstdint>
 #include <map>
@@ -18,6 +19,8 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTSingleton.h"
+
+class hkbBehaviorGraph;
 
 // One clip an animation event starts.
 struct AnimationClipData {
@@ -59,8 +62,8 @@ class AnimationClipDataSingleton : public QXTSingletonSDM<AnimationClipDataSingl
   void SetProject(const std::string& projectName, AnimationProjectData data);
   // Forgets every project.
   void Clear();
-  // True when the project of the behaviour graph at path (a path under the
-  // data folder) is known; project files themselves are not read yet.
+  // True when the project at path (under the data folder's meshes) is known
+  // or now read; false (the reasons warned) when it cannot be read.
   bool LoadProject(const char* path);
   // The project's data, or null when it is not known.
   const AnimationProjectData* FindProject(const std::string& projectName) const;
@@ -74,6 +77,7 @@ class AnimationClipDataSingleton : public QXTSingletonSDM<AnimationClipDataSingl
   AnimationClipDataSingleton() = default;
   ~AnimationClipDataSingleton() = default;
   static std::string Key(const std::string& projectName);
+  static void CollectEventClips(const hkbBehaviorGraph& graph, AnimationProjectData& data);
 
   std::map<std::string, AnimationProjectData> m_projects;  // by lower-case name
 };

@@ -4,12 +4,28 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiControllerManager.h"
-#include "Platform/Havok/hkbProjectLoader.h"
+#include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
 
 QXhkbAnimationGraph::QXhkbAnimationGraph(void* owner, bool buildBoneLOD) : m_owner(owner), m_buildBoneLOD(buildBoneLOD) {}
 
-QXhkbAnimationGraph::~QXhkbAnimationGraph() { m_root = nullptr; }
+QXhkbAnimationGraph::~QXhkbAnimationGraph() {
+  m_root = nullptr;
+  Unload();
+}
+
+void QXhkbAnimationGraph::Unload() {
+  m_behaviorGraph = nullptr;
+  m_graphs.clear();
+  if (m_character != nullptr) m_character->removeReference();
+  m_character = nullptr;
+  // The graph's objects belong to the project's files: let them go last.
+  m_projectEntry.Release();
+  m_active = false;
+}
 
 bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/) {
   const char* name = projectName != nullptr ? projectName : "";
@@ -21,13 +37,39 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/)
   }
   const std::string folder = slash != nullptr ? std::string(name, slash) : std::string();
   const char* file = slash != nullptr ? slash + 1 : name;
-  m_behaviorGraph = hkbProjectLoader::LoadProject(folder.c_str(), file);
+  Unload();
+  m_character = new hkbCharacter();
+  m_character->m_name = name;
+  m_behaviorGraph =
+      QXhkbUtils::LoadProject(folder.c_str(), file, *m_character, m_projectEntry, m_projectFileName, m_graphs);
   if (m_behaviorGraph == nullptr) {
+    Unload();
     ReportWarning(WarningCategory::Animation, "There was a problem loading the project data or behavior graph for %s",
                   name);
     return false;
   }
+  SetUpSharedTables(folder.c_str());
   return true;
+}
+
+void QXhkbAnimationGraph::SetUpSharedTables(const char* folder) {
+  // The first graph of a loaded project links its behaviours and builds the
+  // project's name tables; later graphs find them done.
+  QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(m_projectEntry.Get());
+  QXhkbHkxDB::ProjectDBData* project = data != nullptr ? data->GetProjectData() : nullptr;
+  if (project == nullptr || project->GetSetupState() < 2) return;
+  QXhkbHkxDB::ProjectDBData::SharedSetup setup;
+  if (!project->BeginSharedSetup(setup)) return;
+  hkbSymbolLinker events;
+  hkbSymbolLinker variables;
+  if (hkbSymbolIdMap* properties =
+          QXhkbUtils::LinkProject(m_behaviorGraph, m_graphs, folder, *m_character, events, variables)) {
+    properties->removeReference();
+  }
+  QXhkbUtils::BuildEventNameTable(events, *setup.m_eventNameMap, *setup.m_eventNames, m_projectFileName.c_str());
+  QXhkbUtils::BuildVariableNameMap(variables, *setup.m_variableNameMap, m_projectFileName.c_str());
+  QXhkbUtils::BuildStateNames(m_behaviorGraph, *setup.m_variableNameMap, *setup.m_stateNames);
+  project->EndSharedSetup();
 }
 
 bool QXhkbAnimationGraph::Activate() {

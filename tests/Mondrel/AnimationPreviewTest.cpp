@@ -1,7 +1,7 @@
 // Animation and face previews: the animation preview's controls, list and
 // speed; the kit-transform conversion; the face control and the hair lookup.
-// Skeletons, animation files and face animation data are not loaded yet, so
-// the loads report their warnings.
+// The sample behaviour project gives the preview its skeleton, animation
+// names and bindings; face animation data is not loaded yet.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,12 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXHavok/phxConvert.h"
 #include "QXShader/ShadowSceneNode.h"
+#include "QRNShared/Animation/AnimationClipDataSingleton.h"
+#include "QRNShared/Animation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkbUtils.h"
+#include "tests/QXMain/DatabaseTestSupport.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 namespace {
 
@@ -134,7 +140,7 @@ TEST(HavokAnimationPreview, ControlsShowTheSpeedTheListAndThePlayPauseCaptions) 
   EXPECT_EQ(rows[1], "Idle.hkx");
   EXPECT_EQ(rows[2], "Walk.hkx");
 
-  // Choosing a row loads it through the (not yet built) animation loader: the warning names the path.
+  // Choosing a row loads that file; " NONE" is no animation file: the warning names the path.
   ListViewSelectItem(GetDlgItem(f.dialog, kList), 0, false);
   NMLISTVIEW changed = {};
   changed.hdr.idFrom = kList;
@@ -212,4 +218,90 @@ TEST(FreeformFaceControl, TheFaceShowsWithoutPlateAndTheHairIsFoundByItsExactNam
   QRNDialog::AddOpenFormDialog(f.dialog);
   QRNDialog::RefreshAllPreviews(false);
   QRNDialog::RemoveOpenFormDialog(f.dialog);
+}
+
+namespace {
+
+class SampleAnimationPreview : public DatabaseTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    QXhkbHkxDB::Initialize();
+    SampleData::Result result;
+    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
+  }
+  void TearDown() override {
+    QXhkbHkxDB::Shutdown();
+    DatabaseFixture::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(SampleAnimationPreview, TheSampleCharacterBringsItsSkeletonAnimationsAndBindings) {
+  HavokAnimationPreviewContainer container(SampleData::kSampleBehaviorProject);
+  std::vector<std::string> names;
+  for (const auto& [name, index] : container.GetAnimations()) names.emplace_back(name.c_str());
+  EXPECT_EQ(names, (std::vector<std::string>{"Animations\\Idle.hkx", "Animations\\Walk.hkx", "Animations\\Hit.hkx"}));
+  ASSERT_NE(container.GetSkeleton(), nullptr);
+  EXPECT_EQ(container.GetSkeleton()->m_name, "SampleSkeleton");
+
+  // A model with the skeleton's bones has a skeleton root; the chosen file's
+  // binding plays, its clock looping over the animation's length.
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("SampleModel");
+  NiNode* bone = new NiNode;
+  bone->SetName("Bip01");
+  model->AttachChild(bone);
+  container.SetModel(model);
+  EXPECT_TRUE(container.HasSkeleton());
+  container.LoadAnimation("Data\\Meshes\\Actors\\Sample\\Animations\\Hit.hkx");
+  ASSERT_NE(container.GetBinding(), nullptr);
+  EXPECT_EQ(container.GetBinding()->m_annotationTexts, (std::vector<std::string>{"Hit.left"}));
+  container.Update(1.0f, false);
+  EXPECT_NEAR(container.GetTime(), 0.2f, 1e-5f);
+
+  // A missing file keeps the warning and the playing binding.
+  container.LoadAnimation("Data\\Meshes\\Actors\\Sample\\Animations\\Run.hkx");
+  EXPECT_EQ(m_messages->CountWarnings("Could not load animation file Data\\Meshes\\Actors\\Sample\\Animations\\Run.hkx"), 1);
+  EXPECT_NE(container.GetBinding(), nullptr);
+  EXPECT_EQ(m_messages->CountWarnings("has no skeleton"), 0);
+
+  // The whole project loads as a graph: both behaviours, the rig's two skeletons.
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::string projectName;
+  std::vector<hkbBehaviorGraph*> graphs;
+  ASSERT_NE(QXhkbUtils::LoadProject("Actors\\Sample", "Sample.hkx", *character, entry, projectName, graphs), nullptr);
+  EXPECT_EQ(graphs.size(), 2u);
+  EXPECT_EQ(projectName, "Sample");
+  EXPECT_EQ(m_messages->CountWarnings(""), 1);
+  character->removeReference();
+
+  // An animation graph of the project links it and builds the project's tables once.
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, false));
+  EXPECT_EQ(graph->GetBehaviorGraphs().size(), 2u);
+  const auto* project = QXhkbHkxDB::GetData(entry.Get())->GetProjectData();
+  EXPECT_EQ(project->GetSetupState(), 4u);
+  EXPECT_EQ(project->GetEventNames(), (std::vector<std::string>{"Idle", "Walk", "Hit", "attackStart"}));
+  EXPECT_EQ(project->GetStateNames(), (std::vector<std::string>{"SampleMachine"}));
+  EXPECT_EQ(m_messages->CountWarnings(""), 1);
+
+  // The attack data page's clip data reads the project's events and the
+  // clips their transitions lead to.
+  const bool made = !AnimationClipDataSingleton::HasSingleton();
+  if (made) AnimationClipDataSingleton::Create();
+  AnimationClipDataSingleton* clips = AnimationClipDataSingleton::GetSingletonOrNull();
+  clips->Clear();
+  ASSERT_TRUE(clips->LoadProject(SampleData::kSampleBehaviorProject));
+  const AnimationProjectData* data = clips->FindProject("Sample");
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->m_eventNames, (std::vector<std::string>{"Idle", "Walk", "Hit", "attackStart"}));
+  const std::vector<const AnimationClipData*> walk = clips->GetEventClips("Sample", "Walk", 0);
+  ASSERT_EQ(walk.size(), 1u);
+  EXPECT_EQ(walk[0]->m_name, "Animations\\Walk.hkx");
+  EXPECT_FALSE(clips->LoadProject("Actors\\Sample\\Missing.hkx"));
+  clips->Clear();
+  if (made) AnimationClipDataSingleton::Destroy();
 }

@@ -187,8 +187,8 @@ TEST_F(AttackDataPageTest, UpdateEventsSaysWhenTheProjectCannotBeReadAndChangesN
   Click(AttackDataPage::kUpdateEventsButton);
   ASSERT_EQ(boxes.m_boxes.size(), 1u);
   EXPECT_EQ(boxes.m_boxes[0].text,
-            "The behaviour project 'Actors\\Character\\PageTestProject.hkx' cannot be read: the editor does not read "
-            "behaviour files yet. The attacks stay as they are.");
+            "The behaviour project 'Actors\\Character\\PageTestProject.hkx' cannot be read (the warnings say why). The "
+            "attacks stay as they are.");
   m_race.VLTBehaviorGraphModel::SetModelPath("");
   Click(AttackDataPage::kUpdateEventsButton);
   ASSERT_EQ(boxes.m_boxes.size(), 2u);

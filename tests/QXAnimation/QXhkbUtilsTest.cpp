@@ -71,10 +71,6 @@ TEST_F(QXhkbUtilsTest, TheRootBehaviourIsTheProjectsFirstBehaviourUnderItsFolder
   EXPECT_EQ(path, "");
   EXPECT_FALSE(QXhkbUtils::GetRootBehaviorPath("Actors\\None", "None.hkx", path));
 
-  hkbProjectData project;
-  ASSERT_TRUE(QXhkbUtils::LoadProjectData("Actors\\Dog", "Dog.hkx", project));
-  EXPECT_EQ(project.m_stringData->m_behaviorPath, "Behaviors");
-  EXPECT_FLOAT_EQ(project.m_worldUpWS[2], 1.0f);
 }
 
 TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
@@ -85,15 +81,12 @@ TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
   typed.replace(typed.find("  behaviorPath string"), 21, "  behaviorPath uint64");
   m_folder.Write("meshes/a/typed.hkx", Project("", typed));
 
-  hkbProjectData project;
-  EXPECT_FALSE(QXhkbUtils::LoadProjectData("A", "Newer.hkx", project));
+  std::string path;
+  EXPECT_FALSE(QXhkbUtils::GetRootBehaviorPath("A", "Newer.hkx", path));
   EXPECT_EQ(m_messages->CountWarnings("hkbProjectData has version 3 and size 32, not version 2 and size 32"), 1);
-  EXPECT_FALSE(QXhkbUtils::LoadProjectData("A", "Typed.hkx", project));
+  EXPECT_FALSE(QXhkbUtils::GetRootBehaviorPath("A", "Typed.hkx", path));
   EXPECT_EQ(m_messages->CountWarnings("hkbProjectStringData.behaviorPath is a uint64, not a string"), 1);
-  EXPECT_EQ(m_messages->CountWarnings("Found a project file (Typed.hkx), but it was invalid (either wrong data or no "
-                                      "string data)."),
-            1);
-  EXPECT_EQ(project.m_stringData, nullptr);
+  EXPECT_EQ(path, "");
 }
 
 TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
@@ -125,12 +118,15 @@ root "hkbCharacterData" @character
   m_folder.Write("meshes/actors/cat/cat.hkx", Project("  characterPath \"Characters\"\n"));
 
   std::vector<std::string> names;
-  ASSERT_TRUE(QXhkbUtils::LoadPreviewCharacter("Actors\\Dog\\Dog.hkx", names));
+  QXhkbUtils::PreviewSkeleton skeleton;
+  // The character has no rig file: no skeleton, but its names.
+  EXPECT_FALSE(QXhkbUtils::LoadPreviewCharacter("Actors\\Dog\\Dog.hkx", skeleton, names));
+  EXPECT_EQ(skeleton.m_skeleton, nullptr);
   EXPECT_EQ(names, (std::vector<std::string>{"Animations\\Idle.hkx", "Animations\\Walk.hkx", "Animations\\Hit.hkx"}));
   EXPECT_EQ(m_messages->CountWarnings("There are more than one character (2, actually) in Actors\\Dog\\Characters, but "
                                       "I only read Dog.hkx."),
             1);
-  EXPECT_FALSE(QXhkbUtils::LoadPreviewCharacter("Actors\\Cat\\Cat.hkx", names));
+  EXPECT_FALSE(QXhkbUtils::LoadPreviewCharacter("Actors\\Cat\\Cat.hkx", skeleton, names));
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(m_messages->CountWarnings("There are no characters in Actors\\Cat\\Characters."), 1);
 }

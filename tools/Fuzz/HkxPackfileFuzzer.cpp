@@ -1,11 +1,12 @@
 // libFuzzer target for the .hkx packfile reader: every input is read as a
 // packfile, with and without known class records, every decoded value is
-// walked and the project and character objects are built from it. Damaged input must be refused or read within bounds, never crash.
+// walked and the project, character and behaviour objects are built from it. Damaged input must be refused or read within bounds, never crash.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "Platform/Havok/hkRootLevelContainer.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkxPackfile.h"
@@ -36,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)hkbProjectData::FromPackfile(packfile, project, &error);
     hkbCharacterData character;
     (void)hkbCharacterData::FromPackfile(packfile, character, &error);
+    // Every behaviour object built and linked to the others.
+    hkRootLevelContainer container;
+    (void)container.Build(packfile, &error);
   }
   hkx::Packfile checked;
   (void)checked.Read(data, size, &error, &known);

@@ -16,6 +16,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "tools/Qxa/QxaWriter.h"
+#include "tools/Hkx/HkxBehaviorClasses.h"
+#include "tools/Hkx/HkxWriter.h"
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -456,6 +458,206 @@ std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world) {
 
 }  // namespace
 
+namespace {
+
+// The sample behaviour project's files: {path under the data folder, objects
+// in HkxWriter's text form}.
+std::vector<std::pair<std::string, std::string>> SampleBehaviorFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::string folder = "Meshes/Actors/Sample/";
+  files.emplace_back(folder + "Sample.hkx", R"(object strings hkbProjectStringData
+  behaviorFilenames ["SampleRoot.hkx"]
+  characterFilenames ["SampleCharacter.hkx"]
+  eventNames ["Idle" "Walk" "Hit"]
+  behaviorPath "Behaviors"
+  characterPath "Characters"
+end
+object project hkbProjectData
+  worldUpWS {0 0 1 0}
+  stringData @strings
+end
+root "hkbProjectData" @project
+)");
+  files.emplace_back(folder + "Characters/SampleCharacter.hkx", R"(object strings hkbCharacterStringData
+  animationNames ["Animations\\Idle.hkx" "Animations\\Walk.hkx" "Animations\\Hit.hkx"]
+  name "SampleCharacter"
+  rigName "SampleRig.hkx"
+  ragdollName "SampleRig.hkx"
+  behaviorFilename "Behaviors\\SampleRoot.hkx"
+end
+object character hkbCharacterData
+  stringData @strings
+end
+root "hkbCharacterData" @character
+)");
+  files.emplace_back(folder + "Characters/SampleRig.hkx", R"(object animation hkaSkeleton
+  name "SampleSkeleton"
+  bones ["Bip01" "Bip01 Spine" "Bip01 Head"]
+  parentIndices [-1 0 1]
+end
+object ragdollSkeleton hkaSkeleton
+  name "SampleRagdoll"
+  bones ["Ragdoll_Bip01" "Ragdoll_Bip01 Spine"]
+  parentIndices [-1 0]
+end
+object container hkaAnimationContainer
+  skeletons [@animation @ragdollSkeleton]
+end
+object ragdoll hkaRagdollInstance
+  skeleton @ragdollSkeleton
+  boneToRigidBodyMap [0 1]
+end
+object toAnimation hkaSkeletonMapper
+  skeletonA @ragdollSkeleton
+  skeletonB @animation
+end
+object toRagdoll hkaSkeletonMapper
+  skeletonA @animation
+  skeletonB @ragdollSkeleton
+end
+root "Merged Animation Container" @container
+root "hkaRagdollInstance" @ragdoll
+root "hkaSkeletonMapper" @toAnimation
+root "hkaSkeletonMapper" @toRagdoll
+)");
+  files.emplace_back(folder + "Behaviors/SampleRoot.hkx", R"(object idle hkbClipGenerator
+  name "IdleClip"
+  animationName "Animations\\Idle.hkx"
+  playbackSpeed 1
+  mode 1
+end
+object walk hkbClipGenerator
+  name "WalkClip"
+  animationName "Animations\\Walk.hkx"
+  playbackSpeed 1
+  mode 1
+end
+object blend hkbBlenderGeneratorChild
+  generator @walk
+  weight 1
+  worldFromModelWeight 1
+end
+object blender hkbBlenderGenerator
+  name "MoveBlender"
+  children [@blend]
+end
+object combat hkbBehaviorReferenceGenerator
+  name "CombatReference"
+  behaviorName "Behaviors\\SampleCombat.hkx"
+end
+object toWalk hkbBlendingTransitionEffect
+  name "ToWalk"
+  duration 0.2
+  blendCurve 1
+end
+object idleToWalk hkbStateMachineTransitionInfo
+  transition @toWalk
+  eventId 1
+  toStateId 1
+end
+object idleState hkbStateMachineStateInfo
+  name "Idle"
+  generator @idle
+  transitions [@idleToWalk]
+  stateId 0
+  probability 1
+  enable true
+end
+object walkState hkbStateMachineStateInfo
+  name "Walk"
+  generator @blender
+  stateId 1
+  probability 1
+  enable true
+end
+object combatState hkbStateMachineStateInfo
+  name "Combat"
+  generator @combat
+  stateId 2
+  probability 1
+  enable true
+end
+object machine hkbStateMachine
+  name "SampleMachine"
+  states [@idleState @walkState @combatState]
+  startStateId 0
+  returnToPreviousStateEventId -1
+  randomTransitionEventId -1
+end
+object names hkbBehaviorGraphStringData
+  eventNames ["Idle" "Walk" "Hit"]
+  variableNames ["iState_SampleMachine" "Speed"]
+end
+object data hkbBehaviorGraphData
+  stringData @names
+  wordVariableValues [0 0]
+end
+object graph hkbBehaviorGraph
+  name "SampleRoot"
+  rootGenerator @machine
+  data @data
+end
+root "hkbBehaviorGraph" @graph
+)");
+  files.emplace_back(folder + "Behaviors/SampleCombat.hkx", R"(object hit hkbClipGenerator
+  name "HitClip"
+  animationName "Animations\\Hit.hkx"
+  playbackSpeed 1
+end
+object names hkbBehaviorGraphStringData
+  eventNames ["Hit" "attackStart"]
+end
+object data hkbBehaviorGraphData
+  stringData @names
+end
+object graph hkbBehaviorGraph
+  name "SampleCombat"
+  rootGenerator @hit
+  data @data
+end
+root "hkbBehaviorGraph" @graph
+)");
+  // Three animations with their annotations.
+  const char* const animations[][3] = {{"Idle", "2", "[1 \"SoundPlay.Breath\"]"},
+                                       {"Walk", "1", "[0.25 \"FootLeft\"] [0.75 \"FootRight\"]"},
+                                       {"Hit", "0.8", "[0.4 \"Hit.left\"]"}};
+  for (const auto& animation : animations) {
+    // "[time text] ..." pairs into the two parallel lists.
+    std::string times;
+    std::string texts;
+    std::string pairs = animation[2];
+    for (size_t open = pairs.find('['); open != std::string::npos; open = pairs.find('[', open + 1)) {
+      const size_t close = pairs.find(']', open);
+      const std::string pair = pairs.substr(open + 1, close - open - 1);
+      const size_t space = pair.find(' ');
+      times += " " + pair.substr(0, space);
+      texts += " " + pair.substr(space + 1);
+    }
+    files.emplace_back(folder + "Animations/" + animation[0] + ".hkx",
+                       std::string("object binding hkaAnimationBinding\n  originalSkeletonName \"SampleSkeleton\"\n"
+                                   "  transformTrackToBoneIndices [0 1 2]\n  duration ") +
+                           animation[1] + "\n  annotationTimes [" + times + "]\n  annotationTexts [" + texts +
+                           "]\nend\nobject container hkaAnimationContainer\n  bindings [@binding]\nend\n"
+                           "root \"Merged Animation Container\" @container\n");
+  }
+  return files;
+}
+
+}  // namespace
+
+bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
+  for (const auto& [relative, objects] : SampleBehaviorFiles()) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) {
+      result.m_error = relative + ": " + error;
+      return false;
+    }
+    if (!WriteLooseFile(folder, relative.c_str(), std::string(bytes.begin(), bytes.end()), result)) return false;
+  }
+  return true;
+}
+
 Result BuildSampleDataFolder(const std::string& folderArgument) {
   Result result;
   std::string folder = folderArgument.empty() ? std::string("Data") : folderArgument;
@@ -713,6 +915,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
+  if (!WriteSampleBehaviorProject(folder, result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {
     return result;
   }

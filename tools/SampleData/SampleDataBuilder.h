@@ -79,6 +79,11 @@ constexpr uint32_t kSampleCellAmbient = 0x00606060u;
 // The built-in markers' models, loose files relative to "Meshes\".
 constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif", "MarkerXHeading.nif", "MarkerTeleport.nif",
                                                "Marker_Travel.nif", "Marker_North.nif", "Marker_Map.NIF"};
+// The sample behaviour project (under Meshes\): a character whose rig has a
+// ragdoll, a root behaviour referencing another, and three annotated
+// animations.
+constexpr const char* kSampleBehaviorProject = "Actors\\Sample\\Sample.hkx";
+constexpr const char* kSampleAnimations[] = {"Idle.hkx", "Walk.hkx", "Hit.hkx"};
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
 // The marker a light without a model is drawn as, and its texture.
 constexpr const char* kLightMarkerModel = "Meshes/marker_light.nif";
@@ -114,6 +119,8 @@ struct Result {
 // Writes the sample files into folder (created when missing; '/' or '\'
 // separators). Existing files of the same names are replaced.
 Result BuildSampleDataFolder(const std::string& folder);
+// Writes only the sample behaviour project's files (part of the above).
+bool WriteSampleBehaviorProject(const std::string& folder, Result& result);
 
 // One program of the lighting shader's program key (vertex or pixel),
 // compiled from the FX file at fxPath with the key's macros and the shader's

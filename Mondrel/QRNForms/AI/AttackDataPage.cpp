@@ -305,8 +305,7 @@ void AttackDataPage::OnUpdateEvents(VLTAttackDataMap* map, QRNForm* owner, HWND 
   AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
   if (clipData == nullptr || !clipData->LoadProject(path.c_str())) {
     std::snprintf(text, sizeof text,
-                  "The behaviour project '%.260s' cannot be read: the editor does not read behaviour files yet. "
-                  "The attacks stay as they are.",
+                  "The behaviour project '%.260s' cannot be read (the warnings say why). The attacks stay as they are.",
                   path.c_str());
     MessageBoxA(window, text, "更新事件", MB_OK | MB_ICONWARNING);
     return;

@@ -1,5 +1,6 @@
 #include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -26,19 +27,23 @@ SettingT<INISettingCollection>& AnimationAllowMovement() { return s_allowMovemen
 // ---- container ----
 
 HavokAnimationPreviewContainer::HavokAnimationPreviewContainer(const char* characterName) : m_name(characterName) {
-  // The character's animation names come from its project (read through the
-  // .hkx file database); its skeleton is not loaded yet.
+  // The character's skeleton (with its rig file held) and animation names
+  // come from its project, read through the .hkx file database.
   std::vector<std::string> names;
-  QXhkbUtils::LoadPreviewCharacter(characterName, names);
+  QXhkbUtils::LoadPreviewCharacter(characterName, m_skeleton, names);
   for (size_t i = 0; i < names.size(); ++i) m_animations.emplace_back(QXString(names[i].c_str()), uint32_t(i));
 }
 
 void HavokAnimationPreviewContainer::SetModel(NiNode* model) {
   m_model = model;
   m_bones.clear();
-  // The animation subsystem's skeleton test finds the root; without the
-  // character's skeleton there is nothing to find.
   m_skeletonRoot = nullptr;
+  // The skeleton's bones are found in the model by name; its first bone is the root.
+  const hkaSkeleton* skeleton = m_skeleton.m_skeleton;
+  if (model != nullptr && skeleton != nullptr && !skeleton->m_bones.empty()) {
+    for (const std::string& bone : skeleton->m_bones) m_bones.push_back(model->GetObjectByName(NiFixedString(bone.c_str())));
+    m_skeletonRoot = m_bones[0];
+  }
   if (m_skeletonRoot == nullptr) {
     const char* fixed = model != nullptr ? model->GetName().c_str() : nullptr;
     const char* name = fixed != nullptr ? fixed : "";
@@ -48,13 +53,25 @@ void HavokAnimationPreviewContainer::SetModel(NiNode* model) {
 
 void HavokAnimationPreviewContainer::LoadAnimation(const char* path) {
   if (path == nullptr || path[0] == '\0') return;
-  // Animation files are read by the behaviour database of the animation
-  // subsystem; the playing animation stays as it is.
-  ReportWarning(WarningCategory::Animation, "Could not load animation file %s", path);
+  // The file's first binding replaces the playing animation; a file that
+  // cannot be read leaves it playing.
+  QXhkbUtils::PreviewBinding binding;
+  if (!QXhkbUtils::LoadAnimationBinding(path, binding)) {
+    ReportWarning(WarningCategory::Animation, "Could not load animation file %s", path);
+    return;
+  }
+  m_binding = binding;
+  m_time = 0;
+  m_playing = true;
 }
 
-void HavokAnimationPreviewContainer::Update(float, bool) {
-  if (m_skeletonRoot == nullptr || !m_playing) return;
+void HavokAnimationPreviewContainer::Update(float seconds, bool) {
+  if (m_skeletonRoot == nullptr || !m_playing || m_binding.m_binding == nullptr) return;
+  // The clock loops over the animation's length; posing the bones waits for
+  // sampled animation tracks.
+  const float duration = m_binding.m_binding->m_duration;
+  m_time = duration > 0 ? std::fmod(m_time + seconds, duration) : 0;
+  if (m_time < 0) m_time += duration;
 }
 
 // ---- control ----

@@ -3,9 +3,10 @@
 // animation files, a play/pause button, a speed field with its spin control
 // and an allow-movement check box. The container holds what the animation
 // kit loaded for the character (its skeleton, animation list and the
-// playing animation). The animation list is read from the character's
-// project; skeletons and animations are not loaded yet, so models show
-// unanimated and every animation load reports its warning. UI thread only.
+// playing animation), all read through the .hkx file database: the
+// skeleton and animation list from the character's project, the playing
+// animation's binding from its file. Animation files hold no sampled tracks
+// yet, so models show unanimated while the clock runs. UI thread only.
 
 #include <cstdint>
 #include <utility>
@@ -13,6 +14,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32User.h"
+#include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXString.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -40,12 +42,20 @@ class HavokAnimationPreviewContainer : public QXIntrusiveRefCounted {
   const QXString& GetName() const { return m_name; }
   bool HasSkeleton() const { return m_skeletonRoot != nullptr; }
   bool HasAnimation() const { return m_playing; }
+  // The character's animation skeleton, null when its rig was not read.
+  const hkaSkeleton* GetSkeleton() const { return m_skeleton.m_skeleton; }
+  // The playing animation's binding, null before one loaded.
+  const hkaAnimationBinding* GetBinding() const { return m_binding.m_binding; }
+  float GetTime() const { return m_time; }
   NiNode* GetModel() const { return m_model; }
   // The character's animation list: {animation path, its index}.
   const std::vector<std::pair<QXString, uint32_t>>& GetAnimations() const { return m_animations; }
 
  private:
   bool m_playing = false;
+  float m_time = 0;
+  QXhkbUtils::PreviewSkeleton m_skeleton;
+  QXhkbUtils::PreviewBinding m_binding;
   NiNodePtr m_model;
   NiAVObject* m_skeletonRoot = nullptr;
   std::vector<NiAVObject*> m_bones;

@@ -35,6 +35,7 @@
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -420,6 +421,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
+  AnimationSettings::Register();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

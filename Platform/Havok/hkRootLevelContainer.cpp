@@ -1,0 +1,153 @@
+#include "Platform/Havok/hkRootLevelContainer.h"
+
+#include <cstring>
+
+#include "Platform/Havok/hkaAnimationContainer.h"
+#include "Platform/Havok/hkaRagdollInstance.h"
+#include "Platform/Havok/hkaSkeletonMapper.h"
+#include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
+#include "Platform/Havok/hkbBlenderGenerator.h"
+#include "Platform/Havok/hkbCharacterData.h"
+#include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbManualSelectorGenerator.h"
+#include "Platform/Havok/hkbModifierGenerator.h"
+#include "Platform/Havok/hkbProjectData.h"
+#include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkxMemberReader.h"
+
+namespace {
+
+using CreateFunction = hkReferencedObject* (*)();
+using ReadFunction = void (*)(hkReferencedObject*, hkxMemberReader&, const hkx::Packfile&, std::string*);
+
+struct KitClass {
+  hkx::ClassRecord m_record;
+  CreateFunction m_create;
+  ReadFunction m_read;
+};
+
+template <class T>
+hkReferencedObject* Create() {
+  return new T();
+}
+
+template <class T>
+void ReadMembers(hkReferencedObject* object, hkxMemberReader& reader, const hkx::Packfile& /*packfile*/,
+                 std::string* /*error*/) {
+  static_cast<T*>(object)->Read(reader);
+}
+
+// Project and character data read the string data they point at themselves.
+template <class T>
+void ReadWithStrings(hkReferencedObject* object, hkxMemberReader& reader, const hkx::Packfile& packfile,
+                     std::string* error) {
+  if (!static_cast<T*>(object)->Read(reader, packfile, error)) reader.Fail(error != nullptr ? *error : "");
+}
+
+template <class T>
+KitClass Plain(const char* name, uint32_t version, uint32_t size) {
+  return {{name, version, size}, &Create<T>, &ReadMembers<T>};
+}
+
+// The behaviour classes the program builds. The string data classes are read
+// by the data that points at them and are only checked.
+const std::vector<KitClass>& KitClasses() {
+  static const std::vector<KitClass> classes = {
+      {{"hkbProjectData", 2, 32}, &Create<hkbProjectData>, &ReadWithStrings<hkbProjectData>},
+      {{"hkbProjectStringData", 1, 64}, nullptr, nullptr},
+      {{"hkbCharacterData", 1, 4}, &Create<hkbCharacterData>, &ReadWithStrings<hkbCharacterData>},
+      {{"hkbCharacterStringData", 1, 40}, nullptr, nullptr},
+      Plain<hkbBehaviorGraphStringData>("hkbBehaviorGraphStringData", 1, 32),
+      Plain<hkbBehaviorGraphData>("hkbBehaviorGraphData", 1, 12),
+      Plain<hkbBehaviorGraph>("hkbBehaviorGraph", 1, 28),
+      Plain<hkbClipGenerator>("hkbClipGenerator", 2, 48),
+      Plain<hkbBlenderGeneratorChild>("hkbBlenderGeneratorChild", 1, 12),
+      Plain<hkbBlenderGenerator>("hkbBlenderGenerator", 1, 36),
+      Plain<hkbManualSelectorGenerator>("hkbManualSelectorGenerator", 1, 28),
+      Plain<hkbModifier>("hkbModifier", 1, 16),
+      Plain<hkbModifierGenerator>("hkbModifierGenerator", 1, 24),
+      Plain<hkbBehaviorReferenceGenerator>("hkbBehaviorReferenceGenerator", 1, 24),
+      Plain<hkbBlendingTransitionEffect>("hkbBlendingTransitionEffect", 1, 32),
+      Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 1, 16),
+      Plain<hkbStateMachineStateInfo>("hkbStateMachineStateInfo", 1, 32),
+      Plain<hkbStateMachine>("hkbStateMachine", 1, 44),
+      Plain<hkaSkeleton>("hkaSkeleton", 1, 24),
+      Plain<hkaAnimationBinding>("hkaAnimationBinding", 1, 40),
+      Plain<hkaAnimationContainer>("hkaAnimationContainer", 1, 16),
+      Plain<hkaRagdollInstance>("hkaRagdollInstance", 1, 28),
+      Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 1, 8),
+  };
+  return classes;
+}
+
+const KitClass* FindKitClass(const std::string& name) {
+  for (const KitClass& kit : KitClasses())
+    if (name == kit.m_record.m_name) return &kit;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<hkx::ClassRecord>& hkRootLevelContainer::GetClassRecords() {
+  static const std::vector<hkx::ClassRecord> records = [] {
+    std::vector<hkx::ClassRecord> list;
+    for (const KitClass& kit : KitClasses()) list.push_back(kit.m_record);
+    return list;
+  }();
+  return records;
+}
+
+hkRootLevelContainer::~hkRootLevelContainer() { Clear(); }
+
+void hkRootLevelContainer::Clear() {
+  m_variants.clear();
+  // Each object holds its creator's reference; objects another file's
+  // objects hold (a linked behaviour graph) live on until those let go.
+  for (hkReferencedObject* object : m_objects)
+    if (object != nullptr) object->removeReference();
+  m_objects.clear();
+}
+
+bool hkRootLevelContainer::Build(const hkx::Packfile& packfile, std::string* error) {
+  Clear();
+  if (!hkxMemberReader::CheckClassRecords(packfile, GetClassRecords(), error)) return false;
+  const std::vector<hkx::Object>& objects = packfile.GetObjects();
+  std::vector<const KitClass*> kinds(objects.size(), nullptr);
+  m_objects.assign(objects.size(), nullptr);
+  for (size_t i = 0; i < objects.size(); ++i) {
+    kinds[i] = FindKitClass(packfile.GetClassOf(uint32_t(i)).m_name);
+    if (kinds[i] != nullptr && kinds[i]->m_create != nullptr) m_objects[i] = kinds[i]->m_create();
+  }
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (m_objects[i] == nullptr) continue;
+    std::string reason;
+    hkxMemberReader reader(packfile, uint32_t(i), &reason, &m_objects);
+    kinds[i]->m_read(m_objects[i], reader, packfile, &reason);
+    if (reader.Failed()) {
+      if (error) *error = "object " + std::to_string(i) + ": " + reason;
+      Clear();
+      return false;
+    }
+  }
+  for (const hkx::Packfile::NamedVariant& variant : packfile.GetNamedVariants()) {
+    NamedVariant named;
+    named.m_name = variant.m_name;
+    if (variant.m_object != 0) {
+      named.m_className = packfile.GetClassOf(variant.m_object - 1).m_name;
+      named.m_variant = m_objects[variant.m_object - 1];
+    }
+    m_variants.push_back(std::move(named));
+  }
+  return true;
+}
+
+hkReferencedObject* hkRootLevelContainer::FindObjectByType(const char* className,
+                                                           const hkReferencedObject* previous) const {
+  bool passed = previous == nullptr;
+  for (const NamedVariant& variant : m_variants) {
+    if (variant.m_variant == nullptr || variant.m_className != className) continue;
+    if (passed) return variant.m_variant;
+    if (variant.m_variant == previous) passed = true;
+  }
+  return nullptr;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// hkaAnimationBinding: binds an animation's tracks to the bones of the
+// skeleton it was made for. The animation's length and annotations travel
+// with the binding: our animation files hold no sampled tracks.
+
+#include <string>
+#include <vector>
+
+#include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkxMemberReader.h"
+
+class hkaAnimationBinding : public hkReferencedObject {
+ public:
+  void Read(hkxMemberReader& reader);
+
+  std::string m_originalSkeletonName;
+  std::vector<int16_t> m_transformTrackToBoneIndices;
+  float m_duration = 0;
+  // Annotations {time, text} in time order.
+  std::vector<float> m_annotationTimes;
+  std::vector<std::string> m_annotationTexts;
+  int8_t m_blendHint = 0;
+};

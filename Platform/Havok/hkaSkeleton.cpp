@@ -1,0 +1,19 @@
+#include "Platform/Havok/hkaSkeleton.h"
+
+#include <strings.h>
+
+void hkaSkeleton::Read(hkxMemberReader& reader) {
+  reader.String("name", m_name);
+  reader.Strings("bones", m_bones);
+  reader.Int16s("parentIndices", m_parentIndices);
+  // A parent outside the bones (or not before its child) makes the bone a root.
+  m_parentIndices.resize(m_bones.size(), -1);
+  for (size_t i = 0; i < m_parentIndices.size(); ++i)
+    if (m_parentIndices[i] < -1 || m_parentIndices[i] >= int(i)) m_parentIndices[i] = -1;
+}
+
+int hkaSkeleton::FindBone(const std::string& name) const {
+  for (size_t i = 0; i < m_bones.size(); ++i)
+    if (strcasecmp(m_bones[i].c_str(), name.c_str()) == 0) return int(i);
+  return -1;
+}

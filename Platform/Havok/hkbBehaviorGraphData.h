@@ -1,0 +1,13 @@
+#pragma once
+// hkbBehaviorGraphData: a behaviour's data beside its nodes: its names and
+// the initial values of its word variables.
+
+#include "Platform/Havok/hkbBehaviorGraphStringData.h"
+
+class hkbBehaviorGraphData : public hkReferencedObject {
+ public:
+  void Read(hkxMemberReader& reader);
+
+  hkbBehaviorGraphStringData* m_stringData = nullptr;
+  std::vector<int32_t> m_wordVariableValues;  // one per variable name, in order
+};

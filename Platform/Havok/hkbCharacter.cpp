@@ -1,0 +1,11 @@
+#include "Platform/Havok/hkbCharacter.h"
+
+hkbCharacter::~hkbCharacter() {
+  hkAssignReference<hkbRagdollDriver>(m_ragdollDriver, nullptr);
+  hkAssignReference<hkbCharacterSetup>(m_setup, nullptr);
+  hkAssignReference<hkbProjectData>(m_projectData, nullptr);
+}
+
+void hkbCharacter::SetProjectData(hkbProjectData* project) { hkAssignReference(m_projectData, project); }
+void hkbCharacter::SetSetup(hkbCharacterSetup* setup) { hkAssignReference(m_setup, setup); }
+void hkbCharacter::SetRagdollDriver(hkbRagdollDriver* driver) { hkAssignReference(m_ragdollDriver, driver); }

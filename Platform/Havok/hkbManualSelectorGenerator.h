@@ -1,0 +1,16 @@
+#pragma once
+// hkbManualSelectorGenerator: plays the one of its generators that its
+// selected index names.
+
+#include "Platform/Havok/hkbGenerator.h"
+
+class hkbManualSelectorGenerator : public hkbGenerator {
+ public:
+  int GetMaxNumChildren(uint32_t flags) const override;
+  void GetChildren(uint32_t flags, std::vector<hkbNode*>& out) const override;
+  void Read(hkxMemberReader& reader) override;
+
+  std::vector<hkbGenerator*> m_generators;
+  int8_t m_selectedGeneratorIndex = 0;
+  int8_t m_currentGeneratorIndex = 0;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// hkbNode: a node of a behaviour graph as its .hkx file holds it (generators,
+// modifiers, transition effects). The file's root container owns every node;
+// links between nodes of one file are plain pointers, valid while the file's
+// entry is held. The child query answers the node's children under the walk
+// flags below. Read-only once loaded, except what the link step sets once.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkxMemberReader.h"
+
+class hkbNode : public hkReferencedObject {
+ public:
+  enum ChildFlags : uint32_t {
+    FLAG_ACTIVE_ONLY = 1,
+    FLAG_GENERATORS_ONLY = 2,
+    FLAG_IGNORE_REFERENCED_BEHAVIORS = 4,
+  };
+
+  // The most children GetChildren may give under the flags.
+  virtual int GetMaxNumChildren(uint32_t /*flags*/) const { return 0; }
+  // Appends the children under the flags (null children are left out).
+  virtual void GetChildren(uint32_t /*flags*/, std::vector<hkbNode*>& /*out*/) const {}
+  virtual bool IsGenerator() const { return false; }
+  // Reads the node's members (its own and the base's) from the file.
+  virtual void Read(hkxMemberReader& reader);
+
+  std::string m_name;
+  uint32_t m_userData = 0;  // 1 once a behaviour reference is linked to its graph
+  int16_t m_id = -1;
+};

@@ -1,0 +1,10 @@
+#include "Platform/Havok/hkbStateMachineTransitionInfo.h"
+
+void hkbStateMachineTransitionInfo::Read(hkxMemberReader& reader) {
+  m_transition = reader.Link<hkbBlendingTransitionEffect>("transition");
+  reader.Int32("eventId", m_eventId);
+  reader.Int32("toStateId", m_toStateId);
+  uint32_t flags = 0;
+  reader.UInt32("flags", flags);
+  m_flags = uint16_t(flags);
+}

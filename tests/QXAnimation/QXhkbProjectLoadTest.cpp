@@ -1,0 +1,374 @@
+// Behaviour projects read whole: character setup, root behaviour with the
+// behaviours it references, rig with or without a ragdoll; the warnings of
+// odd projects and files that cannot be read.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
+#include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkbUtils.h"
+#include "tests/QXMain/DatabaseTestSupport.h"
+#include "tools/Hkx/HkxBehaviorClasses.h"
+#include "tools/Hkx/HkxWriter.h"
+
+namespace {
+
+std::vector<uint8_t> Write(const std::string& objects) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) << error;
+  return bytes;
+}
+
+std::string ProjectText(const std::string& characters) {
+  return "object strings hkbProjectStringData\n  characterFilenames [" + characters +
+         "]\n  characterPath \"Characters\"\n  animationPath \"Animations\"\nend\n"
+         "object project hkbProjectData\n  stringData @strings\nend\nroot \"hkbProjectData\" @project\n";
+}
+
+std::string CharacterText(const std::string& behavior) {
+  return "object strings hkbCharacterStringData\n  animationNames [\"Idle.hkx\"]\n  rigName \"Rig.hkx\"\n"
+         "  behaviorFilename \"" + behavior + "\"\nend\n"
+         "object character hkbCharacterData\n  stringData @strings\nend\nroot \"hkbCharacterData\" @character\n";
+}
+
+// A behaviour whose state machine plays a clip and, when reference is not
+// empty, another behaviour.
+std::string BehaviorText(const std::string& name, const std::string& reference) {
+  std::string text = "object clip hkbClipGenerator\n  name \"" + name + "Clip\"\n  animationName \"Idle.hkx\"\nend\n";
+  std::string states = "@idleState";
+  text += "object idleState hkbStateMachineStateInfo\n  name \"Idle\"\n  generator @clip\n  stateId 0\nend\n";
+  if (!reference.empty()) {
+    text += "object ref hkbBehaviorReferenceGenerator\n  name \"Ref\"\n  behaviorName \"" + reference + "\"\nend\n";
+    text += "object refState hkbStateMachineStateInfo\n  name \"Other\"\n  generator @ref\n  stateId 1\nend\n";
+    states += " @refState";
+  }
+  text += "object machine hkbStateMachine\n  name \"" + name + "Machine\"\n  states [" + states + "]\nend\n";
+  text += "object names hkbBehaviorGraphStringData\n  eventNames [\"" + name + "Event\" \"Shared\"]\nend\n";
+  text += "object data hkbBehaviorGraphData\n  stringData @names\nend\n";
+  text += "object graph hkbBehaviorGraph\n  name \"" + name + "\"\n  rootGenerator @machine\n  data @data\nend\n";
+  text += "root \"hkbBehaviorGraph\" @graph\n";
+  return text;
+}
+
+std::string RigText(int skeletons, bool ragdoll) {
+  std::string text;
+  std::string list;
+  for (int i = 0; i < skeletons; ++i) {
+    const std::string id = "skeleton" + std::to_string(i);
+    text += "object " + id + " hkaSkeleton\n  name \"S" + std::to_string(i) + "\"\n  bones [\"Root\" \"Spine\"]\n"
+            "  parentIndices [-1 0]\nend\n";
+    list += " @" + id;
+  }
+  text += "object container hkaAnimationContainer\n  skeletons [" + list + "]\nend\n";
+  text += "root \"Merged Animation Container\" @container\n";
+  if (ragdoll) {
+    text += "object ragdoll hkaRagdollInstance\n  skeleton @skeleton0\n  boneToRigidBodyMap [0 1]\nend\n";
+    text += "object toAnimation hkaSkeletonMapper\n  skeletonA @skeleton0\n  skeletonB @skeleton1\nend\n";
+    text += "object toRagdoll hkaSkeletonMapper\n  skeletonA @skeleton1\n  skeletonB @skeleton0\nend\n";
+    text += "root \"hkaRagdollInstance\" @ragdoll\nroot \"m1\" @toAnimation\nroot \"m2\" @toRagdoll\n";
+  }
+  return text;
+}
+
+class QXhkbProjectLoadTest : public DatabaseTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    QXhkbHkxDB::Initialize();
+  }
+  void TearDown() override {
+    QXhkbHkxDB::Shutdown();
+    DatabaseFixture::TearDown();
+  }
+
+  // A project in meshes\actors\dog: character, rig, root behaviour.
+  void WriteDog(const std::string& characters, const std::string& root, const std::string& rig) {
+    m_folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText(characters)));
+    m_folder.Write("meshes/actors/dog/characters/dog.hkx", Write(CharacterText("Behaviors\\Root.hkx")));
+    m_folder.Write("meshes/actors/dog/behaviors/root.hkx", Write(root));
+    m_folder.Write("meshes/actors/dog/characters/rig.hkx", Write(rig));
+  }
+
+  hkbBehaviorGraph* Load(hkbCharacter& character, QXEntryHandle& entry, std::vector<hkbBehaviorGraph*>& graphs) {
+    std::string name;
+    return QXhkbUtils::LoadProject("Actors\\Dog", "Dog.hkx", character, entry, name, graphs);
+  }
+};
+
+}  // namespace
+
+TEST_F(QXhkbProjectLoadTest, AProjectLoadsItsCharacterBehavioursAndRigIntoKitObjects) {
+  WriteDog("\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\Sub.hkx"), RigText(2, true));
+  m_folder.Write("meshes/actors/dog/behaviors/sub.hkx", Write(BehaviorText("Sub", "")));
+
+  auto* character = new hkbCharacter();
+  auto* driver = new hkbRagdollDriver();
+  character->SetRagdollDriver(driver);
+  driver->removeReference();
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  std::string name;
+  hkbBehaviorGraph* root = QXhkbUtils::LoadProject("Actors\\Dog", "Dog.hkx", *character, entry, name, graphs);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(name, "Dog");
+  EXPECT_NE(entry.Get(), nullptr);
+  ASSERT_EQ(graphs.size(), 2u);
+  EXPECT_EQ(graphs[0], root);
+  EXPECT_EQ(graphs[1]->m_name, "Sub");
+  auto* machine = dynamic_cast<hkbStateMachine*>(root->m_rootGenerator);
+  ASSERT_NE(machine, nullptr);
+  ASSERT_EQ(machine->m_states.size(), 2u);
+  auto* clip = dynamic_cast<hkbClipGenerator*>(machine->m_states[0]->m_generator);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->m_animationName, "Idle.hkx");
+  auto* reference = dynamic_cast<hkbBehaviorReferenceGenerator*>(machine->m_states[1]->m_generator);
+  ASSERT_NE(reference, nullptr);
+  EXPECT_EQ(reference->GetBehavior(), graphs[1]);
+  EXPECT_EQ(reference->m_userData, 1u);
+  ASSERT_NE(root->GetStringData(), nullptr);
+  EXPECT_EQ(root->GetStringData()->m_eventNames[0], "RootEvent");
+
+  // The ragdoll's skeleton is the first; the animation skeleton the other.
+  const hkbCharacterSetup* setup = character->GetSetup();
+  ASSERT_NE(setup, nullptr);
+  ASSERT_NE(setup->GetAnimationSkeleton(), nullptr);
+  EXPECT_EQ(setup->GetAnimationSkeleton()->m_name, "S1");
+  ASSERT_NE(driver->GetRagdoll(), nullptr);
+  EXPECT_EQ(driver->GetRagdoll()->m_skeleton->m_name, "S0");
+  EXPECT_EQ(setup->GetRagdollToAnimationSkeletonMapper()->m_mapping.m_skeletonB->m_name, "S1");
+  EXPECT_EQ(setup->GetAnimationToRagdollSkeletonMapper()->m_mapping.m_skeletonA->m_name, "S1");
+  EXPECT_FALSE(driver->m_addRagdollToWorld);
+  EXPECT_TRUE(driver->m_ragdollFromRig);
+  EXPECT_EQ(m_messages->CountWarnings(""), 0);
+
+  // The project keeps the files its first load read; a second actor reads
+  // nothing again and the walk from the root reaches the other behaviour.
+  auto* project = QXhkbHkxDB::GetData(entry.Get())->GetProjectData();
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->GetLoadedEntries().size(), 4u);
+  EXPECT_EQ(project->GetSetupState(), 2u);
+  auto* second = new hkbCharacter();
+  QXEntryHandle secondEntry;
+  std::vector<hkbBehaviorGraph*> secondGraphs;
+  EXPECT_EQ(QXhkbUtils::LoadProject("Actors\\Dog", "Dog.hkx", *second, secondEntry, name, secondGraphs), root);
+  EXPECT_EQ(secondEntry.Get(), entry.Get());
+  EXPECT_EQ(project->GetLoadedEntries().size(), 4u);
+  int nodes = 0;
+  bool reachedSub = false;
+  QXhkbUtils::NodeWalk walk(root, 0);
+  while (hkbNode* node = walk.Next()) {
+    ++nodes;
+    reachedSub = reachedSub || node == graphs[1];
+  }
+  EXPECT_TRUE(reachedSub);
+  EXPECT_EQ(nodes, 7);  // root, machine, clip, reference, Sub, its machine, its clip
+  second->removeReference();
+  character->removeReference();
+}
+
+TEST_F(QXhkbProjectLoadTest, OddProjectsGiveTheirWarningsAndLoadNothingOrTheFirstChoice) {
+  struct Case {
+    const char* m_name;
+    std::string m_characters;
+    std::string m_root;
+    std::string m_rig;
+    bool m_loads;
+    const char* m_warning;
+  };
+  const Case cases[] = {
+      {"two characters", "\"Dog.hkx\" \"Pup.hkx\"", BehaviorText("Root", ""), RigText(1, false), true,
+       "There are more than one character (2, actually) in Actors\\Dog\\Characters, but I only read Dog.hkx."},
+      {"no character", "", BehaviorText("Root", ""), RigText(1, false), false,
+       "There are no characters in Actors\\Dog\\Characters."},
+      {"missing sub-behaviour", "\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\Gone.hkx"), RigText(1, false), false,
+       "Failed loading sub behavior Behaviors\\Gone.hkx for Root, aborting load"},
+      {"self-reference", "\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\ROOT.hkx"), RigText(1, false), false,
+       "Failed loading sub behavior Behaviors\\ROOT.hkx for Root, aborting load"},
+      {"three skeletons, no ragdoll", "\"Dog.hkx\"", BehaviorText("Root", ""), RigText(3, false), true,
+       "Found too many skeletons in Actors\\Dog\\Characters\\Rig.hkx.  Expected 1, found 3"},
+      {"no skeleton", "\"Dog.hkx\"", BehaviorText("Root", ""), RigText(0, false), false,
+       "Did not find an animation skeleton in Actors\\Dog\\Characters\\Rig.hkx."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    QXhkbHkxDB::Shutdown();
+    QXhkbHkxDB::Initialize();
+    WriteDog(c.m_characters, c.m_root, c.m_rig);
+    m_messages->Clear();
+    auto* character = new hkbCharacter();
+    QXEntryHandle entry;
+    std::vector<hkbBehaviorGraph*> graphs;
+    hkbBehaviorGraph* root = Load(*character, entry, graphs);
+    EXPECT_EQ(root != nullptr, c.m_loads);
+    EXPECT_EQ(entry.Get() != nullptr, c.m_loads);
+    EXPECT_EQ(m_messages->CountWarnings(c.m_warning), 1);
+    if (c.m_loads) {
+      EXPECT_EQ(character->GetSetup()->GetAnimationSkeleton()->m_name, "S0");
+    }
+    character->removeReference();
+  }
+}
+
+TEST_F(QXhkbProjectLoadTest, DamagedProjectFilesAreRefusedWithTheirReason) {
+  WriteDog("\"Dog.hkx\"", BehaviorText("Root", ""), RigText(1, false));
+  struct Case {
+    const char* m_name;
+    std::string m_text;
+    const char* m_reason;
+  };
+  const Case cases[] = {
+      // A generator slot naming a skeleton.
+      {"wrong kind", "object s hkaSkeleton\nend\nobject graph hkbBehaviorGraph\n  rootGenerator @s\nend\n"
+                     "root \"hkbBehaviorGraph\" @graph\n",
+       "hkbBehaviorGraph.rootGenerator points at a hkaSkeleton"},
+      // A generator slot naming an object of a class the program does not build.
+      {"unknown kind", "class Mystery 1\n  x int32\nend\nobject m Mystery\nend\n"
+                       "object graph hkbBehaviorGraph\n  rootGenerator @m\nend\nroot \"hkbBehaviorGraph\" @graph\n",
+       "hkbBehaviorGraph.rootGenerator points at a Mystery"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    QXhkbHkxDB::Shutdown();
+    QXhkbHkxDB::Initialize();
+    m_folder.Write("meshes/actors/dog/behaviors/root.hkx", Write(c.m_text));
+    m_messages->Clear();
+    auto* character = new hkbCharacter();
+    QXEntryHandle entry;
+    std::vector<hkbBehaviorGraph*> graphs;
+    EXPECT_EQ(Load(*character, entry, graphs), nullptr);
+    EXPECT_EQ(m_messages->CountWarnings(c.m_reason), 1);
+    EXPECT_EQ(m_messages->CountWarnings("Failed loading sub behavior"), 0);
+    character->removeReference();
+  }
+
+  // Every truncation of the project file is refused with a message.
+  const std::vector<uint8_t> project = Write(ProjectText("\"Dog.hkx\""));
+  for (size_t size = 0; size < project.size(); size += 7) {
+    QXhkbHkxDB::Shutdown();
+    QXhkbHkxDB::Initialize();
+    m_folder.Write("meshes/actors/dog/dog.hkx", std::vector<uint8_t>(project.begin(), project.begin() + long(size)));
+    m_messages->Clear();
+    auto* character = new hkbCharacter();
+    QXEntryHandle entry;
+    std::vector<hkbBehaviorGraph*> graphs;
+    EXPECT_EQ(Load(*character, entry, graphs), nullptr) << size;
+    EXPECT_EQ(m_messages->CountWarnings("Could not read meshes\\Actors\\Dog\\Dog.hkx: offset "), 1)
+        << size << ": " << (m_messages->Warnings().empty() ? "" : m_messages->Warnings().back());
+    character->removeReference();
+  }
+}
+
+TEST_F(QXhkbProjectLoadTest, ABehaviourFileGivesItsEventsAndAnAnimationFileItsBinding) {
+  WriteDog("\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\Sub.hkx"), RigText(1, false));
+  m_folder.Write("meshes/actors/dog/behaviors/sub.hkx", Write(BehaviorText("Sub", "")));
+  hkbBehaviorGraph* graph = nullptr;
+  std::vector<QXEntryHandle> entries;
+  std::vector<std::string> events;
+  ASSERT_TRUE(QXhkbUtils::LoadBehaviorFile("Actors\\Dog\\Behaviors\\Root.hkx", graph, entries, events));
+  EXPECT_EQ(graph->m_name, "Root");
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_EQ(events, (std::vector<std::string>{"RootEvent", "Shared", "SubEvent"}));
+  EXPECT_FALSE(QXhkbUtils::LoadBehaviorFile("Actors\\Dog\\Behaviors\\None.hkx", graph, entries, events));
+
+  m_folder.Write("meshes/actors/dog/animations/hit.hkx",
+                 Write("object b hkaAnimationBinding\n  duration 1.5\n  annotationTimes [0.5]\n"
+                       "  annotationTexts [\"Hit.left\"]\nend\nobject b2 hkaAnimationBinding\nend\n"
+                       "object c hkaAnimationContainer\n  bindings [@b @b2]\nend\nroot \"c\" @c\n"));
+  m_folder.Write("meshes/actors/dog/animations/empty.hkx",
+                 Write("object c hkaAnimationContainer\nend\nroot \"c\" @c\n"));
+  QXhkbUtils::PreviewBinding binding;
+  ASSERT_TRUE(QXhkbUtils::LoadAnimationBinding("Actors\\Dog\\Animations\\Hit.hkx", binding));
+  EXPECT_FLOAT_EQ(binding.m_binding->m_duration, 1.5f);
+  EXPECT_EQ(binding.m_binding->m_annotationTexts, (std::vector<std::string>{"Hit.left"}));
+  EXPECT_EQ(m_messages->CountWarnings("Animation file Actors\\Dog\\Animations\\Hit.hkx loaded with more than one "
+                                      "binding, only the first one used."),
+            1);
+  EXPECT_FALSE(QXhkbUtils::LoadAnimationBinding("Actors\\Dog\\Animations\\Empty.hkx", binding));
+  EXPECT_EQ(m_messages->CountWarnings("contains no bindings.  Bad Export from max?"), 1);
+}
+
+TEST_F(QXhkbProjectLoadTest, TheProgramsClassRecordsMatchTheWritersLayouts) {
+  std::vector<hkx::Class> classes;
+  std::vector<hkx::Object> objects;
+  std::string error;
+  ASSERT_TRUE(Hkx::HkxWriter::ParseDescription(Hkx::BehaviorClassDescriptions(), classes, objects, &error)) << error;
+  for (const hkx::ClassRecord& record : hkRootLevelContainer::GetClassRecords()) {
+    SCOPED_TRACE(record.m_name);
+    auto found = std::find_if(classes.begin(), classes.end(), [&](const hkx::Class& c) { return c.m_name == record.m_name; });
+    ASSERT_NE(found, classes.end());
+    EXPECT_EQ(found->m_version, record.m_version);
+    EXPECT_EQ(found->m_size, record.m_size);
+  }
+}
+
+TEST_F(QXhkbProjectLoadTest, TwoProjectsSharingARootBehaviourLinkItOnceAndBothGetFullNameTables) {
+  // Root: events "RootEvent", "Shared"; a second project names the same files.
+  WriteDog("\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\Sub.hkx"), RigText(1, false));
+  m_folder.Write("meshes/actors/dog/behaviors/sub.hkx", Write(BehaviorText("Sub", "")));
+  m_folder.Write("meshes/actors/dog/pup.hkx", Write(ProjectText("\"Dog.hkx\"")));
+  hkbSymbolLinker events[2];
+  hkbSymbolLinker variables[2];
+  bool linked[2] = {};
+  hkbBehaviorGraph* roots[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    auto* character = new hkbCharacter();
+    QXEntryHandle entry;
+    std::string name;
+    std::vector<hkbBehaviorGraph*> graphs;
+    roots[i] = QXhkbUtils::LoadProject("Actors\\Dog", i == 0 ? "Dog.hkx" : "Pup.hkx", *character, entry, name, graphs);
+    ASSERT_NE(roots[i], nullptr);
+    linked[i] = roots[i]->m_isLinked;
+    hkbSymbolIdMap* map = QXhkbUtils::LinkProject(roots[i], graphs, "Actors\\Dog", *character, events[i], variables[i]);
+    if (map != nullptr) map->removeReference();
+    linked[i] = !linked[i] && roots[i]->m_isLinked;
+    character->removeReference();
+  }
+  EXPECT_EQ(roots[0], roots[1]);
+  EXPECT_TRUE(linked[0]);
+  EXPECT_FALSE(linked[1]);
+  for (const hkbSymbolLinker& linker : events) {
+    ASSERT_EQ(linker.GetNumNames(), 3u);
+    EXPECT_EQ(linker.GetName(0), "RootEvent");
+    EXPECT_EQ(linker.GetName(1), "Shared");
+    EXPECT_EQ(linker.GetName(2), "SubEvent");
+  }
+  // Node IDs run over both behaviours in walk order.
+  EXPECT_EQ(roots[0]->m_numStaticNodes, 6);
+  EXPECT_EQ(roots[0]->m_rootGenerator->m_id, 0);
+}
+
+TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariablesGiveStateNames) {
+  hkbSymbolLinker events;
+  events.Link({"Hit", "Walk", "hit"})->removeReference();
+  std::unordered_map<std::string, int32_t> map;
+  std::vector<std::string> names;
+  QXhkbUtils::BuildEventNameTable(events, map, names, "Dog");
+  EXPECT_EQ(names, (std::vector<std::string>{"Hit", "Walk", "hit"}));
+  EXPECT_EQ(m_messages->CountWarnings("Project Dog's event name hit linked with a different capitalization already"), 1);
+  EXPECT_EQ(map.at("hit"), 2);
+  EXPECT_EQ(map.count("Hit"), 0u);
+
+  // "iState_Run" 3 and "iState_Idle" 1; "iState_" alone is no state variable.
+  hkbSymbolLinker variables;
+  variables.Link({"iState_Run", "Speed", "iState_Idle", "iState_"})->removeReference();
+  std::unordered_map<std::string, int32_t> variableMap;
+  QXhkbUtils::BuildVariableNameMap(variables, variableMap, "Dog");
+  auto* graph = new hkbBehaviorGraph();
+  graph->m_variableValueSet = {3, 7, 1, 9};
+  std::vector<std::string> states;
+  QXhkbUtils::BuildStateNames(graph, variableMap, states);
+  EXPECT_EQ(states, (std::vector<std::string>{"", "Idle", "", "Run"}));
+  // A negative ID counts as 0; a huge one keeps no table.
+  graph->m_variableValueSet = {-4, 0, 1 << 30, 0};
+  states.clear();
+  QXhkbUtils::BuildStateNames(graph, variableMap, states);
+  EXPECT_EQ(m_messages->CountWarnings("Something went wrong with creating the state ID for Run, got -4."), 1);
+  EXPECT_TRUE(states.empty());
+  graph->removeReference();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The class descriptions (HkxWriter's text form) of every behaviour class
+// the editor builds from .hkx files: projects, characters, behaviour graphs
+// and their nodes, rigs, ragdolls and animation bindings. Tests and the
+// sample data start their descriptions with this text, so what they write
+// has the layout the editor expects.
+
+#include <string>
+
+namespace Hkx {
+
+const std::string& BehaviorClassDescriptions();
+
+}  // namespace Hkx
