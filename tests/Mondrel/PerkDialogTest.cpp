@@ -1,0 +1,201 @@
+// The perk dialog (329) and the entry dialog (330) driven through window
+// messages: the entry list in the entry order, Insert with Cancel and OK, a
+// double click that edits an entry on a working copy (the type changed to
+// an entry point, its function and function data chosen), the rank count
+// offered before OK, and the function-data controls placed from the table.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
+#include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
+#include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Character/VLTEntryPointFunction.h"
+#include "QRNShared/QRNForms/Character/VLTPerk.h"
+
+#include "Platform/Win32/Win32.h"
+
+namespace {
+
+constexpr uint32_t kPerkID = 0x8C0, kSpellID = 0x8C1;
+
+std::string B(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out.push_back(char(b));
+  return out;
+}
+
+class PerkDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEditorDialogs();
+    FixtureBuilder b(false);
+    const std::string entry = b.Sub().Chunk("PRKE", B({1, 0, 5})).Chunk("DATA", b.Sub().U32(kSpellID).Get())
+                                  .Chunk("PRKF", "").Get();
+    m_data.WriteFile(
+        "Perks.qdp",
+        b.File(b.Group(0, CodeOf("SPEL"), b.Record("SPEL", kSpellID, b.Text("EDID", "NightEye") + FreshSpellSubRecords(b))) +
+               b.Group(0, CodeOf("PERK"),
+                       b.Record("PERK", kPerkID,
+                                b.Text("EDID", "Sneaky") + b.Text("FULL", "Sneak") +
+                                    b.Sub().Chunk("DATA", B({0, 5, 2, 1, 0})).Get() + entry))));
+    m_data.Select({}, "Perks.qdp");
+    ASSERT_TRUE(m_data->LoadFiles(false));
+    m_perk = dynamic_cast<VLTPerk*>(QRNForm::LookupByID(kPerkID));
+    ASSERT_NE(m_perk, nullptr);
+  }
+  void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
+
+  static std::string Cell(HWND list, int row, int column) {
+    char text[260] = "";
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+  }
+  static void Key(HWND dialog, WORD key) {
+    NMLVKEYDOWN down{};
+    down.hdr.hwndFrom = GetDlgItem(dialog, VLTPerkEditor::kEntryList);
+    down.hdr.idFrom = VLTPerkEditor::kEntryList;
+    down.hdr.code = LVN_KEYDOWN;
+    down.wVKey = key;
+    SendMessageA(dialog, WM_NOTIFY, VLTPerkEditor::kEntryList, LPARAM(&down));
+  }
+  static void DoubleClick(HWND dialog, int row) {
+    NMITEMACTIVATE activate{};
+    activate.hdr.hwndFrom = GetDlgItem(dialog, VLTPerkEditor::kEntryList);
+    activate.hdr.idFrom = VLTPerkEditor::kEntryList;
+    activate.hdr.code = NM_DBLCLK;
+    activate.iItem = row;
+    SendMessageA(dialog, WM_NOTIFY, VLTPerkEditor::kEntryList, LPARAM(&activate));
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+  static void Choose(HWND dialog, int combo, const char* text) {
+    ASSERT_GE(ComboBoxSelectString(GetDlgItem(dialog, combo), text), 0) << text;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, combo)));
+  }
+  static std::string Text(HWND dialog, int control) {
+    char text[260] = "";
+    GetDlgItemTextA(dialog, control, text, sizeof text);
+    return text;
+  }
+
+  DataFolderScope m_data;
+  VLTPerk* m_perk = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PerkDialogTest, InsertWithCancelChangesNothingAndOKAddsAQuestEntryAtItsPlace) {
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, VLTPerkEditor::kEntryList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(Cell(list, 0, 2), "Ability");
+  EXPECT_EQ(Cell(list, 0, 3), "NightEye");
+  EXPECT_EQ(Text(dialog, VLTPerkEditor::kRankCountEdit), "2");
+  {
+    ModalDialogScript script({[](HWND entry) { SendMessageA(entry, WM_COMMAND, IDCANCEL, 0); }});
+    Key(dialog, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  {
+    // The rank count typed but not confirmed is offered at once; the new quest entry goes on rank 3.
+    SetDlgItemTextA(dialog, VLTPerkEditor::kRankCountEdit, "3");
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(VLTPerkEditor::kRankCountEdit, EN_CHANGE), 0);
+    int ranks = 0;
+    ModalDialogScript script({[&](HWND entry) {
+      ranks = int(SendDlgItemMessageA(entry, VLTPerkEditor::kRankCombo, CB_GETCOUNT, 0, 0));
+      SendDlgItemMessageA(entry, VLTPerkEditor::kRankCombo, CB_SETCURSEL, 2, 0);
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    Key(dialog, VK_INSERT);
+    EXPECT_EQ(ranks, 3);
+  }
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(Cell(list, 1, 0), "3");
+  EXPECT_EQ(Cell(list, 1, 2), "任务");
+  // Delete takes the selected row away.
+  ListViewSelectItem(list, 1, false);
+  Key(dialog, VK_DELETE);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+}
+
+TEST_F(PerkDialogTest, AnEntryEditedAsAnEntryPointIsKeptOnOK) {
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  std::vector<std::string> functions;
+  bool fragmentAreaHidden = false;
+  int labelWidth = 0;
+  std::string shownValue;
+  {
+    ModalDialogScript script({[&](HWND entry) {
+      SetDlgItemTextA(entry, VLTPerkEditor::kPriorityEdit, "7");
+      SendMessageA(entry, WM_COMMAND, MAKEWPARAM(VLTPerkEditor::kEntryPointRadio, BN_CLICKED), 0);
+      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
+      HWND combo = GetDlgItem(entry, VLTPerkEditor::kFunctionCombo);
+      for (int i = 0; i < int(SendMessageA(combo, CB_GETCOUNT, 0, 0)); ++i) {
+        char text[100] = "";
+        SendMessageA(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        functions.push_back(text);
+      }
+      fragmentAreaHidden = !IsWindowVisible(GetDlgItem(entry, EntryPointFunctionDataLayout::kFragmentArea));
+      // Back to a value function: one edit below "Value =".
+      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate Weapon Damage");
+      Choose(entry, VLTPerkEditor::kFunctionCombo, "Set Value");
+      HWND label = GetDlgItem(entry, EntryPointFunctionDataLayout::kLabel1);
+      RECT rect{};
+      GetWindowRect(label, &rect);
+      labelWidth = rect.right - rect.left;
+      shownValue = Text(entry, EntryPointFunctionDataLayout::kLabel1);
+      SetDlgItemTextA(entry, EntryPointFunctionDataLayout::kEdit1, "2.5");
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 0);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(functions, (std::vector<std::string>{"Add Activate Choice"}));
+  EXPECT_TRUE(fragmentAreaHidden);
+  EXPECT_EQ(shownValue, "Value =");
+  EXPECT_EQ(labelWidth, 5 * 7 + 5);
+  HWND list = GetDlgItem(dialog, VLTPerkEditor::kEntryList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(Cell(list, 0, 1), "7");
+  EXPECT_EQ(Cell(list, 0, 3), "Calculate Weapon Damage");
+  EXPECT_EQ(Cell(list, 0, 4), "Set Value");
+  EXPECT_EQ(Cell(list, 0, 5), "2.50");
+  // Nothing reaches the perk before OK.
+  ASSERT_EQ(m_perk->GetEntries().size(), 1u);
+  EXPECT_EQ(m_perk->GetEntries()[0]->GetType(), VLTPerkEntry::kAbility);
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_EQ(m_perk->GetEntries().size(), 1u);
+  auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(m_perk->GetEntries()[0]);
+  ASSERT_NE(point, nullptr);
+  EXPECT_EQ(point->GetPriority(), 7);
+  EXPECT_EQ(point->GetTabCount(), 3);
+  auto* value = dynamic_cast<VLTEntryPointFunctionDataOneValue*>(point->GetFunctionData());
+  ASSERT_NE(value, nullptr);
+  EXPECT_FLOAT_EQ(value->GetValue(), 2.5f);
+}
+
+TEST(EntryPointFunctionDataLayout, TextPlacementsOfWidthZeroAreSizedByTheirText) {
+  EXPECT_EQ(EntryPointFunctionDataLayout::PlacementWidth(4, 0), 5 * 22 + 5);  // "Value = Value + rand( "
+  EXPECT_EQ(EntryPointFunctionDataLayout::PlacementWidth(4, 2), 10);          // "," (height 0)
+  EXPECT_EQ(EntryPointFunctionDataLayout::PlacementWidth(9, 7), 340);         // the fragment area
+  EXPECT_EQ(EntryPointFunctionDataLayout::GetPlacementCount(0), 0u);
+  EXPECT_EQ(EntryPointFunctionDataLayout::GetPlacementCount(16), 0u);
+}
