@@ -1,0 +1,69 @@
+// The sample perk in the running editor: its dialog opens from the Object
+// Window by a double click on its row, a double click on an entry opens the
+// entry dialog, a new priority confirmed there and in the perk dialog
+// reorders the perk's entries in its row, and the plugin saved with it
+// lists the perk so after the next load.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// Loads the sample data with the plugin active and lists the sample perk's Object Window row into file.
+std::string LoadAndListPerkScript(const std::filesystem::path& file) {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "settext|物件窗口|2557|SamplePERK\n"
+         "sleep|1500\n"
+         "rows|物件窗口|1041|" + file.string() + "\n";
+}
+
+}  // namespace
+
+TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // Perks are Object Window category 39.
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  const std::string edit = LoadAndListPerkScript(root / "before.txt") +
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + perk + "\n"
+                           // The entry point (the second row) gets priority 9 and so sorts first.
+                           "notify|" + perk + "|2447|-3|1\n"
+                           "wait|Perk Entry\n"
+                           "settext|Perk Entry|2160|9\n"
+                           "click|Perk Entry|1\n"
+                           "gone|Perk Entry\n"
+                           "click|" + perk + "|1\n"
+                           "gone|" + perk + "\n"
+                           "sleep|500\n"
+                           "rows|物件窗口|1041|" + (root / "after.txt").string() + "\n" +
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string before = ReadWholeFile(root / "before.txt");
+  const std::string after = ReadWholeFile(root / "after.txt");
+  ASSERT_EQ(before.rfind("SamplePERK\t", 0), 0u) << before;
+  EXPECT_NE(before.find("\tAbility - SampleSPEL, 切入点 - Calculate Weapon Damage"), std::string::npos) << before;
+  EXPECT_NE(after.find(" *\t"), std::string::npos) << after;  // marked changed
+  EXPECT_NE(after.find("\t切入点 - Calculate Weapon Damage, Ability - SampleSPEL"), std::string::npos) << after;
+
+  const std::string read = LoadAndListPerkScript(root / "reloaded.txt") + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string reloaded = ReadWholeFile(root / "reloaded.txt");
+  EXPECT_NE(reloaded.find("\t切入点 - Calculate Weapon Damage, Ability - SampleSPEL"), std::string::npos) << reloaded;
+}
