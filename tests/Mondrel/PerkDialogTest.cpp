@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
@@ -37,6 +38,7 @@ class PerkDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterEditorDialogs();
+    MondrelVM::Start();
     FixtureBuilder b(false);
     const std::string entry = b.Sub().Chunk("PRKE", B({1, 0, 5})).Chunk("DATA", b.Sub().U32(kSpellID).Get())
                                   .Chunk("PRKF", "").Get();
@@ -51,6 +53,8 @@ class PerkDialogTest : public ::testing::Test {
     ASSERT_TRUE(m_data->LoadFiles(false));
     m_perk = dynamic_cast<VLTPerk*>(QRNForm::LookupByID(kPerkID));
     ASSERT_NE(m_perk, nullptr);
+    // The load's initialisation ran the first script-binding pass for the perk.
+    EXPECT_TRUE(MondrelVM::GetSingleton()->HasProcessedFormScripts1(kPerkID));
   }
   void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
 

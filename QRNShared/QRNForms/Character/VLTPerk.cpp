@@ -13,6 +13,7 @@
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/Character/VLTEntryPointFunction.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXSpinLock.h"
@@ -710,6 +711,8 @@ void VLTPerk::InitItem() {
                     GetFormEditorID(), GetFormID());
     }
   }
+  // The first pass of the script binding, then the perk counts as initialised.
+  if (QRNFormEditorHooks::Get().m_processFormScripts1 != nullptr) QRNFormEditorHooks::Get().m_processFormScripts1(GetFormID());
   SetInitialized(true);
 }
 
