@@ -18,6 +18,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTEntryPointFunction.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
@@ -202,4 +203,50 @@ TEST(EntryPointFunctionDataLayout, TextPlacementsOfWidthZeroAreSizedByTheirText)
   EXPECT_EQ(EntryPointFunctionDataLayout::PlacementWidth(9, 7), 340);         // the fragment area
   EXPECT_EQ(EntryPointFunctionDataLayout::GetPlacementCount(0), 0u);
   EXPECT_EQ(EntryPointFunctionDataLayout::GetPlacementCount(16), 0u);
+}
+
+TEST_F(PerkDialogTest, ATypeChangeStartsAFreshEntryAndAnotherEntryPointResetsTheConditions) {
+  // An entry point with a condition on tab 0, beside the ability.
+  auto* point = static_cast<VLTEntryPointPerkEntry*>(VLTPerkEntry::Create(VLTPerkEntry::kEntryPoint, m_perk));
+  point->SetRank(1);
+  point->ResetConditionTabs(3);
+  point->GetConditions(0)->AppendItem(QRNConditionItem());
+  m_perk->AddEntry(point);
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, VLTPerkEditor::kEntryList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  {
+    // Ability -> entry point -> ability: a fresh ability (no spell) with the rank and priority shown.
+    ModalDialogScript script({[&](HWND entry) {
+      SetDlgItemTextA(entry, VLTPerkEditor::kPriorityEdit, "4");
+      SendMessageA(entry, WM_COMMAND, MAKEWPARAM(VLTPerkEditor::kEntryPointRadio, BN_CLICKED), 0);
+      SendMessageA(entry, WM_COMMAND, MAKEWPARAM(VLTPerkEditor::kAbilityRadio, BN_CLICKED), 0);
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 0);
+  }
+  EXPECT_EQ(Cell(list, 0, 1), "4");
+  EXPECT_EQ(Cell(list, 0, 2), "Ability");
+  EXPECT_EQ(Cell(list, 0, 3), "");
+  {
+    // Another entry point with three tabs as well: the conditions start empty.
+    ModalDialogScript script({[&](HWND entry) {
+      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate My Critical Hit Chance");
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 1);
+  }
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_EQ(m_perk->GetEntries().size(), 2u);
+  auto* edited = dynamic_cast<VLTEntryPointPerkEntry*>(m_perk->GetEntries()[1]);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->GetEntryPoint(), 1);
+  ASSERT_EQ(edited->GetTabCount(), 3);
+  EXPECT_TRUE(edited->GetConditions(0)->IsEmpty());
+  auto* ability = dynamic_cast<VLTAbilityPerkEntry*>(m_perk->GetEntries()[0]);
+  ASSERT_NE(ability, nullptr);
+  EXPECT_EQ(ability->GetSpell(), nullptr);
+  EXPECT_EQ(ability->GetPriority(), 4);
 }
