@@ -6,10 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
@@ -249,4 +257,149 @@ TEST_F(PerkDialogTest, ATypeChangeStartsAFreshEntryAndAnotherEntryPointResetsThe
   ASSERT_NE(ability, nullptr);
   EXPECT_EQ(ability->GetSpell(), nullptr);
   EXPECT_EQ(ability->GetPriority(), 4);
+}
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The stand-in compiler configured over script folders inside the test's working folder.
+class PerkFragmentTest : public PerkDialogTest {
+ protected:
+  void SetUp() override {
+    PerkDialogTest::SetUp();
+    m_log = std::filesystem::absolute("calls.log");
+    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
+    std::filesystem::create_directories("Source/Scripts");
+    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+  }
+  void TearDown() override {
+    PerkDialogTest::TearDown();
+    unsetenv("FAKE_COMPILER_LOG");
+    MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(kPerkID);
+    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
+                                          MondrelVM::kDefaultCompilerFolder);
+  }
+  int Calls() const {
+    const std::string log = ReadText(m_log);
+    return int(std::count(log.begin(), log.end(), '\n'));
+  }
+  // In the entry dialog: the entry becomes an activate choice, whose fragment pane shows.
+  static void MakeActivateChoice(HWND entry) {
+    SendMessageA(entry, WM_COMMAND, MAKEWPARAM(VLTPerkEditor::kEntryPointRadio, BN_CLICKED), 0);
+    Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
+  }
+  static std::string Compile(HWND entry, const char* text) {
+    SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, text);
+    SendMessageA(entry, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED),
+                 LPARAM(GetDlgItem(entry, MRScript::FragmentDlg::kCompileButton)));
+    return Text(entry, MRScript::FragmentDlg::kResultText);
+  }
+
+  std::filesystem::path m_log;
+};
+
+}  // namespace
+
+TEST_F(PerkFragmentTest, TheActivateChoicePaneTestCompilesItsFragmentAndOKCompilesThePerksScriptOnce) {
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  bool paneShown = false, paneHiddenForOtherData = false;
+  int callsForEmpty = -1, callsForError = -1;
+  std::string failed, compiled;
+  {
+    ModalDialogScript script({[&](HWND entry) {
+      MakeActivateChoice(entry);
+      paneShown = IsWindowVisible(GetDlgItem(entry, MRScript::FragmentDlg::kTextEdit)) != 0;
+      // An empty fragment compiles without the compiler.
+      EXPECT_EQ(Compile(entry, ""), "Compiled.");
+      callsForEmpty = Calls();
+      failed = Compile(entry, "error here");
+      callsForError = Calls();
+      compiled = Compile(entry, "Debug.Trace(\"chosen\")");
+      // Another function's data hides the pane; the activate choice shows it again with its text.
+      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Calculate Weapon Damage");
+      paneHiddenForOtherData = !IsWindowVisible(GetDlgItem(entry, MRScript::FragmentDlg::kTextEdit));
+      Choose(entry, VLTPerkEditor::kEntryPointCombo, "Activate");
+      EXPECT_EQ(Text(entry, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"chosen\")");
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 0);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_TRUE(paneShown);
+  EXPECT_TRUE(paneHiddenForOtherData);
+  EXPECT_EQ(callsForEmpty, 0);
+  EXPECT_EQ(callsForError, 1);
+  EXPECT_NE(failed.find("error: the fragment does not compile"), std::string::npos) << failed;
+  EXPECT_EQ(Calls(), 2);
+  EXPECT_EQ(compiled.find("error"), std::string::npos) << compiled;
+  // The test compiles left no source behind and stored nothing.
+  const std::string name = MondrelVM::GetSingleton()->GetFragmentScriptMap().GetScriptName(kPerkID);
+  ASSERT_EQ(name, "PRKF_Sneaky_000008C0");
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/temp/" + name + ".osc"));
+  EXPECT_FALSE(std::filesystem::exists("Source/Scripts/" + name + ".osc"));
+
+  MessageBoxRecorder boxes;
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  const std::string source = ReadText("Source/Scripts/" + name + ".osc");
+  EXPECT_NE(source.find("Debug.Trace(\"chosen\")"), std::string::npos) << source;
+  EXPECT_EQ(Calls(), 3);
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  MRScript::FragmentTable stored;
+  MondrelVM::GetSingleton()->GetFragmentScriptMap().GetFragments(kPerkID, stored);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.begin()->second.m_code, "Debug.Trace(\"chosen\")");
+}
+
+TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchangedOKCompilesNothing) {
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  {
+    ModalDialogScript script({[&](HWND entry) {
+      MakeActivateChoice(entry);
+      SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, "an error");
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 0);
+  }
+  MessageBoxRecorder boxes;
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Calls(), 1);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].caption, MRScript::kScriptErrorTitle);
+  EXPECT_NE(boxes.m_boxes[0].text.find("error: the fragment does not compile"), std::string::npos);
+
+  // Opened again, the entry's pane shows the stored fragment; OK without a change runs no compiler.
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  std::string shown;
+  {
+    ModalDialogScript script({[&](HWND entry) {
+      shown = Text(entry, MRScript::FragmentDlg::kTextEdit);
+      SendMessageA(entry, WM_COMMAND, IDCANCEL, 0);
+    }});
+    DoubleClick(dialog, 0);
+  }
+  EXPECT_EQ(shown, "an error");
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Calls(), 1);
+}
+
+TEST(EntryPointFragmentUIHandler, TheOldScriptCompilerIsNotPartOfTheEditor) {
+  NiPointer<EntryPointFragmentUIHandler> handler = new EntryPointFragmentUIHandler(nullptr);
+  std::string message;
+  EXPECT_FALSE(handler->CompileResultScript("set x to 1", message));
+  EXPECT_EQ(message, "Old script compilation failed - check warnings.txt");
+  // Without an entry dialog only an empty fragment compiles.
+  EXPECT_TRUE(handler->CompileFragment("", message));
+  EXPECT_FALSE(handler->CompileFragment("Debug.Trace()", message));
 }

@@ -9,7 +9,11 @@
 #include <strings.h>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
@@ -136,6 +140,12 @@ void ShowFunctionData(HWND dialog, VLTEntryPointPerkEntry* entry, bool recreate)
         info != nullptr ? info->m_dataType : 0, perk, perk != nullptr ? perk->GetNextFragmentID() : 0xFFFF));
   }
   layout::LayoutFunctionDataControls(dialog, entry->GetFunctionData(), row);
+  // The fragment pane takes the fragment area's place for data that runs a fragment.
+  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) {
+    const bool uses = entry->GetFunctionData() != nullptr && entry->GetFunctionData()->UsesFragment();
+    if (uses) pane->MoveToPlaceholder(layout::kFragmentArea);
+    pane->Show(uses);
+  }
 }
 
 void LoadEntryDialog(HWND dialog, VLTPerk* perk, VLTPerkEntry* entry, bool isNew) {
@@ -190,6 +200,13 @@ void LoadEntryDialog(HWND dialog, VLTPerk* perk, VLTPerkEntry* entry, bool isNew
       }
     }
   } else if (auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(entry)) {
+    MRScript::FragmentDlg* pane = VLTPerkEditor::GetFragmentPane(point);
+    NiPointer<MRScript::IFragmentUIHandler> handler = new EntryPointFragmentUIHandler(dialog);
+    pane->Create(dialog, layout::kFragmentArea,
+                 perk != nullptr && perk->GetScriptsEditable() != 0 ? MRScript::FragmentDlg::kEditable
+                                                                    : MRScript::FragmentDlg::kReadOnly,
+                 handler);
+    pane->Show(false);
     HWND combo = GetDlgItem(dialog, VLTPerkEditor::kEntryPointCombo);
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     for (uint32_t row = 0; row < perk_entry_points::kEntryPointCount; ++row) {
@@ -238,8 +255,16 @@ void GetEntryDialog(HWND dialog, VLTPerkEntry* entry) {
   }
 }
 
+// The pane's window goes with the dialog; the pane and its text stay with the entry.
+void DestroyFragmentWindow(VLTPerkEntry* entry) {
+  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) pane->Destroy();
+}
+
 bool HandleEntryMessage(HWND dialog, EntryDialogState& state, UINT message, WPARAM wParam, LPARAM lParam) {
   VLTPerkEntry* entry = state.m_working.get();
+  if (auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject())) {
+    if (pane->HandleMessage(dialog, message, wParam, lParam)) return true;
+  }
   if (QRNCondition* conditions = CurrentConditions(dialog, entry)) {
     intptr_t panelResult = 0;
     if (conditions->HandleConditionsPanelMessage(dialog, message, wParam, lParam, &panelResult) && panelResult != 0) {
@@ -289,12 +314,19 @@ INT_PTR CALLBACK PerkEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     States()[dialog] = state;
     state->m_working.reset(state->m_edited->Clone());
     state->m_working->SetPerk(state->m_perk);
+    // The working copy starts from the edited entry's fragment text.
+    if (auto* pane = static_cast<MRScript::FragmentDlg*>(state->m_edited->GetFragmentPaneObject())) {
+      std::string text;
+      pane->GetFragmentText(text);
+      VLTPerkEditor::GetFragmentPane(state->m_working.get())->SetFragmentText(&text);
+    }
     LoadEntryDialog(dialog, state->m_perk, state->m_working.get(), false);
     return TRUE;
   }
   EntryDialogState* state = StateOf(dialog);
   if (state == nullptr) return FALSE;
   if (message == WM_DESTROY) {
+    if (state->m_working) DestroyFragmentWindow(state->m_working.get());
     ConditionsPanel::ClearCurrentConditionItem(dialog);
     ConditionsPanel::RemoveConditionsDialogExtra(dialog);
     QRNDialog::DestroyExtraList(dialog);
@@ -307,10 +339,12 @@ INT_PTR CALLBACK PerkEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
   if (control == IDOK) {
     ConditionsPanel::SaveConditionColumnWidths(dialog);
     GetEntryDialog(dialog, state->m_working.get());
+    DestroyFragmentWindow(state->m_working.get());
     EndDialog(dialog, IDOK);
     return TRUE;
   }
   if (control == IDCANCEL) {
+    DestroyFragmentWindow(state->m_working.get());
     EndDialog(dialog, IDCANCEL);
     return TRUE;
   }
@@ -323,6 +357,7 @@ INT_PTR CALLBACK PerkEntryDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     // A fresh entry of the new type with the rank and priority shown.
     GetEntryDialog(dialog, state->m_working.get());
     ConditionsPanel::ClearCurrentConditionItem(dialog);
+    DestroyFragmentWindow(state->m_working.get());
     std::unique_ptr<VLTPerkEntry> fresh(VLTPerkEntry::Create(type, state->m_perk));
     fresh->CopyRankAndPriority(*state->m_working);
     state->m_working = std::move(fresh);
@@ -433,6 +468,7 @@ void VLTPerkEditor::SetFormDialog(VLTPerk* form, HWND window) {
     ReportWarning(WarningCategory::Default, "DEFAULT: Failed to create Conditions window.");
   }
   if (QRNDialog::FindPopupMenu(window, kPopupMenu) == nullptr) QRNDialog::AddPopupMenu(window, kPopupMenu);
+  LoadScriptPanes(form, window);
 }
 
 void VLTPerkEditor::GetFormDialog(VLTPerk* form, HWND window) {
@@ -491,6 +527,7 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
   }
   if (message == WM_COMMAND) {
     const int control = LOWORD(wParam);
+    if (control == IDOK && HIWORD(wParam) == 0) ApplyScriptChanges(form, window);
     if (control == kMenuNew && HIWORD(wParam) == 0) {
       InsertEntry(form, window);
       return done(0);
@@ -522,4 +559,143 @@ void VLTPerkEditor::CloseFormDialog(VLTPerk* form, HWND window) {
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
   form->QRNForm::CloseFormDialog(window);
+}
+
+// ---- script fragments ----
+
+VLTPerk* VLTPerkEditor::GetEntryDialogPerk(HWND dialog) {
+  EntryDialogState* state = StateOf(dialog);
+  return state != nullptr ? state->m_perk : nullptr;
+}
+
+VLTPerkEntry* VLTPerkEditor::GetWorkingEntry(HWND dialog) {
+  EntryDialogState* state = StateOf(dialog);
+  return state != nullptr ? state->m_working.get() : nullptr;
+}
+
+MRScript::FragmentDlg* VLTPerkEditor::GetFragmentPane(VLTPerkEntry* entry) {
+  if (entry == nullptr) return nullptr;
+  if (entry->GetFragmentPaneObject() == nullptr) {
+    auto* point = dynamic_cast<VLTEntryPointPerkEntry*>(entry);
+    VLTPerk* perk = point != nullptr ? point->GetPerk() : nullptr;
+    entry->SetFragmentPaneObject(new MRScript::FragmentDlg(perk != nullptr ? perk->GetFormID() : 0xFFFFFFFF));
+  }
+  return static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
+}
+
+bool VLTPerkEditor::HasFragments(VLTPerk* perk) {
+  if (perk == nullptr) return false;
+  for (VLTPerkEntry* entry : perk->GetEntries()) {
+    std::string text;
+    if (GetFragmentPane(entry)->GetFragmentText(text)) return true;
+  }
+  return false;
+}
+
+std::string VLTPerkEditor::EnsureFragmentScriptName(VLTPerk* perk) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return {};
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  std::string name = map.GetScriptName(perk->GetFormID());
+  if (!name.empty()) return name;
+  // A perk's first fragment names its script after the perk.
+  std::string editorID;
+  for (const char* c = perk->GetFormEditorID(); c != nullptr && *c != '\0'; ++c) {
+    const char ch = *c;
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_') editorID += ch;
+  }
+  char id[16];
+  std::snprintf(id, sizeof id, "%08X", perk->GetFormID());
+  name = "PRKF_" + editorID + "_" + id;
+  map.SetFragmentScript(perk->GetFormID(), name);
+  return map.GetScriptName(perk->GetFormID());
+}
+
+namespace {
+
+// The fragments the entries' panes hold, by fragment ID: a stored fragment
+// keeps its name, a new one is named by the map.
+MRScript::FragmentTable PaneFragments(VLTPerk* perk, uint16_t skipID = VLTPerk::kNoFragment) {
+  MRScript::FragmentTable table;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return table;
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  MRScript::FragmentTable stored;
+  map.GetFragments(perk->GetFormID(), stored);
+  for (VLTPerkEntry* entry : perk->GetEntries()) {
+    const uint16_t id = entry->GetFragmentID();
+    auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
+    std::string text;
+    if (id == VLTPerk::kNoFragment || id == skipID || pane == nullptr || !pane->GetFragmentText(text)) continue;
+    const auto found = stored.find(id);
+    MRScript::FragmentEntry fragment = found != stored.end() ? found->second : map.AddFragment(perk->GetFormID());
+    fragment.SetCode(text);
+    table[id] = fragment;
+  }
+  return table;
+}
+
+}  // namespace
+
+bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, std::string& message) {
+  message.clear();
+  if (text.empty()) return true;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return false;
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  EnsureFragmentScriptName(perk);
+  MRScript::FragmentTable table = PaneFragments(perk, fragmentID);
+  MRScript::FragmentEntry fragment = map.AddFragment(perk->GetFormID());
+  fragment.SetCode(text);
+  table[fragmentID] = fragment;
+  return map.TestCompileFragments(perk->GetFormID(), table, message);
+}
+
+bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* /*perk*/, HWND /*window*/) { return false; }
+
+bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name) {
+  if (!HasFragments(perk)) return true;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) return false;
+  if (!vm->GetFragmentScriptMap().SetFragmentScript(perk->GetFormID(), name)) return false;
+  for (VLTPerkEntry* entry : perk->GetEntries()) GetFragmentPane(entry)->UpdateFragmentText(name);
+  return true;
+}
+
+void VLTPerkEditor::LoadScriptPanes(VLTPerk* perk, HWND window) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return;
+  MRScript::FragmentTable stored;
+  vm->GetFragmentScriptMap().GetFragments(perk->GetFormID(), stored);
+  for (VLTPerkEntry* entry : perk->GetEntries()) {
+    const uint16_t id = entry->GetFragmentID();
+    if (id == VLTPerk::kNoFragment) continue;
+    const auto found = stored.find(id);
+    GetFragmentPane(entry)->SetFragmentText(found != stored.end() ? &found->second.m_code : nullptr);
+  }
+  perk->SetScriptsEditable(QRNDialog::GetDialogForm(window) != nullptr ? 1 : 0);
+}
+
+void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return;
+  const uint32_t formID = perk->GetFormID();
+  vm->ProcessFormScripts2(formID);
+  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
+  MRScript::FragmentTable table = PaneFragments(perk);
+  QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
+  if (dialogForm == nullptr) dialogForm = perk;
+  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
+    if (!table.empty()) EnsureFragmentScriptName(perk);
+    map.SetFragments(formID, table);
+    if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
+    const std::string name = map.GetScriptName(formID);
+    if (!name.empty()) {
+      std::string errors;
+      if (!vm->RunScriptCompiler(name, vm->GetSourceFolder(), vm->GetCompiledFolder(), errors)) {
+        MRScript::ShowErrorDlg(window, errors);
+      }
+    }
+  }
+  vm->ProcessFormScripts1(formID);
 }

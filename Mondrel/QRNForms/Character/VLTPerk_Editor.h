@@ -7,11 +7,15 @@
 // Installed into the perk class at start-up. UI thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "Platform/Win32/Win32.h"
 
 class VLTPerk;
 class VLTPerkEntry;
+namespace MRScript {
+class FragmentDlg;
+}
 
 class VLTPerkEditor {
  public:
@@ -61,4 +65,29 @@ class VLTPerkEditor {
   static bool EditEntry(VLTPerk* perk, VLTPerkEntry* entry, HWND parent);
   // The list's rows again, in the entry order.
   static void RefreshEntryList(VLTPerk* perk, HWND list);
+
+  // ---- the perk's script fragments ----
+  // The perk and working entry of an open entry dialog (null otherwise).
+  static VLTPerk* GetEntryDialogPerk(HWND dialog);
+  static VLTPerkEntry* GetWorkingEntry(HWND dialog);
+  // The entry's fragment pane, made on first request for its perk's form ID.
+  static MRScript::FragmentDlg* GetFragmentPane(VLTPerkEntry* entry);
+  // Whether any entry's pane holds a fragment.
+  static bool HasFragments(VLTPerk* perk);
+  // Test-compiles the perk's fragment script with text as the fragment of
+  // fragmentID and the other entries' fragments as their panes hold them.
+  // An empty text compiles without the compiler; message gets its output.
+  static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, std::string& message);
+  // The script properties window is not part of the editor yet: false.
+  static bool EditFragmentScriptProperties(VLTPerk* perk, HWND window);
+  // True without fragments; else makes name the fragment script and the
+  // panes follow it when it changed.
+  static bool ChangeFragmentScript(VLTPerk* perk, const std::string& name);
+  // When the perk dialog opens: the entries' panes take the stored fragments.
+  static void LoadScriptPanes(VLTPerk* perk, HWND window);
+  // On OK of the perk dialog: changed fragments are stored, the source
+  // written and compiled once; errors go to the script error window.
+  static void ApplyScriptChanges(VLTPerk* perk, HWND window);
+  // The perk's fragment script name, a new one made from its editor ID and form ID when it has none.
+  static std::string EnsureFragmentScriptName(VLTPerk* perk);
 };

@@ -27,6 +27,8 @@
 #include "QRNShared/FormComponents/QRNIcon.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 
 class QRNFile;
 class QRNQuest;
@@ -94,6 +96,10 @@ class VLTPerkEntry {
   void SetRank(uint8_t rank) { m_rank = rank; }
   uint8_t GetPriority() const { return m_priority; }
   void SetPriority(uint8_t priority) { m_priority = priority; }
+  // The entry's fragment pane, made and used by the editor (null until it
+  // asks); the entry keeps it for its lifetime. Not copied by Clone.
+  NiRefObject* GetFragmentPaneObject() const { return m_fragmentPane; }
+  void SetFragmentPaneObject(NiRefObject* pane) { m_fragmentPane = pane; }
 
  protected:
   virtual void SaveContent() const {}
@@ -101,6 +107,7 @@ class VLTPerkEntry {
  private:
   uint8_t m_rank = 0;
   uint8_t m_priority = 0;
+  NiPointer<NiRefObject> m_fragmentPane;
 };
 
 // The perk gives a quest stage.
