@@ -390,6 +390,18 @@ TEST_F(PerkFragmentTest, AFragmentThatFailsOnOKShowsTheCompilersLinesAndAnUnchan
     DoubleClick(dialog, 0);
   }
   EXPECT_EQ(shown, "an error");
+  // The comparison sees a fragment changed in the working copy's pane, and only that.
+  auto* shownPerk = dynamic_cast<VLTPerk*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(shownPerk, nullptr);
+  ASSERT_EQ(shownPerk->GetEntries().size(), 1u);
+  MRScript::FragmentDlg* pane = VLTPerkEditor::GetFragmentPane(shownPerk->GetEntries()[0]);
+  EXPECT_FALSE(m_perk->IsDifferentForm(shownPerk));
+  const std::string changed = "Debug.Trace(\"changed\")";
+  pane->SetFragmentText(&changed);
+  EXPECT_TRUE(m_perk->IsDifferentForm(shownPerk));
+  EXPECT_TRUE(shownPerk->IsDifferentForm(m_perk));
+  const std::string again = "an error";
+  pane->SetFragmentText(&again);
   SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(Calls(), 1);
 }

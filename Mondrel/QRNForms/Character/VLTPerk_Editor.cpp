@@ -397,6 +397,26 @@ void InsertEntry(VLTPerk* perk, HWND window) {
 
 }  // namespace
 
+bool VLTPerkEditor::ScriptsDiffer(VLTPerk* perk) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return false;
+  // Compared without naming new fragments: a fragment not stored yet is a difference.
+  MRScript::FragmentTable stored;
+  vm->GetFragmentScriptMap().GetFragments(perk->GetFormID(), stored);
+  // Entries whose pane was never made (no dialog showed them) hold what is stored.
+  for (VLTPerkEntry* entry : perk->GetEntries()) {
+    auto* pane = static_cast<MRScript::FragmentDlg*>(entry->GetFragmentPaneObject());
+    const uint16_t id = entry->GetFragmentID();
+    if (id == VLTPerk::kNoFragment || pane == nullptr) continue;
+    std::string text;
+    const bool holds = pane->GetFragmentText(text);
+    const auto found = stored.find(id);
+    const bool isStored = found != stored.end() && !found->second.m_code.empty();
+    if (holds != isStored || (holds && found->second.m_code != text)) return true;
+  }
+  return false;
+}
+
 void VLTPerkEditor::Install() {
   VLTPerk::DialogFunctions functions;
   functions.m_handleMessage = &HandleMessage;
@@ -404,6 +424,7 @@ void VLTPerkEditor::Install() {
   functions.m_getFormDialog = &GetFormDialog;
   functions.m_closeFormDialog = &CloseFormDialog;
   VLTPerk::SetDialogFunctions(functions);
+  VLTPerk::SetScriptsDifferFunction(&ScriptsDiffer);
 }
 
 bool VLTPerkEditor::EditEntry(VLTPerk* perk, VLTPerkEntry* entry, HWND parent) {
@@ -615,7 +636,7 @@ namespace {
 
 // The fragments the entries' panes hold, by fragment ID: a stored fragment
 // keeps its name, a new one is named by the map.
-MRScript::FragmentTable PaneFragments(VLTPerk* perk, uint16_t skipID = VLTPerk::kNoFragment) {
+MRScript::FragmentTable PaneFragments(VLTPerk* perk, uint16_t skipID) {
   MRScript::FragmentTable table;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return table;
@@ -682,7 +703,7 @@ void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
   const uint32_t formID = perk->GetFormID();
   vm->ProcessFormScripts2(formID);
   MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  MRScript::FragmentTable table = PaneFragments(perk);
+  MRScript::FragmentTable table = PaneFragments(perk, VLTPerk::kNoFragment);
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
   if (dialogForm == nullptr) dialogForm = perk;
   if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {

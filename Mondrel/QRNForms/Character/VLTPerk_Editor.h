@@ -90,4 +90,6 @@ class VLTPerkEditor {
   static void ApplyScriptChanges(VLTPerk* perk, HWND window);
   // The perk's fragment script name, a new one made from its editor ID and form ID when it has none.
   static std::string EnsureFragmentScriptName(VLTPerk* perk);
+  // The fragment part of the perk's comparison: the entries' panes against the stored fragments.
+  static bool ScriptsDiffer(VLTPerk* perk);
 };

@@ -828,7 +828,10 @@ bool VLTPerk::IsDifferentForm(QRNForm* other) {
   }
   const uint32_t mine = m_nextPerk != nullptr ? m_nextPerk->GetFormID() : m_nextPerkID;
   const uint32_t yours = theirs->m_nextPerk != nullptr ? theirs->m_nextPerk->GetFormID() : theirs->m_nextPerkID;
-  return mine != yours;
+  if (mine != yours) return true;
+  // Equal data: the dialog's copy (the temporary one) holds the fragments shown.
+  if (theirs->GetFormID() != GetFormID() || s_scriptsDiffer == nullptr) return false;
+  return s_scriptsDiffer(IsTemporary() ? this : theirs);
 }
 
 void VLTPerk::RemoveFormReferences(QRNForm* deletedForm) {

@@ -267,6 +267,11 @@ class VLTPerk : public QRNForm, public QRNFullName, public QRNDescription, publi
   // The editor's dialog code, installed once at start-up.
   using DialogFunctions = QRNTFormDialogFunctions<VLTPerk, QRNForm>;
   static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  // The editor's answer whether the fragments held by a perk's entries or
+  // its attached scripts differ from the stored ones (installed at start-up
+  // with the dialog functions; none: they never differ).
+  using ScriptsDifferFunction = bool (*)(VLTPerk* perk);
+  static void SetScriptsDifferFunction(ScriptsDifferFunction function) { s_scriptsDiffer = function; }
   bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
     return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
   }
@@ -317,6 +322,7 @@ class VLTPerk : public QRNForm, public QRNFullName, public QRNDescription, publi
   void AdvanceNextFragmentID();
 
   static inline DialogFunctions s_dialogFunctions;
+  static inline ScriptsDifferFunction s_scriptsDiffer = nullptr;
 
   uint8_t m_trait = 0;
   uint8_t m_level = 0;
