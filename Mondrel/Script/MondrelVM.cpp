@@ -157,6 +157,15 @@ void MondrelVM::BindScript(uint32_t formID, const MondrelBoundScript& script) {
   if (formID != 0) m_bindings[formID].push_back(script);
 }
 
+void MondrelVM::SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts) {
+  if (formID == 0) return;
+  if (scripts.empty()) {
+    m_bindings.erase(formID);
+  } else {
+    m_bindings[formID] = scripts;
+  }
+}
+
 const std::vector<MondrelBoundScript>& MondrelVM::GetBoundScripts(uint32_t formID) const {
   static const std::vector<MondrelBoundScript> kNone;
   const auto found = m_bindings.find(formID);

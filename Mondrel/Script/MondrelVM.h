@@ -66,6 +66,8 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
  public:
   // Binds a script to the form of that ID (after the ones bound before); 0 is ignored.
   void BindScript(uint32_t formID, const MondrelBoundScript& script);
+  // Replaces the scripts bound to the form of that ID (empty: none); 0 is ignored.
+  void SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts);
   // The scripts bound to the form of that ID, in binding order (empty for none).
   const std::vector<MondrelBoundScript>& GetBoundScripts(uint32_t formID) const;
   // The fragment-script name of a form ("" for none; setting "" drops the form's entry).

@@ -16,6 +16,8 @@
 #include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
+#include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
+#include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
@@ -282,6 +284,7 @@ class PerkFragmentTest : public PerkDialogTest {
     PerkDialogTest::TearDown();
     unsetenv("FAKE_COMPILER_LOG");
     MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(kPerkID);
+    MondrelVM::GetSingleton()->SetBoundScripts(kPerkID, {});
     MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
                                           MondrelVM::kDefaultCompilerFolder);
   }
@@ -414,4 +417,69 @@ TEST(EntryPointFragmentUIHandler, TheOldScriptCompilerIsNotPartOfTheEditor) {
   // Without an entry dialog only an empty fragment compiles.
   EXPECT_TRUE(handler->CompileFragment("", message));
   EXPECT_FALSE(handler->CompileFragment("Debug.Trace()", message));
+}
+
+TEST_F(PerkFragmentTest, TheAttachedScriptsPaneListsTheFragmentScriptAndKeepsItWhenRemovingIsAnsweredNo) {
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  HWND scripts = GetDlgItem(dialog, MRScript::ListDlg::kScriptList);
+  ASSERT_NE(scripts, nullptr);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, VLTPerkEditor::kScriptsPlaceholder)));
+  EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
+  {
+    ModalDialogScript script({[&](HWND entry) {
+      MakeActivateChoice(entry);
+      SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, "Debug.Trace(\"chosen\")");
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 0);
+  }
+  // The entry's fragment lists the perk's fragment script.
+  ASSERT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(Cell(scripts, 0, 0), "PRKF_Sneaky_000008C0");
+  LVITEMA state{};
+  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(scripts, LVM_SETITEMSTATE, 0, LPARAM(&state));
+  auto* pane = static_cast<MRScript::ListDlg*>(
+      dynamic_cast<VLTPerk*>(QRNDialog::GetLocalCopyForm(dialog))->GetScriptListPaneObject());
+  ASSERT_NE(pane, nullptr);
+  pane->UpdateButtons();
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  MessageBoxRecorder boxes;
+  boxes.m_answers = {IDNO, IDYES};
+  const auto remove = [&] {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kRemoveButton, BN_CLICKED),
+                 LPARAM(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  };
+  remove();
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, FragmentRemoveCheckFunctor::kQuestion);
+  EXPECT_EQ(boxes.m_boxes[0].caption, FragmentRemoveCheckFunctor::kTitle);
+  EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
+  remove();
+  EXPECT_EQ(boxes.m_boxes.size(), 2u);
+  EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
+  // Without the editing switch Remove is off.
+  pane->SetEditable(false);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(PerkFragmentTest, OKBindsTheListedFragmentScriptToThePerk) {
+  QRNDialog::OpenFormDialog(m_perk, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(m_perk);
+  ASSERT_NE(dialog, nullptr);
+  {
+    ModalDialogScript script({[&](HWND entry) {
+      MakeActivateChoice(entry);
+      SetDlgItemTextA(entry, MRScript::FragmentDlg::kTextEdit, "Debug.Trace(\"chosen\")");
+      SendMessageA(entry, WM_COMMAND, IDOK, 0);
+    }});
+    DoubleClick(dialog, 0);
+  }
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  const auto& bound = MondrelVM::GetSingleton()->GetBoundScripts(kPerkID);
+  ASSERT_EQ(bound.size(), 1u);
+  EXPECT_EQ(bound[0].m_scriptName, "PRKF_Sneaky_000008C0");
 }

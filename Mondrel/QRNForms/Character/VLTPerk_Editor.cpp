@@ -11,7 +11,9 @@
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 #include "Mondrel/QRNForms/Character/EntryPointFunctionDataLayout.h"
+#include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -391,7 +393,11 @@ void DeleteSelectedEntries(VLTPerk* perk, HWND window) {
 
 void InsertEntry(VLTPerk* perk, HWND window) {
   VLTPerkEntry* entry = VLTPerkEntry::Create(VLTPerkEntry::kQuest, perk);
-  if (!VLTPerkEditor::EditEntry(perk, entry, window)) delete entry;
+  if (VLTPerkEditor::EditEntry(perk, entry, window)) {
+    VLTPerkEditor::EnsureFragmentScriptListed(perk);
+  } else {
+    delete entry;
+  }
   VLTPerkEditor::RefreshEntryList(perk, GetDlgItem(window, VLTPerkEditor::kEntryList));
 }
 
@@ -414,7 +420,8 @@ bool VLTPerkEditor::ScriptsDiffer(VLTPerk* perk) {
     const bool isStored = found != stored.end() && !found->second.m_code.empty();
     if (holds != isStored || (holds && found->second.m_code != text)) return true;
   }
-  return false;
+  auto* pane = static_cast<MRScript::ListDlg*>(perk->GetScriptListPaneObject());
+  return pane != nullptr && pane->UpdateFormScripts(perk->GetFormID());
 }
 
 void VLTPerkEditor::Install() {
@@ -505,6 +512,7 @@ void VLTPerkEditor::GetFormDialog(VLTPerk* form, HWND window) {
     form->SetNextPerk(data == reinterpret_cast<void*>(intptr_t(-1)) ? nullptr
                                                                     : dynamic_cast<VLTPerk*>(static_cast<QRNForm*>(data)));
   }
+  EnsureFragmentScriptListed(form);
   form->QRNForm::GetFormDialog(window);
 }
 
@@ -514,6 +522,7 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
     if (result != nullptr) *result = value;
     return true;
   };
+  if (GetScriptListPane(form)->HandleMessage(window, message, wParam, lParam)) return done(0);
   if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header != nullptr && header->idFrom == UINT_PTR(kEntryList)) {
@@ -542,7 +551,9 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
   if (message == kEditEntryMessage) {
     auto* entry = reinterpret_cast<VLTPerkEntry*>(lParam);
     const auto& entries = form->GetEntries();
-    if (std::find(entries.begin(), entries.end(), entry) != entries.end()) EditEntry(form, entry, window);
+    if (std::find(entries.begin(), entries.end(), entry) != entries.end() && EditEntry(form, entry, window)) {
+      EnsureFragmentScriptListed(form);
+    }
     RefreshEntryList(form, GetDlgItem(window, kEntryList));
     return done(0);
   }
@@ -577,6 +588,7 @@ bool VLTPerkEditor::HandleMessage(VLTPerk* form, HWND window, uint32_t message, 
 }
 
 void VLTPerkEditor::CloseFormDialog(VLTPerk* form, HWND window) {
+  GetScriptListPane(form)->Destroy();
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::RemoveConditionsDialogExtra(window);
   form->QRNForm::CloseFormDialog(window);
@@ -678,7 +690,9 @@ bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name)
   if (!HasFragments(perk)) return true;
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return false;
+  const std::string old = vm->GetFragmentScriptMap().GetScriptName(perk->GetFormID());
   if (!vm->GetFragmentScriptMap().SetFragmentScript(perk->GetFormID(), name)) return false;
+  GetScriptListPane(perk)->ReplaceScript(old, name);
   for (VLTPerkEntry* entry : perk->GetEntries()) GetFragmentPane(entry)->UpdateFragmentText(name);
   return true;
 }
@@ -694,7 +708,33 @@ void VLTPerkEditor::LoadScriptPanes(VLTPerk* perk, HWND window) {
     const auto found = stored.find(id);
     GetFragmentPane(entry)->SetFragmentText(found != stored.end() ? &found->second.m_code : nullptr);
   }
+  MRScript::ListDlg* pane = GetScriptListPane(perk);
+  pane->LoadScriptsFromForm(perk->GetFormID());
+  pane->Create(window, kScriptsPlaceholder);
+  pane->Show(true);
   perk->SetScriptsEditable(QRNDialog::GetDialogForm(window) != nullptr ? 1 : 0);
+  pane->SetEditable(perk->GetScriptsEditable() != 0);
+  pane->UpdateButtons();
+  EnsureFragmentScriptListed(perk);
+}
+
+MRScript::ListDlg* VLTPerkEditor::GetScriptListPane(VLTPerk* perk) {
+  if (perk->GetScriptListPaneObject() == nullptr) {
+    perk->SetScriptListPaneObject(new MRScript::ListDlg(new FragmentRemoveCheckFunctor(perk)));
+  }
+  return static_cast<MRScript::ListDlg*>(perk->GetScriptListPaneObject());
+}
+
+void VLTPerkEditor::EnsureFragmentScriptListed(VLTPerk* perk) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr || !HasFragments(perk)) return;
+  const std::string name = EnsureFragmentScriptName(perk);
+  if (name.empty()) return;
+  MRScript::ListDlg* pane = GetScriptListPane(perk);
+  QXScript::BoundScriptPointer entry;
+  if (pane->FindScript(name, entry)) return;
+  QXScript::BoundScript::Create(entry, name.c_str());
+  pane->SetScript(entry);
 }
 
 void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
@@ -718,5 +758,8 @@ void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
       }
     }
   }
+  EnsureFragmentScriptListed(perk);
+  MRScript::ListDlg* pane = GetScriptListPane(perk);
+  if (pane->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) pane->ApplyScriptsToForm(formID);
   vm->ProcessFormScripts1(formID);
 }

@@ -15,6 +15,7 @@ class VLTPerk;
 class VLTPerkEntry;
 namespace MRScript {
 class FragmentDlg;
+class ListDlg;
 }
 
 class VLTPerkEditor {
@@ -72,6 +73,10 @@ class VLTPerkEditor {
   static VLTPerkEntry* GetWorkingEntry(HWND dialog);
   // The entry's fragment pane, made on first request for its perk's form ID.
   static MRScript::FragmentDlg* GetFragmentPane(VLTPerkEntry* entry);
+  // The perk's attached-scripts pane, made on first use with its remove check.
+  static MRScript::ListDlg* GetScriptListPane(VLTPerk* perk);
+  // Lists the perk's fragment script in the pane when the perk has fragments.
+  static void EnsureFragmentScriptListed(VLTPerk* perk);
   // Whether any entry's pane holds a fragment.
   static bool HasFragments(VLTPerk* perk);
   // Test-compiles the perk's fragment script with text as the fragment of

@@ -314,6 +314,10 @@ class VLTPerk : public QRNForm, public QRNFullName, public QRNDescription, publi
   // the dialog's working copies.
   void UseFragmentID(uint16_t id);
 
+  // The perk's attached-scripts pane, made and used by the editor (null
+  // until it asks); kept for the perk's lifetime, not copied.
+  NiRefObject* GetScriptListPaneObject() const { return m_scriptListPane; }
+  void SetScriptListPaneObject(NiRefObject* pane) { m_scriptListPane = pane; }
   uint8_t GetScriptsEditable() const { return m_scriptsEditable; }
   void SetScriptsEditable(uint8_t editable) { m_scriptsEditable = editable; }
 
@@ -323,6 +327,7 @@ class VLTPerk : public QRNForm, public QRNFullName, public QRNDescription, publi
 
   static inline DialogFunctions s_dialogFunctions;
   static inline ScriptsDifferFunction s_scriptsDiffer = nullptr;
+  NiPointer<NiRefObject> m_scriptListPane;
 
   uint8_t m_trait = 0;
   uint8_t m_level = 0;
