@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,4 +68,50 @@ TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
   ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string reloaded = ReadWholeFile(root / "reloaded.txt");
   EXPECT_NE(reloaded.find("\t切入点 - Calculate Weapon Damage, Ability - SampleSPEL"), std::string::npos) << reloaded;
+}
+
+// An activate choice's fragment written in the entry dialog is test-compiled
+// by the configured compiler, and OK on the perk dialog writes the perk's
+// fragment script and compiles it once more.
+TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  std::ofstream(root / "VardelEditorCustom.ini")
+      << "[Ostrel]\r\nsScriptSourceFolder=" << (root / "Source/Scripts/").string()
+      << "\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string()
+      << "\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
+  std::filesystem::create_directories(root / "Source/Scripts");
+  const std::filesystem::path log = root / "calls.log";
+  setenv("FAKE_COMPILER_LOG", log.c_str(), 1);
+  const std::string& main = kMainWindowCaption;
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  const std::string edit = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
+                           LoadAndListPerkScript(root / "before.txt") +
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + perk + "\n"
+                           "notify|" + perk + "|2447|-3|1\n"
+                           "wait|Perk Entry\n"
+                           "choose|Perk Entry|1170|Activate\n"
+                           "settext|Perk Entry|4251|Debug.Trace(\"picked\")\n"
+                           "click|Perk Entry|4252\n"
+                           "sleep|500\n"
+                           "click|Perk Entry|1\n"
+                           "gone|Perk Entry\n"
+                           "click|" + perk + "|1\n"
+                           "gone|" + perk + "\n"
+                           "sleep|500\n"
+                           "close|" + main + "\n";
+  const int exitCode = RunEditorWithScript(root, edit);
+  unsetenv("FAKE_COMPILER_LOG");
+  ASSERT_EQ(exitCode, 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string calls = ReadWholeFile(log);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2) << calls;
+  std::string source;
+  for (const auto& file : std::filesystem::directory_iterator(root / "Source/Scripts")) {
+    if (file.path().extension() == ".osc") source = ReadWholeFile(file.path());
+  }
+  EXPECT_NE(source.find("Debug.Trace(\"picked\")"), std::string::npos) << source;
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("Script Errors"), std::string::npos) << ReadWholeFile(root / "boxes.txt");
 }
