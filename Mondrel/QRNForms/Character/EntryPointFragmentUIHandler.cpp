@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
+#include "Mondrel/Script/QRNScript.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 
 bool EntryPointFragmentUIHandler::EditScriptProperties(HWND window) {
@@ -17,9 +18,13 @@ bool EntryPointFragmentUIHandler::CompileFragment(const std::string& text, std::
                                         message);
 }
 
-bool EntryPointFragmentUIHandler::CompileResultScript(const std::string& /*text*/, std::string& message) {
-  message = kOldScriptFailed;
-  return false;
+bool EntryPointFragmentUIHandler::CompileResultScript(const std::string& text, std::string& message) {
+  QRNScript script;
+  script.MakeTemporary();
+  script.SetText(text);
+  const bool compiled = script.CompileText();
+  if (!compiled) message = kOldScriptFailed;
+  return compiled;
 }
 
 bool EntryPointFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {

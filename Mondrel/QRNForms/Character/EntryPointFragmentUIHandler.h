@@ -14,7 +14,7 @@ class EntryPointFragmentUIHandler : public MRScript::IFragmentUIHandler {
   bool EditScriptProperties(HWND window) override;
   // The perk's fragment script with text as the working entry's fragment.
   bool CompileFragment(const std::string& text, std::string& message) override;
-  // The old script compiler is not part of the editor yet: always false.
+  // A temporary old-style script compiled with the old compiler (not part of the editor yet: false).
   bool CompileResultScript(const std::string& text, std::string& message) override;
   bool ChangeFragmentScript(const std::string& scriptName) override;
 

@@ -14,6 +14,7 @@
 #include "Mondrel/QRNForms/Character/FragmentRemoveCheckFunctor.h"
 #include "Mondrel/Script/FragmentDlg.h"
 #include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/Script/PropertiesDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/ScriptErrorDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -684,7 +685,23 @@ bool VLTPerkEditor::CompileFragment(VLTPerk* perk, const std::string& text, uint
   return map.TestCompileFragments(perk->GetFormID(), table, message);
 }
 
-bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* /*perk*/, HWND /*window*/) { return false; }
+bool VLTPerkEditor::EditFragmentScriptProperties(VLTPerk* perk, HWND window) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || perk == nullptr) return false;
+  const std::string name = vm->GetFragmentScriptMap().GetScriptName(perk->GetFormID());
+  if (name.empty()) return false;
+  EnsureFragmentScriptListed(perk);
+  MRScript::ListDlg* pane = GetScriptListPane(perk);
+  QXScript::BoundScriptPointer entry, edited;
+  if (!pane->FindScript(name, entry)) return false;
+  // The properties window edits a working copy; OK puts it into the pane.
+  QXScript::BoundScriptPointer working;
+  QXScript::BoundScript::Create(working, name.c_str());
+  working->GetProperties() = entry->GetProperties();
+  if (!MRScript::PropertiesDlg::Show(window, working, edited, perk->GetFormID()) || !edited) return false;
+  pane->SetScript(edited);
+  return true;
+}
 
 bool VLTPerkEditor::ChangeFragmentScript(VLTPerk* perk, const std::string& name) {
   if (!HasFragments(perk)) return true;

@@ -83,7 +83,8 @@ class VLTPerkEditor {
   // fragmentID and the other entries' fragments as their panes hold them.
   // An empty text compiles without the compiler; message gets its output.
   static bool CompileFragment(VLTPerk* perk, const std::string& text, uint16_t fragmentID, std::string& message);
-  // The script properties window is not part of the editor yet: false.
+  // Edits the fragment script's entry in the attached-scripts pane in the
+  // script properties window (which answers false until it is built).
   static bool EditFragmentScriptProperties(VLTPerk* perk, HWND window);
   // True without fragments; else makes name the fragment script and the
   // panes follow it when it changed.
