@@ -27,6 +27,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
+#include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTAddonNode_Editor.h"
@@ -185,6 +186,7 @@ void RegisterEditorDialogs() {
   QRNObjectBOOKEditor::Install();
   QRNFurnitureEditor::Install();
   VLTConstructibleObjectEditor::Install();
+  VLTPerkEditor::Install();
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();
   QRNObjectCONTEditor::Install();

@@ -1,50 +1,95 @@
 #pragma once
-// MRScript::ListDlg: the attached-scripts pane of a form dialog. A form
-// dialog keeps it through a counted pointer in its dialog extra data and
-// the pane lives as long as the last pointer. This is the pane as the
-// dialog framework creates and keeps it; the script subsystem gives it its
-// controls and lists. UI thread.
+// MRScript::ListDlg: the attached-scripts pane of a form dialog: the scripts
+// bound to one form as a list the user edits, applied to the form on OK. A
+// form dialog keeps it through a counted pointer and the pane lives as long
+// as the last pointer. Its window (template 421: list view, "Add",
+// "Remove", "Properties") is copied into the form dialog on a placeholder
+// (5646), which passes its messages on through HandleMessage. Removing a
+// script first asks the owner's remove check. UI thread.
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Mondrel/Script/ICanRemoveScriptFunctor.h"
+#include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
+#include "Platform/Win32/Win32.h"
+#include "QXScript/BoundScript.h"
 
 class QRNForm;
-struct HWND__;
+class QRNSubWindow;
 
 namespace MRScript {
 
 class ListDlg : public NiRefObject {
  public:
-  ListDlg() = default;
-  ~ListDlg() override = default;
+  static constexpr int kTemplate = 421;
+  static constexpr int kScriptList = 4211;
+  static constexpr int kAddButton = 4212;
+  static constexpr int kRemoveButton = 4213;
+  static constexpr int kPropertiesButton = 4214;
+
+  explicit ListDlg(ICanRemoveScriptFunctor* removeCheck = nullptr);
+  ~ListDlg() override;
 
   // Number of panes alive in the process.
   static uint32_t GetLiveCount() { return s_liveCount; }
 
-  // The pane as a form dialog drives it until the script windows give it its
-  // lists: it remembers the form whose scripts it shows, its frame window
-  // and whether it is shown; it holds no script list, so it reports no change.
-  // Takes the scripts bound to the form of that ID.
-  void LoadScriptsFromForm(uint32_t formID) { m_formID = formID; }
+  // Records the form and fills the list with the scripts bound to it.
+  void LoadScriptsFromForm(uint32_t formID);
   uint32_t GetFormID() const { return m_formID; }
-  // Places the pane inside frame (kept, not owned).
-  void Create(HWND__* frame) { m_frame = frame; }
-  HWND__* GetFrame() const { return m_frame; }
-  void Show(bool show) { m_shown = show; }
+  // Keeps frame as the pane's frame window (kept, not owned); no controls.
+  void Create(HWND frame) { m_frame = frame; }
+  // Copies template 421 into window on control placeholder, which is hidden.
+  bool Create(HWND window, int placeholder);
+  // Destroys the controls; the list stays.
+  void Destroy();
+  HWND GetFrame() const { return m_frame; }
+  void Show(bool show);
   bool IsShown() const { return m_shown; }
-  // Whether the user changed the bindings: never without a script list.
-  bool UpdateFormScripts() { return false; }
-  // Writes the pane's bindings to the form: nothing to write without a script list.
-  void ApplyScriptsToForm(QRNForm* /*form*/) {}
+  // The editing switch: Remove and Properties act only while it is on.
+  void SetEditable(bool editable);
+  bool IsEditable() const { return m_editable; }
+  void UpdateButtons();
+
+  const std::vector<QXScript::BoundScriptPointer>& GetScripts() const { return m_scripts; }
+  // The entry of the script of that name; false when none.
+  bool FindScript(const std::string& name, QXScript::BoundScriptPointer& entry) const;
+  // Replaces the entry of the same script, or appends it.
+  void SetScript(const QXScript::BoundScriptPointer& entry);
+  // Every entry of oldName becomes one of newName with its property values.
+  void ReplaceScript(const std::string& oldName, const std::string& newName);
+  // Removes the script when the remove check allows it; true when removed.
+  bool RemoveScript(HWND window, const std::string& name);
+
+  // Whether the list differs from the scripts bound to the form of that ID
+  // (the recorded form without one).
+  bool UpdateFormScripts(uint32_t formID);
+  bool UpdateFormScripts() { return UpdateFormScripts(m_formID); }
+  // Records the form and binds the list's scripts to it anew.
+  void ApplyScriptsToForm(uint32_t formID);
+  void ApplyScriptsToForm(QRNForm* form);
+
+  // Remove, Properties and the list's selection; true when the message was the pane's.
+  bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
+  void Refresh();
+  std::string SelectedName() const;
+
   struct LiveCounter {
     LiveCounter() { ++s_liveCount; }
     ~LiveCounter() { --s_liveCount; }
   };
   LiveCounter m_liveCounter;
   uint32_t m_formID = 0;
-  HWND__* m_frame = nullptr;
+  HWND m_frame = nullptr;
   bool m_shown = false;
+  bool m_editable = true;
+  NiPointer<ICanRemoveScriptFunctor> m_removeCheck;
+  std::vector<QXScript::BoundScriptPointer> m_scripts;
+  std::unique_ptr<QRNSubWindow> m_controls;
   static inline uint32_t s_liveCount = 0;
 };
 

@@ -1,7 +1,13 @@
 #include "Mondrel/Script/MondrelVM.h"
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Process.h"
+#include "Platform/Win32/Win32Sync.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 
 namespace {
@@ -11,7 +17,103 @@ std::unique_ptr<MondrelVM>& Instance() {
   return s_instance;
 }
 
+// A folder text with '/' separators and a trailing '/' (empty stays empty).
+std::string FolderWithSlash(const char* text) {
+  std::string folder = text != nullptr ? text : "";
+  for (char& c : folder) {
+    if (c == '\\') c = '/';
+  }
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// At most 259 characters with '/' separators.
+std::string NormalizeFolderPath(const std::string& text) {
+  std::string folder = text.substr(0, 259);
+  for (char& c : folder) {
+    if (c == '\\') c = '/';
+  }
+  return folder;
+}
+
 }  // namespace
+
+MondrelVM::MondrelVM() {
+  // The folders are read once the settings exist: the INI file was read before the VM starts.
+  if (INISettingCollection* ini = INISettingCollection::GetSingleton()) {
+    for (Setting* setting : {static_cast<Setting*>(&m_sourceFolder), static_cast<Setting*>(&m_compiledFolder),
+                             static_cast<Setting*>(&m_compilerFolder)}) {
+      ini->ReadSetting(setting);
+    }
+  }
+}
+
+std::string MondrelVM::GetSourceFolder() const { return FolderWithSlash(m_sourceFolder.GetString()); }
+std::string MondrelVM::GetCompiledFolder() const { return FolderWithSlash(m_compiledFolder.GetString()); }
+std::string MondrelVM::GetCompilerFolder() const { return FolderWithSlash(m_compilerFolder.GetString()); }
+
+void MondrelVM::SetFolders(const char* source, const char* compiled, const char* compiler) {
+  if (source != nullptr) m_sourceFolder.SetString(source);
+  if (compiled != nullptr) m_compiledFolder.SetString(compiled);
+  if (compiler != nullptr) m_compilerFolder.SetString(compiler);
+}
+
+bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
+                                  const std::string& outputFolder, std::string& output) {
+  output.clear();
+  // The output goes to a file of its own, read once the compiler has ended.
+  char tempFolder[MAX_PATH] = {};
+  char outputPath[MAX_PATH] = {};
+  if (GetTempPathA(MAX_PATH, tempFolder) == 0 || GetTempFileNameA(tempFolder, "osc", 0, outputPath) == 0) {
+    output = "Unable to create stdout pipe";
+    return false;
+  }
+  HANDLE capture = CreateFileA(outputPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (capture == INVALID_HANDLE_VALUE) {
+    DeleteFileA(outputPath);
+    output = "Unable to create stdout pipe";
+    return false;
+  }
+  // Each value is one argument, quoted so that no name or folder can add or change arguments.
+  const std::vector<std::string> arguments = {
+      GetCompilerFolder() + "OstrelCompiler.exe", scriptName, "-f=QRNV_Ostrel_Flags.flg",
+      "-i=" + NormalizeFolderPath(importFolders), "-o=" + NormalizeFolderPath(outputFolder)};
+  std::string commandLine;
+  for (const std::string& argument : arguments) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += Win32Internal::QuoteArgument(argument);
+  }
+  std::vector<char> writable(commandLine.begin(), commandLine.end());
+  writable.push_back('\0');
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = capture;
+  startup.hStdError = capture;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, writable.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                      &process)) {
+    CloseHandle(capture);
+    DeleteFileA(outputPath);
+    output = "Unable to launch compiler";
+    return false;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  const bool polled = GetExitCodeProcess(process.hProcess, &exitCode) != FALSE;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(capture);
+  if (FILE* file = std::fopen(outputPath, "rb")) {
+    char buffer[1024];
+    for (size_t read = 0; (read = std::fread(buffer, 1, sizeof(buffer), file)) != 0;) output.append(buffer, read);
+    std::fclose(file);
+  }
+  DeleteFileA(outputPath);
+  return polled && exitCode == 0;
+}
 
 void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
@@ -55,6 +157,15 @@ void MondrelVM::BindScript(uint32_t formID, const MondrelBoundScript& script) {
   if (formID != 0) m_bindings[formID].push_back(script);
 }
 
+void MondrelVM::SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts) {
+  if (formID == 0) return;
+  if (scripts.empty()) {
+    m_bindings.erase(formID);
+  } else {
+    m_bindings[formID] = scripts;
+  }
+}
+
 const std::vector<MondrelBoundScript>& MondrelVM::GetBoundScripts(uint32_t formID) const {
   static const std::vector<MondrelBoundScript> kNone;
   const auto found = m_bindings.find(formID);
@@ -63,21 +174,17 @@ const std::vector<MondrelBoundScript>& MondrelVM::GetBoundScripts(uint32_t formI
 
 void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
   if (name.empty()) {
-    m_fragments.erase(formID);
+    m_fragmentScripts.RemoveEntry(formID);
   } else if (formID != 0) {
-    m_fragments[formID] = name;
+    m_fragmentScripts.SetFragmentScript(formID, name);
   }
 }
 
-const std::string& MondrelVM::GetFragmentScript(uint32_t formID) const {
-  static const std::string kNone;
-  const auto found = m_fragments.find(formID);
-  return found != m_fragments.end() ? found->second : kNone;
-}
+std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragmentScripts.GetScriptName(formID); }
 
 void MondrelVM::ReleaseFormScripts(QRNForm* form) {
   if (form == nullptr) return;
-  m_fragments.erase(form->GetFormID());
+  m_fragmentScripts.RemoveEntry(form->GetFormID());
   m_bindings.erase(form->GetFormID());
 }
 
@@ -93,8 +200,8 @@ void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {
   } else {
     m_bindings[targetID] = std::move(scripts);
   }
-  const std::string fragment = GetFragmentScript(sourceID);
-  SetFragmentScript(targetID, fragment);
+  // The copy keeps the source's fragment script with its fragments.
+  m_fragmentScripts.CopyEntry(sourceID, targetID);
 }
 
 void MondrelVM::BindDuplicateScripts(const QRNFormList& duplicates, const QXTHashMap<uint32_t, QRNForm*>& sources) {

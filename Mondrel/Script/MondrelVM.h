@@ -11,7 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Mondrel/Script/FragmentScriptMap.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QXMain/SettingT.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXScript/QXScriptObjectPolicies.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
@@ -56,18 +59,40 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   bool HasBoundObjects(QXScript::ObjectHandle handle) const override;
 
  private:
-  MondrelVM() = default;
+  MondrelVM();
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
 
  public:
   // Binds a script to the form of that ID (after the ones bound before); 0 is ignored.
   void BindScript(uint32_t formID, const MondrelBoundScript& script);
+  // Replaces the scripts bound to the form of that ID (empty: none); 0 is ignored.
+  void SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts);
   // The scripts bound to the form of that ID, in binding order (empty for none).
   const std::vector<MondrelBoundScript>& GetBoundScripts(uint32_t formID) const;
-  // The fragment-script entry of a form ("" for none).
+  // The fragment-script name of a form ("" for none; setting "" drops the form's entry).
   void SetFragmentScript(uint32_t formID, const std::string& name);
-  const std::string& GetFragmentScript(uint32_t formID) const;
+  std::string GetFragmentScript(uint32_t formID) const;
+  // The forms' fragment scripts and their fragments.
+  MRScript::FragmentScriptMap& GetFragmentScriptMap() { return m_fragmentScripts; }
+
+  // The script folders ("sScriptSourceFolder:Ostrel", "sScriptCompiledFolder:Ostrel",
+  // "sCompilerFolder:Ostrel"), each ending in '/'.
+  static constexpr const char* kDefaultSourceFolder = "../Source/Scripts/";
+  static constexpr const char* kDefaultCompiledFolder = "Data/Scripts/";
+  static constexpr const char* kDefaultCompilerFolder = "Ostrel Compiler/";
+  std::string GetSourceFolder() const;
+  std::string GetCompiledFolder() const;
+  std::string GetCompilerFolder() const;
+  // Replaces the three folder settings' values (null leaves one as it is).
+  void SetFolders(const char* source, const char* compiled, const char* compiler);
+  // Runs "OstrelCompiler.exe" from the compiler folder on one script as a
+  // child process with an argument vector (no shell): the script name, the
+  // flags file, the import folders ("a;b") and the output folder. output
+  // receives everything it printed (or "Unable to launch compiler"); true
+  // only when it ran and exited with 0.
+  bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
+                         const std::string& outputFolder, std::string& output);
   // Drops the form's fragment entry and unbinds its scripts.
   void ReleaseFormScripts(QRNForm* form);
   // Nothing for the same form (or null); else the target's scripts and
@@ -86,5 +111,8 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   void BindRemapped(uint32_t sourceID, uint32_t copyID, const std::unordered_map<uint32_t, uint32_t>& sourceToCopy);
 
   std::unordered_map<uint32_t, std::vector<MondrelBoundScript>> m_bindings;
-  std::unordered_map<uint32_t, std::string> m_fragments;
+  MRScript::FragmentScriptMap m_fragmentScripts;
+  SettingT<INISettingCollection> m_sourceFolder{kDefaultSourceFolder, "sScriptSourceFolder:Ostrel"};
+  SettingT<INISettingCollection> m_compiledFolder{kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel"};
+  SettingT<INISettingCollection> m_compilerFolder{kDefaultCompilerFolder, "sCompilerFolder:Ostrel"};
 };

@@ -5,6 +5,7 @@
 // the script class reads its own sub-records. UI thread.
 
 #include <cstdint>
+#include <string>
 
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
@@ -19,6 +20,13 @@ class QRNScript : public QRNPlaceholderForm {
   bool IsQuestScript() const { return m_kind == Kind::kQuest; }
   bool IsMagicEffectScript() const { return m_kind == Kind::kMagicEffect; }
 
+  const std::string& GetText() const { return m_text; }
+  void SetText(const std::string& text) { m_text = text; }
+  // Compiles the text with the old script compiler, which the editor does
+  // not have: always false (the caller reports it).
+  bool CompileText() { return false; }
+
  private:
   Kind m_kind = Kind::kObject;
+  std::string m_text;
 };

@@ -7,6 +7,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -178,12 +179,8 @@ void VLTPerkRankArray::InitItem(QRNForm* npc) {
   }
   for (const std::unique_ptr<PerkRankData>& entry : *m_entries) {
     uint32_t id = 0;
-    QRNForm* perk = entry->m_perk;
-    const bool found = ResolveFormID(perk, id, npc);
-    if (found && perk != nullptr && perk->GetFormType() != kFormTypePERK) {
-      perk->RemoveFormUser(npc);
-      perk = nullptr;
-    }
+    VLTPerk* perk = reinterpret_cast<VLTPerk*>(entry->m_perk);
+    ResolveFormID<VLTPerk>(perk, id, npc);
     entry->m_perk = perk;
     if (perk == nullptr && id != 0) {
       ReportWarning(WarningCategory::MasterFile, "Could not find associated VLTPerk (%08X) for QRNNPC (%08X).", id,

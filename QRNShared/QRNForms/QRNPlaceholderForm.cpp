@@ -83,7 +83,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeWATR),
     QRNPlaceholderFormFactory(kFormTypeFLST),
-    QRNPlaceholderFormFactory(kFormTypePERK),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
     QRNPlaceholderFormFactory(kFormTypeMATT),

@@ -122,6 +122,25 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutChunk(data, "DATA", relationship);
     } else if (formType == kFormTypeEYES || formType == kFormTypeHDPT) {
       PutChunk(data, "DATA", std::string(1, '\x01'));
+    } else if (formType == kFormTypePERK) {
+      // A perk of one rank, playable, with an ability (the sample spell) and a
+      // weapon damage entry point that sets the value to 1.5.
+      PutChunk(data, "DATA", std::string("\0\0\1\1\0", 5));
+      PutChunk(data, "PRKE", std::string("\1\0\0", 3));
+      std::string spell;
+      PutU32(spell, 0x800 + kFormTypeSPEL);
+      PutChunk(data, "DATA", spell);
+      PutChunk(data, "PRKF", "");
+      PutChunk(data, "PRKE", std::string("\2\0\0", 3));
+      PutChunk(data, "DATA", std::string("\0\1\3", 3));
+      PutChunk(data, "EPFT", std::string("\1", 1));
+      const float value = 1.5f;
+      uint32_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      std::string epfd;
+      PutU32(epfd, bits);
+      PutChunk(data, "EPFD", epfd);
+      PutChunk(data, "PRKF", "");
     } else if (formType == kFormTypeRGDL) {
       // A ragdoll's DATA holds its four counts and five flags: none of either.
       PutChunk(data, "DATA", std::string(14, '\0'));

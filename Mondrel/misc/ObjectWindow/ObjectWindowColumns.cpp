@@ -28,6 +28,7 @@
 #include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -419,6 +420,29 @@ bool GetGlobalCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t 
   }
 }
 
+// A perk's level (37), rank count (82), trait flag (83) and entries (84);
+// false for any other form or column.
+bool GetPerkCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* perk = dynamic_cast<const VLTPerk*>(form);
+  if (perk == nullptr) return false;
+  switch (id) {
+    case 37:
+      std::snprintf(buffer, size, "%d", int(perk->GetLevel()));
+      return true;
+    case 82:
+      std::snprintf(buffer, size, "%d", int(perk->GetRankCount()));
+      return true;
+    case 83:
+      CopyString(buffer, size, perk->GetTrait() != 0 ? "Y" : "N");
+      return true;
+    case 84:
+      perk->GetEntrySummary(buffer, size);
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Casting type (106) and delivery (107) names of a magic effect or item:
 // "None" for casting type 3 and above or delivery 5 and above.
 bool GetCastingAndDeliveryText(uint32_t id, uint32_t castingType, uint32_t delivery, char* buffer, uint32_t size) {
@@ -574,6 +598,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   // column serves every form in the All view).
   if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
   if (GetGlobalCellText(form, id, buffer, size)) return;
+  if (GetPerkCellText(form, id, buffer, size)) return;
   if (GetMagicEffectCellText(form, id, buffer, size)) return;
   if (GetMagicItemCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;

@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
 
 #include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTPerkRankArray.h"
 
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
@@ -15,6 +16,7 @@
 #include "QRNShared/QRNForms/Character/VLTIdleMarker.h"
 #include "QRNShared/QRNForms/Character/VLTKeyword.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
+#include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
@@ -27,10 +29,17 @@ float NPCBodyWeight(QRNForm* form) {
   const auto* npc = dynamic_cast<const QRNNPC*>(form);
   return npc != nullptr ? npc->GetBodyWeight() : -1.0f;
 }
+
+// The ranks an actor's perk list offers for a perk.
+uint8_t PerkRankCount(const QRNForm* form) {
+  const auto* perk = dynamic_cast<const VLTPerk*>(form);
+  return perk != nullptr ? perk->GetRankCount() : 1;
+}
 }  // namespace
 
 void RegisterCharacterFormFactories() {
   SetNPCWeightFunction(&NPCBodyWeight);
+  VLTPerkRankArray::SetRankCountQuery(&PerkRankCount);
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteObjectFormFactory<VLTKeyword, kFormTypeKYWD, 70, 4> keywordFactory(
       kFormFactoryDescriptions[kFormTypeKYWD].displayName);
@@ -64,4 +73,6 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeBPTD].displayName);
   static ConcreteObjectFormFactory<VLTRagdoll, kFormTypeRGDL, 65, 9> ragdollFactory(
       kFormFactoryDescriptions[kFormTypeRGDL].displayName);
+  static ConcreteObjectFormFactory<VLTPerk, kFormTypePERK, 39, 0> perkFactory(
+      kFormFactoryDescriptions[kFormTypePERK].displayName);
 }

@@ -1,4 +1,5 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
+#include "QRNShared/QRNForms/Character/VLTPerk.h"
 
 #include "ComponentPageSupport.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
@@ -41,7 +42,7 @@ class PerkRankArrayTest : public ::testing::Test {
   void SetUp() override {
     VLTPerkRankArray::SetRankCountQuery(&TestRankCount);
     for (uint32_t id : {0x801u, 0x802u, 0x803u}) {
-      m_perks.push_back(std::make_unique<QRNPlaceholderForm>(kFormTypePERK));
+      m_perks.push_back(std::make_unique<VLTPerk>());
       m_perks.back()->SetFormID(id, false);
     }
     m_notPerk.SetFormID(0x810, false);
@@ -74,7 +75,7 @@ class PerkRankArrayTest : public ::testing::Test {
   TemporaryWorkingFolder m_folder;
   ReportCapture m_reports;
   DataHandlerScope m_handler{0x900};
-  std::vector<std::unique_ptr<QRNPlaceholderForm>> m_perks;
+  std::vector<std::unique_ptr<VLTPerk>> m_perks;
   QRNPlaceholderForm m_notPerk{kFormTypeMISC};
 };
 

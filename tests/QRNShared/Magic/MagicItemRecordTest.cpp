@@ -223,7 +223,10 @@ std::string MagicPlugin(FixtureBuilder& b, const char (&type)[5], const std::str
   const std::string effects = b.Group(0, CodeOf("MGEF"), EffectSettingRecord(b, kFireID, "Fire", 1.0f, 0) +
                                                               EffectSettingRecord(b, kFrostID, "Frost", 2.0f, 7));
   const std::string lists = b.Group(0, CodeOf("FLST"), b.Record("FLST", kListID, b.Text("EDID", "Worn")));
-  const std::string perks = b.Group(0, CodeOf("PERK"), b.Record("PERK", kPerkID, b.Text("EDID", "HalfCost")));
+  // The perk writes its five-byte DATA (the defaults: one rank, playable) when saved.
+  const std::string perkData = saved ? b.Sub().Chunk("DATA", std::string("\0\0\1\1\0", 5)).Get() : std::string();
+  const std::string perks =
+      b.Group(0, CodeOf("PERK"), b.Record("PERK", kPerkID, b.Text("EDID", "HalfCost") + perkData));
   if (saved) return b.File(effects + enchantments + own + lists + perks);
   return b.File(own + enchantments + perks + lists + effects);
 }

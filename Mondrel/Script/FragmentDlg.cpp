@@ -1,0 +1,128 @@
+#include "Mondrel/Script/FragmentDlg.h"
+
+#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+
+namespace MRScript {
+
+namespace {
+
+// The placeholder's top-left corner in window's client coordinates.
+bool PlaceholderOrigin(HWND window, int placeholder, POINT& origin) {
+  HWND control = GetDlgItem(window, placeholder);
+  if (control == nullptr) return false;
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  origin = {rect.left, rect.top};
+  return true;
+}
+
+}  // namespace
+
+FragmentDlg::FragmentDlg(uint32_t formID) : m_formID(formID) {}
+
+FragmentDlg::~FragmentDlg() { Destroy(); }
+
+bool FragmentDlg::Create(HWND window, int placeholder, uint32_t option, IFragmentUIHandler* handler) {
+  Destroy();
+  m_handler = handler;
+  m_option = option;
+  POINT origin{};
+  if (window == nullptr || !PlaceholderOrigin(window, placeholder, origin)) return false;
+  auto controls = std::make_unique<QRNSubWindow>();
+  controls->m_instance = GetModuleHandleA(nullptr);
+  controls->m_parent = window;
+  controls->m_x = origin.x;
+  controls->m_y = origin.y;
+  controls->m_anchor = GetDlgItem(window, placeholder);
+  if (!controls->CreateFromTemplate(kTemplate)) return false;
+  m_controls = std::move(controls);
+  m_window = window;
+  SetDlgItemTextA(window, kTextEdit, m_text.c_str());
+  SendDlgItemMessageA(window, kTextEdit, EM_SETREADONLY, option == kEditable ? FALSE : TRUE, 0);
+  SetDlgItemTextA(window, kResultText, "");
+  m_result.clear();
+  return true;
+}
+
+void FragmentDlg::Destroy() {
+  if (m_window == nullptr) return;
+  StoreEditText();
+  m_controls.reset();
+  m_window = nullptr;
+  m_handler = nullptr;
+}
+
+void FragmentDlg::Show(bool show) {
+  if (!m_controls) return;
+  for (HWND control : m_controls->m_controls) {
+    if (control != nullptr) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void FragmentDlg::MoveToPlaceholder(int placeholder) {
+  POINT origin{};
+  if (!m_controls || !PlaceholderOrigin(m_window, placeholder, origin)) return;
+  const int dx = origin.x - m_controls->m_x;
+  const int dy = origin.y - m_controls->m_y;
+  if (dx == 0 && dy == 0) return;
+  for (HWND control : m_controls->m_controls) {
+    if (control == nullptr) continue;
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&rect), 2);
+    MoveWindow(control, rect.left + dx, rect.top + dy, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  }
+  m_controls->m_x = origin.x;
+  m_controls->m_y = origin.y;
+}
+
+void FragmentDlg::StoreEditText() {
+  HWND edit = m_window != nullptr ? GetDlgItem(m_window, kTextEdit) : nullptr;
+  if (edit == nullptr) return;
+  const int length = GetWindowTextLengthA(edit);
+  std::string text(size_t(length) + 1, '\0');
+  GetWindowTextA(edit, text.data(), length + 1);
+  text.resize(size_t(length > 0 ? length : 0));
+  m_text = text;
+}
+
+bool FragmentDlg::GetFragmentText(std::string& text) {
+  StoreEditText();
+  text = m_text;
+  return !m_text.empty();
+}
+
+void FragmentDlg::SetFragmentText(const std::string* text) {
+  const std::string wanted = text != nullptr ? *text : std::string();
+  StoreEditText();
+  if (wanted == m_text) return;
+  m_text = wanted;
+  m_modified = false;
+  if (m_window != nullptr) SetDlgItemTextA(m_window, kTextEdit, m_text.c_str());
+}
+
+void FragmentDlg::UpdateFragmentText(const std::string& /*scriptName*/) {
+  std::string text;
+  if (GetFragmentText(text)) SetFragmentText(&text);
+}
+
+bool FragmentDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+  if (window != m_window || m_window == nullptr || message != WM_COMMAND) return false;
+  const int control = LOWORD(wParam);
+  if (control == kTextEdit) {
+    if (HIWORD(wParam) == EN_CHANGE) m_modified = true;
+    return true;
+  }
+  if (control != kCompileButton || HIWORD(wParam) != BN_CLICKED) return false;
+  std::string text;
+  GetFragmentText(text);
+  std::string output;
+  const bool compiled = m_handler != nullptr && m_handler->CompileFragment(text, output);
+  if (m_handler == nullptr) output = "The fragment cannot be compiled here.";
+  m_result = compiled ? (output.empty() ? std::string("Compiled.") : output) : output;
+  SetDlgItemTextA(m_window, kResultText, m_result.c_str());
+  return true;
+}
+
+}  // namespace MRScript

@@ -1,0 +1,75 @@
+#pragma once
+// MRScript::FragmentDlg: the fragment pane embedded in a form dialog (a
+// perk entry's activate choice, a package stage, ...). It keeps the
+// fragment's text while its owner lives; its window (template 425: the text
+// page's edit, "Compile" and the result line) exists only while a dialog
+// shows it, and its controls are copied into that dialog, which passes its
+// messages on through HandleMessage. Compiling asks the dialog's handler.
+// UI thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Mondrel/Script/IFragmentUIHandler.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
+#include "Platform/Win32/Win32.h"
+
+class QRNSubWindow;
+
+namespace MRScript {
+
+class FragmentDlg : public NiRefObject {
+ public:
+  static constexpr int kTemplate = 425;
+  static constexpr int kTextEdit = 4251;
+  static constexpr int kCompileButton = 4252;
+  static constexpr int kResultText = 4253;
+  // Option values of Create: the text may be edited, or only read.
+  static constexpr uint32_t kEditable = 1;
+  static constexpr uint32_t kReadOnly = 3;
+
+  explicit FragmentDlg(uint32_t formID = 0xFFFFFFFF);
+  ~FragmentDlg() override;
+
+  // Keeps handler and option, then copies template 425 into window on the
+  // rectangle of control placeholder (replacing an earlier window). False
+  // when the template cannot be copied.
+  bool Create(HWND window, int placeholder, uint32_t option, IFragmentUIHandler* handler);
+  // Stores the edit's text and destroys the controls; the text stays.
+  void Destroy();
+  bool HasWindow() const { return m_window != nullptr; }
+  void Show(bool show);
+  // Moves the controls onto the rectangle of control placeholder.
+  void MoveToPlaceholder(int placeholder);
+
+  // The fragment text (the edit's, while shown); false when it is empty.
+  bool GetFragmentText(std::string& text);
+  // Puts text (null: none) into the pane when it differs; clears the modified flag.
+  void SetFragmentText(const std::string* text);
+  // Rebuilds the text for another fragment script: the plain fragment text
+  // names no script, so it stays as it is.
+  void UpdateFragmentText(const std::string& scriptName);
+  bool IsModified() const { return m_modified; }
+  uint32_t GetFormID() const { return m_formID; }
+  // The last compile's message as the result line shows it.
+  const std::string& GetResultText() const { return m_result; }
+
+  // "Compile" and edits of the text; true when the message was the pane's.
+  bool HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void StoreEditText();
+
+  uint32_t m_formID;
+  std::string m_text;
+  std::string m_result;
+  bool m_modified = false;
+  uint32_t m_option = kEditable;
+  NiPointer<IFragmentUIHandler> m_handler;
+  HWND m_window = nullptr;
+  std::unique_ptr<QRNSubWindow> m_controls;
+};
+
+}  // namespace MRScript

@@ -1,0 +1,192 @@
+#include "Mondrel/Script/FragmentScriptMap.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "Mondrel/Script/MondrelVM.h"
+
+namespace MRScript {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The folders MondrelVM names (relative ones against the working folder, the game folder).
+fs::path SourceFolder() {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  return fs::path(vm != nullptr ? vm->GetSourceFolder() : std::string(MondrelVM::kDefaultSourceFolder));
+}
+fs::path CompiledFolder() {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  return fs::path(vm != nullptr ? vm->GetCompiledFolder() : std::string(MondrelVM::kDefaultCompiledFolder));
+}
+
+bool WriteText(const fs::path& path, const std::string& text) {
+  std::error_code error;
+  fs::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(text.data(), std::streamsize(text.size()));
+  return bool(out);
+}
+
+}  // namespace
+
+bool FragmentScriptMap::IsValidScriptName(const std::string& name) {
+  if (name.empty() || name.size() > 259) return false;
+  for (char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+FragmentEntry FragmentScriptMap::AddFragment(uint32_t formID) {
+  QXSpinLockGuard guard(&m_lock);
+  Entry& entry = m_entries[formID];
+  char name[32];
+  std::snprintf(name, sizeof(name), "Fragment_%u", entry.m_counter++);
+  FragmentEntry fragment;
+  fragment.m_name = name;
+  return fragment;
+}
+
+bool FragmentScriptMap::CheckOutFragmentScript(uint32_t formID) {
+  const std::string name = GetScriptName(formID);
+  if (name.empty() || !IsValidScriptName(name)) return false;
+  // Without a version-control server the source is ours to write when it is
+  // missing or writable.
+  const fs::path path = SourceFolder() / (name + ".osc");
+  std::error_code error;
+  if (!fs::exists(path, error)) return true;
+  const fs::perms perms = fs::status(path, error).permissions();
+  return (perms & fs::perms::owner_write) != fs::perms::none;
+}
+
+bool FragmentScriptMap::FragmentsDiffer(uint32_t formID, const FragmentTable& table) const {
+  QXSpinLockGuard guard(&m_lock);
+  const auto found = m_entries.find(formID);
+  if (found == m_entries.end()) return !table.empty();
+  return found->second.m_fragments != table;
+}
+
+void FragmentScriptMap::GetFragments(uint32_t formID, FragmentTable& table) const {
+  table.clear();
+  QXSpinLockGuard guard(&m_lock);
+  const auto found = m_entries.find(formID);
+  if (found != m_entries.end()) table = found->second.m_fragments;
+}
+
+std::string FragmentScriptMap::GetScriptName(uint32_t formID) const {
+  QXSpinLockGuard guard(&m_lock);
+  const auto found = m_entries.find(formID);
+  return found != m_entries.end() ? found->second.m_name : std::string();
+}
+
+std::string FragmentScriptMap::BuildSource(const std::string& scriptName, const FragmentTable& table) {
+  std::string text = "ScriptName " + scriptName + "\n";
+  for (const auto& [id, fragment] : table) {
+    text += "; Fragment " + std::to_string(id) + " " + fragment.m_name + "\n";
+    text += "Function " + fragment.m_name + "()\n";
+    text += fragment.m_code;
+    if (!fragment.m_code.empty() && fragment.m_code.back() != '\n') text += "\n";
+    text += "EndFunction\n";
+  }
+  return text;
+}
+
+bool FragmentScriptMap::SaveFragmentScript(uint32_t formID, bool keepBackup) {
+  std::string name;
+  FragmentTable table;
+  {
+    QXSpinLockGuard guard(&m_lock);
+    const auto found = m_entries.find(formID);
+    if (found == m_entries.end() || found->second.m_name.empty()) return false;
+    name = found->second.m_name;
+    table = found->second.m_fragments;
+  }
+  if (!IsValidScriptName(name)) return false;
+  const fs::path path = SourceFolder() / (name + ".osc");
+  const fs::path backup = SourceFolder() / (name + ".osc.bak");
+  std::error_code error;
+  const bool hadFile = fs::exists(path, error);
+  if (hadFile) fs::copy_file(path, backup, fs::copy_options::overwrite_existing, error);
+  const bool written = WriteText(path, BuildSource(name, table));
+  // The old text stays beside the new one only when asked to or when the write failed.
+  if (hadFile && written && !keepBackup) fs::remove(backup, error);
+  return written;
+}
+
+void FragmentScriptMap::SetFragments(uint32_t formID, const FragmentTable& table) {
+  QXSpinLockGuard guard(&m_lock);
+  m_entries[formID].m_fragments = table;
+}
+
+bool FragmentScriptMap::SetFragmentScript(uint32_t formID, const std::string& name) {
+  if (name.empty()) return false;
+  std::string old;
+  {
+    QXSpinLockGuard guard(&m_lock);
+    Entry& entry = m_entries[formID];
+    if (entry.m_name == name) return false;
+    old = entry.m_name;
+    entry.m_name = name;
+  }
+  if (!old.empty() && IsValidScriptName(old)) {
+    std::error_code error;
+    fs::remove(SourceFolder() / (old + ".osc"), error);
+    fs::remove(CompiledFolder() / (old + ".oex"), error);
+  }
+  return true;
+}
+
+bool FragmentScriptMap::TestCompileFragments(uint32_t formID, const FragmentTable& table, std::string& message) {
+  message.clear();
+  const std::string name = GetScriptName(formID);
+  if (!IsValidScriptName(name)) {
+    message = "The form has no fragment script to compile.";
+    return false;
+  }
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) {
+    message = "Unable to launch compiler";
+    return false;
+  }
+  const fs::path temporary = SourceFolder() / "temp";
+  const fs::path path = temporary / (name + ".osc");
+  if (!WriteText(path, BuildSource(name, table))) {
+    message = "Unable to write source to temporary location";
+    return false;
+  }
+  const std::string imports = temporary.generic_string() + "/;" + SourceFolder().generic_string();
+  const bool compiled = vm->RunScriptCompiler(name, imports, vm->GetCompiledFolder(), message);
+  std::error_code error;
+  fs::remove(path, error);
+  return compiled;
+}
+
+void FragmentScriptMap::CopyEntry(uint32_t sourceID, uint32_t targetID) {
+  if (sourceID == targetID || targetID == 0) return;
+  QXSpinLockGuard guard(&m_lock);
+  const auto found = m_entries.find(sourceID);
+  if (found == m_entries.end()) {
+    m_entries.erase(targetID);
+    return;
+  }
+  const Entry copy = found->second;
+  m_entries[targetID] = copy;
+}
+
+void FragmentScriptMap::RemoveEntry(uint32_t formID) {
+  QXSpinLockGuard guard(&m_lock);
+  m_entries.erase(formID);
+}
+
+bool FragmentScriptMap::HasEntry(uint32_t formID) const {
+  QXSpinLockGuard guard(&m_lock);
+  return m_entries.count(formID) != 0;
+}
+
+}  // namespace MRScript

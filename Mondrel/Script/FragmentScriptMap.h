@@ -1,0 +1,90 @@
+#pragma once
+// MRScript::FragmentScriptMap: for each form that has script fragments (a
+// perk's activation choices, a package's stages, ...) the form's fragment
+// script: its name and its fragments keyed by fragment ID, with a running
+// counter for the names of new fragments. Kept by MondrelVM; every call
+// takes the map's spin lock, so panes on other threads may ask too.
+//
+// The fragment script's source ("<name>.osc" in the script source folder)
+// is, until the script language defines it, a plain text of the named
+// fragments:
+//
+//   ScriptName <name>
+//   ; Fragment <id> <fragment name>
+//   Function <fragment name>()
+//   <code>
+//   EndFunction
+//
+// one block per fragment in ID order.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "QXCore/QXSpinLock.h"
+
+namespace MRScript {
+
+struct FragmentEntry {
+  std::string m_name;
+  std::string m_code;
+  // Stores text as the code when the fragment has a name.
+  void SetCode(const std::string& text) {
+    if (!m_name.empty()) m_code = text;
+  }
+  bool operator==(const FragmentEntry& other) const { return m_name == other.m_name && m_code == other.m_code; }
+};
+
+// Fragments by fragment ID.
+using FragmentTable = std::map<uint16_t, FragmentEntry>;
+
+class FragmentScriptMap {
+ public:
+  // Adds a fragment named "Fragment_%d" (the form's running counter) to the
+  // form's fragment script, making the entry when missing; the new fragment.
+  FragmentEntry AddFragment(uint32_t formID);
+  // The source file ("<name>.osc") is writable; false without a fragment script.
+  bool CheckOutFragmentScript(uint32_t formID);
+  bool FragmentsDiffer(uint32_t formID, const FragmentTable& table) const;
+  // Copies the stored fragments (empties table first).
+  void GetFragments(uint32_t formID, FragmentTable& table) const;
+  // "" when the form has none.
+  std::string GetScriptName(uint32_t formID) const;
+  // Writes the source into the script source folder; false without a
+  // fragment script or when the file cannot be written (a file that was
+  // there is kept as "<name>.osc.bak" until the new one is written).
+  bool SaveFragmentScript(uint32_t formID, bool keepBackup);
+  // Replaces the fragments, making the entry when missing.
+  void SetFragments(uint32_t formID, const FragmentTable& table);
+  // False for an empty name. Makes name the form's fragment script; when it
+  // changes, the old source and compiled script are deleted. True when the name changed.
+  bool SetFragmentScript(uint32_t formID, const std::string& name);
+  // Builds the source from table into "temp/" under the source folder,
+  // compiles it (imports: that folder, then the source folder) and deletes
+  // it; whether it compiled, with the compiler's messages.
+  bool TestCompileFragments(uint32_t formID, const FragmentTable& table, std::string& message);
+
+  // A copied or duplicated form takes the source's whole entry (nothing for
+  // the same ID or 0); forgetting drops it.
+  void CopyEntry(uint32_t sourceID, uint32_t targetID);
+  void RemoveEntry(uint32_t formID);
+  bool HasEntry(uint32_t formID) const;
+
+  // The source text of a fragment script.
+  static std::string BuildSource(const std::string& scriptName, const FragmentTable& table);
+  // A name usable as a file name (letters, digits, '_'): others are refused,
+  // so a script name never reaches outside the script folders.
+  static bool IsValidScriptName(const std::string& name);
+
+ private:
+  struct Entry {
+    std::string m_name;
+    FragmentTable m_fragments;
+    uint32_t m_counter = 0;
+  };
+  mutable QXSpinLock m_lock;
+  std::unordered_map<uint32_t, Entry> m_entries;
+};
+
+}  // namespace MRScript

@@ -1,0 +1,231 @@
+#include "Mondrel/Script/ListDlg.h"
+
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/PropertiesDlg.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+namespace MRScript {
+
+namespace {
+
+QXScript::BoundScriptPointer ToEntry(const MondrelBoundScript& bound) {
+  QXScript::BoundScriptPointer entry;
+  QXScript::BoundScript::Create(entry, bound.m_scriptName.c_str());
+  for (const MondrelScriptProperty& property : bound.m_properties) {
+    entry->GetProperties().push_back({property.m_name, property.m_isForm, property.m_formID, property.m_number});
+  }
+  return entry;
+}
+
+MondrelBoundScript ToBinding(const QXScript::BoundScript& entry) {
+  MondrelBoundScript bound;
+  bound.m_scriptName = entry.GetScriptName();
+  for (const QXScript::BoundScript::Property& property : entry.GetProperties()) {
+    bound.m_properties.push_back({property.m_name, property.m_isForm, property.m_formID, property.m_number});
+  }
+  return bound;
+}
+
+bool SameProperties(const QXScript::BoundScript& entry, const MondrelBoundScript& bound) {
+  if (entry.GetProperties().size() != bound.m_properties.size()) return false;
+  for (size_t i = 0; i < bound.m_properties.size(); ++i) {
+    const auto& a = entry.GetProperties()[i];
+    const auto& b = bound.m_properties[i];
+    if (a.m_name != b.m_name || a.m_isForm != b.m_isForm || a.m_formID != b.m_formID || a.m_number != b.m_number) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ListDlg::ListDlg(ICanRemoveScriptFunctor* removeCheck) : m_removeCheck(removeCheck) {}
+
+ListDlg::~ListDlg() { Destroy(); }
+
+void ListDlg::LoadScriptsFromForm(uint32_t formID) {
+  m_formID = formID;
+  m_scripts.clear();
+  if (MondrelVM* vm = MondrelVM::GetSingleton()) {
+    for (const MondrelBoundScript& bound : vm->GetBoundScripts(formID)) m_scripts.push_back(ToEntry(bound));
+  }
+  Refresh();
+}
+
+bool ListDlg::Create(HWND window, int placeholder) {
+  Destroy();
+  HWND anchor = GetDlgItem(window, placeholder);
+  if (window == nullptr || anchor == nullptr) return false;
+  RECT rect{};
+  GetWindowRect(anchor, &rect);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+  auto controls = std::make_unique<QRNSubWindow>();
+  controls->m_instance = GetModuleHandleA(nullptr);
+  controls->m_parent = window;
+  controls->m_x = rect.left;
+  controls->m_y = rect.top;
+  controls->m_anchor = anchor;
+  if (!controls->CreateFromTemplate(kTemplate)) return false;
+  ShowWindow(anchor, SW_HIDE);
+  m_controls = std::move(controls);
+  m_frame = window;
+  m_shown = true;
+  if (HWND list = GetDlgItem(window, kScriptList)) {
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    RECT client{};
+    GetClientRect(list, &client);
+    ListViewInsertColumn(list, 0, "Script", client.right - client.left, LVCFMT_LEFT);
+  }
+  Refresh();
+  UpdateButtons();
+  return true;
+}
+
+void ListDlg::Destroy() {
+  m_controls.reset();
+  m_shown = false;
+}
+
+void ListDlg::Show(bool show) {
+  m_shown = show;
+  if (!m_controls) return;
+  for (HWND control : m_controls->m_controls) {
+    if (control != nullptr) ShowWindow(control, show ? SW_SHOW : SW_HIDE);
+  }
+}
+
+void ListDlg::SetEditable(bool editable) {
+  m_editable = editable;
+  UpdateButtons();
+}
+
+void ListDlg::UpdateButtons() {
+  if (!m_controls || m_frame == nullptr) return;
+  const bool selected = !SelectedName().empty();
+  // Scripts are added by the fragment system only: the editor has no script picker yet.
+  EnableDlgItem(m_frame, kAddButton, false);
+  EnableDlgItem(m_frame, kRemoveButton, m_editable && selected);
+  EnableDlgItem(m_frame, kPropertiesButton, m_editable && selected);
+}
+
+bool ListDlg::FindScript(const std::string& name, QXScript::BoundScriptPointer& entry) const {
+  for (const QXScript::BoundScriptPointer& script : m_scripts) {
+    if (script && script->GetScriptName() == name) {
+      entry = script;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ListDlg::SetScript(const QXScript::BoundScriptPointer& entry) {
+  if (!entry) return;
+  bool replaced = false;
+  for (QXScript::BoundScriptPointer& script : m_scripts) {
+    if (script && script->GetScriptName() == entry->GetScriptName()) {
+      script = entry;
+      replaced = true;
+    }
+  }
+  if (!replaced) m_scripts.push_back(entry);
+  Refresh();
+}
+
+void ListDlg::ReplaceScript(const std::string& oldName, const std::string& newName) {
+  for (QXScript::BoundScriptPointer& script : m_scripts) {
+    if (!script || script->GetScriptName() != oldName) continue;
+    QXScript::BoundScriptPointer renamed;
+    QXScript::BoundScript::Create(renamed, newName.c_str());
+    renamed->GetProperties() = script->GetProperties();
+    script = renamed;
+  }
+  Refresh();
+}
+
+bool ListDlg::RemoveScript(HWND window, const std::string& name) {
+  QXScript::BoundScriptPointer entry;
+  if (!FindScript(name, entry)) return false;
+  if (m_removeCheck != nullptr && !m_removeCheck->CanRemoveScript(window, name)) return false;
+  for (size_t i = m_scripts.size(); i-- > 0;) {
+    if (m_scripts[i] && m_scripts[i]->GetScriptName() == name) m_scripts.erase(m_scripts.begin() + std::ptrdiff_t(i));
+  }
+  Refresh();
+  UpdateButtons();
+  return true;
+}
+
+bool ListDlg::UpdateFormScripts(uint32_t formID) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) return false;
+  const std::vector<MondrelBoundScript>& bound = vm->GetBoundScripts(formID);
+  if (bound.size() != m_scripts.size()) return true;
+  for (size_t i = 0; i < bound.size(); ++i) {
+    if (!m_scripts[i] || m_scripts[i]->GetScriptName() != bound[i].m_scriptName ||
+        !SameProperties(*m_scripts[i], bound[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void ListDlg::ApplyScriptsToForm(uint32_t formID) {
+  m_formID = formID;
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr) return;
+  std::vector<MondrelBoundScript> scripts;
+  for (const QXScript::BoundScriptPointer& script : m_scripts) {
+    if (script) scripts.push_back(ToBinding(*script));
+  }
+  vm->SetBoundScripts(formID, scripts);
+}
+
+void ListDlg::ApplyScriptsToForm(QRNForm* form) {
+  if (form != nullptr) ApplyScriptsToForm(form->GetFormID());
+}
+
+std::string ListDlg::SelectedName() const {
+  HWND list = m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr;
+  if (list == nullptr) return {};
+  const int row = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED));
+  if (row < 0 || size_t(row) >= m_scripts.size() || !m_scripts[size_t(row)]) return {};
+  return m_scripts[size_t(row)]->GetScriptName();
+}
+
+void ListDlg::Refresh() {
+  HWND list = m_controls && m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr;
+  if (list == nullptr) return;
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (const QXScript::BoundScriptPointer& script : m_scripts) {
+    ListViewInsertTextItem(list, script ? script->GetScriptName().c_str() : "", row++, -1, nullptr);
+  }
+}
+
+bool ListDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!m_controls || window != m_frame) return false;
+  if (message == WM_NOTIFY) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr || header->idFrom != UINT_PTR(kScriptList)) return false;
+    if (header->code == UINT(LVN_ITEMCHANGED)) UpdateButtons();
+    return header->code == UINT(LVN_ITEMCHANGED);
+  }
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return false;
+  const int control = LOWORD(wParam);
+  if (control == kRemoveButton) {
+    if (m_editable) RemoveScript(window, SelectedName());
+    return true;
+  }
+  if (control == kPropertiesButton) {
+    QXScript::BoundScriptPointer entry, edited;
+    if (m_editable && FindScript(SelectedName(), entry) && PropertiesDlg::Show(window, entry, edited, m_formID) && edited) {
+      SetScript(edited);
+    }
+    return true;
+  }
+  return control == kAddButton;
+}
+
+}  // namespace MRScript

@@ -1,0 +1,117 @@
+// The sample perk in the running editor: its dialog opens from the Object
+// Window by a double click on its row, a double click on an entry opens the
+// entry dialog, a new priority confirmed there and in the perk dialog
+// reorders the perk's entries in its row, and the plugin saved with it
+// lists the perk so after the next load.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// Loads the sample data with the plugin active and lists the sample perk's Object Window row into file.
+std::string LoadAndListPerkScript(const std::filesystem::path& file) {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "settext|物件窗口|2557|SamplePERK\n"
+         "sleep|1500\n"
+         "rows|物件窗口|1041|" + file.string() + "\n";
+}
+
+}  // namespace
+
+TEST(PerkDialogProgram, AnEntryEditedInTheEntryDialogIsShownSavedAndReadBack) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // Perks are Object Window category 39.
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  const std::string edit = LoadAndListPerkScript(root / "before.txt") +
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + perk + "\n"
+                           // The entry point (the second row) gets priority 9 and so sorts first.
+                           "notify|" + perk + "|2447|-3|1\n"
+                           "wait|Perk Entry\n"
+                           "settext|Perk Entry|2160|9\n"
+                           "click|Perk Entry|1\n"
+                           "gone|Perk Entry\n"
+                           "click|" + perk + "|1\n"
+                           "gone|" + perk + "\n"
+                           "sleep|500\n"
+                           "rows|物件窗口|1041|" + (root / "after.txt").string() + "\n" +
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string before = ReadWholeFile(root / "before.txt");
+  const std::string after = ReadWholeFile(root / "after.txt");
+  ASSERT_EQ(before.rfind("SamplePERK\t", 0), 0u) << before;
+  EXPECT_NE(before.find("\tAbility - SampleSPEL, 切入点 - Calculate Weapon Damage"), std::string::npos) << before;
+  EXPECT_NE(after.find(" *\t"), std::string::npos) << after;  // marked changed
+  EXPECT_NE(after.find("\t切入点 - Calculate Weapon Damage, Ability - SampleSPEL"), std::string::npos) << after;
+
+  const std::string read = LoadAndListPerkScript(root / "reloaded.txt") + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string reloaded = ReadWholeFile(root / "reloaded.txt");
+  EXPECT_NE(reloaded.find("\t切入点 - Calculate Weapon Damage, Ability - SampleSPEL"), std::string::npos) << reloaded;
+}
+
+// An activate choice's fragment written in the entry dialog is test-compiled
+// by the configured compiler, and OK on the perk dialog writes the perk's
+// fragment script and compiles it once more.
+TEST(PerkDialogProgram, AnActivateChoiceFragmentIsCompiledAndWrittenOnOK) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=39\r\n";
+  std::ofstream(root / "VardelEditorCustom.ini")
+      << "[Ostrel]\r\nsScriptSourceFolder=" << (root / "Source/Scripts/").string()
+      << "\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string()
+      << "\r\nsCompilerFolder=" TARNWICK_FAKE_COMPILER_DIR "\r\n";
+  std::filesystem::create_directories(root / "Source/Scripts");
+  const std::filesystem::path log = root / "calls.log";
+  setenv("FAKE_COMPILER_LOG", log.c_str(), 1);
+  const std::string& main = kMainWindowCaption;
+  const std::string perk = kFormFactoryDescriptions[kFormTypePERK].displayName;
+  const std::string edit = "boxes|yes\nboxlog|" + (root / "boxes.txt").string() + "\n" +
+                           LoadAndListPerkScript(root / "before.txt") +
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + perk + "\n"
+                           "notify|" + perk + "|2447|-3|1\n"
+                           "wait|Perk Entry\n"
+                           "choose|Perk Entry|1170|Activate\n"
+                           "settext|Perk Entry|4251|Debug.Trace(\"picked\")\n"
+                           "click|Perk Entry|4252\n"
+                           "sleep|500\n"
+                           "click|Perk Entry|1\n"
+                           "gone|Perk Entry\n"
+                           "click|" + perk + "|1\n"
+                           "gone|" + perk + "\n"
+                           "sleep|500\n"
+                           "close|" + main + "\n";
+  const int exitCode = RunEditorWithScript(root, edit);
+  unsetenv("FAKE_COMPILER_LOG");
+  ASSERT_EQ(exitCode, 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string calls = ReadWholeFile(log);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 2) << calls;
+  std::string source;
+  for (const auto& file : std::filesystem::directory_iterator(root / "Source/Scripts")) {
+    if (file.path().extension() == ".osc") source = ReadWholeFile(file.path());
+  }
+  EXPECT_NE(source.find("Debug.Trace(\"picked\")"), std::string::npos) << source;
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("Script Errors"), std::string::npos) << ReadWholeFile(root / "boxes.txt");
+}
