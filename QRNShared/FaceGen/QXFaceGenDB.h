@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QXCore/QXTArray.h"
+#include "QXMain/QXLoadingEntryDB.h"
 #include "QXResource/QXResourceStream.h"
 #include "QXSystem/QXFixedString.h"
 
@@ -20,6 +21,19 @@ class QXResourceFaceGenBinaryFile;
 
 class QXFaceGenDB {
  public:
+  static constexpr uint32_t kMaxPath = 260;
+  // Argument records per database.
+  static constexpr uint32_t kRecordCount = 512;
+
+  // Makes both caches (once) and registers them for ".tri" and ".fg".
+  static void Init();
+  // Unregisters and destroys both caches, releasing what they hold.
+  static void Shutdown();
+  // Frees the files nobody holds: one release queue of each cache, or both.
+  static void ProcessReleaseQueues(bool both);
+  // The key path of name under "meshes\" in buffer (kMaxPath bytes).
+  static const char* MakePath(const char* name, char* buffer);
+
   struct TRI {
     // What a TRI demand asks for: the mesh's vertex count (the morphs cover
     // that many vertices), hair or head, and whether to ignore the count.
@@ -95,6 +109,28 @@ class QXFaceGenDB {
       bool m_readSucceeded = false;
     };
 
+    // The TRI cache: one TriData per path, read with the arguments of the
+    // first request; all later requests share it.
+    class DBTraits : public QXLoadingEntryDB {
+     public:
+      DBTraits();
+      ~DBTraits() override;
+
+     protected:
+      void LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) override;
+      void ReleaseData(Entry* entry) override;
+      bool IsDataUnshared(Entry* entry) override;
+    };
+
+    static DBTraits* GetDatabase();
+    // Loads the file now (or waits for it): 0 with data holding a reference
+    // to the TriData (null when the file did not read), else non-zero with
+    // data cleared. What data held before is released. An empty path gives 1
+    // and leaves data alone.
+    static int Demand(const char* path, TriData*& data, const CArgs& args);
+    // Whether the cache knows the file "meshes\" + path.
+    static bool HasFile(const char* path);
+
     // Null when the stream does not open as a TRI file.
     static TriData* LoadTriData(const QXResource::StreamPtr& stream, const char* name, const CArgs& args);
     // Reads everything after the file type ID; vertexLimit 0 reads all vertices.
@@ -154,6 +190,19 @@ class QXFaceGenDB {
       Contents m_contents;
       bool m_readSucceeded = false;
     };
+
+    class DBTraits : public QXLoadingEntryDB {
+     public:
+      DBTraits();
+      ~DBTraits() override;
+
+     protected:
+      void LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) override;
+      void ReleaseData(Entry* entry) override;
+      bool IsDataUnshared(Entry* entry) override;
+    };
+
+    static DBTraits* GetDatabase();
 
     static CoordData* LoadCoordData(const QXResource::StreamPtr& stream, const char* name);
     static bool ReadFGFile(QXResourceFaceGenBinaryFile& file, Contents& contents);

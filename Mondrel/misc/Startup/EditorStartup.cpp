@@ -35,6 +35,7 @@
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -197,6 +198,7 @@ void ClassFailureExit() {
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
   QXhkbHkxDB::Shutdown();
+  QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -420,6 +422,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
+  QXFaceGenDB::Init();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

@@ -392,3 +392,58 @@ TEST_F(FaceGenFilesTest, FgFilesReadScaledCoordinatesRecordsAndDetail) {
 }
 
 }  // namespace
+
+namespace {
+
+class FaceGenCacheTest : public FaceGenFilesTest {
+ protected:
+  void SetUp() override {
+    FaceGenFilesTest::SetUp();
+    QXFaceGenDB::Init();
+  }
+  void TearDown() override {
+    QXFaceGenDB::Shutdown();
+    FaceGenFilesTest::TearDown();
+  }
+};
+
+TEST_F(FaceGenCacheTest, OnePathIsReadOnceAndSharedWhateverTheRequestSays) {
+  TriFile file = StillMesh(8);
+  file.statMorphs.push_back({"MoodHappy", {1}, {1, 2, 3}});
+  m_folder.Write("meshes/actors/head.tri", FaceGenFileWriter::WriteTri(file));
+  TRI::TriData* first = nullptr;
+  TRI::TriData* second = nullptr;
+  ASSERT_EQ(TRI::Demand("Meshes\\Actors\\Head.tri", first, {8, 0, 0}), 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(TRI::Demand("Actors\\Head.tri", second, {4, 0, 0}), 0);
+  EXPECT_EQ(first, second);
+  // The first demand's vertex count decided how the file was read.
+  EXPECT_EQ(second->GetArrays().m_diffMorphs[0].m_vertexCount, 8u);
+  EXPECT_EQ(second->GetArrays().m_statMorphVertices.GetSize(), 1u);
+  EXPECT_EQ(first->GetRefCount(), 3u);  // the entry's and the two demands'
+  EXPECT_TRUE(TRI::HasFile("Actors\\Head.tri"));
+  EXPECT_FALSE(TRI::HasFile("Actors\\Other.tri"));
+
+  // A held TriData keeps its entry through release passes.
+  QXFaceGenDB::ProcessReleaseQueues(true);
+  EXPECT_TRUE(TRI::HasFile("Actors\\Head.tri"));
+  first->DecRef();
+  second->DecRef();
+  EXPECT_EQ(TRI::GetDatabase()->GetFreeRecordCount(), QXFaceGenDB::kRecordCount);
+  EXPECT_EQ(TRI::GetDatabase()->GetRecordCount(), 512u);
+}
+
+TEST_F(FaceGenCacheTest, MissingAndUnreadableFilesAnswerWithoutData) {
+  std::vector<uint8_t> bytes = FaceGenFileWriter::WriteTri(StillMesh(4));
+  bytes[2] = 'X';
+  m_folder.Write("meshes/actors/wrong.tri", bytes);
+  TRI::TriData* data = nullptr;
+  EXPECT_EQ(TRI::Demand("Actors\\Wrong.tri", data, {}), 0);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_NE(TRI::Demand("Actors\\Missing.tri", data, {}), 0);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(TRI::Demand("", data, {}), 1);
+  EXPECT_EQ(TRI::Demand(nullptr, data, {}), 1);
+}
+
+}  // namespace
