@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "QRNShared/FaceGen/QXFaceGenMorphDataHair.h"
+#include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
 #include "QRNShared/FaceGen/QXResourceFaceGenBinaryFile.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -272,17 +274,18 @@ QXFaceGenDB::TRI::TriData::TriData(QXResourceFaceGenBinaryFile& file, const char
       ReportWarning(WarningCategory::FaceGen,
                     "No diff morphs found in hair TRI file \"%s\". Please do not use empty TRI files", shown);
     } else {
-      m_usableMorphs = true;
+      m_morphData = std::make_unique<QXFaceGenMorphDataHair>(m_arrays);
     }
   } else if (m_arrays.m_diffMorphs.GetSize() == 0 && m_arrays.m_statMorphs.GetSize() == 0) {
     ReportWarning(WarningCategory::FaceGen, "No morphs found in TRI file \"%s\". Please do not use empty TRI files",
                   shown);
   } else {
-    m_usableMorphs = true;
+    m_morphData = std::make_unique<QXFaceGenMorphDataHead>(m_arrays);
   }
 }
 
 QXFaceGenDB::TRI::TriData::~TriData() {
+  m_morphData.reset();
   if (m_refCount.load() != 0) ReportAssertionFailure(kFaceGenDBSource, __LINE__, "Bad refcount");
 }
 

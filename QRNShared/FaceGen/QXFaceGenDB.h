@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "QXCore/QXTArray.h"
@@ -17,6 +18,7 @@
 #include "QXResource/QXResourceStream.h"
 #include "QXSystem/QXFixedString.h"
 
+class QXFaceGenMorphData;
 class QXResourceFaceGenBinaryFile;
 
 class QXFaceGenDB {
@@ -98,14 +100,16 @@ class QXFaceGenDB {
       const QXFixedString& GetName() const { return m_name; }
       const Arrays& GetArrays() const { return m_arrays; }
       // Whether the file held morphs a head (diff or stat) or hair (diff) can use.
-      bool HasUsableMorphs() const { return m_usableMorphs; }
+      bool HasUsableMorphs() const { return m_morphData != nullptr; }
+      // The head or hair morph data built from the file; null without usable morphs.
+      const QXFaceGenMorphData* GetMorphData() const { return m_morphData.get(); }
       bool ReadSucceeded() const { return m_readSucceeded; }
 
      private:
       std::atomic<uint32_t> m_refCount{0};
       QXFixedString m_name;
       Arrays m_arrays;
-      bool m_usableMorphs = false;
+      std::unique_ptr<QXFaceGenMorphData> m_morphData;
       bool m_readSucceeded = false;
     };
 
