@@ -131,7 +131,7 @@ int QXFaceGenDB::TRI::Demand(const char* path, TriData*& data, const CArgs& args
   if (QXResource::IOManagerActiveOnOtherThread()) {
     // The worker owns the load queues: queue the file, then wait for it
     // (also when another request already queued it).
-    code = database->Request(QXResource::ID(key), parameters.m_bytes, key, database->GetNextStripe() % 8 + 1, true,
+    code = database->Request(QXResource::ID(key), parameters.m_bytes, key, 1, true,
                              0, handle);
     if (code == QXResource::kResultPending) {
       QXResource::WakeIOThread();

@@ -66,7 +66,8 @@ bool QXResourceFaceGenBinaryFile::Open(const char* path) {
 }
 
 bool QXResourceFaceGenBinaryFile::ReadBytes(void* buffer, uint32_t size, uint32_t count) {
-  if (ReadElements(buffer, 1, size * count)) return true;
+  const uint64_t bytes = static_cast<uint64_t>(size) * count;
+  if (bytes <= 0xFFFFFFFFu && ReadElements(buffer, 1, static_cast<uint32_t>(bytes))) return true;
   SetError(kErrorRead);
   Close();
   return false;
