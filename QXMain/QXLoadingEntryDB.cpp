@@ -39,26 +39,28 @@ thread_local const QXLoadingEntryDB* t_releaseAll = nullptr;
 
 }  // namespace
 
-QXLoadingEntryDB::QXLoadingEntryDB() {
-  void* block = ::operator new(sizeof(PendingLoad) * kPendingRecordCount);
-  std::memset(block, 0xCD, sizeof(PendingLoad) * kPendingRecordCount);
+QXLoadingEntryDB::QXLoadingEntryDB(uint32_t recordCount)
+    : m_recordCount(recordCount != 0 ? recordCount : kPendingRecordCount),
+      m_freeCount(static_cast<int32_t>(m_recordCount)) {
+  void* block = ::operator new(sizeof(PendingLoad) * m_recordCount);
+  std::memset(block, 0xCD, sizeof(PendingLoad) * m_recordCount);
   m_records = static_cast<PendingLoad*>(block);
-  m_freeRecords = new PendingLoad*[kPendingRecordCount];
-  for (uint32_t i = 0; i < kPendingRecordCount; ++i) {
+  m_freeRecords = new PendingLoad*[m_recordCount];
+  for (uint32_t i = 0; i < m_recordCount; ++i) {
     new (&m_records[i].m_path) QXFixedString(static_cast<const char*>(nullptr));
     m_freeRecords[i] = &m_records[i];
   }
 }
 
 QXLoadingEntryDB::~QXLoadingEntryDB() {
-  if (GetFreeRecordCount() != kPendingRecordCount) {
+  if (GetFreeRecordCount() != m_recordCount) {
     ReportAssertionFailure(QX_LOADING_DB_FILE, __LINE__, "Free list leak");
   }
   m_loadedLock.LockForWrite();
   m_loaded.Clear();
   m_loadedLock.UnlockWrite();
   ClearEntries();
-  for (uint32_t i = 0; i < kPendingRecordCount; ++i) m_records[i].m_path.~QXFixedString();
+  for (uint32_t i = 0; i < m_recordCount; ++i) m_records[i].m_path.~QXFixedString();
   ::operator delete(m_records);
   delete[] m_freeRecords;
 }
@@ -115,9 +117,9 @@ QXLoadingEntryDB::PendingLoad* QXLoadingEntryDB::TakeRecord() {
 }
 
 void QXLoadingEntryDB::GiveBackRecord(PendingLoad* record) {
-  if (record < m_records || record >= m_records + kPendingRecordCount) return;
+  if (record < m_records || record >= m_records + m_recordCount) return;
   record->m_path = static_cast<const char*>(nullptr);
-  if (GetFreeRecordCount() > kPendingRecordCount) {
+  if (GetFreeRecordCount() > m_recordCount) {
     ReportAssertionFailure(QX_LOADING_DB_FILE, __LINE__, "Free count overflow");
   }
   const int32_t count = __atomic_add_fetch(&m_freeCount, 1, __ATOMIC_SEQ_CST);

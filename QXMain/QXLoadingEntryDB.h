@@ -2,7 +2,8 @@
 // QXLoadingEntryDB: the loading and release design that the model and
 // texture databases share over the resource entry database. It adds the
 // table of loaded entries (states 3 and 4) under a read-write lock, a fixed
-// pool of 1024 pending-load records, a load queue of eight priority stripes
+// pool of pending-load records (1024 unless the database asks for another
+// size), a load queue of eight priority stripes
 // drained one stripe per load pass (normally on the I/O worker, between two
 // tasks), requests, demands, waits for an entry, and the release pass that
 // frees resources nobody holds.
@@ -33,7 +34,8 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
     QXFixedString m_path;
   };
 
-  QXLoadingEntryDB();
+  // recordCount: the size of the pending-load record pool (0: the default).
+  explicit QXLoadingEntryDB(uint32_t recordCount = kPendingRecordCount);
   // Every pending-load record must be back; the entry table's entries are
   // destroyed (their data released).
   ~QXLoadingEntryDB() override;
@@ -68,6 +70,7 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
   bool IsInLoadedTable(const ID& id);
 
   uint32_t GetFreeRecordCount() const { return static_cast<uint32_t>(__atomic_load_n(&m_freeCount, __ATOMIC_SEQ_CST)); }
+  uint32_t GetRecordCount() const { return m_recordCount; }
   uint32_t GetNextStripe() const { return __atomic_load_n(&m_nextStripe, __ATOMIC_SEQ_CST); }
   // The calling thread's release-all switch for this database: release
   // passes then free data whoever else still holds it.
@@ -125,9 +128,10 @@ class QXLoadingEntryDB : public QXResource::EntryDB {
 
   QXTScatterTable<ID, Entry*, QXResource::EntryIDHashPolicy, QXResource::EntryTableAllocator> m_loaded;
   QXReadWriteLock m_loadedLock;
+  uint32_t m_recordCount;
   PendingLoad* m_records;
   PendingLoad** m_freeRecords;
-  int32_t m_freeCount = kPendingRecordCount;
+  int32_t m_freeCount;
   Stripe m_stripes[kStripeCount];
   uint32_t m_nextStripe = 0;
 };

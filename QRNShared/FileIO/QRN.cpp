@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -605,6 +606,8 @@ void QRN::ClearWorld() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
+  // The morph and face files nobody holds any more.
+  QXFaceGenDB::ProcessReleaseQueues(true);
   world->ReleaseUnusedTextures(false);
   // The textures the released models held are given back now.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {

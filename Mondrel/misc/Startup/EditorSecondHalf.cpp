@@ -26,6 +26,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -93,10 +94,11 @@ void RegisterAppResourceLoaders() {
     ReportAssertionFailure(__FILE__, __LINE__, "IOMananger not initialized");
     return;
   }
-  // The distant-terrain, FaceGen, behaviour-file and lip-sync databases join
-  // here as they are built.
+  // The distant-terrain, behaviour-file and lip-sync databases join here as
+  // they are built. The FG cache is not read by the workers.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) manager->RegisterEntryDB(textures);
   if (QXModelDB* models = QXModelDB::GetSingleton()) manager->RegisterEntryDB(models);
+  if (QXFaceGenDB::TRI::DBTraits* tri = QXFaceGenDB::TRI::GetDatabase()) manager->RegisterEntryDB(tri);
 }
 
 float QueryEditorTime(int kind) {
@@ -228,6 +230,7 @@ void ShutdownEditor() {
     g_sceneRoots = nullptr;
   }
   QXhkbHkxDB::Shutdown();
+  QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();

@@ -36,6 +36,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -198,6 +199,7 @@ void ClassFailureExit() {
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
   QXhkbHkxDB::Shutdown();
+  QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
   g_renderWindow.reset();
@@ -422,6 +424,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
   AnimationSettings::Register();
+  QXFaceGenDB::Init();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

@@ -1,0 +1,5 @@
+#include "QRNShared/FaceGen/QXFaceGenMorphDataHair.h"
+
+QXFaceGenMorphDataHair::QXFaceGenMorphDataHair(const QXFaceGenDB::TRI::Arrays& arrays) : QXFaceGenMorphData(arrays) {
+  if (arrays.m_diffMorphs.GetSize() != 0) m_morph = 0;
+}
