@@ -49,6 +49,7 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // IPackageOwner
   bool GetQuestAliasName(int32_t aliasID, QXString& name) const override;
   int32_t GetInterruptOverride() const override { return m_interruptOverride; }
+  void SetInterruptOverride(uint8_t value) { m_interruptOverride = value; }
   bool GetPackageDataName(uint8_t uniqueID, QXString& name) const override;
 
   int8_t GetPackageType() const { return m_type; }
@@ -71,6 +72,8 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   QRNCondition& GetConditions() { return m_conditions; }
   QRNForm* GetCombatStyle() const { return m_combatStyle; }
   QRNForm* GetOwnerQuest() const { return m_ownerQuest; }
+  // The owner quest's form ID as stored until InitItem resolves it (0 for none).
+  uint32_t GetOwnerQuestID() const { return m_ownerQuestID; }
   PackageEventAction& GetEventAction(uint32_t index) { return m_actions[index < 3 ? index : 0]; }
   // Templates. Two packages with custom data differ when their interrupt
   // overrides or their data (version, value IDs and types, names) differ.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -14,7 +15,9 @@
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -202,3 +205,227 @@ INSTANTIATE_TEST_SUITE_P(BothByteOrders, PackageRecordBytes, ::testing::Values(f
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";
                          });
+
+namespace {
+
+// Packages and forms owned by a data handler, as after a load.
+class PackageForms : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (QRNForm* form : m_forms) form->SetEditorID("");
+  }
+  QRNForm* Add(QRNForm* form, uint32_t id, const char* editorID) {
+    form->SetFormID(id, false);
+    form->SetEditorID(editorID);
+    m_handler->AddForm(form);
+    m_forms.push_back(form);
+    return form;
+  }
+  QRNPackage* Loaded(const std::string& chunks, uint32_t id, const char* editorID) {
+    QRNPackage* package = LoaderPackage().release();
+    EXPECT_TRUE(LoadPackage(*package, chunks, false, 40, id));
+    return static_cast<QRNPackage*>(Add(package, id, editorID));
+  }
+
+  TemporaryWorkingFolder m_folder;
+  DataHandlerScope m_handler{0x800};
+  std::vector<QRNForm*> m_forms;  // owned by the data handler
+};
+
+std::string Head(const char* editorID) { return Layout(false).Chunk("EDID", Z(editorID)).Get(); }
+
+}  // namespace
+
+TEST_F(PackageForms, InitItemResolvesWhatItCanAndReportsTheRest) {
+  Add(m_handler->CreateFormByType(kFormTypeCSTY), 0x8C0, "Brawler");
+  Add(m_handler->CreateFormByType(kFormTypeIDLE), 0x8C4, "Wave");
+  const std::string none = Psdt(false, -1, -1, 0, -1, -1, 0);
+  struct Case {
+    const char* name;
+    std::string chunks;
+    const char* text;
+    int category;
+    int count;
+  };
+  const Case cases[] = {
+      {"missing owner quest", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Layout(false).Chunk("QNAM", Word(false, 0x8C1)).Get() + Actions(false),
+       "Could not find owner quest (000008C1) on package 'P' (00000A00).", int(WarningCategory::AI), 1},
+      {"a combat style found", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Layout(false).Chunk("CNAM", Word(false, 0x8C0)).Get() + Actions(false),
+       "Could not find combat style", -2, 0},
+      {"a combat style that is an idle", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Layout(false).Chunk("CNAM", Word(false, 0x8C4)).Get() + Actions(false),
+       "Could not find combat style (000008C4) on package 'P' (00000A00).", int(WarningCategory::Forms), 1},
+      {"must-complete Sleep without duration", Pkdt(false, 0x4, 4, 0, 2, 0, 0xFFFF, 0) + none + Actions(false),
+       "Package 'P' (00000A00) is marked as must complete but cannot be completed.", int(WarningCategory::Forms), 1},
+      {"must-complete Wander of 30 minutes", Pkdt(false, 0x4, 5, 0, 2, 0, 0xFFFF, 0) + Psdt(false, -1, -1, 0, -1, -1, 30) + Actions(false),
+       "is marked as must complete", -2, 0},
+      {"idle found", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Actions(false, 0x8C4), "Unable to find Idle", -2, 0},
+      {"idle missing", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Actions(false, 0x8C5),
+       "Unable to find Idle (000008C5) on owner object \"P\".", int(WarningCategory::MasterFile), 1},
+      {"template that is an old-style package", Pkdt(false, 0, 18, 0, 2, 0, 0xFFFF, 0) + none + Pkcu(false, 1, 0xA01, 0) + Values(false, 0) + Actions(false),
+       "QRNCustomPackageData::InitItem: template parent is an old-style package.", int(WarningCategory::AIPackages), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNPackage* package = Loaded(Head("P") + c.chunks, 0xA00, "P");
+    QRNPackage* wander = Loaded(Head("W") + Pkdt(false, 0, 5, 0, 2, 0, 0xFFFF, 0) + none + Actions(false), 0xA01, "W");
+    package->InitItem();
+    EXPECT_EQ(capture.Count(c.text, c.category), c.count);
+    EXPECT_TRUE(package->IsInitialized());
+    // The next case takes the same IDs.
+    for (QRNForm* form : {static_cast<QRNForm*>(package), static_cast<QRNForm*>(wander)}) {
+      form->SetEditorID("");
+      m_handler->RemoveForm(kFormTypePACK, form);
+      m_forms.erase(std::find(m_forms.begin(), m_forms.end(), form));
+      delete form;
+    }
+  }
+}
+
+TEST_F(PackageForms, AResolvedIdleAndCombatStyleSaveTheirIDsAndAMissingOneIsDropped) {
+  QRNForm* style = Add(m_handler->CreateFormByType(kFormTypeCSTY), 0x8C0, "Brawler");
+  QRNPackage* package =
+      Loaded(Head("P") + Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + Psdt(false, -1, -1, 0, -1, -1, 0) +
+                 Layout(false).Chunk("CNAM", Word(false, 0x8C0)).Get() + Actions(false, 0x8C5),
+             0xA00, "P");
+  ReportCapture capture;
+  package->InitItem();
+  EXPECT_EQ(package->GetCombatStyle(), style);
+  EXPECT_EQ(package->GetEventAction(0).GetIdleID(), 0u);
+  EXPECT_EQ(world_record_test::SavedSubRecords(*package),
+            Head("P") + Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + Psdt(false, -1, -1, 0, -1, -1, 0) +
+                Layout(false).Chunk("CNAM", Word(false, 0x8C0)).Get() + Actions(false));
+  // Deleting the combat style clears it.
+  package->RemoveFormReferences(style);
+  EXPECT_EQ(package->GetCombatStyle(), nullptr);
+}
+
+TEST_F(PackageForms, ABuiltPackageTakesItsTreeAndNamesFromItsTemplate) {
+  QRNPackage* templatePackage = Loaded(TemplateRecord(false), 0xA10, "SitTemplate");
+  QRNPackage* built = Loaded(BuiltRecord(false, 0xA10, 3), 0xA11, "SitHere");
+  ReportCapture capture;
+  built->InitItem();
+  EXPECT_TRUE(templatePackage->IsInitialized());
+  QRNCustomPackageData* data = built->GetCustomData();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->GetTemplateParent(), templatePackage);
+  EXPECT_EQ(data->GetProcedureTree(), templatePackage->GetCustomData()->GetOwnTree());
+  QXString name;
+  EXPECT_TRUE(built->GetPackageDataName(0, name));
+  EXPECT_STREQ(name.c_str(), "Sit");
+  QXString path;
+  built->GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "SitTemplate\\");
+  EXPECT_EQ(capture.Count("QRNCustomPackageData::InitItem"), 0);
+  // Saved again it still holds its values only.
+  EXPECT_EQ(world_record_test::SavedSubRecords(*built), BuiltRecord(false, 0xA10, 3));
+}
+
+TEST_F(PackageForms, TemplatesNamingEachOtherAreCutWithOneReport) {
+  const std::string head = Pkdt(false, 0, 19, 0, 2, 0, 0xFFFF, 0) + Psdt(false, -1, -1, 0, -1, -1, 0);
+  QRNPackage* first = Loaded(Head("A") + head + Pkcu(false, 1, 0xA21, 0) + Values(false, 0) + Actions(false), 0xA20, "A");
+  QRNPackage* second = Loaded(Head("B") + head + Pkcu(false, 1, 0xA20, 0) + Values(false, 0) + Actions(false), 0xA21, "B");
+  ReportCapture capture;
+  first->InitItem();
+  EXPECT_TRUE(second->IsInitialized());
+  EXPECT_EQ(capture.Count("leads back to the package; the link is cleared.", int(WarningCategory::AIPackages)), 1);
+  // The chain ends: asking for the tree returns.
+  EXPECT_EQ(first->GetCustomData()->GetProcedureTree(), nullptr);
+}
+
+TEST_F(PackageForms, ACopyBackThatChangesATemplateUpdatesItsPackagesWithoutAsking) {
+  QRNPackage* templatePackage = Loaded(TemplateRecord(false), 0xA10, "SitTemplate");
+  QRNPackage* built = Loaded(BuiltRecord(false, 0xA10, 3), 0xA11, "SitHere");
+  built->InitItem();
+  const bool batch = IsMessageHandlerBatchMode();
+  InitMessageHandler(false, false, true, true, nullptr);
+  int boxes = 0;
+  Win32SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT, void* context) {
+    ++*static_cast<int*>(context);
+    return IDYES;
+  }, &boxes);
+  // The dialog's working copy with a new interrupt override.
+  QRNPackage changed;
+  changed.SetFlags(changed.GetFlags() | QRNForm::kFlagTemporary);
+  changed.CopyForm(templatePackage);
+  ASSERT_EQ(changed.GetPackageType(), 19);
+  changed.SetInterruptOverride(4);
+  templatePackage->CopyForm(&changed);
+  EXPECT_EQ(templatePackage->GetCustomData()->GetVersion(), 4);
+  EXPECT_EQ(built->GetCustomData()->GetVersion(), 4);
+  EXPECT_EQ(built->GetInterruptOverride(), 4);
+  EXPECT_EQ(boxes, 0);
+  // A built package found older at InitItem asks; No leaves it out of date with the report.
+  QRNPackage* older = Loaded(BuiltRecord(false, 0xA10, 1), 0xA12, "Older");
+  Win32SetMessageBoxHook([](HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+    ++*static_cast<int*>(context);
+    EXPECT_STREQ(caption, "Continue?");
+    EXPECT_STREQ(text, "Resolve changes to and check out templated package Older (00000A12)?");
+    return IDNO;
+  }, &boxes);
+  {
+    // Out of batch mode, as in the editor: a handler of its own receives the reports.
+    struct Warnings : MessageHandler {
+      Warnings() { InstallAssertionHandler(this); }
+      ~Warnings() override { RemoveAssertionHandler(this); }
+      int Warning(const char* text) override {
+        std::string line(text != nullptr ? text : "");
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        m_texts.push_back(line);
+        return 0;
+      }
+      std::vector<std::string> m_texts;
+    } warnings;
+    older->InitItem();
+    const std::string expected =
+        " QRNCustomPackageData::InitItem: Package 'Older' (00000A12) version out of date with template 'SitTemplate' (00000A10)";
+    EXPECT_EQ(std::count_if(warnings.m_texts.begin(), warnings.m_texts.end(),
+                            [&](const std::string& text) { return text.find(expected) != std::string::npos; }),
+              1);
+  }
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(older->GetCustomData()->GetVersion(), 1);
+  // Yes updates it.
+  QRNPackage* oldest = Loaded(BuiltRecord(false, 0xA10, 0), 0xA13, "Oldest");
+  Win32SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT, void* context) {
+    ++*static_cast<int*>(context);
+    return IDYES;
+  }, &boxes);
+  oldest->InitItem();
+  EXPECT_EQ(boxes, 2);
+  EXPECT_EQ(oldest->GetCustomData()->GetVersion(), 4);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  InitMessageHandler(batch, false, true, true, nullptr);
+}
+
+TEST(PackageType, ChangingTheTypeBuildsWhatTheNewTypeNeeds) {
+  QRNPackage package;  // made in the editor: built from a template
+  EXPECT_EQ(package.GetPackageType(), 18);
+  ASSERT_NE(package.GetCustomData(), nullptr);
+  package.GetCustomData()->SetVersion(7);
+  package.SetPackageType(19);
+  ASSERT_NE(package.GetCustomData(), nullptr);
+  EXPECT_EQ(package.GetCustomData()->GetVersion(), 0);
+  package.SetPackageType(16);
+  EXPECT_EQ(package.GetCustomData(), nullptr);
+  EXPECT_NE(package.GetTarget(), nullptr);
+  EXPECT_NE(package.GetPackageFlags() & QRNPackage::kFlagWeaponDrawn, 0u);
+  package.SetPackageType(4);
+  EXPECT_EQ(package.GetTarget(), nullptr);
+  EXPECT_NE(package.GetLocation(), nullptr);
+  package.SetPackageType(16);
+  EXPECT_NE(package.GetTarget(), nullptr);
+  package.SetPackageType(3);
+  ASSERT_NE(package.GetTarget(), nullptr);
+  EXPECT_EQ(package.GetTarget()->GetKind(), PackageTarget::kObjectType);
+  package.SetPackageType(17);
+  EXPECT_EQ(package.GetPackageType(), 0);
+  QXString path;
+  package.GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "\\");
+  QRNPackage fresh;
+  fresh.GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "Custom\\");
+  EXPECT_STREQ(QRNPackage::GetTypeName(-1), "");
+  EXPECT_STREQ(QRNPackage::GetTypeName(18), "组件");
+}
