@@ -670,3 +670,87 @@ bool QRNPackage::TryCheckOutDependents() {
   if (m_type != kTypeTemplate) return true;
   return ForEachBuiltPackage(this, [](QRNPackage* package) { return package->TryCheckOut(); });
 }
+
+namespace {
+const char* const kMonthNames[16] = {"January", "February", "March",     "April",        "May",          "June",
+                                     "July",    "August",   "September", "October",      "November",     "December",
+                                     "Spring (MAM)", "Summer (JJA)", "Autumn (SON)", "Winter (DJF)"};
+const char* const kDayNames[11] = {"Sunday",   "Monday", "Tuesday",          "Wednesday",     "Thursday",
+                                   "Friday",   "Saturday", "Weekdays (MTWTF)", "Weekends (SS)", "Monday, Wednesday, Friday",
+                                   "Tuesday, Thursday"};
+}  // namespace
+
+const char* QRNPackage::GetMonthName(int32_t month) { return month >= 0 && month < 16 ? kMonthNames[month] : nullptr; }
+const char* QRNPackage::GetDayOfWeekName(int32_t day) { return day >= 0 && day < 11 ? kDayNames[day] : nullptr; }
+
+void QRNPackage::GetColumnText(uint32_t column, char* buffer, uint32_t size) const {
+  if (buffer == nullptr || size == 0) return;
+  buffer[0] = '\0';
+  QXString text;
+  switch (column) {
+    case 0:
+      std::snprintf(buffer, size, "%s%s%s", GetFormEditorID(), IsAltered() ? " *" : "", IsDeleted() ? " D" : "");
+      return;
+    case 1:
+      std::snprintf(buffer, size, "%08X", GetFormID());
+      return;
+    case 2:
+      std::snprintf(buffer, size, "%s", GetObjectTypeName());
+      return;
+    case 3: {
+      const char* name = GetDayOfWeekName(m_schedule.m_dayOfWeek);
+      std::snprintf(buffer, size, "%s", name != nullptr ? name : "Any");
+      return;
+    }
+    case 4: {
+      const char* name = GetMonthName(m_schedule.m_month);
+      std::snprintf(buffer, size, "%s", name != nullptr ? name : "Any");
+      return;
+    }
+    case 5:
+      if (m_schedule.m_date < 1) {
+        std::snprintf(buffer, size, "Any");
+      } else {
+        std::snprintf(buffer, size, "%i", int(m_schedule.m_date));
+      }
+      return;
+    case 6:
+      if (m_schedule.m_hour < 0) {
+        std::snprintf(buffer, size, "Any");
+      } else {
+        std::snprintf(buffer, size, "%i:%02i", int(m_schedule.m_hour), m_schedule.m_minute < 0 ? 0 : int(m_schedule.m_minute));
+      }
+      return;
+    case 7:
+      if (m_schedule.m_duration > 0) {
+        std::snprintf(buffer, size, "%f", double(m_schedule.m_duration) / 60.0);
+      } else {
+        std::snprintf(buffer, size, "None");
+      }
+      return;
+    case 8:
+      if (m_target == nullptr) {
+        std::snprintf(buffer, size, "N/A");
+        return;
+      }
+      m_target->GetText(text, this);
+      std::snprintf(buffer, size, "%s", text.c_str());
+      return;
+    case 9:
+      if (m_location == nullptr) {
+        std::snprintf(buffer, size, "N/A");
+        return;
+      }
+      m_location->GetText(text, this);
+      std::snprintf(buffer, size, "%s", text.c_str());
+      return;
+    case 10: {
+      std::string conditions;
+      for (const QRNConditionItem& item : m_conditions.GetItems()) item.BuildText(conditions, 0xFF);
+      std::snprintf(buffer, size, "%s", conditions.c_str());
+      return;
+    }
+    default:
+      return;
+  }
+}

@@ -88,6 +88,13 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   bool AreDependentsNotCheckedOutByOther() const;
   bool TryCheckOutDependents();
 
+  // The text of a package list's column 0-10: editor ID (" *" altered, " D"
+  // deleted), form ID, type, day of week, month, date, time, duration in
+  // hours, target, location, conditions ("N/A" without target or location).
+  void GetColumnText(uint32_t column, char* buffer, uint32_t size) const;
+  static const char* GetMonthName(int32_t month);
+  static const char* GetDayOfWeekName(int32_t day);
+
   // True when the schedule has a duration, or the procedure tree can complete.
   bool CanComplete() const;
 
