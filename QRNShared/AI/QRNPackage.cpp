@@ -194,6 +194,11 @@ void QRNPackage::ReadPKDT(QRNFile* file) {
     SetPackageType(17);
     m_typeFlags = typeFlags;
   } else {
+    // A package made outside a load starts as type 18 with custom data; a
+    // record of a typed package does not keep that data.
+    if (type != kTypeCustom && type != kTypeTemplate && dynamic_cast<QRNCustomPackageData*>(m_data.get()) != nullptr) {
+      m_data.reset();
+    }
     m_type = type;
     SetPackageType(type);
   }

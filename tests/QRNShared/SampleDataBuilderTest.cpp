@@ -86,9 +86,15 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   }
   // And the sample cell's three references, of the sample static, the
   // sample light and the sample door; the sample worldspace's exterior cell and its land;
-  // the sample recipe's workbench keyword.
-  EXPECT_EQ(result.m_masterRecords, types + 6);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 6);
+  // the sample recipe's workbench keyword; beside the sample package (a
+  // template) one built from it and a Sleep package.
+  EXPECT_EQ(result.m_masterRecords, types + 8);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 8);
+  for (uint32_t offset : {6u, 7u}) {
+    const auto package = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
+    ASSERT_NE(package, masterRecords.m_headers.end()) << offset;
+    EXPECT_EQ(package->second.m_signature, CodeOf("PACK")) << offset;
+  }
   for (uint32_t offset : {3u, 4u}) {
     const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(reference, masterRecords.m_headers.end()) << offset;

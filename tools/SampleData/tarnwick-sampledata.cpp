@@ -7,6 +7,7 @@
 #include "tools/SampleData/SampleDataBuilder.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();
+  // The package data types and procedure tree kinds the sample packages hold.
+  RegisterAIProcedureTypes();
   RegisterGameSettingFactory();
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
   if (!result.m_ok) {

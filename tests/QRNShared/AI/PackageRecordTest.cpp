@@ -428,4 +428,11 @@ TEST(PackageType, ChangingTheTypeBuildsWhatTheNewTypeNeeds) {
   EXPECT_STREQ(path.c_str(), "Custom\\");
   EXPECT_STREQ(QRNPackage::GetTypeName(-1), "");
   EXPECT_STREQ(QRNPackage::GetTypeName(18), "组件");
+  // A package made outside a load (type 18) that reads a typed record keeps no template data.
+  QRNPackage editorMade;
+  const std::string sleepRecord = Head("S") + Pkdt(false, 0, 4, 0, 2, 0, 0xFFFF, 0) +
+                                  Psdt(false, -1, -1, 0, -1, -1, 60) + Actions(false);
+  ASSERT_TRUE(LoadPackage(editorMade, sleepRecord, false));
+  EXPECT_EQ(editorMade.GetCustomData(), nullptr);
+  EXPECT_EQ(world_record_test::SavedSubRecords(editorMade), sleepRecord);
 }
