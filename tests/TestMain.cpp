@@ -12,6 +12,7 @@
 #include "Mondrel/Resources/EditorResources.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterPackageFactory();
   RegisterAIProcedureTypes();
   // The actor value table, empty: filled it holds 164 live forms, so the
   // tests that need the values fill it (a data load fills it too).

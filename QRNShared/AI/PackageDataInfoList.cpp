@@ -11,23 +11,31 @@
 
 void PackageDataInfoList::Load(QRNFile* file) {
   if (file == nullptr) return;
-  while (file->PeekNextChunkType() == kUNAM && file->NextChunk()) {
-    PackageDataInfo entry;
-    const uint8_t* data = file->GetChunkPointer();
-    entry.m_uniqueID = file->GetChunkSize() >= 1 && data != nullptr ? data[0] : 255;
-    if (file->PeekNextChunkType() == kBNAM && file->NextChunk()) {
-      char name[kMaxNameLength + 1] = {};
-      const uint32_t size = file->GetChunkSize();
-      if (const uint8_t* bytes = file->GetChunkPointer()) std::memcpy(name, bytes, size < kMaxNameLength ? size : kMaxNameLength);
-      entry.m_name = name;
-    }
-    if (file->PeekNextChunkType() == kPNAM && file->NextChunk()) {
-      uint32_t flag = 0;
-      file->GetChunkDataUInt32(&flag);
-      entry.m_public = flag == 1 ? 1 : 0;
-    }
-    m_entries.push_back(entry);
+  while (file->PeekNextChunkType() == kUNAM && file->NextChunk()) ReadEntry(file);
+}
+
+void PackageDataInfoList::LoadFromCurrent(QRNFile* file) {
+  if (file == nullptr || file->GetChunkType() != kUNAM) return;
+  ReadEntry(file);
+  Load(file);
+}
+
+void PackageDataInfoList::ReadEntry(QRNFile* file) {
+  PackageDataInfo entry;
+  const uint8_t* data = file->GetChunkPointer();
+  entry.m_uniqueID = file->GetChunkSize() >= 1 && data != nullptr ? data[0] : 255;
+  if (file->PeekNextChunkType() == kBNAM && file->NextChunk()) {
+    char name[kMaxNameLength + 1] = {};
+    const uint32_t size = file->GetChunkSize();
+    if (const uint8_t* bytes = file->GetChunkPointer()) std::memcpy(name, bytes, size < kMaxNameLength ? size : kMaxNameLength);
+    entry.m_name = name;
   }
+  if (file->PeekNextChunkType() == kPNAM && file->NextChunk()) {
+    uint32_t flag = 0;
+    file->GetChunkDataUInt32(&flag);
+    entry.m_public = flag == 1 ? 1 : 0;
+  }
+  m_entries.push_back(entry);
 }
 
 void PackageDataInfoList::Save() const {

@@ -26,6 +26,8 @@ class PackageDataInfoList {
   // Reads entries while the sub-record after the current one is UNAM; the
   // file stays on the last sub-record read.
   void Load(QRNFile* file);
+  // The same when the first UNAM is the current sub-record.
+  void LoadFromCurrent(QRNFile* file);
   void Save() const;
 
   bool IsPublic(uint8_t id) const;
@@ -40,6 +42,8 @@ class PackageDataInfoList {
   const std::vector<PackageDataInfo>& GetEntries() const { return m_entries; }
 
  private:
+  // The entry whose UNAM is current, with its BNAM and PNAM.
+  void ReadEntry(QRNFile* file);
   const PackageDataInfo* Find(uint8_t id) const;
   PackageDataInfo& FindOrAdd(uint8_t id);
 

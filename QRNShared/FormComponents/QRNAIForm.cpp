@@ -129,6 +129,9 @@ void QRNAIForm::Save() const {
 }
 
 void QRNAIForm::InitItem(QRNForm* owner) {
+  // The owner as the warnings name it: its description.
+  char description[512] = "UNKNOWN form";
+  if (owner != nullptr) owner->GetDescription(description, sizeof description);
   std::vector<QRNForm*> kept;
   kept.reserve(m_packages.size());
   for (QRNForm* raw : m_packages) {
@@ -137,14 +140,13 @@ void QRNAIForm::InitItem(QRNForm* owner) {
     ResolveFormIDLoadOrder(id, owner != nullptr ? owner->GetLastFile() : nullptr);
     QRNForm* package = id != 0 ? QRNForm::LookupByID(id) : nullptr;
     if (package == nullptr || package->GetFormType() != kFormTypePACK) {
-      ReportWarning(WarningCategory::MasterFile, "Could not find valid Package (%08X) for %s.", storedID,
-                    owner != nullptr ? owner->GetFormEditorID() : "");
+      ReportWarning(WarningCategory::MasterFile, "Could not find valid Package (%08X) for %s.", storedID, description);
       continue;
     }
     // A quest's package runs only for that quest's aliases, never from an actor's list.
     if (GetPackageOwnerQuest(package) != nullptr) {
       ReportWarning(WarningCategory::MasterFile, "Quest owned package '%s' (%08X) is invalid for %s.",
-                    package->GetFormEditorID(), package->GetFormID(), owner != nullptr ? owner->GetFormEditorID() : "");
+                    package->GetFormEditorID(), package->GetFormID(), description);
       continue;
     }
     if (owner != nullptr) package->AddFormUser(owner);
@@ -220,5 +222,19 @@ void QRNAIForm::WriteExportColumn(QXString& out, const QRNAIForm* component, boo
   values.Format("%i\t%i\t%i\t%i\t", int(component->m_aggression), int(component->m_confidence),
                 int(component->m_energy), int(component->m_morality));
   out.Append(values.c_str());
+  component->WritePackageText(out);
+}
+
+void QRNAIForm::WritePackageText(QXString& out) const {
+  if (m_packages.empty()) {
+    out.Append("-NONE-\t");
+    return;
+  }
+  constexpr size_t kShown = 20;
+  for (size_t i = 0; i < m_packages.size() && i < kShown; ++i) {
+    if (i > 0) out.Append(", ");
+    out.Append(m_packages[i] != nullptr ? m_packages[i]->GetFormEditorID() : "");
+  }
+  if (m_packages.size() > kShown) out.Append(", ...");
   out.Append("\t");
 }

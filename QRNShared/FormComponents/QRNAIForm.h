@@ -75,9 +75,11 @@ class QRNAIForm : public BaseFormComponent {
   void InitItem(QRNForm* owner);
 
   // The export columns: aggression, confidence, energy, morality and the
-  // package list (left empty until the package list class gives its column);
-  // five empty columns without a component.
+  // package list (WritePackageText); five empty columns without a component.
   static void WriteExportColumn(QXString& out, const QRNAIForm* component, bool header);
+  // The editor IDs of the first 20 packages joined by ", " (", ..." when more
+  // follow), then a tab; "-NONE-" and a tab for an empty list.
+  void WritePackageText(QXString& out) const;
 
   // ---- attributes ----
   // Applies the limits of the current layout to older data.

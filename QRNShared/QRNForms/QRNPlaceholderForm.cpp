@@ -79,7 +79,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeQUST),
     QRNPlaceholderFormFactory(kFormTypeIDLE),
-    QRNPlaceholderFormFactory(kFormTypePACK),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeWATR),
     QRNPlaceholderFormFactory(kFormTypeFLST),

@@ -16,6 +16,8 @@
 
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
@@ -520,4 +522,48 @@ TEST(ObjectWindowColumns, MagicEffectsShowTheirArchetypeCostFlagsAndForms) {
   EXPECT_EQ(Cell(&plain, 89), "None");
   effect.SetReference(EffectSetting::kAssociatedForm, nullptr);
   effect.SetReference(EffectSetting::kHitShader, nullptr);
+}
+
+TEST(ObjectWindowColumns, PackagesShowTheirTypeTemplateScheduleAndTarget) {
+  QRNPackage sitTemplate;
+  sitTemplate.SetEditorID("SitTemplate");
+  sitTemplate.SetPackageType(19);
+  QRNPackage built;  // made in the editor: type 18
+  built.SetEditorID("SitHere");
+  built.GetCustomData()->SetTemplateParent(&sitTemplate);
+  EXPECT_EQ(Cell(&built, 13), "组件");
+  EXPECT_EQ(Cell(&built, 14), "SitTemplate");
+  EXPECT_EQ(Cell(&built, 18), "");
+  // Nothing scheduled, no target.
+  EXPECT_EQ(Cell(&built, 72), "Any");
+  EXPECT_EQ(Cell(&built, 73), "Any");
+  EXPECT_EQ(Cell(&built, 74), "Any");
+  EXPECT_EQ(Cell(&built, 42), "Any");
+  EXPECT_EQ(Cell(&built, 75), "None");
+  EXPECT_EQ(Cell(&built, 76), "N/A");
+  QXString path;
+  built.GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "SitTemplate\\");
+
+  QRNPackage sleep;
+  sleep.SetEditorID("SleepAtNight");
+  sleep.SetPackageType(4);
+  PackageSchedule schedule;
+  schedule.m_month = 1;
+  schedule.m_dayOfWeek = 8;
+  schedule.m_date = 14;
+  schedule.m_hour = 8;
+  schedule.m_minute = 30;
+  schedule.m_duration = 120;
+  sleep.SetSchedule(&schedule);
+  EXPECT_EQ(Cell(&sleep, 13), "Sleep");
+  EXPECT_EQ(Cell(&sleep, 14), "");
+  EXPECT_EQ(Cell(&sleep, 72), "Weekends (SS)");
+  EXPECT_EQ(Cell(&sleep, 73), "February");
+  EXPECT_EQ(Cell(&sleep, 74), "14");
+  EXPECT_EQ(Cell(&sleep, 42), "8:30");
+  EXPECT_EQ(Cell(&sleep, 75), "2.000000");
+  EXPECT_EQ(Cell(&sleep, 76), "N/A");  // Sleep has a location, no target
+  sleep.GetModelPath(path);
+  EXPECT_STREQ(path.c_str(), "\\");
 }

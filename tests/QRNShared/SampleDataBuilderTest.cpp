@@ -98,10 +98,16 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   }
   // And the sample cell's three references, of the sample static, the
   // sample light and the sample door; the sample worldspace's exterior cell and its land;
-  // the sample recipe's workbench keyword; the physics models' movable statics and their references.
+  // the sample recipe's workbench keyword; the physics models' movable statics and their references;
+  // beside the sample package (a template) one built from it and a Sleep package.
   const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
-  EXPECT_EQ(result.m_masterRecords, types + 6 + physics);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 6 + physics);
+  EXPECT_EQ(result.m_masterRecords, types + 8 + physics);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 8 + physics);
+  for (uint32_t offset : {6u + physics, 7u + physics}) {
+    const auto package = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
+    ASSERT_NE(package, masterRecords.m_headers.end()) << offset;
+    EXPECT_EQ(package->second.m_signature, CodeOf("PACK")) << offset;
+  }
   for (uint32_t offset : {3u, 4u}) {
     const auto reference = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(reference, masterRecords.m_headers.end()) << offset;

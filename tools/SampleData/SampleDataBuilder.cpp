@@ -74,6 +74,9 @@ constexpr uint32_t kSampleBenchKeywordFormID = kSampleReferenceFormID + 5;
 // The physics models' movable statics, then their references.
 constexpr uint32_t kSamplePhysicsBaseFormID = kSampleReferenceFormID + 6;
 constexpr uint32_t kSamplePhysicsReferenceFormID = kSamplePhysicsBaseFormID + std::size(kSamplePhysicsObjects);
+// The sample package is a template; one package is built from it and one is a typed Sleep package.
+constexpr uint32_t kSampleBuiltPackageFormID = kSamplePhysicsReferenceFormID + std::size(kSamplePhysicsObjects);
+constexpr uint32_t kSampleSleepPackageFormID = kSampleBuiltPackageFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -89,6 +92,71 @@ void PutChunk(std::string& out, const char* code, const std::string& data) {
   out += data;
 }
 std::string Text(const std::string& text) { return text + std::string(1, '\0'); }
+
+std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data);
+
+// A package record: PKDT of the type, the location sub-records, an "any
+// time" schedule of duration minutes, the type data and the three event actions.
+std::string SeedPackageRecord(uint32_t formID, const char* editorID, uint8_t type, int32_t duration,
+                              const std::string& location, const std::string& typeData) {
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  std::string pkdt;
+  PutU32(pkdt, 0);
+  pkdt += std::string{char(type), 0, 2, 0};
+  PutU16(pkdt, 0xFFFF);
+  PutU16(pkdt, 0);
+  PutChunk(data, "PKDT", pkdt);
+  data += location;
+  std::string schedule{char(-1), char(-1), 0, char(-1), char(-1), 0, 0, 0};
+  PutU32(schedule, uint32_t(duration));
+  PutChunk(data, "PSDT", schedule);
+  data += typeData;
+  for (const char* marker : {"POBA", "POEA", "POCA"}) {
+    PutChunk(data, marker, "");
+    PutChunk(data, "INAM", std::string(4, '\0'));
+    PutChunk(data, "PDTO", std::string(8, '\0'));
+  }
+  return RecordOf(kFormTypePACK, formID, data);
+}
+
+// The template's data: one Bool value named "Sit", a tree of one Done procedure;
+// a built package's: its template and the value only.
+std::string SamplePackageData(uint32_t templateID) {
+  std::string data;
+  std::string pkcu;
+  PutU32(pkcu, 1);
+  PutU32(pkcu, templateID);
+  PutU32(pkcu, 0);
+  PutChunk(data, "PKCU", pkcu);
+  PutChunk(data, "ANAM", Text("Bool"));
+  PutChunk(data, "CNAM", std::string(1, '\1'));
+  PutChunk(data, "UNAM", std::string(1, '\0'));
+  PutChunk(data, "XNAM", std::string(1, '\1'));
+  if (templateID != 0) return data;
+  PutChunk(data, "ANAM", Text("Procedure"));
+  PutChunk(data, "CITC", std::string(4, '\0'));
+  PutChunk(data, "PNAM", Text("Done"));
+  PutChunk(data, "FNAM", std::string(4, '\0'));
+  PutChunk(data, "UNAM", std::string(1, '\0'));
+  PutChunk(data, "BNAM", Text("Sit"));
+  std::string isPublic;
+  PutU32(isPublic, 1);
+  PutChunk(data, "PNAM", isPublic);
+  return data;
+}
+
+// The sample template, a package built from it and a Sleep package near the editor location.
+std::string SeedPackageRecords(uint32_t templateID) {
+  std::string location{3, 0, 0, 0};
+  PutU32(location, 0);
+  PutU32(location, 256);
+  std::string near;
+  PutChunk(near, "PLDT", location);
+  return SeedPackageRecord(templateID, "SamplePACK", 19, 0, "", SamplePackageData(0)) +
+         SeedPackageRecord(kSampleBuiltPackageFormID, "SampleBuiltPACK", 18, 0, "", SamplePackageData(templateID)) +
+         SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, near, "");
+}
 
 // One record with an editor ID, a full name and a DATA word.
 std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, const char* fullName) {
@@ -264,6 +332,11 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutChunk(data, "DNAM", weaponData);
     }
   }
+  return RecordOf(formType, formID, data);
+}
+
+// The record header (form version 40) before data.
+std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data) {
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
   PutU32(record, static_cast<uint32_t>(data.size()));
@@ -694,6 +767,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
     if (!IsSampleType(static_cast<uint8_t>(type))) continue;
     const std::string signature = SignatureOf(static_cast<uint8_t>(type));
+    if (type == kFormTypePACK) {
+      seed += SeedPackageRecords(0x800 + type);
+      continue;
+    }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
     if (type == kFormTypeKYWD) {
@@ -824,7 +901,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSamplePhysicsReferenceFormID + std::size(kSamplePhysicsObjects));
+  master.SetNextFormID(kSampleSleepPackageFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());

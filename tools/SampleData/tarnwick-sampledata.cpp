@@ -7,6 +7,8 @@
 #include "tools/SampleData/SampleDataBuilder.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/AIProcedureRegistration.h"
+#include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
@@ -22,6 +24,9 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterPackageFactory();
+  // The package data types and procedure tree kinds the sample packages hold.
+  RegisterAIProcedureTypes();
   RegisterGameSettingFactory();
   const SampleData::Result result = SampleData::BuildSampleDataFolder(argv[1]);
   if (!result.m_ok) {

@@ -32,6 +32,8 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -590,6 +592,32 @@ bool ObjectWindowColumns::ColumnApplies(uint32_t id, const QRNForm* form, uint32
   return false;
 }
 
+// A package's schedule, template, owner quest, target and conditions; false for other forms.
+static bool GetPackageCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* package = dynamic_cast<const QRNPackage*>(form);
+  if (package == nullptr) return false;
+  // The Object Window's column ids against the package list's columns.
+  static const struct {
+    uint32_t id;
+    uint32_t column;
+  } kListColumns[] = {{42, 6}, {72, 3}, {73, 4}, {74, 5}, {75, 7}, {76, 8}, {77, 9}, {78, 10}};
+  for (const auto& entry : kListColumns) {
+    if (entry.id != id) continue;
+    package->GetColumnText(entry.column, buffer, size);
+    return true;
+  }
+  if (id == 14) {
+    const QRNCustomPackageData* data = package->GetCustomData();
+    CopyString(buffer, size, EditorIDOf(data != nullptr ? data->GetTemplateParent() : nullptr));
+    return true;
+  }
+  if (id == 18) {
+    CopyString(buffer, size, EditorIDOf(package->GetOwnerQuest()));
+    return true;
+  }
+  return false;
+}
+
 void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return;
   buffer[0] = '\0';
@@ -599,6 +627,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   if (id != 79 && !ObjectWindowColumns::ColumnApplies(id, form, 0)) return;
   if (GetGlobalCellText(form, id, buffer, size)) return;
   if (GetPerkCellText(form, id, buffer, size)) return;
+  if (GetPackageCellText(form, id, buffer, size)) return;
   if (GetMagicEffectCellText(form, id, buffer, size)) return;
   if (GetMagicItemCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;

@@ -31,6 +31,7 @@
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -340,6 +341,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterWorldFormFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
+  RegisterPackageFactory();
   // The package data types and AI world-location kinds, by name.
   RegisterAIProcedureTypes();
   RegisterGameSettings();

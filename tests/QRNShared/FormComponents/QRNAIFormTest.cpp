@@ -1,7 +1,9 @@
 #include "QRNShared/FormComponents/QRNAIForm.h"
 
 #include "FormComponentTestSupport.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
+#include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "Platform/Win32/Win32.h"
 
 namespace {
@@ -129,7 +131,7 @@ TEST_F(QRNAIFormTest, InitItemDropsQuestOwnedPackagesWithAWarning) {
              [&](QRNFile* file) { m_npc.AI().LoadChunk(file); });
   m_npc.AI().InitItem(&m_npc);
   EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_patrol, &wander}));
-  EXPECT_EQ(m_reports.Count("Quest owned package 'QuestPatrol' (00000973) is invalid for Guard.",
+  EXPECT_EQ(m_reports.Count("Quest owned package 'QuestPatrol' (00000973) is invalid for NPC_ Form 'Guard' (00000990).",
                             int(WarningCategory::MasterFile)),
             1);
   EXPECT_EQ(m_reports.Count("Could not find valid Package"), 0);
@@ -144,8 +146,8 @@ TEST_F(QRNAIFormTest, InitItemDropsMissingPackagesAndBadSizesAreSkipped) {
   m_npc.AI().InitItem(&m_npc);
   ASSERT_EQ(m_npc.AI().GetPackages().size(), 1u);
   EXPECT_EQ(m_npc.AI().GetPackages()[0], &m_patrol);
-  EXPECT_EQ(m_reports.Count("Could not find valid Package (00007777) for Guard.", int(WarningCategory::MasterFile)), 1);
-  EXPECT_EQ(m_reports.Count("Could not find valid Package (00000972) for Guard."), 1);
+  EXPECT_EQ(m_reports.Count("Could not find valid Package (00007777) for NPC_ Form 'Guard' (00000990).", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(m_reports.Count("Could not find valid Package (00000972) for NPC_ Form 'Guard' (00000990)."), 1);
   EXPECT_EQ(m_reports.Count("AIDT of form (00000990) has 12 bytes instead of 20 and is skipped."), 1);
   EXPECT_EQ(m_npc.AI().GetConfidence(), 4);
   EXPECT_EQ(m_patrol.GetUserCount(), 1u);
@@ -215,3 +217,49 @@ TEST_F(QRNAIFormTest, RadiusCheckBoxEnablesTheRadiusEdits) {
 }
 
 }  // namespace
+
+TEST_F(QRNAIFormTest, PackageListTextNamesTwentyPackagesThenDots) {
+  QXString none;
+  m_npc.AI().WritePackageText(none);
+  EXPECT_STREQ(none.c_str(), "-NONE-\t");
+  std::vector<std::unique_ptr<QRNPlaceholderForm>> packages;
+  std::string expected;
+  for (int i = 0; i < 25; ++i) {
+    packages.push_back(std::make_unique<QRNPlaceholderForm>(kFormTypePACK));
+    packages.back()->SetEditorID(("P" + std::to_string(i)).c_str());
+    m_npc.AI().AddPackage(packages.back().get());
+    if (i < 20) expected += (i > 0 ? ", P" : "P") + std::to_string(i);
+  }
+  QXString text;
+  m_npc.AI().WritePackageText(text);
+  EXPECT_EQ(std::string(text.c_str()), expected + ", ...\t");
+  m_npc.AI().ResetComponent();
+  for (auto& package : packages) package->SetEditorID("");
+}
+
+TEST_F(QRNAIFormTest, APackageOwnedByAQuestLeavesTheListInOrder) {
+  // Loaded packages: A, a quest's B, C.
+  QRNPlaceholderForm quest(kFormTypeQUST);
+  quest.SetFormID(0x980, false);
+  const auto load = [&](QRNPackage& package, uint32_t id, uint32_t questID) {
+    const std::string quests = questID != 0 ? Bytes().Chunk("QNAM", Bytes().U32(questID).Get()).Get() : std::string();
+    ASSERT_TRUE(world_record_test::LoadOneRecord("PACK", quests, package, false, id));
+    package.SetFormID(id, false);
+  };
+  QRNPackage a, b, c;
+  load(a, 0x9A0, 0);
+  load(b, 0x9A1, 0x980);
+  load(c, 0x9A2, 0);
+  LoadChunks(m_folder, "NPC_",
+             Bytes().Chunk("PKID", Bytes().U32(0x9A0).Get()).Chunk("PKID", Bytes().U32(0x9A1).Get())
+                 .Chunk("PKID", Bytes().U32(0x9A2).Get()).Get(),
+             [&](QRNFile* file) { m_npc.AI().LoadChunk(file); });
+  m_npc.AI().InitItem(&m_npc);
+  EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&a, &c}));
+  EXPECT_EQ(m_reports.Count("Quest owned package '' (000009A1) is invalid for NPC_ Form 'Guard' (00000990)."), 1);
+  const std::string saved = SavedChunks([&] { m_npc.AI().Save(); });
+  const std::string pkids = Bytes().Chunk("PKID", Bytes().U32(0x9A0).Get()).Chunk("PKID", Bytes().U32(0x9A2).Get()).Get();
+  ASSERT_GE(saved.size(), pkids.size());
+  EXPECT_EQ(saved.substr(saved.size() - pkids.size()), pkids);
+  m_npc.AI().ResetComponent();
+}

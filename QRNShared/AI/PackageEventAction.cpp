@@ -1,0 +1,154 @@
+#include "QRNShared/AI/PackageEventAction.h"
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr uint32_t kActionTNAM = MakeChunkID("TNAM");
+constexpr uint32_t kActionPDTO = MakeChunkID("PDTO");
+
+uint32_t TopicFileValue(const TopicOrSubtype& topic) {
+  if (topic.m_kind == TopicOrSubtype::kTopic && topic.m_topic != nullptr) return topic.m_topic->GetFormID();
+  return topic.m_value;
+}
+}  // namespace
+
+void PackageEventAction::Clear() {
+  m_idle = nullptr;
+  m_idleID = 0;
+  m_topic = TopicOrSubtype();
+}
+
+void PackageEventAction::CopyFrom(const PackageEventAction& other) {
+  m_idle = other.m_idle;
+  m_idleID = other.m_idleID;
+  m_index = other.m_index;
+  m_topic = other.m_topic;
+}
+
+bool PackageEventAction::IsDifferent(const PackageEventAction& other) const {
+  if (m_idle != other.m_idle || (m_idle == nullptr && m_idleID != other.m_idleID)) return true;
+  return m_topic.m_kind != other.m_topic.m_kind || TopicFileValue(m_topic) != TopicFileValue(other.m_topic);
+}
+
+void PackageEventAction::SetIdle(QRNForm* idle) {
+  m_idle = idle;
+  m_idleID = idle != nullptr ? idle->GetFormID() : 0;
+}
+
+void PackageEventAction::Load(QRNFile* file) {
+  Clear();
+  if (file == nullptr) return;
+  // The action's sub-records follow its marker; anything else in between is passed over.
+  while (file->PeekNextChunkType() != 0) {
+    const uint32_t next = file->PeekNextChunkType();
+    if (next != kINAM && next != kActionTNAM && next != kActionPDTO) {
+      // Another event's marker or the package's own sub-record: the action ends here.
+      if (next == MakeChunkID("POBA") || next == MakeChunkID("POEA") || next == MakeChunkID("POCA")) return;
+      file->NextChunk();
+      continue;
+    }
+    file->NextChunk();
+    if (next == kINAM) {
+      uint32_t id = 0;
+      file->GetChunkDataUInt32(&id);
+      m_idleID = id;
+      continue;
+    }
+    if (next == kActionTNAM) {
+      uint32_t id = 0;
+      file->GetChunkDataUInt32(&id);
+      m_topic.m_kind = TopicOrSubtype::kTopic;
+      m_topic.m_value = id;
+      return;
+    }
+    // PDTO: kind byte, three zero bytes, then the value.
+    uint8_t record[8] = {};
+    const uint8_t* data = file->GetChunkPointer();
+    const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+    std::memcpy(record, data, size < sizeof record ? size : sizeof record);
+    m_topic.m_kind = record[0] == TopicOrSubtype::kSubtype ? TopicOrSubtype::kSubtype : TopicOrSubtype::kTopic;
+    m_topic.m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
+    return;
+  }
+}
+
+void PackageEventAction::Save(uint32_t marker) const {
+  QRNForm::AddChunk(marker, nullptr, 0);
+  QRNForm::AddUInt32Chunk(kINAM, m_idle != nullptr ? m_idle->GetFormID() : m_idleID, false);
+  uint8_t record[8] = {};
+  record[0] = m_topic.m_kind;
+  QRNRecordBuffer::PutUInt32(record + 4, TopicFileValue(m_topic), IsByteSwappedSave());
+  QRNForm::AddChunk(kActionPDTO, record, sizeof record);
+}
+
+void PackageEventAction::InitItem(QRNForm* owner) {
+  if (m_idle == nullptr && m_idleID != 0) {
+    uint32_t id = m_idleID;
+    if (owner != nullptr) ResolveFormIDLoadOrder(id, owner->GetLastFile());
+    QRNForm* found = QRNForm::LookupByID(id);
+    if (found != nullptr && found->GetFormType() == kFormTypeIDLE) {
+      m_idle = found;
+      m_idleID = id;
+    } else {
+      const char* editorID = owner != nullptr ? owner->GetFormEditorID() : "";
+      if (editorID != nullptr && editorID[0] != '\0') {
+        ReportWarning(WarningCategory::MasterFile, "Unable to find Idle (%08X) on owner object \"%s\".", m_idleID, editorID);
+      } else {
+        ReportWarning(WarningCategory::MasterFile, "Unable to find Idle (%08X) on owner object (%08X).", m_idleID,
+                      owner != nullptr ? owner->GetFormID() : 0u);
+      }
+      m_idleID = 0;
+    }
+  }
+  if (m_topic.m_kind == TopicOrSubtype::kTopic && m_topic.m_topic == nullptr && m_topic.m_value != 0) {
+    uint32_t id = m_topic.m_value;
+    if (owner != nullptr) ResolveFormIDLoadOrder(id, owner->GetLastFile());
+    // A topic not (yet) among the forms keeps its ID, so the record saves as it was read.
+    if (QRNForm* topic = QRNForm::LookupByID(id); topic != nullptr && topic->GetFormType() == kFormTypeDIAL) {
+      m_topic.m_topic = topic;
+      m_topic.m_value = id;
+    }
+  }
+}
+
+void PackageEventAction::AddFormUses(QRNForm* owner) const {
+  if (owner == nullptr || owner->IsTemporary()) return;
+  if (m_idle != nullptr) m_idle->AddFormUser(owner);
+  if (m_topic.m_topic != nullptr) m_topic.m_topic->AddFormUser(owner);
+}
+
+void PackageEventAction::RemoveFormUses(QRNForm* owner) const {
+  if (owner == nullptr) return;
+  if (m_idle != nullptr) m_idle->RemoveFormUser(owner);
+  if (m_topic.m_topic != nullptr) m_topic.m_topic->RemoveFormUser(owner);
+}
+
+void PackageEventAction::ClearForm(const QRNForm* form) {
+  if (form == nullptr) return;
+  if (m_idle == form) {
+    m_idle = nullptr;
+    m_idleID = 0;
+  }
+  if (m_topic.m_topic == form) m_topic = TopicOrSubtype();
+}
+
+bool PackageEventAction::CheckFormsValid(QRNForm* owner, const QRNFormList* list) const {
+  return m_idle == nullptr || QRNForm::CanCheckInReference(m_idle, owner, list);
+}
+
+void PackageEventAction::DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, QXString& text) const {
+  if (m_idle == nullptr || QRNForm::CanCheckInReference(m_idle, owner, list)) return;
+  char line[300];
+  std::snprintf(line, sizeof line, "Idle (%08X) '%s', ", m_idle->GetFormID(), m_idle->GetFormEditorID());
+  text.Append(line);
+}

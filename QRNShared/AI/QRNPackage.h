@@ -1,0 +1,139 @@
+#pragma once
+// QRNPackage: the form (PACK, type 79) that tells actors what to do: when
+// (schedule, conditions), where (location), with what (target), how (flags,
+// speed, interruptions), what happens at begin, end and change (event
+// actions), with a combat style and an owning quest. Types 18 and 19 carry
+// their behaviour in QRNCustomPackageData; the older types' own data
+// sub-records are kept as read and written back in place. UI thread.
+
+#include "QRNShared/AI/IPackageOwner.h"
+#include "QRNShared/AI/PackageEventAction.h"
+#include "QRNShared/AI/PackageSchedule.h"
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class PackageLocation;
+class PackageTarget;
+class QRNCustomPackageData;
+class QRNPackageData;
+
+class QRNPackage : public QRNForm, public IPackageOwner {
+ public:
+  static constexpr int8_t kTypeNone = -1;
+  static constexpr int8_t kTypeCustom = 18;
+  static constexpr int8_t kTypeTemplate = 19;
+  static constexpr uint32_t kFlagMustComplete = 0x4;
+  static constexpr uint32_t kFlagTransient = 0x800;
+  static constexpr uint32_t kFlagWeaponDrawn = 0x800000;
+
+  QRNPackage();
+  ~QRNPackage() override;
+
+  void InitFormData() override;
+  void FreeFormData() override;
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  void InitItem() override;
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+  void GetModelPath(QXString& path) const override;
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  const char* GetObjectTypeName() const override;
+
+  // IPackageOwner
+  bool GetQuestAliasName(int32_t aliasID, QXString& name) const override;
+  int32_t GetInterruptOverride() const override { return m_interruptOverride; }
+  void SetInterruptOverride(uint8_t value) { m_interruptOverride = value; }
+  bool GetPackageDataName(uint8_t uniqueID, QXString& name) const override;
+
+  int8_t GetPackageType() const { return m_type; }
+  // Changes the type: 17 is taken as 0; 18 and 19 keep the custom data
+  // (version 0, no template); any other change drops the type data.
+  void SetPackageType(int8_t type);
+  QRNCustomPackageData* GetCustomData() const;
+  // The display name of a type; "" outside 0-19.
+  static const char* GetTypeName(int32_t type);
+
+  uint32_t GetPackageFlags() const { return m_packageFlags; }
+  void SetPackageFlags(uint32_t flags) { m_packageFlags = flags; }
+  uint16_t GetInterruptFlags() const { return m_interruptFlags; }
+  uint16_t GetTypeFlags() const { return m_typeFlags; }
+  uint8_t GetPreferredSpeed() const { return m_preferredSpeed; }
+  const PackageSchedule& GetSchedule() const { return m_schedule; }
+  void SetSchedule(const PackageSchedule* schedule) { m_schedule = schedule != nullptr ? *schedule : PackageSchedule(); }
+  PackageLocation* GetLocation() const { return m_location.get(); }
+  PackageTarget* GetTarget() const { return m_target.get(); }
+  QRNCondition& GetConditions() { return m_conditions; }
+  QRNForm* GetCombatStyle() const { return m_combatStyle; }
+  QRNForm* GetOwnerQuest() const { return m_ownerQuest; }
+  // The owner quest's form ID as stored until InitItem resolves it (0 for none).
+  uint32_t GetOwnerQuestID() const { return m_ownerQuestID; }
+  PackageEventAction& GetEventAction(uint32_t index) { return m_actions[index < 3 ? index : 0]; }
+  // Templates. Two packages with custom data differ when their interrupt
+  // overrides or their data (version, value IDs and types, names) differ.
+  bool DiffersFromTemplate(const QRNPackage& other) const;
+  // Merges the template's values into this built package after a check-out
+  // (asking first with ask); false when nothing changed.
+  bool UpdateFromTemplate(QRNPackage* templatePackage, bool ask);
+  // Every package built from templatePackage, updated without asking.
+  static void UpdatePackagesFromTemplate(QRNPackage* templatePackage);
+  // Packages of type 18 built from this template: all not checked out by
+  // another user / all checked out (true for other types).
+  bool AreDependentsNotCheckedOutByOther() const;
+  bool TryCheckOutDependents();
+
+  // The text of a package list's column 0-10: editor ID (" *" altered, " D"
+  // deleted), form ID, type, day of week, month, date, time, duration in
+  // hours, target, location, conditions ("N/A" without target or location).
+  void GetColumnText(uint32_t column, char* buffer, uint32_t size) const;
+  static const char* GetMonthName(int32_t month);
+  static const char* GetDayOfWeekName(int32_t day);
+
+  // True when the schedule has a duration, or the procedure tree can complete.
+  bool CanComplete() const;
+
+ private:
+  struct KeptChunk {
+    uint32_t m_signature = 0;
+    std::vector<uint8_t> m_bytes;
+  };
+  void ReadPKDT(QRNFile* file);
+  // Whether a copy of other would change this template's templated content.
+  bool DiffersTemplatedContent(const QRNPackage& other) const;
+  template <class Visitor>
+  static bool ForEachBuiltPackage(const QRNPackage* templatePackage, Visitor&& visitor);
+  void KeepChunk(std::vector<KeptChunk>& list, QRNFile* file);
+  static void SaveKept(const std::vector<KeptChunk>& list);
+  void AddReferencedFormUsers();
+  void RemoveReferencedFormUsers();
+
+  uint32_t m_packageFlags = 0;
+  int8_t m_type = kTypeNone;
+  uint8_t m_interruptOverride = 0;
+  uint8_t m_preferredSpeed = 2;
+  uint8_t m_reserved = 0;
+  uint16_t m_interruptFlags = 0xFFFF;
+  uint16_t m_typeFlags = 0;
+  std::unique_ptr<QRNPackageData> m_data;
+  std::unique_ptr<PackageLocation> m_location;
+  std::unique_ptr<PackageTarget> m_target;
+  PackageSchedule m_schedule;
+  QRNCondition m_conditions;
+  QRNForm* m_combatStyle = nullptr;
+  uint32_t m_combatStyleID = 0;  // stored until InitItem
+  QRNForm* m_ownerQuest = nullptr;
+  uint32_t m_ownerQuestID = 0;
+  PackageEventAction m_actions[3];
+  // Idle sub-records (IDLF ... IDLT), kept as read in their order.
+  std::vector<KeptChunk> m_idleChunks;
+  // The older types' data location (the PLD2 before the type data) and their data sub-records.
+  std::vector<KeptChunk> m_dataLocationChunks;
+  std::vector<KeptChunk> m_typeDataChunks;
+};
+
