@@ -325,9 +325,15 @@ TEST_F(QXhkbProjectLoadTest, TwoProjectsSharingARootBehaviourLinkItOnceAndBothGe
     roots[i] = QXhkbUtils::LoadProject("Actors\\Dog", i == 0 ? "Dog.hkx" : "Pup.hkx", *character, entry, name, graphs);
     ASSERT_NE(roots[i], nullptr);
     linked[i] = roots[i]->m_isLinked;
+    ASSERT_NE(roots[i]->m_data, nullptr);
+    roots[i]->m_data->m_wordMinVariableValues = {-1};
+    roots[i]->m_data->m_wordMaxVariableValues = {1};
     hkbSymbolIdMap* map = QXhkbUtils::LinkProject(roots[i], graphs, "Actors\\Dog", *character, events[i], variables[i]);
     if (map != nullptr) map->removeReference();
     linked[i] = !linked[i] && roots[i]->m_isLinked;
+    // Linking leaves the variables unclamped; the second project does not link again.
+    EXPECT_EQ(roots[i]->m_data->m_wordMaxVariableValues.size(), size_t(i));
+    EXPECT_EQ(roots[i]->m_data->m_wordMinVariableValues.size(), size_t(i));
     character->removeReference();
   }
   EXPECT_EQ(roots[0], roots[1]);
