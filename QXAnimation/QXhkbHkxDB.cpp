@@ -75,6 +75,7 @@ bool QXhkbHkxDB::DBData::LoadFromStream(QXResource::Stream* stream, const char* 
 // ---- project setup phases ----
 
 QXhkbHkxDB::ProjectDBData::~ProjectDBData() {
+  hkAssignReference<hkbAnimationBindingSet>(m_animationBindingSet, nullptr);
   hkAssignReference<hkbCharacterSetup>(m_unlockedSetup, nullptr);
   hkAssignReference<hkbCharacterSetup>(m_lockedSetup, nullptr);
   // The files the project kept loaded are released with it.

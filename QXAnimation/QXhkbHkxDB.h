@@ -20,6 +20,7 @@
 #include "QXMain/QXEntryHandle.h"
 #include "QXMain/QXLoadingEntryDB.h"
 
+class hkbAnimationBindingSet;
 class hkbCharacterSetup;
 
 class QXhkbHkxDB : public QXLoadingEntryDB {
@@ -87,7 +88,7 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
       std::unordered_map<std::string, int32_t>* m_synchronizedClipMap = nullptr;
       std::vector<uint32_t>* m_extraBindingSlots = nullptr;
       void** m_speedTable = nullptr;
-      void** m_animationBindingSet = nullptr;
+      hkbAnimationBindingSet** m_animationBindingSet = nullptr;
       std::unordered_map<std::string, int32_t>* m_characterPropertyMap = nullptr;
       hkbCharacterSetup** m_lockedSetup = nullptr;
       hkbCharacterSetup** m_unlockedSetup = nullptr;
@@ -111,6 +112,9 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     const std::vector<QXEntryHandle>& GetLoadedEntries() const { return m_loadedEntries; }
     const std::vector<std::string>& GetEventNames() const { return m_eventNames; }
     const std::vector<std::string>& GetStateNames() const { return m_stateNames; }
+    // The project's animation binding set, null before the shared setup made it.
+    hkbAnimationBindingSet* GetAnimationBindingSet() const { return m_animationBindingSet; }
+    const std::vector<AnimationFile>& GetAnimationFiles() const { return m_animationFiles; }
 
    private:
     void WaitForState(uint32_t state) const;
@@ -126,7 +130,7 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     std::unordered_map<std::string, int32_t> m_synchronizedClipMap;
     std::vector<uint32_t> m_extraBindingSlots;
     void* m_speedTable = nullptr;
-    void* m_animationBindingSet = nullptr;
+    hkbAnimationBindingSet* m_animationBindingSet = nullptr;  // counted
     std::unordered_map<std::string, int32_t> m_characterPropertyMap;
     hkbCharacterSetup* m_lockedSetup = nullptr;
     hkbCharacterSetup* m_unlockedSetup = nullptr;

@@ -119,7 +119,11 @@ bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
   hkbSymbolLinker attributes;
   LinkBehaviorGraphs(graphs, attributes, variables, events, properties);
   if (root != nullptr) AssignNodeIds(*root);
-  // Variables are not clamped: no minimum or maximum values are kept.
+  // Variables are not clamped.
+  if (root != nullptr && root->m_data != nullptr) {
+    root->m_data->m_wordMinVariableValues.clear();
+    root->m_data->m_wordMaxVariableValues.clear();
+  }
   data->m_linkState.store(2);
   return false;
 }

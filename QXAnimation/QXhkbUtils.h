@@ -15,11 +15,14 @@
 #include "Platform/Havok/hkaAnimationBinding.h"
 #include "Platform/Havok/hkaSkeleton.h"
 #include "Platform/Havok/hkbAssetLoader.h"
+#include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXMain/QXEntryHandle.h"
 
 namespace QXhkbUtils {
@@ -117,5 +120,37 @@ void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std
                      std::vector<std::string>& stateNames);
 // The graph's variable word values by global index, null for a null graph.
 const std::vector<int32_t>* GetVariableValueSet(const hkbBehaviorGraph* graph);
+
+// ---- animation bindings ----
+
+using EventNameMap = std::unordered_map<std::string, int32_t>;
+
+// Fills the character's binding set (its setup's) from the animation files
+// (read now through a loader whose files join loadedEntries, or left empty
+// for later), points the graph's clips at their entries and checks the
+// result when the files were read. The number of bindings.
+int32_t LoadCharacterAnimations(const char* folder, hkbCharacter& character, hkbBehaviorGraph* graph, bool loadNow,
+                                const EventNameMap& events, std::vector<QXEntryHandle>* loadedEntries);
+void BindCharacterAnimations(const char* folder, const hkbProjectData* project, const hkbCharacterData* data,
+                             hkbBehaviorGraph* graph, hkbAssetLoader& loader, const EventNameMap& events,
+                             hkbAnimationBindingSet* set);
+void BindClipGenerators(const hkbCharacterStringData* strings, hkbAnimationBindingSet* set, hkbAssetLoader& loader,
+                        hkbBehaviorGraph* graph, const char* animationFolder, const EventNameMap& events);
+// Once per set: one entry per animation name, with the triggers of its
+// annotations ("Event" or "Event.payload").
+void BuildAnimationBindings(const hkbCharacterStringData* strings, hkbAnimationBindingSet* set, hkbAssetLoader& loader,
+                            const char* animationFolder, const EventNameMap& events);
+// The clip's own binding's annotations that name an event become clip
+// triggers (event IDs through eventIdMap when given).
+void ConvertClipAnnotations(hkbClipGenerator& clip, const EventNameMap& events, const hkbSymbolIdMap* eventIdMap);
+// Warns of animations that did not load, have more tracks than the skeleton
+// has bones, and clips whose binding index has no entry.
+void ValidateAnimationBindings(const hkbCharacter& character, hkbBehaviorGraph* graph);
+// The resource ID of every animation's file in table (as long as the
+// character's animation names).
+void GetAnimationFileIDs(const char* folder, const hkbCharacter& character,
+                         std::vector<QXhkbHkxDB::ProjectDBData::AnimationFile>& table);
+// The key of an animation name: from its last backslash on, lower-cased.
+std::string AnimationKey(const std::string& name);
 
 }  // namespace QXhkbUtils

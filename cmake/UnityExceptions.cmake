@@ -276,3 +276,6 @@ tarnwick_no_unity("its file-local kColorIDs has the name of another file's own"
 
 tarnwick_no_unity("its file-local kTexturesFolder has the name of another file's own"
   QRNShared/QRNForms/World/QRNObjectCELLRenderTest.cpp)
+
+tarnwick_no_unity("its file-local ToBullet has the name of another file's own"
+  Platform/Havok/hkpWorld.cpp)

@@ -10,4 +10,7 @@ class hkbBehaviorGraphData : public hkReferencedObject {
 
   hkbBehaviorGraphStringData* m_stringData = nullptr;
   std::vector<int32_t> m_wordVariableValues;  // one per variable name, in order
+  // Clamping limits of the word values; emptied when the project links.
+  std::vector<int32_t> m_wordMinVariableValues;
+  std::vector<int32_t> m_wordMaxVariableValues;
 };

@@ -1,6 +1,7 @@
 #include "Platform/Havok/hkbCharacterSetup.h"
 
 hkbCharacterSetup::~hkbCharacterSetup() {
+  hkAssignReference<hkbAnimationBindingSet>(m_animationBindingSet, nullptr);
   hkAssignReference<hkaSkeletonMapper>(m_animationToRagdollSkeletonMapper, nullptr);
   hkAssignReference<hkaSkeletonMapper>(m_ragdollToAnimationSkeletonMapper, nullptr);
   hkAssignReference<hkaSkeleton>(m_animationSkeleton, nullptr);

@@ -4,6 +4,7 @@
 // skeletons. Every member is a counted reference (null when not set).
 
 #include "Platform/Havok/hkaSkeleton.h"
+#include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkaSkeletonMapper.h"
 #include "Platform/Havok/hkbCharacterData.h"
 
@@ -15,6 +16,9 @@ class hkbCharacterSetup : public hkReferencedObject {
   void SetAnimationSkeleton(hkaSkeleton* skeleton);
   void SetRagdollToAnimationSkeletonMapper(hkaSkeletonMapper* mapper);
   void SetAnimationToRagdollSkeletonMapper(hkaSkeletonMapper* mapper);
+  // The project's animation binding set the character plays from.
+  void SetAnimationBindingSet(hkbAnimationBindingSet* set) { hkAssignReference(m_animationBindingSet, set); }
+  hkbAnimationBindingSet* GetAnimationBindingSet() const { return m_animationBindingSet; }
 
   hkbCharacterData* GetData() const { return m_data; }
   hkaSkeleton* GetAnimationSkeleton() const { return m_animationSkeleton; }
@@ -26,4 +30,5 @@ class hkbCharacterSetup : public hkReferencedObject {
   hkaSkeleton* m_animationSkeleton = nullptr;
   hkaSkeletonMapper* m_ragdollToAnimationSkeletonMapper = nullptr;
   hkaSkeletonMapper* m_animationToRagdollSkeletonMapper = nullptr;
+  hkbAnimationBindingSet* m_animationBindingSet = nullptr;
 };

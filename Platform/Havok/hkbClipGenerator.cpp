@@ -1,5 +1,7 @@
 #include "Platform/Havok/hkbClipGenerator.h"
 
+hkbClipGenerator::~hkbClipGenerator() { SetAnimationControl(nullptr); }
+
 void hkbClipGenerator::Read(hkxMemberReader& reader) {
   hkbGenerator::Read(reader);
   reader.String("animationName", m_animationName);

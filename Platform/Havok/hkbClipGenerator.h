@@ -2,13 +2,38 @@
 // hkbClipGenerator: plays one animation of the character (by name; the
 // binding index is set when the animations are bound).
 
+#include <vector>
+
+#include "Platform/Havok/hkaDefaultAnimationControl.h"
 #include "Platform/Havok/hkbGenerator.h"
 
 class hkbClipGenerator : public hkbGenerator {
  public:
   enum PlaybackMode : int8_t { MODE_SINGLE_PLAY = 0, MODE_LOOPING, MODE_USER_CONTROLLED, MODE_PING_PONG, MODE_COUNT };
 
+  // Annotations are not turned into triggers for this clip.
+  static constexpr int8_t FLAG_DONT_CONVERT_ANNOTATIONS_TO_TRIGGERS = 0x10;
+
+  // An event the clip raises at a time of its animation.
+  struct Trigger {
+    float m_localTime = 0;
+    int32_t m_eventId = -1;
+    bool m_relativeToEndOfClip = false;
+    bool m_acyclic = false;
+    bool m_isAnnotation = false;
+  };
+
+  ~hkbClipGenerator() override;
   void Read(hkxMemberReader& reader) override;
+
+  // The clip's own animation control (counted; null clears): set when its
+  // animation is not one of the character's.
+  void SetAnimationControl(hkaDefaultAnimationControl* control) { hkAssignReference(m_animationControl, control); }
+  hkaDefaultAnimationControl* GetAnimationControl() const { return m_animationControl; }
+  void AddTrigger(float localTime, int32_t eventId, bool relativeToEndOfClip, bool acyclic, bool isAnnotation) {
+    m_triggers.push_back({localTime, eventId, relativeToEndOfClip, acyclic, isAnnotation});
+  }
+  const std::vector<Trigger>& GetTriggers() const { return m_triggers; }
 
   std::string m_animationName;
   float m_cropStartAmountLocalTime = 0;
@@ -19,4 +44,8 @@ class hkbClipGenerator : public hkbGenerator {
   int16_t m_animationBindingIndex = -1;
   int8_t m_mode = MODE_SINGLE_PLAY;
   int8_t m_flags = 0;
+
+ private:
+  hkaDefaultAnimationControl* m_animationControl = nullptr;
+  std::vector<Trigger> m_triggers;
 };

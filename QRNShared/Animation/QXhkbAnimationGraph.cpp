@@ -1,9 +1,11 @@
 #include "QRNShared/Animation/QXhkbAnimationGraph.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -27,7 +29,7 @@ void QXhkbAnimationGraph::Unload() {
   m_active = false;
 }
 
-bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/) {
+bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
   const char* name = projectName != nullptr ? projectName : "";
   m_projectName = name;
   // Folder and file name of the project.
@@ -48,18 +50,23 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool /*loadAnimations*/)
                   name);
     return false;
   }
-  SetUpSharedTables(folder.c_str());
+  SetUpSharedTables(folder.c_str(), loadAnimations);
   return true;
 }
 
-void QXhkbAnimationGraph::SetUpSharedTables(const char* folder) {
+void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimations) {
   // The first graph of a loaded project links its behaviours and builds the
   // project's name tables; later graphs find them done.
   QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(m_projectEntry.Get());
   QXhkbHkxDB::ProjectDBData* project = data != nullptr ? data->GetProjectData() : nullptr;
   if (project == nullptr || project->GetSetupState() < 2) return;
   QXhkbHkxDB::ProjectDBData::SharedSetup setup;
-  if (!project->BeginSharedSetup(setup)) return;
+  if (!project->BeginSharedSetup(setup)) {
+    // The project's binding set is shared by every graph built from it.
+    if (hkbCharacterSetup* characterSetup = m_character->GetSetup())
+      characterSetup->SetAnimationBindingSet(project->GetAnimationBindingSet());
+    return;
+  }
   hkbSymbolLinker events;
   hkbSymbolLinker variables;
   if (hkbSymbolIdMap* properties =
@@ -69,6 +76,17 @@ void QXhkbAnimationGraph::SetUpSharedTables(const char* folder) {
   QXhkbUtils::BuildEventNameTable(events, *setup.m_eventNameMap, *setup.m_eventNames, m_projectFileName.c_str());
   QXhkbUtils::BuildVariableNameMap(variables, *setup.m_variableNameMap, m_projectFileName.c_str());
   QXhkbUtils::BuildStateNames(m_behaviorGraph, *setup.m_variableNameMap, *setup.m_stateNames);
+  if (hkbCharacterSetup* characterSetup = m_character->GetSetup()) {
+    if (*setup.m_animationBindingSet == nullptr) *setup.m_animationBindingSet = new hkbAnimationBindingSet();
+    characterSetup->SetAnimationBindingSet(*setup.m_animationBindingSet);
+  }
+  const int32_t count = QXhkbUtils::LoadCharacterAnimations(folder, *m_character, m_behaviorGraph, loadAnimations,
+                                                            *setup.m_eventNameMap, setup.m_loadedEntries);
+  // Animations left for later are loaded on demand by their files' IDs.
+  if (!loadAnimations && *setup.m_animationBindingSet != nullptr) {
+    setup.m_animationFiles->resize(size_t(std::max(count, 0)));
+    QXhkbUtils::GetAnimationFileIDs(folder, *m_character, *setup.m_animationFiles);
+  }
   project->EndSharedSetup();
 }
 

@@ -69,7 +69,7 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   const std::string& GetProjectFileName() const { return m_projectFileName; }
 
  private:
-  void SetUpSharedTables(const char* folder);
+  void SetUpSharedTables(const char* folder, bool loadAnimations);
 
   QXFixedString m_projectName;
   hkbBehaviorGraph* m_behaviorGraph = nullptr;

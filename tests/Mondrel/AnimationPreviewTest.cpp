@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Previews/FreeformFaceControl.h"
 #include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
@@ -286,6 +287,14 @@ TEST_F(SampleAnimationPreview, TheSampleCharacterBringsItsSkeletonAnimationsAndB
   EXPECT_EQ(project->GetSetupState(), 4u);
   EXPECT_EQ(project->GetEventNames(), (std::vector<std::string>{"Idle", "Walk", "Hit", "attackStart"}));
   EXPECT_EQ(project->GetStateNames(), (std::vector<std::string>{"SampleMachine"}));
+  // Animations left for later: one empty binding per animation, each file's ID for loading on demand.
+  ASSERT_NE(project->GetAnimationBindingSet(), nullptr);
+  ASSERT_EQ(project->GetAnimationBindingSet()->GetSize(), 3u);
+  EXPECT_EQ(project->GetAnimationBindingSet()->Get(2)->GetBinding(), nullptr);
+  ASSERT_EQ(project->GetAnimationFiles().size(), 3u);
+  char path[QXhkbHkxDB::kMaxPath];
+  EXPECT_EQ(project->GetAnimationFiles()[2].m_id,
+            QXResource::ID(QXhkbHkxDB::MakePath("Actors\\Sample\\Animations\\Hit.hkx", path)));
   EXPECT_EQ(m_messages->CountWarnings(""), 1);
 
   // The attack data page's clip data reads the project's events and the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
@@ -324,9 +325,15 @@ TEST_F(QXhkbProjectLoadTest, TwoProjectsSharingARootBehaviourLinkItOnceAndBothGe
     roots[i] = QXhkbUtils::LoadProject("Actors\\Dog", i == 0 ? "Dog.hkx" : "Pup.hkx", *character, entry, name, graphs);
     ASSERT_NE(roots[i], nullptr);
     linked[i] = roots[i]->m_isLinked;
+    ASSERT_NE(roots[i]->m_data, nullptr);
+    roots[i]->m_data->m_wordMinVariableValues = {-1};
+    roots[i]->m_data->m_wordMaxVariableValues = {1};
     hkbSymbolIdMap* map = QXhkbUtils::LinkProject(roots[i], graphs, "Actors\\Dog", *character, events[i], variables[i]);
     if (map != nullptr) map->removeReference();
     linked[i] = !linked[i] && roots[i]->m_isLinked;
+    // Linking leaves the variables unclamped; the second project does not link again.
+    EXPECT_EQ(roots[i]->m_data->m_wordMaxVariableValues.size(), size_t(i));
+    EXPECT_EQ(roots[i]->m_data->m_wordMinVariableValues.size(), size_t(i));
     character->removeReference();
   }
   EXPECT_EQ(roots[0], roots[1]);
@@ -371,4 +378,135 @@ TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariables
   EXPECT_EQ(m_messages->CountWarnings("Something went wrong with creating the state ID for Run, got -4."), 1);
   EXPECT_TRUE(states.empty());
   graph->removeReference();
+}
+
+namespace {
+
+// A character naming four animations (Gone.hkx has no file) and a behaviour
+// with a clip of the list, a clip of its own animation, one that keeps its
+// annotations and one with a binding index past the set.
+template <class Folder>
+void WriteAnimatedDog(Folder& folder) {
+  folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText("\"Dog.hkx\"")));
+  folder.Write("meshes/actors/dog/characters/dog.hkx",
+               Write("object strings hkbCharacterStringData\n  name \"Dog\"\n"
+                     "  animationNames [\"Idle.hkx\" \"Hit.hkx\" \"Paired_Hug.hkx\" \"Gone.hkx\"]\n"
+                     "  rigName \"Rig.hkx\"\n  behaviorFilename \"Behaviors\\\\Root.hkx\"\nend\n"
+                     "object character hkbCharacterData\n  stringData @strings\nend\n"
+                     "root \"hkbCharacterData\" @character\n"));
+  folder.Write("meshes/actors/dog/characters/rig.hkx", Write(RigText(1, false)));
+  std::string clips;
+  const char* kClips[][3] = {{"IdleClip", "IDLE.hkx", "0"}, {"OwnClip", "Own.hkx", "0"},
+                             {"QuietClip", "Own.hkx", "16"}, {"FarClip", "", "0"}};
+  std::string states;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    clips += "object clip" + n + " hkbClipGenerator\n  name \"" + kClips[i][0] + "\"\n  animationName \"" +
+             kClips[i][1] + "\"\n  flags " + kClips[i][2] + (i == 3 ? "\n  animationBindingIndex 7" : "") +
+             "\nend\nobject state" + n + " hkbStateMachineStateInfo\n  generator @clip" + n + "\n  stateId " + n +
+             "\nend\n";
+    states += " @state" + n;
+  }
+  folder.Write("meshes/actors/dog/behaviors/root.hkx",
+               Write(clips + "object machine hkbStateMachine\n  states [" + states + "]\nend\n"
+                             "object graph hkbBehaviorGraph\n  name \"Root\"\n  rootGenerator @machine\nend\n"
+                             "root \"hkbBehaviorGraph\" @graph\n"));
+  auto animation = [&](const std::string& file, const std::string& members) {
+    folder.Write("meshes/actors/dog/animations/" + file,
+                 Write("object b hkaAnimationBinding\n" + members +
+                       "end\nobject c hkaAnimationContainer\n  bindings [@b]\nend\nroot \"c\" @c\n"));
+  };
+  animation("idle.hkx", "  annotationTimes [0.25 0.5 0.75 0.9]\n"
+                        "  annotationTexts [\"Shared\" \"Shared.left\" \"Shared.\" \"Nope.x\"]\n");
+  // Two bones in the rig's skeleton: five tracks are too many unless paired.
+  animation("hit.hkx", "  transformTrackToBoneIndices [0 1 1 1 1]\n");
+  animation("paired_hug.hkx", "  transformTrackToBoneIndices [0 1 1 1 1]\n");
+  animation("own.hkx", "  annotationTimes [0.1 0.2]\n  annotationTexts [\"Shared\" \"Other\"]\n");
+}
+
+}  // namespace
+
+TEST_F(QXhkbProjectLoadTest, AnimationsLoadedNowGiveTheBindingSetItsTriggersAndClipsTheirBindings) {
+  WriteAnimatedDog(m_folder);
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  hkbBehaviorGraph* root = Load(*character, entry, graphs);
+  ASSERT_NE(root, nullptr);
+  auto* set = new hkbAnimationBindingSet();
+  character->GetSetup()->SetAnimationBindingSet(set);
+  const QXhkbUtils::EventNameMap events = {{"RootEvent", 0}, {"Shared", 1}};
+  std::vector<QXEntryHandle> loaded;
+  EXPECT_EQ(QXhkbUtils::LoadCharacterAnimations("Actors\\Dog", *character, root, true, events, &loaded), 4);
+  ASSERT_EQ(set->GetSize(), 4u);
+  EXPECT_EQ(loaded.size(), 4u);  // the three animation files of the list and Own.hkx
+
+  // "Shared" and "Shared.left" give triggers; "Shared." and an unknown event none.
+  const auto& triggers = set->Get(0)->GetTriggers();
+  ASSERT_EQ(triggers.size(), 2u);
+  EXPECT_FLOAT_EQ(triggers[0].m_localTime, 0.25f);
+  EXPECT_EQ(triggers[0].m_eventId, 1);
+  EXPECT_EQ(triggers[0].m_payload, nullptr);
+  EXPECT_FLOAT_EQ(triggers[1].m_localTime, 0.5f);
+  ASSERT_NE(triggers[1].m_payload, nullptr);
+  EXPECT_EQ(triggers[1].m_payload->m_data, "left");
+  EXPECT_EQ(set->Get(3)->GetBinding(), nullptr);
+
+  auto* machine = dynamic_cast<hkbStateMachine*>(root->m_rootGenerator);
+  ASSERT_NE(machine, nullptr);
+  auto clip = [&](int i) { return dynamic_cast<hkbClipGenerator*>(machine->m_states[size_t(i)]->m_generator); };
+  // A clip of the character's list only receives its index (names compare without case).
+  EXPECT_EQ(clip(0)->m_animationBindingIndex, 0);
+  EXPECT_EQ(clip(0)->GetAnimationControl(), nullptr);
+  EXPECT_TRUE(clip(0)->GetTriggers().empty());
+  // Its own animation: own control and binding, triggers from annotations of events.
+  ASSERT_NE(clip(1)->GetAnimationControl(), nullptr);
+  EXPECT_EQ(clip(1)->GetAnimationControl()->m_maxCycles, -1);
+  ASSERT_EQ(clip(1)->GetTriggers().size(), 1u);
+  EXPECT_EQ(clip(1)->GetTriggers()[0].m_eventId, 1);
+  EXPECT_TRUE(clip(1)->GetTriggers()[0].m_isAnnotation);
+  ASSERT_NE(clip(2)->GetAnimationControl(), nullptr);
+  EXPECT_TRUE(clip(2)->GetTriggers().empty());
+
+  EXPECT_EQ(m_messages->CountWarnings("Dog did not load animation Gone.hkx"), 1);
+  EXPECT_EQ(m_messages->CountWarnings("The number of bones in Dog's Hit.hkx are greater than the number in the skeleton."), 1);
+  EXPECT_EQ(m_messages->CountWarnings("The number of bones in Dog's Paired_Hug.hkx"), 0);
+  EXPECT_EQ(m_messages->CountWarnings(
+                "The binding for character Dog's FarClip generator is out of range of the characters animations."),
+            1);
+  EXPECT_EQ(m_messages->CountWarnings("The binding for character Dog's OwnClip"), 0);
+
+  // A second graph of the project finds the set filled.
+  QXhkbUtils::LoadCharacterAnimations("Actors\\Dog", *character, root, true, events, &loaded);
+  EXPECT_EQ(set->GetSize(), 4u);
+  set->removeReference();
+  character->removeReference();
+}
+
+TEST_F(QXhkbProjectLoadTest, AnimationsLeftForLaterGiveEmptyEntriesAndTheirFilesIDs) {
+  WriteAnimatedDog(m_folder);
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  hkbBehaviorGraph* root = Load(*character, entry, graphs);
+  ASSERT_NE(root, nullptr);
+  auto* set = new hkbAnimationBindingSet();
+  character->GetSetup()->SetAnimationBindingSet(set);
+  std::vector<QXEntryHandle> loaded;
+  const int32_t count = QXhkbUtils::LoadCharacterAnimations("Actors\\Dog", *character, root, false, {}, &loaded);
+  ASSERT_EQ(count, 4);
+  EXPECT_TRUE(loaded.empty());
+  for (size_t i = 0; i < set->GetSize(); ++i) EXPECT_EQ(set->Get(i)->GetBinding(), nullptr);
+  EXPECT_EQ(m_messages->CountWarnings("did not load animation"), 0);
+
+  std::vector<QXhkbHkxDB::ProjectDBData::AnimationFile> table(static_cast<size_t>(count));
+  QXhkbUtils::GetAnimationFileIDs("Actors\\Dog", *character, table);
+  char buffer[QXhkbHkxDB::kMaxPath];
+  EXPECT_EQ(table[1].m_id, QXResource::ID(QXhkbHkxDB::MakePath("Actors\\Dog\\Animations\\Hit.hkx", buffer)));
+  EXPECT_EQ(table[3].m_id, QXResource::ID(QXhkbHkxDB::MakePath("Actors\\Dog\\Animations\\Gone.hkx", buffer)));
+  std::vector<QXhkbHkxDB::ProjectDBData::AnimationFile> shorter(2);
+  QXhkbUtils::GetAnimationFileIDs("Actors\\Dog", *character, shorter);
+  EXPECT_EQ(m_messages->CountWarnings("does not match in side to the number of animations, aborting."), 1);
+  set->removeReference();
+  character->removeReference();
 }

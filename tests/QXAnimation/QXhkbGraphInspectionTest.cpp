@@ -1,0 +1,158 @@
+// Graph inspection: blender weights down the active branches, predicted
+// children of inactive ones, nodes reached twice handled once.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Havok/hkbBlenderGenerator.h"
+#include "Platform/Havok/hkbBlenderGeneratorChild.h"
+#include "Platform/Havok/hkbManualSelectorGenerator.h"
+#include "QXAnimation/QXhkbGraphInspection.h"
+#include "QXAnimation/QXhkbVisitor.h"
+
+namespace {
+
+struct Visit {
+  std::string m_clip;
+  float m_poseWeight;
+  bool m_inactive;
+};
+
+class ClipRecorder : public QXhkbUtils::GraphInspectionFunctor {
+ public:
+  bool VisitClipGenerator(QXhkbUtils::GraphInspectionContext&, hkbClipGenerator* clip,
+                          const QXhkbUtils::GraphInspectionPath& path, float) override {
+    m_visits.push_back({clip->m_name, path.m_poseWeight, (path.m_depth & 1) != 0});
+    return true;
+  }
+  std::vector<Visit> m_visits;
+};
+
+// Nodes made here and released together at the end of a test.
+class Nodes {
+ public:
+  ~Nodes() {
+    for (hkReferencedObject* object : m_objects) object->removeReference();
+  }
+  template <class T>
+  T* Make() {
+    T* object = new T();
+    m_objects.push_back(object);
+    return object;
+  }
+  hkbClipGenerator* Clip(const std::string& name) {
+    auto* clip = Make<hkbClipGenerator>();
+    clip->m_name = name;
+    return clip;
+  }
+  hkbBlenderGeneratorChild* Child(hkbGenerator* generator, float weight) {
+    auto* child = Make<hkbBlenderGeneratorChild>();
+    child->m_generator = generator;
+    child->m_weight = weight;
+    return child;
+  }
+
+ private:
+  std::vector<hkReferencedObject*> m_objects;
+};
+
+}  // namespace
+
+TEST(QXhkbGraphInspection, BlenderChildrenAreWalkedWithTheirWeightsAndZeroWeightsOnlyWhenAsked) {
+  Nodes nodes;
+  // Outer blender 0.5 -> inner blender {A 0.7, B 0.0, A again 0.2}.
+  auto* inner = nodes.Make<hkbBlenderGenerator>();
+  hkbClipGenerator* a = nodes.Clip("A");
+  inner->m_children = {nodes.Child(a, 0.7f), nodes.Child(nodes.Clip("B"), 0.0f), nodes.Child(a, 0.2f)};
+  auto* outer = nodes.Make<hkbBlenderGenerator>();
+  outer->m_children = {nodes.Child(inner, 0.5f)};
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  graph->m_rootGenerator = outer;
+  auto* character = nodes.Make<hkbCharacter>();
+
+  QXhkbUtils::GraphInspectionOptions options;
+  options.m_visitClips = true;
+  ClipRecorder plain;
+  EXPECT_TRUE(QXhkbUtils::InspectGraph(options, *character, graph, true, plain));
+  ASSERT_EQ(plain.m_visits.size(), 1u);  // A once, though reached twice
+  EXPECT_EQ(plain.m_visits[0].m_clip, "A");
+  EXPECT_FLOAT_EQ(plain.m_visits[0].m_poseWeight, 0.35f);
+  EXPECT_FALSE(plain.m_visits[0].m_inactive);
+
+  options.m_includeZeroWeightChildren = true;
+  options.m_searchInactive = true;
+  ClipRecorder all;
+  QXhkbUtils::InspectGraph(options, *character, graph, true, all);
+  ASSERT_EQ(all.m_visits.size(), 2u);
+  EXPECT_EQ(all.m_visits[1].m_clip, "B");
+  EXPECT_TRUE(all.m_visits[1].m_inactive);
+  EXPECT_FLOAT_EQ(all.m_visits[1].m_poseWeight, 0.0f);
+
+  // A graph that does not run is inspected only as an inactive graph.
+  options = QXhkbUtils::GraphInspectionOptions();
+  options.m_visitClips = true;
+  ClipRecorder none;
+  EXPECT_FALSE(QXhkbUtils::InspectGraph(options, *character, graph, false, none));
+  EXPECT_TRUE(none.m_visits.empty());
+}
+
+TEST(QXhkbGraphInspection, AnInactiveSelectorPredictsItsClampedChild) {
+  Nodes nodes;
+  auto* selector = nodes.Make<hkbManualSelectorGenerator>();
+  selector->m_generators = {nodes.Clip("First"), nodes.Clip("Second"), nodes.Clip("Third")};
+  selector->m_selectedGeneratorIndex = 7;
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  graph->m_rootGenerator = selector;
+  auto* character = nodes.Make<hkbCharacter>();
+  QXhkbUtils::GraphInspectionOptions options;
+  options.m_visitClips = true;
+  options.m_searchInactive = true;
+  options.m_inactiveGraph = true;
+  ClipRecorder predicted;
+  EXPECT_TRUE(QXhkbUtils::InspectGraph(options, *character, graph, false, predicted));
+  ASSERT_EQ(predicted.m_visits.size(), 1u);
+  EXPECT_EQ(predicted.m_visits[0].m_clip, "Third");
+  EXPECT_TRUE(predicted.m_visits[0].m_inactive);
+
+  options.m_allSelectorChildren = true;
+  ClipRecorder every;
+  QXhkbUtils::InspectGraph(options, *character, graph, false, every);
+  EXPECT_EQ(every.m_visits.size(), 3u);
+}
+
+namespace {
+
+class StopAt : public QXAnimGraphVisit::QXhkbVisitor {
+ public:
+  StopAt(hkbCharacterData* data, const std::string& name) : QXhkbVisitor(data, 0), m_stop(name) {}
+  uint32_t Visit(hkbNode* node) override {
+    m_names.push_back(node->m_name);
+    return node->m_name == m_stop ? 1 : 0;
+  }
+  std::string m_stop;
+  std::vector<std::string> m_names;
+};
+
+}  // namespace
+
+TEST(QXhkbGraphInspection, TheVisitorGoesInPreOrderUntilItStops) {
+  Nodes nodes;
+  auto* selector = nodes.Make<hkbManualSelectorGenerator>();
+  selector->m_name = "Selector";
+  auto* inner = nodes.Make<hkbManualSelectorGenerator>();
+  inner->m_name = "Inner";
+  inner->m_generators = {nodes.Clip("Deep")};
+  selector->m_generators = {inner, nodes.Clip("Second"), nodes.Clip("Third")};
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  auto* data = nodes.Make<hkbCharacterData>();
+  StopAt visitor(data, "Second");
+  EXPECT_EQ(QXAnimGraphVisit::VisitGraph(selector, graph, visitor), 1u);
+  EXPECT_EQ(visitor.m_names, (std::vector<std::string>{"Selector", "Inner", "Deep", "Second"}));
+  EXPECT_EQ(data->getReferenceCount(), 2);
+  StopAt none(data, "Nothing");
+  EXPECT_EQ(QXAnimGraphVisit::VisitGraph(selector, nullptr, none), 0u);
+  EXPECT_TRUE(none.m_names.empty());
+}
