@@ -509,6 +509,64 @@ void QRNCondition::DropClipboardForm(const QRNForm* form) {
               items.end());
 }
 
+void QRNCondition::ForEachItemForm(const ItemFormVisitor& visit) {
+  if (!visit) return;
+  for (QRNConditionItem& item : m_items) {
+    const uint32_t mode = item.GetParameterMode();
+    for (uint32_t i = 0; i < item.m_parameters.GetCount(); ++i) {
+      QRNForm* form = item.m_parameters.IsUnboundForm(i, mode) ? item.m_parameters.GetForm(i) : nullptr;
+      if (form != nullptr && visit(form, ItemFormSlot::kParameter)) item.m_parameters.ClearForm(form, mode);
+    }
+    if (item.m_global != nullptr && visit(item.m_global, ItemFormSlot::kGlobal)) {
+      item.m_global = nullptr;
+      item.m_globalID = 0;
+    }
+    QRNForm* reference = item.m_referenceID != 0 ? QRNForm::LookupByID(item.m_referenceID) : nullptr;
+    if (reference != nullptr && visit(reference, ItemFormSlot::kRunOnReference)) item.m_referenceID = 0;
+  }
+}
+
+void QRNCondition::RemoveFormReferences(const QRNForm* deletedForm) {
+  if (deletedForm == nullptr) return;
+  ForEachItemForm([deletedForm](QRNForm* form, ItemFormSlot) { return form == deletedForm; });
+}
+
+void QRNCondition::AddFormUses(QRNForm* owner) {
+  if (owner == nullptr) return;
+  ForEachItemForm([owner](QRNForm* form, ItemFormSlot) {
+    form->AddFormUser(owner);
+    return false;
+  });
+}
+
+void QRNCondition::RemoveFormUses(QRNForm* owner) {
+  if (owner == nullptr) return;
+  ForEachItemForm([owner](QRNForm* form, ItemFormSlot) {
+    form->RemoveFormUser(owner);
+    return false;
+  });
+}
+
+bool QRNCondition::CheckFormsValid(QRNForm* owner, const QRNFormList* list) {
+  bool valid = true;
+  ForEachItemForm([&](QRNForm* form, ItemFormSlot) {
+    if (valid && !QRNForm::CanCheckInReference(form, owner, list)) valid = false;
+    return false;
+  });
+  return valid;
+}
+
+void QRNCondition::DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, std::string& text) {
+  ForEachItemForm([&](QRNForm* form, ItemFormSlot slot) {
+    if (QRNForm::CanCheckInReference(form, owner, list)) return false;
+    char line[300];
+    std::snprintf(line, sizeof line, slot == ItemFormSlot::kRunOnReference ? "Ref (%08X) '%s', " : "CF Value (%08X) '%s', ",
+                  form->GetFormID(), form->GetFormEditorID());
+    text += line;
+    return false;
+  });
+}
+
 QRNCondition& QRNCondition::GetClipboard() {
   static QRNCondition* clipboard = new QRNCondition();
   return *clipboard;

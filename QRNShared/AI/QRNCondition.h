@@ -7,13 +7,16 @@
 // only.
 
 #include "QRNShared/AI/QRNParameters.h"
+#include "QXCore/QXTArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class QRNFile;
 class QRNForm;
+using QRNFormList = QXTArray<QRNForm*>;
 class QRNCondition;
 struct HWND__;
 class QRNGlobal;
@@ -198,6 +201,23 @@ class QRNCondition {
   // True when the panel handled the message (result set); false lets the dialog go on.
   bool HandleConditionsPanelMessage(HWND__* dialog, uint32_t message, uintptr_t wParam, intptr_t lParam,
                                     intptr_t* result);
+  // Visits every form the items name: each item's resolved form parameters,
+  // its global and its run-on reference. A visit that answers true makes the
+  // item drop that form (the parameter's form and ID, the global, the run-on
+  // reference's ID are cleared). UI thread; the visit must not change the list.
+  enum class ItemFormSlot { kParameter, kGlobal, kRunOnReference };
+  using ItemFormVisitor = std::function<bool(QRNForm* form, ItemFormSlot slot)>;
+  void ForEachItemForm(const ItemFormVisitor& visit);
+  // Every item drops its references to a form that is being deleted.
+  void RemoveFormReferences(const QRNForm* deletedForm);
+  // Records (or removes) owner as a user of every form the items name.
+  void AddFormUses(QRNForm* owner);
+  void RemoveFormUses(QRNForm* owner);
+  // QRNForm::CanCheckInReference for every form the items name; false at the first failure.
+  bool CheckFormsValid(QRNForm* owner, const QRNFormList* list);
+  // Appends "CF Value (%08X) '%s', " per failing parameter or global and "Ref (%08X) '%s', " per failing run-on reference.
+  void DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, std::string& text);
+
   // Appends the item of the current sub-record when it is a CTDA; other sub-records are left alone.
   void LoadItem(QRNFile* file);
   // Reads the current CITC count, then that many items from the sub-records

@@ -240,13 +240,16 @@ void EffectItem::InitItem(QRNForm* owner) {
 
 void EffectItem::AddFormUses(QRNForm* owner) {
   if (owner != nullptr && m_setting != nullptr) m_setting->AddFormUser(owner);
+  m_conditions.AddFormUses(owner);
 }
 
 void EffectItem::RemoveFormUses(QRNForm* owner) {
   if (owner != nullptr && m_setting != nullptr) m_setting->RemoveFormUser(owner);
+  m_conditions.RemoveFormUses(owner);
 }
 
 void EffectItem::RemoveReferencesTo(const QRNForm* form) {
+  m_conditions.RemoveFormReferences(form);
   if (form != nullptr && m_setting == form) {
     m_setting = nullptr;
     UpdateCost();

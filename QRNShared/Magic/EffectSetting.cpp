@@ -681,6 +681,7 @@ void EffectSetting::RemoveFormReferences(QRNForm* deletedForm) {
       m_data.m_counterEffectCount = uint16_t(m_counterEffects.GetCount());
     }
   }
+  m_conditions.RemoveFormReferences(deletedForm);
   QRNForm::RemoveFormReferences(deletedForm);
 }
 

@@ -87,3 +87,30 @@ TEST_F(EffectShaderDialogTest, AColourControlThatCannotBeBuiltIsReportedAndKeeps
   EXPECT_EQ(m_shader->GetWord(16), 0x00123456u);
   DestroyWindow(bare);
 }
+
+TEST_F(EffectShaderDialogTest, EveryNumberOfTheShaderHasALabelBeforeIt) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  struct Count {
+    int labelled = 0;
+  } count;
+  EnumChildWindows(
+      dialog,
+      [](HWND child, LPARAM param) -> BOOL {
+        char type[32] = "";
+        GetClassNameA(child, type, sizeof type);
+        HWND previous = GetWindow(child, GW_HWNDPREV);
+        char label[128] = "";
+        char labelType[32] = "";
+        if (previous != nullptr) {
+          GetWindowTextA(previous, label, sizeof label);
+          GetClassNameA(previous, labelType, sizeof labelType);
+        }
+        if (std::string(type) == "Edit" && std::string(labelType) == "Static" && label[0] != '\0') {
+          ++reinterpret_cast<Count*>(param)->labelled;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(count.labelled, 79 + 1);  // the 79 numbers and the editor ID; the colour edits have their swatch
+}

@@ -10,6 +10,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -231,4 +232,45 @@ TEST_F(FurnitureMarkersTest, ANewModelClearsTheMarkersItLacks) {
   EXPECT_TRUE(bench->IsMarkerEnabled(0));
   EXPECT_FALSE(bench->IsMarkerEnabled(1));
   EXPECT_FALSE(bench->IsMarkerEnabled(2));
+}
+
+TEST_F(FurnitureMarkersTest, TheDialogsPreviewShowsTheFurnitureTurnedWithItsUsedMarkers) {
+  RegisterChairModel("Settle.nif", {kSitFront, kSitFront});
+  WriteModel("Meshes/Markers/Settle.nif", "SettleMarker", "SettleMarkerChild");
+  QRNFurniture* settle = MakeChair("Settle.nif", 0x1, "Settle");
+  settle->GetMarkerModel().SetModelPath("Markers\\Settle.nif");
+  QRNDialog::OpenFormDialog(settle, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(settle);
+  ASSERT_NE(dialog, nullptr);
+  QRNPreviewControl* preview = QRNDialog::FindPreviewControl(dialog, QRNFurnitureEditor::kPreviewControl);
+  ASSERT_NE(preview, nullptr);
+  auto markersShown = [preview]() {
+    auto* root = NiDynamicCast<NiNode>(preview->GetPreviewObject());
+    int count = 0;
+    for (uint32_t i = 0; root != nullptr && i < root->GetArrayCount(); ++i) {
+      NiAVObject* child = root->GetAt(i);
+      if (child != nullptr && std::string(child->GetName().c_str()) == "FurnitureMarkerVis") ++count;
+    }
+    return count;
+  };
+  ASSERT_NE(preview->GetPreviewObject(), nullptr);
+  EXPECT_EQ(markersShown(), 1);
+  // Turned by 180 degrees about the vertical axis to face the camera.
+  EXPECT_NEAR(preview->GetPreviewObject()->GetRotate().GetRow(0).x, -1.0f, 1e-5f);
+  char status[32] = "x";
+  GetDlgItemTextA(dialog, QRNFurnitureEditor::kPreviewStatus, status, sizeof status);
+  EXPECT_STREQ(status, "");
+  // A double click on marker 1 rebuilds the preview with both markers drawn.
+  NMITEMACTIVATE activate{};
+  activate.hdr = {GetDlgItem(dialog, QRNFurnitureEditor::kMarkerList), UINT_PTR(QRNFurnitureEditor::kMarkerList),
+                  UINT(NM_DBLCLK)};
+  activate.iItem = 1;
+  SendMessageA(dialog, WM_NOTIFY, WPARAM(QRNFurnitureEditor::kMarkerList), reinterpret_cast<LPARAM>(&activate));
+  EXPECT_EQ(markersShown(), 2);
+  EXPECT_EQ(settle->GetMarkerProperties().GetSize(), 0u);  // the dialog edits a working copy
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_TRUE(settle->IsMarkerEnabled(1));
+  ASSERT_EQ(settle->GetMarkerProperties().GetSize(), 2u);  // taken from the preview's model
+  EXPECT_EQ(settle->GetMarkerProperties()[1], kSitFront);
 }

@@ -2,7 +2,8 @@
 // messages: the archetype decides what the actor value combos hold, the
 // tapers follow the no-duration box, counter effects move between the
 // candidate combo and the list, a hit shader goes into the hit visuals'
-// reference effect, and OK twice keeps the counter list as listed.
+// reference effect, OK twice keeps the counter list as listed, and the
+// associated-form combo offers cloak spells and summonable NPCs only.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/Magic/SpellItem.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/World/VLTReferenceEffect.h"
 
 #include "Platform/Win32/Win32.h"
@@ -237,4 +240,40 @@ TEST_F(MagicEffectDialogTest, AHitShaderGoesIntoTheHitVisualsReferenceEffect) {
   EXPECT_EQ(visuals->GetEffectShader(), QRNForm::LookupByID(kShaderBID));
   EXPECT_EQ(m_effect->GetData().m_hitShader, nullptr);
   EXPECT_EQ(m_effect->GetHitShader(), QRNForm::LookupByID(kShaderBID));
+}
+
+TEST_F(MagicEffectDialogTest, CloakOffersCloakSpellsAndSummonCreatureOnlySummonableNPCs) {
+  auto addSpell = [this](const char* editorID, uint32_t delivery) {
+    auto* spell = new SpellItem();
+    spell->SetEditorID(editorID);
+    spell->SetCastingType(2);
+    spell->SetDelivery(delivery);
+    m_data->AddForm(spell);
+    return spell;
+  };
+  auto addNPC = [this](const char* editorID, bool summonable) {
+    auto* npc = new QRNNPC();
+    npc->SetEditorID(editorID);
+    npc->SetFlag(QRNActorBaseData::kSummonable, summonable);
+    m_data->AddForm(npc);
+    return npc;
+  };
+  SpellItem* cloak = addSpell("FlameCloak", 1);
+  addSpell("SelfWard", 0);
+  QRNNPC* atronach = addNPC("Atronach", true);
+  addNPC("Guard", false);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  HWND first = GetDlgItem(dialog, Editor::kAssociatedCombo1);
+  auto listed = [first]() {
+    std::vector<void*> forms;
+    for (int i = 0; i < int(SendMessageA(first, CB_GETCOUNT, 0, 0)); ++i) {
+      forms.push_back(reinterpret_cast<void*>(SendMessageA(first, CB_GETITEMDATA, WPARAM(i), 0)));
+    }
+    return forms;
+  };
+  Choose(dialog, Editor::kArchetypeCombo, 35);  // Cloak
+  EXPECT_EQ(listed(), (std::vector<void*>{nullptr, cloak}));
+  Choose(dialog, Editor::kArchetypeCombo, 18);  // Summon Creature
+  EXPECT_EQ(listed(), (std::vector<void*>{nullptr, atronach}));
 }

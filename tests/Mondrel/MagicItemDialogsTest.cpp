@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "Mondrel/MessageBoxRecorder.h"
@@ -193,4 +194,42 @@ TEST_F(MagicItemDialogsTest, AScrollConfirmedUnchangedKeepsWhatItsDialogDoesNotS
   EXPECT_EQ(scroll->GetSpellData().m_spellType, 4u);
   EXPECT_EQ(scroll->GetDataFlags(), 0x820000u);
   EXPECT_EQ(scroll->GetPerk(), QRNForm::LookupByID(kMagicDialogPerkID));
+}
+
+TEST_F(MagicItemDialogsTest, ColumnClicksSortTheEffectsAndTheListsMenuActsOnIt) {
+  MessageBoxRecorder boxes;
+  auto* enchantment = dynamic_cast<EnchantmentItem*>(QRNForm::LookupByID(kMagicDialogEnchantmentID));
+  auto* fire = dynamic_cast<EffectSetting*>(QRNForm::LookupByID(kMagicDialogEffectID));
+  ASSERT_NE(enchantment, nullptr);
+  ASSERT_NE(fire, nullptr);
+  ASSERT_TRUE(enchantment->AddEffect(std::make_unique<EffectItem>(fire, 7.0f, 0, 0)));
+  ASSERT_TRUE(enchantment->AddEffect(std::make_unique<EffectItem>(fire, 1.0f, 0, 0)));
+  HWND dialog = Open(enchantment);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, MagicItemEditor::kEffectList);
+  auto magnitudes = [list]() {
+    std::string order;
+    for (int row = 0; row < int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); ++row) {
+      order += std::to_string(int(static_cast<EffectItem*>(ListViewGetItemData(list, row))->GetMagnitude()));
+    }
+    return order;
+  };
+  EXPECT_EQ(magnitudes(), "371");  // by position at first
+  NMLISTVIEW click = {};
+  click.hdr = {list, UINT_PTR(MagicItemEditor::kEffectList), UINT(LVN_COLUMNCLICK)};
+  click.iSubItem = 3;
+  SendMessageA(dialog, WM_NOTIFY, MagicItemEditor::kEffectList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(magnitudes(), "137");
+  SendMessageA(dialog, WM_NOTIFY, MagicItemEditor::kEffectList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(magnitudes(), "731");
+  // Delete from menu 248 acts only when the menu was opened on the list.
+  ListViewSelectItem(list, 0, false);
+  boxes.m_answers.push_back(IDYES);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(251, 0), 0);
+  EXPECT_FALSE(boxes.Shown("Are you sure you want to delete the effect 'Fire'?"));
+  NMHDR rightClick = {list, UINT_PTR(MagicItemEditor::kEffectList), UINT(NM_RCLICK)};
+  SendMessageA(dialog, WM_NOTIFY, MagicItemEditor::kEffectList, reinterpret_cast<LPARAM>(&rightClick));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(251, 0), 0);
+  EXPECT_TRUE(boxes.Shown("Are you sure you want to delete the effect 'Fire'?"));
+  EXPECT_EQ(magnitudes(), "31");  // still sorted after the refill
 }

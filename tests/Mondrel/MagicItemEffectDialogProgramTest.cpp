@@ -1,9 +1,12 @@
 // The effect dialog in the running editor: a double click on the sample
 // spell's effect opens it, a new magnitude confirmed shows in the spell's
-// effect list and marks the spell changed once the spell dialog is confirmed.
+// effect list and marks the spell changed once the spell dialog is confirmed;
+// a condition added in the effect dialog's conditions panel is there when the
+// effect is opened again.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -24,10 +27,16 @@ TEST(MagicItemEffectDialogProgram, TheSampleSpellsEffectTakesANewMagnitudeThroug
                              "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
                              "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n"
                              "settext|Effect Item|2075|4.5\n"
+                             "click|Effect Item|4007\nwait|条件项\nclick|条件项|1\ngone|条件项\n"
                              "click|Effect Item|1\ngone|Effect Item\n"
                              "rows|" + spell + "|2069|" + (root / "effects.txt").string() + "\n" +
                              "click|" + spell + "|1\ngone|" + spell + "\nsleep|500\n"
                              "rows|物件窗口|1041|" + (root / "rows.txt").string() + "\n" +
+                             "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
+                             "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n"
+                             "rows|Effect Item|4000|" + (root / "conditions.txt").string() + "\n" +
+                             "click|Effect Item|2\ngone|Effect Item\n"
+                             "click|" + spell + "|2\ngone|" + spell + "\n"
                              "boxes|no\n"
                              "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
@@ -36,4 +45,8 @@ TEST(MagicItemEffectDialogProgram, TheSampleSpellsEffectTakesANewMagnitudeThroug
   const std::string rows = ReadWholeFile(root / "rows.txt");
   EXPECT_EQ(rows.rfind("SampleSPEL\t00000816\t0 *\t", 0), 0u) << rows;
   EXPECT_NE(rows.find("Mag=4.50"), std::string::npos) << rows;
+  // The new item runs GetIsID on the subject, as the panel's one row.
+  const std::string conditions = ReadWholeFile(root / "conditions.txt");
+  EXPECT_EQ(conditions.rfind("S\tGetIsID\t", 0), 0u) << conditions;
+  EXPECT_EQ(std::count(conditions.begin(), conditions.end(), '\n'), 1) << conditions;
 }

@@ -96,7 +96,7 @@ bool AlchemyItemEditor::HandleMessage(AlchemyItem* form, HWND window, uint32_t m
     if (result != nullptr) *result = 0;
     return true;
   }
-  if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
+  if (MagicItemEditor::HandleEffectListMessage(form, window, message, wParam, lParam)) {
     UpdateCostControl(form, window);
     if (result != nullptr) *result = 0;
     return true;

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "QRNShared/Magic/MagicItem.h"
 #include "QRNShared/QRNForms/Objects/GameFormulas.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 
@@ -20,14 +24,16 @@ struct DurationUnit {
 };
 constexpr DurationUnit kDurationUnits[] = {{"s", 1}, {"m", 60}, {"h", 3600}, {"d", 86400}};
 
-// The edited effect and its working copy, held by the dialog window.
+// The edited effect and its working copy, held by the dialog's working data
+// (on the window's extra-data list, which the conditions panel shares).
 struct EffectDialogState {
   EffectItem* m_effect = nullptr;
   std::unique_ptr<EffectItem> m_copy;
 };
 
 EffectDialogState* StateOf(HWND dialog) {
-  return reinterpret_cast<EffectDialogState*>(GetWindowLongPtrA(dialog, GWLP_USERDATA));
+  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
+  return data != nullptr ? reinterpret_cast<EffectDialogState*>(data->m_second) : nullptr;
 }
 
 bool SettingHas(const EffectItem& effect, uint32_t flag) {
@@ -138,6 +144,12 @@ void FillDialog(HWND dialog, EffectItem& copy) {
   const EffectSetting* filter = copy.GetFilter();
   const char* casting = filter != nullptr ? MagicItem::GetCastingTypeName(filter->GetCastingType()) : nullptr;
   const char* delivery = filter != nullptr ? MagicItem::GetDeliveryName(filter->GetDelivery()) : nullptr;
+  // The conditions panel edits the working copy's list in place.
+  if (ConditionsPanel::CreateConditionsPanel(dialog, GetDlgItem(dialog, Dialog::kConditionsPlaceholder))) {
+    copy.GetConditions().FillConditionsPanel(dialog, true);
+  } else {
+    ReportWarning(WarningCategory::Dialogue, "Failed to create conditions controls.");
+  }
   SetDlgItemTextA(dialog, 1081, casting != nullptr ? casting : "");
   SetDlgItemTextA(dialog, 2072, delivery != nullptr ? delivery : "");
 }
@@ -149,6 +161,8 @@ bool ReadDialog(HWND dialog, EffectDialogState& state) {
   copy.SetArea(enabled(Dialog::kAreaEdit) ? ReadEditInteger(dialog, Dialog::kAreaEdit) : 0);
   copy.SetDuration(enabled(Dialog::kDurationEdit) ? DialogDuration(dialog) : 0);
   copy.SetMagnitude(enabled(Dialog::kMagnitudeEdit) ? ReadEditFloat(dialog, Dialog::kMagnitudeEdit) : 0.0f);
+  ConditionsPanel::ClearCurrentConditionItem(dialog);
+  ConditionsPanel::SaveConditionColumnWidths(dialog);
   const EffectSetting* setting = copy.GetEffectSetting();
   if (setting == nullptr || setting->GetFullName() == nullptr || setting->GetFullName()[0] == '\0') {
     MessageBoxA(dialog, "Effect setting has no name and cannot be added.", "Error", MB_OK);
@@ -160,19 +174,34 @@ bool ReadDialog(HWND dialog, EffectDialogState& state) {
 
 INT_PTR CALLBACK EffectItemDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
+    BaseExtraList* extras = QRNDialog::GetExtraList(dialog);
+    if (extras == nullptr) extras = QRNDialog::CreateExtraList(dialog);
+    if (extras == nullptr) {
+      EndDialog(dialog, IDCANCEL);
+      return TRUE;
+    }
     auto* state = new EffectDialogState;
     state->m_effect = reinterpret_cast<EffectItem*>(lParam);
     state->m_copy = std::make_unique<EffectItem>(*state->m_effect);
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    extras->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state->m_effect),
+                                                reinterpret_cast<uintptr_t>(state)));
     FillDialog(dialog, *state->m_copy);
     return TRUE;
   }
   EffectDialogState* state = StateOf(dialog);
   if (state == nullptr) return FALSE;
   if (message == WM_DESTROY) {
-    SetWindowLongPtrA(dialog, GWLP_USERDATA, 0);
+    ConditionsPanel::ClearCurrentConditionItem(dialog);
+    ConditionsPanel::RemoveConditionsDialogExtra(dialog);
+    QRNDialog::DestroyExtraList(dialog);
     delete state;
     return FALSE;
+  }
+  // The conditions panel sees every message first.
+  intptr_t panelResult = 0;
+  if (state->m_copy->GetConditions().HandleConditionsPanelMessage(dialog, message, wParam, lParam, &panelResult)) {
+    SetWindowLongPtrA(dialog, DWLP_MSGRESULT, LONG_PTR(panelResult));
+    return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
   const int control = LOWORD(wParam);

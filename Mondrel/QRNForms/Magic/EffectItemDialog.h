@@ -2,7 +2,8 @@
 // The effect dialog (resource 267): edits one effect item of a magic item on
 // a working copy: its magic effect (from those the item's effect filter
 // passes), magnitude, area and duration (in seconds, minutes, hours or
-// days), with the base, effect and item cost labels and the taper labels.
+// days), with the base, effect and item cost labels, the taper labels and
+// the conditions panel over the copy's conditions.
 // OK writes the copy's values back through the refusing setters. UI thread only.
 
 #include "Platform/Win32/Win32.h"
@@ -23,6 +24,7 @@ class EffectItemDialog {
   static constexpr int kBaseCostLabel = 2076;
   static constexpr int kEffectCostLabel = 2077;
   static constexpr int kItemCostLabel = 2078;
+  static constexpr int kConditionsPlaceholder = 2085;  // the conditions panel's place (hidden)
 
   // Gives effect its dialog context from item and runs the dialog modally;
   // true when the user confirmed (effect then holds the new values).

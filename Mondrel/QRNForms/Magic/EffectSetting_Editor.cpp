@@ -12,6 +12,8 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/Magic/SpellItem.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
@@ -126,10 +128,29 @@ void FillTypedCombo(HWND combo, uint8_t formType, QRNForm* selected) {
   SelectOrFirst(combo, selected);
 }
 
-// The associated form's list: scripts by the script combo, other types every form of the type.
+bool IsCloakSpellEntry(QRNForm* form, void*) { return IsCloakSpell(form); }
+
+// NPCs with an editor ID that may be summoned (actor base flag 0x4000).
+bool IsSummonableNPCEntry(QRNForm* form, void*) {
+  const auto* actor = form != nullptr && form->GetFormType() == kFormTypeNPC_ ? dynamic_cast<QRNActorBaseData*>(form)
+                                                                                : nullptr;
+  const char* editorID = form != nullptr ? form->GetFormEditorID() : nullptr;
+  return actor != nullptr && editorID != nullptr && editorID[0] != '\0' &&
+         (actor->GetFlags() & QRNActorBaseData::kSummonable) != 0;
+}
+
+// The associated form's list: scripts by the script combo, spells only the
+// cloak spells, NPCs only the summonable ones, other types every form of the type.
 void FillAssociatedForms(HWND combo, uint8_t formType, QRNForm* selected) {
   if (formType == kFormTypeSCPT) {
     QRNDialog::FillScriptComboBox(combo, true, false, false);
+    SelectOrFirst(combo, selected);
+    return;
+  }
+  if (combo != nullptr && (formType == kFormTypeSPEL || formType == kFormTypeNPC_)) {
+    QRNDialog::FillFormComboBox(combo, formType, true, true,
+                                formType == kFormTypeSPEL ? &IsCloakSpellEntry : &IsSummonableNPCEntry, nullptr,
+                                nullptr, nullptr);
     SelectOrFirst(combo, selected);
     return;
   }

@@ -91,7 +91,7 @@ bool EnchantmentItemEditor::HandleMessage(EnchantmentItem* form, HWND window, ui
     if (result != nullptr) *result = 0;
     return true;
   }
-  if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
+  if (MagicItemEditor::HandleEffectListMessage(form, window, message, wParam, lParam)) {
     RefreshEnchantmentValues(form, window);
     if (result != nullptr) *result = 0;
     return true;

@@ -33,7 +33,7 @@ bool IngredientItemEditor::HandleMessage(IngredientItem* form, HWND window, uint
     if (result != nullptr) *result = 0;
     return true;
   }
-  if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
+  if (MagicItemEditor::HandleEffectListMessage(form, window, message, wParam, lParam)) {
     PotionEditor::UpdateCostControl(form, window);
     if (result != nullptr) *result = 0;
     return true;

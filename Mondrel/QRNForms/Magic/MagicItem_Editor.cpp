@@ -1,5 +1,7 @@
 #include "Mondrel/QRNForms/Magic/MagicItem_Editor.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,8 @@
 
 #include "Mondrel/QRNForms/Magic/EffectItemDialog.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/Magic/MagicItem.h"
 
@@ -42,6 +46,137 @@ std::string EffectListNameText(const EffectSetting* setting) {
     return name + " : " + EffectActorValueText(setting->GetPrimaryActorValue());
   }
   return name;
+}
+
+// ---- Sorting ----
+
+constexpr int kEffectMenu = 248;
+constexpr int kNewEffectCommand = 249;
+constexpr int kEditEffectCommand = 250;
+constexpr int kDeleteEffectCommand = 251;
+
+struct EffectSortContext {
+  const MagicItem* m_item;
+  intptr_t m_key;  // column + 1, negative for descending
+};
+
+// Empty texts come first; equal non-empty texts are equal both ways; two
+// empty texts, like two equal numbers, are greater ascending and smaller descending.
+int CompareEffectTexts(const std::string& a, const std::string& b, bool ascending) {
+  if (a.empty() && b.empty()) return ascending ? 1 : -1;
+  int order = 0;
+  if (a.empty()) {
+    order = -1;
+  } else if (b.empty()) {
+    order = 1;
+  } else {
+    order = strcasecmp(a.c_str(), b.c_str());
+    if (order == 0) return 0;
+    order = order < 0 ? -1 : 1;
+  }
+  return ascending ? order : -order;
+}
+
+int CompareEffectNumbers(double a, double b, bool ascending) {
+  if (a == b) return ascending ? 1 : -1;
+  const int order = a < b ? -1 : 1;
+  return ascending ? order : -order;
+}
+
+double EffectPosition(const MagicItem* item, const EffectItem* effect) {
+  for (uint32_t i = 0; i < item->GetEffectCount(); ++i) {
+    if (item->GetEffect(i) == effect) return double(i);
+  }
+  return -1.0;
+}
+
+std::string EffectSettingText(const EffectItem* effect, int which) {
+  const EffectSetting* setting = effect != nullptr ? effect->GetEffectSetting() : nullptr;
+  if (setting == nullptr) return "";
+  const char* text = which == 0 ? setting->GetFormEditorID() : which == 1 ? setting->GetFullName() : nullptr;
+  if (which == 2) return EffectActorValueText(setting->GetMagicSkill());
+  return text != nullptr ? text : "";
+}
+
+int CALLBACK CompareEffectRows(LPARAM first, LPARAM second, LPARAM context) {
+  const auto* sort = reinterpret_cast<const EffectSortContext*>(context);
+  const auto* a = reinterpret_cast<const EffectItem*>(first);
+  const auto* b = reinterpret_cast<const EffectItem*>(second);
+  const bool ascending = sort->m_key > 0;
+  switch (ascending ? sort->m_key : -sort->m_key) {
+    case 1:
+      return CompareEffectTexts(EffectSettingText(a, 0), EffectSettingText(b, 0), ascending);
+    case 2:
+      return CompareEffectNumbers(EffectPosition(sort->m_item, a), EffectPosition(sort->m_item, b), ascending);
+    case 3:
+      return CompareEffectTexts(EffectSettingText(a, 1), EffectSettingText(b, 1), ascending);
+    case 4:
+      return CompareEffectNumbers(a->GetMagnitude(), b->GetMagnitude(), ascending);
+    case 5:
+      return CompareEffectNumbers(a->GetArea(), b->GetArea(), ascending);
+    case 6:
+      return CompareEffectNumbers(a->GetTotalDuration(), b->GetTotalDuration(), ascending);
+    case 7:
+      return CompareEffectNumbers(a->GetCost(), b->GetCost(), ascending);
+    case 8:
+      return CompareEffectTexts(EffectSettingText(a, 2), EffectSettingText(b, 2), ascending);
+    default:
+      return 0;
+  }
+}
+
+// Sorts the rows by the key the list keeps in its window data (none: as filled).
+void SortEffectList(const MagicItem* item, HWND list) {
+  EffectSortContext context{item, intptr_t(GetWindowLongPtrA(list, GWLP_USERDATA))};
+  if (context.m_key == 0 || context.m_key > 8 || context.m_key < -8) return;
+  SendMessageA(list, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context), reinterpret_cast<LPARAM>(&CompareEffectRows));
+}
+
+void EnableItemCombos(const MagicItem* item, HWND window) {
+  const bool empty = item->GetEffectCount() == 0;
+  if (HWND combo = GetDlgItem(window, MagicItemEditor::kCastingTypeCombo)) EnableWindow(combo, empty);
+  if (HWND combo = GetDlgItem(window, MagicItemEditor::kDeliveryCombo)) EnableWindow(combo, empty);
+}
+
+// Refills the list and scrolls back to the row that was at its top.
+void RefreshEffectList(const MagicItem* item, HWND window) {
+  HWND list = GetDlgItem(window, MagicItemEditor::kEffectList);
+  const int top = list != nullptr ? int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0)) : 0;
+  MagicItemEditor::FillEffectList(item, window);
+  if (list != nullptr && top > 0) SendMessageA(list, LVM_ENSUREVISIBLE, WPARAM(top), FALSE);
+}
+
+void NewEffect(MagicItem* item, HWND window) {
+  const uint32_t limit = item->GetMaxEffectCount();
+  if (limit != 0 && item->GetEffectCount() >= limit) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The Magic Item already has maximum number of effects (%d)", int(limit));
+    MessageBoxA(window, text, "Maximum Effect Count Exceeded", MB_OK);
+    return;
+  }
+  // A new effect starts without a magic effect: OK refuses it until one is chosen.
+  auto effect = std::make_unique<EffectItem>(nullptr, 0.0f, 0, 0);
+  if (EffectItemDialog::Run(effect.get(), item, window)) item->AddEffect(std::move(effect));
+  RefreshEffectList(item, window);
+  EnableItemCombos(item, window);
+}
+
+void DeleteSelectedEffects(MagicItem* item, HWND window) {
+  HWND list = GetDlgItem(window, MagicItemEditor::kEffectList);
+  std::vector<EffectItem*> selected;
+  for (int index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); index >= 0;
+       index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(index), LVNI_SELECTED))) {
+    selected.push_back(static_cast<EffectItem*>(ListViewGetItemData(list, index)));
+  }
+  for (EffectItem* effect : selected) {
+    const char* name = effect != nullptr ? effect->GetSettingName() : nullptr;
+    char text[600];
+    std::snprintf(text, sizeof text, "Are you sure you want to delete the effect '%s'?", name != nullptr ? name : "");
+    if (MessageBoxA(window, text, "Delete Effect Item?", MB_YESNO | MB_ICONWARNING) != IDYES) break;
+    item->RemoveEffect(effect);  // the returned effect is deleted here
+  }
+  RefreshEffectList(item, window);
+  EnableItemCombos(item, window);
 }
 
 }  // namespace
@@ -100,6 +235,7 @@ void MagicItemEditor::FillEffectList(const MagicItem* item, HWND window) {
     const std::string school = setting != nullptr ? EffectActorValueText(setting->GetMagicSkill()) : std::string();
     ListViewSetSubItemText(list, school.c_str(), row, 7);
   }
+  SortEffectList(item, list);
   std::string description;
   BuildMagicItemDescription(description, item, "<b>", "</b>");
   SetDlgItemTextA(window, kDescriptionResult, description.c_str());
@@ -161,42 +297,52 @@ bool MagicItemEditor::HandleEffectListKey(MagicItem* item, HWND window, LPARAM l
     if (effect != nullptr) PostMessageA(window, kEditEffectMessage, 0, reinterpret_cast<LPARAM>(effect));
     return true;
   }
+  if (header->code == UINT(LVN_COLUMNCLICK)) {
+    // Column c sorts by key c + 1; a second click on it reverses the order.
+    const intptr_t clicked = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem + 1;
+    const intptr_t current = intptr_t(GetWindowLongPtrA(list, GWLP_USERDATA));
+    SetWindowLongPtrA(list, GWLP_USERDATA, LONG_PTR(current == clicked || current == -clicked ? -current : clicked));
+    SortEffectList(item, list);
+    return true;
+  }
+  if (header->code == UINT(NM_RCLICK)) {
+    DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, kEffectMenu);
+    if (menu == nullptr) return false;
+    menu->m_reserved = uint32_t(kEffectList);
+    QRNDialog::TrackPopupMenuAtCursor(window, kEffectMenu);
+    return true;
+  }
   if (header->code != UINT(LVN_KEYDOWN)) return false;
   const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
   if (key->wVKey == VK_INSERT) {
-    const uint32_t limit = item->GetMaxEffectCount();
-    if (limit != 0 && item->GetEffectCount() >= limit) {
-      char text[128];
-      std::snprintf(text, sizeof text, "The Magic Item already has maximum number of effects (%d)", int(limit));
-      MessageBoxA(window, text, "Maximum Effect Count Exceeded", MB_OK);
-      return true;
-    }
-    // A new effect starts without a magic effect: OK refuses it until one is chosen.
-    auto effect = std::make_unique<EffectItem>(nullptr, 0.0f, 0, 0);
-    if (EffectItemDialog::Run(effect.get(), item, window)) item->AddEffect(std::move(effect));
-    FillEffectList(item, window);
-    const bool empty = item->GetEffectCount() == 0;
-    if (HWND combo = GetDlgItem(window, kCastingTypeCombo)) EnableWindow(combo, empty);
-    if (HWND combo = GetDlgItem(window, kDeliveryCombo)) EnableWindow(combo, empty);
+    NewEffect(item, window);
     return true;
   }
   if (key->wVKey != VK_DELETE) return false;
-  std::vector<EffectItem*> selected;
-  for (int index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); index >= 0;
-       index = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(index), LVNI_SELECTED))) {
-    selected.push_back(static_cast<EffectItem*>(ListViewGetItemData(list, index)));
+  DeleteSelectedEffects(item, window);
+  return true;
+}
+
+bool MagicItemEditor::HandleEffectListMessage(MagicItem* item, HWND window, uint32_t message, WPARAM wParam,
+                                              LPARAM lParam) {
+  if (message == WM_NOTIFY) return HandleEffectListKey(item, window, lParam);
+  if (message != WM_COMMAND || lParam != 0) return false;
+  const int command = LOWORD(wParam);
+  if (command != kNewEffectCommand && command != kEditEffectCommand && command != kDeleteEffectCommand) return false;
+  // Only a menu opened on the effect list acts on it.
+  DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, kEffectMenu);
+  if (menu == nullptr || menu->m_reserved != uint32_t(kEffectList)) return false;
+  menu->m_reserved = 0;
+  HWND list = GetDlgItem(window, kEffectList);
+  if (command == kNewEffectCommand) {
+    NewEffect(item, window);
+  } else if (command == kDeleteEffectCommand) {
+    DeleteSelectedEffects(item, window);
+  } else {
+    const int focused = int(SendMessageA(list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED));
+    auto* effect = static_cast<EffectItem*>(focused >= 0 ? ListViewGetItemData(list, focused) : nullptr);
+    if (effect != nullptr && EffectItemDialog::Run(effect, item, window)) RefreshEffectList(item, window);
   }
-  for (EffectItem* effect : selected) {
-    const char* name = effect != nullptr ? effect->GetSettingName() : nullptr;
-    char text[600];
-    std::snprintf(text, sizeof text, "Are you sure you want to delete the effect '%s'?", name != nullptr ? name : "");
-    if (MessageBoxA(window, text, "Delete Effect Item?", MB_YESNO | MB_ICONWARNING) != IDYES) break;
-    item->RemoveEffect(effect);  // the returned effect is deleted here
-  }
-  FillEffectList(item, window);
-  const bool empty = item->GetEffectCount() == 0;
-  if (HWND combo = GetDlgItem(window, kCastingTypeCombo)) EnableWindow(combo, empty);
-  if (HWND combo = GetDlgItem(window, kDeliveryCombo)) EnableWindow(combo, empty);
   return true;
 }
 
@@ -243,5 +389,8 @@ void MagicItemEditor::SetFormDialog(MagicItem* item, HWND window) {
   EffectSetting* filter = item->GetEffectFilter();
   filter->SetCastingType(item->GetCastingType());
   filter->SetDelivery(item->GetDelivery());
+  // Sorted by position at first.
+  if (list != nullptr) SetWindowLongPtrA(list, GWLP_USERDATA, 2);
   FillEffectList(item, window);
+  if (QRNDialog::FindPopupMenu(window, kEffectMenu) == nullptr) QRNDialog::AddPopupMenu(window, kEffectMenu);
 }

@@ -33,7 +33,12 @@ class MagicItemEditor {
   // selected effect, from the first on, after "Are you sure you want to
   // delete the effect '%s'?" (No ends the loop). The list is refilled. True
   // when the notification was one of them.
+  // A column click sorts by it (a second click reverses the order); a right
+  // click opens menu 248 on the list.
   static bool HandleEffectListKey(MagicItem* item, HWND window, LPARAM lParam);
+  // The list's notifications (above) and the commands of menu 248 opened on
+  // it: 249 new, 250 edit the focused effect, 251 delete the selected ones.
+  static bool HandleEffectListMessage(MagicItem* item, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
   // Posted by a double click on the effect list: the effect dialog on the effect in lParam.
   static constexpr uint32_t kEditEffectMessage = WM_APP + 0x67;
   static bool HandleEditEffectMessage(MagicItem* item, HWND window, uint32_t message, LPARAM lParam);

@@ -110,7 +110,7 @@ bool SpellItemEditor::HandleMessage(SpellItem* form, HWND window, uint32_t messa
     if (result != nullptr) *result = 0;
     return true;
   }
-  if (message == WM_NOTIFY && MagicItemEditor::HandleEffectListKey(form, window, lParam)) {
+  if (MagicItemEditor::HandleEffectListMessage(form, window, message, wParam, lParam)) {
     RefreshSpellValues(form, window);
     if (result != nullptr) *result = 0;
     return true;

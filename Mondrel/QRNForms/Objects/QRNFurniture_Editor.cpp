@@ -5,11 +5,14 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/QXFurnitureMarkerNode.h"
 
 namespace {
@@ -106,10 +109,106 @@ void FillFurnitureEntryList(QRNFurniture* form, HWND window, const NiAVObject* r
   }
 }
 
-// The lists and the type flags from the model as it is now.
+// ---- The 3D preview and its working reference ----
+
+// The dialog's working data; its first word is the handle of the preview reference.
+DialogExtraWorkingData* FurnitureWorkingData(HWND window, bool create) {
+  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
+  if (data != nullptr || !create) return data;
+  BaseExtraList* list = QRNDialog::GetExtraList(window);
+  if (list == nullptr) return nullptr;
+  data = new DialogExtraWorkingData();
+  list->AddExtra(data);
+  return data;
+}
+
+QRNObjectREFR* FurniturePreviewReference(HWND window) {
+  DialogExtraWorkingData* data = FurnitureWorkingData(window, false);
+  if (data == nullptr || data->m_first == 0) return nullptr;
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return nullptr;
+  return reference.Get();
+}
+
+// Takes the preview reference's 3D out of the preview and drops it.
+void DropFurniturePreview3D(HWND window) {
+  QRNObjectREFR* reference = FurniturePreviewReference(window);
+  if (reference == nullptr || reference->Get3D() == nullptr) return;
+  if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, FurnitureEditor::kPreviewControl)) {
+    preview->DetachObject(reference->Get3D());
+  }
+  reference->Set3D(nullptr, false);
+}
+
+void DestroyFurniturePreviewReference(HWND window) {
+  DialogExtraWorkingData* data = FurnitureWorkingData(window, false);
+  if (data == nullptr || data->m_first == 0) return;
+  DropFurniturePreview3D(window);
+  if (QRNObjectREFR* reference = FurniturePreviewReference(window)) reference->SetBaseObject(nullptr);
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandleAndClear(handle);
+  data->m_first = 0;
+}
+
+// The preview's 3D (the furniture with its marker display), null while none is shown.
+NiAVObject* FurniturePreview3D(HWND window) {
+  QRNObjectREFR* reference = FurniturePreviewReference(window);
+  return reference != nullptr ? reference->Get3D() : nullptr;
+}
+
+// Rebuilds the preview from the dialog as it is now: the working reference
+// is made once (without force, an existing one is kept as it is), the dialog
+// is read back into the form, and the reference's new 3D, turned to face the
+// camera, goes to the preview; the stored marker words follow the new model.
+void RebuildFurniturePreview(QRNFurniture* form, HWND window, bool force) {
+  static bool s_busy = false;  // GetFormDialog can send messages back to this dialog
+  QXString model;
+  form->GetModelPath(model);
+  if (s_busy || model.c_str() == nullptr || model.c_str()[0] == '\0') return;
+  DialogExtraWorkingData* data = FurnitureWorkingData(window, true);
+  if (data == nullptr) return;
+  const bool existed = FurniturePreviewReference(window) != nullptr;
+  if (!existed) {
+    auto* reference = new QRNObjectREFR();
+    reference->MakeTemporary();
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    data->m_first = handle.GetValue();
+    reference->SetBaseObject(form);
+  } else if (!force) {
+    return;
+  }
+  s_busy = true;
+  SetDlgItemTextA(window, FurnitureEditor::kPreviewStatus, "Updating...");
+  QRNFurnitureEditor::GetFormDialog(form, window);
+  DropFurniturePreview3D(window);
+  QRNObjectREFR* reference = FurniturePreviewReference(window);
+  NiAVObject* root = reference != nullptr ? reference->Load3D() : nullptr;
+  if (root != nullptr) {
+    NiMatrix3 turn;
+    turn.FromEulerAnglesXYZ(0.0f, 0.0f, 3.14159265f);
+    root->SetRotate(turn);
+    if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, FurnitureEditor::kPreviewControl)) {
+      preview->SetPreviewObject(root, true, reference);
+      preview->ResetCamera();
+      preview->Update(0.0f, false);
+    }
+    form->TakeMarkerProperties(root);
+  }
+  SetDlgItemTextA(window, FurnitureEditor::kPreviewStatus, "");
+  s_busy = false;
+}
+
+// The lists and the type flags from the preview's 3D (rebuilt first), else
+// from the model alone when there is no preview.
 void RefreshFurnitureDialog(QRNFurniture* form, HWND window) {
-  NiPointer<NiAVObject> root = FurnitureModelRoot(form);
-  form->TakeMarkerProperties(root);
+  RebuildFurniturePreview(form, window, true);
+  NiPointer<NiAVObject> root = FurniturePreview3D(window);
+  if (root == nullptr) {
+    root = FurnitureModelRoot(form);
+    form->TakeMarkerProperties(root);
+  }
   form->UpdateMarkerTypeFlags(root);
   FillFurnitureMarkerList(form, window, root);
   FillFurnitureEntryList(form, window, root);
@@ -132,6 +231,12 @@ void ToggleFurnitureEntryPoint(QRNFurniture* form, HWND window, int row) {
     form->SetMarkerDisabledEntryPoints(uint32_t(index), disabled & ~bit);
   }
   FillFurnitureEntryList(form, window, root);
+  // The preview shows the marker's new entry points.
+  DropFurniturePreview3D(window);
+  SendMessageA(window, FurnitureEditor::kRefreshMessage, 0, 0);
+  HWND markers = GetDlgItem(window, FurnitureEditor::kMarkerList);
+  const int selected = markers != nullptr ? ListViewGetSelectedIndex(markers) : -1;
+  if (selected >= 0) SendMessageA(markers, LVM_ENSUREVISIBLE, WPARAM(selected), FALSE);
 }
 
 }  // namespace
@@ -178,6 +283,12 @@ void QRNFurnitureEditor::SetFormDialog(QRNFurniture* form, HWND window) {
       CheckDlgButton(window, box.m_control, (form->GetFurnitureFlags() & box.m_flag) != 0 ? BST_CHECKED : BST_UNCHECKED);
     }
   }
+  if (QRNDialog::FindPreviewControl(window, kPreviewControl) == nullptr && GetDlgItem(window, kPreviewControl) != nullptr) {
+    if (QRNDialog::GetExtraList(window) == nullptr) QRNDialog::CreateExtraList(window);
+    const uint32_t record[3] = {uint32_t(kPreviewControl), 0, QRNDialog::CurrentPreviewSizeWord()};
+    QRNDialog::AddPreviewControl(window, record);
+  }
+  RebuildFurniturePreview(form, window, false);
   SendMessageA(window, kRefreshMessage, 0, 0);
 }
 
@@ -221,10 +332,12 @@ bool QRNFurnitureEditor::HandleMessage(QRNFurniture* form, HWND window, uint32_t
         const auto index = uint32_t(reinterpret_cast<intptr_t>(ListViewGetItemData(list, activate->iItem)));
         ListViewSelectItem(list, activate->iItem, false);
         if (header->code == NM_DBLCLK) {
+          DropFurniturePreview3D(window);
           form->SetMarkerEnabled(index, !form->IsMarkerEnabled(index));
           SendMessageA(window, kRefreshMessage, 0, 0);
         } else {
-          NiPointer<NiAVObject> root = FurnitureModelRoot(form);
+          NiPointer<NiAVObject> root = FurniturePreview3D(window);
+          if (root == nullptr) root = FurnitureModelRoot(form);
           FillFurnitureEntryList(form, window, root);
         }
       }
@@ -243,11 +356,15 @@ bool QRNFurnitureEditor::HandleMessage(QRNFurniture* form, HWND window, uint32_t
     }
     return true;
   }
+  if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, kPreviewControl)) {
+    if (preview->HandleMessage(window, message, wParam, lParam, result)) return true;
+  }
   if (form->GetMarkerModel().HandleComponentDialogMessage(window, message, wParam, lParam, result)) return true;
   return QRNObjectACTIEditor::HandleMessage(form, window, message, wParam, lParam, result);
 }
 
 void QRNFurnitureEditor::CloseFormDialog(QRNFurniture* form, HWND window) {
+  DestroyFurniturePreviewReference(window);
   form->GetMarkerModel().CloseComponentDialog(window);
   form->QRNForm::CloseFormDialog(window);
 }

@@ -6,7 +6,9 @@
 // stays), the selected marker's keyword, the bench type and skill, the
 // associated spell and the three furniture flag boxes (2300 shows only the
 // "must exit to talk" flag here). The markers come from the furniture's
-// model; message 1034 refreshes the lists and the marker type flags.
+// model; message 1034 rebuilds the 3D preview (2175, a temporary working
+// reference whose base is the furniture, markers drawn) and refreshes the
+// lists and the marker type flags from it.
 // Installed into the furniture class at start-up. UI thread only.
 
 #include <cstdint>
@@ -27,6 +29,8 @@ class QRNFurnitureEditor {
   static constexpr int kMustExitToTalkBox = 2300;
   static constexpr int kIsPerchBox = 2301;
   static constexpr int kActivationDisabledBox = 5133;
+  static constexpr int kPreviewControl = 2175;  // the furniture with its markers, turned to face the camera
+  static constexpr int kPreviewStatus = 2176;   // "Updating..." while the preview is rebuilt
   static constexpr uint32_t kRefreshMessage = WM_USER + 10;  // 1034
 
   // Makes the furniture's dialog slots use this code. Called once at start-up; tests call it the same way.

@@ -7,6 +7,8 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXMain/MessageHandler.h"
 
+#include <string>
+
 namespace {
 constexpr uint32_t kRecipeCTDA = MakeChunkID("CTDA");
 constexpr uint32_t kRecipeBNAM = MakeChunkID("BNAM");
@@ -138,12 +140,16 @@ void VLTConstructibleObject::CopyForm(QRNForm* source) {
   RemoveFormUsers(this);
   CopyComponents(other);
   AddFormUsers(this);
+  // The condition forms' user records move to the new items.
+  m_conditions.RemoveFormUses(this);
   m_conditions.CopyFrom(other->m_conditions, this);
   ObjectFormLinks::Replace(m_createdObject, other->m_createdObject, this);
   m_createdObjectID = other->m_createdObjectID;
   ObjectFormLinks::Replace(m_benchKeyword, other->m_benchKeyword, this);
   m_benchKeywordID = other->m_benchKeywordID;
   m_createdCount = other->m_createdCount;
+  // Last: a form the old created object or keyword shared with the conditions stays a user.
+  m_conditions.AddFormUses(this);
 }
 
 bool VLTConstructibleObject::IsDifferentForm(QRNForm* other) {
@@ -161,7 +167,8 @@ void VLTConstructibleObject::RemoveFormReferences(QRNForm* deletedForm) {
     if (m_createdObject == deletedForm) m_createdObject = nullptr;
     if (m_benchKeyword == deletedForm) m_benchKeyword = nullptr;
   }
-  // The base lets the container drop its entries of the form.
+  // The condition items drop the form; the base lets the container drop its entries of it.
+  m_conditions.RemoveFormReferences(deletedForm);
   QRNForm::RemoveFormReferences(deletedForm);
 }
 
@@ -170,11 +177,14 @@ bool VLTConstructibleObject::CheckFormReferences(const QRNFormList* list) {
   for (QRNForm* form : {m_createdObject, m_benchKeyword}) {
     if (form != nullptr && !CanCheckInReference(form, this, list)) return false;
   }
-  return true;
+  return m_conditions.CheckFormsValid(this, list);
 }
 
 void VLTConstructibleObject::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNForm::ReportFormReferences(list, message);
   ObjectFormLinks::AppendFailing(m_createdObject, this, list, "Created Item (%08X) '%s', ", message);
   ObjectFormLinks::AppendFailing(m_benchKeyword, this, list, "Bench Keyword (%08X) '%s', ", message);
+  std::string conditions;
+  m_conditions.DescribeInvalidForms(this, list, conditions);
+  if (!conditions.empty()) message.Append(conditions.c_str());
 }

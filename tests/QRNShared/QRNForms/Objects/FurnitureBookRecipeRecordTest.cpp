@@ -1,7 +1,7 @@
 // Furniture, books and constructible objects: their records loaded and
 // saved back in both byte orders (marker settings, old KNAM and FNAM forms,
 // a taught spell's ID, recipes without NAM1), the warnings after loading,
-// and the marker settings' rules.
+// the marker settings' rules, and the forms a recipe's conditions name.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTConstructibleObject.h"
@@ -376,4 +380,71 @@ TEST(QRNObjectBOOK, SkillAndSpellExcludeEachOther) {
   EXPECT_EQ(book.GetTeachesSpell(), nullptr);
   EXPECT_EQ(book.GetBookFlags(), 0);
   copy.SetTeachesSpell(nullptr);
+}
+
+namespace {
+
+// A GetIsID item naming a form, compared with a global, run on a reference.
+QRNConditionItem RecipeConditionItem(QRNForm* form, QRNGlobal* global, QRNObjectREFR* reference) {
+  QRNConditionItem item;
+  item.m_parameters.SetForm(0, form);
+  item.m_flags |= QRNConditionItem::kFlagUseGlobal;
+  item.m_global = global;
+  item.m_globalID = global->GetFormID();
+  item.m_runOn = QRNConditionItem::kRunOnReference;
+  item.m_referenceID = reference->GetFormID();
+  return item;
+}
+
+template <class T>
+T* AddRecipeTestForm(HandlerTestScope& handler, uint32_t formID) {
+  auto* form = new T();
+  form->SetFormID(formID, false);
+  handler->AddForm(form);
+  return form;
+}
+
+}  // namespace
+
+TEST(VLTConstructibleObject, DeletingAFormClearsItFromTheConditionsAndCopyingMovesTheirUsers) {
+  HandlerTestScope handler(0x3000);
+  auto* oldItem = AddRecipeTestForm<QRNObjectBOOK>(handler, 0x3001);
+  auto* newItem = AddRecipeTestForm<QRNObjectBOOK>(handler, 0x3002);
+  auto* global = AddRecipeTestForm<QRNGlobal>(handler, 0x3003);
+  auto* reference = AddRecipeTestForm<QRNObjectREFR>(handler, 0x3004);
+  auto* recipe = AddRecipeTestForm<VLTConstructibleObject>(handler, 0x3005);
+  auto* source = AddRecipeTestForm<VLTConstructibleObject>(handler, 0x3006);
+  recipe->GetConditions().AppendItem(RecipeConditionItem(oldItem, global, reference));
+  recipe->GetConditions().AddFormUses(recipe);
+  source->GetConditions().AppendItem(RecipeConditionItem(newItem, global, reference));
+  source->GetConditions().AddFormUses(source);
+  ASSERT_EQ(global->GetUserCount(), 2u);
+  ASSERT_EQ(oldItem->GetUserCount(), 1u);
+
+  // Copying: the recipe leaves the old condition form's users and joins the new one's; the shared ones keep it.
+  recipe->CopyForm(source);
+  EXPECT_EQ(oldItem->GetUserCount(), 0u);
+  ASSERT_NE(newItem->GetUserList(false), nullptr);
+  EXPECT_NE(newItem->GetUserList(false)->IndexOf(recipe), QRNFormList::kInvalidIndex);
+  ASSERT_NE(global->GetUserList(false), nullptr);
+  EXPECT_NE(global->GetUserList(false)->IndexOf(recipe), QRNFormList::kInvalidIndex);
+  EXPECT_NE(reference->GetUserList(false)->IndexOf(recipe), QRNFormList::kInvalidIndex);
+
+  // Deleting each named form clears it from the item; nothing else changes.
+  QRNConditionItem* item = recipe->GetConditions().GetItem(0);
+  ASSERT_NE(item, nullptr);
+  recipe->RemoveFormReferences(oldItem);
+  EXPECT_EQ(item->m_parameters.GetForm(0), newItem);
+  recipe->RemoveFormReferences(newItem);
+  EXPECT_EQ(item->m_parameters.GetForm(0), nullptr);
+  EXPECT_EQ(item->m_parameters.Get(0), 0u);
+  EXPECT_EQ(item->m_global, global);
+  recipe->RemoveFormReferences(global);
+  EXPECT_EQ(item->m_global, nullptr);
+  EXPECT_EQ(item->m_globalID, 0u);
+  EXPECT_EQ(item->m_referenceID, reference->GetFormID());
+  recipe->RemoveFormReferences(reference);
+  EXPECT_EQ(item->m_referenceID, 0u);
+  EXPECT_EQ(recipe->GetConditions().GetCount(), 1u);  // the item stays, without the forms
+  handler->ClearData();
 }
