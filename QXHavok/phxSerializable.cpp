@@ -14,6 +14,8 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxBlendController.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxBreakableConstraint.h"
@@ -278,8 +280,8 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxCollisionObject", &phxCollisionObject::CreateObject},
     {"phxPCollisionObject", nullptr},
     {"phxSPCollisionObject", nullptr},
-    {"phxBlendCollisionObject", nullptr},
-    {"phxBlendController", nullptr},
+    {"phxBlendCollisionObject", &phxBlendCollisionObject::CreateObject},
+    {"phxBlendController", &phxBlendController::CreateObject},
     {"phxRigidBody", &phxRigidBody::CreateObject},
     {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
     {"phxSimpleShapePhantom", nullptr},

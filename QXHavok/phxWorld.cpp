@@ -8,6 +8,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
+#include "QXHavok/phxBlendCollisionObject.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
@@ -367,6 +368,7 @@ void phxWorld::StepOnce(float seconds, bool fixed) {
   } else {
     m_world->stepDeltaTime(seconds);
   }
+  phxBlendCollisionObject::SetFrameTimeStep(seconds);
   ++m_steps;
   RunDataUpdates();
 }
@@ -695,6 +697,14 @@ void phxWorld::RunDataUpdates() {
   std::vector<NiPointer<phxCollisionObject>> moved;
   std::vector<uint32_t> changes;
   for (const NiPointer<phxCollisionObject>& object : m_objects) {
+    // A blended body and its node follow each other by the object's own blend.
+    if (object->IsKindOf(&phxBlendCollisionObject::ms_RTTI)) {
+      if (!phxCollisionObject::ThreadMovesNodes()) continue;
+      auto* blend = static_cast<phxBlendCollisionObject*>(static_cast<phxCollisionObject*>(object));
+      blend->SetConversionWorld(this);
+      blend->UpdateFromSceneNode(0);
+      continue;
+    }
     phxRigidBody* body = object->GetRigidBody();
     if (!IsMoving(body->GetMotionType())) continue;
     const hkTransform now = body->GetMotionStateTransform();
