@@ -16,6 +16,8 @@
 #include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxBlendCollisionObject.h"
 #include "QXHavok/phxBlendController.h"
+#include "QXHavok/phxPCollisionObject.h"
+#include "QXHavok/phxSPCollisionObject.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxBreakableConstraint.h"
@@ -278,8 +280,8 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxSpringAction", nullptr},
     {"phxAabbPhantom", &phxAabbPhantom::CreateObject},
     {"phxCollisionObject", &phxCollisionObject::CreateObject},
-    {"phxPCollisionObject", nullptr},
-    {"phxSPCollisionObject", nullptr},
+    {"phxPCollisionObject", &phxPCollisionObject::CreateObject},
+    {"phxSPCollisionObject", &phxSPCollisionObject::CreateObject},
     {"phxBlendCollisionObject", &phxBlendCollisionObject::CreateObject},
     {"phxBlendController", &phxBlendController::CreateObject},
     {"phxRigidBody", &phxRigidBody::CreateObject},

@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxCachingShapePhantom.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
@@ -369,6 +370,7 @@ void phxWorld::StepOnce(float seconds, bool fixed) {
     m_world->stepDeltaTime(seconds);
   }
   phxBlendCollisionObject::SetFrameTimeStep(seconds);
+  RefreshPhantomCaches();
   ++m_steps;
   RunDataUpdates();
 }
@@ -500,6 +502,15 @@ void phxWorld::AddPhantom(phxPhantom* phantom) {
   phantom->m_world = this;
   m_phantoms.push_back(phantom);
   UnlockWrite();
+  RefreshPhantomCaches();
+}
+
+void phxWorld::RefreshPhantomCaches() {
+  // Caching phantoms keep the bodies they overlap as the world stands after each step.
+  for (phxPhantom* phantom : m_phantoms) {
+    auto* caching = NiDynamicCast<phxCachingShapePhantom>(phantom);
+    if (caching != nullptr && caching->GetCachingPhantom() != nullptr) caching->GetCachingPhantom()->updateCache(*m_world);
+  }
 }
 
 void phxWorld::RemovePhantom(phxPhantom* phantom) {
