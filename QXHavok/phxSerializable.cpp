@@ -14,6 +14,10 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxBlendController.h"
+#include "QXHavok/phxPCollisionObject.h"
+#include "QXHavok/phxSPCollisionObject.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxBreakableConstraint.h"
@@ -277,10 +281,10 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxSpringAction", nullptr},
     {"phxAabbPhantom", &phxAabbPhantom::CreateObject},
     {"phxCollisionObject", &phxCollisionObject::CreateObject},
-    {"phxPCollisionObject", nullptr},
-    {"phxSPCollisionObject", nullptr},
-    {"phxBlendCollisionObject", nullptr},
-    {"phxBlendController", nullptr},
+    {"phxPCollisionObject", &phxPCollisionObject::CreateObject},
+    {"phxSPCollisionObject", &phxSPCollisionObject::CreateObject},
+    {"phxBlendCollisionObject", &phxBlendCollisionObject::CreateObject},
+    {"phxBlendController", &phxBlendController::CreateObject},
     {"phxRigidBody", &phxRigidBody::CreateObject},
     {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
     {"phxSimpleShapePhantom", nullptr},

@@ -26,6 +26,13 @@ void phxSimpleShapePhantom::SetRotation(const NiQuaternion& rotation) {
   m_phantom->setRotation({rotation.GetX(), rotation.GetY(), rotation.GetZ(), rotation.GetW()});
 }
 
+void phxSimpleShapePhantom::SetTransform(const hkTransform& transform) {
+  phxWorld* world = GetWorld();
+  if (world != nullptr) world->LockForWrite();
+  m_phantom->setTransform(transform);
+  if (world != nullptr) world->UnlockWrite();
+}
+
 void phxSimpleShapePhantom::LinearCast(const NiPoint3& from, const NiPoint3& to, hkpAllCdPointCollector& collector) {
   phxWorld* world = GetWorld();
   if (world == nullptr) return;

@@ -25,6 +25,8 @@ class phxSimpleShapePhantom : public phxShapePhantom {
   hkpSimpleShapePhantom* GetPhantom() const override { return m_phantom.get(); }
   void GetRotation(NiQuaternion& out) const override;
   void SetRotation(const NiQuaternion& rotation);
+  // Places and turns the phantom (kit units), under its world's write lock.
+  void SetTransform(const hkTransform& transform);
   // Puts the phantom at from and sweeps it to to (world points, world
   // units); every contact goes to collector in the kit's units (positions in
   // the world's frame: phxWorld::FromWorldPosition makes them world points).

@@ -9,6 +9,8 @@
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "Platform/Havok/hkpClosestRayHitCollector.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
+#include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxCachingShapePhantom.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
@@ -368,6 +370,8 @@ void phxWorld::StepOnce(float seconds, bool fixed) {
   } else {
     m_world->stepDeltaTime(seconds);
   }
+  phxBlendCollisionObject::SetFrameTimeStep(seconds);
+  RefreshPhantomCaches();
   ++m_steps;
   RunDataUpdates();
 }
@@ -511,6 +515,15 @@ void phxWorld::AddPhantom(phxPhantom* phantom) {
   phantom->m_world = this;
   m_phantoms.push_back(phantom);
   UnlockWrite();
+  RefreshPhantomCaches();
+}
+
+void phxWorld::RefreshPhantomCaches() {
+  // Caching phantoms keep the bodies they overlap as the world stands after each step.
+  for (phxPhantom* phantom : m_phantoms) {
+    auto* caching = NiDynamicCast<phxCachingShapePhantom>(phantom);
+    if (caching != nullptr && caching->GetCachingPhantom() != nullptr) caching->GetCachingPhantom()->updateCache(*m_world);
+  }
 }
 
 void phxWorld::RemovePhantom(phxPhantom* phantom) {
@@ -712,6 +725,14 @@ void phxWorld::RunDataUpdates() {
   std::vector<NiPointer<phxCollisionObject>> moved;
   std::vector<uint32_t> changes;
   for (const NiPointer<phxCollisionObject>& object : m_objects) {
+    // A blended body and its node follow each other by the object's own blend.
+    if (object->IsKindOf(&phxBlendCollisionObject::ms_RTTI)) {
+      if (!phxCollisionObject::ThreadMovesNodes()) continue;
+      auto* blend = static_cast<phxBlendCollisionObject*>(static_cast<phxCollisionObject*>(object));
+      blend->SetConversionWorld(this);
+      blend->UpdateFromSceneNode(0);
+      continue;
+    }
     phxRigidBody* body = object->GetRigidBody();
     if (!IsMoving(body->GetMotionType())) continue;
     const hkTransform now = body->GetMotionStateTransform();

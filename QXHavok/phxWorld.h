@@ -215,6 +215,8 @@ class phxWorld : public NiRefObject {
   // phantoms when it is destroyed.
   void AddPhantom(phxPhantom* phantom);
   void RemovePhantom(phxPhantom* phantom);
+  // Caching phantoms in the world take the bodies they overlap now (after each step too).
+  void RefreshPhantomCaches();
   uint32_t GetPhantomCount() const { return static_cast<uint32_t>(m_phantoms.size()); }
   // The nearest body a ray between two world points meets: true with the hit
   // point (world point) and the body's normal there.

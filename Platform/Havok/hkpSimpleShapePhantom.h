@@ -26,6 +26,8 @@ class hkpSimpleShapePhantom {
   const hkQuaternion& getRotation() const { return m_rotation; }
   // Also turns the shape's transform (the quaternion is normalised).
   void setRotation(const hkQuaternion& rotation);
+  // Rotation and translation at once (the rotation is taken as a proper one).
+  void setTransform(const hkTransform& transform);
   // The world holding the phantom, or null (hkpWorld::addPhantom).
   hkpWorld* getWorld() const { return m_world; }
 
