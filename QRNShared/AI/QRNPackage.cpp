@@ -28,6 +28,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 constexpr uint32_t kPackPKDT = MakeChunkID("PKDT");
@@ -829,6 +830,24 @@ const char* const kDayNames[11] = {"Sunday",   "Monday", "Tuesday",          "We
                                    "Friday",   "Saturday", "Weekdays (MTWTF)", "Weekends (SS)", "Monday, Wednesday, Friday",
                                    "Tuesday, Thursday"};
 }  // namespace
+
+int QRNPackage::ComparePackagesForSort(const QRNPackage* a, const QRNPackage* b, int32_t column) {
+  if (a == nullptr || b == nullptr) return a == b ? 0 : a == nullptr ? 1 : -1;
+  const int sign = column < 0 ? -1 : 1;
+  const int32_t index = (column < 0 ? -column : column) - 1;
+  int result = 0;
+  if (index == 1) {
+    result = a->GetFormID() < b->GetFormID() ? -1 : a->GetFormID() > b->GetFormID() ? 1 : 0;
+  } else {
+    char first[512];
+    char second[512];
+    a->GetColumnText(uint32_t(index < 0 ? 0 : index), first, sizeof first);
+    b->GetColumnText(uint32_t(index < 0 ? 0 : index), second, sizeof second);
+    result = strcasecmp(first, second);
+    result = result < 0 ? -1 : result > 0 ? 1 : 0;
+  }
+  return sign * result;
+}
 
 const char* QRNPackage::GetMonthName(int32_t month) { return month >= 0 && month < 16 ? kMonthNames[month] : nullptr; }
 const char* QRNPackage::GetDayOfWeekName(int32_t day) { return day >= 0 && day < 11 ? kDayNames[day] : nullptr; }

@@ -116,6 +116,10 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // deleted), form ID, type, day of week, month, date, time, duration in
   // hours, target, location, conditions ("N/A" without target or location).
   void GetColumnText(uint32_t column, char* buffer, uint32_t size) const;
+  // The package lists' sort order for a signed one-based column (negative
+  // reverses): ±2 compares form IDs, others the column texts without case; a
+  // null package sorts last either way.
+  static int ComparePackagesForSort(const QRNPackage* a, const QRNPackage* b, int32_t column);
   static const char* GetMonthName(int32_t month);
   static const char* GetDayOfWeekName(int32_t day);
 

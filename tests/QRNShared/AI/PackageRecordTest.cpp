@@ -623,3 +623,26 @@ TEST(PackageTypeData, TheSearchLocationIsThePackagesOrTheDatasAsTheTypeSays) {
     }
   }
 }
+
+TEST(PackageSort, ListsSortByIDOrTextEitherWayWithNullLast) {
+  QRNPackage sleep;
+  sleep.SetFormID(0x902, false);
+  sleep.SetPackageType(4);
+  QRNPackage find;
+  find.SetFormID(0x901, false);
+  find.SetPackageType(0);
+  struct Case {
+    const QRNPackage* a;
+    const QRNPackage* b;
+    int32_t column;
+    int expected;
+  };
+  const Case cases[] = {
+      {&sleep, &find, 2, 1},   {&sleep, &find, -2, -1}, {&sleep, &find, 3, 1}, {&sleep, &find, -3, -1},
+      {nullptr, &find, 2, 1},  {nullptr, &find, -2, 1}, {&find, nullptr, -3, -1}, {&find, &find, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(QRNPackage::ComparePackagesForSort(c.a, c.b, c.column), c.expected);
+  }
+}
