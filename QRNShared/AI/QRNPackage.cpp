@@ -4,7 +4,15 @@
 #include "QRNShared/AI/PackageDataInfoList.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/AI/QRNAmbushPackageData.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNDialoguePackageData.h"
+#include "QRNShared/AI/QRNEatPackageData.h"
+#include "QRNShared/AI/QRNEscortPackageData.h"
+#include "QRNShared/AI/QRNFollowPackageData.h"
+#include "QRNShared/AI/QRNPatrolPackageData.h"
+#include "QRNShared/AI/QRNUseItemPackageData.h"
+#include "QRNShared/AI/QRNUseWeaponPackageData.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -14,11 +22,13 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "Platform/Win32/Win32.h"
+#include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 constexpr uint32_t kPackPKDT = MakeChunkID("PKDT");
@@ -37,10 +47,13 @@ constexpr uint32_t kPackPOCA = MakeChunkID("POCA");
 constexpr uint32_t kEventMarkers[3] = {kPackPOBA, kPackPOEA, kPackPOCA};
 constexpr uint32_t kIdleChunks[] = {MakeChunkID("IDLF"), MakeChunkID("IDLA"), MakeChunkID("IDLB"),
                                     MakeChunkID("IDLC"), MakeChunkID("IDLN"), MakeChunkID("IDLT")};
-// The older types' data sub-records (markers among them), kept as read.
-constexpr uint32_t kLegacyDataChunks[] = {MakeChunkID("PKFD"), MakeChunkID("PKE2"), MakeChunkID("PKED"),
-                                          MakeChunkID("PUID"), MakeChunkID("PKAM"), MakeChunkID("PKPT"),
-                                          MakeChunkID("PKDD"), MakeChunkID("PKW3")};
+constexpr uint32_t kPackPKFD = MakeChunkID("PKFD");
+constexpr uint32_t kPackPKE2 = MakeChunkID("PKE2");
+constexpr uint32_t kPackPKPT = MakeChunkID("PKPT");
+constexpr uint32_t kPackPKDD = MakeChunkID("PKDD");
+constexpr uint32_t kPackPKW3 = MakeChunkID("PKW3");
+// The empty markers of the Eat, Use Item At and Ambush data.
+constexpr uint32_t kLegacyMarkers[] = {MakeChunkID("PKED"), MakeChunkID("PUID"), MakeChunkID("PKAM")};
 
 template <size_t N>
 bool IsOneOf(uint32_t code, const uint32_t (&codes)[N]) {
@@ -89,8 +102,6 @@ void QRNPackage::InitFormData() {
   m_target.reset();
   m_data.reset();
   m_idleChunks.clear();
-  m_dataLocationChunks.clear();
-  m_typeDataChunks.clear();
   m_combatStyle = nullptr;
   m_combatStyleID = 0;
   m_ownerQuest = nullptr;
@@ -107,8 +118,6 @@ void QRNPackage::FreeFormData() {
   m_target.reset();
   m_data.reset();
   m_idleChunks.clear();
-  m_dataLocationChunks.clear();
-  m_typeDataChunks.clear();
   m_conditions.ClearAllItems();
   for (PackageEventAction& action : m_actions) action.Clear();
 }
@@ -127,8 +136,6 @@ void QRNPackage::SetPackageType(int8_t type) {
       GetCustomData()->SetTemplateParent(nullptr);
     } else {
       m_data.reset();
-      m_dataLocationChunks.clear();
-      m_typeDataChunks.clear();
       if (type == 4 || type == 5 || type == 6 || type == 12 || type == 13) m_target.reset();
       if (type == 7) m_location.reset();
       const bool needsTarget = type == 0 || type == 1 || type == 2 || type == 3 || type == 7 || type == 8 ||
@@ -145,13 +152,132 @@ void QRNPackage::SetPackageType(int8_t type) {
         auto data = std::make_unique<QRNCustomPackageData>();
         data->SetOwnerPackage(this);
         m_data = std::move(data);
+      } else {
+        m_data = CreateLegacyData(type);
       }
       m_typeFlags = 0;
       if ((type == 7 || type == 15) && m_target != nullptr) m_target->SetKind(PackageTarget::kSpecificReference);
+      if (type == 9 && m_data != nullptr && m_data->GetLocation() == nullptr) {
+        PackageLocation defaultLocation;
+        m_data->SetLocation(&defaultLocation);
+      }
     }
     m_type = type;
   }
   if (m_target != nullptr) m_target->SetOwningPackage(this);
+  RefreshSearchLocationOption();
+}
+
+std::unique_ptr<QRNPackageData> QRNPackage::CreateLegacyData(int8_t type) {
+  switch (type) {
+    case 1:
+      return std::make_unique<QRNFollowPackageData>();
+    case 2:
+      return std::make_unique<QRNEscortPackageData>();
+    case 3:
+      return std::make_unique<QRNEatPackageData>();
+    case 8:
+      return std::make_unique<QRNUseItemPackageData>();
+    case 9:
+      return std::make_unique<QRNAmbushPackageData>();
+    case 13:
+      return std::make_unique<QRNPatrolPackageData>();
+    case 15:
+      return std::make_unique<QRNDialoguePackageData>();
+    case 16:
+      return std::make_unique<QRNUseWeaponPackageData>();
+    default:
+      return nullptr;
+  }
+}
+
+PackageLocation* QRNPackage::GetDataLocation() const {
+  switch (m_type) {
+    case 1: case 2: case 3: case 8: case 9: case 15: case 16:
+      return m_data != nullptr ? m_data->GetLocation() : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+void QRNPackage::SetDataLocation(const PackageLocation* location) {
+  switch (m_type) {
+    case 1: case 2: case 3: case 8: case 9: case 15: case 16:
+      break;
+    default:
+      return;
+  }
+  if (m_data == nullptr) m_data = CreateLegacyData(m_type);
+  if (m_data == nullptr) return;
+  m_data->SetLocation(location);
+  if (PackageLocation* dataLocation = m_data->GetLocation()) dataLocation->SetOptions(m_type == 15 ? 0x2 : 0);
+  RefreshSearchLocationOption();
+}
+
+PackageLocation* QRNPackage::GetSearchLocation() const {
+  switch (m_type) {
+    case 0: case 12: case 17:
+      return m_location.get();
+    case 2: case 3: case 8: case 16:
+      return GetDataLocation();
+    default:
+      return nullptr;
+  }
+}
+
+void QRNPackage::RefreshSearchLocationOption() {
+  PackageLocation* search = GetSearchLocation();
+  if (search == nullptr) return;
+  const uint32_t options = search->GetOptions() & ~PackageLocation::kOptionAllowPackageLocation;
+  search->SetOptions(search != m_location.get() ? options | PackageLocation::kOptionAllowPackageLocation : options);
+}
+
+QRNUseWeaponPackageData* QRNPackage::GetOrCreateUseWeaponData() {
+  QX_ASSERT(m_type == 16, "Package type must be use weapon to get or create use weapon data");
+  // Data of another type would be taken for this package's own: none is made.
+  if (m_type != 16) return nullptr;
+  if (m_data == nullptr) m_data = std::make_unique<QRNUseWeaponPackageData>();
+  return dynamic_cast<QRNUseWeaponPackageData*>(m_data.get());
+}
+
+QRNPatrolPackageData* QRNPackage::GetOrCreatePatrolData() {
+  QX_ASSERT(m_type == 13, "Package type must be patrol to get or create patrol data");
+  if (m_type != 13) return nullptr;
+  if (m_data == nullptr) m_data = std::make_unique<QRNPatrolPackageData>();
+  return dynamic_cast<QRNPatrolPackageData*>(m_data.get());
+}
+
+QRNEscortPackageData* QRNPackage::GetOrCreateEscortData() {
+  QX_ASSERT(m_type == 2, "Package type must be escort to get or create escort data");
+  if (m_type != 2) return nullptr;
+  if (m_data == nullptr) m_data = std::make_unique<QRNEscortPackageData>();
+  return dynamic_cast<QRNEscortPackageData*>(m_data.get());
+}
+
+QRNDialoguePackageData* QRNPackage::GetOrCreateDialogueData() {
+  if (m_type != 15) return nullptr;
+  if (m_data == nullptr) m_data = std::make_unique<QRNDialoguePackageData>();
+  return dynamic_cast<QRNDialoguePackageData*>(m_data.get());
+}
+
+void QRNPackage::SetDialogueTell(bool tell) {
+  if (QRNDialoguePackageData* data = GetOrCreateDialogueData()) data->SetTell(tell);
+}
+
+void QRNPackage::SetDialogueTopic(QRNForm* topic) {
+  if (QRNDialoguePackageData* data = GetOrCreateDialogueData()) data->SetTopic(topic);
+}
+
+void QRNPackage::SetDialogueNoTargetControl(bool value) {
+  if (QRNDialoguePackageData* data = GetOrCreateDialogueData()) data->SetNoTargetControl(value);
+}
+
+void QRNPackage::SetDialogueNoHeadshot(bool value) {
+  if (QRNDialoguePackageData* data = GetOrCreateDialogueData()) data->SetNoHeadshot(value);
+}
+
+void QRNPackage::SetDialogueFieldOfView(float value) {
+  if (QRNDialoguePackageData* data = GetOrCreateDialogueData()) data->SetFieldOfView(value);
 }
 
 void QRNPackage::ReadPKDT(QRNFile* file) {
@@ -242,8 +368,10 @@ bool QRNPackage::Load(QRNFile* file) {
       if (m_location == nullptr) m_location = std::make_unique<PackageLocation>();
       m_location->Load(file);
     } else if (code == kPackPLD2) {
-      // Written before the older types' data and again by it; kept where it stood.
-      KeepChunk(m_typeDataChunks.empty() ? m_dataLocationChunks : m_typeDataChunks, file);
+      // Written before the type data and again by it: both set the data's location.
+      PackageLocation location;
+      location.Load(file);
+      SetDataLocation(&location);
     } else if (code == kPackPSDT) {
       m_schedule.Load(file);
     } else if (code == kPackPTDA || code == kPackPTDT) {
@@ -251,8 +379,14 @@ bool QRNPackage::Load(QRNFile* file) {
       m_target->Load(file);
       m_target->SetOwningPackage(this);
     } else if (code == kPackPTD2 || code == kPackPT2A) {
-      // The use-weapon data's target follows its PKW3.
-      if (!m_typeDataChunks.empty()) KeepChunk(m_typeDataChunks, file);
+      // The use-weapon data's own target follows its PKW3.
+      auto* weaponData = m_type == 16 ? dynamic_cast<QRNUseWeaponPackageData*>(m_data.get()) : nullptr;
+      if (weaponData != nullptr) {
+        auto target = std::make_unique<PackageTarget>();
+        target->Load(file);
+        target->SetOwningPackage(this);
+        weaponData->SetTarget(std::move(target));
+      }
     } else if (code == kPackCTDA) {
       m_conditions.LoadItem(file);
     } else if (IsOneOf(code, kIdleChunks)) {
@@ -263,12 +397,24 @@ bool QRNPackage::Load(QRNFile* file) {
     } else if (code == kQNAM) {
       file->GetChunkDataUInt32(&m_ownerQuestID);
       m_ownerQuest = nullptr;
-    } else if (IsOneOf(code, kLegacyDataChunks)) {
-      if (code != MakeChunkID("PKED") && code != MakeChunkID("PUID") && code != MakeChunkID("PKAM")) {
-        m_typeDataChunks.clear();
+    } else if (code == kPackPKFD || code == kPackPKE2 || code == kPackPKPT || code == kPackPKDD || code == kPackPKW3) {
+      const uint8_t* data = file->GetChunkPointer();
+      const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+      if (code == kPackPKFD) {
+        m_data = std::make_unique<QRNFollowPackageData>(data, size, swapped);
+      } else if (code == kPackPKE2) {
+        m_data = std::make_unique<QRNEscortPackageData>(data, size, swapped);
+      } else if (code == kPackPKPT) {
+        m_data = std::make_unique<QRNPatrolPackageData>(data, size);
+      } else if (code == kPackPKDD) {
+        m_data = std::make_unique<QRNDialoguePackageData>(data, size, swapped);
+      } else {
+        m_data = std::make_unique<QRNUseWeaponPackageData>(data, size, swapped);
       }
-      m_data.reset();
-      KeepChunk(m_typeDataChunks, file);
+    } else if (IsOneOf(code, kLegacyMarkers)) {
+      // A marker with no data location after it still marks the type's data,
+      // so the record saves back with it.
+      if (m_data == nullptr) m_data = CreateLegacyData(m_type);
     } else if (code == kPackPKCU) {
       uint8_t record[12] = {};
       const uint8_t* data = file->GetChunkPointer();
@@ -277,8 +423,6 @@ bool QRNPackage::Load(QRNFile* file) {
       const uint32_t count = QRNRecordBuffer::GetUInt32(record, swapped);
       const uint32_t templateID = QRNRecordBuffer::GetUInt32(record + 4, swapped);
       const uint32_t version = QRNRecordBuffer::GetUInt32(record + 8, swapped);
-      m_typeDataChunks.clear();
-      m_dataLocationChunks.clear();
       auto customData = std::make_unique<QRNCustomPackageData>(file, count, templateID, version);
       customData->SetOwnerPackage(this);
       m_data = std::move(customData);
@@ -314,7 +458,8 @@ void QRNPackage::SaveData() {
   QRNRecordBuffer::PutUInt16(record + 10, m_typeFlags, swapped);
   AddChunk(kPackPKDT, record, sizeof record);
   if (m_location != nullptr) m_location->Save(kPackPLDT);
-  SaveKept(m_dataLocationChunks);
+  // The data location also leads the type data (which writes it again).
+  if (const PackageLocation* dataLocation = GetDataLocation()) dataLocation->Save(kPackPLD2);
   m_schedule.Save();
   if (m_target != nullptr) m_target->Save(kPackPTDA);
   m_conditions.SaveItems();
@@ -324,7 +469,6 @@ void QRNPackage::SaveData() {
   const uint32_t quest = m_ownerQuest != nullptr ? m_ownerQuest->GetFormID() : m_ownerQuestID;
   if (quest != 0) AddUInt32Chunk(kQNAM, quest, false);
   if (m_data != nullptr) m_data->Save();
-  SaveKept(m_typeDataChunks);
   for (uint32_t i = 0; i < 3; ++i) m_actions[i].Save(kEventMarkers[i]);
   EndRecord();
 }
@@ -351,6 +495,7 @@ void QRNPackage::InitItem() {
     m_target->SetOwningPackage(this);
     m_target->InitItem(this);
   }
+  if (PackageLocation* dataLocation = GetDataLocation()) dataLocation->InitItem(this);
   m_conditions.InitItems(this);
   if (m_data != nullptr) m_data->InitItem(this);
   // 3. Template problems.
@@ -462,11 +607,15 @@ void QRNPackage::CopyForm(QRNForm* source) {
   m_interruptOverride = other->m_interruptOverride;
   m_preferredSpeed = other->m_preferredSpeed;
   m_reserved = other->m_reserved;
-  m_dataLocationChunks = other->m_dataLocationChunks;
-  m_typeDataChunks = other->m_typeDataChunks;
   if (other->m_data != nullptr) {
-    if (m_data == nullptr) m_data = std::make_unique<QRNCustomPackageData>();
-    m_data->CopyData(other->m_data.get(), this);
+    if (m_data == nullptr) {
+      if (dynamic_cast<const QRNCustomPackageData*>(other->m_data.get()) != nullptr) {
+        m_data = std::make_unique<QRNCustomPackageData>();
+      } else {
+        m_data = CreateLegacyData(m_type);
+      }
+    }
+    if (m_data != nullptr) m_data->CopyData(other->m_data.get(), this);
     if (QRNCustomPackageData* data = GetCustomData()) data->SetOwnerPackage(this);
   } else {
     m_data.reset();
@@ -495,10 +644,7 @@ bool QRNPackage::IsDifferentForm(QRNForm* form) {
     }
     return false;
   };
-  if (keptDiffers(m_idleChunks, other->m_idleChunks) || keptDiffers(m_dataLocationChunks, other->m_dataLocationChunks) ||
-      keptDiffers(m_typeDataChunks, other->m_typeDataChunks)) {
-    return true;
-  }
+  if (keptDiffers(m_idleChunks, other->m_idleChunks)) return true;
   if ((m_location == nullptr) != (other->m_location == nullptr)) return true;
   if (m_location != nullptr && m_location->IsDifferent(other->m_location.get())) return true;
   if ((m_target == nullptr) != (other->m_target == nullptr)) return true;
@@ -684,6 +830,24 @@ const char* const kDayNames[11] = {"Sunday",   "Monday", "Tuesday",          "We
                                    "Friday",   "Saturday", "Weekdays (MTWTF)", "Weekends (SS)", "Monday, Wednesday, Friday",
                                    "Tuesday, Thursday"};
 }  // namespace
+
+int QRNPackage::ComparePackagesForSort(const QRNPackage* a, const QRNPackage* b, int32_t column) {
+  if (a == nullptr || b == nullptr) return a == b ? 0 : a == nullptr ? 1 : -1;
+  const int sign = column < 0 ? -1 : 1;
+  const int32_t index = (column < 0 ? -column : column) - 1;
+  int result = 0;
+  if (index == 1) {
+    result = a->GetFormID() < b->GetFormID() ? -1 : a->GetFormID() > b->GetFormID() ? 1 : 0;
+  } else {
+    char first[512];
+    char second[512];
+    a->GetColumnText(uint32_t(index < 0 ? 0 : index), first, sizeof first);
+    b->GetColumnText(uint32_t(index < 0 ? 0 : index), second, sizeof second);
+    result = strcasecmp(first, second);
+    result = result < 0 ? -1 : result > 0 ? 1 : 0;
+  }
+  return sign * result;
+}
 
 const char* QRNPackage::GetMonthName(int32_t month) { return month >= 0 && month < 16 ? kMonthNames[month] : nullptr; }
 const char* QRNPackage::GetDayOfWeekName(int32_t day) { return day >= 0 && day < 11 ? kDayNames[day] : nullptr; }

@@ -3,8 +3,8 @@
 // (schedule, conditions), where (location), with what (target), how (flags,
 // speed, interruptions), what happens at begin, end and change (event
 // actions), with a combat style and an owning quest. Types 18 and 19 carry
-// their behaviour in QRNCustomPackageData; the older types' own data
-// sub-records are kept as read and written back in place. UI thread.
+// their behaviour in QRNCustomPackageData; the older types keep what their
+// type needs in one of the legacy data classes. UI thread.
 
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageEventAction.h"
@@ -19,7 +19,11 @@
 class PackageLocation;
 class PackageTarget;
 class QRNCustomPackageData;
+class QRNDialoguePackageData;
+class QRNEscortPackageData;
 class QRNPackageData;
+class QRNPatrolPackageData;
+class QRNUseWeaponPackageData;
 
 class QRNPackage : public QRNForm, public IPackageOwner {
  public:
@@ -57,6 +61,26 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // (version 0, no template); any other change drops the type data.
   void SetPackageType(int8_t type);
   QRNCustomPackageData* GetCustomData() const;
+  QRNPackageData* GetTypeData() const { return m_data.get(); }
+  // The type data's location (types 1, 2, 3, 8, 9, 15, 16); null otherwise.
+  PackageLocation* GetDataLocation() const;
+  // Creates the type data when missing, then copies location into it (null
+  // removes it). Types without a data location are left unchanged.
+  void SetDataLocation(const PackageLocation* location);
+  // Where actors search: the package location for types 0, 12 and 17, the
+  // data location for types 2, 3, 8 and 16, else null.
+  PackageLocation* GetSearchLocation() const;
+  // The type data, created with its defaults when missing; null (after an
+  // assertion) when the package is of another type.
+  QRNUseWeaponPackageData* GetOrCreateUseWeaponData();
+  QRNPatrolPackageData* GetOrCreatePatrolData();
+  QRNEscortPackageData* GetOrCreateEscortData();
+  // Dialogue packages only (others ignore the call); the data is created when missing.
+  void SetDialogueTell(bool tell);
+  void SetDialogueTopic(QRNForm* topic);
+  void SetDialogueNoTargetControl(bool value);
+  void SetDialogueNoHeadshot(bool value);
+  void SetDialogueFieldOfView(float value);
   // The display name of a type; "" outside 0-19.
   static const char* GetTypeName(int32_t type);
 
@@ -92,6 +116,10 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // deleted), form ID, type, day of week, month, date, time, duration in
   // hours, target, location, conditions ("N/A" without target or location).
   void GetColumnText(uint32_t column, char* buffer, uint32_t size) const;
+  // The package lists' sort order for a signed one-based column (negative
+  // reverses): ±2 compares form IDs, others the column texts without case; a
+  // null package sorts last either way.
+  static int ComparePackagesForSort(const QRNPackage* a, const QRNPackage* b, int32_t column);
   static const char* GetMonthName(int32_t month);
   static const char* GetDayOfWeekName(int32_t day);
 
@@ -104,6 +132,11 @@ class QRNPackage : public QRNForm, public IPackageOwner {
     std::vector<uint8_t> m_bytes;
   };
   void ReadPKDT(QRNFile* file);
+  // New default data for a type with legacy data (null for the others).
+  static std::unique_ptr<QRNPackageData> CreateLegacyData(int8_t type);
+  QRNDialoguePackageData* GetOrCreateDialogueData();
+  // Bit 2 of the search location: set when it is not the package location.
+  void RefreshSearchLocationOption();
   // Whether a copy of other would change this template's templated content.
   bool DiffersTemplatedContent(const QRNPackage& other) const;
   template <class Visitor>
@@ -132,8 +165,5 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   PackageEventAction m_actions[3];
   // Idle sub-records (IDLF ... IDLT), kept as read in their order.
   std::vector<KeptChunk> m_idleChunks;
-  // The older types' data location (the PLD2 before the type data) and their data sub-records.
-  std::vector<KeptChunk> m_dataLocationChunks;
-  std::vector<KeptChunk> m_typeDataChunks;
 };
 

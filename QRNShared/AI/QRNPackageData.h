@@ -1,10 +1,16 @@
 #pragma once
 // QRNPackageData: the type-specific data a package holds beside its own
-// location and target: the custom data of template packages (types 18, 19).
-// The package owns it and saves it at the position of its type data. UI thread.
+// location and target: the older types' data (follow, escort, eat, use item,
+// ambush, patrol, dialogue, use weapon) and the custom data of template
+// packages (types 18, 19). The package owns it and saves it at the position
+// of its type data. UI thread.
 
 #include "QXCore/QXTArray.h"
 
+#include <cstdint>
+#include <memory>
+
+class PackageLocation;
 class QRNForm;
 class QXString;
 using QRNFormList = QXTArray<QRNForm*>;
@@ -16,14 +22,28 @@ class QRNPackageData {
   QRNPackageData& operator=(const QRNPackageData&) = delete;
   virtual ~QRNPackageData() = default;
 
-  // Copies source (of the same class) for owner.
-  virtual void CopyData(const QRNPackageData* source, QRNForm* owner) = 0;
-  virtual bool IsDifferent(const QRNPackageData* other) const = 0;
-  virtual void InitItem(QRNForm* owner) = 0;
-  virtual void Save() const = 0;
-  virtual void AddFormUsers(QRNForm* owner) = 0;
-  virtual void RemoveFormUsers(QRNForm* owner) = 0;
-  virtual void RemoveFormReferences(QRNForm* form) = 0;
-  virtual bool CheckFormReferences(QRNForm* owner, const QRNFormList* list) = 0;
-  virtual void ReportFormReferences(QRNForm* owner, const QRNFormList* list, QXString& text) = 0;
+  // Copies source (of the same class) for owner; another class is ignored.
+  virtual void CopyData(const QRNPackageData* /*source*/, QRNForm* /*owner*/) {}
+  // True when different; always for data of another class.
+  virtual bool IsDifferent(const QRNPackageData* /*other*/) const { return true; }
+  virtual void InitItem(QRNForm* /*owner*/) {}
+  virtual void Save() const {}
+  virtual void AddFormUsers(QRNForm* owner);
+  virtual void RemoveFormUsers(QRNForm* owner);
+  virtual void RemoveFormReferences(QRNForm* form);
+  virtual bool CheckFormReferences(QRNForm* owner, const QRNFormList* list);
+  virtual void ReportFormReferences(QRNForm* owner, const QRNFormList* list, QXString& text);
+
+  // The data location (PLD2), for the types that carry one; null otherwise.
+  virtual PackageLocation* GetLocation() const { return nullptr; }
+  // Replaces the data location with a copy of location (null removes it);
+  // ignored by data without one.
+  virtual void SetLocation(const PackageLocation* /*location*/) {}
+
+ protected:
+  // Helpers for the members that own a data location.
+  static void CopyLocation(std::unique_ptr<PackageLocation>& to, const PackageLocation* from);
+  static bool LocationsDiffer(const PackageLocation* a, const PackageLocation* b);
+  // Writes PLD2 when there is a location.
+  static void SaveLocation(const PackageLocation* location);
 };

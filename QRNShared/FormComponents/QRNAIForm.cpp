@@ -47,7 +47,7 @@ void QRNAIForm::CopyComponent(BaseFormComponent* source) {
   if (owner != nullptr) {
     for (QRNForm* package : m_packages) package->RemoveFormUser(owner);
   }
-  m_packages = other->m_packages;
+  CopyPackagesFrom(*other);
   if (owner != nullptr) {
     for (QRNForm* package : m_packages) package->AddFormUser(owner);
   }
@@ -59,11 +59,11 @@ bool QRNAIForm::CompareComponent(BaseFormComponent* other) {
   return m_aggression != ai->m_aggression || m_assistance != ai->m_assistance || m_confidence != ai->m_confidence ||
          m_energy != ai->m_energy || m_morality != ai->m_morality || m_mood != ai->m_mood ||
          !std::equal(std::begin(m_aggroRadius), std::end(m_aggroRadius), ai->m_aggroRadius) ||
-         m_aggroRadiusBehavior != ai->m_aggroRadiusBehavior || m_packages != ai->m_packages;
+         m_aggroRadiusBehavior != ai->m_aggroRadiusBehavior || PackagesDiffer(*ai);
 }
 
 void QRNAIForm::RemoveComponentReferences(QRNForm* deletedForm) {
-  if (deletedForm != nullptr) std::erase(m_packages, deletedForm);
+  if (deletedForm != nullptr) RemoveEveryPackage(deletedForm);
 }
 
 bool QRNAIForm::CheckComponentReferences(const QRNFormList* list) {
@@ -79,7 +79,7 @@ void QRNAIForm::ReportComponentReferences(const QRNFormList* list, QXString& mes
   char piece[512];
   for (QRNForm* package : m_packages) {
     if (QRNForm::CanCheckInReference(package, owner, list)) continue;
-    std::snprintf(piece, sizeof piece, "(%08X) '%s', ", package->GetFormID(), package->GetFormEditorID());
+    std::snprintf(piece, sizeof piece, "AI Package (%08X) '%s', ", package->GetFormID(), package->GetFormEditorID());
     message.Append(piece);
   }
 }
@@ -192,6 +192,23 @@ bool QRNAIForm::RemovePackage(const QRNForm* package) {
   if (it == m_packages.end()) return false;
   m_packages.erase(it);
   return true;
+}
+
+void QRNAIForm::RemoveEveryPackage(const QRNForm* package) { std::erase(m_packages, package); }
+
+void QRNAIForm::MovePackageNextTo(QRNForm* package, const QRNForm* other, bool after) {
+  if (package == nullptr || package == other) return;
+  RemoveEveryPackage(package);
+  auto it = other != nullptr ? std::find(m_packages.begin(), m_packages.end(), other) : m_packages.end();
+  if (it == m_packages.end()) {
+    if (after) {
+      m_packages.push_back(package);
+    } else {
+      m_packages.insert(m_packages.begin(), package);
+    }
+    return;
+  }
+  m_packages.insert(after ? it + 1 : it, package);
 }
 
 bool QRNAIForm::HasPackage(const QRNForm* package) const {

@@ -124,6 +124,15 @@ class QRNAIForm : public BaseFormComponent {
   // Moves the package one place up (towards the front) or down; false at the
   // end it would move past, or when it is not listed.
   bool MovePackage(const QRNForm* package, bool up);
+  // False only when both lists hold the same packages in the same order.
+  bool PackagesDiffer(const QRNAIForm& other) const { return m_packages != other.m_packages; }
+  // The other's packages, in order, in place of these.
+  void CopyPackagesFrom(const QRNAIForm& other) { m_packages = other.m_packages; }
+  // Removes every entry naming package.
+  void RemoveEveryPackage(const QRNForm* package);
+  // Takes package out and puts it back just before (after) other; without
+  // other (or when other is not listed) at the front (the end).
+  void MovePackageNextTo(QRNForm* package, const QRNForm* other, bool after);
 
  private:
   friend class QRNAIFormDialog;

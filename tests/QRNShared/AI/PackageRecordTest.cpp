@@ -1,6 +1,6 @@
 // Packages (PACK): the record read and written back byte for byte in both
 // byte orders (templates with their tree and names, built packages with
-// their values only, typed packages with their data kept, the older PKDT
+// their values only, typed packages with their type data, the older PKDT
 // layout, type 17, no PKDT), the references resolved after the load, the
 // type changes and the folders of the Object Window.
 
@@ -13,6 +13,11 @@
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageTarget.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNDialoguePackageData.h"
+#include "QRNShared/AI/QRNEscortPackageData.h"
+#include "QRNShared/AI/QRNFollowPackageData.h"
+#include "QRNShared/AI/QRNPatrolPackageData.h"
+#include "QRNShared/AI/QRNUseWeaponPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
 #include "Platform/Win32/Win32.h"
@@ -435,4 +440,209 @@ TEST(PackageType, ChangingTheTypeBuildsWhatTheNewTypeNeeds) {
   ASSERT_TRUE(LoadPackage(editorMade, sleepRecord, false));
   EXPECT_EQ(editorMade.GetCustomData(), nullptr);
   EXPECT_EQ(world_record_test::SavedSubRecords(editorMade), sleepRecord);
+}
+
+namespace {
+
+std::string DataLocation(bool big) {
+  return Layout(big).Raw(std::string("\x03\x00\x00\x00", 4)).U32(0).U32(512).Get();
+}
+std::string AnyObjectTarget(bool big) {
+  return Layout(big).Raw(std::string("\x02\x00\x00\x00", 4)).U32(11).U32(0).Get();
+}
+
+}  // namespace
+
+TEST_P(PackageRecordBytes, TheOlderTypesReadTheirDataAndSaveItBackByteForByte) {
+  const bool big = GetParam();
+  const std::string head = Layout(big).Chunk("EDID", Z("Typed")).Get();
+  const std::string schedule = Psdt(big, -1, -1, 0, -1, -1, 0);
+  const std::string pld2 = Layout(big).Chunk("PLD2", DataLocation(big)).Get();
+  const std::string ptda = Layout(big).Chunk("PTDA", AnyObjectTarget(big)).Get();
+  // PKDD: field of view, topic 0, the two options, two zeros, the second
+  // float, tell as one unswapped byte and three zeros, the dialogue kind.
+  const std::string pkdd = Layout(big).Chunk("PKDD", Layout(big).U32(world_record_test::Bits(90.0f)).U32(0).Get() +
+                                                         Byte(1) + Byte(1) + std::string(2, '\0') +
+                                                         Layout(big).U32(world_record_test::Bits(2.5f)).Get() + Byte(1) +
+                                                         std::string(3, '\0') + Word(big, 2))
+                               .Get();
+  // PKW3: six bytes, three 16-bit counts, two float intervals, then the
+  // weapon's form ID as files hold it in either byte order.
+  const std::string pkw3 = Layout(big).Chunk("PKW3", Byte(1) + Byte(0) + Byte(1) + Byte(0) + Byte(1) + Byte(0) +
+                                                         Layout(big).U16(3).U16(2).U16(9)
+                                                             .U32(world_record_test::Bits(0.5f))
+                                                             .U32(world_record_test::Bits(4.0f)).Get() +
+                                                         Layout(false).U32(0x8D0).Get())
+                               .Get();
+  const PackageBytesCase cases[] = {
+      {"follow: distance and the data location around it",
+       head + Pkdt(big, 0, 1, 0, 2, 0, 0xFFFF, 0) + pld2 + schedule + ptda +
+           Layout(big).Chunk("PKFD", Word(big, world_record_test::Bits(256.5f))).Get() + pld2 + Actions(big),
+       "", 40, 1},
+      // The second byte goes back as read.
+      {"patrol with both bytes set", head + Pkdt(big, 0, 13, 0, 2, 0, 0xFFFF, 0) +
+                                         Layout(big).Chunk("PLDT", DataLocation(big)).Get() + schedule +
+                                         Layout(big).Chunk("PKPT", Byte(1) + Byte(1)).Get() + Actions(big),
+       "", 40, 13},
+      {"dialogue", head + Pkdt(big, 0, 15, 0, 2, 0, 0xFFFF, 0) + pld2 + schedule + ptda + pkdd + pld2 + Actions(big), "",
+       40, 15},
+      {"use weapon with its own target", head + Pkdt(big, 0x800000, 16, 0, 2, 0, 0xFFFF, 0) + pld2 + schedule + ptda + pkw3 +
+                                             Layout(big).Chunk("PT2A", AnyObjectTarget(big)).Get() + pld2 + Actions(big),
+       "", 40, 16},
+      {"an eat marker without a data location", head + Pkdt(big, 0, 3, 0, 2, 0, 0xFFFF, 0) + schedule + ptda +
+                                                    Layout(big).Chunk("PKED", "").Get() + Actions(big),
+       "", 40, 3},
+  };
+  for (const PackageBytesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    auto package = LoaderPackage();
+    ASSERT_TRUE(LoadPackage(*package, c.in, big));
+    EXPECT_EQ(package->GetPackageType(), c.type);
+    EXPECT_NE(package->GetTypeData(), nullptr);
+    const std::string saved = world_record_test::SavedSubRecords(*package, big);
+    EXPECT_TRUE(saved == c.in) << FirstDifference(saved, c.in);
+  }
+  // The values as read.
+  auto dialogue = LoaderPackage();
+  ASSERT_TRUE(LoadPackage(*dialogue, cases[2].in, big));
+  auto* talk = dynamic_cast<QRNDialoguePackageData*>(dialogue->GetTypeData());
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(talk->GetFieldOfView(), 90.0f);
+  EXPECT_TRUE(talk->GetNoHeadshot());
+  EXPECT_TRUE(talk->GetTell());
+  EXPECT_EQ(talk->GetDialogueKind(), 2u);
+  ASSERT_NE(dialogue->GetDataLocation(), nullptr);
+  EXPECT_EQ(dialogue->GetDataLocation()->GetRadius(), 512);
+  auto weapon = LoaderPackage();
+  ASSERT_TRUE(LoadPackage(*weapon, cases[3].in, big));
+  auto* fire = dynamic_cast<QRNUseWeaponPackageData*>(weapon->GetTypeData());
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(fire->m_burstCount, 3);
+  EXPECT_EQ(fire->m_shotCountMax, 9);
+  EXPECT_EQ(fire->m_intervalMax, 4.0f);
+  EXPECT_EQ(fire->GetWeaponID(), 0x8D0u);
+  EXPECT_NE(fire->GetTarget(), nullptr);
+  EXPECT_EQ(weapon->GetSearchLocation(), weapon->GetDataLocation());
+}
+
+TEST_F(PackageForms, ADialogueTopicThatDoesNotExistIsReportedOnceAndDropped) {
+  const std::string none = Psdt(false, -1, -1, 0, -1, -1, 0);
+  for (uint32_t topic : {0x8D1u, 0u}) {
+    SCOPED_TRACE(topic);
+    ReportCapture capture;
+    const std::string pkdd = Layout(false).Chunk("PKDD", Layout(false).U32(world_record_test::Bits(100.0f)).U32(topic).Get() +
+                                                               std::string(16, '\0')).Get();
+    QRNPackage* package = Loaded(Head("Talk") + Pkdt(false, 0, 15, 0, 2, 0, 0xFFFF, 0) + none + pkdd + Actions(false),
+                                 topic == 0 ? 0xA10 : 0xA11, "Talk");
+    package->InitItem();
+    EXPECT_EQ(capture.Count("Failed to find topic (000008D1) in init for dialogue package data on package 'Talk' (00000A11).",
+                            int(WarningCategory::Forms)),
+              topic == 0 ? 0 : 1);
+    EXPECT_EQ(capture.Count("Failed to find topic"), topic == 0 ? 0 : 1);
+    auto* data = dynamic_cast<QRNDialoguePackageData*>(package->GetTypeData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetTopic(), nullptr);
+    EXPECT_EQ(data->GetTopicID(), 0u);
+  }
+}
+
+TEST(PackageTypeData, NewDataHasItsDefaultsAndComparesAsTheTypeSays) {
+  QRNPackage package;
+  package.SetPackageType(2);
+  ASSERT_NE(package.GetOrCreateEscortData(), nullptr);
+  EXPECT_EQ(package.GetOrCreateEscortData()->GetDistance(), 200);
+  package.SetPackageType(1);
+  auto* follow = dynamic_cast<QRNFollowPackageData*>(package.GetTypeData());
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(follow->GetDistance(), 0.0f);
+  // Asked for data of another type: an assertion and nothing made.
+  {
+    ReportCapture capture;
+    EXPECT_EQ(package.GetOrCreatePatrolData(), nullptr);
+    EXPECT_EQ(package.GetOrCreateUseWeaponData(), nullptr);
+    EXPECT_EQ(package.GetOrCreateEscortData(), nullptr);
+    EXPECT_EQ(capture.Count("Package type must be patrol to get or create patrol data"), 1);
+    EXPECT_EQ(package.GetTypeData(), follow);
+  }
+  // Dialogue setters reach only dialogue packages.
+  package.SetDialogueTell(true);
+  EXPECT_EQ(package.GetTypeData(), follow);
+  package.SetPackageType(15);
+  package.SetDialogueTell(true);
+  package.SetDialogueFieldOfView(45.0f);
+  package.SetDialogueNoTargetControl(true);
+  auto* talk = dynamic_cast<QRNDialoguePackageData*>(package.GetTypeData());
+  ASSERT_NE(talk, nullptr);
+  EXPECT_TRUE(talk->GetTell());
+  EXPECT_EQ(talk->GetFieldOfView(), 45.0f);
+  EXPECT_TRUE(talk->GetNoTargetControl());
+
+  const uint8_t patrolA[2] = {1, 1};
+  const uint8_t patrolB[2] = {1, 0};
+  QRNPatrolPackageData first(patrolA, 2);
+  QRNPatrolPackageData second(patrolB, 2);
+  EXPECT_TRUE(first.IsDifferent(&second));
+  second.CopyData(&first, nullptr);
+  EXPECT_FALSE(first.IsDifferent(&second));
+  EXPECT_TRUE(first.IsDifferent(talk));
+
+  QRNUseWeaponPackageData a;
+  QRNUseWeaponPackageData b;
+  b.m_intervalMin = 1.005f;
+  EXPECT_FALSE(a.IsDifferent(&b));
+  b.m_intervalMin = 1.02f;
+  EXPECT_TRUE(a.IsDifferent(&b));
+}
+
+TEST(PackageTypeData, TheSearchLocationIsThePackagesOrTheDatasAsTheTypeSays) {
+  struct Case {
+    int8_t type;
+    bool packageLocation;
+    bool dataLocation;
+  };
+  const Case cases[] = {{0, true, false}, {12, true, false}, {2, false, true}, {3, false, true},
+                        {8, false, true}, {16, false, true}, {1, false, false}, {4, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    QRNPackage package;
+    package.SetPackageType(c.type);
+    PackageLocation location;
+    location.SetRadius(77);
+    package.SetDataLocation(&location);
+    PackageLocation* search = package.GetSearchLocation();
+    if (c.packageLocation) {
+      EXPECT_EQ(search, package.GetLocation());
+    } else if (c.dataLocation) {
+      ASSERT_NE(search, nullptr);
+      EXPECT_EQ(search, package.GetDataLocation());
+      EXPECT_EQ(search->GetRadius(), 77);
+      EXPECT_NE(search->GetOptions() & PackageLocation::kOptionAllowPackageLocation, 0u);
+    } else {
+      EXPECT_EQ(search, nullptr);
+    }
+  }
+}
+
+TEST(PackageSort, ListsSortByIDOrTextEitherWayWithNullLast) {
+  QRNPackage sleep;
+  sleep.SetFormID(0x902, false);
+  sleep.SetPackageType(4);
+  QRNPackage find;
+  find.SetFormID(0x901, false);
+  find.SetPackageType(0);
+  struct Case {
+    const QRNPackage* a;
+    const QRNPackage* b;
+    int32_t column;
+    int expected;
+  };
+  const Case cases[] = {
+      {&sleep, &find, 2, 1},   {&sleep, &find, -2, -1}, {&sleep, &find, 3, 1}, {&sleep, &find, -3, -1},
+      {nullptr, &find, 2, 1},  {nullptr, &find, -2, 1}, {&find, nullptr, -3, -1}, {&find, &find, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    EXPECT_EQ(QRNPackage::ComparePackagesForSort(c.a, c.b, c.column), c.expected);
+  }
 }

@@ -176,6 +176,33 @@ TEST_F(QRNAIFormTest, PackageListEditsCopyAndCompare) {
   EXPECT_EQ(ai.GetPackages(), std::vector<QRNForm*>{&m_sleep});
 }
 
+TEST_F(QRNAIFormTest, PackagesMoveNextToOthersAndEveryEntryOfOneIsRemoved) {
+  QRNAIForm& ai = m_npc.AI();
+  QRNPlaceholderForm guard{kFormTypePACK};
+  ai.AddPackage(&m_patrol);
+  ai.AddPackage(&m_sleep);
+  ai.AddPackage(&guard);
+  ai.MovePackageNextTo(&guard, &m_patrol, false);
+  EXPECT_EQ(ai.GetPackages(), (std::vector<QRNForm*>{&guard, &m_patrol, &m_sleep}));
+  ai.MovePackageNextTo(&guard, &m_patrol, true);
+  EXPECT_EQ(ai.GetPackages(), (std::vector<QRNForm*>{&m_patrol, &guard, &m_sleep}));
+  ai.MovePackageNextTo(&m_patrol, nullptr, true);
+  EXPECT_EQ(ai.GetPackages(), (std::vector<QRNForm*>{&guard, &m_sleep, &m_patrol}));
+  ai.MovePackageNextTo(&m_patrol, nullptr, false);
+  EXPECT_EQ(ai.GetPackages(), (std::vector<QRNForm*>{&m_patrol, &guard, &m_sleep}));
+  // Same packages in another order differ; a copy does not.
+  TestAINPC other;
+  other.AI().AddPackage(&m_sleep);
+  other.AI().AddPackage(&guard);
+  other.AI().AddPackage(&m_patrol);
+  EXPECT_TRUE(ai.PackagesDiffer(other.AI()));
+  other.AI().CopyPackagesFrom(ai);
+  EXPECT_FALSE(ai.PackagesDiffer(other.AI()));
+  other.AI().AddPackage(&guard);
+  other.AI().RemoveEveryPackage(&guard);
+  EXPECT_EQ(other.AI().GetPackages(), (std::vector<QRNForm*>{&m_patrol, &m_sleep}));
+}
+
 TEST_F(QRNAIFormTest, RadiusCheckBoxEnablesTheRadiusEdits) {
   HWND dialog = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
   EXPECT_FALSE(m_npc.AI().ValidateComponentDialog(dialog));

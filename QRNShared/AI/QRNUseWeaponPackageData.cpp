@@ -1,0 +1,161 @@
+#include "QRNShared/AI/QRNUseWeaponPackageData.h"
+
+#include "QRNShared/AI/PackageLocation.h"
+#include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// The weapon's form ID sits in file order in both byte orders.
+uint32_t GetRawUInt32(const uint8_t* in) {
+  uint32_t value;
+  std::memcpy(&value, in, 4);
+  return value;
+}
+}  // namespace
+
+QRNUseWeaponPackageData::QRNUseWeaponPackageData() = default;
+
+QRNUseWeaponPackageData::QRNUseWeaponPackageData(const uint8_t* data, uint32_t size, bool swapped) : QRNUseWeaponPackageData() {
+  uint8_t record[kRecordSize] = {m_alwaysHit, m_doNoDamage, m_crouchToReload, m_holdFireWhenBlocked, m_fireMode, m_repeatFire};
+  QRNRecordBuffer::PutUInt16(record + 6, m_burstCount, swapped);
+  QRNRecordBuffer::PutUInt16(record + 8, m_shotCountMin, swapped);
+  QRNRecordBuffer::PutUInt16(record + 10, m_shotCountMax, swapped);
+  QRNRecordBuffer::PutUInt32(record + 12, QRNRecordBuffer::FloatBits(m_intervalMin), swapped);
+  QRNRecordBuffer::PutUInt32(record + 16, QRNRecordBuffer::FloatBits(m_intervalMax), swapped);
+  if (data != nullptr) std::memcpy(record, data, size < kRecordSize ? size : kRecordSize);
+  m_alwaysHit = record[0];
+  m_doNoDamage = record[1];
+  m_crouchToReload = record[2];
+  m_holdFireWhenBlocked = record[3];
+  m_fireMode = record[4];
+  m_repeatFire = record[5];
+  m_burstCount = QRNRecordBuffer::GetUInt16(record + 6, swapped);
+  m_shotCountMin = QRNRecordBuffer::GetUInt16(record + 8, swapped);
+  m_shotCountMax = QRNRecordBuffer::GetUInt16(record + 10, swapped);
+  m_intervalMin = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(record + 12, swapped));
+  m_intervalMax = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(record + 16, swapped));
+  m_weaponID = GetRawUInt32(record + 20);
+}
+
+QRNUseWeaponPackageData::~QRNUseWeaponPackageData() = default;
+
+void QRNUseWeaponPackageData::SetTarget(std::unique_ptr<PackageTarget> target) { m_target = std::move(target); }
+
+uint32_t QRNUseWeaponPackageData::GetWeaponID() const { return m_weapon != nullptr ? m_weapon->GetFormID() : m_weaponID; }
+
+void QRNUseWeaponPackageData::SetWeapon(QRNForm* weapon) {
+  m_weapon = weapon;
+  m_weaponID = weapon != nullptr ? weapon->GetFormID() : 0;
+}
+
+void QRNUseWeaponPackageData::CopyData(const QRNPackageData* source, QRNForm* owner) {
+  const auto* other = dynamic_cast<const QRNUseWeaponPackageData*>(source);
+  if (other == nullptr || other == this) return;
+  m_alwaysHit = other->m_alwaysHit;
+  m_doNoDamage = other->m_doNoDamage;
+  m_crouchToReload = other->m_crouchToReload;
+  m_holdFireWhenBlocked = other->m_holdFireWhenBlocked;
+  m_fireMode = other->m_fireMode;
+  m_repeatFire = other->m_repeatFire;
+  m_burstCount = other->m_burstCount;
+  m_shotCountMin = other->m_shotCountMin;
+  m_shotCountMax = other->m_shotCountMax;
+  m_intervalMin = other->m_intervalMin;
+  m_intervalMax = other->m_intervalMax;
+  m_weapon = other->m_weapon;
+  m_weaponID = other->m_weaponID;
+  m_target.reset();
+  if (other->m_target != nullptr) {
+    m_target = std::make_unique<PackageTarget>();
+    m_target->CopyFrom(other->m_target.get());
+    m_target->SetOptions(other->m_target->GetOptions());
+    m_target->SetOwningPackage(owner);
+  }
+  CopyLocation(m_location, other->m_location.get());
+}
+
+bool QRNUseWeaponPackageData::IsDifferent(const QRNPackageData* other) const {
+  const auto* data = dynamic_cast<const QRNUseWeaponPackageData*>(other);
+  if (data == nullptr || m_weapon != data->m_weapon || m_weaponID != data->m_weaponID) return true;
+  if ((m_target == nullptr) != (data->m_target == nullptr)) return true;
+  if (m_target != nullptr && m_target->IsDifferent(data->m_target.get())) return true;
+  if (LocationsDiffer(m_location.get(), data->m_location.get())) return true;
+  if (m_alwaysHit != data->m_alwaysHit || m_doNoDamage != data->m_doNoDamage || m_crouchToReload != data->m_crouchToReload ||
+      m_holdFireWhenBlocked != data->m_holdFireWhenBlocked || m_fireMode != data->m_fireMode ||
+      m_repeatFire != data->m_repeatFire) {
+    return true;
+  }
+  if (m_burstCount != data->m_burstCount || m_shotCountMin != data->m_shotCountMin || m_shotCountMax != data->m_shotCountMax) {
+    return true;
+  }
+  // Intervals typed in a page with two decimals compare within 0.01.
+  return std::fabs(m_intervalMin - data->m_intervalMin) > 0.01f || std::fabs(m_intervalMax - data->m_intervalMax) > 0.01f;
+}
+
+void QRNUseWeaponPackageData::InitItem(QRNForm* owner) {
+  if (m_target != nullptr) {
+    m_target->SetOwningPackage(owner);
+    m_target->InitItem(owner);
+  }
+  if (m_weapon != nullptr || m_weaponID == 0) return;
+  // The stored ID names the weapon in the file's own load order: map it first.
+  uint32_t id = m_weaponID;
+  if (owner != nullptr) ResolveFormIDLoadOrder(id, owner->GetLastFile());
+  QRNForm* found = QRNForm::LookupByID(id);
+  if (found != nullptr && found->GetFormType() == kFormTypeWEAP) {
+    m_weapon = found;
+    m_weaponID = id;
+  } else {
+    m_weaponID = 0;
+  }
+}
+
+void QRNUseWeaponPackageData::Save() const {
+  const bool swapped = IsByteSwappedSave();
+  uint8_t record[kRecordSize] = {m_alwaysHit, m_doNoDamage, m_crouchToReload, m_holdFireWhenBlocked, m_fireMode, m_repeatFire};
+  QRNRecordBuffer::PutUInt16(record + 6, m_burstCount, swapped);
+  QRNRecordBuffer::PutUInt16(record + 8, m_shotCountMin, swapped);
+  QRNRecordBuffer::PutUInt16(record + 10, m_shotCountMax, swapped);
+  QRNRecordBuffer::PutUInt32(record + 12, QRNRecordBuffer::FloatBits(m_intervalMin), swapped);
+  QRNRecordBuffer::PutUInt32(record + 16, QRNRecordBuffer::FloatBits(m_intervalMax), swapped);
+  const uint32_t weapon = GetWeaponID();
+  std::memcpy(record + 20, &weapon, 4);
+  QRNForm::AddChunk(MakeChunkID("PKW3"), record, sizeof record);
+  if (m_target != nullptr) m_target->Save(MakeChunkID("PT2A"));
+  SaveLocation(m_location.get());
+}
+
+void QRNUseWeaponPackageData::AddFormUsers(QRNForm* owner) {
+  QRNPackageData::AddFormUsers(owner);
+  if (m_target != nullptr) m_target->AddFormUses(owner);
+  if (m_weapon != nullptr) m_weapon->AddFormUser(owner);
+}
+
+void QRNUseWeaponPackageData::RemoveFormUsers(QRNForm* owner) {
+  QRNPackageData::RemoveFormUsers(owner);
+  if (m_target != nullptr) m_target->RemoveFormUses(owner);
+  if (m_weapon != nullptr) m_weapon->RemoveFormUser(owner);
+}
+
+void QRNUseWeaponPackageData::RemoveFormReferences(QRNForm* form) {
+  QRNPackageData::RemoveFormReferences(form);
+  if (m_target != nullptr) m_target->ClearForm(form);
+  if (form != nullptr && m_weapon == form) SetWeapon(nullptr);
+}
+
+bool QRNUseWeaponPackageData::CheckFormReferences(QRNForm* owner, const QRNFormList* list) {
+  if (!QRNPackageData::CheckFormReferences(owner, list)) return false;
+  return m_target == nullptr || m_target->CheckFormsValid(owner, list);
+}
+
+void QRNUseWeaponPackageData::ReportFormReferences(QRNForm* owner, const QRNFormList* list, QXString& text) {
+  QRNPackageData::ReportFormReferences(owner, list, text);
+  if (m_target != nullptr) m_target->DescribeInvalidForms(owner, list, text);
+}
