@@ -1,12 +1,14 @@
 #pragma once
 // QXFaceGenManager: the FaceGen calls the NPCs' faces make while a head is
-// built. The manager that builds heads supplies their implementation through
-// Install; until one is installed the calls do nothing. Tests install a
-// double that records the calls. UI thread (the head builder's thread).
+// built. The calls go through an installed table: start-up installs the
+// manager's own (InstallManager); tests may install a double that records
+// the calls. Until a table is installed the calls do nothing. UI thread (the
+// head builder's thread).
 
 #include <cstdint>
 #include <vector>
 
+class NiGeometry;
 class NiNode;
 class QRNNPC;
 class QXFixedString;
@@ -25,6 +27,14 @@ class QXFaceGenManager {
   // Replaces the installed calls (an empty table uninstalls them).
   static void Install(const Functions& functions);
   static const Functions& GetFunctions();
+
+  // Installs the manager's own morph calls (start-up and the tests use this).
+  static void InstallManager();
+
+  // The geometry's base shape ("FOD") copied into its displayed vertices (locked by the caller).
+  static void CopyBaseToGeometry(NiGeometry* geometry);
+  // The first geometry under node (depth first) reset to its base shape.
+  static void ResetNodeToBase(NiNode* node);
 
   static void ApplyNamedMorph(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc,
                               const QXFixedString& morphName, float weight);

@@ -36,6 +36,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -198,6 +199,7 @@ void ClassFailureExit() {
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
   QXhkbHkxDB::Shutdown();
+  QXFaceGenManager::Install({});
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
@@ -423,6 +425,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
   QXFaceGenDB::Init();
+  SetStatusBarText(2, "初始化FaceGen ...");
+  QXFaceGenManager::InstallManager();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();
