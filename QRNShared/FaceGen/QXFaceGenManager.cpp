@@ -1,6 +1,8 @@
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiGeometryData.h"
@@ -9,7 +11,11 @@
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
+#include "QRNShared/QRNForms/Character/NPCTintEntry.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXResourceNiBinaryStream.h"
+#include "QXResource/QXResourceSystem.h"
 #include "QXSystem/QXFixedString.h"
 
 namespace {
@@ -137,4 +143,60 @@ void QXFaceGenManager::ResetNodeToBase(NiNode* node) {
   if (data == nullptr || !data->LockData(true)) return;
   CopyBaseToGeometry(geometry);
   data->UnlockData(true);
+}
+
+bool QXFaceGenManager::LoadTintMaskFile(uint8_t* buffer, const char* path, uint32_t width, uint32_t height,
+                                        uint32_t headerSize) {
+  if (buffer == nullptr || path == nullptr) return false;
+  QXResource::StreamPtr stream;
+  if (QXResource::OpenStream(path, stream, 0) != QXResource::kResultSuccess || !stream) return false;
+  const uint64_t expected = uint64_t{headerSize} + uint64_t{width} * height * 3;
+  const uint64_t size = stream->GetSize();
+  if (size > expected + 260) return false;
+  QXResourceNiBinaryStream reader(stream, false, false);
+  if (!reader.IsValid()) return false;
+  const uint32_t read = size > 0 ? reader.Read(buffer, static_cast<uint32_t>(size)) : 0;
+  if (read != expected) {
+    ReportWarning(WarningCategory::FaceGen,
+                  "Tint mask texture '%s' is not the correct expected dimensions of %dx%d. Please resize the "
+                  "texture to match those dimensions.",
+                  path, static_cast<int>(width), static_cast<int>(height));
+    return false;
+  }
+  return true;
+}
+
+std::vector<uint8_t> QXFaceGenManager::CompositeFaceTint(const std::vector<NPCTintEntry>& layers) {
+  constexpr uint32_t kPixels = kTintSize * kTintSize;
+  std::vector<float> image(size_t{kPixels} * 3, 0.5f);
+  std::vector<uint8_t> mask(kTintMaskBufferSize);
+  for (const NPCTintEntry& layer : layers) {
+    if (layer.m_value < 0.0f || layer.m_maskTexture == nullptr || layer.m_maskTexture[0] == '\0') continue;
+    const std::string path = std::string("Textures\\") + layer.m_maskTexture;
+    // A mask of another size than the full 256 x 256 is reported and not blended.
+    if (!LoadTintMaskFile(mask.data(), path.c_str(), kTintSize, kTintSize, kTintMaskHeader)) continue;
+    if (mask[0] != 'D' || mask[1] != 'D' || mask[2] != 'S' || mask[3] != ' ') continue;
+    const float color[3] = {static_cast<float>(layer.m_color & 0xFF) / 255.0f,
+                            static_cast<float>((layer.m_color >> 8) & 0xFF) / 255.0f,
+                            static_cast<float>((layer.m_color >> 16) & 0xFF) / 255.0f};
+    const uint8_t* source = mask.data() + kTintMaskHeader;
+    for (uint32_t i = 0; i < kPixels; ++i) {
+      const float a = std::clamp(static_cast<float>(source[3 * i]) / 255.0f, 0.0f, 1.0f) * layer.m_value;
+      for (int channel = 0; channel < 3; ++channel) {
+        float& value = image[3 * i + channel];
+        value = value * (1.0f - a) + color[channel] * a;
+      }
+    }
+  }
+  auto toByte = [](float value) {
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(value * 255.0f), 0, 255));
+  };
+  std::vector<uint8_t> pixels(size_t{kPixels} * 4);
+  for (uint32_t i = 0; i < kPixels; ++i) {
+    pixels[4 * i] = toByte(image[3 * i + 2]);
+    pixels[4 * i + 1] = toByte(image[3 * i + 1]);
+    pixels[4 * i + 2] = toByte(image[3 * i]);
+    pixels[4 * i + 3] = 255;
+  }
+  return pixels;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -14,6 +15,7 @@
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
+#include "QRNShared/QRNForms/Character/NPCTintEntry.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFixedString.h"
@@ -160,6 +162,53 @@ TEST_F(FaceGenManagerTest, NamedMorphsOfTheChargenTriBendTheBaseOfTheirPartsGeom
   QXFaceGenManager::ApplyNamedMorph(parts, m_node, nullptr, QXFixedString("NoseShort"), 1.0f);
   EXPECT_FLOAT_EQ(BaseX(head, 0), 0.5f);
   EXPECT_FLOAT_EQ(X(head, 1), 1.0f);
+}
+
+// A mask file: "DDS " header of 128 bytes, then 256 x 256 pixels of three
+// bytes whose first byte is the mask (left half `left`, right half `right`).
+std::vector<uint8_t> Mask(uint8_t left, uint8_t right, size_t extra = 0) {
+  std::vector<uint8_t> bytes(QXFaceGenManager::kTintMaskHeader + 256 * 256 * 3 + extra, 0);
+  bytes[0] = 'D', bytes[1] = 'D', bytes[2] = 'S', bytes[3] = ' ';
+  for (uint32_t i = 0; i < 256 * 256; ++i) bytes[128 + 3 * i] = (i % 256) < 128 ? left : right;
+  return bytes;
+}
+
+TEST_F(FaceGenManagerTest, FaceTintsBlendLayerColoursByMaskAndValueOverGrey) {
+  auto pixel = [](const std::vector<uint8_t>& pixels, uint32_t index) {
+    return std::vector<int>(pixels.begin() + 4 * index, pixels.begin() + 4 * index + 4);
+  };
+  const std::vector<uint8_t> grey = QXFaceGenManager::CompositeFaceTint({});
+  ASSERT_EQ(grey.size(), 256u * 256u * 4u);
+  EXPECT_EQ(pixel(grey, 0), (std::vector<int>{127, 127, 127, 255}));
+  EXPECT_EQ(pixel(grey, 256 * 256 - 1), (std::vector<int>{127, 127, 127, 255}));
+
+  m_folder.Write("textures/masks/half.dds", Mask(255, 0));
+  std::vector<uint8_t> shortFile = Mask(255, 255);
+  shortFile.resize(1000);
+  m_folder.Write("textures/masks/short.dds", shortFile);
+  m_folder.Write("textures/masks/long.dds", Mask(255, 255, 261));
+  m_folder.Write("textures/masks/spare.dds", Mask(255, 255, 10));
+  // Red at full strength through the left half; a weaker blue elsewhere is masked out.
+  NPCTintEntry red{"Masks\\Half.dds", 0x000000FFu, 1.0f, 0};
+  NPCTintEntry skipped{"Masks\\Half.dds", 0x00FF0000u, -0.5f, 0};
+  NPCTintEntry noMask{"", 0x00FF0000u, 1.0f, 0};
+  NPCTintEntry missing{"Masks\\None.dds", 0x00FF0000u, 1.0f, 0};
+  NPCTintEntry tooLong{"Masks\\Long.dds", 0x00FF0000u, 1.0f, 0};
+  const std::vector<uint8_t> tinted = QXFaceGenManager::CompositeFaceTint({red, skipped, noMask, missing, tooLong});
+  EXPECT_EQ(pixel(tinted, 0), (std::vector<int>{0, 0, 255, 255}));
+  EXPECT_EQ(pixel(tinted, 200), (std::vector<int>{127, 127, 127, 255}));
+  EXPECT_EQ(m_warnings->Count("Tint mask texture"), 0);
+
+  // Masks of another size up to the limit are reported and leave the image as it was.
+  NPCTintEntry half{"Masks\\Half.dds", 0x00FF0000u, 0.5f, 0};  // blue at half strength
+  NPCTintEntry shortMask{"Masks\\Short.dds", 0x0000FF00u, 1.0f, 0};
+  NPCTintEntry spare{"Masks\\Spare.dds", 0x0000FF00u, 1.0f, 0};
+  const std::vector<uint8_t> reported = QXFaceGenManager::CompositeFaceTint({half, shortMask, spare});
+  EXPECT_EQ(pixel(reported, 0), (std::vector<int>{191, 63, 63, 255}));  // 0.5 -> 0.75 blue, 0.25 red/green
+  EXPECT_EQ(m_warnings->Count("Tint mask texture 'Textures\\Masks\\Short.dds' is not the correct expected "
+                              "dimensions of 256x256. Please resize the texture to match those dimensions."),
+            1);
+  EXPECT_EQ(m_warnings->Count("Tint mask texture 'Textures\\Masks\\Spare.dds'"), 1);
 }
 
 }  // namespace
