@@ -15,9 +15,11 @@
 
 #include "QXCore/QXTArray.h"
 #include "QXMain/QXLoadingEntryDB.h"
+#include "QXMain/QXQueuedResourceCollection.h"
 #include "QXResource/QXResourceStream.h"
 #include "QXSystem/QXFixedString.h"
 
+class QRNModel;
 class QXFaceGenMorphData;
 class QXResourceFaceGenBinaryFile;
 
@@ -124,6 +126,29 @@ class QXFaceGenDB {
       void LoadData(Entry* entry, QXResource::Stream* stream, const char* path, const void* parameters) override;
       void ReleaseData(Entry* entry) override;
       bool IsDataUnshared(Entry* entry) override;
+    };
+
+    // The collection of a head's TRI requests handed to the I/O manager
+    // (task class 1, like models). Warnings (off unless the owner sets them)
+    // report files that cannot be queued or loaded.
+    class QueuedHandles : public QXQueuedResourceCollection<DBTraits> {
+     public:
+      static constexpr uint32_t kTaskClass = 1;
+      QueuedHandles(uint32_t priority, QueuedFile* parent);
+      // Queues the TRI file of the source's path ("meshes\" prefixed, the
+      // extension made ".tri") with the collection's priority; nothing for an
+      // empty path.
+      void QueueTRI(const QRNModel* source, const CArgs& args);
+      void AssignSequence() override;
+      // "Could not load TRI %s" (FACEGEN) while warnings are set.
+      void OnLoadFailed(const char* path) override;
+      // Reports every request whose load ended without data.
+      void OnCollectionComplete() override;
+      bool GetWarnings() const { return m_warnings; }
+      void SetWarnings(bool warnings) { m_warnings = warnings; }
+
+     private:
+      bool m_warnings = false;
     };
 
     static DBTraits* GetDatabase();

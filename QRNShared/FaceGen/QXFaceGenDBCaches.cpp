@@ -5,8 +5,10 @@
 #include <new>
 
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/MessageHandler.h"
 #include "QXMain/QXEntryHandle.h"
 #include "QXResource/QXResourceLocation.h"
 #include "QXResource/QXResourceSystem.h"
@@ -154,6 +156,57 @@ bool QXFaceGenDB::TRI::HasFile(const char* path) {
   char buffer[kMaxPath];
   const char* key = MakePath(path, buffer);
   return database->ContainsID(QXResource::ID(key));
+}
+
+QXFaceGenDB::TRI::QueuedHandles::QueuedHandles(uint32_t priority, QueuedFile* parent)
+    : QXQueuedResourceCollection<DBTraits>(TRI::GetDatabase(), priority, parent) {
+  // Failures are reported by QueueTRI and OnLoadFailed under the warnings flag alone.
+  SetReportFailures(false);
+}
+
+void QXFaceGenDB::TRI::QueuedHandles::AssignSequence() { AssignSequenceWithClass(kTaskClass); }
+
+void QXFaceGenDB::TRI::QueuedHandles::OnLoadFailed(const char* path) {
+  if (m_warnings) {
+    ReportWarning(WarningCategory::FaceGen, "Could not load TRI %s", path != nullptr && path[0] ? path : "(null)");
+  }
+}
+
+void QXFaceGenDB::TRI::QueuedHandles::OnCollectionComplete() {
+  for (uint32_t i = 0; i < GetRequestCount(); ++i) {
+    const Request& request = GetRequest(i);
+    const QXResource::Entry* entry = request.m_handle.Get();
+    if (entry != nullptr && entry->GetState() == QXResource::Entry::kNoData) OnLoadFailed(request.m_path.c_str());
+  }
+}
+
+void QXFaceGenDB::TRI::QueuedHandles::QueueTRI(const QRNModel* source, const CArgs& args) {
+  const char* path = source != nullptr ? source->GetModelPath() : nullptr;
+  DBTraits* database = GetDatabase();
+  if (path == nullptr || path[0] == '\0' || database == nullptr || !IsQueueing()) return;
+  char prefixed[kMaxPath];
+  const char* meshPath = MakePath(path, prefixed);
+  // The extension becomes ".tri" (a path without one keeps its name whole).
+  char key[kMaxPath];
+  const char* dot = std::strrchr(meshPath, '.');
+  const size_t stem = dot != nullptr ? static_cast<size_t>(dot - meshPath) : std::strlen(meshPath);
+  if (stem + 5 > sizeof key) {
+    if (m_warnings) ReportWarning(WarningCategory::FaceGen, "Could not queue TRI file %s\n", path);
+    return;
+  }
+  std::memcpy(key, meshPath, stem);
+  std::memcpy(key + stem, ".tri", 5);
+  const TriParameters parameters(args);
+  QXEntryHandle handle;
+  const uint32_t code =
+      database->Request(QXResource::ID(key), parameters.m_bytes, key, GetPriority(), true, 0, handle);
+  if (code == QXResource::kResultPending) QXResource::WakeIOThread();
+  if (code == QXResource::kResultSuccess || code == QXResource::kResultPending) {
+    AddRequest(handle, key, code);
+  } else if (m_warnings) {
+    ReportWarning(WarningCategory::FaceGen, "Could not queue TRI file %s\n", path);
+  }
+  handle.Release();
 }
 
 // ---------------------------------------------------------------- FG

@@ -27,6 +27,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -230,6 +231,7 @@ void ShutdownEditor() {
     g_sceneRoots = nullptr;
   }
   QXhkbHkxDB::Shutdown();
+  QXFaceGenManager::Install({});
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();

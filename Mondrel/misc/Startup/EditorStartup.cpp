@@ -38,6 +38,7 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -200,6 +201,7 @@ void ClassFailureExit() {
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
   QXhkbHkxDB::Shutdown();
+  QXFaceGenManager::Install({});
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
@@ -427,6 +429,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXhkbHkxDB::Initialize();
   AnimationSettings::Register();
   QXFaceGenDB::Init();
+  SetStatusBarText(2, "初始化FaceGen ...");
+  QXFaceGenManager::InstallManager();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FaceGen/QXResourceFaceGenBinaryFile.h"
 #include "QXResource/QXResourceSystem.h"
 #include "tests/QXMain/GeometryTestSupport.h"
@@ -444,6 +446,39 @@ TEST_F(FaceGenCacheTest, MissingAndUnreadableFilesAnswerWithoutData) {
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(TRI::Demand("", data, {}), 1);
   EXPECT_EQ(TRI::Demand(nullptr, data, {}), 1);
+}
+
+TEST_F(FaceGenCacheTest, QueuedTriFilesLoadThroughTheQueuesAndReportFailuresOnlyWithWarnings) {
+  // With warnings off (the default) and on: one file that loads, one that no
+  // location holds (queued, it fails on the worker), an empty path, no source.
+  for (const bool warnings : {false, true}) {
+    const std::string good = warnings ? "Good1" : "Good0";
+    const std::string missing = warnings ? "Missing1" : "Missing0";
+    m_folder.Write("meshes/actors/" + good + ".tri", FaceGenFileWriter::WriteTri(StillMesh(4)));
+    QRNModel goodPart, missingPart, emptyPart;
+    goodPart.SetModelPath(("Actors\\" + good + ".nif").c_str());  // the extension becomes .tri
+    missingPart.SetModelPath(("Actors\\" + missing + ".tri").c_str());
+    NiPointer<TRI::QueuedHandles> collection(new TRI::QueuedHandles(2, nullptr));
+    EXPECT_FALSE(collection->GetWarnings());
+    collection->SetWarnings(warnings);
+    for (const QRNModel* part : {&goodPart, &missingPart, &emptyPart, static_cast<QRNModel*>(nullptr)}) {
+      collection->QueueTRI(part, {});
+    }
+    EXPECT_EQ(collection->GetRequestCount(), 2u);
+    EXPECT_EQ(collection->GetPending(), 2);
+    collection->QueueMe();
+    TRI::GetDatabase()->ProcessQueues(nullptr);
+    EXPECT_EQ(collection->GetFileState(), QueuedFile::kFileComplete);
+    EXPECT_EQ(m_warnings->Count("Could not load TRI meshes\\Actors\\" + missing + ".tri"), warnings ? 1 : 0);
+    // The queued file is now known and served without reading it again.
+    EXPECT_TRUE(TRI::HasFile(("Actors\\" + good + ".tri").c_str()));
+    TRI::TriData* data = nullptr;
+    ASSERT_EQ(TRI::Demand(("Actors\\" + good + ".tri").c_str(), data, {}), 0);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->GetArrays().m_diffMorphs.GetSize(), 1u);
+    data->DecRef();
+  }
+  EXPECT_EQ(m_warnings->Count("Could not"), 1);
 }
 
 }  // namespace
