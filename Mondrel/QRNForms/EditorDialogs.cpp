@@ -94,6 +94,7 @@
 #include "Mondrel/QRNForms/Character/VLTEquipSlotDialog.h"
 #include "Mondrel/QRNForms/Character/VLTHeadPartDialog.h"
 #include "Mondrel/QRNForms/Character/VLTRelationshipDialog.h"
+#include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
 #include "Mondrel/QRNForms/LandTextureDialog.h"
 #include "Mondrel/QRNForms/LightingTemplateDialog.h"
 #include "Mondrel/QRNForms/LocationDialog.h"
@@ -136,6 +137,7 @@ void RegisterEditorDialogs() {
   VLTHeadPartDialog::Install();
   VLTEquipSlotDialog::Install();
   VLTBodyPartDataDialog::Install();
+  VLTRagdollDialog::Install();
   GameSettingDialog::Install();
   GlobalDialog::Install();
   ActorValueDialog::Install();
