@@ -53,6 +53,7 @@
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxTransformShape.h"
+#include "QXHavok/phxTriSampledHeightFieldBvTreeShape.h"
 
 const NiRTTI phxRefObject::ms_RTTI("phxRefObject", &NiObject::ms_RTTI);
 const NiRTTI phxSerializable::ms_RTTI("phxSerializable", &phxRefObject::ms_RTTI);
@@ -301,4 +302,6 @@ const phxStreamClass* GetPhysicsStreamClasses() { return kPhysicsStreamClassTabl
 void RegisterPhysicsStreamClasses() {
   for (const phxStreamClass& entry : kPhysicsStreamClassTable)
     if (entry.m_create != nullptr) NiStream::RegisterLoader(entry.m_name, entry.m_create);
+  // A block type outside the table's names, registered after them.
+  NiStream::RegisterLoader("phxTriSampledHeightFieldBvTreeShape", &phxTriSampledHeightFieldBvTreeShape::CreateObject);
 }

@@ -1,0 +1,105 @@
+#include "Platform/Havok/hkpSampledHeightFieldShape.h"
+
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+hkpSampledHeightFieldShape::hkpSampledHeightFieldShape(const hkpSampledHeightFieldBaseCinfo& info)
+    : m_xRes(info.m_xRes),
+      m_zRes(info.m_zRes),
+      m_minHeight(info.m_minHeight),
+      m_maxHeight(info.m_maxHeight),
+      m_intToFloatScale(info.m_scale),
+      m_useProjectionBasedHeight(info.m_useProjectionBasedHeight) {}
+
+hkpCompressedSampledHeightFieldShape::hkpCompressedSampledHeightFieldShape(const hkpSampledHeightFieldShape& source)
+    : hkpSampledHeightFieldShape(hkpSampledHeightFieldBaseCinfo{source.getScale(), std::max(source.getXRes(), 0),
+                                                                std::max(source.getZRes(), 0), source.getMinHeight(),
+                                                                source.getMaxHeight(),
+                                                                source.getUseProjectionBasedHeight()}),
+      m_triangleFlip(source.getTriangleFlip()) {
+  const size_t count = size_t(m_xRes) * size_t(m_zRes);
+  std::vector<float> heights;
+  heights.reserve(count);
+  for (int32_t z = 0; z < m_zRes; ++z)
+    for (int32_t x = 0; x < m_xRes; ++x) heights.push_back(source.getHeightAt(x, z));
+  if (heights.empty()) return;
+  // The range is the samples' own: a stated range that misses samples would clip them.
+  const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+  m_minHeight = *low;
+  m_maxHeight = *high;
+  m_offset = m_minHeight;
+  m_step = (m_maxHeight - m_minHeight) / 65535.0f;
+  m_storage.reserve(count);
+  for (float h : heights)
+    m_storage.push_back(m_step > 0.0f ? uint16_t(std::lround(std::clamp((h - m_offset) / m_step, 0.0f, 65535.0f)))
+                                      : uint16_t{0});
+}
+
+float hkpCompressedSampledHeightFieldShape::getHeightAt(int32_t x, int32_t z) const {
+  if (x < 0 || z < 0 || x >= m_xRes || z >= m_zRes) return m_offset;
+  return m_offset + float(m_storage[size_t(z) * size_t(m_xRes) + size_t(x)]) * m_step;
+}
+
+hkpTriSampledHeightFieldCollection::hkpTriSampledHeightFieldCollection(
+    std::shared_ptr<const hkpSampledHeightFieldShape> field, float radius)
+    : m_field(std::move(field)), m_radius(radius) {}
+
+int32_t hkpTriSampledHeightFieldCollection::getNumTriangles() const {
+  if (m_field == nullptr || m_field->getXRes() < 2 || m_field->getZRes() < 2) return 0;
+  return 2 * (m_field->getXRes() - 1) * (m_field->getZRes() - 1);
+}
+
+void hkpTriSampledHeightFieldCollection::getTriangle(int32_t index, hkVector4& a, hkVector4& b, hkVector4& c) const {
+  const int32_t cells = m_field->getXRes() - 1;
+  const int32_t cell = index / 2, x = cell % cells, z = cell / cells;
+  const hkVector4& s = m_field->getScale();
+  auto corner = [&](int32_t cx, int32_t cz) {
+    return hkVector4{float(cx) * s.x, m_field->getHeightAt(cx, cz) * s.y, float(cz) * s.z, 0.0f};
+  };
+  // Anticlockwise seen from above (+y): (x, z), (x, z + 1), (x + 1, z) and
+  // its partner; flipped cells split along the other diagonal.
+  if (!m_field->getTriangleFlip()) {
+    if (index % 2 == 0) {
+      a = corner(x, z), b = corner(x, z + 1), c = corner(x + 1, z);
+    } else {
+      a = corner(x + 1, z), b = corner(x, z + 1), c = corner(x + 1, z + 1);
+    }
+  } else if (index % 2 == 0) {
+    a = corner(x, z), b = corner(x + 1, z + 1), c = corner(x + 1, z);
+  } else {
+    a = corner(x, z), b = corner(x, z + 1), c = corner(x + 1, z + 1);
+  }
+}
+
+hkpTriSampledHeightFieldBvTreeShape::hkpTriSampledHeightFieldBvTreeShape(
+    std::shared_ptr<const hkpTriSampledHeightFieldCollection> collection, bool doAabbRejection)
+    : m_collection(std::move(collection)), m_aabbRejection(doAabbRejection) {
+  auto mesh = std::make_unique<btTriangleMesh>(true, false);
+  const int32_t count = m_collection != nullptr ? m_collection->getNumTriangles() : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    hkVector4 a, b, c;
+    m_collection->getTriangle(i, a, b, c);
+    mesh->addTriangle(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z), btVector3(c.x, c.y, c.z), false);
+  }
+  if (count == 0) {
+    // Bullet's tree needs a triangle: one of no area far away stands in.
+    const btVector3 far(0.0f, -1.0e6f, 0.0f);
+    mesh->addTriangle(far, far, far, false);
+  }
+  m_mesh = std::move(mesh);
+  m_tree = new btBvhTriangleMeshShape(m_mesh.get(), true, true);
+  if (m_collection != nullptr) m_tree->setMargin(m_collection->getRadius());
+  SetBulletShape(m_tree);
+}
+
+// The tree refers to the mesh and the welding: it goes first.
+hkpTriSampledHeightFieldBvTreeShape::~hkpTriSampledHeightFieldBvTreeShape() { ReleaseBulletShape(); }
+
+void hkpTriSampledHeightFieldBvTreeShape::computeWeldingInfo() {
+  auto welding = std::make_unique<btTriangleInfoMap>();
+  btGenerateInternalEdgeInfo(m_tree, welding.get());
+  m_welding = std::move(welding);
+}
