@@ -7,6 +7,8 @@
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxRigidBodyT.h"
+#include "QXHavok/phxWorldObject.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/QXXFlags.h"
 
@@ -123,6 +125,20 @@ void SetBodyActive(phxCollisionObject* object, phxCollisionTreeParams& params) {
   if (phxRigidBody* body = object->GetRigidBody()) body->SetActive(params.m_first != 0);
 }
 
+void SetDebugDisplayOperation(phxCollisionObject* object, phxCollisionTreeParams& params) {
+  phxWorld::SetObjectDebugDisplay(object, params.m_first != 0);
+}
+
+// Sets or clears the no-collision bit, and has the body's world ask its filter again.
+void SetCollisionEnabled(phxCollisionObject* object, phxCollisionTreeParams& params) {
+  phxRigidBody* body = object->GetRigidBody();
+  if (body == nullptr) return;
+  const uint32_t info = FilterInfoOf(body);
+  SetFilterInfo(body, params.m_first != 0 ? info & ~phxWorldObject::kNoCollisionBit
+                                          : info | phxWorldObject::kNoCollisionBit);
+  if (hkpWorld* world = body->GetBody()->getWorld()) world->updateCollisionFilterOnEntity(body->GetBody());
+}
+
 void SetRestitution(phxCollisionObject* object, phxCollisionTreeParams& params) {
   if (phxRigidBody* body = object->GetRigidBody())
     body->GetBody()->setRestitution(std::bit_cast<float>(uint32_t(params.m_first)));
@@ -147,9 +163,9 @@ void SetMovingMotionType(phxCollisionObject* object, phxCollisionTreeParams& par
 }
 
 constexpr std::array<phxCollisionTreeOperation, phxCollisionTree::kOperationCount> kBuiltOperations = {
-    &Add,        &Remove,        &MarkReset,   &SetActiveFlag,  &Detach,         &SetMotionType, nullptr,
+    &Add,        &Remove,        &MarkReset,   &SetActiveFlag,  &Detach,         &SetMotionType, &SetDebugDisplayOperation,
     &SetGroupOperation, &CountActive, &SetLayer, &KeyframeFixed, &Move,        &SetBodyActive,  nullptr,
-    nullptr,     &SetRestitution, &SetFriction, &SetObjectFlag40, &SetMovingMotionType};
+    &SetCollisionEnabled, &SetRestitution, &SetFriction, &SetObjectFlag40, &SetMovingMotionType};
 
 std::array<phxCollisionTreeOperation, phxCollisionTree::kOperationCount> g_operations = kBuiltOperations;
 
@@ -196,6 +212,7 @@ void phxCollisionTree::ApplyToCollisionTree(NiAVObject* node, phxCollisionTreePa
 
 bool phxWorld::AddCollisionTree(NiAVObject* node, bool recurse, bool keyframed, uint32_t group, bool force) {
   if (node == nullptr || (!force && !phxCollisionTree::HasPhysicsFlag(node))) return false;
+  m_collisionAdded = true;
   if (phxCollisionTree::KeyframesNewTrees()) {
     phxCollisionTreeParams keyframe;
     Walk(node, keyframe, phxCollisionTree::kKeyframeFixed, true);
@@ -240,4 +257,48 @@ bool phxWorld::SetCollisionTreeMotionType(NiAVObject* node, hkpMotionType motion
 
 void phxWorld::ApplyCollisionOperation(NiAVObject* node, phxCollisionTreeParams& params) {
   if (phxCollisionTree::GetOperation(params.m_operation) != nullptr) phxCollisionTree::ApplyToCollisionTree(node, params);
+}
+
+bool phxWorld::MoveCollisionToTarget(NiAVObject* source, NiAVObject* target) {
+  if (source == nullptr || target == nullptr || !phxCollisionTree::HasPhysicsFlag(target)) return false;
+  NiCollisionObject* collision = source->GetCollisionObject();
+  NiPointer<phxCollisionObject> object = collision != nullptr && collision->IsKindOf(&phxCollisionObject::ms_RTTI)
+                                             ? static_cast<phxCollisionObject*>(collision)
+                                             : nullptr;
+  // Only a moving body is carried over; fixed and keyframed ones stay with their node.
+  phxRigidBody* body = object != nullptr ? object->GetRigidBody() : nullptr;
+  const bool dynamic = body != nullptr && body->GetMotionType() != hkpMotionType::MOTION_KEYFRAMED &&
+                       body->GetMotionType() != hkpMotionType::MOTION_FIXED;
+  bool moved = false;
+  // The target keeps a collision object of its own: nothing is moved onto it.
+  const bool targetFree = target->GetCollisionObject() == nullptr || target->GetCollisionObject() == collision;
+  if (dynamic && targetFree) {
+    m_collisionAdded = true;
+    moved = true;
+    if (source != target) {
+      LockForWrite();
+      // The body sits at an offset from its new node, so it stays where it is.
+      NiPointer<phxRigidBodyT> offsetBody = NiDynamicCast<phxRigidBodyT>(body);
+      if (offsetBody == nullptr) {
+        offsetBody = phxRigidBodyT::ConvertFrom(*body);
+        object->SetPhysicsObject(offsetBody);
+      }
+      target->Update(0.0f);
+      offsetBody->SetOwnerFrame(ToPhysicsTransform(target->GetWorldTransform()));
+      object->SetLastTransform(offsetBody->GetTransform());
+      source->SetCollisionObject(nullptr);
+      target->SetCollisionObject(object);
+      UnlockWrite();
+    }
+  }
+  if (phxCollisionTree::KeyframesNewTrees()) {
+    phxCollisionTreeParams keyframe;
+    Walk(target, keyframe, phxCollisionTree::kKeyframeFixed, true);
+  }
+  phxCollisionTreeParams params;
+  params.m_world = this;
+  params.m_first = dynamic ? 1 : 0;
+  params.m_flag = true;
+  Walk(target, params, phxCollisionTree::kAdd, true);
+  return moved;
 }

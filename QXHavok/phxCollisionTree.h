@@ -3,10 +3,11 @@
 // scene subtree, numbered 0-18 in one table: adding to a world (with the
 // walk's one collision group), removing, flags, detaching, motion types,
 // groups, counting active bodies, layers, moves, activation, restitution,
-// friction and world-object flags. The world's tree calls (phxWorld's
-// AddCollisionTree and its siblings) walk a node with one of them. Entries
-// whose pieces do not exist yet (6 the per-object debug display, 13 blend
-// objects, 14 collision enabling) are unset: applying them does nothing.
+// friction, world-object flags, debug display and collision enabling. The
+// world's tree calls (phxWorld's AddCollisionTree and its siblings) walk a
+// node with one of them. Entry 13
+// (blend objects) waits for blend collision objects and is unset: applying
+// it does nothing.
 // UI thread.
 
 #include <cstdint>

@@ -187,6 +187,10 @@ class phxRigidBody : public phxEntity {
   bool IsActive() const { return m_body->isActive(); }
   // The motion-state transform (physics units, from the world's origin).
   hkTransform GetMotionStateTransform() const { return m_body->getMotionStateTransform(); }
+  // The body's transform in its owner's frame (physics units); the kit
+  // body's own for a plain body. SetTransform puts the owner's frame there.
+  virtual hkTransform GetTransform() const { return m_body->getMotionStateTransform(); }
+  virtual void SetTransform(const hkTransform& transform) { m_body->setTransform(transform); }
   virtual hkVector4 GetCenterOfMass() const { return m_body->getCenterOfMassInWorld(); }
 
  private:

@@ -154,3 +154,60 @@ void phxRigidBodyT::GetViewerStrings(NiViewerStringsArray* strings) {
                                         PhysicsGlue::ToWorld(t.z))
                        .c_str()));
 }
+
+void phxRigidBodyT::SetTransform(const hkTransform& transform) {
+  SetPositionAndRotation(transform.m_translation, FromRotation(transform.m_rotation));
+}
+
+hkQuaternion phxRigidBodyT::FromRotation(const hkRotation& r) {
+  // Element (row i, column j) of the matrix, columns as stored.
+  const float m00 = r.m_col0.x, m10 = r.m_col0.y, m20 = r.m_col0.z;
+  const float m01 = r.m_col1.x, m11 = r.m_col1.y, m21 = r.m_col1.z;
+  const float m02 = r.m_col2.x, m12 = r.m_col2.y, m22 = r.m_col2.z;
+  const float trace = m00 + m11 + m22;
+  hkQuaternion q;
+  if (trace > 0.0f) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return phxNormalized(q);
+}
+
+void phxRigidBodyT::SetOwnerFrame(const hkTransform& owner) {
+  if (m_body == nullptr) return;
+  const hkQuaternion back = Conjugate(FromRotation(owner.m_rotation));
+  const hkVector4 at = m_body->getPosition();
+  m_localRotation = phxNormalized(Multiply(back, phxBodyRotation(*m_body)));
+  m_localTranslation = Rotate(back, {at.x - owner.m_translation.x, at.y - owner.m_translation.y,
+                                     at.z - owner.m_translation.z, 0.0f});
+}
+
+NiPointer<phxRigidBodyT> phxRigidBodyT::ConvertFrom(phxRigidBody& body) {
+  NiPointer<phxRigidBodyT> converted = new phxRigidBodyT();
+  converted->SetShapeWrapper(body.GetShapeWrapper());
+  converted->SetObjectFlags(body.GetObjectFlags());
+  converted->m_flags = body.m_flags;
+  // The linked objects go with the kit body: they stay in its world and
+  // keep their kit bodies, which now name the new wrapper.
+  converted->m_linkedObjects = std::move(body.m_linkedObjects);
+  body.m_linkedObjects.clear();
+  converted->m_attachedEntries = std::move(body.m_attachedEntries);
+  body.m_attachedEntries.clear();
+  converted->m_body = std::move(body.m_body);
+  if (hkpRigidBody* kit = converted->m_body.get()) {
+    kit->m_userData = reinterpret_cast<uintptr_t>(static_cast<phxRigidBody*>(converted));
+    converted->m_localTranslation = kit->getPosition();
+    converted->m_localTranslation.w = 0.0f;
+    converted->m_localRotation = phxBodyRotation(*kit);
+  }
+  return converted;
+}

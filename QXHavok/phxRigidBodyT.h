@@ -39,7 +39,17 @@ class phxRigidBodyT : public phxRigidBody {
   void SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation);
   // The base's centre minus t turned by the kit body's own rotation.
   hkVector4 GetCenterOfMass() const override;
-  hkTransform GetTransform() const;
+  hkTransform GetTransform() const override;
+  void SetTransform(const hkTransform& transform) override;
+
+  // A body of this class that takes over body's kit body where it stands,
+  // with its shape, flags and linked objects; its offset is the kit body's
+  // transform, so its owner's frame is the origin. body keeps no kit body.
+  static NiPointer<phxRigidBodyT> ConvertFrom(phxRigidBody& body);
+  // Keeps the kit body where it is while its owner's frame becomes owner.
+  void SetOwnerFrame(const hkTransform& owner);
+  // The unit quaternion (x, y, z, w) of a rotation matrix.
+  static hkQuaternion FromRotation(const hkRotation& rotation);
 
   const hkVector4& GetLocalTranslation() const { return m_localTranslation; }
   const hkQuaternion& GetLocalRotation() const { return m_localRotation; }

@@ -324,17 +324,21 @@ NiNode* phxWorld::FindDebugDisplayNode(phxCollisionObject* object) {
   if (owner == nullptr) return nullptr;
   for (uint32_t i = 0; i < owner->GetArrayCount(); ++i) {
     NiAVObject* child = owner->GetAt(i);
-    if (child != nullptr && child->IsNode() != nullptr && std::strcmp(child->GetName(), kDebugDisplayNodeName) == 0)
+    // Unnamed children are skipped.
+    const char* name = child != nullptr ? static_cast<const char*>(child->GetName()) : nullptr;
+    if (name != nullptr && child->IsNode() != nullptr && std::strcmp(name, kDebugDisplayNodeName) == 0)
       return child->IsNode();
   }
   return nullptr;
 }
 
-void phxWorld::UpdateDebugDisplay(phxCollisionObject* object) {
+void phxWorld::UpdateDebugDisplay(phxCollisionObject* object) { SetObjectDebugDisplay(object, m_debugDisplay); }
+
+void phxWorld::SetObjectDebugDisplay(phxCollisionObject* object, bool show) {
   NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
   if (owner == nullptr) return;
   NiNode* display = FindDebugDisplayNode(object);
-  if (display == nullptr && m_debugDisplay) {
+  if (display == nullptr && show) {
     phxRigidBody* body = object->GetRigidBody();
     phxShape* shape = body != nullptr ? body->GetShapeWrapper() : nullptr;
     if (shape == nullptr) return;
@@ -351,7 +355,7 @@ void phxWorld::UpdateDebugDisplay(phxCollisionObject* object) {
     node->Update(0.0f);
     display = node;
   }
-  if (display != nullptr) display->SetAppCulled(!m_debugDisplay);
+  if (display != nullptr) display->SetAppCulled(!show);
 }
 
 bool phxWorld::Step(float seconds) {
@@ -699,8 +703,9 @@ void phxWorld::PlaceAtNode(phxCollisionObject* object) {
   if (node == nullptr) return;
   const hkTransform transform = ToPhysicsTransform(node->GetWorldTransform());
   LockForWrite();
+  // A body at an offset from its node puts its owner's frame at the node.
+  object->GetRigidBody()->SetTransform(transform);
   hkpRigidBody* body = object->GetRigidBody()->GetBody();
-  body->setTransform(transform);
   if (IsMoving(body->getMotionType())) body->setLinearVelocity({0.0f, 0.0f, 0.0f, 0.0f});
   object->SetLastTransform(transform);
   object->SetUpdateFlag(false);
@@ -735,7 +740,7 @@ void phxWorld::RunDataUpdates() {
     }
     phxRigidBody* body = object->GetRigidBody();
     if (!IsMoving(body->GetMotionType())) continue;
-    const hkTransform now = body->GetMotionStateTransform();
+    const hkTransform now = body->GetTransform();
     const hkTransform& last = object->GetLastTransform();
     uint32_t changed = 0;
     if (!SameVector(now.m_translation, last.m_translation)) changed |= phxCollisionObject::kChangedPosition;

@@ -136,6 +136,7 @@ class phxWorld : public NiRefObject {
   bool m_enabled = true;
   bool m_simulationActive = true;
   bool m_debugDisplay = false;
+  bool m_collisionAdded = false;
   uint32_t m_steps = 0;
   void UpdateDebugDisplay(phxCollisionObject* object);
 
@@ -289,6 +290,16 @@ class phxWorld : public NiRefObject {
   static bool SetCollisionTreeMotionType(NiAVObject* node, hkpMotionType motion, bool recurse, bool force, bool second);
   // Runs the parameters' operation over the tree when its table entry is set.
   static void ApplyCollisionOperation(NiAVObject* node, phxCollisionTreeParams& params);
+  // Carries the moving body of source's collision object over to target
+  // (which must carry the physics flag and no collision object of its own):
+  // the body becomes one at an offset from target's node (phxRigidBodyT) so
+  // it stays where it is, with its linked constraints. Then target's tree is
+  // added to this world. True when a body was carried (or source is target).
+  bool MoveCollisionToTarget(NiAVObject* source, NiAVObject* target);
+  // Set once a tree's collision was added or carried into this world.
+  bool WasCollisionAdded() const { return m_collisionAdded; }
+  // Builds (show) or hides one object's collision display under its node.
+  static void SetObjectDebugDisplay(phxCollisionObject* object, bool show);
   // The node's world transform as the kit's (physics units from this world's origin), and back.
   hkTransform ToPhysicsTransform(const NiTransform& transform) const;
   NiTransform FromPhysicsTransform(const hkTransform& transform, float scale) const;

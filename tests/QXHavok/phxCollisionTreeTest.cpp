@@ -2,16 +2,23 @@
 // collision group (the first object's, else a new one from the filter's
 // counter), trees need the physics flag unless forced, and the table's
 // other operations (motion types, fixed to keyframed, active counts,
-// layers, moves, flags, detaching) each act on every object of the walk.
+// layers, moves, flags, detaching, debug display, collision enabling) each
+// act on every object of the walk; a moving body's collision is carried to
+// another node at an offset, with its constraints.
 
 #include "QXHavok/phxCollisionTree.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
+#include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/QXXFlags.h"
 
@@ -25,7 +32,9 @@ NiPointer<phxCollisionObject> Box(hkpMotionType motion, uint32_t filterInfo, flo
   info.m_mass = motion == hkpMotionType::MOTION_FIXED ? 0.0f : 1.0f;
   info.m_collisionFilterInfo = filterInfo;
   info.m_position = {x, 0.0f, 0.0f, 0.0f};
-  return new phxCollisionObject(new phxRigidBody(info));
+  NiPointer<phxRigidBody> body = new phxRigidBody(info);
+  body->SetShapeWrapper(shape);
+  return new phxCollisionObject(body);
 }
 
 // A root with a body and two children with bodies (the second child's under a node of its own).
@@ -44,6 +53,11 @@ struct Tree {
     b->SetCollisionObject(objects[1]);
     c->SetCollisionObject(objects[2]);
     root->Update(0.0f);
+  }
+  void MarkPhysics() {
+    NiPointer<QXXFlags> flags = new QXXFlags();
+    flags->SetFlags(QXXFlags::HAVOK);
+    root->AddExtraData(flags);
   }
   uint32_t InfoOf(int i) const { return objects[i]->GetRigidBody()->GetBody()->getCollisionFilterInfo(); }
 };
@@ -165,4 +179,115 @@ TEST_F(phxCollisionTreeTest, TheTablesOperationsActOnEveryObjectOfTheWalk) {
   EXPECT_EQ(tree.root->GetCollisionObject(), nullptr);
   EXPECT_EQ(tree.objects[1]->GetSceneObject(), nullptr);
   for (auto& object : later.objects) m_world->RemoveObject(object);
+}
+
+TEST_F(phxCollisionTreeTest, TheDebugDisplayAndCollisionEnablingOperationsActOnEveryObject) {
+  Tree tree(4);
+  // 6: every object gets its display node, then hides it.
+  phxCollisionTreeParams display;
+  display.m_operation = phxCollisionTree::kSetDebugDisplay;
+  display.m_first = 1;
+  phxWorld::ApplyCollisionOperation(tree.root, display);
+  for (int i = 0; i < 3; ++i) {
+    NiNode* node = phxWorld::FindDebugDisplayNode(tree.objects[i]);
+    ASSERT_NE(node, nullptr) << i;
+    EXPECT_FALSE(node->GetAppCulled()) << i;
+  }
+  display.m_first = 0;
+  phxWorld::ApplyCollisionOperation(tree.root, display);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(phxWorld::FindDebugDisplayNode(tree.objects[i])->GetAppCulled()) << i;
+  // 14: off sets the no-collision bit, on clears it, the layer stays.
+  phxCollisionTreeParams enable;
+  enable.m_operation = phxCollisionTree::kSetCollisionEnabled;
+  phxWorld::ApplyCollisionOperation(tree.root, enable);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(tree.InfoOf(i) & phxWorldObject::kNoCollisionBit, 0u) << i;
+  EXPECT_EQ(phxCollisionFilter::LayerOf(tree.InfoOf(0)), 4u);
+  enable.m_first = 1;
+  phxWorld::ApplyCollisionOperation(tree.root, enable);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tree.InfoOf(i) & phxWorldObject::kNoCollisionBit, 0u) << i;
+}
+
+TEST_F(phxCollisionTreeTest, AMovingBodysCollisionIsCarriedToTheTargetAtAnOffsetWithItsConstraints) {
+  // Target: the root, turned a quarter about z at (70, 0, 0); source: its child b at local (0, 140, 0).
+  Tree tree(4);
+  tree.MarkPhysics();
+  NiMatrix3 turn;
+  turn.SetEntry(0, 0, 0.0f), turn.SetEntry(0, 1, -1.0f), turn.SetEntry(1, 0, 1.0f), turn.SetEntry(1, 1, 0.0f);
+  tree.root->SetRotate(turn);
+  tree.root->SetTranslate(NiPoint3(70.0f, 0.0f, 0.0f));
+  NiNode* a = tree.root->GetAt(0)->IsNode();
+  NiNode* source = a->GetAt(0)->IsNode();
+  source->SetTranslate(NiPoint3(0.0f, 140.0f, 0.0f));
+  tree.root->SetCollisionObject(nullptr);
+  tree.root->Update(0.0f);
+  ASSERT_TRUE(m_world->AddCollisionTree(tree.root, true, false, 0, true));
+  phxCollisionObject* carried = tree.objects[1];
+  phxRigidBody* before = carried->GetRigidBody();
+  // A joint linked to the carried body, to the fixed body of c.
+  NiPointer<phxBallAndSocketConstraint> joint = new phxBallAndSocketConstraint();
+  bool built = false;
+  phxConstraintCinfo* info = joint->GetConstraintCinfo(built);
+  info->EnsureData();
+  info->m_entityA = before->GetBody();
+  info->m_entityB = tree.objects[2]->GetRigidBody()->GetBody();
+  joint->CreateHavokObject(info);
+  before->AddLinked(joint);
+  m_world->RemoveObject(carried);
+  m_world->AddObject(carried);
+  ASSERT_NE(joint->GetConstraintInstance()->getOwner(), nullptr);
+  const hkVector4 kitBefore = before->GetBody()->getPosition();
+
+  EXPECT_TRUE(m_world->MoveCollisionToTarget(source, tree.root));
+  EXPECT_TRUE(m_world->WasCollisionAdded());
+  EXPECT_EQ(source->GetCollisionObject(), nullptr);
+  ASSERT_EQ(tree.root->GetCollisionObject(), carried);
+  EXPECT_EQ(carried->GetSceneObject(), static_cast<NiAVObject*>(tree.root));
+  auto* offset = NiDynamicCast<phxRigidBodyT>(carried->GetRigidBody());
+  ASSERT_NE(offset, nullptr);
+  EXPECT_TRUE(m_world->ContainsObject(carried));
+  // The kit body stays where it was; its owner's frame is the target's.
+  const hkVector4 kitAfter = offset->GetBody()->getPosition();
+  EXPECT_NEAR(kitAfter.x, kitBefore.x, 1e-4f);
+  EXPECT_NEAR(kitAfter.y, kitBefore.y, 1e-4f);
+  const hkTransform owner = offset->GetTransform();
+  EXPECT_NEAR(owner.m_translation.x, 70.0f / 69.99125f, 1e-4f);
+  EXPECT_NEAR(owner.m_translation.y, 0.0f, 1e-4f);
+  const hkTransform target = m_world->ToPhysicsTransform(tree.root->GetWorldTransform());
+  EXPECT_NEAR(owner.m_rotation.m_col0.x, target.m_rotation.m_col0.x, 1e-4f);
+  EXPECT_NEAR(owner.m_rotation.m_col0.y, target.m_rotation.m_col0.y, 1e-4f);
+  // The child's place, in the target's physics frame (whose turn is the scene's transposed).
+  EXPECT_NEAR(offset->GetLocalTranslation().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(offset->GetLocalTranslation().y), 140.0f / 69.99125f, 1e-3f);
+  // The joint went with the body and still holds it.
+  ASSERT_EQ(offset->GetLinkedCount(), 1u);
+  EXPECT_EQ(offset->GetLinkedAt(0), static_cast<phxSerializable*>(joint));
+  EXPECT_NE(joint->GetConstraintInstance()->getOwner(), nullptr);
+  EXPECT_EQ(reinterpret_cast<phxRigidBody*>(offset->GetBody()->m_userData), offset);
+  // Once stepped, the target's node follows the body by the offset.
+  offset->GetBody()->setLinearVelocity({0.0f, 0.0f, 1.0f, 0.0f});
+  m_world->GetWorld()->removeConstraint(joint->GetConstraintInstance());
+  for (int step = 0; step < 60; ++step) m_world->Step(1.0f / 60.0f);
+  EXPECT_NEAR(tree.root->GetWorldTranslate().z, 69.99125f, 2.0f);
+  EXPECT_NEAR(tree.root->GetWorldTranslate().x, 70.0f, 0.5f);
+  for (auto& object : tree.objects) m_world->RemoveObject(object);
+}
+
+TEST_F(phxCollisionTreeTest, AFixedBodyIsNotCarriedButTheTargetsTreeIsStillKeyframedAndAdded) {
+  Tree tree(4, hkpMotionType::MOTION_FIXED);
+  tree.MarkPhysics();
+  phxCollisionTree::SetKeyframeNewTrees(true);
+  NiAVObject* source = tree.root->GetAt(0)->IsNode()->GetAt(0);
+  EXPECT_FALSE(m_world->MoveCollisionToTarget(source, tree.root));
+  EXPECT_EQ(source->GetCollisionObject(), tree.objects[1]);
+  EXPECT_EQ(tree.objects[1]->GetRigidBody()->GetRTTI(), &phxRigidBody::ms_RTTI);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(tree.objects[i]->GetRigidBody()->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED) << i;
+    EXPECT_TRUE(m_world->ContainsObject(tree.objects[i])) << i;
+  }
+  // Without the target's physics flag, or without a node, nothing happens.
+  Tree plain(4);
+  EXPECT_FALSE(m_world->MoveCollisionToTarget(plain.root->GetAt(0), plain.root));
+  EXPECT_FALSE(m_world->ContainsObject(plain.objects[0]));
+  EXPECT_FALSE(m_world->MoveCollisionToTarget(nullptr, tree.root));
+  for (auto& object : tree.objects) m_world->RemoveObject(object);
 }
