@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Havok/hkRotationQuaternion.h"
 
 const NiRTTI phxCompressedMeshShapeData::ms_RTTI("phxCompressedMeshShapeData", &NiObject::ms_RTTI);
 
@@ -50,25 +51,11 @@ void WriteVector(NiStream& stream, const hkVector4& v) {
 
 // The quaternion (x, y, z, w) of the rotation whose rows are given.
 hkQuaternion QuaternionOfRows(const float rows[3][4]) {
-  const float m00 = rows[0][0], m01 = rows[0][1], m02 = rows[0][2];
-  const float m10 = rows[1][0], m11 = rows[1][1], m12 = rows[1][2];
-  const float m20 = rows[2][0], m21 = rows[2][1], m22 = rows[2][2];
-  hkQuaternion q;
-  const float trace = m00 + m11 + m22;
-  if (trace > 0.0f) {
-    const float s = std::sqrt(trace + 1.0f) * 2.0f;
-    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-  } else if (m00 > m11 && m00 > m22) {
-    const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-  } else if (m11 > m22) {
-    const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-  } else {
-    const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-  }
-  return q;
+  hkRotation rotation;
+  rotation.m_col0 = {rows[0][0], rows[1][0], rows[2][0], 0.0f};
+  rotation.m_col1 = {rows[0][1], rows[1][1], rows[2][1], 0.0f};
+  rotation.m_col2 = {rows[0][2], rows[1][2], rows[2][2], 0.0f};
+  return hkQuaternionFromRotation(rotation);
 }
 
 }  // namespace

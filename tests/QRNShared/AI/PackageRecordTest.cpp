@@ -344,6 +344,8 @@ TEST_F(PackageForms, ACopyBackThatChangesATemplateUpdatesItsPackagesWithoutAskin
   built->InitItem();
   const bool batch = IsMessageHandlerBatchMode();
   InitMessageHandler(false, false, true, true, nullptr);
+  // The handler made for this test; freed once the earlier mode is back.
+  MessageHandler* handler = GetMessageHandler();
   int boxes = 0;
   Win32SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT, void* context) {
     ++*static_cast<int*>(context);
@@ -401,6 +403,7 @@ TEST_F(PackageForms, ACopyBackThatChangesATemplateUpdatesItsPackagesWithoutAskin
   EXPECT_EQ(oldest->GetCustomData()->GetVersion(), 4);
   Win32SetMessageBoxHook(nullptr, nullptr);
   InitMessageHandler(batch, false, true, true, nullptr);
+  delete handler;
 }
 
 TEST(PackageType, ChangingTheTypeBuildsWhatTheNewTypeNeeds) {
