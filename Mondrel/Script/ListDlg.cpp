@@ -1,5 +1,6 @@
 #include "Mondrel/Script/ListDlg.h"
 
+#include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/Script/PropertiesDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -13,27 +14,28 @@ namespace {
 QXScript::BoundScriptPointer ToEntry(const MondrelBoundScript& bound) {
   QXScript::BoundScriptPointer entry;
   QXScript::BoundScript::Create(entry, bound.m_scriptName.c_str());
-  for (const MondrelScriptProperty& property : bound.m_properties) {
-    entry->GetProperties().push_back({property.m_name, property.m_isForm, property.m_formID, property.m_number});
-  }
+  entry->SetStatus(bound.m_status);
+  entry->GetProperties() = bound.m_properties;
   return entry;
 }
 
 MondrelBoundScript ToBinding(const QXScript::BoundScript& entry) {
   MondrelBoundScript bound;
   bound.m_scriptName = entry.GetScriptName();
-  for (const QXScript::BoundScript::Property& property : entry.GetProperties()) {
-    bound.m_properties.push_back({property.m_name, property.m_isForm, property.m_formID, property.m_number});
-  }
+  bound.m_status = entry.GetStatus();
+  bound.m_properties = entry.GetProperties();
   return bound;
 }
 
 bool SameProperties(const QXScript::BoundScript& entry, const MondrelBoundScript& bound) {
-  if (entry.GetProperties().size() != bound.m_properties.size()) return false;
+  if (entry.GetStatus() != bound.m_status || entry.GetProperties().size() != bound.m_properties.size()) return false;
   for (size_t i = 0; i < bound.m_properties.size(); ++i) {
     const auto& a = entry.GetProperties()[i];
     const auto& b = bound.m_properties[i];
-    if (a.m_name != b.m_name || a.m_isForm != b.m_isForm || a.m_formID != b.m_formID || a.m_number != b.m_number) {
+    if (a.m_name != b.m_name || a.GetValueType() != b.GetValueType() || a.m_status != b.m_status ||
+        a.m_formID != b.m_formID || a.m_number != b.m_number || a.m_handleKind != b.m_handleKind ||
+        a.m_handleAlias != b.m_handleAlias || a.m_text != b.m_text || a.m_numbers != b.m_numbers ||
+        a.m_texts != b.m_texts || a.m_handles != b.m_handles) {
       return false;
     }
   }
@@ -105,8 +107,8 @@ void ListDlg::SetEditable(bool editable) {
 void ListDlg::UpdateButtons() {
   if (!m_controls || m_frame == nullptr) return;
   const bool selected = !SelectedName().empty();
-  // Scripts are added by the fragment system only: the editor has no script picker yet.
-  EnableDlgItem(m_frame, kAddButton, false);
+  EnableDlgItem(m_frame, kScriptList, m_editable);
+  EnableDlgItem(m_frame, kAddButton, m_editable);
   EnableDlgItem(m_frame, kRemoveButton, m_editable && selected);
   EnableDlgItem(m_frame, kPropertiesButton, m_editable && selected);
 }
@@ -139,10 +141,34 @@ void ListDlg::ReplaceScript(const std::string& oldName, const std::string& newNa
     if (!script || script->GetScriptName() != oldName) continue;
     QXScript::BoundScriptPointer renamed;
     QXScript::BoundScript::Create(renamed, newName.c_str());
+    renamed->SetStatus(script->GetStatus());
     renamed->GetProperties() = script->GetProperties();
     script = renamed;
   }
   Refresh();
+}
+
+bool ListDlg::AddScript(const std::string& name) {
+  QXScript::BoundScriptPointer entry;
+  if (name.empty() || FindScript(name, entry)) return false;
+  QXScript::BoundScript::Create(entry, name.c_str());
+  m_scripts.push_back(entry);
+  Refresh();
+  if (HWND list = m_controls && m_frame != nullptr ? GetDlgItem(m_frame, kScriptList) : nullptr) {
+    ListViewSelectItem(list, int(m_scripts.size()) - 1, false);
+  }
+  UpdateButtons();
+  return true;
+}
+
+void ListDlg::PickAndAddScript(HWND window) {
+  std::vector<std::string> attached;
+  for (const QXScript::BoundScriptPointer& script : m_scripts) {
+    if (script) attached.push_back(script->GetScriptName());
+  }
+  std::string name;
+  if (ChooseScriptForForm(window, m_formID, attached, name)) AddScript(name);
+  UpdateButtons();
 }
 
 bool ListDlg::RemoveScript(HWND window, const std::string& name) {
@@ -225,7 +251,11 @@ bool ListDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     return true;
   }
-  return control == kAddButton;
+  if (control == kAddButton) {
+    if (m_editable) PickAndAddScript(window);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace MRScript

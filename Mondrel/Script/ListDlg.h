@@ -60,6 +60,12 @@ class ListDlg : public NiRefObject {
   void SetScript(const QXScript::BoundScriptPointer& entry);
   // Every entry of oldName becomes one of newName with its property values.
   void ReplaceScript(const std::string& oldName, const std::string& newName);
+  // Appends a local entry for the script and selects it; false when the
+  // name is empty or already listed.
+  bool AddScript(const std::string& name);
+  // The pick window for the recorded form (attached scripts left out); the
+  // chosen script is added.
+  void PickAndAddScript(HWND window);
   // Removes the script when the remove check allows it; true when removed.
   bool RemoveScript(HWND window, const std::string& name);
 

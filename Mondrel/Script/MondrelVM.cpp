@@ -1,6 +1,11 @@
 #include "Mondrel/Script/MondrelVM.h"
 
+#include "Mondrel/Script/AttachedScriptData.h"
+#include "Mondrel/Script/FormScriptsPanel.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -118,6 +123,10 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
 void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
   QXScript::SetObjectHandlePolicy(Instance().get());
+  // Forms' attached scripts are read from and written to their records' VMAD.
+  MRScript::AttachedScriptData::InstallScriptDataPolicy();
+  // Object dialogs' attached-scripts panes compare and apply through the forms.
+  MRScript::FormScriptsPanel::Install();
   QRNFormEditorHooks& hooks = QRNFormEditorHooks::Get();
   hooks.m_processFormScripts1 = [](uint32_t formID) {
     if (MondrelVM* vm = GetSingleton()) vm->ProcessFormScripts1(formID);
@@ -172,6 +181,20 @@ const std::vector<MondrelBoundScript>& MondrelVM::GetBoundScripts(uint32_t formI
   return found != m_bindings.end() ? found->second : kNone;
 }
 
+void MondrelVM::SetScriptExtraData(uint32_t formID, ScriptExtraData data) {
+  if (formID == 0) return;
+  if (data.m_bytes.empty()) {
+    m_extraData.erase(formID);
+  } else {
+    m_extraData[formID] = std::move(data);
+  }
+}
+
+const MondrelVM::ScriptExtraData* MondrelVM::GetScriptExtraData(uint32_t formID) const {
+  const auto found = m_extraData.find(formID);
+  return found != m_extraData.end() ? &found->second : nullptr;
+}
+
 void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
   if (name.empty()) {
     m_fragmentScripts.RemoveEntry(formID);
@@ -182,10 +205,26 @@ void MondrelVM::SetFragmentScript(uint32_t formID, const std::string& name) {
 
 std::string MondrelVM::GetFragmentScript(uint32_t formID) const { return m_fragmentScripts.GetScriptName(formID); }
 
+std::vector<std::string> MondrelVM::ListCompiledScripts() const {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
+    if (!entry.is_regular_file(error)) continue;
+    std::string extension = entry.path().extension().string();
+    for (char& c : extension) {
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    if (extension == ".oex") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void MondrelVM::ReleaseFormScripts(QRNForm* form) {
   if (form == nullptr) return;
   m_fragmentScripts.RemoveEntry(form->GetFormID());
   m_bindings.erase(form->GetFormID());
+  m_extraData.erase(form->GetFormID());
 }
 
 void MondrelVM::CopyFormScripts(QRNForm* source, QRNForm* target) {

@@ -15,21 +15,19 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/SettingT.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXScript/BoundScript.h"
 #include "QXScript/QXScriptObjectPolicies.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
-// the form it names, which follows a copied form to its copy.
-struct MondrelScriptProperty {
-  std::string m_name;
-  bool m_isForm = false;
-  uint32_t m_formID = 0;
-  double m_number = 0.0;
-};
+// the form it names, which follows a copied form to its copy; values read
+// from a data file keep their type (QXScript::BoundScript::Property).
+using MondrelScriptProperty = QXScript::BoundScript::Property;
 
-// A script bound to a form, with its property values.
+// A script bound to a form, with its binding status and property values.
 struct MondrelBoundScript {
   std::string m_scriptName;
   std::vector<MondrelScriptProperty> m_properties;
+  uint8_t m_status = 0;
 };
 
 class MondrelVM : public QXScript::IObjectHandlePolicy {
@@ -70,6 +68,16 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   void SetBoundScripts(uint32_t formID, const std::vector<MondrelBoundScript>& scripts);
   // The scripts bound to the form of that ID, in binding order (empty for none).
   const std::vector<MondrelBoundScript>& GetBoundScripts(uint32_t formID) const;
+  // The bytes that followed a form's scripts in its attached-script data as
+  // read (the fragment data of the form kinds that have fragments), with the
+  // byte order they were read in; written back as they are.
+  struct ScriptExtraData {
+    std::vector<uint8_t> m_bytes;
+    bool m_swapped = false;
+  };
+  void SetScriptExtraData(uint32_t formID, ScriptExtraData data);
+  // Null when the form has none.
+  const ScriptExtraData* GetScriptExtraData(uint32_t formID) const;
   // The fragment-script name of a form ("" for none; setting "" drops the form's entry).
   void SetFragmentScript(uint32_t formID, const std::string& name);
   std::string GetFragmentScript(uint32_t formID) const;
@@ -93,6 +101,8 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   // only when it ran and exited with 0.
   bool RunScriptCompiler(const std::string& scriptName, const std::string& importFolders,
                          const std::string& outputFolder, std::string& output);
+  // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
+  std::vector<std::string> ListCompiledScripts() const;
   // Drops the form's fragment entry and unbinds its scripts.
   void ReleaseFormScripts(QRNForm* form);
   // Nothing for the same form (or null); else the target's scripts and
@@ -111,6 +121,7 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   void BindRemapped(uint32_t sourceID, uint32_t copyID, const std::unordered_map<uint32_t, uint32_t>& sourceToCopy);
 
   std::unordered_map<uint32_t, std::vector<MondrelBoundScript>> m_bindings;
+  std::unordered_map<uint32_t, ScriptExtraData> m_extraData;
   MRScript::FragmentScriptMap m_fragmentScripts;
   SettingT<INISettingCollection> m_sourceFolder{kDefaultSourceFolder, "sScriptSourceFolder:Ostrel"};
   SettingT<INISettingCollection> m_compiledFolder{kDefaultCompiledFolder, "sScriptCompiledFolder:Ostrel"};

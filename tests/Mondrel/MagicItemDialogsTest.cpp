@@ -18,6 +18,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
 #include "QRNShared/Magic/ScrollItem.h"
 #include "QRNShared/Magic/SpellItem.h"
@@ -232,4 +233,35 @@ TEST_F(MagicItemDialogsTest, ColumnClicksSortTheEffectsAndTheListsMenuActsOnIt) 
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(251, 0), 0);
   EXPECT_TRUE(boxes.Shown("Are you sure you want to delete the effect 'Fire'?"));
   EXPECT_EQ(magnitudes(), "31");  // still sorted after the refill
+}
+
+// A new spell type checks the effects against the spell's casting type and
+// delivery: OK edits an effect that does not fit, Cancel deletes it.
+TEST_F(MagicItemDialogsTest, ANewSpellTypeChecksTheEffectsAndCancelDeletesOneThatDoesNotFit) {
+  MessageBoxRecorder boxes;
+  auto* setting = dynamic_cast<EffectSetting*>(QRNForm::LookupByID(kMagicDialogEffectID));
+  ASSERT_NE(setting, nullptr);
+  auto* spell = new SpellItem;
+  spell->SetEditorID("TouchSpell");
+  spell->SetCastingType(1);
+  spell->SetDelivery(0);  // the effect is delivered by contact (1)
+  spell->AddEffect(std::make_unique<EffectItem>(setting, 3.0f, 0, 0));
+  m_data->AddForm(spell);
+  HWND dialog = Open(spell);
+  ASSERT_NE(dialog, nullptr);
+  auto* copy = dynamic_cast<SpellItem*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->GetEffectCount(), 1u);
+  HWND types = GetDlgItem(dialog, SpellItemEditor::kTypeCombo);
+  SendMessageA(types, CB_SETCURSEL, 1, 0);
+  boxes.m_answers.push_back(IDCANCEL);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(SpellItemEditor::kTypeCombo, CBN_SELCHANGE), LPARAM(types));
+  ASSERT_TRUE(boxes.Shown("The Effect 'Fire' is invalid.\nPress OK to edit, or CANCEL to delete."));
+  EXPECT_EQ(boxes.m_boxes.back().caption, "Invalid Effect Item");
+  EXPECT_EQ(copy->GetEffectCount(), 0u);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, MagicItemEditor::kEffectList), LVM_GETITEMCOUNT, 0, 0), 0);
+  // Effects that fit ask nothing.
+  const size_t shown = boxes.m_boxes.size();
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(SpellItemEditor::kTypeCombo, CBN_SELCHANGE), LPARAM(types));
+  EXPECT_EQ(boxes.m_boxes.size(), shown);
 }

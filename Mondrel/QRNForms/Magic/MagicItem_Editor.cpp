@@ -282,7 +282,39 @@ bool MagicItemEditor::HandleComboChange(MagicItem* item, HWND window, WPARAM wPa
   } else {
     item->SetDelivery(value);
   }
+  EffectSetting* filter = item->GetEffectFilter();
+  filter->SetCastingType(item->GetCastingType());
+  filter->SetDelivery(item->GetDelivery());
+  CheckEffectsAgainstFilter(item, window);
   return true;
+}
+
+void MagicItemEditor::CheckEffectsAgainstFilter(MagicItem* item, HWND window) {
+  const EffectSetting* filter = item->GetEffectFilter();
+  std::vector<EffectItem*> effects;
+  for (uint32_t i = 0; i < item->GetEffectCount(); ++i) effects.push_back(item->GetEffect(i));
+  for (EffectItem* effect : effects) {
+    for (;;) {
+      const EffectSetting* setting = effect->GetEffectSetting();
+      if (setting == nullptr || (setting->GetCastingType() == filter->GetCastingType() &&
+                                 setting->GetDelivery() == filter->GetDelivery())) {
+        break;
+      }
+      const char* name = effect->GetSettingName();
+      char text[600];
+      std::snprintf(text, sizeof text, "The Effect '%s' is invalid.\nPress OK to edit, or CANCEL to delete.",
+                    name != nullptr ? name : "");
+      if (MessageBoxA(window, text, "Invalid Effect Item", MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
+        EffectItemDialog::Run(effect, item, window);
+        RefreshEffectList(item, window);
+        continue;
+      }
+      item->RemoveEffect(effect);  // the returned effect is deleted here
+      RefreshEffectList(item, window);
+      break;
+    }
+  }
+  EnableItemCombos(item, window);
 }
 
 bool MagicItemEditor::HandleEffectListKey(MagicItem* item, HWND window, LPARAM lParam) {

@@ -28,6 +28,11 @@ class MagicItemEditor {
   static void FillDeliveryCombo(MagicItem* item, HWND window);
   // A combo's new selection stored at once; true when the message was one of them.
   static bool HandleComboChange(MagicItem* item, HWND window, WPARAM wParam);
+  // Each effect whose magic effect's casting type or delivery is not the
+  // item's effect filter's is shown with "Invalid Effect Item": OK edits it
+  // and checks it again until it matches, Cancel deletes it. The list is
+  // refilled after each answer.
+  static void CheckEffectsAgainstFilter(MagicItem* item, HWND window);
   // The effect list's notifications: double click edits the selected effect
   // in the effect dialog; Insert adds one through it; Delete removes each
   // selected effect, from the first on, after "Are you sure you want to

@@ -124,6 +124,7 @@ bool SpellItemEditor::HandleMessage(SpellItem* form, HWND window, uint32_t messa
     if (control == kTypeCombo && HIWORD(wParam) == CBN_SELCHANGE) {
       form->SetSpellType(uint32_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(GetDlgItem(window, kTypeCombo)))));
       RefreshSpellValues(form, window);
+      MagicItemEditor::CheckEffectsAgainstFilter(form, window);
       return true;
     }
     if (control == MagicItemEditor::kAutoCalcCheck && HIWORD(wParam) == BN_CLICKED) {

@@ -142,6 +142,7 @@ void QRNObjectACTI::InitActivatorReferences() {
   AddFormUses(this);
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
+  InitScriptsPanel(this);
   uint32_t id = 0;
   // 2. Sounds.
   for (uint32_t i = 0; i < kSoundCount; ++i) {
@@ -206,6 +207,7 @@ void QRNObjectACTI::CopyActivator(QRNObjectACTI* other) {
   m_activateText.Assign(other->m_activateText);
   m_activatorFlags = other->m_activatorFlags;
   CopyComponents(other);
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectACTI::IsDifferentForm(QRNForm* other) {
@@ -213,7 +215,7 @@ bool QRNObjectACTI::IsDifferentForm(QRNForm* other) {
 }
 
 bool QRNObjectACTI::IsDifferentActivator(QRNObjectACTI* other) {
-  if (other == nullptr) return true;
+  if (other == nullptr || ScriptsDiffer(this, other)) return true;
   for (uint32_t i = 0; i < kSoundCount; ++i) {
     if (GetSoundID(Sound(i)) != other->GetSoundID(Sound(i))) return true;
   }

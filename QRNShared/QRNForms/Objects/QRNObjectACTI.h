@@ -10,6 +10,7 @@
 // (the activate text); FNAM 2 (flags), always; KNAM 4 (interaction keyword)
 // when set. UI thread.
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 
 #include "QRNShared/FormComponents/QRNFullName.h"
@@ -26,7 +27,8 @@ class QRNObjectACTI : public QRNBoundAnimObject,
                       public QRNModelTextureSwap,
                       public VLTDestructibleObjectForm,
                       public VLTOpenCloseForm,
-                      public VLTKeywordForm {
+                      public VLTKeywordForm,
+                      public AttachedScriptsPanel {
  public:
   // Activator flags (FNAM).
   static constexpr uint16_t kFlagNoDisplacement = 0x1;

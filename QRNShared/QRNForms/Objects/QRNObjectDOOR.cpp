@@ -106,6 +106,7 @@ void QRNObjectDOOR::InitItem() {
   if (IsInitialized()) return;
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
+  InitScriptsPanel(this);
   for (uint32_t raw : m_teleportIDs) {
     uint32_t id = 0;
     QRNForm* destination = ObjectFormLinks::Resolve(this, raw, 0, id);
@@ -219,11 +220,12 @@ void QRNObjectDOOR::CopyForm(QRNForm* source) {
     m_soundIDs[i] = other->m_soundIDs[i];
   }
   CopyComponents(other);
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectDOOR::IsDifferentForm(QRNForm* other) {
   auto* door = dynamic_cast<QRNObjectDOOR*>(other);
-  if (door == nullptr || CompareComponents(door)) return true;
+  if (door == nullptr || CompareComponents(door) || ScriptsDiffer(this, door)) return true;
   for (uint32_t i = 0; i < kSoundCount; ++i) {
     if (GetSoundID(Sound(i)) != door->GetSoundID(Sound(i))) return true;
   }

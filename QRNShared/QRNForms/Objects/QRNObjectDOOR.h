@@ -8,6 +8,7 @@
 // set; FNAM 1 (the flags), always; TNAM 4 per destination, in list order.
 // UI thread.
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,8 @@ class QRNObjectDOOR : public QRNBoundAnimObject,
                       public QRNMagicCasterForm,
                       public QRNMagicTargetForm,
                       public VLTDestructibleObjectForm,
-                      public VLTOpenCloseForm {
+                      public VLTOpenCloseForm,
+                      public AttachedScriptsPanel {
  public:
   // Door flags (FNAM). Bit 0x1 is carried unchanged.
   static constexpr uint8_t kFlagAutomatic = 0x2;

@@ -114,6 +114,7 @@ NiPointer<NiAVObject> QRNObjectSTAT::Create3D(QRNObjectREFR* reference) {
 void QRNObjectSTAT::InitItem() {
   if (IsInitialized()) return;
   InitSwaps(this);
+  InitScriptsPanel(this);
   ObjectFormLinks::ResolveSlot(this, m_material, m_materialID, kFormTypeMATO,
       "Unable to find material object (%08X) for '%s' (%08X).");
   SetInitialized(true);
@@ -154,12 +155,13 @@ void QRNObjectSTAT::CopyForm(QRNForm* source) {
   if (other == nullptr || other == this || other->GetFormType() != GetFormType()) return;
   CopyStaticFields(other);
   CopyComponents(other);
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectSTAT::IsDifferentForm(QRNForm* other) {
   auto* stat = dynamic_cast<QRNObjectSTAT*>(other);
   if (stat == nullptr || stat->GetFormType() != GetFormType()) return true;
-  if (CompareComponents(stat)) return true;
+  if (CompareComponents(stat) || ScriptsDiffer(this, stat)) return true;
   if (m_maxAngle != stat->m_maxAngle || GetMaterialID() != stat->GetMaterialID()) return true;
   if ((m_lodPaths == nullptr) != (stat->m_lodPaths == nullptr)) return true;
   for (uint32_t level = 0; m_lodPaths != nullptr && level < kLODLevelCount; ++level) {

@@ -9,6 +9,7 @@
 // 4 x 260 characters (the LOD paths of levels 0-3), only with form flag
 // 0x8000 and never in a byte-swapped save. UI thread.
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 #include <memory>
 
@@ -16,7 +17,7 @@
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
-class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap {
+class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public AttachedScriptsPanel {
  public:
   static constexpr float kDefaultMaxAngle = 90.0f;
   static constexpr float kMinMaxAngle = 30.0f;

@@ -566,6 +566,7 @@ void QRNObjectWEAP::InitItem() {
   VLTPickupPutdownSounds::InitItem(this);
   VLTEquipType::InitItem(this);
   VLTBlockBashData::InitItem(this);
+  InitScriptsPanel(this);
   AddFormUses(this);
   // 5-6. The references.
   ResolveReferences();
@@ -659,11 +660,16 @@ void QRNObjectWEAP::CopyForm(QRNForm* source) {
   CopyWeaponData(other);
   SetTemplate(other->m_template);
   m_templateID = other->m_templateID;
+  CopyScriptsFrom(this, other);
+}
+
+void QRNObjectWEAP::CollectFormAssetPaths(QXTArray<QXFixedString>& paths) {
+  if (m_scope != nullptr) m_scope->m_model.CollectAssetPaths(paths);
 }
 
 bool QRNObjectWEAP::IsDifferentForm(QRNForm* other) {
   auto* weapon = dynamic_cast<QRNObjectWEAP*>(other);
-  if (weapon == nullptr || CompareComponents(weapon)) return true;
+  if (weapon == nullptr || CompareComponents(weapon) || ScriptsDiffer(this, weapon)) return true;
   if ((m_scope == nullptr) != (weapon->m_scope == nullptr)) return true;
   if (weapon->m_scope != nullptr && m_scope->m_model.CompareComponent(&weapon->m_scope->m_model)) return true;
   auto effectOf = [](const QRNObjectWEAP* w) {

@@ -11,6 +11,7 @@
 // seven sounds SNAM, XNAM, NAM7, TNAM, UNAM, NAM9, NAM8; DATA 10 (value,
 // weight, damage); DNAM 100; CRDT 16; VNAM 4; CNAM 4 (template). UI thread.
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 #include <memory>
 
@@ -108,7 +109,8 @@ class QRNObjectWEAP : public QRNBoundObject,
                       public VLTPickupPutdownSounds,
                       public VLTBlockBashData,
                       public VLTKeywordForm,
-                      public QRNDescription {
+                      public QRNDescription,
+                      public AttachedScriptsPanel {
  public:
   // Animation types (WeaponData::m_animationType).
   enum AnimationType : int8_t {
@@ -171,6 +173,8 @@ class QRNObjectWEAP : public QRNBoundObject,
   QRNFile* GetLastFile() const override;
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
+  // The scope's model, which no component of the weapon holds.
+  void CollectFormAssetPaths(QXTArray<QXFixedString>& paths) override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;

@@ -530,3 +530,18 @@ TEST(QRNObjectWEAP, AWeaponThatIsNotPlayableIsNotAddedToContainers) {
   hidden.AddToContainer(&container, 1, nullptr);
   EXPECT_EQ(container.GetCount(), 1u);
 }
+
+TEST(QRNObjectWEAP, TheScopeModelIsAmongTheWeaponsAssets) {
+  QRNObjectWEAP weapon;
+  weapon.SetModelPath("Weapons\\Bow.nif");
+  QXTArray<QXFixedString> paths;
+  weapon.CollectAllAssetPaths(paths);
+  ASSERT_EQ(paths.GetSize(), 1u);
+  weapon.SetHasScope(true);
+  weapon.GetScopeModel()->m_model.SetModelPath("Weapons\\BowScope.nif");
+  paths.Clear(false);
+  weapon.CollectAllAssetPaths(paths);
+  ASSERT_EQ(paths.GetSize(), 2u);
+  EXPECT_STREQ(paths[0].c_str(), "Meshes\\Weapons\\Bow.nif");
+  EXPECT_STREQ(paths[1].c_str(), "Meshes\\Weapons\\BowScope.nif");
+}
