@@ -1,8 +1,10 @@
 #include "Mondrel/QRNForms/Objects/VLTStaticCollection_Editor.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "QRNShared/QRNForms/Objects/VLTStaticCollection.h"
 
 namespace {
@@ -61,9 +63,8 @@ void VLTStaticCollectionEditor::SetFormDialog(VLTStaticCollection* form, HWND wi
     ComboBoxSetCurSel(combo, 0);
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(kStaticCombo, CBN_SELCHANGE), LPARAM(combo));
   }
-  // Building the combined models comes with the model writer: both buttons wait for it.
-  EnableDlgItem(window, kRecreateButton, false);
-  EnableDlgItem(window, kRecreateLODButton, false);
+  // The LOD model needs at least one static with an LOD mesh.
+  EnableDlgItem(window, kRecreateLODButton, form->AllStaticsHaveLODMeshes() != 0);
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -71,6 +72,24 @@ bool VLTStaticCollectionEditor::HandleMessage(VLTStaticCollection* form, HWND wi
                                               LPARAM lParam, INT_PTR* result) {
   if (message == WM_COMMAND && LOWORD(wParam) == kStaticCombo && HIWORD(wParam) == CBN_SELCHANGE) {
     FillCollectionPlacements(*form, window);
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kRecreateButton) {
+    form->BuildCollectionModel(false);
+    // Placed collections show the new file at once when they use it already.
+    auto* stored = dynamic_cast<VLTStaticCollection*>(QRNDialog::GetDialogForm(window));
+    if (stored != nullptr && std::strcmp(stored->GetModelPathText(), form->GetModelPathText()) == 0) {
+      stored->ReloadReferences3D();
+    }
+    if (GetDlgItem(window, 2421) != nullptr) SetDlgItemTextA(window, 2421, form->GetModelPathText());
+    MessageBoxA(window, "Static Collection NIF recreation complete.", "Done", MB_OK);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == kRecreateLODButton) {
+    form->BuildCollectionModel(true);
+    MessageBoxA(window, "Static Collection LOD NIF recreation complete.", "Done", MB_OK);
+    if (result != nullptr) *result = 0;
+    return true;
   }
   return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }

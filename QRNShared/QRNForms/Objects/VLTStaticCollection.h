@@ -72,6 +72,15 @@ class VLTStaticCollection : public QRNBoundObject, public QRNModelTextureSwap {
   const std::vector<REF_COL_DATA>* FindPlacements(const QRNForm* staticForm) const;
   // Frees the static's placements.
   void RemoveStatic(QRNForm* staticForm);
+  // 1 when every static has an LOD mesh, -1 when only some have, 0 when none
+  // has or there are no statics.
+  int AllStaticsHaveLODMeshes() const;
+  // Builds the combined model of the placed statics (lod: of their LOD
+  // meshes, without collision) and writes it to "Data\Meshes\SCOL\<EDID>.NIF"
+  // (or "<EDID>_lod.NIF"); the full model becomes the collection's model.
+  // False without statics or when the file could not be written
+  // (VLTStaticCollectionModel.cpp).
+  bool BuildCollectionModel(bool lod);
 
  private:
   static inline DialogFunctions s_dialogFunctions;
