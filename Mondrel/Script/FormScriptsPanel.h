@@ -5,7 +5,7 @@
 // placeholder 5646 once, its message hook passes every message on and
 // releases the pane's window with the dialog; OK compares and applies
 // through the form's IsDifferentForm and CopyForm (AttachedScriptsPanel).
-// Every object dialog with a scripts placeholder calls these two. UI thread.
+// The form dialog framework calls these two for every form. UI thread.
 
 #include "Platform/Win32/Win32.h"
 

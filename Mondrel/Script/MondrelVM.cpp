@@ -131,6 +131,9 @@ void MondrelVM::Start() {
   hooks.m_processFormScripts1 = [](uint32_t formID) {
     if (MondrelVM* vm = GetSingleton()) vm->ProcessFormScripts1(formID);
   };
+  hooks.m_releaseAllFormScripts = [] {
+    if (MondrelVM* vm = GetSingleton()) vm->ReleaseAllFormScripts();
+  };
   hooks.m_copyFormScripts = [](QRNForm* source, QRNForm* target) {
     if (MondrelVM* vm = GetSingleton()) vm->CopyFormScripts(source, target);
   };

@@ -103,6 +103,11 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
                          const std::string& outputFolder, std::string& output);
   // The names of the compiled scripts ("<name>.oex" in the compiled folder), sorted.
   std::vector<std::string> ListCompiledScripts() const;
+  // Unbinds the scripts of every form and drops their kept extra data (the data is cleared).
+  void ReleaseAllFormScripts() {
+    m_bindings.clear();
+    m_extraData.clear();
+  }
   // Drops the form's fragment entry and unbinds its scripts.
   void ReleaseFormScripts(QRNForm* form);
   // Nothing for the same form (or null); else the target's scripts and

@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -94,6 +95,8 @@ bool QRNDataHandler::ClearData() {
 
   // The leveled list page's copied entries point at forms about to go.
   QRNLeveledList::ClearEntryClipboard();
+  // Scripts bound by form ID would pass to other forms of the same IDs loaded later.
+  if (QRNFormEditorHooks::Get().m_releaseAllFormScripts != nullptr) QRNFormEditorHooks::Get().m_releaseAllFormScripts();
 
   // Interior cells (with their references).
   QXTArray<QRNObjectCELL*> interiors = m_interiorCells;

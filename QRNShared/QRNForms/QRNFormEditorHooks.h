@@ -40,6 +40,8 @@ struct QRNFormEditorHooks {
   bool (*m_listArchiveFiles)(const char* archiveName, QXTArray<QXFixedString>& files) = nullptr;
   // The editor's script VM: the first binding pass over the scripts bound to the form of that ID.
   void (*m_processFormScripts1)(uint32_t formID) = nullptr;
+  // The editor's script VM forgets the scripts bound to forms: all loaded data is being dropped.
+  void (*m_releaseAllFormScripts)() = nullptr;
   // The reference edit module unlinks a deleted water current zone marker
   // from the currents it drives (its waters' and its cell's).
   void (*m_unlinkWaterCurrentZone)(QRNObjectREFR* zone) = nullptr;

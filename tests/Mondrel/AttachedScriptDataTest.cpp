@@ -16,7 +16,12 @@
 #include "Mondrel/Script/MondrelVM.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectMISC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -229,5 +234,25 @@ TEST_F(AttachedScriptDataTest, TheObjectFormsCountTheDialogsScriptsAsAChangeAndT
   {
     SCOPED_TRACE("door");
     ExpectPanelScriptsCountAndCommit<QRNObjectDOOR>(kFormTypeDOOR);
+  }
+  {
+    SCOPED_TRACE("armour");
+    ExpectPanelScriptsCountAndCommit<QRNObjectARMO>(kFormTypeARMO);
+  }
+  {
+    SCOPED_TRACE("misc item");
+    ExpectPanelScriptsCountAndCommit<QRNObjectMISC>(kFormTypeMISC);
+  }
+  {
+    SCOPED_TRACE("light");
+    ExpectPanelScriptsCountAndCommit<QRNObjectLIGH>(kFormTypeLIGH);
+  }
+  {
+    SCOPED_TRACE("container");
+    ExpectPanelScriptsCountAndCommit<QRNObjectCONT>(kFormTypeCONT);
+  }
+  {
+    SCOPED_TRACE("book");
+    ExpectPanelScriptsCountAndCommit<QRNObjectBOOK>(kFormTypeBOOK);
   }
 }

@@ -54,8 +54,15 @@ TEST(RenderWindowDuplicate, DuplicatingALinkedDoorPairCopiesItLinkedAndTheScript
   // The first door's script names its partner.
   MondrelBoundScript script;
   script.m_scriptName = "DoorPairScript";
-  script.m_properties.push_back({"Partner", true, doors[1]->GetFormID(), 0.0});
-  script.m_properties.push_back({"Delay", false, 0, 2.5});
+  MondrelScriptProperty partner;
+  partner.m_name = "Partner";
+  partner.m_isForm = true;
+  partner.m_formID = doors[1]->GetFormID();
+  MondrelScriptProperty delay;
+  delay.m_name = "Delay";
+  delay.m_number = 2.5;
+  script.m_properties.push_back(partner);
+  script.m_properties.push_back(delay);
   vm->BindScript(doors[0]->GetFormID(), script);
 
   VLTRenderWindow window;

@@ -1,4 +1,3 @@
-#include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectACTI_Editor.h"
 
 #include <cmath>
@@ -120,8 +119,6 @@ void QRNObjectACTIEditor::SetFormDialog(QRNObjectACTI* form, HWND window) {
       colour->SetColor(ActivatorColorRef(form->GetMarkerColor()));
     }
   }
-  // The attached-scripts pane over its placeholder, once.
-  MRScript::FormScriptsPanel::OnInitDialog(form, window);
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -187,10 +184,6 @@ void QRNObjectACTIEditor::GetTalkingFormDialog(VLTTalkingActivator* form, HWND w
 
 bool QRNObjectACTIEditor::HandleMessage(QRNObjectACTI* form, HWND window, uint32_t message, WPARAM wParam,
                                         LPARAM lParam, INT_PTR* result) {
-  if (MRScript::FormScriptsPanel::HandleMessage(form, window, message, wParam, lParam)) {
-    if (result != nullptr) *result = 0;
-    return true;
-  }
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
     const int command = LOWORD(wParam);
     for (const ActivatorSoundButton& button : kActivatorSoundButtons) {

@@ -1,4 +1,3 @@
-#include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectDOOR_Editor.h"
 
 #include <strings.h>
@@ -179,8 +178,6 @@ void QRNObjectDOOREditor::SetFormDialog(QRNObjectDOOR* form, HWND window) {
   for (const DoorSoundButton& button : kDoorSoundButtons) {
     ShowObjectSoundButton(window, button.m_control, form->GetSound(button.m_sound));
   }
-  // The attached-scripts pane over its placeholder, once.
-  MRScript::FormScriptsPanel::OnInitDialog(form, window);
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -201,10 +198,6 @@ void QRNObjectDOOREditor::GetFormDialog(QRNObjectDOOR* form, HWND window) {
 
 bool QRNObjectDOOREditor::HandleMessage(QRNObjectDOOR* form, HWND window, uint32_t message, WPARAM wParam,
                                         LPARAM lParam, INT_PTR* result) {
-  if (MRScript::FormScriptsPanel::HandleMessage(form, window, message, wParam, lParam)) {
-    if (result != nullptr) *result = 0;
-    return true;
-  }
   INT_PTR ignored = 0;
   INT_PTR& out = result != nullptr ? *result : ignored;
   HWND list = GetDlgItem(window, kDestinationList);

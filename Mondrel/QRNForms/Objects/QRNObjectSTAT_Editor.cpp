@@ -1,4 +1,3 @@
-#include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectSTAT_Editor.h"
 
 #include "Mondrel/HeightMapEditor/StaticLODDialog.h"
@@ -35,8 +34,6 @@ void QRNObjectSTATEditor::SetFormDialog(QRNObjectSTAT* form, HWND window) {
   EnableDlgItem(window, kMaterialCombo, true);
   EnableDlgItem(window, kMaxAngleEdit, true);
   EnableDlgItem(window, kLODTexturesButton, (form->GetFlags() & QRNObjectSTAT::kFlagHasDistantLOD) != 0);
-  // The attached-scripts pane over its placeholder, once.
-  MRScript::FormScriptsPanel::OnInitDialog(form, window);
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -49,10 +46,6 @@ void QRNObjectSTATEditor::GetFormDialog(QRNObjectSTAT* form, HWND window) {
 
 bool QRNObjectSTATEditor::HandleMessage(QRNObjectSTAT* form, HWND window, uint32_t message, WPARAM wParam,
                                         LPARAM lParam, INT_PTR* result) {
-  if (MRScript::FormScriptsPanel::HandleMessage(form, window, message, wParam, lParam)) {
-    if (result != nullptr) *result = 0;
-    return true;
-  }
   // Use distant LOD: the LOD textures button and the LOD-only box follow the box.
   if (message == WM_COMMAND && LOWORD(wParam) == kDistantLODCheck && HIWORD(wParam) == BN_CLICKED) {
     const bool ticked = IsDlgButtonChecked(window, kDistantLODCheck) == BST_CHECKED;

@@ -1,4 +1,3 @@
-#include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 
 #include <cstdio>
@@ -536,8 +535,6 @@ void QRNObjectWEAPEditor::SetFormDialog(QRNObjectWEAP* form, HWND window) {
   SelectWeaponDatumOrFirst(window, kSkillCombo, data.m_skill);
   // 5. The rates and the components.
   RefreshWeaponRates(*form, window);
-  // The attached-scripts pane over its placeholder, once.
-  MRScript::FormScriptsPanel::OnInitDialog(form, window);
   form->QRNForm::SetFormDialog(window);
   // 6. The template state.
   ApplyWeaponTemplateState(*form, window);
@@ -577,10 +574,6 @@ void QRNObjectWEAPEditor::GetFormDialog(QRNObjectWEAP* form, HWND window) {
 
 bool QRNObjectWEAPEditor::HandleMessage(QRNObjectWEAP* form, HWND window, uint32_t message, WPARAM wParam,
                                         LPARAM lParam, INT_PTR* result) {
-  if (MRScript::FormScriptsPanel::HandleMessage(form, window, message, wParam, lParam)) {
-    if (result != nullptr) *result = 0;
-    return true;
-  }
   INT_PTR dummy = 0;
   INT_PTR& out = result != nullptr ? *result : dummy;
   if (message == WM_NOTIFY && lParam != 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/Win32/Win32Crt.h"
 
+#include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
@@ -122,6 +123,8 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
   // yet: its dialog code reads the word from the DialogExtraParam meanwhile.
   // The form fills the controls.
   copy->SetFormDialog(window);
+  // A form that carries attached scripts shows them over its placeholder.
+  MRScript::FormScriptsPanel::OnInitDialog(copy, window);
   // Title (read-only when another user has the form).
   SetTitle(window, *request, request->m_form);
   ShowWindow(window, SW_SHOW);
@@ -397,6 +400,11 @@ INT_PTR CALLBACK FormDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM
 bool CallFormDialogHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
   QRNForm* copy = GetLocalCopyForm(window);
   if (copy == nullptr) return false;
+  // The attached-scripts pane's own controls first.
+  if (MRScript::FormScriptsPanel::HandleMessage(copy, window, message, wParam, lParam)) {
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   return copy->HandleDialogMessage(window, message, wParam, lParam, result);
 }
 

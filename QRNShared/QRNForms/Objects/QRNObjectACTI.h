@@ -10,9 +10,9 @@
 // (the activate text); FNAM 2 (flags), always; KNAM 4 (interaction keyword)
 // when set. UI thread.
 
-#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/VLTDestructibleObjectForm.h"

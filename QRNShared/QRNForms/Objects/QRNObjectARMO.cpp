@@ -215,6 +215,7 @@ QRNFile* QRNObjectARMO::GetLastFile() const {
 
 void QRNObjectARMO::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   // 1. The enchantment.
   QRNEnchantableForm::InitItem(this);
   // 2. The template.
@@ -316,11 +317,12 @@ void QRNObjectARMO::CopyForm(QRNForm* source) {
   CopyArmorData(other);
   SetTemplate(other->m_template);
   m_templateID = other->m_templateID;
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectARMO::IsDifferentForm(QRNForm* other) {
   auto* armor = dynamic_cast<QRNObjectARMO*>(other);
-  if (armor == nullptr || CompareComponents(armor)) return true;
+  if (armor == nullptr || CompareComponents(armor) || ScriptsDiffer(this, armor)) return true;
   if (GetTemplateID() != armor->GetTemplateID() || !(m_data == armor->m_data)) return true;
   if (m_addons.size() != armor->m_addons.size()) return true;
   for (uint32_t i = 0; i < m_addons.size(); ++i) {

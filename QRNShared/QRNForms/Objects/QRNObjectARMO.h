@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
@@ -55,7 +56,8 @@ class QRNObjectARMO : public QRNBoundObject,
                       public VLTBipedObjectForm,
                       public VLTBlockBashData,
                       public VLTKeywordForm,
-                      public QRNDescription {
+                      public QRNDescription,
+                      public AttachedScriptsPanel {
  public:
   static constexpr uint32_t kDataSize = 4;
 

@@ -137,6 +137,7 @@ void QRNObjectBOOK::SaveData() {
 
 void QRNObjectBOOK::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
   VLTPickupPutdownSounds::InitItem(this);
@@ -205,11 +206,12 @@ void QRNObjectBOOK::CopyForm(QRNForm* source) {
   m_bookDescription.CopyComponent(&other->m_bookDescription);
   ObjectFormLinks::Replace(m_inventoryArt, other->m_inventoryArt, this);
   m_inventoryArtID = other->m_inventoryArtID;
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectBOOK::IsDifferentForm(QRNForm* other) {
   auto* book = dynamic_cast<QRNObjectBOOK*>(other);
-  if (book == nullptr || CompareComponents(book)) return true;
+  if (book == nullptr || CompareComponents(book) || ScriptsDiffer(this, book)) return true;
   return m_flags != book->m_flags || std::memcmp(m_keptBytes, book->m_keptBytes, sizeof m_keptBytes) != 0 ||
          m_teachesWord != book->m_teachesWord ||
          ObjectFormLinks::IDOf(m_teachesSpell, m_teachesSpellID) !=

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
@@ -36,7 +37,8 @@ class QRNObjectBOOK : public QRNBoundObject,
                       public VLTDestructibleObjectForm,
                       public VLTMessageIcon,
                       public VLTPickupPutdownSounds,
-                      public VLTKeywordForm {
+                      public VLTKeywordForm,
+                      public AttachedScriptsPanel {
  public:
   // Book flags (DATA byte 0).
   static constexpr uint8_t kFlagTeachesSkill = 0x1;

@@ -96,6 +96,7 @@ void QRNObjectCONT::SaveData() {
 
 void QRNObjectCONT::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   QRNContainer::InitItem(this);
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
@@ -131,11 +132,12 @@ void QRNObjectCONT::CopyForm(QRNForm* source) {
     ObjectFormLinks::Replace(m_sounds[i], other->m_sounds[i], this);
     m_soundIDs[i] = other->m_soundIDs[i];
   }
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectCONT::IsDifferentForm(QRNForm* other) {
   auto* container = dynamic_cast<QRNObjectCONT*>(other);
-  if (container == nullptr || CompareComponents(container)) return true;
+  if (container == nullptr || CompareComponents(container) || ScriptsDiffer(this, container)) return true;
   if (m_containerFlags != container->m_containerFlags) return true;
   for (uint32_t i = 0; i < kSoundCount; ++i) {
     if (GetSoundID(Sound(i)) != container->GetSoundID(Sound(i))) return true;

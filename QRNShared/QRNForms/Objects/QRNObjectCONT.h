@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNMagicCasterForm.h"
@@ -28,7 +29,8 @@ class QRNObjectCONT : public QRNBoundAnimObject,
                       public QRNMagicCasterForm,
                       public QRNMagicTargetForm,
                       public VLTDestructibleObjectForm,
-                      public VLTOpenCloseForm {
+                      public VLTOpenCloseForm,
+                      public AttachedScriptsPanel {
  public:
   static constexpr uint8_t kFlagAllowSoundsWhenAnimating = 0x1;
   static constexpr uint8_t kFlagRespawns = 0x2;

@@ -8,10 +8,10 @@
 // set; FNAM 1 (the flags), always; TNAM 4 per destination, in list order.
 // UI thread.
 
-#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 #include <vector>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNMagicCasterForm.h"
 #include "QRNShared/FormComponents/QRNMagicTargetForm.h"

@@ -190,6 +190,7 @@ void QRNObjectLIGH::SaveData() {
 
 void QRNObjectLIGH::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   VLTDestructibleObjectForm::InitItem(this);
   QRNModelTextureSwap::InitSwaps(this);
   if (m_sound == nullptr && m_soundID != 0) {
@@ -224,11 +225,14 @@ void QRNObjectLIGH::CopyForm(QRNForm* source) {
   m_fade = other->m_fade;
   m_sound = other->m_sound;
   m_soundID = other->m_soundID;
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectLIGH::IsDifferentForm(QRNForm* other) {
   auto* light = dynamic_cast<QRNObjectLIGH*>(other);
-  if (light == nullptr || CompareComponents(light) || m_sound != light->m_sound) return true;
+  if (light == nullptr || CompareComponents(light) || ScriptsDiffer(this, light) || m_sound != light->m_sound) {
+    return true;
+  }
   // The block compares bit for bit, as it is written.
   uint8_t mine[kBlockSize];
   uint8_t theirs[kBlockSize];

@@ -15,6 +15,7 @@
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
@@ -48,7 +49,8 @@ class QRNObjectLIGH : public QRNBoundObject,
                       public QRNWeightForm,
                       public QRNValueForm,
                       public VLTDestructibleObjectForm,
-                      public VLTEquipType {
+                      public VLTEquipType,
+                      public AttachedScriptsPanel {
  public:
   // ---- Light flags ----
   static constexpr uint32_t kFlagDynamic = 0x1;

@@ -96,6 +96,7 @@ void QRNObjectMISC::SaveData() {
 
 void QRNObjectMISC::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
   VLTPickupPutdownSounds::InitItem(this);
@@ -108,9 +109,10 @@ void QRNObjectMISC::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<QRNObjectMISC*>(source);
   if (other == nullptr || other == this) return;
   CopyComponents(other);
+  CopyScriptsFrom(this, other);
 }
 
 bool QRNObjectMISC::IsDifferentForm(QRNForm* other) {
   auto* item = dynamic_cast<QRNObjectMISC*>(other);
-  return item == nullptr || CompareComponents(item);
+  return item == nullptr || CompareComponents(item) || ScriptsDiffer(this, item);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
@@ -32,7 +33,8 @@ class QRNObjectMISC : public QRNBoundObject,
                       public VLTDestructibleObjectForm,
                       public VLTMessageIcon,
                       public VLTPickupPutdownSounds,
-                      public VLTKeywordForm {
+                      public VLTKeywordForm,
+                      public AttachedScriptsPanel {
  public:
   QRNObjectMISC() : QRNObjectMISC(kFormTypeMISC) {}
   ~QRNObjectMISC() override;

@@ -9,10 +9,10 @@
 // 4 x 260 characters (the LOD paths of levels 0-3), only with form flag
 // 0x8000 and never in a byte-swapped save. UI thread.
 
-#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 #include <memory>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"

@@ -11,10 +11,10 @@
 // seven sounds SNAM, XNAM, NAM7, TNAM, UNAM, NAM9, NAM8; DATA 10 (value,
 // weight, damage); DNAM 100; CRDT 16; VNAM 4; CNAM 4 (template). UI thread.
 
-#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include <cstdint>
 #include <memory>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
