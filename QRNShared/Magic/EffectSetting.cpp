@@ -535,6 +535,7 @@ void EffectSetting::ValidateActorValues() {
 
 void EffectSetting::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   // 1. The menu display object and the keywords.
   VLTMenuDisplayObject::InitItem(this);
   AddFormUses(this);
@@ -606,11 +607,12 @@ void EffectSetting::CopyForm(QRNForm* source) {
   if (!IsTemporary() && GetFormID() == 0) {
     if (QRNDataHandler* handler = QRNDataHandler::GetSingleton()) SetFormID(handler->GetNextID(), true);
   }
+  CopyScriptsFrom(this, other);
 }
 
 bool EffectSetting::IsDifferentForm(QRNForm* other) {
   auto* effect = dynamic_cast<EffectSetting*>(other);
-  if (effect == nullptr || CompareComponents(effect)) return true;
+  if (effect == nullptr || CompareComponents(effect) || ScriptsDiffer(this, effect)) return true;
   const EffectSettingData& a = m_data;
   const EffectSettingData& b = effect->m_data;
   const bool differentValues =

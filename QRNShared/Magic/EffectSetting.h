@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
@@ -76,7 +77,11 @@ struct EffectArchetype {
   uint8_t m_formType;         // of the associated form; 0 for none
 };
 
-class EffectSetting : public QRNForm, public QRNFullName, public VLTMenuDisplayObject, public VLTKeywordForm {
+class EffectSetting : public QRNForm,
+                      public QRNFullName,
+                      public VLTMenuDisplayObject,
+                      public VLTKeywordForm,
+                      public AttachedScriptsPanel {
  public:
   // The form references of DATA, in the order InitItem resolves them.
   enum Reference : uint32_t {

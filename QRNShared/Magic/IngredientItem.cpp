@@ -86,6 +86,7 @@ void IngredientItem::SaveComponentChunks() {
 
 void IngredientItem::InitItem() {
   if (IsInitialized()) return;
+  InitScriptsPanel(this);
   VLTDestructibleObjectForm::InitItem(this);
   InitSwaps(this);
   VLTEquipType::InitItem(this);
@@ -97,10 +98,12 @@ void IngredientItem::CopyData(const MagicItem* source) {
   const auto* other = dynamic_cast<const IngredientItem*>(source);
   if (other == nullptr || other->GetFormType() != GetFormType()) return;
   m_data = other->m_data;
+  CopyScriptsFrom(this, const_cast<IngredientItem*>(other));
 }
 
 bool IngredientItem::IsDataDifferent(const MagicItem* other) const {
   const auto* item = dynamic_cast<const IngredientItem*>(other);
   if (item == nullptr || item->GetFormType() != GetFormType()) return true;
+  if (ScriptsDiffer(const_cast<IngredientItem*>(this), const_cast<IngredientItem*>(item))) return true;
   return m_data.m_cost != item->m_data.m_cost || m_data.m_flags != item->m_data.m_flags;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "QRNShared/FormComponents/AttachedScriptsPanel.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
@@ -27,6 +28,7 @@ struct IngredientItemData {
 };
 
 class IngredientItem : public MagicItem,
+                       public AttachedScriptsPanel,
                        public QRNModelTextureSwap,
                        public QRNIcon,
                        public QRNWeightForm,

@@ -14,6 +14,8 @@
 
 #include "Mondrel/Script/ListDlg.h"
 #include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/Magic/IngredientItem.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNFurniture.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
@@ -254,5 +256,13 @@ TEST_F(AttachedScriptDataTest, TheObjectFormsCountTheDialogsScriptsAsAChangeAndT
   {
     SCOPED_TRACE("book");
     ExpectPanelScriptsCountAndCommit<QRNObjectBOOK>(kFormTypeBOOK);
+  }
+  {
+    SCOPED_TRACE("ingredient");
+    ExpectPanelScriptsCountAndCommit<IngredientItem>(kFormTypeINGR);
+  }
+  {
+    SCOPED_TRACE("magic effect");
+    ExpectPanelScriptsCountAndCommit<EffectSetting>(kFormTypeMGEF);
   }
 }
