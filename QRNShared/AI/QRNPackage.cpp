@@ -682,7 +682,8 @@ bool QRNPackage::IsDifferentForm(QRNForm* form) {
   for (uint32_t i = 0; i < 3; ++i) {
     if (m_actions[i].IsDifferent(other->m_actions[i])) return true;
   }
-  return false;
+  if (other->GetFormID() != GetFormID() || s_scriptsDiffer == nullptr) return false;
+  return s_scriptsDiffer(IsTemporary() ? this : other);
 }
 
 const char* QRNPackage::GetObjectTypeName() const { return GetTypeName(m_type); }

@@ -12,6 +12,8 @@
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -60,6 +62,15 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
   void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
   void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+  // The editor's panels of the begin/end/change page (three fragment panels
+  // and the attached-scripts list), in one counted holder the editor makes
+  // on first use; released with the package, never saved or copied.
+  NiRefObject* GetPanelHolder() const { return m_panelHolder; }
+  void SetPanelHolder(NiRefObject* holder) { m_panelHolder = holder; }
+  // The editor's comparison of the fragments and attached scripts of the
+  // working copy among two otherwise equal packages of one form ID.
+  using ScriptsDifferFunction = bool (*)(QRNPackage* package);
+  static void SetScriptsDifferFunction(ScriptsDifferFunction function) { s_scriptsDiffer = function; }
 
   // IPackageOwner
   bool GetQuestAliasName(int32_t aliasID, QXString& name) const override;
@@ -191,5 +202,7 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // Idle sub-records (IDLF ... IDLT), kept as read in their order.
   std::vector<KeptChunk> m_idleChunks;
   static inline DialogFunctions s_dialogFunctions;
+  static inline ScriptsDifferFunction s_scriptsDiffer = nullptr;
+  NiPointer<NiRefObject> m_panelHolder;
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
@@ -385,6 +386,7 @@ void QRNPackageEditor::Install() {
   functions.m_getFormDialog = &GetFormDialog;
   functions.m_closeFormDialog = &CloseFormDialog;
   QRNPackage::SetDialogFunctions(functions);
+  QRNPackage::SetScriptsDifferFunction(&PackageFragmentPanels::ScriptsDiffer);
 }
 
 int QRNPackageEditor::GetPageResource(int page) { return page >= 0 && page < kPageCount ? kPageResources[page] : -1; }
@@ -473,7 +475,10 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
     case kPatrolPage: FillPatrolPoints(form, window); break;
     case kSchedulePage: form->GetSchedule().FillPage(window); break;
     case kConditionsPage: form->GetConditions().FillConditionsPanel(window, true); break;
-    case kEventsPage: ShowEventsPage(form, window); break;
+    case kEventsPage:
+      ShowEventsPage(form, window);
+      PackageFragmentPanels::SetUpFragmentPage(form, window);
+      break;
     case kIdlesPage:
       // Idle animations are kept as read; the page shows whether there are any.
       Check(window, kIdlesBox, form->HasIdles());
@@ -520,7 +525,8 @@ void QRNPackageEditor::ReadPage(QRNPackage* form, HWND window, int page) {
   }
 }
 
-void QRNPackageEditor::ClosePage(QRNPackage*, HWND window, int page) {
+void QRNPackageEditor::ClosePage(QRNPackage* form, HWND window, int page) {
+  if (page == kEventsPage) PackageFragmentPanels::DestroyFragmentPanels(form);
   if (page == kConditionsPage) {
     ConditionsPanel::ClearCurrentConditionItem(window);
     ConditionsPanel::RemoveConditionsDialogExtra(window);
@@ -560,6 +566,7 @@ void QRNPackageEditor::SetFormDialog(QRNPackage* form, HWND window) {
     ComboBoxSelectByData(overrides, reinterpret_cast<void*>(intptr_t(form->GetInterruptOverride())));
   }
   PrepareFlagsPage(form, window);
+  PackageFragmentPanels::LoadFragmentPanels(form);
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -591,6 +598,18 @@ void QRNPackageEditor::CloseFormDialog(QRNPackage* form, HWND window) {
 bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                      INT_PTR* result) {
   const int shown = GetShownPage(window);
+  if (message == PackageFragmentPanels::kListFragmentScriptMessage) {
+    PackageFragmentPanels::ListFragmentScript(form);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+    // The fragments and attached scripts are committed; the framework then reads the dialog back.
+    PackageFragmentPanels::CommitFragmentPanels(form, window);
+  } else if (shown == kEventsPage && PackageFragmentPanels::HandleMessage(form, window, message, wParam, lParam)) {
+    if (result != nullptr) *result = 0;
+    return true;
+  }
   if (message == WM_NOTIFY && lParam != 0) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom == UINT_PTR(kTabs) && header->code == UINT(TCN_SELCHANGE)) {
