@@ -17,7 +17,10 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageSchedule.h"
+#include "QRNShared/AI/QRNFollowPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/AI/QRNPatrolPackageData.h"
+#include "QRNShared/AI/QRNUseWeaponPackageData.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 
@@ -27,11 +30,12 @@ using Editor = QRNPackageEditor;
 
 // PKDT (flags, type, interrupt override, speed, reserved, interrupts, type flags) and PSDT.
 std::string PackageRecord(FixtureBuilder& b, uint32_t id, const std::string& editorID, int8_t type, uint32_t flags,
-                          int32_t minutes, uint16_t interrupts = 0xFFFF, uint16_t typeFlags = 0) {
+                          int32_t minutes, uint16_t interrupts = 0xFFFF, uint16_t typeFlags = 0,
+                          const std::string& typeData = "") {
   const std::string pkdt = b.Sub().U32(flags).Raw(std::string{char(type), 0, 2, 0}).U16(interrupts).U16(typeFlags).Get();
   const std::string psdt = b.Sub().Raw(std::string{char(0xFF), char(0xFF), 0, char(0xFF), char(0xFF), 0, 0, 0})
                                .U32(uint32_t(minutes)).Get();
-  return b.Record("PACK", id, b.Text("EDID", editorID) + b.Sub().Chunk("PKDT", pkdt).Chunk("PSDT", psdt).Get());
+  return b.Record("PACK", id, b.Text("EDID", editorID) + b.Sub().Chunk("PKDT", pkdt).Chunk("PSDT", psdt).Get() + typeData);
 }
 
 class PackageDialogTest : public ::testing::Test {
@@ -392,4 +396,54 @@ TEST_F(PackageDialogTest, CancelLeavesThePackageAsItWas) {
   Choose(dialog, Editor::kInterruptOverrideCombo, "Combat");
   Click(dialog, IDOK);
   EXPECT_EQ(package->GetInterruptOverride(), 4);
+}
+
+TEST_F(PackageDialogTest, TheTypeDataPagesShowTheirValuesAndUseWeaponRepairsItsCounts) {
+  FixtureBuilder b(false);
+  const std::string pkw3 = b.Sub().Raw(std::string{0, 0, 1, 1, 0, 0}).U16(3).U16(1).U16(6)
+                               .U32(FixtureBuilder::Bits(1.0f)).U32(FixtureBuilder::Bits(2.0f)).U32(0).Get();
+  Load(PackageRecord(b, 0x900, "FollowPack", 1, 0, 60, 0xFFFF, 0, b.Sub().Chunk("PKFD", b.Sub().U32(FixtureBuilder::Bits(256.5f)).Get()).Get()) +
+       PackageRecord(b, 0x901, "ShootPack", 16, 0, 60, 0xFFFF, 0, b.Sub().Chunk("PKW3", pkw3).Get()) +
+       PackageRecord(b, 0x902, "PatrolPack", 13, 0, 60, 0xFFFF, 0, b.Sub().Chunk("PKPT", std::string{0, 0}).Get()));
+  char text[32] = {};
+  HWND dialog = Open(Package(0x900));
+  GetDlgItemTextA(dialog, 2684, text, int(sizeof text));
+  EXPECT_STREQ(text, "256.5000");
+  SetDlgItemTextA(dialog, 2684, "12.25");
+  Click(dialog, IDOK);
+  auto* follow = dynamic_cast<QRNFollowPackageData*>(Package(0x900)->GetTypeData());
+  ASSERT_NE(follow, nullptr);
+  EXPECT_FLOAT_EQ(follow->GetDistance(), 12.25f);
+
+  QRNPackage* shooter = Package(0x901);
+  dialog = Open(shooter);
+  EXPECT_TRUE(Checked(dialog, 2670));    // automatic fire
+  EXPECT_FALSE(Enabled(dialog, 2619));   // the volley fields wait for volley mode
+  EXPECT_TRUE(Enabled(dialog, 2647));    // a burst count without repeat fire
+  CheckDlgButton(dialog, 2670, BST_UNCHECKED);
+  CheckDlgButton(dialog, 2671, BST_CHECKED);
+  Click(dialog, 2671);
+  EXPECT_TRUE(Enabled(dialog, 2619));
+  SetDlgItemTextA(dialog, 2647, "0");
+  SetDlgItemTextA(dialog, 2619, "-2");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2619, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 2619)));
+  GetDlgItemTextA(dialog, 2647, text, int(sizeof text));
+  EXPECT_STREQ(text, "1");
+  GetDlgItemTextA(dialog, 2619, text, int(sizeof text));
+  EXPECT_STREQ(text, "0.00");
+  Click(dialog, IDOK);
+  auto* weapon = dynamic_cast<QRNUseWeaponPackageData*>(shooter->GetTypeData());
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->m_fireMode, 1);
+  EXPECT_EQ(weapon->m_burstCount, 1);
+  EXPECT_EQ(weapon->m_intervalMin, 0.0f);
+  EXPECT_EQ(weapon->m_intervalMax, 2.0f);
+
+  QRNPackage* patrol = Package(0x902);
+  dialog = Open(patrol);
+  EXPECT_FALSE(Checked(dialog, 2640));
+  Toggle(dialog, 2640);
+  Click(dialog, IDOK);
+  dialog = Open(patrol);
+  EXPECT_TRUE(Checked(dialog, 2640));
 }

@@ -303,6 +303,14 @@ void StorePackageFlag(QRNPackage* form, uint32_t bit, bool on) {
   form->SetPackageFlags(on ? flags | (1u << bit) : flags & ~(1u << bit));
 }
 
+// The pages whose controls the type data fills and reads itself: Dialogue,
+// Escort, Follow, Patrol and Use Weapon.
+bool IsTypeDataPage(int page) { return page == 3 || page == 5 || page == 7 || page == 9 || page == 14; }
+
+constexpr int kUseWeaponPage = 14;
+constexpr int kUseWeaponRadios[] = {2670, 2671, 2673, 2674};
+constexpr int kUseWeaponEdits[] = {2613, 2619, 2620, 2646, 2647};
+
 void EnableGuardReferenceControls(HWND window) {
   const bool nearReference = Checked(window, kGuardNearReferenceRadio);
   for (int id : kGuardReferenceControls) Enable(window, id, nearReference);
@@ -454,6 +462,7 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
     const bool set = ((form->GetTypeFlags() >> box.m_bit) & 1u) != 0;
     Check(window, box.m_control, box.m_inverted ? !set : set);
   }
+  if (QRNPackageData* data = form->GetTypeData(); data != nullptr && IsTypeDataPage(page)) data->LoadDialog(window);
   switch (page) {
     case 3:
       if (form->GetLocation() == nullptr) {
@@ -490,6 +499,9 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
 }
 
 void QRNPackageEditor::ReadPage(QRNPackage* form, HWND window, int page) {
+  if (QRNPackageData* data = form->GetTypeData(); data != nullptr && (IsTypeDataPage(page) || page == 4)) {
+    data->GetDialog(window);
+  }
   for (const TypeFlagBox& box : kTypeFlagBoxes) {
     if (box.m_page != page || GetDlgItem(window, box.m_control) == nullptr) continue;
     const bool checked = Checked(window, box.m_control);
@@ -662,10 +674,25 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
       return true;
     }
     if (shown >= 0 && shown < kSchedulePage && HandleTypePageCommand(form, window, shown, id, code)) return true;
+    // The Use Weapon page reads itself back and refills on a mode change or a left edit.
+    if (shown == kUseWeaponPage && form->GetTypeData() != nullptr) {
+      bool refill = false;
+      for (int radio : kUseWeaponRadios) refill = refill || (id == radio && code == BN_CLICKED);
+      for (int edit : kUseWeaponEdits) refill = refill || (id == edit && code == EN_KILLFOCUS);
+      if (refill) {
+        form->GetTypeData()->GetDialog(window);
+        form->GetTypeData()->LoadDialog(window);
+        return true;
+      }
+    }
     if (shown == kGuardPage && code == BN_CLICKED && (id == 1034 || id == kGuardLocationRadio)) {
       StoreTypeFlag(form, 2, id == 1034);
       return true;
     }
+  }
+  if (shown >= 0 && shown < kSchedulePage && form->GetTypeData() != nullptr &&
+      form->GetTypeData()->HandlePageMessage(window, message, wParam, lParam)) {
+    return true;
   }
   if (shown == kSchedulePage && form->GetSchedule().HandlePageMessage(window, message, wParam, lParam)) {
     // A new duration can change whether the package can complete.
