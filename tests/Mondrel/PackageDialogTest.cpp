@@ -447,3 +447,49 @@ TEST_F(PackageDialogTest, TheTypeDataPagesShowTheirValuesAndUseWeaponRepairsItsC
   dialog = Open(patrol);
   EXPECT_TRUE(Checked(dialog, 2640));
 }
+
+// The custom data page of a template: its value's name, type and public
+// flag and its one-procedure tree; a package built from it shows the
+// template's tree greyed.
+TEST_F(PackageDialogTest, TheCustomPageListsTheDataValuesAndShowsTheTree) {
+  FixtureBuilder b(false);
+  const auto custom = [&b](uint32_t templateID) {
+    std::string data = b.Sub().Chunk("PKCU", b.Sub().U32(1).U32(templateID).U32(0).Get())
+                           .Chunk("ANAM", std::string("Bool", 5)).Chunk("CNAM", std::string(1, '\1'))
+                           .Chunk("UNAM", std::string(1, '\0')).Chunk("XNAM", std::string(1, '\1')).Get();
+    if (templateID != 0) return data;
+    return data + b.Sub().Chunk("ANAM", std::string("Procedure", 10)).Chunk("CITC", std::string(4, '\0'))
+                      .Chunk("PNAM", std::string("Done", 5)).Chunk("FNAM", std::string(4, '\0'))
+                      .Chunk("UNAM", std::string(1, '\0')).Chunk("BNAM", std::string("Sit", 4))
+                      .Chunk("PNAM", b.Sub().U32(1).Get()).Get();
+  };
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, custom(0)) +
+       PackageRecord(b, 0x901, "SitBuilt", 18, 0, 0, 0xFFFF, 0, custom(0x900)));
+  for (QRNForm* form : {QRNForm::LookupByID(0x900), QRNForm::LookupByID(0x901)}) form->InitItem();
+  HWND dialog = Open(Package(0x900));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(Editor::GetShownPage(dialog), Editor::kCustomPage);
+  HWND list = GetDlgItem(dialog, 5305);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  char text[64] = {};
+  const auto cell = [&](int column) {
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = int(sizeof text);
+    SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  EXPECT_EQ(cell(0), "Sit");
+  EXPECT_EQ(cell(1), "Bool");
+  EXPECT_EQ(cell(3), "Y");
+  HWND tree = GetDlgItem(dialog, 5306);
+  EXPECT_EQ(SendMessageA(tree, TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_TRUE(Enabled(dialog, 5306));
+  Click(dialog, IDCANCEL);
+
+  dialog = Open(Package(0x901));
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 5306), TVM_GETCOUNT, 0, 0), 1);
+  EXPECT_FALSE(Enabled(dialog, 5306));
+}
