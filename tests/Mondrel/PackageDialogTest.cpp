@@ -21,6 +21,8 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/QRNPatrolPackageData.h"
 #include "QRNShared/AI/QRNUseWeaponPackageData.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 
@@ -492,4 +494,51 @@ TEST_F(PackageDialogTest, TheCustomPageListsTheDataValuesAndShowsTheTree) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 5306), TVM_GETCOUNT, 0, 0), 1);
   EXPECT_FALSE(Enabled(dialog, 5306));
+}
+
+// Patrol points follow the linked references from the location's reference;
+// a ring lists each reference once, then "...".
+TEST_F(PackageDialogTest, PatrolPointsInARingShowEachReferenceOnceThenDots) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "PatrolPack", 13, 0, 60, 0xFFFF, 0, b.Sub().Chunk("PKPT", std::string{0, 0}).Get()));
+  std::vector<QRNObjectREFR*> references;
+  for (uint32_t index = 0; index < 3; ++index) {
+    auto* reference = new QRNObjectREFR;
+    reference->SetFormID(0xA00 + index, false);
+    reference->SetEditorID(("PatrolMarker" + std::to_string(index)).c_str());
+    references.push_back(reference);
+  }
+  for (size_t index = 0; index < references.size(); ++index) {
+    references[index]->GetExtraDataList().SetLinkedRef(references[(index + 1) % references.size()], nullptr);
+  }
+  PackageLocation location;
+  location.SetKind(PackageLocation::kNearReference);
+  location.SetReference(references[0]);
+  QRNPackage* patrol = Package(0x900);
+  patrol->SetLocation(&location);
+  HWND dialog = Open(patrol);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, Editor::kPatrolPointList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+  const auto cell = [list](int row, int column) {
+    char text[64] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = int(sizeof text);
+    SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  EXPECT_EQ(cell(0, 0), "PatrolMarker0");
+  EXPECT_EQ(cell(0, 1), "00000A00");
+  EXPECT_EQ(cell(0, 2), "--");
+  EXPECT_EQ(cell(2, 0), "PatrolMarker2");
+  EXPECT_EQ(cell(3, 0), "...");
+  Click(dialog, IDCANCEL);
+  patrol->SetLocation(nullptr);
+  for (QRNObjectREFR* reference : references) {
+    reference->GetExtraDataList().SetLinkedRef(nullptr, nullptr);
+    reference->SetEditorID("");
+    QRNObjectREFR::Release(reference);
+  }
 }
