@@ -5,6 +5,7 @@
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/AI/PackageLocationDialog.h"
 #include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
+#include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
 #include "Mondrel/QRNForms/AI/ParameterDialog.h"
 #include "Mondrel/QRNForms/CellDialog.h"
 #include "Mondrel/QRNForms/ClimateDialog.h"
@@ -144,6 +145,7 @@ void RegisterEditorDialogs() {
   ParameterDialog::Install();
   PackageLocationDialog::Install();
   PackageTargetDialog::Install();
+  QRNPackageEditor::Install();
   ConditionItemDialog::Install();
   ConditionsPanel::Install();
   ClimateDialog::Install();

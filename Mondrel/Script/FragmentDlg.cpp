@@ -38,9 +38,9 @@ bool FragmentDlg::Create(HWND window, int placeholder, uint32_t option, IFragmen
   if (!controls->CreateFromTemplate(kTemplate)) return false;
   m_controls = std::move(controls);
   m_window = window;
-  SetDlgItemTextA(window, kTextEdit, m_text.c_str());
-  SendDlgItemMessageA(window, kTextEdit, EM_SETREADONLY, option == kEditable ? FALSE : TRUE, 0);
-  SetDlgItemTextA(window, kResultText, "");
+  SetWindowTextA(Control(kTextEdit), m_text.c_str());
+  SendMessageA(Control(kTextEdit), EM_SETREADONLY, option == kEditable ? FALSE : TRUE, 0);
+  SetWindowTextA(Control(kResultText), "");
   m_result.clear();
   return true;
 }
@@ -78,7 +78,7 @@ void FragmentDlg::MoveToPlaceholder(int placeholder) {
 }
 
 void FragmentDlg::StoreEditText() {
-  HWND edit = m_window != nullptr ? GetDlgItem(m_window, kTextEdit) : nullptr;
+  HWND edit = m_window != nullptr ? Control(kTextEdit) : nullptr;
   if (edit == nullptr) return;
   const int length = GetWindowTextLengthA(edit);
   std::string text(size_t(length) + 1, '\0');
@@ -99,7 +99,7 @@ void FragmentDlg::SetFragmentText(const std::string* text) {
   if (wanted == m_text) return;
   m_text = wanted;
   m_modified = false;
-  if (m_window != nullptr) SetDlgItemTextA(m_window, kTextEdit, m_text.c_str());
+  if (m_window != nullptr) SetWindowTextA(Control(kTextEdit), m_text.c_str());
 }
 
 void FragmentDlg::UpdateFragmentText(const std::string& /*scriptName*/) {
@@ -107,9 +107,20 @@ void FragmentDlg::UpdateFragmentText(const std::string& /*scriptName*/) {
   if (GetFragmentText(text)) SetFragmentText(&text);
 }
 
-bool FragmentDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+HWND FragmentDlg::Control(int id) const {
+  if (!m_controls) return nullptr;
+  for (HWND control : m_controls->m_controls) {
+    if (GetDlgCtrlID(control) == id) return control;
+  }
+  return nullptr;
+}
+
+bool FragmentDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (window != m_window || m_window == nullptr || message != WM_COMMAND) return false;
   const int control = LOWORD(wParam);
+  // Several panes may share one dialog: only messages from this pane's own controls count.
+  HWND from = reinterpret_cast<HWND>(lParam);
+  if (from != nullptr && from != Control(control)) return false;
   if (control == kTextEdit) {
     if (HIWORD(wParam) == EN_CHANGE) m_modified = true;
     return true;
@@ -121,7 +132,7 @@ bool FragmentDlg::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
   const bool compiled = m_handler != nullptr && m_handler->CompileFragment(text, output);
   if (m_handler == nullptr) output = "The fragment cannot be compiled here.";
   m_result = compiled ? (output.empty() ? std::string("Compiled.") : output) : output;
-  SetDlgItemTextA(m_window, kResultText, m_result.c_str());
+  SetWindowTextA(Control(kResultText), m_result.c_str());
   return true;
 }
 

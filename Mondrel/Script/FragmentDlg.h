@@ -61,6 +61,8 @@ class FragmentDlg : public NiRefObject {
 
  private:
   void StoreEditText();
+  // One of this pane's own controls (several panes may share a dialog); null without a window.
+  HWND Control(int id) const;
 
   uint32_t m_formID;
   std::string m_text;

@@ -1,5 +1,10 @@
 #include "QRNShared/AI/QRNDialoguePackageData.h"
 
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
@@ -97,4 +102,32 @@ void QRNDialoguePackageData::RemoveFormUsers(QRNForm* owner) {
 void QRNDialoguePackageData::RemoveFormReferences(QRNForm* form) {
   QRNPackageData::RemoveFormReferences(form);
   if (form != nullptr && m_topic == form) SetTopic(nullptr);
+}
+
+void QRNDialoguePackageData::LoadDialog(HWND page) {
+  CheckDlgButton(page, 31080, m_noHeadshot != 0 ? BST_CHECKED : BST_UNCHECKED);
+  SetDlgItemInt(page, 31081, UINT(int(m_fieldOfView)), TRUE);
+  CheckDlgButton(page, 31082, m_noTargetControl != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 1035, m_tell != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 1036, m_tell != 0 ? BST_UNCHECKED : BST_CHECKED);
+}
+
+void QRNDialoguePackageData::GetDialog(HWND page) {
+  BOOL read = FALSE;
+  const int fieldOfView = int(GetDlgItemInt(page, 31081, &read, TRUE));
+  if (read) m_fieldOfView = float(fieldOfView);
+  if (GetDlgItem(page, 31080) != nullptr) m_noHeadshot = IsDlgButtonChecked(page, 31080) == BST_CHECKED ? 1 : 0;
+  if (GetDlgItem(page, 31082) != nullptr) {
+    m_noTargetControl = IsDlgButtonChecked(page, 31082) == BST_CHECKED ? 1 : 0;
+  }
+  if (GetDlgItem(page, 1035) != nullptr) m_tell = IsDlgButtonChecked(page, 1035) == BST_CHECKED ? 1 : 0;
+}
+
+bool QRNDialoguePackageData::HandlePageMessage(HWND page, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return false;
+  const int id = LOWORD(wParam);
+  if (id != 1035 && id != 1036) return false;
+  const bool checked = IsDlgButtonChecked(page, id) == BST_CHECKED;
+  CheckDlgButton(page, id == 1035 ? 1036 : 1035, checked ? BST_UNCHECKED : BST_CHECKED);
+  return true;
 }

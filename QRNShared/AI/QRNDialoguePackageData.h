@@ -28,6 +28,10 @@ class QRNDialoguePackageData : public QRNPackageData {
   PackageLocation* GetLocation() const override { return m_location.get(); }
   void SetLocation(const PackageLocation* location) override { CopyLocation(m_location, location); }
 
+  void LoadDialog(HWND page) override;
+  void GetDialog(HWND page) override;
+  // Tell (1035) and talk (1036) exclude each other.
+  bool HandlePageMessage(HWND page, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
   float GetFieldOfView() const { return m_fieldOfView; }
   void SetFieldOfView(float value) { m_fieldOfView = value; }
   // The topic once resolved (null before InitItem or without one).

@@ -1,5 +1,10 @@
 #include "QRNShared/AI/QRNEscortPackageData.h"
 
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
@@ -31,4 +36,15 @@ void QRNEscortPackageData::Save() const {
   QRNRecordBuffer::PutUInt32(record, uint32_t(m_distance), IsByteSwappedSave());
   QRNForm::AddChunk(MakeChunkID("PKE2"), record, sizeof record);
   SaveLocation(m_location.get());
+}
+
+void QRNEscortPackageData::LoadDialog(HWND page) {
+  SetDlgItemTextA(page, 2007, "Count:");
+  SetDlgItemInt(page, 1525, UINT(m_distance), TRUE);
+}
+
+void QRNEscortPackageData::GetDialog(HWND page) {
+  BOOL read = FALSE;
+  const int value = int(GetDlgItemInt(page, 1525, &read, TRUE));
+  if (read) m_distance = value;
 }

@@ -19,6 +19,8 @@ class QRNEscortPackageData : public QRNPackageData {
   PackageLocation* GetLocation() const override { return m_location.get(); }
   void SetLocation(const PackageLocation* location) override { CopyLocation(m_location, location); }
 
+  void LoadDialog(HWND page) override;
+  void GetDialog(HWND page) override;
   int32_t GetDistance() const { return m_distance; }
   void SetDistance(int32_t distance) { m_distance = distance; }
 

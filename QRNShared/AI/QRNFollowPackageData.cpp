@@ -1,5 +1,10 @@
 #include "QRNShared/AI/QRNFollowPackageData.h"
 
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
@@ -31,4 +36,29 @@ void QRNFollowPackageData::Save() const {
   QRNRecordBuffer::PutUInt32(record, QRNRecordBuffer::FloatBits(m_distance), IsByteSwappedSave());
   QRNForm::AddChunk(MakeChunkID("PKFD"), record, sizeof record);
   SaveLocation(m_location.get());
+}
+
+namespace {
+
+// The edit's number; fallback when it holds none.
+double PageNumber(HWND page, int id, double fallback) {
+  char text[64] = {};
+  if (GetDlgItemTextA(page, id, text, int(sizeof text)) <= 0) return fallback;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end == text ? fallback : value;
+}
+
+void SetPageNumber(HWND page, int id, double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  SetDlgItemTextA(page, id, text);
+}
+
+}  // namespace
+
+void QRNFollowPackageData::LoadDialog(HWND page) { SetPageNumber(page, 2684, m_distance, 4); }
+
+void QRNFollowPackageData::GetDialog(HWND page) {
+  if (GetDlgItem(page, 2684) != nullptr) m_distance = float(PageNumber(page, 2684, m_distance));
 }

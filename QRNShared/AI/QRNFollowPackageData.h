@@ -17,6 +17,8 @@ class QRNFollowPackageData : public QRNPackageData {
   PackageLocation* GetLocation() const override { return m_location.get(); }
   void SetLocation(const PackageLocation* location) override { CopyLocation(m_location, location); }
 
+  void LoadDialog(HWND page) override;
+  void GetDialog(HWND page) override;
   float GetDistance() const { return m_distance; }
   void SetDistance(float distance) { m_distance = distance; }
 

@@ -214,6 +214,31 @@ void QRNPackage::SetDataLocation(const PackageLocation* location) {
   RefreshSearchLocationOption();
 }
 
+void QRNPackage::SetLocation(const PackageLocation* location) {
+  if (location == nullptr) {
+    m_location.reset();
+  } else {
+    if (m_location == nullptr) m_location = std::make_unique<PackageLocation>();
+    if (location != m_location.get()) m_location->CopyFrom(location, true);
+    switch (m_type) {
+      case 2: case 3: case 4: case 6: case 9: case 12: case 13: case 15: m_location->SetOptions(0x2); break;
+      default: m_location->SetOptions(0); break;
+    }
+  }
+  RefreshSearchLocationOption();
+}
+
+void QRNPackage::SetHasTarget(bool on) {
+  if (!on) {
+    m_target.reset();
+    return;
+  }
+  if (m_target != nullptr) return;
+  m_target = std::make_unique<PackageTarget>();
+  if (m_type == 10) m_target->SetKind(PackageTarget::kSpecificReference);
+  m_target->SetOwningPackage(this);
+}
+
 PackageLocation* QRNPackage::GetSearchLocation() const {
   switch (m_type) {
     case 0: case 12: case 17:
@@ -657,7 +682,8 @@ bool QRNPackage::IsDifferentForm(QRNForm* form) {
   for (uint32_t i = 0; i < 3; ++i) {
     if (m_actions[i].IsDifferent(other->m_actions[i])) return true;
   }
-  return false;
+  if (other->GetFormID() != GetFormID() || s_scriptsDiffer == nullptr) return false;
+  return s_scriptsDiffer(IsTemporary() ? this : other);
 }
 
 const char* QRNPackage::GetObjectTypeName() const { return GetTypeName(m_type); }

@@ -11,6 +11,9 @@
 #include "QRNShared/AI/PackageSchedule.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +53,25 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
   const char* GetObjectTypeName() const override;
 
+  // The package dialog (243) is the editor's; it installs these at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNPackage, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+  // The editor's panels of the begin/end/change page (three fragment panels
+  // and the attached-scripts list), in one counted holder the editor makes
+  // on first use; released with the package, never saved or copied.
+  NiRefObject* GetPanelHolder() const { return m_panelHolder; }
+  void SetPanelHolder(NiRefObject* holder) { m_panelHolder = holder; }
+  // The editor's comparison of the fragments and attached scripts of the
+  // working copy among two otherwise equal packages of one form ID.
+  using ScriptsDifferFunction = bool (*)(QRNPackage* package);
+  static void SetScriptsDifferFunction(ScriptsDifferFunction function) { s_scriptsDiffer = function; }
+
   // IPackageOwner
   bool GetQuestAliasName(int32_t aliasID, QXString& name) const override;
   int32_t GetInterruptOverride() const override { return m_interruptOverride; }
@@ -87,15 +109,29 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   uint32_t GetPackageFlags() const { return m_packageFlags; }
   void SetPackageFlags(uint32_t flags) { m_packageFlags = flags; }
   uint16_t GetInterruptFlags() const { return m_interruptFlags; }
+  void SetInterruptFlags(uint16_t flags) { m_interruptFlags = flags; }
   uint16_t GetTypeFlags() const { return m_typeFlags; }
+  void SetTypeFlags(uint16_t flags) { m_typeFlags = flags; }
   uint8_t GetPreferredSpeed() const { return m_preferredSpeed; }
+  void SetPreferredSpeed(uint8_t speed) { m_preferredSpeed = speed; }
+  PackageSchedule& GetSchedule() { return m_schedule; }
   const PackageSchedule& GetSchedule() const { return m_schedule; }
   void SetSchedule(const PackageSchedule* schedule) { m_schedule = schedule != nullptr ? *schedule : PackageSchedule(); }
   PackageLocation* GetLocation() const { return m_location.get(); }
+  // Copies location into the package location (null removes it), then
+  // refreshes its option bits and the search location's.
+  void SetLocation(const PackageLocation* location);
   PackageTarget* GetTarget() const { return m_target.get(); }
+  // A new target owned by the package (kind 0 for type 10) when on; removed when off.
+  void SetHasTarget(bool on);
   QRNCondition& GetConditions() { return m_conditions; }
+  // Whether the package has idle animations (kept as read).
+  bool HasIdles() const { return !m_idleChunks.empty(); }
   QRNForm* GetCombatStyle() const { return m_combatStyle; }
   QRNForm* GetOwnerQuest() const { return m_ownerQuest; }
+  // The dialog's choices (null for none); the stored IDs follow.
+  void SetCombatStyle(QRNForm* style) { m_combatStyle = style; m_combatStyleID = style != nullptr ? style->GetFormID() : 0; }
+  void SetOwnerQuest(QRNForm* quest) { m_ownerQuest = quest; m_ownerQuestID = quest != nullptr ? quest->GetFormID() : 0; }
   // The owner quest's form ID as stored until InitItem resolves it (0 for none).
   uint32_t GetOwnerQuestID() const { return m_ownerQuestID; }
   PackageEventAction& GetEventAction(uint32_t index) { return m_actions[index < 3 ? index : 0]; }
@@ -165,5 +201,8 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   PackageEventAction m_actions[3];
   // Idle sub-records (IDLF ... IDLT), kept as read in their order.
   std::vector<KeptChunk> m_idleChunks;
+  static inline DialogFunctions s_dialogFunctions;
+  static inline ScriptsDifferFunction s_scriptsDiffer = nullptr;
+  NiPointer<NiRefObject> m_panelHolder;
 };
 

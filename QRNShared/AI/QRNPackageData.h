@@ -12,6 +12,8 @@
 
 class PackageLocation;
 class QRNForm;
+struct HWND__;
+typedef HWND__* HWND;
 class QXString;
 using QRNFormList = QXTArray<QRNForm*>;
 
@@ -39,6 +41,14 @@ class QRNPackageData {
   // Replaces the data location with a copy of location (null removes it);
   // ignored by data without one.
   virtual void SetLocation(const PackageLocation* /*location*/) {}
+
+  // The package dialog's type page: a message of the page (true when taken),
+  // filling the page's own controls and reading them back. The base does nothing.
+  virtual bool HandlePageMessage(HWND /*page*/, uint32_t /*message*/, uintptr_t /*wParam*/, intptr_t /*lParam*/) {
+    return false;
+  }
+  virtual void LoadDialog(HWND /*page*/) {}
+  virtual void GetDialog(HWND /*page*/) {}
 
  protected:
   // Helpers for the members that own a data location.

@@ -1,5 +1,10 @@
 #include "QRNShared/AI/QRNPatrolPackageData.h"
 
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
@@ -29,4 +34,12 @@ void QRNPatrolPackageData::Save() const {
   // The second byte goes back as read, so a record saves as it came.
   const uint8_t record[2] = {m_repeatable, m_secondByte};
   QRNForm::AddChunk(MakeChunkID("PKPT"), record, sizeof record);
+}
+
+void QRNPatrolPackageData::LoadDialog(HWND page) {
+  CheckDlgButton(page, 2640, m_repeatable != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void QRNPatrolPackageData::GetDialog(HWND page) {
+  if (GetDlgItem(page, 2640) != nullptr) m_repeatable = IsDlgButtonChecked(page, 2640) == BST_CHECKED ? 1 : 0;
 }

@@ -16,6 +16,8 @@ class QRNPatrolPackageData : public QRNPackageData {
   bool IsDifferent(const QRNPackageData* other) const override;
   void Save() const override;
 
+  void LoadDialog(HWND page) override;
+  void GetDialog(HWND page) override;
   uint8_t GetRepeatable() const { return m_repeatable; }
   void SetRepeatable(uint8_t repeatable) { m_repeatable = repeatable; }
   uint8_t GetSecondByte() const { return m_secondByte; }

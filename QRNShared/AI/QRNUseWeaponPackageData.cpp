@@ -1,5 +1,10 @@
 #include "QRNShared/AI/QRNUseWeaponPackageData.h"
 
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageTarget.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -158,4 +163,68 @@ bool QRNUseWeaponPackageData::CheckFormReferences(QRNForm* owner, const QRNFormL
 void QRNUseWeaponPackageData::ReportFormReferences(QRNForm* owner, const QRNFormList* list, QXString& text) {
   QRNPackageData::ReportFormReferences(owner, list, text);
   if (m_target != nullptr) m_target->DescribeInvalidForms(owner, list, text);
+}
+
+namespace {
+
+// The edit's number; fallback when it holds none.
+double PageNumber(HWND page, int id, double fallback) {
+  char text[64] = {};
+  if (GetDlgItemTextA(page, id, text, int(sizeof text)) <= 0) return fallback;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end == text ? fallback : value;
+}
+
+void SetPageNumber(HWND page, int id, double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  SetDlgItemTextA(page, id, text);
+}
+
+}  // namespace
+
+void QRNUseWeaponPackageData::LoadDialog(HWND page) {
+  CheckDlgButton(page, 2614, m_alwaysHit != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2615, m_doNoDamage != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2616, m_crouchToReload != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2617, m_holdFireWhenBlocked != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2670, m_fireMode == 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2671, m_fireMode != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2673, m_repeatFire != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(page, 2674, m_repeatFire != 0 ? BST_UNCHECKED : BST_CHECKED);
+  SetDlgItemInt(page, 2647, m_burstCount, FALSE);
+  SetDlgItemInt(page, 2646, m_shotCountMin, FALSE);
+  SetDlgItemInt(page, 2613, m_shotCountMax, FALSE);
+  SetPageNumber(page, 2619, m_intervalMin, 2);
+  SetPageNumber(page, 2620, m_intervalMax, 2);
+  const bool volley = m_fireMode != 0;
+  for (int id : {2613, 2646, 2619, 2620}) EnableWindow(GetDlgItem(page, id), volley ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(page, 2647), m_repeatFire == 0 ? TRUE : FALSE);
+}
+
+void QRNUseWeaponPackageData::GetDialog(HWND page) {
+  if (GetDlgItem(page, 2614) == nullptr) return;
+  const auto checked = [page](int id) -> uint8_t { return IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; };
+  m_alwaysHit = checked(2614);
+  m_doNoDamage = checked(2615);
+  m_crouchToReload = checked(2616);
+  m_holdFireWhenBlocked = checked(2617);
+  m_fireMode = checked(2671);
+  m_repeatFire = checked(2673);
+  // Counts are kept to 1-65,535, intervals to 0 and above.
+  const auto count = [page](int id, uint16_t fallback) -> uint16_t {
+    const double value = PageNumber(page, id, fallback);
+    if (!(value >= 1.0)) return 1;
+    return value >= 65535.0 ? uint16_t(65535) : uint16_t(value);
+  };
+  m_burstCount = count(2647, m_burstCount);
+  m_shotCountMin = count(2646, m_shotCountMin);
+  m_shotCountMax = count(2613, m_shotCountMax);
+  const auto interval = [page](int id, float fallback) -> float {
+    const double value = PageNumber(page, id, fallback);
+    return value > 0.0 ? float(value) : 0.0f;
+  };
+  m_intervalMin = interval(2619, m_intervalMin);
+  m_intervalMax = interval(2620, m_intervalMax);
 }

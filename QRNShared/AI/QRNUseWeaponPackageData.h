@@ -31,6 +31,10 @@ class QRNUseWeaponPackageData : public QRNPackageData {
   PackageLocation* GetLocation() const override { return m_location.get(); }
   void SetLocation(const PackageLocation* location) override { CopyLocation(m_location, location); }
 
+  // Edits 2647, 2646, 2613, 2619, 2620 and the fire-mode and repeat radios:
+  // a burst or shot count below 1 stores 1, a negative interval 0.
+  void LoadDialog(HWND page) override;
+  void GetDialog(HWND page) override;
   PackageTarget* GetTarget() const { return m_target.get(); }
   // Takes target (null removes the target).
   void SetTarget(std::unique_ptr<PackageTarget> target);

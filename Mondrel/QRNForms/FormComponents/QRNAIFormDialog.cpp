@@ -11,11 +11,13 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -30,11 +32,22 @@ constexpr int kMoveDownButton = 4009;
 constexpr int kTrainingCheck = 1542;
 constexpr int kTrainingCombo = 1040;
 constexpr int kTrainingEdit = 1061;
-constexpr uint32_t kPackageMenu = 3120;
+constexpr uint32_t kPackageMenu = 3130;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
 constexpr UINT kDropMessage = WM_USER + 7;
 constexpr int kAddPackageCommand = 40660;
 constexpr intptr_t kNoTrainingSkill = 6;
+
+// The package list's columns: the texts of QRNPackage::GetColumnText.
+struct PackageColumn {
+  const char* m_title;
+  int m_width;
+};
+constexpr PackageColumn kPackageColumns[] = {
+    {"EditorID", 100}, {"ID", 4},        {"类型", 50},       {"周期", 75},       {"月份", 65},       {"日期", 40},
+    {"时间", 40},      {"持续时间", 50}, {"目标数据", 200}, {"地点数据", 200}, {"状态数据", 200},
+};
+constexpr int kPackageColumnCount = int(std::size(kPackageColumns));
 
 // The attribute combos and the actor value whose named values they list.
 struct AttributeCombo {
@@ -213,12 +226,23 @@ void QRNAIFormDialog::FillPackageList(const QRNAIForm* component, HWND list) {
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   if (ListViewGetColumnCount(list) == 0) {
-    RECT client = {};
-    GetClientRect(list, &client);
-    ListViewInsertColumn(list, 0, "Editor ID", int(client.right - client.left), LVCFMT_LEFT);
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
+                 LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
+    for (int column = 0; column < kPackageColumnCount; ++column) {
+      ListViewInsertColumn(list, column, kPackageColumns[column].m_title, kPackageColumns[column].m_width,
+                           LVCFMT_CENTER);
+    }
   }
   for (QRNForm* package : component->m_packages) {
-    if (package != nullptr) ListViewInsertTextItem(list, package->GetFormEditorID(), -1, 0, package);
+    if (package == nullptr) continue;
+    const auto* typed = dynamic_cast<const QRNPackage*>(package);
+    const int row = ListViewInsertTextItem(list, package->GetFormEditorID(), -1, 0, package);
+    if (typed == nullptr || row < 0) continue;
+    char text[512];
+    for (int column = 0; column < kPackageColumnCount; ++column) {
+      typed->GetColumnText(uint32_t(column), text, uint32_t(sizeof text));
+      ListViewSetItemText(list, text, row, column);
+    }
   }
 }
 
@@ -336,7 +360,7 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
     case kListMenuEditCommand:
     case kListMenuDeleteCommand:
     case kAddPackageCommand: {
-      // The commands of menu 3120; the dialog has no other list.
+      // The commands of menu 3130; the dialog has no other list.
       const int command = LOWORD(wParam);
       if (command == kListMenuNewCommand) AddNewPackage(dialog, *copy);
       if (command == kListMenuEditCommand) EditSelectedPackage(dialog);

@@ -173,7 +173,7 @@ UINT ChoosePackageMenuItem(HMENU menu, int, int, HWND, void* context) {
   return choice->answer;
 }
 
-// A right click on the package list shows menu 3120; its delete command
+// A right click on the package list shows menu 3130; its delete command
 // removes the selected packages.
 TEST_F(ActorListDropTest, RightClickShowsThePackageMenuAndItsDeleteRemovesTheSelection) {
   m_npc.AI().AddPackage(&m_patrol);
@@ -194,7 +194,7 @@ TEST_F(ActorListDropTest, RightClickShowsThePackageMenuAndItsDeleteRemovesTheSel
   Win32SetPopupMenuHook(nullptr, nullptr);
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-  EXPECT_EQ(choice.ids, (std::vector<UINT>{249, 40660, 250, 251}));
+  EXPECT_EQ(choice.ids, (std::vector<UINT>{249, 40660, 250, 251, 40915, 40917}));
   EXPECT_EQ(int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), 1);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_sleep}));

@@ -1,0 +1,19 @@
+#include "Mondrel/QRNForms/AI/PackageFragmentRemoveCheckFunctor.h"
+
+#include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "QRNShared/AI/QRNPackage.h"
+
+namespace PackageInternal {
+
+bool FragmentRemoveCheckFunctor::CanRemoveScript(HWND window, const std::string& scriptName) {
+  MondrelVM* vm = MondrelVM::GetSingleton();
+  if (vm == nullptr || m_package == nullptr) return true;
+  const std::string fragmentScript = vm->GetFragmentScriptMap().GetScriptName(m_package->GetFormID());
+  if (fragmentScript.empty() || scriptName != fragmentScript || !PackageFragmentPanels::HasFragments(m_package)) {
+    return true;
+  }
+  return MessageBoxA(window, kQuestion, kTitle, MB_YESNO | MB_ICONWARNING) != IDNO;
+}
+
+}  // namespace PackageInternal

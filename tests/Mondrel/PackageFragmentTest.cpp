@@ -1,0 +1,235 @@
+// The begin/end/change page of the package dialog with the stand-in script
+// compiler (it fails on "error" and prints its messages): three fragment
+// panes and the attached-scripts list on one page, the end pane only for a
+// package that can complete, test compiles, OK writing and compiling the
+// package's fragment script, and the question before its removal.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Mondrel/MessageBoxRecorder.h"
+#include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
+#include "Mondrel/QRNForms/AI/PackageFragmentRemoveCheckFunctor.h"
+#include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
+#include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/Script/FragmentDlg.h"
+#include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/Script/MondrelVM.h"
+#include "Mondrel/Script/ScriptErrorDlg.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/DataFilesTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kCompletingID = 0x900, kEndlessID = 0x901;
+
+std::string PackageRecord(FixtureBuilder& b, uint32_t id, const std::string& editorID, int32_t minutes) {
+  const std::string pkdt = b.Sub().U32(0).Raw(std::string{char(4), 0, 2, 0}).U16(0xFFFF).U16(0).Get();
+  const std::string psdt = b.Sub().Raw(std::string{char(0xFF), char(0xFF), 0, char(0xFF), char(0xFF), 0, 0, 0})
+                               .U32(uint32_t(minutes)).Get();
+  return b.Record("PACK", id, b.Text("EDID", editorID) + b.Sub().Chunk("PKDT", pkdt).Chunk("PSDT", psdt).Get());
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class PackageFragmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEditorDialogs();
+    MondrelVM::Start();
+    FixtureBuilder b(false);
+    m_data.WriteFile("Packages.qdp", b.File(b.Group(0, CodeOf("PACK"), PackageRecord(b, kCompletingID, "Nap", 60) +
+                                                                           PackageRecord(b, kEndlessID, "Doze", 0))));
+    m_data.Select({}, "Packages.qdp");
+    ASSERT_TRUE(m_data->LoadFiles(false));
+    m_log = std::filesystem::absolute("calls.log");
+    MondrelVM::GetSingleton()->SetFolders("Source/Scripts/", "Data/Scripts/", TARNWICK_FAKE_COMPILER_DIR);
+    std::filesystem::create_directories("Source/Scripts");
+    setenv("FAKE_COMPILER_LOG", m_log.c_str(), 1);
+  }
+  void TearDown() override {
+    QRNDialog::CloseAllFormDialogs();
+    unsetenv("FAKE_COMPILER_LOG");
+    for (uint32_t id : {kCompletingID, kEndlessID}) {
+      MondrelVM::GetSingleton()->GetFragmentScriptMap().RemoveEntry(id);
+      MondrelVM::GetSingleton()->SetBoundScripts(id, {});
+    }
+    MondrelVM::GetSingleton()->SetFolders(MondrelVM::kDefaultSourceFolder, MondrelVM::kDefaultCompiledFolder,
+                                          MondrelVM::kDefaultCompilerFolder);
+  }
+  int Calls() const {
+    const std::string log = ReadText(m_log);
+    return int(std::count(log.begin(), log.end(), '\n'));
+  }
+  static QRNPackage* Package(uint32_t id) { return dynamic_cast<QRNPackage*>(QRNForm::LookupByID(id)); }
+  // Opens the package's dialog on its begin/end/change tab.
+  static HWND OpenEventsPage(QRNPackage* package) {
+    QRNDialog::OpenFormDialog(package, nullptr, false, 1);
+    HWND dialog = QRNDialog::FindFormDialog(package);
+    if (dialog == nullptr) return nullptr;
+    SelectTab(dialog, 4);
+    return dialog;
+  }
+  static void SelectTab(HWND dialog, int tab) {
+    HWND tabs = GetDlgItem(dialog, QRNPackageEditor::kTabs);
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR header = {tabs, UINT_PTR(QRNPackageEditor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, QRNPackageEditor::kTabs, reinterpret_cast<LPARAM>(&header));
+  }
+  static QRNPackage* Copy(HWND dialog) { return dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog)); }
+  // The edit of one pane (each pane's controls carry the same ids).
+  static HWND PaneControl(HWND dialog, int index, int id) {
+    QRNPackage* copy = Copy(dialog);
+    MRScript::FragmentDlg* pane = PackageFragmentPanels::GetFragmentPanel(copy, index);
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(child) != id) continue;
+      // The pane's own control is the one whose text it reads back.
+      const std::string marker = "#" + std::to_string(index);
+      SetWindowTextA(child, marker.c_str());
+      std::string text;
+      pane->GetFragmentText(text);
+      SetWindowTextA(child, "");
+      if (text == marker) return child;
+    }
+    return nullptr;
+  }
+  static std::string Compile(HWND dialog, int index, const char* text) {
+    SetWindowTextA(PaneControl(dialog, index, MRScript::FragmentDlg::kTextEdit), text);
+    MRScript::FragmentDlg* pane = PackageFragmentPanels::GetFragmentPanel(Copy(dialog), index);
+    // The compile button is the pane's control next to its edit.
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (GetDlgCtrlID(child) != MRScript::FragmentDlg::kCompileButton) continue;
+      const std::string before = pane->GetResultText();
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::FragmentDlg::kCompileButton, BN_CLICKED), LPARAM(child));
+      if (pane->GetResultText() != before || !pane->GetResultText().empty()) return pane->GetResultText();
+    }
+    return pane->GetResultText();
+  }
+
+  DataFolderScope m_data;
+  std::filesystem::path m_log;
+};
+
+}  // namespace
+
+TEST_F(PackageFragmentTest, APackageThatCannotCompleteHasNoEndPane) {
+  HWND dialog = OpenEventsPage(Package(kEndlessID));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(QRNPackageEditor::GetShownPage(dialog), QRNPackageEditor::kEventsPage);
+  HWND placeholder = GetDlgItem(dialog, 5469);
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_TRUE(IsWindowVisible(placeholder));
+  EXPECT_FALSE(IsWindowEnabled(placeholder));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 5468)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 5646)));
+  EXPECT_FALSE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 1)->HasWindow());
+  EXPECT_TRUE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 0)->HasWindow());
+  EXPECT_TRUE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 2)->HasWindow());
+  char idle[32] = {};
+  GetDlgItemTextA(dialog, 2662, idle, int(sizeof idle));
+  EXPECT_STREQ(idle, "选择");
+}
+
+TEST_F(PackageFragmentTest, EachPaneTestCompilesAndOKWritesAndCompilesTheFragmentScript) {
+  QRNPackage* package = Package(kCompletingID);
+  HWND dialog = OpenEventsPage(package);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Compile(dialog, 0, ""), "Compiled.");
+  EXPECT_EQ(Calls(), 0);
+  const std::string failed = Compile(dialog, 1, "an error");
+  EXPECT_NE(failed.find("error: the fragment does not compile"), std::string::npos) << failed;
+  EXPECT_EQ(Calls(), 1);
+  SetWindowTextA(PaneControl(dialog, 1, MRScript::FragmentDlg::kTextEdit), "");
+  SetWindowTextA(PaneControl(dialog, 2, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"changed\")");
+  // A page change keeps the panes' texts.
+  SelectTab(dialog, 1);
+  SelectTab(dialog, 4);
+  EXPECT_TRUE(PackageFragmentPanels::HasFragments(Copy(dialog)));
+  EXPECT_TRUE(package->IsDifferentForm(Copy(dialog)));
+  MessageBoxRecorder boxes;
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(boxes.m_boxes.empty());
+  EXPECT_EQ(Calls(), 2);
+  const std::string name = MondrelVM::GetSingleton()->GetFragmentScriptMap().GetScriptName(kCompletingID);
+  EXPECT_EQ(name, "PF_Nap_00000900");
+  const std::string source = ReadText("Source/Scripts/" + name + ".osc");
+  EXPECT_NE(source.find("Debug.Trace(\"changed\")"), std::string::npos) << source;
+  MRScript::FragmentTable stored;
+  MondrelVM::GetSingleton()->GetFragmentScriptMap().GetFragments(kCompletingID, stored);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.begin()->first, 2);
+
+  // Opened again: the change pane shows the stored fragment, the list the
+  // script; opening and closing the page changes nothing.
+  dialog = OpenEventsPage(package);
+  ASSERT_NE(dialog, nullptr);
+  std::string text;
+  EXPECT_TRUE(PackageFragmentPanels::GetFragmentPanel(Copy(dialog), 2)->GetFragmentText(text));
+  EXPECT_EQ(text, "Debug.Trace(\"changed\")");
+  SelectTab(dialog, 0);
+  EXPECT_FALSE(package->IsDifferentForm(Copy(dialog)));
+  EXPECT_EQ(GetDlgItem(dialog, MRScript::ListDlg::kScriptList), nullptr);  // the list went with its page
+  SelectTab(dialog, 4);
+  HWND scripts = GetDlgItem(dialog, MRScript::ListDlg::kScriptList);
+  EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Calls(), 2);  // nothing changed: no compile
+}
+
+TEST_F(PackageFragmentTest, AFailingFragmentOnOKShowsTheErrorsAndStaysSaved) {
+  QRNPackage* package = Package(kCompletingID);
+  HWND dialog = OpenEventsPage(package);
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentDlg::kTextEdit), "an error");
+  MessageBoxRecorder boxes;
+  SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].caption, MRScript::kScriptErrorTitle);
+  MRScript::FragmentTable stored;
+  MondrelVM::GetSingleton()->GetFragmentScriptMap().GetFragments(kCompletingID, stored);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored.begin()->second.m_code, "an error");
+}
+
+TEST_F(PackageFragmentTest, RemovingTheFragmentScriptAsksAndNoKeepsIt) {
+  HWND dialog = OpenEventsPage(Package(kCompletingID));
+  ASSERT_NE(dialog, nullptr);
+  SetWindowTextA(PaneControl(dialog, 0, MRScript::FragmentDlg::kTextEdit), "Debug.Trace(\"begin\")");
+  SendMessageA(dialog, PackageFragmentPanels::kListFragmentScriptMessage, 0, 0);
+  HWND scripts = GetDlgItem(dialog, MRScript::ListDlg::kScriptList);
+  ASSERT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
+  LVITEMA state{};
+  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(scripts, LVM_SETITEMSTATE, 0, LPARAM(&state));
+  PackageFragmentPanels::GetScriptListPanel(Copy(dialog))->UpdateButtons();
+  MessageBoxRecorder boxes;
+  boxes.m_answers = {IDNO, IDYES};
+  const auto remove = [&] {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(MRScript::ListDlg::kRemoveButton, BN_CLICKED),
+                 LPARAM(GetDlgItem(dialog, MRScript::ListDlg::kRemoveButton)));
+  };
+  remove();
+  ASSERT_EQ(boxes.m_boxes.size(), 1u);
+  EXPECT_EQ(boxes.m_boxes[0].text, PackageInternal::FragmentRemoveCheckFunctor::kQuestion);
+  EXPECT_EQ(boxes.m_boxes[0].caption, std::string("Package Script Dialog"));
+  EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 1);
+  remove();
+  EXPECT_EQ(SendMessageA(scripts, LVM_GETITEMCOUNT, 0, 0), 0);
+  SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
