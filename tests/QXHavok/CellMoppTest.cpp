@@ -220,4 +220,22 @@ TEST(PhysicsGlue, UnitsAndTransformsConvertInOnePlace) {
   EXPECT_FLOAT_EQ(out.m_translation.x, 1.0f);
   EXPECT_FLOAT_EQ(out.m_translation.z, -2.0f);
   EXPECT_FLOAT_EQ(out.m_translation.w, 0.0f);
+  // And back: the kit's identity at (1, 0, 0) is the identity at 69.99125 units; the scale stays.
+  hkTransform kit;
+  kit.m_translation = {1.0f, 0.0f, 0.0f, 0.0f};
+  NiTransform back = transform;
+  KitTransformToTransform(back, kit);
+  EXPECT_EQ(back.m_Rotate, NiMatrix3::IDENTITY);
+  EXPECT_FLOAT_EQ(back.m_Translate.x, 69.99125f);
+  EXPECT_FLOAT_EQ(back.m_Translate.y, 0.0f);
+  EXPECT_FLOAT_EQ(back.m_fScale, 4.0f);
+  // A kit rotation's columns become the matrix's columns: a quarter turn about z.
+  hkRotation quarter;
+  quarter.m_col0 = {0.0f, 1.0f, 0.0f, 7.0f};
+  quarter.m_col1 = {-1.0f, 0.0f, 0.0f, 7.0f};
+  KitRotationToMatrix(back.m_Rotate, quarter);
+  EXPECT_EQ(back.m_Rotate.GetEntry(1, 0), 1.0f);
+  EXPECT_EQ(back.m_Rotate.GetEntry(0, 1), -1.0f);
+  EXPECT_EQ(back.m_Rotate.GetEntry(2, 2), 1.0f);
+  EXPECT_EQ(back.m_Rotate.GetEntry(0, 0), 0.0f);
 }

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
@@ -57,6 +59,15 @@ Placed Place(phxWorld* world, QRNForm* base, const NiPoint3& at, bool fixed, uin
   world->AddObject(placed.collision);
   return placed;
 }
+
+template <class Event>
+struct TriggerSink : QXTEventSink<Event> {
+  QXEventResult ProcessEvent(const Event* event, QXTEventSource<Event>*) override {
+    ids.push_back(event->m_reference->GetFormID());
+    return QXEventResult::Continue;
+  }
+  std::vector<uint32_t> ids;
+};
 
 }  // namespace
 
@@ -115,4 +126,76 @@ TEST(QRNTrapListener, AnActorInATrapIsEnteredOnceHitAtMostEveryDelayAndLeftWhenT
   world->RemoveObject(actor.collision);
   trap.reference->Set3D(nullptr, false);
   actor.reference->Set3D(nullptr, false);
+}
+
+TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStepAndTriggerEventsAtMostEveryDelay) {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  NiPointer<phxWorld> world = new phxWorld(info);
+  auto* listener = new QRNTrapListener(world);
+  world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(listener));
+  TriggerSink<TriggerEvent> touches;
+  TriggerSink<TriggerEnterEvent> enters;
+  TriggerSink<TriggerLeaveEvent> leaves;
+  AIEventSourceTable::GetTriggerSource().AddEventSink(&touches);
+  AIEventSourceTable::GetTriggerEnterSource().AddEventSink(&enters);
+  AIEventSourceTable::GetTriggerLeaveSource().AddEventSink(&leaves);
+
+  // The trigger: an activator with 3D and a box phantom two metres wide round the origin.
+  QRNObjectACTI activator;
+  QXHandleRefPointer<QRNObjectREFR> trigger = new QRNObjectREFR();
+  trigger->SetBaseObject(&activator);
+  trigger->Set3D(new QXFadeNode(), false);
+  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
+  bool created = false;
+  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
+  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  std::copy(low, low + 4, record->m_min);
+  std::copy(high, high + 4, record->m_max);
+  phantom->CreateHavokObject(record);
+  QRNReferenceHandle triggerHandle;
+  trigger->GetHandle(triggerHandle);
+  listener->AddTrigger(triggerHandle, phantom);
+
+  // Two references standing in it.
+  Placed first = Place(world, &activator, NiPoint3(0.0f, 0.0f, 0.0f), true, 1);
+  Placed second = Place(world, &activator, NiPoint3(20.0f, 0.0f, 0.0f), true, 1);
+  first.reference->SetFormID(0x0100AA01, false);
+  second.reference->SetFormID(0x0100AA02, false);
+  QRNTrapListener::AdvanceClockForTests(1000.0);
+  world->Step(1.0f / 60.0f);
+  // Both touched: a trigger event each; their enter events wait and go one a step.
+  EXPECT_EQ(touches.ids.size(), 2u);
+  EXPECT_EQ(enters.ids.size(), 1u);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(enters.ids.size(), 2u);
+  EXPECT_EQ(touches.ids.size(), 2u);  // within the delay
+  QRNTrapListener::AdvanceClockForTests(600.0);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(touches.ids.size(), 4u);
+  EXPECT_EQ(enters.ids.size(), 2u);  // still one each
+
+  // Both leave: a leave event each, again one a step.
+  for (Placed* placed : {&first, &second}) {
+    world->RemoveObject(placed->collision);
+  }
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(leaves.ids.size(), 1u);
+  world->Step(1.0f / 60.0f);
+  ASSERT_EQ(leaves.ids.size(), 2u);
+  std::vector<uint32_t> left = leaves.ids;
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, std::vector<uint32_t>({0x0100AA01u, 0x0100AA02u}));
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(leaves.ids.size(), 2u);
+
+  AIEventSourceTable::GetTriggerSource().UnregisterSink(&touches);
+  AIEventSourceTable::GetTriggerEnterSource().UnregisterSink(&enters);
+  AIEventSourceTable::GetTriggerLeaveSource().UnregisterSink(&leaves);
+  listener->RemoveTrigger(phantom);
+  for (Placed* placed : {&first, &second}) {
+    placed->reference->Set3D(nullptr, false);
+    placed->reference->SetFormID(0, false);
+  }
+  trigger->Set3D(nullptr, false);
 }
