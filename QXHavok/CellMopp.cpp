@@ -1,98 +1,188 @@
 #include "QXHavok/CellMopp.h"
 
-#include <memory>
+#include <cmath>
 
 #include "Platform/Gamebryo/NiGeometry.h"
-#include "Platform/Havok/hkpBvTreeShape.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXHavok/PhysicsGlue.h"
-#include "QXHavok/phxWorld.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr const char* kTooManyGeometriesWarning =
+    "CELLMOPP: Geometry count passed in create data is greater than allocated tasklets, welding data will be "
+    "generated upon instantiation.  To fix increase the number of CellMopp tasklets.";
+
+}  // namespace
+
+hkRotation CellMopp::GetFieldRotation() {
+  // The quaternion (sin 45, 0, 0, cos 45) as columns: y goes to z, z to -y.
+  const float s = std::sqrt(0.5f);
+  const float x = s, w = s;
+  hkRotation rotation;
+  rotation.m_col0 = {1.0f, 0.0f, 0.0f, 0.0f};
+  rotation.m_col1 = {0.0f, 1.0f - 2.0f * x * x, 2.0f * x * w, 0.0f};
+  rotation.m_col2 = {0.0f, -2.0f * x * w, 1.0f - 2.0f * x * x, 0.0f};
+  return rotation;
+}
+
+CellMopp::HeightFieldWeldingTasklet::~HeightFieldWeldingTasklet() { m_shape.reset(); }
+
+void CellMopp::HeightFieldWeldingTasklet::Run() {
+  if (m_shape == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "NULL heightfield shape passed to tasklet! Was SetShape not called?");
+    return;
+  }
+  m_shape->computeWeldingInfo();
+  m_shape.reset();
+}
+
+CellMopp::CellMopp() {
+  for (uint32_t i = 0; i < kWeldingTaskletCount; ++i) m_tasklets[i].SetData(&m_weldingTasklets[i]);
+  ++ms_liveCount;
+}
 
 CellMopp::~CellMopp() {
-  RemoveBodies();
   --ms_liveCount;
+  // The group waits for its tasklets before the shapes they weld go.
+  if (m_taskletGroup != nullptr) QXTaskletManager::GetSingleton()->DestroyTaskletGroup(&m_taskletGroup, true);
+  RemoveFromWorld();
+  m_bodies.clear();
+  m_shapes.clear();
+  for (HeightFieldWeldingTasklet& tasklet : m_weldingTasklets) tasklet.SetShape(nullptr);
 }
 
 phxWorld* CellMopp::GetWorld() const { return m_world; }
 
-void CellMopp::RemoveBodies() {
-  if (m_world == nullptr) return;
-  m_world->LockForWrite();
-  for (const phxRigidBodyPtr& body : m_bodies) m_world->GetWorld()->removeEntity(body->GetBody());
-  m_world->UnlockWrite();
+void CellMopp::WaitForWelding() {
+  if (m_taskletGroup != nullptr && !m_taskletGroup->IsIdle()) m_taskletGroup->Wait(true);
 }
 
-void CellMopp::Reset() {
-  RemoveBodies();
-  m_bodies.clear();
-  m_triangles = 0;
-}
-
-bool CellMopp::Build(const CellMoppLandscapeInfo& info) {
-  Reset();
-  const uint32_t n = info.m_vertexCount;
-  if (info.m_meshes == nullptr || n < 2) return false;
-  hkpTriangleMeshCinfo mesh;
-  const float half = float(n - 1);
-  for (uint32_t quad = 0; quad < info.m_meshCount; ++quad) {
-    const NiGeometry* geometry = info.m_meshes[quad];
-    const NiPoint3* vertices = geometry != nullptr && geometry->GetModelData() != nullptr
-                                   ? geometry->GetModelData()->GetVertices()
-                                   : nullptr;
-    if (vertices == nullptr || geometry->GetVertexCount() < n * n) continue;
-    const uint32_t first = static_cast<uint32_t>(mesh.m_vertices.size());
-    const float column0 = float(quad & 1u) * half - half;
-    const float row0 = float(quad >> 1) * half - half;
-    for (uint32_t row = 0; row < n; ++row) {
-      for (uint32_t column = 0; column < n; ++column) {
-        const NiPoint3 at(info.m_xScale * (column0 + float(column)), info.m_yScale * (row0 + float(row)),
-                          info.m_baseHeight + info.m_zScale * vertices[row * n + column].z);
-        mesh.m_vertices.push_back(ConvertWorldToPhysicsUnits(at));
-      }
-    }
-    // Two triangles a grid square, split along the same diagonals as the land's own mesh.
-    for (uint32_t row = 0; row + 1 < n; ++row) {
-      for (uint32_t column = 0; column + 1 < n; ++column) {
-        const uint32_t c = first + row * n + column;
-        const bool even = ((column + row) & 1u) == 0;
-        const uint32_t triangles[2][3] = {{even ? c + n + 1 : c + n, even ? c + n : c, even ? c : c + 1},
-                                          {even ? c : c + 1, even ? c + 1 : c + n + 1, even ? c + n + 1 : c + n}};
-        for (const auto& triangle : triangles) mesh.m_indices.insert(mesh.m_indices.end(), triangle, triangle + 3);
-      }
-    }
-  }
-  if (mesh.m_indices.empty()) return false;
-  auto shape = std::make_shared<hkpBvTreeShape>(mesh);
-  m_triangles = shape->getNumTriangles();
+bool CellMopp::Create(const CreateData& data) {
+  // 1
+  if (!m_bodies.empty()) return false;
+  if (data.m_geometries == nullptr) return true;
+  // 2: one body record for all.
   hkpRigidBodyCinfo body;
-  body.m_shape = shape;
+  body.m_collisionFilterInfo = data.m_collisionFilterInfo;
+  body.m_friction = data.m_friction;
+  body.m_mass = 0.0f;
   body.m_motionType = hkpMotionType::MOTION_FIXED;
-  body.m_friction = info.m_friction;
-  body.m_collisionFilterInfo = info.m_collisionFilterInfo;
-  phxRigidBodyPtr land = new phxRigidBody(body);
-  m_bodies.push_back(land);
-  if (m_world != nullptr) AddBody(land);
+  // 3: at most one field a tasklet; more weld as the kit makes them.
+  bool parallel = data.m_geometryCount < kWeldingTaskletCount + 1;
+  if (!parallel) ReportWarning(WarningCategory::Havok, kTooManyGeometriesWarning);
+  // 4: the group, opened for this batch.
+  QXTaskletManager* manager = QXTaskletManager::GetSingleton();
+  if (parallel) {
+    WaitForWelding();
+    if (m_taskletGroup == nullptr) manager->CreateTaskletGroup(&m_taskletGroup);
+    if (m_taskletGroup != nullptr) manager->BeginTaskletGroup(m_taskletGroup);
+  }
+  // 5: a field and a body a geometry.
+  const float scale = PhysicsGlue::kMetresPerGameUnit;
+  for (uint32_t i = 0; i < data.m_geometryCount; ++i) {
+    NiGeometry* geometry = data.m_geometries[i];
+    if (geometry == nullptr) continue;
+    const NiGeometryData* model = geometry->GetModelData();
+    const NiPoint3* vertices = model != nullptr ? model->GetVertices() : nullptr;
+    // 5.1
+    phxTriSampledHeightFieldBvTreeShapeCinfo record;
+    record.m_scale[0] = data.m_scaleX * scale;
+    record.m_scale[1] = data.m_scaleY * scale;
+    record.m_scale[2] = data.m_scaleZ * scale;
+    record.m_scale[3] = 0.0f;
+    record.m_xRes = int32_t(data.m_resolution);
+    record.m_zRes = int32_t(data.m_resolution);
+    record.m_minHeight = 0.0f;
+    record.m_maxHeight = -1.0f;
+    record.m_projection = 0;
+    record.m_weldNow = parallel ? 0 : 1;
+    record.m_heightOffset = data.m_baseHeight - kHeightOffsetBelowBase;
+    record.m_vertexData = vertices != nullptr ? &vertices->x : nullptr;
+    record.m_vertexCount = vertices != nullptr ? geometry->GetVertexCount() : 0;
+    phxTriSampledHeightFieldBvTreeShape::ComputeHeightRange(record);
+    // 5.2: a geometry whose vertices do not cover the grid makes no field.
+    NiPointer<phxTriSampledHeightFieldBvTreeShape> shape = new phxTriSampledHeightFieldBvTreeShape();
+    shape->CreateHavokObject(&record);
+    std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> kitShape = shape->GetShape();
+    if (kitShape == nullptr) continue;
+    // 5.3: the field's welding on its tasklet (or here when no tasklet takes it).
+    const uint32_t slot = uint32_t(m_shapes.size());
+    if (parallel && slot < kWeldingTaskletCount) {
+      m_weldingTasklets[slot].SetShape(kitShape);
+      if (m_taskletGroup == nullptr || !manager->AddTasklet(m_taskletGroup, &m_tasklets[slot], false)) {
+        m_weldingTasklets[slot].SetShape(nullptr);
+        kitShape->computeWeldingInfo();
+      }
+    }
+    // 5.4
+    body.m_shape = kitShape;
+    m_bodies.push_back(new phxRigidBody(body));
+    m_shapes.push_back(shape);
+  }
+  // 6: the workers may start.
+  if (parallel && m_taskletGroup != nullptr) manager->EndTaskletGroup(m_taskletGroup);
+  if (m_world != nullptr) PlaceAndAddBodies();
   return true;
 }
 
-void CellMopp::AddBody(phxRigidBody* body) {
-  hkTransform transform;
-  transform.m_translation = m_world->ToWorldPosition(m_position);
-  body->GetBody()->setTransform(transform);
+void CellMopp::PlaceAndAddBodies() {
+  // The welding tasklets write the shapes: no body enters a world before they end.
+  WaitForWelding();
+  const hkRotation rotation = GetFieldRotation();
+  // A field's origin is its north-west corner: the quadrant (column c, row r)
+  // of the 2 x 2 grid from the south-west. Only bodies that exist are placed.
+  for (uint32_t i = 0; i < m_bodies.size() && i < 4; ++i) {
+    const uint32_t row = i >> 1, column = i & 1u;
+    const NiPoint3 corner(m_position.x - m_quadrantSize[0] + float(column) * m_quadrantSize[0],
+                          m_position.y + float(row) * m_quadrantSize[1], m_position.z);
+    hkTransform transform;
+    transform.m_rotation = rotation;
+    transform.m_translation = m_world->ToWorldPosition(corner);
+    m_bodies[i]->GetBody()->setTransform(transform);
+  }
   m_world->LockForWrite();
-  m_world->GetWorld()->addEntity(body->GetBody());
+  for (const phxRigidBodyPtr& body : m_bodies) {
+    if (body->GetBody() == nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__, "phxRigidBody wrapper found without hkpRigidBody object!");
+      continue;
+    }
+    if (body->GetBody()->getWorld() == nullptr) m_world->GetWorld()->addEntity(body->GetBody());
+  }
   m_world->UnlockWrite();
 }
 
-void CellMopp::AddToWorld(phxWorld* world, const NiPoint3& position) {
-  if (world == nullptr) return;
+bool CellMopp::AddToWorld(phxWorld* world, const NiPoint3& position, const float* quadrantSize) {
+  if (world == nullptr) return false;
   if (m_world != nullptr && m_world != world) RemoveFromWorld();
-  RemoveBodies();
   m_world = world;
   m_position = position;
-  for (const phxRigidBodyPtr& body : m_bodies) AddBody(body);
+  if (quadrantSize != nullptr) {
+    m_quadrantSize[0] = quadrantSize[0];
+    m_quadrantSize[1] = quadrantSize[1];
+  }
+  if (m_bodies.empty()) return false;
+  // Bodies already in the world are only moved.
+  PlaceAndAddBodies();
+  return false;
+}
+
+void CellMopp::RemoveBodies() {
+  if (m_world == nullptr) return;
+  m_world->LockForWrite();
+  for (const phxRigidBodyPtr& body : m_bodies)
+    if (body->GetBody() != nullptr) m_world->GetWorld()->removeEntity(body->GetBody());
+  m_world->UnlockWrite();
 }
 
 void CellMopp::RemoveFromWorld() {
   RemoveBodies();
   m_world = nullptr;
+}
+
+void CellMopp::Clear() {
+  WaitForWelding();
+  RemoveBodies();
+  m_bodies.clear();
+  m_shapes.clear();
 }

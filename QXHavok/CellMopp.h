@@ -1,8 +1,12 @@
 #pragma once
-// CellMopp: a cell's collision tree. It holds the cell's fixed collision
-// bodies (the land's, once built from the four quad meshes) and the world
-// and place they were added at, so that a rebuild while added puts the new
-// bodies into the same world. Counted; kept by the cell. UI thread.
+// CellMopp: a cell's land collision. One fixed body a terrain quadrant, each
+// over a sampled height field inside a bounding-volume tree. The welding of
+// the height fields' triangle edges is worked out on the tasklet workers
+// when there are at most four fields (the kit welds more itself, when it
+// makes each field). Counted; kept by the cell; the cell's thread.
+//
+// The tree remembers the world and place it was added at, so that a rebuild
+// while added puts the new bodies into the same world.
 
 #include <atomic>
 #include <cstdint>
@@ -11,67 +15,98 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
+#include "QXCore/Win32/QXWin32TaskletManager.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxTriSampledHeightFieldBvTreeShape.h"
 #include "QXHavok/phxWorld.h"
 
 class NiGeometry;
 
-// What a land's collision is built from. Quad q (column q & 1, row q >> 1)
-// has vertexCount x vertexCount vertices, row by row from the south, whose z
-// is the height above the base height; vertex (column c, row r) lies at
-// x = xScale (column (vertexCount - 1) + c) - xScale (vertexCount - 1) from
-// the cell's centre (y likewise), height baseHeight + zScale z. World units.
-struct CellMoppLandscapeInfo {
-  float m_xScale = 128.0f;
-  float m_zScale = 1.0f;
-  float m_yScale = 128.0f;
-  NiGeometry* const* m_meshes = nullptr;  // m_meshCount quad meshes (null entries are skipped)
-  uint32_t m_meshCount = 0;
-  float m_baseHeight = 0.0f;
-  uint32_t m_vertexCount = 17;  // per side of a quad
-  float m_friction = 0.5f;
-  uint32_t m_collisionFilterInfo = 0x10011;  // the land's layer and system group
-};
-
 class CellMopp : public NiRefObject {
- private:
-  inline static std::atomic<uint32_t> ms_liveCount{0};
-
  public:
-  CellMopp() { ++ms_liveCount; }
+  // The tasklets that weld height fields at once.
+  static constexpr uint32_t kWeldingTaskletCount = 4;
+  // The world-unit height the fields sit below their base height (the kit's 0.0125 convex margin).
+  static constexpr float kHeightOffsetBelowBase = 69.99125f * 0.0125f;
+  // The rotation the fields get in the world: 90 degrees about x (the field's height axis becomes z).
+  static hkRotation GetFieldRotation();
+
+  // What the land's collision is built from. Each geometry holds resolution
+  // x resolution vertices, row by row from the south, each x, y, z with z
+  // the height above the base height. The scale is the field's, in world
+  // units: grid spacing along x, height unit, grid spacing along y (the
+  // kit's axis order: its second axis is the height).
+  struct CreateData {
+    float m_scaleX = 128.0f;
+    float m_scaleY = 1.0f;
+    float m_scaleZ = 128.0f;
+    NiGeometry* const* m_geometries = nullptr;  // m_geometryCount quadrants (null entries are skipped)
+    uint32_t m_geometryCount = 0;
+    float m_baseHeight = 0.0f;
+    uint32_t m_resolution = 17;  // samples per side
+    float m_friction = 0.5f;
+    uint32_t m_collisionFilterInfo = 0x10011;  // the land's layer and system group
+  };
+
+  // Welds one height-field tree on a tasklet worker; holds the shape from
+  // the moment it is queued until it has welded it.
+  class HeightFieldWeldingTasklet : public QXWin32TaskletData {
+   public:
+    HeightFieldWeldingTasklet() = default;
+    ~HeightFieldWeldingTasklet() override;
+    bool ShouldRun() override { return true; }
+    void Run() override;
+    void Finish() override {}
+    void SetShape(std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> shape) { m_shape = std::move(shape); }
+    bool HasShape() const { return m_shape != nullptr; }
+
+   private:
+    std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> m_shape;
+  };
+
+  CellMopp();
   ~CellMopp() override;
   CellMopp(const CellMopp&) = delete;
   CellMopp& operator=(const CellMopp&) = delete;
   // The trees alive (the shutdown report names those left).
   static uint32_t GetLiveCount() { return ms_liveCount.load(); }
 
-  // Takes the bodies out of their world and drops them; the tree stays
-  // added (a later build goes into the same world).
-  void Reset();
-  // Builds the land body (one fixed triangle-mesh body) from the quad
-  // meshes: a quad whose mesh is missing or has fewer than vertexCount^2
-  // vertices, or a vertex count below 2, adds no triangles. False when no
-  // triangle was made (no body then).
-  bool Build(const CellMoppLandscapeInfo& info);
-  // Adds the bodies to world with the tree's origin at the world point
-  // (world units, no rotation); a tree in another world leaves it first.
-  void AddToWorld(phxWorld* world, const NiPoint3& position);
+  // Builds one body a non-null geometry whose vertices cover the
+  // resolution's grid. True when the tree had no bodies before the call
+  // (whatever the data held); false, changing nothing, when it had.
+  bool Create(const CreateData& data);
+  // Places the bodies on a 2 x 2 grid of quadrants (quadrantSize: two world
+  // lengths) around position (the cell's centre, world units) and adds them
+  // to world, once their welding has ended. A tree in another world leaves
+  // it first. Always false.
+  bool AddToWorld(phxWorld* world, const NiPoint3& position, const float* quadrantSize);
   // Takes the bodies out of their world; the tree is no longer added.
   void RemoveFromWorld();
+  // Takes the bodies out of their world and drops them; the tree stays
+  // added (a later Create goes into the same world).
+  void Clear();
   phxWorld* GetWorld() const;
   uint32_t GetRigidBodyCount() const { return static_cast<uint32_t>(m_bodies.size()); }
   phxRigidBody* GetRigidBody(uint32_t index) const { return index < m_bodies.size() ? m_bodies[index] : nullptr; }
-  // Triangles of the land body (0 without one).
-  uint32_t GetTriangleCount() const { return m_triangles; }
+  // The tasklet group of the last parallel welding (null before the first).
+  QXTaskletGroup* GetTaskletGroup() const { return m_taskletGroup; }
+  // Waits until the welding tasklets have ended.
+  void WaitForWelding();
 
  private:
-  void AddBody(phxRigidBody* body);
+  inline static std::atomic<uint32_t> ms_liveCount{0};
+
+  void PlaceAndAddBodies();
   void RemoveBodies();
 
+  QXTaskletGroup* m_taskletGroup = nullptr;
+  HeightFieldWeldingTasklet m_weldingTasklets[kWeldingTaskletCount];
+  QXTasklet m_tasklets[kWeldingTaskletCount];  // the handles the manager takes
   std::vector<phxRigidBodyPtr> m_bodies;
+  std::vector<NiPointer<phxTriSampledHeightFieldBvTreeShape>> m_shapes;  // one a body
   NiPointer<phxWorld> m_world;  // counted while the tree is added
   NiPoint3 m_position;
-  uint32_t m_triangles = 0;
+  float m_quadrantSize[2] = {2048.0f, 2048.0f};
 };
 
 using CellMoppPtr = NiPointer<CellMopp>;

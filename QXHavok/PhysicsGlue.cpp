@@ -46,3 +46,17 @@ void ConvertTransformToPhysics(hkTransform& out, const NiTransform& transform) {
   ConvertRotationToPhysics(out.m_rotation, transform.m_Rotate);
   out.m_translation = ConvertWorldToPhysicsUnits(transform.m_Translate);
 }
+
+void KitRotationToMatrix(NiMatrix3& out, const hkRotation& rotation) {
+  const hkVector4* columns[3] = {&rotation.m_col0, &rotation.m_col1, &rotation.m_col2};
+  for (int column = 0; column < 3; ++column) {
+    out.SetEntry(0, column, columns[column]->x);
+    out.SetEntry(1, column, columns[column]->y);
+    out.SetEntry(2, column, columns[column]->z);
+  }
+}
+
+void KitTransformToTransform(NiTransform& out, const hkTransform& transform) {
+  KitRotationToMatrix(out.m_Rotate, transform.m_rotation);
+  ConvertPhysicsToWorldUnits(out.m_Translate, transform.m_translation);
+}

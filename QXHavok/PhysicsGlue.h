@@ -56,3 +56,8 @@ void ConvertRotationToPhysics(hkRotation& out, const NiMatrix3& rotation);
 // Rotation as ConvertRotationToPhysics, translation in physics units; the
 // transform's scale is not used.
 void ConvertTransformToPhysics(hkTransform& out, const NiTransform& transform);
+// The other way: entry (row r, column c) of out is component r of the kit's
+// column c (fourth floats dropped).
+void KitRotationToMatrix(NiMatrix3& out, const hkRotation& rotation);
+// Rotation as KitRotationToMatrix, translation in world units; out's scale is left as it was.
+void KitTransformToTransform(NiTransform& out, const hkTransform& transform);

@@ -1,23 +1,11 @@
 #pragma once
-// QRNWindListener: an entity listener of a physics world that tracks the
-// entities in it (the bodies the wind acts on); it lets go of them when it
-// is destroyed or they leave.
+// QRNWindListener: the wind listener of the exterior cell world. It pushes
+// the listed bodies as phxWindListener does; gusts are the game's, and the
+// editor adds none.
 
-#include <vector>
+#include "QXHavok/phxWindListener.h"
 
-#include "Platform/Havok/hkpWorld.h"
-
-class QRNWindListener : public hkpEntityListener {
+class QRNWindListener : public phxWindListener {
  public:
   QRNWindListener() = default;
-  ~QRNWindListener() override;
-  QRNWindListener(const QRNWindListener&) = delete;
-  QRNWindListener& operator=(const QRNWindListener&) = delete;
-
-  void entityAddedCallback(hkpEntity* entity) override;
-  void entityRemovedCallback(hkpEntity* entity) override;
-  const std::vector<hkpEntity*>& GetEntities() const { return m_entities; }
-
- private:
-  std::vector<hkpEntity*> m_entities;
 };

@@ -1,11 +1,19 @@
 #include "QXHavok/VLTAcousticSpaceListener.h"
 
-#include <algorithm>
-
-void VLTAcousticSpaceListener::entityAddedCallback(hkpEntity* entity) {
-  if (std::find(m_entities.begin(), m_entities.end(), entity) == m_entities.end()) m_entities.push_back(entity);
+void VLTAcousticSpaceListener::Touch(const QXUntypedPointerHandle& reference) {
+  if (!reference.IsNull()) m_touched[reference.GetValue()] = 5;
 }
 
-void VLTAcousticSpaceListener::entityRemovedCallback(hkpEntity* entity) {
-  m_entities.erase(std::remove(m_entities.begin(), m_entities.end(), entity), m_entities.end());
+void VLTAcousticSpaceListener::Remove(const QXUntypedPointerHandle& reference) { m_touched.erase(reference.GetValue()); }
+
+void VLTAcousticSpaceListener::Step(float) {
+  if (!m_enabled) return;
+  for (auto entry = m_touched.begin(); entry != m_touched.end();) {
+    if (entry->second <= 1) {
+      entry = m_touched.erase(entry);
+    } else {
+      --entry->second;
+      ++entry;
+    }
+  }
 }

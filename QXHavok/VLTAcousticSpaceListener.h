@@ -1,27 +1,34 @@
 #pragma once
-// VLTAcousticSpaceListener: the entity listener of a physics world that
-// follows the acoustic-space volumes entering and leaving it. It is active
-// while its world is; Stop lets go of what it tracks. UI thread.
+// VLTAcousticSpaceListener: the short-lived set of references the game
+// touches while they stand in an acoustic space. A touched reference (named
+// by its handle) stays for four world steps after its last touch. It acts
+// while enabled; Stop forgets every reference. The world's thread.
 
-#include <vector>
+#include <cstdint>
+#include <map>
 
-#include "Platform/Havok/hkpWorld.h"
+#include "QXHavok/phxEntityListener.h"
+#include "QXSystem/QXPointerHandle.h"
 
-class VLTAcousticSpaceListener : public hkpEntityListener {
+class VLTAcousticSpaceListener : public phxEntityListener {
  public:
-  VLTAcousticSpaceListener() = default;
-  VLTAcousticSpaceListener(const VLTAcousticSpaceListener&) = delete;
-  VLTAcousticSpaceListener& operator=(const VLTAcousticSpaceListener&) = delete;
+  VLTAcousticSpaceListener() : phxEntityListener(0, true) {}
 
-  void entityAddedCallback(hkpEntity* entity) override;
-  void entityRemovedCallback(hkpEntity* entity) override;
-  // Forgets the tracked entities.
-  void Stop() { m_entities.clear(); }
-  bool IsActive() const { return m_active; }
-  void SetActive(bool active) { m_active = active; }
-  const std::vector<hkpEntity*>& GetEntities() const { return m_entities; }
+  // Entities are not followed.
+  void entityAddedCallback(hkpEntity*) override {}
+  void entityRemovedCallback(hkpEntity*) override {}
+  // The reference's countdown becomes 5 (inserted when absent); a null handle does nothing.
+  void Touch(const QXUntypedPointerHandle& reference);
+  void Remove(const QXUntypedPointerHandle& reference);
+  bool Contains(const QXUntypedPointerHandle& reference) const { return m_touched.count(reference.GetValue()) != 0; }
+  uint32_t GetCount() const { return uint32_t(m_touched.size()); }
+  // Counts every entry down; one at 0 or 1 leaves.
+  void Step(float seconds) override;
+  // Forgets every reference.
+  void Stop() { m_touched.clear(); }
+  bool IsActive() const { return IsEnabled(); }
+  void SetActive(bool active) { SetEnabled(active); }
 
  private:
-  std::vector<hkpEntity*> m_entities;
-  bool m_active = true;
+  std::map<uint32_t, uint32_t> m_touched;  // handle value -> countdown
 };

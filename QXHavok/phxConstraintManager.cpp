@@ -10,6 +10,8 @@
 #include "QXHavok/phxBreakableConstraint.h"
 #include "QXHavok/phxGenericConstraint.h"
 #include "QXHavok/phxHingeConstraint.h"
+#include "QXHavok/phxLimitedHingeConstraint.h"
+#include "QXHavok/phxMalleableConstraint.h"
 #include "QXHavok/phxPointToPathConstraintCinfo.h"
 #include "QXHavok/phxPrismaticConstraint.h"
 #include "QXHavok/phxRagdollConstraint.h"
@@ -47,7 +49,8 @@ phxConstraintCinfo* CreateCinfo(int32_t type) {
     case hkpConstraintData::CONSTRAINT_TYPE_WHEEL: return new phxWheelConstraintCinfo();
     case hkpConstraintData::CONSTRAINT_TYPE_GENERIC: return new phxGenericConstraintCinfo();
     case hkpConstraintData::CONSTRAINT_TYPE_BREAKABLE: return new phxBreakableConstraintCinfo();
-    // The limited hinge (2) and the malleable constraint (13) have no info yet.
+    case hkpConstraintData::CONSTRAINT_TYPE_LIMITEDHINGE: return new phxLimitedHingeConstraintCinfo();
+    case hkpConstraintData::CONSTRAINT_TYPE_MALLEABLE: return new phxMalleableConstraintCinfo();
     default: return nullptr;
   }
 }

@@ -24,6 +24,8 @@
 #include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxHingeConstraint.h"
 #include "QXHavok/phxHingeLimitsConstraint.h"
+#include "QXHavok/phxLimitedHingeConstraint.h"
+#include "QXHavok/phxMalleableConstraint.h"
 #include "QXHavok/phxPoseArray.h"
 #include "QXHavok/phxPrismaticConstraint.h"
 #include "QXHavok/phxRagdollConstraint.h"
@@ -265,14 +267,14 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxHingeConstraint", &phxHingeConstraint::CreateObject},
     {"phxHingeLimitsConstraint", &phxHingeLimitsConstraint::CreateObject},
     {"phxFixedConstraint", &phxFixedConstraint::CreateObject},
-    {"phxLimitedHingeConstraint", nullptr},
+    {"phxLimitedHingeConstraint", &phxLimitedHingeConstraint::CreateObject},
     {"phxPrismaticConstraint", &phxPrismaticConstraint::CreateObject},
     {"phxRagdollConstraint", &phxRagdollConstraint::CreateObject},
     {"phxRagdollLimitsConstraint", &phxRagdollLimitsConstraint::CreateObject},
     {"phxStiffSpringConstraint", &phxStiffSpringConstraint::CreateObject},
     {"phxWheelConstraint", &phxWheelConstraint::CreateObject},
     {"phxBreakableConstraint", &phxBreakableConstraint::CreateObject},
-    {"phxMalleableConstraint", nullptr},
+    {"phxMalleableConstraint", &phxMalleableConstraint::CreateObject},
     {"phxAngularDashpotAction", nullptr},
     {"phxDashpotAction", nullptr},
     {"phxLiquidAction", nullptr},

@@ -17,6 +17,7 @@
 #include "QXHavok/HavokThreadMemoryRouter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxEntityListener.h"
 #include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxMouseSpringAction.h"
@@ -297,8 +298,23 @@ void phxWorld::SetGravity(const hkVector4& gravity) {
   UnlockWrite();
 }
 
-void phxWorld::AddEntityListener(hkpEntityListener* listener) { m_world->addEntityListener(listener); }
-void phxWorld::RemoveEntityListener(hkpEntityListener* listener) { m_world->removeEntityListener(listener); }
+void phxWorld::AddEntityListener(hkpEntityListener* listener) {
+  if (listener == nullptr) return;
+  m_world->addEntityListener(listener);
+  if (auto* ours = dynamic_cast<phxEntityListener*>(listener)) {
+    m_world->addContactListener(ours);
+    if (std::find(m_stepListeners.begin(), m_stepListeners.end(), ours) == m_stepListeners.end())
+      m_stepListeners.push_back(ours);
+  }
+}
+
+void phxWorld::RemoveEntityListener(hkpEntityListener* listener) {
+  m_world->removeEntityListener(listener);
+  if (auto* ours = dynamic_cast<phxEntityListener*>(listener)) {
+    m_world->removeContactListener(ours);
+    m_stepListeners.erase(std::remove(m_stepListeners.begin(), m_stepListeners.end(), ours), m_stepListeners.end());
+  }
+}
 
 void phxWorld::SetDebugDisplay(NiAVObject*, bool on) {
   m_debugDisplay = on;
@@ -377,13 +393,15 @@ void phxWorld::StepOnce(float seconds, bool fixed) {
   }
   phxBlendCollisionObject::SetFrameTimeStep(seconds);
   RefreshPhantomCaches();
+  // Our listeners act once a step, on the step's length.
+  for (phxEntityListener* listener : std::vector<phxEntityListener*>(m_stepListeners)) listener->Step(seconds);
   ++m_steps;
   RunDataUpdates();
 }
 
 void phxWorld::ReleaseOwnedListeners() {
   // The kit's world may still tell them of entities added directly: they leave it first.
-  for (auto& listener : m_ownedEntityListeners) m_world->removeEntityListener(listener.get());
+  for (auto& listener : m_ownedEntityListeners) RemoveEntityListener(listener.get());
   for (auto& listener : m_ownedPostListeners) m_world->removeWorldPostSimulationListener(listener.get());
   m_acousticListener = nullptr;
 }
@@ -496,7 +514,7 @@ int32_t phxWorld::GetSolverIterationsFor(float stepTime) {
 
 void phxWorld::AddOwnedEntityListener(std::unique_ptr<hkpEntityListener> listener) {
   if (listener == nullptr) return;
-  m_world->addEntityListener(listener.get());
+  AddEntityListener(listener.get());
   m_ownedEntityListeners.push_back(std::move(listener));
 }
 
@@ -519,6 +537,7 @@ void phxWorld::AddPhantom(phxPhantom* phantom) {
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->addPhantom(kit);
   phantom->m_world = this;
   m_phantoms.push_back(phantom);
+  for (phxEntityListener* listener : m_stepListeners) listener->PhantomAdded(phantom);
   UnlockWrite();
   RefreshPhantomCaches();
 }
@@ -535,6 +554,7 @@ void phxWorld::RemovePhantom(phxPhantom* phantom) {
   auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
   if (found == m_phantoms.end()) return;
   LockForWrite();
+  for (phxEntityListener* listener : m_stepListeners) listener->PhantomRemoved(phantom);
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->removePhantom(kit);
   phantom->m_world = nullptr;
   m_phantoms.erase(found);

@@ -21,6 +21,7 @@
 class NiAVObject;
 class NiNode;
 class VLTAcousticSpaceListener;
+class phxEntityListener;
 class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
 class hkpRigidBody;
@@ -100,6 +101,8 @@ class phxWorld : public NiRefObject {
   void ApplyToNodeCollision(NiAVObject* node, bool add);
 
   void SetGravity(const hkVector4& gravity);
+  // An entity listener of ours (phxEntityListener) is also stepped after
+  // each step and told of contacts and phantoms.
   void AddEntityListener(hkpEntityListener* listener);
   void RemoveEntityListener(hkpEntityListener* listener);
 
@@ -209,6 +212,7 @@ class phxWorld : public NiRefObject {
   NiPoint3 m_center;
   std::vector<std::unique_ptr<hkpEntityListener>> m_ownedEntityListeners;
   std::vector<std::unique_ptr<hkpWorldPostSimulationListener>> m_ownedPostListeners;
+  std::vector<phxEntityListener*> m_stepListeners;  // stepped after each step, in the order added
   VLTAcousticSpaceListener* m_acousticListener = nullptr;
  public:
   // Adds the phantom (the world does not hold it; a phantom in another world

@@ -61,11 +61,12 @@ void BM_AttachGridWithLandCollision(benchmark::State& state) {
       NiPointer<NiTriShape> quads[4];
       BuildQuadMeshes(cell->GetGridX(), cell->GetGridY(), quads);
       NiGeometry* meshes[4] = {quads[0], quads[1], quads[2], quads[3]};
-      CellMoppLandscapeInfo land;
-      land.m_meshes = meshes;
-      land.m_meshCount = 4;
+      CellMopp::CreateData land;
+      land.m_geometries = meshes;
+      land.m_geometryCount = 4;
       land.m_friction = 2.5f;
-      benchmark::DoNotOptimize(cell->GetCollisionTree()->Build(land));
+      cell->GetCollisionTree()->Clear();
+      benchmark::DoNotOptimize(cell->GetCollisionTree()->Create(land));
       cell->FinishAttach(true);
     }
     state.PauseTiming();

@@ -199,6 +199,73 @@ btTypedConstraint* hkpPrismaticConstraintData::createBulletConstraint(btRigidBod
   return slider;
 }
 
+hkpLimitedHingeConstraintData::~hkpLimitedHingeConstraintData() { hkpSetMotor(m_angMotor.m_motor, nullptr); }
+
+btTypedConstraint* hkpLimitedHingeConstraintData::createBulletConstraint(btRigidBody& bodyA, btRigidBody& bodyB) const {
+  // Bullet's hinge turns about its frame's z axis and measures the angle from x.
+  auto frame = [](const hkTransform& t) {
+    const hkRotation& r = t.m_rotation;
+    const btMatrix3x3 basis(r.m_col1.x, r.m_col2.x, r.m_col0.x, r.m_col1.y, r.m_col2.y, r.m_col0.y, r.m_col1.z,
+                            r.m_col2.z, r.m_col0.z);
+    return btTransform(basis, ConstraintVector(t.m_translation));
+  };
+  auto* hinge = new btHingeConstraint(bodyA, bodyB, frame(m_transforms.m_transformA), frame(m_transforms.m_transformB));
+  // Bullet measures the angle turning the other way round the axle than the kit (right-handed about it).
+  hinge->setLimit(-m_angLimit.m_maxAngle, -m_angLimit.m_minAngle);
+  const hkpConstraintMotor* motor = getMotor();
+  if (m_angMotor.m_isEnabled && motor != nullptr) {
+    // The motor drives towards its target angle within its force.
+    hinge->enableMotor(true);
+    hinge->setMaxMotorImpulse(MotorImpulse(motor));
+    hinge->setMotorTarget(-m_angMotor.m_targetAngle, 1.0f / 60.0f);
+  } else if (m_angFriction.m_maxFrictionTorque > 0.0f) {
+    // Friction: a motor holding the angular velocity at 0 within the friction torque.
+    hinge->enableAngularMotor(true, 0.0f, m_angFriction.m_maxFrictionTorque / 60.0f);
+  }
+  return hinge;
+}
+
+hkpMalleableConstraintData::~hkpMalleableConstraintData() {
+  if (m_constraintData != nullptr) m_constraintData->removeReference();
+}
+
+void hkpMalleableConstraintData::setWrappedConstraintData(hkpConstraintData* data) {
+  if (data != nullptr) data->addReference();
+  if (m_constraintData != nullptr) m_constraintData->removeReference();
+  m_constraintData = data;
+}
+
+void hkpMalleableConstraintData::getRuntimeInfo(bool wantRuntime, RuntimeInfo& info) const {
+  if (m_constraintData != nullptr) {
+    m_constraintData->getRuntimeInfo(wantRuntime, info);
+  } else {
+    info = RuntimeInfo();
+  }
+}
+
+btTypedConstraint* hkpMalleableConstraintData::createBulletConstraint(btRigidBody& bodyA, btRigidBody& bodyB) const {
+  if (m_constraintData == nullptr) return nullptr;
+  btTypedConstraint* constraint = m_constraintData->createBulletConstraint(bodyA, bodyB);
+  if (constraint == nullptr) return nullptr;
+  // The strength scales how much of the error the solver corrects each step
+  // and softens the rows (Bullet's error reduction and mixing parameters).
+  const btScalar strength = std::clamp(m_strength, 0.0f, 1.0f);
+  if (strength < 1.0f) {
+    // Hinges and point joints take the values for all rows at once, the others row by row.
+    const int type = constraint->getConstraintType();
+    const bool allRows = type == HINGE_CONSTRAINT_TYPE || type == POINT2POINT_CONSTRAINT_TYPE;
+    for (int axis = allRows ? -1 : 0; axis < (allRows ? 0 : 6); ++axis) {
+      constraint->setParam(BT_CONSTRAINT_ERP, 0.2f * strength, axis);
+      constraint->setParam(BT_CONSTRAINT_CFM, (1.0f - strength) * 0.5f, axis);
+      if (type != POINT2POINT_CONSTRAINT_TYPE) {
+        constraint->setParam(BT_CONSTRAINT_STOP_ERP, 0.2f * strength, axis);
+        constraint->setParam(BT_CONSTRAINT_STOP_CFM, (1.0f - strength) * 0.5f, axis);
+      }
+    }
+  }
+  return constraint;
+}
+
 hkpBreakableConstraintData::~hkpBreakableConstraintData() {
   if (m_constraintData != nullptr) m_constraintData->removeReference();
 }

@@ -215,6 +215,48 @@ class hkpPrismaticConstraintData : public hkpConstraintData {
   } m_motor;
 };
 
+// A hinge with angle limits, friction and an optional motor. Column 0 of
+// each transform is the axle, columns 1 and 2 its perpendiculars (angle 0
+// lies along column 1), the translation the pivot.
+class hkpLimitedHingeConstraintData : public hkpConstraintData {
+ public:
+  ~hkpLimitedHingeConstraintData() override;
+  int32_t getType() const override { return CONSTRAINT_TYPE_LIMITEDHINGE; }
+  btTypedConstraint* createBulletConstraint(btRigidBody& bodyA, btRigidBody& bodyB) const override;
+  void setMotor(hkpConstraintMotor* motor) { hkpSetMotor(m_angMotor.m_motor, motor); }
+  hkpConstraintMotor* getMotor() const { return m_angMotor.m_motor; }
+  void setMaxFrictionTorque(float torque) { m_angFriction.m_maxFrictionTorque = torque; }
+  float getMaxFrictionTorque() const { return m_angFriction.m_maxFrictionTorque; }
+  hkpSetLocalTransformsAtom m_transforms;
+  hkpAngLimitAtom m_angLimit = {-3.14159265f, 3.14159265f};
+  struct {
+    float m_maxFrictionTorque = 0.0f;
+  } m_angFriction;
+  struct {
+    bool m_isEnabled = false;
+    hkpConstraintMotor* m_motor = nullptr;
+    float m_targetAngle = 0.0f;
+  } m_angMotor;
+};
+
+// Another constraint's data at a strength (0 to 1: how firmly the solver
+// holds it; the kit's default 0.01).
+class hkpMalleableConstraintData : public hkpConstraintData {
+ public:
+  ~hkpMalleableConstraintData() override;
+  int32_t getType() const override { return CONSTRAINT_TYPE_MALLEABLE; }
+  void getRuntimeInfo(bool wantRuntime, RuntimeInfo& info) const override;
+  btTypedConstraint* createBulletConstraint(btRigidBody& bodyA, btRigidBody& bodyB) const override;
+  // Takes a reference on data and drops the old one.
+  void setWrappedConstraintData(hkpConstraintData* data);
+  hkpConstraintData* getWrappedConstraintData() const { return m_constraintData; }
+  void setStrength(float strength) { m_strength = strength; }
+  float getStrength() const { return m_strength; }
+
+  hkpConstraintData* m_constraintData = nullptr;
+  float m_strength = 0.01f;
+};
+
 // Wraps another constraint's data; the constraint breaks (Bullet disables
 // it) once the solver needs more than solverResultLimit to hold it.
 class hkpBreakableConstraintData : public hkpConstraintData {

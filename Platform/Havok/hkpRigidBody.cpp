@@ -262,6 +262,11 @@ void hkpRigidBody::setLinearVelocity(const hkVector4& velocity) {
   if (velocity.x != 0.0f || velocity.y != 0.0f || velocity.z != 0.0f) m_body->activate(true);
 }
 
+void hkpRigidBody::applyForce(float deltaTime, const hkVector4& force) {
+  if (m_motionType == hkpMotionType::MOTION_FIXED || m_motionType == hkpMotionType::MOTION_KEYFRAMED) return;
+  m_body->applyCentralImpulse(btVector3(force.x, force.y, force.z) * deltaTime);
+}
+
 bool hkpRigidBody::isActive() const {
   return m_body->isActive() && m_body->getActivationState() != DISABLE_SIMULATION;
 }

@@ -102,4 +102,6 @@ void hkpTriSampledHeightFieldBvTreeShape::computeWeldingInfo() {
   auto welding = std::make_unique<btTriangleInfoMap>();
   btGenerateInternalEdgeInfo(m_tree, welding.get());
   m_welding = std::move(welding);
+  // The tree carries it: contacts with a body over this tree are welded (hkpWorld).
+  m_tree->setTriangleInfoMap(m_welding.get());
 }

@@ -1,7 +1,10 @@
 #include "Platform/Havok/hkpWorld.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "Platform/Havok/hkError.h"
@@ -35,12 +38,31 @@ struct hkpWorldPairFilter : btOverlapFilterCallback {
   const hkpCollisionFilter* m_filter = nullptr;
 };
 
+// Welding: a contact with a triangle of a tree that carries internal-edge
+// information has its normal corrected across the triangle's shared edges,
+// so bodies slide over the seams of a welded mesh without catching.
+static bool hkpWorldWeldContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA, int indexA,
+                                const btCollisionObjectWrapper* b, int partB, int indexB) {
+  btAdjustInternalEdgeContacts(point, b, a, partB, indexB);
+  btAdjustInternalEdgeContacts(point, a, b, partA, indexA);
+  return false;
+}
+
+// Whether a body collides through a triangle tree that has welding information.
+static bool hkpWorldIsWelded(const btCollisionObject* object) {
+  const auto* tree = dynamic_cast<const btBvhTriangleMeshShape*>(object->getCollisionShape());
+  return tree != nullptr && tree->getTriangleInfoMap() != nullptr;
+}
+
 struct hkpWorld::Bullet {
   explicit Bullet(float side)
       : dispatcher(&configuration),
         broadPhase(btVector3(-side / 2, -side / 2, -side / 2), btVector3(side / 2, side / 2, side / 2)),
         world(&dispatcher, &broadPhase, &solver, &configuration) {
     broadPhase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    // Bullet keeps the contact callback in one process-wide slot.
+    static std::once_flag weldingInstalled;
+    std::call_once(weldingInstalled, [] { gContactAddedCallback = hkpWorldWeldContact; });
   }
   hkpWorldPairFilter pairFilter;
   btDefaultCollisionConfiguration configuration;
@@ -104,7 +126,12 @@ void hkpWorld::addEntity(hkpEntity* entity) {
     return;
   }
   std::lock_guard<std::recursive_mutex> guard(m_lock);
-  if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.addRigidBody(body->GetBulletBody());
+  if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) {
+    btRigidBody* bullet = body->GetBulletBody();
+    if (hkpWorldIsWelded(bullet))
+      bullet->setCollisionFlags(bullet->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    m_bullet->world.addRigidBody(bullet);
+  }
   entity->m_world = this;
   m_entities.push_back(entity);
   for (hkpConstraintInstance* constraint : m_constraints)
@@ -123,6 +150,9 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
     if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) removeConstraint(constraint);
   }
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
+  // A body that leaves ends no contact: its listeners were told it left.
+  for (auto pair = m_touching.begin(); pair != m_touching.end();)
+    pair = pair->first == entity || pair->second == entity ? m_touching.erase(pair) : std::next(pair);
   entity->m_world = nullptr;
   m_entities.erase(found);
   return true;
@@ -171,6 +201,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
   m_currentTime += seconds;
   ClampSpeeds();
+  UpdateContacts();
   for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
 }
 
@@ -449,7 +480,70 @@ void hkpWorld::stepFixed(float seconds) {
   }
   m_currentTime += seconds;
   ClampSpeeds();
+  UpdateContacts();
   for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
+}
+
+void hkpWorld::addContactListener(hkpContactListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  AddOnce(m_contactListeners, listener);
+}
+
+void hkpWorld::removeContactListener(hkpContactListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  RemoveFrom(m_contactListeners, listener);
+}
+
+void hkpWorld::UpdateContacts() {
+  if (m_contactListeners.empty()) {
+    m_touching.clear();
+    return;
+  }
+  auto order = [this](hkpEntity* a, hkpEntity* b) {
+    const auto first = std::find(m_entities.begin(), m_entities.end(), a);
+    const auto second = std::find(m_entities.begin(), m_entities.end(), b);
+    return first <= second ? std::make_pair(a, b) : std::make_pair(b, a);
+  };
+  struct Touch {
+    hkVector4 position;
+    uint32_t shapeKey;
+  };
+  std::map<std::pair<hkpEntity*, hkpEntity*>, Touch> now;
+  btDispatcher& dispatcher = m_bullet->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    if (manifold->getNumContacts() == 0) continue;
+    auto* a = static_cast<hkpRigidBody*>(manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<hkpRigidBody*>(manifold->getBody1()->getUserPointer());
+    if (a == nullptr || b == nullptr) continue;
+    const std::pair<hkpEntity*, hkpEntity*> pair = order(a, b);
+    const btManifoldPoint& point = manifold->getContactPoint(0);
+    const btVector3 at = point.getPositionWorldOnB();
+    const bool bIsSecond = pair.second == b;
+    const int index = bIsSecond ? point.m_index1 : point.m_index0;
+    const hkpShape* shape = static_cast<hkpRigidBody*>(pair.second)->getShape();
+    const uint32_t key = shape != nullptr && shape->isContainer() && index >= 0 ? uint32_t(index) : 0xFFFFFFFFu;
+    now.emplace(pair, Touch{{at.x(), at.y(), at.z(), 0.0f}, key});
+  }
+  // Ended first, then begun, each in a stable order.
+  std::vector<hkpContactListener*> listeners = m_contactListeners;
+  for (const auto& pair : std::set<std::pair<hkpEntity*, hkpEntity*>>(m_touching)) {
+    if (now.count(pair) != 0) continue;
+    hkpContactPointEvent event;
+    event.m_entityA = pair.first, event.m_entityB = pair.second;
+    for (hkpContactListener* listener : listeners) listener->contactEndedCallback(event);
+  }
+  std::set<std::pair<hkpEntity*, hkpEntity*>> touching;
+  for (const auto& [pair, touch] : now) {
+    touching.insert(pair);
+    if (m_touching.count(pair) != 0) continue;
+    hkpContactPointEvent event;
+    event.m_entityA = pair.first, event.m_entityB = pair.second;
+    event.m_position = touch.position;
+    event.m_shapeKey = touch.shapeKey;
+    for (hkpContactListener* listener : listeners) listener->contactBegunCallback(event);
+  }
+  m_touching = std::move(touching);
 }
 
 void hkpWorld::setSolverParameters(int iterations, float tau) {

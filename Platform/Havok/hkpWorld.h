@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class hkpAllCdPointCollector;
@@ -30,6 +32,25 @@ struct hkVector4 {
 struct hkpWorldCinfo {
   float m_broadPhaseWorldSize = 1000.0f;  // side of the broad-phase cube, centred on the origin
   hkVector4 m_gravity = {0.0f, 0.0f, -9.8f, 0.0f};
+};
+
+// Two bodies that began or stopped touching: the entities (A added to the
+// world before B), a point of the contact (world position, the kit's units)
+// and the shape key of B's part that was touched (0xFFFFFFFF: none).
+struct hkpContactPointEvent {
+  hkpEntity* m_entityA = nullptr;
+  hkpEntity* m_entityB = nullptr;
+  hkVector4 m_position;
+  uint32_t m_shapeKey = 0xFFFFFFFFu;
+};
+
+// Told, after each step, of the pairs of bodies that began touching and of
+// those that stopped (called under the world's write lock).
+class hkpContactListener {
+ public:
+  virtual ~hkpContactListener() = default;
+  virtual void contactBegunCallback(const hkpContactPointEvent& event) = 0;
+  virtual void contactEndedCallback(const hkpContactPointEvent& event) = 0;
 };
 
 // Told when entities join or leave a world (called under its write lock).
@@ -97,12 +118,19 @@ class hkpWorld {
   void addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
   void removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
   uint32_t getNumWorldPostSimulationListeners() const { return static_cast<uint32_t>(m_postListeners.size()); }
+  // The listener is the caller's; it must stay until removed.
+  void addContactListener(hkpContactListener* listener);
+  void removeContactListener(hkpContactListener* listener);
   // Moves the world's origin by shift (the kit's units): every entity keeps
   // its place in the scene, so its position in the world moves by -shift.
   void shiftOrigin(const hkVector4& shift);
 
  private:
+  // Compares the touching pairs after a step with those before and tells the contact listeners.
+  void UpdateContacts();
   std::vector<hkpWorldPostSimulationListener*> m_postListeners;
+  std::vector<hkpContactListener*> m_contactListeners;
+  std::set<std::pair<hkpEntity*, hkpEntity*>> m_touching;
 
  public:
   // The nearest body a ray from `from` to `to` (world positions) meets.

@@ -74,6 +74,10 @@ template QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetSource<
 template QXTEventSource<OpenCloseEvent>& AIEventSourceTable::GetSource<26>();
 template QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetSource<34>();
 template QXTEventSource<QRNSpellCastEvent>& AIEventSourceTable::GetSource<41>();
+template QXTEventSource<TrapEvent>& AIEventSourceTable::GetSource<44>();
+template QXTEventSource<TriggerEvent>& AIEventSourceTable::GetSource<45>();
+template QXTEventSource<TriggerEnterEvent>& AIEventSourceTable::GetSource<46>();
+template QXTEventSource<TriggerLeaveEvent>& AIEventSourceTable::GetSource<47>();
 
 void AIEventSourceTable::SendOpenCloseEvent(QRNObjectREFR* reference, QRNObjectREFR* activator, bool opened) {
   ReferenceHold holdReference(reference);
@@ -99,3 +103,7 @@ QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetScriptsInitializ
 QXTEventSource<NPCInitEvent>& AIEventSourceTable::GetNPCInitSource() { return GetSource<kNPCInitEntry>(); }
 
 QXTEventSource<QRNSpellCastEvent>& AIEventSourceTable::GetSpellCastSource() { return GetSource<kSpellCastEntry>(); }
+QXTEventSource<TrapEvent>& AIEventSourceTable::GetTrapSource() { return GetSource<kTrapEntry>(); }
+QXTEventSource<TriggerEvent>& AIEventSourceTable::GetTriggerSource() { return GetSource<kTriggerEntry>(); }
+QXTEventSource<TriggerEnterEvent>& AIEventSourceTable::GetTriggerEnterSource() { return GetSource<kTriggerEnterEntry>(); }
+QXTEventSource<TriggerLeaveEvent>& AIEventSourceTable::GetTriggerLeaveSource() { return GetSource<kTriggerLeaveEntry>(); }

@@ -10,6 +10,7 @@
 //   26     references opened or closed (OpenCloseEvent)
 //   34     an NPC was initialised (NPCInitEvent)
 //   41     a spell was cast (QRNSpellCastEvent): the Shout and UseMagic exec states
+//   44-47  traps and triggers (TrapEvent, TriggerEvent, TriggerEnterEvent, TriggerLeaveEvent)
 // The other entries exist, empty; nothing sends on them yet.
 
 #include <cstdint>
@@ -50,6 +51,36 @@ struct NPCInitEvent {
   uint32_t m_npcFormID = 0;
 };
 
+// An actor entered (0), left (1) or was hit by (2) a trap; the sender holds
+// a count on both references while it is delivered. Velocity and position
+// are the kit's (metres).
+struct TrapEvent {
+  QRNObjectREFR* m_trap = nullptr;
+  QRNObjectREFR* m_target = nullptr;
+  uint32_t m_kind = 0;
+  float m_velocity[4] = {};
+  float m_position[4] = {};
+  uint32_t m_material = 0;
+  uint32_t m_motionType = 0;
+  bool m_flag = false;
+};
+
+// A reference touches a trigger (at most every "fTriggerEventDelayMS:Havok").
+struct TriggerEvent {
+  QRNObjectREFR* m_trigger = nullptr;
+  QRNObjectREFR* m_reference = nullptr;
+};
+
+// A reference began or stopped standing in a trigger.
+struct TriggerEnterEvent {
+  QRNObjectREFR* m_trigger = nullptr;
+  QRNObjectREFR* m_reference = nullptr;
+};
+struct TriggerLeaveEvent {
+  QRNObjectREFR* m_trigger = nullptr;
+  QRNObjectREFR* m_reference = nullptr;
+};
+
 // The event type of an entry that no code of this program uses yet.
 template <uint32_t index>
 struct AIUnusedEvent {};
@@ -82,6 +113,22 @@ template <>
 struct AIEventSourceEntry<41> {
   using Event = QRNSpellCastEvent;
 };
+template <>
+struct AIEventSourceEntry<44> {
+  using Event = TrapEvent;
+};
+template <>
+struct AIEventSourceEntry<45> {
+  using Event = TriggerEvent;
+};
+template <>
+struct AIEventSourceEntry<46> {
+  using Event = TriggerEnterEvent;
+};
+template <>
+struct AIEventSourceEntry<47> {
+  using Event = TriggerLeaveEvent;
+};
 
 class AIEventSourceTable {
  public:
@@ -92,6 +139,10 @@ class AIEventSourceTable {
   static constexpr uint32_t kOpenCloseEntry = 26;
   static constexpr uint32_t kNPCInitEntry = 34;
   static constexpr uint32_t kSpellCastEntry = 41;
+  static constexpr uint32_t kTrapEntry = 44;
+  static constexpr uint32_t kTriggerEntry = 45;
+  static constexpr uint32_t kTriggerEnterEntry = 46;
+  static constexpr uint32_t kTriggerLeaveEntry = 47;
 
   // True once the table has been made.
   static bool IsMade();
@@ -112,6 +163,11 @@ class AIEventSourceTable {
   static QXTEventSource<NPCInitEvent>& GetNPCInitSource();
   // Entry 41: spell casts.
   static QXTEventSource<QRNSpellCastEvent>& GetSpellCastSource();
+  // Entries 44-47: the trap and trigger listeners of cell worlds.
+  static QXTEventSource<TrapEvent>& GetTrapSource();
+  static QXTEventSource<TriggerEvent>& GetTriggerSource();
+  static QXTEventSource<TriggerEnterEvent>& GetTriggerEnterSource();
+  static QXTEventSource<TriggerLeaveEvent>& GetTriggerLeaveSource();
 
  private:
   // The source of entry index, the table made on first use (instantiated

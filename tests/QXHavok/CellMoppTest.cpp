@@ -1,5 +1,5 @@
-// A cell's collision tree over the physics kit: the land body built from the
-// four quad meshes, boxes resting on it, the tree leaving its world, worlds
+// A cell's collision tree over the physics kit: the land's four welded
+// height-field bodies, boxes resting on it, the tree leaving its world, worlds
 // centred and shifted with their bodies keeping their place, and the unit
 // conversions.
 
@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Havok/hkpSampledHeightFieldShape.h"
 #include "QXHavok/PhysicsTestSupport.h"
+#include "QXMain/MessageHandler.h"
 #include "QXHavok/phxWorldM.h"
 
 namespace {
@@ -22,64 +24,161 @@ NiPointer<phxWorld> MakeWorld() {
   return new phxWorld(info);
 }
 
+class CellMoppWarnings : public MessageHandler {
+ public:
+  int Warning(const char* text) override {
+    m_warnings.push_back(text != nullptr ? text : "");
+    return 0;
+  }
+  std::vector<std::string> m_warnings;
+};
+
+class CellMoppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitMessageHandler(true, false, true, true, nullptr);
+    m_initial = GetMessageHandler();
+    m_warnings = new CellMoppWarnings;
+  }
+  void TearDown() override {
+    delete m_warnings;
+    delete m_initial;
+    EXPECT_EQ(CellMopp::GetLiveCount(), 0u);
+  }
+  MessageHandler* m_initial = nullptr;
+  CellMoppWarnings* m_warnings = nullptr;
+};
+
+const hkpTriSampledHeightFieldBvTreeShape* FieldOf(const CellMopp& tree, uint32_t index) {
+  return dynamic_cast<const hkpTriSampledHeightFieldBvTreeShape*>(tree.GetRigidBody(index)->GetBody()->getShape());
+}
+
 }  // namespace
 
-TEST(CellMopp, ABoxDroppedOnTheLandComesToRestAtTheLandHeightAndFallsThroughOnceTheTreeLeaves) {
+TEST_F(CellMoppTest, FourQuadrantsBecomeFourWeldedHeightFieldsThatHoldABoxAndARayWhereTheLandIs) {
   NiPointer<phxWorld> world = MakeWorld();
-  // Quads 1 and 3 (the east half) rise by 256 units above the flat west half.
+  // Quads 1 and 3 (the east half) rise by 256 units above the flat west half;
+  // quad 2 (north-west) slopes up to the north.
   NiPointer<NiTriShape> quads[4] = {QuadMesh([](int, int) { return 0.0f; }), QuadMesh([](int, int) { return 256.0f; }),
-                                    QuadMesh([](int, int) { return 0.0f; }), QuadMesh([](int, int) { return 256.0f; })};
+                                    QuadMesh([](int, int row) { return 8.0f * float(row); }),
+                                    QuadMesh([](int, int) { return 256.0f; })};
   NiGeometry* meshes[4] = {quads[0], quads[1], quads[2], quads[3]};
-  CellMoppLandscapeInfo land;
-  land.m_meshes = meshes;
-  land.m_meshCount = 4;
+  CellMopp::CreateData land;
+  land.m_geometries = meshes;
+  land.m_geometryCount = 4;
   land.m_baseHeight = 100.0f;
   land.m_friction = 2.5f;
   NiPointer<CellMopp> tree = new CellMopp();
-  ASSERT_TRUE(tree->Build(land));
-  EXPECT_EQ(tree->GetTriangleCount(), 4u * 512u);
-  ASSERT_EQ(tree->GetRigidBodyCount(), 1u);
-  EXPECT_EQ(tree->GetRigidBody(0)->GetMotionType(), hkpMotionType::MOTION_FIXED);
-  EXPECT_EQ(tree->GetRigidBody(0)->GetBody()->getCollisionFilterInfo(), 0x10011u);
-  EXPECT_FLOAT_EQ(tree->GetRigidBody(0)->GetBody()->getFriction(), 2.5f);
-  // The cell (1, 0): its centre at (6144, 2048).
-  tree->AddToWorld(world, NiPoint3(6144.0f, 2048.0f, 0.0f));
+  ASSERT_TRUE(tree->Create(land));
+  EXPECT_NE(tree->GetTaskletGroup(), nullptr);
+  EXPECT_TRUE(m_warnings->m_warnings.empty());
+  ASSERT_EQ(tree->GetRigidBodyCount(), 4u);
+  for (uint32_t i = 0; i < 4; ++i) {
+    const phxRigidBody* body = tree->GetRigidBody(i);
+    EXPECT_EQ(body->GetMotionType(), hkpMotionType::MOTION_FIXED);
+    EXPECT_EQ(body->GetBody()->getCollisionFilterInfo(), 0x10011u);
+    EXPECT_FLOAT_EQ(body->GetBody()->getFriction(), 2.5f);
+    ASSERT_NE(FieldOf(*tree, i), nullptr);
+    EXPECT_EQ(FieldOf(*tree, i)->getShapeCollection()->getNumTriangles(), 512);
+  }
+  // A second Create while bodies exist changes nothing.
+  EXPECT_FALSE(tree->Create(land));
+  EXPECT_EQ(tree->GetRigidBodyCount(), 4u);
+  // The cell (1, 0): its centre at (6144, 2048); quadrants of 2048 units.
+  const float quadrant[2] = {2048.0f, 2048.0f};
+  EXPECT_FALSE(tree->AddToWorld(world, NiPoint3(6144.0f, 2048.0f, 0.0f), quadrant));
   EXPECT_EQ(tree->GetWorld(), world.operator->());
-  NiPointer<phxRigidBody> west = DropBox(world, NiPoint3(6144.0f - 1000.0f, 2048.0f, 600.0f));
-  NiPointer<phxRigidBody> east = DropBox(world, NiPoint3(6144.0f + 1000.0f, 2048.0f, 900.0f));
+  EXPECT_EQ(world->GetWorld()->getNumEntities(), 4u);
+  // The welding tasklets ended before the bodies went in.
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_NE(FieldOf(*tree, i)->getWeldingInfo(), nullptr);
+  // Rays meet each quadrant at its height (the fields sit the kit's margin lower).
+  const float below = CellMopp::kHeightOffsetBelowBase;
+  const struct {
+    float x, y, height;
+  } rays[] = {{6144.0f - 1000.0f, 1000.0f, 100.0f},
+              {6144.0f + 1000.0f, 1000.0f, 356.0f},
+              {6144.0f - 1000.0f, 2048.0f + 1024.0f, 100.0f + 8.0f * 8.0f},
+              {6144.0f - 500.0f, 2048.0f + 1536.0f, 100.0f + 8.0f * 12.0f},
+              {6144.0f + 1000.0f, 3000.0f, 356.0f}};
+  for (const auto& ray : rays) {
+    NiPoint3 hit;
+    ASSERT_TRUE(world->CastRay(NiPoint3(ray.x, ray.y, 5000.0f), NiPoint3(ray.x, ray.y, -5000.0f), hit));
+    EXPECT_NEAR(hit.z, ray.height - below, 0.05f) << ray.x << " " << ray.y;
+  }
+  NiPointer<phxRigidBody> west = DropBox(world, NiPoint3(6144.0f - 1000.0f, 1000.0f, 600.0f));
+  NiPointer<phxRigidBody> east = DropBox(world, NiPoint3(6144.0f + 1000.0f, 1000.0f, 900.0f));
   EXPECT_NEAR(BottomAfter(world, west, 3.0f), 100.0f, 4.0f);
   EXPECT_NEAR(BottomAfter(world, east, 0.0f), 356.0f, 4.0f);
+  // Added again where it is, the tree only moves its bodies.
+  tree->AddToWorld(world, NiPoint3(6144.0f, 2048.0f, 0.0f), quadrant);
+  EXPECT_EQ(world->GetWorld()->getNumEntities(), 6u);
   // Without the tree nothing holds the boxes.
   tree->RemoveFromWorld();
   EXPECT_EQ(tree->GetWorld(), nullptr);
   EXPECT_LT(BottomAfter(world, west, 1.0f), 0.0f);
 }
 
-TEST(CellMopp, ARebuildWhileAddedPutsTheNewBodyIntoTheSameWorldAndBadMeshesAddNothing) {
-  NiPointer<phxWorld> world = MakeWorld();
-  NiPointer<CellMopp> tree = new CellMopp();
-  tree->AddToWorld(world, NiPoint3(2048.0f, 2048.0f, 0.0f));
-  EXPECT_EQ(world->GetWorld()->getNumEntities(), 0u);
+TEST_F(CellMoppTest, FiveGeometriesWarnAndWeldAsTheyAreMadeAndMissingGeometriesMakeNoBody) {
   NiPointer<NiTriShape> flat = QuadMesh([](int, int) { return 0.0f; });
   NiPointer<NiTriShape> empty = new NiTriShape(new NiTriShapeData());
-  // A missing mesh and one without its 289 vertices add no triangles.
-  NiGeometry* meshes[4] = {flat, nullptr, empty, flat};
-  CellMoppLandscapeInfo land;
-  land.m_meshes = meshes;
-  land.m_meshCount = 4;
-  ASSERT_TRUE(tree->Build(land));
-  EXPECT_EQ(tree->GetTriangleCount(), 2u * 512u);
-  EXPECT_EQ(world->GetWorld()->getNumEntities(), 1u);
-  ASSERT_TRUE(tree->Build(land));  // the old body leaves first
-  EXPECT_EQ(world->GetWorld()->getNumEntities(), 1u);
-  NiGeometry* none[4] = {nullptr, nullptr, empty, nullptr};
-  land.m_meshes = none;
-  EXPECT_FALSE(tree->Build(land));
-  EXPECT_EQ(tree->GetRigidBodyCount(), 0u);
+  NiGeometry* five[5] = {flat, flat, flat, flat, flat};
+  CellMopp::CreateData land;
+  land.m_geometries = five;
+  land.m_geometryCount = 5;
+  {
+    NiPointer<CellMopp> tree = new CellMopp();
+    ASSERT_TRUE(tree->Create(land));
+    ASSERT_EQ(m_warnings->m_warnings.size(), 1u);
+    EXPECT_EQ(m_warnings->m_warnings[0].rfind("CELLMOPP: Geometry count passed in create data is greater than", 0), 0u);
+    EXPECT_EQ(tree->GetTaskletGroup(), nullptr);
+    ASSERT_EQ(tree->GetRigidBodyCount(), 5u);
+    for (uint32_t i = 0; i < 5; ++i) EXPECT_NE(FieldOf(*tree, i)->getWeldingInfo(), nullptr);
+    EXPECT_EQ(CellMopp::GetLiveCount(), 1u);
+  }
+  // A null entry and one without its 289 vertices make no body; the bodies
+  // that exist take the first places and are welded before they go in.
+  NiPointer<phxWorld> world = MakeWorld();
+  NiGeometry* some[4] = {nullptr, flat, empty, flat};
+  land.m_geometries = some;
+  land.m_geometryCount = 4;
+  NiPointer<CellMopp> tree = new CellMopp();
+  const float quadrant[2] = {2048.0f, 2048.0f};
+  tree->AddToWorld(world, NiPoint3(2048.0f, 2048.0f, 0.0f), quadrant);
   EXPECT_EQ(world->GetWorld()->getNumEntities(), 0u);
-  land.m_meshes = meshes;
-  land.m_vertexCount = 1;
-  EXPECT_FALSE(tree->Build(land));
+  ASSERT_TRUE(tree->Create(land));
+  ASSERT_EQ(tree->GetRigidBodyCount(), 2u);
+  EXPECT_EQ(world->GetWorld()->getNumEntities(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) EXPECT_NE(FieldOf(*tree, i)->getWeldingInfo(), nullptr);
+  // Cleared, the tree stays added; no geometry at all still answers true.
+  tree->Clear();
+  EXPECT_EQ(world->GetWorld()->getNumEntities(), 0u);
+  EXPECT_EQ(tree->GetWorld(), world.operator->());
+  land.m_geometries = nullptr;
+  EXPECT_TRUE(tree->Create(land));
+  EXPECT_EQ(tree->GetRigidBodyCount(), 0u);
+  EXPECT_EQ(m_warnings->m_warnings.size(), 1u);
+}
+
+TEST_F(CellMoppTest, ABoxSlidingAcrossTheSeamsOfAWeldedFieldKeepsItsCourse) {
+  // A sloping quadrant: a box sliding down it crosses many triangle edges.
+  NiPointer<phxWorld> world = MakeWorld();
+  NiPointer<NiTriShape> slope = QuadMesh([](int column, int) { return 40.0f * float(16 - column); });
+  NiGeometry* meshes[1] = {slope};
+  CellMopp::CreateData land;
+  land.m_geometries = meshes;
+  land.m_geometryCount = 1;
+  land.m_friction = 0.0f;
+  NiPointer<CellMopp> tree = new CellMopp();
+  ASSERT_TRUE(tree->Create(land));
+  const float quadrant[2] = {2048.0f, 2048.0f};
+  tree->AddToWorld(world, NiPoint3(2048.0f, 0.0f, 0.0f), quadrant);
+  ASSERT_NE(FieldOf(*tree, 0)->getWeldingInfo(), nullptr);
+  NiPointer<phxRigidBody> box = DropBox(world, NiPoint3(300.0f, -1024.0f, 700.0f));
+  BottomAfter(world, box, 1.5f);
+  // The box went down the slope (east) and did not jump sideways at a seam.
+  const NiPoint3 at = world->FromWorldPosition(box->GetBody()->getPosition());
+  EXPECT_GT(at.x, 400.0f);
+  EXPECT_NEAR(at.y, -1024.0f, 40.0f);
 }
 
 TEST(CellMopp, ShiftingTheExteriorWorldKeepsEveryBodyWhereItIsInTheScene) {
@@ -121,4 +220,22 @@ TEST(PhysicsGlue, UnitsAndTransformsConvertInOnePlace) {
   EXPECT_FLOAT_EQ(out.m_translation.x, 1.0f);
   EXPECT_FLOAT_EQ(out.m_translation.z, -2.0f);
   EXPECT_FLOAT_EQ(out.m_translation.w, 0.0f);
+  // And back: the kit's identity at (1, 0, 0) is the identity at 69.99125 units; the scale stays.
+  hkTransform kit;
+  kit.m_translation = {1.0f, 0.0f, 0.0f, 0.0f};
+  NiTransform back = transform;
+  KitTransformToTransform(back, kit);
+  EXPECT_EQ(back.m_Rotate, NiMatrix3::IDENTITY);
+  EXPECT_FLOAT_EQ(back.m_Translate.x, 69.99125f);
+  EXPECT_FLOAT_EQ(back.m_Translate.y, 0.0f);
+  EXPECT_FLOAT_EQ(back.m_fScale, 4.0f);
+  // A kit rotation's columns become the matrix's columns: a quarter turn about z.
+  hkRotation quarter;
+  quarter.m_col0 = {0.0f, 1.0f, 0.0f, 7.0f};
+  quarter.m_col1 = {-1.0f, 0.0f, 0.0f, 7.0f};
+  KitRotationToMatrix(back.m_Rotate, quarter);
+  EXPECT_EQ(back.m_Rotate.GetEntry(1, 0), 1.0f);
+  EXPECT_EQ(back.m_Rotate.GetEntry(0, 1), -1.0f);
+  EXPECT_EQ(back.m_Rotate.GetEntry(2, 2), 1.0f);
+  EXPECT_EQ(back.m_Rotate.GetEntry(0, 0), 0.0f);
 }

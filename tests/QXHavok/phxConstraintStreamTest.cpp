@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,8 @@
 #include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxHingeConstraint.h"
 #include "QXHavok/phxHingeLimitsConstraint.h"
+#include "QXHavok/phxLimitedHingeConstraint.h"
+#include "QXHavok/phxMalleableConstraint.h"
 #include "QXHavok/phxPointToPathConstraintCinfo.h"
 #include "QXHavok/phxPositionConstraintMotor.h"
 #include "QXHavok/phxPrismaticConstraint.h"
@@ -242,6 +245,42 @@ TEST_F(phxConstraintStream, EachKindsRecordFollowsItsLayoutAndReadsBackByteForBy
          b.Common().Rotation().V(0, 0, 0).Rotation().V(0, 0, 0).F(-2.0f).F(3.0f).F(1.5f);
          b.B(2).F(-1000000.0f).F(1000000.0f).F(0.8f).F(1.0f).B(1).B(0);
        }},
+      {"limited hinge with a position motor", 2,
+       [] {
+         return Filled<phxLimitedHingeConstraintCinfo, hkpLimitedHingeConstraintData>([](auto& d) {
+           d.m_transforms.m_transformA.m_translation = {1, 0, 0, 0};
+           d.m_angLimit = {-0.5f, 1.0f};
+           d.setMaxFrictionTorque(2.0f);
+           auto* motor = new phxPositionConstraintMotor();
+           motor->m_minForce = -5.0f, motor->m_maxForce = 5.0f, motor->m_tau = 0.5f;
+           d.setMotor(motor);
+           motor->removeReference();
+           d.m_angMotor.m_isEnabled = true;
+         });
+       },
+       [](Bytes& b) {
+         b.Common().Rotation().V(1, 0, 0).Rotation().V(0, 0, 0).F(-0.5f).F(1.0f).F(2.0f);
+         b.B(1).F(-5.0f).F(5.0f).F(0.5f).F(1.0f).F(2.0f).F(1.0f).B(1);
+       }},
+      {"limited hinge without a motor", 2,
+       [] {
+         return Filled<phxLimitedHingeConstraintCinfo, hkpLimitedHingeConstraintData>([](auto& d) {
+           d.m_angLimit = {0.0f, 0.25f};
+           d.setMaxFrictionTorque(0.5f);
+         });
+       },
+       [](Bytes& b) { b.Common().Rotation().V(0, 0, 0).Rotation().V(0, 0, 0).F(0.0f).F(0.25f).F(0.5f).B(0); }},
+      {"malleable around a ball and socket", 13,
+       [] {
+         return Filled<phxMalleableConstraintCinfo, hkpMalleableConstraintData>([](auto& d) {
+           auto* inner = new hkpBallAndSocketConstraintData();
+           inner->m_pivots.m_translationA = {0, 0, 2, 0};
+           d.setWrappedConstraintData(inner);
+           inner->removeReference();
+           d.setStrength(0.75f);
+         });
+       },
+       [](Bytes& b) { b.Common().U32(0).Common().V(0, 0, 2).V(0, 0, 0).F(0.75f); }},
   };
   for (const Case& test : cases) {
     for (bool foreign : {false, true}) {
@@ -442,6 +481,65 @@ TEST_F(phxConstraintStream, ClonesScaleWhatEachKindSizes) {
   sourceTwist->removeReference();
 }
 
+TEST_F(phxConstraintStream, LimitedHingeRecordsFollowTheVersionRulesAndClonesScaleTheirPivots) {
+  // Pivot A (10, 0, 0), an axle of length 2 (made unit), the friction and a motor block.
+  const auto record = [](float friction, bool motorBlock) {
+    Bytes b;
+    b.Common().V(2, 0, 0).V(0, 1, 0).V(0, 0, 1).V(10, 0, 0).Rotation().V(0, 0, 0);
+    b.F(-0.5f).F(0.5f).F(friction);
+    if (motorBlock) b.B(3).F(-1).F(1).F(2).F(0.5f).B(1);
+    return b.out;
+  };
+  struct Case {
+    uint32_t version;
+    float stored;
+    bool motorBlock;
+    float pivot;
+    float friction;
+  };
+  const Case cases[] = {
+      {29, 5.0f, false, 1.0f, 5.0f},    // no motor byte at 29
+      {30, 5.0f, true, 1.0f, 5.0f},     // a spring-damper motor from 30
+      {46, 0.0f, true, 1.0f, 0.01f},    // old units; no friction becomes 0.01
+      {47, 5.0f, true, 10.0f, 5.0f},
+      {53, 10.0f, true, 10.0f, 0.01f},  // the old friction default
+      {54, 10.0f, true, 10.0f, 10.0f},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.version);
+    std::unique_ptr<phxConstraintCinfo> info = LoadInfo(2, record(test.stored, test.motorBlock), test.version);
+    const auto* data = static_cast<hkpLimitedHingeConstraintData*>(info->GetData());
+    EXPECT_FLOAT_EQ(data->m_transforms.m_transformA.m_translation.x, test.pivot);
+    EXPECT_FLOAT_EQ(data->getMaxFrictionTorque(), test.friction);
+    EXPECT_EQ(data->getMotor() != nullptr, test.motorBlock);
+    EXPECT_EQ(data->m_angMotor.m_isEnabled, test.motorBlock);
+    EXPECT_NEAR(data->m_transforms.m_transformA.m_rotation.m_col0.x, 1.0f, 1e-6f);
+  }
+  // Clones: scale 2 doubles both pivots and copies limits, friction and motor.
+  std::unique_ptr<phxConstraintCinfo> info = LoadInfo(2, record(5.0f, true), 83);
+  NiCloningProcess twice;
+  twice.m_afScale[0] = twice.m_afScale[1] = twice.m_afScale[2] = 2.0f;
+  const hkpConstraintMotor* motor = static_cast<hkpLimitedHingeConstraintData*>(info->GetData())->getMotor();
+  info->CloneData(nullptr, twice);
+  const auto* scaled = static_cast<hkpLimitedHingeConstraintData*>(info->GetData());
+  EXPECT_FLOAT_EQ(scaled->m_transforms.m_transformA.m_translation.x, 20.0f);
+  EXPECT_FLOAT_EQ(scaled->m_angLimit.m_maxAngle, 0.5f);
+  EXPECT_FLOAT_EQ(scaled->getMaxFrictionTorque(), 5.0f);
+  ASSERT_NE(scaled->getMotor(), nullptr);
+  EXPECT_NE(scaled->getMotor(), motor);
+  EXPECT_TRUE(scaled->m_angMotor.m_isEnabled);
+  // Viewer strings name the limits in degrees and the motor's state.
+  NiViewerStringsArray strings;
+  info->AddViewerStrings(&strings);
+  const auto has = [&](const std::string& start) {
+    for (const std::string& line : strings)
+      if (line.rfind(start, 0) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("MaxAngle = 28.6"));
+  EXPECT_TRUE(has("Motor = Active"));
+}
+
 TEST_F(phxConstraintStream, TheManagerNamesTypesAndABreakableNestsARagdollRecord) {
   EXPECT_STREQ(phxConstraintManager::GetConstraintTypeName(8), "hkStiffSpringConstraintC");
   EXPECT_STREQ(phxConstraintManager::GetConstraintTypeName(4), "Unknown");
@@ -592,7 +690,7 @@ float Distance(const hkVector4& a, const hkVector4& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
 }
 
-TEST_F(phxConstraintStream, ALoadedBallAndSocketOrRagdollJointKeepsTwoBodiesJoinedOver120BulletSteps) {
+TEST_F(phxConstraintStream, ALoadedJointOfEachKindKeepsTwoBodiesJoinedOver120BulletSteps) {
   using Make = std::function<NiPointer<phxConstraint>(phxRigidBody*, phxRigidBody*)>;
   const std::pair<const char*, Make> kinds[] = {
       {"ball and socket",
@@ -617,6 +715,28 @@ TEST_F(phxConstraintStream, ALoadedBallAndSocketOrRagdollJointKeepsTwoBodiesJoin
            data->setConeMotor(motor);
            motor->removeReference();
            data->m_ragdollMotors.m_isEnabled = true;
+         }));
+       }},
+      {"limited hinge",
+       [](phxRigidBody* a, phxRigidBody* b) {
+         return NiPointer<phxConstraint>(Joining<phxLimitedHingeConstraint>(a, b, [](phxConstraintCinfo& info) {
+           auto* data = static_cast<hkpLimitedHingeConstraintData*>(info.GetData());
+           data->m_transforms.m_transformA.m_translation = {0.5f, 0, 0, 0};
+           data->m_transforms.m_transformB.m_translation = {-0.5f, 0, 0, 0};
+           data->m_angLimit = {-1.0f, 1.0f};
+           data->setMaxFrictionTorque(0.5f);
+         }));
+       }},
+      {"malleable ball and socket at full strength",
+       [](phxRigidBody* a, phxRigidBody* b) {
+         return NiPointer<phxConstraint>(Joining<phxMalleableConstraint>(a, b, [](phxConstraintCinfo& info) {
+           auto* inner = new hkpBallAndSocketConstraintData();
+           inner->m_pivots.m_translationA = {0.5f, 0, 0, 0};
+           inner->m_pivots.m_translationB = {-0.5f, 0, 0, 0};
+           auto* data = static_cast<hkpMalleableConstraintData*>(info.GetData());
+           data->setWrappedConstraintData(inner);
+           inner->removeReference();
+           data->setStrength(1.0f);
          }));
        }},
   };
@@ -663,6 +783,68 @@ TEST_F(phxConstraintStream, ALoadedBallAndSocketOrRagdollJointKeepsTwoBodiesJoin
     world->RemoveObject(collisionOf(0));
     EXPECT_EQ(world->GetWorld()->getNumConstraints(), 0u);
   }
+}
+
+TEST_F(phxConstraintStream, AHingedDoorSwingsOnlyWithinItsLimitsAndAWeakMalleableJointGivesWay) {
+  // The frame (A) is fixed; the door (B) hangs one metre off a vertical axle and is pushed round it.
+  NiPointer<phxRigidBody> frame = DynamicBox({0, 0, 5, 0}, 0.0f);
+  NiPointer<phxRigidBody> door = DynamicBox({1, 0, 5, 0});
+  const auto axleZ = [](hkTransform& t) {
+    t.m_rotation.m_col0 = {0, 0, 1, 0};
+    t.m_rotation.m_col1 = {1, 0, 0, 0};
+    t.m_rotation.m_col2 = {0, 1, 0, 0};
+  };
+  NiPointer<phxLimitedHingeConstraint> hinge =
+      Joining<phxLimitedHingeConstraint>(frame, door, [&](phxConstraintCinfo& info) {
+        auto* data = static_cast<hkpLimitedHingeConstraintData*>(info.GetData());
+        axleZ(data->m_transforms.m_transformA);
+        axleZ(data->m_transforms.m_transformB);
+        data->m_transforms.m_transformB.m_translation = {-1, 0, 0, 0};
+        data->m_angLimit = {-0.25f, 0.5f};
+        data->setMaxFrictionTorque(0.01f);
+      });
+  NiPointer<NiNode> model = JointModel(frame, door, hinge);
+  NiPointer<phxWorld> world = new phxWorld(hkpWorldCinfo());
+  for (uint32_t i = 0; i < 2; ++i) world->AddObject(static_cast<phxCollisionObject*>(model->GetAt(i)->GetCollisionObject()));
+  ASSERT_TRUE(hinge->GetConstraintInstance()->isSimulated());
+  float widest = 0.0f;
+  for (int push = 0; push < 2; ++push) {
+    door->GetBody()->setLinearVelocity({0, push == 0 ? 4.0f : -4.0f, 0, 0});
+    for (int step = 0; step < 90; ++step) {
+      world->GetWorld()->stepFixed(1.0f / 60.0f);
+      const hkVector4 at = door->GetBody()->getPosition();
+      const float angle = std::atan2(at.y, at.x);
+      EXPECT_GT(angle, -0.25f - 0.1f);  // Bullet's limits give a little at 4 m/s
+      EXPECT_LT(angle, 0.5f + 0.1f);
+      widest = std::max(widest, std::fabs(angle));
+      EXPECT_NEAR(std::sqrt(at.x * at.x + at.y * at.y), 1.0f, 0.05f);
+    }
+  }
+  EXPECT_GT(widest, 0.2f);  // it did swing
+
+  // A malleable ball and socket of strength 0.01 sags under a weight where one of strength 1 holds.
+  const auto drift = [](float strength) {
+    NiPointer<phxRigidBody> anchor = DynamicBox({0, 0, 5, 0}, 0.0f);
+    NiPointer<phxRigidBody> weight = DynamicBox({1, 0, 5, 0}, 50.0f);
+    NiPointer<phxMalleableConstraint> joint =
+        Joining<phxMalleableConstraint>(anchor, weight, [strength](phxConstraintCinfo& info) {
+          auto* inner = new hkpBallAndSocketConstraintData();
+          inner->m_pivots.m_translationA = {1, 0, 0, 0};
+          auto* data = static_cast<hkpMalleableConstraintData*>(info.GetData());
+          data->setWrappedConstraintData(inner);
+          inner->removeReference();
+          data->setStrength(strength);
+        });
+    NiPointer<NiNode> pair = JointModel(anchor, weight, joint);
+    NiPointer<phxWorld> world = new phxWorld(hkpWorldCinfo());
+    for (uint32_t i = 0; i < 2; ++i) world->AddObject(static_cast<phxCollisionObject*>(pair->GetAt(i)->GetCollisionObject()));
+    for (int step = 0; step < 60; ++step) world->GetWorld()->stepFixed(1.0f / 60.0f);
+    return 5.0f - weight->GetBody()->getPosition().z;
+  };
+  const float firm = drift(1.0f);
+  const float weak = drift(0.01f);
+  EXPECT_LT(firm, 0.02f) << weak;
+  EXPECT_GT(weak, firm + 0.05f) << firm;
 }
 
 TEST_F(phxConstraintStream, ABreakableAroundARagdollLoadsLinksAndClonesWithoutStrayLinks) {
@@ -716,7 +898,7 @@ TEST_F(phxConstraintStream, EveryKindWithAFactoryLoadsFromItsBlockName) {
   for (const char* name : {"phxBallAndSocketConstraint", "phxHingeConstraint", "phxHingeLimitsConstraint",
                            "phxFixedConstraint", "phxPrismaticConstraint", "phxRagdollConstraint",
                            "phxRagdollLimitsConstraint", "phxStiffSpringConstraint", "phxWheelConstraint",
-                           "phxBreakableConstraint"}) {
+                           "phxBreakableConstraint", "phxLimitedHingeConstraint", "phxMalleableConstraint"}) {
     NiPointer<NiObject> object = NiStream::CreateObjectByType(name);
     ASSERT_NE(object, nullptr) << name;
     EXPECT_STREQ(object->GetRTTI()->GetName(), name);

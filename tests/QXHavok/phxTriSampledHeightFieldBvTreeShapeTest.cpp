@@ -166,7 +166,9 @@ TEST(phxTriSampledHeightField, AFlatGridHasOneHeightWeldingOnlyWhenAskedAndNoGri
     shape->SetVertexData(test.vertices, test.count);
     const float before = cinfo->m_maxHeight;
     phxTriSampledHeightFieldBvTreeShape::ComputeHeightRange(*cinfo);
-    if (test.vertices == nullptr) EXPECT_EQ(cinfo->m_maxHeight, before);
+    if (test.vertices == nullptr) {
+      EXPECT_EQ(cinfo->m_maxHeight, before);
+    }
     shape->CreateHavokObject(cinfo);
     EXPECT_EQ(shape->GetShape(), nullptr);
     EXPECT_EQ(shape->GetHeldCinfo(), cinfo);

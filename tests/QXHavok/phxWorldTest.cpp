@@ -6,12 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/PhysicsGlue.h"
-#include "QXHavok/QRNWindListener.h"
 #include "QXHavok/phxBoxShape.h"
 
 namespace {
+
+// Follows every entity the world's kit adds and removes.
+class EntityTracker : public hkpEntityListener {
+ public:
+  void entityAddedCallback(hkpEntity* entity) override { m_entities.push_back(entity); }
+  void entityRemovedCallback(hkpEntity* entity) override {
+    m_entities.erase(std::remove(m_entities.begin(), m_entities.end(), entity), m_entities.end());
+  }
+  const std::vector<hkpEntity*>& GetEntities() const { return m_entities; }
+
+ private:
+  std::vector<hkpEntity*> m_entities;
+};
 
 NiPointer<phxCollisionObject> MakeBox(hkpMotionType type, float z) {
   NiPointer<phxBoxShape> shape = new phxBoxShape({1.0f, 1.0f, 1.0f, 0.0f}, 0.05f);
@@ -29,7 +44,7 @@ TEST(phxWorld, ObjectsUnderNodesJoinAndLeaveAndListenersSeeThem) {
   hkpWorldCinfo info;
   info.m_broadPhaseWorldSize = 2048.0f;
   phxWorldPtr world = new phxWorld(info);
-  QRNWindListener listener;
+  EntityTracker listener;
   world->LockForWrite();
   EXPECT_TRUE(world->GetWorld()->isMarkedForWrite());
   world->AddEntityListener(&listener);
@@ -82,7 +97,7 @@ TEST(phxWorld, StepsRunOnlyWhileEnabledAndActiveAndGravityMovesDynamicBodies) {
 TEST(phxWorld, DeferredBracketsHandTheirObjectsToTheKitWhenTheOutermostCloses) {
   hkpWorldCinfo info;
   phxWorldPtr world = new phxWorld(info);
-  QRNWindListener listener;
+  EntityTracker listener;
   world->AddEntityListener(&listener);
   NiPointer<phxCollisionObject> a = MakeBox(hkpMotionType::MOTION_FIXED, 0.0f);
   NiPointer<phxCollisionObject> b = MakeBox(hkpMotionType::MOTION_FIXED, 5.0f);

@@ -9,13 +9,13 @@
 
 #include "QRNShared/ExtraData/ExtraHavok.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Havok/QRNTrapListener.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXHavok/PhysicsGlue.h"
-#include "QXHavok/QRNTrapListener.h"
 #include "QXHavok/QRNWindListener.h"
 #include "QXHavok/VLTAcousticSpaceListener.h"
 #include "QXHavok/phxWorldM.h"
@@ -63,7 +63,7 @@ phxWorld* QRNObjectCELL::CreatePhysicsWorld(const NiPoint3& centre, const QRNObj
   auto acoustic = std::make_unique<VLTAcousticSpaceListener>();
   world->SetAcousticListener(acoustic.get());
   world->AddOwnedEntityListener(std::move(acoustic));
-  world->AddOwnedPostSimulationListener(std::make_unique<QRNTrapListener>());
+  world->AddOwnedEntityListener(std::make_unique<QRNTrapListener>(world));
   if (!interior) world->AddOwnedEntityListener(std::make_unique<QRNWindListener>());
   // Its centre (the exterior world's on the ground plane).
   world->CenterAt(interior ? centre : NiPoint3(centre.x, centre.y, 0.0f));
@@ -136,8 +136,10 @@ void QRNObjectCELL::CreateCellCollision() {
   CellMopp* tree = GetCollisionTree();
   phxWorld* world = FindPhysicsWorld();
   if (tree == nullptr || world == nullptr) return;
-  tree->AddToWorld(world, NiPoint3(float(GetGridX()) * 4096.0f + kCellHalfSize,
-                                   float(GetGridY()) * 4096.0f + kCellHalfSize, 0.0f));
+  const float quadrantSize[2] = {kCellHalfSize, kCellHalfSize};
+  tree->AddToWorld(world,
+                   NiPoint3(float(GetGridX()) * 4096.0f + kCellHalfSize, float(GetGridY()) * 4096.0f + kCellHalfSize, 0.0f),
+                   quadrantSize);
 }
 
 void QRNObjectCELL::RemoveCellCollision() {

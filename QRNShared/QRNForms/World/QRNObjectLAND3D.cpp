@@ -219,19 +219,19 @@ void QRNObjectLAND::Build3D(bool buildCollision) {
   // The collision, from the four meshes.
   if (buildCollision) {
     if (CellMopp* tree = m_cell->GetCollisionTree()) {
-      tree->Reset();
+      tree->Clear();
       NiGeometry* meshes[kQuadrantCount] = {};
       for (int quad = 0; quad < kQuadrantCount; ++quad) meshes[quad] = m_data->quadMeshes[quad];
-      CellMoppLandscapeInfo info;
-      info.m_xScale = kSquare;
-      info.m_yScale = kSquare;
-      info.m_zScale = 1.0f;
-      info.m_meshes = meshes;
-      info.m_meshCount = kQuadrantCount;
+      CellMopp::CreateData info;
+      info.m_scaleX = kSquare;
+      info.m_scaleY = 1.0f;
+      info.m_scaleZ = kSquare;
+      info.m_geometries = meshes;
+      info.m_geometryCount = kQuadrantCount;
       info.m_baseHeight = m_data->baseHeight;
-      info.m_vertexCount = kSide;
+      info.m_resolution = kSide;
       info.m_friction = fLandFriction.GetFloat();
-      if (!tree->Build(info)) {
+      if (!tree->Create(info) || tree->GetRigidBodyCount() == 0) {
         ReportWarning(WarningCategory::Havok, "Failed to build the landscape collision of cell (%i, %i).", GetCellX(),
                       GetCellY());
       }
@@ -325,7 +325,7 @@ void QRNObjectLAND::Release3D() {
   if (m_data == nullptr) return;
   // The collision leaves the world.
   if (m_cell != nullptr) {
-    if (CellMopp* tree = m_cell->GetCollisionTree()) tree->Reset();
+    if (CellMopp* tree = m_cell->GetCollisionTree()) tree->Clear();
   }
   // The meshes leave the scene and their nodes.
   // Quad nodes are the cell's: only those still in its tree are touched.

@@ -67,9 +67,9 @@ TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt
     EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 147456.0f / 69.99125f);
     EXPECT_FLOAT_EQ(world->GetFirstExtent().x, 262144.0f / 69.99125f);
     EXPECT_FLOAT_EQ(world->GetSecondExtent().z, 63488.0f / 69.99125f);
-    // The acoustic space and wind listeners, and the trap listener of the second kind.
-    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 2u);
-    EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 1u);
+    // The acoustic space, trap and wind listeners.
+    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 3u);
+    EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 0u);
     ASSERT_NE(world->GetAcousticListener(), nullptr);
     EXPECT_TRUE(world->IsSimulationActive());
     EXPECT_EQ(world->GetCenter(), NiPoint3(0.0f, 0.0f, 0.0f));
@@ -119,7 +119,7 @@ TEST(CellPhysics, AnInteriorWorldIsCentredBetweenItsReferencesIgnoringLightsAndA
     EXPECT_EQ(dynamic_cast<phxWorldM*>(world), nullptr);
     EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 3250.0f);
     EXPECT_EQ(world->GetCenter(), test.centre);
-    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 1u);  // no wind inside
+    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 2u);  // acoustic space and traps; no wind inside
     EXPECT_EQ(capture.Count("Interior is too large for the havok world!", int(WarningCategory::Havok)) - warned,
               test.tooLarge ? 1 : 0);
     ASSERT_NE(cell.GetCollisionTree(), nullptr);
@@ -153,11 +153,11 @@ TEST(CellPhysics, ABoxRestsOnAnAttachedExteriorCellsLandAndFallsOnceTheCellIsDet
   // The land arrives later and builds into the tree where it stands.
   NiPointer<NiTriShape> quads[4] = {FlatQuad(40.0f), FlatQuad(40.0f), FlatQuad(40.0f), FlatQuad(40.0f)};
   NiGeometry* meshes[4] = {quads[0], quads[1], quads[2], quads[3]};
-  CellMoppLandscapeInfo land;
-  land.m_meshes = meshes;
-  land.m_meshCount = 4;
+  CellMopp::CreateData land;
+  land.m_geometries = meshes;
+  land.m_geometryCount = 4;
   land.m_baseHeight = -500.0f;
-  ASSERT_TRUE(tree->Build(land));
+  ASSERT_TRUE(tree->Create(land));
   cell.FinishAttach(true);
   NiPointer<phxRigidBody> box = DropBox(world, NiPoint3(4096.0f + 3000.0f, 1000.0f, 0.0f));
   EXPECT_NEAR(BottomAfter(world, box, 3.0f), -460.0f, 4.0f);

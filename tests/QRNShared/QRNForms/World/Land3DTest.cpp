@@ -84,8 +84,9 @@ TEST(Land3D, AnAttachedCellsLandHangsFourMeshesAtItsHeightsAndTheWorldHitsItTher
     ASSERT_TRUE(world->CastRay(NiPoint3(at.x, at.y, 5000.0f), NiPoint3(at.x, at.y, -5000.0f), hit));
     float height = 0.0f;
     ASSERT_TRUE(land->GetHeightAt(at.x, at.y, height));
-    EXPECT_NEAR(hit.z, height, 0.5f);
-    EXPECT_NEAR(hit.z, Slope(at.x, at.y), 0.5f);
+    // The height fields sit the kit's margin below the land.
+    EXPECT_NEAR(hit.z + CellMopp::kHeightOffsetBelowBase, height, 0.5f);
+    EXPECT_NEAR(hit.z + CellMopp::kHeightOffsetBelowBase, Slope(at.x, at.y), 0.5f);
   }
   // Detached, the collision is gone; unloaded, the meshes leave their nodes.
   cell.DetachCell(true);

@@ -1,0 +1,201 @@
+// The trap listener of a cell world, in a Bullet world stepped by the test:
+// an actor touching a trap gets one entered event, hit events at most every
+// "fTrapHitEventDelayMS:Havok" and a left event when the contact ends.
+
+#include "QRNShared/Havok/QRNTrapListener.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "QRNShared/AI/AIEventSourceTable.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "QXShader/QXFadeNode.h"
+
+namespace {
+
+struct TrapSink : QXTEventSink<TrapEvent> {
+  QXEventResult ProcessEvent(const TrapEvent* event, QXTEventSource<TrapEvent>*) override {
+    kinds.push_back(event->m_kind);
+    return QXEventResult::Continue;
+  }
+  std::vector<uint32_t> kinds;
+};
+
+// A reference of the base whose 3D holds one box body (half a metre), at the world point.
+struct Placed {
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  NiPointer<QXFadeNode> node;
+  NiPointer<phxRigidBody> body;
+  NiPointer<phxCollisionObject> collision;
+};
+
+Placed Place(phxWorld* world, QRNForm* base, const NiPoint3& at, bool fixed, uint32_t layer) {
+  Placed placed;
+  placed.reference = new QRNObjectREFR();
+  placed.reference->SetBaseObject(base);
+  placed.node = new QXFadeNode();
+  placed.node->SetTranslate(at);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = fixed ? hkpMotionType::MOTION_FIXED : hkpMotionType::MOTION_DYNAMIC;
+  info.m_mass = fixed ? 0.0f : 10.0f;
+  info.m_collisionFilterInfo = layer;
+  info.m_position = world->ToWorldPosition(at);
+  placed.body = new phxRigidBody(info);
+  placed.body->SetShapeWrapper(shape);
+  placed.collision = new phxCollisionObject(placed.body);
+  placed.node->SetCollisionObject(placed.collision);
+  placed.reference->Set3D(placed.node, false);
+  world->AddObject(placed.collision);
+  return placed;
+}
+
+template <class Event>
+struct TriggerSink : QXTEventSink<Event> {
+  QXEventResult ProcessEvent(const Event* event, QXTEventSource<Event>*) override {
+    ids.push_back(event->m_reference->GetFormID());
+    return QXEventResult::Continue;
+  }
+  std::vector<uint32_t> ids;
+};
+
+}  // namespace
+
+TEST(QRNTrapListener, AnActorInATrapIsEnteredOnceHitAtMostEveryDelayAndLeftWhenTheContactEnds) {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  NiPointer<phxWorld> world = new phxWorld(info);
+  auto* listener = new QRNTrapListener(world);
+  world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(listener));
+  TrapSink sink;
+  AIEventSourceTable::GetTrapSource().AddEventSink(&sink);
+
+  QRNObjectACTI trapBase;
+  QRNNPC actorBase;
+  Placed trap = Place(world, &trapBase, NiPoint3(0.0f, 0.0f, 0.0f), true, QRNTrapListener::kLayerTrap);
+  // The actor's box overlaps the trap's by a few centimetres.
+  Placed actor = Place(world, &actorBase, NiPoint3(0.0f, 0.0f, 65.0f), false, QRNTrapListener::kLayerCharController);
+  ASSERT_EQ(listener->ReferenceOf(trap.body->GetBody()), trap.reference.operator->());
+  ASSERT_EQ(listener->ReferenceOf(actor.body->GetBody()), actor.reference.operator->());
+
+  // The first step's contact enters the actor; touching on sends nothing more.
+  world->Step(1.0f / 60.0f);
+  ASSERT_EQ(sink.kinds, std::vector<uint32_t>({0}));
+  ASSERT_EQ(listener->GetZoneCount(), 1u);
+  EXPECT_EQ(listener->GetFirstZone()->GetTargetCount(), 1u);
+  world->Step(1.0f / 60.0f);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(sink.kinds, std::vector<uint32_t>({0}));
+  // 600 ms on: one hit, then none until another 500 ms have passed.
+  QRNTrapListener::AdvanceClockForTests(600.0);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(sink.kinds, std::vector<uint32_t>({0, 2}));
+  QRNTrapListener::AdvanceClockForTests(300.0);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(sink.kinds, std::vector<uint32_t>({0, 2}));
+  QRNTrapListener::AdvanceClockForTests(300.0);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(sink.kinds, std::vector<uint32_t>({0, 2, 2}));
+  EXPECT_EQ(listener->GetFirstZone()->GetTargetCount(), 1u);
+
+  // The actor steps away: the contact ends with a left event and the zone goes.
+  actor.body->GetBody()->setPosition({0.0f, 0.0f, 20.0f, 0.0f});
+  actor.body->GetBody()->setLinearVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(sink.kinds, std::vector<uint32_t>({0, 2, 2, 1}));
+  EXPECT_EQ(listener->GetZoneCount(), 0u);
+
+  // A trap leaving the world drops its zone.
+  actor.body->GetBody()->setPosition(trap.body->GetBody()->getPosition());
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(listener->GetZoneCount(), 1u);
+  world->RemoveObject(trap.collision);
+  EXPECT_EQ(listener->GetZoneCount(), 0u);
+
+  AIEventSourceTable::GetTrapSource().UnregisterSink(&sink);
+  world->RemoveObject(actor.collision);
+  trap.reference->Set3D(nullptr, false);
+  actor.reference->Set3D(nullptr, false);
+}
+
+TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStepAndTriggerEventsAtMostEveryDelay) {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  NiPointer<phxWorld> world = new phxWorld(info);
+  auto* listener = new QRNTrapListener(world);
+  world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(listener));
+  TriggerSink<TriggerEvent> touches;
+  TriggerSink<TriggerEnterEvent> enters;
+  TriggerSink<TriggerLeaveEvent> leaves;
+  AIEventSourceTable::GetTriggerSource().AddEventSink(&touches);
+  AIEventSourceTable::GetTriggerEnterSource().AddEventSink(&enters);
+  AIEventSourceTable::GetTriggerLeaveSource().AddEventSink(&leaves);
+
+  // The trigger: an activator with 3D and a box phantom two metres wide round the origin.
+  QRNObjectACTI activator;
+  QXHandleRefPointer<QRNObjectREFR> trigger = new QRNObjectREFR();
+  trigger->SetBaseObject(&activator);
+  trigger->Set3D(new QXFadeNode(), false);
+  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
+  bool created = false;
+  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
+  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  std::copy(low, low + 4, record->m_min);
+  std::copy(high, high + 4, record->m_max);
+  phantom->CreateHavokObject(record);
+  QRNReferenceHandle triggerHandle;
+  trigger->GetHandle(triggerHandle);
+  listener->AddTrigger(triggerHandle, phantom);
+
+  // Two references standing in it.
+  Placed first = Place(world, &activator, NiPoint3(0.0f, 0.0f, 0.0f), true, 1);
+  Placed second = Place(world, &activator, NiPoint3(20.0f, 0.0f, 0.0f), true, 1);
+  first.reference->SetFormID(0x0100AA01, false);
+  second.reference->SetFormID(0x0100AA02, false);
+  QRNTrapListener::AdvanceClockForTests(1000.0);
+  world->Step(1.0f / 60.0f);
+  // Both touched: a trigger event each; their enter events wait and go one a step.
+  EXPECT_EQ(touches.ids.size(), 2u);
+  EXPECT_EQ(enters.ids.size(), 1u);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(enters.ids.size(), 2u);
+  EXPECT_EQ(touches.ids.size(), 2u);  // within the delay
+  QRNTrapListener::AdvanceClockForTests(600.0);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(touches.ids.size(), 4u);
+  EXPECT_EQ(enters.ids.size(), 2u);  // still one each
+
+  // Both leave: a leave event each, again one a step.
+  for (Placed* placed : {&first, &second}) {
+    world->RemoveObject(placed->collision);
+  }
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(leaves.ids.size(), 1u);
+  world->Step(1.0f / 60.0f);
+  ASSERT_EQ(leaves.ids.size(), 2u);
+  std::vector<uint32_t> left = leaves.ids;
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, std::vector<uint32_t>({0x0100AA01u, 0x0100AA02u}));
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(leaves.ids.size(), 2u);
+
+  AIEventSourceTable::GetTriggerSource().UnregisterSink(&touches);
+  AIEventSourceTable::GetTriggerEnterSource().UnregisterSink(&enters);
+  AIEventSourceTable::GetTriggerLeaveSource().UnregisterSink(&leaves);
+  listener->RemoveTrigger(phantom);
+  for (Placed* placed : {&first, &second}) {
+    placed->reference->Set3D(nullptr, false);
+    placed->reference->SetFormID(0, false);
+  }
+  trigger->Set3D(nullptr, false);
+}
