@@ -1,9 +1,11 @@
 #pragma once
-// hkaSkeleton: a rig's bones (names and parents), as a rig file holds it.
+// hkaSkeleton: a rig's bones (names, parents and reference pose) and its
+// float slots, as a rig file holds it.
 
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxMemberReader.h"
 
@@ -16,4 +18,8 @@ class hkaSkeleton : public hkReferencedObject {
   std::string m_name;
   std::vector<std::string> m_bones;
   std::vector<int16_t> m_parentIndices;  // one per bone, -1 for a root
+  // One local transform per bone (identity for bones the file gives none).
+  std::vector<hkQsTransform> m_referencePose;
+  // Names of the float slots ("type:target:extra"), one per float track.
+  std::vector<std::string> m_floatSlots;
 };

@@ -586,6 +586,7 @@ root "hkbCharacterData" @character
   name "SampleSkeleton"
   bones ["Bip01" "Bip01 Spine" "Bip01 Head"]
   parentIndices [-1 0 1]
+  referencePose [{0 0 0 0 0 0 0 1 1 1 1 0} {0 0 10 0 0 0 0 1 1 1 1 0} {0 0 10 0 0 0 0 1 1 1 1 0}]
 end
 object ragdollSkeleton hkaSkeleton
   name "SampleRagdoll"
@@ -678,11 +679,11 @@ object machine hkbStateMachine
 end
 object names hkbBehaviorGraphStringData
   eventNames ["Idle" "Walk" "Hit"]
-  variableNames ["iState_SampleMachine" "Speed"]
+  variableNames ["iState_SampleMachine" "Speed" "iState"]
 end
 object data hkbBehaviorGraphData
   stringData @names
-  wordVariableValues [0 0]
+  wordVariableValues [0 0 0]
 end
 object graph hkbBehaviorGraph
   name "SampleRoot"
@@ -709,10 +710,22 @@ object graph hkbBehaviorGraph
 end
 root "hkbBehaviorGraph" @graph
 )");
-  // Three animations with their annotations.
-  const char* const animations[][3] = {{"Idle", "2", "[1 \"SoundPlay.Breath\"]"},
-                                       {"Walk", "1", "[0.25 \"FootLeft\"] [0.75 \"FootRight\"]"},
-                                       {"Hit", "0.8", "[0.4 \"Hit.left\"]"}};
+  // Three animations with their annotations and sampled tracks (three
+  // frames of the three bones): the idle turns the spine about the y axis
+  // (45, 90, 45 degrees), the walk holds the reference pose, the hit bends
+  // the spine forward 30 degrees about x.
+  const std::string rest = "{0 0 0 0 0 0 0 1 1 1 1 0} ";
+  const std::string head = "{0 0 10 0 0 0 0 1 1 1 1 0} ";
+  const std::string spine = "{0 0 10 0 0 0 0 1 1 1 1 0} ";
+  const std::string spine45 = "{0 0 10 0 0 0.3826834 0 0.9238795 1 1 1 0} ";
+  const std::string spine90 = "{0 0 10 0 0 0.7071068 0 0.7071068 1 1 1 0} ";
+  const std::string spineHit = "{0 0 10 0 0.2588190 0 0 0.9659258 1 1 1 0} ";
+  const std::string idleFrames = rest + spine45 + head + rest + spine90 + head + rest + spine45 + head;
+  const std::string walkFrames = rest + spine + head + rest + spine + head + rest + spine + head;
+  const std::string hitFrames = rest + spineHit + head + rest + spineHit + head + rest + spineHit + head;
+  const std::string animations[][4] = {{"Idle", "2", "[1 \"SoundPlay.Breath\"]", idleFrames},
+                                       {"Walk", "1", "[0.25 \"FootLeft\"] [0.75 \"FootRight\"]", walkFrames},
+                                       {"Hit", "0.8", "[0.4 \"Hit.left\"]", hitFrames}};
   for (const auto& animation : animations) {
     // "[time text] ..." pairs into the two parallel lists.
     std::string times;
@@ -726,10 +739,12 @@ root "hkbBehaviorGraph" @graph
       texts += " " + pair.substr(space + 1);
     }
     files.emplace_back(folder + "Animations/" + animation[0] + ".hkx",
-                       std::string("object binding hkaAnimationBinding\n  originalSkeletonName \"SampleSkeleton\"\n"
-                                   "  transformTrackToBoneIndices [0 1 2]\n  duration ") +
+                       "object tracks hkaInterleavedUncompressedAnimation\n  duration " + animation[1] +
+                           "\n  numberOfTransformTracks 3\n  transforms [" + animation[3] +
+                           "]\nend\nobject binding hkaAnimationBinding\n  originalSkeletonName \"SampleSkeleton\"\n"
+                           "  transformTrackToBoneIndices [0 1 2]\n  duration " +
                            animation[1] + "\n  annotationTimes [" + times + "]\n  annotationTexts [" + texts +
-                           "]\nend\nobject container hkaAnimationContainer\n  bindings [@binding]\nend\n"
+                           "]\n  animation @tracks\nend\nobject container hkaAnimationContainer\n  bindings [@binding]\nend\n"
                            "root \"Merged Animation Container\" @container\n");
   }
   return files;

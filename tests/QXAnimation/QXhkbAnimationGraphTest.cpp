@@ -1,0 +1,266 @@
+// An animation graph of the sample behaviour project: loading, binding to a
+// model's bones, playing its clips onto them, events by name, variables, the
+// iState stack and the distance-stepped update.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbContext.h"
+#include "Platform/Havok/hkbGeneratorOutput.h"
+#include "Platform/Havok/hkbStringEventPayload.h"
+#include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "tests/QXCore/AssertionCapture.h"
+#include "tests/QXMain/DatabaseTestSupport.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace {
+
+class QXhkbAnimationGraphTest : public DatabaseTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    AnimationSettings::Register();
+    QXhkbHkxDB::Initialize();
+    SampleData::Result result;
+    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
+  }
+  void TearDown() override {
+    QXhkbHkxDB::Shutdown();
+    DatabaseFixture::TearDown();
+  }
+
+  // The sample model's bones: Bip01 > Bip01 Spine > Bip01 Head, bound of radius 80.
+  static NiPointer<NiNode> MakeModel() {
+    NiPointer<NiNode> model = new NiNode;
+    model->SetName("SampleModel");
+    NiNode* root = new NiNode;
+    root->SetName("Bip01");
+    NiNode* spine = new NiNode;
+    spine->SetName("Bip01 Spine");
+    spine->SetTranslate(NiPoint3(0, 0, 10));
+    NiNode* head = new NiNode;
+    head->SetName("Bip01 Head");
+    head->SetTranslate(NiPoint3(0, 0, 10));
+    model->AttachChild(root);
+    root->AttachChild(spine);
+    spine->AttachChild(head);
+    model->SetWorldBound(NiBound(NiPoint3(0, 0, 0), 80.0f));
+    return model;
+  }
+
+  QXhkbAnimationGraphPtr MakeGraph(NiNode* model) {
+    QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+    EXPECT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, true));
+    EXPECT_TRUE(graph->Activate());
+    graph->SetTarget(model);
+    return graph;
+  }
+
+  static QXhkbAnimationGraph::UpdateData Step(float dt) {
+    QXhkbAnimationGraph::UpdateData data;
+    data.m_timeDelta = dt;
+    return data;
+  }
+};
+
+// The angle (degrees) a bone's rotation turns about the y axis.
+float YawDegrees(const NiAVObject* bone) {
+  const NiMatrix3& m = bone->GetRotate();
+  return std::atan2(std::fabs(m.GetEntry(0, 2)), m.GetEntry(0, 0)) * 180.0f / 3.14159265f;
+}
+
+}  // namespace
+
+TEST_F(QXhkbAnimationGraphTest, TheSampleGraphPlaysItsIdleClipOntoTheModelsBones) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  ASSERT_TRUE(graph->IsActive());
+  ASSERT_EQ(graph->GetBoneMap().size(), 3u);
+  NiAVObject* spine = graph->GetBoneMap()[1];
+  ASSERT_NE(spine, nullptr);
+  EXPECT_STREQ(spine->GetName().c_str(), "Bip01 Spine");
+  EXPECT_NEAR(YawDegrees(spine), 0.0f, 0.01f);
+  EXPECT_EQ(graph->GetCurrentStateName(), "Idle");
+
+  // Half way through the 2-second idle the spine is turned 90 degrees, at
+  // the start and end 45; the head keeps its place on the spine.
+  graph->Update(Step(1.0f), nullptr);
+  EXPECT_EQ(graph->GetBoneCount(), 0u) << "without a camera nor a minimum no bone counts";
+  QXhkbAnimationGraph::UpdateData forced = Step(0.0f);
+  forced.m_forceFullUpdate = true;
+  graph->Update(forced, nullptr);
+  EXPECT_EQ(graph->GetBoneCount(), 3u);
+  EXPECT_NEAR(YawDegrees(spine), 90.0f, 0.1f);
+  EXPECT_NEAR(graph->GetBoneMap()[2]->GetTranslate().z, 10.0f, 1e-4f);
+  forced.m_timeDelta = 1.0f;
+  graph->Update(forced, nullptr);
+  EXPECT_NEAR(YawDegrees(spine), 45.0f, 0.1f);
+  forced.m_timeDelta = 0.5f;
+  graph->Update(forced, nullptr);  // the clip loops
+  EXPECT_NEAR(YawDegrees(spine), 67.5f, 1.0f);
+}
+
+TEST_F(QXhkbAnimationGraphTest, TwoGraphsOfOneProjectShareItsDataButKeepTheirOwnState) {
+  NiPointer<NiNode> firstModel = MakeModel();
+  NiPointer<NiNode> secondModel = MakeModel();
+  QXhkbAnimationGraphPtr first = MakeGraph(firstModel);
+  QXhkbAnimationGraphPtr second = MakeGraph(secondModel);
+  EXPECT_NE(first->GetBehaviorGraph(), second->GetBehaviorGraph());
+  EXPECT_EQ(first->GetBehaviorGraphs()[0], second->GetBehaviorGraphs()[0]) << "one template";
+  EXPECT_EQ(first->GetCharacter()->GetSetup()->GetAnimationBindingSet(),
+            second->GetCharacter()->GetSetup()->GetAnimationBindingSet());
+  // A state change on one leaves the other where it is.
+  EXPECT_TRUE(first->SendEvent("Walk"));
+  EXPECT_EQ(first->GetCurrentStateName(), "Walk");
+  EXPECT_EQ(second->GetCurrentStateName(), "Idle");
+}
+
+TEST_F(QXhkbAnimationGraphTest, EventsByNameChangeStateAndUnknownOrEarlyEventsAreRefused) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr early = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(early->Load(SampleData::kSampleBehaviorProject, true));
+  m_messages->Clear();
+  EXPECT_FALSE(early->SendEvent("Walk"));
+  EXPECT_EQ(m_messages->CountWarnings("before it's active is bad"), 1);
+
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  EXPECT_FALSE(graph->SendEvent("NoSuchEvent"));
+  EXPECT_FALSE(graph->SendEvent("Hit")) << "the idle state has no transition on it";
+  EXPECT_TRUE(graph->SendEvent("Walk"));
+  EXPECT_EQ(graph->GetCurrentStateName(), "Walk");
+
+  // The 0.2-second blend: half way the spine is between the idle's turn and the walk's straight spine.
+  QXhkbAnimationGraph::UpdateData forced = Step(0.1f);
+  forced.m_forceFullUpdate = true;
+  graph->Update(forced, nullptr);
+  const float halfWay = YawDegrees(graph->GetBoneMap()[1]);
+  EXPECT_GT(halfWay, 5.0f);
+  EXPECT_LT(halfWay, 45.0f);
+  forced.m_timeDelta = 0.2f;
+  graph->Update(forced, nullptr);
+  EXPECT_NEAR(YawDegrees(graph->GetBoneMap()[1]), 0.0f, 0.01f);
+
+  std::vector<int32_t> ids;
+  EXPECT_TRUE(graph->GetEventIds({"Idle", "Hit"}, ids));
+  EXPECT_FALSE(graph->GetEventIds({"Idle", "Nope"}, ids));
+}
+
+TEST_F(QXhkbAnimationGraphTest, QueuedEventsAreHandledAndReportedWithTheirPayloads) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(graph->GetEventIds({"Walk", "Hit"}, ids));
+  auto* payload = new hkbStringEventPayload("left");
+  graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(ids[0], nullptr, nullptr));
+  graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(ids[1], payload, nullptr));
+  graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(99, nullptr, nullptr));
+  payload->removeReference();
+  std::vector<QXhkbAnimationGraph::EventOutput> events;
+  m_messages->Clear();
+  graph->UpdateHavokState(0.0f, &events, nullptr, 0);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_STREQ(events[0].m_name.c_str(), "Walk");
+  EXPECT_STREQ(events[1].m_name.c_str(), "Hit");
+  EXPECT_STREQ(events[1].m_payload.c_str(), "left");
+  EXPECT_EQ(m_messages->CountWarnings("Could not identify event 99 on SampleRoot (targeting SampleModel)"), 1);
+  EXPECT_EQ(graph->GetCurrentStateName(), "Walk");
+  EXPECT_TRUE(graph->GetCharacter()->m_eventQueue.IsEmpty());
+}
+
+TEST_F(QXhkbAnimationGraphTest, VariablesAreReadAndWrittenByName) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  EXPECT_TRUE(graph->SetVariableFloat("Speed", 2.5f));
+  float speed = 0;
+  EXPECT_TRUE(graph->GetVariableFloat("Speed", speed));
+  EXPECT_EQ(speed, 2.5f);
+  EXPECT_TRUE(graph->SetVariableWord("iState_SampleMachine", 1));
+  bool set = false;
+  EXPECT_TRUE(graph->GetVariableBool("iState_SampleMachine", set));
+  EXPECT_TRUE(set);
+  EXPECT_EQ(graph->GetVariableAddress("NoSuchVariable"), nullptr);
+  EXPECT_FALSE(graph->SetVariableWord("NoSuchVariable", 1));
+  std::vector<QXFixedString> names;
+  graph->GetVariableNames(names);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_STREQ(names[1].c_str(), "Speed");
+}
+
+TEST_F(QXhkbAnimationGraphTest, TheIStateStackKeepsTheHighestPriorityInTheIStateVariable) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  int32_t value = -1;
+  auto top = [&] {
+    EXPECT_TRUE(graph->GetVariableWord("iState", value));
+    return value;
+  };
+  m_messages->Clear();
+  graph->PushIState(3, 10, 7);
+  EXPECT_EQ(top(), 3);
+  EXPECT_EQ(m_messages->CountWarnings("iState activated (3 with priority 10)"), 1) << "the sample has one state";
+  graph->PushIState(5, 20, 7);
+  EXPECT_EQ(top(), 5);
+  graph->PushIState(6, 20, 8);  // equal priority goes in front
+  EXPECT_EQ(top(), 6);
+  {
+    AssertionCapture capture;
+    graph->PopIState(5, 20, 9);  // owner differs: nothing changes
+    EXPECT_EQ(capture.Count("Precondition: Every pop should have a matching push."), 1);
+  }
+  EXPECT_EQ(graph->GetIStates().size(), 3u);
+  graph->PopIState(6, 20, 8);
+  graph->PopIState(5, 20, 7);
+  EXPECT_EQ(top(), 3);
+  graph->PopIState(3, 10, 7);
+  EXPECT_EQ(top(), 0);
+  EXPECT_TRUE(graph->GetIStates().empty());
+}
+
+TEST_F(QXhkbAnimationGraphTest, DistantGraphsStepAheadByAnIntervalAndBlendTowardsIt) {
+  struct Case {
+    float m_distance;
+    float m_interval;  // 0: steps every frame
+  } cases[] = {{300.0f, 0.0f}, {600.0f, 0.165f}, {1000.0f, 0.25f}};
+  for (const Case& c : cases) {
+    NiPointer<NiNode> model = MakeModel();
+    QXhkbAnimationGraphPtr graph = MakeGraph(model);
+    const float camera[3] = {c.m_distance, 0.0f, 0.0f};
+    QXhkbAnimationGraph::UpdateData data = Step(0.01f);
+    data.m_cameraPosition = camera;
+    data.m_useDistanceLOD = true;
+    graph->Update(data, nullptr);  // the first step has no last output to blend from
+    EXPECT_EQ(graph->GetOutputTime(0), 0.0f);
+    graph->Update(data, nullptr);
+    if (c.m_interval == 0.0f) {
+      EXPECT_EQ(graph->GetOutputTime(0), 0.0f) << c.m_distance;
+      EXPECT_EQ(graph->GetOutputTime(1), -3.4028235e38f) << c.m_distance;
+      continue;
+    }
+    EXPECT_NEAR(graph->GetOutputTime(1), c.m_interval - 0.01f, 1e-5f) << c.m_distance;
+    // The next frame only blends.
+    graph->Update(data, nullptr);
+    EXPECT_NEAR(graph->GetFraction(), 0.02f / c.m_interval, 1e-3f) << c.m_distance;
+    EXPECT_EQ(graph->GetBoneCount(), 3u);
+  }
+}
+
+TEST_F(QXhkbAnimationGraphTest, ABadWorldTransformIsReportedAndTheOldOneKept) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  hkQsTransform moved;
+  moved.m_translation = {5, 0, 0, 0};
+  graph->SetWorldFromModel(moved);
+  hkQsTransform bad;
+  bad.m_translation = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
+  m_messages->Clear();
+  graph->SetWorldFromModel(bad);
+  EXPECT_EQ(m_messages->CountWarnings("Bad character transform on SampleRoot"), 1);
+  EXPECT_EQ(graph->GetCharacter()->m_worldFromModel.m_translation.x, 5.0f);
+}
