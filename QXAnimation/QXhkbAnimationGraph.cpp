@@ -114,6 +114,7 @@ void QXhkbAnimationGraph::Unload() {
   m_lastOutput.reset();
   m_graphs.clear();
   m_boneMap.clear();
+  m_floatControllers.clear();
   m_iStates.clear();
   if (m_character != nullptr) {
     m_character->SetBehavior(nullptr);
@@ -272,6 +273,25 @@ void QXhkbAnimationGraph::SetTarget(NiAVObject* root) {
   if (skeleton == nullptr) return;
   // 4.
   QXhkbUtils::MapSkeletonBones(*skeleton, root, m_boneMap);
+  // 5. Foot IK has no legs here (the driver waits for its solver): no bone floor.
+  if (m_buildBoneLOD) QXhkbUtils::BuildBoneLODTable(*skeleton, root, 0, m_boneLOD);
+  // 6. One controller per float slot whose name declares a known type.
+  m_floatControllers.clear();
+  for (size_t slot = 0; slot < skeleton->m_floatSlots.size(); ++slot) {
+    const char* name = skeleton->m_floatSlots[slot].c_str();
+    QXhkNonTransformController::ControllerRecord record;
+    QXhkNonTransformController::ParseSlotName(name, record);
+    std::unique_ptr<QXhkNonTransformController> controller(
+        record.m_type[0] != '\0' ? QXhkNonTransformController::GetFactory().Create(QXFixedString(record.m_type)) : nullptr);
+    if (controller == nullptr) {
+      ReportWarning(WarningCategory::Animation, "QXhkNonTransformController of type %s (from name %s) not known.",
+                    record.m_type, name);
+      continue;
+    }
+    record.m_slotIndex = uint32_t(slot);
+    record.m_root = root;
+    if (controller->Initialize(record)) m_floatControllers.push_back(std::move(controller));
+  }
   // 8.
   CopyBonesFromSceneGraph();
 }
@@ -388,6 +408,8 @@ void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput
   // the post-physics step does for the others.
   InterpPose(m_boneCount);
   OutputToGamebryo(m_boneCount);
+  if (m_currentOutput->IsValid())
+    for (const auto& controller : m_floatControllers) controller->Update(*m_currentOutput);
 }
 
 uint16_t QXhkbAnimationGraph::ComputeBoneLOD(const float* camera, bool useDistance, bool& footIK,

@@ -23,6 +23,7 @@
 #include "Platform/Havok/hkQsTransform.h"
 #include "QXAnimation/QXAnimationGraphEvent.h"
 #include "QXAnimation/QXTransformDeltaEvent.h"
+#include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/QXTEventSource.h"
 #include "QXMain/QXEntryHandle.h"
 #include "QXSystem/QXFixedString.h"
@@ -113,6 +114,10 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   // The scene-graph node of each animation bone (null: no node of its name).
   const std::vector<NiAVObject*>& GetBoneMap() const { return m_boneMap; }
   QXTEventSource<QXTransformDeltaEvent>& GetTransformDeltaSource() { return m_transformDeltaSource; }
+  // The float slots' controllers SetTarget made (in slot order, slots without one left out).
+  const std::vector<std::unique_ptr<QXhkNonTransformController>>& GetFloatControllers() const {
+    return m_floatControllers;
+  }
 
   // ---- outputs ----
   // (Re)creates the two generator outputs, sized from the skeleton.
@@ -197,6 +202,7 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   phxWorld* m_world = nullptr;
   std::vector<NiAVObject*> m_boneMap;  // nodes live under m_root
   std::vector<BoneLOD> m_boneLOD;
+  std::vector<std::unique_ptr<QXhkNonTransformController>> m_floatControllers;
   std::vector<IStateEntry> m_iStates;
   std::unique_ptr<hkbGeneratorOutput> m_currentOutput;
   std::unique_ptr<hkbGeneratorOutput> m_lastOutput;

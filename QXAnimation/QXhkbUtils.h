@@ -22,6 +22,7 @@
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXMain/QXEntryHandle.h"
 
@@ -164,6 +165,11 @@ std::string AnimationKey(const std::string& name);
 // out[i] := the node under root named as skeleton bone i (case as the
 // scene graph has it), null where there is none.
 void MapSkeletonBones(const hkaSkeleton& skeleton, NiAVObject* root, std::vector<NiAVObject*>& out);
+// The bone LOD table from the model's "QXBoneLOD" extra data: per entry
+// {distance squared, 1 + the bone's index, whether that reaches boneLimit},
+// sorted by distance; entries without a distance or a known bone warn.
+void BuildBoneLODTable(const hkaSkeleton& skeleton, NiAVObject* root, uint16_t boneLimit,
+                       std::vector<QXhkbAnimationGraph::BoneLOD>& out);
 // Writes the first count transforms of pose onto the mapped nodes
 // (translation and rotation; the nodes' scale stays).
 void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const std::vector<NiAVObject*>& bones);

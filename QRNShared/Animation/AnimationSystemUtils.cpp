@@ -5,6 +5,7 @@
 
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
+#include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
 #include "QXResource/FileFinder.h"
@@ -19,6 +20,7 @@ void InitAnimationSystem() {
   MemoryContextTracker context(kAnimationMemoryContext, true, __FILE__, __LINE__);
   if (!VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Create();
   if (!AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Create();
+  QXhkNonTransformController::RegisterControllerTypes();
 }
 
 void ShutdownAnimationSystem() {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXBoneLODExtraData.h"
 #include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbContext.h"
@@ -16,6 +17,7 @@
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkVisibilityController.h"
 #include "tests/QXCore/AssertionCapture.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
@@ -27,6 +29,7 @@ class QXhkbAnimationGraphTest : public DatabaseTest::DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     AnimationSettings::Register();
+    QXhkNonTransformController::RegisterControllerTypes();
     QXhkbHkxDB::Initialize();
     SampleData::Result result;
     ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
@@ -263,4 +266,121 @@ TEST_F(QXhkbAnimationGraphTest, ABadWorldTransformIsReportedAndTheOldOneKept) {
   graph->SetWorldFromModel(bad);
   EXPECT_EQ(m_messages->CountWarnings("Bad character transform on SampleRoot"), 1);
   EXPECT_EQ(graph->GetCharacter()->m_worldFromModel.m_translation.x, 5.0f);
+}
+
+TEST_F(QXhkbAnimationGraphTest, TheHeadsVisibilitySlotHidesItWhileTheWalksTrackReadsZero) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  ASSERT_EQ(graph->GetFloatControllers().size(), 1u);
+  NiAVObject* head = graph->GetBoneMap()[2];
+  EXPECT_EQ(graph->GetFloatControllers()[0]->GetTarget(), head);
+  QXhkbAnimationGraph::UpdateData forced = Step(0.1f);
+  forced.m_forceFullUpdate = true;
+  graph->Update(forced, nullptr);
+  EXPECT_FALSE(head->GetAppCulled());
+  ASSERT_TRUE(graph->SendEvent("Walk"));
+  forced.m_timeDelta = 0.3f;  // past the blend
+  graph->Update(forced, nullptr);
+  EXPECT_TRUE(head->GetAppCulled());
+
+  // A slot of an unknown type or without a colon makes no controller.
+  graph->GetCharacter()->GetSetup()->GetAnimationSkeleton()->m_floatSlots = {"NoColon", "hkFoo:Bip01", "hkVis:Bip01"};
+  m_messages->Clear();
+  graph->SetTarget(model);
+  EXPECT_EQ(m_messages->CountWarnings("QXhkNonTransformController of type  (from name NoColon) not known."), 1);
+  EXPECT_EQ(m_messages->CountWarnings("QXhkNonTransformController of type hkFoo (from name hkFoo:Bip01) not known."), 1);
+  ASSERT_EQ(graph->GetFloatControllers().size(), 1u);
+  EXPECT_EQ(graph->GetFloatControllers()[0]->GetFloatTrackIndex(), 2u);
+}
+
+TEST_F(QXhkbAnimationGraphTest, SlotNamesSplitIntoBoundedTrimmedParts) {
+  QXhkNonTransformController::ControllerRecord record;
+  QXhkNonTransformController::ParseSlotName("hkVis: Lid :extra", record);
+  EXPECT_STREQ(record.m_type, "hkVis");
+  EXPECT_STREQ(record.m_target, "Lid");
+  EXPECT_STREQ(record.m_extra, "extra");
+  QXhkNonTransformController::ParseSlotName("Lid", record);
+  EXPECT_STREQ(record.m_type, "");
+  EXPECT_STREQ(record.m_target, "");
+
+  struct Case {
+    std::string m_source;
+    size_t m_capacity;
+    bool m_copied;
+    int m_warnings;
+  } cases[] = {{std::string(127, 'a'), 200, false, 0},
+               {std::string(20, 'b'), 16, false, 1},
+               {"   \t ", 16, false, 0},
+               {" \tLid\r\n", 16, true, 0}};
+  for (const Case& c : cases) {
+    char out[200] = "x";
+    m_messages->Clear();
+    EXPECT_EQ(QXhkNonTransformController::CopyBoundedName(c.m_source.c_str(), c.m_source.size(), out, c.m_capacity),
+              c.m_copied)
+        << c.m_source;
+    EXPECT_EQ(m_messages->CountWarnings("is longer than the allowed 16"), c.m_warnings) << c.m_source;
+    EXPECT_STREQ(out, c.m_copied ? "Lid" : "");
+  }
+}
+
+TEST_F(QXhkbAnimationGraphTest, AVisibilityControllerHidesItsNodeOnlyWhileItsTrackIsZero) {
+  NiPointer<NiNode> root = new NiNode;
+  NiNode* lid = new NiNode;
+  lid->SetName("Lid");
+  root->AttachChild(lid);
+  QXhkVisibilityController controller;
+  QXhkNonTransformController::ControllerRecord record;
+  QXhkNonTransformController::ParseSlotName("hkVis:Lid", record);
+  record.m_root = root;
+  ASSERT_TRUE(controller.Initialize(record));
+  ASSERT_EQ(controller.GetTarget(), static_cast<NiAVObject*>(lid));
+  hkbGeneratorOutput output(1, 0, 0, 1);
+  for (const auto& [value, hidden] : {std::pair{0.0f, true}, {0.001f, false}, {-1.0f, false}, {0.0f, true}}) {
+    output.m_floatSlots[0] = value;
+    controller.Update(output);
+    EXPECT_EQ(lid->GetAppCulled(), hidden) << value;
+  }
+  // A track the output does not have reads as 0, with a warning.
+  lid->SetAppCulled(false);
+  hkbGeneratorOutput none(1, 0, 0, 0);
+  m_messages->Clear();
+  controller.Update(none);
+  EXPECT_TRUE(lid->GetAppCulled());
+  EXPECT_EQ(m_messages->CountWarnings("FloatTrack source index out of range."), 1);
+}
+
+TEST_F(QXhkbAnimationGraphTest, TheBoneLODTableSortsGoodEntriesAndLimitsTheBonesByDistance) {
+  NiPointer<NiNode> model = MakeModel();
+  m_messages->Clear();
+  NiPointer<QXBoneLODExtraData> lod = new QXBoneLODExtraData;
+  lod->SetEntryCount(4);
+  lod->SetEntry(0, 900, "Bip01");
+  lod->SetEntry(1, 500, "bip01 spine");
+  lod->SetEntry(2, 0, "Bip01 Head");
+  lod->SetEntry(3, 700, "Tail");
+  model->AddExtraData(lod);
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, true);
+  ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, true));
+  ASSERT_TRUE(graph->Activate());
+  graph->SetTarget(model);
+  EXPECT_EQ(m_messages->CountWarnings("Bad bone LOD (distance 0.000000, name 'Bip01 Head') on skeleton 'SampleModel'."), 1);
+  EXPECT_EQ(m_messages->CountWarnings("Bad bone LOD (distance 700.000000, name 'Tail')"), 1);
+  struct Case {
+    float m_distance;
+    uint16_t m_minimum;
+    uint16_t m_bones;
+  } cases[] = {{100, 0, 3}, {600, 0, 2}, {1000, 0, 1}, {1000, 2, 2}, {1000, 9, 3}};
+  for (const Case& c : cases) {
+    const float camera[3] = {0, c.m_distance, 50};
+    bool footIK = false;
+    EXPECT_EQ(graph->ComputeBoneLOD(camera, true, footIK, c.m_minimum), c.m_bones) << c.m_distance;
+  }
+  // Without distance LOD only the minimum counts, and a root bone outside its bound moves alone.
+  bool footIK = true;
+  EXPECT_EQ(graph->ComputeBoneLOD(nullptr, false, footIK, 0), 0u);
+  EXPECT_FALSE(footIK);
+  graph->GetBoneMap()[0]->SetTranslate(NiPoint3(500, 0, 0));
+  model->Update(0.0f);
+  model->SetWorldBound(NiBound(NiPoint3(0, 0, 0), 80.0f));
+  EXPECT_EQ(graph->ComputeBoneLOD(nullptr, false, footIK, 0), 1u);
 }

@@ -216,9 +216,15 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   reference.SetFormID(0x0100ABCE, false);
   reference.SetBaseObject(&door);
   NiPointer<QXFadeNode> root(new QXFadeNode());
+  auto* pelvis = new NiNode();
+  pelvis->SetName("Bip01");
   auto* spine = new NiNode();
   spine->SetName("Bip01 Spine");
-  root->AttachChild(spine);
+  auto* head = new NiNode();
+  head->SetName("Bip01 Head");
+  root->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  spine->AttachChild(head);
   reference.Set3D(root, false);
   EXPECT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
   EXPECT_EQ(capture.Count("", kAnimation), 0);
