@@ -73,6 +73,16 @@ class QXhkbAnimationGraphTest : public DatabaseTest::DatabaseFixture {
   }
 };
 
+// A generator that answers every event with the same event again.
+class EchoGenerator : public hkbGenerator {
+ public:
+  void HandleEvent(hkbContext& context, const hkbEvent& event) override {
+    ++m_handled;
+    context.GetEventQueue()->Enqueue(hkbEvent(event.GetId(), nullptr, this));
+  }
+  int m_handled = 0;
+};
+
 // The angle (degrees) a bone's rotation turns about the y axis.
 float YawDegrees(const NiAVObject* bone) {
   const NiMatrix3& m = bone->GetRotate();
@@ -383,4 +393,30 @@ TEST_F(QXhkbAnimationGraphTest, TheBoneLODTableSortsGoodEntriesAndLimitsTheBones
   model->Update(0.0f);
   model->SetWorldBound(NiBound(NiPoint3(0, 0, 0), 80.0f));
   EXPECT_EQ(graph->ComputeBoneLOD(nullptr, false, footIK, 0), 1u);
+}
+
+TEST_F(QXhkbAnimationGraphTest, AGraphThatAnswersEveryEventIsCutAfterFivePasses) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  auto* echo = new EchoGenerator();
+  hkbGenerator* machine = graph->GetBehaviorGraph()->m_rootGenerator;
+  graph->GetBehaviorGraph()->m_rootGenerator = echo;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(graph->GetEventIds({"Hit"}, ids));
+  for (std::vector<QXhkbAnimationGraph::EventOutput>* events :
+       {static_cast<std::vector<QXhkbAnimationGraph::EventOutput>*>(nullptr), new std::vector<QXhkbAnimationGraph::EventOutput>()}) {
+    echo->m_handled = 0;
+    graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(ids[0], nullptr, nullptr));
+    m_messages->Clear();
+    graph->UpdateHavokState(0.0f, events, nullptr, 0);
+    EXPECT_EQ(echo->m_handled, 5);
+    EXPECT_EQ(m_messages->CountWarnings("Max iterations over event queue reached and queue not empty."), 1);
+    EXPECT_TRUE(graph->GetCharacter()->m_eventQueue.IsEmpty());
+    if (events != nullptr) {
+      EXPECT_EQ(events->size(), 5u) << "every pass's events are reported";
+      delete events;
+    }
+  }
+  graph->GetBehaviorGraph()->m_rootGenerator = machine;
+  echo->removeReference();
 }
