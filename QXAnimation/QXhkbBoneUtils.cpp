@@ -15,6 +15,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXBoneLODExtraData.h"
+#include "QXMain/SceneGraphUtilities.h"
 
 namespace QXhkbUtils {
 
@@ -86,22 +87,19 @@ void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const
 }
 
 void RemoveTransformControllers(NiAVObject* root) {
-  if (root == nullptr) return;
-  std::vector<NiAVObject*> pending{root};
-  while (!pending.empty()) {
-    NiAVObject* object = pending.back();
-    pending.pop_back();
-    // The pose comes from the graph: keyframed transform controllers would fight it.
-    for (NiTimeController* controller = object->GetControllers(); controller != nullptr;) {
-      NiTimeController* next = controller->GetNext();
-      if (std::strcmp(controller->GetRTTI()->GetName(), "NiTransformController") == 0)
-        object->RemoveController(controller);
-      controller = next;
+  // The pose comes from the graph: keyframed transform controllers would fight it.
+  struct Remover : SceneGraphVisitor {
+    uint32_t Visit(NiAVObject* object) override {
+      for (NiTimeController* controller = object->GetControllers(); controller != nullptr;) {
+        NiTimeController* next = controller->GetNext();
+        if (std::strcmp(controller->GetRTTI()->GetName(), "NiTransformController") == 0)
+          object->RemoveController(controller);
+        controller = next;
+      }
+      return kVisitContinue;
     }
-    if (auto* node = NiDynamicCast<NiNode>(object))
-      for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
-        if (NiAVObject* child = node->GetAt(i)) pending.push_back(child);
-  }
+  } remover;
+  VisitSceneGraph(root, remover);
 }
 
 }  // namespace QXhkbUtils
