@@ -115,6 +115,10 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     // The project's animation binding set, null before the shared setup made it.
     hkbAnimationBindingSet* GetAnimationBindingSet() const { return m_animationBindingSet; }
     const std::vector<AnimationFile>& GetAnimationFiles() const { return m_animationFiles; }
+    // Event name -> project event id; variable name -> index into the root
+    // graph's value set. Built by the shared setup, read-only after it.
+    const std::unordered_map<std::string, int32_t>& GetEventNameMap() const { return m_eventNameMap; }
+    const std::unordered_map<std::string, int32_t>& GetVariableNameMap() const { return m_variableNameMap; }
 
    private:
     void WaitForState(uint32_t state) const;

@@ -8,9 +8,11 @@
 
 #include "Platform/Havok/hkbCharacterSetup.h"
 #include "Platform/Win32/Win32Thread.h"
+#include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/MessageHandler.h"
 
 namespace QXhkbUtils {
@@ -205,6 +207,21 @@ void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std
 
 const std::vector<int32_t>* GetVariableValueSet(const hkbBehaviorGraph* graph) {
   return graph != nullptr ? &graph->m_variableValueSet : nullptr;
+}
+
+}  // namespace QXhkbUtils
+
+namespace QXhkbUtils {
+
+hkbBehaviorGraph* CloneBehaviorGraph(hkbCharacter& character, const hkbBehaviorGraph& root) {
+  hkbBehaviorGraph* clone = root.Clone();
+  if (AnimationSettings::RandomizeGraphSeed() == nullptr || AnimationSettings::RandomizeGraphSeed()->GetBool()) {
+    const uint32_t seed = GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFFu);
+    clone->m_pseudoRandomSeed[0] = seed;
+    clone->m_pseudoRandomSeed[1] = seed;
+  }
+  character.SetBehavior(clone);
+  return clone;
 }
 
 }  // namespace QXhkbUtils

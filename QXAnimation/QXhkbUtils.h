@@ -22,8 +22,11 @@
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXMain/QXEntryHandle.h"
+
+class NiAVObject;
 
 namespace QXhkbUtils {
 
@@ -118,6 +121,11 @@ void BuildVariableNameMap(const hkbSymbolLinker& variables, std::unordered_map<s
                           const char* projectName);
 void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std::string, int32_t>& variables,
                      std::vector<std::string>& stateNames);
+// The character's own copy of the project's root behaviour (a new reference
+// the caller owns), set as the character's behaviour. With
+// "bRandomizeGraphSeed:Animation" on, both words of its random seed get one
+// value from the shared random number generator.
+hkbBehaviorGraph* CloneBehaviorGraph(hkbCharacter& character, const hkbBehaviorGraph& root);
 // The graph's variable word values by global index, null for a null graph.
 const std::vector<int32_t>* GetVariableValueSet(const hkbBehaviorGraph* graph);
 
@@ -153,4 +161,18 @@ void GetAnimationFileIDs(const char* folder, const hkbCharacter& character,
 // The key of an animation name: from its last backslash on, lower-cased.
 std::string AnimationKey(const std::string& name);
 
+// ---- bones ----
+// out[i] := the node under root named as skeleton bone i (case as the
+// scene graph has it), null where there is none.
+void MapSkeletonBones(const hkaSkeleton& skeleton, NiAVObject* root, std::vector<NiAVObject*>& out);
+// The bone LOD table from the model's "QXBoneLOD" extra data: per entry
+// {distance squared, 1 + the bone's index, whether that reaches boneLimit},
+// sorted by distance; entries without a distance or a known bone warn.
+void BuildBoneLODTable(const hkaSkeleton& skeleton, NiAVObject* root, uint16_t boneLimit,
+                       std::vector<QXhkbAnimationGraph::BoneLOD>& out);
+// Writes the first count transforms of pose onto the mapped nodes
+// (translation and rotation; the nodes' scale stays).
+void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const std::vector<NiAVObject*>& bones);
+// Removes every transform controller from every node under root (root included).
+void RemoveTransformControllers(NiAVObject* root);
 }  // namespace QXhkbUtils

@@ -6,8 +6,10 @@
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiQuaternion.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTimeController.h"
+#include "QXMain/MessageHandler.h"
 #include "QXMain/QXBoneMap.h"
 #include "QXMain/QXFlattenedBoneTree.h"
 
@@ -163,4 +165,27 @@ void MakeInverseTransformMatrix(const NiTransform& transform, bool useRendererOf
   out.m[3][1] = inverseTranslate[1];
   out.m[3][2] = inverseTranslate[2];
   out.m[3][3] = 1.0f;
+}
+
+bool VisitSceneGraph(NiAVObject* node, SceneGraphVisitor& visitor) {
+  if (node == nullptr) return false;
+  const uint32_t result = visitor.Visit(node);
+  if (result == SceneGraphVisitor::kVisitStop) return true;
+  if (result == SceneGraphVisitor::kVisitSkipChildren) return false;
+  if (auto* parent = NiDynamicCast<NiNode>(node))
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i)
+      if (VisitSceneGraph(parent->GetAt(i), visitor)) return true;
+  return false;
+}
+
+void HavokToSceneTransform(const hkQsTransform& in, NiTransform& out) {
+  NiQuaternion rotation(in.m_rotation.w, in.m_rotation.x, in.m_rotation.y, in.m_rotation.z);
+  rotation.Normalize();
+  rotation.ToRotation(out.m_Rotate);
+  out.m_Translate = NiPoint3(in.m_translation.x, in.m_translation.y, in.m_translation.z);
+  out.m_fScale = in.m_scale.x;
+  const float spread = std::fabs(in.m_scale.x - in.m_scale.y) + std::fabs(in.m_scale.y - in.m_scale.z);
+  if (spread >= 0.001f) {
+    ReportWarning(WarningCategory::Havok, "phxConvert:: HK2NINS() - Conversion assumes uniform scale.");
+  }
 }

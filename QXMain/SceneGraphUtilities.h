@@ -14,6 +14,9 @@
 #include "Platform/Gamebryo/NiPlane.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Havok/hkQsTransform.h"
+
+class NiAVObject;
 
 class NiAVObject;
 class NiCamera;
@@ -35,6 +38,21 @@ void ReflectCamera(const NiCamera& source, const NiPlane& plane, NiCamera& targe
 // its half; its input may then be null too.
 void TransformPointsAndNormals(const NiTransform& transform, uint32_t count, const NiPoint3* pointsIn,
                                NiPoint3* pointsOut, const NiPoint3* normalsIn, NiPoint3* normalsOut);
+
+// Visits node, then its children depth first, as long as the visitor
+// answers kVisitContinue; kVisitSkipChildren passes over the node's
+// children, kVisitStop ends the walk. Whether the walk was stopped.
+class SceneGraphVisitor {
+ public:
+  enum : uint32_t { kVisitContinue = 0, kVisitStop = 1, kVisitSkipChildren = 2 };
+  virtual ~SceneGraphVisitor() = default;
+  virtual uint32_t Visit(NiAVObject* object) = 0;
+};
+bool VisitSceneGraph(NiAVObject* node, SceneGraphVisitor& visitor);
+// The scene transform of a physics-kit transform: the normalised rotation
+// as a matrix, the translation, and the x scale (a scale that is not
+// uniform warns "phxConvert:: HK2NINS() - Conversion assumes uniform scale.").
+void HavokToSceneTransform(const hkQsTransform& in, NiTransform& out);
 
 // The object named name in the model below root: through root's bone map
 // ("BOM") when it knows the name; else root's whole-tree search when

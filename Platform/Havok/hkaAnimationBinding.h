@@ -1,12 +1,13 @@
 #pragma once
 // hkaAnimationBinding: binds an animation's tracks to the bones of the
 // skeleton it was made for. The animation's length and annotations travel
-// with the binding: our animation files hold no sampled tracks.
+// with the binding; its sampled tracks, when the file has them, are the
+// animation it points at (owned by the file's container).
 
 #include <string>
 #include <vector>
 
-#include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkaInterleavedUncompressedAnimation.h"
 #include "Platform/Havok/hkxMemberReader.h"
 
 class hkaAnimationBinding : public hkReferencedObject {
@@ -20,4 +21,5 @@ class hkaAnimationBinding : public hkReferencedObject {
   std::vector<float> m_annotationTimes;
   std::vector<std::string> m_annotationTexts;
   int8_t m_blendHint = 0;
+  hkaInterleavedUncompressedAnimation* m_animation = nullptr;  // null: no sampled tracks
 };

@@ -12,6 +12,9 @@ void hkaSkeleton::Read(hkxMemberReader& reader) {
   m_parentIndices.resize(m_bones.size(), -1);
   for (size_t i = 0; i < m_parentIndices.size(); ++i)
     if (m_parentIndices[i] < -1 || m_parentIndices[i] >= int(i)) m_parentIndices[i] = -1;
+  reader.QsTransforms("referencePose", m_referencePose);
+  m_referencePose.resize(m_bones.size());
+  reader.Strings("floatSlots", m_floatSlots);
 }
 
 int hkaSkeleton::FindBone(const std::string& name) const {

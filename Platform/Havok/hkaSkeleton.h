@@ -1,5 +1,6 @@
 #pragma once
-// hkaSkeleton: a rig's bones (names and parents), as a rig file holds it.
+// hkaSkeleton: a rig's bones (names, parents and reference pose) and its
+// float slots, as a rig file holds it.
 
 #include <string>
 #include <vector>
@@ -17,12 +18,14 @@ class hkaSkeleton : public hkReferencedObject {
   std::string m_name;
   std::vector<std::string> m_bones;
   std::vector<int16_t> m_parentIndices;  // one per bone, -1 for a root
-
-  // Skeletons built in code (ragdolls, animation skeletons read from a scene
-  // graph) also keep a rest pose and translation locks, one per bone; a rig
-  // file's skeleton has neither, and a missing entry is the identity or unlocked.
-  std::vector<hkQsTransform> m_referencePose;  // local to the parent, the kit's units
-  std::vector<uint8_t> m_lockTranslation;      // set: the bone keeps its reference translation
+  // One local transform per bone, local to the parent in the kit's units
+  // (identity for bones the file gives none; a missing entry is the identity).
+  std::vector<hkQsTransform> m_referencePose;
+  // Names of the float slots ("type:target:extra"), one per float track.
+  std::vector<std::string> m_floatSlots;
+  // Translation locks, one per bone, set by skeletons built in code (ragdolls,
+  // animation skeletons read from a scene graph); a missing entry is unlocked.
+  std::vector<uint8_t> m_lockTranslation;  // set: the bone keeps its reference translation
   int getNumBones() const { return int(m_bones.size()); }
   hkQsTransform getReferenceTransform(int bone) const {
     return bone >= 0 && size_t(bone) < m_referencePose.size() ? m_referencePose[size_t(bone)] : hkQsTransform();

@@ -1,6 +1,7 @@
 #include "Platform/Havok/hkbBehaviorGraph.h"
 
 hkbBehaviorGraph::~hkbBehaviorGraph() {
+  for (hkReferencedObject* object : m_clonedObjects) object->removeReference();
   SetEventIdMap(nullptr);
   SetVariableIdMap(nullptr);
   SetAttributeIdMap(nullptr);

@@ -1,6 +1,9 @@
 #include "Platform/Havok/hkbCharacter.h"
 
+#include "Platform/Havok/hkbBehaviorGraph.h"
+
 hkbCharacter::~hkbCharacter() {
+  hkAssignReference<hkbBehaviorGraph>(m_behavior, nullptr);
   hkAssignReference<hkbRagdollDriver>(m_ragdollDriver, nullptr);
   hkAssignReference<hkbCharacterSetup>(m_setup, nullptr);
   hkAssignReference<hkbProjectData>(m_projectData, nullptr);
@@ -9,3 +12,4 @@ hkbCharacter::~hkbCharacter() {
 void hkbCharacter::SetProjectData(hkbProjectData* project) { hkAssignReference(m_projectData, project); }
 void hkbCharacter::SetSetup(hkbCharacterSetup* setup) { hkAssignReference(m_setup, setup); }
 void hkbCharacter::SetRagdollDriver(hkbRagdollDriver* driver) { hkAssignReference(m_ragdollDriver, driver); }
+void hkbCharacter::SetBehavior(hkbBehaviorGraph* graph) { hkAssignReference(m_behavior, graph); }

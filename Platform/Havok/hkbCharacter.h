@@ -4,10 +4,15 @@
 // members; made and used on the thread that builds the graph.
 
 #include <string>
+#include <vector>
 
+#include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkbCharacterSetup.h"
+#include "Platform/Havok/hkbEventQueue.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbRagdollDriver.h"
+
+class hkbBehaviorGraph;
 
 class hkbCharacter : public hkReferencedObject {
  public:
@@ -21,10 +26,20 @@ class hkbCharacter : public hkReferencedObject {
   hkbCharacterSetup* GetSetup() const { return m_setup; }
   hkbRagdollDriver* GetRagdollDriver() const { return m_ragdollDriver; }
 
+  // The behaviour graph the character plays (counted; null clears).
+  void SetBehavior(hkbBehaviorGraph* graph);
+  hkbBehaviorGraph* GetBehavior() const { return m_behavior; }
+
   std::string m_name;
+  // The pose the character shows: one local transform per animation bone.
+  std::vector<hkQsTransform> m_localPose;
+  hkQsTransform m_worldFromModel;
+  // Events the graph raised, waiting to be handled.
+  hkbEventQueue m_eventQueue;
 
  private:
   hkbProjectData* m_projectData = nullptr;
   hkbCharacterSetup* m_setup = nullptr;
   hkbRagdollDriver* m_ragdollDriver = nullptr;
+  hkbBehaviorGraph* m_behavior = nullptr;
 };

@@ -25,6 +25,12 @@ class hkbClipGenerator : public hkbGenerator {
 
   ~hkbClipGenerator() override;
   void Read(hkxMemberReader& reader) override;
+  void Activate(hkbContext& context) override;
+  void Deactivate(hkbContext& context) override;
+  void Update(hkbContext& context, float timestep) override;
+  void HandleEvent(hkbContext& context, const hkbEvent& event) override;
+  void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
+  float GetTimeUntilEvent(const hkbContext& context) const override;
 
   // The clip's own animation control (counted; null clears): set when its
   // animation is not one of the character's.
@@ -44,6 +50,15 @@ class hkbClipGenerator : public hkbGenerator {
   int16_t m_animationBindingIndex = -1;
   int8_t m_mode = MODE_SINGLE_PLAY;
   int8_t m_flags = 0;
+  // Running state: the time into the clip (seconds, before cropping) and
+  // whether a single-play clip has reached its end.
+  float m_localTime = 0;
+  bool m_atEnd = false;
+
+  // The binding the clip plays (the character's by index, else its own), null when none.
+  const hkaAnimationBinding* FindBinding(const hkbContext& context) const;
+  // The clip's length in seconds after cropping (its enforced duration when set).
+  float GetDuration(const hkbContext& context) const;
 
  private:
   hkaDefaultAnimationControl* m_animationControl = nullptr;

@@ -12,6 +12,9 @@
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxMemberReader.h"
 
+struct hkbContext;
+class hkbEvent;
+
 class hkbNode : public hkReferencedObject {
  public:
   enum ChildFlags : uint32_t {
@@ -27,6 +30,18 @@ class hkbNode : public hkReferencedObject {
   virtual bool IsGenerator() const { return false; }
   // Reads the node's members (its own and the base's) from the file.
   virtual void Read(hkxMemberReader& reader);
+
+  // Running a graph (one instance's nodes; see hkbBehaviorGraph::Clone).
+  // Activate starts the node (and the children it plays), Deactivate stops
+  // it, Update advances it by timestep seconds, HandleEvent lets it act on a
+  // project event (setting the context's handled flag when it does).
+  virtual void Activate(hkbContext& /*context*/) {}
+  virtual void Deactivate(hkbContext& /*context*/) {}
+  virtual void Update(hkbContext& /*context*/, float /*timestep*/) {}
+  virtual void HandleEvent(hkbContext& /*context*/, const hkbEvent& /*event*/) {}
+  // Seconds until the node next raises an event on its own (a clip's
+  // trigger), a large value when it raises none.
+  virtual float GetTimeUntilEvent(const hkbContext& /*context*/) const { return 3.4028235e38f; }
 
   std::string m_name;
   uint32_t m_userData = 0;  // 1 once a behaviour reference is linked to its graph

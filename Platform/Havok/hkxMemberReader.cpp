@@ -85,6 +85,21 @@ void hkxMemberReader::Reals(const char* name, std::vector<float>& out) {
   }
 }
 
+void hkxMemberReader::QsTransforms(const char* name, std::vector<hkQsTransform>& out) {
+  if (const hkx::Value* value = Get(name, hkx::kArray, hkx::kQsTransform)) {
+    out.clear();
+    out.reserve(value->m_elements.size());
+    for (const hkx::Value& element : value->m_elements) {
+      const float* r = element.m_real;
+      hkQsTransform transform;
+      transform.m_translation = {r[0], r[1], r[2], r[3]};
+      transform.m_rotation = {r[4], r[5], r[6], r[7]};
+      transform.m_scale = {r[8], r[9], r[10], r[11]};
+      out.push_back(transform);
+    }
+  }
+}
+
 void hkxMemberReader::Int16s(const char* name, std::vector<int16_t>& out) {
   if (const hkx::Value* value = Get(name, hkx::kArray, hkx::kInt16)) {
     out.clear();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxPackfile.h"
 
@@ -42,6 +43,8 @@ class hkxMemberReader {
   void Real(const char* name, float& out);
   void Reals(const char* name, std::vector<float>& out);
   void Int16s(const char* name, std::vector<int16_t>& out);
+  // An array of qstransform values.
+  void QsTransforms(const char* name, std::vector<hkQsTransform>& out);
 
   // The native object a pointer member points at, null for none. A target
   // the program builds no object of, or one of another kind than T, fails.

@@ -5,6 +5,8 @@
 
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
+#include "QXAnimation/QXSpeedSamplerDBManager.h"
+#include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
 #include "QXResource/FileFinder.h"
@@ -19,11 +21,16 @@ void InitAnimationSystem() {
   MemoryContextTracker context(kAnimationMemoryContext, true, __FILE__, __LINE__);
   if (!VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Create();
   if (!AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Create();
+  QXhkNonTransformController::RegisterControllerTypes();
+  QXSpeedSamplerDBManager::Create();
+  // The engine's physics-to-world scale.
+  QXSpeedSamplerDBManager::SetBehaviorWorldScale(128.0f / 6.0f * 3.2808399f);
 }
 
 void ShutdownAnimationSystem() {
   if (VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Destroy();
   if (AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Destroy();
+  QXSpeedSamplerDBManager::Destroy();
 }
 
 bool ReplaceExtensionWithHkx(const char* path, QXFixedString& out) {

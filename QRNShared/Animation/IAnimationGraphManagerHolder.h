@@ -10,7 +10,7 @@
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "QRNShared/Animation/QXAnimationGraphManager.h"
-#include "QRNShared/Animation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXCore/QXString.h"
 #include "QXCore/QXTArray.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiAVObject.h"
-#include "QRNShared/Animation/QXAnimationGraphEvent.h"
-#include "QRNShared/Animation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXAnimationGraphEvent.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXCore/QXSpinLock.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTEventSink.h"

@@ -23,7 +23,7 @@
 #include "QXHavok/phxConvert.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
-#include "QRNShared/Animation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "tests/QXMain/DatabaseTestSupport.h"

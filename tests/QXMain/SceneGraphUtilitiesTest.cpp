@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -179,3 +181,55 @@ TEST(SceneGraphUtilities, TheInverseTransformMatrixTakesWorldPointsBackToTheObje
 }
 
 }  // namespace
+
+TEST(SceneGraphUtilities, TheSceneGraphWalkSkipsChildrenOrStopsAsTheVisitorSays) {
+  // root > a > (a1, a2), root > b
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("root");
+  NiNode* a = new NiNode;
+  a->SetName("a");
+  NiNode* a1 = new NiNode;
+  a1->SetName("a1");
+  NiNode* a2 = new NiNode;
+  a2->SetName("a2");
+  NiNode* b = new NiNode;
+  b->SetName("b");
+  root->AttachChild(a);
+  a->AttachChild(a1);
+  a->AttachChild(a2);
+  root->AttachChild(b);
+  struct Recorder : SceneGraphVisitor {
+    uint32_t Visit(NiAVObject* object) override {
+      m_names += object->GetName().c_str();
+      m_names += " ";
+      auto found = m_answers.find(object->GetName().c_str());
+      return found != m_answers.end() ? found->second : kVisitContinue;
+    }
+    std::map<std::string, uint32_t> m_answers;
+    std::string m_names;
+  };
+  Recorder all;
+  EXPECT_FALSE(VisitSceneGraph(root, all));
+  EXPECT_EQ(all.m_names, "root a a1 a2 b ");
+  Recorder skip;
+  skip.m_answers["a"] = SceneGraphVisitor::kVisitSkipChildren;
+  EXPECT_FALSE(VisitSceneGraph(root, skip));
+  EXPECT_EQ(skip.m_names, "root a b ");
+  Recorder stop;
+  stop.m_answers["a1"] = SceneGraphVisitor::kVisitStop;
+  EXPECT_TRUE(VisitSceneGraph(root, stop));
+  EXPECT_EQ(stop.m_names, "root a a1 ");
+}
+
+TEST(SceneGraphUtilities, AHavokTransformBecomesASceneTransformWithItsXScale) {
+  hkQsTransform in;
+  in.m_translation = {1, 2, 3, 0};
+  in.m_rotation = {0, 0, 2, 2};  // 90 degrees about z, not normalised
+  in.m_scale = {2, 2, 2, 0};
+  NiTransform out;
+  HavokToSceneTransform(in, out);
+  EXPECT_EQ(out.m_Translate, NiPoint3(1, 2, 3));
+  EXPECT_FLOAT_EQ(out.m_fScale, 2.0f);
+  EXPECT_NEAR(out.m_Rotate.GetEntry(0, 0), 0.0f, 1e-6f);
+  EXPECT_NEAR(std::fabs(out.m_Rotate.GetEntry(0, 1)), 1.0f, 1e-6f);
+}

@@ -36,6 +36,9 @@
 #include "QXShader/Shaders/QXLightingShaderMaterialSnow.h"
 #include "QXShader/QXLeafAnimNode.h"
 #include "QXShader/QXShaderUtil.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 using namespace ReadBackTest;
 
@@ -804,4 +807,66 @@ TEST_F(LightingFeaturePictureTest, LevelOfDetailShapesDrawNothingWhileTheRendere
     m_renderer->SetSuppressLODShapes(false);
     EXPECT_EQ(pixel, suppress ? kGrey : 0xFFFFFFFFu) << suppress;
   }
+}
+
+TEST_F(LightingFeaturePictureTest, ASkinnedBarFollowsTheBoneTheSampleIdleClipTurns) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "data").string(), written)) << written.m_error;
+  QXhkbHkxDB::Initialize();
+  // The sample skeleton's bones: the bar's left edge hangs on Bip01, its
+  // right edge on Bip01 Spine, 10 above it in the bind pose.
+  // The clip also holds Bip01 at its model's origin, so the model stands at x = 100.
+  NiPointer<NiNode> model = new NiNode;
+  model->SetTranslate(NiPoint3(100, 0, 0));
+  NiNode* pelvis = new NiNode;
+  pelvis->SetName("Bip01");
+  NiNode* spine = new NiNode;
+  spine->SetName("Bip01 Spine");
+  spine->SetTranslate(NiPoint3(0, 0, 10));
+  model->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  NiPointer<NiTriShape> bar = Quad("white");
+  PropertyOf(bar)->SetFlag(1, true);
+  std::vector<NiSkinData::BoneData> bones(2);
+  bones[1].m_kSkinToBone.m_Translate = NiPoint3(0, 0, -10);
+  NiPointer<NiSkinData> data = new NiSkinData;
+  data->SetBones(bones);
+  NiSkinPartition::Partition partition;
+  partition.m_pusBones = {0, 1};
+  partition.m_pusVertexMap = {0, 1, 2, 3};
+  partition.m_usBonesPerVertex = 1;
+  partition.m_pfWeights = {1, 1, 1, 1};
+  partition.m_pucBonePalette = {0, 0, 1, 1};
+  partition.m_pusTriList = {0, 1, 2, 2, 1, 3, 0, 2, 1, 2, 3, 1};
+  NiPointer<NiSkinPartition> partitions = new NiSkinPartition;
+  partitions->SetPartitions({partition});
+  NiPointer<NiSkinInstance> skin = new NiSkinInstance;
+  skin->SetSkinData(data);
+  skin->SetSkinPartition(partitions);
+  skin->SetBones({pelvis, spine});
+  bar->SetSkinInstance(skin);
+  model->AttachChild(bar);
+
+  // In its bind pose the bar stands straight across the view.
+  std::vector<uint32_t> pixels = DrawObject(model);
+  EXPECT_EQ(At(pixels, 25, 32), 0xFFFFFFFFu) << "left half";
+  EXPECT_EQ(At(pixels, 43, 32), 0xFFFFFFFFu) << "right edge at z = 40";
+
+  // A second into the idle the spine is turned 90 degrees: the right half
+  // swings back along the view and its edge comes in to z = 10.
+  {
+    QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+    ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, true));
+    ASSERT_TRUE(graph->Activate());
+    graph->SetTarget(model);
+    QXhkbAnimationGraph::UpdateData step;
+    step.m_timeDelta = 1.0f;
+    step.m_forceFullUpdate = true;
+    graph->Update(step, nullptr);
+  }
+  pixels = DrawObject(model);
+  EXPECT_EQ(At(pixels, 25, 32), 0xFFFFFFFFu) << "left half stays";
+  EXPECT_EQ(At(pixels, 43, 32), kGrey) << "right edge turned away";
+  m_node->SetAt(5, nullptr);
+  QXhkbHkxDB::Shutdown();
 }

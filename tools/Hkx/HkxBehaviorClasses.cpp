@@ -134,18 +134,28 @@ class hkbStateMachine 1
   returnToPreviousStateEventId int32
   randomTransitionEventId int32
 end
-class hkaSkeleton 1
+class hkaSkeleton 2
   name string
   bones array string
   parentIndices array int16
+  referencePose array qstransform
+  floatSlots array string
 end
-class hkaAnimationBinding 1
+class hkaInterleavedUncompressedAnimation 1
+  duration real
+  numberOfTransformTracks int32
+  numberOfFloatTracks int32
+  transforms array qstransform
+  floats array real
+end
+class hkaAnimationBinding 2
   originalSkeletonName string
   transformTrackToBoneIndices array int16
   duration real
   annotationTimes array real
   annotationTexts array string
   blendHint int8
+  animation pointer hkaInterleavedUncompressedAnimation
 end
 class hkaAnimationContainer 1
   skeletons array pointer hkaSkeleton

@@ -587,6 +587,8 @@ root "hkbCharacterData" @character
   name "SampleSkeleton"
   bones ["Bip01" "Bip01 Spine" "Bip01 Head"]
   parentIndices [-1 0 1]
+  referencePose [{0 0 0 0 0 0 0 1 1 1 1 0} {0 0 10 0 0 0 0 1 1 1 1 0} {0 0 10 0 0 0 0 1 1 1 1 0}]
+  floatSlots ["hkVis:Bip01 Head"]
 end
 object ragdollSkeleton hkaSkeleton
   name "SampleRagdoll"
@@ -679,11 +681,11 @@ object machine hkbStateMachine
 end
 object names hkbBehaviorGraphStringData
   eventNames ["Idle" "Walk" "Hit"]
-  variableNames ["iState_SampleMachine" "Speed"]
+  variableNames ["iState_SampleMachine" "Speed" "iState"]
 end
 object data hkbBehaviorGraphData
   stringData @names
-  wordVariableValues [0 0]
+  wordVariableValues [0 0 0]
 end
 object graph hkbBehaviorGraph
   name "SampleRoot"
@@ -710,10 +712,23 @@ object graph hkbBehaviorGraph
 end
 root "hkbBehaviorGraph" @graph
 )");
-  // Three animations with their annotations.
-  const char* const animations[][3] = {{"Idle", "2", "[1 \"SoundPlay.Breath\"]"},
-                                       {"Walk", "1", "[0.25 \"FootLeft\"] [0.75 \"FootRight\"]"},
-                                       {"Hit", "0.8", "[0.4 \"Hit.left\"]"}};
+  // Three animations with their annotations and sampled tracks (three
+  // frames of the three bones): the idle turns the spine about the y axis
+  // (45, 90, 45 degrees), the walk holds the reference pose, the hit bends
+  // the spine forward 30 degrees about x. Their float track shows the head
+  // (1) except in the walk, which hides it (0).
+  const std::string rest = "{0 0 0 0 0 0 0 1 1 1 1 0} ";
+  const std::string head = "{0 0 10 0 0 0 0 1 1 1 1 0} ";
+  const std::string spine = "{0 0 10 0 0 0 0 1 1 1 1 0} ";
+  const std::string spine45 = "{0 0 10 0 0 0.3826834 0 0.9238795 1 1 1 0} ";
+  const std::string spine90 = "{0 0 10 0 0 0.7071068 0 0.7071068 1 1 1 0} ";
+  const std::string spineHit = "{0 0 10 0 0.2588190 0 0 0.9659258 1 1 1 0} ";
+  const std::string idleFrames = rest + spine45 + head + rest + spine90 + head + rest + spine45 + head;
+  const std::string walkFrames = rest + spine + head + rest + spine + head + rest + spine + head;
+  const std::string hitFrames = rest + spineHit + head + rest + spineHit + head + rest + spineHit + head;
+  const std::string animations[][5] = {{"Idle", "2", "[1 \"SoundPlay.Breath\"]", idleFrames, "1 1 1"},
+                                       {"Walk", "1", "[0.25 \"FootLeft\"] [0.75 \"FootRight\"]", walkFrames, "0 0 0"},
+                                       {"Hit", "0.8", "[0.4 \"Hit.left\"]", hitFrames, "1 1 1"}};
   for (const auto& animation : animations) {
     // "[time text] ..." pairs into the two parallel lists.
     std::string times;
@@ -727,10 +742,13 @@ root "hkbBehaviorGraph" @graph
       texts += " " + pair.substr(space + 1);
     }
     files.emplace_back(folder + "Animations/" + animation[0] + ".hkx",
-                       std::string("object binding hkaAnimationBinding\n  originalSkeletonName \"SampleSkeleton\"\n"
-                                   "  transformTrackToBoneIndices [0 1 2]\n  duration ") +
+                       "object tracks hkaInterleavedUncompressedAnimation\n  duration " + animation[1] +
+                           "\n  numberOfTransformTracks 3\n  numberOfFloatTracks 1\n  transforms [" + animation[3] +
+                           "]\n  floats [" + animation[4] +
+                           "]\nend\nobject binding hkaAnimationBinding\n  originalSkeletonName \"SampleSkeleton\"\n"
+                           "  transformTrackToBoneIndices [0 1 2]\n  duration " +
                            animation[1] + "\n  annotationTimes [" + times + "]\n  annotationTexts [" + texts +
-                           "]\nend\nobject container hkaAnimationContainer\n  bindings [@binding]\nend\n"
+                           "]\n  animation @tracks\nend\nobject container hkaAnimationContainer\n  bindings [@binding]\nend\n"
                            "root \"Merged Animation Container\" @container\n");
   }
   return files;

@@ -21,7 +21,7 @@
 #include "Platform/Gamebryo/NiTMapBase.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
-#include "QRNShared/Animation/QXAnimationGraphEvent.h"
+#include "QXAnimation/QXAnimationGraphEvent.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/LoadedReferenceData.h"

@@ -24,6 +24,11 @@
 #include "QXShader/QXFadeNode.h"
 #include "QXResource/FileFinder.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 namespace {
 
@@ -194,6 +199,59 @@ TEST_F(AnimationFiles, LoadingThe3DOfADoorWithABehaviourFileTriesItsGraphAndRepo
     reference.Set3D(nullptr, false);
     reference.SetBaseObject(nullptr);
   }
+}
+
+TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGraphOnItsBones) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  // The behaviour files are read through the resource system from the data folder.
+  QXResource::Initialize();
+  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(location.get(), 0);
+  QXhkbHkxDB::Initialize();
+  ReportCapture capture;
+  ModelObject door(kFormTypeDOOR, "Actors\\Sample\\Sample.nif");
+  QRNObjectREFR reference;
+  reference.SetFormID(0x0100ABCE, false);
+  reference.SetBaseObject(&door);
+  NiPointer<QXFadeNode> root(new QXFadeNode());
+  auto* pelvis = new NiNode();
+  pelvis->SetName("Bip01");
+  auto* spine = new NiNode();
+  spine->SetName("Bip01 Spine");
+  auto* head = new NiNode();
+  head->SetName("Bip01 Head");
+  root->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  spine->AttachChild(head);
+  reference.Set3D(root, false);
+  EXPECT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
+  EXPECT_EQ(capture.Count("", kAnimation), 0);
+  ASSERT_TRUE(reference.HasAnimationGraphManager());
+  QXAnimationGraphManagerPtr manager;
+  ASSERT_TRUE(reference.GetAnimationGraphManager(manager));
+  QXhkbAnimationGraph* graph = FirstGraph(manager);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->IsActive());
+  EXPECT_EQ(graph->GetTarget(), static_cast<NiAVObject*>(root));
+  ASSERT_EQ(graph->GetBoneMap().size(), 3u);
+  EXPECT_EQ(graph->GetBoneMap()[1], static_cast<NiAVObject*>(spine));
+  // Stepped, the idle clip turns the spine.
+  QXhkbAnimationGraph::UpdateData step;
+  step.m_timeDelta = 1.0f;
+  step.m_forceFullUpdate = true;
+  graph->Update(step, nullptr);
+  EXPECT_NEAR(spine->GetRotate().GetEntry(1, 1), 1.0f, 1e-4f);
+  EXPECT_NEAR(spine->GetRotate().GetEntry(0, 0), 0.0f, 1e-4f);
+  reference.UnloadAnimationGraphs();
+  reference.Set3D(nullptr, false);
+  reference.SetBaseObject(nullptr);
+  graph = nullptr;
+  manager = nullptr;
+  QXhkbHkxDB::Shutdown();
+  QXResource::GetLocationList()->RemoveLocation(location.get());
+  QXResource::Shutdown();
 }
 
 TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {

@@ -1,0 +1,500 @@
+// Running a behaviour graph: activation, update, event handling and pose
+// generation of the node kinds the editor reads. One character's graph is a
+// clone (hkbBehaviorGraph::Clone), so the running state kept in the nodes
+// belongs to that character.
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
+#include "Platform/Havok/hkbBlenderGenerator.h"
+#include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbContext.h"
+#include "Platform/Havok/hkbManualSelectorGenerator.h"
+#include "Platform/Havok/hkbModifierGenerator.h"
+#include "Platform/Havok/hkbPoseBlend.h"
+#include "Platform/Havok/hkbStateMachine.h"
+
+namespace {
+
+constexpr float kNoEvent = 3.4028235e38f;
+
+// Makes graph the context's current graph while it lives.
+class GraphScope {
+ public:
+  GraphScope(hkbContext& context, const hkbBehaviorGraph* graph) : m_context(context), m_previous(context.m_graph) {
+    context.m_graph = graph;
+  }
+  ~GraphScope() { m_context.m_graph = m_previous; }
+  GraphScope(const GraphScope&) = delete;
+  GraphScope& operator=(const GraphScope&) = delete;
+
+ private:
+  hkbContext& m_context;
+  const hkbBehaviorGraph* m_previous;
+};
+
+const hkaSkeleton* SkeletonOf(const hkbContext& context) {
+  const hkbCharacterSetup* setup = context.m_character != nullptr ? context.m_character->GetSetup() : nullptr;
+  return setup != nullptr ? setup->GetAnimationSkeleton() : nullptr;
+}
+
+// An output of the same size as model, for a child's pose.
+hkbGeneratorOutput SizedLike(const hkbGeneratorOutput& model) {
+  return hkbGeneratorOutput(model.GetMaxBones(), model.GetRagdollBones(), model.GetAttributeCount(),
+                            int32_t(model.m_floatSlots.size()));
+}
+
+// out := a blended towards b by weight, over the bones either has.
+void BlendOutputs(const hkbGeneratorOutput& a, const hkbGeneratorOutput& b, float weight, hkbGeneratorOutput& out) {
+  if (!a.IsValid()) {
+    out = b;
+    return;
+  }
+  if (!b.IsValid()) {
+    out = a;
+    return;
+  }
+  hkbGeneratorOutput result = SizedLike(out);
+  result.BlendTracks(a, b, weight);
+  const int32_t bones = std::min(std::max(a.m_boneCount, b.m_boneCount), result.GetMaxBones());
+  for (int32_t i = 0; i < bones; ++i) {
+    const size_t bone = size_t(i);
+    const bool inA = i < a.m_boneCount && a.m_boneValid[bone] != 0;
+    const bool inB = i < b.m_boneCount && b.m_boneValid[bone] != 0;
+    if (inA && inB) result.m_pose[bone] = hkbBlendTransform(a.m_pose[bone], b.m_pose[bone], weight);
+    else if (inA) result.m_pose[bone] = a.m_pose[bone];
+    else if (inB) result.m_pose[bone] = b.m_pose[bone];
+    result.m_boneValid[bone] = (inA || inB) ? 1 : 0;
+  }
+  result.m_boneCount = bones;
+  out = std::move(result);
+}
+
+void HandleChild(hkbContext& context, hkbNode* child, const hkbEvent& event) {
+  if (child != nullptr) child->HandleEvent(context, event);
+}
+
+}  // namespace
+
+// ---- context ----
+
+hkbEventQueue* hkbContext::GetEventQueue() const {
+  if (m_eventQueue != nullptr) return m_eventQueue;
+  return m_character != nullptr ? &m_character->m_eventQueue : nullptr;
+}
+
+int32_t hkbContext::ToGlobalEvent(int32_t localId) const {
+  const hkbSymbolIdMap* map = m_graph != nullptr ? m_graph->GetEventIdMap() : nullptr;
+  return map != nullptr ? map->GetGlobal(localId) : localId;
+}
+
+void hkbContext::RaiseLocalEvent(int32_t localId, hkReferencedObject* payload, const hkbNode* sender) const {
+  const int32_t id = ToGlobalEvent(localId);
+  if (hkbEventQueue* queue = GetEventQueue(); queue != nullptr && id >= 0) queue->Enqueue(hkbEvent(id, payload, sender));
+}
+
+void hkbGenerator::Generate(hkbContext& /*context*/, hkbGeneratorOutput& output) { output.Clear(); }
+
+// ---- behaviour graph ----
+
+void hkbBehaviorGraph::Activate(hkbContext& context) {
+  GraphScope scope(context, this);
+  m_isActive = true;
+  if (m_rootGenerator != nullptr) m_rootGenerator->Activate(context);
+}
+
+void hkbBehaviorGraph::Deactivate(hkbContext& context) {
+  GraphScope scope(context, this);
+  if (m_isActive && m_rootGenerator != nullptr) m_rootGenerator->Deactivate(context);
+  m_isActive = false;
+}
+
+void hkbBehaviorGraph::Update(hkbContext& context, float timestep) {
+  GraphScope scope(context, this);
+  if (m_isActive && m_rootGenerator != nullptr) m_rootGenerator->Update(context, timestep);
+}
+
+void hkbBehaviorGraph::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  GraphScope scope(context, this);
+  if (m_isActive) HandleChild(context, m_rootGenerator, event);
+}
+
+void hkbBehaviorGraph::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  GraphScope scope(context, this);
+  if (m_isActive && m_rootGenerator != nullptr) m_rootGenerator->Generate(context, output);
+  else output.Clear();
+}
+
+float hkbBehaviorGraph::GetTimeUntilEvent(const hkbContext& context) const {
+  return m_isActive && m_rootGenerator != nullptr ? m_rootGenerator->GetTimeUntilEvent(context) : kNoEvent;
+}
+
+// ---- behaviour reference ----
+
+void hkbBehaviorReferenceGenerator::Activate(hkbContext& context) {
+  if (m_behavior != nullptr) m_behavior->Activate(context);
+}
+void hkbBehaviorReferenceGenerator::Deactivate(hkbContext& context) {
+  if (m_behavior != nullptr) m_behavior->Deactivate(context);
+}
+void hkbBehaviorReferenceGenerator::Update(hkbContext& context, float timestep) {
+  if (m_behavior != nullptr) m_behavior->Update(context, timestep);
+}
+void hkbBehaviorReferenceGenerator::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  HandleChild(context, m_behavior, event);
+}
+void hkbBehaviorReferenceGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  if (m_behavior != nullptr) m_behavior->Generate(context, output);
+  else output.Clear();
+}
+float hkbBehaviorReferenceGenerator::GetTimeUntilEvent(const hkbContext& context) const {
+  return m_behavior != nullptr ? m_behavior->GetTimeUntilEvent(context) : kNoEvent;
+}
+
+// ---- modifier generator (its modifier changes nothing yet) ----
+
+void hkbModifierGenerator::Activate(hkbContext& context) {
+  if (m_generator != nullptr) m_generator->Activate(context);
+}
+void hkbModifierGenerator::Deactivate(hkbContext& context) {
+  if (m_generator != nullptr) m_generator->Deactivate(context);
+}
+void hkbModifierGenerator::Update(hkbContext& context, float timestep) {
+  if (m_generator != nullptr) m_generator->Update(context, timestep);
+}
+void hkbModifierGenerator::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  HandleChild(context, m_generator, event);
+}
+void hkbModifierGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  if (m_generator != nullptr) m_generator->Generate(context, output);
+  else output.Clear();
+}
+float hkbModifierGenerator::GetTimeUntilEvent(const hkbContext& context) const {
+  return m_generator != nullptr ? m_generator->GetTimeUntilEvent(context) : kNoEvent;
+}
+
+// ---- manual selector ----
+
+namespace {
+hkbGenerator* SelectedGenerator(const hkbManualSelectorGenerator& selector) {
+  if (selector.m_generators.empty()) return nullptr;
+  const int index = std::clamp<int>(selector.m_currentGeneratorIndex, 0, int(selector.m_generators.size()) - 1);
+  return selector.m_generators[size_t(index)];
+}
+}  // namespace
+
+void hkbManualSelectorGenerator::Activate(hkbContext& context) {
+  m_currentGeneratorIndex = m_selectedGeneratorIndex;
+  if (hkbGenerator* generator = SelectedGenerator(*this)) generator->Activate(context);
+}
+void hkbManualSelectorGenerator::Deactivate(hkbContext& context) {
+  if (hkbGenerator* generator = SelectedGenerator(*this)) generator->Deactivate(context);
+}
+void hkbManualSelectorGenerator::Update(hkbContext& context, float timestep) {
+  if (hkbGenerator* generator = SelectedGenerator(*this)) generator->Update(context, timestep);
+}
+void hkbManualSelectorGenerator::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  HandleChild(context, SelectedGenerator(*this), event);
+}
+void hkbManualSelectorGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  if (hkbGenerator* generator = SelectedGenerator(*this)) generator->Generate(context, output);
+  else output.Clear();
+}
+float hkbManualSelectorGenerator::GetTimeUntilEvent(const hkbContext& context) const {
+  const hkbGenerator* generator = SelectedGenerator(*this);
+  return generator != nullptr ? generator->GetTimeUntilEvent(context) : kNoEvent;
+}
+
+// ---- blender ----
+
+void hkbBlenderGenerator::Activate(hkbContext& context) {
+  for (hkbBlenderGeneratorChild* child : m_children)
+    if (child != nullptr && child->m_generator != nullptr) child->m_generator->Activate(context);
+}
+void hkbBlenderGenerator::Deactivate(hkbContext& context) {
+  for (hkbBlenderGeneratorChild* child : m_children)
+    if (child != nullptr && child->m_generator != nullptr) child->m_generator->Deactivate(context);
+}
+void hkbBlenderGenerator::Update(hkbContext& context, float timestep) {
+  for (hkbBlenderGeneratorChild* child : m_children)
+    if (child != nullptr && child->m_generator != nullptr) child->m_generator->Update(context, timestep);
+}
+void hkbBlenderGenerator::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  for (hkbBlenderGeneratorChild* child : m_children)
+    if (child != nullptr) HandleChild(context, child->m_generator, event);
+}
+void hkbBlenderGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  // Children blend in turn, each by its share of the weights so far.
+  float total = 0;
+  bool any = false;
+  for (hkbBlenderGeneratorChild* child : m_children) {
+    if (child == nullptr || child->m_generator == nullptr || !(child->m_weight > 0.0f)) continue;
+    hkbGeneratorOutput pose = SizedLike(output);
+    child->m_generator->Generate(context, pose);
+    if (!pose.IsValid()) continue;
+    total += child->m_weight;
+    if (!any) output = std::move(pose);
+    else BlendOutputs(output, pose, child->m_weight / total, output);
+    any = true;
+  }
+  if (!any) output.Clear();
+}
+float hkbBlenderGenerator::GetTimeUntilEvent(const hkbContext& context) const {
+  float soonest = kNoEvent;
+  for (const hkbBlenderGeneratorChild* child : m_children)
+    if (child != nullptr && child->m_generator != nullptr)
+      soonest = std::min(soonest, child->m_generator->GetTimeUntilEvent(context));
+  return soonest;
+}
+
+// ---- state machine ----
+
+namespace {
+hkbGenerator* GeneratorOfState(const hkbStateMachine& machine, int32_t stateId) {
+  const hkbStateMachineStateInfo* state = machine.FindState(stateId);
+  return state != nullptr ? state->m_generator : nullptr;
+}
+}  // namespace
+
+void hkbStateMachine::Activate(hkbContext& context) {
+  m_currentStateId = m_startStateId;
+  if (FindState(m_startStateId) == nullptr && !m_states.empty() && m_states[0] != nullptr)
+    m_currentStateId = m_states[0]->m_stateId;
+  m_transitionFromStateId = -1;
+  if (hkbGenerator* generator = GeneratorOfState(*this, m_currentStateId)) generator->Activate(context);
+}
+
+void hkbStateMachine::Deactivate(hkbContext& context) {
+  if (m_transitionFromStateId >= 0)
+    if (hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId)) from->Deactivate(context);
+  m_transitionFromStateId = -1;
+  if (hkbGenerator* generator = GeneratorOfState(*this, m_currentStateId)) generator->Deactivate(context);
+}
+
+float hkbStateMachine::GetTransitionWeight() const {
+  if (m_transitionFromStateId < 0 || !(m_transitionDuration > 0.0f)) return 1.0f;
+  const float t = std::clamp(m_transitionElapsed / m_transitionDuration, 0.0f, 1.0f);
+  const float smooth = t * t * (3.0f - 2.0f * t);
+  switch (m_transitionCurve) {
+    case hkbBlendingTransitionEffect::BLEND_CURVE_LINEAR: return t;
+    case hkbBlendingTransitionEffect::BLEND_CURVE_LINEAR_TO_SMOOTH: return t < 0.5f ? t : smooth;
+    case hkbBlendingTransitionEffect::BLEND_CURVE_SMOOTH_TO_LINEAR: return t < 0.5f ? smooth : t;
+    default: return smooth;
+  }
+}
+
+void hkbStateMachine::StartTransition(hkbContext& context, int32_t toStateId, const hkbBlendingTransitionEffect* effect) {
+  if (toStateId == m_currentStateId) return;
+  // A blend still running ends where it is.
+  if (m_transitionFromStateId >= 0) {
+    if (hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId)) from->Deactivate(context);
+    m_transitionFromStateId = -1;
+  }
+  hkbGenerator* from = GeneratorOfState(*this, m_currentStateId);
+  hkbGenerator* to = GeneratorOfState(*this, toStateId);
+  const int32_t fromStateId = m_currentStateId;
+  m_currentStateId = toStateId;
+  if (to != nullptr && to != from) to->Activate(context);
+  if (effect != nullptr && effect->m_duration > 0.0f && from != nullptr && from != to) {
+    m_transitionFromStateId = fromStateId;
+    m_transitionElapsed = 0;
+    m_transitionDuration = effect->m_duration;
+    m_transitionCurve = effect->m_blendCurve;
+  } else if (from != nullptr && from != to) {
+    from->Deactivate(context);
+  }
+}
+
+void hkbStateMachine::Update(hkbContext& context, float timestep) {
+  if (m_transitionFromStateId >= 0) {
+    hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId);
+    m_transitionElapsed += timestep;
+    if (m_transitionElapsed >= m_transitionDuration) {
+      if (from != nullptr) from->Deactivate(context);
+      m_transitionFromStateId = -1;
+    } else if (from != nullptr) {
+      from->Update(context, timestep);
+    }
+  }
+  if (hkbGenerator* generator = GeneratorOfState(*this, m_currentStateId)) generator->Update(context, timestep);
+}
+
+void hkbStateMachine::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  // The current state's transitions first, then the machine's wildcards.
+  auto tryTransitions = [&](const std::vector<hkbStateMachineTransitionInfo*>& transitions) {
+    for (const hkbStateMachineTransitionInfo* transition : transitions) {
+      if (transition == nullptr || context.ToGlobalEvent(transition->m_eventId) != event.GetId()) continue;
+      const hkbStateMachineStateInfo* target = FindState(transition->m_toStateId);
+      if (target == nullptr || !target->m_enable) continue;
+      StartTransition(context, transition->m_toStateId, transition->m_transition);
+      context.m_eventHandled = true;
+      return true;
+    }
+    return false;
+  };
+  if (event.GetId() >= 0 && event.GetId() == context.ToGlobalEvent(m_returnToPreviousStateEventId) &&
+      m_transitionFromStateId >= 0) {
+    StartTransition(context, m_transitionFromStateId, nullptr);
+    context.m_eventHandled = true;
+    return;
+  }
+  const hkbStateMachineStateInfo* current = FindState(m_currentStateId);
+  if (current != nullptr && tryTransitions(current->m_transitions)) return;
+  if (tryTransitions(m_wildcardTransitions)) return;
+  HandleChild(context, GeneratorOfState(*this, m_currentStateId), event);
+}
+
+void hkbStateMachine::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  hkbGenerator* to = GeneratorOfState(*this, m_currentStateId);
+  if (to != nullptr) to->Generate(context, output);
+  else output.Clear();
+  if (m_transitionFromStateId < 0) return;
+  hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId);
+  if (from == nullptr) return;
+  hkbGeneratorOutput before = SizedLike(output);
+  from->Generate(context, before);
+  BlendOutputs(before, output, GetTransitionWeight(), output);
+}
+
+float hkbStateMachine::GetTimeUntilEvent(const hkbContext& context) const {
+  const hkbGenerator* generator = GeneratorOfState(*this, m_currentStateId);
+  return generator != nullptr ? generator->GetTimeUntilEvent(context) : kNoEvent;
+}
+
+// ---- clip ----
+
+const hkaAnimationBinding* hkbClipGenerator::FindBinding(const hkbContext& context) const {
+  if (m_animationControl != nullptr) return m_animationControl->GetAnimationBinding();
+  const hkbCharacterSetup* setup = context.m_character != nullptr ? context.m_character->GetSetup() : nullptr;
+  const hkbAnimationBindingSet* set = setup != nullptr ? setup->GetAnimationBindingSet() : nullptr;
+  if (set == nullptr || m_animationBindingIndex < 0) return nullptr;
+  const hkbAnimationBindingWithTriggers* entry = set->Get(size_t(m_animationBindingIndex));
+  return entry != nullptr ? entry->GetBinding() : nullptr;
+}
+
+float hkbClipGenerator::GetDuration(const hkbContext& context) const {
+  if (m_enforcedDuration > 0.0f) return m_enforcedDuration;
+  const hkaAnimationBinding* binding = FindBinding(context);
+  if (binding == nullptr) return 0;
+  return std::max(binding->m_duration - m_cropStartAmountLocalTime - m_cropEndAmountLocalTime, 0.0f);
+}
+
+void hkbClipGenerator::Activate(hkbContext& context) {
+  const float duration = GetDuration(context);
+  m_localTime = std::clamp(m_startTime, 0.0f, std::max(duration, 0.0f));
+  m_atEnd = false;
+}
+
+void hkbClipGenerator::Deactivate(hkbContext& /*context*/) {}
+
+void hkbClipGenerator::HandleEvent(hkbContext& /*context*/, const hkbEvent& /*event*/) {}
+
+namespace {
+
+// Raises the clip's triggers whose times lie in (from, to].
+void RaiseTriggers(hkbContext& context, const hkbClipGenerator& clip, float from, float to, float duration) {
+  for (const hkbClipGenerator::Trigger& trigger : clip.GetTriggers()) {
+    const float at = trigger.m_relativeToEndOfClip ? duration + trigger.m_localTime : trigger.m_localTime;
+    if (at > from && at <= to) context.RaiseLocalEvent(trigger.m_eventId, nullptr, &clip);
+  }
+  // Triggers of the character's binding entry carry project ids.
+  if (clip.GetAnimationControl() != nullptr || clip.m_animationBindingIndex < 0) return;
+  const hkbCharacterSetup* setup = context.m_character != nullptr ? context.m_character->GetSetup() : nullptr;
+  const hkbAnimationBindingSet* set = setup != nullptr ? setup->GetAnimationBindingSet() : nullptr;
+  const hkbAnimationBindingWithTriggers* entry = set != nullptr ? set->Get(size_t(clip.m_animationBindingIndex)) : nullptr;
+  hkbEventQueue* queue = context.GetEventQueue();
+  if (entry == nullptr || queue == nullptr) return;
+  for (const hkbAnimationBindingWithTriggers::Trigger& trigger : entry->GetTriggers()) {
+    const float at = trigger.m_localTime - clip.m_cropStartAmountLocalTime;
+    if (at > from && at <= to && trigger.m_eventId >= 0) queue->Enqueue(hkbEvent(trigger.m_eventId, trigger.m_payload, &clip));
+  }
+}
+
+}  // namespace
+
+void hkbClipGenerator::Update(hkbContext& context, float timestep) {
+  const float duration = GetDuration(context);
+  if (!(duration > 0.0f) || !(timestep > 0.0f) || m_mode == MODE_USER_CONTROLLED) return;
+  const float speed = std::isfinite(m_playbackSpeed) ? m_playbackSpeed : 1.0f;
+  const float step = timestep * speed;
+  const float from = m_localTime;
+  float to = from + step;
+  if (m_mode == MODE_LOOPING || m_mode == MODE_PING_PONG) {
+    if (to > duration) {
+      RaiseTriggers(context, *this, from, duration, duration);
+      to = std::fmod(to, duration);
+      RaiseTriggers(context, *this, -1.0f, to, duration);
+    } else {
+      RaiseTriggers(context, *this, from, to, duration);
+    }
+    m_localTime = std::clamp(to, 0.0f, duration);
+    return;
+  }
+  if (m_atEnd) return;
+  to = std::clamp(to, 0.0f, duration);
+  RaiseTriggers(context, *this, from, to, duration);
+  m_localTime = to;
+  m_atEnd = to >= duration;
+}
+
+float hkbClipGenerator::GetTimeUntilEvent(const hkbContext& context) const {
+  const float duration = GetDuration(context);
+  const float speed = std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0f ? m_playbackSpeed : 0.0f;
+  if (!(duration > 0.0f) || speed == 0.0f) return kNoEvent;
+  std::vector<float> times;
+  for (const Trigger& trigger : m_triggers)
+    times.push_back(trigger.m_relativeToEndOfClip ? duration + trigger.m_localTime : trigger.m_localTime);
+  if (m_animationControl == nullptr && m_animationBindingIndex >= 0) {
+    const hkbCharacterSetup* setup = context.m_character != nullptr ? context.m_character->GetSetup() : nullptr;
+    const hkbAnimationBindingSet* set = setup != nullptr ? setup->GetAnimationBindingSet() : nullptr;
+    if (const hkbAnimationBindingWithTriggers* entry = set != nullptr ? set->Get(size_t(m_animationBindingIndex)) : nullptr)
+      for (const auto& trigger : entry->GetTriggers()) times.push_back(trigger.m_localTime - m_cropStartAmountLocalTime);
+  }
+  const bool loops = m_mode == MODE_LOOPING || m_mode == MODE_PING_PONG;
+  float soonest = kNoEvent;
+  for (float at : times) {
+    if (at < 0.0f || at > duration) continue;
+    float ahead = at - m_localTime;
+    if (ahead <= 0.0f) {
+      if (!loops) continue;
+      ahead += duration;
+    }
+    soonest = std::min(soonest, ahead / speed);
+  }
+  return soonest;
+}
+
+void hkbClipGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  const hkaSkeleton* skeleton = SkeletonOf(context);
+  output.SetDefaults();
+  if (skeleton == nullptr) {
+    output.Clear();
+    return;
+  }
+  // Bones without a track keep the reference pose.
+  const int32_t bones = std::min(int32_t(skeleton->m_bones.size()), output.GetMaxBones());
+  for (int32_t i = 0; i < bones; ++i) {
+    output.m_pose[size_t(i)] = size_t(i) < skeleton->m_referencePose.size() ? skeleton->m_referencePose[size_t(i)]
+                                                                          : hkQsTransform();
+    output.m_boneValid[size_t(i)] = 1;
+  }
+  output.m_boneCount = bones;
+  output.m_onFraction = 1.0f;
+  const hkaAnimationBinding* binding = FindBinding(context);
+  const hkaInterleavedUncompressedAnimation* animation = binding != nullptr ? binding->m_animation : nullptr;
+  if (animation == nullptr) return;
+  std::vector<hkQsTransform> transforms;
+  std::vector<float> floats;
+  animation->SampleTracks(m_cropStartAmountLocalTime + m_localTime, transforms, floats);
+  for (size_t track = 0; track < transforms.size(); ++track) {
+    const int32_t bone = track < binding->m_transformTrackToBoneIndices.size()
+                             ? binding->m_transformTrackToBoneIndices[track]
+                             : (binding->m_transformTrackToBoneIndices.empty() ? int32_t(track) : -1);
+    if (bone >= 0 && bone < bones) output.m_pose[size_t(bone)] = transforms[track];
+  }
+  for (size_t slot = 0; slot < floats.size() && slot < output.m_floatSlots.size(); ++slot)
+    output.m_floatSlots[slot] = floats[slot];
+}

@@ -1,0 +1,809 @@
+#include "QXAnimation/QXhkbAnimationGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiQuaternion.h"
+#include "Platform/Havok/hkbAnimationBindingSet.h"
+#include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbContext.h"
+#include "Platform/Havok/hkbGeneratorOutput.h"
+#include "Platform/Havok/hkbPoseBlend.h"
+#include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbStringEventPayload.h"
+#include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkbUtils.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr float kUnsetTime = -3.4028235e38f;
+constexpr int kMaxEventPasses = 5;
+const char* const kNotActiveWarning =
+    "Using any function on an animation graph before it's active is bad.  This would normally cause a crash, but it "
+    "is failing gracefully no doubt causing other bugs.";
+
+float SettingFloat(AnimationSettings::INISetting* setting, float fallback) {
+  return setting != nullptr ? setting->GetFloat() : fallback;
+}
+bool SettingBool(AnimationSettings::INISetting* setting, bool fallback) {
+  return setting != nullptr ? setting->GetBool() : fallback;
+}
+
+QXhkbHkxDB::ProjectDBData* ProjectOf(const QXEntryHandle& entry) {
+  QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(entry.Get());
+  return data != nullptr ? data->GetProjectData() : nullptr;
+}
+
+NiMatrix3 MatrixOf(const hkQuaternion& q) {
+  NiMatrix3 m;
+  NiQuaternion(q.w, q.x, q.y, q.z).ToRotation(m);
+  return m;
+}
+
+hkQuaternion QuaternionOf(const NiMatrix3& m) {
+  NiQuaternion q;
+  q.FromRotation(m);
+  return hkbNormalizeQuaternion({q.m_fX, q.m_fY, q.m_fZ, q.m_fW});
+}
+
+bool IsFinite(const hkQsTransform& t) {
+  const float values[] = {t.m_translation.x, t.m_translation.y, t.m_translation.z, t.m_rotation.x, t.m_rotation.y,
+                          t.m_rotation.z,    t.m_rotation.w,    t.m_scale.x,       t.m_scale.y,    t.m_scale.z};
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+// The inverse of m; false when it has none.
+bool Invert(const NiMatrix3& m, NiMatrix3& out) {
+  const auto e = [&m](int r, int c) { return m.GetEntry(r, c); };
+  const float c00 = e(1, 1) * e(2, 2) - e(1, 2) * e(2, 1);
+  const float c01 = e(1, 2) * e(2, 0) - e(1, 0) * e(2, 2);
+  const float c02 = e(1, 0) * e(2, 1) - e(1, 1) * e(2, 0);
+  const float det = e(0, 0) * c00 + e(0, 1) * c01 + e(0, 2) * c02;
+  if (!(std::fabs(det) > 1e-12f)) return false;
+  const float inv = 1.0f / det;
+  out.SetEntry(0, 0, c00 * inv);
+  out.SetEntry(0, 1, (e(0, 2) * e(2, 1) - e(0, 1) * e(2, 2)) * inv);
+  out.SetEntry(0, 2, (e(0, 1) * e(1, 2) - e(0, 2) * e(1, 1)) * inv);
+  out.SetEntry(1, 0, c01 * inv);
+  out.SetEntry(1, 1, (e(0, 0) * e(2, 2) - e(0, 2) * e(2, 0)) * inv);
+  out.SetEntry(1, 2, (e(0, 2) * e(1, 0) - e(0, 0) * e(1, 2)) * inv);
+  out.SetEntry(2, 0, c02 * inv);
+  out.SetEntry(2, 1, (e(0, 1) * e(2, 0) - e(0, 0) * e(2, 1)) * inv);
+  out.SetEntry(2, 2, (e(0, 0) * e(1, 1) - e(0, 1) * e(1, 0)) * inv);
+  return true;
+}
+
+hkpWorld* HavokWorldOf(phxWorld* /*world*/) {
+  // The behaviour context's world serves the ragdoll and foot IK, which
+  // reach the physics world through the graph's phxWorld themselves.
+  return nullptr;
+}
+
+}  // namespace
+
+QXhkbAnimationGraph::QXhkbAnimationGraph(void* owner, bool buildBoneLOD)
+    : m_owner(owner), m_outputTimes{kUnsetTime, kUnsetTime}, m_buildBoneLOD(buildBoneLOD) {}
+
+QXhkbAnimationGraph::~QXhkbAnimationGraph() {
+  Unload();
+  m_root = nullptr;
+}
+
+void QXhkbAnimationGraph::Unload() {
+  if (m_behaviorGraph != nullptr) {
+    if (m_behaviorGraph->IsActive() && m_character != nullptr) {
+      hkbContext context(m_character, nullptr);
+      m_behaviorGraph->Deactivate(context);
+    }
+    m_behaviorGraph->removeReference();
+  }
+  m_behaviorGraph = nullptr;
+  m_templateGraph = nullptr;
+  m_currentOutput.reset();
+  m_lastOutput.reset();
+  m_graphs.clear();
+  m_boneMap.clear();
+  m_floatControllers.clear();
+  m_iStates.clear();
+  if (m_character != nullptr) {
+    m_character->SetBehavior(nullptr);
+    m_character->removeReference();
+  }
+  m_character = nullptr;
+  // The graph's objects belong to the project's files: let them go last.
+  m_projectEntry.Release();
+}
+
+bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
+  const char* name = projectName != nullptr ? projectName : "";
+  m_projectName = name;
+  // 1. Folder and file name of the project.
+  const char* slash = std::strrchr(name, '\\');
+  if (const char* forward = std::strrchr(name, '/'); forward != nullptr && (slash == nullptr || forward > slash)) {
+    slash = forward;
+  }
+  const std::string folder = slash != nullptr ? std::string(name, slash) : std::string();
+  const char* file = slash != nullptr ? slash + 1 : name;
+  Unload();
+  m_character = new hkbCharacter();
+  m_character->m_name = name;
+  // 2. The project's root behaviour graph, as its files hold it.
+  m_templateGraph =
+      QXhkbUtils::LoadProject(folder.c_str(), file, *m_character, m_projectEntry, m_projectFileName, m_graphs);
+  if (m_templateGraph == nullptr) {
+    Unload();
+    ReportWarning(WarningCategory::Animation, "There was a problem loading the project data or behavior graph for %s",
+                  name);
+    return false;
+  }
+  // 3-10. The project's one-time setup, then this character's own graph.
+  SetUpSharedTables(folder.c_str(), loadAnimations);
+  m_behaviorGraph = QXhkbUtils::CloneBehaviorGraph(*m_character, *m_templateGraph);
+  // 11.
+  if (m_behaviorGraph->m_userData != 0) QX_REPORT("Precondition: User data is not initialized to zero?");
+  m_behaviorGraph->m_userData = 1;
+  if (!SettingBool(AnimationSettings::DriveRagdollWithGraph(), true))
+    if (hkbRagdollDriver* driver = m_character->GetRagdollDriver()) driver->SetRagdoll(nullptr);
+  CreateOutputs();
+  return true;
+}
+
+void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimations) {
+  // The first graph of a loaded project links its behaviours and builds the
+  // project's name tables; later graphs find them done.
+  QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  if (project == nullptr || project->GetSetupState() < 2) return;
+  QXhkbHkxDB::ProjectDBData::SharedSetup setup;
+  if (!project->BeginSharedSetup(setup)) {
+    // The project's binding set is shared by every graph built from it.
+    if (hkbCharacterSetup* characterSetup = m_character->GetSetup())
+      characterSetup->SetAnimationBindingSet(project->GetAnimationBindingSet());
+    return;
+  }
+  hkbSymbolLinker events;
+  hkbSymbolLinker variables;
+  if (hkbSymbolIdMap* properties =
+          QXhkbUtils::LinkProject(m_templateGraph, m_graphs, folder, *m_character, events, variables)) {
+    properties->removeReference();
+  }
+  QXhkbUtils::BuildEventNameTable(events, *setup.m_eventNameMap, *setup.m_eventNames, m_projectFileName.c_str());
+  QXhkbUtils::BuildVariableNameMap(variables, *setup.m_variableNameMap, m_projectFileName.c_str());
+  QXhkbUtils::BuildStateNames(m_templateGraph, *setup.m_variableNameMap, *setup.m_stateNames);
+  if (hkbCharacterSetup* characterSetup = m_character->GetSetup()) {
+    if (*setup.m_animationBindingSet == nullptr) *setup.m_animationBindingSet = new hkbAnimationBindingSet();
+    characterSetup->SetAnimationBindingSet(*setup.m_animationBindingSet);
+  }
+  const int32_t count = QXhkbUtils::LoadCharacterAnimations(folder, *m_character, m_templateGraph, loadAnimations,
+                                                            *setup.m_eventNameMap, setup.m_loadedEntries);
+  // Animations left for later are loaded on demand by their files' IDs.
+  if (!loadAnimations && *setup.m_animationBindingSet != nullptr) {
+    setup.m_animationFiles->resize(size_t(std::max(count, 0)));
+    QXhkbUtils::GetAnimationFileIDs(folder, *m_character, *setup.m_animationFiles);
+  }
+  project->EndSharedSetup();
+}
+
+bool QXhkbAnimationGraph::Activate() {
+  if (m_behaviorGraph == nullptr) return false;
+  m_activating = true;
+  hkbContext context(m_character, HavokWorldOf(m_world));
+  m_behaviorGraph->Activate(context);
+  // Events raised by the activation are dropped.
+  if (hkbEventQueue* queue = context.GetEventQueue()) queue->Clear();
+  m_activating = false;
+  QX_ASSERT(m_character->m_eventQueue.IsEmpty(),
+            "Postcondition: Character event queue should be empty at end of activate.");
+  return true;
+}
+
+bool QXhkbAnimationGraph::IsActive() const {
+  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
+  if (setup == nullptr || setup->GetAnimationSkeleton() == nullptr || m_behaviorGraph == nullptr) return false;
+  if (m_behaviorGraph->IsActive()) return true;
+  ReportWarning(WarningCategory::Animation, "%s", kNotActiveWarning);
+  return false;
+}
+
+void QXhkbAnimationGraph::CreateOutputs() {
+  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
+  const hkaSkeleton* skeleton = setup != nullptr ? setup->GetAnimationSkeleton() : nullptr;
+  if (skeleton == nullptr) {
+    QX_REPORT("Precondition: The character should be valid before accessing this function.");
+    return;
+  }
+  const hkbRagdollDriver* driver = m_character->GetRagdollDriver();
+  const hkaRagdollInstance* ragdoll = driver != nullptr ? driver->GetRagdoll() : nullptr;
+  const int32_t ragdollBones =
+      ragdoll != nullptr && ragdoll->m_skeleton != nullptr ? int32_t(ragdoll->m_skeleton->m_bones.size()) : 0;
+  const int32_t attributes =
+      m_behaviorGraph != nullptr && m_behaviorGraph->GetStringData() != nullptr
+          ? int32_t(m_behaviorGraph->GetStringData()->m_attributeNames.size())
+          : 0;
+  const int32_t bones = int32_t(skeleton->m_bones.size());
+  const int32_t floats = int32_t(skeleton->m_floatSlots.size());
+  m_currentOutput = std::make_unique<hkbGeneratorOutput>(bones, ragdollBones, attributes, floats);
+  m_lastOutput = std::make_unique<hkbGeneratorOutput>(bones, ragdollBones, attributes, floats);
+  m_currentOutput->SetDefaults();
+  m_lastOutput->SetDefaults();
+  m_character->m_localPose = skeleton->m_referencePose;
+  m_character->m_localPose.resize(size_t(bones));
+}
+
+void QXhkbAnimationGraph::ResetOutputs() {
+  m_outputTimes[0] = m_outputTimes[1] = kUnsetTime;
+  m_fraction = m_previousFraction = 0;
+  if (m_currentOutput && m_lastOutput) {
+    m_currentOutput->Clear();
+    m_lastOutput->Clear();
+  }
+}
+
+void QXhkbAnimationGraph::SetTarget(NiAVObject* root) {
+  // 1.
+  m_root = root;
+  m_boneLOD.clear();
+  m_outputTimes[0] = m_outputTimes[1] = kUnsetTime;
+  m_boneMap.clear();
+  if (root == nullptr) return;
+  // 2. The graph drives the model from now on.
+  QXhkbUtils::RemoveTransformControllers(root);
+  for (NiTimeController* controller = root->GetControllers(); controller != nullptr; controller = controller->GetNext()) {
+    auto* manager = NiDynamicCast<NiControllerManager>(controller);
+    if (manager == nullptr) continue;
+    manager->SetActive(false);
+    for (uint32_t i = 0; i < manager->GetSequenceCount(); ++i) {
+      if (NiControllerSequence* sequence = manager->GetSequenceAt(i)) sequence->Deactivate();
+    }
+    break;
+  }
+  // 3.
+  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
+  const hkaSkeleton* skeleton = setup != nullptr ? setup->GetAnimationSkeleton() : nullptr;
+  if (skeleton == nullptr) return;
+  // 4.
+  QXhkbUtils::MapSkeletonBones(*skeleton, root, m_boneMap);
+  // 5. Foot IK has no legs here (the driver waits for its solver): no bone floor.
+  if (m_buildBoneLOD) QXhkbUtils::BuildBoneLODTable(*skeleton, root, 0, m_boneLOD);
+  // 6. One controller per float slot whose name declares a known type.
+  m_floatControllers.clear();
+  for (size_t slot = 0; slot < skeleton->m_floatSlots.size(); ++slot) {
+    const char* name = skeleton->m_floatSlots[slot].c_str();
+    QXhkNonTransformController::ControllerRecord record;
+    QXhkNonTransformController::ParseSlotName(name, record);
+    std::unique_ptr<QXhkNonTransformController> controller(
+        record.m_type[0] != '\0' ? QXhkNonTransformController::GetFactory().Create(QXFixedString(record.m_type)) : nullptr);
+    if (controller == nullptr) {
+      ReportWarning(WarningCategory::Animation, "QXhkNonTransformController of type %s (from name %s) not known.",
+                    record.m_type, name);
+      continue;
+    }
+    record.m_slotIndex = uint32_t(slot);
+    record.m_root = root;
+    if (controller->Initialize(record)) m_floatControllers.push_back(std::move(controller));
+  }
+  // 8.
+  CopyBonesFromSceneGraph();
+}
+
+void QXhkbAnimationGraph::CopyBonesFromSceneGraph() {
+  if (m_character == nullptr) return;
+  for (size_t i = 0; i < m_boneMap.size() && i < m_character->m_localPose.size(); ++i) {
+    const NiAVObject* bone = m_boneMap[i];
+    if (bone == nullptr) continue;
+    hkQsTransform& pose = m_character->m_localPose[i];
+    const NiPoint3& t = bone->GetTranslate();
+    pose.m_translation = {t.x, t.y, t.z, 0.0f};
+    pose.m_rotation = QuaternionOf(bone->GetRotate());
+  }
+  if (m_root != nullptr) {
+    const NiPoint3& t = m_root->GetWorldTranslate();
+    m_character->m_worldFromModel.m_translation = {t.x, t.y, t.z, 0.0f};
+    m_character->m_worldFromModel.m_rotation = QuaternionOf(m_root->GetWorldRotate());
+  }
+}
+
+// ---- per frame ----
+
+void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput>* events) {
+  // 1.
+  m_footIKActive = data.m_allowFootIK;
+  if (!IsActive() || !m_currentOutput || !m_lastOutput) return;
+  // 2.
+  const float dt = data.m_timeDelta;
+  m_outputTimes[0] -= dt;
+  m_outputTimes[1] -= dt;
+  m_boneCount = 0;
+  m_updateFlags[0] = m_updateFlags[1] = true;
+  float stepTime = dt;
+  bool lodFootIK = true;
+  int c = m_outputTimes[0] >= m_outputTimes[1] ? 0 : 1;
+  int l = 1 - c;
+  bool step = true;
+  // 3. Inside an interpolation interval the frame only blends.
+  if (!data.m_forceFullUpdate && m_outputTimes[c] > 0 && m_outputTimes[l] > kUnsetTime) {
+    m_updateFlags[0] = m_updateFlags[1] = false;
+    m_boneCount = ComputeBoneLOD(data.m_cameraPosition, data.m_useDistanceLOD, lodFootIK, data.m_minimumBones);
+    QX_ASSERT(m_currentOutput->IsValid(), "Precondition: Interpolate will be called but current output is not valid?");
+    QX_ASSERT(m_lastOutput->IsValid(), "Precondition: Interpolate will be called but last output is not valid?");
+    step = false;
+  }
+  if (step) {
+    // 4. The previous current output becomes the last.
+    std::swap(m_currentOutput, m_lastOutput);
+    bool interval = false;
+    // 5. Distant characters step ahead by an interval and blend towards it.
+    if (data.m_cameraPosition != nullptr && !data.m_forceFullUpdate && data.m_allowInterpolation &&
+        !m_interpolationDisabled && (!data.m_useDistanceLOD || m_lastOutput->IsValid())) {
+      float d2 = std::numeric_limits<float>::max();
+      if (m_root != nullptr) {
+        if (data.m_useDistanceLOD) {
+          const NiPoint3& at = m_root->GetWorldTranslate();
+          const float dx = at.x - data.m_cameraPosition[0];
+          const float dy = at.y - data.m_cameraPosition[1];
+          const float dz = at.z - data.m_cameraPosition[2];
+          d2 = dx * dx + dy * dy + dz * dz;
+        }
+        const float radius = m_root->GetWorldBound().GetRadius();
+        if (radius != 0.0f) d2 *= (80.0f / radius) * (80.0f / radius);
+      }
+      const float nearDistance = SettingFloat(AnimationSettings::AnimInterpNearDist(), 400.0f);
+      const float farDistance = SettingFloat(AnimationSettings::AnimInterpFarDist(), 800.0f);
+      const float minTime = SettingFloat(AnimationSettings::AnimInterpMinTime(), 0.08f);
+      const float maxTime = SettingFloat(AnimationSettings::AnimInterpMaxTime(), 0.25f);
+      const float slop = SettingFloat(AnimationSettings::AnimInterpSlop(), 0.25f);
+      if (d2 > nearDistance * nearDistance) {
+        float length = maxTime;
+        if (d2 < farDistance * farDistance && farDistance > nearDistance)
+          length = minTime + (maxTime - minTime) * (std::sqrt(d2) - nearDistance) / (farDistance - nearDistance);
+        hkbContext context(m_character, HavokWorldOf(m_world));
+        const float untilEvent = m_behaviorGraph->GetTimeUntilEvent(context);
+        if (!(untilEvent > length)) length = untilEvent - dt * 0.5f;
+        if (dt * (1.0f + slop) < m_outputTimes[c] + length) {
+          m_outputTimes[l] = m_outputTimes[c] + length;
+          stepTime = length;
+          interval = true;
+        }
+      }
+    }
+    if (!interval) {
+      // 6. Immediate step.
+      stepTime = std::min(dt, -m_outputTimes[c]);
+      if (stepTime >= 0) {
+        m_outputTimes[0] = 0;
+        m_outputTimes[1] = kUnsetTime;
+        m_lastOutput->Clear();
+      } else {
+        stepTime = 0;
+      }
+    }
+  }
+  // 8.
+  if (m_updateFlags[0] && m_updateFlags[1]) {
+    const hkaSkeleton* skeleton = m_character->GetSetup()->GetAnimationSkeleton();
+    m_boneCount = data.m_forceFullUpdate
+                      ? uint16_t(std::min(skeleton->m_bones.size(), m_boneMap.size()))
+                      : ComputeBoneLOD(data.m_cameraPosition, data.m_useDistanceLOD, lodFootIK, data.m_minimumBones);
+    UpdateHavokState(stepTime, events, data.m_callback, data.m_callbackValue);
+    // The kit's generation: the graph's pose of the step into the output
+    // whose time is the later one.
+    hkbContext context(m_character, HavokWorldOf(m_world));
+    m_currentOutput->SetDefaults();
+    m_behaviorGraph->Generate(context, *m_currentOutput);
+    m_currentOutput->m_worldFromModel = m_character->m_worldFromModel;
+  }
+  // 9. Foot IK waits for its driver (no solver is installed).
+  m_footIKActive = data.m_allowFootIK && lodFootIK;
+  // Graphs whose ragdoll steps no physics world write their pose here, as
+  // the post-physics step does for the others.
+  InterpPose(m_boneCount);
+  OutputToGamebryo(m_boneCount);
+  if (m_currentOutput->IsValid())
+    for (const auto& controller : m_floatControllers) controller->Update(*m_currentOutput);
+}
+
+uint16_t QXhkbAnimationGraph::ComputeBoneLOD(const float* camera, bool useDistance, bool& footIK,
+                                             uint16_t minimumBones) const {
+  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
+  const hkaSkeleton* skeleton = setup != nullptr ? setup->GetAnimationSkeleton() : nullptr;
+  footIK = false;
+  if (skeleton == nullptr) {
+    QX_REPORT("Precondition: We should already have a valid character when we get here.");
+    return 0;
+  }
+  const uint16_t all = uint16_t(std::min<size_t>({skeleton->m_bones.size(), m_boneMap.size(), 0xFFFF}));
+  const uint16_t floor = uint16_t(std::min<size_t>(minimumBones, m_boneMap.size()));
+  uint16_t result = floor;
+  if (m_root == nullptr || !useDistance) {
+    if (result == 0 && m_root != nullptr && !m_boneMap.empty() && m_boneMap[0] != nullptr && IsRootBoneOutsideBound())
+      result = 1;
+    return result;
+  }
+  footIK = true;
+  result = all;
+  if (camera != nullptr) {
+    const float rootScale = m_root->GetScale();
+    const float s = SettingFloat(AnimationSettings::BoneLODDistanceScale(), 1.0f) / (rootScale != 0.0f ? rootScale : 1.0f);
+    const NiPoint3& at = m_root->GetWorldTranslate();
+    const float dx = at.x - camera[0];
+    const float dy = at.y - camera[1];
+    const float h = s * s * (dx * dx + dy * dy);
+    for (const BoneLOD& entry : m_boneLOD) {
+      if (!(entry.m_squaredDistance < h)) break;
+      result = std::max(entry.m_boneCount, floor);
+      footIK = entry.m_footIKAllowed;
+    }
+  }
+  return result;
+}
+
+bool QXhkbAnimationGraph::IsRootBoneOutsideBound() const {
+  const NiBound& bound = m_root->GetWorldBound();
+  const NiPoint3 d = m_boneMap[0]->GetWorldTranslate() - bound.GetCenter();
+  return d.x * d.x + d.y * d.y + d.z * d.z > bound.GetRadius() * bound.GetRadius();
+}
+
+void QXhkbAnimationGraph::UpdateHavokState(float stepTime, std::vector<EventOutput>* events,
+                                           void (*callback)(uint32_t), uint32_t callbackValue) {
+  if (m_behaviorGraph == nullptr || m_character == nullptr) {
+    QX_REPORT(
+        "Precondition: QXhkbAnimationGraph::UpdateHavokState() should only be called from a higher-level function "
+        "that ensures a valid character.");
+    return;
+  }
+  hkbContext context(m_character, HavokWorldOf(m_world));
+  m_behaviorGraph->Update(context, stepTime);
+  if (callback != nullptr && !m_eventsSuppressed) callback(callbackValue);
+  ProcessEventQueue(context, events);
+}
+
+void QXhkbAnimationGraph::InterpPose(uint16_t boneCount) {
+  if (m_character == nullptr || m_behaviorGraph == nullptr || !m_currentOutput || !m_lastOutput) {
+    QX_REPORT(
+        "Precondition: QXhkbAnimationGraph::InterpPose() should only be called from a higher-level function that "
+        "ensures a value character.");
+    return;
+  }
+  const hkaSkeleton* skeleton = m_character->GetSetup()->GetAnimationSkeleton();
+  if (boneCount > std::min(skeleton->m_bones.size(), m_boneMap.size())) {
+    QX_REPORT("Precondition: Requested more bones than the skeleton has.");
+    boneCount = uint16_t(std::min(skeleton->m_bones.size(), m_boneMap.size()));
+  }
+  hkQsTransform worldFromModel = m_currentOutput->m_worldFromModel;
+  if (boneCount == 0) {
+    SetWorldFromModel(worldFromModel);
+    return;
+  }
+  const int c = m_outputTimes[0] >= m_outputTimes[1] ? 0 : 1;
+  const int l = 1 - c;
+  if (m_currentOutput->IsValid() && m_lastOutput->IsValid() && m_outputTimes[c] >= 0 && m_outputTimes[l] < 0) {
+    // Now lies between the last output and the current one.
+    if (!m_character->m_localPose.empty()) {
+      if (m_lastOutput->m_boneCount == 0) CopyCharacterToOutput(*m_lastOutput);
+      if (m_currentOutput->m_boneCount == 0) CopyCharacterToOutput(*m_currentOutput);
+    }
+    m_previousFraction = m_fraction;
+    const float span = m_outputTimes[c] - m_outputTimes[l];
+    m_fraction = span > 0 ? std::clamp(1.0f - m_outputTimes[c] / span, 0.0f, 1.0f) : 1.0f;
+    hkbGeneratorOutput working(m_currentOutput->GetMaxBones(), m_currentOutput->GetRagdollBones(),
+                               m_currentOutput->GetAttributeCount(), int32_t(m_currentOutput->m_floatSlots.size()));
+    const uint16_t written = InterpolateOutputs(m_fraction, working, boneCount);
+    worldFromModel = working.m_worldFromModel;
+    CopyOutputToCharacter(working, written);
+    SetWorldFromModel(worldFromModel);
+    return;
+  }
+  m_previousFraction = 0;
+  m_fraction = 1.0f;
+  CopyOutputToCharacter(*m_currentOutput,
+                        m_currentOutput->m_numTracks < 3 ? 0 : uint16_t(std::min<int32_t>(m_currentOutput->m_boneCount, boneCount)));
+  SetWorldFromModel(worldFromModel);
+}
+
+uint16_t QXhkbAnimationGraph::InterpolateOutputs(float fraction, hkbGeneratorOutput& target, uint16_t boneLimit) const {
+  QX_ASSERT(m_lastOutput->IsValid(), "Precondition: Last output not valid!");
+  QX_ASSERT(m_currentOutput->IsValid(), "Precondition: Current output not valid!");
+  QX_ASSERT(fraction > -1.1920929e-7f && fraction < 1.0000001f, "Precondition: Percentage is not valid!");
+  QX_ASSERT(m_currentOutput->IsDense(), "Precondition: The output should be a dense pose, for however many bones it has.");
+  QX_ASSERT(m_lastOutput->IsDense(), "Precondition: The last output should be a dense pose, for however many bones it has.");
+  const int32_t n = std::min({int32_t(boneLimit), m_lastOutput->m_boneCount, m_currentOutput->m_boneCount,
+                              target.GetMaxBones()});
+  target.m_boneCount = 0;
+  target.BlendTracks(*m_lastOutput, *m_currentOutput, fraction);
+  for (int32_t i = 0; i < n; ++i) {
+    target.m_pose[size_t(i)] = hkbBlendTransform(m_lastOutput->m_pose[size_t(i)], m_currentOutput->m_pose[size_t(i)], fraction);
+    target.m_boneValid[size_t(i)] = 1;
+  }
+  target.m_boneCount = std::max(n, 0);
+  target.m_onFraction = 1.0f;
+  return uint16_t(std::max(n, 0));
+}
+
+void QXhkbAnimationGraph::CopyOutputToCharacter(const hkbGeneratorOutput& output, uint16_t boneCount) {
+  const hkaSkeleton* skeleton = m_character->GetSetup()->GetAnimationSkeleton();
+  QX_ASSERT(size_t(output.GetMaxBones()) <= skeleton->m_bones.size(),
+            "Precondition: The output should have less or equal bones to the animation skeleton.");
+  QX_ASSERT(boneCount <= output.m_boneCount,
+            "Precondition: We should not be copying more bones than are valid (and, by the above assert, more bones "
+            "potentially than are in the skeleton).");
+  if (boneCount != 0) QX_ASSERT(output.IsValid(), "Precondition: The pose should be valid before we get to copying it.");
+  QX_ASSERT(output.IsDense(), "Precondition: This should be a dense pose, for however many bones it has.");
+  const size_t count = std::min({size_t(boneCount), size_t(std::max(output.m_boneCount, 0)), m_character->m_localPose.size()});
+  std::copy(output.m_pose.begin(), output.m_pose.begin() + std::ptrdiff_t(count), m_character->m_localPose.begin());
+}
+
+void QXhkbAnimationGraph::CopyCharacterToOutput(hkbGeneratorOutput& output) const {
+  const size_t count = std::min(m_character->m_localPose.size(), output.m_pose.size());
+  std::copy(m_character->m_localPose.begin(), m_character->m_localPose.begin() + std::ptrdiff_t(count),
+            output.m_pose.begin());
+  std::fill(output.m_boneValid.begin(), output.m_boneValid.begin() + std::ptrdiff_t(count), uint8_t(1));
+  output.m_boneCount = int32_t(count);
+}
+
+void QXhkbAnimationGraph::OutputToGamebryo(uint16_t boneCount) {
+  if (m_character == nullptr || m_character->GetSetup() == nullptr) {
+    QX_REPORT(
+        "Precondition: QXhkbAnimationGraph::OutputToGamebryo() should only be called from a higher-level function "
+        "that ensures a value character.");
+    return;
+  }
+  const hkaSkeleton* skeleton = m_character->GetSetup()->GetAnimationSkeleton();
+  if (skeleton == nullptr || boneCount > skeleton->m_bones.size()) {
+    QX_REPORT("Precondition: Requested more bones than the skeleton has.");
+    return;
+  }
+  if (boneCount > m_boneMap.size()) {
+    QX_REPORT("Precondition: We shouldn't be copying more bones than are in our mapping.");
+    return;
+  }
+  if (boneCount == 0) return;
+  QXhkbUtils::CopyPoseToBones(m_character->m_localPose, boneCount, m_boneMap);
+}
+
+void QXhkbAnimationGraph::SetWorldFromModel(const hkQsTransform& transform) {
+  if (m_character == nullptr) return;
+  const hkQsTransform old = m_character->m_worldFromModel;
+  QXTransformDeltaEvent delta;
+  hkQsTransform next = transform;
+  next.m_rotation = hkbNormalizeQuaternion(transform.m_rotation);
+  if (IsFinite(transform)) {
+    m_character->m_worldFromModel = next;
+    const NiMatrix3 oldRotation = MatrixOf(old.m_rotation);
+    const NiMatrix3 newRotation = MatrixOf(next.m_rotation);
+    NiMatrix3 inverse;
+    NiMatrix3 rotation;
+    if (Invert(oldRotation, inverse)) {
+      rotation = inverse * newRotation;
+    } else {
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) rotation.SetEntry(r, k, 0.0f);
+    }
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) delta.m_rotation[r][k] = rotation.GetEntry(r, k);
+    delta.m_translation[0] = next.m_translation.x - old.m_translation.x;
+    delta.m_translation[1] = next.m_translation.y - old.m_translation.y;
+    delta.m_translation[2] = next.m_translation.z - old.m_translation.z;
+  } else {
+    ReportWarning(WarningCategory::Animation, "Bad character transform on %s",
+                  m_behaviorGraph != nullptr ? m_behaviorGraph->m_name.c_str() : "");
+    m_character->m_worldFromModel = old;
+  }
+  m_transformDeltaSource.SendEvent(&delta);
+}
+
+// ---- events, variables and iStates ----
+
+void QXhkbAnimationGraph::ProcessEventQueue(hkbContext& context, std::vector<EventOutput>* events) {
+  QX_ASSERT(m_behaviorGraph != nullptr && m_behaviorGraph->IsActive(),
+            "Precondition: The graph should be updatable before we get into this function.");
+  hkbEventQueue* queue = context.GetEventQueue();
+  if (queue == nullptr || m_behaviorGraph == nullptr) return;
+  if (m_eventsSuppressed) {
+    queue->Clear();
+    return;
+  }
+  hkbEventQueue copy;
+  for (int pass = 0; pass < kMaxEventPasses && !queue->IsEmpty(); ++pass) {
+    queue->CleanUp();
+    if (events != nullptr)
+      for (size_t i = 0; i < queue->GetSize(); ++i) copy.Enqueue(queue->Get(i));
+    // Handling may queue new events for the next pass.
+    std::vector<hkbEvent> handling;
+    while (!queue->IsEmpty()) handling.push_back(queue->Dequeue());
+    for (const hkbEvent& event : handling) m_behaviorGraph->HandleEvent(context, event);
+  }
+  if (!queue->IsEmpty()) {
+    ReportWarning(WarningCategory::Animation,
+                  "Max iterations over event queue reached and queue not empty.  Graph has some sort of cyclic event "
+                  "issue?  Clearing queue.");
+    queue->Clear();
+  }
+  if (events == nullptr) return;
+  copy.CleanUp();
+  const QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  const std::vector<std::string>* names = project != nullptr ? &project->GetEventNames() : nullptr;
+  for (size_t i = 0; i < copy.GetSize(); ++i) {
+    const hkbEvent& event = copy.Get(i);
+    int32_t id = event.GetId();
+    if (const hkbSymbolIdMap* map = queue->GetSymbolIdMap()) id = map->GetGlobal(id);
+    if (names == nullptr || id < 0 || size_t(id) >= names->size()) {
+      ReportWarning(WarningCategory::Animation, "Could not identify event %d on %s (targeting %s)", int(id),
+                    m_behaviorGraph->m_name.c_str(),
+                    m_root != nullptr && m_root->GetName().c_str() != nullptr ? m_root->GetName().c_str() : "unknown");
+      continue;
+    }
+    EventOutput entry;
+    entry.m_name = (*names)[size_t(id)].c_str();
+    if (hkReferencedObject* payload = event.GetPayload()) {
+      if (auto* text = dynamic_cast<hkbStringEventPayload*>(payload)) {
+        entry.m_payload = text->m_data.c_str();
+      } else {
+        ReportWarning(WarningCategory::Animation,
+                      "Non String event payloads are not allowed.  Payload removed (this will crash in release).");
+      }
+    }
+    events->push_back(entry);
+  }
+}
+
+bool QXhkbAnimationGraph::SendEvent(const char* eventName) {
+  if (m_behaviorGraph == nullptr || m_character == nullptr) return false;
+  if (!m_behaviorGraph->IsActive()) {
+    ReportWarning(WarningCategory::Animation, "%s", kNotActiveWarning);
+    return false;
+  }
+  const QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  if (project == nullptr || eventName == nullptr) return false;
+  const auto found = project->GetEventNameMap().find(eventName);
+  if (found == project->GetEventNameMap().end()) return false;
+  hkbContext context(m_character, HavokWorldOf(m_world));
+  m_behaviorGraph->HandleEvent(context, hkbEvent(found->second, nullptr, nullptr));
+  return context.m_eventHandled;
+}
+
+int32_t* QXhkbAnimationGraph::GetVariableAddress(const char* name) {
+  if (m_behaviorGraph == nullptr || name == nullptr) return nullptr;
+  const QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  if (project == nullptr) return nullptr;
+  const auto found = project->GetVariableNameMap().find(name);
+  std::vector<int32_t>& values = m_behaviorGraph->m_variableValueSet;
+  if (found == project->GetVariableNameMap().end() || found->second < 0 || size_t(found->second) >= values.size())
+    return nullptr;
+  return &values[size_t(found->second)];
+}
+
+bool QXhkbAnimationGraph::SetVariableWord(const char* name, int32_t value) {
+  int32_t* word = GetVariableAddress(name);
+  if (word == nullptr) return false;
+  *word = value;
+  return true;
+}
+
+bool QXhkbAnimationGraph::SetVariableFloat(const char* name, float value) {
+  int32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(bits));
+  return SetVariableWord(name, bits);
+}
+
+bool QXhkbAnimationGraph::SetVariableVector(const char* name, const float value[4]) {
+  const int32_t* word = GetVariableAddress(name);
+  if (word == nullptr || value == nullptr) return false;
+  std::vector<hkVector4>& quads = m_behaviorGraph->m_quadVariableValues;
+  if (*word < 0 || size_t(*word) >= quads.size()) return false;
+  quads[size_t(*word)] = {value[0], value[1], value[2], value[3]};
+  return true;
+}
+
+bool QXhkbAnimationGraph::GetVariableBool(const char* name, bool& out) {
+  const int32_t* word = GetVariableAddress(name);
+  if (word == nullptr) return false;
+  out = *word != 0;
+  return true;
+}
+
+bool QXhkbAnimationGraph::GetVariableWord(const char* name, int32_t& out) {
+  const int32_t* word = GetVariableAddress(name);
+  if (word == nullptr) return false;
+  out = *word;
+  return true;
+}
+
+bool QXhkbAnimationGraph::GetVariableFloat(const char* name, float& out) {
+  int32_t bits = 0;
+  if (!GetVariableWord(name, bits)) return false;
+  std::memcpy(&out, &bits, sizeof(out));
+  return true;
+}
+
+void QXhkbAnimationGraph::GetVariableNames(std::vector<QXFixedString>& out) const {
+  out.clear();
+  const QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  if (project == nullptr) return;
+  // The project's order is the order of the variables' indices.
+  std::vector<const std::string*> ordered(project->GetVariableNameMap().size(), nullptr);
+  for (const auto& [name, index] : project->GetVariableNameMap())
+    if (index >= 0 && size_t(index) < ordered.size()) ordered[size_t(index)] = &name;
+  out.reserve(ordered.size());
+  for (const std::string* name : ordered)
+    if (name != nullptr) out.emplace_back(name->c_str());
+}
+
+bool QXhkbAnimationGraph::GetEventIds(const std::vector<std::string>& names, std::vector<int32_t>& ids) const {
+  ids.clear();
+  const QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  if (project == nullptr) return false;
+  for (const std::string& name : names) {
+    const auto found = project->GetEventNameMap().find(name);
+    if (found == project->GetEventNameMap().end()) return false;
+    ids.push_back(found->second);
+  }
+  return true;
+}
+
+void QXhkbAnimationGraph::PushIState(int32_t value, int32_t priority, int32_t owner) {
+  const QXhkbHkxDB::ProjectDBData* project = ProjectOf(m_projectEntry);
+  const int32_t states = project != nullptr ? int32_t(project->GetStateNames().size()) : 0;
+  // 1.
+  if (value > 0 && value >= states)
+    ReportWarning(WarningCategory::Animation,
+                  "iState activated (%d with priority %d) but the value is outside the states found in the graph.",
+                  int(value), int(priority));
+  // 2.
+  const int32_t previous = m_iStates.empty() ? 0 : m_iStates.front().m_value;
+  // 3. Descending priority; an equal priority goes in front of the one met.
+  size_t low = 0;
+  size_t high = m_iStates.size();
+  size_t at = std::string::npos;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    const int32_t probed = m_iStates[middle].m_priority;
+    if (priority < probed) low = middle + 1;
+    else if (priority > probed) high = middle;
+    else {
+      at = middle;
+      break;
+    }
+  }
+  if (at == std::string::npos) at = low;
+  m_iStates.insert(m_iStates.begin() + std::ptrdiff_t(at), IStateEntry{priority, owner, value});
+  // 4.
+  if (m_iStates.size() == 1 || m_iStates.front().m_value != previous) SetVariableWord("iState", m_iStates.front().m_value);
+}
+
+void QXhkbAnimationGraph::PopIState(int32_t value, int32_t priority, int32_t owner) {
+  if (m_iStates.empty()) return;
+  const int32_t previous = m_iStates.front().m_value;
+  const auto found = std::find(m_iStates.begin(), m_iStates.end(), IStateEntry{priority, owner, value});
+  if (found == m_iStates.end()) {
+    QX_REPORT("Precondition: Every pop should have a matching push.");
+    return;
+  }
+  m_iStates.erase(found);
+  if (m_iStates.empty()) {
+    SetVariableWord("iState", 0);
+    return;
+  }
+  if (m_iStates.front().m_value != previous) SetVariableWord("iState", m_iStates.front().m_value);
+}
+
+std::string QXhkbAnimationGraph::GetCurrentStateName() const {
+  if (m_behaviorGraph == nullptr) return std::string();
+  QXhkbUtils::NodeWalk walk(m_behaviorGraph, hkbNode::FLAG_ACTIVE_ONLY);
+  for (hkbNode* node = walk.Next(); node != nullptr; node = walk.Next()) {
+    if (const auto* machine = dynamic_cast<const hkbStateMachine*>(node)) {
+      const hkbStateMachineStateInfo* state = machine->FindState(machine->m_currentStateId);
+      return state != nullptr ? state->m_name : std::string();
+    }
+  }
+  return std::string();
+}

@@ -1,0 +1,221 @@
+#pragma once
+// QXhkbAnimationGraph: one animated character, a behaviour graph of the
+// physics kit's behaviour side bound to one scene-graph root (a reference's
+// 3D) whose bones it drives. Holders construct it, load it from a behaviour
+// project and hand it to a QXAnimationGraphManager, which activates it and
+// gives it its root. It is the source of its animation graph events
+// (QXTEventSource): the owning reference registers as a sink; the character's
+// moves go out through its transform-delta source.
+//
+// Load reads the behaviour project through the .hkx file database
+// (QXhkbUtils::LoadProject) and gives the character its own clone of the
+// project's root behaviour. Every frame Update steps the graph (or, for
+// distant characters, blends between the last two generated poses) and
+// writes the pose onto the bones. Always held through QXTSmartPointer;
+// built, loaded and updated on the holder's thread.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Havok/hkQsTransform.h"
+#include "QXAnimation/QXAnimationGraphEvent.h"
+#include "QXAnimation/QXTransformDeltaEvent.h"
+#include "QXAnimation/QXhkNonTransformController.h"
+#include "QXCore/QXTEventSource.h"
+#include "QXMain/QXEntryHandle.h"
+#include "QXSystem/QXFixedString.h"
+#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
+
+class hkbBehaviorGraph;
+class hkbCharacter;
+class hkbGeneratorOutput;
+struct hkbContext;
+class phxWorld;
+
+class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<QXAnimationGraphEvent> {
+ public:
+  // An event the graph raised while it was stepped: its name and payload text
+  // (empty without a payload).
+  struct EventOutput {
+    QXFixedString m_name;
+    QXFixedString m_payload;
+  };
+  // What the owner passes to Update each frame.
+  struct UpdateData {
+    float m_timeDelta = 0;                      // seconds
+    void (*m_callback)(uint32_t) = nullptr;     // called after the step, or null
+    uint32_t m_callbackValue = 0;
+    const float* m_cameraPosition = nullptr;    // 3 floats, or null
+    uint32_t m_unused = 0;
+    uint16_t m_minimumBones = 0;
+    bool m_forceFullUpdate = false;
+    bool m_allowInterpolation = true;
+    bool m_useDistanceLOD = false;
+    bool m_unusedFlag = false;
+    bool m_allowFootIK = true;
+  };
+  // One request of the iState stack, highest priority first.
+  struct IStateEntry {
+    int32_t m_priority = 0;
+    int32_t m_owner = 0;
+    int32_t m_value = 0;
+    bool operator==(const IStateEntry& other) const {
+      return m_priority == other.m_priority && m_owner == other.m_owner && m_value == other.m_value;
+    }
+  };
+  // An entry of the bone LOD table: beyond the squared distance, at most
+  // m_boneCount bones update.
+  struct BoneLOD {
+    float m_squaredDistance = 0;
+    uint16_t m_boneCount = 0;
+    bool m_footIKAllowed = false;
+  };
+
+  // owner: the reference for a reference's graph, else null (not used by
+  // the graph itself); buildBoneLOD: whether SetTarget builds a bone LOD table.
+  QXhkbAnimationGraph(void* owner, bool buildBoneLOD);
+  ~QXhkbAnimationGraph() override;
+
+  // Builds the graph from the behaviour project (a path under the data
+  // folder). False, with the ANIMATION warning "There was a problem loading
+  // the project data or behavior graph for %s", when the project, its
+  // character, a behaviour or the rig cannot be read.
+  // loadAnimations: whether the project's animation files are loaded now.
+  bool Load(const char* projectName, bool loadAnimations);
+  // Activates the behaviour graph (events it raises are dropped); false without one.
+  bool Activate();
+  // Forgets the loaded graph, its character and the project entry.
+  void Unload();
+  // Whether the graph has behaviour and is active; a loaded graph not yet
+  // activated warns (ANIMATION).
+  bool IsActive() const;
+  // Binds the graph to root (counted; the old root released): transform
+  // controllers under it are removed, a root's controller manager stops, the
+  // bones are mapped by name and their pose copied into the character.
+  void SetTarget(NiAVObject* root);
+  NiAVObject* GetTarget() const { return m_root; }
+  // The physics world the graph's ragdoll lives in (not counted), or null.
+  void SetWorld(phxWorld* world) { m_world = world; }
+  phxWorld* GetWorld() const { return m_world; }
+  const QXFixedString& GetProjectName() const { return m_projectName; }
+  void* GetOwner() const { return m_owner; }
+  bool HasBehaviorGraph() const { return m_behaviorGraph != nullptr; }
+  // This character's graph (a clone of the project's root behaviour).
+  hkbBehaviorGraph* GetBehaviorGraph() const { return m_behaviorGraph; }
+  hkbCharacter* GetCharacter() const { return m_character; }
+  // Every behaviour graph the project's root behaviour brought (root first),
+  // as loaded (shared by the project's graphs; read-only).
+  const std::vector<hkbBehaviorGraph*>& GetBehaviorGraphs() const { return m_graphs; }
+  const std::string& GetProjectFileName() const { return m_projectFileName; }
+  // The scene-graph node of each animation bone (null: no node of its name).
+  const std::vector<NiAVObject*>& GetBoneMap() const { return m_boneMap; }
+  QXTEventSource<QXTransformDeltaEvent>& GetTransformDeltaSource() { return m_transformDeltaSource; }
+  // The float slots' controllers SetTarget made (in slot order, slots without one left out).
+  const std::vector<std::unique_ptr<QXhkNonTransformController>>& GetFloatControllers() const {
+    return m_floatControllers;
+  }
+
+  // ---- outputs ----
+  // (Re)creates the two generator outputs, sized from the skeleton.
+  void CreateOutputs();
+  // Both output times unset, fractions 0, both outputs cleared.
+  void ResetOutputs();
+  // The bones' local transforms into the character's pose; the root's world
+  // transform into its world-from-model.
+  void CopyBonesFromSceneGraph();
+
+  // ---- per frame ----
+  // Steps the graph or blends towards its next pose and writes the pose
+  // onto the bones. events (or null) receives the events the graph raised.
+  void Update(const UpdateData& data, std::vector<EventOutput>* events);
+  // The number of bones to update (see the LOD table); footIK receives
+  // whether foot IK may run.
+  uint16_t ComputeBoneLOD(const float* camera, bool useDistance, bool& footIK, uint16_t minimumBones) const;
+  void UpdateHavokState(float stepTime, std::vector<EventOutput>* events, void (*callback)(uint32_t),
+                        uint32_t callbackValue);
+  // This frame's pose into the character (blended when inside an interval).
+  void InterpPose(uint16_t boneCount);
+  // The first boneCount bones of the character's pose onto the mapped nodes.
+  void OutputToGamebryo(uint16_t boneCount);
+  // Blends the last output towards the current one by fraction into target;
+  // the number of bones written.
+  uint16_t InterpolateOutputs(float fraction, hkbGeneratorOutput& target, uint16_t boneLimit) const;
+  void CopyOutputToCharacter(const hkbGeneratorOutput& output, uint16_t boneCount);
+  void CopyCharacterToOutput(hkbGeneratorOutput& output) const;
+  // Sets the character's world transform and sends the move as a
+  // QXTransformDeltaEvent; a transform that is not finite warns "Bad
+  // character transform on %s" and the old one stays.
+  void SetWorldFromModel(const hkQsTransform& transform);
+  float GetOutputTime(int index) const { return m_outputTimes[index & 1]; }
+  float GetFraction() const { return m_fraction; }
+  uint16_t GetBoneCount() const { return m_boneCount; }
+  const hkbGeneratorOutput* GetCurrentOutput() const { return m_currentOutput.get(); }
+  const hkbGeneratorOutput* GetLastOutput() const { return m_lastOutput.get(); }
+  void SetBoneLODTable(std::vector<BoneLOD> table) { m_boneLOD = std::move(table); }
+  void SetInterpolationDisabled(bool disabled) { m_interpolationDisabled = disabled; }
+
+  // ---- events, variables and iStates ----
+  using QXTEventSource<QXAnimationGraphEvent>::SendEvent;
+  // Hands the named project event to the graph; whether it was handled.
+  // False for an unknown name, and (with a warning) before Activate.
+  bool SendEvent(const char* eventName);
+  // Handles the queued events (at most five passes); events (or null)
+  // receives each handled event's name and payload text.
+  void ProcessEventQueue(hkbContext& context, std::vector<EventOutput>* events);
+  // The word of the named variable, null when unknown.
+  int32_t* GetVariableAddress(const char* name);
+  bool SetVariableWord(const char* name, int32_t value);
+  bool SetVariableFloat(const char* name, float value);
+  bool SetVariableVector(const char* name, const float value[4]);
+  bool GetVariableBool(const char* name, bool& out);
+  bool GetVariableWord(const char* name, int32_t& out);
+  bool GetVariableFloat(const char* name, float& out);
+  // Every variable name of the project, in the project's order.
+  void GetVariableNames(std::vector<QXFixedString>& out) const;
+  // Whether every name is a project event (the ids in ids).
+  bool GetEventIds(const std::vector<std::string>& names, std::vector<int32_t>& ids) const;
+  void PushIState(int32_t value, int32_t priority, int32_t owner);
+  void PopIState(int32_t value, int32_t priority, int32_t owner);
+  const std::vector<IStateEntry>& GetIStates() const { return m_iStates; }
+  // The name of the current state of the graph's first state machine (empty when none).
+  std::string GetCurrentStateName() const;
+
+ private:
+  void SetUpSharedTables(const char* folder, bool loadAnimations);
+  // The root's world position inside its bound?
+  bool IsRootBoneOutsideBound() const;
+
+  QXTEventSource<QXTransformDeltaEvent> m_transformDeltaSource;
+  QXFixedString m_projectName;
+  hkbBehaviorGraph* m_behaviorGraph = nullptr;  // counted: this character's clone
+  hkbBehaviorGraph* m_templateGraph = nullptr;  // the project's, owned by its files
+  hkbCharacter* m_character = nullptr;
+  std::vector<hkbBehaviorGraph*> m_graphs;
+  std::string m_projectFileName;
+  QXEntryHandle m_projectEntry;
+  void* m_owner = nullptr;
+  NiPointer<NiAVObject> m_root;
+  phxWorld* m_world = nullptr;
+  std::vector<NiAVObject*> m_boneMap;  // nodes live under m_root
+  std::vector<BoneLOD> m_boneLOD;
+  std::vector<std::unique_ptr<QXhkNonTransformController>> m_floatControllers;
+  std::vector<IStateEntry> m_iStates;
+  std::unique_ptr<hkbGeneratorOutput> m_currentOutput;
+  std::unique_ptr<hkbGeneratorOutput> m_lastOutput;
+  float m_outputTimes[2];
+  float m_fraction = 0;
+  float m_previousFraction = 0;
+  uint16_t m_boneCount = 0;
+  bool m_eventsSuppressed = false;
+  bool m_activating = false;
+  bool m_updateFlags[2] = {false, false};
+  bool m_buildBoneLOD = false;
+  bool m_interpolationDisabled = false;
+  bool m_footIKActive = false;
+};
+
+using QXhkbAnimationGraphPtr = QXTSmartPointer<QXhkbAnimationGraph>;

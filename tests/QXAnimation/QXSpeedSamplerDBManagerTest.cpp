@@ -1,0 +1,90 @@
+// Speed data: the pack file's tables and the blend between the samples
+// around a goal speed.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QXAnimation/QXSpeedSamplerDBManager.h"
+
+namespace {
+
+void Word(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+void Float(std::vector<uint8_t>& out, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, 4);
+  Word(out, bits);
+}
+
+// One table: state 3 with directions 0 and 90, each with samples (0.5, 100) and (1.0, 200)
+// (direction 90's outputs doubled); state 5 with no directions.
+std::vector<uint8_t> Table() {
+  std::vector<uint8_t> out;
+  Word(out, 0);
+  Word(out, 2);
+  Word(out, 3);
+  Word(out, 2);
+  for (float direction : {0.0f, 90.0f}) {
+    Float(out, direction);
+    Word(out, 2);
+    const float scale = direction == 0.0f ? 1.0f : 2.0f;
+    Float(out, 0.5f * scale);
+    Float(out, 100.0f);
+    Float(out, 1.0f * scale);
+    Float(out, 200.0f);
+  }
+  Word(out, 5);
+  Word(out, 0);
+  return out;
+}
+
+}  // namespace
+
+TEST(QXSpeedSamplerDB, AGoalSpeedBlendsTheSamplesAroundIt) {
+  const std::vector<uint8_t> bytes = Table();
+  const uint8_t* at = bytes.data();
+  QXSpeedSamplerDBManager::SpeedTable table;
+  ASSERT_TRUE(QXSpeedSamplerDBManager::ReadTable(at, bytes.data() + bytes.size(), table));
+  struct Case {
+    int32_t m_state;
+    float m_direction;
+    float m_goal;
+    float m_expected;
+  } cases[] = {{3, 0, 150, 0.75f},  {3, 0, 200, 1.0f},  {3, 0, 50, 0.25f}, {3, 0, 250, 250.0f},
+               {3, 45, 150, 1.5f},  {3, 120, 150, 0.75f} /* past the last direction: the first */,
+               {4, 0, 150, 150.0f}, {5, 0, 150, 150.0f} /* no directions */};
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(QXSpeedSamplerDBManager::Query(table, c.m_state, c.m_direction, c.m_goal), c.m_expected)
+        << c.m_state << " " << c.m_direction << " " << c.m_goal;
+}
+
+TEST(QXSpeedSamplerDB, ThePackStoresEachTableUnderItsFileNameAndACutRecordStopsTheRead) {
+  std::string head = "65538\nMeshes\\SpeedData\\WolfData\\Wolf.spd\nBear.spd\n";
+  std::vector<uint8_t> bytes(head.begin(), head.end());
+  const std::vector<uint8_t> table = Table();
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  QXSpeedSamplerDBManager database;
+  // 65,538 tables read as two (a 16-bit count); the second is missing.
+  EXPECT_FALSE(database.LoadPack(bytes));
+  EXPECT_FLOAT_EQ(database.Query("wolf", 3, 0, 150), 0.75f);
+  EXPECT_FLOAT_EQ(database.Query("Bear", 3, 0, 150), 150.0f);
+  // A count larger than the bytes left is refused before anything is made.
+  std::vector<uint8_t> huge;
+  Word(huge, 0);
+  Word(huge, 0x10000000u);
+  const uint8_t* at = huge.data();
+  QXSpeedSamplerDBManager::SpeedTable out;
+  EXPECT_FALSE(QXSpeedSamplerDBManager::ReadTable(at, huge.data() + huge.size(), out));
+  EXPECT_TRUE(out.m_states.empty());
+}
+
+TEST(QXSpeedSamplerDB, AWorldScaleOfZeroIsIgnored) {
+  QXSpeedSamplerDBManager::SetBehaviorWorldScale(70.0f);
+  QXSpeedSamplerDBManager::SetBehaviorWorldScale(0.0f);
+  EXPECT_FLOAT_EQ(QXSpeedSamplerDBManager::GetBehaviorWorldScale(), 70.0f);
+  EXPECT_FLOAT_EQ(QXSpeedSamplerDBManager::GetInverseBehaviorWorldScale(), 1.0f / 70.0f);
+}

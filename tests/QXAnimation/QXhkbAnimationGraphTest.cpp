@@ -1,0 +1,422 @@
+// An animation graph of the sample behaviour project: loading, binding to a
+// model's bones, playing its clips onto them, events by name, variables, the
+// iState stack and the distance-stepped update.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXBoneLODExtraData.h"
+#include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbContext.h"
+#include "Platform/Havok/hkbGeneratorOutput.h"
+#include "Platform/Havok/hkbStringEventPayload.h"
+#include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXhkVisibilityController.h"
+#include "tests/QXCore/AssertionCapture.h"
+#include "tests/QXMain/DatabaseTestSupport.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace {
+
+class QXhkbAnimationGraphTest : public DatabaseTest::DatabaseFixture {
+ protected:
+  void SetUp() override {
+    DatabaseFixture::SetUp();
+    AnimationSettings::Register();
+    QXhkNonTransformController::RegisterControllerTypes();
+    QXhkbHkxDB::Initialize();
+    SampleData::Result result;
+    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
+  }
+  void TearDown() override {
+    QXhkbHkxDB::Shutdown();
+    DatabaseFixture::TearDown();
+  }
+
+  // The sample model's bones: Bip01 > Bip01 Spine > Bip01 Head, bound of radius 80.
+  static NiPointer<NiNode> MakeModel() {
+    NiPointer<NiNode> model = new NiNode;
+    model->SetName("SampleModel");
+    NiNode* root = new NiNode;
+    root->SetName("Bip01");
+    NiNode* spine = new NiNode;
+    spine->SetName("Bip01 Spine");
+    spine->SetTranslate(NiPoint3(0, 0, 10));
+    NiNode* head = new NiNode;
+    head->SetName("Bip01 Head");
+    head->SetTranslate(NiPoint3(0, 0, 10));
+    model->AttachChild(root);
+    root->AttachChild(spine);
+    spine->AttachChild(head);
+    model->SetWorldBound(NiBound(NiPoint3(0, 0, 0), 80.0f));
+    return model;
+  }
+
+  QXhkbAnimationGraphPtr MakeGraph(NiNode* model) {
+    QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+    EXPECT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, true));
+    EXPECT_TRUE(graph->Activate());
+    graph->SetTarget(model);
+    return graph;
+  }
+
+  static QXhkbAnimationGraph::UpdateData Step(float dt) {
+    QXhkbAnimationGraph::UpdateData data;
+    data.m_timeDelta = dt;
+    return data;
+  }
+};
+
+// A generator that answers every event with the same event again.
+class EchoGenerator : public hkbGenerator {
+ public:
+  void HandleEvent(hkbContext& context, const hkbEvent& event) override {
+    ++m_handled;
+    context.GetEventQueue()->Enqueue(hkbEvent(event.GetId(), nullptr, this));
+  }
+  int m_handled = 0;
+};
+
+// The angle (degrees) a bone's rotation turns about the y axis.
+float YawDegrees(const NiAVObject* bone) {
+  const NiMatrix3& m = bone->GetRotate();
+  return std::atan2(std::fabs(m.GetEntry(0, 2)), m.GetEntry(0, 0)) * 180.0f / 3.14159265f;
+}
+
+}  // namespace
+
+TEST_F(QXhkbAnimationGraphTest, TheSampleGraphPlaysItsIdleClipOntoTheModelsBones) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  ASSERT_TRUE(graph->IsActive());
+  ASSERT_EQ(graph->GetBoneMap().size(), 3u);
+  NiAVObject* spine = graph->GetBoneMap()[1];
+  ASSERT_NE(spine, nullptr);
+  EXPECT_STREQ(spine->GetName().c_str(), "Bip01 Spine");
+  EXPECT_NEAR(YawDegrees(spine), 0.0f, 0.01f);
+  EXPECT_EQ(graph->GetCurrentStateName(), "Idle");
+
+  // Half way through the 2-second idle the spine is turned 90 degrees, at
+  // the start and end 45; the head keeps its place on the spine.
+  graph->Update(Step(1.0f), nullptr);
+  EXPECT_EQ(graph->GetBoneCount(), 0u) << "without a camera nor a minimum no bone counts";
+  QXhkbAnimationGraph::UpdateData forced = Step(0.0f);
+  forced.m_forceFullUpdate = true;
+  graph->Update(forced, nullptr);
+  EXPECT_EQ(graph->GetBoneCount(), 3u);
+  EXPECT_NEAR(YawDegrees(spine), 90.0f, 0.1f);
+  EXPECT_NEAR(graph->GetBoneMap()[2]->GetTranslate().z, 10.0f, 1e-4f);
+  forced.m_timeDelta = 1.0f;
+  graph->Update(forced, nullptr);
+  EXPECT_NEAR(YawDegrees(spine), 45.0f, 0.1f);
+  forced.m_timeDelta = 0.5f;
+  graph->Update(forced, nullptr);  // the clip loops
+  EXPECT_NEAR(YawDegrees(spine), 67.5f, 1.0f);
+}
+
+TEST_F(QXhkbAnimationGraphTest, TwoGraphsOfOneProjectShareItsDataButKeepTheirOwnState) {
+  NiPointer<NiNode> firstModel = MakeModel();
+  NiPointer<NiNode> secondModel = MakeModel();
+  QXhkbAnimationGraphPtr first = MakeGraph(firstModel);
+  QXhkbAnimationGraphPtr second = MakeGraph(secondModel);
+  EXPECT_NE(first->GetBehaviorGraph(), second->GetBehaviorGraph());
+  EXPECT_EQ(first->GetBehaviorGraphs()[0], second->GetBehaviorGraphs()[0]) << "one template";
+  EXPECT_EQ(first->GetCharacter()->GetSetup()->GetAnimationBindingSet(),
+            second->GetCharacter()->GetSetup()->GetAnimationBindingSet());
+  // A state change on one leaves the other where it is.
+  EXPECT_TRUE(first->SendEvent("Walk"));
+  EXPECT_EQ(first->GetCurrentStateName(), "Walk");
+  EXPECT_EQ(second->GetCurrentStateName(), "Idle");
+}
+
+TEST_F(QXhkbAnimationGraphTest, EventsByNameChangeStateAndUnknownOrEarlyEventsAreRefused) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr early = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(early->Load(SampleData::kSampleBehaviorProject, true));
+  m_messages->Clear();
+  EXPECT_FALSE(early->SendEvent("Walk"));
+  EXPECT_EQ(m_messages->CountWarnings("before it's active is bad"), 1);
+
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  EXPECT_FALSE(graph->SendEvent("NoSuchEvent"));
+  EXPECT_FALSE(graph->SendEvent("Hit")) << "the idle state has no transition on it";
+  EXPECT_TRUE(graph->SendEvent("Walk"));
+  EXPECT_EQ(graph->GetCurrentStateName(), "Walk");
+
+  // The 0.2-second blend: half way the spine is between the idle's turn and the walk's straight spine.
+  QXhkbAnimationGraph::UpdateData forced = Step(0.1f);
+  forced.m_forceFullUpdate = true;
+  graph->Update(forced, nullptr);
+  const float halfWay = YawDegrees(graph->GetBoneMap()[1]);
+  EXPECT_GT(halfWay, 5.0f);
+  EXPECT_LT(halfWay, 45.0f);
+  forced.m_timeDelta = 0.2f;
+  graph->Update(forced, nullptr);
+  EXPECT_NEAR(YawDegrees(graph->GetBoneMap()[1]), 0.0f, 0.01f);
+
+  std::vector<int32_t> ids;
+  EXPECT_TRUE(graph->GetEventIds({"Idle", "Hit"}, ids));
+  EXPECT_FALSE(graph->GetEventIds({"Idle", "Nope"}, ids));
+}
+
+TEST_F(QXhkbAnimationGraphTest, QueuedEventsAreHandledAndReportedWithTheirPayloads) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(graph->GetEventIds({"Walk", "Hit"}, ids));
+  auto* payload = new hkbStringEventPayload("left");
+  graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(ids[0], nullptr, nullptr));
+  graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(ids[1], payload, nullptr));
+  graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(99, nullptr, nullptr));
+  payload->removeReference();
+  std::vector<QXhkbAnimationGraph::EventOutput> events;
+  m_messages->Clear();
+  graph->UpdateHavokState(0.0f, &events, nullptr, 0);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_STREQ(events[0].m_name.c_str(), "Walk");
+  EXPECT_STREQ(events[1].m_name.c_str(), "Hit");
+  EXPECT_STREQ(events[1].m_payload.c_str(), "left");
+  EXPECT_EQ(m_messages->CountWarnings("Could not identify event 99 on SampleRoot (targeting SampleModel)"), 1);
+  EXPECT_EQ(graph->GetCurrentStateName(), "Walk");
+  EXPECT_TRUE(graph->GetCharacter()->m_eventQueue.IsEmpty());
+}
+
+TEST_F(QXhkbAnimationGraphTest, VariablesAreReadAndWrittenByName) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  EXPECT_TRUE(graph->SetVariableFloat("Speed", 2.5f));
+  float speed = 0;
+  EXPECT_TRUE(graph->GetVariableFloat("Speed", speed));
+  EXPECT_EQ(speed, 2.5f);
+  EXPECT_TRUE(graph->SetVariableWord("iState_SampleMachine", 1));
+  bool set = false;
+  EXPECT_TRUE(graph->GetVariableBool("iState_SampleMachine", set));
+  EXPECT_TRUE(set);
+  EXPECT_EQ(graph->GetVariableAddress("NoSuchVariable"), nullptr);
+  EXPECT_FALSE(graph->SetVariableWord("NoSuchVariable", 1));
+  std::vector<QXFixedString> names;
+  graph->GetVariableNames(names);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_STREQ(names[1].c_str(), "Speed");
+}
+
+TEST_F(QXhkbAnimationGraphTest, TheIStateStackKeepsTheHighestPriorityInTheIStateVariable) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  int32_t value = -1;
+  auto top = [&] {
+    EXPECT_TRUE(graph->GetVariableWord("iState", value));
+    return value;
+  };
+  m_messages->Clear();
+  graph->PushIState(3, 10, 7);
+  EXPECT_EQ(top(), 3);
+  EXPECT_EQ(m_messages->CountWarnings("iState activated (3 with priority 10)"), 1) << "the sample has one state";
+  graph->PushIState(5, 20, 7);
+  EXPECT_EQ(top(), 5);
+  graph->PushIState(6, 20, 8);  // equal priority goes in front
+  EXPECT_EQ(top(), 6);
+  {
+    AssertionCapture capture;
+    graph->PopIState(5, 20, 9);  // owner differs: nothing changes
+    EXPECT_EQ(capture.Count("Precondition: Every pop should have a matching push."), 1);
+  }
+  EXPECT_EQ(graph->GetIStates().size(), 3u);
+  graph->PopIState(6, 20, 8);
+  graph->PopIState(5, 20, 7);
+  EXPECT_EQ(top(), 3);
+  graph->PopIState(3, 10, 7);
+  EXPECT_EQ(top(), 0);
+  EXPECT_TRUE(graph->GetIStates().empty());
+}
+
+TEST_F(QXhkbAnimationGraphTest, DistantGraphsStepAheadByAnIntervalAndBlendTowardsIt) {
+  struct Case {
+    float m_distance;
+    float m_interval;  // 0: steps every frame
+  } cases[] = {{300.0f, 0.0f}, {600.0f, 0.165f}, {1000.0f, 0.25f}};
+  for (const Case& c : cases) {
+    NiPointer<NiNode> model = MakeModel();
+    QXhkbAnimationGraphPtr graph = MakeGraph(model);
+    const float camera[3] = {c.m_distance, 0.0f, 0.0f};
+    QXhkbAnimationGraph::UpdateData data = Step(0.01f);
+    data.m_cameraPosition = camera;
+    data.m_useDistanceLOD = true;
+    graph->Update(data, nullptr);  // the first step has no last output to blend from
+    EXPECT_EQ(graph->GetOutputTime(0), 0.0f);
+    graph->Update(data, nullptr);
+    if (c.m_interval == 0.0f) {
+      EXPECT_EQ(graph->GetOutputTime(0), 0.0f) << c.m_distance;
+      EXPECT_EQ(graph->GetOutputTime(1), -3.4028235e38f) << c.m_distance;
+      continue;
+    }
+    EXPECT_NEAR(graph->GetOutputTime(1), c.m_interval - 0.01f, 1e-5f) << c.m_distance;
+    // The next frame only blends.
+    graph->Update(data, nullptr);
+    EXPECT_NEAR(graph->GetFraction(), 0.02f / c.m_interval, 1e-3f) << c.m_distance;
+    EXPECT_EQ(graph->GetBoneCount(), 3u);
+  }
+}
+
+TEST_F(QXhkbAnimationGraphTest, ABadWorldTransformIsReportedAndTheOldOneKept) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  hkQsTransform moved;
+  moved.m_translation = {5, 0, 0, 0};
+  graph->SetWorldFromModel(moved);
+  hkQsTransform bad;
+  bad.m_translation = {std::numeric_limits<float>::quiet_NaN(), 0, 0, 0};
+  m_messages->Clear();
+  graph->SetWorldFromModel(bad);
+  EXPECT_EQ(m_messages->CountWarnings("Bad character transform on SampleRoot"), 1);
+  EXPECT_EQ(graph->GetCharacter()->m_worldFromModel.m_translation.x, 5.0f);
+}
+
+TEST_F(QXhkbAnimationGraphTest, TheHeadsVisibilitySlotHidesItWhileTheWalksTrackReadsZero) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  ASSERT_EQ(graph->GetFloatControllers().size(), 1u);
+  NiAVObject* head = graph->GetBoneMap()[2];
+  EXPECT_EQ(graph->GetFloatControllers()[0]->GetTarget(), head);
+  QXhkbAnimationGraph::UpdateData forced = Step(0.1f);
+  forced.m_forceFullUpdate = true;
+  graph->Update(forced, nullptr);
+  EXPECT_FALSE(head->GetAppCulled());
+  ASSERT_TRUE(graph->SendEvent("Walk"));
+  forced.m_timeDelta = 0.3f;  // past the blend
+  graph->Update(forced, nullptr);
+  EXPECT_TRUE(head->GetAppCulled());
+
+  // A slot of an unknown type or without a colon makes no controller.
+  graph->GetCharacter()->GetSetup()->GetAnimationSkeleton()->m_floatSlots = {"NoColon", "hkFoo:Bip01", "hkVis:Bip01"};
+  m_messages->Clear();
+  graph->SetTarget(model);
+  EXPECT_EQ(m_messages->CountWarnings("QXhkNonTransformController of type  (from name NoColon) not known."), 1);
+  EXPECT_EQ(m_messages->CountWarnings("QXhkNonTransformController of type hkFoo (from name hkFoo:Bip01) not known."), 1);
+  ASSERT_EQ(graph->GetFloatControllers().size(), 1u);
+  EXPECT_EQ(graph->GetFloatControllers()[0]->GetFloatTrackIndex(), 2u);
+}
+
+TEST_F(QXhkbAnimationGraphTest, SlotNamesSplitIntoBoundedTrimmedParts) {
+  QXhkNonTransformController::ControllerRecord record;
+  QXhkNonTransformController::ParseSlotName("hkVis: Lid :extra", record);
+  EXPECT_STREQ(record.m_type, "hkVis");
+  EXPECT_STREQ(record.m_target, "Lid");
+  EXPECT_STREQ(record.m_extra, "extra");
+  QXhkNonTransformController::ParseSlotName("Lid", record);
+  EXPECT_STREQ(record.m_type, "");
+  EXPECT_STREQ(record.m_target, "");
+
+  struct Case {
+    std::string m_source;
+    size_t m_capacity;
+    bool m_copied;
+    int m_warnings;
+  } cases[] = {{std::string(127, 'a'), 200, false, 0},
+               {std::string(20, 'b'), 16, false, 1},
+               {"   \t ", 16, false, 0},
+               {" \tLid\r\n", 16, true, 0}};
+  for (const Case& c : cases) {
+    char out[200] = "x";
+    m_messages->Clear();
+    EXPECT_EQ(QXhkNonTransformController::CopyBoundedName(c.m_source.c_str(), c.m_source.size(), out, c.m_capacity),
+              c.m_copied)
+        << c.m_source;
+    EXPECT_EQ(m_messages->CountWarnings("is longer than the allowed 16"), c.m_warnings) << c.m_source;
+    EXPECT_STREQ(out, c.m_copied ? "Lid" : "");
+  }
+}
+
+TEST_F(QXhkbAnimationGraphTest, AVisibilityControllerHidesItsNodeOnlyWhileItsTrackIsZero) {
+  NiPointer<NiNode> root = new NiNode;
+  NiNode* lid = new NiNode;
+  lid->SetName("Lid");
+  root->AttachChild(lid);
+  QXhkVisibilityController controller;
+  QXhkNonTransformController::ControllerRecord record;
+  QXhkNonTransformController::ParseSlotName("hkVis:Lid", record);
+  record.m_root = root;
+  ASSERT_TRUE(controller.Initialize(record));
+  ASSERT_EQ(controller.GetTarget(), static_cast<NiAVObject*>(lid));
+  hkbGeneratorOutput output(1, 0, 0, 1);
+  for (const auto& [value, hidden] : {std::pair{0.0f, true}, {0.001f, false}, {-1.0f, false}, {0.0f, true}}) {
+    output.m_floatSlots[0] = value;
+    controller.Update(output);
+    EXPECT_EQ(lid->GetAppCulled(), hidden) << value;
+  }
+  // A track the output does not have reads as 0, with a warning.
+  lid->SetAppCulled(false);
+  hkbGeneratorOutput none(1, 0, 0, 0);
+  m_messages->Clear();
+  controller.Update(none);
+  EXPECT_TRUE(lid->GetAppCulled());
+  EXPECT_EQ(m_messages->CountWarnings("FloatTrack source index out of range."), 1);
+}
+
+TEST_F(QXhkbAnimationGraphTest, TheBoneLODTableSortsGoodEntriesAndLimitsTheBonesByDistance) {
+  NiPointer<NiNode> model = MakeModel();
+  m_messages->Clear();
+  NiPointer<QXBoneLODExtraData> lod = new QXBoneLODExtraData;
+  lod->SetEntryCount(4);
+  lod->SetEntry(0, 900, "Bip01");
+  lod->SetEntry(1, 500, "bip01 spine");
+  lod->SetEntry(2, 0, "Bip01 Head");
+  lod->SetEntry(3, 700, "Tail");
+  model->AddExtraData(lod);
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, true);
+  ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, true));
+  ASSERT_TRUE(graph->Activate());
+  graph->SetTarget(model);
+  EXPECT_EQ(m_messages->CountWarnings("Bad bone LOD (distance 0.000000, name 'Bip01 Head') on skeleton 'SampleModel'."), 1);
+  EXPECT_EQ(m_messages->CountWarnings("Bad bone LOD (distance 700.000000, name 'Tail')"), 1);
+  struct Case {
+    float m_distance;
+    uint16_t m_minimum;
+    uint16_t m_bones;
+  } cases[] = {{100, 0, 3}, {600, 0, 2}, {1000, 0, 1}, {1000, 2, 2}, {1000, 9, 3}};
+  for (const Case& c : cases) {
+    const float camera[3] = {0, c.m_distance, 50};
+    bool footIK = false;
+    EXPECT_EQ(graph->ComputeBoneLOD(camera, true, footIK, c.m_minimum), c.m_bones) << c.m_distance;
+  }
+  // Without distance LOD only the minimum counts, and a root bone outside its bound moves alone.
+  bool footIK = true;
+  EXPECT_EQ(graph->ComputeBoneLOD(nullptr, false, footIK, 0), 0u);
+  EXPECT_FALSE(footIK);
+  graph->GetBoneMap()[0]->SetTranslate(NiPoint3(500, 0, 0));
+  model->Update(0.0f);
+  model->SetWorldBound(NiBound(NiPoint3(0, 0, 0), 80.0f));
+  EXPECT_EQ(graph->ComputeBoneLOD(nullptr, false, footIK, 0), 1u);
+}
+
+TEST_F(QXhkbAnimationGraphTest, AGraphThatAnswersEveryEventIsCutAfterFivePasses) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  auto* echo = new EchoGenerator();
+  hkbGenerator* machine = graph->GetBehaviorGraph()->m_rootGenerator;
+  graph->GetBehaviorGraph()->m_rootGenerator = echo;
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(graph->GetEventIds({"Hit"}, ids));
+  for (std::vector<QXhkbAnimationGraph::EventOutput>* events :
+       {static_cast<std::vector<QXhkbAnimationGraph::EventOutput>*>(nullptr), new std::vector<QXhkbAnimationGraph::EventOutput>()}) {
+    echo->m_handled = 0;
+    graph->GetCharacter()->m_eventQueue.Enqueue(hkbEvent(ids[0], nullptr, nullptr));
+    m_messages->Clear();
+    graph->UpdateHavokState(0.0f, events, nullptr, 0);
+    EXPECT_EQ(echo->m_handled, 5);
+    EXPECT_EQ(m_messages->CountWarnings("Max iterations over event queue reached and queue not empty."), 1);
+    EXPECT_TRUE(graph->GetCharacter()->m_eventQueue.IsEmpty());
+    if (events != nullptr) {
+      EXPECT_EQ(events->size(), 5u) << "every pass's events are reported";
+      delete events;
+    }
+  }
+  graph->GetBehaviorGraph()->m_rootGenerator = machine;
+  echo->removeReference();
+}
