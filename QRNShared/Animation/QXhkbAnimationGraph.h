@@ -67,6 +67,8 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   const std::vector<hkbBehaviorGraph*>& GetBehaviorGraphs() const { return m_graphs; }
   // The project's file name without its extension (empty before a load).
   const std::string& GetProjectFileName() const { return m_projectFileName; }
+  // The project's file entry (empty before a load); its data holds the project's tables.
+  const QXEntryHandle& GetProjectEntry() const { return m_projectEntry; }
 
  private:
   void SetUpSharedTables(const char* folder, bool loadAnimations);

@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
@@ -75,4 +76,6 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeRGDL].displayName);
   static ConcreteObjectFormFactory<VLTPerk, kFormTypePERK, 39, 0> perkFactory(
       kFormFactoryDescriptions[kFormTypePERK].displayName);
+  // Idles are edited in their trees, not listed in the Object Window.
+  static ConcreteFormFactory<QRNIdleForm, kFormTypeIDLE> idleFactory(kFormFactoryDescriptions[kFormTypeIDLE].displayName);
 }
