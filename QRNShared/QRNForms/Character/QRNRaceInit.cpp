@@ -185,9 +185,8 @@ void QRNRace::CopyForm(QRNForm* source) {
   m_equipSlots = other->m_equipSlots;
   m_unarmedEquipSlot = other->m_unarmedEquipSlot;
   m_morphRace = other->m_morphRace;
-  // 9. The phoneme data, as read.
-  m_phonemeTargets = other->m_phonemeTargets;
-  m_phonemeWeightRows = other->m_phonemeWeightRows;
+  // 9. The phoneme mapping.
+  CopyPhonemeData(*other);
   // 10.
   AddFieldUses();
 }
@@ -242,7 +241,7 @@ bool QRNRace::IsDifferentForm(QRNForm* other) {
       !(m_armorParentRace == race->m_armorParentRace)) {
     return true;
   }
-  return m_phonemeTargets != race->m_phonemeTargets || m_phonemeWeightRows != race->m_phonemeWeightRows;
+  return IsPhonemeDataDifferent(*race);
 }
 
 // ---- references ----

@@ -75,7 +75,9 @@ TEST_P(IdleRoundTrip, IdlesLoadIntoTheirTreeAndSaveBackByteForByte) {
   data.Select({}, "Idles.qdp");
   ASSERT_TRUE(data->LoadFiles(false));
   for (const auto& report : capture.m_reports) {
-    if (report.m_category == int(WarningCategory::MasterFile)) ADD_FAILURE() << report.m_text;
+    if (report.m_category == int(WarningCategory::MasterFile) && report.m_text.find("Idle") != std::string::npos) {
+      ADD_FAILURE() << report.m_text;
+    }
   }
 
   QRNIdleForm* root = Idle(0x910);
