@@ -165,6 +165,11 @@ class QRNRace : public QRNForm,
   // Nothing for a sex above 1.
   void SetBodyTextureModelPath(uint32_t sex, const char* path);
   VLTBehaviorGraphModel& GetBehaviorGraphModel(uint32_t sex) { return m_behaviorGraphs[sex != 0]; }
+  // The sex's behaviour project: its graph file's name without folder and extension (set by InitItem).
+  const std::string& GetBehaviorProjectName(uint32_t sex) const { return m_behaviorProjectNames[sex != 0]; }
+  // ANIMATION warning when the attacks' arcs (strike angle x fCombatAttackStrikeAngleMult
+  // around each attack angle) leave part of the aim angle tolerance uncovered.
+  void CheckAimAngleTolerance() const;
 
   // ---- forms it names (null before InitItem or when none) ----
   QRNForm* GetVoiceType(uint32_t sex) const { return m_voiceTypes[sex != 0].m_form; }
@@ -295,6 +300,7 @@ class QRNRace : public QRNForm,
   float m_unamValue = 0.0f;
   VLTTextureModel m_bodyTextures[2];
   VLTBehaviorGraphModel m_behaviorGraphs[2];
+  std::string m_behaviorProjectNames[2];
   RaceFormSlot m_voiceTypes[2];
   RaceFormSlot m_bodyPartData;
   RaceFormSlot m_decapitationArmors[2];

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Platform/FaceFX/FxPhonemeMap.h"
+#include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -178,4 +179,40 @@ TEST(RacePhonemes, RowsPastTheFortyThirdAreIgnoredWithAWarningNamingTheRace) {
                           int(WarningCategory::MasterFile)),
             1);
   EXPECT_FLOAT_EQ(race->GetPhonemeWeight(42, 0), 42.0f);
+}
+
+TEST(RaceChecks, AttacksAtMinusAndPlusTwentyWithStrikeThirtyCoverAFortyDegreeTolerance) {
+  const struct {
+    float tolerance;
+    int warnings;
+  } cases[] = {{0.0f, 0}, {40.0f, 0}, {41.0f, 1}};
+  for (const auto& c : cases) {
+    ReportCapture capture;
+    QRNRace race;
+    race.GetRaceData().m_aimAngleTolerance = c.tolerance;
+    race.EnsureMap();
+    for (float angle : {-20.0f, 20.0f}) {
+      auto attack = std::make_unique<VLTAttackData>();
+      attack->eventName = angle < 0 ? "attackLeft" : "attackRight";
+      attack->attackAngle = angle;
+      attack->strikeAngle = 30.0f;
+      race.GetMap()->Add(std::move(attack));
+    }
+    race.CheckAimAngleTolerance();
+    EXPECT_EQ(capture.Count("that is not covered by its attacks: (-40.10/40.10)", int(WarningCategory::Animation)),
+              c.warnings)
+        << c.tolerance;
+  }
+}
+
+TEST(RaceChecks, InitialisationNamesEachSexsBehaviourProjectAfterItsGraphFile) {
+  ReportCapture capture;
+  QRNRace race;
+  race.SetFlags(race.GetFlags() & ~QRNForm::kFlagInitialized);
+  race.GetBehaviorGraphModel(0).SetModelPath("Actors\\Character\\DefaultMale.hkx");
+  race.GetBehaviorGraphModel(1).SetModelPath("Actors/Dog/Dog.Project.hkx");
+  race.InitItem();
+  EXPECT_EQ(race.GetBehaviorProjectName(0), "DefaultMale");
+  EXPECT_EQ(race.GetBehaviorProjectName(1), "Dog.Project");
+  EXPECT_EQ(capture.Count("needs to have at least one Biped Object Name in the editor."), 1);
 }
