@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
 
 #include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 
 #include "QRNShared/QRNForms/Character/QRNClass.h"
@@ -36,9 +37,21 @@ uint8_t PerkRankCount(const QRNForm* form) {
   const auto* perk = dynamic_cast<const VLTPerk*>(form);
   return perk != nullptr ? perk->GetRankCount() : 1;
 }
+// An idle's animation event ("" for one that only groups children) and its loose flag.
+const char* IdleAnimationEvent(const QRNForm* form) {
+  const auto* idle = dynamic_cast<const QRNIdleForm*>(form);
+  return idle != nullptr ? idle->GetAnimationEvent().c_str() : nullptr;
+}
+
+bool IdleIsLoose(const QRNForm* form) {
+  const auto* idle = dynamic_cast<const QRNIdleForm*>(form);
+  return idle != nullptr && idle->IsLoose();
+}
 }  // namespace
 
 void RegisterCharacterFormFactories() {
+  SetIdleAnimationEventFunction(&IdleAnimationEvent);
+  SetIdleFirstFlagFunction(&IdleIsLoose);
   SetNPCWeightFunction(&NPCBodyWeight);
   VLTPerkRankArray::SetRankCountQuery(&PerkRankCount);
   // Made on the first call (from start-up), not by static initialisation.
