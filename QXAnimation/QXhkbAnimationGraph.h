@@ -111,6 +111,8 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   // as loaded (shared by the project's graphs; read-only).
   const std::vector<hkbBehaviorGraph*>& GetBehaviorGraphs() const { return m_graphs; }
   const std::string& GetProjectFileName() const { return m_projectFileName; }
+  // The project's file entry (empty before a load); its data holds the project's tables.
+  const QXEntryHandle& GetProjectEntry() const { return m_projectEntry; }
   // The scene-graph node of each animation bone (null: no node of its name).
   const std::vector<NiAVObject*>& GetBoneMap() const { return m_boneMap; }
   QXTEventSource<QXTransformDeltaEvent>& GetTransformDeltaSource() { return m_transformDeltaSource; }

@@ -28,6 +28,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
+#include "Mondrel/QRNForms/Character/QRNIdleForm_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
@@ -190,6 +191,7 @@ void RegisterEditorDialogs() {
   QRNObjectBOOKEditor::Install();
   QRNFurnitureEditor::Install();
   VLTConstructibleObjectEditor::Install();
+  QRNIdleFormEditor::Install();
   VLTPerkEditor::Install();
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();

@@ -1,23 +1,130 @@
 #pragma once
 // IdleTreeManager: the keeper of the idle animation trees, one root per
-// behaviour graph holding the root idle of each action and the graph's
-// loose idles. The editor's idle combo boxes list idles through it
-// (IdleTreeManagerDialog). The roots are made by the idle forms when they
-// load and are placed after a load, which comes with the actors module.
-// Until then the manager has no roots and lists no idles. UI thread.
+// behaviour graph file holding the root idle of each action in that graph
+// and the graph's loose idles. Idles register while they load (at their ANAM
+// sub-record); after all files are loaded the data load makes a root for
+// every NPC race's graph and places every idle under its parent
+// (InitializeTree). The editor's idle combo boxes, pickers and the animated
+// object dialog list idles, roots and event names through it. UI thread.
+//
+// Ownership: a root owns its action root idles and loose idles, each idle
+// owns its children, and the manager owns the idles registered but not
+// placed. Clear (with the data handler's clear) destroys each of them once.
 
 #include <cstdint>
 
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTCaseInsensitiveStringMap.h"
+#include "QXCore/QXTHashMap.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QXSystem/QXFixedString.h"
+
+class QRNForm;
+class QRNIdleForm;
+class QRNObjectREFR;
+class VLTAction;
+
 class IdleTreeManager {
  public:
-  // The one manager (static storage).
+  // One behaviour graph's tree.
+  struct IDLE_ANIM_ROOT {
+    QXTHashMap<VLTAction*, QRNIdleForm*> actionRoots;
+    // The graph's animation event names (each once), filled on first use.
+    QXTArray<QXFixedString> eventNames;
+    bool eventNamesLoaded = false;
+    // The action root idles by action index (null where an action has none).
+    QXTArray<QRNIdleForm*> rootsByAction;
+    QXTArray<QRNIdleForm*> looseIdles;
+    QXFixedString name;  // the behaviour graph path, the map's key
+  };
+
+  // Whether an idle that can be placed nowhere is deleted after a load.
+  static SettingT<INISettingCollection> bFixDanglingIdles;
+
+  // The one manager (static storage); made by the world manager's start-up at the latest.
   static IdleTreeManager* GetSingleton();
 
   IdleTreeManager(const IdleTreeManager&) = delete;
   IdleTreeManager& operator=(const IdleTreeManager&) = delete;
 
-  uint32_t GetRootCount() const { return 0; }
+  // Destroys every tree, the idles not placed and the idles the data
+  // handler holds outside any tree, each once; empties the map.
+  void Clear();
+  // True while Clear runs: idles being destroyed leave the trees alone.
+  bool IsClearing() const { return m_clearing; }
+
+  // ---- roots ----
+  uint32_t GetRootCount() const { return m_roots.GetCount(); }
+  // Null for an empty or unknown name.
+  IDLE_ANIM_ROOT* FindRoot(const char* name) const;
+  // The existing root or a new one; null for an empty name.
+  IDLE_ANIM_ROOT* GetOrCreateRoot(const char* name);
+  IDLE_ANIM_ROOT* GetOrCreateRootForIdle(const QRNIdleForm* idle);
+  // The existing root of the form's behaviour graph: an NPC's race graph, an
+  // idle's own graph, else the graph beside the form's model.
+  IDLE_ANIM_ROOT* GetRootFor(const QRNForm* form) const;
+  // The same by the reference's base object; other bases than NPCs and
+  // idles take the graph from the reference's loaded 3D when it has one.
+  IDLE_ANIM_ROOT* GetRootForReference(const QRNObjectREFR* reference) const;
+  // The loose idles of the form's root, or null.
+  QXTArray<QRNIdleForm*>* GetLooseIdles(const QRNForm* form) const;
+  // Calls visit(root) for every root in map order.
+  template <class Visit>
+  void ForEachRoot(Visit visit) const {
+    m_roots.ForEach([&](const char*, IDLE_ANIM_ROOT* root) { visit(root); });
+  }
+
+  // ---- action roots and loose idles ----
+  bool IsActionRoot(const QRNIdleForm* idle, const IDLE_ANIM_ROOT* root) const;
+  // The action whose root the idle is in root; null for an idle with a parent.
+  VLTAction* FindActionForRoot(const QRNIdleForm* idle, const IDLE_ANIM_ROOT* root) const;
+  void SetActionRoot(QRNIdleForm* idle, VLTAction* action, IDLE_ANIM_ROOT* root);
+  // Takes the idle out of its root's action tables.
+  void RemoveActionRoot(QRNIdleForm* idle);
+  // Takes the idle out of its root's loose list.
+  void RemoveLooseIdle(QRNIdleForm* idle);
+  // Takes the idle out of the idles waiting for placement.
+  void ForgetIdle(QRNIdleForm* idle);
+
+  // ---- load and placement ----
+  // Called by the idle's Load at its ANAM: waits for placement; a parent ID
+  // that names an action makes the idle that action's root.
+  void RegisterIdle(QRNIdleForm* idle);
+  // A root for the behaviour graph of every NPC's race model (once per path).
+  void CreateRootsForNPCs();
+  // Resolves the waiting idles, places them in their trees and checks the
+  // sibling links (MASTERFILE warnings).
+  void InitializeTree();
+  uint32_t GetWaitingIdleCount() const { return m_idles.GetSize(); }
+
+  // ---- lists for the user interface ----
+  // Every idle the combo boxes and pickers offer, in tree order: each root's
+  // action root subtrees, then its loose idles (with looseOnly only the
+  // subtrees of loose idles).
+  void CollectIdles(bool looseOnly, QXTArray<QRNIdleForm*>& list) const;
+  // Fills the root's event names once from its behaviour graph project; a
+  // name ending in "_end" (any case) is left out.
+  void LoadEventNames(IDLE_ANIM_ROOT* root);
+  // The first root (map order) whose event names hold eventName, ignoring case; null when none.
+  IDLE_ANIM_ROOT* FindRootForEvent(const char* eventName);
+
+  // The graph file of an NPC's race model for its sex, as used by the roots ("" when none).
+  static QXFixedString GetRaceAnimationPath(const QRNForm* npc);
+  // The race's skeleton model path for the NPC's sex ("" without race).
+  static const char* GetRaceModelPath(const QRNForm* npc);
 
  private:
   IdleTreeManager() = default;
+  ~IdleTreeManager();
+
+  IDLE_ANIM_ROOT* FindRootOfIdle(const QRNIdleForm* idle) const;
+
+  QXTCaseInsensitiveStringMap<IDLE_ANIM_ROOT*> m_roots{37};
+  QXTArray<QRNIdleForm*> m_idles;
+  QRNIdleForm* m_clipboard = nullptr;
+  bool m_clearing = false;
 };
+
+// Whether both forms have a root and it is the same (a list filter of the preview dialog).
+bool SameIdleRoot(const QRNForm* a, const QRNForm* b);

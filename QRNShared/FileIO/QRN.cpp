@@ -2,6 +2,8 @@
 
 #include "QRNShared/FileIO/QRN.h"
 
+#include "QRNShared/Actors/IdleTreeManager.h"
+
 #include "QXMain/QXMultiBoundNode.h"
 
 #include <algorithm>
@@ -98,6 +100,8 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
       ModelLoader::Create();
     }
   }
+  // The idle tree manager lives with the world manager's static data.
+  (void)IdleTreeManager::GetSingleton();
   // The data handler and its file list.
   if (!QRNDataHandler::HasSingleton()) {
     QRNDataHandler::Create();

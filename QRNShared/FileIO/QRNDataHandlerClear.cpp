@@ -6,6 +6,7 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 
+#include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
@@ -40,6 +41,8 @@ bool IsOwnedElsewhere(uint8_t formType, QRNForm* form) {
     case kFormTypeGMST: return dynamic_cast<GameSetting*>(form) != nullptr;
     case kFormTypeMGEF:
     case kFormTypeREGN: return true;
+    // Idles belong to their trees (or their parents): the idle tree manager destroyed them.
+    case kFormTypeIDLE: return true;
     default: return false;
   }
 }
@@ -137,6 +140,9 @@ bool QRNDataHandler::ClearData() {
   // The condition clipboard would keep pointers to the forms freed below.
   QRNCondition::ClearClipboard();
   FactionMembershipClipboard::Clear();
+
+  // The idle trees, each idle destroyed once with its subtree.
+  IdleTreeManager::GetSingleton()->Clear();
 
   // Every per-type array, in increasing type order.
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {

@@ -17,6 +17,8 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+
+#include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
@@ -367,9 +369,17 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   QRNLoadContext::SetStatusText("读取档案...初始化...");
   SortScripts();
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
-    if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList) continue;
+    // Idles are resolved by the idle tree manager, which places them after the bound objects.
+    if (type == kFormTypeScript || type == kFormTypeWorldSpace || type == kFormTypeFormList || type == kFormTypeIDLE) {
+      continue;
+    }
     InitFormsOfType(uint8_t(type));
   }
+  // The idle trees: a root for every NPC race's graph, then every idle placed.
+  IdleTreeManager::GetSingleton()->CreateRootsForNPCs();
+  IdleTreeManager::GetSingleton()->InitializeTree();
+  // Idles without links (no ANAM) were never registered: they resolve here.
+  InitFormsOfType(kFormTypeIDLE);
   if (const ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) {
     for (uint32_t index = 0; index < ActorValueInfo::kValueCount; ++index) {
       if (ActorValueInfo* info = actorValues->Get(index)) info->InitItem();

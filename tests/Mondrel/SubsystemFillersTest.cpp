@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
+#include "QRNShared/Actors/IdleTreeManager.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
@@ -253,13 +255,20 @@ TEST(SubsystemFillers, QuestStagesScriptsStatisticsItemsAndIdles) {
   QRNDialog::FillInventoryItemComboBox(f.combo, true);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}, {"Helmet", Data(armour)}, {"Goblet", Data(misc)}}));
 
-  // Idles: the idle tree has no roots, so the combo holds the leading entry
-  // and the idle forms of the array.
-  QRNForm* idle = f.Add(kFormTypeIDLE, "IdleWave");
+  // Idles are offered as their trees hold them: a loose idle of a graph is,
+  // one outside every tree is not.
+  auto* idle = dynamic_cast<QRNIdleForm*>(f.Add(kFormTypeIDLE, "IdleWave"));
+  ASSERT_NE(idle, nullptr);
+  f.Add(kFormTypeIDLE, "IdleOutside");
+  idle->SetBehaviorGraph("Actors\\Character\\Behaviors\\0_Master.hkx");
+  idle->SetAnimationEvent("IdleWave");
+  idle->SetIdleFlags(QRNIdleForm::kFlagLoose);
+  ASSERT_TRUE(idle->InsertIntoTree());
   QRNDialog::FillFormComboBox(f.combo, kFormTypeIDLE, true, true, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}, {"IdleWave", Data(idle)}}));
-  IdleTreeManagerDialog::FillIdleComboBox(f.combo, false);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}}));
+  IdleTreeManagerDialog::FillIdleComboBox(f.combo, true);
+  EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}, {"IdleWave", Data(idle)}}));
+  IdleTreeManager::GetSingleton()->RemoveLooseIdle(idle);
 }
 
 TEST(SubsystemFillers, AFormListViewWithoutAnArrayTakesTheFilteredFormsOfTheFormIDMap) {

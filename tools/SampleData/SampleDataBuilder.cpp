@@ -8,6 +8,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -819,6 +820,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   QRNObjectLIGH* light = nullptr;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeLIGH) light = dynamic_cast<QRNObjectLIGH*>(form.get());
+  }
+  // The sample idle is a loose idle of the sample behaviour project, playing its "Idle" event.
+  for (auto& form : masterForms.m_forms) {
+    if (auto* idle = dynamic_cast<QRNIdleForm*>(form.get())) {
+      idle->SetIdleFlags(QRNIdleForm::kFlagLoose);
+      idle->SetBehaviorGraph(kSampleBehaviorProject);
+      idle->SetAnimationEvent("Idle");
+    }
   }
   if (light != nullptr) {
     light->SetRadius(kSampleLightRadius);

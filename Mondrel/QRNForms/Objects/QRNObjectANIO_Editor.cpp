@@ -9,13 +9,12 @@
 namespace {
 
 // Refills the event combo from the selected root and selects event, else " NONE ".
-// An event no root lists (there are no idle trees before the actors module
-// builds them) is still offered after " NONE ", so OK keeps it.
+// An event no root lists is still offered after " NONE ", so OK keeps it.
 void FillAnimatedObjectEvents(HWND window, const char* event) {
   HWND events = GetDlgItem(window, QRNObjectANIOEditor::kEventCombo);
   if (events == nullptr) return;
   HWND roots = GetDlgItem(window, QRNObjectANIOEditor::kRootCombo);
-  IdleTreeManagerDialog::FillEventCombo(events, roots != nullptr ? ComboBoxGetSelectedData(roots) : nullptr);
+  IdleTreeManagerDialog::FillEventComboBox(events, roots != nullptr ? ComboBoxGetSelectedData(roots) : nullptr);
   int selected = 0;
   if (event != nullptr && event[0] != '\0') {
     selected = int(SendMessageA(events, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(event)));
@@ -36,8 +35,14 @@ void QRNObjectANIOEditor::Install() {
 
 void QRNObjectANIOEditor::SetFormDialog(QRNObjectANIO* form, HWND window) {
   if (HWND roots = GetDlgItem(window, kRootCombo)) {
-    IdleTreeManagerDialog::FillRootCombo(roots);
-    ComboBoxSetCurSel(roots, 0);
+    // The root whose graph has the object's event is shown, else the first.
+    void* root = IdleTreeManagerDialog::FillRootComboBox(roots, form->GetUnloadEvent());
+    int selected = 0;
+    const int count = int(SendMessageA(roots, CB_GETCOUNT, 0, 0));
+    for (int i = 0; root != nullptr && i < count; ++i) {
+      if (reinterpret_cast<void*>(SendMessageA(roots, CB_GETITEMDATA, WPARAM(i), 0)) == root) selected = i;
+    }
+    ComboBoxSetCurSel(roots, selected);
   }
   FillAnimatedObjectEvents(window, form->GetUnloadEvent());
   form->QRNForm::SetFormDialog(window);

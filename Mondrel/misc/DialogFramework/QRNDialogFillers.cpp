@@ -253,7 +253,10 @@ void FillFormComboBox(HWND combo, uint8_t formType, bool reset, bool leading, Fo
   } else if (formType == kFormTypeCELL) {
     AddAllCells(combo, true);
   } else if (formType == kFormTypeIDLE) {
+    // Idles are offered as their trees hold them.
     IdleTreeManagerDialog::AddTreeEntriesToComboBox(combo, false);
+    EnableComboBoxFormEditing(combo);
+    return;
   }
   AddFormsOfType(combo, formType, filter, userData, pattern);
   EnableComboBoxFormEditing(combo);

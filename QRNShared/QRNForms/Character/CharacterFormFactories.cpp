@@ -1,12 +1,14 @@
 #include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
 
 #include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNEyes.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
@@ -35,9 +37,21 @@ uint8_t PerkRankCount(const QRNForm* form) {
   const auto* perk = dynamic_cast<const VLTPerk*>(form);
   return perk != nullptr ? perk->GetRankCount() : 1;
 }
+// An idle's animation event ("" for one that only groups children) and its loose flag.
+const char* IdleAnimationEvent(const QRNForm* form) {
+  const auto* idle = dynamic_cast<const QRNIdleForm*>(form);
+  return idle != nullptr ? idle->GetAnimationEvent().c_str() : nullptr;
+}
+
+bool IdleIsLoose(const QRNForm* form) {
+  const auto* idle = dynamic_cast<const QRNIdleForm*>(form);
+  return idle != nullptr && idle->IsLoose();
+}
 }  // namespace
 
 void RegisterCharacterFormFactories() {
+  SetIdleAnimationEventFunction(&IdleAnimationEvent);
+  SetIdleFirstFlagFunction(&IdleIsLoose);
   SetNPCWeightFunction(&NPCBodyWeight);
   VLTPerkRankArray::SetRankCountQuery(&PerkRankCount);
   // Made on the first call (from start-up), not by static initialisation.
@@ -75,4 +89,6 @@ void RegisterCharacterFormFactories() {
       kFormFactoryDescriptions[kFormTypeRGDL].displayName);
   static ConcreteObjectFormFactory<VLTPerk, kFormTypePERK, 39, 0> perkFactory(
       kFormFactoryDescriptions[kFormTypePERK].displayName);
+  // Idles are edited in their trees, not listed in the Object Window.
+  static ConcreteFormFactory<QRNIdleForm, kFormTypeIDLE> idleFactory(kFormFactoryDescriptions[kFormTypeIDLE].displayName);
 }

@@ -167,7 +167,7 @@ void QRNRace::FreeFormData() {
   }
   m_movementOverrides.clear();
   m_phonemeTargets.clear();
-  m_phonemeWeightRows.clear();
+  for (std::vector<float>& row : m_phonemeWeights) row.clear();
   m_morphRace = RaceFormSlot();
   m_tintIndexCounter = 0;
 }
@@ -397,6 +397,8 @@ struct QRNRace::LoadState {
   QRNModel* m_skeletonAwaitingData = nullptr;
   bool m_warnedNames = false;
   bool m_warnedHeadParts = false;
+  uint32_t m_phonemeRow = 0;  // the row the next PHWT fills
+  bool m_warnedPhonemeRows = false;
 };
 
 namespace {
@@ -569,17 +571,16 @@ bool QRNRace::Load(QRNFile* file) {
       case RaceChunks::kPHTN:
         m_phonemeTargets.push_back(CharacterRecordChunks::ReadText(file, size + 1));
         break;
-      case RaceChunks::kPHWT: {
-        std::vector<uint32_t> row(size / 4);
-        for (uint32_t i = 0; i < row.size(); ++i) row[i] = QRNRecordBuffer::GetUInt32(data + 4 * i, swapped);
-        m_phonemeWeightRows.push_back(std::move(row));
+      case RaceChunks::kPHWT:
+        LoadPhonemeWeights(file, state.m_phonemeRow, state.m_warnedPhonemeRows);
         break;
-      }
       default:
         if (!LoadHeadDataChunk(file, code, state)) LoadModelChunk(file, code, state);
         break;
     }
   }
+  // A record without weights takes the built-in ones.
+  if (state.m_phonemeRow == 0) SetDefaultPhonemeWeights();
   return true;
 }
 
@@ -769,10 +770,7 @@ void QRNRace::SaveData() {
   AddUInt32Chunk(kVNAM, m_equipTypeFlags, false);
   for (const RaceFormSlot& slot : m_equipSlots) AddUInt32Chunk(kQNAM, slot.GetID(), false);
   if (m_unarmedEquipSlot.IsSet()) AddUInt32Chunk(RaceChunks::kUNES, m_unarmedEquipSlot.GetID(), false);
-  for (const std::string& target : m_phonemeTargets) AddStringChunk(RaceChunks::kPHTN, target.c_str(), true, false);
-  for (const std::vector<uint32_t>& row : m_phonemeWeightRows) {
-    AddUInt32ArrayChunk(RaceChunks::kPHWT, row.data(), uint32_t(row.size()), false);
-  }
+  SavePhonemeData();
   const uint32_t movementCodes[kBaseMovementTypeCount] = {RaceChunks::kWKMV, RaceChunks::kRNMV, RaceChunks::kSWMV, RaceChunks::kFLMV, RaceChunks::kSNMV, RaceChunks::kSPMV};
   for (uint32_t i = 0; i < kBaseMovementTypeCount; ++i) {
     if (m_baseMovementTypes[i].IsSet()) AddUInt32Chunk(movementCodes[i], m_baseMovementTypes[i].GetID(), false);

@@ -6,8 +6,8 @@
 // slots, the equip slots and weapon types it may use, movement types and
 // speed overrides, and per sex the head data faces are built from
 // (RaceHeadData). Until InitItem every form it names is a raw file ID. The
-// phoneme targets and weights (PHTN, PHWT) are kept as read and written back
-// in their place. UI thread only.
+// phoneme mapping (PHTN target names, one PHWT row of weights per phoneme)
+// drives the face's speech targets. UI thread only.
 //
 // Record, in order: EDID, VMAD, FULL, DESC, SPCT/SPLO, WNAM, BODT, KSIZ/KWDA,
 // DATA 128, MNAM ANAM MODT FNAM ANAM MODT (skeletons), MTNM x 5, VTCK, DNAM,
@@ -90,6 +90,8 @@ struct RaceMovementOverride {
   MovementTypeSpeeds m_speeds;
 };
 
+class FxPhonemeMap;
+
 class QRNRace : public QRNForm,
                 public QRNFullName,
                 public QRNDescription,
@@ -163,6 +165,11 @@ class QRNRace : public QRNForm,
   // Nothing for a sex above 1.
   void SetBodyTextureModelPath(uint32_t sex, const char* path);
   VLTBehaviorGraphModel& GetBehaviorGraphModel(uint32_t sex) { return m_behaviorGraphs[sex != 0]; }
+  // The sex's behaviour project: its graph file's name without folder and extension (set by InitItem).
+  const std::string& GetBehaviorProjectName(uint32_t sex) const { return m_behaviorProjectNames[sex != 0]; }
+  // ANIMATION warning when the attacks' arcs (strike angle x fCombatAttackStrikeAngleMult
+  // around each attack angle) leave part of the aim angle tolerance uncovered.
+  void CheckAimAngleTolerance() const;
 
   // ---- forms it names (null before InitItem or when none) ----
   QRNForm* GetVoiceType(uint32_t sex) const { return m_voiceTypes[sex != 0].m_form; }
@@ -218,14 +225,38 @@ class QRNRace : public QRNForm,
   // Overwrites or appends; null speeds remove the override.
   void SetMovementOverride(QRNForm* movementType, const MovementTypeSpeeds* speeds);
 
-  // ---- phoneme targets (kept as read) ----
+  // ---- phoneme mapping (QRNRacePhonemes.cpp) ----
+  static constexpr uint32_t kPhonemeCount = 43;
   const std::vector<std::string>& GetPhonemeTargetNames() const { return m_phonemeTargets; }
   void SetPhonemeTargetNames(std::vector<std::string> names) { m_phonemeTargets = std::move(names); }
-  // Its own count of phoneme targets, else 16 with flag 0x2, else 0.
+  // Its own count of phoneme targets, else 16 with the FaceGenHead flag, else 0.
   uint32_t GetPhonemeTargetCount() const {
     if (!m_phonemeTargets.empty()) return uint32_t(m_phonemeTargets.size());
     return (m_data.m_flags & kFlagStandardPhonemes) != 0 ? kStandardPhonemeTargetCount : 0;
   }
+  // Whether the 16 default targets (and their weights where a row is empty)
+  // apply: a FaceGenHead race without names; a working copy only when it
+  // holds exactly the 16 default names.
+  bool UsesDefaultPhonemeTargets() const;
+  // The row's value; an empty row of a race on the default targets gives the
+  // default table's; else 0.
+  float GetPhonemeWeight(uint32_t phoneme, uint32_t target) const;
+  // Stores into the row when the target lies within it.
+  void SetPhonemeWeight(uint32_t phoneme, uint32_t target, float value);
+  // Rebuilds all 43 rows: zeros for each target, the default table's values
+  // for a FaceGenHead race on the default targets.
+  void SetDefaultPhonemeWeights();
+  bool HasDefaultPhonemeWeights() const;
+  bool IsPhonemeDataDifferent(const QRNRace& other) const;
+  // base ("new" when empty), else base0, base1, ... : the first that no target has.
+  void MakeUniqueTargetName(const char* base, std::string& name) const;
+  // Adds a target named by MakeUniqueTargetName(base) with weight 0 in every row.
+  void AddPhonemeTarget(const char* base);
+  // Removes the target and its weight from every row.
+  void RemovePhonemeTarget(uint32_t target);
+  // The targets and every phoneme's weight for each, into the lip-sync kit's map.
+  void ExportPhonemeMap(FxPhonemeMap& map) const;
+  const std::vector<float>& GetPhonemeWeightRow(uint32_t phoneme) const { return m_phonemeWeights[phoneme % kPhonemeCount]; }
 
   // ---- head data ----
   RaceHeadData* GetHeadData(uint32_t sex) const { return m_headData[sex != 0].get(); }
@@ -269,6 +300,7 @@ class QRNRace : public QRNForm,
   float m_unamValue = 0.0f;
   VLTTextureModel m_bodyTextures[2];
   VLTBehaviorGraphModel m_behaviorGraphs[2];
+  std::string m_behaviorProjectNames[2];
   RaceFormSlot m_voiceTypes[2];
   RaceFormSlot m_bodyPartData;
   RaceFormSlot m_decapitationArmors[2];
@@ -286,7 +318,10 @@ class QRNRace : public QRNForm,
   std::vector<RaceMovementOverride> m_movementOverrides;
   uint16_t m_tintIndexCounter = 0;
   std::vector<std::string> m_phonemeTargets;
-  std::vector<std::vector<uint32_t>> m_phonemeWeightRows;
+  std::vector<float> m_phonemeWeights[kPhonemeCount];
+  void CopyPhonemeData(const QRNRace& source);
+  void LoadPhonemeWeights(QRNFile* file, uint32_t& nextRow, bool& warned);
+  void SavePhonemeData() const;
   RaceFormSlot m_baseMovementTypes[kBaseMovementTypeCount];
   std::unique_ptr<RaceHeadData> m_headData[2];
 };

@@ -2,9 +2,15 @@
 // reference bookkeeping of deletion and check-in.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "QRNShared/AI/VLTAttackDataMap.h"
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
+#include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
@@ -100,6 +106,17 @@ void QRNRace::InitItem() {
   });
   // 14.
   ResolveField(this, m_unarmedEquipSlot, kFormTypeEQUP, "Unable to find unarmed equip slot (%08X) on '%s' (%08X)");
+  // 15. The behaviour project of each sex: its graph file's base name.
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    std::string path = m_behaviorGraphs[sex].GetModelPath();
+    const size_t slash = path.find_last_of("\\/");
+    if (slash != std::string::npos) path.erase(0, slash + 1);
+    const size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos) path.erase(dot);
+    m_behaviorProjectNames[sex] = path;
+  }
+  // 18.
+  CheckAimAngleTolerance();
   // 19, 20.
   ResolveField(this, m_morphRace, kFormTypeRACE, "Could not find morph race (%08X) in init for race '%s' (%08X).");
   ResolveField(this, m_armorParentRace, kFormTypeRACE,
@@ -167,6 +184,7 @@ void QRNRace::CopyForm(QRNForm* source) {
     m_skeletons[sex].CopyComponent(&other->m_skeletons[sex]);
     m_bodyTextures[sex].CopyComponent(&other->m_bodyTextures[sex]);
     m_behaviorGraphs[sex].CopyComponent(&other->m_behaviorGraphs[sex]);
+    m_behaviorProjectNames[sex] = other->m_behaviorProjectNames[sex];
   }
   m_data = other->m_data;
   m_pnamValue = OrDefault(other->m_pnamValue, 5.0f);
@@ -185,9 +203,8 @@ void QRNRace::CopyForm(QRNForm* source) {
   m_equipSlots = other->m_equipSlots;
   m_unarmedEquipSlot = other->m_unarmedEquipSlot;
   m_morphRace = other->m_morphRace;
-  // 9. The phoneme data, as read.
-  m_phonemeTargets = other->m_phonemeTargets;
-  m_phonemeWeightRows = other->m_phonemeWeightRows;
+  // 9. The phoneme mapping.
+  CopyPhonemeData(*other);
   // 10.
   AddFieldUses();
 }
@@ -242,7 +259,7 @@ bool QRNRace::IsDifferentForm(QRNForm* other) {
       !(m_armorParentRace == race->m_armorParentRace)) {
     return true;
   }
-  return m_phonemeTargets != race->m_phonemeTargets || m_phonemeWeightRows != race->m_phonemeWeightRows;
+  return IsPhonemeDataDifferent(*race);
 }
 
 // ---- references ----
@@ -308,4 +325,43 @@ void QRNRace::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNForm::ReportFormReferences(list, message);
   bool ok = true;
   ReportFieldReferences(list, &message, ok);
+}
+
+void QRNRace::CheckAimAngleTolerance() const {
+  const float tolerance = m_data.m_aimAngleTolerance;
+  VLTAttackDataMap* attacks = GetAttackDataMap(const_cast<QRNRace*>(this));
+  if (!(tolerance > 0.0f) || attacks == nullptr || attacks->GetCount() == 0) return;
+  const Setting* setting = GameSettingCollection::GetSingleton()->Find("fCombatAttackStrikeAngleMult");
+  const float multiplier = setting != nullptr ? setting->GetFloat() : 0.67f;
+  // 1. Attacks to the left (angle <= 0) by distance, to the right by angle; straight ahead is in both.
+  struct Arc {
+    float angle;
+    float width;
+  };
+  std::vector<Arc> left;
+  std::vector<Arc> right;
+  for (uint32_t i = 0; i < attacks->GetCount(); ++i) {
+    const VLTAttackData* attack = attacks->GetAt(i);
+    if (attack == nullptr) continue;
+    const Arc arc{attack->attackAngle, attack->strikeAngle * multiplier};
+    if (arc.angle <= 0.0f) left.push_back(arc);
+    if (arc.angle >= 0.0f) right.push_back(arc);
+  }
+  std::stable_sort(left.begin(), left.end(), [](const Arc& a, const Arc& b) { return std::fabs(a.angle) < std::fabs(b.angle); });
+  std::stable_sort(right.begin(), right.end(), [](const Arc& a, const Arc& b) { return a.angle < b.angle; });
+  // 2, 3. Each arc that touches the covered span extends it.
+  float leftCover = 0.0f;
+  for (const Arc& arc : left) {
+    if (leftCover <= arc.angle + arc.width) leftCover = std::min(leftCover, arc.angle - arc.width);
+  }
+  float rightCover = 0.0f;
+  for (const Arc& arc : right) {
+    if (rightCover >= arc.angle - arc.width) rightCover = std::max(rightCover, arc.angle + arc.width);
+  }
+  // 4.
+  if (-tolerance < leftCover || tolerance > rightCover) {
+    ReportWarning(WarningCategory::Animation,
+                  "Race '%s' (%08X) has an aim angle tolerance of %.2f that is not covered by its attacks: (%.2f/%.2f)",
+                  GetFormEditorID(), GetFormID(), double(tolerance), double(leftCover), double(rightCover));
+  }
 }

@@ -152,12 +152,12 @@ constexpr PerkEntryPointInfo kEntryPoints[perk_entry_points::kEntryPointCount] =
     {"Modify lockpicking key reward chance", kTabsOL, std::size(kTabsOL), 0},
 };
 
-void CopyText(char* buffer, size_t size, const char* text) {
+void CopyPerkText(char* buffer, size_t size, const char* text) {
   if (buffer == nullptr || size == 0) return;
   std::snprintf(buffer, size, "%s", text != nullptr ? text : "");
 }
 
-const char* EditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
+const char* PerkEditorIDOf(const QRNForm* form) { return form != nullptr ? form->GetFormEditorID() : ""; }
 
 // Resolves a stored ID to a form of class Form for an entry of owner, with
 // the two "Unable to find ..." texts (editor ID, else form ID).
@@ -242,9 +242,9 @@ void VLTPerkEntry::GetColumnText(uint32_t column, char* buffer, size_t size) con
   } else if (column == 1) {
     std::snprintf(buffer, size, "%i", int(m_priority));
   } else if (column == 2) {
-    CopyText(buffer, size, GetTypeLabel(GetType()));
+    CopyPerkText(buffer, size, GetTypeLabel(GetType()));
   } else if (column == 3) {
-    CopyText(buffer, size, GetDetailText());
+    CopyPerkText(buffer, size, GetDetailText());
   }
 }
 
@@ -301,7 +301,7 @@ void VLTQuestPerkEntry::GetColumnText(uint32_t column, char* buffer, size_t size
   VLTPerkEntry::GetColumnText(column, buffer, size);
 }
 
-const char* VLTQuestPerkEntry::GetDetailText() const { return EditorIDOf(m_quest); }
+const char* VLTQuestPerkEntry::GetDetailText() const { return PerkEditorIDOf(m_quest); }
 
 bool VLTQuestPerkEntry::CheckFormReferences(QRNForm* owner, const QRNFormList* list) {
   return m_quest == nullptr || QRNForm::CanCheckInReference(m_quest, owner, list);
@@ -358,7 +358,7 @@ void VLTAbilityPerkEntry::GetColumnText(uint32_t column, char* buffer, size_t si
   VLTPerkEntry::GetColumnText(column, buffer, size);
 }
 
-const char* VLTAbilityPerkEntry::GetDetailText() const { return EditorIDOf(m_spell); }
+const char* VLTAbilityPerkEntry::GetDetailText() const { return PerkEditorIDOf(m_spell); }
 
 bool VLTAbilityPerkEntry::CheckFormReferences(QRNForm* owner, const QRNFormList* list) {
   return m_spell == nullptr || QRNForm::CanCheckInReference(m_spell, owner, list);
@@ -532,7 +532,7 @@ void VLTEntryPointPerkEntry::SaveContent() const {
 
 void VLTEntryPointPerkEntry::GetColumnText(uint32_t column, char* buffer, size_t size) const {
   if (column == 4) {
-    if (m_function != 0) CopyText(buffer, size, entry_point_functions::GetFunctionName(m_function));
+    if (m_function != 0) CopyPerkText(buffer, size, entry_point_functions::GetFunctionName(m_function));
   } else if (column == 5 || column == 6) {
     if (m_data) m_data->GetColumnText(column, buffer, size, m_function);
   } else {
@@ -780,7 +780,7 @@ void VLTPerk::GetEntrySummary(char* buffer, size_t size) const {
   if (buffer == nullptr || size == 0) return;
   buffer[0] = '\0';
   if (m_entries.empty()) {
-    CopyText(buffer, size, "-NONE-");
+    CopyPerkText(buffer, size, "-NONE-");
     return;
   }
   std::string summary;
@@ -793,7 +793,7 @@ void VLTPerk::GetEntrySummary(char* buffer, size_t size) const {
     summary += piece;
   }
   if (summary.size() >= 2) summary.resize(summary.size() - 2);
-  CopyText(buffer, size, summary.c_str());
+  CopyPerkText(buffer, size, summary.c_str());
 }
 
 void VLTPerk::CopyForm(QRNForm* source) {

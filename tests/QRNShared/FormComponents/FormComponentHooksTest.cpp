@@ -83,9 +83,9 @@ const ComponentHookRow kComponentHooks[] = {
     // Waiting for their providers' classes.
     {"SetDestructibleActorHealthFunction", "the NPC's health actor value", false,
      [] { return GetDestructibleActorHealthFunction() != nullptr; }},
-    {"SetIdleAnimationEventFunction", "the idle form class (QRNIdleForm)", false,
+    {"SetIdleAnimationEventFunction", "the idle form class (QRNIdleForm)", true,
      [] { return GetIdleAnimationEventFunction() != nullptr; }},
-    {"SetIdleFirstFlagFunction", "the idle form class (QRNIdleForm)", false,
+    {"SetIdleFirstFlagFunction", "the idle form class (QRNIdleForm)", true,
      [] { return GetIdleFirstFlagFunction() != nullptr; }},
 };
 

@@ -1,3 +1,4 @@
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/FormComponents/QRNReactionForm.h"
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 
@@ -100,8 +101,16 @@ TEST_F(ReactionAndIdleComponentTest, IdleCollectionWithoutIdlesWritesNothing) {
 }
 
 TEST_F(ReactionAndIdleComponentTest, IdleCollectionSavesAndLoadsByteExact) {
-  auto wave = MakeForm(kFormTypeIDLE, 0x3100, "IdleWave");
-  auto sit = MakeForm(kFormTypeIDLE, 0x3200, "IdleSit");
+  // Only idles that play an event are kept when the collection resolves.
+  auto makeIdle = [](uint32_t formID, const char* editorID) {
+    auto idle = std::make_unique<QRNIdleForm>();
+    idle->SetFormID(formID, false);
+    idle->SetEditorID(editorID);
+    idle->SetAnimationEvent(editorID);
+    return idle;
+  };
+  auto wave = makeIdle(0x3100, "IdleWave");
+  auto sit = makeIdle(0x3200, "IdleSit");
   IdleMarkerForm form;
   form.SetIdleFlags(VLTIdleCollection::kFlagRunInSequence | VLTIdleCollection::kFlagRunOnce);
   form.SetTimer(1.5f);
