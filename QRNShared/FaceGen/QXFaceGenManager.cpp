@@ -7,7 +7,34 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiGeometryData.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiDX9Renderer.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
 #include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/RaceHeadData.h"
+#include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QXMain/IOManager.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/QXQueuedResourceCollection.h"
+#include "QXMain/QXTextureDB.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialHair.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QXShader/Shaders/QXShaderTextureSet.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
@@ -44,21 +71,6 @@ void QXFaceGenManager::ApplyMorphToChildren(NiNode* faceNode, uint32_t category,
 
 namespace {
 
-// Describes the geometry's displayed vertices and its base shape for a morph.
-bool DescribeTarget(NiGeometry* geometry, FaceGenMorphTarget& target) {
-  NiGeometryData* data = geometry->GetModelData();
-  QXFaceGenBaseMorphExtraData* base = QXFaceGenBaseMorphExtraData::Find(geometry);
-  if (data == nullptr) return false;
-  NiPoint3* positions = data->GetVertices();
-  target.m_positions = positions != nullptr ? &positions->x : nullptr;
-  target.m_stride = sizeof(NiPoint3) / sizeof(float);
-  target.m_vertexCount = positions != nullptr ? data->GetVertexCount() : 0;
-  target.m_base = base != nullptr ? base->GetVertices() : nullptr;
-  target.m_baseCount = base != nullptr ? base->GetBaseCount() : 0;
-  target.m_totalCount = base != nullptr ? base->GetTotalCount() : 0;
-  return true;
-}
-
 NiGeometry* FirstGeometry(NiAVObject* object) {
   if (object == nullptr) return nullptr;
   if (NiGeometry* geometry = object->IsGeometry()) return geometry;
@@ -81,24 +93,11 @@ void ManagerApplyNamedMorph(const std::vector<VLTHeadPart*>& headParts, NiNode* 
     NiAVObject* child = node->GetObjectByName(NiFixedString(part->GetEditorID().c_str()));
     NiGeometry* geometry = child != nullptr ? child->IsGeometry() : nullptr;
     if (geometry == nullptr || geometry->GetModelData() == nullptr) continue;
-    // The chargen TRI is read for this geometry's vertex count and shared by every head using it.
-    QXFaceGenDB::TRI::TriData* tri = nullptr;
-    QXFaceGenDB::TRI::CArgs args;
-    args.m_vertexCount = geometry->GetVertexCount();
-    if (QXFaceGenDB::TRI::Demand(triPath, tri, args) == 0 && tri != nullptr) {
-      const QXFaceGenMorphData* data = tri->GetMorphData();
-      if (data != nullptr && data->IsHead()) {
-        NiGeometryData* vertices = geometry->GetModelData();
-        if (vertices->LockData(true)) {
-          FaceGenMorphTarget target;
-          if (DescribeTarget(geometry, target)) {
-            static_cast<const QXFaceGenMorphDataHead*>(data)->ApplyByName(morphName.c_str(), target, weight, true);
-          }
-          vertices->UnlockData(true);
-        }
-      }
-    }
-    if (tri != nullptr) tri->DecRef();
+    // The chargen TRI is read for this geometry's vertex count and shared by
+    // every head using it; the part's model remembers it as its last morphs.
+    QXFaceGenModelExtraData* link = QXFaceGenModelExtraData::Find(geometry);
+    QXFaceGenModelPtr model = link != nullptr && link->GetModel() != nullptr ? link->GetModel() : new QXFaceGenModel;
+    model->ApplyMorphByName(morphName, triPath, geometry, weight, true);
     QXFaceGenManager::ResetNodeToBase(node);
   }
 }
@@ -113,7 +112,7 @@ void ManagerApplyMorphToChildren(NiNode* faceNode, uint32_t category, uint32_t i
     NiGeometryData* vertices = geometry->GetModelData();
     if (!vertices->LockData(true)) continue;
     FaceGenMorphTarget target;
-    if (DescribeTarget(geometry, target)) morphs->ApplyMorph(category, index, target, weight);
+    if (DescribeFaceGenTarget(geometry, target)) morphs->ApplyMorph(category, index, target, weight);
     vertices->UnlockData(true);
   }
 }
@@ -199,4 +198,408 @@ std::vector<uint8_t> QXFaceGenManager::CompositeFaceTint(const std::vector<NPCTi
     pixels[4 * i + 3] = 255;
   }
   return pixels;
+}
+
+// ---- Face tint texture -------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kTintLevels = 9;  // 256 down to 1
+
+// Each level after the first is the average of the 2 x 2 texels above it.
+void BuildMipmaps(NiPixelData& pixels) {
+  for (uint32_t level = 1; level < pixels.GetNumMipmapLevels(); ++level) {
+    const uint32_t width = pixels.GetWidth(level);
+    const uint32_t height = pixels.GetHeight(level);
+    const uint32_t above = pixels.GetWidth(level - 1);
+    const uint8_t* source = pixels.GetPixels(level - 1);
+    uint8_t* target = pixels.GetPixels(level);
+    for (uint32_t y = 0; y < height; ++y) {
+      for (uint32_t x = 0; x < width; ++x) {
+        for (uint32_t c = 0; c < 4; ++c) {
+          const uint32_t sum = source[4 * ((2 * y) * above + 2 * x) + c] + source[4 * ((2 * y) * above + 2 * x + 1) + c] +
+                               source[4 * ((2 * y + 1) * above + 2 * x) + c] +
+                               source[4 * ((2 * y + 1) * above + 2 * x + 1) + c];
+          target[4 * (y * width + x) + c] = static_cast<uint8_t>(sum / 4);
+        }
+      }
+    }
+  }
+}
+
+bool IsTintPixelData(const NiPixelData* pixels) {
+  return pixels != nullptr && pixels->GetPixelFormat() == D3DFMT_A8R8G8B8 && pixels->GetWidth(0) == 256 &&
+         pixels->GetHeight(0) == 256 && pixels->GetNumMipmapLevels() == kTintLevels && pixels->GetNumFaces() == 1;
+}
+
+}  // namespace
+
+bool QXFaceGenManager::BuildFaceTintTexture(const std::vector<NPCTintEntry>& layers, NiPointer<NiTexture>& texture) {
+  // 1. A given texture is reused only when it is the face tint's own layout:
+  // writing nine levels of 256 x 256 into any other would overrun it.
+  NiSourceTexture* source = nullptr;
+  NiPointer<NiPixelData> pixels;
+  if (texture != nullptr) {
+    source = NiDynamicCast<NiSourceTexture>(static_cast<NiTexture*>(texture));
+    if (source == nullptr || !IsTintPixelData(source->GetSourcePixelData())) return false;
+    pixels = source->GetSourcePixelData();
+  } else {
+    pixels = new NiPixelData(kTintSize, kTintSize, D3DFMT_A8R8G8B8, kTintLevels);
+    if (!pixels->IsValid()) return false;
+  }
+  // 2-4.
+  const std::vector<uint8_t> first = CompositeFaceTint(layers);
+  std::copy(first.begin(), first.end(), pixels->GetPixels(0));
+  // 5.
+  BuildMipmaps(*pixels);
+  if (source == nullptr) {
+    NiTexture::FormatPrefs prefs;
+    prefs.m_ePixelLayout = NiTexture::FormatPrefs::TRUE_COLOR_32;
+    prefs.m_eMipMapped = NiTexture::FormatPrefs::YES;
+    source = NiSourceTexture::CreateFromPixelData(pixels, "FaceTint", prefs);
+    if (source == nullptr) return false;
+    texture = source;
+  } else {
+    source->SetRendererData(nullptr);
+  }
+  source->CreateRendererData();
+  return true;
+}
+
+// ---- Head-part models and heads ----------------------------------------------------
+
+namespace {
+
+SettingT<INISettingCollection> bUseRaceMorph(true, "bUseRaceMorph:FaceGen");
+SettingT<INISettingCollection> bUseCustomizationMorphs(true, "bUseCustomizationMorphs:FaceGen");
+
+const char* PathOf(const char* path) { return path != nullptr ? path : ""; }
+
+NiGeometry* PartGeometry(NiNode* node, const VLTHeadPart* part) {
+  if (node == nullptr || part == nullptr || part->GetEditorID().c_str() == nullptr) return nullptr;
+  NiAVObject* child = node->GetObjectByName(NiFixedString(part->GetEditorID().c_str()));
+  return child != nullptr ? child->IsGeometry() : nullptr;
+}
+
+NiPointer<NiTexture> MakeTexture(const char* path) {
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  const std::string full = std::string("Data\\Textures\\") + path;
+  return NiSourceTexture::Create(full.c_str());
+}
+
+QXShaderTextureSet* TextureSetOf(QXLightingShaderMaterial* material) {
+  if (material->GetTextureSet() == nullptr) material->SetTextureSet(QXShaderTextureSet::Create());
+  return material->GetTextureSet();
+}
+
+// Step (c): the normal map of entry 1.
+void ApplyNormalMap(QXLightingShaderProperty* property, QXLightingShaderMaterial* material, const VLTTextureSet* set) {
+  const char* normal = set->GetTexturePath(1);
+  if (normal[0] == '\0') return;
+  TextureSetOf(material)->SetTexturePath(1, normal);
+  if (NiPointer<NiTexture> texture = MakeTexture(normal)) {
+    material->m_spNormalTexture = texture;
+    if (property->GetFlag(12)) property->SetFlag(0, set->GetTexturePath(7)[0] != '\0');
+  } else if (material->m_spNormalTexture == nullptr) {
+    material->m_spNormalTexture = QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap");
+  }
+}
+
+}  // namespace
+
+QXFaceGenModelMap& QXFaceGenManager::GetModels() {
+  static QXFaceGenModelMap s_models;
+  return s_models;
+}
+
+bool QXFaceGenManager::LoadModel(const char* modelPath, const char* triPath, QXFaceGenModelPtr& model, bool create,
+                                 bool hair) {
+  if (modelPath == nullptr) return false;
+  const QXFixedString key(modelPath);
+  if (GetModels().Find(key, model) && model != nullptr) {
+    if (!model->HasMesh() && create) {
+      if (!model->LoadModelMesh(modelPath, triPath, hair)) return false;
+    }
+    return true;
+  }
+  if (!create) return false;
+  QXFaceGenModelPtr loaded = new QXFaceGenModel;
+  if (!loaded->LoadModelMesh(modelPath, triPath, hair)) {
+    model = nullptr;
+    return false;
+  }
+  model = new QXFaceGenModel(*loaded);
+  GetModels().Store(key, model);
+  return true;
+}
+
+bool QXFaceGenManager::AttachHeadParts(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc,
+                                       bool flag) {
+  for (VLTHeadPart* part : headParts) AttachHeadPart(node, part, npc, flag);
+  if (npc != nullptr) {
+    npc->ApplyWeightMorph(node);
+    if (bUseCustomizationMorphs.GetBool()) npc->ApplyFaceMorphs(headParts, node);
+  }
+  if (bUseRaceMorph.GetBool() || bUseCustomizationMorphs.GetBool()) ResetNodeToBase(node);
+  return true;
+}
+
+void QXFaceGenManager::AttachHeadPart(NiNode* node, VLTHeadPart* headPart, QRNNPC* npc, bool flag) {
+  // 1.
+  if (node == nullptr || headPart == nullptr) return;
+  const char* modelPath = headPart->GetModelPath();
+  if (modelPath == nullptr || modelPath[0] == '\0') return;
+  if (PartGeometry(node, headPart) != nullptr) return;
+  // 2.
+  QXFaceGenModelPtr model;
+  const bool hair = headPart->GetPartType() == VLTHeadPart::kHair;
+  if (!LoadModel(modelPath, headPart->GetMorph(VLTHeadPart::kPartTri).GetModelPath(), model, true, hair) ||
+      model == nullptr) {
+    return;
+  }
+  // 3. The race morph, named after the NPC's race or its morph race.
+  NiPointer<NiGeometry> geometry;
+  bool copied = false;
+  const char* raceTri = PathOf(headPart->GetMorph(VLTHeadPart::kRaceMorph).GetModelPath());
+  if (bUseRaceMorph.GetBool() && raceTri[0] != '\0') {
+    const auto* race = npc != nullptr ? dynamic_cast<const QRNRace*>(npc->GetRace()) : nullptr;
+    if (race != nullptr && race->GetMorphRace().m_form != nullptr) race = dynamic_cast<const QRNRace*>(race->GetMorphRace().m_form);
+    const char* raceName = race != nullptr ? race->GetFormEditorID() : "";
+    copied = model->CopyToNodeAndApplyMorph(QXFixedString(raceName), raceTri, geometry, 1.0f);
+    if (!copied) {
+      ReportWarning(WarningCategory::FaceGen,
+                    "Could not find (and apply) race morph '%s' in TRI file '%s' for geometry %s.", raceName, raceTri,
+                    headPart->GetFormEditorID());
+    }
+  }
+  // 4.
+  if (!copied && !model->CopyToNode(geometry)) return;
+  // 5.
+  geometry->SetName(headPart->GetFormEditorID());
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
+  const auto* set = dynamic_cast<const VLTTextureSet*>(headPart->GetTextureSet());
+  if (property != nullptr && property->GetLightingMaterial() != nullptr && set != nullptr &&
+      set->GetTexturePath(0)[0] != '\0') {
+    QXLightingShaderMaterial* material = property->GetLightingMaterial();
+    TextureSetOf(material)->SetTexturePath(0, set->GetTexturePath(0));
+    if (NiPointer<NiTexture> diffuse = MakeTexture(set->GetTexturePath(0))) material->m_spDiffuseTexture = diffuse;
+  }
+  // 6.
+  NiSkinInstance* skin = geometry->GetSkinInstance();
+  if (skin == nullptr) {
+    ReportWarning(WarningCategory::FaceGen, "Non-skinned facegen part '%s'.", modelPath);
+    return;
+  }
+  if (flag) {
+    geometry->SetSkinInstance(nullptr);
+    if (property != nullptr) {
+      property->SetFlag(1, false);
+      property->SetFlag(17, false);
+    }
+  } else if (auto* dismember = NiDynamicCast<QXDismemberSkinInstance>(skin)) {
+    dismember->EnableAllPartitions();
+  }
+  node->AttachChild(geometry);
+}
+
+void QXFaceGenManager::ApplyHeadPartTextures(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc) {
+  for (VLTHeadPart* part : headParts) ApplyHeadPartTexture(node, part, npc);
+}
+
+void QXFaceGenManager::ApplyHeadPartTexture(NiNode* node, VLTHeadPart* headPart, QRNNPC* npc) {
+  NiGeometry* geometry = PartGeometry(node, headPart);
+  if (geometry == nullptr || npc == nullptr) return;
+  QXFaceGenModelPtr model;
+  LoadModel(headPart->GetModelPath(), headPart->GetMorph(VLTHeadPart::kPartTri).GetModelPath(), model, true,
+            headPart->GetPartType() == VLTHeadPart::kHair);
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
+  QXLightingShaderMaterial* material = property != nullptr ? property->GetLightingMaterial() : nullptr;
+  if (material == nullptr) return;
+  const auto* race = dynamic_cast<const QRNRace*>(npc->GetRace());
+  const uint32_t sex = IsFemaleActorBase(npc) ? 1 : 0;
+  const RaceHeadData* head = race != nullptr ? race->GetHeadData(sex) : nullptr;
+  const bool facePart = headPart->GetPartType() == VLTHeadPart::kFace;
+  const VLTTextureSet* set = dynamic_cast<const VLTTextureSet*>(headPart->GetTextureSet());
+  if (facePart) {
+    if (const auto* details = dynamic_cast<const VLTTextureSet*>(npc->GetFaceDetails())) {
+      set = details;
+    } else if (head != nullptr && dynamic_cast<const VLTTextureSet*>(head->GetDefaultFaceTextureSet().m_form) != nullptr) {
+      set = dynamic_cast<const VLTTextureSet*>(head->GetDefaultFaceTextureSet().m_form);
+    }
+  }
+  if (auto* face = dynamic_cast<QXLightingShaderMaterialFace*>(material); face != nullptr && facePart) {
+    if (set != nullptr) {
+      // (a) The sub-surface mask.
+      if (const char* mask = set->GetTexturePath(3); mask[0] != '\0') {
+        TextureSetOf(material)->SetTexturePath(2, mask);
+        face->m_spSubSurfaceTintTexture = MakeTexture(mask);
+        if (face->m_spSubSurfaceTintTexture == nullptr) {
+          face->m_spSubSurfaceTintTexture = QXShaderManager::GetDefaultTexture("QXShader_DefHeightMap");
+          ReportWarning(WarningCategory::FaceGen, "Failed to load sub-surface mask %s : using default black texture",
+                        mask);
+        }
+        // (b) The detail map of the same entry.
+        if (NiPointer<NiTexture> detail = MakeTexture(mask)) {
+          TextureSetOf(material)->SetTexturePath(3, mask);
+          face->m_spDetailTexture = detail;
+        }
+      }
+      // (c)
+      ApplyNormalMap(property, material, set);
+    }
+    // The face tint from the NPC's tint layers.
+    NiPointer<NiTexture> tint;
+    std::vector<NPCTintEntry> layers;
+    npc->BuildTintLayers(layers);
+    if (!BuildFaceTintTexture(layers, tint)) tint = QXShaderManager::GetDefaultTexture("QXShader_DefFacegenEGTMap");
+    face->m_spTintTexture = tint;
+    QXString tintPath;
+    npc->GetFaceTintPath(tintPath);
+    if (tintPath.c_str() != nullptr && tintPath.c_str()[0] != '\0') TextureSetOf(material)->SetTexturePath(6, tintPath.c_str());
+    property->SetFlag(10, true);
+  } else if (face != nullptr && (headPart->GetPartFlags() & VLTHeadPart::kFlagSolidTint) != 0) {
+    property->SetFlag(10, false);
+    property->SetFlag(21, true);
+    property->SetFlag(18, false);
+    NiColor color;
+    npc->ComputeBodyTint(color, false);
+    QXLightingShaderMaterialFaceTint replacement;
+    replacement.CopyFrom(material);
+    replacement.m_afTintColor[0] = color.r;
+    replacement.m_afTintColor[1] = color.g;
+    replacement.m_afTintColor[2] = color.b;
+    property->SetMaterial(&replacement, true);
+    material = property->GetLightingMaterial();
+    if (set != nullptr && material != nullptr) ApplyNormalMap(property, material, set);
+  } else if (auto* skinTint = dynamic_cast<QXLightingShaderMaterialFaceTint*>(material)) {
+    NiColor color;
+    npc->ComputeBodyTint(color, false);
+    skinTint->m_afTintColor[0] = color.r;
+    skinTint->m_afTintColor[1] = color.g;
+    skinTint->m_afTintColor[2] = color.b;
+    if (set != nullptr) ApplyNormalMap(property, material, set);
+  } else if (auto* hair = dynamic_cast<QXLightingShaderMaterialHair*>(material)) {
+    uint32_t rgb = 0;
+    const bool found = VLTColorForm::GetColor(headPart->GetColor(), &rgb) ||
+                       VLTColorForm::GetColor(npc->GetLink(QRNNPC::kHairColor), &rgb) ||
+                       (head != nullptr && VLTColorForm::GetColor(head->GetDefaultHairColor().m_form, &rgb));
+    if (found) {
+      for (int c = 0; c < 3; ++c) hair->m_afTintColor[c] = static_cast<float>((rgb >> (8 * c)) & 0xFF) / 255.0f * 2.0f;
+    }
+  }
+  // Refreshed for the renderer (the geometry's properties follow).
+  if (NiDX9Renderer::GetRenderer() != nullptr) {
+    property->SetupGeometry(geometry);
+    property->UpdateForGeometry(geometry);
+  }
+}
+
+void QXFaceGenManager::Update() {
+  GetModels().PurgeUnused();
+  if (QXFaceGenDB::TRI::DBTraits* tri = QXFaceGenDB::TRI::GetDatabase()) {
+    tri->ReleasePass();
+    tri->ReleasePass();
+  }
+}
+
+void QXFaceGenManager::ClearModels() { GetModels().ClearModels(); }
+
+void QXFaceGenManager::ClearCaches() {
+  ClearModels();
+  QXFaceGenDB::ProcessReleaseQueues(true);
+}
+
+const QXFaceGenMorphData* QXFaceGenManager::GetMorphData(const char* path, QXFaceGenModelPtr& holder) {
+  if (path == nullptr || path[0] == '\0') return nullptr;
+  if (!LoadModel(path, nullptr, holder, true) || holder == nullptr) return nullptr;
+  return holder->GetMorphData();
+}
+
+namespace {
+SettingT<INISettingCollection> bFaceGenWarnings(false, "bFaceGenWarnings:MESSAGES");
+}  // namespace
+
+void QXFaceGenManager::QueueFaceResources(QRNNPC* npc, uint32_t priority, QueuedFile* parent) {
+  // Without the I/O manager nothing loads in the background: the head's files are demanded when it is built.
+  if (npc == nullptr || IOManager::GetSingleton() == nullptr) return;
+  const bool warnings = bFaceGenWarnings.GetBool();
+  QXAutoQueuedResourceCollection<QXModelDB::QueuedHandles> models;
+  QXAutoQueuedResourceCollection<QXTextureDB::QueuedHandles> textures;
+  QXAutoQueuedResourceCollection<QXFaceGenDB::TRI::QueuedHandles> tris;
+  const auto queueTexture = [&](const char* path) {
+    if (path == nullptr || path[0] == '\0') return;
+    QXTextureDB::QueuedHandles* collection = textures.Get(priority, parent);
+    collection->SetReportFailures(warnings);
+    collection->QueueTexture((std::string("Textures\\") + path).c_str(), true, false, 0, false);
+  };
+  if (const auto* details = dynamic_cast<const VLTTextureSet*>(npc->GetFaceDetails())) {
+    for (uint32_t i = 0; i < VLTTextureSet::kSlotCount; ++i) queueTexture(details->GetTexturePath(i));
+  }
+  QXString tintPath;
+  npc->GetFaceTintPath(tintPath);
+  std::vector<VLTHeadPart*> parts;
+  npc->CollectHeadParts(parts);
+  for (VLTHeadPart* part : parts) {
+    const char* modelPath = part->GetModelPath();
+    if (modelPath == nullptr || modelPath[0] == '\0') continue;
+    QXModelDB::QueuedHandles* modelCollection = models.Get(priority, parent);
+    modelCollection->SetReportFailures(warnings);
+    modelCollection->QueueModel((std::string("Meshes\\") + modelPath).c_str(), QXModelDB::DemandArguments());
+    QXFaceGenDB::TRI::QueuedHandles* triCollection = tris.Get(priority, parent);
+    triCollection->SetWarnings(warnings);
+    QXFaceGenDB::TRI::CArgs args;
+    args.m_hair = part->GetPartType() == VLTHeadPart::kHair ? 1 : 0;
+    triCollection->QueueTRI(&part->GetMorph(VLTHeadPart::kPartTri), args);
+    if (tintPath.c_str() != nullptr && tintPath.c_str()[0] != '\0') {
+      QXTextureDB::QueuedHandles* collection = textures.Get(priority, parent);
+      collection->SetReportFailures(warnings);
+      collection->QueueTexture(tintPath.c_str(), true, false, 0, false);
+    }
+    if (const auto* set = dynamic_cast<const VLTTextureSet*>(part->GetTextureSet());
+        set != nullptr && set->GetTexturePath(0)[0] != '\0') {
+      for (uint32_t slot : {0u, 4u, 1u, 2u}) queueTexture(set->GetTexturePath(slot));
+    }
+  }
+}
+
+void QXFaceGenManager::UpdateAllNPCSkinTones() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeNPC_, [](QRNForm* form) -> uint32_t {
+    if (auto* npc = dynamic_cast<QRNNPC*>(form)) {
+      DataHandlerEditorHooks::SetStatusBarText(0, npc->GetFormEditorID());
+      NiColor color;
+      npc->ComputeBodyTint(color, true);
+    }
+    return 1;
+  });
+}
+
+void QXFaceGenManager::ExportFaceGenData(bool optionA, bool optionB, const std::vector<std::string>* files) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (handler == nullptr) return;
+  // A form is exported when no list is given or one of its files is in it.
+  const auto listed = [files](QRNForm* form) {
+    if (files == nullptr) return true;
+    const uint32_t count = form->GetFileList() != nullptr ? form->GetFileList()->GetCount() : 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      const QRNFile* file = form->GetFile(i);
+      if (file == nullptr || file->GetFileName() == nullptr) continue;
+      for (const std::string& name : *files) {
+        if (strcasecmp(name.c_str(), file->GetFileName()) == 0) return true;
+      }
+    }
+    return false;
+  };
+  for (uint8_t type : {uint8_t(kFormTypeNPC_), uint8_t(kFormTypeRACE)}) {
+    handler->ForEachFormOfType(type, [&](QRNForm* form) -> uint32_t {
+      if (!listed(form)) return 1;
+      DataHandlerEditorHooks::SetStatusBarText(0, form->GetFormEditorID());
+      auto* npc = dynamic_cast<QRNNPC*>(form);
+      if (npc != nullptr && (npc->GetActorBaseFlags() & QRNActorBase::kFlagPresetFace) == 0) {
+        npc->ExportFaceGenData(optionA, optionB);
+      }
+      return 1;
+    });
+  }
 }

@@ -6,11 +6,19 @@
 // head builder's thread).
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QRNShared/FaceGen/QXFaceGenModel.h"
 
 class NiGeometry;
 class NiNode;
+class NiTexture;
 class QRNNPC;
+class QueuedFile;
+class QXFaceGenModelMap;
+class QXFaceGenNiNode;
 class QXFixedString;
 class VLTHeadPart;
 struct NPCTintEntry;
@@ -51,6 +59,48 @@ class QXFaceGenManager {
   // blue, green, red, alpha 255): grey 0.5 blended towards each layer's
   // colour by its mask ("Textures\" + mask path) and value.
   static std::vector<uint8_t> CompositeFaceTint(const std::vector<NPCTintEntry>& layers);
+
+  // The first level as pixel data of 256 x 256 with nine levels (the
+  // others averaged from it), in texture: a given texture must be a source
+  // texture of exactly that pixel data (false, nothing changed, otherwise);
+  // without one a new source texture "FaceTint" is made. Its renderer data
+  // is refreshed. UI thread.
+  static bool BuildFaceTintTexture(const std::vector<NPCTintEntry>& layers, NiPointer<NiTexture>& texture);
+
+  // ---- head-part models and heads (UI thread unless said otherwise) ----
+  // The cache of loaded head-part models (any thread; it locks itself).
+  static QXFaceGenModelMap& GetModels();
+  // The model of modelPath from the cache; on a miss with create, a model is
+  // loaded (with triPath as its morph TRI) and cached. Null path: nothing.
+  static bool LoadModel(const char* modelPath, const char* triPath, QXFaceGenModelPtr& model, bool create,
+                        bool hair = false);
+  // Every head part attached, then the NPC's weight morph, its
+  // customisation morphs ("bUseCustomizationMorphs:FaceGen") and the reset to the base.
+  static bool AttachHeadParts(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc, bool flag);
+  // One head part's geometry copied into node (race morph applied), named
+  // after the part's editor ID; with flag its skin is dropped.
+  static void AttachHeadPart(NiNode* node, VLTHeadPart* headPart, QRNNPC* npc, bool flag);
+  // Textures, face tint and tint colours of every part's geometry in node.
+  static void ApplyHeadPartTextures(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc);
+  static void ApplyHeadPartTexture(NiNode* node, VLTHeadPart* headPart, QRNNPC* npc);
+  // Queues for background loading what npc's head needs: its head parts'
+  // models, their morph TRIs and textures, the face details and the face
+  // tint. Failures are reported only with "bFaceGenWarnings:MESSAGES". Any thread.
+  static void QueueFaceResources(QRNNPC* npc, uint32_t priority, QueuedFile* parent);
+  // Every NPC's body tint recomputed (checked out when it changed), its editor ID in the status bar.
+  static void UpdateAllNPCSkinTones();
+  // Every NPC, then every race, of the data handler whose files include one
+  // of files (all with no list): its editor ID in the status bar, and an NPC
+  // without a preset face exported with the two options.
+  static void ExportFaceGenData(bool optionA, bool optionB, const std::vector<std::string>* files);
+  // Drops cached models only the cache holds, then two release passes of the TRI database.
+  static void Update();
+  // Drops cached models only the cache holds and releases the others' mesh data.
+  static void ClearModels();
+  // ClearModels, then the release queues of both FaceGen databases.
+  static void ClearCaches();
+  // The morph data of the head-part model "Meshes\" + path (loaded when needed); null without.
+  static const QXFaceGenMorphData* GetMorphData(const char* path, QXFaceGenModelPtr& holder);
 
   static void ApplyNamedMorph(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc,
                               const QXFixedString& morphName, float weight);

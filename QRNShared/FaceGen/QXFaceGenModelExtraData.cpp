@@ -1,18 +1,16 @@
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
+#include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
 
 const NiRTTI QXFaceGenModelExtraData::ms_RTTI("QXFaceGenModelExtraData", &NiExtraData::ms_RTTI);
 
-QXFaceGenModelExtraData::QXFaceGenModelExtraData(QXFaceGenDB::TRI::TriData* tri)
-    : NiExtraData(GetModelName()), m_tri(tri) {
-  if (m_tri != nullptr) m_tri->IncRef();
-}
+QXFaceGenModelExtraData::QXFaceGenModelExtraData(QXFaceGenModel* model)
+    : NiExtraData(GetModelName()), m_model(model) {}
 
-QXFaceGenModelExtraData::~QXFaceGenModelExtraData() {
-  if (m_tri != nullptr) m_tri->DecRef();
-}
+QXFaceGenModelExtraData::~QXFaceGenModelExtraData() = default;
 
 const QXFixedString& QXFaceGenModelExtraData::GetBoneName(uint32_t index) const {
   static const QXFixedString s_empty;
@@ -40,8 +38,22 @@ QXFaceGenModelExtraData* QXFaceGenModelExtraData::Find(const NiGeometry* geometr
 
 const QXFaceGenMorphDataHead* GetHeadMorphData(const NiGeometry* geometry) {
   const QXFaceGenModelExtraData* model = QXFaceGenModelExtraData::Find(geometry);
-  if (model == nullptr || model->GetTriData() == nullptr) return nullptr;
-  const QXFaceGenMorphData* data = model->GetTriData()->GetMorphData();
+  if (model == nullptr || model->GetModel() == nullptr) return nullptr;
+  const QXFaceGenMorphData* data = model->GetModel()->GetMorphData();
   if (data == nullptr || !data->IsHead()) return nullptr;
   return static_cast<const QXFaceGenMorphDataHead*>(data);
+}
+
+bool DescribeFaceGenTarget(NiGeometry* geometry, FaceGenMorphTarget& target) {
+  NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+  if (data == nullptr) return false;
+  QXFaceGenBaseMorphExtraData* base = QXFaceGenBaseMorphExtraData::Find(geometry);
+  NiPoint3* positions = data->GetVertices();
+  target.m_positions = positions != nullptr ? &positions->x : nullptr;
+  target.m_stride = sizeof(NiPoint3) / sizeof(float);
+  target.m_vertexCount = positions != nullptr ? data->GetVertexCount() : 0;
+  target.m_base = base != nullptr ? base->GetVertices() : nullptr;
+  target.m_baseCount = base != nullptr ? base->GetBaseCount() : 0;
+  target.m_totalCount = base != nullptr ? base->GetTotalCount() : 0;
+  return true;
 }

@@ -12,6 +12,7 @@
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -610,8 +611,9 @@ void QRN::ClearWorld() {
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
   }
-  // The morph and face files nobody holds any more.
-  QXFaceGenDB::ProcessReleaseQueues(true);
+  // The head-part models no head holds, then the morph and face files nobody holds any more.
+  QXFaceGenManager::Update();
+  QXFaceGenManager::ClearCaches();
   world->ReleaseUnusedTextures(false);
   // The textures the released models held are given back now.
   if (QXTextureDB* textures = QXTextureDB::GetSingleton()) {

@@ -692,7 +692,8 @@ void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedR
       reference->Load3D();
     }
     used = reference->Get3D();
-  } else if (queuedReference == nullptr && model == nullptr) {
+  } else if (model == nullptr && (queuedReference == nullptr || reference->HasNPCBase())) {
+    // An NPC's queued load brings no model; its 3D (the FaceGen head) is built here, on the UI thread.
     used = reference->Load3D();
   } else if (model != nullptr) {
     reference->Set3D(model, false);

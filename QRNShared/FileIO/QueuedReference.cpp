@@ -1,5 +1,8 @@
 #include "QRNShared/FileIO/QueuedReference.h"
 
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -200,6 +203,8 @@ bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {
     if (!*extras.GetBiped()) {
       extras.SetBiped(BipedAnimPtr(new BipedAnim()));
     }
+    // The head task: what the NPC's FaceGen head needs is loaded in the background.
+    QXFaceGenManager::QueueFaceResources(dynamic_cast<QRNNPC*>(reference->GetBaseObject()), GetPriority(), nullptr);
   }
   return QueuedReference::RequestFiles(reference);
 }

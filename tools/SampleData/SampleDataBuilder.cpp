@@ -22,6 +22,10 @@
 #include "QRNShared/FormComponents/QRNRaceForm.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/RaceTintMask.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "tools/FaceGen/FaceGenFileWriter.h"
+#include "tools/SampleData/SampleHead.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SamplePhysics.h"
@@ -514,6 +518,55 @@ bool WriteLooseFile(const std::string& folder, const char* relative, const std::
   return true;
 }
 
+// The sample face's files: the head part's model and its pale texture, its
+// morph TRI (an expression, a phoneme and "SkinnyMorph", which narrows the
+// head), its race-morph TRI (the race's morph widens the head) and its
+// chargen TRI ("NoseLong"), and the race's tint mask: a full mask of
+// "DDS " + 124 header bytes + 256 x 256 x 3 mask bytes.
+bool WriteSampleFace(const std::string& folder, const char* raceName, Result& result) {
+  const std::vector<NiPoint3> vertices = HeadVertices();
+  FaceGenFileWriter::TriFile mesh;
+  for (const NiPoint3& v : vertices) mesh.vertices.insert(mesh.vertices.end(), {v.x, v.y, v.z});
+  // Every vertex moved along x away from the head's middle by amount.
+  const auto widen = [&](const char* name, float amount) {
+    FaceGenFileWriter::TriDiffMorph morph;
+    morph.name = name;
+    morph.scale = 0.01f;
+    for (const NiPoint3& v : vertices) {
+      morph.deltas.push_back(static_cast<int16_t>((v.x > 0.0f ? amount : -amount) * 100.0f));
+      morph.deltas.push_back(0);
+      morph.deltas.push_back(0);
+    }
+    return morph;
+  };
+  FaceGenFileWriter::TriFile morphs = mesh;
+  morphs.diffMorphs = {widen("MoodHappy", 1.0f), widen("Aah", 0.5f), widen("SkinnyMorph", -2.0f)};
+  FaceGenFileWriter::TriFile races = mesh;
+  races.diffMorphs = {widen(raceName, 4.0f)};
+  FaceGenFileWriter::TriFile chargen = mesh;
+  chargen.diffMorphs = {widen("NoseLong", 1.0f)};
+  const auto meshPath = [](const char* relative) {
+    std::string path = std::string("Meshes/") + relative;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
+  const auto asText = [](const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); };
+  std::string mask = "DDS ";
+  mask.resize(128, '\0');
+  mask.resize(128 + 256 * 256 * 3, '\0');
+  for (size_t i = 128; i < mask.size(); i += 3) mask[i] = '\xFF';
+  std::string maskPath = std::string("Textures/") + kSampleTintMask;
+  std::replace(maskPath.begin(), maskPath.end(), '\\', '/');
+  return WriteLooseFile(folder, meshPath(kSampleHeadModel).c_str(), HeadModel("SampleHeadShape", "textures\\sample\\face.dds"),
+                        result) &&
+         WriteLooseFile(folder, "Textures/Sample/Face.dds", MippedTexture(kSampleFaceTexel, kSampleFaceTexel), result) &&
+         WriteLooseFile(folder, meshPath(kSampleHeadTri).c_str(), asText(FaceGenFileWriter::WriteTri(morphs)), result) &&
+         WriteLooseFile(folder, meshPath(kSampleHeadRaceTri).c_str(), asText(FaceGenFileWriter::WriteTri(races)), result) &&
+         WriteLooseFile(folder, meshPath(kSampleHeadChargenTri).c_str(), asText(FaceGenFileWriter::WriteTri(chargen)),
+                        result) &&
+         WriteLooseFile(folder, maskPath.c_str(), mask, result);
+}
+
 // The lighting technique of the sample land: the landscape feature with vertex colours.
 constexpr uint32_t kLandTechnique = 0x1000001u;
 
@@ -862,10 +915,39 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeCLAS) npcClass = form.get();
   }
+  // The sample face: the race builds FaceGen heads and paints its one tint
+  // mask; the sample head part is a skinned face with its three TRI files,
+  // worn by the sample NPC, whose tint layer paints the mask magenta.
+  VLTHeadPart* headPart = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (auto* part = dynamic_cast<VLTHeadPart*>(form.get())) headPart = part;
+  }
+  // The race morph in the face's TRI is named after the race (its form goes before the files are written).
+  const std::string raceEditorID = race != nullptr ? race->GetFormEditorID() : "";
+  if (auto* sampleRace = dynamic_cast<QRNRace*>(race)) {
+    sampleRace->SetRaceFlags(sampleRace->GetRaceFlags() | QRNRace::kFlagFaceGenHead);
+    RaceTintMask* mask = sampleRace->AddTintMask(0, std::make_unique<RaceTintMask>(1));
+    if (mask != nullptr) {
+      mask->SetTexture(kSampleTintMask);
+      mask->SetMaskType(1);
+    }
+  }
+  if (headPart != nullptr) {
+    headPart->SetPartType(VLTHeadPart::kFace);
+    headPart->SetModelPath(kSampleHeadModel);
+    headPart->GetMorph(VLTHeadPart::kPartTri).SetModelPath(kSampleHeadTri);
+    headPart->GetMorph(VLTHeadPart::kRaceMorph).SetModelPath(kSampleHeadRaceTri);
+    headPart->GetMorph(VLTHeadPart::kChargenMorph).SetModelPath(kSampleHeadChargenTri);
+  }
   for (auto& form : masterForms.m_forms) {
     if (auto* npc = dynamic_cast<QRNNPC*>(form.get())) {
       npc->SetClass(npcClass);
       npc->SetShortName("Sam");
+      if (headPart != nullptr) npc->SetHeadPart(headPart, false, false);
+      if (NPCTintLayer* layer = npc->AddTintLayer(1)) {
+        layer->m_color = kSampleTintColor;
+        layer->m_value = 60;
+      }
     }
   }
   // The sample global is a constant float, so its Object Window row shows all three of its columns.
@@ -1054,6 +1136,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteSampleBehaviorProject(folder, result)) return result;
+  if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {
     return result;
   }
@@ -1136,6 +1219,28 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
         }
         sections[FxpPack::FindSection("Lighting")].push_back(vertex);
       }
+    }
+  }
+  // The sample face's techniques: the FaceGen feature (4) on a skinned
+  // shape (0x2), with 0 to 7 point lights.
+  {
+    std::set<uint32_t> faceVertexKeys;
+    for (uint32_t lights = 0; lights < 8; ++lights) {
+      const uint32_t technique = (4u << 21) | 0x2u | (lights << 4);
+      FxpPack::Program pixel, vertex;
+      if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, false, QXLightingShader::GetPixelKey(technique), &pixel,
+                                  &buildError)) {
+        result.m_error = "cannot build the lighting programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Lighting")].push_back(pixel);
+      const uint32_t vertexKey = QXLightingShader::GetVertexKey(technique);
+      if (!faceVertexKeys.insert(vertexKey).second) continue;
+      if (!CompileLightingProgram(TARNWICK_LIGHTING_FX, true, vertexKey, &vertex, &buildError)) {
+        result.m_error = "cannot build the lighting programs: " + buildError;
+        return result;
+      }
+      sections[FxpPack::FindSection("Lighting")].push_back(vertex);
     }
   }
   const std::string lightingFolder = "shadersfx/Lighting/059/";

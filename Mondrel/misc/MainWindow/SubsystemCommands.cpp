@@ -14,6 +14,7 @@
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
 #include "QRNShared/misc/ExportTextFile.h"
@@ -21,7 +22,14 @@
 
 // None of these owners is built yet: each says so.
 void RunRendererCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunFaceGenCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// 40516 recomputes every NPC's body tint; the other FaceGen commands are not built yet.
+void RunFaceGenCommand(HWND, uint32_t command) {
+  if (command == 40516) {
+    QXFaceGenManager::UpdateAllNPCSkinTones();
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunGameplayCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

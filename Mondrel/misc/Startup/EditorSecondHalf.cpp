@@ -28,6 +28,7 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -232,6 +233,7 @@ void ShutdownEditor() {
   }
   QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
+  QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();

@@ -39,6 +39,7 @@
 #include "QXAnimation/AnimationSettings.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -202,6 +203,7 @@ void ClassFailureExit() {
   ShutdownHavokSystem();
   QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
+  QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();

@@ -153,6 +153,9 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   void ImportFaceData(const char* path);
   // The generated face files under the NPC's first file; empty without one.
   void GetFaceTintPath(QXString& path) const;
+  // The NPC's generated face files (its head geometry and face tint) for the
+  // batch export; writes nothing yet (the face export comes with the NPC dialog).
+  bool ExportFaceGenData(bool optionA, bool optionB);
   void GetFaceGeometryPath(QXString& path) const;
   // The head cache: a counted head node per NPC.
   static NiNode* FindCachedHead(const QRNNPC* npc);

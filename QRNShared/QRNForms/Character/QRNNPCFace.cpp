@@ -550,3 +550,5 @@ void QRNNPC::DropCachedHead() {
   std::lock_guard guard(cache.lock);
   cache.heads.Remove(this);
 }
+
+bool QRNNPC::ExportFaceGenData(bool, bool) { return false; }

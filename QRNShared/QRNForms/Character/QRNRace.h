@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNModel.h"
@@ -91,6 +92,8 @@ struct RaceMovementOverride {
 };
 
 class FxPhonemeMap;
+class QRNNPC;
+class NiNode;
 
 class QRNRace : public QRNForm,
                 public QRNFullName,
@@ -260,6 +263,11 @@ class QRNRace : public QRNForm,
 
   // ---- head data ----
   RaceHeadData* GetHeadData(uint32_t sex) const { return m_headData[sex != 0].get(); }
+  // Builds npc's FaceGen head into holder (a new QXFaceGenNiNode named
+  // "QXFaceGenNiNodeSkinned" holding the NPC's head parts, morphed; with
+  // textures also textured and tinted). False for a race without the
+  // FaceGen head flag or without an NPC. UI thread.
+  bool BuildFaceGenHead(NiPointer<NiNode>& holder, QRNNPC* npc, bool textures, bool attachFlag);
   uint16_t GetTintIndexCounter() const { return m_tintIndexCounter; }
   void SetTintIndexCounter(uint16_t counter) { m_tintIndexCounter = counter; }
   // Each adder ignores null and creates the head data it needs.

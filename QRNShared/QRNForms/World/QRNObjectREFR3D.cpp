@@ -16,7 +16,10 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -35,6 +38,26 @@
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
+
+// An NPC's 3D while NPCs build no skeleton of their own: its FaceGen head,
+// built by its race, bound to a lone head bone under a fade node. Null when
+// the race builds no head or the head has no parts.
+NiPointer<NiAVObject> NPCHead3D(QRNForm* base) {
+  auto* npc = dynamic_cast<QRNNPC*>(base);
+  auto* race = npc != nullptr ? dynamic_cast<QRNRace*>(npc->GetRace()) : nullptr;
+  NiPointer<NiNode> head;
+  if (race == nullptr || !race->BuildFaceGenHead(head, npc, true, false) || head == nullptr ||
+      head->GetChildCount() == 0) {
+    return nullptr;
+  }
+  NiPointer<QXFadeNode> root = new QXFadeNode;
+  NiPointer<NiNode> bone = new NiNode;
+  bone->SetName("NPC Head [Head]");
+  root->AttachChild(bone);
+  root->AttachChild(head);
+  if (auto* face = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiNode*>(head))) face->BindSkinToBones(root, true);
+  return NiPointer<NiAVObject>(static_cast<NiAVObject*>(root));
+}
 
 // Form flag 0x100000: the reference's 3D settles onto the world below when loaded.
 constexpr uint32_t kFlagSettles = 0x100000;
@@ -141,6 +164,7 @@ NiAVObject* QRNObjectREFR::Load3D() {
     if (auto* bound = dynamic_cast<QRNBoundObject*>(m_baseObject)) {
       node = bound->Create3D(this);
       if (node != nullptr) QRNModelTextureSwap::ApplyBaseObjectSwaps(m_baseObject, node);
+      if (node == nullptr && HasNPCBase()) node = NPCHead3D(m_baseObject);
     } else {
       node = CloneBaseModel(m_baseObject);
     }

@@ -81,7 +81,9 @@ class FaceGenManagerTest : public ResourceTest::ResourceSystemTest {
     shape->SetName("Head");
     m_node->AttachChild(shape);
     TRI::TriData* tri = modelTri != nullptr ? Demand(modelTri) : nullptr;
-    shape->AddExtraData(new QXFaceGenModelExtraData(tri));
+    QXFaceGenModelPtr model = new QXFaceGenModel;
+    model->SetTriData(tri);
+    shape->AddExtraData(new QXFaceGenModelExtraData(model));
     shape->AddExtraData(new QXFaceGenBaseMorphExtraData(shape, tri));
     if (tri != nullptr) tri->DecRef();
     return shape;

@@ -1,0 +1,51 @@
+#pragma once
+// QXFaceGenNiNode: the root of a built head. Its children are the head-part
+// geometries copied from their FaceGen models; it applies morphs to them,
+// binds their skins to a skeleton's bones and reports its state to the scene
+// viewer. Made and filled on the UI thread by the race's head building.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiMatrix3.h"
+#include "Platform/Gamebryo/NiNode.h"
+
+class QXFaceGenNiNode : public NiNode {
+ public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+
+  static constexpr uint16_t kForceBaseMorph = 0x001;
+  static constexpr uint16_t kAnimationUpdate = 0x004;
+  static constexpr uint16_t kRotatedLastUpdate = 0x008;
+  static constexpr uint16_t kApplyRotationToParent = 0x010;
+  static constexpr uint16_t kPlayerCharacter = 0x020;
+  static constexpr uint16_t kInDialogue = 0x040;
+  static constexpr uint16_t kMorphsOff = 0x080;
+  static constexpr uint16_t kUpdateRequested = 0x100;
+
+  // Flags 0x4 and 0x8, plus 0x80 when "bFacegenDisableMorphs:General" is set.
+  QXFaceGenNiNode();
+  // Removes "FOD" and "FMD" from every geometry below the node.
+  ~QXFaceGenNiNode() override;
+
+  uint16_t GetFaceGenFlags() const { return m_flags; }
+  void SetFaceGenFlag(uint16_t flag, bool on) { m_flags = on ? uint16_t(m_flags | flag) : uint16_t(m_flags & ~flag); }
+  bool GetFaceGenFlag(uint16_t flag) const { return (m_flags & flag) != 0; }
+  const NiMatrix3& GetBaseRotation() const { return m_baseRotation; }
+  float GetLastTime() const { return m_lastTime; }
+
+  // Applies morph (category, index) to every child geometry with head morph data.
+  void ApplyMorphToChildren(uint32_t category, uint32_t index, float weight);
+  // Binds each child's skin bones to the objects of their names under
+  // skeletonRoot ("FMD" bone-name overrides first); a bone not found is
+  // reported when warn is set and left as it was. The skins' root parent becomes this node.
+  void BindSkinToBones(NiAVObject* skeletonRoot, bool warn);
+
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  NiObject* CreateClone(NiCloningProcess& process) override;
+
+ private:
+  NiMatrix3 m_baseRotation = NiMatrix3::IDENTITY;
+  float m_lastTime = -1.0f;
+  uint16_t m_flags = kAnimationUpdate | kRotatedLastUpdate;
+};

@@ -1,0 +1,28 @@
+// The race's part in building an NPC's FaceGen head. UI thread.
+
+#include <vector>
+
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QRNShared/misc/FixedStrings.h"
+
+bool QRNRace::BuildFaceGenHead(NiPointer<NiNode>& holder, QRNNPC* npc, bool textures, bool attachFlag) {
+  if ((GetRaceFlags() & kFlagFaceGenHead) == 0 || npc == nullptr) return false;
+  // 1.
+  NiPointer<QXFaceGenNiNode> node = new QXFaceGenNiNode;
+  holder = node;
+  node->SetName(FixedStrings::GetSingleton().Get(FixedStrings::kFaceGenNiNodeSkinned).c_str());
+  node->SetFaceGenFlag(QXFaceGenNiNode::kAnimationUpdate, false);
+  node->SetFaceGenFlag(QXFaceGenNiNode::kApplyRotationToParent, false);
+  // 3.
+  std::vector<VLTHeadPart*> parts;
+  npc->CollectHeadParts(parts);
+  QXFaceGenManager::AttachHeadParts(parts, node, npc, attachFlag);
+  if (textures) QXFaceGenManager::ApplyHeadPartTextures(parts, node, npc);
+  // 4. The player.
+  if (npc->GetFormID() == 7) node->SetFaceGenFlag(QXFaceGenNiNode::kPlayerCharacter, true);
+  return true;
+}

@@ -1,0 +1,247 @@
+// Building an NPC's head the way the race does: head-part models loaded once
+// and copied into the head node, the race morph and the NPC's weight morph
+// on the copy's base shape, the skin bound to a skeleton, and the face tint
+// texture composited into its nine levels.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
+#include "QRNShared/FaceGen/QXFaceGenDB.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
+#include "QRNShared/QRNForms/Character/NPCTintEntry.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXModelDB.h"
+#include "QXMain/QXStream.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "tests/QRNShared/DataFilesTestSupport.h"
+#include "tests/QXMain/GeometryTestSupport.h"
+#include "tests/QXResource/ResourceTestSupport.h"
+#include "tools/FaceGen/FaceGenFileWriter.h"
+#include "tools/SampleData/SampleHead.h"
+
+namespace {
+
+using FaceGenFileWriter::TriDiffMorph;
+using FaceGenFileWriter::TriFile;
+
+class FaceGenHeadTest : public ResourceTest::ResourceSystemTest {
+ protected:
+  void SetUp() override {
+    ResourceSystemTest::SetUp();
+    InitMessageHandler(true, false, true, true, nullptr);
+    m_initial = GetMessageHandler();
+    m_warnings = new GeometryTest::WarningCapture;
+    QXResource::AddGlobalPath("Data");
+    QXStream::RegisterBlockTypes();
+    QXShaderSDM::Startup();
+    QXShaderManager::RegisterClasses();
+    QXModelDB::SetByName(true);
+    QXModelDB::Initialize();
+    QXFaceGenDB::Init();
+    QXFaceGenManager::InstallManager();
+    m_data = std::make_unique<DataFolderScope>();
+    m_race = new QRNRace();
+    m_race->SetFormID(0x951, false);
+    m_race->SetEditorID("SampleRace");
+    m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+    (*m_data)->AddForm(m_race);
+    m_npc = new QRNNPC();
+    m_npc->SetFormID(0x900, false);
+    m_npc->SetEditorID("Anna");
+    (*m_data)->AddForm(m_npc);
+    m_npc->SetRace(m_race);
+    m_part = new VLTHeadPart();
+    m_part->SetFormID(0x960, false);
+    m_part->SetEditorID("SampleFace");
+    m_part->SetPartType(VLTHeadPart::kFace);
+    m_part->SetModelPath("Actors\\SampleHead.nif");
+    m_part->GetMorph(VLTHeadPart::kPartTri).SetModelPath("Actors\\SampleHead.tri");
+    m_part->GetMorph(VLTHeadPart::kRaceMorph).SetModelPath("Actors\\SampleHeadRaces.tri");
+    (*m_data)->AddForm(m_part);
+    m_npc->SetHeadPart(m_part, false, false);
+
+    m_vertices = SampleData::HeadVertices();
+    m_folder.Write("meshes/actors/samplehead.nif", SampleData::HeadModel("SampleHeadShape", "textures\\sample\\face.dds"));
+    // The race morph moves vertex 0 up by 4; SkinnyMorph moves it along x by 2 at full weight.
+    TriFile races = Mesh();
+    races.diffMorphs = {Move("SampleRace", 2, 400)};
+    m_folder.Write("meshes/actors/sampleheadraces.tri", FaceGenFileWriter::WriteTri(races));
+    TriFile morphs = Mesh();
+    morphs.diffMorphs = {Move("SkinnyMorph", 0, 200), Move("MoodHappy", 1, 100)};
+    m_folder.Write("meshes/actors/samplehead.tri", FaceGenFileWriter::WriteTri(morphs));
+  }
+  void TearDown() override {
+    m_head = nullptr;
+    QXFaceGenManager::GetModels().Clear();
+    m_data.reset();
+    QXFaceGenManager::Install({});
+    QXFaceGenDB::Shutdown();
+    QXModelDB::Shutdown();
+    QXModelDB::SetByName(false);
+    delete m_warnings;
+    delete m_initial;
+    ResourceSystemTest::TearDown();
+  }
+
+  TriFile Mesh() const {
+    TriFile file;
+    for (const NiPoint3& v : m_vertices) file.vertices.insert(file.vertices.end(), {v.x, v.y, v.z});
+    return file;
+  }
+  // A morph moving vertex 0 along axis by delta x 0.01.
+  TriDiffMorph Move(const char* name, int axis, int16_t delta) const {
+    TriDiffMorph morph;
+    morph.name = name;
+    morph.scale = 0.01f;
+    morph.deltas.assign(3 * m_vertices.size(), 0);
+    morph.deltas[axis] = delta;
+    return morph;
+  }
+
+  NiGeometry* HeadPartGeometry() const {
+    NiAVObject* object = m_head != nullptr ? m_head->GetObjectByName(NiFixedString("SampleFace")) : nullptr;
+    return object != nullptr ? object->IsGeometry() : nullptr;
+  }
+
+  MessageHandler* m_initial = nullptr;
+  GeometryTest::WarningCapture* m_warnings = nullptr;
+  std::unique_ptr<DataFolderScope> m_data;
+  QRNRace* m_race = nullptr;
+  QRNNPC* m_npc = nullptr;
+  VLTHeadPart* m_part = nullptr;
+  std::vector<NiPoint3> m_vertices;
+  NiPointer<NiNode> m_head;
+};
+
+TEST_F(FaceGenHeadTest, TheRaceBuildsTheHeadFromItsPartsMorphedAndTinted) {
+  std::vector<VLTHeadPart*> parts;
+  m_npc->CollectHeadParts(parts);
+  ASSERT_EQ(parts, std::vector<VLTHeadPart*>{m_part});
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, true, false));
+  EXPECT_EQ(m_warnings->Count("Failed to load"), 0);
+  auto* node = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiNode*>(m_head));
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->GetName().c_str(), "QXFaceGenNiNodeSkinned");
+  EXPECT_EQ(node->GetFaceGenFlags(), QXFaceGenNiNode::kRotatedLastUpdate);
+  NiGeometry* geometry = HeadPartGeometry();
+  ASSERT_NE(geometry, nullptr);
+  ASSERT_NE(geometry->GetSkinInstance(), nullptr);
+
+  // Vertices: the race morph (z + 4) and the weight morph (x + 2 x (1 - 50 / 100)) on the base, displayed.
+  const NiPoint3 first = geometry->GetModelData()->GetVertices()[0];
+  EXPECT_FLOAT_EQ(first.x, m_vertices[0].x + 1.0f);
+  EXPECT_FLOAT_EQ(first.y, m_vertices[0].y);
+  EXPECT_FLOAT_EQ(first.z, m_vertices[0].z + 4.0f);
+  EXPECT_FLOAT_EQ(QXFaceGenBaseMorphExtraData::Find(geometry)->GetVertices()[2], m_vertices[0].z + 4.0f);
+  // The cached model keeps the unmorphed shape; the head's geometry data is its own.
+  QXFaceGenModelPtr model;
+  ASSERT_TRUE(QXFaceGenManager::LoadModel("Actors\\SampleHead.nif", nullptr, model, false));
+  EXPECT_NE(model->GetGeometry()->GetModelData(), geometry->GetModelData());
+  EXPECT_FLOAT_EQ(model->GetGeometry()->GetModelData()->GetVertices()[0].z, m_vertices[0].z);
+  EXPECT_EQ(QXFaceGenModelExtraData::Find(geometry)->GetModel()->GetTriData(), model->GetTriData());
+  ASSERT_NE(GetHeadMorphData(geometry), nullptr);
+
+  // Textures: the diffuse of the model, the face flag, and a tint of nine levels, grey without layers.
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  EXPECT_TRUE(property->GetFlag(10));
+  auto* face = dynamic_cast<QXLightingShaderMaterialFace*>(property->GetLightingMaterial());
+  ASSERT_NE(face, nullptr);
+  auto* tint = NiDynamicCast<NiSourceTexture>(static_cast<NiTexture*>(face->m_spTintTexture));
+  ASSERT_NE(tint, nullptr);
+  EXPECT_STREQ(tint->GetFilename().c_str(), "FaceTint");
+  NiPixelData* pixels = tint->GetSourcePixelData();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels->GetNumMipmapLevels(), 9u);
+  EXPECT_EQ(pixels->GetWidth(8), 1u);
+  const uint8_t* level0 = pixels->GetPixels(0);
+  EXPECT_EQ(std::vector<int>(level0, level0 + 4), (std::vector<int>{127, 127, 127, 255}));
+  const uint8_t* level8 = pixels->GetPixels(8);
+  EXPECT_EQ(std::vector<int>(level8, level8 + 4), (std::vector<int>{127, 127, 127, 255}));
+  EXPECT_EQ(m_warnings->Count("race morph"), 0);
+
+  // A second attach of the same part adds nothing; binding puts the skin on the skeleton's bone.
+  QXFaceGenManager::AttachHeadPart(m_head, m_part, m_npc, false);
+  EXPECT_EQ(m_head->GetChildCount(), 1u);
+  NiPointer<NiNode> skeleton = new NiNode;
+  NiPointer<NiNode> bone = new NiNode;
+  bone->SetName("NPC Head [Head]");
+  skeleton->AttachChild(bone);
+  node->BindSkinToBones(skeleton, true);
+  EXPECT_EQ(geometry->GetSkinInstance()->GetBone(0), static_cast<NiAVObject*>(bone));
+  EXPECT_EQ(geometry->GetSkinInstance()->GetRootParent(), static_cast<NiAVObject*>(node));
+  node->BindSkinToBones(new NiNode, true);
+  EXPECT_EQ(m_warnings->Count("Could not find bone \"NPC Head [Head]\" for the head node."), 1);
+}
+
+TEST_F(FaceGenHeadTest, MissingRaceMorphsUnskinnedPartsAndOtherRacesAreHandled) {
+  // Another race's name is not in the race-morph TRI: reported, the part copied unmorphed.
+  m_race->SetEditorID("OtherRace");
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, false, false));
+  ASSERT_NE(HeadPartGeometry(), nullptr);
+  EXPECT_FLOAT_EQ(HeadPartGeometry()->GetModelData()->GetVertices()[0].z, m_vertices[0].z);
+  EXPECT_EQ(m_warnings->Count("Could not find (and apply) race morph 'OtherRace' in TRI file "
+                              "'Actors\\SampleHeadRaces.tri' for geometry SampleFace."),
+            1);
+  // The attach flag drops the skin and the skinning shader flags.
+  NiPointer<NiNode> unskinned;
+  ASSERT_TRUE(m_race->BuildFaceGenHead(unskinned, m_npc, false, true));
+  m_head = unskinned;
+  ASSERT_NE(HeadPartGeometry(), nullptr);
+  EXPECT_EQ(HeadPartGeometry()->GetSkinInstance(), nullptr);
+  EXPECT_FALSE(NiDynamicCast<QXLightingShaderProperty>(HeadPartGeometry()->GetShaderProperty())->GetFlag(1));
+  // A model without a skin is refused; a race without the FaceGen flag builds nothing.
+  m_folder.Write("meshes/actors/flat.nif", SampleData::HeadModel("Flat", "textures\\sample\\face.dds", false));
+  m_part->SetModelPath("Actors\\Flat.nif");
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, false, false));
+  EXPECT_EQ(m_head->GetChildCount(), 0u);
+  EXPECT_EQ(m_warnings->Count("Non-skinned facegen part 'Actors\\Flat.nif'."), 1);
+  m_race->SetRaceFlags(0);
+  NiPointer<NiNode> none;
+  EXPECT_FALSE(m_race->BuildFaceGenHead(none, m_npc, true, false));
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(FaceGenHeadTest, TheModelCacheKeepsModelsInUseAndTheTintReusesOnlyItsOwnTexture) {
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, true, false));
+  EXPECT_EQ(QXFaceGenManager::GetModels().GetCount(), 1u);
+  // The head holds the model: an update keeps it, and its morph TRI keeps its entry.
+  QXFaceGenManager::Update();
+  EXPECT_EQ(QXFaceGenManager::GetModels().GetCount(), 1u);
+  ASSERT_NE(GetHeadMorphData(HeadPartGeometry()), nullptr);
+  m_head = nullptr;
+  QXFaceGenManager::Update();
+  EXPECT_EQ(QXFaceGenManager::GetModels().GetCount(), 0u);
+
+  // The tint texture is rebuilt in place; a texture of another layout is refused and left alone.
+  NiPointer<NiTexture> tint;
+  ASSERT_TRUE(QXFaceGenManager::BuildFaceTintTexture({}, tint));
+  NiTexture* first = tint;
+  ASSERT_TRUE(QXFaceGenManager::BuildFaceTintTexture({}, tint));
+  EXPECT_EQ(static_cast<NiTexture*>(tint), first);
+  NiTexture::FormatPrefs prefs;
+  NiPointer<NiTexture> small = NiSourceTexture::CreateFromPixelData(new NiPixelData(4, 4, NiPixelData::kRGBA32), "Small", prefs);
+  ASSERT_NE(small, nullptr);
+  NiTexture* before = small;
+  EXPECT_FALSE(QXFaceGenManager::BuildFaceTintTexture({}, small));
+  EXPECT_EQ(static_cast<NiTexture*>(small), before);
+}
+
+}  // namespace
