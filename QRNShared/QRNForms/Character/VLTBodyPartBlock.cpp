@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Character/VLTBodyPartBlock.h"
 
+#include <bit>
 #include <cstring>
 
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -7,17 +8,6 @@
 
 namespace {
 
-uint32_t FloatBits(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, 4);
-  return bits;
-}
-
-float BitsFloat(uint32_t bits) {
-  float value = 0;
-  std::memcpy(&value, &bits, 4);
-  return value;
-}
 
 // The fields laid over the file bytes: one reader/writer for both directions.
 template <class Visitor>
@@ -56,7 +46,7 @@ struct Reader {
     if (offset < size) field = int8_t(data[offset]);
   }
   void Float(uint32_t offset, float& field) {
-    if (offset + 4 <= size) field = BitsFloat(QRNRecordBuffer::GetUInt32(data + offset, swap));
+    if (offset + 4 <= size) field = std::bit_cast<float>(QRNRecordBuffer::GetUInt32(data + offset, swap));
   }
 };
 
@@ -66,7 +56,7 @@ struct Writer {
   bool swap;
   void Byte(uint32_t offset, uint8_t field) { out[offset] = field; }
   void Signed(uint32_t offset, int8_t field) { out[offset] = uint8_t(field); }
-  void Float(uint32_t offset, float field) { QRNRecordBuffer::PutUInt32(out + offset, FloatBits(field), swap); }
+  void Float(uint32_t offset, float field) { QRNRecordBuffer::PutUInt32(out + offset, std::bit_cast<uint32_t>(field), swap); }
 };
 
 }  // namespace
