@@ -62,3 +62,50 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
   EXPECT_EQ(rows.rfind("EditedRagdoll", 0), 0u) << rows;
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("Failed to create tab window."), std::string::npos);
 }
+
+// After Preview the feedback page lists the ragdoll's bones below the first:
+// adding the spine adds the head below it first, then the spine; the removed
+// head leaves the list, and the list is saved with the plugin.
+TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSaveKeepsThem) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = "Ragdoll";
+  const std::string open = OpenDataDialogWithActivePluginScript() +
+                           "click|数据|1\n"
+                           "gone|数据\n"
+                           "wait|" + main + " - [VardelSample.qdp]\n"
+                           "settext|物件窗口|2557|SampleRGDL\n"
+                           "sleep|1500\n"
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + caption + "\n"
+                           "click|" + caption + "|2331\n"
+                           "sleep|300\n"
+                           "key|" + caption + "|1777|39\n"  // the feedback page
+                           "sleep|300\n";
+  const std::string edit = open +
+                           "choose|" + caption + "|1021|Bip01 Spine\n"
+                           "click|" + caption + "|5164\n"
+                           "rows|" + caption + "|5166|" + (root / "added.txt").string() + "\n" +
+                           "choose|" + caption + "|1021|Bip01 R UpperArm\n"
+                           "click|" + caption + "|5164\n"
+                           "rows|" + caption + "|5166|" + (root / "arm.txt").string() + "\n" +
+                           "click|" + caption + "|5163\n"  // the arm, selected as the last added
+                           "click|" + caption + "|1\n"
+                           "gone|" + caption + "\n"
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "added.txt"), "Bip01 Head\nBip01 Spine\n");
+  EXPECT_EQ(ReadWholeFile(root / "arm.txt"), "Bip01 Head\nBip01 Spine\nBip01 R UpperArm\n");
+
+  const std::string read = open + "rows|" + caption + "|5166|" + (root / "read.txt").string() + "\n" +
+                           "click|" + caption + "|2\n"
+                           "gone|" + caption + "\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "read.txt"), "Bip01 Head\nBip01 Spine\n");
+}

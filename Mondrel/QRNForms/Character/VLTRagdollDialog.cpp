@@ -1,6 +1,9 @@
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -16,6 +19,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "Platform/Havok/hkaSkeleton.h"
 #include "QXHavok/RagdollFeedbackData.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRagdollController.h"
@@ -175,6 +179,81 @@ void SetSlider(HWND window, int id, float value) {
   }
 }
 
+// Whether ragdoll bone lies below ancestor (not the bone itself).
+bool IsBoneBelow(const hkaSkeleton& skeleton, int bone, int ancestor) {
+  for (int b = skeleton.getParent(bone); b >= 0; b = skeleton.getParent(b))
+    if (b == ancestor) return true;
+  return false;
+}
+
+// A bone combo box: the preview controller's ragdoll bones by name (item
+// data the bone index), all of them (below = -1) or those below a bone,
+// leaving out the listed ones.
+void FillBoneCombo(HWND window, int id, int below, const std::vector<uint16_t>& leaveOut) {
+  HWND combo = GetDlgItem(window, id);
+  if (combo == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  phxRagdollController* controller = PreviewController(window);
+  const hkaSkeleton* skeleton = controller != nullptr ? controller->GetRagdollSkeleton() : nullptr;
+  for (int bone = 0; skeleton != nullptr && bone < skeleton->getNumBones(); ++bone) {
+    if (below >= 0 && !IsBoneBelow(*skeleton, bone, below)) continue;
+    if (std::find(leaveOut.begin(), leaveOut.end(), uint16_t(bone)) != leaveOut.end()) continue;
+    ComboBoxAddItem(combo, skeleton->m_bones[size_t(bone)].c_str(), reinterpret_cast<void*>(intptr_t(bone)), false);
+  }
+}
+
+std::string RagdollBoneName(HWND window, uint16_t bone) {
+  phxRagdollController* controller = PreviewController(window);
+  const hkaSkeleton* skeleton = controller != nullptr ? controller->GetRagdollSkeleton() : nullptr;
+  if (skeleton != nullptr && bone < skeleton->getNumBones()) return skeleton->m_bones[bone];
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", unsigned(bone));
+  return text;
+}
+
+// The feedback page's dynamic bones: list 5166 from the form, combo 1021
+// with the bones below the first that are not listed.
+void FillDynamicBones(VLTRagdoll* form, HWND window) {
+  if (HWND list = GetDlgItem(window, 5166)) {
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (uint16_t bone : form->m_feedback.m_dynamicBones)
+      ListBoxAddItem(list, RagdollBoneName(window, bone).c_str(), reinterpret_cast<void*>(intptr_t(bone)));
+  }
+  FillBoneCombo(window, 1021, 0, form->m_feedback.m_dynamicBones);
+}
+
+// Adds the combo box's bone: its descendants not yet dynamic, then itself.
+void AddDynamicBone(VLTRagdoll* form, HWND window) {
+  HWND combo = GetDlgItem(window, 1021);
+  phxRagdollController* controller = PreviewController(window);
+  const int chosen = combo != nullptr ? int(SendMessageA(combo, CB_GETCURSEL, 0, 0)) : -1;
+  if (controller == nullptr || chosen < 0) return;
+  const int bone = int(reinterpret_cast<intptr_t>(ComboBoxGetItemData(combo, chosen)));
+  const hkaSkeleton* skeleton = controller->GetRagdollSkeleton();
+  std::vector<uint16_t>& bones = form->m_feedback.m_dynamicBones;
+  auto listed = [&](int b) { return std::find(bones.begin(), bones.end(), uint16_t(b)) != bones.end(); };
+  for (int below = 0; below < skeleton->getNumBones(); ++below)
+    if (IsBoneBelow(*skeleton, below, bone) && !listed(below)) bones.push_back(uint16_t(below));
+  if (!listed(bone)) bones.push_back(uint16_t(bone));
+  FillDynamicBones(form, window);
+  if (HWND list = GetDlgItem(window, 5166)) {
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    SendMessageA(list, LB_SETCURSEL, WPARAM(count - 1), 0);
+  }
+  EnableWindow(GetDlgItem(window, 5164), FALSE);
+  EnableWindow(GetDlgItem(window, 5163), TRUE);
+}
+
+void RemoveDynamicBone(VLTRagdoll* form, HWND window) {
+  HWND list = GetDlgItem(window, 5166);
+  const int selected = list != nullptr ? int(SendMessageA(list, LB_GETCURSEL, 0, 0)) : -1;
+  std::vector<uint16_t>& bones = form->m_feedback.m_dynamicBones;
+  if (selected < 0 || size_t(selected) >= bones.size()) return;
+  bones.erase(bones.begin() + selected);
+  FillDynamicBones(form, window);
+  EnableWindow(GetDlgItem(window, 5163), FALSE);
+}
+
 void FillPage(VLTRagdoll* form, HWND window, int templateID) {
   switch (templateID) {
     case 377:
@@ -192,6 +271,7 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       SetDlgItemInt(window, 1010, UINT(form->m_feedback.m_gains.m_meleeImpulse / 1000), TRUE);
       EnableWindow(GetDlgItem(window, 5164), FALSE);
       EnableWindow(GetDlgItem(window, 5163), FALSE);
+      FillDynamicBones(form, window);
       {
         phxRagdollController* controller = PreviewController(window);
         SwitchOffSystem(window, 5180, controller != nullptr && controller->IsFeedbackOn());
@@ -399,6 +479,29 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     TickPreview(window);
     if (result != nullptr) *result = 0;
     return true;
+  }
+  if (message == WM_COMMAND && ShownPage(window) == 3335) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == 1021 && code == CBN_SELCHANGE) {
+      EnableWindow(GetDlgItem(window, 5164), TRUE);
+      EnableWindow(GetDlgItem(window, 5163), FALSE);
+      SendDlgItemMessageA(window, 5166, LB_SETCURSEL, WPARAM(-1), 0);
+      return true;
+    }
+    if (id == 5166 && code == LBN_SELCHANGE) {
+      EnableWindow(GetDlgItem(window, 5163), TRUE);
+      EnableWindow(GetDlgItem(window, 5164), FALSE);
+      SendDlgItemMessageA(window, 1021, CB_SETCURSEL, WPARAM(-1), 0);
+      return true;
+    }
+    if (id == 5164 && code == BN_CLICKED) {
+      AddDynamicBone(form, window);
+      return true;
+    }
+    if (id == 5163 && code == BN_CLICKED) {
+      RemoveDynamicBone(form, window);
+      return true;
+    }
   }
   if (message == WM_COMMAND && ShownPage(window) == 3335 && LOWORD(wParam) == 5180 && HIWORD(wParam) == BN_CLICKED) {
     if (phxRagdollController* controller = PreviewController(window)) {
