@@ -57,7 +57,8 @@ struct Figure {
   NiPointer<phxRigidBody> m_floor;
 
   // skip: a bone of the table left out (with its children), or null.
-  Figure(const char* name, const char* skip = nullptr) {
+  // spineTurn (or null): the spine's local rotation.
+  Figure(const char* name, const char* skip = nullptr, const NiMatrix3* spineTurn = nullptr) {
     m_actor = new NiNode();
     m_actor->SetName(name);
     m_root = new NiNode();
@@ -73,6 +74,7 @@ struct Figure {
       auto* node = new NiNode();
       node->SetName(spec.m_name);
       node->SetTranslate(spec.m_offset);
+      if (spineTurn != nullptr && std::string(spec.m_name) == "Bip01 Spine") node->SetRotate(*spineTurn);
       parent->AttachChild(node);
       byIndex.push_back(node);
       m_bones.push_back(node);
@@ -218,6 +220,33 @@ TEST_F(phxRagdollControllerIKTest, AGrabbingArmReachesItsTargetAndAReleaseBelowA
   EXPECT_FALSE(arm.m_active);
   EXPECT_FALSE(arm.m_releasing);
   EXPECT_FALSE(controller.IsGrabIKActive());
+}
+
+TEST_F(phxRagdollControllerIKTest, ARotatedBonePlacesTheBonesBelowItInTheAnimationPoseAsTheSceneGraphDoes) {
+  // A quarter turn about z (the scene graph's matrices turn column vectors):
+  // the arms, 10 along the spine's x, end up along the world's y.
+  NiMatrix3 turn;
+  turn.SetRow(0, NiPoint3(0, -1, 0));
+  turn.SetRow(1, NiPoint3(1, 0, 0));
+  turn.SetRow(2, NiPoint3(0, 0, 1));
+  Figure figure("RotatedSpine", nullptr, &turn);
+  phxRagdollController controller(figure.m_actor, figure.m_actor, nullptr);
+  ASSERT_TRUE(controller.IsValid());
+  EXPECT_TRUE(controller.AreMappersAligned());
+  controller.ReadKeyframedPose();
+  for (NiNode* bone : figure.m_bones) {
+    const NiPoint3 world = bone->GetWorldTranslate();
+    const hkVector4 model = ModelPosition(controller, bone->GetName().c_str());
+    EXPECT_NEAR(model.x, world.x * 0.0142875f, 1e-4f) << bone->GetName().c_str();
+    EXPECT_NEAR(model.y, world.y * 0.0142875f, 1e-4f) << bone->GetName().c_str();
+    EXPECT_NEAR(model.z, world.z * 0.0142875f, 1e-4f) << bone->GetName().c_str();
+  }
+  EXPECT_NEAR(figure.m_bones[6]->GetWorldTranslate().y, 10.0f, 1e-4f);  // the right upper arm
+  // Written back unchanged, every bone keeps its rotation.
+  controller.WritePoseToSceneGraph();
+  const NiMatrix3 back = figure.m_bones[1]->GetRotate();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(back.GetEntry(r, c), turn.GetEntry(r, c), 1e-5f);
 }
 
 TEST_F(phxRagdollControllerIKTest, TwoJointSolverReachesAndLeavesUnreachableTargetsAtFullStretch) {
