@@ -262,6 +262,8 @@ void phxRagdollController::Initialize(NiAVObject* skeletonRoot, const char* name
   }
   // 8. The animation skeleton from the scene graph.
   BuildAnimationSkeleton(collisionNode, m_rootNode);
+  // Grab IK needs both arms in the animation skeleton, which exists from here on.
+  m_grabIKAvailable = FindArmBones();
   // 9. The mappers, once per name.
   phxRagdollSkeletonData& shared = *m_skeletonData;
   if (shared.m_animationToRagdoll == nullptr && shared.m_ragdollToAnimation == nullptr &&
@@ -354,10 +356,15 @@ void phxRagdollController::BuildAnimationSkeleton(NiAVObject* collisionNode, NiN
 
 phxRagdollController::~phxRagdollController() {
   MemoryContextTracker context(kRagdollMemoryContext, false, kFile, __LINE__);
+  for (LegRecord& leg : m_legs)
+    if (leg.m_solver != nullptr) leg.m_solver->removeReference();
+  m_legs.clear();
   delete m_controller;
   m_controller = nullptr;
   if (m_instance != nullptr) m_instance->removeReference();
   m_instance = nullptr;
+  delete m_headPose;
+  m_headPose = nullptr;
   delete m_animationPose;
   m_animationPose = nullptr;
   // The registries and this controller: the last holder lets the name go.
@@ -478,8 +485,9 @@ void phxRagdollController::UpdateCompleteFlag() {
 void phxRagdollController::Activate() {
   if (!m_active && m_controller != nullptr) m_controller->reinitialize();
   m_active = m_valid;
-  m_footIKActive = m_footIKRequested;
-  m_grabIKActive = m_grabIKRequested;
+  m_foot.m_active = m_footIKRequested;
+  m_grabIKActive = m_grabIKRequested && m_grabIKAvailable;
+  m_lookIKActive = m_lookIKRequested && m_headPose != nullptr;
   if (!m_feedbackOn && m_valid) AddConstraintsToWorld(false);
 }
 
@@ -655,25 +663,6 @@ void phxRagdollController::CollectRagdollParts(NiAVObject* object, std::vector<h
   CollectParts(object, bodies, constraints, nullptr);
 }
 
-bool phxRagdollController::castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo, float& hitFraction,
-                                   hkVector4& normal) {
-  phxWorld* world = GetPhysicsWorld();
-  if (world == nullptr || world->GetWorld() == nullptr) {
-    hkRaiseMessage(hkError::kWarning, -1, "phxWorld doesn not have an hkWorld pointer.", kFile, __LINE__);
-    return false;
-  }
-  hkpAllRayHitCollector collector;
-  world->GetWorld()->castRay(from, to, filterInfo, collector);
-  for (const hkpWorld::RayHit& hit : collector.getHits()) {
-    // The ragdoll's own bodies do not stop its feet's rays.
-    if (m_instance->getBoneIndexOfRigidBody(static_cast<const hkpRigidBody*>(hit.m_entity)) >= 0) continue;
-    hitFraction = hit.m_fraction;
-    normal = hit.m_normal;
-    return true;
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------------------
 // The per-frame side
 
@@ -700,12 +689,16 @@ void phxRagdollController::AnimationToRagdollModel(std::vector<hkQsTransform>& m
 }
 
 void phxRagdollController::Update(float timeStep) {
-  (void)timeStep;  // the look pass's step; the drive uses the physics frame time
+  // timeStep is the look pass's; the drive uses the physics frame time.
   if (!SettingOn(phxRagdollSettings::RagdollAnim()) || !m_active || m_instance == nullptr) return;
   m_worldFromModel = WorldFromModel();
   if (!m_dynamic) {
     ReadKeyframedPose();
     UpdateDebugLines(0);
+    if (SettingOn(phxRagdollSettings::FootIK()) && (m_foot.m_active || m_foot.m_switchingOff))
+      SolveFootPlacement(m_worldFromModel);
+    if (SettingOn(phxRagdollSettings::GrabIK()) && m_grabIKActive) SolveGrab(m_worldFromModel);
+    if (SettingOn(phxRagdollSettings::LookIK()) && m_lookIKActive) DoLookAtIK(m_worldFromModel, timeStep);
   }
   std::vector<hkQsTransform> target;
   bool matched = false;

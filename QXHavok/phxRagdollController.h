@@ -10,8 +10,9 @@
 // checks that a ragdoll is usable and keeps three debug-line skeletons.
 //
 // The per-frame side (Update, feedback, pose matching) follows the set-up
-// operations below. The foot, grab and look passes run only when both their
-// INI switch and the owner's request are on (the editor requests none).
+// operations below. The foot, grab and look passes (phxRagdollControllerIK.cpp)
+// run only when both their INI switch and the owner's request are on (the
+// editor requests none).
 // UI thread (the owner's); construction under a process-wide lock.
 
 #include <cstdint>
@@ -21,10 +22,12 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkQsTransform.h"
+#include "Platform/Havok/hkaFootPlacementIkSolver.h"
 #include "Platform/Havok/hkaRaycastInterface.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/phxRagdollSkeletonData.h"
 
+class hkaFootPlacementIkSolver;
 class hkaPose;
 class hkaRagdollInstance;
 class hkaRagdollRigidBodyController;
@@ -131,7 +134,77 @@ class phxRagdollController : public hkaRaycastInterface {
   bool m_grabIKRequested = false;
   bool m_lookIKRequested = false;
 
-  // The ray cast of the foot pass: the nearest hit in the ragdoll's world.
+  // The IK passes (run by Update while the ragdoll is keyframed). Bone
+  // indices are the animation skeleton's; points are model space, physics units.
+  struct RayCacheEntry {
+    hkVector4 m_from, m_to, m_normal;
+    float m_fraction = -1.0f;  // -1: no hit
+  };
+  struct LegRecord {
+    hkaFootPlacementIkSolver* m_solver = nullptr;  // reference held
+    float m_verticalError = 0.0f;
+    int16_t m_ankleBone = -1;
+    hkVector4 m_legVector;  // zeroed before each solve unless m_keepLegVector
+    uint32_t m_filterInfo = 0;
+    RayCacheEntry m_rays[4];
+    hkQsTransform m_smoothedAnkle;
+    int32_t m_limitBone = -1;  // a bone whose limited hinge bounds the foot, -1 none
+  };
+  struct ArmRecord {
+    bool m_active = false;
+    bool m_releasing = false;
+    float m_weight = 0.0f;
+    float m_blend = 0.5f;
+    NiAVObject* m_target = nullptr;  // its world position is the goal
+    hkVector4 m_currentTarget, m_currentDirection;
+  };
+  struct LookChain {
+    float m_angleLimit = 1.0472f;  // radians
+    hkQuaternion m_rotation;       // the chain's turn on top of the animation
+    int32_t m_bone = -1;
+  };
+  struct FootIKState {
+    bool m_active = false;
+    bool m_switchingOff = false;
+    bool m_easingOut = false;
+    bool m_resetLegs = true;
+    bool m_keepLegVector = true;
+    bool m_smoothFeet = false;
+    bool m_fullPelvisBias = false;
+    bool m_raysThroughPhantom = true;
+    int32_t m_easeOutFrames = 0;
+    float m_pelvisOffset = 0.0f;
+    int32_t m_currentLeg = -1;
+    int32_t m_rayIndex = 0;  // the current leg's next ray
+  };
+  // Adds a leg over the setup's hip, knee and ankle; its index.
+  int AddLeg(const hkaFootPlacementIkSolver::Setup& setup, int32_t limitBone);
+  std::vector<LegRecord>& GetLegs() { return m_legs; }
+  FootIKState& GetFootIK() { return m_foot; }
+  // Turning the foot request off while the pass runs switches it off for one frame.
+  void RequestFootIK(bool on);
+  bool FindArmBones();
+  bool IsGrabIKAvailable() const { return m_grabIKAvailable; }
+  bool IsGrabIKActive() const { return m_grabIKActive; }
+  void SetGrabIKActive(bool on) { m_grabIKActive = on && m_grabIKAvailable; }
+  ArmRecord& GetArm(int which) { return m_arms[which != 0 ? 1 : 0]; }
+  const int16_t* GetArmBones() const { return m_armBones; }
+  // The look pass over the head bone (a pose of its own for the head).
+  bool SetUpLookIK(const char* headBoneName);
+  LookChain& GetLookChain(int which) { return m_lookChains[which != 0 ? 1 : 0]; }
+  bool IsLookIKActive() const { return m_lookIKActive; }
+  void SetLookIKActive(bool on) { m_lookIKActive = on; }
+  hkVector4 m_lookTarget;
+  bool m_lookTracking = false;
+  void SolveFootPlacement(const hkQsTransform& worldFromModel);
+  void SolveGrab(const hkQsTransform& worldFromModel);
+  bool DoLookAtIK(const hkQsTransform& worldFromModel, float timeStep);
+  hkaPose* GetAnimationPose() const { return m_animationPose; }
+  // The milliseconds every controller has spent in the foot solver.
+  static float GetFootSolverMilliseconds() { return s_footSolverMilliseconds; }
+
+  // The ray cast of the foot pass (the kit's ray-cast interface): through the
+  // first body's world or the ray phantom, cached per leg and ray.
   bool castRay(const hkVector4& from, const hkVector4& to, uint32_t filterInfo, float& hitFraction,
                hkVector4& normal) override;
   using hkaRaycastInterface::castRay;
@@ -187,8 +260,19 @@ class phxRagdollController : public hkaRaycastInterface {
   bool m_poseMatchingActive = false;
   bool m_needsReinitialising = false;
   bool m_dynamic = false;
-  bool m_footIKActive = false;
   bool m_grabIKActive = false;
+  bool m_grabIKAvailable = false;
+  bool m_lookIKActive = false;
+  std::vector<LegRecord> m_legs;
+  FootIKState m_foot;
+  ArmRecord m_arms[2];
+  int16_t m_armBones[6] = {-1, -1, -1, -1, -1, -1};
+  LookChain m_lookChains[2];
+  hkaPose* m_headPose = nullptr;
+  int32_t m_headBone = -1;
+  void SolveLookChain(int which, hkVector4 target, float timeStep);
+  bool CastFootRay(const hkVector4& from, const hkVector4& to, float& hitFraction, hkVector4& normal);
+  inline static float s_footSolverMilliseconds = 0.0f;
   // Pose matching: the three bones (pelvis, head, arm; -1 none) and the
   // candidates' model-space positions of them.
   int32_t m_poseMatchBones[3] = {-1, -1, -1};

@@ -33,6 +33,33 @@ struct Settings {
   INISetting m_feedbackTimeout{uint32_t(1500), "uiFeedbackTimeout:RagdollFeedback"};  // registered, not read
   INISetting m_footRagdollFeedback{0.7f, "fRagdollFeedback:FootIK"};
   INISetting m_rigidBodyController{true, "bRigidBodyController:FootIK"};  // registered, not read
+  // The IK passes' settings, in phxRagdollSettings::IKValue order; "-" marks
+  // those registered but not read.
+  INISetting m_ik[phxRagdollSettings::kIKValueCount] = {
+      {90.0f, "fAngleMaxEase:LookIK"},
+      {0.5f, "fEaseAngleShutOff:LookIK"},
+      {true, "bAdditiveHeadAnim:LookIK"},
+      {0.5f, "fOnOffGain:FootIK"},
+      {0.4f, "fGroundAscendingGain:FootIK"},
+      {0.4f, "fGroundDescendingGain:FootIK"},
+      {0.9f, "fFootRaisedGain:FootIK"},
+      {1.0f, "fFootPlantedGain:FootIK"},
+      {0.75f, "fPelvisUpDownBias:FootIK"},
+      {0.2f, "fPelvisOffsetDamping:FootIK"},
+      {0.5f, "fVertErrorGain:FootIK"},
+      {int32_t(30), "iNumFramesFootEaseOut:FootIK"},
+      {6.0f, "fControllerTetherLen:FootIK"},
+      {0.25f, "fDriveGain:GrabIK"},
+      {5000.0f, "fMaxTrackingDist:LookIK"},
+      {12.0f, "fMinTrackingDist:LookIK"},
+      {2.0f, "fAngleMax:LookIK"},
+      {2.5f, "fEyeIKDistanceMax:LookIK"},
+      {true, "bFootPlacementOn:FootIK"},
+      {-0.11f, "fOriginalGroundHeightMS:FootIK"},
+      {0.2f, "fAnkleOffset:FootIK"},
+      {3.5f, "fMaxStepVertError:FootIK"},
+      {0.6f, "fMaxFootCastMilliSec:FootIK"},
+  };
 };
 
 // Made by Register and kept for the process (the collection holds pointers to them).
@@ -50,6 +77,11 @@ void phxRagdollSettings::Register() {
                        &s.m_footRagdollFeedback, &s.m_rigidBodyController};
   for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
   for (INISetting& setting : s.m_control) INISettingCollection::GetSingleton()->ReadSetting(&setting);
+  for (INISetting& setting : s.m_ik) INISettingCollection::GetSingleton()->ReadSetting(&setting);
+}
+
+INISetting* phxRagdollSettings::IK(IKValue value) {
+  return g_settings != nullptr && value >= 0 && value < kIKValueCount ? &g_settings->m_ik[value] : nullptr;
 }
 
 bool phxRagdollSettings::IsRegistered() { return g_settings != nullptr; }

@@ -30,6 +30,27 @@ class phxRagdollSettings {
   static INISetting* FeedbackOnOffGain();        // "fFeedbackOnOffGain:RagdollAnim", 0.3
   static INISetting* FootRagdollFeedback();      // "fRagdollFeedback:FootIK", 0.7
 
+  // The IK passes' settings (sections LookIK, FootIK and GrabIK).
+  enum IKValue : int {
+    kLookAngleMaxEase,       // "fAngleMaxEase:LookIK", 90 degrees per second
+    kLookEaseAngleShutOff,   // "fEaseAngleShutOff:LookIK", 0.5 degrees
+    kLookAdditiveHeadAnim,   // "bAdditiveHeadAnim:LookIK", on
+    kFootOnOffGain,          // "fOnOffGain:FootIK", 0.5
+    kFootGroundAscendingGain,   // 0.4
+    kFootGroundDescendingGain,  // 0.4
+    kFootRaisedGain,         // 0.9
+    kFootPlantedGain,        // 1.0
+    kFootPelvisUpDownBias,   // 0.75
+    kFootPelvisOffsetDamping,  // 0.2
+    kFootVertErrorGain,      // 0.5
+    kFootNumFramesEaseOut,   // "iNumFramesFootEaseOut:FootIK", 30
+    kFootControllerTetherLen,  // 6.0
+    kGrabDriveGain,          // "fDriveGain:GrabIK", 0.25
+    kIKReadCount,            // the values below are registered, not read
+    kIKValueCount = kIKReadCount + 9
+  };
+  static INISetting* IK(IKValue value);
+
   // The editor keeps the foot, grab and pose-matching passes off: called by
   // its start-up before any controller exists.
   static void SwitchOffEditorPasses();

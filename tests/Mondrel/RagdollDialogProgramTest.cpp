@@ -11,6 +11,8 @@
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "QXHavok/phxPoseArray.h"
+#include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNextStart) {
@@ -61,4 +63,104 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
   const std::string rows = ReadWholeFile(root / "rows.txt");
   EXPECT_EQ(rows.rfind("EditedRagdoll", 0), 0u) << rows;
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("Failed to create tab window."), std::string::npos);
+}
+
+// After Preview the feedback page lists the ragdoll's bones below the first:
+// adding the spine adds the head below it first, then the spine; the removed
+// head leaves the list, and the list is saved with the plugin.
+TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSaveKeepsThem) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = "Ragdoll";
+  const std::string open = OpenDataDialogWithActivePluginScript() +
+                           "click|数据|1\n"
+                           "gone|数据\n"
+                           "wait|" + main + " - [VardelSample.qdp]\n"
+                           "settext|物件窗口|2557|SampleRGDL\n"
+                           "sleep|1500\n"
+                           "notify|物件窗口|1041|-3|0\n"
+                           "wait|" + caption + "\n"
+                           "click|" + caption + "|2331\n"
+                           "sleep|300\n"
+                           "key|" + caption + "|1777|39\n"  // the feedback page
+                           "sleep|300\n";
+  const std::string edit = open +
+                           "choose|" + caption + "|1021|Bip01 Spine\n"
+                           "click|" + caption + "|5164\n"
+                           "rows|" + caption + "|5166|" + (root / "added.txt").string() + "\n" +
+                           "choose|" + caption + "|1021|Bip01 R UpperArm\n"
+                           "click|" + caption + "|5164\n"
+                           "rows|" + caption + "|5166|" + (root / "arm.txt").string() + "\n" +
+                           "click|" + caption + "|5163\n"  // the arm, selected as the last added
+                           "click|" + caption + "|1\n"
+                           "gone|" + caption + "\n"
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "added.txt"), "Bip01 Head\nBip01 Spine\n");
+  EXPECT_EQ(ReadWholeFile(root / "arm.txt"), "Bip01 Head\nBip01 Spine\nBip01 R UpperArm\n");
+
+  const std::string read = open + "rows|" + caption + "|5166|" + (root / "read.txt").string() + "\n" +
+                           "click|" + caption + "|2\n"
+                           "gone|" + caption + "\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "read.txt"), "Bip01 Head\nBip01 Spine\n");
+}
+
+// The pose matching page loads a pose array file chosen through its file
+// button and lists its poses; the path is saved with the ragdoll and the
+// next start lists the poses again from it.
+TEST(RagdollDialogProgram, APoseArrayFileChosenOnThePoseMatchingPageListsItsPosesAndIsSaved) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
+  // Two poses over the sample skeleton's four bones.
+  const std::filesystem::path poses = root / "Data" / "Meshes" / "Actors" / "Sample" / "SamplePoses.psa";
+  {
+    NiPointer<phxPoseArray> array = new phxPoseArray();
+    for (const char* bone : {"Bip01 Pelvis", "Bip01 Spine", "Bip01 Head", "Bip01 R UpperArm"})
+      array->GetBoneNames().push_back(NiFixedString(bone));
+    array->GetPoses().assign(2, std::vector<hkQsTransform>(4));
+    array->GetPoses()[1][1].m_rotation = {0.0f, 0.0f, 0.38268343f, 0.92387953f};
+    QXStream stream;
+    stream.InsertObject(array);
+    ASSERT_TRUE(stream.SaveToFile(poses.string().c_str()));
+  }
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = "Ragdoll";
+  std::string open = OpenDataDialogWithActivePluginScript() +
+                     "click|数据|1\n"
+                     "gone|数据\n"
+                     "wait|" + main + " - [VardelSample.qdp]\n"
+                     "settext|物件窗口|2557|SampleRGDL\n"
+                     "sleep|1500\n"
+                     "notify|物件窗口|1041|-3|0\n"
+                     "wait|" + caption + "\n"
+                     "click|" + caption + "|2331\n"
+                     "sleep|300\n";
+  for (int page = 0; page < 5; ++page) open += "key|" + caption + "|1777|39\nsleep|200\n";  // to Pose Matching
+  const std::string edit = open + "filedialog|" + poses.string() + "\n" +
+                           "click|" + caption + "|5157\n"
+                           "sleep|300\n"
+                           "rows|" + caption + "|5241|" + (root / "poses.txt").string() + "\n" +
+                           "click|" + caption + "|1\n"
+                           "gone|" + caption + "\n"
+                           "command|" + main + "|40127\n"
+                           "sleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "poses.txt"), "Pose 0\nPose 1\n");
+
+  const std::string read = open + "rows|" + caption + "|5241|" + (root / "read.txt").string() + "\n" +
+                           "click|" + caption + "|2\n"
+                           "gone|" + caption + "\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "read.txt"), "Pose 0\nPose 1\n");
 }

@@ -1,6 +1,9 @@
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -16,7 +19,13 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "Platform/Havok/hkaSkeleton.h"
 #include "QXHavok/RagdollFeedbackData.h"
+#include "QXHavok/phxPoseArray.h"
+#include "QXMain/QXStream.h"
+#include "QXMain/QXModelDB.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRagdollController.h"
 #include "QXHavok/phxWorld.h"
@@ -175,6 +184,195 @@ void SetSlider(HWND window, int id, float value) {
   }
 }
 
+// Whether ragdoll bone lies below ancestor (not the bone itself).
+bool IsBoneBelow(const hkaSkeleton& skeleton, int bone, int ancestor) {
+  for (int b = skeleton.getParent(bone); b >= 0; b = skeleton.getParent(b))
+    if (b == ancestor) return true;
+  return false;
+}
+
+// A bone combo box: the preview controller's ragdoll bones by name (item
+// data the bone index), all of them (below = -1) or those below a bone,
+// leaving out the listed ones.
+void FillBoneCombo(HWND window, int id, int below, const std::vector<uint16_t>& leaveOut) {
+  HWND combo = GetDlgItem(window, id);
+  if (combo == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  phxRagdollController* controller = PreviewController(window);
+  const hkaSkeleton* skeleton = controller != nullptr ? controller->GetRagdollSkeleton() : nullptr;
+  for (int bone = 0; skeleton != nullptr && bone < skeleton->getNumBones(); ++bone) {
+    if (below >= 0 && !IsBoneBelow(*skeleton, bone, below)) continue;
+    if (std::find(leaveOut.begin(), leaveOut.end(), uint16_t(bone)) != leaveOut.end()) continue;
+    ComboBoxAddItem(combo, skeleton->m_bones[size_t(bone)].c_str(), reinterpret_cast<void*>(intptr_t(bone)), false);
+  }
+}
+
+std::string RagdollBoneName(HWND window, uint16_t bone) {
+  phxRagdollController* controller = PreviewController(window);
+  const hkaSkeleton* skeleton = controller != nullptr ? controller->GetRagdollSkeleton() : nullptr;
+  if (skeleton != nullptr && bone < skeleton->getNumBones()) return skeleton->m_bones[bone];
+  char text[16];
+  std::snprintf(text, sizeof text, "%u", unsigned(bone));
+  return text;
+}
+
+// The feedback page's dynamic bones: list 5166 from the form, combo 1021
+// with the bones below the first that are not listed.
+void FillDynamicBones(VLTRagdoll* form, HWND window) {
+  if (HWND list = GetDlgItem(window, 5166)) {
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    for (uint16_t bone : form->m_feedback.m_dynamicBones)
+      ListBoxAddItem(list, RagdollBoneName(window, bone).c_str(), reinterpret_cast<void*>(intptr_t(bone)));
+  }
+  FillBoneCombo(window, 1021, 0, form->m_feedback.m_dynamicBones);
+}
+
+// Adds the combo box's bone: its descendants not yet dynamic, then itself.
+void AddDynamicBone(VLTRagdoll* form, HWND window) {
+  HWND combo = GetDlgItem(window, 1021);
+  phxRagdollController* controller = PreviewController(window);
+  const int chosen = combo != nullptr ? int(SendMessageA(combo, CB_GETCURSEL, 0, 0)) : -1;
+  if (controller == nullptr || chosen < 0) return;
+  const int bone = int(reinterpret_cast<intptr_t>(ComboBoxGetItemData(combo, chosen)));
+  const hkaSkeleton* skeleton = controller->GetRagdollSkeleton();
+  std::vector<uint16_t>& bones = form->m_feedback.m_dynamicBones;
+  auto listed = [&](int b) { return std::find(bones.begin(), bones.end(), uint16_t(b)) != bones.end(); };
+  for (int below = 0; below < skeleton->getNumBones(); ++below)
+    if (IsBoneBelow(*skeleton, below, bone) && !listed(below)) bones.push_back(uint16_t(below));
+  if (!listed(bone)) bones.push_back(uint16_t(bone));
+  FillDynamicBones(form, window);
+  if (HWND list = GetDlgItem(window, 5166)) {
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    SendMessageA(list, LB_SETCURSEL, WPARAM(count - 1), 0);
+  }
+  EnableWindow(GetDlgItem(window, 5164), FALSE);
+  EnableWindow(GetDlgItem(window, 5163), TRUE);
+}
+
+void RemoveDynamicBone(VLTRagdoll* form, HWND window) {
+  HWND list = GetDlgItem(window, 5166);
+  const int selected = list != nullptr ? int(SendMessageA(list, LB_GETCURSEL, 0, 0)) : -1;
+  std::vector<uint16_t>& bones = form->m_feedback.m_dynamicBones;
+  if (selected < 0 || size_t(selected) >= bones.size()) return;
+  bones.erase(bones.begin() + selected);
+  FillDynamicBones(form, window);
+  EnableWindow(GetDlgItem(window, 5163), FALSE);
+}
+
+// The pose matching page's state per open dialog: the loaded pose array
+// and whether a pose test runs.
+struct PoseTest {
+  NiPointer<phxPoseArray> m_poses;
+  bool m_testing = false;
+};
+std::map<HWND, PoseTest> s_poseTests;
+
+constexpr int kMatchingBoneCombos[3] = {5156, 1022, 1023};
+
+// A pose array file (".PSA", under Meshes\): its first object when that is
+// a pose array; null when it does not load.
+NiPointer<phxPoseArray> LoadPoseArray(const std::string& path) {
+  if (path.empty()) return nullptr;
+  char full[QXModelDB::kMaxPath];
+  QRNModelDB::MakeMeshesPath(path.c_str(), full, sizeof full);
+  QXStream stream;
+  if (!stream.LoadFromFile(full) || stream.GetObjectCount() == 0) return nullptr;
+  return NiDynamicCast<phxPoseArray>(stream.GetObjectAt(0));
+}
+
+void UpdateTestButton(VLTRagdoll* form, HWND window) {
+  bool ready = PreviewController(window) != nullptr && !s_poseTests[window].m_testing;
+  for (uint16_t bone : form->m_poseMatching.m_bones) ready = ready && bone != 0xFFFF;
+  ready = ready && SendDlgItemMessageA(window, 5241, LB_GETCOUNT, 0, 0) > 0;
+  EnableWindow(GetDlgItem(window, 5255), ready ? TRUE : FALSE);
+}
+
+// Each matching bone's combo box lists the bones the other two do not use.
+void FillMatchingBoneCombos(VLTRagdoll* form, HWND window) {
+  const uint16_t* bones = form->m_poseMatching.m_bones;
+  for (int i = 0; i < 3; ++i) {
+    FillBoneCombo(window, kMatchingBoneCombos[i], -1, {bones[(i + 1) % 3], bones[(i + 2) % 3]});
+    HWND combo = GetDlgItem(window, kMatchingBoneCombos[i]);
+    if (combo != nullptr && ComboBoxSelectByData(combo, reinterpret_cast<void*>(intptr_t(bones[i]))) < 0)
+      ComboBoxSetCurSel(combo, -1);
+  }
+}
+
+// The pose list from the loaded pose array; a path without a loaded array
+// is loaded first and handed to the controller with the matching bones.
+void FillPoseList(VLTRagdoll* form, HWND window) {
+  HWND list = GetDlgItem(window, 5241);
+  if (list != nullptr) SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  PoseTest& test = s_poseTests[window];
+  phxRagdollController* controller = PreviewController(window);
+  if (test.m_poses == nullptr && !form->m_poseArrayPath.empty()) {
+    test.m_poses = LoadPoseArray(form->m_poseArrayPath);
+    if (test.m_poses != nullptr && controller != nullptr) {
+      phxPoseArray::Register(NiFixedString(form->m_poseArrayPath.c_str()), test.m_poses);
+      const uint16_t* bones = form->m_poseMatching.m_bones;
+      controller->SetUpPoseMatching(form->m_poseArrayPath.c_str(), bones[0], bones[1], bones[2]);
+    }
+  }
+  if (test.m_poses == nullptr || list == nullptr) return;
+  for (uint32_t pose = 0; pose < test.m_poses->GetPoseCount(); ++pose) {
+    char text[32];
+    std::snprintf(text, sizeof text, "Pose %i", int(pose));
+    ListBoxAddItem(list, text, reinterpret_cast<void*>(intptr_t(pose)));
+  }
+  EnableWindow(GetDlgItem(window, 5242), TRUE);
+  EnableWindow(list, TRUE);
+}
+
+void FillPoseMatchingPage(VLTRagdoll* form, HWND window) {
+  PoseTest& test = s_poseTests[window];
+  test.m_testing = false;
+  if (phxRagdollController* controller = PreviewController(window)) {
+    static const char* const kDefaults[3] = {"Bip01 NonAccum", "Bip01 Spine", "Bip01 Head"};
+    for (int i = 0; i < 3; ++i) {
+      uint16_t& bone = form->m_poseMatching.m_bones[i];
+      const int found = bone == 0xFFFF ? controller->GetRagdollSkeleton()->FindBone(kDefaults[i]) : int(bone);
+      if (found >= 0) bone = uint16_t(found);
+    }
+  }
+  FillMatchingBoneCombos(form, window);
+  FillPoseList(form, window);
+  UpdateTestButton(form, window);
+}
+
+// The file button: a pose array chosen under Data\Meshes\ becomes the form's
+// path and is loaded; Cancel empties the shown path only.
+void ChoosePoseArrayFile(VLTRagdoll* form, HWND window) {
+  char chosen[MAX_PATH] = {};
+  if (!QRNDialog::ShowFileDialog(window, "Data\\Meshes\\", "Pose Array Files (*.PSA)\0*.psa\0", "Select Pose Array File", "psa",
+                      nullptr, 0, false, chosen, sizeof chosen, form->m_poseArrayPath.c_str())) {
+    SetDlgItemTextA(window, 5158, "");
+    return;
+  }
+  SetDlgItemTextA(window, 5158, chosen);
+  NiPointer<phxPoseArray> poses = LoadPoseArray(chosen);
+  if (poses == nullptr) return;
+  form->m_poseArrayPath = chosen;
+  s_poseTests[window].m_poses = nullptr;
+  FillPoseList(form, window);
+  UpdateTestButton(form, window);
+}
+
+void StartPoseTest(VLTRagdoll* form, HWND window, bool start) {
+  phxRagdollController* controller = PreviewController(window);
+  if (controller == nullptr) return;
+  s_poseTests[window].m_testing = start;
+  controller->m_poseMatchingRequested = start;
+  controller->SetPoseMatchingActive(start);
+  // The bodies go dynamic for the test, so that the motors move them.
+  controller->SetDynamic(start);
+  EnableWindow(GetDlgItem(window, 5256), start ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(window, 5241), start ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(window, 5242), start ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(window, 5157), start ? FALSE : TRUE);
+  EnableWindow(GetDlgItem(window, 5158), start ? FALSE : TRUE);
+  UpdateTestButton(form, window);
+}
+
 void FillPage(VLTRagdoll* form, HWND window, int templateID) {
   switch (templateID) {
     case 377:
@@ -192,6 +390,7 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       SetDlgItemInt(window, 1010, UINT(form->m_feedback.m_gains.m_meleeImpulse / 1000), TRUE);
       EnableWindow(GetDlgItem(window, 5164), FALSE);
       EnableWindow(GetDlgItem(window, 5163), FALSE);
+      FillDynamicBones(form, window);
       {
         phxRagdollController* controller = PreviewController(window);
         SwitchOffSystem(window, 5180, controller != nullptr && controller->IsFeedbackOn());
@@ -220,6 +419,7 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       EnableWindow(GetDlgItem(window, 5256), FALSE);
       EnableWindow(GetDlgItem(window, 5241), FALSE);
       EnableWindow(GetDlgItem(window, 5242), FALSE);
+      FillPoseMatchingPage(form, window);
       break;
     default: break;
   }
@@ -400,6 +600,58 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     if (result != nullptr) *result = 0;
     return true;
   }
+  if (message == WM_COMMAND && ShownPage(window) == 3335) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    if (id == 1021 && code == CBN_SELCHANGE) {
+      EnableWindow(GetDlgItem(window, 5164), TRUE);
+      EnableWindow(GetDlgItem(window, 5163), FALSE);
+      SendDlgItemMessageA(window, 5166, LB_SETCURSEL, WPARAM(-1), 0);
+      return true;
+    }
+    if (id == 5166 && code == LBN_SELCHANGE) {
+      EnableWindow(GetDlgItem(window, 5163), TRUE);
+      EnableWindow(GetDlgItem(window, 5164), FALSE);
+      SendDlgItemMessageA(window, 1021, CB_SETCURSEL, WPARAM(-1), 0);
+      return true;
+    }
+    if (id == 5164 && code == BN_CLICKED) {
+      AddDynamicBone(form, window);
+      return true;
+    }
+    if (id == 5163 && code == BN_CLICKED) {
+      RemoveDynamicBone(form, window);
+      return true;
+    }
+  }
+  if (message == WM_COMMAND && ShownPage(window) == 3342) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam);
+    for (int i = 0; i < 3; ++i) {
+      if (id != kMatchingBoneCombos[i] || code != CBN_SELCHANGE) continue;
+      HWND combo = GetDlgItem(window, id);
+      if (SendMessageA(combo, CB_GETCURSEL, 0, 0) >= 0)
+        form->m_poseMatching.m_bones[i] = uint16_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(combo)));
+      FillMatchingBoneCombos(form, window);
+      UpdateTestButton(form, window);
+      return true;
+    }
+    if (id == 5157 && code == BN_CLICKED) {
+      ChoosePoseArrayFile(form, window);
+      return true;
+    }
+    if (id == 5241 && code == LBN_SELCHANGE) {
+      if (phxRagdollController* controller = PreviewController(window)) {
+        controller->ActivateBodies();
+        HWND list = GetDlgItem(window, 5241);
+        const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+        if (selected >= 0) controller->m_forcedPose = int32_t(reinterpret_cast<intptr_t>(ListBoxGetItemData(list, int(selected))));
+      }
+      return true;
+    }
+    if ((id == 5255 || id == 5256) && code == BN_CLICKED) {
+      StartPoseTest(form, window, id == 5255);
+      return true;
+    }
+  }
   if (message == WM_COMMAND && ShownPage(window) == 3335 && LOWORD(wParam) == 5180 && HIWORD(wParam) == BN_CLICKED) {
     if (phxRagdollController* controller = PreviewController(window)) {
       controller->SetFeedback(IsDlgButtonChecked(window, 5180) == BST_CHECKED);
@@ -410,6 +662,7 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     s_previews.erase(window);
     s_pendingActors.erase(window);
     s_statuses.erase(window);
+    s_poseTests.erase(window);
   }
   return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }
