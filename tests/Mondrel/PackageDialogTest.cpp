@@ -5,6 +5,7 @@
 // search flags, the schedule page and the patrol point ring.
 
 #include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
+#include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,11 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/QRNPatrolPackageData.h"
 #include "QRNShared/AI/QRNUseWeaponPackageData.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTProcedureBase.h"
+#include "QRNShared/AI/VLTProcedureTreeProcedure.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -541,4 +547,139 @@ TEST_F(PackageDialogTest, PatrolPointsInARingShowEachReferenceOnceThenDots) {
     reference->SetEditorID("");
     QRNObjectREFR::Release(reference);
   }
+}
+
+namespace {
+
+int RecordBoxCaption(HWND, LPCSTR, LPCSTR caption, UINT, void* context) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(caption);
+  return IDOK;
+}
+
+// The one template value "Sit" (Bool, public) and a Done procedure; a built package names the template.
+std::string CustomData(FixtureBuilder& b, uint32_t templateID) {
+  std::string data = b.Sub().Chunk("PKCU", b.Sub().U32(1).U32(templateID).U32(0).Get())
+                         .Chunk("ANAM", std::string("Bool", 5)).Chunk("CNAM", std::string(1, '\1'))
+                         .Chunk("UNAM", std::string(1, '\0')).Chunk("XNAM", std::string(1, '\1')).Get();
+  if (templateID != 0) return data;
+  return data + b.Sub().Chunk("ANAM", std::string("Procedure", 10)).Chunk("CITC", std::string(4, '\0'))
+                    .Chunk("PNAM", std::string("Done", 5)).Chunk("FNAM", std::string(4, '\0'))
+                    .Chunk("UNAM", std::string(1, '\0')).Chunk("BNAM", std::string("Sit", 4))
+                    .Chunk("PNAM", b.Sub().U32(1).Get()).Get();
+}
+
+std::string Cell(HWND list, int row, int column) {
+  char text[64] = {};
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = int(sizeof text);
+  SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+std::string Text(HWND dialog, int id) {
+  char text[64] = {};
+  GetDlgItemTextA(dialog, id, text, int(sizeof text));
+  return text;
+}
+
+}  // namespace
+
+TEST_F(PackageDialogTest, TheCustomPageEditsRetypesAddsAndDeletesDataValues) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)));
+  QRNPackage* package = Package(0x900);
+  package->InitItem();
+  // The Done procedure's first parameter uses "Sit", so it can be neither retyped nor deleted.
+  auto* item = dynamic_cast<VLTProcedureTreeProcedure*>(package->GetCustomData()->GetOwnTree());
+  ASSERT_NE(item, nullptr);
+  auto* procedure = dynamic_cast<VLTProcedureBase*>(item->GetProcedure());
+  ASSERT_NE(procedure, nullptr);
+  procedure->SetParameter(0, uint8_t(0));
+  std::vector<std::string> boxes;
+  Win32SetMessageBoxHook(RecordBoxCaption, &boxes);
+
+  HWND dialog = Open(package);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, CustomPackageDataPage::kDataList);
+  ListViewSelectItem(list, 0, false);
+  EXPECT_EQ(Text(dialog, 5501), "Sit");
+  EXPECT_TRUE(Checked(dialog, 5314));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 5314)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 5502)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 2249)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 2062)));  // templates have no template
+
+  Choose(dialog, 5308, "Int");
+  EXPECT_EQ(Text(dialog, 5308), "Bool");
+  SendMessageA(dialog, WM_COMMAND, CustomPackageDataPage::kDeleteCommand, 0);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Can't change type.", "Can't delete."}));
+
+  // A new value: "<none>" of type SingleRef, then a Float of 2.5 moved to the top.
+  SendMessageA(dialog, WM_COMMAND, CustomPackageDataPage::kNewValueCommand, 0);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(Cell(list, 1, 0), "<none>");
+  EXPECT_EQ(Cell(list, 1, 1), "SingleRef");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 2710)));
+  Choose(dialog, 5308, "Float");
+  EXPECT_EQ(Cell(list, 1, 1), "Float");
+  EXPECT_EQ(Cell(list, 1, 0), "<none>");
+  SetDlgItemTextA(dialog, 5502, "2.5");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5502, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5502)));
+  EXPECT_EQ(Cell(list, 1, 2), "2.500000");
+  Click(dialog, CustomPackageDataPage::kMoveUpButton);
+  EXPECT_EQ(Cell(list, 0, 1), "Float");
+  EXPECT_EQ(Cell(list, 1, 0), "Sit");
+  // Unused, it deletes and the value controls empty.
+  SendMessageA(dialog, WM_COMMAND, CustomPackageDataPage::kDeleteCommand, 0);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(Text(dialog, 5501), "");
+  EXPECT_FALSE(Enabled(dialog, 5501));
+  EXPECT_EQ(boxes.size(), 2u);
+
+  // Renamed and set to False, then OK: the package holds both.
+  ListViewSelectItem(list, 0, false);
+  SetDlgItemTextA(dialog, 5501, "Rest");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5501, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5501)));
+  Toggle(dialog, 5314);
+  EXPECT_EQ(Cell(list, 0, 0), "Rest");
+  EXPECT_EQ(Cell(list, 0, 2), "False");
+  Click(dialog, IDOK);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  const QRNCustomPackageData* data = package->GetCustomData();
+  ASSERT_EQ(data->GetDataList().GetCount(), 1);
+  EXPECT_STREQ(data->GetDescriptions()->GetName(data->GetDataList().GetUniqueIDAt(0)), "Rest");
+  const auto* value = dynamic_cast<const VLTPackageDataBool*>(data->GetDataList().GetAt(0));
+  ASSERT_NE(value, nullptr);
+  EXPECT_FALSE(value->GetValue());
+}
+
+TEST_F(PackageDialogTest, ABuiltPackageEditsOnlyPublicValuesAndPicksItsTemplate) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)) +
+       PackageRecord(b, 0x901, "SitBuilt", 18, 0, 0, 0xFFFF, 0, CustomData(b, 0x900)));
+  for (QRNForm* form : {QRNForm::LookupByID(0x900), QRNForm::LookupByID(0x901)}) form->InitItem();
+  HWND dialog = Open(Package(0x901));
+  ASSERT_NE(dialog, nullptr);
+  HWND combo = GetDlgItem(dialog, CustomPackageDataPage::kTemplateCombo);
+  EXPECT_TRUE(IsWindowVisible(combo));
+  EXPECT_EQ(Text(dialog, CustomPackageDataPage::kTemplateCombo), "SitTemplate");
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);  // " None" and the template
+  EXPECT_TRUE(Enabled(dialog, CustomPackageDataPage::kEditTemplateButton));
+  EXPECT_FALSE(Enabled(dialog, CustomPackageDataPage::kMoveUpButton));
+  ListViewSelectItem(GetDlgItem(dialog, CustomPackageDataPage::kDataList), 0, false);
+  EXPECT_EQ(Text(dialog, 5501), "Sit");
+  EXPECT_FALSE(Enabled(dialog, 5501));
+  EXPECT_FALSE(Enabled(dialog, 5308));
+  EXPECT_TRUE(Enabled(dialog, 5314));  // public
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 2249)));
+  // " None" cuts the link: the values stay and the tree becomes the package's own.
+  Choose(dialog, CustomPackageDataPage::kTemplateCombo, " None");
+  EXPECT_FALSE(Enabled(dialog, CustomPackageDataPage::kEditTemplateButton));
+  EXPECT_TRUE(Enabled(dialog, CustomPackageDataPage::kMoveUpButton));
+  EXPECT_TRUE(Enabled(dialog, 5501));
+  Click(dialog, IDCANCEL);
+  EXPECT_NE(Package(0x901)->GetCustomData()->GetTemplateParent(), nullptr);
 }

@@ -1,0 +1,600 @@
+#include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "QRNShared/AI/AIProcedureRegistration.h"
+#include "QRNShared/AI/IPackageData.h"
+#include "QRNShared/AI/IProcedure.h"
+#include "QRNShared/AI/IProcedureTreeItem.h"
+#include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/PackageLocation.h"
+#include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
+#include "QRNShared/AI/VLTPackageDataLocation.h"
+#include "QRNShared/AI/VLTPackageDataObjectList.h"
+#include "QRNShared/AI/VLTPackageDataRef.h"
+#include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
+#include "QRNShared/AI/VLTPackageDataTargetSelector.h"
+#include "QRNShared/AI/VLTProcedureBase.h"
+#include "QRNShared/AI/VLTProcedureTreeBranch.h"
+#include "QRNShared/AI/VLTProcedureTreeProcedure.h"
+#include "QRNShared/ExtraData/BaseExtraList.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QXCore/QXString.h"
+
+#include "Platform/Win32/Win32CommonControls.h"
+
+namespace {
+
+using Page = CustomPackageDataPage;
+
+constexpr int kVersionLabel = 1580;
+constexpr int kTemplateLabel = 5322;
+constexpr int kValueLabel = 5313;
+constexpr int kRadiusLabel = 5316;
+constexpr int kTopicCombo = 5437;
+constexpr int kReferenceControls[] = {5311, 5309, 5310, 5312};
+
+// The value types a value can be given, in the combo's order.
+const char* const kValueTypeNames[] = {"SingleRef", "Float", "Int", "Bool", "Location", "TargetSelector", "ObjectList",
+                                       "Topic"};
+
+// The page state, the dialog's extra data of type 16.
+class CustomPackagePageState : public QXExtraData {
+ public:
+  CustomPackagePageState() : QXExtraData(kDialogExtraDialogData) {}
+  bool m_busy = false;  // set while the page fills its own controls
+  IPackageData* m_selectedValue = nullptr;
+  IProcedureTreeItem* m_selectedItem = nullptr;
+  IProcedureTreeItem* m_rightClickedItem = nullptr;
+};
+
+CustomPackagePageState* GetPageState(HWND window) {
+  return dynamic_cast<CustomPackagePageState*>(QRNDialog::GetExtraData(window, kDialogExtraDialogData));
+}
+
+// The copy that "复制" of the data menu keeps for "粘贴".
+std::unique_ptr<IPackageData>& CopiedDataValue() {
+  static std::unique_ptr<IPackageData> copy;
+  return copy;
+}
+
+// Holds the busy flag while the page writes its own controls.
+class BusyScope {
+ public:
+  explicit BusyScope(CustomPackagePageState* state) : m_state(state), m_was(state != nullptr && state->m_busy) {
+    if (m_state != nullptr) m_state->m_busy = true;
+  }
+  ~BusyScope() {
+    if (m_state != nullptr) m_state->m_busy = m_was;
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  CustomPackagePageState* m_state;
+  bool m_was;
+};
+
+void ShowControl(HWND window, int id, bool on) {
+  if (HWND control = GetDlgItem(window, id)) ShowWindow(control, on ? SW_SHOW : SW_HIDE);
+}
+void EnableControl(HWND window, int id, bool on) {
+  if (HWND control = GetDlgItem(window, id)) EnableWindow(control, on ? TRUE : FALSE);
+}
+bool IsBoxChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
+
+QRNCustomPackageData* DataOf(const QRNPackage* form) { return form != nullptr ? form->GetCustomData() : nullptr; }
+bool HasTemplate(const QRNPackage* form) {
+  const QRNCustomPackageData* data = DataOf(form);
+  return data != nullptr && data->GetTemplateParent() != nullptr;
+}
+
+uint8_t UniqueIDOf(const QRNPackage* form, const IPackageData* value) {
+  const QRNCustomPackageData* data = DataOf(form);
+  return data != nullptr ? data->GetDataList().GetUniqueID(value) : VLTPackageDataList::kNoUniqueID;
+}
+
+std::string NameOf(const QRNPackage* form, const IPackageData* value) {
+  const QRNCustomPackageData* data = DataOf(form);
+  const PackageDataInfoList* names = data != nullptr ? data->GetDescriptions() : nullptr;
+  const char* name = names != nullptr ? names->GetName(UniqueIDOf(form, value)) : nullptr;
+  return name != nullptr ? name : value->GetName().c_str();
+}
+
+bool IsPublicValue(const QRNPackage* form, const IPackageData* value) {
+  const QRNCustomPackageData* data = DataOf(form);
+  const PackageDataInfoList* names = data != nullptr ? data->GetDescriptions() : nullptr;
+  return names == nullptr || names->IsPublic(UniqueIDOf(form, value));
+}
+
+void SetRowTexts(const QRNPackage* form, HWND list, int row, const IPackageData* value) {
+  ListViewSetItemText(list, NameOf(form, value).c_str(), row, 0);
+  ListViewSetItemText(list, value->GetTypeName().c_str(), row, 1);
+  QXString text;
+  value->GetValueText(text, form);
+  ListViewSetItemText(list, text.c_str(), row, 2);
+  ListViewSetItemText(list, IsPublicValue(form, value) ? "Y" : "N", row, 3);
+}
+
+void SetupDataListColumns(HWND list) {
+  if (ListViewGetColumnCount(list) != 0) return;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  RECT client{};
+  GetClientRect(list, &client);
+  const int width = int(client.right - client.left);
+  const std::pair<const char*, int> columns[] = {{"名称", 25}, {"类型", 20}, {"价值", 35}, {"Public", 20}};
+  for (int column = 0; column < 4; ++column) {
+    ListViewInsertColumn(list, column, columns[column].first, width * columns[column].second / 100, LVCFMT_LEFT);
+  }
+}
+
+// The data values in list order; selected selects its row.
+void FillDataList(QRNPackage* form, HWND window, const IPackageData* selected) {
+  HWND list = GetDlgItem(window, Page::kDataList);
+  if (list == nullptr) return;
+  BusyScope busy(GetPageState(window));
+  SetupDataListColumns(list);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  QRNCustomPackageData* data = DataOf(form);
+  int row = 0;
+  for (uint32_t index = 0; data != nullptr && index < data->GetDataList().GetCount(); ++index) {
+    IPackageData* value = data->GetDataList().GetAt(index);
+    if (value == nullptr) continue;
+    ListViewInsertTextItem(list, "", row, -1, value);
+    SetRowTexts(form, list, row, value);
+    if (value == selected) ListViewSelectItem(list, row, false);
+    ++row;
+  }
+}
+
+void RefreshSelectedRow(QRNPackage* form, HWND window, const IPackageData* value) {
+  HWND list = GetDlgItem(window, Page::kDataList);
+  const int row = list != nullptr ? ListViewFindItemByData(list, const_cast<IPackageData*>(value)) : -1;
+  if (row >= 0) SetRowTexts(form, list, row, value);
+}
+
+void InsertTreeItem(HWND tree, HTREEITEM parent, IProcedureTreeItem* item) {
+  if (item == nullptr) return;
+  std::string text = item->GetName().c_str();
+  if (const auto* procedureItem = dynamic_cast<const VLTProcedureTreeProcedure*>(item)) {
+    const IProcedure* procedure = procedureItem->GetProcedure();
+    text += procedure != nullptr ? std::string(": ") + procedure->GetName().c_str() : std::string(": none");
+  }
+  TVINSERTSTRUCTA insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = text.data();
+  insert.item.lParam = reinterpret_cast<LPARAM>(item);
+  auto* inserted = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+  if (const auto* branch = dynamic_cast<const VLTProcedureTreeBranch*>(item)) {
+    for (uint32_t index = 0; index < branch->GetChildCount(); ++index) InsertTreeItem(tree, inserted, branch->GetChild(index));
+    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(inserted));
+  }
+}
+
+// The controls of a value type shown (and all enabled or all disabled).
+void ShowValueControls(HWND window, const std::string& type, bool enable) {
+  const bool number = type == "Float" || type == "Int";
+  const bool reference = type == "Ref";
+  const bool button = type == "Location" || type == "TargetSelector" || type == "SingleRef";
+  const bool radius = type == "Location" || type == "ObjectList";
+  ShowControl(window, Page::kNumberEdit, number);
+  ShowControl(window, Page::kBoolBox, type == "Bool");
+  for (int id : kReferenceControls) ShowControl(window, id, reference);
+  ShowControl(window, kValueLabel, reference || number || type == "Bool" || type == "Topic");
+  SetDlgItemTextA(window, kValueLabel, reference ? "Cell:" : "Value:");
+  ShowControl(window, Page::kEditValueButton, button);
+  ShowControl(window, Page::kViewValueButton, button);
+  ShowControl(window, Page::kRadiusEdit, radius);
+  ShowControl(window, kRadiusLabel, radius);
+  ShowControl(window, kTopicCombo, type == "Topic");
+  for (int id : {Page::kNumberEdit, Page::kBoolBox, Page::kEditValueButton, Page::kViewValueButton, Page::kRadiusEdit,
+                 kTopicCombo, 5311, 5309, 5310}) {
+    EnableControl(window, id, enable);
+  }
+}
+
+void InitValueEditor(QRNPackage* form, HWND window) {
+  if (HWND types = GetDlgItem(window, Page::kValueTypeCombo)) {
+    SendMessageA(types, CB_RESETCONTENT, 0, 0);
+    for (const char* name : kValueTypeNames) ComboBoxAddItem(types, name, nullptr, false);
+  }
+  Page::ShowSelectedValue(form, window, nullptr);
+}
+
+void EnableTemplateControls(QRNPackage* form, HWND window) {
+  const bool hasTemplate = HasTemplate(form);
+  EnableControl(window, Page::kTreeView, !hasTemplate);
+  EnableControl(window, Page::kMoveUpButton, !hasTemplate);
+  EnableControl(window, Page::kMoveDownButton, !hasTemplate);
+  EnableControl(window, Page::kEditTemplateButton, hasTemplate);
+}
+
+// Type 18: " None" and every other template by editor ID, the current one selected.
+void FillTemplateCombo(QRNPackage* form, HWND window) {
+  const bool built = form->GetPackageType() == QRNPackage::kTypeCustom;
+  ShowControl(window, Page::kTemplateCombo, built);
+  ShowControl(window, kTemplateLabel, built);
+  ShowControl(window, Page::kEditTemplateButton, built);
+  HWND combo = GetDlgItem(window, Page::kTemplateCombo);
+  if (!built || combo == nullptr) return;
+  BusyScope busy(GetPageState(window));
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(combo, " None", nullptr, false);
+  const QRNForm* edited = QRNDialog::GetDialogForm(window);
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypePACK, [&](QRNForm* candidate) -> uint32_t {
+      auto* package = dynamic_cast<QRNPackage*>(candidate);
+      if (package != nullptr && package != form && package != edited &&
+          package->GetPackageType() == QRNPackage::kTypeTemplate) {
+        ComboBoxAddItem(combo, package->GetFormEditorID(), package, false);
+      }
+      return 1;
+    });
+  }
+  ComboBoxSelectByData(combo, DataOf(form) != nullptr ? DataOf(form)->GetTemplateParent() : nullptr);
+}
+
+// Replaces the value by a new one of type that keeps its place, name and public flag.
+IPackageData* Retype(QRNPackage* form, IPackageData* value, const char* type) {
+  QRNCustomPackageData* data = DataOf(form);
+  if (data == nullptr) return nullptr;
+  std::unique_ptr<IPackageData> fresh(CreatePackageData(type));
+  if (fresh == nullptr) return nullptr;
+  VLTPackageDataList& list = data->GetDataList();
+  int32_t position = -1;
+  for (uint32_t index = 0; index < list.GetCount(); ++index) {
+    if (list.GetAt(index) == value) position = int32_t(index);
+  }
+  if (position < 0) return nullptr;
+  const std::string name = NameOf(form, value);
+  const bool isPublic = IsPublicValue(form, value);
+  const uint8_t oldID = list.GetUniqueIDAt(uint32_t(position));
+  IPackageData* made = fresh.get();
+  const uint8_t id = list.Add(fresh);
+  if (id == VLTPackageDataList::kNoUniqueID) return nullptr;
+  list.Remove(value);
+  for (int32_t steps = int32_t(list.GetCount()) - 1 - position; steps > 0; --steps) list.MoveUp(made);
+  if (PackageDataInfoList* names = data->GetDescriptions()) {
+    names->Remove(oldID);
+    names->SetName(id, name.c_str());
+    names->SetPublic(id, isPublic);
+  }
+  return made;
+}
+
+// Adds value under a new ID named name; the added value, or null when no ID is free.
+IPackageData* AddValue(QRNPackage* form, std::unique_ptr<IPackageData> value, const char* name) {
+  QRNCustomPackageData* data = DataOf(form);
+  if (data == nullptr || value == nullptr) return nullptr;
+  IPackageData* added = value.get();
+  const uint8_t id = data->GetDataList().Add(value);
+  if (id == VLTPackageDataList::kNoUniqueID) return nullptr;
+  if (PackageDataInfoList* names = data->GetDescriptions()) {
+    names->SetName(id, name);
+    names->SetPublic(id, true);
+  }
+  return added;
+}
+
+void SelectValue(QRNPackage* form, HWND window, IPackageData* value) {
+  FillDataList(form, window, value);
+  Page::ShowSelectedValue(form, window, value);
+}
+
+void DeleteSelectedValue(QRNPackage* form, HWND window) {
+  IPackageData* value = Page::GetSelectedValue(window);
+  QRNCustomPackageData* data = DataOf(form);
+  if (value == nullptr || data == nullptr || HasTemplate(form)) return;
+  if (!Page::IsValueUnused(form, data->GetProcedureTree(), value)) {
+    MessageBoxA(window, "This data is in use and cannot be deleted.", "Can't delete.", MB_OK);
+    return;
+  }
+  const uint8_t id = data->GetDataList().GetUniqueID(value);
+  Page::ShowSelectedValue(form, window, nullptr);
+  data->GetDataList().Remove(value);
+  if (PackageDataInfoList* names = data->GetDescriptions()) names->Remove(id);
+  FillDataList(form, window, nullptr);
+}
+
+void MoveSelectedValue(QRNPackage* form, HWND window, bool up) {
+  IPackageData* value = Page::GetSelectedValue(window);
+  QRNCustomPackageData* data = DataOf(form);
+  if (value == nullptr || data == nullptr || HasTemplate(form)) return;
+  if (up ? data->GetDataList().MoveUp(value) : data->GetDataList().MoveDown(value)) FillDataList(form, window, value);
+}
+
+void ChangeTemplate(QRNPackage* form, HWND window) {
+  QRNCustomPackageData* data = DataOf(form);
+  HWND combo = GetDlgItem(window, Page::kTemplateCombo);
+  if (data == nullptr || combo == nullptr) return;
+  auto* parent = static_cast<QRNPackage*>(ComboBoxGetSelectedData(combo));
+  data->SetTemplateParent(parent);
+  EnableTemplateControls(form, window);
+  if (parent != nullptr) {
+    Page::InitPage(form, window);
+  } else {
+    Page::ShowSelectedValue(form, window, Page::GetSelectedValue(window));
+  }
+}
+
+// The value's own button: the location or target dialog on its value.
+void EditValue(QRNPackage* form, HWND window, IPackageData* value) {
+  if (auto* location = dynamic_cast<VLTPackageDataLocation*>(value)) {
+    location->GetValue()->EditInDialog(window, form);
+  } else if (auto* target = dynamic_cast<VLTPackageDataTargetSelector*>(value)) {
+    target->GetValue()->EditInDialog(window, value->GetTypeName().c_str());
+  } else if (auto* reference = dynamic_cast<VLTPackageDataRef*>(value)) {
+    reference->GetValue()->EditInDialog(window, value->GetTypeName().c_str());
+  } else {
+    return;
+  }
+  Page::ShowSelectedValue(form, window, value);
+  RefreshSelectedRow(form, window, value);
+}
+
+bool HandleValueCommand(QRNPackage* form, HWND window, int id, int code) {
+  CustomPackagePageState* state = GetPageState(window);
+  if (state == nullptr || state->m_busy) return false;
+  IPackageData* value = state->m_selectedValue;
+  const bool readBack = (id == Page::kPublicBox && code == BN_CLICKED) || (id == Page::kBoolBox && code == BN_CLICKED) ||
+                        (code == EN_CHANGE && (id == Page::kRadiusEdit || id == Page::kValueNameEdit ||
+                                               id == Page::kNumberEdit)) ||
+                        (id == kTopicCombo && code == CBN_SELCHANGE);
+  if (readBack) {
+    if (value != nullptr) {
+      Page::ReadSelectedValue(form, window, value);
+      RefreshSelectedRow(form, window, value);
+    }
+    return true;
+  }
+  if (id == Page::kEditValueButton && code == BN_CLICKED) {
+    if (value != nullptr) EditValue(form, window, value);
+    return true;
+  }
+  if (id == Page::kValueTypeCombo && code == CBN_SELCHANGE) {
+    if (value == nullptr) return true;
+    char type[64] = {};
+    ComboBoxGetSelectedText(GetDlgItem(window, id), type, sizeof type);
+    if (value->GetTypeName() == QXFixedString(type)) return true;
+    const QRNCustomPackageData* data = DataOf(form);
+    if (data == nullptr || !Page::IsValueUnused(form, data->GetProcedureTree(), value)) {
+      MessageBoxA(window, "This data is in use and its type cannot be changed.", "Can't change type.", MB_OK);
+      BusyScope busy(state);
+      ComboBoxSelectString(GetDlgItem(window, id), value->GetTypeName().c_str());
+      return true;
+    }
+    if (IPackageData* retyped = Retype(form, value, type)) SelectValue(form, window, retyped);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+IPackageData* CustomPackageDataPage::GetSelectedValue(HWND window) {
+  const CustomPackagePageState* state = GetPageState(window);
+  return state != nullptr ? state->m_selectedValue : nullptr;
+}
+
+void CustomPackageDataPage::InitPage(QRNPackage* form, HWND window) {
+  CustomPackagePageState* state = GetPageState(window);
+  if (state == nullptr) {
+    BaseExtraList* list = QRNDialog::GetExtraList(window);
+    if (list == nullptr) return;
+    state = new CustomPackagePageState;
+    list->AddExtra(state);
+  }
+  state->m_selectedValue = nullptr;
+  state->m_selectedItem = nullptr;
+  state->m_rightClickedItem = nullptr;
+  BusyScope busy(state);
+  ShowControl(window, kVersionLabel, false);
+  InitValueEditor(form, window);
+  FillDataList(form, window, nullptr);
+  QRNCustomPackageData* data = DataOf(form);
+  if (HWND tree = GetDlgItem(window, kTreeView)) {
+    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    if (data != nullptr) InsertTreeItem(tree, TVI_ROOT, data->GetProcedureTree());
+  }
+  EnableTemplateControls(form, window);
+  FillTemplateCombo(form, window);
+  AttachComponentPopupMenu(window, kDataMenu);
+}
+
+void CustomPackageDataPage::ClosePage(HWND window) {
+  if (BaseExtraList* list = QRNDialog::GetExtraList(window)) {
+    if (GetPageState(window) != nullptr) list->RemoveExtra(kDialogExtraDialogData);
+  }
+}
+
+void CustomPackageDataPage::ShowSelectedValue(QRNPackage* form, HWND window, IPackageData* value) {
+  CustomPackagePageState* state = GetPageState(window);
+  BusyScope busy(state);
+  if (state != nullptr) state->m_selectedValue = value;
+  const bool hasTemplate = HasTemplate(form);
+  const bool isTemplate = form->GetPackageType() == QRNPackage::kTypeTemplate;
+  ShowControl(window, kPublicBox, isTemplate);
+  if (value == nullptr) {
+    SetDlgItemTextA(window, kValueNameEdit, "");
+    SendMessageA(GetDlgItem(window, kValueTypeCombo), CB_SETCURSEL, WPARAM(-1), 0);
+    EnableControl(window, kValueNameEdit, false);
+    EnableControl(window, kValueTypeCombo, false);
+    EnableControl(window, kPublicBox, false);
+    CheckDlgButton(window, kPublicBox, BST_UNCHECKED);
+    ShowValueControls(window, "None", false);
+    return;
+  }
+  const std::string type = value->GetTypeName().c_str();
+  const bool editable = IsPublicValue(form, value) || !hasTemplate;
+  SetDlgItemTextA(window, kValueNameEdit, NameOf(form, value).c_str());
+  ComboBoxSelectString(GetDlgItem(window, kValueTypeCombo), type.c_str());
+  EnableControl(window, kValueNameEdit, !hasTemplate);
+  EnableControl(window, kValueTypeCombo, !hasTemplate);
+  EnableControl(window, kPublicBox, true);
+  CheckDlgButton(window, kPublicBox, IsPublicValue(form, value) ? BST_CHECKED : BST_UNCHECKED);
+  ShowValueControls(window, type, editable);
+  QXString text;
+  value->GetValueText(text, form);
+  if (const auto* number = dynamic_cast<const VLTPackageDataFloat*>(value)) {
+    SetDlgItemFloat(window, kNumberEdit, number->GetValue(), 4);
+  } else if (const auto* integer = dynamic_cast<const VLTPackageDataInt*>(value)) {
+    SetDlgItemInt(window, kNumberEdit, UINT(integer->GetValue()), TRUE);
+  } else if (const auto* flag = dynamic_cast<const VLTPackageDataBool*>(value)) {
+    CheckDlgButton(window, kBoolBox, flag->GetValue() ? BST_CHECKED : BST_UNCHECKED);
+  } else if (const auto* location = dynamic_cast<const VLTPackageDataLocation*>(value)) {
+    SetDlgItemTextA(window, kEditValueButton, text.c_str());
+    SetDlgItemInt(window, kRadiusEdit, UINT(location->GetValue()->GetRadius()), TRUE);
+  } else if (const auto* objects = dynamic_cast<const VLTPackageDataObjectList*>(value)) {
+    SetDlgItemFloat(window, kRadiusEdit, objects->GetRadius(), 4);
+  } else if (type == "SingleRef" || type == "TargetSelector") {
+    SetDlgItemTextA(window, kEditValueButton, text.c_str());
+  }
+}
+
+void CustomPackageDataPage::ReadSelectedValue(QRNPackage* form, HWND window, IPackageData* value) {
+  QRNCustomPackageData* data = DataOf(form);
+  if (value == nullptr || data == nullptr) return;
+  const uint8_t id = data->GetDataList().GetUniqueID(value);
+  PackageDataInfoList* names = data->GetDescriptions();
+  if (names != nullptr && id != VLTPackageDataList::kNoUniqueID) {
+    if (!HasTemplate(form)) {
+      char name[PackageDataInfoList::kMaxNameLength] = {};
+      GetDlgItemTextA(window, kValueNameEdit, name, int(sizeof name));
+      names->SetName(id, name);
+    }
+    if (form->GetPackageType() == QRNPackage::kTypeTemplate) names->SetPublic(id, IsBoxChecked(window, kPublicBox));
+  }
+  if (HasTemplate(form) && !IsPublicValue(form, value)) return;
+  if (auto* number = dynamic_cast<VLTPackageDataFloat*>(value)) {
+    number->SetValue(GetDlgItemFloat(window, kNumberEdit));
+  } else if (auto* integer = dynamic_cast<VLTPackageDataInt*>(value)) {
+    integer->SetValue(int32_t(GetDlgItemInt(window, kNumberEdit, nullptr, TRUE)));
+  } else if (auto* flag = dynamic_cast<VLTPackageDataBool*>(value)) {
+    flag->SetValue(IsBoxChecked(window, kBoolBox));
+  } else if (auto* location = dynamic_cast<VLTPackageDataLocation*>(value)) {
+    location->GetValue()->SetRadius(int32_t(GetDlgItemInt(window, kRadiusEdit, nullptr, TRUE)));
+  } else if (auto* objects = dynamic_cast<VLTPackageDataObjectList*>(value)) {
+    objects->SetRadius(GetDlgItemFloat(window, kRadiusEdit));
+  }
+}
+
+bool CustomPackageDataPage::IsValueUnused(const QRNPackage* form, const IProcedureTreeItem* item,
+                                          const IPackageData* value) {
+  if (item == nullptr || value == nullptr) return true;
+  if (const auto* procedureItem = dynamic_cast<const VLTProcedureTreeProcedure*>(item)) {
+    const auto* procedure = dynamic_cast<const VLTProcedureBase*>(procedureItem->GetProcedure());
+    if (procedure == nullptr) return true;
+    const uint8_t id = UniqueIDOf(form, value);
+    const VLTProcedureBase::ParameterArray& parameters = procedure->GetParameters();
+    for (uint32_t index = 0; index < parameters.GetSize(); ++index) {
+      if (parameters.IsPointerMode() ? parameters.GetPointer(index) == value
+                                     : id != VLTPackageDataList::kNoUniqueID && parameters.GetUniqueID(index) == id) {
+        return false;
+      }
+    }
+    return true;
+  }
+  if (const auto* branch = dynamic_cast<const VLTProcedureTreeBranch*>(item)) {
+    for (uint32_t index = 0; index < branch->GetChildCount(); ++index) {
+      if (!IsValueUnused(form, branch->GetChild(index), value)) return false;
+    }
+  }
+  return true;
+}
+
+bool CustomPackageDataPage::HandlePageMessage(QRNPackage* form, HWND window, uint32_t message, WPARAM wParam,
+                                              LPARAM lParam) {
+  CustomPackagePageState* state = GetPageState(window);
+  if (state == nullptr) return false;
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (HandleValueCommand(form, window, id, code)) return true;
+    if (state->m_busy) return false;
+    const bool hasTemplate = HasTemplate(form);
+    switch (id) {
+      case kNewValueCommand:
+        if (hasTemplate || code != 0) return false;
+        if (IPackageData* added = AddValue(form, std::unique_ptr<IPackageData>(CreatePackageData("SingleRef")), "<none>")) {
+          SelectValue(form, window, added);
+        }
+        return true;
+      case kDeleteCommand:
+        if (code != 0) return false;
+        DeleteSelectedValue(form, window);
+        return true;
+      case kEditValueCommand: return code == 0;
+      case kCopyValueCommand:
+        if (code != 0) return false;
+        if (IPackageData* value = state->m_selectedValue) {
+          std::unique_ptr<IPackageData> copy(CreatePackageData(value->GetTypeName().c_str()));
+          if (copy != nullptr) copy->CopyFrom(value);
+          CopiedDataValue() = std::move(copy);
+        }
+        return true;
+      case kPasteValueCommand: {
+        if (code != 0) return false;
+        const IPackageData* copied = CopiedDataValue().get();
+        if (copied == nullptr || hasTemplate) return true;
+        std::unique_ptr<IPackageData> value(CreatePackageData(copied->GetTypeName().c_str()));
+        if (value != nullptr) value->CopyFrom(copied);
+        if (IPackageData* added = AddValue(form, std::move(value), "<none>")) SelectValue(form, window, added);
+        return true;
+      }
+      case kMoveUpButton:
+      case kMoveDownButton:
+        if (code != BN_CLICKED) return false;
+        MoveSelectedValue(form, window, id == kMoveUpButton);
+        return true;
+      case kTemplateCombo:
+        if (code != CBN_SELCHANGE) return false;
+        ChangeTemplate(form, window);
+        return true;
+      case kEditTemplateButton:
+        if (code != BN_CLICKED) return false;
+        if (QRNPackage* parent = DataOf(form) != nullptr ? DataOf(form)->GetTemplateParent() : nullptr) {
+          QRNDialog::OpenFormDialog(parent, window, true, 1);
+          FillTemplateCombo(form, window);
+        }
+        return true;
+      default: return false;
+    }
+  }
+  if (message == WM_NOTIFY && lParam != 0) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom != UINT_PTR(kDataList)) return false;
+    if (header->code == UINT(LVN_ITEMCHANGED)) {
+      if (!state->m_busy) {
+        auto* selected = static_cast<IPackageData*>(ListViewGetSelectedData(header->hwndFrom));
+        if (selected != state->m_selectedValue) ShowSelectedValue(form, window, selected);
+      }
+      return true;
+    }
+    if (header->code == UINT(LVN_KEYDOWN)) {
+      const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(lParam);
+      if (key->wVKey == VK_DELETE) DeleteSelectedValue(form, window);
+      if (key->wVKey == VK_LEFT) MoveSelectedValue(form, window, true);
+      if (key->wVKey == VK_RIGHT) MoveSelectedValue(form, window, false);
+      return true;
+    }
+    if (header->code == UINT(NM_RCLICK)) {
+      if (!HasTemplate(form)) ShowComponentPopupMenu(window, kDataMenu, kDataList);
+      return true;
+    }
+  }
+  return false;
+}
