@@ -6,6 +6,8 @@
 
 #include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
 #include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
+#include "Mondrel/ModalDialogScript.h"
+#include "QRNShared/AI/VLTProcedureTreeBranch.h"
 
 #include <gtest/gtest.h>
 
@@ -682,4 +684,122 @@ TEST_F(PackageDialogTest, ABuiltPackageEditsOnlyPublicValuesAndPicksItsTemplate)
   EXPECT_TRUE(Enabled(dialog, 5501));
   Click(dialog, IDCANCEL);
   EXPECT_NE(Package(0x901)->GetCustomData()->GetTemplateParent(), nullptr);
+}
+
+namespace {
+
+int TreeCount(HWND dialog) { return int(SendMessageA(GetDlgItem(dialog, 5306), TVM_GETCOUNT, 0, 0)); }
+
+// Selects the tree item of data (the view sends its selection change).
+void SelectTreeItem(HWND dialog, const void* data) {
+  HWND tree = GetDlgItem(dialog, 5306);
+  HTREEITEM item = TreeViewFindItemByData(tree, const_cast<void*>(data));
+  ASSERT_NE(item, nullptr);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+}
+
+}  // namespace
+
+TEST_F(PackageDialogTest, TheCustomPageBuildsTheProcedureTree) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "EmptyTemplate", 19, 0, 0, 0xFFFF, 0,
+                     b.Sub().Chunk("PKCU", b.Sub().U32(0).U32(0).U32(0).Get()).Get()));
+  QRNPackage* package = Package(0x900);
+  package->InitItem();
+  HWND dialog = Open(package);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(TreeCount(dialog), 0);
+  HWND list = GetDlgItem(dialog, CustomPackageDataPage::kDataList);
+
+  // "新建一个过程" on an empty tree: a Travel procedure at the root, no chooser; its
+  // parameters bound to new values (the second Bool takes the first that fits).
+  {
+    ModalDialogScript none({});
+    SendMessageA(dialog, WM_COMMAND, 40788, 0);
+    EXPECT_EQ(none.Opened(), 0);
+  }
+  ASSERT_EQ(TreeCount(dialog), 1);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(Cell(list, 0, 0), "Destination");
+  EXPECT_EQ(Cell(list, 0, 1), "Location");
+  EXPECT_EQ(Cell(list, 1, 0), "RideHorseIfPossible");
+  QRNCustomPackageData* data = Package(0x900)->GetCustomData();
+  // The dialog edits a working copy: find its tree through the view.
+  HWND tree = GetDlgItem(dialog, 5306);
+  const auto rootData = [tree] {
+    TVITEMA item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<IProcedureTreeItem*>(item.lParam);
+  };
+  SelectTreeItem(dialog, rootData());
+  EXPECT_EQ(Text(dialog, 5320), "Selected Procedure");
+  EXPECT_EQ(Text(dialog, 5317), "Travel");
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 5307), LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(Cell(GetDlgItem(dialog, 5307), 2, 2), "RideHorseIfPossible");
+  // Delete on the tree removes the root.
+  NMTVKEYDOWN key{};
+  key.hdr = {tree, 5306, UINT(TVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(dialog, WM_NOTIFY, 5306, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(TreeCount(dialog), 0);
+
+  // A new branch becomes the root; "新建一个过程" under it asks dialog 461.
+  SendMessageA(dialog, WM_COMMAND, 40782, 0);
+  ASSERT_EQ(TreeCount(dialog), 1);
+  SelectTreeItem(dialog, rootData());
+  EXPECT_EQ(Text(dialog, 5320), "Selected Branch");
+  EXPECT_EQ(Text(dialog, 5315), "Stacked");
+  {
+    ModalDialogScript chooser({[](HWND chooserDialog) {
+      HWND combo = GetDlgItem(chooserDialog, 5317);
+      EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 30);
+      EXPECT_EQ(Text(chooserDialog, 5317), "Travel");
+      EXPECT_EQ(IsDlgButtonChecked(chooserDialog, 5711), BST_CHECKED);
+      ComboBoxSelectString(combo, "Wander");
+      SendMessageA(chooserDialog, WM_COMMAND, IDOK, 0);
+    }});
+    SendMessageA(dialog, WM_COMMAND, 40788, 0);
+    EXPECT_EQ(chooser.Opened(), 1);
+  }
+  EXPECT_EQ(TreeCount(dialog), 2);
+  {
+    ModalDialogScript cancel({[](HWND chooserDialog) { SendMessageA(chooserDialog, WM_COMMAND, IDCANCEL, 0); }});
+    SelectTreeItem(dialog, rootData());
+    SendMessageA(dialog, WM_COMMAND, 40788, 0);
+  }
+  EXPECT_EQ(TreeCount(dialog), 2);
+
+  // A copied procedure pasted into the branch keeps its parameter bindings.
+  auto* root = dynamic_cast<VLTProcedureTreeBranch*>(rootData());
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetChildCount(), 1u);
+  SelectTreeItem(dialog, root->GetChild(0));
+  EXPECT_EQ(Text(dialog, 5317), "Wander");
+  SendMessageA(dialog, WM_COMMAND, 40927, 0);
+  SelectTreeItem(dialog, root);
+  SendMessageA(dialog, WM_COMMAND, 40928, 0);
+  ASSERT_EQ(root->GetChildCount(), 2u);
+  const auto* first = dynamic_cast<VLTProcedureBase*>(
+      dynamic_cast<VLTProcedureTreeProcedure*>(root->GetChild(0))->GetProcedure());
+  const auto* second = dynamic_cast<VLTProcedureBase*>(
+      dynamic_cast<VLTProcedureTreeProcedure*>(root->GetChild(1))->GetProcedure());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_GT(first->GetParameters().GetSize(), 0u);
+  EXPECT_FALSE(first->GetParameters().Compare(second->GetParameters()));
+
+  // The kind combo turns the branch into a Simultaneous one that keeps its children.
+  SelectTreeItem(dialog, root);
+  Choose(dialog, 5315, "Simultaneous");
+  auto* simultaneous = dynamic_cast<VLTProcedureTreeBranch*>(rootData());
+  ASSERT_NE(simultaneous, nullptr);
+  EXPECT_EQ(std::string(simultaneous->GetName().c_str()), "Simultaneous");
+  EXPECT_EQ(simultaneous->GetChildCount(), 2u);
+  Click(dialog, IDOK);
+  ASSERT_NE(data, nullptr);
+  auto* saved = dynamic_cast<VLTProcedureTreeBranch*>(Package(0x900)->GetCustomData()->GetOwnTree());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetChildCount(), 2u);
 }

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Mondrel/QRNForms/AI/SelectProcedureDialog.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -26,6 +28,8 @@
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
 #include "QRNShared/AI/VLTProcedureBase.h"
+#include "QRNShared/AI/VLTProcedureCatalogue.h"
+#include "QRNShared/AI/IPackageDataTypeCheck.h"
 #include "QRNShared/AI/VLTProcedureTreeBranch.h"
 #include "QRNShared/AI/VLTProcedureTreeProcedure.h"
 #include "QRNShared/ExtraData/BaseExtraList.h"
@@ -346,6 +350,497 @@ void EditValue(QRNPackage* form, HWND window, IPackageData* value) {
   RefreshSelectedRow(form, window, value);
 }
 
+
+// ---- the procedure tree ----
+
+constexpr int kParameterList = 5307;
+constexpr int kSelectedItemGroup = 5320;
+constexpr int kBranchKindCombo = 5315;
+constexpr int kProcedureCombo = 5317;
+constexpr int kInputDataCombo = 5318;
+constexpr int kCompletesPackageBox = 5438;
+constexpr int kRepeatBox = 5439;
+constexpr int kRunUntilAllBox = 5820;
+constexpr int kTreeMenu = 3121;
+constexpr int kNewBranchCommand = 40782;
+constexpr int kNewProcedureCommand = 40788;
+constexpr int kCopyItemCommand = 40927;
+constexpr int kPasteItemCommand = 40928;
+const char* const kBranchKinds[] = {"Sequence", "Stacked", "Random", "Simultaneous"};
+
+// The copy that "复制" of the tree menu keeps for "粘贴" (values bound by identifier).
+std::unique_ptr<IProcedureTreeItem>& CopiedTreeItem() {
+  static std::unique_ptr<IProcedureTreeItem> copy;
+  return copy;
+}
+
+IProcedureTreeItem* DuplicateItem(const IProcedureTreeItem* item, QRNForm* owner) {
+  if (item == nullptr) return nullptr;
+  IProcedureTreeItem* copy = CreateProcedureTreeItem(item->GetName());
+  if (copy != nullptr) copy->Copy(item, owner);
+  return copy;
+}
+
+VLTProcedureBase* ProcedureOf(IProcedureTreeItem* item) {
+  auto* procedureItem = dynamic_cast<VLTProcedureTreeProcedure*>(item);
+  return procedureItem != nullptr ? dynamic_cast<VLTProcedureBase*>(procedureItem->GetProcedure()) : nullptr;
+}
+
+// The branch holding item below root, or null (item is the root or not in the tree).
+VLTProcedureTreeBranch* FindParent(IProcedureTreeItem* root, const IProcedureTreeItem* item) {
+  auto* branch = dynamic_cast<VLTProcedureTreeBranch*>(root);
+  if (branch == nullptr) return nullptr;
+  for (uint32_t index = 0; index < branch->GetChildCount(); ++index) {
+    if (branch->GetChild(index) == item) return branch;
+    if (VLTProcedureTreeBranch* found = FindParent(branch->GetChild(index), item)) return found;
+  }
+  return nullptr;
+}
+
+bool IsInSubtree(const IProcedureTreeItem* root, const IProcedureTreeItem* item) {
+  if (root == item) return true;
+  const auto* branch = dynamic_cast<const VLTProcedureTreeBranch*>(root);
+  for (uint32_t index = 0; branch != nullptr && index < branch->GetChildCount(); ++index) {
+    if (IsInSubtree(branch->GetChild(index), item)) return true;
+  }
+  return false;
+}
+
+IProcedureTreeItem* TreeItemData(HWND tree, HTREEITEM handle) {
+  if (tree == nullptr || handle == nullptr) return nullptr;
+  TVITEMA item{};
+  item.mask = TVIF_PARAM;
+  item.hItem = handle;
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  return reinterpret_cast<IProcedureTreeItem*>(item.lParam);
+}
+
+IProcedureTreeItem* SelectedTreeItem(HWND window) {
+  HWND tree = GetDlgItem(window, Page::kTreeView);
+  if (tree == nullptr) return nullptr;
+  return TreeItemData(tree, reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+}
+
+void RebuildTree(QRNPackage* form, HWND window, IProcedureTreeItem* select) {
+  HWND tree = GetDlgItem(window, Page::kTreeView);
+  QRNCustomPackageData* data = DataOf(form);
+  if (tree == nullptr || data == nullptr) return;
+  CustomPackagePageState* state = GetPageState(window);
+  {
+    BusyScope busy(state);
+    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    InsertTreeItem(tree, TVI_ROOT, data->GetProcedureTree());
+  }
+  if (state != nullptr) state->m_selectedItem = nullptr;
+  if (HTREEITEM handle = select != nullptr ? TreeViewFindItemByData(tree, select) : nullptr) {
+    SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(handle));
+  }
+}
+
+void FillParameterList(QRNPackage* form, HWND window, VLTProcedureBase* procedure) {
+  HWND list = GetDlgItem(window, kParameterList);
+  if (list == nullptr) return;
+  if (ListViewGetColumnCount(list) == 0) {
+    SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    RECT client{};
+    GetClientRect(list, &client);
+    const int width = int(client.right - client.left);
+    const std::pair<const char*, int> columns[] = {{"Description", 30}, {"类型", 25}, {"价值", 45}};
+    for (int column = 0; column < 3; ++column) {
+      ListViewInsertColumn(list, column, columns[column].first, width * columns[column].second / 100, LVCFMT_LEFT);
+    }
+  }
+  BusyScope busy(GetPageState(window));
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  QRNCustomPackageData* data = DataOf(form);
+  for (uint32_t index = 0; procedure != nullptr && data != nullptr && index < procedure->GetParamCount(); ++index) {
+    const char* name = procedure->QExpectedParamName(index);
+    const int row = ListViewInsertTextItem(list, name != nullptr ? name : "", int(index), -1,
+                                           reinterpret_cast<void*>(uintptr_t(index)));
+    ListViewSetItemText(list, procedure->QExpectedParamTypeName(index).c_str(), row, 1);
+    const IPackageData* bound =
+        index < procedure->GetParameters().GetSize() ? procedure->GetParameterData(index, data->GetDataList()) : nullptr;
+    ListViewSetItemText(list, bound != nullptr ? NameOf(form, bound).c_str() : "", row, 2);
+  }
+}
+
+// The data values that fit the selected parameter in 5318; hidden for -1.
+void ShowParameterInput(QRNPackage* form, HWND window, int parameter) {
+  CustomPackagePageState* state = GetPageState(window);
+  VLTProcedureBase* procedure = ProcedureOf(state != nullptr ? state->m_selectedItem : nullptr);
+  QRNCustomPackageData* data = DataOf(form);
+  HWND combo = GetDlgItem(window, kInputDataCombo);
+  const bool shown = parameter >= 0 && procedure != nullptr && data != nullptr && combo != nullptr &&
+                     uint32_t(parameter) < procedure->GetParamCount();
+  ShowControl(window, kInputDataCombo, shown);
+  if (!shown) return;
+  BusyScope busy(state);
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  const IPackageDataTypeCheck* check = procedure->QExpectedParamType(uint32_t(parameter));
+  const IPackageData* bound = uint32_t(parameter) < procedure->GetParameters().GetSize()
+                                  ? procedure->GetParameterData(uint32_t(parameter), data->GetDataList())
+                                  : nullptr;
+  for (uint32_t index = 0; index < data->GetDataList().GetCount(); ++index) {
+    IPackageData* value = data->GetDataList().GetAt(index);
+    if (value != nullptr && (check == nullptr || check->Check(value))) {
+      ComboBoxAddItem(combo, NameOf(form, value).c_str(), value, false);
+    }
+  }
+  ComboBoxSelectByData(combo, const_cast<IPackageData*>(bound));
+}
+
+void BindParameter(VLTProcedureBase* procedure, const VLTPackageDataList& list, uint32_t index, IPackageData* value) {
+  if (procedure->GetParameters().IsPointerMode()) {
+    procedure->SetParameter(index, value);
+  } else {
+    procedure->SetParameter(index, list.GetUniqueID(value));
+  }
+}
+
+// Every parameter gets a value: with useExisting one of its name, else the
+// first that fits; failing that (or without useExisting) a new value of the
+// parameter's type named after it.
+void BindParameters(QRNPackage* form, HWND window, VLTProcedureBase* procedure, bool useExisting) {
+  QRNCustomPackageData* data = DataOf(form);
+  if (procedure == nullptr || data == nullptr) return;
+  VLTPackageDataList& list = data->GetDataList();
+  for (uint32_t index = 0; index < procedure->GetParamCount(); ++index) {
+    if (index < procedure->GetParameters().GetSize() && procedure->GetParameterData(index, list) != nullptr) continue;
+    const IPackageDataTypeCheck* check = procedure->QExpectedParamType(index);
+    const char* name = procedure->QExpectedParamName(index);
+    IPackageData* chosen = nullptr;
+    if (useExisting) {
+      const PackageDataInfoList* names = data->GetDescriptions();
+      const uint8_t id = names != nullptr && name != nullptr ? names->GetUniqueIDByName(name) : VLTPackageDataList::kNoUniqueID;
+      IPackageData* named = list.GetByUniqueID(id);
+      if (named != nullptr && (check == nullptr || check->Check(named))) chosen = named;
+      for (uint32_t each = 0; chosen == nullptr && each < list.GetCount(); ++each) {
+        IPackageData* value = list.GetAt(each);
+        if (value != nullptr && check != nullptr && check->Check(value)) chosen = value;
+      }
+    }
+    if (chosen == nullptr && check != nullptr) {
+      chosen = AddValue(form, std::unique_ptr<IPackageData>(CreatePackageData(check->GetCreatedTypeName().c_str())),
+                        name != nullptr ? name : "<none>");
+    }
+    if (chosen != nullptr) BindParameter(procedure, list, index, chosen);
+  }
+  FillDataList(form, window, Page::GetSelectedValue(window));
+}
+
+void ShowSelectedTreeItem(QRNPackage* form, HWND window, IProcedureTreeItem* item) {
+  CustomPackagePageState* state = GetPageState(window);
+  if (state != nullptr) state->m_selectedItem = item;
+  BusyScope busy(state);
+  auto* procedureItem = dynamic_cast<VLTProcedureTreeProcedure*>(item);
+  auto* branch = dynamic_cast<VLTProcedureTreeBranch*>(item);
+  SetDlgItemTextA(window, kSelectedItemGroup,
+                  procedureItem != nullptr ? "Selected Procedure" : branch != nullptr ? "Selected Branch" : "");
+  ShowControl(window, kProcedureCombo, procedureItem != nullptr);
+  ShowControl(window, kParameterList, procedureItem != nullptr);
+  ShowControl(window, kInputDataCombo, false);
+  ShowControl(window, kCompletesPackageBox, procedureItem != nullptr && procedureItem->OffersSuccessCompletesPackage());
+  ShowControl(window, kBranchKindCombo, branch != nullptr);
+  const bool simultaneous = branch != nullptr && branch->GetName() == QXFixedString("Simultaneous");
+  ShowControl(window, kRepeatBox, branch != nullptr && !simultaneous);
+  ShowControl(window, kRunUntilAllBox, simultaneous);
+  if (procedureItem != nullptr) {
+    if (procedureItem->GetProcedure() == nullptr) procedureItem->SetProcedure(CreateProcedure(QXFixedString("Travel")));
+    HWND combo = GetDlgItem(window, kProcedureCombo);
+    const char* name = procedureItem->GetProcedure() != nullptr ? procedureItem->GetProcedure()->GetName().c_str() : "";
+    if (combo != nullptr && ComboBoxSelectString(combo, name) < 0) {
+      // A procedure the chooser does not offer (from a file) is still shown.
+      ComboBoxSelectByData(combo, nullptr);
+      SendMessageA(combo, CB_SETCURSEL, WPARAM(ComboBoxAddItem(combo, name, nullptr, false)), 0);
+    }
+    CheckDlgButton(window, kCompletesPackageBox, procedureItem->GetSuccessCompletesPackage() ? BST_CHECKED : BST_UNCHECKED);
+    FillParameterList(form, window, ProcedureOf(item));
+  } else {
+    FillParameterList(form, window, nullptr);
+  }
+  if (branch != nullptr) {
+    ComboBoxSelectString(GetDlgItem(window, kBranchKindCombo), branch->GetName().c_str());
+    CheckDlgButton(window, kRepeatBox, (branch->GetFlags() & VLTProcedureTreeBranch::kRepeatWhenComplete) != 0);
+    CheckDlgButton(window, kRunUntilAllBox,
+                   (branch->GetFlags() & VLTProcedureTreeBranch::kRunUntilAllChildrenComplete) != 0);
+  }
+}
+
+void InitTreePage(HWND window) {
+  if (HWND kinds = GetDlgItem(window, kBranchKindCombo)) {
+    SendMessageA(kinds, CB_RESETCONTENT, 0, 0);
+    for (const char* kind : kBranchKinds) ComboBoxAddItem(kinds, kind, nullptr, false);
+  }
+  if (HWND procedures = GetDlgItem(window, kProcedureCombo)) {
+    SendMessageA(procedures, CB_RESETCONTENT, 0, 0);
+    for (uint32_t index = 0; index < kProcedureCount; ++index) {
+      const char* name = GetProcedureNameAt(index);
+      if (name != nullptr && IsProcedureOfferedInChooser(name)) ComboBoxAddItem(procedures, name, nullptr, false);
+    }
+  }
+}
+
+// Puts item under the right-clicked branch, or makes it the root when the package has no tree.
+bool PlaceNewItem(QRNPackage* form, HWND window, IProcedureTreeItem* item) {
+  QRNCustomPackageData* data = DataOf(form);
+  CustomPackagePageState* state = GetPageState(window);
+  if (data == nullptr || item == nullptr) return false;
+  if (data->GetOwnTree() == nullptr) {
+    data->SetOwnTree(item);
+    return true;
+  }
+  IProcedureTreeItem* target = state != nullptr && state->m_rightClickedItem != nullptr ? state->m_rightClickedItem
+                                                                                       : SelectedTreeItem(window);
+  auto* branch = dynamic_cast<VLTProcedureTreeBranch*>(target);
+  if (branch == nullptr) return false;
+  branch->AddChild(item);
+  return true;
+}
+
+void DeleteTreeItem(QRNPackage* form, HWND window, IProcedureTreeItem* item) {
+  QRNCustomPackageData* data = DataOf(form);
+  if (data == nullptr || item == nullptr || HasTemplate(form)) return;
+  if (item == data->GetOwnTree()) {
+    data->SetOwnTree(nullptr);
+  } else if (VLTProcedureTreeBranch* parent = FindParent(data->GetOwnTree(), item)) {
+    if (!parent->TakeChild(item)) return;
+    delete item;
+  } else {
+    return;
+  }
+  if (CustomPackagePageState* state = GetPageState(window)) {
+    state->m_rightClickedItem = nullptr;
+    state->m_selectedItem = nullptr;
+  }
+  RebuildTree(form, window, nullptr);
+  ShowSelectedTreeItem(form, window, SelectedTreeItem(window));
+}
+
+// The right click on the tree: the item under the cursor, then menu 3121 enabled for it.
+void OpenTreeMenu(QRNPackage* form, HWND window, HWND tree) {
+  CustomPackagePageState* state = GetPageState(window);
+  QRNCustomPackageData* data = DataOf(form);
+  if (state == nullptr || data == nullptr || HasTemplate(form)) return;
+  TVHITTESTINFO hit{};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(tree, &hit.pt);
+  state->m_rightClickedItem =
+      TreeItemData(tree, reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))));
+  if (state->m_rightClickedItem == nullptr && data->GetOwnTree() != nullptr) return;
+  DialogExtraPopupMenu* menu = AttachComponentPopupMenu(window, kTreeMenu);
+  if (menu == nullptr || menu->m_subMenu == nullptr) return;
+  const bool onBranch = dynamic_cast<VLTProcedureTreeBranch*>(state->m_rightClickedItem) != nullptr;
+  const bool onItem = state->m_rightClickedItem != nullptr;
+  const auto enable = [&](int command, bool on) {
+    EnableMenuItem(menu->m_subMenu, UINT(command), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+  };
+  enable(kNewBranchCommand, onBranch || !onItem);
+  enable(kNewProcedureCommand, onBranch || !onItem);
+  enable(Page::kDeleteCommand, onItem);
+  enable(kCopyItemCommand, onItem);
+  // A procedure item holds no children, so nothing is pasted onto it.
+  enable(kPasteItemCommand, CopiedTreeItem() != nullptr && (onBranch || !onItem));
+  ShowComponentPopupMenu(window, kTreeMenu, Page::kTreeView);
+}
+
+bool MayDragTreeItem(HWND tree, HTREEITEM dragged, void*) {
+  HTREEITEM parent = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(dragged)));
+  return dynamic_cast<VLTProcedureTreeProcedure*>(TreeItemData(tree, parent)) == nullptr;
+}
+
+struct DropContext {
+  QRNPackage* m_form;
+  HWND m_window;
+};
+
+// Moves the dragged item before (0), after (1) or into (2, branches only) the target; never into its own subtree.
+void DropTreeItem(HWND tree, HTREEITEM draggedHandle, HTREEITEM targetHandle, int position, void* userData) {
+  auto* context = static_cast<DropContext*>(userData);
+  QRNCustomPackageData* data = DataOf(context->m_form);
+  IProcedureTreeItem* dragged = TreeItemData(tree, draggedHandle);
+  IProcedureTreeItem* target = TreeItemData(tree, targetHandle);
+  if (data == nullptr || dragged == nullptr || target == nullptr || IsInSubtree(dragged, target)) return;
+  VLTProcedureTreeBranch* from = FindParent(data->GetOwnTree(), dragged);
+  if (from == nullptr) return;  // the root stays the root
+  VLTProcedureTreeBranch* into = position == 2 ? dynamic_cast<VLTProcedureTreeBranch*>(target)
+                                               : FindParent(data->GetOwnTree(), target);
+  if (into == nullptr) return;
+  from->TakeChild(dragged);
+  if (position == 2) {
+    into->AddChild(dragged);
+  } else {
+    // Re-append the children in order with the dragged item placed beside the target.
+    std::vector<IProcedureTreeItem*> children;
+    for (uint32_t index = 0; index < into->GetChildCount(); ++index) children.push_back(into->GetChild(index));
+    for (IProcedureTreeItem* child : children) into->TakeChild(child);
+    for (IProcedureTreeItem* child : children) {
+      if (child == target && position == 0) into->AddChild(dragged);
+      into->AddChild(child);
+      if (child == target && position == 1) into->AddChild(dragged);
+    }
+  }
+  RebuildTree(context->m_form, context->m_window, dragged);
+}
+
+bool HandleTreeCommand(QRNPackage* form, HWND window, int id, int code) {
+  CustomPackagePageState* state = GetPageState(window);
+  QRNCustomPackageData* data = DataOf(form);
+  if (state == nullptr || data == nullptr) return false;
+  IProcedureTreeItem* selected = state->m_selectedItem;
+  switch (id) {
+    case kNewBranchCommand: {
+      if (code != 0 || HasTemplate(form)) return false;
+      std::unique_ptr<IProcedureTreeItem> branch(CreateProcedureTreeItem(QXFixedString("Stacked")));
+      if (branch != nullptr) branch->InitItem(form);
+      IProcedureTreeItem* placed = branch.get();
+      if (PlaceNewItem(form, window, placed)) {
+        branch.release();
+        RebuildTree(form, window, placed);
+      }
+      return true;
+    }
+    case kNewProcedureCommand: {
+      if (code != 0 || HasTemplate(form)) return false;
+      bool useExisting = true;
+      std::unique_ptr<IProcedureTreeItem> item;
+      if (data->GetOwnTree() == nullptr) {
+        item.reset(CreateProcedureTreeItem(QXFixedString("Procedure")));
+      } else {
+        item.reset(SelectProcedureDialog::Run(window, &useExisting));
+      }
+      auto* procedureItem = dynamic_cast<VLTProcedureTreeProcedure*>(item.get());
+      if (procedureItem == nullptr) return true;
+      if (procedureItem->GetProcedure() == nullptr) procedureItem->SetProcedure(CreateProcedure(QXFixedString("Travel")));
+      procedureItem->InitItem(form);
+      IProcedureTreeItem* placed = item.get();
+      if (!PlaceNewItem(form, window, placed)) return true;
+      item.release();
+      BindParameters(form, window, ProcedureOf(placed), useExisting);
+      RebuildTree(form, window, placed);
+      return true;
+    }
+    case kCopyItemCommand: {
+      if (code != 0) return false;
+      IProcedureTreeItem* source = state->m_rightClickedItem != nullptr ? state->m_rightClickedItem : selected;
+      if (source != nullptr) CopiedTreeItem().reset(DuplicateItem(source, form));
+      return true;
+    }
+    case kPasteItemCommand: {
+      if (code != 0 || HasTemplate(form)) return false;
+      if (CopiedTreeItem() == nullptr) return true;
+      IProcedureTreeItem* target = state->m_rightClickedItem != nullptr ? state->m_rightClickedItem : selected;
+      if (data->GetOwnTree() != nullptr && dynamic_cast<VLTProcedureTreeBranch*>(target) == nullptr) return true;
+      std::unique_ptr<IProcedureTreeItem> copy(DuplicateItem(CopiedTreeItem().get(), form));
+      IProcedureTreeItem* placed = copy.get();
+      if (PlaceNewItem(form, window, placed)) {
+        copy.release();
+        RebuildTree(form, window, placed);
+      }
+      return true;
+    }
+    case Page::kDeleteCommand: {
+      if (code != 0 || state->m_rightClickedItem == nullptr) return false;
+      DeleteTreeItem(form, window, state->m_rightClickedItem);
+      return true;
+    }
+    case kBranchKindCombo: {
+      if (code != CBN_SELCHANGE || state->m_busy) return false;
+      auto* branch = dynamic_cast<VLTProcedureTreeBranch*>(selected);
+      char kind[32] = {};
+      ComboBoxGetSelectedText(GetDlgItem(window, id), kind, sizeof kind);
+      if (branch == nullptr || branch->GetName() == QXFixedString(kind)) return true;
+      std::unique_ptr<IProcedureTreeItem> replacement(CreateProcedureTreeItem(QXFixedString(kind)));
+      if (replacement == nullptr) return true;
+      replacement->Copy(branch, form);
+      IProcedureTreeItem* made = replacement.get();
+      if (branch == data->GetOwnTree()) {
+        data->SetOwnTree(replacement.release());
+      } else if (VLTProcedureTreeBranch* parent = FindParent(data->GetOwnTree(), branch)) {
+        // Keep the place among the siblings.
+        std::vector<IProcedureTreeItem*> children;
+        for (uint32_t index = 0; index < parent->GetChildCount(); ++index) children.push_back(parent->GetChild(index));
+        for (IProcedureTreeItem* child : children) parent->TakeChild(child);
+        for (IProcedureTreeItem* child : children) parent->AddChild(child == branch ? replacement.release() : child);
+        delete branch;
+      } else {
+        return true;
+      }
+      state->m_rightClickedItem = nullptr;
+      RebuildTree(form, window, made);
+      return true;
+    }
+    case kProcedureCombo: {
+      if (code != CBN_SELCHANGE || state->m_busy) return false;
+      auto* procedureItem = dynamic_cast<VLTProcedureTreeProcedure*>(selected);
+      char name[64] = {};
+      ComboBoxGetSelectedText(GetDlgItem(window, id), name, sizeof name);
+      IProcedure* procedure = procedureItem != nullptr ? CreateProcedure(QXFixedString(name)) : nullptr;
+      if (procedure == nullptr) return true;
+      procedureItem->SetProcedure(procedure);
+      BindParameters(form, window, ProcedureOf(procedureItem), true);
+      RebuildTree(form, window, procedureItem);
+      return true;
+    }
+    case kInputDataCombo: {
+      if (code != CBN_SELCHANGE || state->m_busy) return false;
+      VLTProcedureBase* procedure = ProcedureOf(selected);
+      const int parameter = ListViewGetSelectedIndex(GetDlgItem(window, kParameterList));
+      auto* value = static_cast<IPackageData*>(ComboBoxGetSelectedData(GetDlgItem(window, id)));
+      if (procedure == nullptr || parameter < 0 || value == nullptr) return true;
+      BindParameter(procedure, data->GetDataList(), uint32_t(parameter), value);
+      FillParameterList(form, window, procedure);
+      ListViewSelectItem(GetDlgItem(window, kParameterList), parameter, false);
+      return true;
+    }
+    case kCompletesPackageBox:
+      if (code != BN_CLICKED || state->m_busy) return false;
+      if (auto* procedureItem = dynamic_cast<VLTProcedureTreeProcedure*>(selected)) {
+        procedureItem->SetSuccessCompletesPackage(IsBoxChecked(window, id));
+      }
+      return true;
+    case kRepeatBox:
+    case kRunUntilAllBox:
+      if (code != BN_CLICKED || state->m_busy) return false;
+      if (auto* branch = dynamic_cast<VLTProcedureTreeBranch*>(selected)) {
+        const uint32_t bit = id == kRepeatBox ? VLTProcedureTreeBranch::kRepeatWhenComplete
+                                              : VLTProcedureTreeBranch::kRunUntilAllChildrenComplete;
+        branch->SetFlags(IsBoxChecked(window, id) ? branch->GetFlags() | bit : branch->GetFlags() & ~bit);
+      }
+      return true;
+    default: return false;
+  }
+}
+
+bool HandleTreeNotify(QRNPackage* form, HWND window, const NMHDR* header) {
+  CustomPackagePageState* state = GetPageState(window);
+  if (header->idFrom == UINT_PTR(kParameterList)) {
+    if (header->code == UINT(LVN_ITEMCHANGED) && state != nullptr && !state->m_busy) {
+      ShowParameterInput(form, window, ListViewGetSelectedIndex(header->hwndFrom));
+    }
+    return true;
+  }
+  if (header->idFrom != UINT_PTR(Page::kTreeView)) return false;
+  if (header->code == UINT(TVN_SELCHANGED)) {
+    if (state != nullptr && !state->m_busy) {
+      const auto* change = reinterpret_cast<const NMTREEVIEWA*>(header);
+      ShowSelectedTreeItem(form, window, reinterpret_cast<IProcedureTreeItem*>(change->itemNew.lParam));
+      ShowParameterInput(form, window, -1);
+    }
+    return true;
+  }
+  if (header->code == UINT(TVN_KEYDOWN)) {
+    if (reinterpret_cast<const NMTVKEYDOWN*>(header)->wVKey == VK_DELETE) {
+      DeleteTreeItem(form, window, SelectedTreeItem(window));
+    }
+    return true;
+  }
+  if (header->code == UINT(NM_RCLICK)) {
+    OpenTreeMenu(form, window, header->hwndFrom);
+    return true;
+  }
+  return false;
+}
+
 bool HandleValueCommand(QRNPackage* form, HWND window, int id, int code) {
   CustomPackagePageState* state = GetPageState(window);
   if (state == nullptr || state->m_busy) return false;
@@ -411,8 +906,11 @@ void CustomPackageDataPage::InitPage(QRNPackage* form, HWND window) {
     if (data != nullptr) InsertTreeItem(tree, TVI_ROOT, data->GetProcedureTree());
   }
   EnableTemplateControls(form, window);
+  InitTreePage(window);
+  ShowSelectedTreeItem(form, window, nullptr);
   FillTemplateCombo(form, window);
   AttachComponentPopupMenu(window, kDataMenu);
+  AttachComponentPopupMenu(window, kTreeMenu);
 }
 
 void CustomPackageDataPage::ClosePage(HWND window) {
@@ -520,10 +1018,19 @@ bool CustomPackageDataPage::HandlePageMessage(QRNPackage* form, HWND window, uin
                                               LPARAM lParam) {
   CustomPackagePageState* state = GetPageState(window);
   if (state == nullptr) return false;
+  if (!HasTemplate(form)) {
+    DropContext context{form, window};
+    INT_PTR dragResult = 0;
+    if (TreeViewHandleDragDrop(window, message, wParam, lParam, &dragResult, kTreeView, &MayDragTreeItem, &DropTreeItem,
+                               &context)) {
+      return true;
+    }
+  }
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
     if (HandleValueCommand(form, window, id, code)) return true;
+    if (HandleTreeCommand(form, window, id, code)) return true;
     if (state->m_busy) return false;
     const bool hasTemplate = HasTemplate(form);
     switch (id) {
@@ -576,6 +1083,7 @@ bool CustomPackageDataPage::HandlePageMessage(QRNPackage* form, HWND window, uin
   }
   if (message == WM_NOTIFY && lParam != 0) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (HandleTreeNotify(form, window, header)) return true;
     if (header->idFrom != UINT_PTR(kDataList)) return false;
     if (header->code == UINT(LVN_ITEMCHANGED)) {
       if (!state->m_busy) {
