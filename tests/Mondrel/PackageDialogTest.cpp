@@ -26,6 +26,7 @@
 #include "QRNShared/AI/QRNUseWeaponPackageData.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/PackageFlagOverride.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
 #include "QRNShared/AI/VLTProcedureBase.h"
 #include "QRNShared/AI/VLTProcedureTreeProcedure.h"
@@ -802,4 +803,48 @@ TEST_F(PackageDialogTest, TheCustomPageBuildsTheProcedureTree) {
   auto* saved = dynamic_cast<VLTProcedureTreeBranch*>(Package(0x900)->GetCustomData()->GetOwnTree());
   ASSERT_NE(saved, nullptr);
   EXPECT_EQ(saved->GetChildCount(), 2u);
+}
+
+TEST_F(PackageDialogTest, AFlagOverrideIsForcedToggledAndDroppedWhenEmpty) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)));
+  QRNPackage* package = Package(0x900);
+  package->InitItem();
+  HWND dialog = Open(package);
+  ASSERT_NE(dialog, nullptr);
+  HWND tree = GetDlgItem(dialog, 5306);
+  const auto root = [tree] {
+    TVITEMA item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<IProcedureTreeItem*>(item.lParam);
+  };
+  IProcedureTreeItem* item = root();
+  ASSERT_NE(item, nullptr);
+  SelectTreeItem(dialog, item);
+  EXPECT_FALSE(Enabled(dialog, 3500));
+  EXPECT_TRUE(Enabled(dialog, 3532));
+  // Must complete (bit 2) is clear on the package: the toggle forces it off.
+  Click(dialog, 3532);
+  ASSERT_NE(item->GetFlagOverride(), nullptr);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOff, 1u << 2);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOn, 0u);
+  EXPECT_TRUE(Enabled(dialog, 3500));
+  EXPECT_FALSE(Checked(dialog, 3500));
+  Toggle(dialog, 3500);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOn, 1u << 2);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOff, 0u);
+  // A second toggle removes the bit, and with nothing else overridden the override.
+  Click(dialog, 3532);
+  EXPECT_EQ(item->GetFlagOverride(), nullptr);
+  EXPECT_FALSE(Enabled(dialog, 3500));
+  // The speed toggle enables the speed list; reset removes everything.
+  Click(dialog, 3535);
+  EXPECT_TRUE(Enabled(dialog, 3503));
+  Choose(dialog, 3503, "Run");
+  EXPECT_EQ(item->GetFlagOverride()->m_preferredSpeed, 2);
+  Click(dialog, 5418);
+  EXPECT_EQ(item->GetFlagOverride(), nullptr);
+  EXPECT_FALSE(Enabled(dialog, 3503));
 }

@@ -16,6 +16,7 @@
 #include "QRNShared/AI/IProcedure.h"
 #include "QRNShared/AI/IProcedureTreeItem.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/PackageFlagOverride.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageTarget.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
@@ -528,6 +529,8 @@ void BindParameters(QRNPackage* form, HWND window, VLTProcedureBase* procedure, 
   FillDataList(form, window, Page::GetSelectedValue(window));
 }
 
+void ShowFlagOverride(QRNPackage* form, HWND window, const IProcedureTreeItem* item);
+
 void ShowSelectedTreeItem(QRNPackage* form, HWND window, IProcedureTreeItem* item) {
   CustomPackagePageState* state = GetPageState(window);
   if (state != nullptr) state->m_selectedItem = item;
@@ -564,6 +567,7 @@ void ShowSelectedTreeItem(QRNPackage* form, HWND window, IProcedureTreeItem* ite
     CheckDlgButton(window, kRunUntilAllBox,
                    (branch->GetFlags() & VLTProcedureTreeBranch::kRunUntilAllChildrenComplete) != 0);
   }
+  ShowFlagOverride(form, window, item);
 }
 
 void InitTreePage(HWND window) {
@@ -680,6 +684,128 @@ void DropTreeItem(HWND tree, HTREEITEM draggedHandle, HTREEITEM targetHandle, in
     }
   }
   RebuildTree(context->m_form, context->m_window, dragged);
+}
+
+// ---- flag overrides ----
+
+struct OverrideControl {
+  bool m_interrupt;  // an interrupt flag, else a package flag
+  uint32_t m_bit;
+  int m_box;  // the check box (5319, the label of bit 13, has no check)
+  int m_toggle;
+};
+constexpr OverrideControl kOverrideControls[] = {
+    {false, 0, 3506, 3538},  {false, 2, 3500, 3532},  {false, 3, 3520, 3552},  {false, 9, 3501, 3533},
+    {false, 10, 3502, 3534}, {false, 13, 5319, 3535}, {false, 17, 3504, 3536}, {false, 18, 3505, 3537},
+    {false, 20, 3507, 3539}, {false, 21, 3510, 3542}, {false, 23, 3509, 3541}, {false, 27, 3508, 3540},
+    {false, 29, 3518, 3550}, {true, 0, 3511, 3543},   {true, 1, 3512, 3544},   {true, 2, 3513, 3545},
+    {true, 4, 3514, 3546},   {true, 5, 3515, 3547},   {true, 6, 3516, 3548},   {true, 7, 3517, 3549},
+    {true, 9, 3519, 3551},
+};
+constexpr int kOverrideSpeedCombo = 3503;
+constexpr int kOverrideResetButton = 5418;
+struct OverrideSpeed {
+  const char* m_name;
+  uint8_t m_speed;
+};
+constexpr OverrideSpeed kOverrideSpeeds[] = {{"Walk", 0}, {"Fast Walk", 3}, {"Jog", 1}, {"Run", 2}};
+
+bool IsOverridden(const PackageFlagOverride* record, const OverrideControl& control) {
+  if (record == nullptr) return false;
+  return control.m_interrupt ? ((record->m_interruptFlagsOn | record->m_interruptFlagsOff) >> control.m_bit) & 1u
+                             : ((record->m_flagsOn | record->m_flagsOff) >> control.m_bit) & 1u;
+}
+bool IsForcedOn(const PackageFlagOverride* record, const OverrideControl& control) {
+  if (record == nullptr) return false;
+  return control.m_interrupt ? (record->m_interruptFlagsOn >> control.m_bit) & 1u : (record->m_flagsOn >> control.m_bit) & 1u;
+}
+bool PackageHasFlag(const QRNPackage* form, const OverrideControl& control) {
+  return control.m_interrupt ? (form->GetInterruptFlags() >> control.m_bit) & 1u : (form->GetPackageFlags() >> control.m_bit) & 1u;
+}
+
+// Boxes of overridden bits are enabled and show the override; the others
+// are disabled and show the package's own flags.
+void ShowFlagOverride(QRNPackage* form, HWND window, const IProcedureTreeItem* item) {
+  BusyScope busy(GetPageState(window));
+  const bool supports = item != nullptr && item->CanHaveFlagOverride();
+  const PackageFlagOverride* record = supports ? item->GetFlagOverride() : nullptr;
+  for (const OverrideControl& control : kOverrideControls) {
+    const bool overridden = IsOverridden(record, control);
+    EnableControl(window, control.m_toggle, supports);
+    if (control.m_box == 5319) continue;
+    EnableControl(window, control.m_box, overridden);
+    CheckDlgButton(window, control.m_box,
+                   (overridden ? IsForcedOn(record, control) : PackageHasFlag(form, control)) ? BST_CHECKED : BST_UNCHECKED);
+  }
+  EnableControl(window, kOverrideResetButton, supports);
+  HWND speeds = GetDlgItem(window, kOverrideSpeedCombo);
+  if (speeds != nullptr && SendMessageA(speeds, CB_GETCOUNT, 0, 0) == 0) {
+    for (const OverrideSpeed& speed : kOverrideSpeeds) {
+      ComboBoxAddItem(speeds, speed.m_name, reinterpret_cast<void*>(uintptr_t(speed.m_speed)), false);
+    }
+  }
+  EnableControl(window, kOverrideSpeedCombo, IsOverridden(record, kOverrideControls[5]));
+  ComboBoxSelectByData(speeds, reinterpret_cast<void*>(uintptr_t(record != nullptr ? record->m_preferredSpeed
+                                                                                   : form->GetPreferredSpeed())));
+}
+
+void SetBit(uint32_t& mask, uint32_t bit, bool on) { mask = on ? mask | (1u << bit) : mask & ~(1u << bit); }
+void SetBit(uint16_t& mask, uint32_t bit, bool on) { mask = uint16_t(on ? mask | (1u << bit) : mask & ~(1u << bit)); }
+
+// Stores record on item; an override whose four masks are all zero is removed.
+void StoreOverride(IProcedureTreeItem* item, const PackageFlagOverride& record, bool dropEmpty) {
+  const bool empty = record.m_flagsOn == 0 && record.m_flagsOff == 0 && record.m_interruptFlagsOn == 0 &&
+                     record.m_interruptFlagsOff == 0;
+  item->SetFlagOverride(dropEmpty && empty ? nullptr : new PackageFlagOverride(record));
+}
+
+bool HandleOverrideButton(QRNPackage* form, HWND window, int id, int code) {
+  CustomPackagePageState* state = GetPageState(window);
+  IProcedureTreeItem* item = state != nullptr ? state->m_selectedItem : nullptr;
+  if (item == nullptr || !item->CanHaveFlagOverride() || state->m_busy) return false;
+  const PackageFlagOverride* current = item->GetFlagOverride();
+  PackageFlagOverride record = current != nullptr ? *current : PackageFlagOverride{};
+  if (current == nullptr) record.m_preferredSpeed = form->GetPreferredSpeed();
+  if (id == kOverrideResetButton && code == BN_CLICKED) {
+    item->SetFlagOverride(nullptr);
+    ShowFlagOverride(form, window, item);
+    return true;
+  }
+  if (id == kOverrideSpeedCombo && code == CBN_SELCHANGE) {
+    record.m_preferredSpeed = uint8_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
+    StoreOverride(item, record, false);
+    return true;
+  }
+  if (code != BN_CLICKED) return false;
+  for (const OverrideControl& control : kOverrideControls) {
+    if (id == control.m_toggle) {
+      const bool on = !IsOverridden(current, control);
+      const bool forceOn = on && PackageHasFlag(form, control);
+      if (control.m_interrupt) {
+        SetBit(record.m_interruptFlagsOn, control.m_bit, forceOn);
+        SetBit(record.m_interruptFlagsOff, control.m_bit, on && !forceOn);
+      } else {
+        SetBit(record.m_flagsOn, control.m_bit, forceOn);
+        SetBit(record.m_flagsOff, control.m_bit, on && !forceOn);
+      }
+      StoreOverride(item, record, true);
+      ShowFlagOverride(form, window, item);
+      return true;
+    }
+    if (id == control.m_box && control.m_box != 5319 && IsOverridden(current, control)) {
+      const bool checked = IsBoxChecked(window, id);
+      if (control.m_interrupt) {
+        SetBit(record.m_interruptFlagsOn, control.m_bit, checked);
+        SetBit(record.m_interruptFlagsOff, control.m_bit, !checked);
+      } else {
+        SetBit(record.m_flagsOn, control.m_bit, checked);
+        SetBit(record.m_flagsOff, control.m_bit, !checked);
+      }
+      StoreOverride(item, record, true);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool HandleTreeCommand(QRNPackage* form, HWND window, int id, int code) {
@@ -1031,6 +1157,7 @@ bool CustomPackageDataPage::HandlePageMessage(QRNPackage* form, HWND window, uin
     const int code = HIWORD(wParam);
     if (HandleValueCommand(form, window, id, code)) return true;
     if (HandleTreeCommand(form, window, id, code)) return true;
+    if (!HasTemplate(form) && HandleOverrideButton(form, window, id, code)) return true;
     if (state->m_busy) return false;
     const bool hasTemplate = HasTemplate(form);
     switch (id) {
