@@ -27,6 +27,7 @@
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
 #include "QRNShared/AI/PackageFlagOverride.h"
+#include "QRNShared/AI/PackageTarget.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
 #include "QRNShared/AI/VLTProcedureBase.h"
 #include "QRNShared/AI/VLTProcedureTreeProcedure.h"
@@ -847,4 +848,51 @@ TEST_F(PackageDialogTest, AFlagOverrideIsForcedToggledAndDroppedWhenEmpty) {
   Click(dialog, 5418);
   EXPECT_EQ(item->GetFlagOverride(), nullptr);
   EXPECT_FALSE(Enabled(dialog, 3503));
+}
+
+TEST_F(PackageDialogTest, TheTargetKindRadiosAllowOrDropTheLocationThatGoesWithThem) {
+  struct Case {
+    int8_t type;
+    int box;  // the location box that an object target allows
+    bool dataLocation;
+  };
+  const Case cases[] = {{2, 1286, true}, {8, 1286, true}, {0, 2704, false}};
+  FixtureBuilder b(false);
+  std::string records;
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    records += PackageRecord(b, 0x900 + i, "TargetPack" + std::to_string(i), cases[i].type, 0, 60);
+  }
+  Load(records);
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    const Case& row = cases[i];
+    SCOPED_TRACE(row.type);
+    QRNPackage* package = Package(0x900 + i);
+    package->SetHasTarget(true);
+    package->GetTarget()->SetKind(PackageTarget::kSpecificReference);
+    HWND dialog = Open(package);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Enabled(dialog, 2720));
+    EXPECT_TRUE(Checked(dialog, 1988));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1989, BN_CLICKED), 0);
+    QRNPackage* copy = dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTarget()->GetKind(), PackageTarget::kObjectType);
+    EXPECT_TRUE(Enabled(dialog, row.box));
+    if (row.type == 2) EXPECT_TRUE(Enabled(dialog, 2006));
+    Toggle(dialog, row.box);
+    EXPECT_NE(row.dataLocation ? copy->GetDataLocation() : copy->GetLocation(), nullptr);
+    // A specific reference clears and deletes that location.
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1988, BN_CLICKED), 0);
+    EXPECT_EQ(copy->GetTarget()->GetKind(), PackageTarget::kSpecificReference);
+    EXPECT_FALSE(Enabled(dialog, row.box));
+    EXPECT_FALSE(Checked(dialog, row.box));
+    EXPECT_EQ(row.dataLocation ? copy->GetDataLocation() : copy->GetLocation(), nullptr);
+    // The target button opens the target dialog.
+    {
+      ModalDialogScript target({[](HWND targetDialog) { SendMessageA(targetDialog, WM_COMMAND, IDCANCEL, 0); }});
+      Click(dialog, 2720);
+      EXPECT_EQ(target.Opened(), 1);
+    }
+    Click(dialog, IDCANCEL);
+  }
 }

@@ -240,6 +240,58 @@ void PrepareTarget(QRNPackage* form, HWND window, int page) {
   target->SetOptions(options);
 }
 
+constexpr int kTargetButton = 2720;
+constexpr int kSpecificReferenceRadio = 1988;
+constexpr int kAnyObjectRadio = 1989;
+constexpr int kEscortPage = 5;
+constexpr int kFindPage = 15;
+constexpr int kEscortCountEdit = 2006;
+
+// The target's button (its text; opens the target dialog) and the kind
+// radios 1988/1989 of the pages that have them; a package without target
+// shows them empty and disabled.
+void ShowTarget(QRNPackage* form, HWND window) {
+  const PackageTarget* target = form->GetTarget();
+  QXString text;
+  if (target != nullptr) target->GetText(text, form);
+  SetDlgItemTextA(window, kTargetButton, target != nullptr ? text.c_str() : "");
+  Enable(window, kTargetButton, target != nullptr);
+  if (GetDlgItem(window, kSpecificReferenceRadio) == nullptr) return;
+  const bool object = TargetKindIsObject(form);
+  Check(window, kSpecificReferenceRadio, target != nullptr && !object);
+  Check(window, kAnyObjectRadio, object);
+  Enable(window, kSpecificReferenceRadio, target != nullptr);
+  Enable(window, kAnyObjectRadio, target != nullptr);
+}
+
+// What follows the kind radios on the Escort, Use Item At and Find pages:
+// an object target allows the count and data location (Escort), the data
+// location (Use Item At) or the package location (Find); a specific
+// reference clears and deletes that location.
+void ApplyTargetKind(QRNPackage* form, HWND window, int page) {
+  const bool object = TargetKindIsObject(form);
+  if (page == kEscortPage) {
+    SetDlgItemTextA(window, 2007, "Count:");
+    Enable(window, kEscortCountEdit, object);
+    Enable(window, 1525, true);
+  }
+  if (page == kEscortPage || page == Editor::kUseItemAtPage) {
+    Enable(window, Editor::kDataLocationBox, object);
+    if (!object) {
+      Check(window, Editor::kDataLocationBox, false);
+      form->SetDataLocation(nullptr);
+    }
+    ShowLocationGroup(form, window, true);
+  } else if (page == kFindPage) {
+    Enable(window, Editor::kLocationBox, object);
+    if (!object) {
+      Check(window, Editor::kLocationBox, false);
+      form->SetLocation(nullptr);
+    }
+    ShowLocationGroup(form, window, false);
+  }
+}
+
 void FillPatrolPoints(QRNPackage* form, HWND window) {
   HWND list = GetDlgItem(window, Editor::kPatrolPointList);
   if (list == nullptr) return;
@@ -385,9 +437,34 @@ bool HandleTypePageCommand(QRNPackage* form, HWND window, int page, int id, int 
       }
       form->SetHasTarget(Checked(window, id));
       PrepareTarget(form, window, page);
+      ShowTarget(form, window);
+      ApplyTargetKind(form, window, page);
       if (page == 6) SetDlgItemTextA(window, kFleeTitleLabel, form->GetTarget() != nullptr ? "Start Location" : "Flee To");
       Editor::ShowSearchFlags(form, window, false);
       return true;
+    case kTargetButton:
+      if (PackageTarget* target = form->GetTarget()) {
+        target->EditInDialog(window, nullptr);
+        ShowTarget(form, window);
+        ApplyTargetKind(form, window, page);
+        Editor::ShowSearchFlags(form, window, target->IsObjectTarget());
+      }
+      return true;
+    case kSpecificReferenceRadio:
+    case kAnyObjectRadio: {
+      if (page == Editor::kGuardPage) return false;
+      PackageTarget* target = form->GetTarget();
+      if (target == nullptr) return true;
+      if (id == kSpecificReferenceRadio) {
+        if (target->GetKind() != PackageTarget::kSpecificReference) target->SetKind(PackageTarget::kSpecificReference);
+      } else if (!TargetKindIsObject(form)) {
+        target->SetKind(PackageTarget::kObjectType);
+      }
+      ShowTarget(form, window);
+      ApplyTargetKind(form, window, page);
+      Editor::ShowSearchFlags(form, window, id == kSpecificReferenceRadio ? false : target->IsObjectTarget());
+      return true;
+    }
     case 2675:
       if (page != Editor::kGuardPage) return false;
       StoreTypeFlag(form, 1, true);
@@ -456,6 +533,7 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
   const bool custom = type == QRNPackage::kTypeCustom || type == QRNPackage::kTypeTemplate;
   if (page < kSchedulePage && !custom) {
     PrepareTarget(form, window, page);
+    if (page != kGuardPage) ShowTarget(form, window);
     if (PackageLocation* dataLocation = form->GetDataLocation()) {
       dataLocation->SetOptions(type == 15 ? (dataLocation->GetOptions() | 0x2) : (dataLocation->GetOptions() & ~0x2u));
     }
