@@ -848,7 +848,11 @@ bool HandleTreeCommand(QRNPackage* form, HWND window, int id, int code) {
     case kCopyItemCommand: {
       if (code != 0) return false;
       IProcedureTreeItem* source = state->m_rightClickedItem != nullptr ? state->m_rightClickedItem : selected;
-      if (source != nullptr) CopiedTreeItem().reset(DuplicateItem(source, form));
+      // The copy outlives the dialog: it names no owner and binds its parameters by identifier.
+      if (source != nullptr) {
+        CopiedTreeItem().reset(DuplicateItem(source, nullptr));
+        if (CopiedTreeItem() != nullptr) CopiedTreeItem()->SetPointerMode(data->GetDataList(), false);
+      }
       return true;
     }
     case kPasteItemCommand: {
@@ -1227,6 +1231,8 @@ bool CustomPackageDataPage::HandlePageMessage(QRNPackage* form, HWND window, uin
       return true;
     }
     if (header->code == UINT(NM_RCLICK)) {
+      // The data menu's delete then acts on the selected value, not on a tree item clicked before.
+      state->m_rightClickedItem = nullptr;
       if (!HasTemplate(form)) ShowComponentPopupMenu(window, kDataMenu, kDataList);
       return true;
     }
