@@ -23,6 +23,16 @@ void VLTProcedureTreeBranch::AddChild(IProcedureTreeItem* item) {
   if (item != nullptr) m_children.push_back(item);
 }
 
+bool VLTProcedureTreeBranch::TakeChild(const IProcedureTreeItem* item) {
+  for (auto child = m_children.begin(); child != m_children.end(); ++child) {
+    if (*child == item) {
+      m_children.erase(child);
+      return true;
+    }
+  }
+  return false;
+}
+
 void VLTProcedureTreeBranch::Copy(const IProcedureTreeItem* other, QRNForm* owner) {
   VLTProcedureTreeConditionalItem::Copy(other, owner);
   const auto* branch = dynamic_cast<const VLTProcedureTreeBranch*>(other);

@@ -36,6 +36,8 @@ class VLTProcedureTreeBranch : public VLTProcedureTreeConditionalItem {
 
   // Appends item (owned from now on; null: nothing).
   virtual void AddChild(IProcedureTreeItem* item);
+  // Takes item out of the children; the caller owns it then. False when it is not a child.
+  bool TakeChild(const IProcedureTreeItem* item);
   uint32_t GetChildCount() const { return uint32_t(m_children.size()); }
   IProcedureTreeItem* GetChild(uint32_t index) const { return index < m_children.size() ? m_children[index] : nullptr; }
   uint32_t GetFlags() const { return m_flags; }

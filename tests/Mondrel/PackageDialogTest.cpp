@@ -5,6 +5,9 @@
 // search flags, the schedule page and the patrol point ring.
 
 #include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
+#include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
+#include "Mondrel/ModalDialogScript.h"
+#include "QRNShared/AI/VLTProcedureTreeBranch.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,13 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/QRNPatrolPackageData.h"
 #include "QRNShared/AI/QRNUseWeaponPackageData.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/PackageFlagOverride.h"
+#include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTProcedureBase.h"
+#include "QRNShared/AI/VLTProcedureTreeProcedure.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -540,5 +550,349 @@ TEST_F(PackageDialogTest, PatrolPointsInARingShowEachReferenceOnceThenDots) {
     reference->GetExtraDataList().SetLinkedRef(nullptr, nullptr);
     reference->SetEditorID("");
     QRNObjectREFR::Release(reference);
+  }
+}
+
+namespace {
+
+int RecordBoxCaption(HWND, LPCSTR, LPCSTR caption, UINT, void* context) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(caption);
+  return IDOK;
+}
+
+// The one template value "Sit" (Bool, public) and a Done procedure; a built package names the template.
+std::string CustomData(FixtureBuilder& b, uint32_t templateID) {
+  std::string data = b.Sub().Chunk("PKCU", b.Sub().U32(1).U32(templateID).U32(0).Get())
+                         .Chunk("ANAM", std::string("Bool", 5)).Chunk("CNAM", std::string(1, '\1'))
+                         .Chunk("UNAM", std::string(1, '\0')).Chunk("XNAM", std::string(1, '\1')).Get();
+  if (templateID != 0) return data;
+  return data + b.Sub().Chunk("ANAM", std::string("Procedure", 10)).Chunk("CITC", std::string(4, '\0'))
+                    .Chunk("PNAM", std::string("Done", 5)).Chunk("FNAM", std::string(4, '\0'))
+                    .Chunk("UNAM", std::string(1, '\0')).Chunk("BNAM", std::string("Sit", 4))
+                    .Chunk("PNAM", b.Sub().U32(1).Get()).Get();
+}
+
+std::string Cell(HWND list, int row, int column) {
+  char text[64] = {};
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = int(sizeof text);
+  SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+std::string Text(HWND dialog, int id) {
+  char text[64] = {};
+  GetDlgItemTextA(dialog, id, text, int(sizeof text));
+  return text;
+}
+
+}  // namespace
+
+TEST_F(PackageDialogTest, TheCustomPageEditsRetypesAddsAndDeletesDataValues) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)));
+  QRNPackage* package = Package(0x900);
+  package->InitItem();
+  // The Done procedure's first parameter uses "Sit", so it can be neither retyped nor deleted.
+  auto* item = dynamic_cast<VLTProcedureTreeProcedure*>(package->GetCustomData()->GetOwnTree());
+  ASSERT_NE(item, nullptr);
+  auto* procedure = dynamic_cast<VLTProcedureBase*>(item->GetProcedure());
+  ASSERT_NE(procedure, nullptr);
+  procedure->SetParameter(0, uint8_t(0));
+  std::vector<std::string> boxes;
+  Win32SetMessageBoxHook(RecordBoxCaption, &boxes);
+
+  HWND dialog = Open(package);
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, CustomPackageDataPage::kDataList);
+  ListViewSelectItem(list, 0, false);
+  EXPECT_EQ(Text(dialog, 5501), "Sit");
+  EXPECT_TRUE(Checked(dialog, 5314));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 5314)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 5502)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 2249)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 2062)));  // templates have no template
+
+  Choose(dialog, 5308, "Int");
+  EXPECT_EQ(Text(dialog, 5308), "Bool");
+  SendMessageA(dialog, WM_COMMAND, CustomPackageDataPage::kDeleteCommand, 0);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Can't change type.", "Can't delete."}));
+
+  // A new value: "<none>" of type SingleRef, then a Float of 2.5 moved to the top.
+  SendMessageA(dialog, WM_COMMAND, CustomPackageDataPage::kNewValueCommand, 0);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(Cell(list, 1, 0), "<none>");
+  EXPECT_EQ(Cell(list, 1, 1), "SingleRef");
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 2710)));
+  Choose(dialog, 5308, "Float");
+  EXPECT_EQ(Cell(list, 1, 1), "Float");
+  EXPECT_EQ(Cell(list, 1, 0), "<none>");
+  SetDlgItemTextA(dialog, 5502, "2.5");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5502, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5502)));
+  EXPECT_EQ(Cell(list, 1, 2), "2.500000");
+  Click(dialog, CustomPackageDataPage::kMoveUpButton);
+  EXPECT_EQ(Cell(list, 0, 1), "Float");
+  EXPECT_EQ(Cell(list, 1, 0), "Sit");
+  // Unused, it deletes and the value controls empty.
+  SendMessageA(dialog, WM_COMMAND, CustomPackageDataPage::kDeleteCommand, 0);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(Text(dialog, 5501), "");
+  EXPECT_FALSE(Enabled(dialog, 5501));
+  EXPECT_EQ(boxes.size(), 2u);
+
+  // Renamed and set to False, then OK: the package holds both.
+  ListViewSelectItem(list, 0, false);
+  SetDlgItemTextA(dialog, 5501, "Rest");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5501, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5501)));
+  Toggle(dialog, 5314);
+  EXPECT_EQ(Cell(list, 0, 0), "Rest");
+  EXPECT_EQ(Cell(list, 0, 2), "False");
+  Click(dialog, IDOK);
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  const QRNCustomPackageData* data = package->GetCustomData();
+  ASSERT_EQ(data->GetDataList().GetCount(), 1);
+  EXPECT_STREQ(data->GetDescriptions()->GetName(data->GetDataList().GetUniqueIDAt(0)), "Rest");
+  const auto* value = dynamic_cast<const VLTPackageDataBool*>(data->GetDataList().GetAt(0));
+  ASSERT_NE(value, nullptr);
+  EXPECT_FALSE(value->GetValue());
+}
+
+TEST_F(PackageDialogTest, ABuiltPackageEditsOnlyPublicValuesAndPicksItsTemplate) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)) +
+       PackageRecord(b, 0x901, "SitBuilt", 18, 0, 0, 0xFFFF, 0, CustomData(b, 0x900)));
+  for (QRNForm* form : {QRNForm::LookupByID(0x900), QRNForm::LookupByID(0x901)}) form->InitItem();
+  HWND dialog = Open(Package(0x901));
+  ASSERT_NE(dialog, nullptr);
+  HWND combo = GetDlgItem(dialog, CustomPackageDataPage::kTemplateCombo);
+  EXPECT_TRUE(IsWindowVisible(combo));
+  EXPECT_EQ(Text(dialog, CustomPackageDataPage::kTemplateCombo), "SitTemplate");
+  EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 2);  // " None" and the template
+  EXPECT_TRUE(Enabled(dialog, CustomPackageDataPage::kEditTemplateButton));
+  EXPECT_FALSE(Enabled(dialog, CustomPackageDataPage::kMoveUpButton));
+  ListViewSelectItem(GetDlgItem(dialog, CustomPackageDataPage::kDataList), 0, false);
+  EXPECT_EQ(Text(dialog, 5501), "Sit");
+  EXPECT_FALSE(Enabled(dialog, 5501));
+  EXPECT_FALSE(Enabled(dialog, 5308));
+  EXPECT_TRUE(Enabled(dialog, 5314));  // public
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, 2249)));
+  // " None" cuts the link: the values stay and the tree becomes the package's own.
+  Choose(dialog, CustomPackageDataPage::kTemplateCombo, " None");
+  EXPECT_FALSE(Enabled(dialog, CustomPackageDataPage::kEditTemplateButton));
+  EXPECT_TRUE(Enabled(dialog, CustomPackageDataPage::kMoveUpButton));
+  EXPECT_TRUE(Enabled(dialog, 5501));
+  Click(dialog, IDCANCEL);
+  EXPECT_NE(Package(0x901)->GetCustomData()->GetTemplateParent(), nullptr);
+}
+
+namespace {
+
+int TreeCount(HWND dialog) { return int(SendMessageA(GetDlgItem(dialog, 5306), TVM_GETCOUNT, 0, 0)); }
+
+// Selects the tree item of data (the view sends its selection change).
+void SelectTreeItem(HWND dialog, const void* data) {
+  HWND tree = GetDlgItem(dialog, 5306);
+  HTREEITEM item = TreeViewFindItemByData(tree, const_cast<void*>(data));
+  ASSERT_NE(item, nullptr);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+}
+
+}  // namespace
+
+TEST_F(PackageDialogTest, TheCustomPageBuildsTheProcedureTree) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "EmptyTemplate", 19, 0, 0, 0xFFFF, 0,
+                     b.Sub().Chunk("PKCU", b.Sub().U32(0).U32(0).U32(0).Get()).Get()));
+  QRNPackage* package = Package(0x900);
+  package->InitItem();
+  HWND dialog = Open(package);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(TreeCount(dialog), 0);
+  HWND list = GetDlgItem(dialog, CustomPackageDataPage::kDataList);
+
+  // "新建一个过程" on an empty tree: a Travel procedure at the root, no chooser; its
+  // parameters bound to new values (the second Bool takes the first that fits).
+  {
+    ModalDialogScript none({});
+    SendMessageA(dialog, WM_COMMAND, 40788, 0);
+    EXPECT_EQ(none.Opened(), 0);
+  }
+  ASSERT_EQ(TreeCount(dialog), 1);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(Cell(list, 0, 0), "Destination");
+  EXPECT_EQ(Cell(list, 0, 1), "Location");
+  EXPECT_EQ(Cell(list, 1, 0), "RideHorseIfPossible");
+  QRNCustomPackageData* data = Package(0x900)->GetCustomData();
+  // The dialog edits a working copy: find its tree through the view.
+  HWND tree = GetDlgItem(dialog, 5306);
+  const auto rootData = [tree] {
+    TVITEMA item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<IProcedureTreeItem*>(item.lParam);
+  };
+  SelectTreeItem(dialog, rootData());
+  EXPECT_EQ(Text(dialog, 5320), "Selected Procedure");
+  EXPECT_EQ(Text(dialog, 5317), "Travel");
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 5307), LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(Cell(GetDlgItem(dialog, 5307), 2, 2), "RideHorseIfPossible");
+  // Delete on the tree removes the root.
+  NMTVKEYDOWN key{};
+  key.hdr = {tree, 5306, UINT(TVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(dialog, WM_NOTIFY, 5306, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(TreeCount(dialog), 0);
+
+  // A new branch becomes the root; "新建一个过程" under it asks dialog 461.
+  SendMessageA(dialog, WM_COMMAND, 40782, 0);
+  ASSERT_EQ(TreeCount(dialog), 1);
+  SelectTreeItem(dialog, rootData());
+  EXPECT_EQ(Text(dialog, 5320), "Selected Branch");
+  EXPECT_EQ(Text(dialog, 5315), "Stacked");
+  {
+    ModalDialogScript chooser({[](HWND chooserDialog) {
+      HWND combo = GetDlgItem(chooserDialog, 5317);
+      EXPECT_EQ(SendMessageA(combo, CB_GETCOUNT, 0, 0), 30);
+      EXPECT_EQ(Text(chooserDialog, 5317), "Travel");
+      EXPECT_EQ(IsDlgButtonChecked(chooserDialog, 5711), BST_CHECKED);
+      ComboBoxSelectString(combo, "Wander");
+      SendMessageA(chooserDialog, WM_COMMAND, IDOK, 0);
+    }});
+    SendMessageA(dialog, WM_COMMAND, 40788, 0);
+    EXPECT_EQ(chooser.Opened(), 1);
+  }
+  EXPECT_EQ(TreeCount(dialog), 2);
+  {
+    ModalDialogScript cancel({[](HWND chooserDialog) { SendMessageA(chooserDialog, WM_COMMAND, IDCANCEL, 0); }});
+    SelectTreeItem(dialog, rootData());
+    SendMessageA(dialog, WM_COMMAND, 40788, 0);
+  }
+  EXPECT_EQ(TreeCount(dialog), 2);
+
+  // A copied procedure pasted into the branch keeps its parameter bindings.
+  auto* root = dynamic_cast<VLTProcedureTreeBranch*>(rootData());
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetChildCount(), 1u);
+  SelectTreeItem(dialog, root->GetChild(0));
+  EXPECT_EQ(Text(dialog, 5317), "Wander");
+  SendMessageA(dialog, WM_COMMAND, 40927, 0);
+  SelectTreeItem(dialog, root);
+  SendMessageA(dialog, WM_COMMAND, 40928, 0);
+  ASSERT_EQ(root->GetChildCount(), 2u);
+  const auto* first = dynamic_cast<VLTProcedureBase*>(
+      dynamic_cast<VLTProcedureTreeProcedure*>(root->GetChild(0))->GetProcedure());
+  const auto* second = dynamic_cast<VLTProcedureBase*>(
+      dynamic_cast<VLTProcedureTreeProcedure*>(root->GetChild(1))->GetProcedure());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_GT(first->GetParameters().GetSize(), 0u);
+  EXPECT_FALSE(first->GetParameters().Compare(second->GetParameters()));
+
+  // The kind combo turns the branch into a Simultaneous one that keeps its children.
+  SelectTreeItem(dialog, root);
+  Choose(dialog, 5315, "Simultaneous");
+  auto* simultaneous = dynamic_cast<VLTProcedureTreeBranch*>(rootData());
+  ASSERT_NE(simultaneous, nullptr);
+  EXPECT_EQ(std::string(simultaneous->GetName().c_str()), "Simultaneous");
+  EXPECT_EQ(simultaneous->GetChildCount(), 2u);
+  Click(dialog, IDOK);
+  ASSERT_NE(data, nullptr);
+  auto* saved = dynamic_cast<VLTProcedureTreeBranch*>(Package(0x900)->GetCustomData()->GetOwnTree());
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->GetChildCount(), 2u);
+}
+
+TEST_F(PackageDialogTest, AFlagOverrideIsForcedToggledAndDroppedWhenEmpty) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)));
+  QRNPackage* package = Package(0x900);
+  package->InitItem();
+  HWND dialog = Open(package);
+  ASSERT_NE(dialog, nullptr);
+  HWND tree = GetDlgItem(dialog, 5306);
+  const auto root = [tree] {
+    TVITEMA item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<IProcedureTreeItem*>(item.lParam);
+  };
+  IProcedureTreeItem* item = root();
+  ASSERT_NE(item, nullptr);
+  SelectTreeItem(dialog, item);
+  EXPECT_FALSE(Enabled(dialog, 3500));
+  EXPECT_TRUE(Enabled(dialog, 3532));
+  // Must complete (bit 2) is clear on the package: the toggle forces it off.
+  Click(dialog, 3532);
+  ASSERT_NE(item->GetFlagOverride(), nullptr);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOff, 1u << 2);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOn, 0u);
+  EXPECT_TRUE(Enabled(dialog, 3500));
+  EXPECT_FALSE(Checked(dialog, 3500));
+  Toggle(dialog, 3500);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOn, 1u << 2);
+  EXPECT_EQ(item->GetFlagOverride()->m_flagsOff, 0u);
+  // A second toggle removes the bit, and with nothing else overridden the override.
+  Click(dialog, 3532);
+  EXPECT_EQ(item->GetFlagOverride(), nullptr);
+  EXPECT_FALSE(Enabled(dialog, 3500));
+  // The speed toggle enables the speed list; reset removes everything.
+  Click(dialog, 3535);
+  EXPECT_TRUE(Enabled(dialog, 3503));
+  Choose(dialog, 3503, "Run");
+  EXPECT_EQ(item->GetFlagOverride()->m_preferredSpeed, 2);
+  Click(dialog, 5418);
+  EXPECT_EQ(item->GetFlagOverride(), nullptr);
+  EXPECT_FALSE(Enabled(dialog, 3503));
+}
+
+TEST_F(PackageDialogTest, TheTargetKindRadiosAllowOrDropTheLocationThatGoesWithThem) {
+  struct Case {
+    int8_t type;
+    int box;  // the location box that an object target allows
+    bool dataLocation;
+  };
+  const Case cases[] = {{2, 1286, true}, {8, 1286, true}, {0, 2704, false}};
+  FixtureBuilder b(false);
+  std::string records;
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    records += PackageRecord(b, 0x900 + i, "TargetPack" + std::to_string(i), cases[i].type, 0, 60);
+  }
+  Load(records);
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    const Case& row = cases[i];
+    SCOPED_TRACE(row.type);
+    QRNPackage* package = Package(0x900 + i);
+    package->SetHasTarget(true);
+    package->GetTarget()->SetKind(PackageTarget::kSpecificReference);
+    HWND dialog = Open(package);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Enabled(dialog, 2720));
+    EXPECT_TRUE(Checked(dialog, 1988));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1989, BN_CLICKED), 0);
+    QRNPackage* copy = dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetTarget()->GetKind(), PackageTarget::kObjectType);
+    EXPECT_TRUE(Enabled(dialog, row.box));
+    if (row.type == 2) EXPECT_TRUE(Enabled(dialog, 2006));
+    Toggle(dialog, row.box);
+    EXPECT_NE(row.dataLocation ? copy->GetDataLocation() : copy->GetLocation(), nullptr);
+    // A specific reference clears and deletes that location.
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1988, BN_CLICKED), 0);
+    EXPECT_EQ(copy->GetTarget()->GetKind(), PackageTarget::kSpecificReference);
+    EXPECT_FALSE(Enabled(dialog, row.box));
+    EXPECT_FALSE(Checked(dialog, row.box));
+    EXPECT_EQ(row.dataLocation ? copy->GetDataLocation() : copy->GetLocation(), nullptr);
+    // The target button opens the target dialog.
+    {
+      ModalDialogScript target({[](HWND targetDialog) { SendMessageA(targetDialog, WM_COMMAND, IDCANCEL, 0); }});
+      Click(dialog, 2720);
+      EXPECT_EQ(target.Opened(), 1);
+    }
+    Click(dialog, IDCANCEL);
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
+#include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -239,6 +240,58 @@ void PrepareTarget(QRNPackage* form, HWND window, int page) {
   target->SetOptions(options);
 }
 
+constexpr int kTargetButton = 2720;
+constexpr int kSpecificReferenceRadio = 1988;
+constexpr int kAnyObjectRadio = 1989;
+constexpr int kEscortPage = 5;
+constexpr int kFindPage = 15;
+constexpr int kEscortCountEdit = 2006;
+
+// The target's button (its text; opens the target dialog) and the kind
+// radios 1988/1989 of the pages that have them; a package without target
+// shows them empty and disabled.
+void ShowTarget(QRNPackage* form, HWND window) {
+  const PackageTarget* target = form->GetTarget();
+  QXString text;
+  if (target != nullptr) target->GetText(text, form);
+  SetDlgItemTextA(window, kTargetButton, target != nullptr ? text.c_str() : "");
+  Enable(window, kTargetButton, target != nullptr);
+  if (GetDlgItem(window, kSpecificReferenceRadio) == nullptr) return;
+  const bool object = TargetKindIsObject(form);
+  Check(window, kSpecificReferenceRadio, target != nullptr && !object);
+  Check(window, kAnyObjectRadio, object);
+  Enable(window, kSpecificReferenceRadio, target != nullptr);
+  Enable(window, kAnyObjectRadio, target != nullptr);
+}
+
+// What follows the kind radios on the Escort, Use Item At and Find pages:
+// an object target allows the count and data location (Escort), the data
+// location (Use Item At) or the package location (Find); a specific
+// reference clears and deletes that location.
+void ApplyTargetKind(QRNPackage* form, HWND window, int page) {
+  const bool object = TargetKindIsObject(form);
+  if (page == kEscortPage) {
+    SetDlgItemTextA(window, 2007, "Count:");
+    Enable(window, kEscortCountEdit, object);
+    Enable(window, 1525, true);
+  }
+  if (page == kEscortPage || page == Editor::kUseItemAtPage) {
+    Enable(window, Editor::kDataLocationBox, object);
+    if (!object) {
+      Check(window, Editor::kDataLocationBox, false);
+      form->SetDataLocation(nullptr);
+    }
+    ShowLocationGroup(form, window, true);
+  } else if (page == kFindPage) {
+    Enable(window, Editor::kLocationBox, object);
+    if (!object) {
+      Check(window, Editor::kLocationBox, false);
+      form->SetLocation(nullptr);
+    }
+    ShowLocationGroup(form, window, false);
+  }
+}
+
 void FillPatrolPoints(QRNPackage* form, HWND window) {
   HWND list = GetDlgItem(window, Editor::kPatrolPointList);
   if (list == nullptr) return;
@@ -267,70 +320,6 @@ void FillPatrolPoints(QRNPackage* form, HWND window) {
     ListViewSetItemText(list, cell != nullptr ? cell->GetFormEditorID() : "--", row, 2);
     const QRNForm* base = reference->GetBaseObject();
     ListViewSetItemText(list, base != nullptr ? base->GetObjectTypeName() : "UNKNOWN", row, 3);
-  }
-}
-
-// ---- the custom data page (types 18 and 19) ----
-
-constexpr int kDataList = 5305;
-constexpr int kTreeView = 5306;
-
-void InsertTreeItem(HWND tree, HTREEITEM parent, IProcedureTreeItem* item) {
-  if (item == nullptr) return;
-  std::string text = item->GetName().c_str();
-  if (const auto* procedureItem = dynamic_cast<const VLTProcedureTreeProcedure*>(item)) {
-    const IProcedure* procedure = procedureItem->GetProcedure();
-    text += procedure != nullptr ? std::string(": ") + procedure->GetName().c_str() : std::string(": none");
-  }
-  TVINSERTSTRUCTA insert{};
-  insert.hParent = parent;
-  insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
-  insert.item.pszText = text.data();
-  insert.item.lParam = reinterpret_cast<LPARAM>(item);
-  auto* inserted = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-  if (const auto* branch = dynamic_cast<const VLTProcedureTreeBranch*>(item)) {
-    for (uint32_t index = 0; index < branch->GetChildCount(); ++index) InsertTreeItem(tree, inserted, branch->GetChild(index));
-    SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(inserted));
-  }
-}
-
-// The data values (name, type, value, public) and the procedure tree; a
-// built package shows its template's tree, greyed.
-void ShowCustomData(QRNPackage* form, HWND window) {
-  QRNCustomPackageData* data = form->GetCustomData();
-  HWND list = GetDlgItem(window, kDataList);
-  if (list != nullptr) {
-    if (ListViewGetColumnCount(list) == 0) {
-      SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-      RECT client{};
-      GetClientRect(list, &client);
-      const int width = int(client.right - client.left);
-      const std::pair<const char*, int> columns[] = {{"名称", 25}, {"类型", 20}, {"价值", 35}, {"Public", 20}};
-      for (int column = 0; column < 4; ++column) {
-        ListViewInsertColumn(list, column, columns[column].first, width * columns[column].second / 100, LVCFMT_LEFT);
-      }
-    }
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-    const PackageDataInfoList* names = data != nullptr ? data->GetDescriptions() : nullptr;
-    for (uint32_t index = 0; data != nullptr && index < data->GetDataList().GetCount(); ++index) {
-      const IPackageData* datum = data->GetDataList().GetAt(index);
-      if (datum == nullptr) continue;
-      const uint8_t id = data->GetDataList().GetUniqueIDAt(index);
-      const char* name = names != nullptr ? names->GetName(id) : nullptr;
-      const int row = ListViewInsertTextItem(list, name != nullptr ? name : datum->GetName().c_str(), int(index), -1,
-                                             const_cast<IPackageData*>(datum));
-      ListViewSetItemText(list, datum->GetTypeName().c_str(), row, 1);
-      QXString value;
-      datum->GetValueText(value, form);
-      ListViewSetItemText(list, value.c_str(), row, 2);
-      ListViewSetItemText(list, names != nullptr && names->IsPublic(id) ? "Y" : "N", row, 3);
-    }
-  }
-  if (HWND tree = GetDlgItem(window, kTreeView)) {
-    SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    if (data != nullptr) InsertTreeItem(tree, TVI_ROOT, data->GetProcedureTree());
-    EnableWindow(tree, data != nullptr && data->GetTemplateParent() == nullptr ? TRUE : FALSE);
   }
 }
 
@@ -448,9 +437,34 @@ bool HandleTypePageCommand(QRNPackage* form, HWND window, int page, int id, int 
       }
       form->SetHasTarget(Checked(window, id));
       PrepareTarget(form, window, page);
+      ShowTarget(form, window);
+      ApplyTargetKind(form, window, page);
       if (page == 6) SetDlgItemTextA(window, kFleeTitleLabel, form->GetTarget() != nullptr ? "Start Location" : "Flee To");
       Editor::ShowSearchFlags(form, window, false);
       return true;
+    case kTargetButton:
+      if (PackageTarget* target = form->GetTarget()) {
+        target->EditInDialog(window, nullptr);
+        ShowTarget(form, window);
+        ApplyTargetKind(form, window, page);
+        Editor::ShowSearchFlags(form, window, target->IsObjectTarget());
+      }
+      return true;
+    case kSpecificReferenceRadio:
+    case kAnyObjectRadio: {
+      if (page == Editor::kGuardPage) return false;
+      PackageTarget* target = form->GetTarget();
+      if (target == nullptr) return true;
+      if (id == kSpecificReferenceRadio) {
+        if (target->GetKind() != PackageTarget::kSpecificReference) target->SetKind(PackageTarget::kSpecificReference);
+      } else if (!TargetKindIsObject(form)) {
+        target->SetKind(PackageTarget::kObjectType);
+      }
+      ShowTarget(form, window);
+      ApplyTargetKind(form, window, page);
+      Editor::ShowSearchFlags(form, window, id == kSpecificReferenceRadio ? false : target->IsObjectTarget());
+      return true;
+    }
     case 2675:
       if (page != Editor::kGuardPage) return false;
       StoreTypeFlag(form, 1, true);
@@ -519,6 +533,7 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
   const bool custom = type == QRNPackage::kTypeCustom || type == QRNPackage::kTypeTemplate;
   if (page < kSchedulePage && !custom) {
     PrepareTarget(form, window, page);
+    if (page != kGuardPage) ShowTarget(form, window);
     if (PackageLocation* dataLocation = form->GetDataLocation()) {
       dataLocation->SetOptions(type == 15 ? (dataLocation->GetOptions() | 0x2) : (dataLocation->GetOptions() & ~0x2u));
     }
@@ -551,7 +566,7 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
     case 5: Enable(window, 2006, TargetKindIsObject(form)); SetDlgItemTextA(window, 2007, "Count:"); break;
     case 6: SetDlgItemTextA(window, kFleeTitleLabel, form->GetTarget() != nullptr ? "Start Location" : "Flee To"); break;
     case 7: Enable(window, 2684, form->GetLocation() != nullptr); break;
-    case kCustomPage: ShowCustomData(form, window); break;
+    case kCustomPage: CustomPackageDataPage::InitPage(form, window); break;
     case kGuardPage:
       Check(window, kGuardWarnAttackBox, (form->GetPackageFlags() & kFlagNoWarnAttack) == 0);
       Check(window, kGuardNearReferenceRadio, (form->GetTypeFlags() & 0x2) == 0);
@@ -616,6 +631,7 @@ void QRNPackageEditor::ReadPage(QRNPackage* form, HWND window, int page) {
 
 void QRNPackageEditor::ClosePage(QRNPackage* form, HWND window, int page) {
   if (page == kEventsPage) PackageFragmentPanels::DestroyFragmentPanels(form);
+  if (page == kCustomPage) CustomPackageDataPage::ClosePage(window);
   if (page == kConditionsPage) {
     ConditionsPanel::ClearCurrentConditionItem(window);
     ConditionsPanel::RemoveConditionsDialogExtra(window);
@@ -696,6 +712,10 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
     // The fragments and attached scripts are committed; the framework then reads the dialog back.
     PackageFragmentPanels::CommitFragmentPanels(form, window);
   } else if (shown == kEventsPage && PackageFragmentPanels::HandleMessage(form, window, message, wParam, lParam)) {
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (shown == kCustomPage && CustomPackageDataPage::HandlePageMessage(form, window, message, wParam, lParam)) {
     if (result != nullptr) *result = 0;
     return true;
   }

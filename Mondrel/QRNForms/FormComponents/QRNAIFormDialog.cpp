@@ -36,6 +36,8 @@ constexpr uint32_t kPackageMenu = 3130;
 constexpr UINT kDropQueryMessage = WM_USER + 8;
 constexpr UINT kDropMessage = WM_USER + 7;
 constexpr int kAddPackageCommand = 40660;
+constexpr int kCopyStackCommand = 40915;
+constexpr int kPasteStackCommand = 40917;
 constexpr intptr_t kNoTrainingSkill = 6;
 
 // The package list's columns: the texts of QRNPackage::GetColumnText.
@@ -134,6 +136,33 @@ void PlacePackage(HWND dialog, QRNAIForm& copy, QRNForm* package) {
     ListViewScrollToItem(list, focused);
   } else {
     copy.AddPackage(package);
+    QRNAIFormDialog::RefreshPackageList(&copy, list);
+    ListViewScrollToItem(list, int(copy.GetPackages().size()) - 1);
+  }
+}
+
+// Command 40915: the list's packages become the copy stack, in order.
+void CopyPackageStack(const QRNAIForm& copy) {
+  std::vector<QRNForm*>& group = ObjectWindow::GetDragGroup();
+  group.clear();
+  for (QRNForm* package : copy.GetPackages()) {
+    if (package != nullptr) group.push_back(package);
+  }
+}
+
+// Command 40917: the copy stack's packages that are not templates and not
+// listed yet are appended in the stack's order.
+void PastePackageStack(HWND dialog, QRNAIForm& copy) {
+  HWND list = GetDlgItem(dialog, kPackageList);
+  const std::vector<QRNForm*> pasted = ObjectWindow::GetDragGroup();
+  bool added = false;
+  for (QRNForm* form : pasted) {
+    const auto* package = dynamic_cast<const QRNPackage*>(form);
+    if (package == nullptr || package->GetPackageType() == QRNPackage::kTypeTemplate || copy.HasPackage(form)) continue;
+    copy.AddPackage(form);
+    added = true;
+  }
+  if (added && list != nullptr) {
     QRNAIFormDialog::RefreshPackageList(&copy, list);
     ListViewScrollToItem(list, int(copy.GetPackages().size()) - 1);
   }
@@ -368,6 +397,12 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
       if (command == kAddPackageCommand) AddChosenPackage(dialog, *copy);
       return TRUE;
     }
+    case kCopyStackCommand:
+      CopyPackageStack(*copy);
+      return TRUE;
+    case kPasteStackCommand:
+      PastePackageStack(dialog, *copy);
+      return TRUE;
     case kTrainingCheck:
       if (HIWORD(wParam) == BN_CLICKED) EnableTraining(dialog);
       return TRUE;

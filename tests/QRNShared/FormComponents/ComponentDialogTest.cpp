@@ -973,3 +973,39 @@ TEST_F(ComponentDialogTest, FullNameEditsTrimTrailingBlanksAndCountOnlyForInvent
 }
 
 }  // namespace
+
+namespace {
+
+// The stack items of menu 3130 copy one actor's packages and paste them into another's list.
+TEST_F(ComponentDialogTest, AIDialogCopiesAndPastesItsPackageStack) {
+  QRNForm* first = AddForm(m_handler->CreateFormByType(kFormTypePACK), 0x960, "StackFirst");
+  QRNForm* second = AddForm(m_handler->CreateFormByType(kFormTypePACK), 0x961, "StackSecond");
+  QRNForm* third = AddForm(m_handler->CreateFormByType(kFormTypePACK), 0x962, "StackThird");
+  QRNAIForm source;
+  source.InitComponent();
+  source.AddPackage(first);
+  source.AddPackage(second);
+  QRNAIForm target;
+  target.InitComponent();
+  target.AddPackage(third);
+  target.AddPackage(second);
+
+  HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(QRNAIForm::kAIDialog), nullptr,
+                                   &QRNAIFormDialog::AIDialogProc, LPARAM(&source));
+  ASSERT_NE(dialog, nullptr);
+  SendMessageA(dialog, WM_COMMAND, 40915, 0);
+  SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  DestroyWindow(dialog);
+
+  dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(QRNAIForm::kAIDialog), nullptr, &QRNAIFormDialog::AIDialogProc,
+                              LPARAM(&target));
+  ASSERT_NE(dialog, nullptr);
+  SendMessageA(dialog, WM_COMMAND, 40917, 0);
+  // The second package is listed already: only the first is appended.
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, 1977), LVM_GETITEMCOUNT, 0, 0), 3);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  EXPECT_EQ(target.GetPackages(), (std::vector<QRNForm*>{third, second, first}));
+  DestroyWindow(dialog);
+}
+
+}  // namespace
