@@ -7,6 +7,7 @@
 #include "QRNShared/AI/VLTPackageDataObjectList.h"
 #include "QRNShared/AI/VLTPackageDataRef.h"
 #include "QRNShared/AI/VLTPackageDataRefOLD.h"
+#include "QRNShared/AI/VLTPackageDataTopic.h"
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
 #include "QRNShared/AI/VLTProcedureCatalogue.h"
@@ -46,6 +47,7 @@ void RegisterAIProcedureTypes() {
   factory.Register(VLTPackageDataLocation::kOtherTypeName, PackageDataCreator<VLTPackageDataLocation>());
   factory.Register(VLTPackageDataObjectList::kTypeName, PackageDataCreator<VLTPackageDataObjectList>());
   factory.Register(VLTPackageDataRef::kTypeName, PackageDataCreator<VLTPackageDataRef>());
+  factory.Register(VLTPackageDataTopic::kTypeName, PackageDataCreator<VLTPackageDataTopic>());
   // Then the procedure tree's item kinds, the procedures and the exec states.
   RegisterProcedureTreeItemTypes();
   RegisterProcedureTypes();

@@ -2,6 +2,9 @@
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/PackageOwnerQuest.h"
+#include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -109,10 +112,47 @@ bool QRNConditionItem::IsParameterBound(uint32_t position) const {
   return m_parameters.IsBound(position, GetParameterMode());
 }
 
+void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRNForm* owner) {
+  const uint32_t value = m_parameters.Get(position);
+  if (mode == QRNParameters::kModeAliases) {
+    if (owner == nullptr) {
+      ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
+    }
+    const uint8_t type = owner != nullptr ? owner->GetFormTypeByte() : 0;
+    // Quests keep their aliases as read, so an owner that has a quest (or may
+    // have one: topic infos and scenes) keeps its alias IDs unchecked.
+    const bool hasQuest = owner != nullptr && (type == kFormTypeQUST || type == kFormTypeINFO || type == kFormTypeSCEN ||
+                                               (type == kFormTypePACK && GetKeptPackageOwnerQuest(owner) != nullptr));
+    if (!hasQuest) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for %s.",
+                    ConditionParameterOwnerText(owner).c_str());
+    }
+    return;
+  }
+  const VLTPackageDataList* list = QRNParameters::GetOwnerPackageData(owner);
+  if (list == nullptr) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Unable to find owner package for packdata validation in QRNConditionItem Parameter Init for %s.",
+                  ConditionParameterOwnerText(owner).c_str());
+    return;
+  }
+  if (value != QRNParameters::kNoPackageData && (value > 254 || list->GetByUniqueID(uint8_t(value)) == nullptr)) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Unable to find package data ID (%i) in QRNConditionItem Parameter Init for %s.", int32_t(value),
+                  ConditionParameterOwnerText(owner).c_str());
+    m_parameters.Set(position, QRNParameters::kNoPackageData);
+  }
+}
+
 void QRNConditionItem::InitItem(QRNForm* owner) {
   // Parameters: the unbound form parameters become forms.
   const uint32_t mode = GetParameterMode();
   for (uint32_t i = 0; i < m_parameters.GetCount(); ++i) {
+    if (m_parameters.IsBound(i, mode)) {
+      CheckBoundParameter(i, mode, owner);
+      continue;
+    }
     if (!m_parameters.IsUnboundForm(i, mode)) continue;
     const uint32_t id = m_parameters.Get(i);
     if (id == 0 || m_parameters.GetForm(i) != nullptr) continue;

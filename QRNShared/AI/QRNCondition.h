@@ -144,6 +144,10 @@ struct QRNConditionItem {
   // a zeroed record whose third value is -1 (reported, AI); a string
   // parameter without its text is reported (AI) and stays empty.
   void Load(QRNFile* file);
+  // InitItem's check of a parameter the mode binds: an alias ID needs an
+  // owner with a quest, a package data index a datum in the owning
+  // package's data list (else it becomes 255); both reported (MASTERFILE).
+  void CheckBoundParameter(uint32_t position, uint32_t mode, QRNForm* owner);
   // Writes the CTDA (a form parameter set in m_parameterForms as its form's
   // ID, the global's ID with the use-global flag), then CIS1/CIS2 for each
   // string parameter and each text kept with the item.

@@ -2,10 +2,14 @@
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/IPackageOwner.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXString.h"
 
 #include <strings.h>
 
@@ -21,6 +25,12 @@ const std::string& EmptyParameterText() {
 }
 
 }  // namespace
+
+const VLTPackageDataList* QRNParameters::GetOwnerPackageData(const QRNForm* owner) {
+  const auto* package = dynamic_cast<const QRNPackage*>(owner);
+  const QRNCustomPackageData* data = package != nullptr ? package->GetCustomData() : nullptr;
+  return data != nullptr ? &data->GetDataList() : nullptr;
+}
 
 void QRNParameters::SetFunction(uint16_t function) {
   m_function = function;
@@ -204,10 +214,29 @@ void QRNParameters::ClearForm(const QRNForm* form, uint32_t mode) {
   }
 }
 
-std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool shortForm) const {
+std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool shortForm, const QRNForm* owner) const {
   const int32_t type = GetType(position);
   if (type < 0) return "UNKNOWN";
   char text[600] = "UNKNOWN";
+  if (IsBound(position, mode)) {
+    QXString name;
+    if (mode == kModeAliases) {
+      const IPackageOwner* package = AsPackageOwner(owner);
+      if (package == nullptr || !package->GetQuestAliasName(int32_t(Get(position)), name) || name.IsEmpty()) {
+        return "INVALID ALIAS";
+      }
+      std::snprintf(text, sizeof(text), "Alias: %s", name.c_str());
+      return text;
+    }
+    const IPackageOwner* package = AsPackageOwner(owner);
+    const uint32_t word = Get(position);
+    const VLTPackageDataList* list = GetOwnerPackageData(owner);
+    if (package == nullptr || list == nullptr || word > 254 || list->GetByUniqueID(uint8_t(word)) == nullptr ||
+        !package->GetPackageDataName(uint8_t(word), name)) {
+      return "INVALID";
+    }
+    return name.c_str();
+  }
   if (IsUnboundForm(position, mode)) {
     const QRNForm* form = GetForm(position);
     if (form == nullptr) {
@@ -250,13 +279,13 @@ std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool s
   return text;
 }
 
-std::string QRNParameters::GetText(uint32_t mode, bool shortForm) const {
+std::string QRNParameters::GetText(uint32_t mode, bool shortForm, const QRNForm* owner) const {
   const uint32_t count = GetCount();
   if (count == 0) return "NONE";
   std::string text;
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0) text += ", ";
-    text += GetParamText(i, mode, shortForm);
+    text += GetParamText(i, mode, shortForm, owner);
   }
   return text;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 class QRNForm;
+class VLTPackageDataList;
 struct HWND__;
 
 class QRNParameters {
@@ -20,6 +21,9 @@ class QRNParameters {
   static constexpr uint32_t kModeNone = 0;
   static constexpr uint32_t kModeAliases = 1;
   static constexpr uint32_t kModePackageData = 2;
+  // The value of a bound parameter that names no alias or no package datum.
+  static constexpr uint32_t kNoAlias = 0xFFFFFFFFu;
+  static constexpr uint32_t kNoPackageData = 255;
 
   uint16_t GetFunction() const { return m_function; }
   // Takes the function index and clears every parameter.
@@ -80,10 +84,16 @@ class QRNParameters {
   void ClearForm(const QRNForm* form, uint32_t mode);
 
   // One parameter's display text ("UNKNOWN" for a type without one): a
-  // form by its editor ID (short form) or its type name and editor ID.
-  std::string GetParamText(uint32_t index, uint32_t mode, bool shortForm) const;
+  // form by its editor ID (short form) or its type name and editor ID; an
+  // alias-bound parameter "Alias: %s" or "INVALID ALIAS", a package-data
+  // bound one the owning package's datum name or "INVALID" (owner may be null).
+  std::string GetParamText(uint32_t index, uint32_t mode, bool shortForm, const QRNForm* owner = nullptr) const;
   // The parameters' texts joined by ", "; "NONE" for a function without parameters.
-  std::string GetText(uint32_t mode, bool shortForm) const;
+  std::string GetText(uint32_t mode, bool shortForm, const QRNForm* owner = nullptr) const;
+
+  // The data list of the owning package's custom data; null for a form that
+  // is no package or a package without custom data.
+  static const VLTPackageDataList* GetOwnerPackageData(const QRNForm* owner);
 
   // The parameter dialog for this record, the owning form and the mode;
   // true when the user accepted it. Reached through the hook the editor

@@ -2,6 +2,7 @@
 
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/AI/IPackageData.h"
+#include "QRNShared/AI/PackageDataInfoList.h"
 #include "QRNShared/AI/VLTNamedPackageData.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -185,6 +186,63 @@ bool VLTPackageDataList::IsDifferent(const VLTPackageDataList& other) const {
     }
   }
   return false;
+}
+
+bool VLTPackageDataList::NeedsTemplateUpdate(const PackageDataInfoList& ownInfo, const VLTPackageDataList& templateList,
+                                             const PackageDataInfoList& templateInfo) const {
+  for (size_t index = 0; index < templateList.m_data.size(); ++index) {
+    const IPackageData* source = templateList.m_data[index].get();
+    if (source == nullptr) continue;
+    const uint8_t id = templateList.m_ids[index];
+    const IPackageData* own = GetByUniqueID(id);
+    if (own == nullptr || !(own->GetTypeName() == source->GetTypeName())) return true;
+    const bool isPublic = ownInfo.IsPublic(id);
+    if (isPublic != templateInfo.IsPublic(id)) return true;
+    if (!isPublic && own->IsDifferent(source)) return true;
+  }
+  for (uint8_t id : m_ids) {
+    if (templateList.GetByUniqueID(id) == nullptr) return true;
+  }
+  return false;
+}
+
+void VLTPackageDataList::UpdateFromTemplate(PackageDataInfoList& ownInfo, const VLTPackageDataList& templateList,
+                                            const PackageDataInfoList& templateInfo) {
+  if (&templateList == this) return;
+  // 1. The template's IDs with their types.
+  for (size_t index = 0; index < templateList.m_data.size(); ++index) {
+    const IPackageData* source = templateList.m_data[index].get();
+    if (source == nullptr) continue;
+    const uint8_t id = templateList.m_ids[index];
+    const IPackageData* own = GetByUniqueID(id);
+    if (own != nullptr && own->GetTypeName() == source->GetTypeName()) continue;
+    if (own != nullptr) RemoveByUniqueID(id);
+    std::unique_ptr<IPackageData> copy(CreatePackageData(source->GetTypeName().c_str()));
+    if (copy == nullptr) continue;
+    copy->CopyFrom(source);
+    if (auto* named = dynamic_cast<VLTNamedPackageData*>(copy.get())) {
+      named->SetName(source->GetName().c_str());
+      named->SetPublic(source->IsPublic());
+    }
+    Add(copy, id);
+  }
+  // 2. What the template lacks goes.
+  for (size_t index = m_ids.size(); index-- > 0;) {
+    if (templateList.GetByUniqueID(m_ids[index]) != nullptr) continue;
+    m_data.erase(m_data.begin() + ptrdiff_t(index));
+    m_ids.erase(m_ids.begin() + ptrdiff_t(index));
+  }
+  // 3. The template's flags; its values and names where the package may not set its own.
+  for (size_t index = 0; index < m_data.size(); ++index) {
+    const uint8_t id = m_ids[index];
+    const IPackageData* source = templateList.GetByUniqueID(id);
+    if (source == nullptr || m_data[index] == nullptr) continue;
+    const bool isPublic = templateInfo.IsPublic(id);
+    ownInfo.SetPublic(id, isPublic);
+    if (isPublic) continue;
+    m_data[index]->CopyFrom(source);
+    ownInfo.SetName(id, templateInfo.GetName(id));
+  }
 }
 
 void VLTPackageDataList::CopyFrom(const VLTPackageDataList& other) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class IPackageData;
+class PackageDataInfoList;
 class QRNFile;
 class QRNForm;
 class QXString;
@@ -54,6 +55,17 @@ class VLTPackageDataList {
   // A deep copy: each datum made anew by type name and copied.
   void CopyFrom(const VLTPackageDataList& other);
   void Clear();
+
+  // Whether a package following a template must take it up: an ID of the
+  // template missing here or of another type, an ID here the template lacks,
+  // a public flag that differs, or a datum that is not public and differs.
+  bool NeedsTemplateUpdate(const PackageDataInfoList& ownInfo, const VLTPackageDataList& templateList,
+                           const PackageDataInfoList& templateInfo) const;
+  // Takes the template's IDs and types (copies made by type name), drops
+  // the IDs the template lacks, and gives each datum the template's public
+  // flag; a datum that is not public takes the template's value and name.
+  void UpdateFromTemplate(PackageDataInfoList& ownInfo, const VLTPackageDataList& templateList,
+                          const PackageDataInfoList& templateInfo);
 
   void AddFormUsers(QRNForm* package);
   void RemoveFormUsers(QRNForm* form);

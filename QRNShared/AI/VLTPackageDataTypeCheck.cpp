@@ -7,6 +7,7 @@
 #include "QRNShared/AI/VLTPackageDataRef.h"
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
+#include "QRNShared/AI/VLTPackageDataTopic.h"
 
 namespace {
 // Interfaces: any datum implementing them; their names are fixed strings made on first use.
@@ -35,15 +36,6 @@ struct ClassTraits {
   }
   static bool Accepts(const IPackageData& value) { return dynamic_cast<const T*>(&value) != nullptr; }
 };
-// Topic data are matched by their type name: no class of this program makes them yet.
-struct TopicTraits {
-  static const QXFixedString& Name() {
-    static const QXFixedString name("Topic");
-    return name;
-  }
-  static bool Accepts(const IPackageData& value) { return value.GetTypeName() == Name(); }
-};
-
 constinit const VLTPackageDataTypeCheck<TargetTraits, ClassTraits<VLTPackageDataRef>> s_targetToRef;
 constinit const VLTPackageDataTypeCheck<TargetTraits, ClassTraits<VLTPackageDataObjectList>> s_targetToObjectList;
 constinit const VLTPackageDataTypeCheck<LocationHandleTraits, ClassTraits<VLTPackageDataLocation>> s_locationToLocation;
@@ -51,7 +43,7 @@ constinit const VLTPackageDataTypeCheck<LocationHandleTraits, ClassTraits<VLTPac
 constinit const VLTPackageDataTypeCheck<ClassTraits<VLTPackageDataBool>, ClassTraits<VLTPackageDataBool>> s_bool;
 constinit const VLTPackageDataTypeCheck<ClassTraits<VLTPackageDataInt>, ClassTraits<VLTPackageDataInt>> s_int;
 constinit const VLTPackageDataTypeCheck<ClassTraits<VLTPackageDataFloat>, ClassTraits<VLTPackageDataFloat>> s_float;
-constinit const VLTPackageDataTypeCheck<TopicTraits, TopicTraits> s_topic;
+constinit const VLTPackageDataTypeCheck<ClassTraits<VLTPackageDataTopic>, ClassTraits<VLTPackageDataTopic>> s_topic;
 constinit const VLTPackageDataTypeCheck<ClassTraits<VLTPackageDataTargetSelector>, ClassTraits<VLTPackageDataTargetSelector>>
     s_targetSelector;
 constinit const VLTPackageDataTypeCheck<ClassTraits<VLTPackageDataObjectList>, ClassTraits<VLTPackageDataObjectList>>

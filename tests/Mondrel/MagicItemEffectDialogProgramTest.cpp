@@ -50,3 +50,48 @@ TEST(MagicItemEffectDialogProgram, TheSampleSpellsEffectTakesANewMagnitudeThroug
   EXPECT_EQ(conditions.rfind("S\tGetIsID\t", 0), 0u) << conditions;
   EXPECT_EQ(std::count(conditions.begin(), conditions.end(), '\n'), 1) << conditions;
 }
+
+// A condition's parameter chosen in the parameter dialog: the item dialog's
+// parameter button opens it, the weapon chosen there shows in the item's
+// row of the conditions panel, and the plugin saved afterwards holds it, so
+// the effect shows it again after the next load.
+TEST(MagicItemEffectDialogProgram, AConditionParameterChosenInTheParameterDialogIsShownAndSaved) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=15\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string spell = "咒术";
+  const std::string load = OpenDataDialogWithActivePluginScript() +
+                           "click|数据|1\n"
+                           "gone|数据\n"
+                           "wait|" + main + " - [VardelSample.qdp]\n" +
+                           "settext|物件窗口|2557|SampleSPEL\n"
+                           "sleep|1500\n"
+                           "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
+                           "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n";
+  const std::string edit = "boxes|yes\n" + load +
+                           "click|Effect Item|4007\nwait|条件项\n"
+                           "click|条件项|2186\nwait|Function Parameters\n"
+                           "choose|Function Parameters|4011|SampleWEAP\n"
+                           "click|Function Parameters|1\ngone|Function Parameters\n"
+                           "click|条件项|1\ngone|条件项\n"
+                           "rows|Effect Item|4000|" + (root / "edited.txt").string() + "\n" +
+                           "click|Effect Item|1\ngone|Effect Item\n"
+                           "click|" + spell + "|1\ngone|" + spell + "\nsleep|500\n"
+                           "command|" + main + "|40127\nsleep|300\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string edited = ReadWholeFile(root / "edited.txt");
+  EXPECT_EQ(edited.rfind("S\tGetIsID\t", 0), 0u) << edited;
+  EXPECT_NE(edited.find("SampleWEAP"), std::string::npos) << edited;
+
+  const std::string read = load + "rows|Effect Item|4000|" + (root / "reloaded.txt").string() + "\n" +
+                           "click|Effect Item|2\ngone|Effect Item\n"
+                           "click|" + spell + "|2\ngone|" + spell + "\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string reloaded = ReadWholeFile(root / "reloaded.txt");
+  EXPECT_EQ(reloaded.rfind("S\tGetIsID\t", 0), 0u) << reloaded;
+  EXPECT_NE(reloaded.find("SampleWEAP"), std::string::npos) << reloaded;
+}

@@ -124,8 +124,8 @@ void SetUpItemValue(HWND dialog, const QRNConditionItem& item) {
   if (item.m_global == nullptr || ComboBoxSelectByData(globals, item.m_global) < 0) ComboBoxSetCurSel(globals, 0);
 }
 
-void RefreshItemParametersText(HWND dialog, const QRNConditionItem& item) {
-  SetDlgItemTextA(dialog, kItemParameters, item.m_parameters.GetText(item.GetParameterMode(), false).c_str());
+void RefreshItemParametersText(HWND dialog, const QRNConditionItem& item, const QRNForm* owner) {
+  SetDlgItemTextA(dialog, kItemParameters, item.m_parameters.GetText(item.GetParameterMode(), false, owner).c_str());
 }
 
 void FillItemDialog(HWND dialog, QRNConditionItem::EditRecord& record) {
@@ -140,7 +140,7 @@ void FillItemDialog(HWND dialog, QRNConditionItem::EditRecord& record) {
   CheckItemFlag(dialog, kItemSwap, item, QRNConditionItem::kFlagSwapSubjectAndTarget);
   SetUpItemValue(dialog, item);
   SetUpItemThirdValue(dialog, item);
-  RefreshItemParametersText(dialog, item);
+  RefreshItemParametersText(dialog, item, ItemOwner(record));
 }
 
 void SetItemFlag(QRNConditionItem& item, uint8_t flag, bool on) {
@@ -258,7 +258,7 @@ bool ItemCommand(HWND dialog, QRNConditionItem::EditRecord& record, int id, int 
       break;
     case kItemParameters:
       if (item.m_parameters.EditInDialog(dialog, ItemOwner(record), item.GetParameterMode())) {
-        RefreshItemParametersText(dialog, item);
+        RefreshItemParametersText(dialog, item, ItemOwner(record));
       }
       break;
     case kItemGlobals:

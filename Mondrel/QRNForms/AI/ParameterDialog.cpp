@@ -138,7 +138,7 @@ void ShowParameterRunTimeControls(HWND dialog, int row, HWND keep) {
 }
 
 void RefreshParameterText(HWND dialog, const ParameterDialogState& state, int row) {
-  SetDlgItemTextA(dialog, kParameterTextIDs[row], state.m_working.GetParamText(uint32_t(row), state.m_mode, false).c_str());
+  SetDlgItemTextA(dialog, kParameterTextIDs[row], state.m_working.GetParamText(uint32_t(row), state.m_mode, false, state.m_owner).c_str());
 }
 
 void SetUpParameterRow(HWND dialog, ParameterDialogState& state, int row) {

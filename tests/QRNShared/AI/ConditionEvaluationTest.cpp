@@ -9,10 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
@@ -242,6 +248,61 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
   delete exterior;
   QRNObjectREFR::Release(loose);
   QRNObjectREFR::Release(persistent);
+}
+
+// Parameters bound to package data name a datum of the owning package's
+// list (else they become 255); alias IDs need an owner that has a quest.
+TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheOwner) {
+  ReportCapture capture;
+  ConditionEvaluationWorld w;
+  QRNPackage package;  // made in the editor: it has custom data
+  package.SetFormID(0x880, true);
+  package.SetEditorID("SitHere");
+  ASSERT_NE(package.GetCustomData(), nullptr);
+  std::unique_ptr<IPackageData> datum(new VLTPackageDataBool());
+  const uint8_t uid = package.GetCustomData()->GetDataList().Add(datum);
+  package.GetCustomData()->GetDescriptions()->SetName(uid, "Sit");
+  QRNPlaceholderForm statue(kFormTypeSTAT);
+  statue.SetFormID(0x881, true);
+  QRNPlaceholderForm quest(kFormTypeQUST);
+  quest.SetFormID(0x882, true);
+  const std::string missingPackage = "Unable to find owner package for packdata validation in QRNConditionItem Parameter Init for";
+  const std::string missingQuest = "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for";
+  struct Case {
+    const char* name;
+    uint8_t flag;
+    QRNForm* owner;
+    uint32_t word;
+    std::string warning;  // "" for none
+    uint32_t after;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a datum of the package", QRNConditionItem::kFlagUsePackageData, &package, uid, "", uid, "Sit"},
+      {"no datum", QRNConditionItem::kFlagUsePackageData, &package, 7,
+       "Unable to find package data ID (7) in QRNConditionItem Parameter Init for", 255, "INVALID"},
+      {"none", QRNConditionItem::kFlagUsePackageData, &package, 255, "", 255, "INVALID"},
+      {"an owner that is no package", QRNConditionItem::kFlagUsePackageData, &statue, 0, missingPackage, 0, "INVALID"},
+      {"an alias without quest", QRNConditionItem::kFlagUseAliases, &statue, 3, missingQuest, 3, "INVALID ALIAS"},
+      {"an alias of a package without quest", QRNConditionItem::kFlagUseAliases, &package, 3, missingQuest, 3,
+       "INVALID ALIAS"},
+      {"an alias of a quest, kept", QRNConditionItem::kFlagUseAliases, &quest, 3, "", 3, "INVALID ALIAS"},
+  };
+  for (const Case& c : cases) {
+    capture.m_reports.clear();
+    QRNConditionItem item;
+    item.SetFunction(136);  // a reference parameter: bound in both modes
+    item.m_flags |= c.flag;
+    item.m_parameters.Set(0, c.word);
+    item.InitItem(c.owner);
+    if (c.warning.empty()) {
+      EXPECT_TRUE(capture.m_reports.empty()) << c.name << ": " << capture.m_reports[0].m_text;
+    } else {
+      EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::MasterFile)), 1) << c.name;
+    }
+    EXPECT_EQ(item.m_parameters.Get(0), c.after) << c.name;
+    EXPECT_EQ(item.m_parameters.GetParamText(0, item.GetParameterMode(), false, c.owner), c.text) << c.name;
+  }
 }
 
 TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {

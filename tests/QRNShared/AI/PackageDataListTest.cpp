@@ -9,6 +9,8 @@
 #include "QRNShared/AI/VLTPackageDataRefOLD.h"
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
+#include "QRNShared/AI/VLTPackageDataTopic.h"
+#include "QRNShared/AI/IPackageDataTypeCheck.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -304,3 +306,125 @@ TEST_F(PackageDataListTest, InfoListsKeepNamesAndPublicFlagsByID) {
 }
 
 }  // namespace
+
+// Topic data: a topic or a subtype saved as PDTO in both byte orders, the
+// legacy TPIC read as a topic, the topic resolved at InitItem (a missing one
+// reported and dropped), texts, and kinds compared before values.
+TEST_F(PackageDataListTest, TopicDataSaveAsPDTOAndResolveTheirTopic) {
+  QRNPlaceholderForm topic(kFormTypeDIAL);
+  topic.SetFormID(0xA02, false);
+  topic.SetEditorID("GreetingTopic");
+  const uint32_t custom = MakeChunkID("CUST");
+  for (bool swapped : {false, true}) {
+    SCOPED_TRACE(swapped ? "swapped" : "native");
+    m_reports.m_reports.clear();
+    VLTPackageDataList list;
+    Add<VLTPackageDataTopic>(list)->SetTopic(&topic);
+    Add<VLTPackageDataTopic>(list)->SetSubtypeCode(custom);
+    Add<VLTPackageDataTopic>(list);
+    auto pdto = [&](uint8_t kind, uint32_t value) {
+      return swapped ? SwappedBytes().Chunk("PDTO", SwappedBytes().U8(kind).U8(0).U8(0).U8(0).U32(value)).Get()
+                     : Bytes().Chunk("PDTO", Bytes().U8(kind).U8(0).U8(0).U8(0).U32(value).Get()).Get();
+    };
+    std::string expected = Anam("Topic", swapped) + pdto(0, 0xA02) + Anam("Topic", swapped) + pdto(1, custom) +
+                           Anam("Topic", swapped) + pdto(0, 0);
+    for (uint8_t id = 0; id < 3; ++id) {
+      expected += swapped ? SwappedBytes().Chunk("UNAM", std::string(1, char(id))).Get()
+                          : Bytes().Chunk("UNAM", std::string(1, char(id))).Get();
+    }
+    expected += swapped ? SwappedBytes().Chunk("XNAM", "\x03").Get() : Bytes().Chunk("XNAM", "\x03").Get();
+    const std::string saved = SavedChunks([&] { list.Save(); }, swapped);
+    EXPECT_EQ(saved, expected);
+    VLTPackageDataList loaded;
+    EXPECT_EQ(Load(loaded, 3, saved, swapped), MakeChunkID("ZZZZ"));
+    loaded.InitItem(&m_owner);
+    EXPECT_FALSE(loaded.IsDifferent(list));
+    EXPECT_TRUE(m_reports.m_reports.empty());
+    const char* const texts[] = {"GreetingTopic", "(Custom)", "NONE"};
+    for (uint32_t index = 0; index < 3; ++index) {
+      QXString text;
+      loaded.GetAt(index)->GetValueText(text, &m_owner);
+      EXPECT_STREQ(text.c_str(), texts[index]) << index;
+      EXPECT_EQ(loaded.GetAt(index)->IsValid(), index < 2) << index;
+    }
+  }
+  // TPIC names a topic; a topic that is not there is reported and dropped.
+  m_reports.m_reports.clear();
+  VLTPackageDataList old;
+  EXPECT_EQ(Load(old, 2,
+                 Anam("Topic", false) + Bytes().Chunk("TPIC", Bytes().U32(0xA02).Get()).Get() + Anam("Topic", false) +
+                     Bytes().Chunk("TPIC", Bytes().U32(0xA7F).Get()).Get(),
+                 false),
+            MakeChunkID("ZZZZ"));
+  old.InitItem(&m_owner);
+  EXPECT_EQ(m_reports.Count("Failed to find topic (00000A7F) in init for topic/subtype union on form 'WanderPackage' (00000900).",
+                            int(WarningCategory::Forms)),
+            1);
+  ASSERT_EQ(old.GetCount(), 2);
+  auto* first = static_cast<VLTPackageDataTopic*>(old.GetAt(0));
+  EXPECT_EQ(first->GetTopicOrSubtype().m_topic, &topic);
+  EXPECT_TRUE(static_cast<VLTPackageDataTopic*>(old.GetAt(1))->GetTopicOrSubtype().IsEmpty());
+  EXPECT_EQ(SavedChunks([&] { first->Save(); }), Anam("Topic", false) +
+                                                      Bytes().Chunk("PDTO", Bytes().U8(0).U8(0).U8(0).U8(0).U32(0xA02).Get()).Get());
+  // A subtype whose code equals a topic's form ID is still different from that topic.
+  VLTPackageDataTopic asSubtype;
+  asSubtype.SetSubtypeCode(0xA02);
+  EXPECT_TRUE(asSubtype.IsDifferent(first));
+  QXString unknown;
+  asSubtype.SetSubtypeCode(MakeChunkID("WXYZ"));
+  asSubtype.GetValueText(unknown, nullptr);
+  EXPECT_STREQ(unknown.c_str(), "(WXYZ)");
+  EXPECT_TRUE(kTopicTypeCheck.Check(&asSubtype));
+}
+
+// A package following its template takes the template's IDs and types, drops
+// what the template lacks, and takes the values it may not set itself.
+TEST_F(PackageDataListTest, AListFollowingItsTemplateTakesItsIDsTypesAndPrivateValues) {
+  VLTPackageDataList templateList;
+  PackageDataInfoList templateInfo;
+  std::unique_ptr<IPackageData> data(new VLTPackageDataBool());
+  static_cast<VLTPackageDataBool*>(data.get())->SetValue(true);
+  templateList.Add(data, 0);
+  data.reset(new VLTPackageDataInt());
+  static_cast<VLTPackageDataInt*>(data.get())->SetValue(12);
+  templateList.Add(data, 1);
+  data.reset(new VLTPackageDataFloat());
+  templateList.Add(data, 2);
+  templateInfo.SetPublic(0, false);
+  templateInfo.SetName(0, "Lock Doors");
+  templateInfo.SetPublic(1, true);
+  templateInfo.SetPublic(2, true);
+
+  VLTPackageDataList own;
+  PackageDataInfoList ownInfo;
+  data.reset(new VLTPackageDataBool());
+  own.Add(data, 0);
+  data.reset(new VLTPackageDataFloat());  // another type under ID 1
+  own.Add(data, 1);
+  data.reset(new VLTPackageDataInt());  // an ID the template lacks
+  own.Add(data, 5);
+  EXPECT_TRUE(own.NeedsTemplateUpdate(ownInfo, templateList, templateInfo));
+  own.UpdateFromTemplate(ownInfo, templateList, templateInfo);
+  EXPECT_FALSE(own.NeedsTemplateUpdate(ownInfo, templateList, templateInfo));
+  ASSERT_EQ(own.GetCount(), 3);
+  EXPECT_EQ(own.GetByUniqueID(5), nullptr);
+  auto* lock = dynamic_cast<VLTPackageDataBool*>(own.GetByUniqueID(0));
+  ASSERT_NE(lock, nullptr);
+  EXPECT_FALSE(lock->IsDifferent(templateList.GetByUniqueID(0)));  // not public: the template's value
+  EXPECT_FALSE(ownInfo.IsPublic(0));
+  EXPECT_STREQ(ownInfo.GetName(0), "Lock Doors");
+  auto* count = dynamic_cast<VLTPackageDataInt*>(own.GetByUniqueID(1));
+  ASSERT_NE(count, nullptr);
+  EXPECT_FALSE(count->IsDifferent(templateList.GetByUniqueID(1)));  // a new copy of the template's datum
+  EXPECT_NE(dynamic_cast<VLTPackageDataFloat*>(own.GetByUniqueID(2)), nullptr);
+  EXPECT_TRUE(ownInfo.IsPublic(1));
+  // A public value of its own keeps the list up to date; a private one does not.
+  count->SetValue(3);
+  EXPECT_FALSE(own.NeedsTemplateUpdate(ownInfo, templateList, templateInfo));
+  lock->SetValue(false);
+  EXPECT_TRUE(own.NeedsTemplateUpdate(ownInfo, templateList, templateInfo));
+  // So does a public flag that differs.
+  lock->SetValue(true);
+  ownInfo.SetPublic(2, false);
+  EXPECT_TRUE(own.NeedsTemplateUpdate(ownInfo, templateList, templateInfo));
+}
