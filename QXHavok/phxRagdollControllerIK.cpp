@@ -11,6 +11,7 @@
 #include "Platform/Havok/hkaPose.h"
 #include "Platform/Havok/hkaRagdollInstance.h"
 #include "Platform/Havok/hkaTwoJointsIkSolver.h"
+#include "Platform/Havok/hkError.h"
 #include "Platform/Havok/hkpAllRayHitCollector.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXPerformanceCounter.h"

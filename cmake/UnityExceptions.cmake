@@ -279,3 +279,9 @@ tarnwick_no_unity("its file-local kTexturesFolder has the name of another file's
 
 tarnwick_no_unity("its file-local ToBullet has the name of another file's own"
   Platform/Havok/hkpWorld.cpp)
+
+tarnwick_no_unity("takes the pose helpers in with a using-directive, which would reach the next file of its batch"
+  Platform/Havok/hkaTwoJointsIkSolver.cpp
+  Platform/Havok/hkaFootPlacementIkSolver.cpp
+  Platform/Havok/hkaLookAtIkSolver.cpp
+  QXHavok/phxRagdollControllerIK.cpp)
