@@ -56,11 +56,11 @@ constexpr uint32_t kSampleDoorTexel = 0xFF3060C0u;
 // The sample NPC's face: its head part's model and TRI files (relative to
 // "Meshes\"), the face's pale texel (ARGB), and the race's tint mask
 // (relative to "Textures\"), painted magenta over the whole face.
-constexpr const char* kSampleHeadModel = "Sample\SampleHead.nif";
-constexpr const char* kSampleHeadTri = "Sample\SampleHead.tri";
-constexpr const char* kSampleHeadRaceTri = "Sample\SampleHeadRaces.tri";
-constexpr const char* kSampleHeadChargenTri = "Sample\SampleHeadChargen.tri";
-constexpr const char* kSampleTintMask = "Sample\FaceTint.dds";
+constexpr const char* kSampleHeadModel = "Sample\\SampleHead.nif";
+constexpr const char* kSampleHeadTri = "Sample\\SampleHead.tri";
+constexpr const char* kSampleHeadRaceTri = "Sample\\SampleHeadRaces.tri";
+constexpr const char* kSampleHeadChargenTri = "Sample\\SampleHeadChargen.tri";
+constexpr const char* kSampleTintMask = "Sample\\FaceTint.dds";
 constexpr uint32_t kSampleFaceTexel = 0xFFF0C0C0u;
 constexpr uint32_t kSampleTintColor = 0x00FF00FFu;  // bytes R, G, B from the lowest
 // The physics models of the sample cell, each a movable static with one
