@@ -101,7 +101,18 @@ std::string DescribeTopLevelWindows(HWND excluded) {
     char className[256] = "";
     char title[512] = "";
     if (GetClassNameA(window, className, sizeof className) == 0) continue;
-    GetWindowTextA(window, title, sizeof title);
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
+      GetWindowTextA(window, title, sizeof title);
+    } else {
+      // Another thread's window: its stored caption, read without sending it
+      // a message. That thread may be waiting on the one creating a window
+      // here (a warning box of a loader thread while the window thread waits
+      // for the loader), and a sent WM_GETTEXT would never be answered.
+      std::lock_guard<std::recursive_mutex> guard(Win32Internal::Lock());
+      if (const Win32Internal::Window* found = Win32Internal::PeekWindowObject(window)) {
+        std::snprintf(title, sizeof title, "%s", found->text.c_str());
+      }
+    }
     char line[900];
     std::snprintf(line, sizeof line, "%llx\t%s\t%s\n", (unsigned long long)uintptr_t(window), className, title);
     text += line;

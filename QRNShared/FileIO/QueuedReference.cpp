@@ -59,6 +59,10 @@ bool QueuedReference::RequestFiles(QRNObjectREFR* reference) {
 bool QueuedReference::ValidateRoot(NiAVObject* root) { return root != nullptr; }
 
 void QueuedReference::LoadModel() {
+  // A path ending in a separator names a folder (an NPC's face folder), not
+  // a model: nothing is read, and no missing model is reported.
+  const size_t length = m_modelPath.size();
+  if (length > 0 && (m_modelPath[length - 1] == '\\' || m_modelPath[length - 1] == '/')) return;
   NiPointer<NiNode> model;
   if (QRNModelDB::RequestModel(m_baseObject, m_modelPath.c_str(), model) && ValidateRoot(model)) {
     m_model = model;

@@ -32,6 +32,7 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
             "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SampleNPC001\t320.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
@@ -58,6 +59,7 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
             "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SampleNPC001\t320.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");

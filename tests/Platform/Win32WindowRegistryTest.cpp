@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -101,6 +104,50 @@ TEST(Win32WindowRegistry, AnotherProcessFindsThePublishedWindowAndBringsItForwar
   EXPECT_FALSE(Win32IsPublishingTopLevelWindows());
   std::error_code error;
   EXPECT_TRUE(std::filesystem::is_empty(folder + "/Windows", error));
+  std::filesystem::remove_all(folder, error);
+  unsetenv("TARNWICK_CONFIG_HOME");
+}
+
+// A window made on another thread while this thread waits without taking
+// messages (the render window waiting for the loader thread, whose warning
+// box opens): the published list names this thread's window too, and the
+// other thread does not wait for an answer this thread cannot give.
+TEST(Win32WindowRegistry, AWindowMadeOnAnotherThreadWhileThisOneWaitsIsPublishedWithoutWaitingForIt) {
+  char pattern[] = "/tmp/tarnwick-windows-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  setenv("TARNWICK_CONFIG_HOME", folder.c_str(), 1);
+  WNDCLASSA frameClass{};
+  frameClass.lpfnWndProc = &FrameProc;
+  frameClass.lpszClassName = "RegistryWaitFrame";
+  RegisterClassA(&frameClass);
+  ASSERT_TRUE(Win32PublishTopLevelWindows());
+  HWND waiting = CreateWindowExA(0, "RegistryWaitFrame", "Waiting frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+  ASSERT_NE(waiting, nullptr);
+  std::promise<void> made;
+  std::future<void> madeFuture = made.get_future();
+  std::thread worker([&made] {
+    HWND box = CreateWindowExA(0, "RegistryWaitFrame", "Worker box", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr,
+                               nullptr, nullptr, nullptr);
+    made.set_value();
+    DestroyWindow(box);
+  });
+  const bool madeInTime = madeFuture.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  EXPECT_TRUE(madeInTime) << "the other thread waited for this one while making its window";
+  // Answers what the other thread may still wait for, so it can end.
+  while (!madeInTime && madeFuture.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+  worker.join();
+  std::ifstream published(folder + "/Windows/" + std::to_string(long(getpid())));
+  std::stringstream text;
+  text << published.rdbuf();
+  EXPECT_NE(text.str().find("RegistryWaitFrame\tWaiting frame\n"), std::string::npos) << text.str();
+  DestroyWindow(waiting);
+  Win32StopPublishingTopLevelWindows();
+  std::error_code error;
   std::filesystem::remove_all(folder, error);
   unsetenv("TARNWICK_CONFIG_HOME");
 }

@@ -82,6 +82,8 @@ constexpr uint32_t kSamplePhysicsReferenceFormID = kSamplePhysicsBaseFormID + st
 // The sample package is a template; one package is built from it and one is a typed Sleep package.
 constexpr uint32_t kSampleBuiltPackageFormID = kSamplePhysicsReferenceFormID + std::size(kSamplePhysicsObjects);
 constexpr uint32_t kSampleSleepPackageFormID = kSampleBuiltPackageFormID + 1;
+// The sample NPC's reference stands right of the door.
+constexpr uint32_t kSampleNPCReferenceFormID = kSampleSleepPackageFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -984,6 +986,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   place(placed, kSampleReferenceFormID, {128.0f, 64.0f, 0.0f});
   place(light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f});
   place(door, kSampleDoorReferenceFormID, {256.0f, 64.0f, 0.0f});
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeNPC_) place(form.get(), kSampleNPCReferenceFormID, {320.0f, 64.0f, 0.0f});
+  }
   // The physics models: the crate above the rock, the cylinders beside them.
   for (uint32_t i = 0; i < std::size(kSamplePhysicsObjects); ++i) {
     const SamplePhysicsObject& object = kSamplePhysicsObjects[i];
@@ -1011,7 +1016,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleSleepPackageFormID + 1);
+  master.SetNextFormID(kSampleNPCReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
