@@ -651,9 +651,8 @@ bool SameRotation(const hkRotation& a, const hkRotation& b) {
 
 // The scene-graph rotation of a kit rotation: column i becomes row i.
 NiMatrix3 ToSceneRotation(const hkRotation& rotation) {
-  const hkVector4* columns[3] = {&rotation.m_col0, &rotation.m_col1, &rotation.m_col2};
   NiMatrix3 out;
-  for (int row = 0; row < 3; ++row) out.SetRow(row, NiPoint3(columns[row]->x, columns[row]->y, columns[row]->z));
+  ConvertRotationFromPhysics(out, rotation);
   return out;
 }
 
