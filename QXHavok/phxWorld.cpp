@@ -23,6 +23,7 @@
 #include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSerializable.h"
+#include "QXHavok/phxVisualDebugger.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/SettingT.h"
@@ -51,6 +52,7 @@ phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorl
   // A sub-step never lasts longer than a second.
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
+  phxVisualDebugger::AddWorld(this);
 }
 
 void phxWorld::LockForWrite() {
@@ -99,11 +101,13 @@ void phxWorld::ShutdownPhysics() {
   if (!s_physicsInitialized) return;
   s_physicsInitialized = false;
   HavokThreadMemoryRouter::SetMemorySystemReady(false);
+  phxVisualDebugger::Release();
   delete phxCollisionFilter::GetSingletonOrNull();
   delete phxMultithreadedSystem::GetSingletonOrNull();
 }
 
 phxWorld::~phxWorld() {
+  phxVisualDebugger::RemoveWorld(this);
   while (!m_phantoms.empty()) RemovePhantom(m_phantoms.back());
   // Waiting additions never went in; waiting removals go now.
   m_pendingAdds.clear();
@@ -376,6 +380,7 @@ void phxWorld::StepOnce(float seconds, bool fixed) {
     m_world->stepDeltaTime(seconds);
   }
   phxBlendCollisionObject::SetFrameTimeStep(seconds);
+  phxVisualDebugger::Step();
   RefreshPhantomCaches();
   ++m_steps;
   RunDataUpdates();
