@@ -35,10 +35,22 @@ hkVector4 ConvertWorldToPhysicsUnits(const NiPoint3& point) {
   return {PhysicsGlue::ToPhysics(point.x), PhysicsGlue::ToPhysics(point.y), PhysicsGlue::ToPhysics(point.z), 0.0f};
 }
 
+// The scene graph turns column vectors (world = m_Rotate * local), so its
+// columns are the turned axes; a physics rotation keeps the same axes as its
+// columns. The two hold the same matrix, entry for entry.
 void ConvertRotationToPhysics(hkRotation& out, const NiMatrix3& rotation) {
   hkVector4* columns[3] = {&out.m_col0, &out.m_col1, &out.m_col2};
-  for (int row = 0; row < 3; ++row) {
-    *columns[row] = {rotation.GetEntry(row, 0), rotation.GetEntry(row, 1), rotation.GetEntry(row, 2), 0.0f};
+  for (int column = 0; column < 3; ++column) {
+    *columns[column] = {rotation.GetEntry(0, column), rotation.GetEntry(1, column), rotation.GetEntry(2, column), 0.0f};
+  }
+}
+
+void ConvertRotationFromPhysics(NiMatrix3& out, const hkRotation& rotation) {
+  const hkVector4* columns[3] = {&rotation.m_col0, &rotation.m_col1, &rotation.m_col2};
+  for (int column = 0; column < 3; ++column) {
+    out.SetEntry(0, column, columns[column]->x);
+    out.SetEntry(1, column, columns[column]->y);
+    out.SetEntry(2, column, columns[column]->z);
   }
 }
 

@@ -50,9 +50,11 @@ void SetPhysicsPaused(bool paused);
 void ConvertPhysicsToWorldUnits(NiPoint3& out, const hkVector4& vector);
 // World units to physics units (/ 69.99125); the fourth component 0.
 hkVector4 ConvertWorldToPhysicsUnits(const NiPoint3& point);
-// The kit's rotation of a scene-graph rotation: row i of the matrix becomes
-// column i, each fourth component 0.
+// The kit's rotation of a scene-graph rotation: the same matrix, column i of
+// the node's matrix (its turned axis i) becoming column i; fourth components 0.
 void ConvertRotationToPhysics(hkRotation& out, const NiMatrix3& rotation);
+// The scene-graph rotation of a kit rotation, the inverse of ConvertRotationToPhysics.
+void ConvertRotationFromPhysics(NiMatrix3& out, const hkRotation& rotation);
 // Rotation as ConvertRotationToPhysics, translation in physics units; the
 // transform's scale is not used.
 void ConvertTransformToPhysics(hkTransform& out, const NiTransform& transform);

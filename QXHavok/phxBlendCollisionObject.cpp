@@ -204,8 +204,7 @@ hkTransform phxBlendCollisionObject::NodeToPhysics(const NiTransform& transform)
 NiTransform phxBlendCollisionObject::PhysicsToNode(const hkTransform& transform, float scale) const {
   if (m_conversionWorld != nullptr) return m_conversionWorld->FromPhysicsTransform(transform, scale);
   NiTransform out;
-  const hkVector4* columns[3] = {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2};
-  for (int row = 0; row < 3; ++row) out.m_Rotate.SetRow(row, NiPoint3(columns[row]->x, columns[row]->y, columns[row]->z));
+  ConvertRotationFromPhysics(out.m_Rotate, transform.m_rotation);
   ConvertPhysicsToWorldUnits(out.m_Translate, transform.m_translation);
   out.m_fScale = scale;
   return out;

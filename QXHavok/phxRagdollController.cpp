@@ -70,21 +70,14 @@ void WalkDepthFirst(NiAVObject* object, const Visit& visit) {
 // Scene-graph rotations act on column vectors as the kit's do: the same matrix.
 hkQuaternion ToKitRotation(const NiMatrix3& m) {
   hkRotation r;
-  r.m_col0 = {m.GetEntry(0, 0), m.GetEntry(1, 0), m.GetEntry(2, 0), 0.0f};
-  r.m_col1 = {m.GetEntry(0, 1), m.GetEntry(1, 1), m.GetEntry(2, 1), 0.0f};
-  r.m_col2 = {m.GetEntry(0, 2), m.GetEntry(1, 2), m.GetEntry(2, 2), 0.0f};
+  ConvertRotationToPhysics(r, m);
   return hkQuaternionFromRotation(r);
 }
 
 NiMatrix3 FromKitRotation(const hkQuaternion& q) {
   const hkRotation r = hkRotationFromQuaternion(hkQuatNormalized(q));
-  const hkVector4* columns[3] = {&r.m_col0, &r.m_col1, &r.m_col2};
   NiMatrix3 m;
-  for (int c = 0; c < 3; ++c) {
-    m.SetEntry(0, c, columns[c]->x);
-    m.SetEntry(1, c, columns[c]->y);
-    m.SetEntry(2, c, columns[c]->z);
-  }
+  ConvertRotationFromPhysics(m, r);
   return m;
 }
 

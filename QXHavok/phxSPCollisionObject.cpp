@@ -44,8 +44,7 @@ void phxSPCollisionObject::UpdateDynamic() {
   if (node == nullptr || phantom == nullptr || phantom->GetPhantom() == nullptr) return;
   const hkTransform& now = phantom->GetPhantom()->getTransform();
   NiTransform world;
-  const hkVector4* columns[3] = {&now.m_rotation.m_col0, &now.m_rotation.m_col1, &now.m_rotation.m_col2};
-  for (int row = 0; row < 3; ++row) world.m_Rotate.SetRow(row, NiPoint3(columns[row]->x, columns[row]->y, columns[row]->z));
+  ConvertRotationFromPhysics(world.m_Rotate, now.m_rotation);
   ConvertPhysicsToWorldUnits(world.m_Translate, now.m_translation);
   world.m_fScale = node->GetWorldScale();
   // The local transform that gives that world transform under the parent.

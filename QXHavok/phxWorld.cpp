@@ -24,6 +24,7 @@
 #include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSerializable.h"
+#include "QXHavok/phxVisualDebugger.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/SettingT.h"
@@ -52,6 +53,7 @@ phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorl
   // A sub-step never lasts longer than a second.
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
+  phxVisualDebugger::AddWorld(this);
 }
 
 void phxWorld::LockForWrite() {
@@ -100,11 +102,13 @@ void phxWorld::ShutdownPhysics() {
   if (!s_physicsInitialized) return;
   s_physicsInitialized = false;
   HavokThreadMemoryRouter::SetMemorySystemReady(false);
+  phxVisualDebugger::Release();
   delete phxCollisionFilter::GetSingletonOrNull();
   delete phxMultithreadedSystem::GetSingletonOrNull();
 }
 
 phxWorld::~phxWorld() {
+  phxVisualDebugger::RemoveWorld(this);
   while (!m_phantoms.empty()) RemovePhantom(m_phantoms.back());
   // Waiting additions never went in; waiting removals go now.
   m_pendingAdds.clear();
@@ -392,6 +396,7 @@ void phxWorld::StepOnce(float seconds, bool fixed) {
     m_world->stepDeltaTime(seconds);
   }
   phxBlendCollisionObject::SetFrameTimeStep(seconds);
+  phxVisualDebugger::Step();
   RefreshPhantomCaches();
   // Our listeners act once a step, on the step's length.
   for (phxEntityListener* listener : std::vector<phxEntityListener*>(m_stepListeners)) listener->Step(seconds);
@@ -671,9 +676,8 @@ bool SameRotation(const hkRotation& a, const hkRotation& b) {
 
 // The scene-graph rotation of a kit rotation: column i becomes row i.
 NiMatrix3 ToSceneRotation(const hkRotation& rotation) {
-  const hkVector4* columns[3] = {&rotation.m_col0, &rotation.m_col1, &rotation.m_col2};
   NiMatrix3 out;
-  for (int row = 0; row < 3; ++row) out.SetRow(row, NiPoint3(columns[row]->x, columns[row]->y, columns[row]->z));
+  ConvertRotationFromPhysics(out, rotation);
   return out;
 }
 

@@ -212,9 +212,11 @@ TEST(PhysicsGlue, UnitsAndTransformsConvertInOnePlace) {
   transform.m_fScale = 4.0f;  // not used
   hkTransform out;
   ConvertTransformToPhysics(out, transform);
-  // Row 0 (1, 2, 0) becomes column 0; row 2 (3, 0, 1) column 2; fourth components 0.
-  EXPECT_FLOAT_EQ(out.m_rotation.m_col0.y, 2.0f);
-  EXPECT_FLOAT_EQ(out.m_rotation.m_col2.x, 3.0f);
+  // The same matrix: column 0 (1, 0, 3) stays column 0, column 1 (2, 1, 0) column 1;
+  // fourth components 0.
+  EXPECT_FLOAT_EQ(out.m_rotation.m_col0.z, 3.0f);
+  EXPECT_FLOAT_EQ(out.m_rotation.m_col1.x, 2.0f);
+  EXPECT_FLOAT_EQ(out.m_rotation.m_col0.y, 0.0f);
   EXPECT_FLOAT_EQ(out.m_rotation.m_col1.y, 1.0f);
   EXPECT_FLOAT_EQ(out.m_rotation.m_col0.w, 0.0f);
   EXPECT_FLOAT_EQ(out.m_translation.x, 1.0f);

@@ -61,9 +61,9 @@ TEST(phxSPCollisionObject, ThePhantomTakesTheNodesPlaceAndTurnButNotItsScale) {
     const hkTransform& placed = phantom->GetPhantom()->getTransform();
     EXPECT_NEAR(placed.m_translation.x, 1.0f, 1e-5f);
     EXPECT_NEAR(placed.m_translation.y, 0.0f, 1e-6f);
-    // The first column of the kit rotation is the node's first row.
+    // The first column of the kit rotation is the node's first column: its turned x axis.
     EXPECT_NEAR(placed.m_rotation.m_col0.x, std::cos(0.75f), 1e-5f);
-    EXPECT_NEAR(placed.m_rotation.m_col0.y, -std::sin(0.75f), 1e-5f);
+    EXPECT_NEAR(placed.m_rotation.m_col0.y, std::sin(0.75f), 1e-5f);
     EXPECT_NEAR(placed.m_rotation.m_col2.z, 1.0f, 1e-5f);
     // The kit's quaternion agrees with the matrix.
     NiQuaternion turned;

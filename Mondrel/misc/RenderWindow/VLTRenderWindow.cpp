@@ -28,6 +28,8 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QXCore/FrameTimer.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxVisualDebugger.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -46,6 +48,20 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
+
+// The physics visual debugger follows the render window's camera: points and
+// distances in physics units, a field of view of 75 degrees.
+void UpdateVisualDebuggerCamera(const NiCamera* camera) {
+  if (camera == nullptr) return;
+  auto physics = [](const NiPoint3& p) {
+    return NiPoint3(PhysicsGlue::ToPhysics(p.x), PhysicsGlue::ToPhysics(p.y), PhysicsGlue::ToPhysics(p.z));
+  };
+  const NiPoint3 position = camera->GetWorldLocation();
+  const NiFrustum& frustum = camera->GetViewFrustum();
+  phxVisualDebugger::UpdateCamera(physics(position), physics(position + camera->GetWorldDirection()),
+                                  camera->GetWorldUpVector(), PhysicsGlue::ToPhysics(frustum.m_fNear),
+                                  PhysicsGlue::ToPhysics(frustum.m_fFar), 75.0f, "Render Window");
+}
 
 VLTRenderWindow* g_renderWindow = nullptr;
 VLTLandscapeColorState g_landscapeColors;
@@ -209,6 +225,7 @@ void VLTRenderWindow::UpdateFrame() {
   // 7-10. The world advances with a cell shown.
   if (world != nullptr && m_currentCell != nullptr) {
     OnCameraMoved();
+    if (!IsPhysicsPaused() && m_cameraRig != nullptr) UpdateVisualDebuggerCamera(m_cameraRig->GetSceneCamera());
     world->UpdateFrame(0.0f);
     if (m_sceneRoots != nullptr && m_sceneRoots->m_sceneRoot != nullptr) m_sceneRoots->m_sceneRoot->Update(0.0f);
     QXShaderManager::FlipFrameParity();
