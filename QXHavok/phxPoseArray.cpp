@@ -4,6 +4,7 @@
 
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Havok/hkaSkeleton.h"
+#include "QXCore/QXTScatterTable.h"
 #include "QXHavok/phxStream.h"
 
 const NiRTTI phxPoseArray::ms_RTTI("phxPoseArray", &NiObject::ms_RTTI);
@@ -79,3 +80,25 @@ void phxPoseArray::CopyPose(hkQsTransform* out, const hkaSkeleton& skeleton, uin
     if (j >= 0 && size_t(j) < transforms.size()) out[i] = transforms[size_t(j)];
   }
 }
+
+namespace {
+
+// Made on first use and kept for the process; one reference per entry.
+QXTScatterTable<NiFixedString, NiPointer<phxPoseArray>>& PoseArrayRegistry() {
+  static auto* table = new QXTScatterTable<NiFixedString, NiPointer<phxPoseArray>>();
+  return *table;
+}
+
+}  // namespace
+
+NiPointer<phxPoseArray> phxPoseArray::Find(const NiFixedString& name) {
+  NiPointer<phxPoseArray> found;
+  PoseArrayRegistry().GetAt(name, found);
+  return found;
+}
+
+void phxPoseArray::Register(const NiFixedString& name, phxPoseArray* poses) {
+  PoseArrayRegistry().Insert(name, NiPointer<phxPoseArray>(poses));
+}
+
+void phxPoseArray::Unregister(const NiFixedString& name) { PoseArrayRegistry().Remove(name); }

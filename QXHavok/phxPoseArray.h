@@ -14,6 +14,7 @@
 
 #include "Platform/Gamebryo/NiFixedString.h"
 #include "Platform/Gamebryo/NiObject.h"
+#include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkQsTransform.h"
 
 class hkaSkeleton;
@@ -39,6 +40,12 @@ class phxPoseArray : public NiObject {
 
   uint32_t GetBoneCount() const { return uint32_t(m_boneNames.size()); }
   uint32_t GetPoseCount() const { return uint32_t(m_poses.size()); }
+
+  // The process's pose arrays by name (the ragdoll forms' .PSA paths); the
+  // registry holds one reference per name. UI thread.
+  static NiPointer<phxPoseArray> Find(const NiFixedString& name);
+  static void Register(const NiFixedString& name, phxPoseArray* poses);
+  static void Unregister(const NiFixedString& name);
   std::vector<NiFixedString>& GetBoneNames() { return m_boneNames; }
   std::vector<std::vector<hkQsTransform>>& GetPoses() { return m_poses; }
 

@@ -47,6 +47,7 @@ bool phxWorldIsBipedLayer(uint32_t filterInfo) {
 }  // namespace
 
 phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {
+  m_world->m_userData = reinterpret_cast<uintptr_t>(this);
   // A sub-step never lasts longer than a second.
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);

@@ -9,6 +9,16 @@
 namespace {
 
 constexpr char kFile[] = "QXMain\\QXFlattenedBoneTree";
+// The bone writes report under the scene library's file name.
+constexpr char kWriteFile[] = "gamebryo\\corelibs\\nimain\\QXFlattenedBoneTree";
+constexpr char kEmptyRefMessage[] = "Accessing a QXFlattenedBoneRef that doesn't point to anything.";
+
+// The holder as a tree through the scene kit's checked cast.
+QXFlattenedBoneTree* CheckedTree(NiAVObject* holder) {
+  auto* tree = NiDynamicCast<QXFlattenedBoneTree>(holder);
+  if (!tree) ReportAssertionFailure(kWriteFile, __LINE__, "A dynamic cast failed; this would become a static cast and badness in release!");
+  return tree;
+}
 // Bone indices are 16-bit; a larger skeleton is left as it is.
 constexpr size_t kMaxBones = 0x7FFF;
 
@@ -72,6 +82,64 @@ NiAVObject* QXFlattenedBoneRef::GetObject(bool createIfNeeded) const {
   if (m_iBone < 0) return m_pkObject;
   auto* tree = NiDynamicCast<QXFlattenedBoneTree>(m_pkObject);
   return tree ? tree->GetBoneNode(m_iBone, createIfNeeded) : nullptr;
+}
+
+NiTransform QXFlattenedBoneRef::GetLocalTransform() const {
+  if (!m_pkObject) {
+    ReportAssertionFailure(kWriteFile, __LINE__, kEmptyRefMessage);
+    return NiTransform();
+  }
+  if (m_iBone < 0) return m_pkObject->GetLocalTransform();
+  QXFlattenedBoneTree* tree = CheckedTree(m_pkObject);
+  return tree ? tree->GetLocalTransform(m_iBone) : NiTransform();
+}
+
+void QXFlattenedBoneRef::SetLocalTranslation(const NiPoint3& translation) const {
+  if (!m_pkObject) {
+    ReportAssertionFailure(kWriteFile, __LINE__, kEmptyRefMessage);
+    return;
+  }
+  if (m_iBone < 0) {
+    m_pkObject->SetTranslate(translation);
+    return;
+  }
+  if (QXFlattenedBoneTree* tree = CheckedTree(m_pkObject)) tree->SetBoneLocalTranslation(m_iBone, translation);
+}
+
+void QXFlattenedBoneRef::SetLocalRotation(const NiMatrix3& rotation) const {
+  if (!m_pkObject) {
+    ReportAssertionFailure(kWriteFile, __LINE__, kEmptyRefMessage);
+    return;
+  }
+  if (m_iBone < 0) {
+    m_pkObject->SetRotate(rotation);
+    return;
+  }
+  if (QXFlattenedBoneTree* tree = CheckedTree(m_pkObject)) tree->SetBoneLocalRotation(m_iBone, rotation);
+}
+
+void QXFlattenedBoneTree::SetBoneLocalTranslation(int32_t index, const NiPoint3& translation) {
+  if (index < 0 || index >= GetBoneCount()) {
+    ReportAssertionFailure(kWriteFile, __LINE__, "Bone index out of range");
+    return;
+  }
+  QXFlattenedBone& bone = m_kBones[static_cast<size_t>(index)];
+  if (bone.m_pkNode)
+    bone.m_pkNode->SetTranslate(translation);
+  else
+    bone.m_kLocal.m_Translate = translation;
+}
+
+void QXFlattenedBoneTree::SetBoneLocalRotation(int32_t index, const NiMatrix3& rotation) {
+  if (index < 0 || index >= GetBoneCount()) {
+    ReportAssertionFailure(kWriteFile, __LINE__, "Bone index out of range");
+    return;
+  }
+  QXFlattenedBone& bone = m_kBones[static_cast<size_t>(index)];
+  if (bone.m_pkNode)
+    bone.m_pkNode->SetRotate(rotation);
+  else
+    bone.m_kLocal.m_Rotate = rotation;
 }
 
 QXFlattenedBoneTree::~QXFlattenedBoneTree() {

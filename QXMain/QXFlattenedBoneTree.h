@@ -39,6 +39,15 @@ struct QXFlattenedBoneRef {
   // The object, or the bone's node (made when createIfNeeded); an empty
   // reference is reported and answers null.
   NiAVObject* GetObject(bool createIfNeeded) const;
+  // The bone's local transform (the object's own for bone -1), or the
+  // identity after reporting an empty reference.
+  NiTransform GetLocalTransform() const;
+  // Write the object's (bone -1) or the tree bone's local translation or
+  // rotation. An empty reference is reported and writes nothing; a holder
+  // that is not a tree is reported by the checked cast. World transforms
+  // wait for the caller's next update.
+  void SetLocalTranslation(const NiPoint3& translation) const;
+  void SetLocalRotation(const NiMatrix3& rotation) const;
 };
 
 class QXFlattenedBoneTree : public NiNode {
@@ -71,6 +80,11 @@ class QXFlattenedBoneTree : public NiNode {
   // A bad index is reported and answers a scratch transform.
   NiTransform& GetLocalTransform(int32_t index);
   using NiAVObject::GetLocalTransform;
+  // Write a bone's local translation or rotation (its node's when it has
+  // one, else the bone record's). An index outside 0..count-1 is reported
+  // ("Bone index out of range") and writes nothing.
+  void SetBoneLocalTranslation(int32_t index, const NiPoint3& translation);
+  void SetBoneLocalRotation(int32_t index, const NiMatrix3& rotation);
   // Child bones plus, for a bone with a node, that node's other children.
   uint32_t GetChildCount(int32_t index) const;
   using NiNode::GetChildCount;

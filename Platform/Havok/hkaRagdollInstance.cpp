@@ -1,5 +1,10 @@
 #include "Platform/Havok/hkaRagdollInstance.h"
 
+#include "Platform/Havok/hkQsTransformMath.h"
+#include "Platform/Havok/hkRotationQuaternion.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
+#include "Platform/Havok/hkpRigidBody.h"
+
 hkaRagdollInstance::hkaRagdollInstance(const std::vector<hkReferencedObject*>& rigidBodies,
                                        const std::vector<hkReferencedObject*>& constraints, hkaSkeleton* skeleton,
                                        const std::vector<int32_t>& boneToRigidBodyMap)
@@ -15,8 +20,47 @@ hkaRagdollInstance::hkaRagdollInstance(const std::vector<hkReferencedObject*>& r
   if (m_skeleton != nullptr) m_skeleton->addReference();
 }
 
+hkaRagdollInstance::hkaRagdollInstance(const std::vector<hkpRigidBody*>& bodies,
+                                       const std::vector<hkpConstraintInstance*>& constraints, hkaSkeleton* skeleton)
+    : m_skeleton(skeleton), m_counted(true) {
+  m_bodies = bodies;
+  m_constraintInstances = constraints;
+  for (hkpConstraintInstance* constraint : m_constraintInstances)
+    if (constraint != nullptr) constraint->addReference();
+  if (m_skeleton != nullptr) m_skeleton->addReference();
+  for (size_t i = 0; i < m_bodies.size(); ++i) m_boneToRigidBodyMap.push_back(int32_t(i));
+}
+
+int hkaRagdollInstance::getBoneIndexOfRigidBody(const hkpRigidBody* body) const {
+  for (size_t i = 0; i < m_bodies.size(); ++i)
+    if (m_bodies[i] == body) return int(i);
+  return -1;
+}
+
+void hkaRagdollInstance::getPoseModelSpace(std::vector<hkQsTransform>& pose, const hkQsTransform& worldFromModel) const {
+  const hkQsTransform modelFromWorld = hkQsInverse(worldFromModel);
+  pose.resize(m_bodies.size());
+  for (size_t i = 0; i < m_bodies.size(); ++i) {
+    const hkTransform t = m_bodies[i]->getTransform();
+    hkQsTransform world;
+    world.m_translation = t.m_translation;
+    world.m_rotation = hkQuaternionFromRotation(t.m_rotation);
+    pose[i] = hkQsMul(modelFromWorld, world);
+  }
+}
+
+void hkaRagdollInstance::setPoseModelSpace(const std::vector<hkQsTransform>& pose, const hkQsTransform& worldFromModel) {
+  for (size_t i = 0; i < m_bodies.size() && i < pose.size(); ++i) {
+    const hkQsTransform world = hkQsMul(worldFromModel, pose[i]);
+    const float rotation[4] = {world.m_rotation.x, world.m_rotation.y, world.m_rotation.z, world.m_rotation.w};
+    m_bodies[i]->setPositionAndRotation(world.m_translation, rotation);
+  }
+}
+
 hkaRagdollInstance::~hkaRagdollInstance() {
   if (!m_counted) return;
+  for (hkpConstraintInstance* constraint : m_constraintInstances)
+    if (constraint != nullptr) constraint->removeReference();
   for (hkReferencedObject* body : m_rigidBodies)
     if (body != nullptr) body->removeReference();
   for (hkReferencedObject* constraint : m_constraints)

@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include "Platform/Havok/hkQsTransformMath.h"
+
 void hkaSkeleton::Read(hkxMemberReader& reader) {
   reader.String("name", m_name);
   reader.Strings("bones", m_bones);
@@ -19,4 +21,20 @@ int hkaSkeleton::FindBone(const std::string& name) const {
   for (size_t i = 0; i < m_bones.size(); ++i)
     if (strcasecmp(m_bones[i].c_str(), name.c_str()) == 0) return int(i);
   return -1;
+}
+
+void hkaSkeleton::localToModel(const std::vector<hkQsTransform>& local, std::vector<hkQsTransform>& model) const {
+  model.resize(local.size());
+  for (size_t i = 0; i < local.size(); ++i) {
+    const int parent = getParent(int(i));
+    model[i] = parent >= 0 && size_t(parent) < i ? hkQsMul(model[size_t(parent)], local[i]) : local[i];
+  }
+}
+
+void hkaSkeleton::modelToLocal(const std::vector<hkQsTransform>& model, std::vector<hkQsTransform>& local) const {
+  local.resize(model.size());
+  for (size_t i = 0; i < model.size(); ++i) {
+    const int parent = getParent(int(i));
+    local[i] = parent >= 0 && size_t(parent) < i ? hkQsMul(hkQsInverse(model[size_t(parent)]), model[i]) : model[i];
+  }
 }

@@ -51,6 +51,8 @@ class hkpWorldPostSimulationListener {
 class hkpWorld {
  public:
   explicit hkpWorld(const hkpWorldCinfo& info);
+  // A word for the owner (the physics world wrapper keeps its own address here).
+  uintptr_t m_userData = 0;
   ~hkpWorld();
   hkpWorld(const hkpWorld&) = delete;
   hkpWorld& operator=(const hkpWorld&) = delete;

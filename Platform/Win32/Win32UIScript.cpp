@@ -314,6 +314,10 @@ void RunStep(const std::string& line) {
       Fail(line, "the request was not run");
     }
     if (!g_requestResult) Fail(line, "the request failed");
+  } else if (verb == "shown") {
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowVisible(item) ? "1" : "0");
   } else if (verb == "rows") {
     // rows|title|control|path: each row of a list view, its cells separated by tabs.
     need(4);

@@ -7,6 +7,8 @@
 #include "QRNShared/Havok/HavokError.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/CellMopp.h"
+#include "QXHavok/DecalCaster.h"
+#include "QXHavok/phxRagdollSettings.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -15,6 +17,9 @@
 void ApplyEditorPhysicsSettings() {
   const Setting* type = INISettingCollection::GetSingleton()->Find("iSimType:HAVOK");
   phxWorld::SetSimulationType(type != nullptr ? type->GetInt() : 1);
+  // The ragdoll settings exist from here; the editor runs no foot, grab or
+  // pose-matching pass.
+  phxRagdollSettings::SwitchOffEditorPasses();
 }
 
 void InitializeHavokSystem() {
@@ -32,6 +37,7 @@ void ShutdownHavokSystem() {
   std::snprintf(text, sizeof(text), "Remaining CellMopps at Havok System Shutdown = %i",
                 static_cast<int>(CellMopp::GetLiveCount()));
   LogMessage("%s\r\n", text);
+  DecalCaster::DestroyAll();
   hkError::replaceInstance(nullptr);
   phxWorld::ShutdownPhysics();
 }

@@ -1,7 +1,8 @@
 // The ragdoll dialog in the real editor: a double click on the sample
-// ragdoll opens it with its six pages; Preview cannot build a controller
-// (the physics layer has none) and says so; a new editor ID typed in the
-// dialog is kept by OK, saved with the plugin and read back on the next start.
+// ragdoll opens it with its six pages; Preview builds a ragdoll controller on
+// the sample skeleton and shows its answers (controller built, skeletons
+// mapped, constraints powered); a new editor ID typed in the dialog is kept
+// by OK, saved with the plugin and read back on the next start.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,11 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
                            "wait|" + caption + "\n"
                            "click|" + caption + "|2331\n"
                            "sleep|300\n"
+                           "shown|" + caption + "|5132|" + (root / "built.txt").string() + "\n" +
+                           "shown|" + caption + "|5135|" + (root / "failed.txt").string() + "\n" +
+                           "shown|" + caption + "|5134|" + (root / "mapped.txt").string() + "\n" +
+                           "shown|" + caption + "|5131|" + (root / "powered.txt").string() + "\n" +
+                           "sleep|300\n"
                            "key|" + caption + "|1777|39\n"  // the feedback page
                            "sleep|300\n"
                            "settext|" + caption + "|5500|EditedRagdoll\n"
@@ -38,6 +44,10 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
                            "sleep|300\n"
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "built.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "failed.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "mapped.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "powered.txt"), "1");
 
   const std::string read = OpenDataDialogWithActivePluginScript() +
                            "click|数据|1\n"

@@ -1,5 +1,6 @@
 // The ragdoll dialog driven by messages: its six pages open one by one,
-// Preview without a ragdoll controller shows the three failure statuses, and
+// Preview of a ragdoll without a skeleton model builds no controller and
+// shows the three failure statuses, and
 // leaving the general page drops a body part data that Preview did not apply.
 
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"

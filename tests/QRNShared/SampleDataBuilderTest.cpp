@@ -18,14 +18,18 @@
 #include "QXHavok/phxConvexVerticesShape.h"
 #include "QXHavok/phxListShape.h"
 #include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxRagdollController.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXShaderManager.h"
+#include "tools/SampleData/SamplePhysics.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -232,4 +236,48 @@ TEST(SampleDataBuilder, ThePhysicsModelsLoadWithTheirCollisionAndSaveBackByteFor
     EXPECT_EQ(std::string(buffer, size), bytes);
     NiFree(buffer);
   }
+}
+
+// The sample ragdoll's skeleton loads as a ragdoll: a controller built on it
+// in a world of its own is valid, its joints are powered and its skeletons map.
+TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  QXShaderManager::RegisterClasses();
+  phxWorld::InitPhysics();
+  std::string relative = std::string("Data/Meshes/") + SampleData::kSampleRagdollModel;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  const std::string bytes = folder.Read(relative);
+  ASSERT_FALSE(bytes.empty());
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << stream.GetLastErrorMessage();
+  NiPointer<NiNode> root = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+  ASSERT_NE(root, nullptr);
+  root->Update(0.0f);
+  NiPointer<phxWorld> world = new phxWorld(hkpWorldCinfo());
+  std::vector<phxCollisionObject*> objects;
+  std::function<void(NiAVObject*)> collect = [&](NiAVObject* object) {
+    if (auto* collision = NiDynamicCast<phxCollisionObject>(object->GetCollisionObject())) objects.push_back(collision);
+    if (auto* node = NiDynamicCast<NiNode>(object))
+      for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+        if (node->GetAt(i) != nullptr) collect(node->GetAt(i));
+  };
+  collect(root);
+  ASSERT_EQ(objects.size(), 4u);
+  for (phxCollisionObject* object : objects) world->AddObject(object);
+  {
+    phxRagdollController controller(root, root, nullptr);
+    EXPECT_TRUE(controller.IsValid());
+    EXPECT_EQ(controller.GetRagdollBoneCount(), 4);
+    EXPECT_EQ(controller.GetAnimationBoneCount(), 4);
+    EXPECT_TRUE(controller.HasPoweredConstraints());
+    EXPECT_TRUE(controller.AreMappersAligned());
+    EXPECT_EQ(controller.GetPhysicsWorld(), world);
+  }
+  for (phxCollisionObject* object : objects) world->RemoveObject(object);
 }

@@ -172,6 +172,56 @@ TEST(QXFlattenedBoneTreeTest, BadIndicesAndEmptyReferencesAreReported) {
   EXPECT_EQ(capture.Count("Accessing a QXFlattenedBoneRef that doesn't point to anything."), 1);
 }
 
+TEST(QXFlattenedBoneTreeTest, BoneWritesGoToTheNodeOrTheRecordAndNeverOutsideTheBones) {
+  Scene scene;
+  NiNode* kept = AddNode(scene.m_pRoot, "kept", 1.0f);
+  AddExtra(kept);
+  AddNode(kept, "bare", 2.0f);
+  QXFlattenedBoneTree* tree = scene.Flatten();
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->GetBoneCount(), 2);
+  NiMatrix3 turned(NiPoint3(0, -1, 0), NiPoint3(1, 0, 0), NiPoint3(0, 0, 1));
+  const NiTransform keptRecord = tree->GetBone(0)->m_kLocal;
+
+  // Through references: bone 0 has its node, bone 1 only its record.
+  QXFlattenedBoneRef keptRef{tree, 0};
+  QXFlattenedBoneRef bareRef{tree, 1};
+  keptRef.SetLocalTranslation(NiPoint3(5, 0, 0));
+  keptRef.SetLocalRotation(turned);
+  bareRef.SetLocalTranslation(NiPoint3(0, 7, 0));
+  bareRef.SetLocalRotation(turned);
+  EXPECT_EQ(kept->GetTranslate(), NiPoint3(5, 0, 0));
+  EXPECT_EQ(kept->GetRotate(), turned);
+  EXPECT_EQ(tree->GetBone(0)->m_kLocal, keptRecord);  // the record is not the bone's transform
+  EXPECT_EQ(tree->GetBone(1)->m_kLocal.m_Translate, NiPoint3(0, 7, 0));
+  EXPECT_EQ(tree->GetBone(1)->m_kLocal.m_Rotate, turned);
+  EXPECT_EQ(bareRef.GetLocalTransform().m_Translate, NiPoint3(0, 7, 0));
+
+  // Index -1 writes the holder node itself, though it is a tree.
+  QXFlattenedBoneRef selfRef{tree, -1};
+  selfRef.SetLocalTranslation(NiPoint3(0, 0, 9));
+  EXPECT_EQ(tree->GetTranslate(), NiPoint3(0, 0, 9));
+  EXPECT_EQ(selfRef.GetLocalTransform().m_Translate, NiPoint3(0, 0, 9));
+
+  AssertionCapture capture;
+  const NiTransform before0 = tree->GetBone(0)->m_kLocal, before1 = tree->GetBone(1)->m_kLocal;
+  tree->SetBoneLocalTranslation(2, NiPoint3(1, 1, 1));
+  tree->SetBoneLocalRotation(-2, turned);
+  QXFlattenedBoneRef{tree, 9}.SetLocalTranslation(NiPoint3(1, 1, 1));
+  EXPECT_EQ(capture.Count("Bone index out of range"), 3);
+  EXPECT_EQ(tree->GetBone(0)->m_kLocal, before0);
+  EXPECT_EQ(tree->GetBone(1)->m_kLocal, before1);
+
+  // An empty reference and a holder that is no tree write nothing.
+  QXFlattenedBoneRef().SetLocalRotation(turned);
+  QXFlattenedBoneRef().SetLocalTranslation(NiPoint3(1, 0, 0));
+  EXPECT_EQ(QXFlattenedBoneRef().GetLocalTransform(), NiTransform());
+  EXPECT_EQ(capture.Count("Accessing a QXFlattenedBoneRef that doesn't point to anything."), 3);
+  QXFlattenedBoneRef{scene.m_spParent, 0}.SetLocalTranslation(NiPoint3(4, 4, 4));
+  EXPECT_EQ(capture.Count("A dynamic cast failed; this would become a static cast and badness in release!"), 1);
+  EXPECT_EQ(scene.m_spParent->GetTranslate(), NiPoint3(0, 0, 0));
+}
+
 TEST(QXFlattenedBoneTreeTest, AClonePointsItsBonesAtTheClonedNodes) {
   Scene scene;
   NiNode* kept = AddNode(scene.m_pRoot, "kept");

@@ -210,7 +210,8 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutChunk(data, "EPFD", epfd);
       PutChunk(data, "PRKF", "");
     } else if (formType == kFormTypeRGDL) {
-      // A ragdoll's DATA holds its four counts and five flags: none of either.
+      // A ragdoll: its skeleton model, then DATA with its four counts and five flags: none of either.
+      PutChunk(data, "MODL", std::string(kSampleRagdollModel) + '\0');
       PutChunk(data, "DATA", std::string(14, '\0'));
     } else if (formType != kFormTypeWATR && formType != kFormTypeWTHR && formType != kFormTypeRFCT &&
                formType != kFormTypeLIGH && formType != kFormTypePROJ && formType != kFormTypeEXPL &&
@@ -1023,6 +1024,20 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     std::string path = relative;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  // The sample ragdoll's skeleton.
+  {
+    QXStream stream;
+    NiPointer<NiNode> skeleton = SampleRagdollSkeleton();
+    stream.InsertObject(skeleton);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    std::string bytes;
+    if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
+    NiFree(buffer);
+    std::string path = std::string("Meshes/") + kSampleRagdollModel;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Physics.dds", MippedTexture(kSamplePhysicsTexel, kSamplePhysicsTexel),
                       result)) {

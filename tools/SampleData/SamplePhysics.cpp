@@ -1,5 +1,11 @@
 #include "tools/SampleData/SamplePhysics.h"
 
+#include <iterator>
+#include <vector>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
 #include "QXHavok/phxCompressedMeshShapeData.h"
@@ -8,6 +14,8 @@
 #include "QXHavok/phxCylinderShape.h"
 #include "QXHavok/phxListShape.h"
 #include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxPositionConstraintMotor.h"
+#include "QXHavok/phxRagdollConstraint.h"
 #include "QXHavok/phxRigidBody.h"
 #include "tools/Physics/CompressedMeshBuilder.h"
 
@@ -110,6 +118,72 @@ NiPointer<phxCollisionObject> SampleRockCollision() {
   bool created = false;
   tree->CreateHavokObject(tree->GetCinfo(created));
   return BodyOn(tree, 0.0f, kStaticLayer);
+}
+
+NiPointer<NiNode> SampleRagdollSkeleton() {
+  struct Bone {
+    const char* m_name;
+    int m_parent;  // index into the bones, -1 for the node above the pelvis
+    NiPoint3 m_local;
+  };
+  const Bone bones[] = {{"Bip01 Pelvis", -1, NiPoint3(0, 0, 70)},
+                        {"Bip01 Spine", 0, NiPoint3(0, 0, 20)},
+                        {"Bip01 Head", 1, NiPoint3(0, 0, 20)},
+                        {"Bip01 R UpperArm", 0, NiPoint3(15, 0, 10)}};
+  NiPointer<NiNode> root = new NiNode();
+  root->SetName("SampleRagdoll");
+  auto* bip = new NiNode();
+  bip->SetName("Bip01");
+  root->AttachChild(bip);
+  std::vector<NiNode*> nodes;
+  std::vector<NiPoint3> places;
+  std::vector<NiPointer<phxRigidBody>> bodies;
+  for (const Bone& bone : bones) {
+    auto* node = new NiNode();
+    node->SetName(bone.m_name);
+    node->SetTranslate(bone.m_local);
+    (bone.m_parent < 0 ? bip : nodes[size_t(bone.m_parent)])->AttachChild(node);
+    const NiPoint3 place = (bone.m_parent < 0 ? NiPoint3(0, 0, 0) : places[size_t(bone.m_parent)]) + bone.m_local;
+    nodes.push_back(node);
+    places.push_back(place);
+    NiPointer<phxBoxShape> shape = new phxBoxShape({0.06f, 0.06f, 0.06f, 0.0f}, 0.0f);
+    NiPointer<phxRigidBody> body = new phxRigidBody();
+    body->SetShapeWrapper(shape);
+    bool created = false;
+    auto* record = static_cast<phxRigidBodyCinfo*>(body->GetCinfo(created));
+    record->m_mass = 2.0f;
+    record->m_motionType = static_cast<int8_t>(hkpMotionType::MOTION_KEYFRAMED);
+    record->m_filterInfo = 8;  // the biped layer
+    record->m_position[0] = place.x / 69.99125f;
+    record->m_position[1] = place.y / 69.99125f;
+    record->m_position[2] = place.z / 69.99125f;
+    body->CreateHavokObject(record);
+    auto* collision = new phxBlendCollisionObject();
+    collision->SetPhysicsObject(body);
+    node->SetCollisionObject(collision);
+    bodies.push_back(body);
+  }
+  for (size_t i = 1; i < std::size(bones); ++i) {
+    const size_t parent = size_t(bones[i].m_parent);
+    NiPointer<phxRagdollConstraint> joint = new phxRagdollConstraint();
+    bool built = false;
+    phxConstraintCinfo* info = joint->GetConstraintCinfo(built);
+    info->EnsureData();
+    auto* data = static_cast<hkpRagdollConstraintData*>(info->GetData());
+    const NiPoint3 pivot = (places[parent] - places[i]) * (1.0f / 69.99125f);
+    data->m_transforms.m_transformA.m_translation = {pivot.x, pivot.y, pivot.z, 0.0f};
+    auto* motor = new phxPositionConstraintMotor();
+    data->setTwistMotor(motor);
+    data->setPlaneMotor(motor);
+    data->setConeMotor(motor);
+    motor->removeReference();
+    info->m_entityA = bodies[i]->GetBody();
+    info->m_entityB = bodies[parent]->GetBody();
+    joint->CreateHavokObject(info);
+    bodies[i]->AddLinked(joint);
+  }
+  root->Update(0.0f);
+  return root;
 }
 
 }  // namespace SampleData

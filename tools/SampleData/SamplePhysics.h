@@ -9,6 +9,7 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 
+class NiNode;
 class phxCollisionObject;
 
 namespace SampleData {
@@ -20,5 +21,13 @@ constexpr float kSamplePhysicsHalfSize = 36.0f / 69.99125f;
 NiPointer<phxCollisionObject> SampleCrateCollision();
 NiPointer<phxCollisionObject> SampleCylindersCollision();
 NiPointer<phxCollisionObject> SampleRockCollision();
+
+// The sample ragdoll's skeleton (model path kSampleRagdollModel under
+// Meshes): "Bip01" above a pelvis 70 units up, a spine and head above it and
+// an upper arm beside it, each bone a blend collision object holding a
+// keyframed box body where the bone stands, each joined to its parent bone
+// at the parent's origin by a ragdoll joint with one position motor.
+constexpr const char* kSampleRagdollModel = "Actors\\Sample\\SampleRagdoll.nif";
+NiPointer<NiNode> SampleRagdollSkeleton();
 
 }  // namespace SampleData

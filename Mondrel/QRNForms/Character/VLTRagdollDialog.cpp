@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -13,6 +14,12 @@
 #include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXHavok/RagdollFeedbackData.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRagdollController.h"
+#include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -31,6 +38,53 @@ struct PreviewStatus {
   int m_powered = -1;
 };
 std::map<HWND, PreviewStatus> s_statuses;
+
+// The live preview of one open dialog: the ragdoll's skeleton model loaded
+// by a working reference, a physics world of its own holding the model's
+// bodies, and the controller built on it, stepped by the dialog's timer.
+constexpr UINT_PTR kPreviewTimer = 376;
+constexpr UINT kPreviewTickMilliseconds = 50;
+struct Preview {
+  std::unique_ptr<QRNObjectSTAT> m_static;
+  QRNObjectREFR* m_reference = nullptr;
+  NiPointer<phxWorld> m_world;
+  std::vector<phxCollisionObject*> m_objects;
+  std::unique_ptr<phxRagdollController> m_controller;
+  RagdollFeedbackData m_feedback;
+
+  ~Preview() {
+    m_controller.reset();
+    if (m_world != nullptr)
+      for (phxCollisionObject* object : m_objects) m_world->RemoveObject(object);
+    m_objects.clear();
+    m_world = nullptr;
+    if (m_reference != nullptr) QRNObjectREFR::Release(m_reference);
+  }
+};
+std::map<HWND, std::unique_ptr<Preview>> s_previews;
+
+phxRagdollController* PreviewController(HWND window) {
+  const auto found = s_previews.find(window);
+  return found != s_previews.end() && found->second->m_controller != nullptr && found->second->m_controller->IsValid()
+             ? found->second->m_controller.get()
+             : nullptr;
+}
+
+void CollectCollisionObjects(NiAVObject* object, std::vector<phxCollisionObject*>& out) {
+  if (object == nullptr) return;
+  if (auto* collision = NiDynamicCast<phxCollisionObject>(object->GetCollisionObject())) out.push_back(collision);
+  if (auto* node = NiDynamicCast<NiNode>(object))
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CollectCollisionObjects(node->GetAt(i), out);
+}
+
+// The form's feedback settings as the controller reads them.
+void CopyFeedback(const VLTRagdoll* form, RagdollFeedbackData& out) {
+  out.m_enabled = form->m_feedback.m_enabled;
+  for (uint32_t i = 0; i < RagdollFeedbackData::kFloatCount; ++i) out.m_values[i] = form->m_feedback.m_gains.m_values[i];
+  out.m_ints[0] = form->m_feedback.m_gains.m_projectileImpulse;
+  out.m_ints[1] = form->m_feedback.m_gains.m_meleeImpulse;
+  out.m_bones = form->m_feedback.m_dynamicBones;
+}
 
 void SetShownPage(HWND window, int templateID) {
   if (HWND tabs = GetDlgItem(window, VLTRagdollDialog::kTabs)) SetWindowLongPtrA(tabs, GWLP_USERDATA, LONG_PTR(templateID));
@@ -106,10 +160,12 @@ void FillNameList(HWND window, int listID, const VLTRagdollIKSystem<Entry>& syst
   for (size_t i = 0; i < system.m_names.size(); ++i) ListBoxAddItem(list, system.m_names[i].c_str(), reinterpret_cast<void*>(i));
 }
 
-// Without a controller the systems cannot be switched: their boxes are off and disabled.
-void SwitchOffSystem(HWND window, int box) {
-  CheckDlgButton(window, box, BST_UNCHECKED);
-  EnableWindow(GetDlgItem(window, box), FALSE);
+// Without a controller the systems cannot be switched: their boxes are off
+// and disabled. With one a box is enabled and shows whether the system is on.
+void SwitchOffSystem(HWND window, int box, bool on = false) {
+  const bool controller = PreviewController(window) != nullptr;
+  CheckDlgButton(window, box, controller && on ? BST_CHECKED : BST_UNCHECKED);
+  EnableWindow(GetDlgItem(window, box), controller ? TRUE : FALSE);
 }
 
 void SetSlider(HWND window, int id, float value) {
@@ -136,7 +192,10 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       SetDlgItemInt(window, 1010, UINT(form->m_feedback.m_gains.m_meleeImpulse / 1000), TRUE);
       EnableWindow(GetDlgItem(window, 5164), FALSE);
       EnableWindow(GetDlgItem(window, 5163), FALSE);
-      SwitchOffSystem(window, 5180);
+      {
+        phxRagdollController* controller = PreviewController(window);
+        SwitchOffSystem(window, 5180, controller != nullptr && controller->IsFeedbackOn());
+      }
       break;
     }
     case 3339:
@@ -152,7 +211,10 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       FillNameList(window, 5161, form->m_grabIK);
       break;
     case 3342:
-      SwitchOffSystem(window, 5184);
+      {
+        phxRagdollController* controller = PreviewController(window);
+        SwitchOffSystem(window, 5184, controller != nullptr && controller->IsPoseMatchingActive());
+      }
       SetDlgItemTextA(window, 5158, form->m_poseArrayPath.c_str());
       EnableWindow(GetDlgItem(window, 5255), FALSE);
       EnableWindow(GetDlgItem(window, 5256), FALSE);
@@ -197,16 +259,78 @@ void ShowTab(VLTRagdoll* form, HWND window) {
 }
 
 // Preview: the choices become pending; another body part data resets the
-// ragdoll's settings; then the controller is built. The physics layer has no
-// ragdoll controller, so the build fails and shows its failure statuses.
+// ragdoll's settings; then the ragdoll's skeleton model is loaded into a
+// world of the dialog's own and a controller is built on it. Its answers
+// become the three statuses; the timer then steps it.
 void BuildPreview(VLTRagdoll* form, HWND window) {
   form->m_pendingBodyPartData =
       static_cast<VLTBodyPartData*>(ComboBoxGetSelectedData(GetDlgItem(window, VLTRagdollDialog::kBodyPartDataCombo)));
   s_pendingActors[window] =
       static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, VLTRagdollDialog::kPreviewActorCombo)));
-  if (form->m_pendingBodyPartData != form->GetBodyPartData()) form->InitFormData();
-  s_statuses[window] = PreviewStatus{2, 2, 2};
+  const bool sameBodyPartData = form->m_pendingBodyPartData == form->GetBodyPartData();
+  if (!sameBodyPartData) form->InitFormData();
+  auto preview = std::make_unique<Preview>();
+  NiAVObject* root = nullptr;
+  if (form->QRNModel::GetModelPath()[0] != '\0') {
+    preview->m_static = std::make_unique<QRNObjectSTAT>();
+    preview->m_static->MakeTemporary();
+    preview->m_static->SetModelPath(form->QRNModel::GetModelPath());
+    preview->m_reference = new QRNObjectREFR;
+    preview->m_reference->MakeTemporary();
+    preview->m_reference->SetBaseObject(preview->m_static.get());
+    root = preview->m_reference->Load3D();
+  }
+  if (root != nullptr) {
+    root->Update(0.0f);
+    preview->m_world = new phxWorld(hkpWorldCinfo());
+    CollectCollisionObjects(root, preview->m_objects);
+    for (phxCollisionObject* object : preview->m_objects) preview->m_world->AddObject(object);
+    preview->m_controller = std::make_unique<phxRagdollController>(root, root, nullptr);
+  }
+  phxRagdollController* controller = preview->m_controller.get();
+  PreviewStatus status{2, 2, 2};
+  if (controller != nullptr && controller->IsValid()) {
+    status.m_controller = 0;
+    if (controller->HasPoweredConstraints()) {
+      status.m_powered = 0;
+    } else if (controller->EnsurePoweredMotors()) {
+      status.m_powered = 1;
+      ReportWarning(WarningCategory::MasterFile,
+                    "Skeleton for ragdoll '%s' (%08X) does not have powered constraints.  Please update the max file & "
+                    "re-export.",
+                    form->GetFormEditorID(), form->GetFormID());
+    }
+    status.m_skeletonMap = controller->AreMappersAligned() ? 0 : 1;
+  }
+  s_statuses[window] = status;
   ShowStatusTexts(window);
+  if (status.m_controller != 0) {
+    s_previews.erase(window);
+    return;
+  }
+  CopyFeedback(form, preview->m_feedback);
+  controller->SetFeedbackData(&preview->m_feedback);
+  const bool hadController = PreviewController(window) != nullptr;
+  if (hadController && sameBodyPartData) controller->ApplyFeedbackBones();
+  controller->Activate();
+  s_previews[window] = std::move(preview);
+  form->SetBodyPartData(form->m_pendingBodyPartData);
+  form->SetPreviewActor(s_pendingActors[window]);
+  SetTimer(window, kPreviewTimer, kPreviewTickMilliseconds, nullptr);
+}
+
+// A preview tick: the debug skeletons the boxes ask for, then one step of
+// the controller and of its world.
+void TickPreview(HWND window) {
+  phxRagdollController* controller = PreviewController(window);
+  if (controller == nullptr) return;
+  controller->ShowDebugLines(IsDlgButtonChecked(window, 5119) == BST_CHECKED,
+                             IsDlgButtonChecked(window, 5128) == BST_CHECKED,
+                             IsDlgButtonChecked(window, 5130) == BST_CHECKED);
+  const float seconds = float(kPreviewTickMilliseconds) / 1000.0f;
+  controller->Update(seconds);
+  controller->ApplyFeedback();
+  if (phxWorld* world = s_previews[window]->m_world) world->GetWorld()->stepFixed(seconds);
 }
 
 }  // namespace
@@ -271,7 +395,19 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
       return true;
     }
   }
+  if (message == WM_TIMER && wParam == kPreviewTimer) {
+    TickPreview(window);
+    if (result != nullptr) *result = 0;
+    return true;
+  }
+  if (message == WM_COMMAND && ShownPage(window) == 3335 && LOWORD(wParam) == 5180 && HIWORD(wParam) == BN_CLICKED) {
+    if (phxRagdollController* controller = PreviewController(window)) {
+      controller->SetFeedback(IsDlgButtonChecked(window, 5180) == BST_CHECKED);
+    }
+  }
   if (message == WM_DESTROY) {
+    KillTimer(window, kPreviewTimer);
+    s_previews.erase(window);
     s_pendingActors.erase(window);
     s_statuses.erase(window);
   }

@@ -3,9 +3,10 @@
 // ID, a tab control whose six pages (377 general, 3335 feedback, 3339 foot
 // IK, 3340 look IK, 3341 grab IK, 3342 pose matching) are created inside it
 // when their tab is shown, filled from the form and read back on leaving the
-// page and on OK. The preview needs a ragdoll controller on the preview
-// actor's skeleton; the physics layer has none yet, so Preview shows the
-// failure statuses and the controller-bound pages stay switched off.
+// page and on OK. Preview loads the ragdoll's skeleton model into a physics
+// world of the dialog's own, builds a ragdoll controller on it, shows its
+// answers as the three statuses and steps it on a 50 ms timer; the feedback
+// and pose matching switches are enabled while it exists.
 // Installed at start-up. UI thread only.
 
 #include <cstdint>

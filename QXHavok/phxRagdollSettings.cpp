@@ -1,0 +1,80 @@
+#include "QXHavok/phxRagdollSettings.h"
+
+namespace {
+
+using INISetting = phxRagdollSettings::INISetting;
+
+struct Settings {
+  INISetting m_ragdollAnim{true, "bRagdollAnim:RagdollAnim"};
+  INISetting m_footIK{true, "bFootIK:RagdollAnim"};
+  INISetting m_grabIK{true, "bGrabIK:RagdollAnim"};
+  INISetting m_lookIK{true, "bLookIK:RagdollAnim"};
+  INISetting m_ragdollFeedback{true, "bRagdollFeedback:RagdollAnim"};
+  INISetting m_poseMatching{true, "bPoseMatching:RagdollAnim"};
+  INISetting m_cameraDist{1000.0f, "fCameraDist:RagdollAnim"};  // registered, not read
+  INISetting m_control[12] = {
+      {0.17f, "fHierarchyGain:RagdollAnim"},
+      {0.0f, "fVelocityDamping:RagdollAnim"},
+      {1.0f, "fAccelerationGain:RagdollAnim"},
+      {0.6f, "fVelocityGain:RagdollAnim"},
+      {0.05f, "fPositionGain:RagdollAnim"},
+      {14.0f, "fPositionMaxLinearVelocity:RagdollAnim"},
+      {18.0f, "fPositionMaxAngularVelocity:RagdollAnim"},
+      {0.1f, "fSnapGain:RagdollAnim"},
+      {3.0f, "fSnapMaxLinearVelocity:RagdollAnim"},
+      {0.3f, "fSnapMaxAngularVelocity:RagdollAnim"},
+      {0.3f, "fSnapMaxLinearDistance:RagdollAnim"},
+      {1.0f, "fSnapMaxAngularDistance:RagdollAnim"},
+  };
+  INISetting m_feedbackOnOffGainTimeMS{1000.0f, "fFeedbackOnOffGainTimeMS:RagdollAnim"};
+  INISetting m_feedbackTimeMS{10000.0f, "fFeedbackTimeMS:RagdollAnim"};
+  INISetting m_feedbackOnOffGain{0.3f, "fFeedbackOnOffGain:RagdollAnim"};
+  INISetting m_feedbackImpulseMult{500.0f, "fFeedbackImpulseMult:RagdollAnim"};     // registered, not read
+  INISetting m_feedbackTimeout{uint32_t(1500), "uiFeedbackTimeout:RagdollFeedback"};  // registered, not read
+  INISetting m_footRagdollFeedback{0.7f, "fRagdollFeedback:FootIK"};
+  INISetting m_rigidBodyController{true, "bRigidBodyController:FootIK"};  // registered, not read
+};
+
+// Made by Register and kept for the process (the collection holds pointers to them).
+Settings* g_settings = nullptr;
+
+}  // namespace
+
+void phxRagdollSettings::Register() {
+  if (g_settings != nullptr) return;
+  g_settings = new Settings();
+  Settings& s = *g_settings;
+  INISetting* all[] = {&s.m_ragdollAnim, &s.m_footIK, &s.m_grabIK, &s.m_lookIK, &s.m_ragdollFeedback,
+                       &s.m_poseMatching, &s.m_cameraDist, &s.m_feedbackOnOffGainTimeMS, &s.m_feedbackTimeMS,
+                       &s.m_feedbackOnOffGain, &s.m_feedbackImpulseMult, &s.m_feedbackTimeout,
+                       &s.m_footRagdollFeedback, &s.m_rigidBodyController};
+  for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
+  for (INISetting& setting : s.m_control) INISettingCollection::GetSingleton()->ReadSetting(&setting);
+}
+
+bool phxRagdollSettings::IsRegistered() { return g_settings != nullptr; }
+
+void phxRagdollSettings::SwitchOffEditorPasses() {
+  Register();
+  g_settings->m_footIK.SetBool(false);
+  g_settings->m_grabIK.SetBool(false);
+  g_settings->m_poseMatching.SetBool(false);
+}
+
+INISetting* phxRagdollSettings::ControlDataSetting(int index) {
+  return g_settings != nullptr && index >= 0 && index < 12 ? &g_settings->m_control[index] : nullptr;
+}
+
+#define PHX_RAGDOLL_SETTING(Name, member) \
+  INISetting* phxRagdollSettings::Name() { return g_settings != nullptr ? &g_settings->member : nullptr; }
+PHX_RAGDOLL_SETTING(RagdollAnim, m_ragdollAnim)
+PHX_RAGDOLL_SETTING(FootIK, m_footIK)
+PHX_RAGDOLL_SETTING(GrabIK, m_grabIK)
+PHX_RAGDOLL_SETTING(LookIK, m_lookIK)
+PHX_RAGDOLL_SETTING(RagdollFeedback, m_ragdollFeedback)
+PHX_RAGDOLL_SETTING(PoseMatching, m_poseMatching)
+PHX_RAGDOLL_SETTING(FeedbackOnOffGainTimeMS, m_feedbackOnOffGainTimeMS)
+PHX_RAGDOLL_SETTING(FeedbackTimeMS, m_feedbackTimeMS)
+PHX_RAGDOLL_SETTING(FeedbackOnOffGain, m_feedbackOnOffGain)
+PHX_RAGDOLL_SETTING(FootRagdollFeedback, m_footRagdollFeedback)
+#undef PHX_RAGDOLL_SETTING
