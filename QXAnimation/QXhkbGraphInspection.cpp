@@ -94,7 +94,7 @@ class Inspection {
     } else if (auto* machine = dynamic_cast<hkbStateMachine*>(node);
                machine != nullptr && m_options.m_enterStateMachines && WalkStates(*machine, path, result)) {
     } else if (inactive && m_options.m_allSelectorChildren && dynamic_cast<hkbManualSelectorGenerator*>(node)) {
-      result = WalkAll(node, m_options.m_visitModifiers ? 0 : hkbNode::FLAG_GENERATORS_ONLY, path);
+      result = WalkAll(node, m_options.m_visitModifiers ? 0u : static_cast<uint32_t>(hkbNode::FLAG_GENERATORS_ONLY), path);
     } else if (!node->IsGenerator() && m_options.m_visitModifiers) {
       result = m_functor.VisitNode(m_context, node, path);
       result |= inactive ? WalkAll(node, 0, path) : WalkChildren(node, path);

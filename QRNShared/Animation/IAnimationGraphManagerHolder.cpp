@@ -26,7 +26,7 @@ class FootIkNotifier : public QXAnimationGraphManager::GraphVisitor {
  public:
   FootIkNotifier(IAnimationGraphManagerHolder& holder, bool attach) : m_holder(holder), m_attach(attach) {}
   uint32_t Visit(QXhkbAnimationGraph* graph) override {
-    m_holder.UpdateFootIkRegistration(&m_attach, graph);
+    m_holder.PostChangeAnimationGraphManager(&m_attach, graph);
     return 1;
   }
 
@@ -56,7 +56,7 @@ bool IAnimationGraphManagerHolder::CreateAnimationGraphManager(const PathArray& 
       OnAnimationGraphInitFailed();
       continue;
     }
-    RegisterAnimationEventSink(graph.Get());
+    SetupAnimEventSinks(graph.Get());
     graphs.Add(graph);
   }
   if (graphs.IsEmpty()) return false;
@@ -112,7 +112,7 @@ bool IAnimationGraphManagerHolder::SetAnimationGraphTargets(const NodeArray& nod
 
 bool IAnimationGraphManagerHolder::SetupAnimationGraphTargets() {
   NodeArray nodes;
-  if (!PopulateGraphTargets(nodes)) return false;
+  if (!PopulateGraphNodesToTarget(nodes)) return false;
   return SetAnimationGraphTargets(nodes);
 }
 

@@ -29,18 +29,18 @@ class IAnimationGraphManagerHolder {
   // Keeps manager (an empty pointer drops the manager held).
   virtual bool SetAnimationGraphManager(const QXAnimationGraphManagerPtr& manager) = 0;
   // Appends the nodes the graphs animate, one per graph; false when there are none.
-  virtual bool PopulateGraphTargets(NodeArray& /*targets*/) { return false; }
+  virtual bool PopulateGraphNodesToTarget(NodeArray& /*targets*/) { return false; }
   // A new, unloaded graph for this holder in out; true when out holds one.
   virtual bool ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) = 0;
   // Whether a new graph loads its project's animation files.
   virtual bool ShouldLoadAnimations() { return true; }
   // Registers the holder as a sink of the graph's events; false for null.
-  virtual bool RegisterAnimationEventSink(QXhkbAnimationGraph* /*graph*/) { return true; }
+  virtual bool SetupAnimEventSinks(QXhkbAnimationGraph* /*graph*/) { return true; }
   // A project that yielded no graph.
   virtual void OnAnimationGraphInitFailed() {}
   // After the manager changed: attach is false for each graph of the old
   // manager, then true for each graph of the new one.
-  virtual void UpdateFootIkRegistration(const bool* /*attach*/, QXhkbAnimationGraph* /*graph*/) {}
+  virtual void PostChangeAnimationGraphManager(const bool* /*attach*/, QXhkbAnimationGraph* /*graph*/) {}
 
   // ---- The holder's operations ----
   bool HasAnimationGraphManager() const;
@@ -53,14 +53,14 @@ class IAnimationGraphManagerHolder {
   bool CreateAnimationGraphManagerFromFile(const char* path);
   // Sets manager (an empty one first takes the current graphs out of their
   // physics world) and, when it is another than before, reports the change
-  // through UpdateFootIkRegistration: the old manager's graphs leave, the new
+  // through PostChangeAnimationGraphManager: the old manager's graphs leave, the new
   // one's join. The result of SetAnimationGraphManager.
   bool ChangeAnimationGraphManager(const QXAnimationGraphManagerPtr& manager);
   void ResetAnimationGraphManager();
   // Hands nodes to the manager (one per graph); without a manager the warning
   // "Attempting to set targets on null QXAnimationGraphManager, aborting.".
   bool SetAnimationGraphTargets(const NodeArray& nodes);
-  // SetAnimationGraphTargets with the nodes of PopulateGraphTargets; false without them.
+  // SetAnimationGraphTargets with the nodes of PopulateGraphNodesToTarget; false without them.
   bool SetupAnimationGraphTargets();
   // Every graph's physics world (null takes them out of it); nothing without a manager.
   void SetGraphPhysicsWorld(phxWorld* world);

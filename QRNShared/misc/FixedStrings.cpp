@@ -27,6 +27,13 @@ FixedStrings::FixedStrings() {
   m_entries[kWeaponLeftSwing] = "weaponLeftSwing";
   m_entries[kAttackWinStart] = "AttackWinStart";
   m_entries[kAttackWinEnd] = "AttackWinEnd";
+  m_entries[kArrowRelease] = "arrowRelease";
+  m_entries[kMLhSpellFireEvent] = "MLh_SpellFire_Event";
+  m_entries[kMRhSpellFireEvent] = "MRh_SpellFire_Event";
+  m_entries[kVoiceSpellFireEvent] = "Voice_SpellFire_Event";
+  m_entries[kPathTweenerStart] = "PathTweenerStart";
+  m_entries[kPathTweenerEnd] = "PathTweenerEnd";
+  m_entries[kPickUp] = "PickUp";
 }
 
 const FixedStrings& FixedStrings::GetSingleton() {

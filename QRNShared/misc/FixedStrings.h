@@ -38,6 +38,20 @@ class FixedStrings {
   static constexpr uint32_t kWeaponLeftSwing = 151;
   static constexpr uint32_t kAttackWinStart = 152;
   static constexpr uint32_t kAttackWinEnd = 153;
+  static constexpr uint32_t kArrowRelease = 154;
+  static constexpr uint32_t kMLhSpellFireEvent = 155;
+  static constexpr uint32_t kMRhSpellFireEvent = 156;
+  static constexpr uint32_t kVoiceSpellFireEvent = 157;
+  static constexpr uint32_t kPathTweenerStart = 158;
+  static constexpr uint32_t kPathTweenerEnd = 159;
+  static constexpr uint32_t kPickUp = 160;
+  // The animation events the clip data keeps, in the order its name test
+  // tries them.
+  static constexpr uint32_t kImportantEventCount = 13;
+  static constexpr uint32_t kImportantEvents[kImportantEventCount] = {
+      kHitFrame,          kArrowRelease,      kPreHitFrame,          kWeaponSwing,      kWeaponLeftSwing,
+      kAttackWinStart,    kAttackWinEnd,      kMLhSpellFireEvent,    kMRhSpellFireEvent, kVoiceSpellFireEvent,
+      kPathTweenerStart,  kPathTweenerEnd,    kPickUp};
 
   FixedStrings(const FixedStrings&) = delete;
   FixedStrings& operator=(const FixedStrings&) = delete;

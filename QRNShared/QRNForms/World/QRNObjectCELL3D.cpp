@@ -557,6 +557,14 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
   if (IsInterior() && m_loadState == kLoadStateActive) {
     if (phxWorld* world = FindPhysicsWorld()) world->Update(0);
   }
+  // Animated references pose their bones for the frame before the tree
+  // takes the new transforms.
+  if (m_loadState == kLoadStateActive) {
+    for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
+      QRNObjectREFR* reference = m_references[i];
+      if (reference != nullptr && reference->HasAnimationGraphManager()) reference->UpdateAnimationGraphs(time);
+    }
+  }
   // The tree for the time.
   if (m_root != nullptr) m_root->Update(time);
   if (m_loadedData != nullptr) {

@@ -664,17 +664,17 @@ class QRNObjectREFR : public QRNForm,
   // reference stops listening to the graphs of a manager it lets go. True.
   bool SetAnimationGraphManager(const QXAnimationGraphManagerPtr& manager) override;
   // Appends the 3D root; false without 3D.
-  bool PopulateGraphTargets(NodeArray& targets) override;
+  bool PopulateGraphNodesToTarget(NodeArray& targets) override;
   // A new graph owned by this reference.
   bool ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) override;
   // The reference listens to the graph's events; false for null.
-  bool RegisterAnimationEventSink(QXhkbAnimationGraph* graph) override;
+  bool SetupAnimEventSinks(QXhkbAnimationGraph* graph) override;
   // The ANIMATION warning "Failed initializing behavior graph on '%s' (%08X).
   // If no more specific warnings, could not find project file.".
   void OnAnimationGraphInitFailed() override;
   // attach: the graph joins the foot IK ray-cast database under the
   // reference's handle; else it leaves it.
-  void UpdateFootIkRegistration(const bool* attach, QXhkbAnimationGraph* graph) override;
+  void PostChangeAnimationGraphManager(const bool* attach, QXhkbAnimationGraph* graph) override;
   // The sink answers Continue for every animation graph event.
   QXEventResult ProcessEvent(const QXAnimationGraphEvent* event, QXTEventSource<QXAnimationGraphEvent>* source) override;
   // Appends the behaviour graph file of node (for activators, containers,
@@ -689,6 +689,10 @@ class QRNObjectREFR : public QRNForm,
   // When the 3D goes: the manager is dropped (an NPC's manager still held
   // elsewhere is reported as an ANIMATION warning).
   void UnloadAnimationGraphs();
+  // One frame of the graphs: each graph of the manager steps by seconds and
+  // writes its pose onto the 3D's bones (the caller updates the tree after).
+  // Nothing without a manager or for a negative or non-finite time.
+  void UpdateAnimationGraphs(float seconds);
   // ---- Multibound volumes (QRNObjectREFRMultiBoundVolume.cpp) ----
   // The corners of the reference's box in model units: the centre of its
   // 3D's "BBX" bound minus (plus) its half extents, else the base object's

@@ -11,6 +11,8 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr uint32_t kAnimationMemoryContext = 55;
@@ -44,6 +46,23 @@ class SinkRemover : public QXAnimationGraphManager::GraphVisitor {
   QXTEventSink<QXAnimationGraphEvent>* m_sink;
 };
 
+// Steps each graph by one frame.
+class FrameStepper : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  // Distance LOD without a camera updates every mapped bone.
+  explicit FrameStepper(float seconds) {
+    m_step.m_timeDelta = seconds;
+    m_step.m_useDistanceLOD = true;
+  }
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    if (graph->IsActive()) graph->Update(m_step, nullptr);
+    return 1;
+  }
+
+ private:
+  QXhkbAnimationGraph::UpdateData m_step;
+};
+
 }  // namespace
 
 bool QRNObjectREFR::GetAnimationGraphManager(QXAnimationGraphManagerPtr& out) const {
@@ -64,7 +83,7 @@ bool QRNObjectREFR::SetAnimationGraphManager(const QXAnimationGraphManagerPtr& m
   return true;
 }
 
-bool QRNObjectREFR::PopulateGraphTargets(NodeArray& targets) {
+bool QRNObjectREFR::PopulateGraphNodesToTarget(NodeArray& targets) {
   NiAVObject* root = Get3D();
   if (root == nullptr) return false;
   targets.Add(root);
@@ -76,7 +95,7 @@ bool QRNObjectREFR::ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) {
   return out != nullptr;
 }
 
-bool QRNObjectREFR::RegisterAnimationEventSink(QXhkbAnimationGraph* graph) {
+bool QRNObjectREFR::SetupAnimEventSinks(QXhkbAnimationGraph* graph) {
   if (graph == nullptr) return false;
   graph->AddEventSink(this);
   return true;
@@ -89,7 +108,7 @@ void QRNObjectREFR::OnAnimationGraphInitFailed() {
                 GetFormEditorID(), GetFormID());
 }
 
-void QRNObjectREFR::UpdateFootIkRegistration(const bool* attach, QXhkbAnimationGraph* graph) {
+void QRNObjectREFR::PostChangeAnimationGraphManager(const bool* attach, QXhkbAnimationGraph* graph) {
   // Reports when the database was never created.
   VLTFootIkRaycastInterfaceDB* database = VLTFootIkRaycastInterfaceDB::GetSingleton();
   if (database == nullptr || graph == nullptr) return;
@@ -142,4 +161,12 @@ void QRNObjectREFR::UnloadAnimationGraphs() {
                   "We are not going to delete the graph manager and may have dangling references to Actors (because "
                   "of channels, if this was an actor).");
   }
+}
+
+void QRNObjectREFR::UpdateAnimationGraphs(float seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0f) return;
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager) || Get3D() == nullptr) return;
+  FrameStepper stepper(seconds);
+  manager->VisitGraphs(stepper);
 }

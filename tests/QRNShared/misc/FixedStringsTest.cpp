@@ -41,3 +41,23 @@ TEST(FixedStrings, TheActorAndAttackEntriesStandAtTheirIndices) {
   }
   EXPECT_EQ(strings.Get(0).c_str(), strings.Get(79).c_str());
 }
+
+// The clip data keeps only these events, tried in this order; the entries
+// that stood before keep their indices.
+TEST(FixedStrings, TheThirteenImportantEventNamesAreEntriesInTheClipDataOrder) {
+  const char* const names[] = {"HitFrame",           "arrowRelease",        "preHitFrame",           "weaponSwing",
+                               "weaponLeftSwing",    "AttackWinStart",      "AttackWinEnd",          "MLh_SpellFire_Event",
+                               "MRh_SpellFire_Event", "Voice_SpellFire_Event", "PathTweenerStart",   "PathTweenerEnd",
+                               "PickUp"};
+  static_assert(FixedStrings::kImportantEventCount == 13);
+  const FixedStrings& strings = FixedStrings::GetSingleton();
+  for (uint32_t i = 0; i < FixedStrings::kImportantEventCount; ++i) {
+    const QXFixedString& entry = strings.Get(FixedStrings::kImportantEvents[i]);
+    ASSERT_NE(entry.c_str(), nullptr) << i;
+    EXPECT_EQ(std::string(entry.c_str()), names[i]) << i;
+    // Interned: the same text gives the entry's own string.
+    EXPECT_EQ(QXFixedString(names[i]).c_str(), entry.c_str()) << i;
+  }
+  EXPECT_EQ(FixedStrings::kImportantEvents[0], 101u);
+  EXPECT_EQ(FixedStrings::kImportantEvents[6], 153u);
+}

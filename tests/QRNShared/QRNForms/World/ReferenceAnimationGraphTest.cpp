@@ -18,6 +18,7 @@
 #include "QRNShared/ExtraData/ExtraOwnership.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
@@ -111,7 +112,7 @@ TEST(ReferenceAnimationGraph, AReferenceWithoutAGraphAnswersTheDefaults) {
   EXPECT_FALSE(reference.GetExtraDataList().HasType(kExtraAnimGraphManager));
   // Without 3D there is nothing to target; without a manager, setting targets warns.
   IAnimationGraphManagerHolder::NodeArray nodes;
-  EXPECT_FALSE(reference.PopulateGraphTargets(nodes));
+  EXPECT_FALSE(reference.PopulateGraphNodesToTarget(nodes));
   EXPECT_FALSE(reference.SetupAnimationGraphTargets());
   nodes.Add(new NiNode());
   NiPointer<NiAVObject> hold(nodes[0]);
@@ -254,6 +255,61 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   QXResource::Shutdown();
 }
 
+TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndLosesItsManagerWithIts3D) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  QXResource::Initialize();
+  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(location.get(), 0);
+  QXhkbHkxDB::Initialize();
+  ReportCapture capture;
+  ModelObject door(kFormTypeDOOR, "Actors\\Sample\\Sample.nif");
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0x0100ABCF, false);
+  reference->SetBaseObject(&door);
+  NiPointer<QXFadeNode> root(new QXFadeNode());
+  auto* pelvis = new NiNode();
+  pelvis->SetName("Bip01");
+  auto* spine = new NiNode();
+  spine->SetName("Bip01 Spine");
+  root->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  reference->Set3D(root, false);
+  ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
+  ASSERT_TRUE(reference->HasAnimationGraphManager());
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  cell.AddReference(reference);
+  ASSERT_EQ(cell.GetReferenceCount(), 1u);
+  // The cell's frames step the graph: the idle clip turns the spine over its second.
+  const float before = spine->GetRotate().GetEntry(0, 0);
+  uint32_t posedFrames = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    cell.UpdateLoadedCell(0.05f);
+    if (spine->GetRotate().GetEntry(0, 0) != before) ++posedFrames;
+  }
+  EXPECT_GT(posedFrames, 0u);
+  // Bad frame times step nothing.
+  const NiMatrix3 posed = spine->GetRotate();
+  cell.UpdateLoadedCell(-1.0f);
+  EXPECT_EQ(spine->GetRotate().GetEntry(0, 0), posed.GetEntry(0, 0));
+  // Without its 3D the reference holds no manager and the frames go on.
+  reference->Set3D(nullptr, false);
+  EXPECT_FALSE(reference->HasAnimationGraphManager());
+  EXPECT_FALSE(reference->GetExtraDataList().HasType(kExtraAnimGraphManager));
+  cell.UpdateLoadedCell(0.05f);
+  cell.RemoveReference(reference);
+  reference->SetBaseObject(nullptr);
+  QRNObjectREFR::Release(reference);
+  cell.ClearLoadedState();
+  QXhkbHkxDB::Shutdown();
+  QXResource::GetLocationList()->RemoveLocation(location.get());
+  QXResource::Shutdown();
+}
+
 TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {
   ReportCapture capture;
   InitAnimationSystem();
@@ -305,8 +361,8 @@ TEST(ReferenceAnimationGraph, GraphEventsReachTheReferenceWhichLetsTheOtherSinks
   ListeningReference reference;
   QXhkbAnimationGraphPtr graph;
   ASSERT_TRUE(reference.ConstructAnimationGraph(graph));
-  EXPECT_FALSE(reference.RegisterAnimationEventSink(nullptr));
-  ASSERT_TRUE(reference.RegisterAnimationEventSink(graph.Get()));
+  EXPECT_FALSE(reference.SetupAnimEventSinks(nullptr));
+  ASSERT_TRUE(reference.SetupAnimEventSinks(graph.Get()));
   CountingSink after;
   graph->AddEventSink(&after);
   const QXAnimationGraphEvent event(QXFixedString("SoundPlay"), &reference);
