@@ -21,13 +21,13 @@ constexpr uint32_t kRAFD = MakeChunkID("RAFD");
 constexpr uint32_t kRAFB = MakeChunkID("RAFB");
 constexpr uint32_t kRAPS = MakeChunkID("RAPS");
 
-uint32_t FloatBits(float value) {
+uint32_t RagdollFloatBits(float value) {
   uint32_t bits = 0;
   std::memcpy(&bits, &value, 4);
   return bits;
 }
 
-float BitsFloat(uint32_t bits) {
+float RagdollBitsFloat(uint32_t bits) {
   float value = 0;
   std::memcpy(&value, &bits, 4);
   return value;
@@ -121,7 +121,7 @@ bool VLTRagdoll::Load(QRNFile* file) {
       case kRAFD: {
         VLTRagdollFeedbackGains& gains = m_feedback.m_gains;
         for (uint32_t i = 0; i < VLTRagdollFeedbackGains::kFloatCount; ++i) {
-          if (4 * i + 4 <= size) gains.m_values[i] = BitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swap));
+          if (4 * i + 4 <= size) gains.m_values[i] = RagdollBitsFloat(QRNRecordBuffer::GetUInt32(data + 4 * i, swap));
         }
         if (56 <= size) gains.m_projectileImpulse = int32_t(QRNRecordBuffer::GetUInt32(data + 52, swap));
         if (60 <= size) gains.m_meleeImpulse = int32_t(QRNRecordBuffer::GetUInt32(data + 56, swap));
@@ -150,7 +150,7 @@ bool VLTRagdoll::Load(QRNFile* file) {
         if (8 <= size) m_poseMatching.m_reserved = data[7];
         for (uint32_t i = 0; i < VLTRagdollPoseMatching::kValueCount; ++i) {
           if (8 + 4 * i + 4 <= size) {
-            m_poseMatching.m_values[i] = BitsFloat(QRNRecordBuffer::GetUInt32(data + 8 + 4 * i, swap));
+            m_poseMatching.m_values[i] = RagdollBitsFloat(QRNRecordBuffer::GetUInt32(data + 8 + 4 * i, swap));
           }
         }
         break;
@@ -182,7 +182,7 @@ void VLTRagdoll::SaveData() {
   if (GetBodyPartDataID() != 0) AddUInt32Chunk(kTNAM, GetBodyPartDataID(), false);
   uint8_t gains[VLTRagdollFeedbackGains::kSize];
   for (uint32_t i = 0; i < VLTRagdollFeedbackGains::kFloatCount; ++i) {
-    QRNRecordBuffer::PutUInt32(gains + 4 * i, FloatBits(m_feedback.m_gains.m_values[i]), swap);
+    QRNRecordBuffer::PutUInt32(gains + 4 * i, RagdollFloatBits(m_feedback.m_gains.m_values[i]), swap);
   }
   QRNRecordBuffer::PutUInt32(gains + 52, uint32_t(m_feedback.m_gains.m_projectileImpulse), swap);
   QRNRecordBuffer::PutUInt32(gains + 56, uint32_t(m_feedback.m_gains.m_meleeImpulse), swap);
@@ -198,7 +198,7 @@ void VLTRagdoll::SaveData() {
   pose[6] = m_poseMatching.m_disableWhileMoving;
   pose[7] = m_poseMatching.m_reserved;
   for (uint32_t i = 0; i < VLTRagdollPoseMatching::kValueCount; ++i) {
-    QRNRecordBuffer::PutUInt32(pose + 8 + 4 * i, FloatBits(m_poseMatching.m_values[i]), swap);
+    QRNRecordBuffer::PutUInt32(pose + 8 + 4 * i, RagdollFloatBits(m_poseMatching.m_values[i]), swap);
   }
   AddChunk(kRAPS, pose, sizeof pose);
   if (!m_poseArrayPath.empty()) AddStringChunk(kANAM, m_poseArrayPath.c_str(), false, false);
