@@ -180,6 +180,11 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // Where the reference's 3D takes its FaceGen head. Nothing is attached yet
   // while no FaceGen head model is built; returns whether a head was attached.
   bool AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root);
+  // The race's skeleton model for the NPC's sex (the male one when the sex
+  // has none); "" without a race.
+  void GetRaceModelPath(QXString& out) const;
+  // A reference to the NPC shows the race's skeleton.
+  void GetModelPathForReference(const QRNObjectREFR* reference, char* out) const override;
 
   // A deleted class gives way to the data handler's first other class; every
   // other slot naming the deleted form empties; head parts and creature

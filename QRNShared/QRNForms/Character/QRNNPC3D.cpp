@@ -4,9 +4,12 @@
 
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 
+#include <cstdio>
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/ExtraData/ExtraBiped.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/BipedAnim.h"
@@ -46,4 +49,20 @@ bool QRNNPC::AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root) {
   (void)reference;
   (void)root;
   return false;
+}
+
+void QRNNPC::GetRaceModelPath(QXString& out) const {
+  const auto* race = dynamic_cast<const QRNRace*>(GetRace());
+  out = race != nullptr ? race->GetSkeletonModelPath(IsFemale() ? 1 : 0) : "";
+}
+
+void QRNNPC::GetModelPathForReference(const QRNObjectREFR* reference, char* out) const {
+  if (out == nullptr) return;
+  QXString path;
+  GetRaceModelPath(path);
+  if (path.c_str() == nullptr || path.c_str()[0] == '\0') {
+    QRNActorBase::GetModelPathForReference(reference, out);
+    return;
+  }
+  std::snprintf(out, kPathSize, "%s", path.c_str());
 }

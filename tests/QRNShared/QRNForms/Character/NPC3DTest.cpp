@@ -7,6 +7,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXDebugGeometry.h"
@@ -56,4 +58,38 @@ TEST_F(NPC3DTest, AnNPCWithALevelledTemplateShowsTheListsModelOrTheCreatureMarke
   }
   QRNNPC own;
   EXPECT_EQ(own.Create3D(nullptr), nullptr);
+}
+
+// A placed NPC shows its race's skeleton for its sex and holds a biped object;
+// a skeleton without "NPC Root [Root]" is reported and still shown.
+TEST_F(NPC3DTest, APlacedNPCShowsItsRacesSkeletonAndReportsAMissingRootBone) {
+  WriteModel("meshes/Actors/Skeleton.nif", "Skeleton", "NPC Root [Root]");
+  WriteModel("meshes/Actors/NoRoot.nif", "NoRoot", "Bip01");
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  auto* race = new QRNRace();
+  race->SetEditorID("Nord");
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
+  race->GetSkeletonModel(1).SetModelPath("Actors\\NoRoot.nif");
+  (*m_handler)->AddForm(race);
+  auto* npc = new QRNNPC();
+  npc->SetEditorID("Guard");
+  npc->SetRace(race);
+  (*m_handler)->AddForm(npc);
+  QXString path;
+  npc->GetRaceModelPath(path);
+  EXPECT_STREQ(path.c_str(), "Actors\\Skeleton.nif");
+  QRNObjectREFR* reference = Place(Cell(0, 0), npc);
+  const char* warning = "Could not find root bone to init root for BipedAnim on";
+  NiPointer<NiAVObject> root = npc->Create3D(reference);
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root->GetObjectByName(NiFixedString("NPC Root [Root]")), nullptr);
+  EXPECT_TRUE(static_cast<bool>(*reference->GetExtraDataList().GetBiped()));
+  EXPECT_EQ(m_capture->Count(warning, int(WarningCategory::Models)), 0);
+  npc->SetFlag(QRNActorBaseData::kFemale, true);
+  npc->GetRaceModelPath(path);
+  EXPECT_STREQ(path.c_str(), "Actors\\NoRoot.nif");
+  ASSERT_NE(npc->Create3D(reference), nullptr);
+  EXPECT_EQ(m_capture->Count(warning, int(WarningCategory::Models)), 1);
+  StopWorld();
 }
