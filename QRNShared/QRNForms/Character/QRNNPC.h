@@ -174,6 +174,21 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // "女性" or "Male" and "\\".
   void GetModelPath(QXString& path) const override;
 
+  // The 3D of a reference to the NPC (QRNNPC3D.cpp). An NPC with a levelled
+  // template shows the list's model, else "marker_creature.nif", at the
+  // reference's scale (1 without one); otherwise a reference gets a biped
+  // object and the model's clone, whose "NPC Root [Root]" must exist. Null
+  // without a reference. UI thread.
+  NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
+  // Where the reference's 3D takes its FaceGen head. Nothing is attached yet
+  // while no FaceGen head model is built; returns whether a head was attached.
+  bool AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root);
+  // The race's skeleton model for the NPC's sex (the male one when the sex
+  // has none); "" without a race.
+  void GetRaceModelPath(QXString& out) const;
+  // A reference to the NPC shows the race's skeleton.
+  void GetModelPathForReference(const QRNObjectREFR* reference, char* out) const override;
+
   // A deleted class gives way to the data handler's first other class; every
   // other slot naming the deleted form empties; head parts and creature
   // sounds drop it.

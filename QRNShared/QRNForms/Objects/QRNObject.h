@@ -72,8 +72,9 @@ class QRNObject : public QRNForm {
   bool CanRotateAboutAxis(uint32_t axis) const;
 
   // ---- Paths (each output holds kPathSize bytes, terminator included) ----
-  // The reference's model override, else the owner's biped model, else the form's model path.
-  void GetModelPathForReference(const QRNObjectREFR* reference, char* out) const;
+  // The reference's model override, else the owner's biped model, else the
+  // form's model path; an NPC gives its race's skeleton.
+  virtual void GetModelPathForReference(const QRNObjectREFR* reference, char* out) const;
   // "<model path>.<scale with two decimals>".
   void GetScaledCopyName(const QRNObjectREFR* reference, char* out) const;
   // "Data\Meshes\<model path>.Dm".

@@ -352,8 +352,9 @@ TEST_F(PackageForms, ACopyBackThatChangesATemplateUpdatesItsPackagesWithoutAskin
     return IDYES;
   }, &boxes);
   // The dialog's working copy with a new interrupt override.
+  // Made on the stack: leaves the form-ID map before it takes the template's ID.
   QRNPackage changed;
-  changed.SetFlags(changed.GetFlags() | QRNForm::kFlagTemporary);
+  changed.MakeTemporary();
   changed.CopyForm(templatePackage);
   ASSERT_EQ(changed.GetPackageType(), 19);
   changed.SetInterruptOverride(4);
