@@ -180,8 +180,8 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // object and the model's clone, whose "NPC Root [Root]" must exist. Null
   // without a reference. UI thread.
   NiPointer<NiAVObject> Create3D(QRNObjectREFR* reference) override;
-  // Where the reference's 3D takes its FaceGen head. Nothing is attached yet
-  // while no FaceGen head model is built; returns whether a head was attached.
+  // Puts the FaceGen head the race builds for this NPC under root, its skin
+  // bound to root's bones; returns whether a head was attached.
   bool AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root);
   // The race's skeleton model for the NPC's sex (the male one when the sex
   // has none); "" without a race.

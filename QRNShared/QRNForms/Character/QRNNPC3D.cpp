@@ -1,6 +1,6 @@
 // The NPC's part in its references' 3D: the levelled-template marker, the
-// biped object and the skeleton root of a placed NPC, and the place where the
-// FaceGen head joins the 3D. UI thread.
+// biped object and the skeleton root of a placed NPC, and its FaceGen head
+// under that root. UI thread.
 
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 
@@ -8,6 +8,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/ExtraData/ExtraBiped.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
@@ -44,11 +45,19 @@ NiPointer<NiAVObject> QRNNPC::Create3D(QRNObjectREFR* reference) {
 }
 
 bool QRNNPC::AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root) {
-  // The FaceGen head is built by the race from the NPC's face; until that
-  // model exists there is nothing to put under "NPC Head [Head]".
+  // The race builds the head from the NPC's face; it joins the skeleton's root
+  // and its skin binds to the skeleton's bones ("NPC Head [Head]" and the rest).
   (void)reference;
-  (void)root;
-  return false;
+  auto* skeleton = NiDynamicCast<NiNode>(root);
+  auto* race = dynamic_cast<QRNRace*>(GetRace());
+  NiPointer<NiNode> head;
+  if (skeleton == nullptr || race == nullptr || !race->BuildFaceGenHead(head, this, true, false) || head == nullptr ||
+      head->GetChildCount() == 0) {
+    return false;
+  }
+  skeleton->AttachChild(head);
+  if (auto* face = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiNode*>(head))) face->BindSkinToBones(skeleton, true);
+  return true;
 }
 
 void QRNNPC::GetRaceModelPath(QXString& out) const {
