@@ -5,6 +5,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageObjectTypes.h"
@@ -21,6 +22,8 @@ constexpr int kLocationObjectList = 1999;
 constexpr int kLocationObjectTypeList = 2688;
 constexpr int kLocationKeywordList = 3667;
 constexpr int kLocationInterruptList = 1070;
+constexpr int kLocationPickButton = 1982;
+constexpr int kLocationPickerIDs[3] = {kLocationPickButton, 2063, 1983};
 
 // The radio of each kind (kinds 4 and 5 share one).
 struct KindRadio {
@@ -41,6 +44,18 @@ struct PackageLocationDialogState {
 PackageLocationDialogState* LocationStateOf(HWND dialog) {
   auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
   return data != nullptr ? reinterpret_cast<PackageLocationDialogState*>(data->m_first) : nullptr;
+}
+
+QRNRefSelectControl* LocationPicker(HWND dialog) {
+  return QRNDialog::FindRefSelectControl(dialog, uint32_t(kLocationPickButton));
+}
+
+// Takes the reference chosen in the picker into the working location (kind 0 only).
+void TakePickedReference(HWND dialog, PackageLocation& location) {
+  QRNRefSelectControl* picker = LocationPicker(dialog);
+  if (picker == nullptr || location.GetKind() != PackageLocation::kNearReference) return;
+  const uint32_t picked = picker->GetSelectedItemData();
+  if (picked != 0) location.SetReferenceHandle(QXPointerHandle<QRNObjectREFR>(picked));
 }
 
 void* LocationData(intptr_t value) { return reinterpret_cast<void*>(value); }
@@ -90,6 +105,7 @@ void RefreshLocationDialog(HWND dialog, PackageLocationDialogState& state) {
   EnableWindow(GetDlgItem(dialog, kLocationKeywordList), kind == 6);
   EnableWindow(GetDlgItem(dialog, kLocationInterruptList), kind == 10);
   EnableWindow(GetDlgItem(dialog, 1000), kind == 0);
+  if (QRNRefSelectControl* picker = LocationPicker(dialog)) picker->Enable(kind == PackageLocation::kNearReference);
   EnableWindow(GetDlgItem(dialog, kLocationRadius), kind != 1);
   SetDlgItemInt(dialog, kLocationRadius, UINT(location.GetRadius()), TRUE);
   if (kind == 1) {
@@ -145,6 +161,9 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
       case kLocationInterruptList:
         location.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
+      case 1983:
+        TakePickedReference(dialog, location);
+        return false;  // the picker lists and selects on its own too
       default:
         return false;
     }
@@ -176,6 +195,12 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
       state->m_working->SetKind(PackageLocation::kNearPackageStart);
     }
     QRNDialog::CreateExtraList(dialog)->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state)));
+    if (QRNRefSelectControl* picker =
+            QRNDialog::AddRefSelectControl(dialog, kLocationPickerIDs, nullptr, nullptr, false)) {
+      if (state->m_working->GetKind() == PackageLocation::kNearReference) {
+        picker->SetReferences(state->m_working->GetReferenceHandle(), QXPointerHandle<QRNObjectREFR>());
+      }
+    }
     FillLocationLists(dialog, *state);
     RefreshLocationDialog(dialog, *state);
     return TRUE;
@@ -188,6 +213,7 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
       if (id == IDOK) {
         // The radius edit may still hold focus.
         HandleLocationCommand(dialog, *state, kLocationRadius, EN_KILLFOCUS);
+        TakePickedReference(dialog, *state->m_working);
         state->m_target->CopyFrom(state->m_working.get(), true);
         EndDialog(dialog, IDOK);
         return TRUE;
@@ -196,15 +222,17 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
         EndDialog(dialog, IDCANCEL);
         return TRUE;
       }
-      return HandleLocationCommand(dialog, *state, id, HIWORD(wParam)) ? TRUE : FALSE;
+      if (HandleLocationCommand(dialog, *state, id, HIWORD(wParam))) return TRUE;
+      break;
     }
     case WM_DESTROY:
       delete state;
       QRNDialog::DestroyExtraList(dialog);
       return FALSE;
     default:
-      return FALSE;
+      break;
   }
+  return QRNDialog::PassToRefSelectControls(dialog, message, wParam, lParam);
 }
 
 bool EditPackageLocationInDialog(PackageLocation& location, HWND parent, const QRNForm* owner) {
