@@ -6,6 +6,11 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageObjectTypes.h"
@@ -56,6 +61,26 @@ void TakePickedReference(HWND dialog, PackageLocation& location) {
   if (picker == nullptr || location.GetKind() != PackageLocation::kNearReference) return;
   const uint32_t picked = picker->GetSelectedItemData();
   if (picked != 0) location.SetReferenceHandle(QXPointerHandle<QRNObjectREFR>(picked));
+}
+
+// Button 1000: a new XMarker reference where the render window's camera is,
+// turned as the camera is, picked as the location's reference.
+void PlaceMarkerAtCamera(HWND dialog, PackageLocation& location) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::XMarker);
+  if (window == nullptr || handler == nullptr || marker == nullptr) return;
+  const float* position = window->GetCameraPosition();
+  float angles[3] = {0.0f, 0.0f, 0.0f};
+  window->GetCameraRotation().ToEulerAnglesXYZ(angles[0], angles[1], angles[2]);
+  QXPointerHandle<QRNObjectREFR> handle;
+  handler->CreateReferenceAt(handle, marker, {position[0], position[1], position[2]}, {angles[0], angles[1], angles[2]},
+                             false, nullptr, nullptr);
+  if (handle.IsNull()) return;
+  location.SetReferenceHandle(handle);
+  if (QRNRefSelectControl* picker = LocationPicker(dialog)) {
+    picker->ResetAndSetReferences(handle, QXPointerHandle<QRNObjectREFR>());
+  }
 }
 
 void* LocationData(intptr_t value) { return reinterpret_cast<void*>(value); }
@@ -134,6 +159,10 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
       RefreshLocationDialog(dialog, state);
       return true;
     }
+  }
+  if (id == 1000 && code == BN_CLICKED) {
+    if (location.GetKind() == PackageLocation::kNearReference) PlaceMarkerAtCamera(dialog, location);
+    return true;
   }
   if (code == CBN_SELCHANGE) {
     HWND combo = GetDlgItem(dialog, id);
