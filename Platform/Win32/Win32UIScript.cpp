@@ -319,13 +319,24 @@ void RunStep(const std::string& line) {
     HWND item = control(WaitFor(line, fields[1]));
     std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowVisible(item) ? "1" : "0");
   } else if (verb == "rows") {
-    // rows|title|control|path: each row of a list view, its cells separated by tabs.
+    // rows|title|control|path: each row of a list view, its cells separated by tabs
+    // (a list box: each item; a combo box: the selected item).
     need(4);
     HWND list = control(WaitFor(line, fields[1]));
     char className[64] = "";
     GetClassNameA(list, className, sizeof(className));
     std::string lowered(className);
     for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lowered == "combobox") {
+      // A combo box: the selected item's text, one line.
+      std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+      const int selected = static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0));
+      char text[512] = "";
+      if (selected >= 0) SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+      out << text << "\n";
+      if (!out) Fail(line, "the rows could not be written");
+      return;
+    }
     if (lowered == "listbox") {
       // A list box: one line an item.
       std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);

@@ -2,6 +2,7 @@
 
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/IPackageDataTypeCheck.h"
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -30,6 +31,23 @@ const VLTPackageDataList* QRNParameters::GetOwnerPackageData(const QRNForm* owne
   const auto* package = dynamic_cast<const QRNPackage*>(owner);
   const QRNCustomPackageData* data = package != nullptr ? package->GetCustomData() : nullptr;
   return data != nullptr ? &data->GetDataList() : nullptr;
+}
+
+int32_t QRNParameters::GetPackageDataType(uint32_t index) const {
+  const int32_t type = GetType(index);
+  if (type == 71 || type == 72 || type == 75 || type == 78) return type;
+  return IsReferenceLike(index) ? 75 : 72;
+}
+
+bool QRNParameters::IsPackageDataOfKind(int32_t type, const IPackageData* value) {
+  if (value == nullptr) return false;
+  switch (type) {
+    case 71: return true;
+    case 72: return kBoolTypeCheck.Check(value) || kIntTypeCheck.Check(value) || kFloatTypeCheck.Check(value);
+    case 75: return kTargetToRefTypeCheck.Check(value);
+    case 78: return kLocationToLocationTypeCheck.Check(value);
+    default: return false;
+  }
 }
 
 void QRNParameters::SetFunction(uint16_t function) {
@@ -231,7 +249,8 @@ std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool s
     const IPackageOwner* package = AsPackageOwner(owner);
     const uint32_t word = Get(position);
     const VLTPackageDataList* list = GetOwnerPackageData(owner);
-    if (package == nullptr || list == nullptr || word > 254 || list->GetByUniqueID(uint8_t(word)) == nullptr ||
+    if (package == nullptr || list == nullptr || word > 254 ||
+        !IsPackageDataOfKind(GetPackageDataType(position), list->GetByUniqueID(uint8_t(word))) ||
         !package->GetPackageDataName(uint8_t(word), name)) {
       return "INVALID";
     }

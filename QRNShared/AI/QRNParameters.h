@@ -11,6 +11,7 @@
 #include <string>
 
 class QRNForm;
+class IPackageData;
 class VLTPackageDataList;
 struct HWND__;
 
@@ -94,6 +95,15 @@ class QRNParameters {
   // The data list of the owning package's custom data; null for a form that
   // is no package or a package without custom data.
   static const VLTPackageDataList* GetOwnerPackageData(const QRNForm* owner);
+  // The package-data type a parameter bound in package-data mode is handled
+  // as: its own type when that is a package-data type (71, 72, 75, 78), 75
+  // for a reference-like one, else 72.
+  int32_t GetPackageDataType(uint32_t index) const;
+  // Whether value is of the kind a package-data type asks for: numeric (72)
+  // Bool, Int or Float; reference (75) a target; location (78) a value that
+  // serves as a location (a location or a reference);
+  // possibly null (71) any value. False for null and other types.
+  static bool IsPackageDataOfKind(int32_t type, const IPackageData* value);
 
   // The parameter dialog for this record, the owning form and the mode;
   // true when the user accepted it. Reached through the hook the editor

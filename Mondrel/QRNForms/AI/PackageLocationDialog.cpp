@@ -5,6 +5,12 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Platform/Gamebryo/NiMatrix3.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageObjectTypes.h"
@@ -21,6 +27,8 @@ constexpr int kLocationObjectList = 1999;
 constexpr int kLocationObjectTypeList = 2688;
 constexpr int kLocationKeywordList = 3667;
 constexpr int kLocationInterruptList = 1070;
+constexpr int kLocationPickButton = 1982;
+constexpr int kLocationPickerIDs[3] = {kLocationPickButton, 2063, 1983};
 
 // The radio of each kind (kinds 4 and 5 share one).
 struct KindRadio {
@@ -41,6 +49,38 @@ struct PackageLocationDialogState {
 PackageLocationDialogState* LocationStateOf(HWND dialog) {
   auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
   return data != nullptr ? reinterpret_cast<PackageLocationDialogState*>(data->m_first) : nullptr;
+}
+
+QRNRefSelectControl* LocationPicker(HWND dialog) {
+  return QRNDialog::FindRefSelectControl(dialog, uint32_t(kLocationPickButton));
+}
+
+// Takes the reference chosen in the picker into the working location (kind 0 only).
+void TakePickedReference(HWND dialog, PackageLocation& location) {
+  QRNRefSelectControl* picker = LocationPicker(dialog);
+  if (picker == nullptr || location.GetKind() != PackageLocation::kNearReference) return;
+  const uint32_t picked = picker->GetSelectedItemData();
+  if (picked != 0) location.SetReferenceHandle(QXPointerHandle<QRNObjectREFR>(picked));
+}
+
+// Button 1000: a new XMarker reference where the render window's camera is,
+// turned as the camera is, picked as the location's reference.
+void PlaceMarkerAtCamera(HWND dialog, PackageLocation& location) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::XMarker);
+  if (window == nullptr || handler == nullptr || marker == nullptr) return;
+  const float* position = window->GetCameraPosition();
+  float angles[3] = {0.0f, 0.0f, 0.0f};
+  window->GetCameraRotation().ToEulerAnglesXYZ(angles[0], angles[1], angles[2]);
+  QXPointerHandle<QRNObjectREFR> handle;
+  handler->CreateReferenceAt(handle, marker, {position[0], position[1], position[2]}, {angles[0], angles[1], angles[2]},
+                             false, nullptr, nullptr);
+  if (handle.IsNull()) return;
+  location.SetReferenceHandle(handle);
+  if (QRNRefSelectControl* picker = LocationPicker(dialog)) {
+    picker->ResetAndSetReferences(handle, QXPointerHandle<QRNObjectREFR>());
+  }
 }
 
 void* LocationData(intptr_t value) { return reinterpret_cast<void*>(value); }
@@ -90,6 +130,7 @@ void RefreshLocationDialog(HWND dialog, PackageLocationDialogState& state) {
   EnableWindow(GetDlgItem(dialog, kLocationKeywordList), kind == 6);
   EnableWindow(GetDlgItem(dialog, kLocationInterruptList), kind == 10);
   EnableWindow(GetDlgItem(dialog, 1000), kind == 0);
+  if (QRNRefSelectControl* picker = LocationPicker(dialog)) picker->Enable(kind == PackageLocation::kNearReference);
   EnableWindow(GetDlgItem(dialog, kLocationRadius), kind != 1);
   SetDlgItemInt(dialog, kLocationRadius, UINT(location.GetRadius()), TRUE);
   if (kind == 1) {
@@ -119,6 +160,10 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
       return true;
     }
   }
+  if (id == 1000 && code == BN_CLICKED) {
+    if (location.GetKind() == PackageLocation::kNearReference) PlaceMarkerAtCamera(dialog, location);
+    return true;
+  }
   if (code == CBN_SELCHANGE) {
     HWND combo = GetDlgItem(dialog, id);
     void* data = ComboBoxGetSelectedData(combo);
@@ -145,6 +190,9 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
       case kLocationInterruptList:
         location.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
+      case 1983:
+        TakePickedReference(dialog, location);
+        return false;  // the picker lists and selects on its own too
       default:
         return false;
     }
@@ -176,6 +224,12 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
       state->m_working->SetKind(PackageLocation::kNearPackageStart);
     }
     QRNDialog::CreateExtraList(dialog)->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state)));
+    if (QRNRefSelectControl* picker =
+            QRNDialog::AddRefSelectControl(dialog, kLocationPickerIDs, nullptr, nullptr, false)) {
+      if (state->m_working->GetKind() == PackageLocation::kNearReference) {
+        picker->SetReferences(state->m_working->GetReferenceHandle(), QXPointerHandle<QRNObjectREFR>());
+      }
+    }
     FillLocationLists(dialog, *state);
     RefreshLocationDialog(dialog, *state);
     return TRUE;
@@ -188,6 +242,7 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
       if (id == IDOK) {
         // The radius edit may still hold focus.
         HandleLocationCommand(dialog, *state, kLocationRadius, EN_KILLFOCUS);
+        TakePickedReference(dialog, *state->m_working);
         state->m_target->CopyFrom(state->m_working.get(), true);
         EndDialog(dialog, IDOK);
         return TRUE;
@@ -196,15 +251,17 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
         EndDialog(dialog, IDCANCEL);
         return TRUE;
       }
-      return HandleLocationCommand(dialog, *state, id, HIWORD(wParam)) ? TRUE : FALSE;
+      if (HandleLocationCommand(dialog, *state, id, HIWORD(wParam))) return TRUE;
+      break;
     }
     case WM_DESTROY:
       delete state;
       QRNDialog::DestroyExtraList(dialog);
       return FALSE;
     default:
-      return FALSE;
+      break;
   }
+  return QRNDialog::PassToRefSelectControls(dialog, message, wParam, lParam);
 }
 
 bool EditPackageLocationInDialog(PackageLocation& location, HWND parent, const QRNForm* owner) {

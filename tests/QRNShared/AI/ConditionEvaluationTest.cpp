@@ -18,6 +18,9 @@
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTPackageDataLocation.h"
+#include "QRNShared/AI/VLTPackageDataRef.h"
+#include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -259,7 +262,7 @@ TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheO
   package.SetFormID(0x880, true);
   package.SetEditorID("SitHere");
   ASSERT_NE(package.GetCustomData(), nullptr);
-  std::unique_ptr<IPackageData> datum(new VLTPackageDataBool());
+  std::unique_ptr<IPackageData> datum(new VLTPackageDataRef());  // a reference datum for a reference parameter
   const uint8_t uid = package.GetCustomData()->GetDataList().Add(datum);
   package.GetCustomData()->GetDescriptions()->SetName(uid, "Sit");
   QRNPlaceholderForm statue(kFormTypeSTAT);
@@ -303,6 +306,47 @@ TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheO
     EXPECT_EQ(item.m_parameters.Get(0), c.after) << c.name;
     EXPECT_EQ(item.m_parameters.GetParamText(0, item.GetParameterMode(), false, c.owner), c.text) << c.name;
   }
+}
+
+// A bound parameter names its datum only when the datum is of the kind the
+// parameter asks for: a reference parameter a target, a number a Bool, Int
+// or Float.
+TEST(ConditionEvaluation, PackageDataTextsNameOnlyADatumOfTheKindTheParameterAsksFor) {
+  ConditionEvaluationWorld w;
+  QRNPackage package;
+  package.SetFormID(0x880, true);
+  ASSERT_NE(package.GetCustomData(), nullptr);
+  VLTPackageDataList& list = package.GetCustomData()->GetDataList();
+  auto add = [&](IPackageData* value, const char* name) {
+    std::unique_ptr<IPackageData> owned(value);
+    const uint8_t uid = list.Add(owned);
+    package.GetCustomData()->GetDescriptions()->SetName(uid, name);
+    return uid;
+  };
+  const uint8_t boolean = add(new VLTPackageDataBool(), "Flag");
+  const uint8_t integer = add(new VLTPackageDataInt(), "Count");
+  const uint8_t floating = add(new VLTPackageDataFloat(), "Wait");
+  const uint8_t reference = add(new VLTPackageDataRef(), "Target");
+  const uint8_t location = add(new VLTPackageDataLocation(), "Place");
+  struct Case {
+    uint16_t function;
+    uint8_t uid;
+    const char* text;
+  };
+  const Case cases[] = {{136, reference, "Target"}, {136, boolean, "INVALID"},  {136, location, "INVALID"},
+                        {437, boolean, "Flag"},     {437, integer, "Count"},    {437, floating, "Wait"},
+                        {437, reference, "INVALID"}, {437, location, "INVALID"}, {437, 200, "INVALID"}};
+  for (const Case& c : cases) {
+    QRNParameters parameters;
+    parameters.SetFunction(c.function);
+    parameters.Set(0, c.uid);
+    EXPECT_EQ(parameters.GetParamText(0, QRNParameters::kModePackageData, false, &package), c.text)
+        << c.function << " " << int(c.uid);
+  }
+  EXPECT_TRUE(QRNParameters::IsPackageDataOfKind(71, list.GetByUniqueID(location)));
+  EXPECT_TRUE(QRNParameters::IsPackageDataOfKind(78, list.GetByUniqueID(location)));
+  EXPECT_FALSE(QRNParameters::IsPackageDataOfKind(78, list.GetByUniqueID(boolean)));
+  EXPECT_FALSE(QRNParameters::IsPackageDataOfKind(71, nullptr));
 }
 
 TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
