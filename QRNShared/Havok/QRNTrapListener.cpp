@@ -9,6 +9,7 @@
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/phxAabbPhantom.h"
@@ -144,6 +145,22 @@ QRNObjectREFR* QRNTrapListener::ReferenceOf(const hkpEntity* entity) const {
   if (entity == nullptr || m_physicsWorld == nullptr) return nullptr;
   phxCollisionObject* object = m_physicsWorld->FindObjectFor(entity);
   return object != nullptr ? QRNObjectREFR::FindReferenceForCollidable(object) : nullptr;
+}
+
+void QRNTrapListener::PhantomAdded(phxPhantom* phantom) {
+  const phxCollisionFilter* filter = phxCollisionFilter::Get();
+  if (phantom == nullptr || filter == nullptr) return;
+  if (!filter->IsTriggerLayer(phxCollisionFilter::LayerOf(phantom->GetCollisionFilterInfo()))) return;
+  const QRNReferenceHandle owner(phantom->GetOwnerHandle().GetValue());
+  ReferencePointer reference;
+  if (owner.IsNull() || !Resolve(owner, reference)) return;
+  AddTrigger(owner, phantom);
+}
+
+QRNTrapListener* FindTrapListenerForReference(const QRNObjectREFR* reference) {
+  if (reference == nullptr || reference->GetParentCell() == nullptr) return nullptr;
+  phxWorld* world = reference->GetParentCell()->GetPhysicsWorld();
+  return world != nullptr ? dynamic_cast<QRNTrapListener*>(world->GetEntityListener()) : nullptr;
 }
 
 void QRNTrapListener::entityRemovedCallback(hkpEntity* entity) {
