@@ -16,6 +16,7 @@
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxWorld.h"
+#include "QXHavok/phxWorldM.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -159,7 +160,9 @@ void QRNTrapListener::PhantomAdded(phxPhantom* phantom) {
 
 QRNTrapListener* FindTrapListenerForReference(const QRNObjectREFR* reference) {
   if (reference == nullptr || reference->GetParentCell() == nullptr) return nullptr;
-  phxWorld* world = reference->GetParentCell()->GetPhysicsWorld();
+  // Before physics starts an exterior cell has no world: asked quietly, since 3D paths ask too.
+  const QRNObjectCELL* cell = reference->GetParentCell();
+  phxWorld* world = cell->IsInterior() ? cell->GetPhysicsWorld() : static_cast<phxWorld*>(QRNObjectCELL::GetExteriorPhysicsWorld());
   return world != nullptr ? dynamic_cast<QRNTrapListener*>(world->GetEntityListener()) : nullptr;
 }
 
