@@ -11,6 +11,15 @@ std::atomic<uint32_t> phxAabbPhantom::ms_liveCount{0};
 
 phxAabbPhantom::phxAabbPhantom() { ++ms_liveCount; }
 
+uint32_t phxAabbPhantom::GetCollisionFilterInfo() const {
+  return GetAabbPhantom() != nullptr ? GetAabbPhantom()->getCollisionFilterInfo() : phxPhantom::GetCollisionFilterInfo();
+}
+
+void phxAabbPhantom::SetCollisionFilterInfo(uint32_t info) {
+  phxPhantom::SetCollisionFilterInfo(info);
+  if (GetAabbPhantom() != nullptr) GetAabbPhantom()->setCollisionFilterInfo(info);
+}
+
 phxAabbPhantom::~phxAabbPhantom() {
   ReleaseHavokObject();
   --ms_liveCount;

@@ -30,6 +30,9 @@ class phxAabbPhantom : public phxPhantom {
   // The kit phantom, or null before the record made it.
   hkpAabbPhantom* GetAabbPhantom() const { return static_cast<hkpAabbPhantom*>(m_havokObject); }
 
+  // The kit phantom's filter word once it exists.
+  uint32_t GetCollisionFilterInfo() const override;
+  void SetCollisionFilterInfo(uint32_t info) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   uint32_t GetCinfoSize() const override { return kRecordSize + 32; }

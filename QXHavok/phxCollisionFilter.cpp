@@ -229,6 +229,12 @@ bool phxCollisionFilter::IsTriggerLayer(uint32_t layer) const {
   return layer < kMatrixLayers && (m_triggerLayers >> layer & 1) != 0;
 }
 
+void phxCollisionFilter::SetTriggerLayer(uint32_t layer, bool trigger) {
+  if (layer >= kMatrixLayers) return;
+  const uint64_t bit = uint64_t(1) << layer;
+  m_triggerLayers = trigger ? (m_triggerLayers | bit) : (m_triggerLayers & ~bit);
+}
+
 uint32_t phxCollisionFilter::NextGroup() {
   uint32_t current = m_nextGroup.load(std::memory_order_relaxed);
   uint32_t next = 0;

@@ -67,6 +67,8 @@ class phxCollisionFilter : public hkpCollisionFilter, public QXTSingletonSDMBase
   // The layer's debug colour as three components 0-1 (black: no layer has one).
   void GetLayerColor(uint32_t info, float out[3]) const;
   bool IsTriggerLayer(uint32_t layer) const;
+  // Puts the layer into the trigger-layer set or takes it out (layers of 64 or more are ignored).
+  void SetTriggerLayer(uint32_t layer, bool trigger);
   // The next collision group: 11 first, after 0xFFFF 10 again. Any thread.
   uint32_t NextGroup();
 

@@ -409,6 +409,7 @@ void phxWorld::ReleaseOwnedListeners() {
   for (auto& listener : m_ownedEntityListeners) RemoveEntityListener(listener.get());
   for (auto& listener : m_ownedPostListeners) m_world->removeWorldPostSimulationListener(listener.get());
   m_acousticListener = nullptr;
+  m_entityListener = nullptr;
 }
 
 void phxWorld::CenterAt(const NiPoint3& worldPoint) {

@@ -200,6 +200,9 @@ class phxWorld : public NiRefObject {
   // The world's acoustic listener (one of its owned entity listeners), or null.
   VLTAcousticSpaceListener* GetAcousticListener() const { return m_acousticListener; }
   void SetAcousticListener(VLTAcousticSpaceListener* listener) { m_acousticListener = listener; }
+  // The world's entity listener proper (the cell's trap listener; one of its owned ones), or null.
+  phxEntityListener* GetEntityListener() const { return m_entityListener; }
+  void SetEntityListener(phxEntityListener* listener) { m_entityListener = listener; }
 
   // Adds the collision of every collision object under node, as fixed
   // bodies when asFixed is set; RemoveNodeCollision takes them out again.
@@ -214,6 +217,7 @@ class phxWorld : public NiRefObject {
   std::vector<std::unique_ptr<hkpWorldPostSimulationListener>> m_ownedPostListeners;
   std::vector<phxEntityListener*> m_stepListeners;  // stepped after each step, in the order added
   VLTAcousticSpaceListener* m_acousticListener = nullptr;
+  phxEntityListener* m_entityListener = nullptr;
  public:
   // Adds the phantom (the world does not hold it; a phantom in another world
   // stays there); RemovePhantom takes it out. The world lets go of its

@@ -9,12 +9,14 @@
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxWorld.h"
+#include "QXHavok/phxWorldM.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 
@@ -144,6 +146,24 @@ QRNObjectREFR* QRNTrapListener::ReferenceOf(const hkpEntity* entity) const {
   if (entity == nullptr || m_physicsWorld == nullptr) return nullptr;
   phxCollisionObject* object = m_physicsWorld->FindObjectFor(entity);
   return object != nullptr ? QRNObjectREFR::FindReferenceForCollidable(object) : nullptr;
+}
+
+void QRNTrapListener::PhantomAdded(phxPhantom* phantom) {
+  const phxCollisionFilter* filter = phxCollisionFilter::Get();
+  if (phantom == nullptr || filter == nullptr) return;
+  if (!filter->IsTriggerLayer(phxCollisionFilter::LayerOf(phantom->GetCollisionFilterInfo()))) return;
+  const QRNReferenceHandle owner(phantom->GetOwnerHandle().GetValue());
+  ReferencePointer reference;
+  if (owner.IsNull() || !Resolve(owner, reference)) return;
+  AddTrigger(owner, phantom);
+}
+
+QRNTrapListener* FindTrapListenerForReference(const QRNObjectREFR* reference) {
+  if (reference == nullptr || reference->GetParentCell() == nullptr) return nullptr;
+  // Before physics starts an exterior cell has no world: asked quietly, since 3D paths ask too.
+  const QRNObjectCELL* cell = reference->GetParentCell();
+  phxWorld* world = cell->IsInterior() ? cell->GetPhysicsWorld() : static_cast<phxWorld*>(QRNObjectCELL::GetExteriorPhysicsWorld());
+  return world != nullptr ? dynamic_cast<QRNTrapListener*>(world->GetEntityListener()) : nullptr;
 }
 
 void QRNTrapListener::entityRemovedCallback(hkpEntity* entity) {

@@ -29,6 +29,8 @@ class QRNTrapListener : public VLTZoneTargetListener, public phxTrapListener {
   std::unique_ptr<TargetEntry> CreateTrapTargetEntry(const QRNReferenceHandle& handle, hkpEntity* collidable) override;
 
   void entityAddedCallback(hkpEntity*) override {}
+  // A phantom on a trigger layer that stands for a reference becomes a trigger.
+  void PhantomAdded(phxPhantom* phantom) override;
   // A trap leaving drops its zone; an actor's controller leaving drops it from every zone.
   void entityRemovedCallback(hkpEntity* entity) override;
   // Contact begun: an actor touching a trap object is a target of its zone.
@@ -51,3 +53,7 @@ class QRNTrapListener : public VLTZoneTargetListener, public phxTrapListener {
 
   phxWorld* m_physicsWorld;
 };
+
+// The trap listener of the physics world of the reference's parent cell, or
+// null (no reference, no cell, no world or no such listener).
+QRNTrapListener* FindTrapListenerForReference(const QRNObjectREFR* reference);

@@ -63,7 +63,9 @@ phxWorld* QRNObjectCELL::CreatePhysicsWorld(const NiPoint3& centre, const QRNObj
   auto acoustic = std::make_unique<VLTAcousticSpaceListener>();
   world->SetAcousticListener(acoustic.get());
   world->AddOwnedEntityListener(std::move(acoustic));
-  world->AddOwnedEntityListener(std::make_unique<QRNTrapListener>(world));
+  auto traps = std::make_unique<QRNTrapListener>(world);
+  world->SetEntityListener(traps.get());
+  world->AddOwnedEntityListener(std::move(traps));
   if (!interior) world->AddOwnedEntityListener(std::make_unique<QRNWindListener>());
   // Its centre (the exterior world's on the ground plane).
   world->CenterAt(interior ? centre : NiPoint3(centre.x, centre.y, 0.0f));

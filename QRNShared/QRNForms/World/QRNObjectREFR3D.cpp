@@ -20,6 +20,7 @@
 #include "QRNShared/FormComponents/QRNModelTextureSwap.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/Havok/QRNTrapListener.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -244,6 +245,13 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
       auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
       if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
       UnloadAnimationGraphs();
+    }
+    // Its cell's trap listener forgets the trigger events and trap zone of the old 3D.
+    if (QRNTrapListener* traps = FindTrapListenerForReference(this)) {
+      QRNReferenceHandle handle;
+      GetHandle(handle);
+      traps->ClearTriggerEvents(handle);
+      traps->RemoveZone(handle);
     }
     // Dropped.
     SetLoaded3D(nullptr);

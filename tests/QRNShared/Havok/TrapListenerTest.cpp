@@ -12,6 +12,11 @@
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/LoadedCellFixture.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxBoxShape.h"
@@ -198,4 +203,96 @@ TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStep
     placed->reference->SetFormID(0, false);
   }
   trigger->Set3D(nullptr, false);
+}
+
+namespace {
+
+// A box phantom two metres wide round the origin on the filter word, owned by the handle.
+NiPointer<phxAabbPhantom> BoxPhantom(uint32_t filterInfo, const QXUntypedPointerHandle& owner) {
+  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
+  bool created = false;
+  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
+  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  std::copy(low, low + 4, record->m_min);
+  std::copy(high, high + 4, record->m_max);
+  record->m_filterInfo = filterInfo;
+  phantom->CreateHavokObject(record);
+  phantom->SetOwnerHandle(owner);
+  return phantom;
+}
+
+}  // namespace
+
+TEST(QRNTrapListener, APhantomOnATriggerLayerStandingForAReferenceBecomesATriggerOfItsCellsListener) {
+  phxCollisionFilter* filter = phxCollisionFilter::Get();
+  ASSERT_NE(filter, nullptr);
+  constexpr uint32_t kTriggerLayer = 12;
+  filter->SetTriggerLayer(kTriggerLayer, true);
+  EXPECT_TRUE(filter->IsTriggerLayer(kTriggerLayer));
+  filter->SetTriggerLayer(70, true);  // out of range: ignored
+  EXPECT_FALSE(filter->IsTriggerLayer(70));
+
+  // An interior cell with an activator: its world's trap listener is the reference's.
+  QRNObjectACTI activator;
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  auto* trigger = new QRNObjectREFR();
+  trigger->SetBaseObject(&activator);
+  cell.AddReference(trigger);
+  cell.Create3D();
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  QRNTrapListener* listener = FindTrapListenerForReference(trigger);
+  ASSERT_NE(listener, nullptr);
+  EXPECT_EQ(listener, world->GetEntityListener());
+  EXPECT_EQ(FindTrapListenerForReference(nullptr), nullptr);
+  QXHandleRefPointer<QRNObjectREFR> loose = new QRNObjectREFR();
+  EXPECT_EQ(FindTrapListenerForReference(loose.Get()), nullptr);  // no parent cell
+
+  QRNReferenceHandle triggerHandle, looseHandle;
+  trigger->GetHandle(triggerHandle);
+  loose->GetHandle(looseHandle);
+  ASSERT_FALSE(triggerHandle.IsNull());
+  struct Case {
+    uint32_t filterInfo;
+    bool owned;
+    bool becomesTrigger;
+  };
+  // On the trigger layer and owned; owned on another layer; on the layer without owner;
+  // the group bits above the layer do not matter.
+  const std::vector<Case> cases = {{kTriggerLayer, true, true},
+                                   {4, true, false},
+                                   {kTriggerLayer, false, false},
+                                   {kTriggerLayer | (77u << phxCollisionFilter::kGroupShift), true, true}};
+  for (const Case& test : cases) {
+    NiPointer<phxAabbPhantom> phantom =
+        BoxPhantom(test.filterInfo, test.owned ? QXUntypedPointerHandle(triggerHandle.GetValue()) : QXUntypedPointerHandle());
+    world->AddPhantom(phantom);
+    TriggerEntry* first = listener->GetFirstTrigger();
+    if (test.becomesTrigger) {
+      ASSERT_NE(first, nullptr) << test.filterInfo;
+      EXPECT_EQ(first->m_phantom, static_cast<phxPhantom*>(phantom));
+      EXPECT_EQ(first->m_handle, triggerHandle);
+    } else {
+      EXPECT_TRUE(first == nullptr || first->m_phantom != static_cast<phxPhantom*>(phantom)) << test.filterInfo;
+    }
+    // Leaving the world drops its trigger.
+    world->RemovePhantom(phantom);
+    EXPECT_EQ(listener->GetFirstTrigger(), nullptr) << test.filterInfo;
+  }
+
+  // A trigger whose reference drops its 3D loses its waiting events.
+  NiPointer<phxAabbPhantom> phantom = BoxPhantom(kTriggerLayer, QXUntypedPointerHandle(triggerHandle.GetValue()));
+  world->AddPhantom(phantom);
+  ASSERT_NE(listener->GetFirstTrigger(), nullptr);
+  listener->GetFirstTrigger()->m_pending.push_back({0x0100AA05u, 1});
+  trigger->Set3D(new QXFadeNode(), false);
+  trigger->Set3D(nullptr, false);
+  EXPECT_TRUE(listener->GetFirstTrigger()->m_pending.empty());
+  world->RemovePhantom(phantom);
+
+  filter->SetTriggerLayer(kTriggerLayer, false);
+  EXPECT_FALSE(filter->IsTriggerLayer(kTriggerLayer));
+  cell.ClearLoadedState();
+  ReleaseReferences(cell);
 }
