@@ -45,8 +45,8 @@ constexpr uint32_t kPackPOBA = MakeChunkID("POBA");
 constexpr uint32_t kPackPOEA = MakeChunkID("POEA");
 constexpr uint32_t kPackPOCA = MakeChunkID("POCA");
 constexpr uint32_t kEventMarkers[3] = {kPackPOBA, kPackPOEA, kPackPOCA};
-constexpr uint32_t kIdleChunks[] = {MakeChunkID("IDLF"), MakeChunkID("IDLA"), MakeChunkID("IDLB"),
-                                    MakeChunkID("IDLC"), MakeChunkID("IDLN"), MakeChunkID("IDLT")};
+constexpr uint32_t kIdleChunks[] = {MakeChunkID("IDLF"), MakeChunkID("IDLA"), MakeChunkID("IDLC"), MakeChunkID("IDLT")};
+constexpr uint32_t kKeptIdleChunks[] = {MakeChunkID("IDLB"), MakeChunkID("IDLN")};
 constexpr uint32_t kPackPKFD = MakeChunkID("PKFD");
 constexpr uint32_t kPackPKE2 = MakeChunkID("PKE2");
 constexpr uint32_t kPackPKPT = MakeChunkID("PKPT");
@@ -101,6 +101,8 @@ void QRNPackage::InitFormData() {
   m_location.reset();
   m_target.reset();
   m_data.reset();
+  m_idles.reset();
+  m_idlesUnresolved = false;
   m_idleChunks.clear();
   m_combatStyle = nullptr;
   m_combatStyleID = 0;
@@ -117,6 +119,8 @@ void QRNPackage::FreeFormData() {
   m_location.reset();
   m_target.reset();
   m_data.reset();
+  m_idles.reset();
+  m_idlesUnresolved = false;
   m_idleChunks.clear();
   m_conditions.ClearAllItems();
   for (PackageEventAction& action : m_actions) action.Clear();
@@ -415,6 +419,11 @@ bool QRNPackage::Load(QRNFile* file) {
     } else if (code == kPackCTDA) {
       m_conditions.LoadItem(file);
     } else if (IsOneOf(code, kIdleChunks)) {
+      if (m_idles == nullptr) m_idles = std::make_unique<VLTIdleCollection>();
+      m_idles->LoadChunk(file);
+      m_idlesUnresolved = true;
+    } else if (IsOneOf(code, kKeptIdleChunks)) {
+      if (m_idles == nullptr) m_idles = std::make_unique<VLTIdleCollection>();
       KeepChunk(m_idleChunks, file);
     } else if (code == kCNAM) {
       file->GetChunkDataUInt32(&m_combatStyleID);
@@ -488,6 +497,7 @@ void QRNPackage::SaveData() {
   m_schedule.Save();
   if (m_target != nullptr) m_target->Save(kPackPTDA);
   m_conditions.SaveItems();
+  if (m_idles != nullptr) m_idles->SaveChunks(m_idlesUnresolved);
   SaveKept(m_idleChunks);
   const uint32_t combatStyle = m_combatStyle != nullptr ? m_combatStyle->GetFormID() : m_combatStyleID;
   if (combatStyle != 0) AddUInt32Chunk(kCNAM, combatStyle, false);
@@ -522,6 +532,8 @@ void QRNPackage::InitItem() {
   }
   if (PackageLocation* dataLocation = GetDataLocation()) dataLocation->InitItem(this);
   m_conditions.InitItems(this);
+  if (m_idles != nullptr && m_idlesUnresolved) m_idles->InitItem(this);
+  m_idlesUnresolved = false;
   if (m_data != nullptr) m_data->InitItem(this);
   // 3. Template problems.
   if (QRNCustomPackageData* data = GetCustomData(); data != nullptr && data->GetTemplateParent() != nullptr) {
@@ -578,11 +590,26 @@ void QRNPackage::InitItem() {
   if (QRNFormEditorHooks::Get().m_processFormScripts1 != nullptr) QRNFormEditorHooks::Get().m_processFormScripts1(GetFormID());
 }
 
+void QRNPackage::SetIdles(const VLTIdleCollection* collection) {
+  if (collection == nullptr) {
+    // The kept IDLB and IDLN go with the collection they belong to.
+    m_idles.reset();
+    m_idlesUnresolved = false;
+    m_idleChunks.clear();
+    return;
+  }
+  if (collection == m_idles.get()) return;
+  if (m_idles == nullptr) m_idles = std::make_unique<VLTIdleCollection>();
+  m_idles->CopyComponent(const_cast<VLTIdleCollection*>(collection));
+  m_idlesUnresolved = false;
+}
+
 void QRNPackage::AddReferencedFormUsers() {
   if (IsTemporary()) return;
   if (m_location != nullptr) m_location->AddFormUses(this);
   if (m_target != nullptr) m_target->AddFormUses(this);
   if (m_data != nullptr) m_data->AddFormUsers(this);
+  if (VLTIdleCollection* idles = GetResolvedIdles()) idles->AddFormUses(this);
   if (m_combatStyle != nullptr) m_combatStyle->AddFormUser(this);
   if (m_ownerQuest != nullptr) m_ownerQuest->AddFormUser(this);
   for (const PackageEventAction& action : m_actions) action.AddFormUses(this);
@@ -592,6 +619,7 @@ void QRNPackage::RemoveReferencedFormUsers() {
   if (m_location != nullptr) m_location->RemoveFormUses(this);
   if (m_target != nullptr) m_target->RemoveFormUses(this);
   if (m_data != nullptr) m_data->RemoveFormUsers(this);
+  if (VLTIdleCollection* idles = GetResolvedIdles()) idles->RemoveFormUses(this);
   if (m_combatStyle != nullptr) m_combatStyle->RemoveFormUser(this);
   if (m_ownerQuest != nullptr) m_ownerQuest->RemoveFormUser(this);
   for (const PackageEventAction& action : m_actions) action.RemoveFormUses(this);
@@ -622,6 +650,8 @@ void QRNPackage::CopyForm(QRNForm* source) {
   m_packageFlags = other->m_packageFlags;
   m_interruptFlags = other->m_interruptFlags;
   m_conditions.CopyFrom(other->m_conditions, this);
+  SetIdles(other->m_idles.get());
+  m_idlesUnresolved = m_idles != nullptr && other->m_idlesUnresolved;
   m_idleChunks = other->m_idleChunks;
   m_combatStyle = other->m_combatStyle;
   m_combatStyleID = other->m_combatStyleID;
@@ -670,6 +700,8 @@ bool QRNPackage::IsDifferentForm(QRNForm* form) {
     return false;
   };
   if (keptDiffers(m_idleChunks, other->m_idleChunks)) return true;
+  if ((m_idles == nullptr) != (other->m_idles == nullptr)) return true;
+  if (m_idles != nullptr && m_idles->CompareComponent(other->m_idles.get())) return true;
   if ((m_location == nullptr) != (other->m_location == nullptr)) return true;
   if (m_location != nullptr && m_location->IsDifferent(other->m_location.get())) return true;
   if ((m_target == nullptr) != (other->m_target == nullptr)) return true;
@@ -743,6 +775,7 @@ void QRNPackage::RemoveFormReferences(QRNForm* deletedForm) {
   if (m_location != nullptr) m_location->ClearForm(deletedForm);
   if (m_target != nullptr) m_target->ClearForm(deletedForm);
   if (m_data != nullptr) m_data->RemoveFormReferences(deletedForm);
+  if (m_idles != nullptr) m_idles->RemoveComponentReferences(deletedForm);
   if (m_combatStyle == deletedForm) {
     m_combatStyle = nullptr;
     m_combatStyleID = 0;
@@ -761,6 +794,11 @@ bool QRNPackage::CheckFormReferences(const QRNFormList* list) {
   if (m_location != nullptr && !m_location->CheckFormsValid(this, list)) return false;
   if (m_target != nullptr && !m_target->CheckFormsValid(this, list)) return false;
   if (m_data != nullptr && !m_data->CheckFormReferences(this, list)) return false;
+  const VLTIdleCollection* idles = GetResolvedIdles();
+  for (uint32_t i = 0; idles != nullptr && i < idles->GetIdleCount(); ++i) {
+    QRNForm* idle = idles->GetIdle(i);
+    if (idle != nullptr && !CanCheckInReference(idle, this, list)) return false;
+  }
   for (const PackageEventAction& action : m_actions) {
     if (!action.CheckFormsValid(this, list)) return false;
   }
@@ -782,6 +820,14 @@ void QRNPackage::ReportFormReferences(const QRNFormList* list, QXString& message
   if (m_location != nullptr) m_location->DescribeInvalidForms(this, list, message);
   if (m_target != nullptr) m_target->DescribeInvalidForms(this, list, message);
   if (m_data != nullptr) m_data->ReportFormReferences(this, list, message);
+  const VLTIdleCollection* idles = GetResolvedIdles();
+  for (uint32_t i = 0; idles != nullptr && i < idles->GetIdleCount(); ++i) {
+    QRNForm* idle = idles->GetIdle(i);
+    if (idle != nullptr && !CanCheckInReference(idle, this, list)) {
+      std::snprintf(line, sizeof line, "(%08X) '%s', ", idle->GetFormID(), idle->GetFormEditorID());
+      message.Append(line);
+    }
+  }
 }
 
 bool QRNPackage::DiffersFromTemplate(const QRNPackage& other) const {

@@ -10,6 +10,7 @@
 #include "QRNShared/AI/PackageEventAction.h"
 #include "QRNShared/AI/PackageSchedule.h"
 #include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "Platform/Gamebryo/NiPointer.h"
@@ -125,8 +126,14 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // A new target owned by the package (kind 0 for type 10) when on; removed when off.
   void SetHasTarget(bool on);
   QRNCondition& GetConditions() { return m_conditions; }
-  // Whether the package has idle animations (kept as read).
-  bool HasIdles() const { return !m_idleChunks.empty(); }
+  // The idle animations, or null when the package has none.
+  bool HasIdles() const { return m_idles != nullptr; }
+  VLTIdleCollection* GetIdles() const { return m_idles.get(); }
+  // The collection's idles, or null while they are still form IDs read from a file.
+  VLTIdleCollection* GetResolvedIdles() const { return m_idlesUnresolved ? nullptr : m_idles.get(); }
+  // Copies collection (of resolved idles) into the package's idles, created
+  // when missing; null removes them with the kept IDLB and IDLN.
+  void SetIdles(const VLTIdleCollection* collection);
   QRNForm* GetCombatStyle() const { return m_combatStyle; }
   QRNForm* GetOwnerQuest() const { return m_ownerQuest; }
   // The dialog's choices (null for none); the stored IDs follow.
@@ -199,7 +206,12 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   QRNForm* m_ownerQuest = nullptr;
   uint32_t m_ownerQuestID = 0;
   PackageEventAction m_actions[3];
-  // Idle sub-records (IDLF ... IDLT), kept as read in their order.
+  std::unique_ptr<VLTIdleCollection> m_idles;
+  // Set while the collection holds read form IDs in place of idles (from
+  // Load until InitItem), so nothing treats them as forms.
+  bool m_idlesUnresolved = false;
+  // IDLB and IDLN: idle sub-records the collection does not read, kept as
+  // read and written after the collection's own.
   std::vector<KeptChunk> m_idleChunks;
   static inline DialogFunctions s_dialogFunctions;
   static inline ScriptsDifferFunction s_scriptsDiffer = nullptr;

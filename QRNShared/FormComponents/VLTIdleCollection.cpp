@@ -170,7 +170,7 @@ void VLTIdleCollection::LoadChunk(QRNFile* file) {
   }
 }
 
-void VLTIdleCollection::SaveChunks() const {
+void VLTIdleCollection::SaveChunks(bool unresolved) const {
   if (m_idles.empty()) {
     return;
   }
@@ -180,7 +180,11 @@ void VLTIdleCollection::SaveChunks() const {
   QRNRecordBuffer::AddUInt32Chunk(kIDLT, BitsFromFloat(m_timer), false);
   std::vector<uint32_t> ids;
   for (const QRNForm* idle : m_idles) {
-    ids.push_back(idle != nullptr ? idle->GetFormID() : 0);
+    if (unresolved) {
+      ids.push_back(uint32_t(reinterpret_cast<uintptr_t>(idle)));
+    } else {
+      ids.push_back(idle != nullptr ? idle->GetFormID() : 0);
+    }
   }
   QRNRecordBuffer::AddUInt32ArrayChunk(kIDLA, ids.data(), uint32_t(ids.size()), false);
 }

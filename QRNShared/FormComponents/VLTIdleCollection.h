@@ -77,8 +77,9 @@ class VLTIdleCollection : public BaseFormComponent {
 
   // The current sub-record when it is one of the four; others are ignored.
   void LoadChunk(QRNFile* file);
-  // The four sub-records; nothing when there are no idles.
-  void SaveChunks() const;
+  // The four sub-records; nothing when there are no idles. With unresolved
+  // set the entries are still the form IDs read by LoadChunk (before InitItem).
+  void SaveChunks(bool unresolved = false) const;
   // Clears the old pick type, resolves the IDs for owner and removes (with
   // MASTERFILE warnings) missing, non-idle and event-less idles.
   void InitItem(QRNForm* owner);

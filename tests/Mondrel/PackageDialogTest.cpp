@@ -896,3 +896,38 @@ TEST_F(PackageDialogTest, TheTargetKindRadiosAllowOrDropTheLocationThatGoesWithT
     Click(dialog, IDCANCEL);
   }
 }
+
+TEST_F(PackageDialogTest, TheIdleBoxCreatesAndDeletesTheIdleCollectionAndThePageEditsIt) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SleepPack", 4, 0, 480));
+  QRNPackage* package = Package(0x900);
+  HWND dialog = Open(package);
+  SelectPage(dialog, Editor::kIdlesPage);
+  EXPECT_FALSE(Checked(dialog, Editor::kIdlesBox));
+  EXPECT_TRUE(Enabled(dialog, Editor::kIdlesBox));
+  EXPECT_FALSE(Enabled(dialog, VLTIdleCollection::kListControl));
+  EXPECT_FALSE(Enabled(dialog, VLTIdleCollection::kTimerEdit));
+  Toggle(dialog, Editor::kIdlesBox);
+  EXPECT_TRUE(Checked(dialog, Editor::kIdlesBox));
+  EXPECT_TRUE(Enabled(dialog, VLTIdleCollection::kListControl));
+  SetDlgItemTextA(dialog, VLTIdleCollection::kTimerEdit, "2.5");
+  CheckDlgButton(dialog, VLTIdleCollection::kRandomRadio, BST_UNCHECKED);
+  CheckDlgButton(dialog, VLTIdleCollection::kSequenceRadio, BST_CHECKED);
+  Click(dialog, IDOK);
+  ASSERT_NE(package->GetIdles(), nullptr);
+  EXPECT_EQ(package->GetIdles()->GetTimer(), 2.5f);
+  // Showing the page sets the first-flag bit; the radio gives run in sequence.
+  EXPECT_EQ(package->GetIdles()->GetIdleFlags(),
+            VLTIdleCollection::kFlagFirstFlagIdlesOnly | VLTIdleCollection::kFlagRunInSequence);
+
+  dialog = Open(package);
+  SelectPage(dialog, Editor::kIdlesPage);
+  EXPECT_TRUE(Checked(dialog, Editor::kIdlesBox));
+  char text[32] = {};
+  GetDlgItemTextA(dialog, VLTIdleCollection::kTimerEdit, text, int(sizeof text));
+  EXPECT_EQ(std::stof(text), 2.5f);
+  Toggle(dialog, Editor::kIdlesBox);
+  EXPECT_FALSE(Enabled(dialog, VLTIdleCollection::kTimerEdit));
+  Click(dialog, IDOK);
+  EXPECT_FALSE(package->HasIdles());
+}

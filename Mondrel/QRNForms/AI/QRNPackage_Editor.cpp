@@ -102,6 +102,11 @@ constexpr int kGuardLocationRadio = 1033;
 constexpr int kGuardWarnAttackBox = 4033;
 constexpr int kGuardReferenceControls[3] = {1982, 1983, 2063};
 constexpr int kFleeTitleLabel = Editor::kLocationBox;
+// The idle collection's controls on page 3260 (all but box 2408).
+constexpr int kIdlePageControls[] = {VLTIdleCollection::kListControl,    VLTIdleCollection::kMoveLeftButton,
+                                     VLTIdleCollection::kMoveRightButton, VLTIdleCollection::kRandomRadio,
+                                     VLTIdleCollection::kSequenceRadio,  VLTIdleCollection::kRunOnceCheck,
+                                     VLTIdleCollection::kTimerEdit};
 
 bool Checked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
 void Check(HWND window, int id, bool on) { CheckDlgButton(window, id, on ? BST_CHECKED : BST_UNCHECKED); }
@@ -580,11 +585,17 @@ void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
       ShowEventsPage(form, window);
       PackageFragmentPanels::SetUpFragmentPage(form, window);
       break;
-    case kIdlesPage:
-      // Idle animations are kept as read; the page shows whether there are any.
-      Check(window, kIdlesBox, form->HasIdles());
-      Enable(window, kIdlesBox, false);
+    case kIdlesPage: {
+      VLTIdleCollection* idles = form->GetIdles();
+      for (int id : kIdlePageControls) Enable(window, id, idles != nullptr);
+      if (idles != nullptr) {
+        idles->SetIdleFlags(uint8_t(idles->GetIdleFlags() | VLTIdleCollection::kFlagFirstFlagIdlesOnly));
+        idles->LoadDialog(window);
+      }
+      Enable(window, kIdlesBox, true);
+      Check(window, kIdlesBox, idles != nullptr);
       break;
+    }
     case kFlagsPage: ShowFlagsPage(form, window); break;
     default: break;
   }
@@ -620,6 +631,9 @@ void QRNPackageEditor::ReadPage(QRNPackage* form, HWND window, int page) {
       form->SetInterruptFlags(interrupts);
       break;
     }
+    case kIdlesPage:
+      if (VLTIdleCollection* idles = form->GetIdles()) idles->GetComponentDialog(window);
+      break;
     default: break;
   }
   if ((page == 4 || page == 5 || page == 13 || page == 15) && form->GetSearchLocation() != nullptr) {
@@ -751,6 +765,16 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
       PrepareFlagsPage(form, window);
       return true;
     }
+    if (id == kIdlesBox && code == BN_CLICKED && shown == kIdlesPage) {
+      if (Checked(window, kIdlesBox)) {
+        const VLTIdleCollection empty;
+        if (!form->HasIdles()) form->SetIdles(&empty);
+      } else {
+        form->SetIdles(nullptr);
+      }
+      FillPage(form, window, kIdlesPage);
+      return true;
+    }
     if (code == BN_CLICKED && shown == kFlagsPage) {
       if (id == kSetInterruptsButton || id == kClearInterruptsButton) {
         form->SetInterruptFlags(id == kSetInterruptsButton ? 0xFFFF : 0);
@@ -794,6 +818,10 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
   if (shown == kSchedulePage && form->GetSchedule().HandlePageMessage(window, message, wParam, lParam)) {
     // A new duration can change whether the package can complete.
     if (!form->CanComplete()) form->SetPackageFlags(form->GetPackageFlags() & ~QRNPackage::kFlagMustComplete);
+    return true;
+  }
+  if (shown == kIdlesPage && form->GetIdles() != nullptr &&
+      form->GetIdles()->HandleComponentDialogMessage(window, message, wParam, lParam, result)) {
     return true;
   }
   if (shown == kConditionsPage) {

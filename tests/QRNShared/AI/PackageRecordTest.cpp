@@ -91,13 +91,15 @@ std::string BuiltRecord(bool big, uint32_t templateID, uint32_t version, uint8_t
          Psdt(big, -1, -1, 0, -1, -1, 0) + Pkcu(big, 1, templateID, version) + Values(big, value) + Actions(big);
 }
 
-// Escort (2): the data location written before and after the escort data.
+// Escort (2): the data location written before and after the escort data;
+// one idle (0x8C6), run in sequence, 10 s, with the kept IDLB and IDLN.
 std::string EscortRecord(bool big) {
   const std::string location = Layout(big).Raw(std::string("\x03\x00\x00\x00", 4)).U32(0).U32(512).Get();
   return Layout(big).Chunk("EDID", Z("EscortMe")).Get() + Pkdt(big, 0x8, 2, 0, 2, 0, 0xFFFF, 0x700) +
          Layout(big).Chunk("PLDT", location).Chunk("PLD2", location).Get() + Psdt(big, -1, -1, 0, -1, -1, 60) +
          Layout(big).Chunk("PTDA", Layout(big).Raw(std::string("\x02\x00\x00\x00", 4)).U32(11).U32(0).Get()).Get() +
-         Layout(big).Chunk("IDLF", Byte(0)).Chunk("IDLC", Byte(1)).Chunk("IDLT", Word(big, 0x41200000)).Get() +
+         Layout(big).Chunk("IDLF", Byte(0x9)).Chunk("IDLC", Byte(1)).Chunk("IDLT", Word(big, 0x41200000))
+             .Chunk("IDLA", Word(big, 0x8C6)).Chunk("IDLB", Word(big, 0x1234)).Chunk("IDLN", "\x01\x02").Get() +
          Layout(big).Chunk("PKE2", Word(big, 200)).Chunk("PLD2", location).Get() + Actions(big);
 }
 
@@ -175,6 +177,34 @@ TEST_P(PackageRecordBytes, RecordsLoadAndSaveBackAsTheLayoutSays) {
   }
 }
 
+TEST_P(PackageRecordBytes, TheIdlesAreReadIntoTheCollection) {
+  const bool big = GetParam();
+  auto package = LoaderPackage();
+  ASSERT_TRUE(LoadPackage(*package, EscortRecord(big), big));
+  const VLTIdleCollection* idles = package->GetIdles();
+  ASSERT_NE(idles, nullptr);
+  EXPECT_EQ(idles->GetIdleFlags(), 0x9);
+  EXPECT_EQ(idles->GetTimer(), 10.0f);
+  ASSERT_EQ(idles->GetIdleCount(), 1u);
+  EXPECT_EQ(uintptr_t(idles->GetIdle(0)), 0x8C6u);
+  // A copy owns its own, equal collection; the copy's edits leave the source as it was.
+  auto copy = LoaderPackage();
+  copy->CopyForm(package.get());
+  ASSERT_NE(copy->GetIdles(), nullptr);
+  EXPECT_NE(copy->GetIdles(), idles);
+  EXPECT_FALSE(copy->GetIdles()->CompareComponent(package->GetIdles()));
+  copy->GetIdles()->SetTimer(2.0f);
+  EXPECT_TRUE(copy->GetIdles()->CompareComponent(package->GetIdles()));
+  EXPECT_EQ(idles->GetTimer(), 10.0f);
+  copy->SetIdles(nullptr);
+  EXPECT_FALSE(copy->HasIdles());
+  EXPECT_EQ(world_record_test::SavedSubRecords(*copy, big).find("IDLB"), std::string::npos);
+  // Without idle sub-records there is no collection.
+  auto none = LoaderPackage();
+  ASSERT_TRUE(LoadPackage(*none, BuiltRecord(big, 0x991, 3), big));
+  EXPECT_FALSE(none->HasIdles());
+}
+
 TEST_P(PackageRecordBytes, ATemplateReadsEveryFieldAndItsTree) {
   const bool big = GetParam();
   auto package = LoaderPackage();
@@ -239,6 +269,12 @@ class PackageForms : public ::testing::Test {
 
 std::string Head(const char* editorID) { return Layout(false).Chunk("EDID", Z(editorID)).Get(); }
 
+// One idle in a package's idle collection (little-endian).
+std::string Idles(uint32_t idle) {
+  return Layout(false).Chunk("IDLF", Byte(0)).Chunk("IDLC", Byte(1)).Chunk("IDLT", Word(false, 0))
+      .Chunk("IDLA", Word(false, idle)).Get();
+}
+
 }  // namespace
 
 TEST_F(PackageForms, InitItemResolvesWhatItCanAndReportsTheRest) {
@@ -266,6 +302,10 @@ TEST_F(PackageForms, InitItemResolvesWhatItCanAndReportsTheRest) {
       {"idle found", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Actions(false, 0x8C4), "Unable to find Idle", -2, 0},
       {"idle missing", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Actions(false, 0x8C5),
        "Unable to find Idle (000008C5) on owner object \"P\".", int(WarningCategory::MasterFile), 1},
+      {"collection idle found", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Idles(0x8C4) + Actions(false),
+       "Unable to find Idle (000008C4)", -2, 0},
+      {"collection idle missing", Pkdt(false, 0, 6, 0, 2, 0, 0xFFFF, 0) + none + Idles(0x8C7) + Actions(false),
+       "Unable to find Idle (000008C7) on form 'P' (00000A00).", int(WarningCategory::MasterFile), 1},
       {"template that is an old-style package", Pkdt(false, 0, 18, 0, 2, 0, 0xFFFF, 0) + none + Pkcu(false, 1, 0xA01, 0) + Values(false, 0) + Actions(false),
        "QRNCustomPackageData::InitItem: template parent is an old-style package.", int(WarningCategory::AIPackages), 1},
   };
