@@ -2,6 +2,8 @@
 
 #include "Mondrel/Script/AttachedScriptData.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
+#include "Mondrel/Script/ListDlg.h"
+#include "Mondrel/Script/ScriptErrorDlg.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -282,4 +284,28 @@ void MondrelVM::BindRemapped(uint32_t sourceID, uint32_t copyID,
   } else {
     m_bindings[copyID] = std::move(scripts);
   }
+}
+
+void MondrelVM::CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
+                                    const std::function<MRScript::FragmentTable()>& fragments,
+                                    const std::function<void()>& ensureScriptName,
+                                    const std::function<MRScript::ListDlg*()>& listScriptAndGetPane) {
+  ProcessFormScripts2(formID);
+  MRScript::FragmentScriptMap& map = GetFragmentScriptMap();
+  const MRScript::FragmentTable table = fragments();
+  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
+    if (!table.empty()) ensureScriptName();
+    map.SetFragments(formID, table);
+    if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
+    const std::string name = map.GetScriptName(formID);
+    if (!name.empty()) {
+      std::string errors;
+      if (!RunScriptCompiler(name, GetSourceFolder(), GetCompiledFolder(), errors)) {
+        MRScript::ShowErrorDlg(window, errors);
+      }
+    }
+  }
+  MRScript::ListDlg* pane = listScriptAndGetPane();
+  if (pane != nullptr && pane->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) pane->ApplyScriptsToForm(formID);
+  ProcessFormScripts1(formID);
 }

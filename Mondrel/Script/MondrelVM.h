@@ -6,12 +6,14 @@
 // copies onto copies and duplicates of those forms. UI thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "Mondrel/Script/FragmentScriptMap.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/SettingT.h"
 #include "QXMain/INISettingCollection.h"
@@ -30,6 +32,10 @@ struct MondrelBoundScript {
   uint8_t m_status = 0;
 };
 
+namespace MRScript {
+class ListDlg;
+}
+
 class MondrelVM : public QXScript::IObjectHandlePolicy {
  public:
   // Creates the one object when missing, installs the form model's hook
@@ -42,6 +48,15 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   // The first binding pass over the scripts bound to the form of that ID:
   // the form is recorded as passed (0 is ignored).
   void ProcessFormScripts1(uint32_t formID);
+  // A form dialog's OK for its fragments and attached scripts: unbinds the
+  // form's scripts; when the panes' fragments differ from the stored ones and
+  // the dialog's form checks out, names, saves and compiles the fragment
+  // script (errors shown over window); lists it; applies the scripts pane;
+  // binds the scripts again.
+  void CommitFormFragments(uint32_t formID, QRNForm* dialogForm, HWND window,
+                           const std::function<MRScript::FragmentTable()>& fragments,
+                           const std::function<void()>& ensureScriptName,
+                           const std::function<MRScript::ListDlg*()>& listScriptAndGetPane);
   bool HasProcessedFormScripts1(uint32_t formID) const { return m_firstPass.count(formID) != 0; }
   uint32_t GetFirstPassCount() const { return uint32_t(m_firstPass.size()); }
   // The second binding pass, after a dialog's script pane updated the

@@ -140,29 +140,14 @@ void PackageFragmentPanels::DestroyFragmentPanels(QRNPackage* package) {
 void PackageFragmentPanels::CommitFragmentPanels(QRNPackage* package, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr) return;
-  const uint32_t formID = package->GetFormID();
-  // 1-5: unbind, the fragments, the fragment script listed, the attached scripts, bind again.
-  vm->ProcessFormScripts2(formID);
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  MRScript::FragmentTable table = PanelFragments(package, -1);
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
-  if (dialogForm == nullptr) dialogForm = package;
-  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
-    if (!table.empty()) EnsureFragmentScriptName(package);
-    map.SetFragments(formID, table);
-    if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
-    const std::string name = map.GetScriptName(formID);
-    if (!name.empty()) {
-      std::string errors;
-      if (!vm->RunScriptCompiler(name, vm->GetSourceFolder(), vm->GetCompiledFolder(), errors)) {
-        MRScript::ShowErrorDlg(window, errors);
-      }
-    }
-  }
-  ListFragmentScript(package);
-  MRScript::ListDlg* list = GetScriptListPanel(package);
-  if (list->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) list->ApplyScriptsToForm(formID);
-  vm->ProcessFormScripts1(formID);
+  vm->CommitFormFragments(
+      package->GetFormID(), dialogForm != nullptr ? dialogForm : package, window,
+      [package] { return PanelFragments(package, -1); }, [package] { EnsureFragmentScriptName(package); },
+      [package] {
+        ListFragmentScript(package);
+        return GetScriptListPanel(package);
+      });
 }
 
 bool PackageFragmentPanels::CheckFragment(QRNPackage* package, const std::string& text, int index,

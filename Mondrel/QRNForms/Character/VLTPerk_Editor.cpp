@@ -757,26 +757,12 @@ void VLTPerkEditor::EnsureFragmentScriptListed(VLTPerk* perk) {
 void VLTPerkEditor::ApplyScriptChanges(VLTPerk* perk, HWND window) {
   MondrelVM* vm = MondrelVM::GetSingleton();
   if (vm == nullptr || perk == nullptr) return;
-  const uint32_t formID = perk->GetFormID();
-  vm->ProcessFormScripts2(formID);
-  MRScript::FragmentScriptMap& map = vm->GetFragmentScriptMap();
-  MRScript::FragmentTable table = PaneFragments(perk, VLTPerk::kNoFragment);
   QRNForm* dialogForm = QRNDialog::GetDialogForm(window);
-  if (dialogForm == nullptr) dialogForm = perk;
-  if (map.FragmentsDiffer(formID, table) && dialogForm->TryCheckOut()) {
-    if (!table.empty()) EnsureFragmentScriptName(perk);
-    map.SetFragments(formID, table);
-    if (map.CheckOutFragmentScript(formID)) map.SaveFragmentScript(formID, true);
-    const std::string name = map.GetScriptName(formID);
-    if (!name.empty()) {
-      std::string errors;
-      if (!vm->RunScriptCompiler(name, vm->GetSourceFolder(), vm->GetCompiledFolder(), errors)) {
-        MRScript::ShowErrorDlg(window, errors);
-      }
-    }
-  }
-  EnsureFragmentScriptListed(perk);
-  MRScript::ListDlg* pane = GetScriptListPane(perk);
-  if (pane->UpdateFormScripts(formID) && dialogForm->TryCheckOut()) pane->ApplyScriptsToForm(formID);
-  vm->ProcessFormScripts1(formID);
+  vm->CommitFormFragments(
+      perk->GetFormID(), dialogForm != nullptr ? dialogForm : perk, window,
+      [perk] { return PaneFragments(perk, VLTPerk::kNoFragment); }, [perk] { EnsureFragmentScriptName(perk); },
+      [perk] {
+        EnsureFragmentScriptListed(perk);
+        return GetScriptListPane(perk);
+      });
 }
