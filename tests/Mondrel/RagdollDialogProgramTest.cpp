@@ -90,9 +90,11 @@ TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSave
   const std::string edit = open +
                            "choose|" + caption + "|1021|Bip01 Spine\n"
                            "click|" + caption + "|5164\n"
+                           "sleep|300\n"  // the click is posted: let the dialog take it before reading the list
                            "rows|" + caption + "|5166|" + (root / "added.txt").string() + "\n" +
                            "choose|" + caption + "|1021|Bip01 R UpperArm\n"
                            "click|" + caption + "|5164\n"
+                           "sleep|300\n"  // the click is posted: let the dialog take it before reading the list
                            "rows|" + caption + "|5166|" + (root / "arm.txt").string() + "\n" +
                            "click|" + caption + "|5163\n"  // the arm, selected as the last added
                            "click|" + caption + "|1\n"
