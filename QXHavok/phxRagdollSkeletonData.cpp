@@ -15,11 +15,12 @@ QXTScatterTable<NiFixedString, phxRagdollSkeletonDataPtr>& Registry() {
 }  // namespace
 
 phxRagdollSkeletonData::~phxRagdollSkeletonData() {
-  hkAssignReference<hkaSkeleton>(m_ragdollSkeleton, nullptr);
-  delete m_animationSkeleton;
-  m_animationSkeleton = nullptr;
+  // The mappers hold references to both skeletons: they go first.
   hkAssignReference<hkaSkeletonMapper>(m_animationToRagdoll, nullptr);
   hkAssignReference<hkaSkeletonMapper>(m_ragdollToAnimation, nullptr);
+  hkAssignReference<hkaSkeleton>(m_ragdollSkeleton, nullptr);
+  if (m_animationSkeleton != nullptr) m_animationSkeleton->removeReference();
+  m_animationSkeleton = nullptr;
 }
 
 void phxRagdollSkeletonData::SetRagdollSkeleton(hkaSkeleton* skeleton) {

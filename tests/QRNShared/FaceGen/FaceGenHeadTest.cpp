@@ -187,7 +187,8 @@ TEST_F(FaceGenHeadTest, TheRaceBuildsTheHeadFromItsPartsMorphedAndTinted) {
   node->BindSkinToBones(skeleton, true);
   EXPECT_EQ(geometry->GetSkinInstance()->GetBone(0), static_cast<NiAVObject*>(bone));
   EXPECT_EQ(geometry->GetSkinInstance()->GetRootParent(), static_cast<NiAVObject*>(node));
-  node->BindSkinToBones(new NiNode, true);
+  NiPointer<NiNode> unrelated = new NiNode;
+  node->BindSkinToBones(unrelated, true);
   EXPECT_EQ(m_warnings->Count("Could not find bone \"NPC Head [Head]\" for the head node."), 1);
 }
 
