@@ -663,12 +663,16 @@ void QRNCondition::SaveCounted() const {
 }
 
 bool QRNCondition::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  return EvaluateItems([&](const QRNConditionItem& item) { return item.Evaluate(subject, target); });
+}
+
+bool QRNCondition::EvaluateItems(const std::function<bool(const QRNConditionItem&)>& itemResult) const {
   // An OR item groups with the items after it up to the first plain one; every group and plain item must pass.
   bool groupPassed = false;
   bool inGroup = false;
   for (const QRNConditionItem& item : m_items) {
     const bool last = (item.m_flags & QRNConditionItem::kFlagOr) == 0;
-    if (!groupPassed) groupPassed = item.Evaluate(subject, target);
+    if (!groupPassed) groupPassed = itemResult(item);
     inGroup = true;
     if (last) {
       if (!groupPassed) return false;
@@ -707,19 +711,9 @@ void QRNCondition::DescribeFunctionItem(const DescribeRequest& request) const {
 }
 
 bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const {
-  // An OR run passes when one of its items passes; every run must pass.
-  bool runPassed = false;
-  bool inRun = false;
-  for (const QRNConditionItem& item : m_items) {
+  // Items of other functions count as passed.
+  return EvaluateItems([&](const QRNConditionItem& item) {
     const bool evaluated = item.GetFunction() == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction());
-    const bool passed = !evaluated || item.Evaluate(subject, target);
-    runPassed = runPassed || passed;
-    inRun = true;
-    if ((item.m_flags & QRNConditionItem::kFlagOr) == 0) {
-      if (!runPassed) return false;
-      runPassed = false;
-      inRun = false;
-    }
-  }
-  return !inRun || runPassed;
+    return !evaluated || item.Evaluate(subject, target);
+  });
 }

@@ -240,6 +240,8 @@ class QRNCondition {
   // first plain one; evaluation stops at the first failing group or item,
   // and skips the rest of a group once a member passed. Empty: true.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // The list combined as Evaluate combines it, each item's result taken from itemResult.
+  bool EvaluateItems(const std::function<bool(const QRNConditionItem&)>& itemResult) const;
   // Every item's text with all parts (255), the last without its connector (223).
   void BuildDescription(std::string& text) const;
   // What DescribeFunctionItem writes and which items qualify.

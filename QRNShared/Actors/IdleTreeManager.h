@@ -12,6 +12,9 @@
 // placed. Clear (with the data handler's clear) destroys each of them once.
 
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTCaseInsensitiveStringMap.h"
@@ -20,6 +23,7 @@
 #include "QXMain/SettingT.h"
 #include "QXSystem/QXFixedString.h"
 
+class QRNCondition;
 class QRNForm;
 class QRNIdleForm;
 class QRNObjectREFR;
@@ -108,6 +112,36 @@ class IdleTreeManager {
   void LoadEventNames(IDLE_ANIM_ROOT* root);
   // The first root (map order) whose event names hold eventName, ignoring case; null when none.
   IDLE_ANIM_ROOT* FindRootForEvent(const char* eventName);
+
+  // ---- choosing idles by their conditions (IdleTreeManagerSelection.cpp) ----
+  // What a furniture marker asks of its idles: animation-type and entry-type
+  // masks (0: any) and whether the actor enters, exits, quickly or at once.
+  struct FurnitureMarkerFilter {
+    uint32_t m_animationTypes = 0;
+    uint32_t m_entryTypes = 0;
+    bool m_entering = false;
+    bool m_exiting = false;
+    bool m_quick = false;
+    bool m_instant = false;
+  };
+  // The idles of an action that the reference may play at target: the
+  // action root's subtree, an idle failing its conditions skipped with its
+  // subtree; only idles with an animation event are listed.
+  void CollectIdlesForAction(QRNObjectREFR* reference, const VLTAction* action, QXTArray<QRNIdleForm*>& list,
+                             QRNObjectREFR* target) const;
+  // The same walk for the "Action Activate" default object in root, each
+  // idle's conditions taken through the furniture filter (subject: the
+  // reference when null; the reference is the target).
+  void CollectFilteredIdles(const IDLE_ANIM_ROOT* root, QRNObjectREFR* subject, QRNObjectREFR* reference,
+                            QXTArray<QRNIdleForm*>& list, const FurnitureMarkerFilter* marker) const;
+  // A condition list as the furniture filter sees it: the functions a
+  // marker decides are answered from it, a few run normally, all others pass.
+  static bool PassesFurnitureFilter(const QRNCondition& conditions, QRNObjectREFR* subject, QRNObjectREFR* target,
+                                    const FurnitureMarkerFilter* marker);
+  // Per root (by its graph path), the idles a temporary reference of the
+  // furniture may play under the marker; roots without idles are left out.
+  void CollectFurnitureIdles(QRNForm* furniture, std::map<std::string, std::vector<QRNIdleForm*>>& idles,
+                             const FurnitureMarkerFilter* marker) const;
 
   // The graph file of an NPC's race model for its sex, as used by the roots ("" when none).
   static QXFixedString GetRaceAnimationPath(const QRNForm* npc);

@@ -15,9 +15,7 @@
 
 namespace {
 
-struct Probe {
-  int x = 0, y = 0, red = 0, green = 0, blue = 0;
-};
+using Probe = PixelProbe;
 
 std::vector<std::pair<int, int>> HeadProbePoints() {
   std::vector<std::pair<int, int>> points;
@@ -25,17 +23,6 @@ std::vector<std::pair<int, int>> HeadProbePoints() {
     for (int x = 0; x <= 640; x += 4) points.emplace_back(x, y);
   }
   return points;
-}
-
-std::vector<Probe> ReadProbes(const std::filesystem::path& root, const std::string& stage) {
-  std::vector<Probe> probes;
-  for (const auto& [x, y] : HeadProbePoints()) {
-    const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
-    if (text.size() < 6 || text.compare(0, 4, "none") == 0) continue;
-    const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
-    probes.push_back({x, y, int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF)});
-  }
-  return probes;
 }
 
 // The tinted face: red and blue well above green.
@@ -54,7 +41,7 @@ std::vector<Probe> DrawSampleCell(const std::filesystem::path& root, bool withTi
                              PixelProbesStep("SampleCELL [", HeadProbePoints(), root / "head") + "close|" +
                              kMainWindowCaption + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  return ReadProbes(root, "head");
+  return ReadPixelProbes(root / "head", HeadProbePoints());
 }
 
 }  // namespace

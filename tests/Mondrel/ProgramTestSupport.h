@@ -93,6 +93,25 @@ inline std::string PixelProbesStep(const std::string& title, const std::vector<s
   return "pixels|" + title + "|" + list + "|" + prefix.string() + "\n";
 }
 
+// A colour PixelProbesStep read at client point (x, y).
+struct PixelProbe {
+  int x = 0, y = 0, red = 0, green = 0, blue = 0;
+};
+
+// The points of PixelProbesStep(..., prefix) that read a colour (a point
+// outside the window reads "none" and is left out).
+inline std::vector<PixelProbe> ReadPixelProbes(const std::filesystem::path& prefix,
+                                               const std::vector<std::pair<int, int>>& points) {
+  std::vector<PixelProbe> probes;
+  for (const auto& [x, y] : points) {
+    const std::string text = ReadWholeFile(prefix.string() + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt");
+    if (text.size() < 6 || text.compare(0, 4, "none") == 0) continue;
+    const unsigned long value = std::strtoul(text.substr(0, 6).c_str(), nullptr, 16);
+    probes.push_back({x, y, int(value >> 16 & 0xFF), int(value >> 8 & 0xFF), int(value & 0xFF)});
+  }
+  return probes;
+}
+
 inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 
 // The sample Data folder and an editor INI without version control, with

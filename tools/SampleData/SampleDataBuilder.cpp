@@ -10,6 +10,8 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -307,9 +309,9 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
       PutChunk(data, "DATA", effectData);
     }
     if (formType == kFormTypeARMO || formType == kFormTypeARMA) {
-      // Armour and addons cover a biped slot (an empty slot mask is reported at load).
+      // Armour and addons cover a biped slot (an empty slot mask is reported at load): the body.
       std::string biped;
-      PutU32(biped, 1);
+      PutU32(biped, 1u << 2);
       PutU32(biped, 0);
       PutU32(biped, 2);
       PutChunk(data, "BODT", biped);
@@ -567,6 +569,57 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
          WriteLooseFile(folder, meshPath(kSampleHeadChargenTri).c_str(), asText(FaceGenFileWriter::WriteTri(chargen)),
                         result) &&
          WriteLooseFile(folder, maskPath.c_str(), mask, result);
+}
+
+// The sample race's skeleton and the sample armour's block with its cyan
+// texture: in front of the head (which stands 12 units around the NPC's
+// origin along y), so the cell view, looking down, shows both.
+bool WriteSampleBody(const std::string& folder, Result& result) {
+  const auto saved = [](NiObject* root) {
+    QXStream stream;
+    stream.InsertObject(root);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    std::string bytes;
+    if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
+    NiFree(buffer);
+    return bytes;
+  };
+  const auto meshPath = [](const char* relative) {
+    std::string path = std::string("Meshes/") + relative;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  };
+  NiPointer<NiNode> skeleton = new QXFadeNode;
+  skeleton->SetName("SampleSkeleton");
+  NiPointer<NiNode> rootBone = new NiNode;
+  rootBone->SetName("NPC Root [Root]");
+  NiPointer<NiNode> headBone = new NiNode;
+  headBone->SetName("NPC Head [Head]");
+  rootBone->AttachChild(headBone);
+  skeleton->AttachChild(rootBone);
+
+  NiPointer<NiTriShape> block = new NiTriShape(BuildBlockData(NiPoint3(0.0f, -30.0f, 0.0f), NiPoint3(12.0f, 14.0f, 16.0f)));
+  block->SetName("SampleArmourShape");
+  QXShaderSDM::Startup();
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, "textures\\sample\\armour.dds");
+  set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
+  material.SetTextureSet(set);
+  property->SetMaterial(&material, true);
+  block->SetShaderProperty(property);
+  NiPointer<NiNode> armour = new NiNode;
+  armour->SetName("SampleArmour");
+  armour->AttachChild(block);
+  const std::string skeletonBytes = saved(skeleton);
+  const std::string armourBytes = saved(armour);
+  return !skeletonBytes.empty() && !armourBytes.empty() &&
+         WriteLooseFile(folder, meshPath(kSampleSkeletonModel).c_str(), skeletonBytes, result) &&
+         WriteLooseFile(folder, meshPath(kSampleArmourModel).c_str(), armourBytes, result) &&
+         WriteLooseFile(folder, "Textures/Sample/Armour.dds", MippedTexture(kSampleArmourTexel, kSampleArmourTexel),
+                        result);
 }
 
 // The lighting technique of the sample land: the landscape feature with vertex colours.
@@ -941,8 +994,26 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     headPart->GetMorph(VLTHeadPart::kRaceMorph).SetModelPath(kSampleHeadRaceTri);
     headPart->GetMorph(VLTHeadPart::kChargenMorph).SetModelPath(kSampleHeadChargenTri);
   }
+  // The race's skeleton; the sample NPC wears the sample outfit, whose armour's addon shows a block.
+  if (auto* sampleRace = dynamic_cast<QRNRace*>(race)) {
+    sampleRace->GetSkeletonModel(0).SetModelPath(kSampleSkeletonModel);
+    sampleRace->GetSkeletonModel(1).SetModelPath(kSampleSkeletonModel);
+  }
+  QRNObjectARMA* addon = nullptr;
+  QRNForm* outfit = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (auto* armourAddon = dynamic_cast<QRNObjectARMA*>(form.get())) addon = armourAddon;
+    if (form->GetFormTypeByte() == kFormTypeOTFT) outfit = form.get();
+  }
+  if (addon != nullptr) addon->GetModel(QRNObjectARMA::kMaleModel).SetModelPath(kSampleArmourModel);
+  for (auto& form : masterForms.m_forms) {
+    if (auto* armour = dynamic_cast<QRNObjectARMO*>(form.get()); armour != nullptr && addon != nullptr) {
+      armour->AddArmorAddon(addon);
+    }
+  }
   for (auto& form : masterForms.m_forms) {
     if (auto* npc = dynamic_cast<QRNNPC*>(form.get())) {
+      npc->SetLink(QRNNPC::kDefaultOutfit, outfit);
       npc->SetClass(npcClass);
       npc->SetShortName("Sam");
       if (headPart != nullptr) npc->SetHeadPart(headPart, false, false);
@@ -1142,6 +1213,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteSampleBehaviorProject(folder, result)) return result;
   if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;
+  if (!WriteSampleBody(folder, result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {
     return result;
   }

@@ -63,6 +63,12 @@ constexpr const char* kSampleHeadChargenTri = "Sample\\SampleHeadChargen.tri";
 constexpr const char* kSampleTintMask = "Sample\\FaceTint.dds";
 constexpr uint32_t kSampleFaceTexel = 0xFFF0C0C0u;
 constexpr uint32_t kSampleTintColor = 0x00FF00FFu;  // bytes R, G, B from the lowest
+// The sample race's skeleton (relative to "Meshes\\"): "NPC Root [Root]" and
+// "NPC Head [Head]" at the NPC's origin. The sample NPC's outfit is the
+// sample armour, whose addon's model is a cyan block in front of the head.
+constexpr const char* kSampleSkeletonModel = "Sample\\Skeleton.nif";
+constexpr const char* kSampleArmourModel = "Sample\\Armour.nif";
+constexpr uint32_t kSampleArmourTexel = 0xFF20D0C0u;
 // The physics models of the sample cell, each a movable static with one
 // reference: a drawn box whose collision (SamplePhysics.h) the collision
 // display draws, in the barrel's row: the rock left of the barrel, the

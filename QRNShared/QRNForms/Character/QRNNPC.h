@@ -36,6 +36,8 @@ class NiNode;
 class QRNClass;
 class QRNCombatStyle;
 class VLTHeadPart;
+class BipedAnim;
+struct InventoryEntry;
 
 // An actor base (type 43) whose actor data carry the unique flag (0x20).
 bool IsUniqueActorBase(const QRNForm* form);
@@ -183,6 +185,29 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // Puts the FaceGen head the race builds for this NPC under root, its skin
   // bound to root's bones; returns whether a head was attached.
   bool AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root);
+  // The rest of a placed NPC's 3D once its skeleton is the reference's 3D:
+  // worn items, the FaceGen head, the face's visibility, the biped's models.
+  // root: the 3D being built (null: the reference's).
+  void LoadReference3D(QRNObjectREFR* reference, NiAVObject* root = nullptr);
+  // Puts on the default items and dresses the biped: skin, then every worn
+  // inventory item; then the face's visibility.
+  void InitWornItems(QRNObjectREFR* reference, BipedAnim* biped);
+  // The default outfit (or, in the actor preview, the best armour per slot)
+  // and, with equipWeapons, the best weapons up to the gear count.
+  void EquipDefaultItems(QRNObjectREFR* reference, bool equipWeapons);
+  // Puts one inventory entry's item on the biped by its form type; false for a type it cannot wear.
+  bool InitWornObject(QRNObjectREFR* reference, BipedAnim* biped, InventoryEntry* entry);
+  // Attaches a built head under the 3D's root: "NPC Head [Head]" must exist
+  // (else a MODELS warning and nothing attached); the head is cached.
+  void AttachHead(QRNObjectREFR* reference, NiNode* head, NiAVObject* root = nullptr);
+  // Hides the face under armour on the race's head slot, else shows it with
+  // every skin partition; hair partitions under covered hair slots are hidden.
+  // Null 3D: the reference's.
+  void UpdateHeadVisibility(QRNObjectREFR* reference, NiAVObject* root);
+  // Once per NPC: every embedded weapon it holds needs its node in the 3D (MODELS warnings).
+  void CheckEmbeddedWeapons(NiAVObject* root);
+  // While set, NPCs without a default outfit wear their best armour (the dialog's actor preview).
+  static void SetBuildingActorPreview(bool building) { s_buildingActorPreview = building; }
   // The race's skeleton model for the NPC's sex (the male one when the sex
   // has none); "" without a race.
   void GetRaceModelPath(QXString& out) const;
@@ -343,6 +368,7 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   void ForEachUsedLink(void (*action)(QRNForm* form, QRNForm* owner));
 
   static inline QRNNPC* s_defaultNPC = nullptr;
+  static inline bool s_buildingActorPreview = false;
 
   std::array<uint8_t, kSkillCount> m_skills{};
   std::array<uint8_t, kSkillCount> m_skillOffsets{};

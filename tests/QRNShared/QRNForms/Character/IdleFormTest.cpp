@@ -13,6 +13,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -291,4 +292,88 @@ TEST(IdleTreeManager, ClearDestroysAnActionRootThatStillWaitsForPlacementOnce) {
   manager->Clear();  // the sanitizer build catches a second destruction
   EXPECT_EQ(manager->GetRootCount(), 0u);
   EXPECT_EQ(manager->GetWaitingIdleCount(), 0u);
+}
+
+// The furniture filter answers the sitting states and the marker's masks and
+// flags itself; functions it does not list pass.
+TEST(IdleTreeManager, TheFurnitureFilterJudgesSittingMasksAndFlagsByTheMarker) {
+  using Marker = IdleTreeManager::FurnitureMarkerFilter;
+  struct Case {
+    const char* name;
+    uint16_t function;
+    float value;
+    uint32_t parameter;
+    Marker marker;
+    bool withMarker;
+    bool passes;
+  };
+  const Marker entering{0, 0, true, false, false, false};
+  const Marker exiting{0, 0, false, true, false, false};
+  const Marker quickEntry{0, 0, true, false, true, false};
+  const Marker chairs{0x2, 0x4, false, false, false, false};
+  const Case cases[] = {
+      {"sitting 2 entering", 159, 2.0f, 0, entering, true, true},
+      {"sitting 4 entering", 159, 4.0f, 0, entering, true, false},
+      {"sitting 4 exiting", 159, 4.0f, 0, exiting, true, true},
+      {"sleeping 2 exiting", 49, 2.0f, 0, exiting, true, false},
+      {"sitting without marker", 159, 4.0f, 0, entering, false, true},
+      {"unlisted function", 14, 99.0f, 0, entering, true, true},
+      {"anim type shares a bit", 613, 1.0f, 0x3, chairs, true, true},
+      {"anim type shares none", 613, 1.0f, 0x1, chairs, true, false},
+      {"anim type any", 613, 1.0f, 0x1, entering, true, true},
+      {"entry type shares none", 614, 1.0f, 0x2, chairs, true, false},
+      {"entering quick", 631, 1.0f, 0, quickEntry, true, true},
+      {"entering slowly", 631, 1.0f, 0, entering, true, false},
+      {"exiting instant", 637, 1.0f, 0, exiting, true, false},
+      {"exiting quick", 703, 0.0f, 0, exiting, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNConditionItem item;
+    ASSERT_TRUE(item.SetFunction(c.function));
+    item.SetOperator(0);
+    item.m_comparisonValue = c.value;
+    if (c.parameter != 0) item.m_parameters.Set(0, c.parameter);
+    QRNCondition conditions;
+    conditions.AppendItem(item);
+    EXPECT_EQ(IdleTreeManager::PassesFurnitureFilter(conditions, nullptr, nullptr, c.withMarker ? &c.marker : nullptr),
+              c.passes);
+  }
+}
+
+// The idles of an action for a reference: an idle failing its conditions is
+// passed over with its children; only idles with an event are listed.
+TEST(IdleTreeManager, AnActionsIdlesSkipFailingSubtreesAndIdlesWithoutEvents) {
+  DataFolderScope data;
+  auto* action = new VLTAction();
+  data->AddForm(action);
+  IdleTreeManager* manager = IdleTreeManager::GetSingleton();
+  const auto make = [&](const char* event, bool fails) {
+    auto* idle = new QRNIdleForm();
+    idle->SetBehaviorGraph(kGraph);
+    idle->SetAnimationEvent(event);
+    if (fails) {
+      // GetIsID == 1 of nothing: no subject, so the item fails.
+      QRNConditionItem item;
+      item.SetFunction(72);
+      idle->GetConditions().AppendItem(item);
+    }
+    return idle;
+  };
+  QRNIdleForm* root = make("", false);
+  QRNIdleForm* shown = make("Wave", false);
+  QRNIdleForm* failing = make("Bow", true);
+  QRNIdleForm* underFailing = make("Kneel", false);
+  root->AddChild(0, shown);
+  root->AddChild(1, failing);
+  failing->AddChild(0, underFailing);
+  manager->SetActionRoot(root, action, manager->GetOrCreateRootForIdle(root));
+  QRNObjectREFR idleReference;
+  idleReference.SetBaseObject(root);
+  QXTArray<QRNIdleForm*> list;
+  manager->CollectIdlesForAction(&idleReference, action, list, nullptr);
+  ASSERT_EQ(list.GetSize(), 1u);
+  EXPECT_EQ(list[0], shown);
+  idleReference.SetBaseObject(nullptr);
+  manager->Clear();
 }

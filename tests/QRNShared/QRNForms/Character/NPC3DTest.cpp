@@ -4,6 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNValueForm.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTOutfit.h"
+#include "QRNShared/misc/InventoryChanges.h"
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -92,4 +108,231 @@ TEST_F(NPC3DTest, APlacedNPCShowsItsRacesSkeletonAndReportsAMissingRootBone) {
   ASSERT_NE(npc->Create3D(reference), nullptr);
   EXPECT_EQ(m_capture->Count(warning, int(WarningCategory::Models)), 1);
   StopWorld();
+}
+
+namespace {
+
+// An NPC's inventory for the equip tests: items of the given values in its
+// base inventory, and a reference without 3D holding its inventory changes.
+struct WornItemsFixture {
+  QRNNPC npc;
+  QRNObjectREFR reference;
+  std::vector<std::unique_ptr<QRNForm>> items;
+
+  WornItemsFixture() {
+    reference.SetBaseObject(&npc);
+    InventoryChanges::EnsureInventoryChanges(&reference);
+  }
+  ~WornItemsFixture() { reference.GetExtraDataList().RemoveInventoryChanges(); }
+  InventoryChanges& Changes() { return *InventoryChanges::GetInventoryChanges(&reference); }
+
+  QRNObjectWEAP* Weapon(int8_t type, int32_t value) {
+    auto weapon = std::make_unique<QRNObjectWEAP>();
+    weapon->GetWeaponData().m_animationType = type;
+    static_cast<QRNValueForm&>(*weapon).SetValue(value);
+    return Hold(std::move(weapon));
+  }
+  QRNAmmo* Ammo(int32_t value) {
+    auto ammo = std::make_unique<QRNAmmo>();
+    static_cast<QRNValueForm&>(*ammo).SetValue(value);
+    return Hold(std::move(ammo));
+  }
+  template <class T>
+  T* Hold(std::unique_ptr<T> item) {
+    T* raw = item.get();
+    static_cast<QRNContainer&>(npc).AddItem(raw, 1, nullptr);
+    items.push_back(std::move(item));
+    return raw;
+  }
+};
+
+}  // namespace
+
+// Of the two-handed weapons of equal value the axe is kept; with geared-up
+// NPCs on, the gear count's next best weapon goes on too, the rest stay off.
+// A bow brings the best arrows with it.
+TEST_F(NPC3DTest, DefaultWeaponsFollowValueGearCountAndTheBowsArrows) {
+  WorldTest::SettingScope gearedUp("bDisableGearedUp:General", 0);
+  {
+    WornItemsFixture f;
+    f.npc.SetGearCount(2);
+    QRNObjectWEAP* sword = f.Weapon(QRNObjectWEAP::kTwoHandSword, 10);
+    QRNObjectWEAP* axe = f.Weapon(QRNObjectWEAP::kTwoHandAxe, 10);
+    QRNObjectWEAP* blade = f.Weapon(QRNObjectWEAP::kOneHandSword, 6);
+    QRNObjectWEAP* dagger = f.Weapon(QRNObjectWEAP::kOneHandDagger, 4);
+    f.npc.EquipDefaultItems(&f.reference, true);
+    EXPECT_TRUE(f.Changes().IsWorn(axe));
+    EXPECT_TRUE(f.Changes().IsWorn(blade));
+    EXPECT_FALSE(f.Changes().IsWorn(sword));
+    EXPECT_FALSE(f.Changes().IsWorn(dagger));
+    // Without weapons asked for, nothing more goes on.
+    f.Changes().ResetWornItems();
+    f.npc.EquipDefaultItems(&f.reference, false);
+    EXPECT_FALSE(f.Changes().IsWorn(axe));
+  }
+  {
+    WornItemsFixture f;
+    f.npc.SetGearCount(1);
+    QRNAmmo* poor = f.Ammo(1);
+    QRNAmmo* best = f.Ammo(5);
+    QRNObjectWEAP* bow = f.Weapon(QRNObjectWEAP::kBow, 30);
+    f.Weapon(QRNObjectWEAP::kOneHandSword, 10);
+    f.npc.EquipDefaultItems(&f.reference, true);
+    EXPECT_TRUE(f.Changes().IsWorn(bow));
+    EXPECT_TRUE(f.Changes().IsWorn(best));
+    EXPECT_FALSE(f.Changes().IsWorn(poor));
+  }
+  // With geared-up NPCs off (the default) only the best weapon goes on.
+  WorldTest::SettingScope single("bDisableGearedUp:General", 1);
+  WornItemsFixture f;
+  f.npc.SetGearCount(3);
+  QRNObjectWEAP* mace = f.Weapon(QRNObjectWEAP::kOneHandMace, 8);
+  QRNObjectWEAP* axe = f.Weapon(QRNObjectWEAP::kOneHandAxe, 7);
+  f.npc.EquipDefaultItems(&f.reference, true);
+  EXPECT_TRUE(f.Changes().IsWorn(mace));
+  EXPECT_FALSE(f.Changes().IsWorn(axe));
+}
+
+// A placed NPC wears its default outfit: the armour's addon model hangs under
+// "NPC Root [Root]"; a helmet on the race's head slot hides the face node,
+// and hair partitions of a covered hair slot are switched off.
+TEST_F(NPC3DTest, APlacedNPCWearsItsOutfitAndAHelmetHidesTheFace) {
+  WriteModel("meshes/Actors/Skeleton.nif", "Skeleton", "NPC Root [Root]");
+  WriteModel("meshes/Armor/Cuirass.nif", "Cuirass", "CuirassPlate");
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  auto* race = new QRNRace();
+  race->SetEditorID("Nord");
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
+  race->GetRaceData().m_headBipedObject = 0;
+  race->GetRaceData().m_hairBipedObject = 1;
+  (*m_handler)->AddForm(race);
+  auto* addon = new QRNObjectARMA();
+  addon->SetSlotMask(1u << 2);
+  addon->SetRace(race);
+  addon->GetModel(QRNObjectARMA::kMaleModel).SetModelPath("Armor\\Cuirass.nif");
+  (*m_handler)->AddForm(addon);
+  auto* cuirass = new QRNObjectARMO();
+  cuirass->SetSlotMask(1u << 2);
+  cuirass->AddArmorAddon(addon);
+  (*m_handler)->AddForm(cuirass);
+  auto* outfit = new VLTOutfit();
+  outfit->AddItem(cuirass);
+  (*m_handler)->AddForm(outfit);
+  auto* npc = new QRNNPC();
+  npc->SetEditorID("Guard");
+  npc->SetRace(race);
+  npc->SetLink(QRNNPC::kDefaultOutfit, outfit);
+  (*m_handler)->AddForm(npc);
+  QRNObjectREFR* reference = Place(Cell(0, 0), npc);
+  NiPointer<NiAVObject> root = npc->Create3D(reference);
+  ASSERT_NE(root, nullptr);
+  const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
+  ASSERT_NE(biped, nullptr);
+  EXPECT_EQ(biped->GetSlot(2).m_armor, cuirass);
+  NiAVObject* skeletonRoot = root->GetObjectByName(NiFixedString("NPC Root [Root]"));
+  ASSERT_NE(skeletonRoot, nullptr);
+  NiAVObject* plate = root->GetObjectByName(NiFixedString("CuirassPlate"));
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->GetParent() != nullptr ? plate->GetParent()->GetParent() : nullptr, skeletonRoot);
+  // Built again, the biped replaces its models rather than adding more.
+  npc->LoadReference3D(reference, root);
+  EXPECT_EQ(biped->GetAttachedNodes().size(), 1u);
+
+  // A face with a hair of two partitions on the hair slot's numbers and one elsewhere, and a hairline without partitions.
+  auto* hair = new VLTHeadPart();
+  hair->SetEditorID("GuardHair");
+  hair->SetPartType(VLTHeadPart::kHair);
+  (*m_handler)->AddForm(hair);
+  npc->SetHeadPart(hair, false, false);
+  NiPointer<NiNode> face = new NiNode();
+  face->SetName("QXFaceGenNiNodeSkinned");
+  NiPointer<NiTriShape> hairShape = CreateBoxGeometry(1.0f, 1.0f, 1.0f, NiColorA(1, 1, 1, 1), false, false);
+  hairShape->SetName("GuardHair");
+  NiPointer<QXDismemberSkinInstance> skin = new QXDismemberSkinInstance();
+  skin->SetPartitionRecords({{1, 0, 131}, {1, 0, 231}, {1, 0, 132}});
+  hairShape->SetSkinInstance(skin);
+  face->AttachChild(hairShape);
+  static_cast<NiNode*>(static_cast<NiAVObject*>(root))->AttachChild(face);
+  InventoryChanges& changes = *InventoryChanges::GetInventoryChanges(reference);
+
+  auto* helmet = new QRNObjectARMO();
+  helmet->SetSlotMask(1u << 0);
+  (*m_handler)->AddForm(helmet);
+  changes.EquipItem(helmet, false);
+  npc->UpdateHeadVisibility(reference, root);
+  EXPECT_EQ(face->GetFlags() & 1u, 1u);
+
+  auto* hood = new QRNObjectARMO();
+  hood->SetSlotMask(1u << 1);
+  (*m_handler)->AddForm(hood);
+  changes.ResetWornItems();
+  changes.EquipItem(hood, false);
+  npc->UpdateHeadVisibility(reference, root);
+  EXPECT_EQ(face->GetFlags() & 1u, 0u);
+  EXPECT_EQ(skin->GetPartitionRecord(0)->m_ucEnabled, 0);
+  EXPECT_EQ(skin->GetPartitionRecord(1)->m_ucEnabled, 0);
+  EXPECT_EQ(skin->GetPartitionRecord(2)->m_ucEnabled, 1);
+  changes.ResetWornItems();
+  npc->UpdateHeadVisibility(reference, root);
+  EXPECT_EQ(skin->GetPartitionRecord(0)->m_ucEnabled, 1);
+  StopWorld();
+}
+
+// A head is attached only under a 3D with "NPC Head [Head]"; embedded weapons
+// without their node are reported once per NPC.
+TEST_F(NPC3DTest, AttachingAHeadNeedsTheHeadBoneAndEmbeddedWeaponsTheirNodes) {
+  QRNNPC npc;
+  npc.SetEditorID("Spriggan");
+  QRNObjectREFR reference;
+  reference.SetBaseObject(&npc);
+  NiPointer<NiNode> root = new NiNode();
+  NiPointer<NiNode> head = new NiNode();
+  npc.AttachHead(&reference, head, root);
+  EXPECT_EQ(head->GetParent(), nullptr);
+  EXPECT_EQ(m_capture->Count("QRNNPC::AttachHead cannot create a facegen head for", int(WarningCategory::Models)), 1);
+  NiPointer<NiNode> bone = new NiNode();
+  bone->SetName("NPC Head [Head]");
+  root->AttachChild(bone);
+  head->SetTranslate(NiPoint3(5.0f, 0.0f, 0.0f));
+  npc.AttachHead(&reference, head, root);
+  EXPECT_EQ(head->GetParent(), root);
+  EXPECT_EQ(head->GetFlags() & 0x14u, 0x14u);
+  EXPECT_EQ(head->GetTranslate().x, 0.0f);
+  EXPECT_EQ(QRNNPC::FindCachedHead(&npc), head);
+  npc.DropCachedHead();
+  root->DetachChild(head);
+
+  QRNObjectWEAP claws;
+  claws.SetEditorID("SprigganClaws");
+  claws.GetWeaponData().m_flags = QRNObjectWEAP::kFlagEmbedded;
+  claws.SetEmbeddedNode(QXFixedString("ClawNode"));
+  static_cast<QRNContainer&>(npc).AddItem(&claws, 1, nullptr);
+  npc.CheckEmbeddedWeapons(root);
+  npc.CheckEmbeddedWeapons(root);
+  EXPECT_EQ(m_capture->Count("Missing embedded weapon node 'ClawNode' for weapon 'SprigganClaws' on creature 'Spriggan' ",
+                             int(WarningCategory::Models)),
+            1);
+  static_cast<QRNContainer&>(npc).ClearEntries();
+  claws.SetEditorID("");
+  npc.SetEditorID("");
+}
+
+// The head a FaceGen race builds for the player (form ID 7) is marked as the player's; others are not.
+TEST_F(NPC3DTest, ThePlayersFaceGenHeadIsMarkedAsThePlayers) {
+  auto* race = new QRNRace();
+  race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  (*m_handler)->AddForm(race);
+  for (const uint32_t formID : {0x7u, 0x800u}) {
+    SCOPED_TRACE(formID);
+    auto* npc = new QRNNPC();
+    npc->SetFormID(formID, false);
+    npc->SetRace(race);
+    (*m_handler)->AddForm(npc);
+    NiPointer<NiNode> head;
+    ASSERT_TRUE(race->BuildFaceGenHead(head, npc, false, false));
+    auto* face = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiNode*>(head));
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetFaceGenFlag(QXFaceGenNiNode::kPlayerCharacter), formID == 7);
+  }
 }

@@ -558,4 +558,14 @@ TEST(RaceRecords, TheBodyPartDataARaceNamesIsResolvedToThatFormAndOtherwiseTheBu
   EXPECT_EQ(imp->GetBodyPartData(), own);
   imp->SetBodyPartData(nullptr);
   EXPECT_EQ(imp->GetBodyPartData(), builtIn);
+  // A copy of a race without body part data names the built-in data itself.
+  QRNRace copy;
+  copy.CopyForm(imp);
+  copy.SetEditorID("");
+  EXPECT_EQ(copy.GetBodyPartData(), builtIn);
+  EXPECT_NE(world_record_test::SavedSubRecords(copy).find(b.Sub().Chunk("GNAM", RaceWord(b, 0x1D)).Get()),
+            std::string::npos);
+  copy.CopyForm(giant);
+  copy.SetEditorID("");
+  EXPECT_EQ(copy.GetBodyPartData(), own);
 }
