@@ -33,13 +33,7 @@ std::vector<Probe> DrawSampleCell(const std::filesystem::path& root, bool withTi
   if (!withTintMask) {
     EXPECT_TRUE(std::filesystem::remove(root / "Data" / "Textures" / "Sample" / "FaceTint.dds"));
   }
-  const std::string script = LoadMasterScript() +
-                             "wait|单元视野\n"
-                             "notify|单元视野|1155|-3|0\n"
-                             "wait|SampleCELL [\n"
-                             "sleep|800\n" +
-                             PixelProbesStep("SampleCELL [", HeadProbePoints(), root / "head") + "close|" +
-                             kMainWindowCaption + "\n";
+  const std::string script = SampleCellPixelProbesScript(HeadProbePoints(), root / "head");
   EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   return ReadPixelProbes(root / "head", HeadProbePoints());
 }

@@ -33,13 +33,7 @@ std::vector<PixelProbe> DrawDressedSampleCell(const std::filesystem::path& root,
   if (!withArmourTexture) {
     EXPECT_TRUE(std::filesystem::remove(root / "Data" / "Textures" / "Sample" / "Armour.dds"));
   }
-  const std::string script = LoadMasterScript() +
-                             "wait|单元视野\n"
-                             "notify|单元视野|1155|-3|0\n"
-                             "wait|SampleCELL [\n"
-                             "sleep|800\n" +
-                             PixelProbesStep("SampleCELL [", WornItemsProbePoints(), root / "worn") + "close|" +
-                             kMainWindowCaption + "\n";
+  const std::string script = SampleCellPixelProbesScript(WornItemsProbePoints(), root / "worn");
   EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   warnings = ReadWholeFile(root / "EditorWarnings.txt");
   return ReadPixelProbes(root / "worn", WornItemsProbePoints());

@@ -142,6 +142,19 @@ inline std::string LoadMasterScript() {
          "gone|数据\n";
 }
 
+// A whole script: the master loaded, the sample cell opened from the Cell
+// View and drawn, the points of its render window read into
+// prefix_<x>_<y>.txt (PixelProbesStep), the editor closed.
+inline std::string SampleCellPixelProbesScript(const std::vector<std::pair<int, int>>& points,
+                                               const std::filesystem::path& prefix) {
+  return LoadMasterScript() +
+         "wait|单元视野\n"
+         "notify|单元视野|1155|-3|0\n"
+         "wait|SampleCELL [\n"
+         "sleep|800\n" +
+         PixelProbesStep("SampleCELL [", points, prefix) + "close|" + kMainWindowCaption + "\n";
+}
+
 // Script lines that wait for the main window, open the Data dialog, tick the
 // plugin (the second row) and make it the active file; the dialog stays open.
 inline std::string OpenDataDialogWithActivePluginScript() {

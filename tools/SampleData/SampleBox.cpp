@@ -3,7 +3,21 @@
 #include <utility>
 #include <vector>
 
+#include "Platform/Gamebryo/KitMemoryManager.h"
+#include "QXMain/QXStream.h"
+
 namespace SampleData {
+
+std::string StreamModelBytes(NiObject* root) {
+  QXStream stream;
+  stream.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  std::string bytes;
+  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
+  NiFree(buffer);
+  return bytes;
+}
 
 NiPointer<NiTriShapeData> BuildBoxData(float halfSize) {
   return BuildBlockData(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(halfSize, halfSize, halfSize));

@@ -6,6 +6,8 @@
 // seen from outside, (b - a) x (c - a) pointing out of the box: the front
 // faces of the renderer's clockwise culling and of front-face picks.
 
+#include <string>
+
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 
@@ -15,5 +17,7 @@ namespace SampleData {
 NiPointer<NiTriShapeData> BuildBoxData(float halfSize);
 // A block around centre reaching halfExtents along each axis (world units), laid out as the box.
 NiPointer<NiTriShapeData> BuildBlockData(const NiPoint3& centre, const NiPoint3& halfExtents);
+// The model file of root (a .nif block stream); empty when it cannot be written.
+std::string StreamModelBytes(NiObject* root);
 
 }  // namespace SampleData

@@ -482,14 +482,7 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
   root->SetName(rootName);
   root->AttachChild(box);
   if (collision != nullptr) root->SetCollisionObject(collision);
-  QXStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  std::string bytes;
-  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-  NiFree(buffer);
-  return bytes;
+  return StreamModelBytes(root);
 }
 
 // A program file of several records ("QXFX", counts, vertex records, pixel records).
@@ -575,16 +568,6 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
 // texture: in front of the head (which stands 12 units around the NPC's
 // origin along y), so the cell view, looking down, shows both.
 bool WriteSampleBody(const std::string& folder, Result& result) {
-  const auto saved = [](NiObject* root) {
-    QXStream stream;
-    stream.InsertObject(root);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    std::string bytes;
-    if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-    NiFree(buffer);
-    return bytes;
-  };
   const auto meshPath = [](const char* relative) {
     std::string path = std::string("Meshes/") + relative;
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -613,8 +596,8 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
   NiPointer<NiNode> armour = new NiNode;
   armour->SetName("SampleArmour");
   armour->AttachChild(block);
-  const std::string skeletonBytes = saved(skeleton);
-  const std::string armourBytes = saved(armour);
+  const std::string skeletonBytes = StreamModelBytes(skeleton);
+  const std::string armourBytes = StreamModelBytes(armour);
   return !skeletonBytes.empty() && !armourBytes.empty() &&
          WriteLooseFile(folder, meshPath(kSampleSkeletonModel).c_str(), skeletonBytes, result) &&
          WriteLooseFile(folder, meshPath(kSampleArmourModel).c_str(), armourBytes, result) &&
@@ -1194,14 +1177,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   // The sample ragdoll's skeleton.
   {
-    QXStream stream;
-    NiPointer<NiNode> skeleton = SampleRagdollSkeleton();
-    stream.InsertObject(skeleton);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    std::string bytes;
-    if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-    NiFree(buffer);
+    const std::string bytes = StreamModelBytes(SampleRagdollSkeleton());
     std::string path = std::string("Meshes/") + kSampleRagdollModel;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;

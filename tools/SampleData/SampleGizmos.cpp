@@ -76,14 +76,7 @@ std::string GizmoModelBytes(const char* name, std::initializer_list<GizmoBlock> 
     shape->SetShaderProperty(property);
     root->AttachChild(shape);
   }
-  QXStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  std::string bytes;
-  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-  NiFree(buffer);
-  return bytes;
+  return StreamModelBytes(root);
 }
 
 // An arrow or handle along axis from 0.15 to 1 (thickness t), a plane square in the quarter of two axes.

@@ -71,14 +71,7 @@ std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned) 
     skin->SetRootParent(root);
     shape->SetSkinInstance(skin);
   }
-  QXStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  std::string bytes;
-  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-  NiFree(buffer);
-  return bytes;
+  return StreamModelBytes(root);
 }
 
 }  // namespace SampleData
