@@ -54,6 +54,29 @@ QXFaceGenManager::Functions& Installed() {
 
 }  // namespace
 
+namespace {
+
+SettingT<INISettingCollection> faceGenActorsAllowedToMorph(10u, "uiNumActorsAllowedToMorph:FaceGen");
+// Registered with the FaceGen settings; read elsewhere.
+SettingT<INISettingCollection> faceGenPreprocessedHeads(true, "bUseFaceGenPreprocessedHeads:General");
+SettingT<INISettingCollection> faceGenLodDistance(500.0f, "fLodDistance:LOD");
+SettingT<INISettingCollection> faceGenTalkingDistance(2000.0f, "fTalkingDistance:LOD");
+SettingT<INISettingCollection> faceGenMultiThreaded(true, "bUseMultiThreadedFaceGen:BackgroundLoad");
+SettingT<INISettingCollection> faceGenEyeEnvMapping(true, "bUseEyeEnvMapping:General");
+SettingT<INISettingCollection> faceGenDebugMultithreading(false, "bDebugFaceGenMultithreading:Debug");
+SettingT<INISettingCollection> faceGenDebugCriticalSection(false, "bDebugFaceGenCriticalSection:Debug");
+SettingT<INISettingCollection> faceGenLoadBackground(false, "bLoadBackgroundFaceGen:BackgroundLoad");
+
+}  // namespace
+
+QXFaceGenManager::QXFaceGenManager() : m_maxMorphingActors(faceGenActorsAllowedToMorph.GetUnsigned()) {}
+
+QXFaceGenManager::~QXFaceGenManager() { GetModels().Clear(); }
+
+void QXFaceGenManager::SetExtraDataNames() { QXFaceGenModelExtraData::SetExtraDataNames(true); }
+
+void QXFaceGenManager::ClearExtraDataNames() { QXFaceGenModelExtraData::SetExtraDataNames(false); }
+
 void QXFaceGenManager::Install(const Functions& functions) { Installed() = functions; }
 
 const QXFaceGenManager::Functions& QXFaceGenManager::GetFunctions() { return Installed(); }

@@ -13,6 +13,7 @@
 #include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
 #include "QRNShared/QRNForms/Character/NPCTintEntry.h"
@@ -37,11 +38,13 @@ class FaceGenManagerTest : public ResourceTest::ResourceSystemTest {
     m_initial = GetMessageHandler();
     m_warnings = new GeometryTest::WarningCapture;
     QXFaceGenDB::Init();
+    QXFaceGenStaticData::Create();
     QXFaceGenManager::InstallManager();
   }
   void TearDown() override {
     m_node = nullptr;
     QXFaceGenManager::Install({});
+    QXFaceGenStaticData::Destroy();
     QXFaceGenDB::Shutdown();
     delete m_warnings;
     delete m_initial;
