@@ -83,8 +83,8 @@ void QXFaceGenNiNode::UpdateMorphs(bool force) {
     NiAVObject* child = GetAt(i);
     NiGeometry* geometry = child != nullptr ? child->IsGeometry() : nullptr;
     NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
-    if (data == nullptr || GetHeadMorphData(geometry) == nullptr ||
-        QXFaceGenBaseMorphExtraData::Find(geometry) == nullptr || !data->LockData(true)) {
+    const QXFaceGenMorphDataHead* morphs = data != nullptr ? GetHeadMorphData(geometry) : nullptr;
+    if (morphs == nullptr || QXFaceGenBaseMorphExtraData::Find(geometry) == nullptr || !data->LockData(true)) {
       continue;
     }
     // 2.
@@ -96,11 +96,11 @@ void QXFaceGenNiNode::UpdateMorphs(bool force) {
     }
     // 3.-4.
     if (!GetFaceGenFlag(kMorphsOff) || GetFaceGenFlag(kUpdateRequested)) {
-      ApplyWeights(geometry, false);
+      ApplyWeights(geometry, *morphs, false);
     } else if (m_animationData != nullptr && m_animationData->IsFrozen() &&
                m_animationData->GetModifierResult().GetValue(QXFaceGenAnimationData::kBlinkLeft) > 0.0f &&
                NiDynamicCast<QXFadeNode>(GetParent()) != nullptr) {
-      ApplyWeights(geometry, true);
+      ApplyWeights(geometry, *morphs, true);
     }
     // 5.
     data->UnlockData(true);
@@ -108,16 +108,15 @@ void QXFaceGenNiNode::UpdateMorphs(bool force) {
   SetFaceGenFlag(kUpdateRequested, false);
 }
 
-void QXFaceGenNiNode::ApplyWeights(NiGeometry* geometry, bool modifiersOnly) {
-  const QXFaceGenMorphDataHead* morphs = GetHeadMorphData(geometry);
+void QXFaceGenNiNode::ApplyWeights(NiGeometry* geometry, const QXFaceGenMorphDataHead& morphs, bool modifiersOnly) {
   FaceGenMorphTarget target;
-  if (m_animationData == nullptr || morphs == nullptr || !DescribeFaceGenTarget(geometry, target)) return;
+  if (m_animationData == nullptr || !DescribeFaceGenTarget(geometry, target)) return;
   const auto weightOf = [this](uint32_t type, uint32_t index) {
     const QXFaceGenKeyframeMultiple* result = m_animationData->GetResult(type);
     return result != nullptr ? result->GetValue(index) : 0.0f;
   };
   const auto apply = [&](uint32_t category, uint32_t index, float weight) {
-    if (weight > 0.0f && weight <= 1.0f) morphs->ApplyMorph(category, index, target, weight);
+    if (weight > 0.0f && weight <= 1.0f) morphs.ApplyMorph(category, index, target, weight);
   };
   if (!modifiersOnly) {
     for (uint32_t i = 0; i < QXFaceGenAnimationData::kPhonemeCount; ++i) {
@@ -142,7 +141,7 @@ void QXFaceGenNiNode::ApplyWeights(NiGeometry* geometry, bool modifiersOnly) {
   // The custom morph bends the displayed vertices here: on the base shape it
   // would add up again in every update that rebuilds the face.
   const float custom = weightOf(QXFaceGenKeyframe::kCustom, 0);
-  if (custom > 0.0f && custom <= 1.0f) morphs->ApplyMorphToDisplayed(QXFaceGenMorphDataHead::kCustom, 0, target, custom);
+  if (custom > 0.0f && custom <= 1.0f) morphs.ApplyMorphToDisplayed(QXFaceGenMorphDataHead::kCustom, 0, target, custom);
 }
 
 void QXFaceGenNiNode::ApplyMorphToChildren(uint32_t category, uint32_t index, float weight) {

@@ -14,6 +14,7 @@
 #include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
 
 class NiGeometry;
+class QXFaceGenMorphDataHead;
 
 class QXFaceGenNiNode : public NiNode {
  public:
@@ -64,7 +65,7 @@ class QXFaceGenNiNode : public NiNode {
   NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:
-  void ApplyWeights(NiGeometry* geometry, bool modifiersOnly);
+  void ApplyWeights(NiGeometry* geometry, const QXFaceGenMorphDataHead& morphs, bool modifiersOnly);
 
   NiMatrix3 m_baseRotation = NiMatrix3::IDENTITY;
   QXFaceGenAnimationDataPtr m_animationData;
