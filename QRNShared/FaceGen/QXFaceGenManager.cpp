@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -42,6 +44,7 @@
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXResourceNiBinaryStream.h"
+#include "QXResource/FileFinder.h"
 #include "QXResource/QXResourceSystem.h"
 #include "QXSystem/QXFixedString.h"
 
@@ -530,6 +533,37 @@ void QXFaceGenManager::ClearModels() { GetModels().ClearModels(); }
 void QXFaceGenManager::ClearCaches() {
   ClearModels();
   QXFaceGenDB::ProcessReleaseQueues(true);
+}
+
+bool QXFaceGenManager::ChangeExtension(char* out, const char* path, const char* suffix, const char* extension) {
+  out[0] = '\0';
+  const char* dot = path != nullptr ? std::strrchr(path, '.') : nullptr;
+  if (dot == nullptr) return false;
+  const int written = std::snprintf(out, kMaxPath, "%.*s%s%s", static_cast<int>(dot - path), path,
+                                    suffix != nullptr ? suffix : "", extension != nullptr ? extension : "");
+  if (written < 0 || written >= static_cast<int>(kMaxPath)) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+bool QXFaceGenManager::GetTRIPath(char* out, const char* modelPath) { return ChangeExtension(out, modelPath, "", ".tri"); }
+
+bool QXFaceGenManager::CheckModelEntry(const char* path, bool check) {
+  if (path == nullptr || !check) return true;
+  char model[kMaxPath];
+  if (!ChangeExtension(model, path, "", ".nif")) {
+    if (std::snprintf(model, sizeof model, "%s.nif", path) >= static_cast<int>(sizeof model)) return false;
+  }
+  // An entry the model database already holds (an archive's, or a model
+  // loaded before), else the file itself among the data folders and archives.
+  if (QXModelDB* database = QXModelDB::GetSingleton()) {
+    char buffer[QXModelDB::kMaxPath];
+    if (database->ContainsID(QXResource::ID(QXModelDB::MakeModelPath(model, buffer)))) return true;
+  }
+  FileFinder* finder = FileFinder::GetCurrent();
+  return finder != nullptr && finder->FindFile(model, nullptr, 0, FileFinder::kAllTypes) != FileFinder::kNotFound;
 }
 
 const QXFaceGenMorphData* QXFaceGenManager::GetMorphData(const char* path, QXFaceGenModelPtr& holder) {

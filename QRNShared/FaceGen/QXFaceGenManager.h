@@ -122,6 +122,18 @@ class QXFaceGenManager : public QXTSingletonSDM<QXFaceGenManager> {
   // The morph data of the head-part model "Meshes\" + path (loaded when needed); null without.
   static const QXFaceGenMorphData* GetMorphData(const char* path, QXFaceGenModelPtr& holder);
 
+  // ---- paths (any thread) ----
+  static constexpr uint32_t kMaxPath = 260;
+  // The text of path before its last ".", then suffix and extension, into out
+  // (kMaxPath bytes); false (out empty) when path has no "." or the result does not fit.
+  static bool ChangeExtension(char* out, const char* path, const char* suffix, const char* extension);
+  // modelPath with its extension replaced by ".tri"; false without a ".".
+  static bool GetTRIPath(char* out, const char* modelPath);
+  // True for a null path or without check; otherwise whether the model
+  // entry database has the path with ".nif" for its extension (".nif"
+  // added to a path without one), or can find that file.
+  static bool CheckModelEntry(const char* path, bool check);
+
   static void ApplyNamedMorph(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc,
                               const QXFixedString& morphName, float weight);
   // The face node's operation (category 3 is the custom morph).

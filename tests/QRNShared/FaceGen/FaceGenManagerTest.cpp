@@ -217,3 +217,32 @@ TEST_F(FaceGenManagerTest, FaceTintsBlendLayerColoursByMaskAndValueOverGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QXFaceGenManagerPaths, TheTriPathReplacesTheLastExtensionAndTheModelCheckPassesWithoutAPathOrCheck) {
+  struct Case {
+    const char* model;
+    bool ok;
+    const char* tri;
+  };
+  for (const Case& c : {Case{"Actors\\Head.nif", true, "Actors\\Head.tri"}, Case{"Actors\\Head", false, ""},
+                        Case{"Old.Actors\\Head.NIF", true, "Old.Actors\\Head.tri"}, Case{"Head.", true, "Head.tri"}}) {
+    SCOPED_TRACE(c.model);
+    char out[QXFaceGenManager::kMaxPath] = "x";
+    EXPECT_EQ(QXFaceGenManager::GetTRIPath(out, c.model), c.ok);
+    EXPECT_STREQ(out, c.tri);
+  }
+  char out[QXFaceGenManager::kMaxPath];
+  EXPECT_TRUE(QXFaceGenManager::ChangeExtension(out, "Actors\\Head.nif", "_lod", ".nif"));
+  EXPECT_STREQ(out, "Actors\\Head_lod.nif");
+  // A result that does not fit is refused.
+  const std::string longPath = std::string(300, 'a') + ".nif";
+  EXPECT_FALSE(QXFaceGenManager::GetTRIPath(out, longPath.c_str()));
+  EXPECT_STREQ(out, "");
+  EXPECT_TRUE(QXFaceGenManager::CheckModelEntry(nullptr, true));
+  EXPECT_TRUE(QXFaceGenManager::CheckModelEntry("Data\\Meshes\\Missing.nif", false));
+  EXPECT_FALSE(QXFaceGenManager::CheckModelEntry("Data\\Meshes\\Missing.nif", true));
+}
+
+}  // namespace
