@@ -599,6 +599,12 @@ void QXFaceGenManager::QueueFaceResources(QRNNPC* npc, uint32_t priority, Queued
   for (VLTHeadPart* part : parts) {
     const char* modelPath = part->GetModelPath();
     if (modelPath == nullptr || modelPath[0] == '\0') continue;
+    // The textures the part's model records, then the model.
+    if (part->GetTextureCount() > 0) {
+      NiPointer<QXTextureDB::QueuedHandles> recorded = textures.Get(priority, parent);
+      recorded->SetReportFailures(warnings);
+      part->QueueTextures(recorded, parent, priority);
+    }
     QXModelDB::QueuedHandles* modelCollection = models.Get(priority, parent);
     modelCollection->SetReportFailures(warnings);
     modelCollection->QueueModel((std::string("Meshes\\") + modelPath).c_str(), QXModelDB::DemandArguments());
