@@ -145,7 +145,9 @@ void ChangeWeights(Bench& bench) {
   data.Update(0.05f, false);
 }
 
-void BM_FaceMorphsPacked(benchmark::State& state) {
+// Runs frame (the heads' morphs for one set of weights) every iteration after new weights.
+template <class Frame>
+void RunFrames(benchmark::State& state, const Frame& frame) {
   Bench& bench = GetBench();
   if (!bench.ok) {
     state.SkipWithError("the bench head did not load");
@@ -153,20 +155,20 @@ void BM_FaceMorphsPacked(benchmark::State& state) {
   }
   for (auto _ : state) {
     ChangeWeights(bench);
-    for (QXFaceGenNiNode* head : bench.heads) head->UpdateMorphs(true);
+    frame(bench);
   }
   benchmark::DoNotOptimize(bench.heads[0]->GetAt(0)->IsGeometry()->GetModelData()->GetVertices()[0].x);
   state.counters["vertices"] = double(bench.vertexCount);
 }
 
+void BM_FaceMorphsPacked(benchmark::State& state) {
+  RunFrames(state, [](Bench& bench) {
+    for (QXFaceGenNiNode* head : bench.heads) head->UpdateMorphs(true);
+  });
+}
+
 void BM_FaceMorphsUnpacked(benchmark::State& state) {
-  Bench& bench = GetBench();
-  if (!bench.ok) {
-    state.SkipWithError("the bench head did not load");
-    return;
-  }
-  for (auto _ : state) {
-    ChangeWeights(bench);
+  RunFrames(state, [](Bench& bench) {
     for (QXFaceGenNiNode* head : bench.heads) {
       NiGeometry* geometry = head->GetAt(0)->IsGeometry();
       NiGeometryData* data = geometry->GetModelData();
@@ -184,8 +186,7 @@ void BM_FaceMorphsUnpacked(benchmark::State& state) {
       }
       data->UnlockData(true);
     }
-  }
-  benchmark::DoNotOptimize(bench.heads[0]->GetAt(0)->IsGeometry()->GetModelData()->GetVertices()[0].x);
+  });
 }
 
 }  // namespace
