@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXCore/QXRandomNumberGenerator.h"
@@ -39,7 +40,10 @@ QXFaceGenKeyframeMultiple* DrawFaceGenKeyframe(uint32_t type, uint32_t count) {
       pool.RemoveRange(pool.GetSize() - 1, 1);
     }
   }
-  if (keyframe == nullptr) return new QXFaceGenKeyframeMultiple(type, count);
+  if (keyframe == nullptr) {
+    MemoryContextTracker context(80, true, __FILE__, __LINE__);
+    return new QXFaceGenKeyframeMultiple(type, count);
+  }
   keyframe->SetType(type);
   keyframe->SetTime(0.0f);
   if (keyframe->GetCount() != count) keyframe->SetCount(count, true);
@@ -80,6 +84,7 @@ float FaceGenBlinkSetting(const char* name, float fallback) {
 }  // namespace
 
 void QXFaceGenAnimationData::CreatePools() {
+  MemoryContextTracker context(80, true, __FILE__, __LINE__);
   FaceGenKeyframePools& pools = KeyframePools();
   QXSpinLockGuard guard(&pools.lock);
   for (uint32_t type = 0; type < 4; ++type) {
