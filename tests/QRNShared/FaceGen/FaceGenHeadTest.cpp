@@ -27,7 +27,9 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderManager.h"
@@ -226,6 +228,19 @@ TEST_F(FaceGenHeadTest, MissingRaceMorphsUnskinnedPartsAndOtherRacesAreHandled) 
   NiPointer<NiNode> none;
   EXPECT_FALSE(m_race->BuildFaceGenHead(none, m_npc, true, false));
   EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(FaceGenHeadTest, WithoutTheRaceMorphSettingNoRaceMorphIsAppliedOrMissed) {
+  Setting* useRaceMorph = INISettingCollection::GetSingleton()->Find("bUseRaceMorph:FaceGen");
+  ASSERT_NE(useRaceMorph, nullptr);
+  useRaceMorph->SetBool(false);
+  m_race->SetEditorID("OtherRace");
+  const bool built = m_race->BuildFaceGenHead(m_head, m_npc, false, false);
+  useRaceMorph->SetBool(true);
+  ASSERT_TRUE(built);
+  ASSERT_NE(HeadPartGeometry(), nullptr);
+  EXPECT_FLOAT_EQ(HeadPartGeometry()->GetModelData()->GetVertices()[0].z, m_vertices[0].z);
+  EXPECT_EQ(m_warnings->Count("race morph"), 0);
 }
 
 TEST_F(FaceGenHeadTest, TheModelCacheKeepsModelsInUseAndTheTintReusesOnlyItsOwnTexture) {
