@@ -125,38 +125,28 @@ QXFaceGenAnimationData::~QXFaceGenAnimationData() {
   m_expressionOverride = nullptr;
 }
 
-QXFaceGenKeyframeArray* QXFaceGenAnimationData::QueueOf(uint32_t type) {
+QXFaceGenAnimationData::Channel QXFaceGenAnimationData::ChannelOf(uint32_t type) const {
+  auto* self = const_cast<QXFaceGenAnimationData*>(this);
   switch (type) {
     case QXFaceGenKeyframe::kPhonemes:
-      return &m_phonemeQueue;
+      return {&self->m_phonemeQueue, &self->m_phonemeResult, kPhonemeCount};
+    case QXFaceGenKeyframe::kExpressions:
+      return {nullptr, &self->m_expressionResult, kExpressionCount};
     case QXFaceGenKeyframe::kModifiers:
-      return &m_modifierQueue;
+      return {&self->m_modifierQueue, &self->m_modifierResult, kModifierCount};
     case QXFaceGenKeyframe::kCustom:
-      return &m_customQueue;
+      return {&self->m_customQueue, &self->m_customResult, kCustomCount};
     default:
-      return nullptr;
+      return {};
   }
 }
 
 uint32_t QXFaceGenAnimationData::GetQueuedCount(uint32_t type) const {
-  QXFaceGenKeyframeArray* queue = const_cast<QXFaceGenAnimationData*>(this)->QueueOf(type);
-  return queue != nullptr ? queue->GetSize() : 0;
+  const Channel channel = ChannelOf(type);
+  return channel.m_queue != nullptr ? channel.m_queue->GetSize() : 0;
 }
 
-const QXFaceGenKeyframeMultiple* QXFaceGenAnimationData::GetResult(uint32_t type) const {
-  switch (type) {
-    case QXFaceGenKeyframe::kPhonemes:
-      return &m_phonemeResult;
-    case QXFaceGenKeyframe::kExpressions:
-      return &m_expressionResult;
-    case QXFaceGenKeyframe::kModifiers:
-      return &m_modifierResult;
-    case QXFaceGenKeyframe::kCustom:
-      return &m_customResult;
-    default:
-      return nullptr;
-  }
-}
+const QXFaceGenKeyframeMultiple* QXFaceGenAnimationData::GetResult(uint32_t type) const { return ChannelOf(type).m_result; }
 
 void QXFaceGenAnimationData::DropOverride() {
   if (m_overrideLocked) return;
@@ -194,7 +184,7 @@ void QXFaceGenAnimationData::SetExpressionValue(int index, float value) {
 }
 
 void QXFaceGenAnimationData::AppendQueued(uint32_t type, const float* values, uint32_t count, float duration) {
-  QXFaceGenKeyframeArray* queue = QueueOf(type);
+  QXFaceGenKeyframeArray* queue = ChannelOf(type).m_queue;
   if (queue == nullptr) return;
   QXFaceGenKeyframeMultiple* keyframe = DrawFaceGenKeyframe(type, count);
   for (uint32_t i = 0; i < count; ++i) keyframe->SetValue(i, values != nullptr ? values[i] : 0.0f);
@@ -221,19 +211,8 @@ void QXFaceGenAnimationData::QueuePhonemeKeyframe(const float* values, float dur
 
 void QXFaceGenAnimationData::QueueNeutralKeyframe(uint32_t type, float duration) {
   if (m_frozen) return;
-  switch (type) {
-    case QXFaceGenKeyframe::kPhonemes:
-      AppendQueued(type, nullptr, kPhonemeCount, duration);
-      break;
-    case QXFaceGenKeyframe::kModifiers:
-      AppendQueued(type, nullptr, kModifierCount, duration);
-      break;
-    case QXFaceGenKeyframe::kCustom:
-      AppendQueued(type, nullptr, kCustomCount, duration);
-      break;
-    default:
-      break;
-  }
+  // Channels without a queue (the expressions) take no keyframes.
+  AppendQueued(type, nullptr, ChannelOf(type).m_count, duration);
 }
 
 void QXFaceGenAnimationData::ClearQueues(bool expression, bool phonemes, bool modifiers, bool custom) {

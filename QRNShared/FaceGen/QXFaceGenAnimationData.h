@@ -108,7 +108,13 @@ class QXFaceGenAnimationData : public NiExtraData {
   void SetOverrideLocked(bool on) { m_overrideLocked = on; }
 
  private:
-  QXFaceGenKeyframeArray* QueueOf(uint32_t type);
+  // A channel's queue (null for the expressions), result and value count; all null past type 3.
+  struct Channel {
+    QXFaceGenKeyframeArray* m_queue = nullptr;
+    QXFaceGenKeyframeMultiple* m_result = nullptr;
+    uint32_t m_count = 0;
+  };
+  Channel ChannelOf(uint32_t type) const;
   void DropOverride();
   void AppendQueued(uint32_t type, const float* values, uint32_t count, float duration);
   bool AdvanceQueue(float dt, QXFaceGenKeyframeArray& queue, QXFaceGenKeyframeMultiple& state);
