@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -42,6 +44,7 @@
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXResourceNiBinaryStream.h"
+#include "QXResource/FileFinder.h"
 #include "QXResource/QXResourceSystem.h"
 #include "QXSystem/QXFixedString.h"
 
@@ -53,6 +56,29 @@ QXFaceGenManager::Functions& Installed() {
 }
 
 }  // namespace
+
+namespace {
+
+SettingT<INISettingCollection> faceGenActorsAllowedToMorph(10u, "uiNumActorsAllowedToMorph:FaceGen");
+// Registered with the FaceGen settings; read elsewhere.
+SettingT<INISettingCollection> faceGenPreprocessedHeads(true, "bUseFaceGenPreprocessedHeads:General");
+SettingT<INISettingCollection> faceGenLodDistance(500.0f, "fLodDistance:LOD");
+SettingT<INISettingCollection> faceGenTalkingDistance(2000.0f, "fTalkingDistance:LOD");
+SettingT<INISettingCollection> faceGenMultiThreaded(true, "bUseMultiThreadedFaceGen:BackgroundLoad");
+SettingT<INISettingCollection> faceGenEyeEnvMapping(true, "bUseEyeEnvMapping:General");
+SettingT<INISettingCollection> faceGenDebugMultithreading(false, "bDebugFaceGenMultithreading:Debug");
+SettingT<INISettingCollection> faceGenDebugCriticalSection(false, "bDebugFaceGenCriticalSection:Debug");
+SettingT<INISettingCollection> faceGenLoadBackground(false, "bLoadBackgroundFaceGen:BackgroundLoad");
+
+}  // namespace
+
+QXFaceGenManager::QXFaceGenManager() : m_maxMorphingActors(faceGenActorsAllowedToMorph.GetUnsigned()) {}
+
+QXFaceGenManager::~QXFaceGenManager() { GetModels().Clear(); }
+
+void QXFaceGenManager::SetExtraDataNames() { QXFaceGenModelExtraData::SetExtraDataNames(true); }
+
+void QXFaceGenManager::ClearExtraDataNames() { QXFaceGenModelExtraData::SetExtraDataNames(false); }
 
 void QXFaceGenManager::Install(const Functions& functions) { Installed() = functions; }
 
@@ -509,6 +535,37 @@ void QXFaceGenManager::ClearCaches() {
   QXFaceGenDB::ProcessReleaseQueues(true);
 }
 
+bool QXFaceGenManager::ChangeExtension(char* out, const char* path, const char* suffix, const char* extension) {
+  out[0] = '\0';
+  const char* dot = path != nullptr ? std::strrchr(path, '.') : nullptr;
+  if (dot == nullptr) return false;
+  const int written = std::snprintf(out, kMaxPath, "%.*s%s%s", static_cast<int>(dot - path), path,
+                                    suffix != nullptr ? suffix : "", extension != nullptr ? extension : "");
+  if (written < 0 || written >= static_cast<int>(kMaxPath)) {
+    out[0] = '\0';
+    return false;
+  }
+  return true;
+}
+
+bool QXFaceGenManager::GetTRIPath(char* out, const char* modelPath) { return ChangeExtension(out, modelPath, "", ".tri"); }
+
+bool QXFaceGenManager::CheckModelEntry(const char* path, bool check) {
+  if (path == nullptr || !check) return true;
+  char model[kMaxPath];
+  if (!ChangeExtension(model, path, "", ".nif")) {
+    if (std::snprintf(model, sizeof model, "%s.nif", path) >= static_cast<int>(sizeof model)) return false;
+  }
+  // An entry the model database already holds (an archive's, or a model
+  // loaded before), else the file itself among the data folders and archives.
+  if (QXModelDB* database = QXModelDB::GetSingleton()) {
+    char buffer[QXModelDB::kMaxPath];
+    if (database->ContainsID(QXResource::ID(QXModelDB::MakeModelPath(model, buffer)))) return true;
+  }
+  FileFinder* finder = FileFinder::GetCurrent();
+  return finder != nullptr && finder->FindFile(model, nullptr, 0, FileFinder::kAllTypes) != FileFinder::kNotFound;
+}
+
 const QXFaceGenMorphData* QXFaceGenManager::GetMorphData(const char* path, QXFaceGenModelPtr& holder) {
   if (path == nullptr || path[0] == '\0') return nullptr;
   if (!LoadModel(path, nullptr, holder, true) || holder == nullptr) return nullptr;
@@ -542,6 +599,12 @@ void QXFaceGenManager::QueueFaceResources(QRNNPC* npc, uint32_t priority, Queued
   for (VLTHeadPart* part : parts) {
     const char* modelPath = part->GetModelPath();
     if (modelPath == nullptr || modelPath[0] == '\0') continue;
+    // The textures the part's model records, then the model.
+    if (part->GetTextureCount() > 0) {
+      NiPointer<QXTextureDB::QueuedHandles> recorded = textures.Get(priority, parent);
+      recorded->SetReportFailures(warnings);
+      part->QueueTextures(recorded, parent, priority);
+    }
     QXModelDB::QueuedHandles* modelCollection = models.Get(priority, parent);
     modelCollection->SetReportFailures(warnings);
     modelCollection->QueueModel((std::string("Meshes\\") + modelPath).c_str(), QXModelDB::DemandArguments());

@@ -4,6 +4,10 @@
 // manager's own (InstallManager); tests may install a double that records
 // the calls. Until a table is installed the calls do nothing. UI thread (the
 // head builder's thread).
+//
+// The manager's instance (Create after the main window, Destroy at
+// shutdown) holds its settings and the switch that lets faces animate; the
+// face animation reaches it through GetSingleton.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +15,7 @@
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/FaceGen/QXFaceGenModel.h"
+#include "QXCore/QXTSingleton.h"
 
 class NiGeometry;
 class NiNode;
@@ -23,8 +28,23 @@ class QXFixedString;
 class VLTHeadPart;
 struct NPCTintEntry;
 
-class QXFaceGenManager {
+class QXFaceGenManager : public QXTSingletonSDM<QXFaceGenManager> {
  public:
+  // uiNumActorsAllowedToMorph:FaceGen copied; faces animate.
+  QXFaceGenManager();
+  // Empties the model cache.
+  ~QXFaceGenManager();
+
+  uint32_t GetMaxMorphingActors() const { return m_maxMorphingActors; }
+  // Read by the face animation's automatic blinking.
+  bool IsAnimatingFaces() const { return m_animateFaces; }
+  void SetAnimatingFaces(bool animate) { m_animateFaces = animate; }
+
+  // The names of the FaceGen extra data, "FMD" (model link) and "FOD" (base
+  // shape): set with the world's static data at start-up, emptied at shutdown.
+  static void SetExtraDataNames();
+  static void ClearExtraDataNames();
+
   struct Functions {
     // Applies the morph of that name from each head part's chargen-morph TRI to its geometry in node.
     void (*m_applyNamedMorph)(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc,
@@ -102,8 +122,24 @@ class QXFaceGenManager {
   // The morph data of the head-part model "Meshes\" + path (loaded when needed); null without.
   static const QXFaceGenMorphData* GetMorphData(const char* path, QXFaceGenModelPtr& holder);
 
+  // ---- paths (any thread) ----
+  static constexpr uint32_t kMaxPath = 260;
+  // The text of path before its last ".", then suffix and extension, into out
+  // (kMaxPath bytes); false (out empty) when path has no "." or the result does not fit.
+  static bool ChangeExtension(char* out, const char* path, const char* suffix, const char* extension);
+  // modelPath with its extension replaced by ".tri"; false without a ".".
+  static bool GetTRIPath(char* out, const char* modelPath);
+  // True for a null path or without check; otherwise whether the model
+  // entry database has the path with ".nif" for its extension (".nif"
+  // added to a path without one), or can find that file.
+  static bool CheckModelEntry(const char* path, bool check);
+
   static void ApplyNamedMorph(const std::vector<VLTHeadPart*>& headParts, NiNode* node, QRNNPC* npc,
                               const QXFixedString& morphName, float weight);
   // The face node's operation (category 3 is the custom morph).
   static void ApplyMorphToChildren(NiNode* faceNode, uint32_t category, uint32_t index, float weight);
+
+ private:
+  uint32_t m_maxMorphingActors = 10;
+  bool m_animateFaces = true;
 };

@@ -21,15 +21,23 @@ void QXFaceGenModelExtraData::SetBoneName(uint32_t index, const QXFixedString& n
   if (index < kBoneNameCount) m_boneNames[index] = name;
 }
 
-const NiFixedString& QXFaceGenModelExtraData::GetModelName() {
-  static const NiFixedString s_name("FMD");
-  return s_name;
+namespace {
+
+NiFixedString& FaceGenExtraDataName(int which) {
+  static NiFixedString s_names[2];
+  return s_names[which];
 }
 
-const NiFixedString& QXFaceGenModelExtraData::GetBaseMorphName() {
-  static const NiFixedString s_name("FOD");
-  return s_name;
+}  // namespace
+
+void QXFaceGenModelExtraData::SetExtraDataNames(bool set) {
+  FaceGenExtraDataName(0) = set ? NiFixedString("FMD") : NiFixedString();
+  FaceGenExtraDataName(1) = set ? NiFixedString("FOD") : NiFixedString();
 }
+
+const NiFixedString& QXFaceGenModelExtraData::GetModelName() { return FaceGenExtraDataName(0); }
+
+const NiFixedString& QXFaceGenModelExtraData::GetBaseMorphName() { return FaceGenExtraDataName(1); }
 
 QXFaceGenModelExtraData* QXFaceGenModelExtraData::Find(const NiGeometry* geometry) {
   if (geometry == nullptr) return nullptr;

@@ -33,7 +33,9 @@ class QXFaceGenModelExtraData : public NiExtraData {
   const QXFixedString& GetBoneName(uint32_t index) const;
   void SetBoneName(uint32_t index, const QXFixedString& name);
 
-  // The names of the two FaceGen extra data items: "FMD" and "FOD".
+  // The names of the two FaceGen extra data items: "FMD" and "FOD" (set at
+  // start-up, through QXFaceGenManager::SetExtraDataNames; empty before and after).
+  static void SetExtraDataNames(bool set);
   static const NiFixedString& GetModelName();
   static const NiFixedString& GetBaseMorphName();
 

@@ -23,6 +23,10 @@ class QXFaceGenMorphDataHead : public QXFaceGenMorphData {
   uint8_t GetMorph(uint32_t category, uint32_t index) const;
   // The custom morph goes to the base shape, all others to the displayed vertices.
   void ApplyMorph(uint32_t category, uint32_t index, FaceGenMorphTarget& target, float weight) const;
+  // The slot's morph on the displayed vertices, whatever its category.
+  void ApplyMorphToDisplayed(uint32_t category, uint32_t index, FaceGenMorphTarget& target, float weight) const {
+    ApplySlot(GetMorph(category, index), target, weight, false);
+  }
   // The named morph of that name (statistical preferred); false when none.
   bool ApplyByName(const char* name, FaceGenMorphTarget& target, float weight, bool toBase) const;
   const std::vector<uint8_t>& GetNamedMorphs() const { return m_namedMorphs; }

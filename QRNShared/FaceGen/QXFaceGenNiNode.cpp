@@ -1,13 +1,20 @@
 #include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
+#include "QRNShared/FaceGen/QXFaceGenMorphData.h"
+#include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
@@ -43,6 +50,98 @@ QXFaceGenNiNode::~QXFaceGenNiNode() {
       geometry->RemoveExtraData(QXFaceGenModelExtraData::GetModelName());
     });
   }
+  m_animationData = nullptr;
+}
+
+void QXFaceGenNiNode::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
+  if (!GetAppCulled()) PreUpdate(time, flags);
+  NiNode::UpdateDownwardPass(time, updateControllers, flags);
+}
+
+void QXFaceGenNiNode::PreUpdate(float time, uint32_t updateFlags) {
+  // 1.
+  if (GetAppCulled() || m_animationData == nullptr) return;
+  // 2.
+  if ((updateFlags & 1) == 0 && !m_animationData->IsNodeUpdateRequested()) return;
+  // 3. The node advances the animation itself, or takes what its owner's update left.
+  bool changed = false;
+  if (GetFaceGenFlag(kAnimationUpdate)) {
+    m_animationData->SetNodeUpdateRequested(false);
+    changed = m_animationData->Update(time, true);
+  } else {
+    changed = m_animationData->IsDirty();
+  }
+  // 4.
+  if (changed || GetFaceGenFlag(kUpdateRequested)) UpdateMorphs(changed);
+  // 5.
+  m_animationData->SetRefreshed(true);
+}
+
+void QXFaceGenNiNode::UpdateMorphs(bool force) {
+  for (uint32_t i = 0; i < GetArrayCount(); ++i) {
+    // 1.
+    NiAVObject* child = GetAt(i);
+    NiGeometry* geometry = child != nullptr ? child->IsGeometry() : nullptr;
+    NiGeometryData* data = geometry != nullptr ? geometry->GetModelData() : nullptr;
+    const QXFaceGenMorphDataHead* morphs = data != nullptr ? GetHeadMorphData(geometry) : nullptr;
+    if (morphs == nullptr || QXFaceGenBaseMorphExtraData::Find(geometry) == nullptr || !data->LockData(true)) {
+      continue;
+    }
+    // 2.
+    if (force || GetFaceGenFlag(kForceBaseMorph)) {
+      QXFaceGenManager::CopyBaseToGeometry(geometry);
+      SetFaceGenFlag(kForceBaseMorph, false);
+    } else if (GetFaceGenFlag(kUpdateRequested)) {
+      QXFaceGenManager::CopyBaseToGeometry(geometry);
+    }
+    // 3.-4.
+    if (!GetFaceGenFlag(kMorphsOff) || GetFaceGenFlag(kUpdateRequested)) {
+      ApplyWeights(geometry, *morphs, false);
+    } else if (m_animationData != nullptr && m_animationData->IsFrozen() &&
+               m_animationData->GetModifierResult().GetValue(QXFaceGenAnimationData::kBlinkLeft) > 0.0f &&
+               NiDynamicCast<QXFadeNode>(GetParent()) != nullptr) {
+      ApplyWeights(geometry, *morphs, true);
+    }
+    // 5.
+    data->UnlockData(true);
+  }
+  SetFaceGenFlag(kUpdateRequested, false);
+}
+
+void QXFaceGenNiNode::ApplyWeights(NiGeometry* geometry, const QXFaceGenMorphDataHead& morphs, bool modifiersOnly) {
+  FaceGenMorphTarget target;
+  if (m_animationData == nullptr || !DescribeFaceGenTarget(geometry, target)) return;
+  const auto weightOf = [this](uint32_t type, uint32_t index) {
+    const QXFaceGenKeyframeMultiple* result = m_animationData->GetResult(type);
+    return result != nullptr ? result->GetValue(index) : 0.0f;
+  };
+  const auto apply = [&](uint32_t category, uint32_t index, float weight) {
+    if (weight > 0.0f && weight <= 1.0f) morphs.ApplyMorph(category, index, target, weight);
+  };
+  if (!modifiersOnly) {
+    for (uint32_t i = 0; i < QXFaceGenAnimationData::kPhonemeCount; ++i) {
+      apply(QXFaceGenMorphDataHead::kPhonemes, i, weightOf(QXFaceGenKeyframe::kPhonemes, i));
+    }
+    for (uint32_t i = 0; i < QXFaceGenAnimationData::kExpressionCount; ++i) {
+      apply(QXFaceGenMorphDataHead::kExpressions, i, weightOf(QXFaceGenKeyframe::kExpressions, i));
+    }
+  }
+  // Opposite gaze modifiers cancel: only the stronger one shows, by the difference.
+  constexpr uint32_t kLookDown = 8, kLookLeft = 9, kLookRight = 10, kLookUp = 11, kHeadPitch = 14;
+  for (uint32_t i = 0; i < kHeadPitch; ++i) {
+    float weight = weightOf(QXFaceGenKeyframe::kModifiers, i);
+    const auto against = [&](uint32_t other) { return std::max(0.0f, weight - weightOf(QXFaceGenKeyframe::kModifiers, other)); };
+    if (i == kLookDown) weight = against(kLookUp);
+    if (i == kLookUp) weight = against(kLookDown);
+    if (i == kLookLeft) weight = against(kLookRight);
+    if (i == kLookRight) weight = against(kLookLeft);
+    apply(QXFaceGenMorphDataHead::kModifiers, i, weight);
+  }
+  if (modifiersOnly) return;
+  // The custom morph bends the displayed vertices here: on the base shape it
+  // would add up again in every update that rebuilds the face.
+  const float custom = weightOf(QXFaceGenKeyframe::kCustom, 0);
+  if (custom > 0.0f && custom <= 1.0f) morphs.ApplyMorphToDisplayed(QXFaceGenMorphDataHead::kCustom, 0, target, custom);
 }
 
 void QXFaceGenNiNode::ApplyMorphToChildren(uint32_t category, uint32_t index, float weight) {
@@ -94,13 +193,20 @@ void QXFaceGenNiNode::GetViewerStrings(NiViewerStringsArray* strings) {
   }
   std::snprintf(line, sizeof line, "fLastTime = %0.3f", static_cast<double>(m_lastTime));
   strings->push_back(line);
-  std::snprintf(line, sizeof line, "spAnimationData = %08X", 0u);
+  // The handle's low 32 bits, as the scene viewer has room for.
+  std::snprintf(line, sizeof line, "spAnimationData = %08X",
+                static_cast<unsigned>(reinterpret_cast<uintptr_t>(static_cast<QXFaceGenAnimationData*>(m_animationData))));
   strings->push_back(line);
 }
 
 NiObject* QXFaceGenNiNode::CreateClone(NiCloningProcess& process) {
   auto* clone = new QXFaceGenNiNode;
   CopyMembers(clone, process);
+  // Clones animate together: they share the animation data, attached under its name as here.
+  clone->m_animationData = m_animationData;
+  if (m_animationData != nullptr && FindExtraData(QXFaceGenAnimationData::GetExtraDataName()) == m_animationData) {
+    clone->AddExtraData(m_animationData);
+  }
   clone->m_baseRotation = m_baseRotation;
   clone->m_flags = m_flags;
   clone->m_lastTime = m_lastTime;

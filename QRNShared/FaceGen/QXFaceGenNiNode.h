@@ -3,11 +3,18 @@
 // geometries copied from their FaceGen models; it applies morphs to them,
 // binds their skins to a skeleton's bones and reports its state to the scene
 // viewer. Made and filled on the UI thread by the race's head building.
+// Each scene update lets its face animation data advance and, when the
+// weights changed, rebuilds the children's vertices from their base shapes
+// with the current morphs. Scene-update thread only.
 
 #include <cstdint>
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
+
+class NiGeometry;
+class QXFaceGenMorphDataHead;
 
 class QXFaceGenNiNode : public NiNode {
  public:
@@ -25,7 +32,7 @@ class QXFaceGenNiNode : public NiNode {
 
   // Flags 0x4 and 0x8, plus 0x80 when "bFacegenDisableMorphs:General" is set.
   QXFaceGenNiNode();
-  // Removes "FOD" and "FMD" from every geometry below the node.
+  // Removes "FOD" and "FMD" from every geometry below the node and releases the animation data.
   ~QXFaceGenNiNode() override;
 
   uint16_t GetFaceGenFlags() const { return m_flags; }
@@ -33,6 +40,19 @@ class QXFaceGenNiNode : public NiNode {
   bool GetFaceGenFlag(uint16_t flag) const { return (m_flags & flag) != 0; }
   const NiMatrix3& GetBaseRotation() const { return m_baseRotation; }
   float GetLastTime() const { return m_lastTime; }
+  // The weights applied to the head (counted; shared with clones).
+  QXFaceGenAnimationData* GetAnimationData() const { return m_animationData; }
+  void SetAnimationData(QXFaceGenAnimationData* data) { m_animationData = data; }
+
+  // Before the kit's update of this node: with update flag bit 0 (or the
+  // animation data asking for it) the animation advances by time seconds
+  // (with bAnimationUpdate) and changed weights are applied.
+  void PreUpdate(float time, uint32_t updateFlags);
+  // Every child geometry with head morphs: the displayed vertices from the
+  // base shape (force, bForceBaseMorph or an update request), then the
+  // current phoneme, expression, modifier and custom weights.
+  void UpdateMorphs(bool force);
+  void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) override;
 
   // Applies morph (category, index) to every child geometry with head morph data.
   void ApplyMorphToChildren(uint32_t category, uint32_t index, float weight);
@@ -45,7 +65,10 @@ class QXFaceGenNiNode : public NiNode {
   NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:
+  void ApplyWeights(NiGeometry* geometry, const QXFaceGenMorphDataHead& morphs, bool modifiersOnly);
+
   NiMatrix3 m_baseRotation = NiMatrix3::IDENTITY;
+  QXFaceGenAnimationDataPtr m_animationData;
   float m_lastTime = -1.0f;
   uint16_t m_flags = kAnimationUpdate | kRotatedLastUpdate;
 };

@@ -12,6 +12,7 @@
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXAssert.h"
@@ -150,14 +151,10 @@ void QRNModel::QueueTextures(NiPointer<QXTextureDB::QueuedHandles>& collection, 
 }
 
 bool QRNModel::ModelFileExists() const {
-  std::string path = std::string("Data\\Meshes\\") + GetModelPath();
-  const size_t slash = path.find_last_of("\\/");
-  if (path.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos) {
-    path += ".nif";
-  }
-  FileFinder* finder = FileFinder::GetCurrent();
-  return GetModelPath()[0] != '\0' && finder != nullptr &&
-         finder->FindFile(path.c_str(), nullptr, 0, FileFinder::kAllTypes) != FileFinder::kNotFound;
+  // The FaceGen manager's model check: ".nif" as the extension, the model
+  // database's entries and then the data folders.
+  return GetModelPath()[0] != '\0' &&
+         QXFaceGenManager::CheckModelEntry((std::string("Data\\Meshes\\") + GetModelPath()).c_str(), true);
 }
 
 bool QRNModel::UpdateModelChildData(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons,

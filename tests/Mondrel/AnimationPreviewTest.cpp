@@ -14,6 +14,10 @@
 #include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Previews/FreeformFaceControl.h"
+#include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -219,6 +223,41 @@ TEST(FreeformFaceControl, TheFaceShowsWithoutPlateAndTheHairIsFoundByItsExactNam
   QRNDialog::AddOpenFormDialog(f.dialog);
   QRNDialog::RefreshAllPreviews(false);
   QRNDialog::RemoveOpenFormDialog(f.dialog);
+}
+
+TEST(FreeformFaceControl, TheStatusTextListsTheDominantExpressionAndTheActiveModifiersAndPhonemes) {
+  AnimationFixture f;
+  QXFaceGenStaticData::Create();
+  QXFaceGenManager::Create();
+  QXFaceGenManager::GetSingleton()->SetAnimatingFaces(false);
+  const uint32_t record[3] = {2175, 0, 0};
+  FreeformFaceControl* control = QRNDialog::AddFreeformFaceControl(f.dialog, record);
+  ASSERT_NE(control, nullptr);
+  NiPointer<QXFaceGenNiNode> face = new QXFaceGenNiNode;
+  face->AttachChild(new NiTriShape);
+  NiPointer<QXFaceGenAnimationData> animation = new QXFaceGenAnimationData;
+  face->SetAnimationData(animation);
+  control->SetFace(face);
+  control->SetFaceObject(face);
+
+  // Only an expression: the expression part alone.
+  animation->GetExpressionBase().SetValue(2, 0.5f);  // DialogueHappy
+  control->Update(0.1f);
+  EXPECT_EQ(f.Text(FreeformFaceControl::kStatusItem), "DialogueHappy: 0.500000");
+  // Modifiers and phonemes with weights above 0 follow, in their order; head yaw is not listed.
+  animation->GetExpressionBase().SetValue(12, 0.75f);  // MoodSurprise
+  animation->GetModifierBase().SetValue(0, 0.25f);     // BlinkLeft
+  animation->GetModifierBase().SetValue(11, 1.0f);     // LookUp
+  animation->GetModifierBase().SetValue(16, 1.0f);     // HeadYaw
+  animation->GetPhonemeBase().SetValue(15, 0.5f);      // W
+  control->Update(0.1f);
+  EXPECT_EQ(f.Text(FreeformFaceControl::kStatusItem),
+            "MoodSurprise: 0.750000 BlinkLeft: 0.250000 LookUp: 1.000000 W: 0.500000");
+
+  QRNDialog::DestroyExtraList(f.dialog);
+  QRNDialog::CreateExtraList(f.dialog);
+  QXFaceGenManager::Destroy();
+  QXFaceGenStaticData::Destroy();
 }
 
 namespace {

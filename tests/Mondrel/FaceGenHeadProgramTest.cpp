@@ -1,7 +1,8 @@
 // The sample NPC in the running editor: opening the sample cell builds its
 // 3D, whose FaceGen head (the race's head part, morphed, with the face tint
-// the NPC's tint layer paints magenta) is drawn right of the door. Without
-// the race's tint mask file the head is drawn untinted.
+// the NPC's tint layer paints magenta) is drawn right of the door, its
+// textures complete. Without the race's tint mask file the head is drawn
+// untinted.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,9 @@ std::vector<Probe> DrawSampleCell(const std::filesystem::path& root, bool withTi
   }
   const std::string script = SampleCellPixelProbesScript(HeadProbePoints(), root / "head");
   EXPECT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The sample head part's model names every map its face material needs.
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("SampleHDPT is missing"), std::string::npos) << warnings;
   return ReadPixelProbes(root / "head", HeadProbePoints());
 }
 

@@ -554,9 +554,16 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
   for (size_t i = 128; i < mask.size(); i += 3) mask[i] = '\xFF';
   std::string maskPath = std::string("Textures/") + kSampleTintMask;
   std::replace(maskPath.begin(), maskPath.end(), '\\', '/');
-  return WriteLooseFile(folder, meshPath(kSampleHeadModel).c_str(), HeadModel("SampleHeadShape", "textures\\sample\\face.dds"),
+  // The face part's material names its skin's sub-surface tint map (black: no
+  // light under the skin) and its detail map (the neutral 64 grey), as a face
+  // part's model does; without them the renderer warns when the head is drawn.
+  return WriteLooseFile(folder, meshPath(kSampleHeadModel).c_str(),
+                        HeadModel("SampleHeadShape", "textures\\sample\\face.dds", true,
+                                  "textures\\sample\\face_sk.dds", "textures\\sample\\face_detail.dds"),
                         result) &&
          WriteLooseFile(folder, "Textures/Sample/Face.dds", MippedTexture(kSampleFaceTexel, kSampleFaceTexel), result) &&
+         WriteLooseFile(folder, "Textures/Sample/Face_sk.dds", MippedTexture(0xFF000000u, 0xFF000000u), result) &&
+         WriteLooseFile(folder, "Textures/Sample/Face_detail.dds", MippedTexture(0x40404040u, 0x40404040u), result) &&
          WriteLooseFile(folder, meshPath(kSampleHeadTri).c_str(), asText(FaceGenFileWriter::WriteTri(morphs)), result) &&
          WriteLooseFile(folder, meshPath(kSampleHeadRaceTri).c_str(), asText(FaceGenFileWriter::WriteTri(races)), result) &&
          WriteLooseFile(folder, meshPath(kSampleHeadChargenTri).c_str(), asText(FaceGenFileWriter::WriteTri(chargen)),

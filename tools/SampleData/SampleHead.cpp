@@ -28,7 +28,8 @@ std::vector<NiPoint3> HeadVertices() {
   return std::vector<NiPoint3>(data->GetVertices(), data->GetVertices() + data->GetVertexCount());
 }
 
-std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned) {
+std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned, const char* subSurface,
+                      const char* detail) {
   NiPointer<NiTriShapeData> data = HeadData();
   NiPointer<NiTriShape> shape = new NiTriShape(data);
   shape->SetName(shapeName);
@@ -38,6 +39,8 @@ std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned) 
   NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
   set->SetTexturePath(0, diffuse);
   set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
+  if (subSurface != nullptr) set->SetTexturePath(2, subSurface);
+  if (detail != nullptr) set->SetTexturePath(3, detail);
   material.SetTextureSet(set);
   property->SetMaterial(&material, true);
   property->SetFlag(10, true);  // FaceGen

@@ -1,10 +1,14 @@
 #include "Mondrel/misc/Previews/FreeformFaceControl.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
+#include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 
 FreeformFaceControl::FreeformFaceControl(HWND dialog, const uint32_t record[3])
     : m_dialog(dialog), m_itemID(int(record[0])), m_preview(std::make_unique<QRNPreviewControl>(dialog, record)) {
@@ -34,11 +38,41 @@ void FreeformFaceControl::SetFace(NiNode* face) {
 }
 
 void FreeformFaceControl::Update(float seconds) {
-  // The status text lists the current expression, modifier and phoneme
-  // weights of the face's FaceGen animation data; without that data there
-  // are none to list.
-  SetDlgItemTextA(m_dialog, kStatusItem, "");
+  QXFaceGenNiNode* face = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiNode*>(m_face));
+  QXFaceGenAnimationData* animation = face != nullptr ? face->GetAnimationData() : nullptr;
+  std::string status;
+  if (animation != nullptr) {
+    animation->Update(seconds, true);
+    status = FaceAnimationStatusText(*animation);
+  }
+  SetDlgItemTextA(m_dialog, kStatusItem, status.c_str());
   if (m_preview != nullptr) m_preview->Update(seconds, !m_animate);
+}
+
+std::string FaceAnimationStatusText(const QXFaceGenAnimationData& animation) {
+  std::string text;
+  char part[64];
+  const auto add = [&](const char* format, uint32_t category, uint32_t index, float weight) {
+    std::snprintf(part, sizeof part, format, QXFaceGenMorphDataHead::GetSlotName(category, index),
+                  static_cast<double>(weight));
+    text += part;
+  };
+  const int expression = animation.GetDominantExpression();
+  if (expression >= 0) {
+    add("%s: %03f", QXFaceGenMorphDataHead::kExpressions, uint32_t(expression),
+        animation.GetExpressionResult().GetValue(uint32_t(expression)));
+  }
+  // The first 16 modifiers (head yaw is not listed); the phonemes up to index
+  // 16, which reads 0 past the 16 phonemes.
+  for (uint32_t i = 0; i < 16; ++i) {
+    const float weight = animation.GetModifierResult().GetValue(i);
+    if (weight > 0.0f) add(" %s: %03f", QXFaceGenMorphDataHead::kModifiers, i, weight);
+  }
+  for (uint32_t i = 0; i < 17; ++i) {
+    const float weight = animation.GetPhonemeResult().GetValue(i);
+    if (weight > 0.0f) add(" %s: %03f", QXFaceGenMorphDataHead::kPhonemes, i, weight);
+  }
+  return text;
 }
 
 bool FreeformFaceControl::HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {

@@ -2,10 +2,11 @@
 // FreeformFaceControl: an actor's face in a preview control of its own,
 // with the face animation's current expression, modifier and phoneme
 // weights shown in dialog item 5135 while it plays. The weights come from
-// the face node's FaceGen animation data; until the FaceGen subsystem gives
-// faces that data the status text stays empty. UI thread only.
+// the face node's FaceGen animation data; a face without it shows an empty
+// status text. UI thread only.
 
 #include <memory>
+#include <string>
 
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 
@@ -25,7 +26,7 @@ class FreeformFaceControl {
   void SetFaceObject(NiObject* object) { m_faceObject = object; }
   bool HasFace() const { return m_face != nullptr && m_faceObject != nullptr; }
   void SetAnimate(bool animate) { m_animate = animate; }
-  // Advances the face animation and the preview by seconds and shows the weights.
+  // Advances the face node's animation data and the preview by seconds and shows the weights.
   void Update(float seconds);
   bool HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
 
@@ -42,6 +43,12 @@ class FreeformFaceControl {
   NiPointer<NiObject> m_faceObject;
   bool m_animate = false;
 };
+
+class QXFaceGenAnimationData;
+
+// The dominant expression ("%s: %03f") and every modifier and phoneme with a
+// weight above 0 (" %s: %03f"), from the animation's results.
+std::string FaceAnimationStatusText(const QXFaceGenAnimationData& animation);
 
 // The first child of node that is a geometry named exactly "FaceGenHair", or null.
 NiAVObject* FindFaceGenHairGeometry(NiNode* node);

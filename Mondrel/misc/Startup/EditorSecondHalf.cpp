@@ -29,6 +29,7 @@
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/QRNForms/World/VLTLoadedReferenceCollection.h"
@@ -233,7 +234,10 @@ void ShutdownEditor() {
   }
   QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
-  QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
+  // The manager empties the cached head-part models, which hold TRI entries.
+  if (QXFaceGenManager::HasSingleton()) QXFaceGenManager::Destroy();
+  QXFaceGenManager::GetModels().Clear();
+  QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();

@@ -39,6 +39,7 @@
 #include "QXAnimation/AnimationSettings.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QRNShared/QRNForms/Quests/StageItemFinishedCallback.h"
@@ -204,6 +205,7 @@ void ClassFailureExit() {
   QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
   QXFaceGenManager::GetModels().Clear();  // the cached head-part models hold TRI entries
+  QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
   QRNModelDB::Shutdown();
   QXTextureDB::Shutdown();
@@ -431,8 +433,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXhkbHkxDB::Initialize();
   AnimationSettings::Register();
   QXFaceGenDB::Init();
-  SetStatusBarText(2, "初始化FaceGen ...");
-  QXFaceGenManager::InstallManager();
+  // The face animation's keyframe pools and the FaceGen extra data names.
+  QXFaceGenStaticData::Create();
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();
@@ -516,6 +518,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
 
   // Archives.
   SetUpArchives();
+
+  // The FaceGen manager (its morph calls are installed with it).
+  SetStatusBarText(2, "初始化FaceGen ...");
+  if (!QXFaceGenManager::HasSingleton()) QXFaceGenManager::Create();
+  QXFaceGenManager::InstallManager();
 
   // The second half of start-up.
   SetCursor(LoadCursorA(nullptr, IDC_WAIT));

@@ -11,9 +11,12 @@
 
 bool QRNRace::BuildFaceGenHead(NiPointer<NiNode>& holder, QRNNPC* npc, bool textures, bool attachFlag) {
   if ((GetRaceFlags() & kFlagFaceGenHead) == 0 || npc == nullptr) return false;
-  // 1.
+  // 1. The face node and the animation data it applies ("FAD").
   NiPointer<QXFaceGenNiNode> node = new QXFaceGenNiNode;
   holder = node;
+  NiPointer<QXFaceGenAnimationData> animation = new QXFaceGenAnimationData;
+  node->SetAnimationData(animation);
+  node->AddExtraData(animation);
   node->SetName(FixedStrings::GetSingleton().Get(FixedStrings::kFaceGenNiNodeSkinned).c_str());
   node->SetFaceGenFlag(QXFaceGenNiNode::kAnimationUpdate, false);
   node->SetFaceGenFlag(QXFaceGenNiNode::kApplyRotationToParent, false);

@@ -292,6 +292,14 @@ void RegisterGameSettings() {
       GameSetting("fDefaultRelaunchInterval", 0.25f),
       GameSetting("fQXUnitsPerFoot", 22.0f),
       GameSetting("fHazardDefaultTargetInterval", 0.25f),
+      // Face animation: expression easing (per second) and automatic blinking (seconds, weight).
+      GameSetting("fExpressionChangePerSec", 2.0f),
+      GameSetting("fExpressionStrengthAdd", 1.0f),
+      GameSetting("fBlinkDownTime", 0.2f),
+      GameSetting("fBlinkUpTime", 0.17f),
+      GameSetting("fBlinkDelayMin", 1.5f),
+      GameSetting("fBlinkDelayMax", 4.0f),
+      GameSetting("fLookDownDisableBlinkingAmt", 0.25f),
       // Dynamic bodies thicker than the extent (physics units) or slower than the speed (units a second) are debris.
       GameSetting("fDebrisMinExtent", 2.0f),
       GameSetting("fDebrisMaxVelocity", 25.0f),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,17 +14,22 @@
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QRNShared/FaceGen/QXFaceGenNiNode.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
+#include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
 #include "QRNShared/QRNForms/Character/NPCTintEntry.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXStream.h"
 #include "QXShader/QXShaderManager.h"
@@ -55,6 +61,7 @@ class FaceGenHeadTest : public ResourceTest::ResourceSystemTest {
     QXModelDB::SetByName(true);
     QXModelDB::Initialize();
     QXFaceGenDB::Init();
+    QXFaceGenStaticData::Create();
     QXFaceGenManager::InstallManager();
     m_data = std::make_unique<DataFolderScope>();
     m_race = new QRNRace();
@@ -84,7 +91,9 @@ class FaceGenHeadTest : public ResourceTest::ResourceSystemTest {
     races.diffMorphs = {Move("SampleRace", 2, 400)};
     m_folder.Write("meshes/actors/sampleheadraces.tri", FaceGenFileWriter::WriteTri(races));
     TriFile morphs = Mesh();
-    morphs.diffMorphs = {Move("SkinnyMorph", 0, 200), Move("MoodHappy", 1, 100)};
+    // Gaze and head modifiers move it along y by 10, 30 and 300 at full weight.
+    morphs.diffMorphs = {Move("SkinnyMorph", 0, 200), Move("MoodHappy", 1, 100), Move("LookUp", 1, 1000),
+                         Move("LookDown", 1, 3000), Move("HeadPitch", 1, 30000)};
     m_folder.Write("meshes/actors/samplehead.tri", FaceGenFileWriter::WriteTri(morphs));
   }
   void TearDown() override {
@@ -92,6 +101,7 @@ class FaceGenHeadTest : public ResourceTest::ResourceSystemTest {
     QXFaceGenManager::GetModels().Clear();
     m_data.reset();
     QXFaceGenManager::Install({});
+    QXFaceGenStaticData::Destroy();
     QXFaceGenDB::Shutdown();
     QXModelDB::Shutdown();
     QXModelDB::SetByName(false);
@@ -220,6 +230,19 @@ TEST_F(FaceGenHeadTest, MissingRaceMorphsUnskinnedPartsAndOtherRacesAreHandled) 
   EXPECT_EQ(none, nullptr);
 }
 
+TEST_F(FaceGenHeadTest, WithoutTheRaceMorphSettingNoRaceMorphIsAppliedOrMissed) {
+  Setting* useRaceMorph = INISettingCollection::GetSingleton()->Find("bUseRaceMorph:FaceGen");
+  ASSERT_NE(useRaceMorph, nullptr);
+  useRaceMorph->SetBool(false);
+  m_race->SetEditorID("OtherRace");
+  const bool built = m_race->BuildFaceGenHead(m_head, m_npc, false, false);
+  useRaceMorph->SetBool(true);
+  ASSERT_TRUE(built);
+  ASSERT_NE(HeadPartGeometry(), nullptr);
+  EXPECT_FLOAT_EQ(HeadPartGeometry()->GetModelData()->GetVertices()[0].z, m_vertices[0].z);
+  EXPECT_EQ(m_warnings->Count("race morph"), 0);
+}
+
 TEST_F(FaceGenHeadTest, TheModelCacheKeepsModelsInUseAndTheTintReusesOnlyItsOwnTexture) {
   ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, true, false));
   EXPECT_EQ(QXFaceGenManager::GetModels().GetCount(), 1u);
@@ -243,6 +266,74 @@ TEST_F(FaceGenHeadTest, TheModelCacheKeepsModelsInUseAndTheTintReusesOnlyItsOwnT
   NiTexture* before = small;
   EXPECT_FALSE(QXFaceGenManager::BuildFaceTintTexture({}, small));
   EXPECT_EQ(static_cast<NiTexture*>(small), before);
+}
+
+TEST_F(FaceGenHeadTest, TheNodeAppliesTheAnimationsChangedWeightsInItsSceneUpdate) {
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, m_npc, false, false));
+  auto* node = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiNode*>(m_head));
+  ASSERT_NE(node, nullptr);
+  QXFaceGenAnimationData* animation = node->GetAnimationData();
+  ASSERT_NE(animation, nullptr);
+  EXPECT_EQ(node->FindExtraData(NiFixedString("FAD")), static_cast<NiExtraData*>(animation));
+  NiGeometry* geometry = HeadPartGeometry();
+  ASSERT_NE(geometry, nullptr);
+  const float* base = QXFaceGenBaseMorphExtraData::Find(geometry)->GetVertices();
+  const auto moved = [&](int axis) { return (&geometry->GetModelData()->GetVertices()[0].x)[axis] - base[axis]; };
+
+  // LookDown 0.3 against LookUp 0.5 shows LookUp by 0.2 only; HeadPitch never
+  // morphs; MoodHappy at exactly 1.0 does.
+  animation->GetModifierBase().SetValue(8, 0.3f);
+  animation->GetModifierBase().SetValue(11, 0.5f);
+  animation->GetModifierBase().SetValue(14, 1.0f);
+  animation->GetExpressionBase().SetValue(10, 1.0f);
+  ASSERT_TRUE(animation->Update(0.1f, false));
+  // The owner advanced the animation; without update flag bit 0 the node does not look at it.
+  m_head->Update(0.0f, 0);
+  EXPECT_FLOAT_EQ(moved(1), 0.0f);
+  m_head->Update(0.0f, 1);
+  EXPECT_FLOAT_EQ(moved(1), 1.0f + 2.0f);
+  EXPECT_TRUE(animation->IsRefreshed());
+
+  // With morphs off a changed face keeps its base shape until an update is requested for one frame.
+  node->SetFaceGenFlag(QXFaceGenNiNode::kMorphsOff, true);
+  animation->GetModifierBase().SetValue(11, 0.6f);
+  ASSERT_TRUE(animation->Update(0.1f, false));
+  m_head->Update(0.0f, 1);
+  EXPECT_FLOAT_EQ(moved(1), 0.0f);
+  node->SetFaceGenFlag(QXFaceGenNiNode::kUpdateRequested, true);
+  m_head->Update(0.0f, 1);
+  EXPECT_FLOAT_EQ(moved(1), 1.0f + 3.0f);
+  EXPECT_FALSE(node->GetFaceGenFlag(QXFaceGenNiNode::kUpdateRequested));
+  node->SetFaceGenFlag(QXFaceGenNiNode::kMorphsOff, false);
+
+  // The custom morph bends the displayed vertices: rebuilding twice does not add it up.
+  animation->GetCustomBase().SetValue(0, 0.5f);
+  ASSERT_TRUE(animation->Update(0.1f, false));
+  node->UpdateMorphs(true);
+  node->UpdateMorphs(true);
+  EXPECT_FLOAT_EQ(moved(0), 1.0f);
+
+  // A node that animates itself advances when its animation asks for it, without flag bit 0.
+  QXFaceGenManager::Create();
+  node->SetFaceGenFlag(QXFaceGenNiNode::kAnimationUpdate, true);
+  animation->GetExpressionBase().SetValue(10, 0.0f);
+  animation->GetExpressionBase().SetValue(3, 0.5f);
+  animation->SetNodeUpdateRequested(true);
+  m_head->Update(0.05f, 0);
+  EXPECT_FALSE(animation->IsNodeUpdateRequested());
+  EXPECT_EQ(animation->GetDominantExpression(), 3);
+  QXFaceGenManager::Destroy();
+
+  // A clone shares the animation data and carries it under its name; the viewer shows the node's state.
+  NiPointer<NiObject> clone = node->CloneWithDefaultProcess();
+  auto* cloned = NiDynamicCast<QXFaceGenNiNode>(static_cast<NiObject*>(clone));
+  ASSERT_NE(cloned, nullptr);
+  EXPECT_EQ(cloned->GetAnimationData(), animation);
+  EXPECT_EQ(cloned->FindExtraData(NiFixedString("FAD")), static_cast<NiExtraData*>(animation));
+  NiViewerStringsArray strings;
+  node->GetViewerStrings(&strings);
+  EXPECT_NE(std::find(strings.begin(), strings.end(), "bAnimationUpdate = true"), strings.end());
+  EXPECT_NE(std::find(strings.begin(), strings.end(), "fLastTime = -1.000"), strings.end());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "QRNShared/FaceGen/QXFaceGenBaseMorphExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenStaticData.h"
 #include "QRNShared/FaceGen/QXFaceGenModelExtraData.h"
 #include "QRNShared/FaceGen/QXFaceGenMorphDataHead.h"
 #include "QRNShared/QRNForms/Character/NPCTintEntry.h"
@@ -37,11 +38,13 @@ class FaceGenManagerTest : public ResourceTest::ResourceSystemTest {
     m_initial = GetMessageHandler();
     m_warnings = new GeometryTest::WarningCapture;
     QXFaceGenDB::Init();
+    QXFaceGenStaticData::Create();
     QXFaceGenManager::InstallManager();
   }
   void TearDown() override {
     m_node = nullptr;
     QXFaceGenManager::Install({});
+    QXFaceGenStaticData::Destroy();
     QXFaceGenDB::Shutdown();
     delete m_warnings;
     delete m_initial;
@@ -211,6 +214,35 @@ TEST_F(FaceGenManagerTest, FaceTintsBlendLayerColoursByMaskAndValueOverGrey) {
                               "dimensions of 256x256. Please resize the texture to match those dimensions."),
             1);
   EXPECT_EQ(m_warnings->Count("Tint mask texture 'Textures\\Masks\\Spare.dds'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QXFaceGenManagerPaths, TheTriPathReplacesTheLastExtensionAndTheModelCheckPassesWithoutAPathOrCheck) {
+  struct Case {
+    const char* model;
+    bool ok;
+    const char* tri;
+  };
+  for (const Case& c : {Case{"Actors\\Head.nif", true, "Actors\\Head.tri"}, Case{"Actors\\Head", false, ""},
+                        Case{"Old.Actors\\Head.NIF", true, "Old.Actors\\Head.tri"}, Case{"Head.", true, "Head.tri"}}) {
+    SCOPED_TRACE(c.model);
+    char out[QXFaceGenManager::kMaxPath] = "x";
+    EXPECT_EQ(QXFaceGenManager::GetTRIPath(out, c.model), c.ok);
+    EXPECT_STREQ(out, c.tri);
+  }
+  char out[QXFaceGenManager::kMaxPath];
+  EXPECT_TRUE(QXFaceGenManager::ChangeExtension(out, "Actors\\Head.nif", "_lod", ".nif"));
+  EXPECT_STREQ(out, "Actors\\Head_lod.nif");
+  // A result that does not fit is refused.
+  const std::string longPath = std::string(300, 'a') + ".nif";
+  EXPECT_FALSE(QXFaceGenManager::GetTRIPath(out, longPath.c_str()));
+  EXPECT_STREQ(out, "");
+  EXPECT_TRUE(QXFaceGenManager::CheckModelEntry(nullptr, true));
+  EXPECT_TRUE(QXFaceGenManager::CheckModelEntry("Data\\Meshes\\Missing.nif", false));
+  EXPECT_FALSE(QXFaceGenManager::CheckModelEntry("Data\\Meshes\\Missing.nif", true));
 }
 
 }  // namespace
