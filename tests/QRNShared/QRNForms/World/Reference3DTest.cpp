@@ -13,6 +13,7 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXDebugGeometry.h"
@@ -394,4 +395,58 @@ TEST_F(Reference3DTest, AReferenceAtScale2CollidesTwiceAsLargeAsTheRockModelItSh
     CountCollisionElements(test.reference->Get3D(), &counts);
     EXPECT_EQ(counts.m_triangles, 2u);
   }
+}
+
+namespace {
+
+NiGeometry* FirstGeometryOf(NiAVObject* object) {
+  if (object == nullptr) return nullptr;
+  if (NiGeometry* geometry = object->IsGeometry()) return geometry;
+  NiNode* node = object->IsNode();
+  for (uint32_t i = 0; node != nullptr && i < node->GetArrayCount(); ++i) {
+    if (NiGeometry* geometry = FirstGeometryOf(node->GetAt(i))) return geometry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A full copy of a reference's 3D is named "COPY" and owns its geometry
+// data, where a clone shares the model's.
+TEST_F(Reference3DTest, AFullCopyOfTheModelOwnsItsGeometryDataWhereACloneSharesIt) {
+  {
+    NiNodePtr root = new NiNode();
+    NiPointer<NiTriShapeData> data = new NiTriShapeData();
+    const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
+    data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
+    const uint16_t triangle[3] = {0, 1, 2};
+    data->SetTriangles(1, triangle);
+    root->AttachChild(new NiTriShape(data));
+    QXStream stream;
+    stream.InsertObject(root);
+    m_folder.Write("meshes/Plate.nif", "");
+    ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/meshes/Plate.nif").c_str()));
+    stream.RemoveAllObjects();
+  }
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Plate.nif");
+  QRNObjectREFR* reference = Place(cell, box);
+  NiPointer<NiNode> model = box->Load3D(reference);
+  ASSERT_NE(model, nullptr);
+  NiGeometry* shared = FirstGeometryOf(model);
+  ASSERT_NE(shared, nullptr);
+  NiPointer<NiAVObject> clone = box->Clone3D(reference, false);
+  NiPointer<NiAVObject> copy = box->Clone3D(reference, true);
+  ASSERT_NE(clone, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(NameOf(clone), "CLONE Box");
+  EXPECT_STREQ(NameOf(copy), "COPY Box");
+  ASSERT_NE(FirstGeometryOf(clone), nullptr);
+  ASSERT_NE(FirstGeometryOf(copy), nullptr);
+  EXPECT_EQ(FirstGeometryOf(clone)->GetModelData(), shared->GetModelData());
+  EXPECT_NE(FirstGeometryOf(copy)->GetModelData(), shared->GetModelData());
+  EXPECT_NE(FirstGeometryOf(copy)->GetModelData(), nullptr);
+  EXPECT_EQ(box->GetReferenceCount(), 1u);  // listed once however often it is built
+  box->RemoveReference(reference);
 }
