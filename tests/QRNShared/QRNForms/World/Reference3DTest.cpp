@@ -13,7 +13,6 @@
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "Platform/Gamebryo/NiTriShape.h"
-#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXDebugGeometry.h"
@@ -360,13 +359,7 @@ TEST_F(Reference3DTest, AReferenceAtScale2CollidesTwiceAsLargeAsTheRockModelItSh
   NiNodePtr root = new NiNode();
   root->SetName("Rock");
   root->SetCollisionObject(new phxCollisionObject(body));
-  {
-    QXStream stream;
-    stream.InsertObject(root);
-    m_folder.Write("meshes/Rock.nif", "");
-    ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/meshes/Rock.nif").c_str()));
-    stream.RemoveAllObjects();
-  }
+  WriteModelRoot("meshes/Rock.nif", root);
   QRN* world = nullptr;
   QRNObjectCELL* cell = Open(world);
   QRNObjectSTAT* rock = MakeStatic("Rock", "Rock.nif");
@@ -414,20 +407,9 @@ NiGeometry* FirstGeometryOf(NiAVObject* object) {
 // A full copy of a reference's 3D is named "COPY" and owns its geometry
 // data, where a clone shares the model's.
 TEST_F(Reference3DTest, AFullCopyOfTheModelOwnsItsGeometryDataWhereACloneSharesIt) {
-  {
-    NiNodePtr root = new NiNode();
-    NiPointer<NiTriShapeData> data = new NiTriShapeData();
-    const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
-    data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
-    const uint16_t triangle[3] = {0, 1, 2};
-    data->SetTriangles(1, triangle);
-    root->AttachChild(new NiTriShape(data));
-    QXStream stream;
-    stream.InsertObject(root);
-    m_folder.Write("meshes/Plate.nif", "");
-    ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/meshes/Plate.nif").c_str()));
-    stream.RemoveAllObjects();
-  }
+  NiNodePtr plate = new NiNode();
+  plate->AttachChild(WorldTest::MakeTriangleShape());
+  WriteModelRoot("meshes/Plate.nif", plate);
   QRN* world = nullptr;
   QRNObjectCELL* cell = Open(world);
   QRNObjectSTAT* box = MakeStatic("Box", "Plate.nif");
