@@ -323,3 +323,10 @@ bool LoadAnimationBinding(const char* path, PreviewBinding& out) {
 }
 
 }  // namespace QXhkbUtils
+
+bool FindProjectRootBehavior(const char* projectFolder, const char* projectFile, std::string& out) {
+  if (QXhkbUtils::GetRootBehaviorPath(projectFolder, projectFile, out)) return true;
+  ReportWarning(WarningCategory::Animation, "Could not find root behavior for project %s/%s.  Is this set up properly?",
+                projectFolder != nullptr ? projectFolder : "", projectFile != nullptr ? projectFile : "");
+  return false;
+}

@@ -176,3 +176,8 @@ void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const
 // Removes every transform controller from every node under root (root included).
 void RemoveTransformControllers(NiAVObject* root);
 }  // namespace QXhkbUtils
+
+// The root behaviour's path of the behaviour project (project folder, project
+// file) in out; when the project gives none, the ANIMATION warning "Could not
+// find root behavior for project %s/%s.  Is this set up properly?" and false.
+bool FindProjectRootBehavior(const char* projectFolder, const char* projectFile, std::string& out);

@@ -87,6 +87,14 @@ class QXModelDB : public QXLoadingEntryDB {
   static bool GetLoadedModel(const char* path, NiPointer<NiNode>& root);
   // Puts a model built elsewhere into the database under path: 0 stored, 1 failed.
   static uint32_t AddModel(const char* path, NiNode* root, QXEntryHandle& handle, uint32_t requestFlags);
+  // The names the form classes use for a cached copy (a scaled or projected
+  // model): FindEntry loads nothing and is false for an empty name; AddEntry
+  // registers root under name (nothing for an empty name) so a later
+  // FindEntry finds it.
+  static bool FindEntry(const char* name, QXEntryHandle& handle) { return FindLoadedEntry(name, handle); }
+  static uint32_t AddEntry(const char* name, NiNode* root, QXEntryHandle& handle, uint32_t flag) {
+    return AddModel(name, root, handle, flag);
+  }
   // Prepares the handle's model once (only when the parameters ask for it).
   static void Prepare(const QXEntryHandle& handle, const Parameters& parameters);
   // Lists every available model whose root count is above the threshold.

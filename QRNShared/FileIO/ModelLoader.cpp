@@ -5,6 +5,8 @@
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FileIO/QueuedReference.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QXCore/QXPerformanceCounter.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -58,6 +60,20 @@ uint32_t HandleOf(QRNObjectREFR* reference) {
 ModelLoader* ModelLoaderSingletonOp::Create() { return new ModelLoader(); }
 
 void ModelLoaderSingletonOp::Destroy(ModelLoader* instance) { delete instance; }
+
+uint32_t ModelLoader::GetObjectPriority(const QRNForm* baseObject) {
+  if (baseObject == nullptr) return 1;
+  switch (baseObject->GetFormType()) {
+    case 23: case 26: case 27: case 30: case 32: case 41: case 42: case 45: case 46: case 51: case 52:
+      return 2;
+    case kFormTypeLIGH:
+      return QRNObjectLIGH::CanBeCarried(baseObject) ? 2 : 1;
+    case 43:
+      return 3;
+    default:
+      return 1;
+  }
+}
 
 ModelLoader::ModelLoader() {
   m_thread.Start();

@@ -23,6 +23,7 @@
 
 class IOTask;
 class ModelLoader;
+class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
 class QueuedReference;
@@ -78,6 +79,11 @@ class ModelLoader : public QXTSingletonSDM<ModelLoader, ModelLoaderSingletonTrai
   void QueueToThread(IOTask* task);
   // Something is queued here, on the thread, in the I/O manager or its completed queue.
   bool IsBusy();
+  // The priority class of a base object's model: 2 for the inventory items
+  // (scrolls, armour, books, ingredients, misc items, weapons, ammunition,
+  // keys, potions, hazards, soul gems) and for a light that can be carried,
+  // 3 for NPCs, 1 for everything else (another light among them).
+  static uint32_t GetObjectPriority(const QRNForm* baseObject);
   // Frees the models nothing references (twoPasses: two release passes).
   void ReleaseUnusedModels(bool twoPasses);
   // Loads a model file synchronously with the model stream (path as given);

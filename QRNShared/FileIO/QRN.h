@@ -290,6 +290,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static void PrepareModelTextures(NiAVObject* node);
   // A clone of source made by cloner, its textures prepared as above; null for a null source.
   static NiAVObject* CloneModel(NiAVObject* source, NiCloningProcess& cloner);
+  // A clone of model by cloner in which every geometry has its own copy of
+  // its geometry data (a clone shares it), for 3D that is edited in place;
+  // null for a null model. The caller holds the result.
+  static NiAVObject* CopyModel(NiAVObject* model, NiCloningProcess& cloner);
   // The light nodes (of the kit's light class) in the subtree, recursively.
   static uint32_t CountLights(NiAVObject* node);
   static uint32_t CountTriangles(NiAVObject* node, bool includeHidden);
@@ -439,6 +443,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // Builds a light reference's light on its 3D again, which puts it back in
   // the shadow scene; 1, so that a walk of the loaded references goes on.
   static int32_t RefreshReferenceLight(QRNObjectREFR* reference);
+  // Rebuilds the scene lights of every loaded exterior cell of the grid and
+  // of the current interior (none outdoors), then marks the shadow scene's
+  // lights for collecting what they reach again. UI thread.
+  void RebuildExteriorSceneLights();
   // "EquipmentInPerfectCondition.txt" in the working folder: armour, weapons
   // and armour addons at full health, placed, in containers and in levelled
   // lists. An existing file is replaced only when the user agrees; false when

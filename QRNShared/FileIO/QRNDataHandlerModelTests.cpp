@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/ModelTests.h"
@@ -310,7 +311,7 @@ void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
       const uint32_t category = factory->GetObjectCategory();
       const char* objectName = factory->GetObjectName() != nullptr ? factory->GetObjectName() : "";
       if (category == kObjectCategoryNotListed) continue;
-      // 5.4 (material objects keep their record as read: none carries material data to skip for)
+      // 5.4
       bool skip = false;
       if (form->IsObject()) {
         skip = IsMarkerObject(form);
@@ -318,6 +319,8 @@ void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
         ReportWarning(WarningCategory::Models, "Object \"%s\" (%s) not placed in the world.", form->GetFormEditorID(),
                       objectName);
         skip = true;
+      } else if (const auto* material = dynamic_cast<const VLTMaterialObject*>(form)) {
+        skip = material->GetMaterialObject().HasShaderData();
       }
       // 5.5
       ModelPass passes[2];

@@ -146,14 +146,16 @@ QXModelDB::Parameters QRNModelDB::GetRequestParameters() {
   return parameters;
 }
 
-bool QRNModelDB::RequestModel(const QRNForm* form, const char* path, NiPointer<NiNode>& root) {
+bool QRNModelDB::RequestModel(const QRNForm* form, const char* path, NiPointer<NiNode>& root, uint32_t requestWord) {
   root = nullptr;
   if (ReportMissingPath(form, path) || QXModelDB::GetSingleton() == nullptr) {
     return false;
   }
   char full[QXModelDB::kMaxPath];
   MakeMeshesPath(path, full, sizeof(full));
-  return QXModelDB::Demand(full, root, GetRequestParameters()) == QXResource::kResultSuccess && root != nullptr;
+  QXModelDB::Parameters parameters = GetRequestParameters();
+  parameters.m_requestWord = requestWord;
+  return QXModelDB::Demand(full, root, parameters) == QXResource::kResultSuccess && root != nullptr;
 }
 
 void QRNModelDB::ReleaseUnusedModels(uint32_t passes) {

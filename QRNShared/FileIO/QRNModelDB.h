@@ -67,7 +67,8 @@ class QRNModelDB {
   // thread (the error model where the file is missing, with the model
   // database's one warning). A null or empty path is reported as by
   // AddRequest. False without a root. Any thread.
-  static bool RequestModel(const QRNForm* form, const char* path, NiPointer<NiNode>& root);
+  // requestWord (the model loader's priority class) travels with the demand.
+  static bool RequestModel(const QRNForm* form, const char* path, NiPointer<NiNode>& root, uint32_t requestWord = 0);
   // Frees the models nothing references (passes: how many release passes).
   static void ReleaseUnusedModels(uint32_t passes);
 

@@ -361,6 +361,18 @@ void QRN::RefreshActiveCellLighting() {
   if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->MarkAllLightsDirty(true, true);
 }
 
+void QRN::RebuildExteriorSceneLights() {
+  const uint32_t dimension = m_grid != nullptr ? GetGridDimension() : 0;
+  for (uint32_t i = 0; i < dimension; ++i) {
+    for (uint32_t j = 0; j < dimension; ++j) {
+      QRNObjectCELL* cell = m_grid->GetCell(i, j);
+      if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) cell->RebuildSceneLights(false);
+    }
+  }
+  if (QRNObjectCELL* interior = GetCurrentInterior()) interior->RebuildSceneLights(false);
+  if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->MarkAllLightsDirty(true, true);
+}
+
 int32_t QRN::RefreshReferenceLight(QRNObjectREFR* reference) {
   if (reference != nullptr) reference->RefreshLight();
   return 1;
@@ -419,6 +431,31 @@ NiAVObject* QRN::CloneModel(NiAVObject* source, NiCloningProcess& cloner) {
   auto* clone = static_cast<NiAVObject*>(source->Clone(cloner));
   PrepareModelTextures(clone);
   return clone;
+}
+
+namespace {
+
+// Gives every geometry under object a data block of its own (clones share theirs).
+void GiveGeometryOwnDataForModelCopy(NiAVObject* object, NiCloningProcess& cloner) {
+  if (object == nullptr) return;
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    if (NiGeometryData* data = geometry->GetModelData()) {
+      NiPointer<NiObject> copy(data->Clone(cloner));
+      if (auto* copiedData = NiDynamicCast<NiGeometryData>(static_cast<NiObject*>(copy))) geometry->SetModelData(copiedData);
+    }
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) GiveGeometryOwnDataForModelCopy(node->GetAt(i), cloner);
+  }
+}
+
+}  // namespace
+
+NiAVObject* QRN::CopyModel(NiAVObject* model, NiCloningProcess& cloner) {
+  if (model == nullptr) return nullptr;
+  auto* copy = static_cast<NiAVObject*>(model->Clone(cloner));
+  GiveGeometryOwnDataForModelCopy(copy, cloner);
+  return copy;
 }
 
 uint32_t QRN::CountLights(NiAVObject* node) {

@@ -235,9 +235,9 @@ QRNModelTextureSwap* QRNBipedModelForm::GetWorldModelFor(QRNForm* form, QRNObjec
   return models != nullptr ? &models->GetWorldModel(SexOfReferenceOwner(reference)) : nullptr;
 }
 
-const char* QRNBipedModelForm::GetWorldModelPathFor(QRNForm* form, QRNObjectREFR* reference) {
+const char* QRNBipedModelForm::GetBipedModelPathForReference(QRNForm* form, QRNObjectREFR* reference) {
   const QRNModelTextureSwap* model = GetWorldModelFor(form, reference);
-  return model != nullptr ? model->GetModelPath() : "";
+  return model != nullptr ? model->GetModelPath() : nullptr;
 }
 
 const char* QRNBipedModelForm::GetIconPathFor(QRNForm* form, QRNObjectREFR* reference) {

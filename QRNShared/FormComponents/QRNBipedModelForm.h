@@ -82,7 +82,8 @@ class QRNBipedModelForm : public BaseFormComponent {
   // owning the reference selects the female member (with the male fallback
   // above), any other owner the male one. Null (or "") for other forms.
   static QRNModelTextureSwap* GetWorldModelFor(QRNForm* form, QRNObjectREFR* reference);
-  static const char* GetWorldModelPathFor(QRNForm* form, QRNObjectREFR* reference);
+  // The path of that member's model (null for a form without this component).
+  static const char* GetBipedModelPathForReference(QRNForm* form, QRNObjectREFR* reference);
   static const char* GetIconPathFor(QRNForm* form, QRNObjectREFR* reference);
 
   // Hands a sub-record of the table to its member; false for any other.

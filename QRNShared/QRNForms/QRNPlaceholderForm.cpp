@@ -100,7 +100,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeWOOP),
     QRNPlaceholderFormFactory(kFormTypeSHOU),
     QRNPlaceholderFormFactory(kFormTypeSCEN),
-    QRNPlaceholderFormFactory(kFormTypeMATO),
     QRNPlaceholderFormFactory(kFormTypeSNDR),
     QRNPlaceholderFormFactory(kFormTypeSNCT),
     QRNPlaceholderFormFactory(kFormTypeSOPM),

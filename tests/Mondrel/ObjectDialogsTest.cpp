@@ -222,4 +222,20 @@ TEST_F(ObjectDialogsTest, TheMovableStaticDialogShowsItsSoundAndFlagAndOKWritesT
   EXPECT_FALSE(IsWindow(dialog));
   EXPECT_EQ(crate->GetLoopingSound(), Form(0x844));
   EXPECT_NE(crate->GetFlags() & VLTMovableStatic::kFlagUpdateAnimations, 0u);
+
+  // The placeholder text, in any case, stands for no sound; a name of no form gives none too.
+  for (const char* none : {"none", "NoSuchSound"}) {
+    dialog = Open(crate);
+    ASSERT_NE(dialog, nullptr);
+    SetDlgItemTextA(dialog, VLTMovableStaticEditor::kSoundButton, none);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    EXPECT_EQ(crate->GetLoopingSound(), nullptr) << none;
+    crate->SetLoopingSound(Form(0x844));
+  }
+  crate->SetLoopingSound(nullptr);
+  dialog = Open(crate);
+  ASSERT_NE(dialog, nullptr);
+  GetDlgItemTextA(dialog, VLTMovableStaticEditor::kSoundButton, text, sizeof text);
+  EXPECT_STREQ(text, "NONE");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }

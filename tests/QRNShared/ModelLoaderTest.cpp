@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiDefaultAVObjectPalette.h"
 #include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXBound.h"
 #include "QXShader/QXFadeNode.h"
@@ -294,4 +295,23 @@ TEST_F(ModelLoaderTest, TheProcessorGivesAFadeNodeRootItsFadeDistancesFromItsBou
   NiPointer<NiNode> bare = new QXFadeNode();
   QRNModelDB::GetProcessor()->ProcessModel({}, "Bare.nif", bare, nullptr);
   EXPECT_EQ(static_cast<QXFadeNode*>(static_cast<NiNode*>(bare))->GetFarDistance(), QXFadeNode::kDisabled);
+}
+
+// The priority class a base object's model loads with: inventory items 2, a
+// light 2 only when it can be carried, NPCs 3, everything else 1.
+TEST(ModelLoaderPriority, EachBaseObjectTypeLoadsAtItsPriorityClass) {
+  const struct {
+    uint8_t formType;
+    uint32_t priority;
+  } cases[] = {{23, 2}, {26, 2}, {27, 2}, {30, 2}, {32, 2}, {41, 2}, {42, 2}, {45, 2}, {46, 2}, {51, 2},
+               {52, 2}, {43, 3}, {34, 1}, {29, 1}, {24, 1}, {38, 1}};
+  for (const auto& entry : cases) {
+    QRNBoundObject object(entry.formType);
+    EXPECT_EQ(ModelLoader::GetObjectPriority(&object), entry.priority) << int(entry.formType);
+  }
+  QRNObjectLIGH light;
+  EXPECT_EQ(ModelLoader::GetObjectPriority(&light), 1u);
+  light.SetLightFlagWord(QRNObjectLIGH::kFlagCanBeCarried);
+  EXPECT_EQ(ModelLoader::GetObjectPriority(&light), 2u);
+  EXPECT_EQ(ModelLoader::GetObjectPriority(nullptr), 1u);
 }

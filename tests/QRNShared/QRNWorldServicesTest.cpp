@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiPointLight.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Gamebryo/NiSpotLight.h"
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -313,4 +314,36 @@ TEST(QRNWorldServices, PreparingAModelPrecachesTheTexturesOfItsWholeSubtreeAndSo
   QRN::PrepareModelTextures(nullptr);
   EXPECT_EQ(QRN::CloneModel(nullptr, cloner), nullptr);
   NiDX9Renderer::SetRenderer(nullptr);
+}
+
+// A clone shares its geometry data with the model; a full copy gives every
+// geometry, also one under a child node, a data block of its own.
+TEST(QRNWorldServices, CopyingAModelGivesEveryGeometryItsOwnDataWhereACloneSharesIt) {
+  NiNodePtr root = new NiNode();
+  NiNodePtr branch = new NiNode();
+  root->AttachChild(branch);
+  NiPointer<NiTriShape> top = new NiTriShape();
+  NiPointer<NiTriShape> deep = new NiTriShape();
+  top->SetModelData(new NiTriShapeData());
+  deep->SetModelData(new NiTriShapeData());
+  root->AttachChild(top);
+  branch->AttachChild(deep);
+  NiCloningProcess cloner;
+  NiPointer<NiAVObject> clone = QRN::CloneModel(root, cloner);
+  NiCloningProcess copier;
+  NiPointer<NiAVObject> copy = QRN::CopyModel(root, copier);
+  ASSERT_NE(clone, nullptr);
+  ASSERT_NE(copy, nullptr);
+  auto geometryAt = [](NiAVObject* model, uint32_t child, int depth) {
+    NiAVObject* object = model->IsNode()->GetAt(child);
+    if (depth > 0) object = object->IsNode()->GetAt(0);
+    return object->IsGeometry();
+  };
+  EXPECT_EQ(geometryAt(clone, 1, 0)->GetModelData(), top->GetModelData());
+  EXPECT_EQ(geometryAt(clone, 0, 1)->GetModelData(), deep->GetModelData());
+  ASSERT_NE(geometryAt(copy, 1, 0)->GetModelData(), nullptr);
+  EXPECT_NE(geometryAt(copy, 1, 0)->GetModelData(), top->GetModelData());
+  ASSERT_NE(geometryAt(copy, 0, 1)->GetModelData(), nullptr);
+  EXPECT_NE(geometryAt(copy, 0, 1)->GetModelData(), deep->GetModelData());
+  EXPECT_EQ(QRN::CopyModel(nullptr, copier), nullptr);
 }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -27,6 +29,16 @@
 #include "QXResource/ResourceTestSupport.h"
 
 namespace WorldTest {
+
+// A shape of one triangle with the corners (-10, -20, -30), (10, 20, 30) and the origin.
+inline NiPointer<NiTriShape> MakeTriangleShape() {
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
+  data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
+  const uint16_t triangle[3] = {0, 1, 2};
+  data->SetTriangles(1, triangle);
+  return NiPointer<NiTriShape>(new NiTriShape(data));
+}
 
 // ReportCapture that may be called from the I/O worker too.
 class ThreadSafeCapture : public ReportCapture {
@@ -129,6 +141,10 @@ class WorldFixture : public ResourceTest::ResourceSystemTest {
     NiNodePtr child = new NiNode();
     child->SetName(childName);
     root->AttachChild(child);
+    WriteModelRoot(relative, root);
+  }
+  // Writes the scene graph under root as the model file relative to the data folder.
+  void WriteModelRoot(const std::string& relative, NiNode* root) {
     QXStream stream;
     stream.InsertObject(root);
     m_folder.Write(relative, "");

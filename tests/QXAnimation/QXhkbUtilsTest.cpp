@@ -73,6 +73,22 @@ TEST_F(QXhkbUtilsTest, TheRootBehaviourIsTheProjectsFirstBehaviourUnderItsFolder
 
 }
 
+TEST_F(QXhkbUtilsTest, FindingAProjectsRootBehaviourCopiesItsPathOrWarnsThatItIsMissing) {
+  m_folder.Write("meshes/actors/character/defaultmale.hkx",
+                 Project("  behaviorFilenames [\"Behaviors\\\\0_Master.hkx\"]\n  behaviorPath \"\"\n"));
+  m_folder.Write("meshes/actors/empty/empty.hkx", Project(""));
+  std::string path;
+  EXPECT_TRUE(FindProjectRootBehavior("Actors\\Character", "DefaultMale.hkx", path));
+  EXPECT_EQ(path, "Actors\\Character\\Behaviors\\0_Master.hkx");
+  EXPECT_EQ(m_messages->CountWarnings("Could not find root behavior"), 0);
+  EXPECT_FALSE(FindProjectRootBehavior("Actors\\Empty", "Empty.hkx", path));
+  EXPECT_FALSE(FindProjectRootBehavior("Actors\\None", "None.hkx", path));
+  EXPECT_EQ(m_messages->CountWarnings(
+                "Could not find root behavior for project Actors\\Empty/Empty.hkx.  Is this set up properly?"),
+            1);
+  EXPECT_EQ(m_messages->CountWarnings("Could not find root behavior for project Actors\\None/None.hkx."), 1);
+}
+
 TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
   std::string other = kProjectClasses;
   other.replace(other.find("class hkbProjectData 2"), 22, "class hkbProjectData 3");

@@ -162,8 +162,7 @@ uint32_t SelectedTypeBits(HWND window, uint32_t flags) {
 }
 
 void ShowSound(const Light& light, HWND window) {
-  const QRNForm* sound = light.GetSound();
-  SetDlgItemTextA(window, kSoundButton, sound != nullptr ? sound->GetFormEditorID() : "NONE");
+  SetDlgItemToForm(light.GetSound(), window, kSoundButton);
 }
 
 void SetLightDialog(Light* light, HWND window) {

@@ -1,5 +1,6 @@
 #include "Mondrel/QRNForms/Objects/VLTMovableStatic_Editor.h"
 
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -9,9 +10,8 @@ namespace {
 
 // The button shows the sound's editor ID; the sound is found again by it.
 QRNForm* MovableStaticSoundOf(HWND window) {
-  char text[512] = "";
-  GetDlgItemTextA(window, VLTMovableStaticEditor::kSoundButton, text, sizeof text);
-  QRNForm* sound = text[0] != '\0' ? QRNForm::LookupByEditorID(text) : nullptr;
+  char text[512];
+  QRNForm* sound = GetFormFromDlgItem(text, sizeof text, window, VLTMovableStaticEditor::kSoundButton);
   return sound != nullptr && sound->GetFormType() == kFormTypeSNDR ? sound : nullptr;
 }
 
@@ -26,8 +26,7 @@ void VLTMovableStaticEditor::Install() {
 }
 
 void VLTMovableStaticEditor::SetFormDialog(VLTMovableStatic* form, HWND window) {
-  QRNForm* sound = form->GetLoopingSound();
-  SetDlgItemTextA(window, kSoundButton, sound != nullptr ? sound->GetFormEditorID() : "");
+  SetDlgItemToForm(form->GetLoopingSound(), window, kSoundButton);
   CheckDlgButton(window, kUpdateAnimationsCheck,
                  (form->GetFlags() & VLTMovableStatic::kFlagUpdateAnimations) != 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(window, kLocalMapCheck,
@@ -59,7 +58,7 @@ bool VLTMovableStaticEditor::HandleMessage(VLTMovableStatic* form, HWND window, 
       if (sounds.GetSize() > 0) {
         if (QRNForm* chosen =
                 QRNDialog::ShowFormSelectionDialog(window, MovableStaticSoundOf(window), &sounds, nullptr, nullptr, false)) {
-          SetDlgItemTextA(window, kSoundButton, chosen->GetFormEditorID());
+          SetDlgItemToForm(chosen, window, kSoundButton);
         }
       }
     }

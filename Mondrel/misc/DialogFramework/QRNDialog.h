@@ -132,3 +132,12 @@ inline QRNPreviewControl* GetPreviewControl(HWND window, uint32_t key) { return 
 FreeformFaceControl* GetFreeformFaceControl(HWND window, uint32_t key);
 
 }  // namespace QRNDialog
+
+// The text a form control shows for no form ("NONE").
+inline constexpr const char* kNoFormPlaceholderText = "NONE";
+// Shows form's editor ID in the control (the placeholder text for none).
+void SetDlgItemToForm(const QRNForm* form, HWND dialog, int controlID);
+// Reads the control's text into buffer (size bytes) and answers the form of
+// that editor ID; null for the placeholder text (any case), a text naming no
+// form, and a null buffer.
+QRNForm* GetFormFromDlgItem(char* buffer, uint32_t size, HWND dialog, int controlID);

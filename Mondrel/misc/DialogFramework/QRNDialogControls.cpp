@@ -4,6 +4,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/Previews/FreeformFaceControl.h"
@@ -11,6 +12,7 @@
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace QRNDialog {
@@ -304,3 +306,15 @@ QRNColorControl* FindUsableColorControl(HWND window, const ColorControlIDs& ids)
 }
 
 }  // namespace QRNDialog
+
+void SetDlgItemToForm(const QRNForm* form, HWND dialog, int controlID) {
+  SetDlgItemTextA(dialog, controlID, form != nullptr ? form->GetFormEditorID() : kNoFormPlaceholderText);
+}
+
+QRNForm* GetFormFromDlgItem(char* buffer, uint32_t size, HWND dialog, int controlID) {
+  if (buffer == nullptr || size == 0) return nullptr;
+  buffer[0] = '\0';
+  GetDlgItemTextA(dialog, controlID, buffer, int(size));
+  if (buffer[0] == '\0' || strcasecmp(buffer, kNoFormPlaceholderText) == 0) return nullptr;
+  return QRNForm::LookupByEditorID(buffer);
+}

@@ -39,6 +39,7 @@
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 #include "QRNShared/QRNForms/Objects/VLTDebris.h"
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -71,6 +72,8 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypePROJ].displayName);
   static ConcreteObjectFormFactory<VLTStaticCollection, kFormTypeSCOL, 69, 3> staticCollectionFactory(
       kFormFactoryDescriptions[kFormTypeSCOL].displayName);
+  static ConcreteObjectFormFactory<VLTMaterialObject, kFormTypeMATO, 85, 4> materialObjectFactory(
+      kFormFactoryDescriptions[kFormTypeMATO].displayName);
   static ConcreteObjectFormFactory<EffectSetting, kFormTypeMGEF, 67, 2> effectSettingFactory(
       kFormFactoryDescriptions[kFormTypeMGEF].displayName);
   static ConcreteObjectFormFactory<EnchantmentItem, kFormTypeENCH, 16, 2> enchantmentFactory(

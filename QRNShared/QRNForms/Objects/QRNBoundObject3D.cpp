@@ -5,6 +5,8 @@
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FileIO/ModelLoader.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -36,6 +38,27 @@ NiPointer<NiAVObject> ScaledCloneOfModel(NiAVObject* model, float scale) {
   return NiPointer<NiAVObject>(copy != nullptr ? copy->IsAVObject() : nullptr);
 }
 
+// A full copy (own geometry data) for 3D that is edited in place; a copy
+// that is not a node is put under a plain node.
+NiPointer<NiAVObject> FullCopyOfModel(NiAVObject* model) {
+  if (model == nullptr) return nullptr;
+  NiCloningProcess process(static_cast<NiCloningProcess::CopyType>(NiObject::GetDefaultCopyType()));
+  NiPointer<NiAVObject> copy(QRN::CopyModel(model, process));
+  if (copy == nullptr || copy->IsNode() != nullptr) return copy;
+  NiPointer<NiNode> holder(new NiNode());
+  holder->AttachChild(copy);
+  return NiPointer<NiAVObject>(static_cast<NiNode*>(holder));
+}
+
+// The scaled copy registered under name, or null (nothing is loaded).
+NiPointer<NiNode> FindCachedModelCopy(const char* name) {
+  QXEntryHandle handle;
+  if (!QXModelDB::FindEntry(name, handle)) return nullptr;
+  NiPointer<NiNode> root(QXModelDB::GetRoot(handle.Get()));
+  handle.Release();
+  return root;
+}
+
 }  // namespace
 
 uint32_t QRNBoundObject::GetScaledCopiesMade() { return g_scaledCopiesMade; }
@@ -47,17 +70,21 @@ NiPointer<NiNode> QRNBoundObject::Load3D(const QRNObjectREFR* reference) {
   char path[kPathSize];
   GetModelPathForReference(reference, path);
   if (path[0] == '\0') return nullptr;
-  NiPointer<NiNode> root;
+  // The model loader's priority class travels with the request; a temporary
+  // reference (a dialog's preview or a check) asks at priority 6.
+  const uint32_t priority =
+      reference != nullptr && reference->IsTemporary() ? 6 : ModelLoader::GetObjectPriority(this);
   // A reference of another scale takes the scaled copy when one was registered.
   if (reference != nullptr && reference->GetScale() != 1.0f) {
     char scaled[kPathSize];
     GetScaledCopyName(reference, scaled);
-    if (QXModelDB::GetLoadedModel(scaled, root) && root != nullptr) {
+    if (NiPointer<NiNode> cached = FindCachedModelCopy(scaled)) {
       ++g_scaledCopiesReused;
-      return root;
+      return cached;
     }
   }
-  if (!QRNModelDB::RequestModel(this, path, root)) return nullptr;
+  NiPointer<NiNode> root;
+  if (!QRNModelDB::RequestModel(this, path, root, priority)) return nullptr;
   return root;
 }
 
@@ -100,7 +127,7 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
                   reference != nullptr ? reference->GetFormEditorID() : "");
     scale = 1.0f;
   }
-  NiPointer<NiAVObject> clone = CloneOfModel(model);
+  NiPointer<NiAVObject> clone = copy ? FullCopyOfModel(model) : CloneOfModel(model);
   if (clone == nullptr) return nullptr;
   char path[kPathSize];
   GetModelPathForReference(reference, path);
@@ -121,13 +148,12 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
     clone->SetScale(scale);
     char scaled[kPathSize];
     GetScaledCopyName(reference, scaled);
-    NiPointer<NiNode> existing;
-    if (QXModelDB::GetLoadedModel(scaled, existing) && existing != nullptr) {
+    if (NiPointer<NiNode> existing = FindCachedModelCopy(scaled)) {
       if (existing->GetScale() == scale) return Clone3D(reference, copy);
       ReportWarning(WarningCategory::Models, "Invalid scale found on QXModelDB copy of file '%s'", scaled);
     } else if (auto* node = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone))) {
       QXEntryHandle handle;
-      if (QXModelDB::AddModel(scaled, node, handle, 0) == 0) {
+      if (QXModelDB::AddEntry(scaled, node, handle, 0) == 0) {
         ++g_scaledCopiesMade;
         clone = CloneOfModel(node);
         if (clone == nullptr) return nullptr;

@@ -112,7 +112,7 @@ bool QRNObject::CanRotateAboutAxis(uint32_t axis) const {
 void QRNObject::GetModelPathForReference(const QRNObjectREFR* reference, char* out) const {
   if (out == nullptr) return;
   // A wearable's biped world model (an armour's GetModelPath names only its folder).
-  const char* biped = QRNBipedModelForm::GetWorldModelPathFor(const_cast<QRNObject*>(this),
+  const char* biped = QRNBipedModelForm::GetBipedModelPathForReference(const_cast<QRNObject*>(this),
                                                              const_cast<QRNObjectREFR*>(reference));
   if (biped != nullptr && biped[0] != '\0') {
     FormatObjectPath(out, "%s", biped);

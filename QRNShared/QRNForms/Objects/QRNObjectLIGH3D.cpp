@@ -504,19 +504,24 @@ void QRNObjectLIGH::Reload3D() {
       cell->AddAnimatedReference(handle);
     }
   }
-  // The scene lights of the current interior, or of the cells whose
-  // references were reloaded, are built again.
-  std::vector<QRNObjectCELL*> cells;
+  // The scene lights of the current interior, or of the loaded exterior
+  // cells, are built again; without a world manager, those of the cells
+  // whose references were reloaded.
   QRN* world = QRN::GetSingletonOrNull();
   if (world != nullptr && world->GetCurrentInterior() != nullptr) {
-    cells.push_back(world->GetCurrentInterior());
-  } else {
-    for (const Held& entry : held) {
-      QRNObjectCELL* cell = entry.reference->GetParentCell();
-      if (cell != nullptr && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
-    }
+    world->GetCurrentInterior()->RebuildSceneLights(false);
+    return;
   }
-  for (QRNObjectCELL* cell : cells) cell->UpdateReferenceLights(true);
+  if (world != nullptr) {
+    world->RebuildExteriorSceneLights();
+    return;
+  }
+  std::vector<QRNObjectCELL*> cells;
+  for (const Held& entry : held) {
+    QRNObjectCELL* cell = entry.reference->GetParentCell();
+    if (cell != nullptr && std::find(cells.begin(), cells.end(), cell) == cells.end()) cells.push_back(cell);
+  }
+  for (QRNObjectCELL* cell : cells) cell->RebuildSceneLights(false);
 }
 
 void QRNObjectLIGH::RemoveReference(QRNObjectREFR* reference) {

@@ -357,6 +357,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // (QRNObjectREFR::RefreshLight) unless the editor hides it; off takes its
   // light out of the shadow scene (QRNObjectREFR::ReleaseLight).
   void UpdateReferenceLights(bool on);
+  // The scene light of every reference the editor does not hide, built again
+  // (UpdateReferenceLights(true)); flag is passed by the callers and unused.
+  void RebuildSceneLights(bool /*flag*/) { UpdateReferenceLights(true); }
   // Rebuilds the light assignments of the cell's 3D (counted; the renderer's lights come later).
   void RefreshLighting(bool flag);
   uint32_t GetLightingRefreshCount() const { return m_lightingRefreshes; }

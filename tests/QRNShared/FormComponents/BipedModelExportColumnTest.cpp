@@ -42,15 +42,16 @@ TEST(BipedModelOwnerTest, TheReferencesOwnerChoosesTheMemberWithTheMaleFallback)
   womanList.SetOwner(&woman);
   manList.SetOwner(&man);
   s_lists = {{&womanRef, &womanList}, {&manRef, &manList}};
-  EXPECT_STREQ(QRNBipedModelForm::GetWorldModelPathFor(&armour, nullptr), "Armor\\M\\Boots.nif");
-  EXPECT_STREQ(QRNBipedModelForm::GetWorldModelPathFor(&armour, &unowned), "Armor\\M\\Boots.nif");
-  EXPECT_STREQ(QRNBipedModelForm::GetWorldModelPathFor(&armour, &manRef), "Armor\\M\\Boots.nif");
-  EXPECT_STREQ(QRNBipedModelForm::GetWorldModelPathFor(&armour, &womanRef), "Armor\\F\\Boots.nif");
+  EXPECT_STREQ(QRNBipedModelForm::GetBipedModelPathForReference(&armour, nullptr), "Armor\\M\\Boots.nif");
+  EXPECT_STREQ(QRNBipedModelForm::GetBipedModelPathForReference(&armour, &unowned), "Armor\\M\\Boots.nif");
+  EXPECT_STREQ(QRNBipedModelForm::GetBipedModelPathForReference(&armour, &manRef), "Armor\\M\\Boots.nif");
+  EXPECT_STREQ(QRNBipedModelForm::GetBipedModelPathForReference(&armour, &womanRef), "Armor\\F\\Boots.nif");
   EXPECT_EQ(QRNBipedModelForm::GetWorldModelFor(&armour, &womanRef), &armour.GetFemaleModel());
   // No female icon: the male one answers for her too.
   EXPECT_STREQ(QRNBipedModelForm::GetIconPathFor(&armour, &womanRef), "Armor\\M\\Boots.dds");
   OwningNPC notArmour;
   EXPECT_EQ(QRNBipedModelForm::GetWorldModelFor(&notArmour, &womanRef), nullptr);
+  EXPECT_EQ(QRNBipedModelForm::GetBipedModelPathForReference(&notArmour, &womanRef), nullptr);
   EXPECT_STREQ(QRNBipedModelForm::GetIconPathFor(&notArmour, nullptr), "");
   womanList.SetOwner(nullptr);
   manList.SetOwner(nullptr);

@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/WorldTestSupport.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 
@@ -193,12 +194,7 @@ TEST(QRNBoundObject, ANewBoundObjectSavesTwelveZeroBytesAndAShortOBNDIsIgnored) 
 // empty bounds always take the model's.
 TEST(QRNBoundObject, AModelSetsTheBoundsWhenTheyAreEmptyOrTheCheckOutSettingIsOn) {
   NiNodePtr root = new NiNode();
-  NiPointer<NiTriShapeData> data = new NiTriShapeData();
-  const NiPoint3 vertices[3] = {{-10, -20, -30}, {10, 20, 30}, {0, 0, 0}};
-  data->SetData(3, vertices, nullptr, nullptr, nullptr, 0);
-  const uint16_t triangle[3] = {0, 1, 2};
-  data->SetTriangles(1, triangle);
-  root->AttachChild(new NiTriShape(data));
+  root->AttachChild(WorldTest::MakeTriangleShape());
   Setting* setting = INISettingCollection::GetSingleton()->Find("bCheckOutOnBoundFix:General");
   ASSERT_NE(setting, nullptr);
   const bool saved = setting->GetBool();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectDOOR.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -283,6 +284,10 @@ TEST_P(ObjectRecordRoundTrip, EachLayoutLoadsAndSavesBackAsTheClassWritesIt) {
     QRNForm* form = QRNForm::LookupByID(kObjectID);
     ASSERT_NE(form, nullptr);
     row.check(form);
+    // The material object loads into its own class, its record kept as read.
+    const auto* material = dynamic_cast<const VLTMaterialObject*>(QRNForm::LookupByID(kMaterialID));
+    ASSERT_NE(material, nullptr);
+    EXPECT_FALSE(material->GetMaterialObject().HasShaderData());
     EXPECT_EQ(capture.Count("Could not find"), row.warnings);
     EXPECT_FALSE(form->IsDifferentForm(form));
     ASSERT_TRUE(data->Save(nullptr));

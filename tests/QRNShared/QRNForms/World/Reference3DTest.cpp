@@ -359,13 +359,7 @@ TEST_F(Reference3DTest, AReferenceAtScale2CollidesTwiceAsLargeAsTheRockModelItSh
   NiNodePtr root = new NiNode();
   root->SetName("Rock");
   root->SetCollisionObject(new phxCollisionObject(body));
-  {
-    QXStream stream;
-    stream.InsertObject(root);
-    m_folder.Write("meshes/Rock.nif", "");
-    ASSERT_TRUE(stream.SaveToFile((m_folder.Path() + "/meshes/Rock.nif").c_str()));
-    stream.RemoveAllObjects();
-  }
+  WriteModelRoot("meshes/Rock.nif", root);
   QRN* world = nullptr;
   QRNObjectCELL* cell = Open(world);
   QRNObjectSTAT* rock = MakeStatic("Rock", "Rock.nif");
@@ -394,4 +388,47 @@ TEST_F(Reference3DTest, AReferenceAtScale2CollidesTwiceAsLargeAsTheRockModelItSh
     CountCollisionElements(test.reference->Get3D(), &counts);
     EXPECT_EQ(counts.m_triangles, 2u);
   }
+}
+
+namespace {
+
+NiGeometry* FirstGeometryOf(NiAVObject* object) {
+  if (object == nullptr) return nullptr;
+  if (NiGeometry* geometry = object->IsGeometry()) return geometry;
+  NiNode* node = object->IsNode();
+  for (uint32_t i = 0; node != nullptr && i < node->GetArrayCount(); ++i) {
+    if (NiGeometry* geometry = FirstGeometryOf(node->GetAt(i))) return geometry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A full copy of a reference's 3D is named "COPY" and owns its geometry
+// data, where a clone shares the model's.
+TEST_F(Reference3DTest, AFullCopyOfTheModelOwnsItsGeometryDataWhereACloneSharesIt) {
+  NiNodePtr plate = new NiNode();
+  plate->AttachChild(WorldTest::MakeTriangleShape());
+  WriteModelRoot("meshes/Plate.nif", plate);
+  QRN* world = nullptr;
+  QRNObjectCELL* cell = Open(world);
+  QRNObjectSTAT* box = MakeStatic("Box", "Plate.nif");
+  QRNObjectREFR* reference = Place(cell, box);
+  NiPointer<NiNode> model = box->Load3D(reference);
+  ASSERT_NE(model, nullptr);
+  NiGeometry* shared = FirstGeometryOf(model);
+  ASSERT_NE(shared, nullptr);
+  NiPointer<NiAVObject> clone = box->Clone3D(reference, false);
+  NiPointer<NiAVObject> copy = box->Clone3D(reference, true);
+  ASSERT_NE(clone, nullptr);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(NameOf(clone), "CLONE Box");
+  EXPECT_STREQ(NameOf(copy), "COPY Box");
+  ASSERT_NE(FirstGeometryOf(clone), nullptr);
+  ASSERT_NE(FirstGeometryOf(copy), nullptr);
+  EXPECT_EQ(FirstGeometryOf(clone)->GetModelData(), shared->GetModelData());
+  EXPECT_NE(FirstGeometryOf(copy)->GetModelData(), shared->GetModelData());
+  EXPECT_NE(FirstGeometryOf(copy)->GetModelData(), nullptr);
+  EXPECT_EQ(box->GetReferenceCount(), 1u);  // listed once however often it is built
+  box->RemoveReference(reference);
 }
