@@ -6,6 +6,9 @@
 
 class hkbBlenderGenerator : public hkbGenerator {
  public:
+  // The blend parameter picks the two children to blend (a parametric blend).
+  static constexpr uint16_t FLAG_PARAMETRIC_BLEND = 16;
+
   int GetMaxNumChildren(uint32_t flags) const override;
   void GetChildren(uint32_t flags, std::vector<hkbNode*>& out) const override;
   void Read(hkxMemberReader& reader) override;
