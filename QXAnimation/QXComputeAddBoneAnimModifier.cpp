@@ -49,3 +49,11 @@ hkbNode* QXComputeAddBoneAnimModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_scaleLSOut = m_scaleLSOut;
   return copy;
 }
+
+hkbNode::BoundMember QXComputeAddBoneAnimModifier::FindBoundMember(const std::string& path) {
+  if (path == "boneIndex") return {&m_boneIndex, BoundMember::INT16, false};
+  if (path == "translationLSOut") return {&m_translationLSOut, BoundMember::VECTOR4, true};
+  if (path == "rotationLSOut") return {&m_rotationLSOut, BoundMember::VECTOR4, true};
+  if (path == "scaleLSOut") return {&m_scaleLSOut, BoundMember::VECTOR4, true};
+  return {};
+}

@@ -13,6 +13,7 @@ class QXComputeAddBoneAnimModifier : public hkbModifier {
   void Modify(hkbContext& context, hkbGeneratorOutput& output) override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   int16_t m_boneIndex = -1;
   hkVector4 m_translationLSOut = {0, 0, 0, 0};      // out

@@ -163,3 +163,9 @@ hkbNode* QXCyclicBlendTransitionGenerator::Clone(hkbNodeCloner& cloner) const {
   copy->m_eBlendCurve = m_eBlendCurve;
   return copy;
 }
+
+hkbNode::BoundMember QXCyclicBlendTransitionGenerator::FindBoundMember(const std::string& path) {
+  if (path == "fBlendParameter") return {&m_fBlendParameter, BoundMember::REAL, false};
+  if (path == "fTransitionDuration") return {&m_fTransitionDuration, BoundMember::REAL, false};
+  return {};
+}

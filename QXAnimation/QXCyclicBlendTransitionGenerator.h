@@ -34,6 +34,7 @@ class QXCyclicBlendTransitionGenerator : public hkbGenerator {
   float GetTimeUntilEvent(const hkbContext& context) const override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   hkbGenerator* m_pBlenderGenerator = nullptr;
   hkbEventProperty m_EventToFreezeBlendValue;

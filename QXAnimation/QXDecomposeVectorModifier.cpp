@@ -25,3 +25,12 @@ hkbNode* QXDecomposeVectorModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_w = m_w;
   return copy;
 }
+
+hkbNode::BoundMember QXDecomposeVectorModifier::FindBoundMember(const std::string& path) {
+  if (path == "vector") return {&m_vector[0], BoundMember::VECTOR4, false};
+  if (path == "x") return {&m_x, BoundMember::REAL, true};
+  if (path == "y") return {&m_y, BoundMember::REAL, true};
+  if (path == "z") return {&m_z, BoundMember::REAL, true};
+  if (path == "w") return {&m_w, BoundMember::REAL, true};
+  return {};
+}

@@ -68,3 +68,10 @@ hkbNode* QXEventEveryNEventsModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_calculatedNumberOfEventsBeforeSend = m_calculatedNumberOfEventsBeforeSend;
   return copy;
 }
+
+hkbNode::BoundMember QXEventEveryNEventsModifier::FindBoundMember(const std::string& path) {
+  if (path == "numberOfEventsBeforeSend") return {&m_numberOfEventsBeforeSend, BoundMember::INT8, false};
+  if (path == "minimumNumberOfEventsBeforeSend") return {&m_minimumNumberOfEventsBeforeSend, BoundMember::INT8, false};
+  if (path == "randomizeNumberOfEvents") return {&m_randomizeNumberOfEvents, BoundMember::BOOL, false};
+  return {};
+}

@@ -14,6 +14,7 @@ class QXEventEveryNEventsModifier : public hkbModifier {
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   // A new count in [min, n] from the character's graph's generator; no
   // change without a graph, or when n < min (the range would be empty).

@@ -42,3 +42,11 @@ hkbNode* QXEventOnFalseToTrueModifier::Clone(hkbNodeCloner& cloner) const {
   }
   return copy;
 }
+
+hkbNode::BoundMember QXEventOnFalseToTrueModifier::FindBoundMember(const std::string& path) {
+  for (int i = 0; i < kSlots; ++i) {
+    if (path == "bEnableEvent" + std::to_string(i + 1)) return {&m_enableEvent[i], BoundMember::BOOL, false};
+    if (path == "bVariableToTest" + std::to_string(i + 1)) return {&m_variableToTest[i], BoundMember::BOOL, false};
+  }
+  return {};
+}

@@ -15,6 +15,7 @@ class QXEventOnFalseToTrueModifier : public hkbModifier {
   void Update(hkbContext& context, float timestep) override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   bool m_enableEvent[kSlots] = {false, false, false};       // bEnableEvent1..3
   bool m_variableToTest[kSlots] = {false, false, false};    // bVariableToTest1..3

@@ -14,3 +14,8 @@ hkbNode* QXGetTimeStepModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_timeStep = m_timeStep;
   return copy;
 }
+
+hkbNode::BoundMember QXGetTimeStepModifier::FindBoundMember(const std::string& path) {
+  if (path == "timeStep") return {&m_timeStep, BoundMember::REAL, true};
+  return {};
+}

@@ -9,6 +9,7 @@ class QXGetTimeStepModifier : public hkbModifier {
   void Read(hkxMemberReader& reader) override;
   void Update(hkbContext& context, float timestep) override { (void)context; m_timeStep = timestep; }
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   float m_timeStep = 0;  // out
 };

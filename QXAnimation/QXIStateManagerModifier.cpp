@@ -86,3 +86,8 @@ void QXIStateManagerModifier::QXIStateManagerStateListener::OnStateEntered(hkbCo
     break;
   }
 }
+
+hkbNode::BoundMember QXIStateManagerModifier::FindBoundMember(const std::string& path) {
+  if (path == "iStateVar") return {&m_iStateVar, BoundMember::INT32, true};
+  return {};
+}

@@ -31,6 +31,7 @@ class QXIStateManagerModifier : public hkbModifier {
   void Read(hkxMemberReader& reader) override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
   QXIStateManagerStateListener* GetStateListener() const { return m_myStateListener; }
 
   int32_t m_iStateVar = 0;  // out

@@ -30,3 +30,11 @@ hkbNode* QXInterpValueModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_timeStep = m_timeStep;
   return copy;
 }
+
+hkbNode::BoundMember QXInterpValueModifier::FindBoundMember(const std::string& path) {
+  if (path == "source") return {&m_source, BoundMember::REAL, false};
+  if (path == "target") return {&m_target, BoundMember::REAL, false};
+  if (path == "result") return {&m_result, BoundMember::REAL, true};
+  if (path == "gain") return {&m_gain, BoundMember::REAL, false};
+  return {};
+}

@@ -11,6 +11,7 @@ class QXInterpValueModifier : public hkbModifier {
   void Activate(hkbContext& context) override;
   void Update(hkbContext& context, float timestep) override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   float m_source = 0;
   float m_target = 0;

@@ -31,3 +31,11 @@ hkbNode* QXIsActiveModifier::Clone(hkbNodeCloner& cloner) const {
   }
   return copy;
 }
+
+hkbNode::BoundMember QXIsActiveModifier::FindBoundMember(const std::string& path) {
+  for (int i = 0; i < kPairs; ++i) {
+    if (path == "bIsActive" + std::to_string(i + 0)) return {&m_isActive[i], BoundMember::BOOL, true};
+    if (path == "bInvertActive" + std::to_string(i + 0)) return {&m_invertActive[i], BoundMember::BOOL, false};
+  }
+  return {};
+}

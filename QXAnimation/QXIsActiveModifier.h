@@ -13,6 +13,7 @@ class QXIsActiveModifier : public hkbModifier {
   void Activate(hkbContext& context) override;
   void Deactivate(hkbContext& context) override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   bool m_isActive[kPairs] = {};      // bIsActive0..4, out
   bool m_invertActive[kPairs] = {};  // bInvertActive0..4

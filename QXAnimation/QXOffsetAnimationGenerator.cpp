@@ -172,3 +172,10 @@ hkbNode* QXOffsetAnimationGenerator::Clone(hkbNodeCloner& cloner) const {
   copy->m_fOffsetRangeEnd = m_fOffsetRangeEnd;
   return copy;
 }
+
+hkbNode::BoundMember QXOffsetAnimationGenerator::FindBoundMember(const std::string& path) {
+  if (path == "fOffsetVariable") return {&m_fOffsetVariable, BoundMember::REAL, false};
+  if (path == "fOffsetRangeStart") return {&m_fOffsetRangeStart, BoundMember::REAL, false};
+  if (path == "fOffsetRangeEnd") return {&m_fOffsetRangeEnd, BoundMember::REAL, false};
+  return {};
+}

@@ -23,6 +23,7 @@ class QXOffsetAnimationGenerator : public hkbGenerator {
   float GetTimeUntilEvent(const hkbContext& context) const override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   // Samples the offsets when the selected frame changed.
   void ComputeOffsets(hkbContext& context);

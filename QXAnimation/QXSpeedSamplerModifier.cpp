@@ -34,3 +34,11 @@ hkbNode* QXSpeedSamplerModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_speedOut = m_speedOut;
   return copy;
 }
+
+hkbNode::BoundMember QXSpeedSamplerModifier::FindBoundMember(const std::string& path) {
+  if (path == "state") return {&m_state, BoundMember::INT32, false};
+  if (path == "direction") return {&m_direction, BoundMember::REAL, false};
+  if (path == "goalSpeed") return {&m_goalSpeed, BoundMember::REAL, false};
+  if (path == "speedOut") return {&m_speedOut, BoundMember::REAL, true};
+  return {};
+}

@@ -11,6 +11,7 @@ class QXSpeedSamplerModifier : public hkbModifier {
   void Read(hkxMemberReader& reader) override;
   void Update(hkbContext& context, float timestep) override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   int32_t m_state = -1;
   float m_direction = 0;

@@ -298,3 +298,10 @@ hkbNode* QXSynchronizedClipGenerator::Clone(hkbNodeCloner& cloner) const {
   copy->m_bAllCharactersAtMarks = m_bAllCharactersAtMarks;
   return copy;
 }
+
+hkbNode::BoundMember QXSynchronizedClipGenerator::FindBoundMember(const std::string& path) {
+  if (path == "fGetToMarkTime") return {&m_fGetToMarkTime, BoundMember::REAL, false};
+  if (path == "fMarkErrorThreshold") return {&m_fMarkErrorThreshold, BoundMember::REAL, false};
+  if (path == "bApplyMotionFromRoot") return {&m_bApplyMotionFromRoot, BoundMember::BOOL, false};
+  return {};
+}

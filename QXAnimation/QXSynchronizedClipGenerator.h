@@ -57,6 +57,7 @@ class QXSynchronizedClipGenerator : public hkbGenerator {
   float GetTimeUntilEvent(const hkbContext& context) const override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   // The role prefix ("NPC" when none is set).
   std::string GetPrefix() const;

@@ -33,3 +33,9 @@ hkbNode* QXTimerModifier::Clone(hkbNodeCloner& cloner) const {
   copy->m_secondsElapsed = m_secondsElapsed;
   return copy;
 }
+
+hkbNode::BoundMember QXTimerModifier::FindBoundMember(const std::string& path) {
+  if (path == "alarmTimeSeconds") return {&m_alarmTimeSeconds, BoundMember::REAL, false};
+  if (path == "resetAlarm") return {&m_resetAlarm, BoundMember::BOOL, false};
+  return {};
+}

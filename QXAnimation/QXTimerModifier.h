@@ -13,6 +13,7 @@ class QXTimerModifier : public hkbModifier {
   void Activate(hkbContext& context) override;
   void Update(hkbContext& context, float timestep) override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   float m_alarmTimeSeconds = 0;  // seconds, 0 to 100
   hkbEventProperty m_alarmEvent;

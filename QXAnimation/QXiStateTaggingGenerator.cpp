@@ -52,3 +52,9 @@ hkbNode* QXiStateTaggingGenerator::Clone(hkbNodeCloner& cloner) const {
   copy->m_iPriority = m_iPriority;
   return copy;
 }
+
+hkbNode::BoundMember QXiStateTaggingGenerator::FindBoundMember(const std::string& path) {
+  if (path == "iStateToSetAs") return {&m_iStateToSetAs, BoundMember::INT32, false};
+  if (path == "iPriority") return {&m_iPriority, BoundMember::INT32, false};
+  return {};
+}

@@ -20,6 +20,7 @@ class QXiStateTaggingGenerator : public hkbGenerator {
   float GetTimeUntilEvent(const hkbContext& context) const override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   hkbGenerator* m_pDefaultGenerator = nullptr;
   int32_t m_iStateToSetAs = 0;

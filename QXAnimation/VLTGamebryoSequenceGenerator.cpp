@@ -99,3 +99,8 @@ hkbNode* VLTGamebryoSequenceGenerator::Clone(hkbNodeCloner& cloner) const {
   copy->m_fTime = m_fTime;
   return copy;
 }
+
+hkbNode::BoundMember VLTGamebryoSequenceGenerator::FindBoundMember(const std::string& path) {
+  if (path == "fPercent") return {&m_fPercent, BoundMember::REAL, false};
+  return {};
+}

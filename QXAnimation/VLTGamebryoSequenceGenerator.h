@@ -31,6 +31,7 @@ class VLTGamebryoSequenceGenerator : public hkbGenerator {
   void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
+  BoundMember FindBoundMember(const std::string& path) override;
 
   // fPercent (BMF_PERCENT) or 1 − fPercent (BMF_ONE_MINUS_PERCENT) clamped
   // to [0, 1]; 1 otherwise.

@@ -14,6 +14,7 @@
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbVariableBindingSet.h"
 #include "Platform/Havok/hkxMemberReader.h"
 
 namespace {
@@ -79,6 +80,7 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkaRagdollInstance>("hkaRagdollInstance", 1, 28),
       Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 1, 8),
       Plain<hkbBoneWeightArray>("hkbBoneWeightArray", 0, 8),
+      Plain<hkbVariableBindingSet>("hkbVariableBindingSet", 1, 16),
   };
   return classes;
 }

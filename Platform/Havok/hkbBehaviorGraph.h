@@ -66,6 +66,8 @@ class hkbBehaviorGraph : public hkbGenerator {
   hkbNode* GetCloneOf(const hkbNode* templateNode) const;
   // Asked by a running node to re-collect the active nodes (a child set changed).
   bool m_updateActiveNodes = false;
+  // Whether a node of this copy binds members to variables (set by Clone).
+  bool m_hasVariableBindings = false;
 
  private:
   bool m_isActive = false;

@@ -21,7 +21,10 @@ class hkbGraphCloner : public hkbNodeCloner {
   hkbBehaviorGraph* GetGraph() override { return &m_clone; }
   // The copies of the nodes by their originals, for the graph's lookup.
   void Publish() {
-    for (const auto& [source, copy] : m_copies) m_clone.m_clones[source] = copy;
+    for (const auto& [source, copy] : m_copies) {
+      m_clone.m_clones[source] = copy;
+      m_clone.m_hasVariableBindings |= copy->GetVariableBindingSet() != nullptr;
+    }
   }
 
   // Fills graph as a copy of source, registered before its nodes are copied.
@@ -65,6 +68,7 @@ class hkbGraphCloner : public hkbNodeCloner {
     copy.m_name = source.m_name;
     copy.m_userData = source.m_userData;
     copy.m_id = source.m_id;
+    copy.SetVariableBindingSet(source.GetVariableBindingSet());
     copy.m_cloneState = hkbNode::CLONE_STATE_CLONE;
   }
 

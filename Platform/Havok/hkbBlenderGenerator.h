@@ -18,6 +18,10 @@ class hkbBlenderGenerator : public hkbGenerator {
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;
   void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
   float GetTimeUntilEvent(const hkbContext& context) const override;
+  BoundMember FindBoundMember(const std::string& path) override {
+    if (path == "blendParameter") return {&m_blendParameter, BoundMember::REAL, false};
+    return {};
+  }
 
   std::vector<hkbBlenderGeneratorChild*> m_children;
   float m_referencePoseWeightThreshold = 0;

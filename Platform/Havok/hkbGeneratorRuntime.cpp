@@ -100,10 +100,36 @@ void hkbGenerator::Generate(hkbContext& /*context*/, hkbGeneratorOutput& output)
 
 // ---- behaviour graph ----
 
+namespace {
+
+// The character's graph copies its variables into the bound members of its
+// active nodes (toVariables false) or their outputs back (true).
+void CopyBoundVariables(hkbContext& context, const hkbBehaviorGraph& graph, bool toVariables) {
+  hkbBehaviorGraph* values = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
+  if (values != &graph || !graph.m_hasVariableBindings) return;
+  std::vector<hkbNode*> pending{graph.m_rootGenerator};
+  std::vector<const hkbNode*> seen;
+  while (!pending.empty()) {
+    hkbNode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr || std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+    seen.push_back(node);
+    if (node->GetVariableBindingSet() != nullptr) {
+      if (toVariables) node->CopyMembersToVariables(*values);
+      else node->CopyVariablesToMembers(*values);
+    }
+    node->GetChildren(hkbNode::FLAG_ACTIVE_ONLY, pending);
+  }
+}
+
+}  // namespace
+
 void hkbBehaviorGraph::Activate(hkbContext& context) {
   GraphScope scope(context, this);
   m_isActive = true;
+  CopyBoundVariables(context, *this, false);
   if (m_rootGenerator != nullptr) m_rootGenerator->Activate(context);
+  CopyBoundVariables(context, *this, true);
 }
 
 void hkbBehaviorGraph::Deactivate(hkbContext& context) {
@@ -114,7 +140,10 @@ void hkbBehaviorGraph::Deactivate(hkbContext& context) {
 
 void hkbBehaviorGraph::Update(hkbContext& context, float timestep) {
   GraphScope scope(context, this);
-  if (m_isActive && m_rootGenerator != nullptr) m_rootGenerator->Update(context, timestep);
+  if (!m_isActive || m_rootGenerator == nullptr) return;
+  CopyBoundVariables(context, *this, false);
+  m_rootGenerator->Update(context, timestep);
+  CopyBoundVariables(context, *this, true);
 }
 
 void hkbBehaviorGraph::HandleEvent(hkbContext& context, const hkbEvent& event) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "Platform/Havok/hkMonitorStream.h"
@@ -16,6 +17,7 @@
 #include "Platform/Havok/hkbContext.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbVariableBindingSet.h"
 #include "QXAnimation/IGamebryoSequenceGeneratorHolderSingleton.h"
 #include "QXAnimation/QXBehaviorNodeRegistration.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
@@ -824,4 +826,41 @@ TEST(QXSynchronizedClipGeneratorTest, RoleBindingsEventMapMarksAndEarlyExit) {
   delete clipBinding->m_animation;
   clipBinding->m_animation = nullptr;
   clipBinding->removeReference();
+}
+
+TEST(QXValueModifiersTest, BoundMembersReadTheirVariablesAndOutputsWriteThemBack) {
+  NodeTestCharacter test;
+  FixedPoseGenerator pose{hkQsTransform()};
+  auto* interp = new QXInterpValueModifier();
+  interp->m_gain = 0.5f;
+  auto* bindings = new hkbVariableBindingSet();
+  bindings->m_bindings = {{"source", 0}, {"target", 1}, {"result", 2}, {"noSuchMember", 0}, {"gain", 99}};
+  interp->SetVariableBindingSet(bindings);
+  bindings->removeReference();
+  auto* wrap = new hkbModifierGenerator();
+  wrap->m_modifier = interp;
+  wrap->m_generator = &pose;
+  hkbBehaviorGraph loaded;
+  loaded.m_rootGenerator = wrap;
+  auto word = [](float value) {
+    int32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+  };
+  loaded.m_variableValueSet = {word(2.0f), word(4.0f), 0};
+  hkbBehaviorGraph* clone = loaded.Clone();
+  test.character->SetBehavior(clone);
+  clone->removeReference();
+  ASSERT_TRUE(clone->m_hasVariableBindings);
+  hkbContext context = test.Context();
+  clone->Activate(context);
+  clone->Update(context, 1.0f / 30.0f);
+  float result = 0;
+  std::memcpy(&result, &clone->m_variableValueSet[2], sizeof(result));
+  EXPECT_NEAR(result, 3.0f, 1e-5f) << "source 2, target 4 from the variables; result to its variable";
+  EXPECT_FLOAT_EQ(interp->m_result, 0.0f) << "the loaded node is not the character's";
+  clone->Deactivate(context);
+  loaded.m_rootGenerator = nullptr;
+  wrap->removeReference();
+  interp->removeReference();
 }

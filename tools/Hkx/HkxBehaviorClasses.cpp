@@ -38,6 +38,10 @@ class hkbBehaviorGraphData 1
   stringData pointer hkbBehaviorGraphStringData
   wordVariableValues array int32
 end
+class hkbVariableBindingSet 1
+  memberPaths array string
+  variableIndices array int32
+end
 class hkbBehaviorGraph 1
   name string
   userData uint32
@@ -184,6 +188,7 @@ class VLTGamebryoSequenceGenerator 2 72
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   pSequence string
   eBlendModeFunction int8
   fPercent real
@@ -196,6 +201,7 @@ class QXBoneSwitchGenerator 1 64
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   pDefaultGenerator pointer *
   ChildrenA array pointer QXBoneSwitchGeneratorBoneData
 end
@@ -203,6 +209,7 @@ class QXComputeAddBoneAnimModifier 1 112
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   boneIndex int16
   translationLSOut vector4
@@ -213,6 +220,7 @@ class QXCyclicBlendTransitionGenerator 1 112
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   pBlenderGenerator pointer *
   EventToFreezeBlendValue int32
   EventToFreezeBlendValuePayload string
@@ -226,6 +234,7 @@ class QXDecomposeVectorModifier 0 80
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   vector vector4
   x real
@@ -237,18 +246,21 @@ class QXDirectAtModifier 0 176
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXDistTriggerModifier 1 80
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXEventEveryNEventsModifier 1 72
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   eventToCheckFor int32
   eventToCheckForPayload string
@@ -262,6 +274,7 @@ class QXEventOnDeactivateModifier 1 52
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   event int32
   eventPayload string
@@ -270,6 +283,7 @@ class QXEventOnFalseToTrueModifier 1 84
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   bEnableEvent1 bool
   bVariableToTest1 bool
@@ -288,6 +302,7 @@ class QXGetTimeStepModifier 0 48
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   timeStep real
 end
@@ -300,6 +315,7 @@ class QXIStateManagerModifier 1 72
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   iStateVar int32
   stateData array struct QXIStateManagerModifierQXiStateData
@@ -310,6 +326,7 @@ class QXInterpValueModifier 0 64
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   source real
   target real
@@ -320,6 +337,7 @@ class QXIsActiveModifier 1 56
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   bIsActive0 bool
   bInvertActive0 bool
@@ -336,12 +354,14 @@ class QXLimbIKModifier 0 76
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXLookAtModifier 4 160
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXLookAtModifierBoneData 0 64
@@ -350,6 +370,7 @@ class QXModifyOnceModifier 1 80
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   pOnActivateModifier pointer *
   pOnDeactivateModifier pointer *
@@ -358,6 +379,7 @@ class QXOffsetAnimationGenerator 1 128
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   pDefaultGenerator pointer *
   pOffsetClipGenerator pointer *
   fOffsetVariable real
@@ -368,18 +390,21 @@ class QXPassByTargetTriggerModifier 1 112
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXRagdollContactListenerModifier 0 76
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXSpeedSamplerModifier 1 60
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   state int32
   direction real
@@ -390,6 +415,7 @@ class QXSynchronizedClipGenerator 1 256
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   pClipGenerator pointer *
   SyncAnimPrefix string
   bSyncClipIgnoreMarkPlacement bool
@@ -404,6 +430,7 @@ class QXTimerModifier 0 64
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
   alarmTimeSeconds real
   alarmEvent int32
@@ -414,12 +441,14 @@ class QXTweenerModifier 1 176
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   enable bool
 end
 class QXiStateTaggingGenerator 1 64
   name string
   userData uint32
   id int16
+  variableBindingSet pointer hkbVariableBindingSet
   pDefaultGenerator pointer *
   iStateToSetAs int32
   iPriority int32
