@@ -4,7 +4,9 @@
 
 #include "Platform/Havok/hkMonitorStream.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbVariableBindingSet.h"
 #include "QXAnimation/QXModifierRules.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 
@@ -120,7 +122,17 @@ void QXCyclicBlendTransitionGenerator::HandleEvent(hkbContext& context, const hk
     return;
   }
   // In MODE_DEFAULT only the freeze event acts.
-  if (QXModifierRules::IsEvent(context, m_EventToFreezeBlendValue, id)) m_currentMode = MODE_FROZEN;
+  if (!QXModifierRules::IsEvent(context, m_EventToFreezeBlendValue, id)) return;
+  m_currentMode = MODE_FROZEN;
+  // A parameter still bound to a variable would move the frozen blender.
+  const hkbBlenderGenerator* blender = RunningBlender();
+  if (blender != nullptr && blender->GetVariableBindingSet() != nullptr &&
+      blender->GetVariableBindingSet()->HasBinding("blendParameter"))
+    ReportWarning(WarningCategory::Animation,
+                  "The blender generator, %s, pointed to by %s still has it's blend parameter still pointing to a "
+                  "variable.  The cyclic blend transition generator cannot function properly and will cause visual "
+                  "artifacts.",
+                  blender->m_name.c_str(), m_name.c_str());
 }
 
 void QXCyclicBlendTransitionGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {

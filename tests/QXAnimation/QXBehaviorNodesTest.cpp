@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -863,4 +864,23 @@ TEST(QXValueModifiersTest, BoundMembersReadTheirVariablesAndOutputsWriteThemBack
   loaded.m_rootGenerator = nullptr;
   wrap->removeReference();
   interp->removeReference();
+}
+
+TEST(QXBehaviorNodeRegistrationTest, AnObjectOfEveryClassWithOperationsLoads) {
+  QXBehaviorNodeRegistration::Register();
+  std::string objects;
+  std::vector<std::string> names;
+  for (const auto& record : QXBehaviorNodeRegistration::GetClassRecords()) {
+    // The listener is made by its modifier, the plain records inside their owners.
+    if (!record.m_hasTypeInfo || std::string(record.m_name).find("StateListener") != std::string::npos) continue;
+    objects += "object o" + std::to_string(names.size()) + " " + record.m_name + "\nend\n";
+    names.push_back(record.m_name);
+  }
+  objects += "root \"first\" @o0\n";
+  hkRootLevelContainer container;
+  std::string error;
+  ASSERT_TRUE(BuildFromDescription(Hkx::StudioBehaviorClassDescriptions(), objects, container, error)) << error;
+  ASSERT_EQ(names.size(), 26u);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_NE(container.GetObjects()[i + 1], nullptr) << names[i];
+  EXPECT_NE(dynamic_cast<QXSynchronizedClipGenerator*>(container.GetObjects()[1 + size_t(std::find(names.begin(), names.end(), "QXSynchronizedClipGenerator") - names.begin())]), nullptr);
 }
