@@ -1025,11 +1025,15 @@ root "hkbBehaviorGraph" @graph
 }
 }  // namespace
 
-bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
-  for (const auto& [relative, objects] : SampleBehaviorFiles()) {
+namespace {
+
+// Writes each {path, objects} as a .hkx file of the classes' descriptions.
+bool WriteBehaviorFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& classes, Result& result) {
+  for (const auto& [relative, objects] : files) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) {
+    if (!Hkx::HkxWriter::WriteDescription(classes + objects, bytes, &error)) {
       result.m_error = relative + ": " + error;
       return false;
     }
@@ -1038,18 +1042,15 @@ bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
   return true;
 }
 
+}  // namespace
+
+bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
+  return WriteBehaviorFiles(folder, SampleBehaviorFiles(), Hkx::BehaviorClassDescriptions(), result);
+}
+
 bool WriteSampleCreatureProject(const std::string& folder, Result& result) {
-  for (const auto& [relative, objects] : SampleCreatureFiles()) {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    if (!Hkx::HkxWriter::WriteDescription(
-            Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions() + objects, bytes, &error)) {
-      result.m_error = relative + ": " + error;
-      return false;
-    }
-    if (!WriteLooseFile(folder, relative.c_str(), std::string(bytes.begin(), bytes.end()), result)) return false;
-  }
-  return true;
+  return WriteBehaviorFiles(folder, SampleCreatureFiles(),
+                            Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(), result);
 }
 
 Result BuildSampleDataFolder(const std::string& folderArgument) {
