@@ -119,11 +119,13 @@ void QXCyclicBlendTransitionGenerator::HandleEvent(hkbContext& context, const hk
       effect.m_timeInTransition = 0;
       effect.m_timeRemaining = effect.m_duration;
     }
+    context.m_flags |= hkbContext::FLAG_ACTIVE_NODES_CHANGED;
     return;
   }
   // In MODE_DEFAULT only the freeze event acts.
   if (!QXModifierRules::IsEvent(context, m_EventToFreezeBlendValue, id)) return;
   m_currentMode = MODE_FROZEN;
+  context.m_flags |= hkbContext::FLAG_ACTIVE_NODES_CHANGED;
   // A parameter still bound to a variable would move the frozen blender.
   const hkbBlenderGenerator* blender = RunningBlender();
   if (blender != nullptr && blender->GetVariableBindingSet() != nullptr &&

@@ -884,3 +884,46 @@ TEST(QXBehaviorNodeRegistrationTest, AnObjectOfEveryClassWithOperationsLoads) {
   for (size_t i = 0; i < names.size(); ++i) EXPECT_NE(container.GetObjects()[i + 1], nullptr) << names[i];
   EXPECT_NE(dynamic_cast<QXSynchronizedClipGenerator*>(container.GetObjects()[1 + size_t(std::find(names.begin(), names.end(), "QXSynchronizedClipGenerator") - names.begin())]), nullptr);
 }
+
+TEST(QXEventModifiersTest, TheStateManagersListenerSetsTheCharactersCopyWhenAListedStateIsEntered) {
+  NodeTestCharacter test;
+  // A machine of states 3 and 5; the manager sets iState 7 for 3 and 9 for 5.
+  auto* machine = new hkbStateMachine();
+  FixedPoseGenerator pose{hkQsTransform()};
+  for (int32_t id : {3, 5}) {
+    auto* state = new hkbStateMachineStateInfo();
+    state->m_stateId = id;
+    state->m_generator = &pose;
+    machine->m_states.push_back(state);
+  }
+  machine->m_startStateId = 3;
+  auto* manager = new QXIStateManagerModifier();
+  manager->m_stateData = {{machine, 3, 7}, {machine, 5, 9}};
+  for (hkbStateMachineStateInfo* state : machine->m_states) state->AddListener(manager->GetStateListener());
+  auto* wrap = new hkbModifierGenerator();
+  wrap->m_modifier = manager;
+  wrap->m_generator = machine;
+  hkbBehaviorGraph loaded;
+  loaded.m_rootGenerator = wrap;
+  hkbBehaviorGraph* clone = loaded.Clone();
+  test.character->SetBehavior(clone);
+  clone->removeReference();
+  auto* copy = dynamic_cast<QXIStateManagerModifier*>(clone->GetCloneOf(manager));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, manager);
+  hkbContext context = test.Context();
+  clone->Activate(context);
+  EXPECT_EQ(copy->m_iStateVar, 7);
+  auto* machineCopy = dynamic_cast<hkbStateMachine*>(clone->GetCloneOf(machine));
+  ASSERT_NE(machineCopy, nullptr);
+  machineCopy->StartTransition(context, 5, nullptr);
+  EXPECT_EQ(copy->m_iStateVar, 9);
+  EXPECT_EQ(manager->m_iStateVar, 0) << "the loaded modifier is not touched";
+  clone->Deactivate(context);
+  test.character->SetBehavior(nullptr);
+  loaded.m_rootGenerator = nullptr;
+  for (hkbStateMachineStateInfo* state : machine->m_states) state->removeReference();
+  machine->m_states.clear();
+  for (hkReferencedObject* object : std::initializer_list<hkReferencedObject*>{wrap, manager, machine})
+    object->removeReference();
+}
