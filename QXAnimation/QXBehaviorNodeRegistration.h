@@ -34,6 +34,27 @@ struct Enumeration {
   std::vector<EnumItem> m_items;
 };
 
+// A member record of a class (its own members after the base's), in order.
+// m_type is the member's type as the .hkx writer names it ("real",
+// "vector4", "pointer", "array", ...), "event" for an event property;
+// run-time members are SERIALIZE_IGNORED (not in files); child pointers
+// carry ALIGN_16. m_default is the defaults block's value as text (empty:
+// zero). Role attribute: ROLE_DEFAULT 0, ROLE_BONE_INDEX 2, ROLE_TIME 7;
+// flags FLAG_RAGDOLL 1, FLAG_NORMALIZED 2, FLAG_NOT_VARIABLE 4,
+// FLAG_HIDDEN 8, FLAG_OUTPUT 16.
+struct MemberRecord {
+  const char* m_name;
+  const char* m_type;
+  bool m_serializeIgnored;
+  bool m_align16;
+  const char* m_default;
+  uint8_t m_role;
+  uint8_t m_roleFlags;
+};
+// The member records of a class, empty for a class whose members are not
+// described here (the modifiers of the IK and trigger nodes).
+const std::vector<MemberRecord>& GetMemberRecords(const char* className);
+
 void Register();
 bool IsRegistered();
 // The 29 class records, in the registry's order.

@@ -927,3 +927,41 @@ TEST(QXEventModifiersTest, TheStateManagersListenerSetsTheCharactersCopyWhenALis
   for (hkReferencedObject* object : std::initializer_list<hkReferencedObject*>{wrap, manager, machine})
     object->removeReference();
 }
+
+TEST(QXBehaviorNodeRegistrationTest, TheMemberRecordsAgreeWithTheWritersClasses) {
+  std::vector<hkx::Class> classes;
+  std::vector<hkx::Object> objects;
+  std::string error;
+  ASSERT_TRUE(Hkx::HkxWriter::ParseDescription(Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(),
+                                               classes, objects, &error))
+      << error;
+  const std::set<std::string> baseMembers = {"name", "userData", "id", "variableBindingSet", "enable"};
+  int described = 0;
+  for (const auto& record : QXBehaviorNodeRegistration::GetClassRecords()) {
+    const auto& members = QXBehaviorNodeRegistration::GetMemberRecords(record.m_name);
+    if (members.empty()) continue;
+    ++described;
+    SCOPED_TRACE(record.m_name);
+    auto cls = std::find_if(classes.begin(), classes.end(), [&](const hkx::Class& c) { return c.m_name == record.m_name; });
+    ASSERT_NE(cls, classes.end());
+    // The file's members: the serialised ones in order, an event as its id and payload.
+    std::vector<std::string> expected;
+    for (const auto& member : members) {
+      if (member.m_serializeIgnored) continue;
+      const bool event = std::string(member.m_type) == "event";
+      expected.push_back(std::string(member.m_name) + ":" + (event ? "int32" : member.m_type));
+      if (event) expected.push_back(std::string(member.m_name) + "Payload:string");
+    }
+    std::vector<std::string> written;
+    for (const hkx::Member& member : cls->m_members)
+      if (!baseMembers.count(member.m_name)) written.push_back(member.m_name + ":" + hkx::TypeName(member.m_type));
+    EXPECT_EQ(written, expected);
+  }
+  EXPECT_EQ(described, 21);
+  // Defaults and attributes from the records.
+  const auto& addBone = QXBehaviorNodeRegistration::GetMemberRecords("QXComputeAddBoneAnimModifier");
+  EXPECT_STREQ(addBone[0].m_default, "-1");
+  EXPECT_EQ(addBone[0].m_role, 2) << "ROLE_BONE_INDEX";
+  EXPECT_EQ(addBone[1].m_roleFlags, 16) << "FLAG_OUTPUT";
+  EXPECT_TRUE(QXBehaviorNodeRegistration::GetMemberRecords("QXBoneSwitchGenerator")[0].m_align16);
+}
