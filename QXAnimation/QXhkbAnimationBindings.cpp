@@ -11,6 +11,8 @@
 #include "Platform/Havok/hkbCharacterSetup.h"
 #include "QXAnimation/NullAssetLoader.h"
 #include "QXAnimation/QXResourceAssetLoader.h"
+#include "QXAnimation/QXSynchronizedClipGenerator.h"
+#include "QXAnimation/QXSynchronizedClipGeneratorUtils.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXAssert.h"
@@ -82,6 +84,7 @@ int32_t LoadCharacterAnimations(const char* folder, hkbCharacter& character, hkb
   if (loadNow) ValidateAnimationBindings(character, graph);
   const hkbAnimationBindingSet* set = BindingSetOf(character);
   const int32_t count = set != nullptr ? int32_t(set->GetSize()) : 0;
+  BindSynchronizedClips(graph, character, events);
   // The loader's files go to loadedEntries as it is destroyed.
   loader->removeReference();
   return count;
@@ -161,6 +164,32 @@ void ConvertClipAnnotations(hkbClipGenerator& clip, const EventNameMap& events, 
     }
     if (id != -1) clip.AddTrigger(binding->m_annotationTimes[i], id, false, false, true);
   }
+}
+
+bool BindSynchronizedClips(hkbBehaviorGraph* graph, hkbCharacter& character, const EventNameMap& events) {
+  hkbAnimationBindingSet* set = BindingSetOf(character);
+  if (set == nullptr) return false;
+  // A second graph of the project finds the slots made.
+  std::vector<QXSynchronizedClipGenerator*> generators;
+  if (graph != nullptr) {
+    NodeWalk walk(graph, hkbNode::FLAG_GENERATORS_ONLY);
+    while (hkbNode* node = walk.Next())
+      if (auto* generator = dynamic_cast<QXSynchronizedClipGenerator*>(node)) generators.push_back(generator);
+  }
+  for (QXSynchronizedClipGenerator* generator : generators) {
+    const auto* clip = dynamic_cast<const hkbClipGenerator*>(generator->m_pClipGenerator);
+    if (clip == nullptr || clip->m_animationBindingIndex < 0 || size_t(clip->m_animationBindingIndex) >= set->GetSize())
+      continue;
+    if (generator->m_sAnimationBindingIndex != -1) continue;
+    auto* slot = new hkbAnimationBindingWithTriggers();
+    set->Append(slot);
+    slot->removeReference();
+    generator->m_sAnimationBindingIndex = int16_t(set->GetSize() - 1);
+  }
+  const QXSynchronizedClipGeneratorUtils::MapEventFindFunctor finder(events);
+  for (QXSynchronizedClipGenerator* generator : generators)
+    QXSynchronizedClipGeneratorUtils::PrepareRoleBinding(character, *generator, finder);
+  return true;
 }
 
 void ValidateAnimationBindings(const hkbCharacter& character, hkbBehaviorGraph* graph) {

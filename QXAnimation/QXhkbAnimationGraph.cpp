@@ -19,7 +19,9 @@
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXhkbUtils.h"
+#include "QXAnimation/QXhkbVisitor.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 
@@ -37,6 +39,25 @@ float SettingFloat(AnimationSettings::INISetting* setting, float fallback) {
 bool SettingBool(AnimationSettings::INISetting* setting, bool fallback) {
   return setting != nullptr ? setting->GetBool() : fallback;
 }
+
+// Adds the name of every synchronized clip generator below the visited
+// node to the project's synchronized clip map, then stops.
+class SynchronizedClipNameVisitor : public QXAnimGraphVisit::QXhkbVisitor {
+ public:
+  SynchronizedClipNameVisitor(hkbCharacterData* data, std::unordered_map<std::string, int32_t>& names)
+      : QXhkbVisitor(data, 0), m_names(names) {}
+  uint32_t Visit(hkbNode* node) override {
+    QXhkbUtils::NodeWalk walk(node, GetChildFlags());
+    while (hkbNode* found = walk.Next()) {
+      if (dynamic_cast<QXSynchronizedClipGenerator*>(found) == nullptr || found->m_name.empty()) continue;
+      m_names.emplace(found->m_name, int32_t(m_names.size()));
+    }
+    return 1;
+  }
+
+ private:
+  std::unordered_map<std::string, int32_t>& m_names;
+};
 
 QXhkbHkxDB::ProjectDBData* ProjectOf(const QXEntryHandle& entry) {
   QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(entry.Get());
@@ -153,6 +174,8 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
   // 11.
   if (m_behaviorGraph->m_userData != 0) QX_REPORT("Precondition: User data is not initialized to zero?");
   m_behaviorGraph->m_userData = 1;
+  // The graph's nodes find this animation graph through their graph.
+  m_behaviorGraph->m_owner = this;
   if (!SettingBool(AnimationSettings::DriveRagdollWithGraph(), true))
     if (hkbRagdollDriver* driver = m_character->GetRagdollDriver()) driver->SetRagdoll(nullptr);
   CreateOutputs();
@@ -186,6 +209,13 @@ void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimati
   }
   const int32_t count = QXhkbUtils::LoadCharacterAnimations(folder, *m_character, m_templateGraph, loadAnimations,
                                                             *setup.m_eventNameMap, setup.m_loadedEntries);
+  // The project's synchronized clips by name.
+  if (hkbCharacterSetup* characterSetup = m_character->GetSetup(); characterSetup != nullptr &&
+                                                                    characterSetup->GetData() != nullptr &&
+                                                                    setup.m_synchronizedClipMap != nullptr) {
+    SynchronizedClipNameVisitor visitor(characterSetup->GetData(), *setup.m_synchronizedClipMap);
+    QXAnimGraphVisit::VisitGraph(m_templateGraph, m_templateGraph, visitor);
+  }
   // Animations left for later are loaded on demand by their files' IDs.
   if (!loadAnimations && *setup.m_animationBindingSet != nullptr) {
     setup.m_animationFiles->resize(size_t(std::max(count, 0)));

@@ -13,6 +13,12 @@
 #include "Platform/Havok/hkbBlenderGeneratorChild.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
+#include "QXAnimation/QXBoneSwitchGenerator.h"
+#include "QXAnimation/QXCyclicBlendTransitionGenerator.h"
+#include "QXAnimation/QXOffsetAnimationGenerator.h"
+#include "QXAnimation/QXSynchronizedClipGenerator.h"
+#include "QXAnimation/QXiStateTaggingGenerator.h"
+#include "QXAnimation/VLTGamebryoSequenceGenerator.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 
@@ -47,6 +53,14 @@ hkbNode* SingleActiveChild(hkbNode* node) {
     return selector->m_generators[size_t(index)];
   }
   if (auto* reference = dynamic_cast<hkbBehaviorReferenceGenerator*>(node)) return reference->GetBehavior();
+  if (auto* cyclic = dynamic_cast<QXCyclicBlendTransitionGenerator*>(node)) return cyclic->m_pBlenderGenerator;
+  if (auto* offset = dynamic_cast<QXOffsetAnimationGenerator*>(node)) return offset->m_pDefaultGenerator;
+  if (auto* tagging = dynamic_cast<QXiStateTaggingGenerator*>(node)) {
+    ReportWarning(WarningCategory::Animation,
+                  "Found an iStateGenerator (%s) that is not a child of a state machine (or not removed later). ",
+                  node->m_name.c_str());
+    return tagging->m_pDefaultGenerator;
+  }
   const int most = node->GetMaxNumChildren(0);
   std::vector<hkbNode*> children;
   node->GetChildren(0, children);
@@ -89,6 +103,22 @@ class Inspection {
     if (graph != nullptr && m_options.m_searchInactive) m_context.m_behavior = graph;
     if (auto* clip = dynamic_cast<hkbClipGenerator*>(node)) {
       if (m_options.m_visitClips) result = m_functor.VisitClipGenerator(m_context, clip, path, m_options.m_timeOffset);
+    } else if (dynamic_cast<VLTGamebryoSequenceGenerator*>(node) != nullptr) {
+      if (m_options.m_visitClips) result = m_functor.VisitSequenceGenerator(m_context, node, path);
+    } else if (auto* synchronized = dynamic_cast<QXSynchronizedClipGenerator*>(node)) {
+      if (m_options.m_visitClips) {
+        m_functor.VisitSynchronizedClipGenerator(m_context, node, path);
+        if (auto* wrapped = dynamic_cast<hkbClipGenerator*>(synchronized->m_pClipGenerator))
+          result = m_functor.VisitClipGenerator(m_context, wrapped, path, m_options.m_timeOffset);
+      }
+    } else if (auto* boneSwitch = dynamic_cast<QXBoneSwitchGenerator*>(node)) {
+      result = Walk(boneSwitch->m_pDefaultGenerator, path);
+      for (const QXBoneSwitchGeneratorBoneData* data : boneSwitch->m_ChildrenA) {
+        if (data == nullptr) continue;
+        GraphInspectionPath next = path;
+        next.m_worldFromModelWeight = 0;
+        result |= Walk(data->m_pGenerator, next);
+      }
     } else if (auto* blender = dynamic_cast<hkbBlenderGenerator*>(node)) {
       result = WalkBlender(*blender, path);
     } else if (auto* machine = dynamic_cast<hkbStateMachine*>(node);

@@ -7,9 +7,12 @@
 #include <map>
 
 #include "Platform/Havok/hkbCharacterSetup.h"
+#include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Win32/Win32Thread.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXIStateManagerModifier.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/QXiStateTaggingUtils.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXRandomNumberGenerator.h"
@@ -98,7 +101,7 @@ hkbSymbolIdMap* LinkProject(hkbBehaviorGraph* root, const std::vector<hkbBehavio
 }
 
 bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
-                            const std::vector<hkbBehaviorGraph*>& graphs, hkbCharacter& /*character*/,
+                            const std::vector<hkbBehaviorGraph*>& graphs, hkbCharacter& character,
                             hkbSymbolLinker& events, hkbSymbolLinker& variables, hkbSymbolLinker& properties) {
   QXhkbHkxDB::DBData* data = entry.Get() != nullptr ? QXhkbHkxDB::GetData(entry.Get()) : nullptr;
   if (data == nullptr) {
@@ -121,6 +124,8 @@ bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
   hkbSymbolLinker attributes;
   LinkBehaviorGraphs(graphs, attributes, variables, events, properties);
   if (root != nullptr) AssignNodeIds(*root);
+  // The iState tagging generators give their states listeners.
+  if (root != nullptr) QXiStateTaggingUtils::TagGraph(character, root);
   // Variables are not clamped.
   if (root != nullptr && root->m_data != nullptr) {
     root->m_data->m_wordMinVariableValues.clear();
@@ -152,7 +157,18 @@ void LinkBehaviorGraphs(const std::vector<hkbBehaviorGraph*>& graphs, hkbSymbolL
 void AssignNodeIds(hkbBehaviorGraph& root) {
   int32_t count = 0;
   NodeWalk walk(root.m_rootGenerator, 0);
-  while (hkbNode* node = walk.Next()) node->m_id = int16_t(count++);
+  while (hkbNode* node = walk.Next()) {
+    node->m_id = int16_t(count++);
+    // A state manager listens to the states its table names.
+    auto* manager = dynamic_cast<QXIStateManagerModifier*>(node);
+    if (manager == nullptr) continue;
+    for (const QXIStateManagerModifier::QXiStateData& entry : manager->m_stateData) {
+      auto* machine = dynamic_cast<hkbStateMachine*>(entry.m_pStateMachine);
+      if (machine == nullptr) continue;
+      for (hkbStateMachineStateInfo* state : machine->m_states)
+        if (state != nullptr && state->m_stateId == entry.m_StateID) state->AddListener(manager->GetStateListener());
+    }
+  }
   root.m_numStaticNodes = count;
   root.m_nextUniqueId = count;
 }

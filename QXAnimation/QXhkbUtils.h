@@ -151,6 +151,10 @@ void BuildAnimationBindings(const hkbCharacterStringData* strings, hkbAnimationB
 // The clip's own binding's annotations that name an event become clip
 // triggers (event IDs through eventIdMap when given).
 void ConvertClipAnnotations(hkbClipGenerator& clip, const EventNameMap& events, const hkbSymbolIdMap* eventIdMap);
+// Gives every synchronized clip generator of graph whose clip has a binding
+// a slot of its own in the character's binding set (appended after the
+// animations) and prepares its role binding there. False without a set.
+bool BindSynchronizedClips(hkbBehaviorGraph* graph, hkbCharacter& character, const EventNameMap& events);
 // Warns of animations that did not load, have more tracks than the skeleton
 // has bones, and clips whose binding index has no entry.
 void ValidateAnimationBindings(const hkbCharacter& character, hkbBehaviorGraph* graph);

@@ -134,7 +134,21 @@ bool NiControllerSequence::Activate(int8_t priority, float weight) {
                                                             static_cast<int8_t>(priority + item.m_ucPriority));
   }
   m_fStartTime = NiQuatTransform::INVALID;
+  m_fTimeOffset = NiQuatTransform::INVALID;
+  m_fEaseInTime = 0.0f;
+  m_pkTimeSyncSequence = nullptr;
   m_bActive = true;
+  return true;
+}
+
+bool NiControllerSequence::Activate(int8_t priority, bool startOver, float weight, float easeInTime,
+                                    NiControllerSequence* timeSyncSequence, bool /*transition*/) {
+  const float start = m_fStartTime;
+  if (!Activate(priority, weight)) return false;
+  if (!startOver) m_fStartTime = start;
+  m_fEaseInTime = easeInTime > 0.0f ? easeInTime : 0.0f;
+  m_fEaseStart = NiQuatTransform::INVALID;
+  m_pkTimeSyncSequence = timeSyncSequence != this ? timeSyncSequence : nullptr;
   return true;
 }
 
@@ -150,8 +164,12 @@ void NiControllerSequence::Deactivate() {
 }
 
 float NiControllerSequence::ComputeScaledTime(float time) const {
+  // A followed sequence gives its own key time.
+  if (m_pkTimeSyncSequence != nullptr && m_pkTimeSyncSequence->IsActive())
+    return m_pkTimeSyncSequence->ComputeScaledTime(time);
   float start = m_fStartTime == NiQuatTransform::INVALID ? time : m_fStartTime;
-  float scaled = (time - start) * m_fFrequency + m_fBeginKeyTime;
+  float elapsed = m_fTimeOffset != NiQuatTransform::INVALID ? time + m_fTimeOffset : time - start;
+  float scaled = elapsed * m_fFrequency + m_fBeginKeyTime;
   float span = m_fEndKeyTime - m_fBeginKeyTime;
   if (!(span > 0.0f)) return m_fBeginKeyTime;
   if (m_uiCycleType == NiTimeController::CLAMP) return scaled > m_fEndKeyTime ? m_fEndKeyTime : scaled;
@@ -164,10 +182,18 @@ void NiControllerSequence::Update(float time) {
   if (!m_bActive) return;
   if (m_fStartTime == NiQuatTransform::INVALID) m_fStartTime = time;
   float keyTime = ComputeScaledTime(time);
+  // Easing in: the weight rises from 0 over the ease-in time.
+  float weight = m_fSeqWeight;
+  if (m_fEaseInTime > 0.0f) {
+    if (m_fEaseStart == NiQuatTransform::INVALID) m_fEaseStart = time;
+    const float eased = (time - m_fEaseStart) / m_fEaseInTime;
+    if (eased >= 1.0f) m_fEaseInTime = 0.0f;
+    else weight *= eased > 0.0f ? eased : 0.0f;
+  }
   for (InterpArrayItem& item : m_kInterpArray) {
     if (item.m_pkBlendInterp && item.m_ucBlendIdx != NiBlendInterpolator::INVALID_INDEX) {
       item.m_pkBlendInterp->SetTime(keyTime, item.m_ucBlendIdx);
-      item.m_pkBlendInterp->SetWeight(m_fSeqWeight, item.m_ucBlendIdx);
+      item.m_pkBlendInterp->SetWeight(weight, item.m_ucBlendIdx);
     }
   }
 }
@@ -295,6 +321,7 @@ NiObject* NiControllerSequence::CreateClone(NiCloningProcess& process) {
   }
   clone->m_fSeqWeight = m_fSeqWeight;
   clone->m_uiCycleType = m_uiCycleType;
+  clone->m_kTextKeys = m_kTextKeys;
   clone->m_fFrequency = m_fFrequency;
   clone->m_fBeginKeyTime = m_fBeginKeyTime;
   clone->m_fEndKeyTime = m_fEndKeyTime;

@@ -61,6 +61,12 @@ class NiControllerSequence : public NiObject {
     NiFixedString m_kInterpolatorID;
   };
 
+  // A text key: a text the sequence carries at a key time (seconds).
+  struct NiTextKey {
+    float m_fTime = 0.0f;
+    NiFixedString m_kText;
+  };
+
   struct InterpArrayItem {
     NiInterpolatorPtr m_spInterpolator;
     NiInterpControllerPtr m_spInterpCtlr;
@@ -99,6 +105,25 @@ class NiControllerSequence : public NiObject {
     m_fEndKeyTime = end;
   }
   bool IsActive() const { return m_bActive; }
+  // How key times outside the range map into it (NiTimeController's cycle types: 0 loops).
+  uint32_t GetCycleType() const { return m_uiCycleType; }
+  void SetCycleType(uint32_t type) { m_uiCycleType = type; }
+  float GetFrequency() const { return m_fFrequency; }
+  void SetFrequency(float frequency) { m_fFrequency = frequency; }
+  // The sequence's text keys, in time order as added (not part of the stream form here).
+  void AddTextKey(float time, const NiFixedString& text) { m_kTextKeys.push_back({time, text}); }
+  const std::vector<NiTextKey>& GetTextKeys() const { return m_kTextKeys; }
+  // Application time → sequence time as time + offset (instead of the time
+  // since the first update), until the next activation. Key time is then
+  // mapped as usual.
+  void SetTimeOffset(float offset) { m_fTimeOffset = offset; }
+  float GetTimeOffset() const { return m_fTimeOffset; }
+  // Activates as the kit's full activation does: priority, weight, start
+  // over (the time restarts), ease-in time in seconds (the weight rises
+  // from 0 over it; 0 starts at the weight), the sequence whose time this
+  // one follows (null: none). False when already active.
+  bool Activate(int8_t priority, bool startOver, float weight, float easeInTime, NiControllerSequence* timeSyncSequence,
+                bool transition);
 
   // Binds the blocks on object through palette (see the top). True when every
   // block found its controller and blend interpolator.
@@ -142,6 +167,11 @@ class NiControllerSequence : public NiObject {
   NiFixedString m_kAccumRootName;
   bool m_bActive = false;
   bool m_bTargetsStored = false;
+  std::vector<NiTextKey> m_kTextKeys;
+  float m_fTimeOffset = NiQuatTransform::INVALID;
+  float m_fEaseInTime = 0.0f;
+  float m_fEaseStart = NiQuatTransform::INVALID;
+  NiControllerSequence* m_pkTimeSyncSequence = nullptr;  // not owned
 };
 
 using NiControllerSequencePtr = NiPointer<NiControllerSequence>;

@@ -7,12 +7,14 @@
 #include "Platform/Havok/hkaSkeletonMapper.h"
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbBlenderGenerator.h"
+#include "Platform/Havok/hkbBoneWeightArray.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbVariableBindingSet.h"
 #include "Platform/Havok/hkxMemberReader.h"
 
 namespace {
@@ -73,11 +75,26 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbStateMachine>("hkbStateMachine", 1, 44),
       Plain<hkaSkeleton>("hkaSkeleton", 2, 40),
       Plain<hkaInterleavedUncompressedAnimation>("hkaInterleavedUncompressedAnimation", 1, 28),
-      Plain<hkaAnimationBinding>("hkaAnimationBinding", 2, 44),
+      Plain<hkaAnimationBinding>("hkaAnimationBinding", 2, 52),
       Plain<hkaAnimationContainer>("hkaAnimationContainer", 1, 16),
       Plain<hkaRagdollInstance>("hkaRagdollInstance", 1, 28),
       Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 1, 8),
+      Plain<hkbBoneWeightArray>("hkbBoneWeightArray", 0, 8),
+      Plain<hkbVariableBindingSet>("hkbVariableBindingSet", 1, 16),
   };
+  return classes;
+}
+
+// A class registered from start-up, read through its own function.
+struct RegisteredClass {
+  std::string m_name;
+  hkx::ClassRecord m_record;
+  hkRootLevelContainer::CreateFunction m_create;
+  hkRootLevelContainer::ReadFunction m_read;
+};
+
+std::vector<RegisteredClass>& RegisteredClasses() {
+  static std::vector<RegisteredClass> classes;
   return classes;
 }
 
@@ -87,15 +104,38 @@ const KitClass* FindKitClass(const std::string& name) {
   return nullptr;
 }
 
+const RegisteredClass* FindRegisteredClass(const std::string& name) {
+  for (const RegisteredClass& registered : RegisteredClasses())
+    if (name == registered.m_name) return &registered;
+  return nullptr;
+}
+
 }  // namespace
 
-const std::vector<hkx::ClassRecord>& hkRootLevelContainer::GetClassRecords() {
-  static const std::vector<hkx::ClassRecord> records = [] {
-    std::vector<hkx::ClassRecord> list;
-    for (const KitClass& kit : KitClasses()) list.push_back(kit.m_record);
-    return list;
-  }();
-  return records;
+std::vector<hkx::ClassRecord> hkRootLevelContainer::GetClassRecords() {
+  std::vector<hkx::ClassRecord> list;
+  for (const KitClass& kit : KitClasses()) list.push_back(kit.m_record);
+  for (const RegisteredClass& registered : RegisteredClasses()) list.push_back(registered.m_record);
+  return list;
+}
+
+void hkRootLevelContainer::RegisterClass(const hkx::ClassRecord& record, CreateFunction create, ReadFunction read) {
+  std::vector<RegisteredClass>& classes = RegisteredClasses();
+  for (RegisteredClass& registered : classes) {
+    if (registered.m_name != record.m_name) continue;
+    registered.m_record = {registered.m_name.c_str(), record.m_version, record.m_size};
+    registered.m_create = create;
+    registered.m_read = read;
+    return;
+  }
+  // The record's name points into the entry's own string, which a growing
+  // list moves: the records are re-pointed after each insertion.
+  classes.push_back({record.m_name, record, create, read});
+  for (RegisteredClass& registered : classes) registered.m_record.m_name = registered.m_name.c_str();
+}
+
+bool hkRootLevelContainer::IsClassRegistered(const char* name) {
+  return name != nullptr && FindRegisteredClass(name) != nullptr;
 }
 
 hkRootLevelContainer::~hkRootLevelContainer() { Clear(); }
@@ -114,16 +154,21 @@ bool hkRootLevelContainer::Build(const hkx::Packfile& packfile, std::string* err
   if (!hkxMemberReader::CheckClassRecords(packfile, GetClassRecords(), error)) return false;
   const std::vector<hkx::Object>& objects = packfile.GetObjects();
   std::vector<const KitClass*> kinds(objects.size(), nullptr);
+  std::vector<const RegisteredClass*> registered(objects.size(), nullptr);
   m_objects.assign(objects.size(), nullptr);
   for (size_t i = 0; i < objects.size(); ++i) {
-    kinds[i] = FindKitClass(packfile.GetClassOf(uint32_t(i)).m_name);
+    const std::string& name = packfile.GetClassOf(uint32_t(i)).m_name;
+    kinds[i] = FindKitClass(name);
     if (kinds[i] != nullptr && kinds[i]->m_create != nullptr) m_objects[i] = kinds[i]->m_create();
+    if (kinds[i] == nullptr) registered[i] = FindRegisteredClass(name);
+    if (registered[i] != nullptr && registered[i]->m_create != nullptr) m_objects[i] = registered[i]->m_create();
   }
   for (size_t i = 0; i < objects.size(); ++i) {
     if (m_objects[i] == nullptr) continue;
     std::string reason;
     hkxMemberReader reader(packfile, uint32_t(i), &reason, &m_objects);
-    kinds[i]->m_read(m_objects[i], reader, packfile, &reason);
+    if (registered[i] != nullptr) registered[i]->m_read(m_objects[i], reader);
+    else kinds[i]->m_read(m_objects[i], reader, packfile, &reason);
     if (reader.Failed()) {
       if (error) *error = "object " + std::to_string(i) + ": " + reason;
       Clear();

@@ -15,6 +15,8 @@
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkxPackfile.h"
 
+class hkxMemberReader;
+
 class hkRootLevelContainer : public hkReferencedObject {
  public:
   struct NamedVariant {
@@ -44,8 +46,21 @@ class hkRootLevelContainer : public hkReferencedObject {
   const std::vector<hkReferencedObject*>& GetObjects() const { return m_objects; }
 
   // The classes the program builds, with the version and size a file's class
-  // of that name must have.
-  static const std::vector<hkx::ClassRecord>& GetClassRecords();
+  // of that name must have: the kit's own, then those registered.
+  static std::vector<hkx::ClassRecord> GetClassRecords();
+
+  // A class the program adds to the kit's (the studio's behaviour nodes):
+  // objects of a file's class of this name are made by create and read by
+  // read (members of the file by name; a read that fails refuses the file).
+  // create null: the class is only checked (a record type read by its
+  // owner). Registered once, from start-up, before the first file is read;
+  // a second registration of a name replaces the first. Not thread-safe
+  // against a concurrent Build.
+  using CreateFunction = hkReferencedObject* (*)();
+  using ReadFunction = void (*)(hkReferencedObject* object, hkxMemberReader& reader);
+  static void RegisterClass(const hkx::ClassRecord& record, CreateFunction create, ReadFunction read);
+  // Whether a class of the name is registered (not the kit's own).
+  static bool IsClassRegistered(const char* name);
 
  private:
   std::vector<hkReferencedObject*> m_objects;

@@ -10,6 +10,7 @@ void hkaAnimationBinding::Read(hkxMemberReader& reader) {
   reader.Strings("annotationTexts", m_annotationTexts);
   reader.Int8("blendHint", m_blendHint);
   m_animation = reader.Link<hkaInterleavedUncompressedAnimation>("animation");
+  reader.Strings("annotationTrackNames", m_annotationTrackNames);
   // Times and texts pair up; an unpaired tail is dropped.
   const size_t count = std::min(m_annotationTimes.size(), m_annotationTexts.size());
   m_annotationTimes.resize(count);

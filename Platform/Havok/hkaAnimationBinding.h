@@ -20,6 +20,13 @@ class hkaAnimationBinding : public hkReferencedObject {
   // Annotations {time, text} in time order.
   std::vector<float> m_annotationTimes;
   std::vector<std::string> m_annotationTexts;
-  int8_t m_blendHint = 0;
+  // How the animation is blended: its transforms replace the pose (NORMAL)
+  // or are added on top of it (the additive hints).
+  enum BlendHint : int8_t { NORMAL = 0, ADDITIVE_DEPRECATED = 1, ADDITIVE = 2 };
+  bool IsAdditive() const { return m_blendHint != NORMAL; }
+  int8_t m_blendHint = NORMAL;
   hkaInterleavedUncompressedAnimation* m_animation = nullptr;  // null: no sampled tracks
+  // The name of each transform track's annotation track (paired animations
+  // name them role prefix + bone name); empty when the file gives none.
+  std::vector<std::string> m_annotationTrackNames;
 };

@@ -20,3 +20,9 @@ void hkbBehaviorGraph::Read(hkxMemberReader& reader) {
   m_data = reader.Link<hkbBehaviorGraphData>("data");
   reader.Int8("variableMode", m_variableMode);
 }
+
+hkbNode* hkbBehaviorGraph::GetCloneOf(const hkbNode* templateNode) const {
+  if (templateNode == nullptr) return nullptr;
+  const auto found = m_clones.find(templateNode);
+  return found != m_clones.end() ? found->second : const_cast<hkbNode*>(templateNode);
+}

@@ -2,6 +2,8 @@
 // hkbBehaviorGraph: one behaviour file's graph: its root generator and data.
 // The graph is a generator itself, so a behaviour reference can play it.
 
+#include <unordered_map>
+
 #include "Platform/Havok/hkbBehaviorGraphData.h"
 #include "Platform/Havok/hkbGenerator.h"
 #include "Platform/Havok/hkbSymbolIdMap.h"
@@ -49,14 +51,29 @@ class hkbBehaviorGraph : public hkbGenerator {
   // is copied, so each character's graph keeps its own running state (clip
   // times, current states). The variable values and id maps are copied too.
   hkbBehaviorGraph* Clone() const;
+  // A copy of the nodes below node (node included) for a node that runs a
+  // second copy of a child itself. owner receives a new graph that owns the
+  // copies (the caller releases it; the copies go with it).
+  static hkbNode* CloneSubtree(const hkbNode* node, hkbBehaviorGraph*& owner);
   bool IsActive() const { return m_isActive; }
   // The project's words, 16-byte values (vectors, quaternions) by the index a word holds.
   std::vector<hkVector4> m_quadVariableValues;
+  // The program's owner of this graph (a character's animation graph), or
+  // null; pointer-sized, unlike the node's 32-bit user data.
+  void* m_owner = nullptr;
+  // This copy's node for a node of the loaded graph it was cloned from (the
+  // node itself when it was not copied or this graph is no copy).
+  hkbNode* GetCloneOf(const hkbNode* templateNode) const;
+  // Asked by a running node to re-collect the active nodes (a child set changed).
+  bool m_updateActiveNodes = false;
+  // Whether a node of this copy binds members to variables (set by Clone).
+  bool m_hasVariableBindings = false;
 
  private:
   bool m_isActive = false;
   // The nodes a clone made (one reference each), released with it.
   std::vector<hkReferencedObject*> m_clonedObjects;
+  std::unordered_map<const hkbNode*, hkbNode*> m_clones;
   friend class hkbGraphCloner;
 
   hkbSymbolIdMap* m_eventIdMap = nullptr;

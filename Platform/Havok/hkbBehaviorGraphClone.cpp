@@ -12,9 +12,20 @@
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
 
-class hkbGraphCloner {
+class hkbGraphCloner : public hkbNodeCloner {
  public:
   explicit hkbGraphCloner(hkbBehaviorGraph& clone) : m_clone(clone) {}
+
+  hkbNode* CloneChild(const hkbNode* source) override { return Node(source); }
+  void Own(hkReferencedObject* object) override { m_clone.m_clonedObjects.push_back(object); }
+  hkbBehaviorGraph* GetGraph() override { return &m_clone; }
+  // The copies of the nodes by their originals, for the graph's lookup.
+  void Publish() {
+    for (const auto& [source, copy] : m_copies) {
+      m_clone.m_clones[source] = copy;
+      m_clone.m_hasVariableBindings |= copy->GetVariableBindingSet() != nullptr;
+    }
+  }
 
   // Fills graph as a copy of source, registered before its nodes are copied.
   void FillGraph(const hkbBehaviorGraph& source, hkbBehaviorGraph& graph) {
@@ -43,10 +54,22 @@ class hkbGraphCloner {
     return object;
   }
 
+  // Listeners of a copied state: each kind decides what the copy holds.
+  static void CopyListeners(const hkbStateMachineStateInfo& source, hkbStateMachineStateInfo& copy) {
+    for (hkbStateListener* listener : source.m_listeners) {
+      if (listener == nullptr) continue;
+      hkbStateListener* cloned = listener->Clone();
+      copy.AddListener(cloned);
+      if (cloned != nullptr) cloned->removeReference();
+    }
+  }
+
   static void CopyNode(const hkbNode& source, hkbNode& copy) {
     copy.m_name = source.m_name;
     copy.m_userData = source.m_userData;
     copy.m_id = source.m_id;
+    copy.SetVariableBindingSet(source.GetVariableBindingSet());
+    copy.m_cloneState = hkbNode::CLONE_STATE_CLONE;
   }
 
   hkbGenerator* Generator(const hkbGenerator* source) { return static_cast<hkbGenerator*>(Node(source)); }
@@ -54,6 +77,13 @@ class hkbGraphCloner {
   hkbNode* Node(const hkbNode* source) {
     if (source == nullptr) return nullptr;
     if (auto found = m_copies.find(source); found != m_copies.end()) return found->second;
+    // A node kind that copies itself registers its copy through Own and
+    // then asks for its children.
+    if (hkbNode* own = source->Clone(*this)) {
+      own->m_cloneState = hkbNode::CLONE_STATE_CLONE;
+      m_copies[source] = own;
+      return own;
+    }
     hkbNode* copy = Make(*source);
     return copy;
   }
@@ -123,8 +153,8 @@ class hkbGraphCloner {
     }
     if (auto* modifierGenerator = dynamic_cast<const hkbModifierGenerator*>(&source)) {
       hkbModifierGenerator* copy = Start(*modifierGenerator);
-      // Modifiers keep no running state here: the copy shares the original.
-      copy->m_modifier = modifierGenerator->m_modifier;
+      // Modifiers with running state copy themselves; others are shared.
+      copy->m_modifier = static_cast<hkbModifier*>(Node(modifierGenerator->m_modifier));
       copy->m_generator = Generator(modifierGenerator->m_generator);
       return copy;
     }
@@ -155,6 +185,7 @@ class hkbGraphCloner {
     copy->m_enable = source->m_enable;
     copy->m_generator = Generator(source->m_generator);
     for (const hkbStateMachineTransitionInfo* t : source->m_transitions) copy->m_transitions.push_back(Transition(t));
+    CopyListeners(*source, *copy);
     return copy;
   }
 
@@ -178,5 +209,13 @@ hkbBehaviorGraph* hkbBehaviorGraph::Clone() const {
   auto* root = new hkbBehaviorGraph();
   hkbGraphCloner cloner(*root);
   cloner.FillGraph(*this, *root);
+  cloner.Publish();
+  root->m_owner = nullptr;
   return root;
+}
+
+hkbNode* hkbBehaviorGraph::CloneSubtree(const hkbNode* node, hkbBehaviorGraph*& owner) {
+  owner = new hkbBehaviorGraph();
+  hkbGraphCloner cloner(*owner);
+  return cloner.CloneChild(node);
 }

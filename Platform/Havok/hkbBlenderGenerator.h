@@ -6,6 +6,9 @@
 
 class hkbBlenderGenerator : public hkbGenerator {
  public:
+  // The blend parameter picks the two children to blend (a parametric blend).
+  static constexpr uint16_t FLAG_PARAMETRIC_BLEND = 16;
+
   int GetMaxNumChildren(uint32_t flags) const override;
   void GetChildren(uint32_t flags, std::vector<hkbNode*>& out) const override;
   void Read(hkxMemberReader& reader) override;
@@ -15,6 +18,10 @@ class hkbBlenderGenerator : public hkbGenerator {
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;
   void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
   float GetTimeUntilEvent(const hkbContext& context) const override;
+  BoundMember FindBoundMember(const std::string& path) override {
+    if (path == "blendParameter") return {&m_blendParameter, BoundMember::REAL, false};
+    return {};
+  }
 
   std::vector<hkbBlenderGeneratorChild*> m_children;
   float m_referencePoseWeightThreshold = 0;

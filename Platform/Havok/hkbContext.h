@@ -28,4 +28,8 @@ struct hkbContext {
   const hkbBehaviorGraph* m_graph = nullptr;
   // Set by HandleEvent when a node acted on the event.
   bool m_eventHandled = false;
+  // Bits nodes set for the graph's owner (FLAG_ACTIVE_NODES_CHANGED: a node
+  // changed which children it runs).
+  static constexpr uint32_t FLAG_ACTIVE_NODES_CHANGED = 2;
+  uint32_t m_flags = 0;
 };

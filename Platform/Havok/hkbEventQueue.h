@@ -5,7 +5,9 @@
 // queue may carry a symbol map that translates its ids to the project's.
 
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <vector>
 
 #include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkbSymbolIdMap.h"
@@ -43,6 +45,14 @@ class hkbEventQueue {
     return event;
   }
   void Clear() { m_events.clear(); }
+  // Takes the events from position first on out of the queue (in order).
+  std::vector<hkbEvent> TakeFrom(size_t first) {
+    std::vector<hkbEvent> taken;
+    if (first >= m_events.size()) return taken;
+    taken.assign(m_events.begin() + std::ptrdiff_t(first), m_events.end());
+    m_events.erase(m_events.begin() + std::ptrdiff_t(first), m_events.end());
+    return taken;
+  }
   // Drops events without an id (-1 and below), keeping the order.
   void CleanUp();
   void SetSymbolIdMap(const hkbSymbolIdMap* map) { m_symbolIdMap = map; }

@@ -100,10 +100,36 @@ void hkbGenerator::Generate(hkbContext& /*context*/, hkbGeneratorOutput& output)
 
 // ---- behaviour graph ----
 
+namespace {
+
+// The character's graph copies its variables into the bound members of its
+// active nodes (toVariables false) or their outputs back (true).
+void CopyBoundVariables(hkbContext& context, const hkbBehaviorGraph& graph, bool toVariables) {
+  hkbBehaviorGraph* values = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
+  if (values != &graph || !graph.m_hasVariableBindings) return;
+  std::vector<hkbNode*> pending{graph.m_rootGenerator};
+  std::vector<const hkbNode*> seen;
+  while (!pending.empty()) {
+    hkbNode* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr || std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+    seen.push_back(node);
+    if (node->GetVariableBindingSet() != nullptr) {
+      if (toVariables) node->CopyMembersToVariables(*values);
+      else node->CopyVariablesToMembers(*values);
+    }
+    node->GetChildren(hkbNode::FLAG_ACTIVE_ONLY, pending);
+  }
+}
+
+}  // namespace
+
 void hkbBehaviorGraph::Activate(hkbContext& context) {
   GraphScope scope(context, this);
   m_isActive = true;
+  CopyBoundVariables(context, *this, false);
   if (m_rootGenerator != nullptr) m_rootGenerator->Activate(context);
+  CopyBoundVariables(context, *this, true);
 }
 
 void hkbBehaviorGraph::Deactivate(hkbContext& context) {
@@ -114,7 +140,10 @@ void hkbBehaviorGraph::Deactivate(hkbContext& context) {
 
 void hkbBehaviorGraph::Update(hkbContext& context, float timestep) {
   GraphScope scope(context, this);
-  if (m_isActive && m_rootGenerator != nullptr) m_rootGenerator->Update(context, timestep);
+  if (!m_isActive || m_rootGenerator == nullptr) return;
+  CopyBoundVariables(context, *this, false);
+  m_rootGenerator->Update(context, timestep);
+  CopyBoundVariables(context, *this, true);
 }
 
 void hkbBehaviorGraph::HandleEvent(hkbContext& context, const hkbEvent& event) {
@@ -154,23 +183,30 @@ float hkbBehaviorReferenceGenerator::GetTimeUntilEvent(const hkbContext& context
   return m_behavior != nullptr ? m_behavior->GetTimeUntilEvent(context) : kNoEvent;
 }
 
-// ---- modifier generator (its modifier changes nothing yet) ----
+// ---- modifier generator ----
+// The modifier runs alongside its generator: activated after it, updated
+// after it, deactivated before it; an enabled modifier changes the pose.
 
 void hkbModifierGenerator::Activate(hkbContext& context) {
   if (m_generator != nullptr) m_generator->Activate(context);
+  if (m_modifier != nullptr) m_modifier->Activate(context);
 }
 void hkbModifierGenerator::Deactivate(hkbContext& context) {
+  if (m_modifier != nullptr) m_modifier->Deactivate(context);
   if (m_generator != nullptr) m_generator->Deactivate(context);
 }
 void hkbModifierGenerator::Update(hkbContext& context, float timestep) {
   if (m_generator != nullptr) m_generator->Update(context, timestep);
+  if (m_modifier != nullptr && m_modifier->m_enable) m_modifier->Update(context, timestep);
 }
 void hkbModifierGenerator::HandleEvent(hkbContext& context, const hkbEvent& event) {
+  if (m_modifier != nullptr && m_modifier->m_enable) m_modifier->HandleEvent(context, event);
   HandleChild(context, m_generator, event);
 }
 void hkbModifierGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
   if (m_generator != nullptr) m_generator->Generate(context, output);
   else output.Clear();
+  if (m_modifier != nullptr && m_modifier->m_enable) m_modifier->Modify(context, output);
 }
 float hkbModifierGenerator::GetTimeUntilEvent(const hkbContext& context) const {
   return m_generator != nullptr ? m_generator->GetTimeUntilEvent(context) : kNoEvent;
@@ -226,7 +262,39 @@ void hkbBlenderGenerator::HandleEvent(hkbContext& context, const hkbEvent& event
   for (hkbBlenderGeneratorChild* child : m_children)
     if (child != nullptr) HandleChild(context, child->m_generator, event);
 }
+namespace {
+
+// A parametric blend: the children's weights are positions along the blend
+// parameter (ascending); the parameter blends the two children around it.
+void GenerateParametricBlend(hkbContext& context, const hkbBlenderGenerator& blender, hkbGeneratorOutput& output) {
+  std::vector<const hkbBlenderGeneratorChild*> children;
+  for (const hkbBlenderGeneratorChild* child : blender.m_children)
+    if (child != nullptr && child->m_generator != nullptr) children.push_back(child);
+  if (children.empty()) {
+    output.Clear();
+    return;
+  }
+  const float p = blender.m_blendParameter;
+  size_t low = 0;
+  while (low + 1 < children.size() && children[low + 1]->m_weight <= p) ++low;
+  const size_t high = std::min(low + 1, children.size() - 1);
+  children[low]->m_generator->Generate(context, output);
+  const float span = children[high]->m_weight - children[low]->m_weight;
+  if (high == low || !(span > 0.0f)) return;
+  const float weight = std::clamp((p - children[low]->m_weight) / span, 0.0f, 1.0f);
+  if (weight <= 0.0f) return;
+  hkbGeneratorOutput second = SizedLike(output);
+  children[high]->m_generator->Generate(context, second);
+  BlendOutputs(output, second, weight, output);
+}
+
+}  // namespace
+
 void hkbBlenderGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  if ((m_flags & FLAG_PARAMETRIC_BLEND) != 0) {
+    GenerateParametricBlend(context, *this, output);
+    return;
+  }
   // Children blend in turn, each by its share of the weights so far.
   float total = 0;
   bool any = false;
@@ -257,6 +325,19 @@ hkbGenerator* GeneratorOfState(const hkbStateMachine& machine, int32_t stateId) 
   const hkbStateMachineStateInfo* state = machine.FindState(stateId);
   return state != nullptr ? state->m_generator : nullptr;
 }
+
+// Tells the state's listeners that the machine entered (or left) it.
+void NotifyStateListeners(hkbContext& context, hkbStateMachine& machine, int32_t stateId, bool entered) {
+  const hkbStateMachineStateInfo* state = machine.FindState(stateId);
+  if (state == nullptr) return;
+  // A listener may not change the list it is called from.
+  const std::vector<hkbStateListener*> listeners = state->m_listeners;
+  for (hkbStateListener* listener : listeners) {
+    if (listener == nullptr) continue;
+    if (entered) listener->OnStateEntered(context, machine);
+    else listener->OnStateExited(context, machine);
+  }
+}
 }  // namespace
 
 void hkbStateMachine::Activate(hkbContext& context) {
@@ -265,25 +346,50 @@ void hkbStateMachine::Activate(hkbContext& context) {
     m_currentStateId = m_states[0]->m_stateId;
   m_transitionFromStateId = -1;
   if (hkbGenerator* generator = GeneratorOfState(*this, m_currentStateId)) generator->Activate(context);
+  NotifyStateListeners(context, *this, m_currentStateId, true);
 }
 
 void hkbStateMachine::Deactivate(hkbContext& context) {
   if (m_transitionFromStateId >= 0)
     if (hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId)) from->Deactivate(context);
   m_transitionFromStateId = -1;
+  NotifyStateListeners(context, *this, m_currentStateId, false);
   if (hkbGenerator* generator = GeneratorOfState(*this, m_currentStateId)) generator->Deactivate(context);
+}
+
+float hkbBlendingTransitionEffect::ApplyBlendCurve(int8_t curve, float t) {
+  const float smooth = t * t * (3.0f - 2.0f * t);
+  switch (curve) {
+    case BLEND_CURVE_LINEAR: return t;
+    case BLEND_CURVE_LINEAR_TO_SMOOTH: return t < 0.5f ? t : smooth;
+    case BLEND_CURVE_SMOOTH_TO_LINEAR: return t < 0.5f ? smooth : t;
+    default: return smooth;
+  }
 }
 
 float hkbStateMachine::GetTransitionWeight() const {
   if (m_transitionFromStateId < 0 || !(m_transitionDuration > 0.0f)) return 1.0f;
   const float t = std::clamp(m_transitionElapsed / m_transitionDuration, 0.0f, 1.0f);
-  const float smooth = t * t * (3.0f - 2.0f * t);
-  switch (m_transitionCurve) {
-    case hkbBlendingTransitionEffect::BLEND_CURVE_LINEAR: return t;
-    case hkbBlendingTransitionEffect::BLEND_CURVE_LINEAR_TO_SMOOTH: return t < 0.5f ? t : smooth;
-    case hkbBlendingTransitionEffect::BLEND_CURVE_SMOOTH_TO_LINEAR: return t < 0.5f ? smooth : t;
-    default: return smooth;
-  }
+  return hkbBlendingTransitionEffect::ApplyBlendCurve(m_transitionCurve, t);
+}
+
+// ---- blending transition run by its owner ----
+
+void hkbBlendingTransitionEffect::UpdateTransition(float timestep) {
+  if (!(timestep > 0.0f)) return;
+  m_timeInTransition += timestep;
+  m_timeRemaining = std::max(m_timeRemaining - timestep, 0.0f);
+}
+
+void hkbBlendingTransitionEffect::Generate(hkbContext& context, hkbGeneratorOutput& output) {
+  if (m_toGenerator != nullptr) m_toGenerator->Generate(context, output);
+  else output.Clear();
+  if (m_fromGenerator == nullptr) return;
+  const float total = m_timeInTransition + m_timeRemaining;
+  const float t = total > 0.0f ? std::clamp(m_timeInTransition / total, 0.0f, 1.0f) : 1.0f;
+  hkbGeneratorOutput from = SizedLike(output);
+  m_fromGenerator->Generate(context, from);
+  BlendOutputs(from, output, ApplyBlendCurve(m_blendCurve, t), output);
 }
 
 void hkbStateMachine::StartTransition(hkbContext& context, int32_t toStateId, const hkbBlendingTransitionEffect* effect) {
@@ -296,8 +402,10 @@ void hkbStateMachine::StartTransition(hkbContext& context, int32_t toStateId, co
   hkbGenerator* from = GeneratorOfState(*this, m_currentStateId);
   hkbGenerator* to = GeneratorOfState(*this, toStateId);
   const int32_t fromStateId = m_currentStateId;
+  NotifyStateListeners(context, *this, fromStateId, false);
   m_currentStateId = toStateId;
   if (to != nullptr && to != from) to->Activate(context);
+  NotifyStateListeners(context, *this, toStateId, true);
   if (effect != nullptr && effect->m_duration > 0.0f && from != nullptr && from != to) {
     m_transitionFromStateId = fromStateId;
     m_transitionElapsed = 0;

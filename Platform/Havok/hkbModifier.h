@@ -1,13 +1,24 @@
 #pragma once
 // hkbModifier: a node that changes the pose of the generator it wraps
-// (through a modifier generator). The program keeps its enable flag; the
-// kinds of modifier are not told apart yet.
+// (through a modifier generator) or computes values while it is active. The
+// modifier generator activates, updates, hands events to and deactivates
+// its modifier along with its generator, and lets an enabled modifier
+// change the generated pose (Modify).
 
+#include "Platform/Havok/hkbGeneratorOutput.h"
 #include "Platform/Havok/hkbNode.h"
 
 class hkbModifier : public hkbNode {
  public:
   void Read(hkxMemberReader& reader) override;
+  // Changes the output of the wrapped generator; the base leaves it.
+  virtual void Modify(hkbContext& /*context*/, hkbGeneratorOutput& /*output*/) {}
+
+  // Copies the modifier base (node base and enable flag), for Clone.
+  void CopyModifierBase(const hkbModifier& source) {
+    CopyNodeBase(source);
+    m_enable = source.m_enable;
+  }
 
   bool m_enable = true;
 };

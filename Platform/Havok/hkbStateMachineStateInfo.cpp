@@ -8,3 +8,14 @@ void hkbStateMachineStateInfo::Read(hkxMemberReader& reader) {
   reader.Real("probability", m_probability);
   reader.Bool("enable", m_enable);
 }
+
+hkbStateMachineStateInfo::~hkbStateMachineStateInfo() {
+  for (hkbStateListener* listener : m_listeners)
+    if (listener != nullptr) listener->removeReference();
+}
+
+void hkbStateMachineStateInfo::AddListener(hkbStateListener* listener) {
+  if (listener == nullptr) return;
+  listener->addReference();
+  m_listeners.push_back(listener);
+}

@@ -74,6 +74,22 @@ void hkxMemberReader::Int16(const char* name, int16_t& out) { ReadInteger(*this,
 void hkxMemberReader::Int32(const char* name, int32_t& out) { ReadInteger(*this, name, hkx::kInt32, out); }
 void hkxMemberReader::UInt32(const char* name, uint32_t& out) { ReadInteger(*this, name, hkx::kUInt32, out); }
 
+void hkxMemberReader::UInt16(const char* name, uint16_t& out) { ReadInteger(*this, name, hkx::kUInt16, out); }
+
+void hkxMemberReader::Vector4(const char* name, float out[4]) {
+  if (const hkx::Value* value = Get(name, hkx::kVector4))
+    for (int i = 0; i < 4; ++i) out[i] = value->m_real[i];
+}
+
+void hkxMemberReader::QsTransform(const char* name, hkQsTransform& out) {
+  if (const hkx::Value* value = Get(name, hkx::kQsTransform)) {
+    const float* r = value->m_real;
+    out.m_translation = {r[0], r[1], r[2], r[3]};
+    out.m_rotation = {r[4], r[5], r[6], r[7]};
+    out.m_scale = {r[8], r[9], r[10], r[11]};
+  }
+}
+
 void hkxMemberReader::Real(const char* name, float& out) {
   if (const hkx::Value* value = Get(name, hkx::kReal)) out = value->m_real[0];
 }

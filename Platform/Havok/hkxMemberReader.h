@@ -40,7 +40,11 @@ class hkxMemberReader {
   void Int16(const char* name, int16_t& out);
   void Int32(const char* name, int32_t& out);
   void UInt32(const char* name, uint32_t& out);
+  void UInt16(const char* name, uint16_t& out);
   void Real(const char* name, float& out);
+  // A vector4 member's four reals.
+  void Vector4(const char* name, float out[4]);
+  void QsTransform(const char* name, hkQsTransform& out);
   void Reals(const char* name, std::vector<float>& out);
   void Int16s(const char* name, std::vector<int16_t>& out);
   // An array of qstransform values.
@@ -64,6 +68,13 @@ class hkxMemberReader {
       out.push_back(element.m_object == 0 ? nullptr : Resolve<T>(name, element.m_object));
       if (m_failed) return;
     }
+  }
+
+  // The native object of a pointer value found inside a record (object
+  // index + 1), null for 0; failing as Link does.
+  template <class T>
+  T* LinkTo(const char* name, uint32_t link) {
+    return link == 0 ? nullptr : Resolve<T>(name, link);
   }
 
   bool Failed() const { return m_failed; }

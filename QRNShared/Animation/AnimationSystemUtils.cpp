@@ -5,6 +5,8 @@
 
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
+#include "QRNShared/Animation/VLTGamebryoSequenceGeneratorHolderSingleton.h"
+#include "QXAnimation/QXBehaviorNodeRegistration.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -22,6 +24,9 @@ void InitAnimationSystem() {
   if (!VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Create();
   if (!AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Create();
   QXhkNonTransformController::RegisterControllerTypes();
+  // The studio's behaviour nodes, before the first behaviour file is read.
+  QXBehaviorNodeRegistration::Register();
+  VLTGamebryoSequenceGeneratorHolderSingleton::Create();
   QXSpeedSamplerDBManager::Create();
   // The engine's physics-to-world scale.
   QXSpeedSamplerDBManager::SetBehaviorWorldScale(128.0f / 6.0f * 3.2808399f);
@@ -31,6 +36,7 @@ void ShutdownAnimationSystem() {
   if (VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Destroy();
   if (AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Destroy();
   QXSpeedSamplerDBManager::Destroy();
+  if (VLTGamebryoSequenceGeneratorHolderSingleton::HasSingleton()) VLTGamebryoSequenceGeneratorHolderSingleton::Destroy();
 }
 
 bool ReplaceExtensionWithHkx(const char* path, QXFixedString& out) {

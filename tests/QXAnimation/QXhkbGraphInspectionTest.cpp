@@ -10,7 +10,12 @@
 #include "Platform/Havok/hkbBlenderGenerator.h"
 #include "Platform/Havok/hkbBlenderGeneratorChild.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
+#include "QXAnimation/QXBoneSwitchGenerator.h"
+#include "QXAnimation/QXOffsetAnimationGenerator.h"
+#include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXhkbGraphInspection.h"
+#include "QXAnimation/QXiStateTaggingGenerator.h"
+#include "QXAnimation/VLTGamebryoSequenceGenerator.h"
 #include "QXAnimation/QXhkbVisitor.h"
 
 namespace {
@@ -155,4 +160,70 @@ TEST(QXhkbGraphInspection, TheVisitorGoesInPreOrderUntilItStops) {
   StopAt none(data, "Nothing");
   EXPECT_EQ(QXAnimGraphVisit::VisitGraph(selector, nullptr, none), 0u);
   EXPECT_TRUE(none.m_names.empty());
+}
+
+namespace {
+
+class StudioNodeRecorder : public ClipRecorder {
+ public:
+  bool VisitSequenceGenerator(QXhkbUtils::GraphInspectionContext&, hkbNode* node,
+                              const QXhkbUtils::GraphInspectionPath&) override {
+    m_others.push_back("sequence " + node->m_name);
+    return true;
+  }
+  bool VisitSynchronizedClipGenerator(QXhkbUtils::GraphInspectionContext&, hkbNode* node,
+                                      const QXhkbUtils::GraphInspectionPath& path) override {
+    m_others.push_back("synchronized " + node->m_name);
+    m_worldWeights.push_back(path.m_worldFromModelWeight);
+    return true;
+  }
+  bool VisitClipGenerator(QXhkbUtils::GraphInspectionContext& context, hkbClipGenerator* clip,
+                          const QXhkbUtils::GraphInspectionPath& path, float offset) override {
+    m_worldWeights.push_back(path.m_worldFromModelWeight);
+    return ClipRecorder::VisitClipGenerator(context, clip, path, offset);
+  }
+  std::vector<std::string> m_others;
+  std::vector<float> m_worldWeights;
+};
+
+}  // namespace
+
+TEST(QXhkbGraphInspection, TheStudiosGeneratorsAreWalkedIntoAndTheirClipsVisited) {
+  Nodes nodes;
+  // Bone switch: default = offset(tagged(clip "Base")), bone data = synchronized("Pair" over clip "Role");
+  // a blender child beside it plays the sequence "Wave".
+  auto* tagging = nodes.Make<QXiStateTaggingGenerator>();
+  tagging->m_name = "Tag";
+  tagging->m_pDefaultGenerator = nodes.Clip("Base");
+  auto* offset = nodes.Make<QXOffsetAnimationGenerator>();
+  offset->m_pDefaultGenerator = tagging;
+  auto* synchronized = nodes.Make<QXSynchronizedClipGenerator>();
+  synchronized->m_name = "Pair";
+  synchronized->m_pClipGenerator = nodes.Clip("Role");
+  auto* data = nodes.Make<QXBoneSwitchGeneratorBoneData>();
+  data->m_pGenerator = synchronized;
+  auto* boneSwitch = nodes.Make<QXBoneSwitchGenerator>();
+  boneSwitch->m_pDefaultGenerator = offset;
+  boneSwitch->m_ChildrenA = {data};
+  auto* wave = nodes.Make<VLTGamebryoSequenceGenerator>();
+  wave->m_name = "Wave";
+  auto* blender = nodes.Make<hkbBlenderGenerator>();
+  blender->m_children = {nodes.Child(boneSwitch, 1.0f), nodes.Child(wave, 1.0f)};
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  graph->m_rootGenerator = blender;
+  auto* character = nodes.Make<hkbCharacter>();
+  QXhkbUtils::GraphInspectionOptions options;
+  options.m_visitClips = true;
+  options.m_searchInactive = true;
+  options.m_inactiveGraph = true;
+  StudioNodeRecorder recorder;
+  EXPECT_TRUE(QXhkbUtils::InspectGraph(options, *character, graph, false, recorder));
+  std::vector<std::string> clips;
+  for (const Visit& visit : recorder.m_visits) clips.push_back(visit.m_clip);
+  EXPECT_EQ(clips, (std::vector<std::string>{"Base", "Role"})) << "through the offset and the tagging generator";
+  EXPECT_EQ(recorder.m_others, (std::vector<std::string>{"synchronized Pair", "sequence Wave"}));
+  ASSERT_EQ(recorder.m_worldWeights.size(), 3u);
+  EXPECT_FLOAT_EQ(recorder.m_worldWeights[0], 1.0f);
+  EXPECT_FLOAT_EQ(recorder.m_worldWeights[2], 0.0f) << "a bone data's child moves no world transform";
+  boneSwitch->m_ChildrenA.clear();
 }

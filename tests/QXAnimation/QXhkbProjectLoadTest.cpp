@@ -11,6 +11,7 @@
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
+#include "QXAnimation/QXBehaviorNodeRegistration.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
@@ -298,7 +299,11 @@ TEST_F(QXhkbProjectLoadTest, TheProgramsClassRecordsMatchTheWritersLayouts) {
   std::vector<hkx::Class> classes;
   std::vector<hkx::Object> objects;
   std::string error;
-  ASSERT_TRUE(Hkx::HkxWriter::ParseDescription(Hkx::BehaviorClassDescriptions(), classes, objects, &error)) << error;
+  // The studio's classes too, whether or not this process registered them.
+  ASSERT_TRUE(Hkx::HkxWriter::ParseDescription(
+      Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(), classes, objects, &error))
+      << error;
+  QXBehaviorNodeRegistration::Register();
   for (const hkx::ClassRecord& record : hkRootLevelContainer::GetClassRecords()) {
     SCOPED_TRACE(record.m_name);
     auto found = std::find_if(classes.begin(), classes.end(), [&](const hkx::Class& c) { return c.m_name == record.m_name; });

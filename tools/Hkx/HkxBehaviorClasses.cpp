@@ -38,6 +38,10 @@ class hkbBehaviorGraphData 1
   stringData pointer hkbBehaviorGraphStringData
   wordVariableValues array int32
 end
+class hkbVariableBindingSet 1
+  memberPaths array string
+  variableIndices array int32
+end
 class hkbBehaviorGraph 1
   name string
   userData uint32
@@ -91,7 +95,7 @@ class hkbModifierGenerator 1
   name string
   userData uint32
   id int16
-  modifier pointer hkbModifier
+  modifier pointer *
   generator pointer *
 end
 class hkbBehaviorReferenceGenerator 1
@@ -156,6 +160,7 @@ class hkaAnimationBinding 2
   annotationTexts array string
   blendHint int8
   animation pointer hkaInterleavedUncompressedAnimation
+  annotationTrackNames array string
 end
 class hkaAnimationContainer 1
   skeletons array pointer hkaSkeleton
@@ -170,6 +175,283 @@ end
 class hkaSkeletonMapper 1
   skeletonA pointer hkaSkeleton
   skeletonB pointer hkaSkeleton
+end
+)";
+  return text;
+}
+
+const std::string& StudioBehaviorClassDescriptions() {
+  static const std::string text = R"(class hkbBoneWeightArray 0
+  boneWeights array real
+end
+class VLTGamebryoSequenceGenerator 2 72
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  pSequence string
+  eBlendModeFunction int8
+  fPercent real
+end
+class QXBoneSwitchGeneratorBoneData 1 48
+  pGenerator pointer *
+  spBoneWeight pointer hkbBoneWeightArray
+end
+class QXBoneSwitchGenerator 1 64
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  pDefaultGenerator pointer *
+  ChildrenA array pointer QXBoneSwitchGeneratorBoneData
+end
+class QXComputeAddBoneAnimModifier 1 112
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  boneIndex int16
+  translationLSOut vector4
+  rotationLSOut vector4
+  scaleLSOut vector4
+end
+class QXCyclicBlendTransitionGenerator 1 112
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  pBlenderGenerator pointer *
+  EventToFreezeBlendValue int32
+  EventToFreezeBlendValuePayload string
+  EventToCrossBlend int32
+  EventToCrossBlendPayload string
+  fBlendParameter real
+  fTransitionDuration real
+  eBlendCurve int8
+end
+class QXDecomposeVectorModifier 0 80
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  vector vector4
+  x real
+  y real
+  z real
+  w real
+end
+class QXDirectAtModifier 0 176
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXDistTriggerModifier 1 80
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXEventEveryNEventsModifier 1 72
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  eventToCheckFor int32
+  eventToCheckForPayload string
+  eventToSend int32
+  eventToSendPayload string
+  numberOfEventsBeforeSend int8
+  minimumNumberOfEventsBeforeSend int8
+  randomizeNumberOfEvents bool
+end
+class QXEventOnDeactivateModifier 1 52
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  event int32
+  eventPayload string
+end
+class QXEventOnFalseToTrueModifier 1 84
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  bEnableEvent1 bool
+  bVariableToTest1 bool
+  EventToSend1 int32
+  EventToSend1Payload string
+  bEnableEvent2 bool
+  bVariableToTest2 bool
+  EventToSend2 int32
+  EventToSend2Payload string
+  bEnableEvent3 bool
+  bVariableToTest3 bool
+  EventToSend3 int32
+  EventToSend3Payload string
+end
+class QXGetTimeStepModifier 0 48
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  timeStep real
+end
+class QXIStateManagerModifierQXiStateData 0 12
+  pStateMachine pointer *
+  StateID int32
+  iStateToSetAs int32
+end
+class QXIStateManagerModifier 1 72
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  iStateVar int32
+  stateData array struct QXIStateManagerModifierQXiStateData
+end
+class QXIStateManagerModifierQXIStateManagerStateListener 0 12
+end
+class QXInterpValueModifier 0 64
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  source real
+  target real
+  result real
+  gain real
+end
+class QXIsActiveModifier 1 56
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  bIsActive0 bool
+  bInvertActive0 bool
+  bIsActive1 bool
+  bInvertActive1 bool
+  bIsActive2 bool
+  bInvertActive2 bool
+  bIsActive3 bool
+  bInvertActive3 bool
+  bIsActive4 bool
+  bInvertActive4 bool
+end
+class QXLimbIKModifier 0 76
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXLookAtModifier 4 160
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXLookAtModifierBoneData 0 64
+end
+class QXModifyOnceModifier 1 80
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  pOnActivateModifier pointer *
+  pOnDeactivateModifier pointer *
+end
+class QXOffsetAnimationGenerator 1 128
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  pDefaultGenerator pointer *
+  pOffsetClipGenerator pointer *
+  fOffsetVariable real
+  fOffsetRangeStart real
+  fOffsetRangeEnd real
+end
+class QXPassByTargetTriggerModifier 1 112
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXRagdollContactListenerModifier 0 76
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXSpeedSamplerModifier 1 60
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  state int32
+  direction real
+  goalSpeed real
+  speedOut real
+end
+class QXSynchronizedClipGenerator 1 256
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  pClipGenerator pointer *
+  SyncAnimPrefix string
+  bSyncClipIgnoreMarkPlacement bool
+  fGetToMarkTime real
+  fMarkErrorThreshold real
+  bLeadCharacter bool
+  bReorientSupportChar bool
+  bApplyMotionFromRoot bool
+  sAnimationBindingIndex int16
+end
+class QXTimerModifier 0 64
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+  alarmTimeSeconds real
+  alarmEvent int32
+  alarmEventPayload string
+  resetAlarm bool
+end
+class QXTweenerModifier 1 176
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  enable bool
+end
+class QXiStateTaggingGenerator 1 64
+  name string
+  userData uint32
+  id int16
+  variableBindingSet pointer hkbVariableBindingSet
+  pDefaultGenerator pointer *
+  iStateToSetAs int32
+  iPriority int32
 end
 )";
   return text;

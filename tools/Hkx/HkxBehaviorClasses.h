@@ -10,5 +10,9 @@
 namespace Hkx {
 
 const std::string& BehaviorClassDescriptions();
+// The studio's own behaviour node classes (with the object sizes the files
+// fix) and the kit's bone weight array they use; descriptions that use them
+// follow BehaviorClassDescriptions() with this text.
+const std::string& StudioBehaviorClassDescriptions();
 
 }  // namespace Hkx

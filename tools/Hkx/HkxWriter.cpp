@@ -147,6 +147,7 @@ class Parser {
     std::vector<PendingObject> pending;
     std::vector<std::vector<std::string>> memberClasses;
     std::vector<std::pair<int, std::vector<Token>>> variants;
+    std::vector<uint32_t> declaredSizes;  // per class, 0: laid out
     enum { kTop, kInClass, kInObject } state = kTop;
     int number = 0;
     std::vector<Token> tokens;
@@ -162,11 +163,14 @@ class Parser {
       if (tokens.empty()) continue;
       const std::string& word = tokens[0].m_text;
       if (state == kTop) {
-        if (word == "class" && tokens.size() == 3) {
+        if (word == "class" && (tokens.size() == 3 || tokens.size() == 4)) {
           if (FindClass(tokens[1].m_text) >= 0) return fail("class " + tokens[1].m_text + " is named twice");
           hkx::Class cls;
           cls.m_name = tokens[1].m_text;
           cls.m_version = uint32_t(std::strtoul(tokens[2].m_text.c_str(), nullptr, 0));
+          // A fourth word fixes the object size (the members lie at its start).
+          declaredSizes.resize(m_classes.size() + 1, 0);
+          if (tokens.size() == 4) declaredSizes.back() = uint32_t(std::strtoul(tokens[3].m_text.c_str(), nullptr, 0));
           m_classes.push_back(cls);
           memberClasses.emplace_back();
           state = kInClass;
@@ -221,7 +225,15 @@ class Parser {
       }
     }
     // Records lie in the data area, so no layout depends on another class.
-    for (hkx::Class& cls : m_classes) HkxWriter::LayOut(cls, m_classes);
+    declaredSizes.resize(m_classes.size(), 0);
+    for (size_t c = 0; c < m_classes.size(); ++c) {
+      HkxWriter::LayOut(m_classes[c], m_classes);
+      if (declaredSizes[c] == 0) continue;
+      if (declaredSizes[c] < m_classes[c].m_size)
+        return fail("class " + m_classes[c].m_name + ": its members take " + std::to_string(m_classes[c].m_size) +
+                    " bytes, more than " + std::to_string(declaredSizes[c]));
+      m_classes[c].m_size = declaredSizes[c];
+    }
 
     // Objects: the root first.
     m_objects.assign(pending.size() + 1, hkx::Object());

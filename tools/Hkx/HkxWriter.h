@@ -4,8 +4,9 @@
 // (the reader's own types) or from a small text description:
 //
 //   # a comment
-//   class hkbClipGenerator 2          name and version; members follow,
-//     name string                     offsets laid out in member order
+//   class hkbClipGenerator 2          name and version (and, as a third
+//     name string                     word, a fixed object size); members
+//                                     follow, offsets laid out in member order
 //     weights array real
 //     triggers array struct Trigger   records of another class
 //     next pointer hkbClipGenerator   "pointer *" points at any class

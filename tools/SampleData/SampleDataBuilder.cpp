@@ -853,19 +853,247 @@ root "hkbBehaviorGraph" @graph
   return files;
 }
 
+
+// The sample creature's behaviour project, built with the studio's nodes.
+std::vector<std::pair<std::string, std::string>> SampleCreatureFiles() {
+  std::vector<std::pair<std::string, std::string>> files;
+  const std::string folder = "Meshes/Actors/SampleCreature/";
+  files.emplace_back(folder + "SampleCreature.hkx", R"(object strings hkbProjectStringData
+  behaviorFilenames ["CreatureRoot.hkx"]
+  characterFilenames ["CreatureCharacter.hkx"]
+  eventNames ["Idle" "Tick" "PlaySequence" "Pair" "Hit" "NPCHit" "PairEnd"]
+  behaviorPath "Behaviors"
+  characterPath "Characters"
+end
+object project hkbProjectData
+  worldUpWS {0 0 1 0}
+  stringData @strings
+end
+root "hkbProjectData" @project
+)");
+  files.emplace_back(folder + "Characters/CreatureCharacter.hkx", R"(object strings hkbCharacterStringData
+  animationNames ["Animations\\CreatureIdle.hkx" "Animations\\CreatureUpper.hkx" "Animations\\CreatureLean.hkx" "Animations\\Paired_Creature.hkx"]
+  name "SampleCreature"
+  rigName "CreatureRig.hkx"
+  behaviorFilename "Behaviors\\CreatureRoot.hkx"
+end
+object character hkbCharacterData
+  stringData @strings
+end
+root "hkbCharacterData" @character
+)");
+  files.emplace_back(folder + "Characters/CreatureRig.hkx", R"(object animation hkaSkeleton
+  name "CreatureSkeleton"
+  bones ["Bip01" "Bip01 Spine" "Bip01 Head" "Bip01 Arm"]
+  parentIndices [-1 0 1 1]
+  referencePose [{0 0 0 0 0 0 0 1 1 1 1 0} {0 0 10 0 0 0 0 1 1 1 1 0} {0 0 10 0 0 0 0 1 1 1 1 0} {5 0 0 0 0 0 0 1 1 1 1 0}]
+end
+object container hkaAnimationContainer
+  skeletons [@animation]
+end
+root "Merged Animation Container" @container
+)");
+  files.emplace_back(folder + "Behaviors/CreatureRoot.hkx", R"(object idleClip hkbClipGenerator
+  name "CreatureIdleClip"
+  animationName "Animations\\CreatureIdle.hkx"
+  playbackSpeed 1
+  mode 1
+end
+object upperClip hkbClipGenerator
+  name "CreatureUpperClip"
+  animationName "Animations\\CreatureUpper.hkx"
+  playbackSpeed 1
+  mode 1
+end
+object leanClip hkbClipGenerator
+  name "CreatureLeanClip"
+  animationName "Animations\\CreatureLean.hkx"
+  playbackSpeed 1
+end
+object armWeights hkbBoneWeightArray
+  boneWeights [0 0 0 1]
+end
+object armData QXBoneSwitchGeneratorBoneData
+  pGenerator @upperClip
+  spBoneWeight @armWeights
+end
+object boneSwitch QXBoneSwitchGenerator
+  name "CreatureBoneSwitch"
+  pDefaultGenerator @idleClip
+  ChildrenA [@armData]
+end
+object lean QXOffsetAnimationGenerator
+  name "CreatureLean"
+  pDefaultGenerator @boneSwitch
+  pOffsetClipGenerator @leanClip
+  fOffsetVariable 1
+  fOffsetRangeEnd 1
+end
+object timer QXTimerModifier
+  name "CreatureTimer"
+  enable true
+  alarmTimeSeconds 1
+  alarmEvent 1
+  resetAlarm true
+end
+object timed hkbModifierGenerator
+  name "CreatureTimed"
+  modifier @timer
+  generator @lean
+end
+object tag QXiStateTaggingGenerator
+  name "CreatureIdleTag"
+  pDefaultGenerator @timed
+  iStateToSetAs 2
+  iPriority 5
+end
+object wave VLTGamebryoSequenceGenerator
+  name "CreatureWaveSequence"
+  pSequence "CreatureWave"
+  fPercent 1
+end
+object pairedClip hkbClipGenerator
+  name "CreaturePairedClip"
+  animationName "Animations\\Paired_Creature.hkx"
+  playbackSpeed 1
+end
+object paired QXSynchronizedClipGenerator
+  name "CreaturePaired"
+  pClipGenerator @pairedClip
+  SyncAnimPrefix "NPC"
+  fMarkErrorThreshold 0.1
+  bReorientSupportChar true
+  sAnimationBindingIndex -1
+end
+object toSequence hkbStateMachineTransitionInfo
+  eventId 2
+  toStateId 1
+end
+object toPaired hkbStateMachineTransitionInfo
+  eventId 3
+  toStateId 2
+end
+object toIdle hkbStateMachineTransitionInfo
+  eventId 0
+  toStateId 0
+end
+object idleState hkbStateMachineStateInfo
+  name "CreatureIdle"
+  generator @tag
+  stateId 0
+  probability 1
+  enable true
+end
+object sequenceState hkbStateMachineStateInfo
+  name "CreatureWave"
+  generator @wave
+  stateId 1
+  probability 1
+  enable true
+end
+object pairedState hkbStateMachineStateInfo
+  name "CreaturePaired"
+  generator @paired
+  stateId 2
+  probability 1
+  enable true
+end
+object machine hkbStateMachine
+  name "CreatureMachine"
+  states [@idleState @sequenceState @pairedState]
+  wildcardTransitions [@toSequence @toPaired @toIdle]
+  startStateId 0
+  returnToPreviousStateEventId -1
+  randomTransitionEventId -1
+end
+object names hkbBehaviorGraphStringData
+  eventNames ["Idle" "Tick" "PlaySequence" "Pair" "Hit" "NPCHit" "PairEnd"]
+  variableNames ["iState" "iState_CreatureIdle"]
+end
+object data hkbBehaviorGraphData
+  stringData @names
+  wordVariableValues [0 2]
+end
+object graph hkbBehaviorGraph
+  name "CreatureRoot"
+  rootGenerator @machine
+  data @data
+end
+root "hkbBehaviorGraph" @graph
+)");
+  // Three frames each of the four bones (root, spine, head, arm). The idle
+  // holds the reference pose; the upper-body clip turns the arm 90 degrees
+  // about z (and the spine, which the bone switch does not take); the lean
+  // is additive: the spine bends 30 degrees about x. The paired animation
+  // holds two roles, "NPC" (spine turned 45 degrees about y) and "2ND"
+  // (turned the other way), and the NPC role's mark track.
+  const std::string root = "{0 0 0 0 0 0 0 1 1 1 1 0} ";
+  const std::string spine = "{0 0 10 0 0 0 0 1 1 1 1 0} ";
+  const std::string head = "{0 0 10 0 0 0 0 1 1 1 1 0} ";
+  const std::string arm = "{5 0 0 0 0 0 0 1 1 1 1 0} ";
+  const std::string armUp = "{5 0 0 0 0 0 0.7071068 0.7071068 1 1 1 0} ";
+  const std::string spineTurned = "{0 0 10 0 0 0 0.7071068 0.7071068 1 1 1 0} ";
+  const std::string identity = "{0 0 0 0 0 0 0 1 1 1 1 0} ";
+  const std::string bend = "{0 0 0 0 0.2588190 0 0 0.9659258 1 1 1 0} ";
+  const std::string npcSpine = "{0 0 10 0 0 0.3826834 0 0.9238795 1 1 1 0} ";
+  const std::string otherSpine = "{0 0 10 0 0 -0.3826834 0 0.9238795 1 1 1 0} ";
+  auto frames = [](const std::string& frame) { return frame + frame + frame; };
+  struct CreatureAnimation {
+    const char* m_name;
+    std::string m_frames;
+    int m_tracks;
+    const char* m_extra;
+  };
+  const CreatureAnimation animations[] = {
+      {"CreatureIdle", frames(root + spine + head + arm), 4, ""},
+      {"CreatureUpper", frames(root + spineTurned + head + armUp), 4, ""},
+      {"CreatureLean", frames(identity + bend + identity + identity), 4, "  blendHint 2\n"},
+      {"Paired_Creature", frames(root + npcSpine + head + arm + root + otherSpine + head + arm + root), 9,
+       "  annotationTimes [0.1 0.9]\n  annotationTexts [\"NPCHit\" \"PairEnd\"]\n"
+       "  annotationTrackNames [\"NPCBip01\" \"NPCBip01 Spine\" \"NPCBip01 Head\" \"NPCBip01 Arm\" \"2NDBip01\" "
+       "\"2NDBip01 Spine\" \"2NDBip01 Head\" \"2NDBip01 Arm\" \"NPC\"]\n"},
+  };
+  for (const CreatureAnimation& animation : animations) {
+    std::string indices;
+    for (int i = 0; i < animation.m_tracks; ++i) indices += (i == 0 ? "" : " ") + std::to_string(i);
+    files.emplace_back(folder + "Animations/" + animation.m_name + ".hkx",
+                       "object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n  numberOfTransformTracks " +
+                           std::to_string(animation.m_tracks) + "\n  transforms [" + animation.m_frames +
+                           "]\nend\nobject binding hkaAnimationBinding\n  originalSkeletonName \"CreatureSkeleton\"\n"
+                           "  transformTrackToBoneIndices [" + indices + "]\n  duration 1\n" + animation.m_extra +
+                           "  animation @tracks\nend\nobject container hkaAnimationContainer\n  bindings [@binding]\nend\n"
+                           "root \"Merged Animation Container\" @container\n");
+  }
+  return files;
+}
 }  // namespace
 
-bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
-  for (const auto& [relative, objects] : SampleBehaviorFiles()) {
+namespace {
+
+// Writes each {path, objects} as a .hkx file of the classes' descriptions.
+bool WriteBehaviorFiles(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::string& classes, Result& result) {
+  for (const auto& [relative, objects] : files) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) {
+    if (!Hkx::HkxWriter::WriteDescription(classes + objects, bytes, &error)) {
       result.m_error = relative + ": " + error;
       return false;
     }
     if (!WriteLooseFile(folder, relative.c_str(), std::string(bytes.begin(), bytes.end()), result)) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool WriteSampleBehaviorProject(const std::string& folder, Result& result) {
+  return WriteBehaviorFiles(folder, SampleBehaviorFiles(), Hkx::BehaviorClassDescriptions(), result);
+}
+
+bool WriteSampleCreatureProject(const std::string& folder, Result& result) {
+  return WriteBehaviorFiles(folder, SampleCreatureFiles(),
+                            Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(), result);
 }
 
 Result BuildSampleDataFolder(const std::string& folderArgument) {
@@ -1195,6 +1423,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteSampleBehaviorProject(folder, result)) return result;
+  if (!WriteSampleCreatureProject(folder, result)) return result;
   if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;
   if (!WriteSampleBody(folder, result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {

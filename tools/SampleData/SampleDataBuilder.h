@@ -99,6 +99,7 @@ constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif", "MarkerXHeading.ni
 // ragdoll, a root behaviour referencing another, and three annotated
 // animations.
 constexpr const char* kSampleBehaviorProject = "Actors\\Sample\\Sample.hkx";
+constexpr const char* kSampleCreatureProject = "Actors\\SampleCreature\\SampleCreature.hkx";
 constexpr const char* kSampleAnimations[] = {"Idle.hkx", "Walk.hkx", "Hit.hkx"};
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
 // The marker a light without a model is drawn as, and its texture.
@@ -137,6 +138,13 @@ struct Result {
 Result BuildSampleDataFolder(const std::string& folder);
 // Writes only the sample behaviour project's files (part of the above).
 bool WriteSampleBehaviorProject(const std::string& folder, Result& result);
+// The sample creature's behaviour project (kSampleCreatureProject) under
+// folder, built with the studio's own behaviour nodes: its idle state is
+// tagged with iState 2 and raises "Tick" every second from a timer; its
+// pose is a bone switch (the arm from a second clip) under an offset
+// animation; a "PlaySequence" event plays the model's controller sequence
+// "CreatureWave", a "Pair" event the "NPC" role of a paired animation.
+bool WriteSampleCreatureProject(const std::string& folder, Result& result);
 
 // One program of the lighting shader's program key (vertex or pixel),
 // compiled from the FX file at fxPath with the key's macros and the shader's
