@@ -280,7 +280,13 @@ void QRNNPC::AttachHead(QRNObjectREFR* reference, NiNode* head, NiAVObject* root
   head->SetTranslate(NiPoint3(0.0f, 0.0f, 0.0f));
   skeleton->AttachChild(head);
   head->UpdateWorldData();
-  if (auto* face = NiDynamicCast<QXFaceGenNiNode>(head)) face->BindSkinToBones(skeleton, true);
+  if (auto* face = NiDynamicCast<QXFaceGenNiNode>(head)) {
+    face->BindSkinToBones(skeleton, true);
+    // A newly attached head starts from a neutral face on every channel.
+    if (QXFaceGenAnimationData* animation = face->GetAnimationData()) {
+      animation->Reset(0.0f, true, true, true, true, false);
+    }
+  }
   CacheHead(head);
   skeleton->UpdateWorldData();
   // 3.

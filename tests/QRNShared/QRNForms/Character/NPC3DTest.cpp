@@ -303,6 +303,20 @@ TEST_F(NPC3DTest, AttachingAHeadNeedsTheHeadBoneAndEmbeddedWeaponsTheirNodes) {
   npc.DropCachedHead();
   root->DetachChild(head);
 
+  // A FaceGen head's face is neutral again once it is attached.
+  NiPointer<QXFaceGenNiNode> face = new QXFaceGenNiNode();
+  QXFaceGenAnimationDataPtr animation = new QXFaceGenAnimationData();
+  face->SetAnimationData(animation);
+  animation->GetExpressionBase().SetValue(2, 0.5f);
+  animation->SetExpressionValue(4, 1.0f);
+  ASSERT_NE(animation->GetExpressionTarget(), nullptr);
+  npc.AttachHead(&reference, face, root);
+  EXPECT_EQ(face->GetParent(), root);
+  EXPECT_EQ(animation->GetExpressionTarget(), nullptr);
+  EXPECT_EQ(animation->GetExpressionBase().GetValue(2), 0.0f);
+  npc.DropCachedHead();
+  root->DetachChild(face);
+
   QRNObjectWEAP claws;
   claws.SetEditorID("SprigganClaws");
   claws.GetWeaponData().m_flags = QRNObjectWEAP::kFlagEmbedded;
