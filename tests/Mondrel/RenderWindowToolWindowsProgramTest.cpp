@@ -2,7 +2,8 @@
 // orthographic with the grid drawn over it in white lines at a steady
 // spacing and "=" hides it again; the Show/Hide window opens from the main
 // menu's command, its terrain box hides the land and the choice is saved
-// with the editor's preferences.
+// with the editor's preferences; the batch window's Select button takes a
+// script from the script chooser.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -223,6 +225,42 @@ TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndT
   EXPECT_EQ(warnings.find("Warnings were encountered during attempt to execute batch action"), std::string::npos)
       << warnings;
   EXPECT_EQ(warnings.find("Toggle batch dialog: not available"), std::string::npos) << warnings;
+}
+
+TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenScriptAndCancelResetsIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorCustom.ini")
+      << "[Ostrel]\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string() << "\r\n";
+  std::filesystem::create_directories(root / "Data/Scripts");
+  std::ofstream(root / "Data/Scripts/BenchScript.oex") << "compiled";
+  const std::string title = "批量操作参照";
+  const std::string pick = "Add script to ";
+  const int x = 263, y = 185;  // the sample barrel
+  auto mouse = [](int message, int px, int py, int buttons) {
+    return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(px) + "|" + std::to_string(py) +
+           "|" + std::to_string(buttons) + "\n";
+  };
+  auto text = [&](const std::string& name) {
+    return "text|" + title + "|1984|" + (root / name).string() + "\n";
+  };
+  // The attach-script radio is disabled in the window: the test sends the command it would.
+  const std::string script = OpenSampleCellScript() + mouse(0x0200, x, y, 0) + mouse(0x0201, x, y, 1) +
+                             mouse(0x0202, x, y, 0) + "sleep|400\n" + "key|SampleCELL [|0|45\n" + "wait|" + title +
+                             "\n" + "command|" + title + "|1044\n" + "sleep|200\n" + text("before.txt") +
+                             "command|" + title + "|1984\n" + "wait|" + pick + "\n" +
+                             "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
+                             "select|" + pick + "|5401|0\n" + "notify|" + pick + "|5401|-3|0\n" + "gone|" + pick +
+                             "\n" + "sleep|200\n" + text("chosen.txt") + "command|" + title + "|1984\n" + "wait|" +
+                             pick + "\n" + "click|" + pick + "|2\n" + "gone|" + pick + "\n" + "sleep|200\n" +
+                             text("cancelled.txt") + "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "before.txt"), "Select");
+  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), "BenchScript\n");
+  EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "BenchScript");
+  EXPECT_EQ(ReadWholeFile(root / "cancelled.txt"), "Select");
 }
 
 TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownInteriorInOneColumn) {
