@@ -2,7 +2,8 @@
 // orthographic with the grid drawn over it in white lines at a steady
 // spacing and "=" hides it again; the Show/Hide window opens from the main
 // menu's command, its terrain box hides the land and the choice is saved
-// with the editor's preferences; the batch window's Select button takes a
+// with the editor's preferences; the palette previews the chosen base
+// object; the batch window's Select button takes a
 // script from the script chooser.
 
 #include <gtest/gtest.h>
@@ -190,6 +191,51 @@ TEST(RenderWindowToolWindowsProgram, ShiftOOpensThePaletteAndSaveWritesTheNewObj
   const std::string preferences = ReadWholeFile(root / "VardelEditorPrefs.ini");
   // INI keys are case-insensitive (the preferences file may spell it "SPaletteFileName").
   EXPECT_NE(preferences.find("PaletteFileName=.\\OPAL\\rocks.opl"), std::string::npos) << preferences;
+}
+
+TEST(RenderWindowToolWindowsProgram, ThePalettePreviewDrawsTheChosenBaseObject) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "Object Palette:";
+  const std::vector<std::pair<int, int>> points = {{533, 120}, {478, 65}, {590, 178}, {455, 20}};
+  const std::string script = OpenSampleCellScript() + "key|SampleCELL [|0|79|shift\n" + "wait|" + title + "\n" +
+                             "command|" + title + "|249\nsleep|300\n" +
+                             PixelProbesStep(title, points, root / "empty") +
+                             "choose|" + title + "|1021|SampleSTAT\n" + "click|" + title + "|2331\nsleep|500\n" +
+                             PixelProbesStep(title, points, root / "drawn") +
+                             "screenshot|" + title + "|" + ScreenshotPath("object_palette_preview.png").string() + "\n" +
+                             "settext|" + title + "|1025|0.50\n" + "click|" + title + "|2331\nsleep|500\n" +
+                             PixelProbesStep(title, points, root / "half") +
+                             "screenshot|" + title + "|" + ScreenshotPath("object_palette_half.png").string() + "\n" +
+                             "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  auto colour = [&](const char* stage, int x, int y) {
+    const std::string text =
+        ReadWholeFile(root / (std::string(stage) + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
+                                                              : 0xFFFFFFFFul;
+  };
+  auto brown = [](unsigned long c) {
+    const unsigned long red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+    return c != 0xFFFFFFFFul && red > 0x18u && red > blue && green >= blue;
+  };
+  // Before a base is chosen the item is empty; the barrel then fills its
+  // middle and reaches (478, 65) and (590, 178); at half scale only the middle.
+  const struct {
+    const char* stage;
+    int x, y;
+    bool brown;
+  } cases[] = {{"empty", 533, 120, false}, {"empty", 478, 65, false}, {"drawn", 533, 120, true},
+               {"drawn", 478, 65, true},   {"drawn", 590, 178, true},  {"drawn", 455, 20, false},
+               {"half", 533, 120, true},   {"half", 478, 65, false},   {"half", 590, 178, false}};
+  for (const auto& c : cases) {
+    const unsigned long value = colour(c.stage, c.x, c.y);
+    ASSERT_NE(value, 0xFFFFFFFFul) << c.stage << " " << c.x << "," << c.y;
+    EXPECT_EQ(brown(value), c.brown) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
+    if (!c.brown) EXPECT_EQ(value & 0xF0F0F0, 0u) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
+  }
 }
 
 TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndTheMenuTogglesIt) {
