@@ -366,3 +366,22 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
   EXPECT_EQ(colour(20, 55) & 0xF0F0F0, 0u) << std::hex << colour(20, 55);
   EXPECT_EQ(ReadWholeFile(root / "reset"), ReadWholeFile(root / "drawn_190_190.txt"));
 }
+
+TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
+  const std::string title = "Preview File: \"Sample\\Crate.nif\"";
+  // The speed edit loses the focus (EN_KILLFOCUS) with 150 and the direction -20 in it.
+  const std::string leave = std::to_string((0x0200 << 16) | 1117);
+  const std::string script = "wait|" + title + "\n" + "text|" + title + "|1117|" + (root / "start.txt").string() +
+                             "\n" + "settext|" + title + "|1117|150\n" + "settext|" + title + "|1111|-20\n" +
+                             "command|" + title + "|" + leave + "\n" + "sleep|200\n" + "text|" + title + "|1117|" +
+                             (root / "speed.txt").string() + "\n" + "text|" + title + "|1111|" +
+                             (root / "direction.txt").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  EXPECT_EQ(ReadWholeFile(root / "start.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "speed.txt"), "100");
+  EXPECT_EQ(ReadWholeFile(root / "direction.txt"), "0");
+}

@@ -1,6 +1,8 @@
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +22,8 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
+#include "QXHavok/phxWindListener.h"
+#include "QXMain/QXWindModifier.h"
 
 namespace {
 
@@ -81,8 +85,33 @@ std::string MemoryFigure(uint64_t bytes) {
   return text;
 }
 
+// An edit's number kept to [low, high] and written back as the window shows it.
+float ClampedPreviewEdit(HWND window, int id, float low, float high) {
+  char text[64] = "";
+  GetDlgItemTextA(window, id, text, sizeof(text));
+  const float value = std::clamp(static_cast<float>(std::strtod(text, nullptr)), low, high);
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+  SetDlgItemTextA(window, id, text);
+  return value;
+}
+
+// The wind from the two edits: the physics wind and the scene's wind vector.
+void ApplyPreviewWind(HWND window) {
+  const float direction = ClampedPreviewEdit(window, VLTPreviewWindow::kWindDirectionEdit, 0.0f, 360.0f);
+  const float speed = ClampedPreviewEdit(window, VLTPreviewWindow::kWindSpeedEdit, 0.0f, 100.0f);
+  const float strength = speed / 100.0f;
+  const float angle = direction * 3.14159265358979323846f / 180.0f;
+  phxWindListener::SetWind(strength, angle);
+  SetSceneWindVector(strength, angle);
+}
+
 void InitPreviewWindow(HWND window) {
   CheckDlgButton(window, VLTPreviewWindow::kGroundBox, BST_CHECKED);
+  SetDlgItemTextA(window, VLTPreviewWindow::kWindDirectionEdit, "0");
+  SetDlgItemTextA(window, VLTPreviewWindow::kWindSpeedEdit, "0");
+  HWND ground = GetDlgItem(window, VLTPreviewWindow::kGroundHeightSlider);
+  SendMessageA(ground, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendMessageA(ground, TBM_SETPOS, TRUE, 50);
   if (g_previewReference == nullptr) {
     g_previewReference = new QRNObjectREFR();
     g_previewReference->SetFlags(g_previewReference->GetFlags() | QRNForm::kFlagTemporary);
@@ -250,8 +279,25 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
         preview->SetPhysicsActive(IsDlgButtonChecked(window, VLTPreviewWindow::kPhysicsBox) == BST_CHECKED);
         return TRUE;
       }
+      if ((LOWORD(wParam) == VLTPreviewWindow::kWindDirectionEdit ||
+           LOWORD(wParam) == VLTPreviewWindow::kWindSpeedEdit) &&
+          HIWORD(wParam) == EN_KILLFOCUS) {
+        ApplyPreviewWind(window);
+        return TRUE;
+      }
       if (LOWORD(wParam) == VLTPreviewWindow::kResetButton) {
         VLTPreviewWindow::Reset(window);
+        return TRUE;
+      }
+      break;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, VLTPreviewWindow::kGroundHeightSlider)) {
+        // The ground moves two units a step from level at the slider's middle.
+        const int position = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
+        if (preview != nullptr) {
+          preview->SetGroundHeight(static_cast<float>(position - 50) * 2.0f);
+          preview->Update(0.0f, true);
+        }
         return TRUE;
       }
       break;
