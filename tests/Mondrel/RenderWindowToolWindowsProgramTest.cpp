@@ -385,3 +385,34 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges
   EXPECT_EQ(ReadWholeFile(root / "speed.txt"), "100");
   EXPECT_EQ(ReadWholeFile(root / "direction.txt"), "0");
 }
+
+TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgroundUntilTheDefaultButton) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
+  const std::string title = "Preview File: \"Sample\\Crate.nif\"";
+  // (20, 55) is background beside the crate, (190, 190) the crate.
+  const std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+  const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "settext|" + title + "|1109|255\n" +
+                             "settext|" + title + "|1033|0\n" + "settext|" + title + "|1110|0\n" + "sleep|300\n" +
+                             PixelProbesStep(title, points, root / "red") +
+                             "screenshot|" + title + "|" + ScreenshotPath("preview_background.png").string() + "\n" +
+                             "click|" + title + "|1019\n" + "sleep|300\n" +
+                             PixelProbesStep(title, points, root / "default") +
+                             "text|" + title + "|1109|" + (root / "field.txt").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  auto colour = [&](const char* stage, int x, int y) {
+    const std::string text =
+        ReadWholeFile(root / (std::string(stage) + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
+                                                              : 0xFFFFFFFFul;
+  };
+  const unsigned long red = colour("red", 20, 55);
+  EXPECT_GE(red >> 16 & 0xFF, 0xF0u) << std::hex << red;
+  EXPECT_LE(red & 0xFFFF, 0x1010u) << std::hex << red;
+  // The crate is drawn over it as before, and the default button brings back the black.
+  EXPECT_EQ(colour("red", 190, 190), colour("default", 190, 190));
+  EXPECT_EQ(colour("default", 20, 55) & 0xF0F0F0, 0u) << std::hex << colour("default", 20, 55);
+  EXPECT_EQ(ReadWholeFile(root / "field.txt"), "0");
+}

@@ -35,6 +35,9 @@ constexpr int kPhysicsBox = 1006;
 constexpr int kWindDirectionEdit = 1111;
 constexpr int kWindSpeedEdit = 1117;
 constexpr int kGroundHeightSlider = 2543;
+// The background colour's fields (1109, 1033, 1110 with their up-down
+// buttons, chooser button and swatch) and the button back to the default.
+constexpr int kDefaultColourButton = 1019;
 // Reset (button 1686 or F5): the shown object's model is read again and shown
 // with the camera reset.
 void Reset(HWND window);
