@@ -50,6 +50,28 @@ std::vector<int> WhiteRuns(const std::filesystem::path& root, const std::string&
   return runs;
 }
 
+// A left click at client (x, y) of the sample cell's render window.
+std::string ClickInCellStep(int x, int y) {
+  std::string steps;
+  for (const auto& [message, buttons] : {std::pair<int, int>{0x0200, 0}, {0x0201, 1}, {0x0202, 0}})
+    steps += "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) +
+             "|" + std::to_string(buttons) + "\n";
+  return steps;
+}
+
+// The colour a pixel probe of stage wrote for (x, y), 0xFFFFFFFF without an image.
+unsigned long ProbedColour(const std::filesystem::path& root, const std::string& stage, int x, int y) {
+  const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+  return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
+                                                            : 0xFFFFFFFFul;
+}
+
+// The model viewer on the sample crate: its file and the start of its title.
+std::filesystem::path SampleCrateModel(const std::filesystem::path& root) {
+  return root / "Data" / "Meshes" / "Sample" / "Crate.nif";
+}
+const char* const kCrateViewerTitle = "Preview File: \"Sample\\Crate.nif\"";
+
 std::string OpenSampleCellScript() {
   return LoadMasterScript() +
          "wait|单元视野\n"
@@ -211,12 +233,7 @@ TEST(RenderWindowToolWindowsProgram, ThePalettePreviewDrawsTheChosenBaseObject) 
                              "close|" + title + "\n" + "gone|" + title + "\n" +
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  auto colour = [&](const char* stage, int x, int y) {
-    const std::string text =
-        ReadWholeFile(root / (std::string(stage) + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
-    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
-                                                              : 0xFFFFFFFFul;
-  };
+  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
   auto brown = [](unsigned long c) {
     const unsigned long red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
     return c != 0xFFFFFFFFul && red > 0x18u && red > blue && green >= blue;
@@ -244,12 +261,7 @@ TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndT
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::string title = "批量操作参照";
   const int x = 263, y = 185;  // the sample barrel
-  auto mouse = [](int message, int px, int py, int buttons) {
-    return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(px) + "|" + std::to_string(py) +
-           "|" + std::to_string(buttons) + "\n";
-  };
-  const std::string script = OpenSampleCellScript() + mouse(0x0200, x, y, 0) + mouse(0x0201, x, y, 1) +
-                             mouse(0x0202, x, y, 0) + "sleep|400\n" +
+  const std::string script = OpenSampleCellScript() + ClickInCellStep(x, y) + "sleep|400\n" +
                              "key|SampleCELL [|0|45\n" +  // Insert
                              "wait|" + title + "\n" +
                              "rows|" + title + "|1018|" + (root / "selection.txt").string() + "\n" +
@@ -284,16 +296,11 @@ TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenSc
   const std::string title = "批量操作参照";
   const std::string pick = "Add script to ";
   const int x = 263, y = 185;  // the sample barrel
-  auto mouse = [](int message, int px, int py, int buttons) {
-    return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(px) + "|" + std::to_string(py) +
-           "|" + std::to_string(buttons) + "\n";
-  };
   auto text = [&](const std::string& name) {
     return "text|" + title + "|1984|" + (root / name).string() + "\n";
   };
   // The attach-script radio is disabled in the window: the test sends the command it would.
-  const std::string script = OpenSampleCellScript() + mouse(0x0200, x, y, 0) + mouse(0x0201, x, y, 1) +
-                             mouse(0x0202, x, y, 0) + "sleep|400\n" + "key|SampleCELL [|0|45\n" + "wait|" + title +
+  const std::string script = OpenSampleCellScript() + ClickInCellStep(x, y) + "sleep|400\n" + "key|SampleCELL [|0|45\n" + "wait|" + title +
                              "\n" + "command|" + title + "|1044\n" + "sleep|200\n" + text("before.txt") +
                              "command|" + title + "|1984\n" + "wait|" + pick + "\n" +
                              "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
@@ -349,11 +356,7 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
                              "click|" + title + "|1686\n" + "sleep|300\n" +
                              PixelProbesStep(title, {{190, 190}}, root / "reset") + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
-  auto colour = [&](int x, int y) {
-    const std::string text = ReadWholeFile(root / ("drawn_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
-    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
-                                                              : 0xFFFFFFFFul;
-  };
+  auto colour = [&](int x, int y) { return ProbedColour(root, "drawn", x, y); };
   for (const auto& [x, y] : {std::pair<int, int>{190, 190}, std::pair<int, int>{150, 120}}) {
     const unsigned long c = colour(x, y);
     ASSERT_NE(c, 0xFFFFFFFFul) << x << "," << y;
@@ -371,8 +374,8 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
-  const std::string title = "Preview File: \"Sample\\Crate.nif\"";
+  const std::filesystem::path model = SampleCrateModel(root);
+  const std::string title = kCrateViewerTitle;
   // The speed edit loses the focus (EN_KILLFOCUS) with 150 and the direction -20 in it.
   const std::string leave = std::to_string((0x0200 << 16) | 1117);
   const std::string script = "wait|" + title + "\n" + "text|" + title + "|1117|" + (root / "start.txt").string() +
@@ -390,8 +393,8 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgr
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::filesystem::path model = root / "Data" / "Meshes" / "Sample" / "Crate.nif";
-  const std::string title = "Preview File: \"Sample\\Crate.nif\"";
+  const std::filesystem::path model = SampleCrateModel(root);
+  const std::string title = kCrateViewerTitle;
   // (20, 55) is background beside the crate, (190, 190) the crate.
   const std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "settext|" + title + "|1109|255\n" +
@@ -402,12 +405,7 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgr
                              PixelProbesStep(title, points, root / "default") +
                              "text|" + title + "|1109|" + (root / "field.txt").string() + "\n" + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
-  auto colour = [&](const char* stage, int x, int y) {
-    const std::string text =
-        ReadWholeFile(root / (std::string(stage) + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
-    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
-                                                              : 0xFFFFFFFFul;
-  };
+  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
   const unsigned long red = colour("red", 20, 55);
   EXPECT_GE(red >> 16 & 0xFF, 0xF0u) << std::hex << red;
   EXPECT_LE(red & 0xFFFF, 0x1010u) << std::hex << red;
