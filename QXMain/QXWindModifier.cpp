@@ -21,6 +21,8 @@ void QXWindModifier::SetWind(float speed, float angle) {
 
 const NiPoint3& QXWindModifier::GetWind() { return g_wind; }
 
+void SetSceneWindVector(float strength, float angle) { QXWindModifier::SetWind(strength, angle); }
+
 bool QXWindModifier::Update(float time, NiParticlesData* data) {
   if (!data) return true;
   NiParticleInfo* info = data->GetParticleInfo();

@@ -5,6 +5,10 @@
 #include "Platform/Gamebryo/NiPSysModifier.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 
+// The scene's wind as the editor's previews set it: strength 0..1 (the
+// global wind is (0, 100 x strength, 0) turned about Z by angle, radians).
+void SetSceneWindVector(float strength, float angle);
+
 class QXWindModifier : public NiPSysModifier {
  public:
   static const NiRTTI ms_RTTI;

@@ -318,6 +318,15 @@ void RunStep(const std::string& line) {
     need(4);
     HWND item = control(WaitFor(line, fields[1]));
     std::ofstream(fields[3], std::ios::binary | std::ios::trunc) << (IsWindowVisible(item) ? "1" : "0");
+  } else if (verb == "text") {
+    // text|title|control|path: the control's text (a button's caption, an edit's contents).
+    need(4);
+    HWND item = control(WaitFor(line, fields[1]));
+    char text[512] = "";
+    GetWindowTextA(item, text, sizeof(text));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) Fail(line, "the text could not be written");
   } else if (verb == "rows") {
     // rows|title|control|path: each row of a list view, its cells separated by tabs
     // (a list box: each item; a combo box: the selected item).

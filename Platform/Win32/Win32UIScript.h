@@ -34,6 +34,7 @@
 //   pixels|<title>|<x>,<y>;<x>,<y>...|<prefix>  as pixel for each point, from one painting,
 //                                      each into the file <prefix>_<x>_<y>.txt
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
+//   text|<title>|<control id>|<path>    write the control's text
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //                                      (a list box: its items, one a line)
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of

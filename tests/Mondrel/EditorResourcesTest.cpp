@@ -78,13 +78,31 @@ TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
   t.x = 40;
   t.y = 40;
   t.cx = 260;
-  t.cy = 240;
-  // The subject line above the 3D item, the ground and physics boxes and the reset button.
+  t.cy = 276;
+  // The subject line above the 3D item, the ground and physics boxes and the
+  // reset button; the wind's direction and speed and the ground height below,
+  // then the background colour's fields and its default button.
   t.items = {{1000, "Static", "", WS_VISIBLE | SS_LEFT, 0, 7, 7, 246, 18},
              {2175, "Static", "", WS_VISIBLE | SS_OWNERDRAW, WS_EX_CLIENTEDGE, 7, 28, 246, 184},
              {1007, "Button", "地面", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 220, 50, 10},
              {1006, "Button", "物理模拟", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 62, 220, 60, 10},
-             {1686, "Button", "重置", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 203, 218, 50, 14}};
+             {1686, "Button", "重置", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 203, 218, 50, 14},
+             {0xFFFF, "Static", "风向", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 7, 240, 20, 8},
+             {1111, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 28, 238, 28, 12},
+             {0xFFFF, "Static", "风速", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 62, 240, 20, 8},
+             {1117, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 83, 238, 28, 12},
+             {0xFFFF, "Static", "地面高度", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 118, 240, 36, 8},
+             {2543, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS, 0, 156, 238, 97, 14},
+             {0xFFFF, "Static", "背景", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 7, 258, 20, 8},
+             {1109, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 28, 256, 26, 12},
+             {1123, "msctls_updown32", "", WS_VISIBLE, 0, 54, 256, 8, 12},
+             {1033, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 66, 256, 26, 12},
+             {1124, "msctls_updown32", "", WS_VISIBLE, 0, 92, 256, 8, 12},
+             {1110, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_NUMBER, 0, 104, 256, 26, 12},
+             {1125, "msctls_updown32", "", WS_VISIBLE, 0, 130, 256, 8, 12},
+             {1122, "Button", "...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 142, 255, 16, 14},
+             {1121, "Static", "", WS_VISIBLE | SS_OWNERDRAW, WS_EX_CLIENTEDGE, 162, 255, 20, 14},
+             {1019, "Button", "默认颜色", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 203, 255, 50, 14}};
   ASSERT_TRUE(Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64315), t));
   const auto [fromScript, byHand] = DescribeDialogPair(MAKEINTRESOURCEA(315), MAKEINTRESOURCEA(64315), 1000);
   EXPECT_EQ(fromScript, byHand);

@@ -2,7 +2,9 @@
 // orthographic with the grid drawn over it in white lines at a steady
 // spacing and "=" hides it again; the Show/Hide window opens from the main
 // menu's command, its terrain box hides the land and the choice is saved
-// with the editor's preferences.
+// with the editor's preferences; the palette previews the chosen base
+// object; the batch window's Select button takes a
+// script from the script chooser.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +49,28 @@ std::vector<int> WhiteRuns(const std::filesystem::path& root, const std::string&
   }
   return runs;
 }
+
+// A left click at client (x, y) of the sample cell's render window.
+std::string ClickInCellStep(int x, int y) {
+  std::string steps;
+  for (const auto& [message, buttons] : {std::pair<int, int>{0x0200, 0}, {0x0201, 1}, {0x0202, 0}})
+    steps += "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(x) + "|" + std::to_string(y) +
+             "|" + std::to_string(buttons) + "\n";
+  return steps;
+}
+
+// The colour a pixel probe of stage wrote for (x, y), 0xFFFFFFFF without an image.
+unsigned long ProbedColour(const std::filesystem::path& root, const std::string& stage, int x, int y) {
+  const std::string text = ReadWholeFile(root / (stage + "_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
+  return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
+                                                            : 0xFFFFFFFFul;
+}
+
+// The model viewer on the sample crate: its file and the start of its title.
+std::filesystem::path SampleCrateModel(const std::filesystem::path& root) {
+  return root / "Data" / "Meshes" / "Sample" / "Crate.nif";
+}
+const char* const kCrateViewerTitle = "Preview File: \"Sample\\Crate.nif\"";
 
 std::string OpenSampleCellScript() {
   return LoadMasterScript() +
@@ -190,18 +215,53 @@ TEST(RenderWindowToolWindowsProgram, ShiftOOpensThePaletteAndSaveWritesTheNewObj
   EXPECT_NE(preferences.find("PaletteFileName=.\\OPAL\\rocks.opl"), std::string::npos) << preferences;
 }
 
+TEST(RenderWindowToolWindowsProgram, ThePalettePreviewDrawsTheChosenBaseObject) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string title = "Object Palette:";
+  const std::vector<std::pair<int, int>> points = {{533, 120}, {478, 65}, {590, 178}, {455, 20}};
+  const std::string script = OpenSampleCellScript() + "key|SampleCELL [|0|79|shift\n" + "wait|" + title + "\n" +
+                             "command|" + title + "|249\nsleep|300\n" +
+                             PixelProbesStep(title, points, root / "empty") +
+                             "choose|" + title + "|1021|SampleSTAT\n" + "click|" + title + "|2331\nsleep|500\n" +
+                             PixelProbesStep(title, points, root / "drawn") +
+                             "screenshot|" + title + "|" + ScreenshotPath("object_palette_preview.png").string() + "\n" +
+                             "settext|" + title + "|1025|0.50\n" + "click|" + title + "|2331\nsleep|500\n" +
+                             PixelProbesStep(title, points, root / "half") +
+                             "screenshot|" + title + "|" + ScreenshotPath("object_palette_half.png").string() + "\n" +
+                             "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
+  auto brown = [](unsigned long c) {
+    const unsigned long red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
+    return c != 0xFFFFFFFFul && red > 0x18u && red > blue && green >= blue;
+  };
+  // Before a base is chosen the item is empty; the barrel then fills its
+  // middle and reaches (478, 65) and (590, 178); at half scale only the middle.
+  const struct {
+    const char* stage;
+    int x, y;
+    bool brown;
+  } cases[] = {{"empty", 533, 120, false}, {"empty", 478, 65, false}, {"drawn", 533, 120, true},
+               {"drawn", 478, 65, true},   {"drawn", 590, 178, true},  {"drawn", 455, 20, false},
+               {"half", 533, 120, true},   {"half", 478, 65, false},   {"half", 590, 178, false}};
+  for (const auto& c : cases) {
+    const unsigned long value = colour(c.stage, c.x, c.y);
+    ASSERT_NE(value, 0xFFFFFFFFul) << c.stage << " " << c.x << "," << c.y;
+    EXPECT_EQ(brown(value), c.brown) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
+    if (!c.brown) EXPECT_EQ(value & 0xF0F0F0, 0u) << c.stage << " " << c.x << "," << c.y << " " << std::hex << value;
+  }
+}
+
 TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndTheMenuTogglesIt) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
   const std::string title = "批量操作参照";
   const int x = 263, y = 185;  // the sample barrel
-  auto mouse = [](int message, int px, int py, int buttons) {
-    return "mouse|SampleCELL [|" + std::to_string(message) + "|" + std::to_string(px) + "|" + std::to_string(py) +
-           "|" + std::to_string(buttons) + "\n";
-  };
-  const std::string script = OpenSampleCellScript() + mouse(0x0200, x, y, 0) + mouse(0x0201, x, y, 1) +
-                             mouse(0x0202, x, y, 0) + "sleep|400\n" +
+  const std::string script = OpenSampleCellScript() + ClickInCellStep(x, y) + "sleep|400\n" +
                              "key|SampleCELL [|0|45\n" +  // Insert
                              "wait|" + title + "\n" +
                              "rows|" + title + "|1018|" + (root / "selection.txt").string() + "\n" +
@@ -223,6 +283,37 @@ TEST(RenderWindowToolWindowsProgram, InsertOpensTheBatchWindowOnTheSelectionAndT
   EXPECT_EQ(warnings.find("Warnings were encountered during attempt to execute batch action"), std::string::npos)
       << warnings;
   EXPECT_EQ(warnings.find("Toggle batch dialog: not available"), std::string::npos) << warnings;
+}
+
+TEST(RenderWindowToolWindowsProgram, TheBatchWindowsSelectButtonTakesTheChosenScriptAndCancelResetsIt) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorCustom.ini")
+      << "[Ostrel]\r\nsScriptCompiledFolder=" << (root / "Data/Scripts/").string() << "\r\n";
+  std::filesystem::create_directories(root / "Data/Scripts");
+  std::ofstream(root / "Data/Scripts/BenchScript.oex") << "compiled";
+  const std::string title = "批量操作参照";
+  const std::string pick = "Add script to ";
+  const int x = 263, y = 185;  // the sample barrel
+  auto text = [&](const std::string& name) {
+    return "text|" + title + "|1984|" + (root / name).string() + "\n";
+  };
+  // The attach-script radio is disabled in the window: the test sends the command it would.
+  const std::string script = OpenSampleCellScript() + ClickInCellStep(x, y) + "sleep|400\n" + "key|SampleCELL [|0|45\n" + "wait|" + title +
+                             "\n" + "command|" + title + "|1044\n" + "sleep|200\n" + text("before.txt") +
+                             "command|" + title + "|1984\n" + "wait|" + pick + "\n" +
+                             "rows|" + pick + "|5401|" + (root / "offered.txt").string() + "\n" +
+                             "select|" + pick + "|5401|0\n" + "notify|" + pick + "|5401|-3|0\n" + "gone|" + pick +
+                             "\n" + "sleep|200\n" + text("chosen.txt") + "command|" + title + "|1984\n" + "wait|" +
+                             pick + "\n" + "click|" + pick + "|2\n" + "gone|" + pick + "\n" + "sleep|200\n" +
+                             text("cancelled.txt") + "close|" + title + "\n" + "gone|" + title + "\n" +
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "before.txt"), "Select");
+  EXPECT_EQ(ReadWholeFile(root / "offered.txt"), "BenchScript\n");
+  EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "BenchScript");
+  EXPECT_EQ(ReadWholeFile(root / "cancelled.txt"), "Select");
 }
 
 TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownInteriorInOneColumn) {
@@ -265,11 +356,7 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
                              "click|" + title + "|1686\n" + "sleep|300\n" +
                              PixelProbesStep(title, {{190, 190}}, root / "reset") + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
-  auto colour = [&](int x, int y) {
-    const std::string text = ReadWholeFile(root / ("drawn_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"));
-    return text.size() >= 6 && text.compare(0, 4, "none") != 0 ? std::strtoul(text.substr(0, 6).c_str(), nullptr, 16)
-                                                              : 0xFFFFFFFFul;
-  };
+  auto colour = [&](int x, int y) { return ProbedColour(root, "drawn", x, y); };
   for (const auto& [x, y] : {std::pair<int, int>{190, 190}, std::pair<int, int>{150, 120}}) {
     const unsigned long c = colour(x, y);
     ASSERT_NE(c, 0xFFFFFFFFul) << x << "," << y;
@@ -281,4 +368,49 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
   }
   EXPECT_EQ(colour(20, 55) & 0xF0F0F0, 0u) << std::hex << colour(20, 55);
   EXPECT_EQ(ReadWholeFile(root / "reset"), ReadWholeFile(root / "drawn_190_190.txt"));
+}
+
+TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = SampleCrateModel(root);
+  const std::string title = kCrateViewerTitle;
+  // The speed edit loses the focus (EN_KILLFOCUS) with 150 and the direction -20 in it.
+  const std::string leave = std::to_string((0x0200 << 16) | 1117);
+  const std::string script = "wait|" + title + "\n" + "text|" + title + "|1117|" + (root / "start.txt").string() +
+                             "\n" + "settext|" + title + "|1117|150\n" + "settext|" + title + "|1111|-20\n" +
+                             "command|" + title + "|" + leave + "\n" + "sleep|200\n" + "text|" + title + "|1117|" +
+                             (root / "speed.txt").string() + "\n" + "text|" + title + "|1111|" +
+                             (root / "direction.txt").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  EXPECT_EQ(ReadWholeFile(root / "start.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "speed.txt"), "100");
+  EXPECT_EQ(ReadWholeFile(root / "direction.txt"), "0");
+}
+
+TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgroundUntilTheDefaultButton) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path model = SampleCrateModel(root);
+  const std::string title = kCrateViewerTitle;
+  // (20, 55) is background beside the crate, (190, 190) the crate.
+  const std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+  const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "settext|" + title + "|1109|255\n" +
+                             "settext|" + title + "|1033|0\n" + "settext|" + title + "|1110|0\n" + "sleep|300\n" +
+                             PixelProbesStep(title, points, root / "red") +
+                             "screenshot|" + title + "|" + ScreenshotPath("preview_background.png").string() + "\n" +
+                             "click|" + title + "|1019\n" + "sleep|300\n" +
+                             PixelProbesStep(title, points, root / "default") +
+                             "text|" + title + "|1109|" + (root / "field.txt").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
+  const unsigned long red = colour("red", 20, 55);
+  EXPECT_GE(red >> 16 & 0xFF, 0xF0u) << std::hex << red;
+  EXPECT_LE(red & 0xFFFF, 0x1010u) << std::hex << red;
+  // The crate is drawn over it as before, and the default button brings back the black.
+  EXPECT_EQ(colour("red", 190, 190), colour("default", 190, 190));
+  EXPECT_EQ(colour("default", 20, 55) & 0xF0F0F0, 0u) << std::hex << colour("default", 20, 55);
+  EXPECT_EQ(ReadWholeFile(root / "field.txt"), "0");
 }

@@ -1,9 +1,12 @@
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
+#include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
@@ -20,6 +23,10 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
+#include "QXHavok/phxWindListener.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXWindModifier.h"
+#include "QXShader/QXRenderer.h"
 
 namespace {
 
@@ -32,6 +39,30 @@ QRNObjectREFR* g_previewReference = nullptr;
 QRNObjectSTAT* g_fileBase = nullptr;
 
 void SetSubject(HWND window, const std::string& text) { SetDlgItemTextA(window, VLTPreviewWindow::kSubjectControl, text.c_str()); }
+
+// The background the colour fields chose (0x00BBGGRR), or none: the
+// renderer's own background.
+bool g_previewCustomBackground = false;
+uint32_t g_previewBackground = 0;
+
+// The renderer's background as the colour fields hold it.
+uint32_t DefaultPreviewBackground() {
+  float colour[4] = {};
+  QXRenderer::GetBackgroundColor(colour);
+  auto byte = [](float channel) { return static_cast<uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return byte(colour[0]) | byte(colour[1]) << 8 | byte(colour[2]) << 16;
+}
+
+void ApplyPreviewBackground(QRNPreviewControl* preview) {
+  if (preview == nullptr) return;
+  if (!g_previewCustomBackground) {
+    preview->ClearBackgroundColor();
+    return;
+  }
+  const uint32_t c = g_previewBackground;
+  preview->SetBackgroundColor(NiColor(float(c & 0xFF) / 255.0f, float(c >> 8 & 0xFF) / 255.0f,
+                                      float(c >> 16 & 0xFF) / 255.0f));
+}
 
 QRNPreviewControl* PreviewControlOf(HWND window) {
   return window != nullptr ? QRNDialog::FindPreviewControl(window, VLTPreviewWindow::kPreviewItem) : nullptr;
@@ -54,6 +85,7 @@ QRNPreviewControl* EnsurePreviewControl(HWND window) {
   QRNPreviewControl* preview = QRNDialog::AddPreviewControl(window, record);
   // The boxes as the window shows them.
   if (preview != nullptr && IsDlgButtonChecked(window, VLTPreviewWindow::kGroundBox) == BST_CHECKED) preview->AddGround();
+  ApplyPreviewBackground(preview);
   return preview;
 }
 
@@ -81,8 +113,43 @@ std::string MemoryFigure(uint64_t bytes) {
   return text;
 }
 
+// An edit's number kept to [low, high] and written back as the window shows it.
+float ClampedPreviewEdit(HWND window, int id, float low, float high) {
+  char text[64] = "";
+  GetDlgItemTextA(window, id, text, sizeof(text));
+  const float value = std::clamp(static_cast<float>(std::strtod(text, nullptr)), low, high);
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+  SetDlgItemTextA(window, id, text);
+  return value;
+}
+
+// The wind from the two edits: the physics wind and the scene's wind vector.
+void ApplyPreviewWind(HWND window) {
+  const float direction = ClampedPreviewEdit(window, VLTPreviewWindow::kWindDirectionEdit, 0.0f, 360.0f);
+  const float speed = ClampedPreviewEdit(window, VLTPreviewWindow::kWindSpeedEdit, 0.0f, 100.0f);
+  const float strength = speed / 100.0f;
+  const float angle = direction * 3.14159265358979323846f / 180.0f;
+  phxWindListener::SetWind(strength, angle);
+  SetSceneWindVector(strength, angle);
+}
+
 void InitPreviewWindow(HWND window) {
   CheckDlgButton(window, VLTPreviewWindow::kGroundBox, BST_CHECKED);
+  SetDlgItemTextA(window, VLTPreviewWindow::kWindDirectionEdit, "0");
+  SetDlgItemTextA(window, VLTPreviewWindow::kWindSpeedEdit, "0");
+  HWND ground = GetDlgItem(window, VLTPreviewWindow::kGroundHeightSlider);
+  SendMessageA(ground, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  SendMessageA(ground, TBM_SETPOS, TRUE, 50);
+  if (QRNDialog::GetExtraList(window) == nullptr) QRNDialog::CreateExtraList(window);
+  const ColorControlIDs ids;
+  QRNColorControl* colour = QRNDialog::AddColorControl(window, &ids);
+  g_previewCustomBackground = false;
+  g_previewBackground = DefaultPreviewBackground();
+  if (colour != nullptr && colour->HasControls()) {
+    colour->SetColor(g_previewBackground);
+  } else {
+    ReportWarning(WarningCategory::Default, "Failed to create valid color control in preview window dialog.");
+  }
   if (g_previewReference == nullptr) {
     g_previewReference = new QRNObjectREFR();
     g_previewReference->SetFlags(g_previewReference->GetFlags() | QRNForm::kFlagTemporary);
@@ -250,8 +317,35 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
         preview->SetPhysicsActive(IsDlgButtonChecked(window, VLTPreviewWindow::kPhysicsBox) == BST_CHECKED);
         return TRUE;
       }
+      if ((LOWORD(wParam) == VLTPreviewWindow::kWindDirectionEdit ||
+           LOWORD(wParam) == VLTPreviewWindow::kWindSpeedEdit) &&
+          HIWORD(wParam) == EN_KILLFOCUS) {
+        ApplyPreviewWind(window);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == VLTPreviewWindow::kDefaultColourButton && HIWORD(wParam) == BN_CLICKED) {
+        // The fields first: their change notices must not take the colour back.
+        g_previewBackground = DefaultPreviewBackground();
+        if (QRNColorControl* colour = QRNDialog::FindColorControl(window, uint32_t(ColorControlIDs().m_red)))
+          colour->SetColor(g_previewBackground);
+        g_previewCustomBackground = false;
+        ApplyPreviewBackground(preview);
+        if (preview != nullptr) preview->Update(0.0f, true);
+        return TRUE;
+      }
       if (LOWORD(wParam) == VLTPreviewWindow::kResetButton) {
         VLTPreviewWindow::Reset(window);
+        return TRUE;
+      }
+      break;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, VLTPreviewWindow::kGroundHeightSlider)) {
+        // The ground moves two units a step from level at the slider's middle.
+        const int position = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));
+        if (preview != nullptr) {
+          preview->SetGroundHeight(static_cast<float>(position - 50) * 2.0f);
+          preview->Update(0.0f, true);
+        }
         return TRUE;
       }
       break;
@@ -274,10 +368,20 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
     default:
       break;
   }
-  // The rest drives the preview's camera.
-  if (preview != nullptr) {
-    INT_PTR result = 0;
-    if (preview->HandleMessage(window, message, wParam, lParam, &result)) return result;
+  // The rest goes to the colour fields (a new colour is the background), then to the preview's camera.
+  INT_PTR result = 0;
+  if (QRNDialog::HandleColorControls(window, message, wParam, lParam, &result)) {
+    QRNColorControl* colour = QRNDialog::FindColorControl(window, uint32_t(ColorControlIDs().m_red));
+    if (colour != nullptr && (message == WM_COMMAND || message == WM_NOTIFY) &&
+        (!g_previewCustomBackground || colour->GetColor() != g_previewBackground) &&
+        colour->GetColor() != DefaultPreviewBackground()) {
+      g_previewCustomBackground = true;
+      g_previewBackground = colour->GetColor();
+      ApplyPreviewBackground(preview);
+      if (preview != nullptr) preview->Update(0.0f, true);
+    }
+    return result;
   }
+  if (preview != nullptr && preview->HandleMessage(window, message, wParam, lParam, &result)) return result;
   return FALSE;
 }

@@ -30,6 +30,14 @@ constexpr int kPreviewItem = 2175;
 constexpr int kResetButton = 1686;
 constexpr int kGroundBox = 1007;
 constexpr int kPhysicsBox = 1006;
+// Wind direction (degrees, 0..360) and speed (0..100), taken when either
+// edit loses the focus; the ground-height slider (0..100, 50 is level).
+constexpr int kWindDirectionEdit = 1111;
+constexpr int kWindSpeedEdit = 1117;
+constexpr int kGroundHeightSlider = 2543;
+// The background colour's fields (1109, 1033, 1110 with their up-down
+// buttons, chooser button and swatch) and the button back to the default.
+constexpr int kDefaultColourButton = 1019;
 // Reset (button 1686 or F5): the shown object's model is read again and shown
 // with the camera reset.
 void Reset(HWND window);

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "Mondrel/Script/ChooseScriptDlg.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
@@ -453,6 +455,23 @@ bool VLTRefBatchActionDialog::Execute() {
   return true;
 }
 
+void VLTRefBatchActionDialog::ChooseScript() {
+  if (m_window == nullptr) return;
+  // The pick window is titled after the first selected reference, the one the script is for.
+  uint32_t formID = 0;
+  if (VLTRenderWindow* window = VLTRenderWindow::Get()) {
+    if (QRNObjectREFR* first = window->GetSelection().GetFirstReference()) formID = first->GetFormID();
+  }
+  std::string name;
+  if (MRScript::ChooseScriptForForm(m_window, formID, {}, name) && !name.empty()) {
+    m_scriptName = name.c_str();
+    SetDlgItemTextA(m_window, kSelectButton, name.c_str());
+  } else {
+    m_scriptName = "";
+    SetDlgItemTextA(m_window, kSelectButton, "Select");
+  }
+}
+
 void VLTRefBatchActionDialog::TakePickerTarget() {
   if (m_picker == nullptr) return;
   QXPointerHandle<QRNObjectREFR> handle(m_picker->GetSelectedItemData());
@@ -505,6 +524,10 @@ INT_PTR VLTRefBatchActionDialog::HandleMessage(HWND dialog, UINT message, WPARAM
       }
       if (id == IDCANCEL) {
         DestroyWindow(dialog);
+        return TRUE;
+      }
+      if (id == kSelectButton && code == BN_CLICKED) {
+        ChooseScript();
         return TRUE;
       }
       if (id == 5137 && code == BN_CLICKED) {

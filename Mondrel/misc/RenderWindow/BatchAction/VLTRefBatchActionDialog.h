@@ -45,6 +45,7 @@ class VLTRefBatchActionDialog {
   bool Execute();
   INT_PTR HandleMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+  const QXString& GetScriptName() const { return m_scriptName; }
   const QXPointerHandle<QRNObjectREFR>& GetTarget() const { return m_target; }
   void SetTarget(const QXPointerHandle<QRNObjectREFR>& target) { m_target = target; }
 
@@ -53,6 +54,8 @@ class VLTRefBatchActionDialog {
   void ApplyAction(QRNObjectREFR* reference, QRNObjectREFR* target, float delayDraw);
   void ShowOptional(int id, bool shown);
   void TakePickerTarget();
+  // Select: the script chooser; its pick becomes the script name and the button's text.
+  void ChooseScript();
 
   QXPointerHandle<QRNObjectREFR> m_target;
   int32_t m_actionType = 0;

@@ -103,6 +103,19 @@ class VLTObjectPalette {
   ObjectPaletteEntry* GetCurrentEntry() const { return m_currentEntry; }
   void SetCurrentEntry(ObjectPaletteEntry* entry) { m_currentEntry = entry; }
 
+  // The window's 3D preview (item 2175) of entry's base, with one random
+  // sample of its transform; ClearPreview takes the model out again.
+  void ShowPreview(const ObjectPaletteEntry& entry, HWND window);
+  void ClearPreview(HWND window);
+  // Button 2331: the preview node back at the origin, unturned and unscaled,
+  // then a new random sample of entry's transform.
+  void ReapplyPreview(const ObjectPaletteEntry& entry, HWND window);
+  // The temporary reference the preview shows, made when the window opens
+  // and released when it closes; null while the window is closed.
+  QRNObjectREFR* GetPreviewReference() const { return m_previewReference; }
+  void CreatePreviewReference();
+  void DestroyPreviewReference(HWND window);
+
   // Opens the window owned by parent, or activates the open one.
   static HWND OpenWindow(HWND parent);
   static HWND GetWindow();
@@ -112,6 +125,7 @@ class VLTObjectPalette {
   std::vector<ObjectPaletteEntry*> m_createList;
   ObjectPaletteEntry* m_currentEntry = nullptr;
   std::string m_nameFilter;
+  QRNObjectREFR* m_previewReference = nullptr;
 };
 
 INT_PTR CALLBACK ObjectPaletteDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

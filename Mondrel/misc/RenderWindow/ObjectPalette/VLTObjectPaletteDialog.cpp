@@ -9,6 +9,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Mondrel/misc/RenderWindow/ObjectPalette/VLTObjectPalette.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -20,6 +21,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -40,6 +42,11 @@ UINT PaletteFilterDelay() {
 }
 
 HWND g_paletteWindow = nullptr;
+constexpr uint32_t kPalettePreviewItem = 2175;
+
+QRNPreviewControl* PalettePreviewOf(HWND dialog) {
+  return dialog != nullptr ? QRNDialog::FindPreviewControl(dialog, kPalettePreviewItem) : nullptr;
+}
 
 // The edit of each float field, in the entry's field order.
 struct FloatField {
@@ -249,7 +256,10 @@ void HandleEntryListNotify(HWND dialog, NMHDR* header) {
   const bool focusGained = (change->uOldState & LVIS_FOCUSED) == 0 && (change->uNewState & LVIS_FOCUSED) != 0;
   const bool selected = (change->uOldState & LVIS_SELECTED) == 0 && (change->uNewState & LVIS_SELECTED) != 0;
   const bool deselected = (change->uOldState & LVIS_SELECTED) != 0 && (change->uNewState & LVIS_SELECTED) == 0;
-  if (focusLost) palette.ReadEntryFromDialog(entry, dialog);
+  if (focusLost) {
+    palette.ReadEntryFromDialog(entry, dialog);
+    palette.ClearPreview(dialog);
+  }
   if (focusGained) {
     palette.SetCurrentEntry(entry);
     palette.ShowEntry(entry, dialog);
@@ -271,6 +281,10 @@ void InitPaletteWindow(HWND dialog) {
   }
   FillPaletteBaseCombo(dialog);
   VLTObjectPalette& palette = VLTObjectPalette::Get();
+  palette.CreatePreviewReference();
+  if (QRNDialog::GetExtraList(dialog) == nullptr) QRNDialog::CreateExtraList(dialog);
+  const uint32_t record[3] = {kPalettePreviewItem, 0, QRNDialog::CurrentPreviewSizeWord()};
+  (void)QRNDialog::AddPreviewControl(dialog, record);
   if (palette.GetEntryCount() == 0 && sPaletteFileName.GetString()[0] != '\0') {
     (void)palette.LoadFile(sPaletteFileName.GetString());
   }
@@ -288,6 +302,8 @@ void ClosePaletteWindow(HWND dialog) {
   if (palette.GetCurrentEntry() != nullptr) palette.ReadEntryFromDialog(palette.GetCurrentEntry(), dialog);
   palette.ClearCreateList(false);
   SaveWindowPlacement(dialog, "ObjectPaletteFiltered");
+  palette.DestroyPreviewReference(dialog);
+  if (QRNDialog::GetExtraList(dialog) != nullptr) QRNDialog::DestroyExtraList(dialog);
   QRNDialog::RemoveOpenFormDialog(dialog);
   g_paletteWindow = nullptr;
   palette.SetNameFilter("");
@@ -342,8 +358,70 @@ void VLTObjectPalette::ShowEntry(ObjectPaletteEntry* entry, HWND window) {
   QRNForm* base = entry->baseFormID != 0 ? QRNForm::LookupByID(entry->baseFormID) : nullptr;
   ComboBoxSelectByData(GetDlgItem(window, 1021), base);
   if (entry->baseFormID != 0 && (base == nullptr || !base->IsBoundObject())) {
+    ClearPreview(window);
     MessageBoxA(window, "No base object found for selected palette object.", "Missing Object", MB_OK);
+    return;
   }
+  ShowPreview(*entry, window);
+}
+
+void VLTObjectPalette::CreatePreviewReference() {
+  if (m_previewReference != nullptr) return;
+  m_previewReference = new QRNObjectREFR();
+  m_previewReference->SetFlags(m_previewReference->GetFlags() | QRNForm::kFlagTemporary);
+}
+
+void VLTObjectPalette::DestroyPreviewReference(HWND window) {
+  if (m_previewReference == nullptr) return;
+  ClearPreview(window);
+  m_previewReference->SetBaseObject(nullptr);
+  QRNObjectREFR::Release(m_previewReference);
+  m_previewReference = nullptr;
+}
+
+void VLTObjectPalette::ClearPreview(HWND window) {
+  if (m_previewReference == nullptr) return;
+  QRNPreviewControl* preview = PalettePreviewOf(window);
+  if (NiAVObject* node = m_previewReference->Get3D()) {
+    if (preview != nullptr) {
+      preview->DetachObject(node);
+      preview->SetPreviewObject(nullptr, true);
+    }
+    m_previewReference->Set3D(nullptr, false);
+  }
+  if (preview != nullptr) preview->Update(0.0f, true);
+}
+
+void VLTObjectPalette::ShowPreview(const ObjectPaletteEntry& entry, HWND window) {
+  ClearPreview(window);
+  QRNForm* base = entry.baseFormID != 0 ? QRNForm::LookupByID(entry.baseFormID) : nullptr;
+  QRNPreviewControl* preview = PalettePreviewOf(window);
+  if (m_previewReference == nullptr || preview == nullptr || base == nullptr || !base->IsBoundObject()) return;
+  m_previewReference->SetBaseObject(base);
+  NiAVObject* node = m_previewReference->Load3D();
+  if (node == nullptr) return;
+  ApplyRandomTransform(entry, node);
+  preview->SetPreviewObject(node, true, m_previewReference);
+  preview->ResetCamera();
+  preview->Update(0.0f, false);
+}
+
+void VLTObjectPalette::ReapplyPreview(const ObjectPaletteEntry& entry, HWND window) {
+  NiAVObject* node = m_previewReference != nullptr ? m_previewReference->Get3D() : nullptr;
+  QRNPreviewControl* preview = PalettePreviewOf(window);
+  if (preview == nullptr) return;
+  // A base chosen in the combo since the preview was built is loaded first.
+  const QRNForm* shown = m_previewReference != nullptr ? m_previewReference->GetBaseObject() : nullptr;
+  if (node == nullptr || shown == nullptr || shown->GetFormID() != entry.baseFormID) {
+    ShowPreview(entry, window);
+    return;
+  }
+  node->SetTranslate(NiPoint3::ZERO);
+  node->SetRotate(NiMatrix3::IDENTITY);
+  node->SetScale(1.0f);
+  ApplyRandomTransform(entry, node);
+  node->Update(0.0f);
+  preview->Update(0.0f, false);
 }
 
 HWND VLTObjectPalette::OpenWindow(HWND parent) {
@@ -394,8 +472,10 @@ INT_PTR CALLBACK ObjectPaletteDialogProc(HWND dialog, UINT message, WPARAM wPara
           DuplicateSelectedEntry(dialog);
           return TRUE;
         case 2331:
-          if (ObjectPaletteEntry* entry = VLTObjectPalette::Get().GetCurrentEntry())
+          if (ObjectPaletteEntry* entry = VLTObjectPalette::Get().GetCurrentEntry()) {
             VLTObjectPalette::Get().ReadEntryFromDialog(entry, dialog);
+            VLTObjectPalette::Get().ReapplyPreview(*entry, dialog);
+          }
           return TRUE;
         case 1020:
           if (HIWORD(wParam) == EN_CHANGE)
@@ -415,7 +495,7 @@ INT_PTR CALLBACK ObjectPaletteDialogProc(HWND dialog, UINT message, WPARAM wPara
         VLTObjectPalette::Get().FillEntryList(GetDlgItem(dialog, 1018));
         return TRUE;
       }
-      return FALSE;
+      break;  // the preview's animation timer
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header == nullptr) return FALSE;
@@ -440,7 +520,7 @@ INT_PTR CALLBACK ObjectPaletteDialogProc(HWND dialog, UINT message, WPARAM wPara
         ShowPaletteContextMenu(dialog, lParam);
         return TRUE;
       }
-      return FALSE;
+      break;
     case kDragQueryMessage: {
       // Accepted when a form of the dragged type is a bound object.
       const uint8_t type = static_cast<uint8_t>(wParam & 0xFF);
@@ -461,6 +541,12 @@ INT_PTR CALLBACK ObjectPaletteDialogProc(HWND dialog, UINT message, WPARAM wPara
       ClosePaletteWindow(dialog);
       return FALSE;
     default:
-      return FALSE;
+      break;
   }
+  // The rest drives the preview's camera.
+  if (QRNPreviewControl* preview = PalettePreviewOf(dialog)) {
+    INT_PTR result = 0;
+    if (preview->HandleMessage(dialog, message, wParam, lParam, &result)) return result;
+  }
+  return FALSE;
 }
