@@ -1,6 +1,6 @@
 // The scene information's collection: which grid places are measured for
 // each grid size, and an ignored reference leaving every count until it is
-// considered again.
+// considered again; the orders of its geometry and texture lists.
 
 #include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 
@@ -11,6 +11,11 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "Platform/Gamebryo/NiPixelData.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
+#include "QRNShared/misc/VLTTextureUseMap.h"
 #include "QXShader/QXFadeNode.h"
 
 TEST(SceneInfoDialog, AtMostTheMiddleFiveByFiveCellsOfTheGridAreMeasured) {
@@ -58,5 +63,78 @@ TEST(SceneInfoDialog, AnIgnoredReferenceLeavesEveryCountAndComesBackWhenConsider
     reference->Set3D(nullptr, false);
     cell.RemoveReference(reference);
     QRNObjectREFR::Release(reference);
+  }
+}
+
+namespace {
+
+TEX_USER_DATA SceneInfoTestRow(const char* name, uint32_t size, uint32_t users) {
+  TEX_USER_DATA row;
+  if (name != nullptr) {
+    row.texture = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, D3DFMT_A8R8G8B8), name,
+                                                       NiTexture::GetDefaultFormatPrefs());
+  }
+  row.size = size;
+  row.userCount = users;
+  return row;
+}
+
+}  // namespace
+
+TEST(SceneInfoDialog, TextureRowsSortByNameSizeOrUsersAndANegativeKeyReverses) {
+  const TEX_USER_DATA a = SceneInfoTestRow("a.dds", 100, 3);
+  const TEX_USER_DATA b = SceneInfoTestRow("b.dds", 50, 3);
+  const TEX_USER_DATA none = SceneInfoTestRow(nullptr, 1, 1);
+  const struct {
+    const TEX_USER_DATA* first;
+    const TEX_USER_DATA* second;
+    int32_t key;
+    int expected;
+  } cases[] = {
+      {&a, &b, 1, -1},    {&b, &a, 1, 1},     {&a, &a, 1, 0},      {&a, &b, -1, 1},
+      {&a, &b, 2, 1},     {&b, &a, 2, -1},    {&a, &b, -2, -1},    {&a, &a, 2, 1},  // equal sizes give 1
+      {&a, &b, 3, 1},     {&a, &b, -3, -1},   {&none, &a, 1, -1},  {&a, &none, 2, 1},
+      {&none, &a, -1, 1}, {&none, &none, 3, 0}, {&a, &b, 4, 0},    {&a, &b, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SceneInfoDialog::CompareTextureRows(c.first, c.second, c.key), c.expected)
+        << (c.first == &a ? "a" : c.first == &b ? "b" : "none") << " vs "
+        << (c.second == &a ? "a" : c.second == &b ? "b" : "none") << " key " << c.key;
+  }
+}
+
+TEST(SceneInfoDialog, GeometryRowsSortByTheBaseObjectsEditorIDAndStaleHandlesFirst) {
+  PlainForm barrel;
+  barrel.SetEditorID("Barrel");
+  PlainForm crate;
+  crate.SetEditorID("Crate");
+  QXPointerHandle<QRNObjectREFR> handles[2];
+  PlainForm* bases[2] = {&barrel, &crate};
+  for (int i = 0; i < 2; ++i) {
+    QRNObjectREFR::CreateReference(handles[i], kFormTypeREFR);
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handles[i]);
+    ASSERT_NE(reference.Get(), nullptr);
+    reference->SetBaseObject(bases[i]);
+  }
+  const QXPointerHandle<QRNObjectREFR> stale;
+  const struct {
+    const QXPointerHandle<QRNObjectREFR>* first;
+    const QXPointerHandle<QRNObjectREFR>* second;
+    int32_t key;
+    int expected;
+  } cases[] = {
+      {&handles[0], &handles[1], 1, -1}, {&handles[1], &handles[0], 2, 1},   {&handles[0], &handles[1], -1, 1},
+      {&handles[0], &handles[0], 1, 0},  {&handles[0], &handles[1], 3, 1},   {&stale, &handles[0], 1, -1},
+      {&handles[0], &stale, 1, 1},       {&stale, &stale, 1, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SceneInfoDialog::CompareGeometryRows(*c.first, *c.second, c.key), c.expected) << "key " << c.key;
+  }
+  for (QXPointerHandle<QRNObjectREFR>& handle : handles) {
+    QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(handle);
+    QRNObjectREFR* made = reference.Get();
+    made->SetBaseObject(nullptr);
+    reference = nullptr;
+    QRNObjectREFR::Release(made);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -18,6 +19,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QRNShared/misc/VLTTextureUseMap.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
@@ -291,4 +293,68 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     default:
       return FALSE;
   }
+}
+
+// ---- List orders ----
+
+namespace {
+
+// The file name of a row's texture, null when it has no source texture with one.
+const char* SceneInfoTextureFileName(const TEX_USER_DATA* row) {
+  return row != nullptr ? VLTTextureUseMap::GetTextureFileName(*row) : nullptr;
+}
+
+// Smaller first; equal values give 1, as the list has always sorted them.
+int SceneInfoCompareCounts(uint32_t first, uint32_t second) { return first < second ? -1 : 1; }
+
+// The editor ID of a reference's base object ("" without one).
+const char* SceneInfoBaseEditorID(QRNObjectREFR* reference) {
+  QRNForm* base = reference->GetBaseObject();
+  const char* editorID = base != nullptr ? base->GetEditorID().c_str() : nullptr;
+  return editorID != nullptr ? editorID : "";
+}
+
+}  // namespace
+
+int SceneInfoDialog::CompareGeometryRows(const QXPointerHandle<QRNObjectREFR>& first,
+                                         const QXPointerHandle<QRNObjectREFR>& second, int32_t key) {
+  QXHandleRefPointer<QRNObjectREFR> firstReference = MakeReferencePointerFromConstHandle(first);
+  QXHandleRefPointer<QRNObjectREFR> secondReference = MakeReferencePointerFromConstHandle(second);
+  int result = 1;
+  if (firstReference.Get() == nullptr || secondReference.Get() == nullptr) {
+    result = firstReference.Get() == nullptr && secondReference.Get() != nullptr ? -1 : 1;
+  } else if (key == 1 || key == -1 || key == 2 || key == -2) {
+    const int order =
+        std::strcmp(SceneInfoBaseEditorID(firstReference.Get()), SceneInfoBaseEditorID(secondReference.Get()));
+    result = order < 0 ? -1 : (order > 0 ? 1 : 0);
+  } else {
+    return 1;
+  }
+  return key < 0 ? -result : result;
+}
+
+int SceneInfoDialog::CompareTextureRows(const TEX_USER_DATA* first, const TEX_USER_DATA* second, int32_t key) {
+  const char* firstName = SceneInfoTextureFileName(first);
+  const char* secondName = SceneInfoTextureFileName(second);
+  int result = 0;
+  if (firstName == nullptr || secondName == nullptr) {
+    result = firstName == nullptr ? (secondName == nullptr ? 0 : -1) : 1;
+  } else {
+    switch (key < 0 ? -key : key) {
+      case 1: {
+        const int order = std::strcmp(firstName, secondName);
+        result = order < 0 ? -1 : (order > 0 ? 1 : 0);
+        break;
+      }
+      case 2:
+        result = SceneInfoCompareCounts(first->size, second->size);
+        break;
+      case 3:
+        result = SceneInfoCompareCounts(first->userCount, second->userCount);
+        break;
+      default:
+        return 0;
+    }
+  }
+  return key < 0 ? -result : result;
 }

@@ -14,10 +14,12 @@
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QXSystem/QXPointerHandle.h"
 
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
+struct TEX_USER_DATA;
 
 class SceneInfoDialog {
  public:
@@ -63,6 +65,14 @@ class SceneInfoDialog {
   static HWND GetWindow();
   // Measures again and refills the window.
   static void Refresh(HWND window);
+
+  // The order of two rows of the geometry list, which hold reference
+  // handles: keys ±1 and ±2 compare the editor IDs of the references' base
+  // objects byte by byte (a negative key reverses the result), other keys
+  // give 1. A handle that no longer resolves sorts first; two such give 1.
+  static int CompareGeometryRows(const QXPointerHandle<QRNObjectREFR>& first,
+                                 const QXPointerHandle<QRNObjectREFR>& second, int32_t key);
+  static int CompareTextureRows(const TEX_USER_DATA* first, const TEX_USER_DATA* second, int32_t key);
 };
 
 INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
