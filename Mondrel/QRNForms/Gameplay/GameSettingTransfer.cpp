@@ -4,7 +4,6 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingText.h"
-#include "QXSystem/QXFile.h"
 
 namespace {
 constexpr int kGameSettingStatusPart = 2;
@@ -12,15 +11,7 @@ constexpr int kGameSettingStatusPart = 2;
 
 void ExportGameSettings(HWND owner) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, "", "Select Game Settings Export File", false, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  QXFile existing(path, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
-    DeleteFileA(path);
-  }
+  if (!QRNDialog::ChooseTextExportFile(owner, "", "Select Game Settings Export File", path, sizeof path)) return;
   if (GameSettingText::Write(path)) SetStatusBarText(kGameSettingStatusPart, "Exporting game settings...Done!");
 }
 

@@ -1,12 +1,13 @@
 #include "QRNShared/QRNForms/Gameplay/GameSettingText.h"
 
 #include <cstdint>
+#include <functional>
 
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/misc/FormTextLineFile.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/TextExportTokens.h"
 #include "QXMain/MessageHandler.h"
-#include "QXSystem/QXFile.h"
 
 namespace GameSettingText {
 
@@ -21,17 +22,15 @@ std::string FormatLine(const char* name, const char* text) {
 }
 
 bool Write(const char* path) {
-  if (path == nullptr) return false;
-  QXFile file(path, QXFile::kWrite, 10240, false);
-  if (!file.Open(0, false)) return false;
-  GameSettingCollection* collection = GameSettingCollection::GetSingleton();
-  if (collection == nullptr) return true;
-  collection->ForEachSetting([&file](Setting* setting) {
-    if (setting == nullptr || setting->GetType() != Setting::kString) return;
-    const std::string line = FormatLine(setting->GetName(), setting->GetString());
-    file.Write(line.data(), uint32_t(line.size()));
+  return FormTextLineFile::WriteFile(path, [](const std::function<void(const std::string&)>& write) {
+    GameSettingCollection* collection = GameSettingCollection::GetSingleton();
+    if (collection == nullptr) return;
+    collection->ForEachSetting([&write](Setting* setting) {
+      if (setting != nullptr && setting->GetType() == Setting::kString) {
+        write(FormatLine(setting->GetName(), setting->GetString()));
+      }
+    });
   });
-  return true;
 }
 
 void ApplyLine(const std::string& whole) {
@@ -70,24 +69,6 @@ void ApplyLine(const std::string& whole) {
   FreeTextExportBuffer(decoded);
 }
 
-bool Read(const char* path) {
-  if (path == nullptr) return false;
-  QXFile file(path, QXFile::kRead, 10240, false);
-  if (!file.Exists() || !file.Open(0, false)) return false;
-  std::string contents;
-  char chunk[16 * 1024];
-  for (uint32_t read = file.Read(chunk, sizeof chunk); read != 0; read = file.Read(chunk, sizeof chunk)) {
-    contents.append(chunk, read);
-  }
-  for (size_t start = 0; start < contents.size();) {
-    size_t end = contents.find('\n', start);
-    if (end == std::string::npos) end = contents.size();
-    std::string line = contents.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ApplyLine(line);
-    start = end + 1;
-  }
-  return true;
-}
+bool Read(const char* path) { return FormTextLineFile::ReadFile(path, &ApplyLine); }
 
 }  // namespace GameSettingText
