@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Mondrel/ProgramTestSupport.h"
@@ -68,4 +69,40 @@ TEST(GameSettingProgram, AnEditedSettingIsSavedWithThePluginAndReadBackOnTheNext
   EXPECT_NE(stringRows.find("\tCubemaps\\Edited_e.dds\n"), std::string::npos) << stringRows;
   EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("GameSetting"), std::string::npos)
       << ReadWholeFile(root / "EditorWarnings.txt");
+}
+
+// File > Export > game settings (40490) writes the string settings as
+// "name<TAB>text" lines; the import (40492) sets a setting that a file names
+// to its text, which the game-settings window then lists as changed.
+TEST(GameSettingProgram, TheExportWritesTheStringSettingsAndTheImportChangesOne) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::filesystem::path exported = root / "settings.txt";
+  const std::filesystem::path imported = root / "import.txt";
+  std::ofstream(imported, std::ios::binary) << "sDefaultCubeMap\tCubemaps\\Imported_e.dds\r\n";
+  const std::string script = OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" + main + " - [VardelSample.qdp]\n" +
+                             "filedialog|" + exported.string() + "\n" +
+                             "command|" + main + "|40490\n"
+                             "sleep|500\n"
+                             "filedialog|" + imported.string() + "\n" +
+                             "command|" + main + "|40492\n"
+                             "sleep|500\n"
+                             "command|" + main + "|40137\n"
+                             "wait|GameSetting\n"
+                             "settext|GameSetting|2557|sDefaultCubeMap\n"
+                             "rows|GameSetting|2064|" + (root / "rows.txt").string() + "\n" +
+                             "boxes|no\n"  // the unsaved change is not saved on closing
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string text = ReadWholeFile(exported);
+  EXPECT_NE(text.find("sDefaultCubeMap\t"), std::string::npos) << text;
+  EXPECT_EQ(text.find("fLargeRefMinSize"), std::string::npos) << text;  // strings only
+  const std::string rows = ReadWholeFile(root / "rows.txt");
+  EXPECT_NE(rows.find("sDefaultCubeMap *\t"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\tCubemaps\\Imported_e.dds\n"), std::string::npos) << rows;
 }

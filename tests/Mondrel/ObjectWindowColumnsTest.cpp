@@ -132,6 +132,10 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
   guard.SetVoiceType(voice);
   guard.SetCalcMinLevel(3);
   guard.SetCalcMaxLevel(30);
+  // Melee and unarmed damage show the NPC's actor values 34 and 35, which a
+  // base NPC does not store (the game derives them): 0 in the editor.
+  QRNNPC brawler;
+  brawler.SetEditorID("Brawler");
 
   ColumnLevItem loot;
   loot.SetFormID(0x912, false);
@@ -155,6 +159,7 @@ TEST(ObjectWindowColumns, CellsShowTheDataOfTheFormsComponents) {
       {&guard, 37, "12"}, {&guard, 53, "Yes"}, {&guard, 54, "No"},
       {&guard, 80, "MaleGruff"}, {&guard, 101, "N"}, {&guard, 102, "3"},
       {&guard, 103, "30"}, {&guard, 110, "No"}, {&guard, 19, ""},
+      {&brawler, 104, "0.000000"}, {&brawler, 105, "0.000000"}, {&guard, 104, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cell(c.form, c.column), c.text) << c.form->GetFormEditorID() << " column " << c.column;

@@ -4,6 +4,8 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -105,9 +107,37 @@ TEST_F(SearchReplaceTest, TheWindowReplacesEveryReferenceAndCountsThem) {
   EXPECT_FALSE(IsWindow(window));
 }
 
-// After a replace the render window's scene is updated and drawn again.
+namespace {
+
+// The current edit module of the refresh test: counts what it is asked to refresh.
+int g_searchReplaceModuleRefreshes = 0;
+
+class SearchReplaceRefreshModule : public VLTRenderWindowEditModule {
+ public:
+  SearchReplaceRefreshModule() : VLTRenderWindowEditModule("SearchReplaceRefreshModule") {}
+  void Refresh() override { ++g_searchReplaceModuleRefreshes; }
+};
+
+class SearchReplaceRefreshFactory : public VLTRenderWindowEditModuleFactory {
+ public:
+  VLTRenderWindowEditModule* Create(VLTRenderWindow*) const override { return new SearchReplaceRefreshModule(); }
+  const char* GetName() const override { return "SearchReplaceRefreshModule"; }
+  bool CanBeCurrent() const override { return true; }
+  bool CanBeOverlay() const override { return false; }
+};
+
+}  // namespace
+
+// After a replace the render window's current edit module refreshes, and its
+// scene is updated and drawn again.
 TEST_F(SearchReplaceTest, AReplaceRefreshesTheRenderWindow) {
   VLTRenderWindow renderWindow;
+  static const SearchReplaceRefreshFactory factory;
+  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(factory.GetName(), &factory);
+  VLTRenderWindowEditModuleManager& modules = VLTRenderWindowEditModuleManager::Get();
+  const std::string before = modules.GetCurrentModule() != nullptr ? modules.GetCurrentModule()->GetName() : "";
+  modules.SelectModule(factory.GetName());
+  g_searchReplaceModuleRefreshes = 0;
   QRNBoundObject* a = Object(kFormTypeSTAT, "RockA");
   Object(kFormTypeSTAT, "RockB");
   Place(a, m_cell);
@@ -117,6 +147,8 @@ TEST_F(SearchReplaceTest, AReplaceRefreshesTheRenderWindow) {
   SendMessageA(window, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Search/Replace Done: Replaced 1 Objects"}));
   EXPECT_EQ(renderWindow.GetFrameCount(), frames + 1);
+  EXPECT_EQ(g_searchReplaceModuleRefreshes, 1);
+  modules.SelectModule(before.c_str());
 }
 
 TEST_F(SearchReplaceTest, ALevelledListAsksFirstAndLeavesTheReferences) {

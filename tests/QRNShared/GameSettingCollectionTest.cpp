@@ -8,8 +8,13 @@
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Gameplay/GameSettingText.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 TEST(GameSettingCollection, SettingsRegisterByNameIgnoringCaseAndTheFirstWins) {
@@ -188,4 +193,40 @@ TEST(GameSettingCollection, AWorkingCopyTakesEachTypeAndASettingKeepsItsOwn) {
   text.CopyForm(&integer);
   EXPECT_STREQ(text.GetString(), "some text");
   EXPECT_EQ(capture.Count("Non-temporary GameSetting changing type during copy!!", int(WarningCategory::Forms)), 1);
+}
+
+// The text export of the string settings and its import back, line by line.
+TEST(GameSettingCollection, StringSettingsTravelAsTextLinesAndTheImportSetsOnlyWhatDiffers) {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  GameSetting text("sTestTransferText", "Line\r\nTwo\t\"quoted\"");
+  GameSetting same("sTestTransferSame", "Unchanged");
+  GameSetting number("iTestTransferNumber", int32_t(4));
+  TemporaryWorkingFolder folder;
+  const std::string path = (folder.GetPath() / "settings.txt").string();
+  ASSERT_TRUE(GameSettingText::Write(path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("sTestTransferText\tLine[CRLF]Two[TAB][QUOTE]quoted[QUOTE]\r\n"), std::string::npos);
+  EXPECT_NE(written.find("sTestTransferSame\tUnchanged\r\n"), std::string::npos);
+  EXPECT_EQ(written.find("iTestTransferNumber"), std::string::npos);  // strings only
+
+  std::ofstream(path, std::ios::binary) << "sTestTransferText\tNew[TAB]text\tignored\r\n"
+                                           "sTestTransferSame\tUnchanged\r\n"
+                                           "\tsTestTransferSame\tskipped\r\n"
+                                           "\r\n"
+                                           "iTestTransferNumber\t5\r\n"
+                                           "sTestTransferMissing\tx\r\n";
+  ASSERT_TRUE(GameSettingText::Read(path.c_str()));
+  EXPECT_STREQ(text.GetString(), "New\ttext");
+  EXPECT_TRUE(text.IsAltered());
+  EXPECT_NE(text.GetFormID(), 0u);  // the program's own setting takes an ID so that it can be saved
+  EXPECT_STREQ(same.GetString(), "Unchanged");
+  EXPECT_FALSE(same.IsAltered());
+  EXPECT_EQ(number.GetInt(), 4);
+  EXPECT_EQ(capture.Count("Game setting 'iTestTransferNumber' is no longer a string.", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(capture.Count("Could not find game setting 'sTestTransferMissing' during import.",
+                          int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_FALSE(GameSettingText::Read((folder.GetPath() / "none.txt").string().c_str()));
 }

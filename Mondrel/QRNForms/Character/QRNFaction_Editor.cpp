@@ -840,15 +840,7 @@ bool HandleMessageImpl(QRNFaction* form, HWND window, uint32_t message, WPARAM w
 
 void ExportFactionRankNamesImpl(HWND window) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(window, "", "Select Faction Rank Names Export File", false, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  QXFile existing(path, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(window, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
-    DeleteFileA(path);
-  }
+  if (!QRNDialog::ChooseTextExportFile(window, "", "Select Faction Rank Names Export File", path, sizeof path)) return;
   if (FactionRankNames::Write(path)) SetStatusBarText(kStatusBarPart, "Exporting faction rank names...Done!");
 }
 

@@ -22,15 +22,7 @@ void ShowExportProgress(const char* editorID) {
 void VLTBodyPartDataEditor::RunExport(HWND owner) {
   char path[260] = "";
   // No start folder: the chosen path is kept whole, wherever it lies.
-  if (!QRNDialog::ShowTextFileDialog(owner, "", "Select Body Part Data Export File", false, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  QXFile existing(path, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
-    DeleteFileA(path);
-  }
+  if (!QRNDialog::ChooseTextExportFile(owner, "", "Select Body Part Data Export File", path, sizeof path)) return;
   if (VLTBodyPartData::ExportPartNames(path, &ShowExportProgress)) {
     SetStatusBarText(kStatusBarPart, "Exporting body part data...Done!");
   }

@@ -83,15 +83,7 @@ void QRNDescriptionDialog::Get(QRNDescription* component, HWND window) {
 
 void QRNDescriptionDialog::RunDescriptionExport(HWND owner) {
   char path[260] = "";
-  if (!QRNDialog::ShowTextFileDialog(owner, nullptr, "Select Descriptions Export File", false, path, sizeof path,
-                                     nullptr)) {
-    return;
-  }
-  QXFile existing(path, QXFile::kRead, 0, false);
-  if (existing.Exists()) {
-    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return;
-    DeleteFileA(path);
-  }
+  if (!QRNDialog::ChooseTextExportFile(owner, nullptr, "Select Descriptions Export File", path, sizeof path)) return;
   if (ExportDescriptionsToFile(path)) SetStatusBarText(kDescriptionsStatusBarPart, "Exporting descriptions...Done!");
 }
 

@@ -2,6 +2,7 @@
 
 #include "QXCore/QXStringUtilities.h"
 #include "QXResource/FileFinder.h"
+#include "QXSystem/QXFile.h"
 
 #include <cctype>
 #include <cstring>
@@ -153,6 +154,16 @@ bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, 
                         uint32_t resultSize, const char* initialFile) {
   return ShowFileDialog(owner, startFolder != nullptr ? startFolder : "Data\\", kTextFileFilter, title, "txt",
                         nullptr, 0, !open, result, resultSize, initialFile);
+}
+
+bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize) {
+  if (!ShowTextFileDialog(owner, startFolder, title, false, result, resultSize, nullptr)) return false;
+  QXFile existing(result, QXFile::kRead, 0, false);
+  if (existing.Exists()) {
+    if (MessageBoxA(owner, "File already exists.  Overwrite?", "File Already Exists", MB_YESNO) != IDYES) return false;
+    DeleteFileA(result);
+  }
+  return true;
 }
 
 bool ShowDataFileDialog(HWND owner, const char* startFolder, bool master, char* result, uint32_t resultSize,

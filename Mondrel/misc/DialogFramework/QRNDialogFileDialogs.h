@@ -38,6 +38,10 @@ bool ShowIconFileDialog(HWND owner, const char* startFolder, const char* filter,
 // names typed without an extension.
 bool ShowTextFileDialog(HWND owner, const char* startFolder, const char* title, bool open, char* result,
                         uint32_t resultSize, const char* initialFile);
+// The save dialog of a text export: when the chosen file exists, the box
+// "File already exists.  Overwrite?" asks, and Yes deletes it. False when
+// the user cancels either.
+bool ChooseTextExportFile(HWND owner, const char* startFolder, const char* title, char* result, uint32_t resultSize);
 // Save dialog for a master (.qdm) or plugin (.qdp) below "Data\" when null.
 bool ShowDataFileDialog(HWND owner, const char* startFolder, bool master, char* result, uint32_t resultSize,
                         const char* initialFile);

@@ -14,6 +14,7 @@
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/QRNForms/Gameplay/GameSettingTransfer.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
@@ -32,7 +33,18 @@ void RunFaceGenCommand(HWND, uint32_t command) {
 }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunGameplayCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// 40490 and 40492 export and import the string game settings; the other gameplay commands are not built yet.
+void RunGameplayCommand(HWND window, uint32_t command) {
+  if (command == 40490) {
+    ExportGameSettings(window);
+    return;
+  }
+  if (command == 40492) {
+    ImportGameSettings(window);
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
 void RunGameMiscCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }

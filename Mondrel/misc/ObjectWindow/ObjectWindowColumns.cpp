@@ -391,6 +391,12 @@ bool GetComponentCellText(const QRNForm* form, uint32_t id, char* buffer, uint32
     case 110:
       if (actor != nullptr) CopyString(buffer, size, YesNo((actor->GetFlags() & QRNActorBaseData::kUnique) != 0));
       return true;
+    case 104:  // melee damage (actor value 34)
+    case 105:  // unarmed damage (actor value 35)
+      if (npc != nullptr) {
+        std::snprintf(buffer, size, "%f", double(const_cast<QRNNPC*>(npc)->GetActorValue(id == 104 ? 34u : 35u)));
+      }
+      return true;
     default:
       return false;
   }

@@ -12,6 +12,8 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -172,7 +174,9 @@ void Replace(HWND window) {
   char text[64];
   std::snprintf(text, sizeof(text), "Replaced %d Objects", int(replaced));
   MessageBoxA(window, text, "Search/Replace Done", MB_OK);
-  // The render window shows the new bases: its scene is updated and drawn again.
+  // The render window shows the new bases: its current edit module refreshes
+  // what it shows, the scene is updated and drawn again.
+  if (VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetCurrentModule()) module->Refresh();
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
     renderWindow->UpdateSceneGraph();
     renderWindow->UpdateFrame();

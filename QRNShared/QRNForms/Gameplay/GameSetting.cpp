@@ -24,6 +24,8 @@ void GiveGameSettingFormID(GameSetting* setting) {
 
 }  // namespace
 
+void GameSetting::TakeFormIDWhenMissing() { GiveGameSettingFormID(this); }
+
 void GameSetting::SetDialogFunctions(const DialogFunctions& functions) { g_gameSettingDialogFunctions = functions; }
 
 bool GameSetting::HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {

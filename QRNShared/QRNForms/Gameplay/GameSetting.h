@@ -47,6 +47,9 @@ class GameSetting : public Setting, public QRNFormIDListView {
   void CopyForm(QRNForm* source) override;
   // True when the other setting's value differs (false for a setting of another type).
   bool IsDifferentForm(QRNForm* other) override;
+  // Gives the setting the data handler's next free form ID when it has none
+  // (the program's own settings), so that a changed value can be saved.
+  void TakeFormIDWhenMissing();
 
   // The game-setting window's value controls (edit kNumberEdit for a bool,
   // int or float, edit kTextEdit for a string); the editor installs the code.
