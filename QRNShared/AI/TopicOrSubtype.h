@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class QRNForm;
+class QXString;
 
 struct TopicOrSubtype {
   static constexpr uint8_t kTopic = 0;
@@ -16,4 +17,12 @@ struct TopicOrSubtype {
   QRNForm* m_topic = nullptr;
 
   bool IsEmpty() const { return m_kind == kTopic && m_value == 0 && m_topic == nullptr; }
+  // The file word: the topic's form ID (as stored until resolved), or the subtype's code.
+  uint32_t GetFileValue() const;
+  // Resolves a topic's form ID for owner's last file; one that names no
+  // topic is reported (FORMS) and the value becomes empty.
+  void InitItem(QRNForm* owner);
+  // "NONE", the topic's editor ID, or the subtype's name in parentheses (a
+  // code the subtype table does not know: its four letters).
+  void GetText(QXString& text) const;
 };
