@@ -467,15 +467,19 @@ TEST_F(PackageForms, ATemplateChecksInOnlyWithItsPackagesAndAskingPassesOverOthe
   // The template may be checked in only together with the package built from it.
   QRNFormList list;
   list.Add(templatePackage);
+  // What else the template names goes with it (the record names a combat style and a quest).
+  for (QRNForm* named : {templatePackage->GetCombatStyle(), templatePackage->GetOwnerQuest()}) {
+    if (named != nullptr) list.Add(named);
+  }
   EXPECT_FALSE(templatePackage->CheckFormReferences(&list));
   QXString report;
   templatePackage->ReportFormReferences(&list, report);
   EXPECT_NE(std::string(report.c_str()).find("Templated package (00000A11) 'SitHere', "), std::string::npos)
       << report.c_str();
   list.Add(built);
-  EXPECT_TRUE(templatePackage->CheckFormReferences(&list));
   report = "";
   templatePackage->ReportFormReferences(&list, report);
+  EXPECT_TRUE(templatePackage->CheckFormReferences(&list)) << report.c_str();
   EXPECT_EQ(std::string(report.c_str()).find("Templated package"), std::string::npos);
 
   // With version control: asking passes over a package the region system
