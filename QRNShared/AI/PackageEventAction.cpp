@@ -75,14 +75,7 @@ bool PackageEventAction::ReadIdleOrTopic(QRNFile* file) {
     m_topic.m_value = id;
     return true;
   }
-  // PDTO: kind byte, three zero bytes, then the value.
-  uint8_t record[8] = {};
-  const uint8_t* data = file->GetChunkPointer();
-  const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
-  std::memcpy(record, data, size < sizeof record ? size : sizeof record);
-  m_topic = TopicOrSubtype();
-  m_topic.m_kind = record[0] == TopicOrSubtype::kSubtype ? TopicOrSubtype::kSubtype : TopicOrSubtype::kTopic;
-  m_topic.m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
+  m_topic.ReadPDTO(file);
   return true;
 }
 

@@ -1,11 +1,15 @@
 #include "QRNShared/AI/TopicOrSubtype.h"
 
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+
+#include <cstring>
 
 namespace {
 
@@ -18,6 +22,16 @@ struct KnownTopicSubtypeCode {
 constexpr KnownTopicSubtypeCode kKnownTopicSubtypeCodes[] = {{MakeChunkID("CUST"), 0}, {MakeChunkID("SCEN"), 14}};
 
 }  // namespace
+
+void TopicOrSubtype::ReadPDTO(QRNFile* file) {
+  uint8_t record[8] = {};
+  const uint8_t* data = file->GetChunkPointer();
+  const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+  std::memcpy(record, data, size < sizeof record ? size : sizeof record);
+  *this = TopicOrSubtype();
+  m_kind = record[0] == kTopic ? kTopic : kSubtype;
+  m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
+}
 
 uint32_t TopicOrSubtype::GetFileValue() const {
   return m_kind == kTopic && m_topic != nullptr ? m_topic->GetFormID() : m_value;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class QRNFile;
 class QRNForm;
 class QXString;
 
@@ -17,6 +18,10 @@ struct TopicOrSubtype {
   QRNForm* m_topic = nullptr;
 
   bool IsEmpty() const { return m_kind == kTopic && m_value == 0 && m_topic == nullptr; }
+  // Takes the current PDTO sub-record (kind byte, three zero bytes, the file
+  // word); a short one fills the leading bytes of a zeroed record. Any kind
+  // but 0 is a subtype (the editor writes 1).
+  void ReadPDTO(QRNFile* file);
   // The file word: the topic's form ID (as stored until resolved), or the subtype's code.
   uint32_t GetFileValue() const;
   // Resolves a topic's form ID for owner's last file; one that names no

@@ -101,15 +101,7 @@ void VLTPackageDataTopic::LoadValue(QRNFile* file) {
     return;
   }
   if (AdvanceToPackageDataChunk(file, kPDTO)) {
-    // A short PDTO fills the leading bytes of a zeroed record.
-    uint8_t record[8] = {};
-    const uint8_t* data = file->GetChunkPointer();
-    const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
-    std::memcpy(record, data, size < sizeof record ? size : sizeof record);
-    m_value = TopicOrSubtype();
-    // Any kind but 0 is a subtype; the editor writes 1.
-    m_value.m_kind = record[0] == TopicOrSubtype::kTopic ? TopicOrSubtype::kTopic : TopicOrSubtype::kSubtype;
-    m_value.m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
+    m_value.ReadPDTO(file);
     return;
   }
   ReportWarning(WarningCategory::MasterFile, "VLTPackageDataTopic::Load: unsupported chunk type (%08X).",

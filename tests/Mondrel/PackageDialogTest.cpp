@@ -1087,3 +1087,23 @@ TEST_F(PackageDialogTest, EachTreeItemShowsAndEditsItsConditionsOnTheCustomPage)
   EXPECT_FALSE(Enabled(dialog, kConditionsPanelNew));
   Click(dialog, IDCANCEL);
 }
+
+TEST_F(PackageDialogTest, TheViewButtonsShowTheEyeIcon) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SleepPack", 4, 0, 480));
+  HWND dialog = Open(Package(0x900));
+  HWND view = GetDlgItem(dialog, Editor::kViewLocationButton);
+  ASSERT_NE(view, nullptr);  // the Sleep page's location
+  const auto icon = reinterpret_cast<HBITMAP>(SendMessageA(view, BM_GETIMAGE, IMAGE_ICON, 0));
+  ASSERT_NE(icon, nullptr);
+  // The eye: its centre is the black pupil, its corners clear.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  ASSERT_TRUE(GetDIBits(nullptr, icon, 0, 0, nullptr, &info, DIB_RGB_COLORS));
+  ASSERT_EQ(info.bmiHeader.biWidth, 16);
+  std::vector<uint32_t> pixels(16 * 16);
+  ASSERT_EQ(GetDIBits(nullptr, icon, 0, 16, pixels.data(), &info, DIB_RGB_COLORS), 16);
+  EXPECT_EQ(pixels[7 * 16 + 7], 0xFF000000u);
+  EXPECT_EQ(pixels[0] >> 24, 0u);
+  Click(dialog, IDCANCEL);
+}

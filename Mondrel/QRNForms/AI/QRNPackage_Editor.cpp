@@ -329,6 +329,14 @@ void FillPatrolPoints(QRNPackage* form, HWND window) {
   }
 }
 
+// The two view buttons show the eye icon (resource 369), loaded once for the run.
+void ShowViewButtonIcons(HWND window) {
+  static const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(Editor::kViewIcon));
+  for (int id : {Editor::kViewLocationButton, Editor::kViewDataLocationButton}) {
+    if (HWND button = GetDlgItem(window, id)) SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+  }
+}
+
 void ShowEventsPage(QRNPackage* form, HWND window) {
   for (uint32_t index = 0; index < 3; ++index) PackageEventActionControls::Show(form->GetEventAction(index), window);
   // The end action happens only to a package that can complete.
@@ -530,6 +538,7 @@ void QRNPackageEditor::ShowSearchFlags(QRNPackage* form, HWND window, bool objec
 
 void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
   PrepareFlagsPage(form, window);
+  ShowViewButtonIcons(window);
   const int type = form->GetPackageType();
   const bool custom = type == QRNPackage::kTypeCustom || type == QRNPackage::kTypeTemplate;
   if (page < kSchedulePage && !custom) {
@@ -652,6 +661,7 @@ void QRNPackageEditor::ClosePage(QRNPackage* form, HWND window, int page) {
 }
 
 void QRNPackageEditor::SetFormDialog(QRNPackage* form, HWND window) {
+  ShowViewButtonIcons(window);
   if (form->GetPackageType() == QRNPackage::kTypeNone) form->SetPackageType(QRNPackage::kTypeCustom);
   // A new package with custom data starts from the default package template.
   QRNCustomPackageData* customData = form->GetCustomData();
