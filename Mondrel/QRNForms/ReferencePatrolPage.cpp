@@ -2,9 +2,10 @@
 
 #include <memory>
 
+#include "Mondrel/QRNForms/AI/PackageEventActionControls.h"
 #include "Mondrel/QRNForms/ReferencePageControls.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
-#include "QRNShared/AI/PatrolRefData.h"
+#include "QRNShared/AI/PatrolPointData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
@@ -16,12 +17,15 @@ using namespace ReferencePageControls;
 bool g_filling = false;
 
 void ShowData(QRNObjectREFR* reference, HWND window) {
-  const PatrolRefData* data = reference->GetExtraDataList().GetPatrolRefData();
+  const PatrolPointData* data = reference->GetExtraDataList().GetPatrolRefData();
   Check(window, P::kPatrolBox, data != nullptr);
   g_filling = true;
   SetDlgItemFloat(window, P::kIdleTimeEdit, data != nullptr ? data->GetIdleTime() : 0.0f, 4);
+  const PatrolPointData empty;
+  PackageEventActionControls::Show(data != nullptr ? data->GetAction() : empty.GetAction(), window);
   g_filling = false;
-  for (int id : {P::kIdleTimeEdit, P::kIdleCombo, P::kTopicCombo}) Enable(window, id, data != nullptr);
+  Enable(window, P::kIdleTimeEdit, data != nullptr);
+  PackageEventActionControls::Enable(empty.GetAction(), window, data != nullptr);
 }
 
 }  // namespace
@@ -33,7 +37,7 @@ bool ReferencePatrolPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
   ExtraDataList& extra = reference->GetExtraDataList();
   if (IsCommand(message, wParam, kPatrolBox, BN_CLICKED)) {
     if (IsChecked(window, kPatrolBox)) {
-      auto data = std::make_unique<PatrolRefData>();
+      auto data = std::make_unique<PatrolPointData>();
       data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
       extra.SetPatrolRefData(std::move(data));
     } else {
@@ -41,7 +45,11 @@ bool ReferencePatrolPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
     }
     ShowData(reference, window);
   } else if (IsCommand(message, wParam, kIdleTimeEdit, EN_CHANGE) && !g_filling) {
-    if (PatrolRefData* data = extra.GetPatrolRefData()) data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
+    if (PatrolPointData* data = extra.GetPatrolRefData()) data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
+  } else if (IsCommand(message, wParam, kIdleButton, BN_CLICKED) && extra.GetPatrolRefData() != nullptr) {
+    PackageEventActionControls::HandleIdleButton(extra.GetPatrolRefData()->GetAction(), window, kIdleButton);
+  } else if (IsCommand(message, wParam, kTopicCombo, CBN_SELCHANGE) && !g_filling) {
+    if (PatrolPointData* data = extra.GetPatrolRefData()) PackageEventActionControls::ReadTopic(data->GetAction(), window);
   } else {
     return false;
   }
@@ -50,7 +58,8 @@ bool ReferencePatrolPage::HandleMessage(QRNObjectREFR* reference, HWND window, u
 }
 
 void ReferencePatrolPage::Read(QRNObjectREFR* reference, HWND window) {
-  if (PatrolRefData* data = reference->GetExtraDataList().GetPatrolRefData()) {
+  if (PatrolPointData* data = reference->GetExtraDataList().GetPatrolRefData()) {
     data->SetIdleTime(GetDlgItemFloat(window, kIdleTimeEdit));
+    PackageEventActionControls::ReadTopic(data->GetAction(), window);
   }
 }

@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32Window.h"
 
 #include "Platform/Win32/Win32Error.h"
+#include "Platform/Win32/Win32Gdi.h"
 #include "Platform/Win32/Win32Resources.h"
 
 #include <cstdlib>
@@ -140,5 +141,15 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 
 BOOL DestroyCursor(HCURSOR) { return TRUE; }
 
-HICON LoadIconA(HINSTANCE, LPCSTR name) { return name ? (HICON)SystemCursor(name) : nullptr; }
-BOOL DestroyIcon(HICON) { return TRUE; }
+HICON LoadIconA(HINSTANCE instance, LPCSTR name) {
+  if (!name) return nullptr;
+  if (instance == nullptr) return (HICON)SystemCursor(name);
+  // Icon resources are registered images: the icon is a bitmap of its pixels.
+  return (HICON)LoadBitmapA(instance, name);
+}
+
+BOOL DestroyIcon(HICON icon) {
+  const ULONG_PTR value = (ULONG_PTR)icon;
+  if (value == 0 || value >= kSystemCursorBase) return TRUE;
+  return DeleteObject((HGDIOBJ)icon);
+}

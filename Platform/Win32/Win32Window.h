@@ -994,6 +994,11 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // Loaded cursors are shared, so destroying one leaves it usable.
 BOOL DestroyCursor(HCURSOR cursor);
+// With a null instance a system icon (a shape the desktop draws); with an
+// instance the icon resource of that name (an image registered by
+// Win32RegisterResources, a bitmap the caller may draw), null with
+// ERROR_RESOURCE_NAME_NOT_FOUND when there is none. Destroy a resource icon
+// with DestroyIcon.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 BOOL DestroyIcon(HICON icon);
 // Key state as the calling thread's messages left it: bit 15 down, bit 0 toggled.

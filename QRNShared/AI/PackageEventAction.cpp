@@ -16,10 +16,7 @@ namespace {
 constexpr uint32_t kActionTNAM = MakeChunkID("TNAM");
 constexpr uint32_t kActionPDTO = MakeChunkID("PDTO");
 
-uint32_t TopicFileValue(const TopicOrSubtype& topic) {
-  if (topic.m_kind == TopicOrSubtype::kTopic && topic.m_topic != nullptr) return topic.m_topic->GetFormID();
-  return topic.m_value;
-}
+bool IsIdleOrTopicChunk(uint32_t code) { return code == kINAM || code == kActionTNAM || code == kActionPDTO; }
 }  // namespace
 
 void PackageEventAction::Clear() {
@@ -37,7 +34,7 @@ void PackageEventAction::CopyFrom(const PackageEventAction& other) {
 
 bool PackageEventAction::IsDifferent(const PackageEventAction& other) const {
   if (m_idle != other.m_idle || (m_idle == nullptr && m_idleID != other.m_idleID)) return true;
-  return m_topic.m_kind != other.m_topic.m_kind || TopicFileValue(m_topic) != TopicFileValue(other.m_topic);
+  return m_topic.m_kind != other.m_topic.m_kind || m_topic.GetFileValue() != other.m_topic.GetFileValue();
 }
 
 void PackageEventAction::SetIdle(QRNForm* idle) {
@@ -58,36 +55,46 @@ void PackageEventAction::Load(QRNFile* file) {
       continue;
     }
     file->NextChunk();
-    if (next == kINAM) {
-      uint32_t id = 0;
-      file->GetChunkDataUInt32(&id);
-      m_idleID = id;
-      continue;
-    }
-    if (next == kActionTNAM) {
-      uint32_t id = 0;
-      file->GetChunkDataUInt32(&id);
-      m_topic.m_kind = TopicOrSubtype::kTopic;
-      m_topic.m_value = id;
-      return;
-    }
-    // PDTO: kind byte, three zero bytes, then the value.
-    uint8_t record[8] = {};
-    const uint8_t* data = file->GetChunkPointer();
-    const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
-    std::memcpy(record, data, size < sizeof record ? size : sizeof record);
-    m_topic.m_kind = record[0] == TopicOrSubtype::kSubtype ? TopicOrSubtype::kSubtype : TopicOrSubtype::kTopic;
-    m_topic.m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
-    return;
+    if (ReadIdleOrTopic(file)) return;
+  }
+}
+
+bool PackageEventAction::ReadIdleOrTopic(QRNFile* file) {
+  const uint32_t code = file->GetChunkType();
+  if (code == kINAM) {
+    uint32_t id = 0;
+    file->GetChunkDataUInt32(&id);
+    m_idle = nullptr;
+    m_idleID = id;
+    return false;
+  }
+  if (code == kActionTNAM) {
+    uint32_t id = 0;
+    file->GetChunkDataUInt32(&id);
+    m_topic = TopicOrSubtype();
+    m_topic.m_value = id;
+    return true;
+  }
+  m_topic.ReadPDTO(file);
+  return true;
+}
+
+void PackageEventAction::LoadIdleAndTopic(QRNFile* file) {
+  if (file == nullptr || !IsIdleOrTopicChunk(file->GetChunkType())) return;
+  while (!ReadIdleOrTopic(file) && IsIdleOrTopicChunk(file->PeekNextChunkType()) && file->NextChunk()) {
   }
 }
 
 void PackageEventAction::Save(uint32_t marker) const {
   QRNForm::AddChunk(marker, nullptr, 0);
+  SaveIdleAndTopic();
+}
+
+void PackageEventAction::SaveIdleAndTopic() const {
   QRNForm::AddUInt32Chunk(kINAM, m_idle != nullptr ? m_idle->GetFormID() : m_idleID, false);
   uint8_t record[8] = {};
   record[0] = m_topic.m_kind;
-  QRNRecordBuffer::PutUInt32(record + 4, TopicFileValue(m_topic), IsByteSwappedSave());
+  QRNRecordBuffer::PutUInt32(record + 4, m_topic.GetFileValue(), IsByteSwappedSave());
   QRNForm::AddChunk(kActionPDTO, record, sizeof record);
 }
 
@@ -110,15 +117,7 @@ void PackageEventAction::InitItem(QRNForm* owner) {
       m_idleID = 0;
     }
   }
-  if (m_topic.m_kind == TopicOrSubtype::kTopic && m_topic.m_topic == nullptr && m_topic.m_value != 0) {
-    uint32_t id = m_topic.m_value;
-    if (owner != nullptr) ResolveFormIDLoadOrder(id, owner->GetLastFile());
-    // A topic not (yet) among the forms keeps its ID, so the record saves as it was read.
-    if (QRNForm* topic = QRNForm::LookupByID(id); topic != nullptr && topic->GetFormType() == kFormTypeDIAL) {
-      m_topic.m_topic = topic;
-      m_topic.m_value = id;
-    }
-  }
+  m_topic.InitItem(owner);
 }
 
 void PackageEventAction::AddFormUses(QRNForm* owner) const {

@@ -31,8 +31,14 @@ class PackageEventAction {
   // action. The file stays on the last sub-record read.
   void Load(QRNFile* file);
   void Save(uint32_t marker) const;
+  // The idle and topic alone, as a patrol point holds them: reads from the
+  // current sub-record on while it is INAM, PDTO or TNAM and stops after a
+  // PDTO or TNAM, so that the owner's next sub-record stays unread.
+  void LoadIdleAndTopic(QRNFile* file);
+  // INAM (the idle's form ID, 0 for none) and PDTO.
+  void SaveIdleAndTopic() const;
 
-  // Resolves the idle (a missing one is reported and cleared) and the topic.
+  // Resolves the idle and the topic; a missing one is reported and cleared.
   void InitItem(QRNForm* owner);
   void AddFormUses(QRNForm* owner) const;
   void RemoveFormUses(QRNForm* owner) const;
@@ -49,6 +55,9 @@ class PackageEventAction {
   void SetTopic(const TopicOrSubtype& topic) { m_topic = topic; }
 
  private:
+  // Reads the current INAM, TNAM or PDTO; true after a topic (which ends the action).
+  bool ReadIdleOrTopic(QRNFile* file);
+
   QRNForm* m_idle = nullptr;
   uint32_t m_idleID = 0;  // the stored form ID until InitItem
   uint32_t m_index = kBegin;

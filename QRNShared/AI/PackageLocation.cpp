@@ -5,9 +5,8 @@
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/VLTAIWorldLocationFactory.h"
 #include "QRNShared/AI/VLTPackageDataList.h"
-#include "QRNShared/AI/VLTPackageDataObjectList.h"
-#include "QRNShared/AI/VLTPackageDataRef.h"
-#include "QRNShared/AI/VLTPackageDataRefOLD.h"
+#include "QRNShared/AI/IAITarget.h"
+#include "QRNShared/AI/IPackageData.h"
 #include "QXCore/QXAssert.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -421,13 +420,10 @@ IAIWorldLocation* PackageLocation::CreateWorldLocation(const AIWorldLocationCont
     reference = GetReference();
   } else if (m_kind == kPackageDataTarget && context.m_packageData != nullptr) {
     IPackageData* datum = context.m_packageData->GetByUniqueID(uint8_t(m_number));
-    if (const auto* target = dynamic_cast<const VLTPackageDataRef*>(datum)) {
-      QXPointerHandle<QRNObjectREFR> handle = target->GetValue()->GetTargetHandle(context.m_actor);
+    if (const auto* target = dynamic_cast<const IAITarget*>(datum)) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      target->GetTargetReference(handle, context.m_actor);
       reference = handle.IsNull() ? nullptr : MakeReferencePointerFromConstHandle(handle).Get();
-    } else if (const auto* old = dynamic_cast<const VLTPackageDataRefOLD*>(datum)) {
-      reference = old->GetReference();
-    } else if (const auto* list = dynamic_cast<const VLTPackageDataObjectList*>(datum)) {
-      if (!list->GetItems().empty()) reference = MakeReferencePointerFromConstHandle(list->GetItems().front().m_handle).Get();
     } else if (datum != nullptr) {
       QX_REPORT("A dynamic cast failed; this would become a static cast and badness in release!");
     }

@@ -38,24 +38,6 @@ void QRNFollowPackageData::Save() const {
   SaveLocation(m_location.get());
 }
 
-namespace {
-
-// The edit's number; fallback when it holds none.
-double PageNumber(HWND page, int id, double fallback) {
-  char text[64] = {};
-  if (GetDlgItemTextA(page, id, text, int(sizeof text)) <= 0) return fallback;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  return end == text ? fallback : value;
-}
-
-void SetPageNumber(HWND page, int id, double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  SetDlgItemTextA(page, id, text);
-}
-
-}  // namespace
 
 void QRNFollowPackageData::LoadDialog(HWND page) { SetPageNumber(page, 2684, m_distance, 4); }
 

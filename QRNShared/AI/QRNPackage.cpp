@@ -802,7 +802,7 @@ bool QRNPackage::CheckFormReferences(const QRNFormList* list) {
   for (const PackageEventAction& action : m_actions) {
     if (!action.CheckFormsValid(this, list)) return false;
   }
-  return true;
+  return CheckBuiltPackageReferences(list);
 }
 
 void QRNPackage::ReportFormReferences(const QRNFormList* list, QXString& message) {
@@ -828,6 +828,7 @@ void QRNPackage::ReportFormReferences(const QRNFormList* list, QXString& message
       message.Append(line);
     }
   }
+  ReportBuiltPackageReferences(list, message);
 }
 
 bool QRNPackage::DiffersFromTemplate(const QRNPackage& other) const {
@@ -851,6 +852,8 @@ bool QRNPackage::UpdateFromTemplate(QRNPackage* templatePackage, bool ask) {
       IsMessageHandlerBatchMode()) {
     return false;
   }
+  // A package whose stamp names another user (or the region system) is not offered for the update.
+  if (ask && IsStampedByOtherUser()) return false;
   if (ask) {
     char text[400];
     std::snprintf(text, sizeof text, "Resolve changes to and check out templated package %s (%08X)?", GetFormEditorID(),
@@ -875,6 +878,25 @@ bool QRNPackage::ForEachBuiltPackage(const QRNPackage* templatePackage, Visitor&
     if (data == nullptr || data->GetTemplateParent() != templatePackage) return 1;
     return visitor(package) ? 1 : 0;
   }) == 1;
+}
+
+bool QRNPackage::CheckBuiltPackageReferences(const QRNFormList* list) const {
+  if (m_type != kTypeTemplate) return true;
+  auto* self = const_cast<QRNPackage*>(this);
+  return ForEachBuiltPackage(this, [&](QRNPackage* package) { return CanCheckInReference(package, self, list); });
+}
+
+void QRNPackage::ReportBuiltPackageReferences(const QRNFormList* list, QXString& message) const {
+  if (m_type != kTypeTemplate) return;
+  auto* self = const_cast<QRNPackage*>(this);
+  ForEachBuiltPackage(this, [&](QRNPackage* package) {
+    if (!CanCheckInReference(package, self, list)) {
+      char line[300];
+      std::snprintf(line, sizeof line, "Templated package (%08X) '%s', ", package->GetFormID(), package->GetFormEditorID());
+      message.Append(line);
+    }
+    return true;
+  });
 }
 
 void QRNPackage::UpdatePackagesFromTemplate(QRNPackage* templatePackage) {

@@ -184,6 +184,10 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   bool DiffersTemplatedContent(const QRNPackage& other) const;
   template <class Visitor>
   static bool ForEachBuiltPackage(const QRNPackage* templatePackage, Visitor&& visitor);
+  // A template's built packages in the reference check: each must be
+  // allowed to keep referring to it; the report names each that is not.
+  bool CheckBuiltPackageReferences(const QRNFormList* list) const;
+  void ReportBuiltPackageReferences(const QRNFormList* list, QXString& message) const;
   void KeepChunk(std::vector<KeptChunk>& list, QRNFile* file);
   static void SaveKept(const std::vector<KeptChunk>& list);
   void AddReferencedFormUsers();

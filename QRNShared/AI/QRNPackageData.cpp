@@ -3,6 +3,10 @@
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QXCore/QXString.h"
+#include "Platform/Win32/Win32.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 void QRNPackageData::AddFormUsers(QRNForm* owner) {
   if (PackageLocation* location = GetLocation()) location->AddFormUses(owner);
@@ -40,4 +44,18 @@ bool QRNPackageData::LocationsDiffer(const PackageLocation* a, const PackageLoca
 
 void QRNPackageData::SaveLocation(const PackageLocation* location) {
   if (location != nullptr) location->Save(MakeChunkID("PLD2"));
+}
+
+double QRNPackageData::PageNumber(HWND page, int id, double fallback) {
+  char text[64] = {};
+  if (GetDlgItemTextA(page, id, text, int(sizeof text)) <= 0) return fallback;
+  char* end = nullptr;
+  const double value = std::strtod(text, &end);
+  return end == text ? fallback : value;
+}
+
+void QRNPackageData::SetPageNumber(HWND page, int id, double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  SetDlgItemTextA(page, id, text);
 }

@@ -51,6 +51,10 @@ class QRNPackageData {
   virtual void GetDialog(HWND /*page*/) {}
 
  protected:
+  // The page edit's number; fallback when it holds none.
+  static double PageNumber(HWND page, int id, double fallback);
+  // Shows value in the page edit with that many decimals.
+  static void SetPageNumber(HWND page, int id, double value, int decimals);
   // Helpers for the members that own a data location.
   static void CopyLocation(std::unique_ptr<PackageLocation>& to, const PackageLocation* from);
   static bool LocationsDiffer(const PackageLocation* a, const PackageLocation* b);

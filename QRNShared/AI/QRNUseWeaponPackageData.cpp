@@ -165,24 +165,6 @@ void QRNUseWeaponPackageData::ReportFormReferences(QRNForm* owner, const QRNForm
   if (m_target != nullptr) m_target->DescribeInvalidForms(owner, list, text);
 }
 
-namespace {
-
-// The edit's number; fallback when it holds none.
-double PageNumber(HWND page, int id, double fallback) {
-  char text[64] = {};
-  if (GetDlgItemTextA(page, id, text, int(sizeof text)) <= 0) return fallback;
-  char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  return end == text ? fallback : value;
-}
-
-void SetPageNumber(HWND page, int id, double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  SetDlgItemTextA(page, id, text);
-}
-
-}  // namespace
 
 void QRNUseWeaponPackageData::LoadDialog(HWND page) {
   CheckDlgButton(page, 2614, m_alwaysHit != 0 ? BST_CHECKED : BST_UNCHECKED);

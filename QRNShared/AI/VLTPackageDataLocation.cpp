@@ -1,5 +1,6 @@
 #include "QRNShared/AI/VLTPackageDataLocation.h"
 
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QXMain/MessageHandler.h"
 

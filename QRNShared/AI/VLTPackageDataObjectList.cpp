@@ -17,6 +17,21 @@ ObjectListItem::ObjectListItem() {
   m_radius = setting != nullptr ? setting->GetFloat() : 100.0f;
 }
 
+IAIWorldLocation* ObjectListItem::CreateWorldLocation(const AIWorldLocationContext& context) {
+  return CreateTargetWorldLocation(MakeReferencePointerFromConstHandle(m_handle).Get(), context.m_actor, m_radius);
+}
+
+void ObjectListItem::GetTargetReference(QXPointerHandle<QRNObjectREFR>& out, QRNObjectREFR*) const { out = m_handle; }
+
+QRNForm* ObjectListItem::GetTargetObject(QRNObjectREFR* actor) const {
+  return m_baseObject != nullptr ? m_baseObject : IAITarget::GetTargetObject(actor);
+}
+
+bool ObjectListItem::IsTarget(QRNObjectREFR* actor, const QRNObjectREFR* reference) const {
+  const QRNForm* object = GetTargetObject(actor);
+  return reference != nullptr && object != nullptr && reference->GetBaseObject() == object;
+}
+
 bool ObjectListItem::operator==(const ObjectListItem& other) const {
   return m_handle == other.m_handle && m_baseObject == other.m_baseObject && m_firstNumber == other.m_firstNumber &&
          m_secondNumber == other.m_secondNumber && m_value == other.m_value && m_radius == other.m_radius;
@@ -56,6 +71,40 @@ void VLTPackageDataObjectList::GetValueText(QXString& text, const QRNForm*) cons
 const QXFixedString& VLTPackageDataObjectList::GetTypeName() const {
   static const QXFixedString name(kTypeName);
   return name;
+}
+
+IAIWorldLocation* VLTPackageDataObjectList::CreateWorldLocation(const AIWorldLocationContext& context) {
+  if (m_items.empty()) return nullptr;
+  QRNObjectREFR* reference = MakeReferencePointerFromConstHandle(m_items.front().m_handle).Get();
+  return CreateTargetWorldLocation(reference, context.m_actor, m_radius);
+}
+
+void VLTPackageDataObjectList::GetTargetReference(QXPointerHandle<QRNObjectREFR>& out, QRNObjectREFR* actor) const {
+  if (m_items.empty()) {
+    out = QXPointerHandle<QRNObjectREFR>();
+    return;
+  }
+  m_items.front().GetTargetReference(out, actor);
+}
+
+QRNForm* VLTPackageDataObjectList::GetTargetObject(QRNObjectREFR* actor) const {
+  return m_items.empty() ? nullptr : m_items.front().GetTargetObject(actor);
+}
+
+int32_t VLTPackageDataObjectList::GetFirstTargetNumber() const {
+  return m_items.empty() ? -1 : m_items.front().GetFirstTargetNumber();
+}
+
+int32_t VLTPackageDataObjectList::GetSecondTargetNumber() const {
+  return m_items.empty() ? 0 : m_items.front().GetSecondTargetNumber();
+}
+
+bool VLTPackageDataObjectList::IsTarget(QRNObjectREFR*, const QRNObjectREFR* reference) const {
+  for (const ObjectListItem& item : m_items) {
+    const QRNObjectREFR* resolved = MakeReferencePointerFromConstHandle(item.m_handle).Get();
+    if (resolved != nullptr && resolved == reference) return true;
+  }
+  return false;
 }
 
 void VLTPackageDataObjectList::AdvanceToNextTarget() {

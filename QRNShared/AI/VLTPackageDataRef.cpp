@@ -19,6 +19,10 @@ void VLTPackageDataRef::SetInterruptReference(int32_t targetIndex, int32_t,
   }
 }
 
+void VLTPackageDataRef::GetTargetReference(QXPointerHandle<QRNObjectREFR>& out, QRNObjectREFR* actor) const {
+  out = m_value != nullptr ? m_value->GetTargetHandle(actor) : QXPointerHandle<QRNObjectREFR>();
+}
+
 const QXFixedString& VLTPackageDataRef::GetTypeName() const {
   static const QXFixedString name(kTypeName);
   return name;

@@ -14,6 +14,8 @@ class VLTPackageDataRef : public VLTPackageDataPointerTemplate<PackageTarget>, p
   void SetInterruptReference(int32_t targetIndex, int32_t locationIndex,
                              const QXPointerHandle<QRNObjectREFR>& handle) override;
   const QXFixedString& GetTypeName() const override;
+  // The package target's choice for the actor.
+  void GetTargetReference(QXPointerHandle<QRNObjectREFR>& out, QRNObjectREFR* actor) const override;
 
  protected:
   void SaveValue() const override;

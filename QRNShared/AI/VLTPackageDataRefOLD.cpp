@@ -9,6 +9,17 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 
+IAIWorldLocation* VLTPackageDataRefOLD::CreateWorldLocation(const AIWorldLocationContext& context) {
+  QRNObjectREFR* reference = GetReference();
+  return reference != nullptr ? CreateTargetWorldLocation(reference, context.m_actor, 0.0f) : nullptr;
+}
+
+void VLTPackageDataRefOLD::GetTargetReference(QXPointerHandle<QRNObjectREFR>& out, QRNObjectREFR*) const { out = m_handle; }
+
+void VLTPackageDataRefOLD::AdvanceToNextTarget() {
+  ReportWarning(WarningCategory::AI, "AdvanceToNextTarget called on VLTPackageDataRefOLD");
+}
+
 QRNObjectREFR* VLTPackageDataRefOLD::GetReference() const {
   return m_handle.IsNull() ? nullptr : MakeReferencePointerFromConstHandle(m_handle).Get();
 }

@@ -24,6 +24,11 @@ class VLTPackageDataRefOLD : public VLTNamedPackageData, public IAITarget {
   void ReportFormReferences(QRNForm* form, const QRNFormList* list, QXString& text) override;
   void GetValueText(QXString& text, const QRNForm* owner) const override;
   const QXFixedString& GetTypeName() const override;
+  // Around the reference; null without one.
+  IAIWorldLocation* CreateWorldLocation(const AIWorldLocationContext& context) override;
+  void GetTargetReference(QXPointerHandle<QRNObjectREFR>& out, QRNObjectREFR* actor) const override;
+  // A single reference has no next target: reported.
+  void AdvanceToNextTarget() override;
 
  protected:
   void SaveValue() const override;

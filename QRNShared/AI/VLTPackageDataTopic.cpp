@@ -4,7 +4,6 @@
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
-#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
@@ -15,14 +14,6 @@
 namespace {
 
 constexpr uint32_t kTopicTPIC = MakeChunkID("TPIC");
-
-// The subtype codes the subtype table is known to hold, by index; a code
-// outside them is kept as read and shown by its four letters.
-struct KnownSubtypeCode {
-  uint32_t m_code;
-  uint16_t m_index;
-};
-constexpr KnownSubtypeCode kKnownSubtypeCodes[] = {{MakeChunkID("CUST"), 0}, {MakeChunkID("SCEN"), 14}};
 
 }  // namespace
 
@@ -38,25 +29,14 @@ void VLTPackageDataTopic::SetSubtypeCode(uint32_t code) {
   m_value.m_value = code;
 }
 
-uint32_t VLTPackageDataTopic::GetFileValue() const {
-  if (m_value.m_kind == TopicOrSubtype::kTopic && m_value.m_topic != nullptr) return m_value.m_topic->GetFormID();
-  return m_value.m_value;
-}
+uint32_t VLTPackageDataTopic::GetFileValue() const { return m_value.GetFileValue(); }
 
 void VLTPackageDataTopic::InitItem(QRNForm* owner) {
-  if (m_value.m_kind != TopicOrSubtype::kTopic || m_value.m_topic != nullptr || m_value.m_value == 0) return;
-  uint32_t id = m_value.m_value;
-  ResolveFormIDLoadOrder(id, owner != nullptr ? owner->GetLastFile() : nullptr);
-  QRNForm* found = QRNForm::LookupByID(id);
-  if (found != nullptr && found->GetFormType() == kFormTypeDIAL) {
-    m_value.m_topic = found;
-    m_value.m_value = id;
-    if (owner != nullptr && !owner->IsTemporary()) found->AddFormUser(owner);
-    return;
+  const bool resolving = m_value.m_kind == TopicOrSubtype::kTopic && m_value.m_topic == nullptr;
+  m_value.InitItem(owner);
+  if (resolving && m_value.m_topic != nullptr && owner != nullptr && !owner->IsTemporary()) {
+    m_value.m_topic->AddFormUser(owner);
   }
-  ReportWarning(WarningCategory::Forms, "Failed to find topic (%08X) in init for topic/subtype union on form '%s' (%08X).",
-                id, owner != nullptr ? owner->GetFormEditorID() : "", owner != nullptr ? owner->GetFormID() : 0u);
-  m_value = TopicOrSubtype();
 }
 
 void VLTPackageDataTopic::CopyFrom(const IPackageData* other) {
@@ -97,30 +77,7 @@ void VLTPackageDataTopic::ReportFormReferences(QRNForm* form, const QRNFormList*
   text.Append(part.c_str());
 }
 
-void VLTPackageDataTopic::GetValueText(QXString& text, const QRNForm*) const {
-  if (m_value.m_kind == TopicOrSubtype::kSubtype) {
-    for (const KnownSubtypeCode& known : kKnownSubtypeCodes) {
-      if (known.m_code != m_value.m_value) continue;
-      const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(known.m_index);
-      text.Format("(%s)", subtype != nullptr ? subtype->m_name : "");
-      return;
-    }
-    // The code's four letters, first byte first as the file holds them.
-    char letters[5] = {};
-    for (int i = 0; i < 4; ++i) {
-      const char letter = char((m_value.m_value >> (8 * i)) & 0xFF);
-      letters[i] = letter >= 0x20 && letter < 0x7F ? letter : '?';
-    }
-    text.Format("(%s)", letters);
-    return;
-  }
-  if (m_value.m_topic == nullptr) {
-    text = "NONE";
-    return;
-  }
-  const char* editorID = m_value.m_topic->GetFormEditorID();
-  text = editorID != nullptr ? editorID : "";
-}
+void VLTPackageDataTopic::GetValueText(QXString& text, const QRNForm*) const { m_value.GetText(text); }
 
 const QXFixedString& VLTPackageDataTopic::GetTypeName() const {
   static const QXFixedString name(kTypeName);
@@ -144,15 +101,7 @@ void VLTPackageDataTopic::LoadValue(QRNFile* file) {
     return;
   }
   if (AdvanceToPackageDataChunk(file, kPDTO)) {
-    // A short PDTO fills the leading bytes of a zeroed record.
-    uint8_t record[8] = {};
-    const uint8_t* data = file->GetChunkPointer();
-    const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
-    std::memcpy(record, data, size < sizeof record ? size : sizeof record);
-    m_value = TopicOrSubtype();
-    // Any kind but 0 is a subtype; the editor writes 1.
-    m_value.m_kind = record[0] == TopicOrSubtype::kTopic ? TopicOrSubtype::kTopic : TopicOrSubtype::kSubtype;
-    m_value.m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
+    m_value.ReadPDTO(file);
     return;
   }
   ReportWarning(WarningCategory::MasterFile, "VLTPackageDataTopic::Load: unsupported chunk type (%08X).",

@@ -65,7 +65,7 @@ class QXOcclusionShape;
 class NiNode;
 class VLTPrimitive;
 class RagDollData;
-class PatrolRefData;
+class PatrolPointData;
 class InventoryChanges;
 class ActorCauseRecord;
 class ExtraActorCause;
@@ -463,9 +463,9 @@ class ExtraDataList : public BaseExtraList {
   void AddPrimitive(std::unique_ptr<VLTPrimitive> primitive);
   // Removes the extra, deleting its primitive.
   void RemovePrimitive();
-  PatrolRefData* GetPatrolRefData() const;
+  PatrolPointData* GetPatrolRefData() const;
   // Removes any existing extra with its record, then adds one owning record unless it is null.
-  void SetPatrolRefData(std::unique_ptr<PatrolRefData> record);
+  void SetPatrolRefData(std::unique_ptr<PatrolPointData> record);
 
   // ---- teleport, map marker, light and decal records (ExtraDataListHolders.cpp) ----
   TeleportData* GetTeleport() const;

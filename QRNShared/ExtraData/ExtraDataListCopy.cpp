@@ -347,9 +347,9 @@ void ExtraDataList::CopyExtra(const QXExtraData* extra) {
       break;
     }
     case kExtraPatrolRefData: {
-      const PatrolRefData* source = As<ExtraPatrolRefData>(extra).GetRecord();
+      const PatrolPointData* source = As<ExtraPatrolRefData>(extra).GetRecord();
       if (source == nullptr) break;
-      auto copy = std::make_unique<PatrolRefData>();
+      auto copy = std::make_unique<PatrolPointData>();
       copy->CopyFrom(*source);
       SetPatrolRefData(std::move(copy));
       break;

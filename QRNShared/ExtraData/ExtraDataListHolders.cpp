@@ -105,12 +105,12 @@ void ExtraDataList::AddPrimitive(std::unique_ptr<VLTPrimitive> primitive) {
 
 void ExtraDataList::RemovePrimitive() { RemoveExtra(kExtraPrimitive); }
 
-PatrolRefData* ExtraDataList::GetPatrolRefData() const {
+PatrolPointData* ExtraDataList::GetPatrolRefData() const {
   const ExtraPatrolRefData* extra = Find<ExtraPatrolRefData>();
   return extra != nullptr ? extra->GetRecord() : nullptr;
 }
 
-void ExtraDataList::SetPatrolRefData(std::unique_ptr<PatrolRefData> record) {
+void ExtraDataList::SetPatrolRefData(std::unique_ptr<PatrolPointData> record) {
   EXTRA_DATA_MEMORY_CONTEXT();
   RemoveExtra(kExtraPatrolRefData);
   if (record != nullptr) AddExtra(new ExtraPatrolRefData(std::move(record)));

@@ -545,7 +545,7 @@ bool ResolveExtra(ExtraDataList& list, QXExtraData* extra, QRNForm* owner) {
       return true;
     }
     case kExtraPatrolRefData:
-      if (PatrolRefData* record = static_cast<ExtraPatrolRefData*>(extra)->GetRecord()) record->InitItem(owner);
+      if (PatrolPointData* record = static_cast<ExtraPatrolRefData*>(extra)->GetRecord()) record->InitItem(owner);
       return true;
     case kExtraLockList: {
       QRNForm*& value = static_cast<ExtraLockList*>(extra)->GetValue();

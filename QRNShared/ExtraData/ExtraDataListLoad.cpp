@@ -497,10 +497,10 @@ void ExtraDataList::LoadChunk(QRNFile* file, QRNForm* owner) {
     case MakeChunkID("XPRM"): LoadPrimitive(*this, file, owner); break;
     case MakeChunkID("XRGD"):
     case MakeChunkID("XRGB"): LoadRagDollData(*this, file); break;
-    case MakeChunkID("XPRD"): SetPatrolRefData(std::make_unique<PatrolRefData>(ReadFloat(file))); break;
+    case MakeChunkID("XPRD"): SetPatrolRefData(std::make_unique<PatrolPointData>(ReadFloat(file))); break;
     case MakeChunkID("XPPA"): {
       // The patrol data reads its INAM and PDTO (or older TNAM) itself.
-      PatrolRefData* patrol = GetPatrolRefData();
+      PatrolPointData* patrol = GetPatrolRefData();
       if (patrol == nullptr) break;
       const uint32_t next = file->PeekNextChunkType();
       if ((next == MakeChunkID("INAM") || next == MakeChunkID("PDTO") || next == MakeChunkID("TNAM")) &&

@@ -252,7 +252,7 @@ void SavePrimitive(const VLTPrimitive* primitive) {
 }
 
 // XPRD (the idle time), an empty XPPA, then the patrol data's INAM and PDTO.
-void SavePatrolData(const PatrolRefData* record) {
+void SavePatrolData(const PatrolPointData* record) {
   if (record == nullptr) return;
   WriteFloat(MakeChunkID("XPRD"), record->GetIdleTime());
   QRNForm::AddEmptyChunk(MakeChunkID("XPPA"), false);

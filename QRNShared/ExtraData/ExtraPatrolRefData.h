@@ -5,22 +5,22 @@
 
 #include <memory>
 
-#include "QRNShared/AI/PatrolRefData.h"
+#include "QRNShared/AI/PatrolPointData.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
 
 class ExtraPatrolRefData : public QXExtraData {
  public:
   static constexpr uint8_t kExtraType = kExtraPatrolRefData;
-  explicit ExtraPatrolRefData(std::unique_ptr<PatrolRefData> record)
+  explicit ExtraPatrolRefData(std::unique_ptr<PatrolPointData> record)
       : QXExtraData(kExtraPatrolRefData), m_record(std::move(record)) {}
   bool IsNotEqual(const QXExtraData* other) const override {
-    const PatrolRefData* theirs = static_cast<const ExtraPatrolRefData*>(other)->m_record.get();
+    const PatrolPointData* theirs = static_cast<const ExtraPatrolRefData*>(other)->m_record.get();
     if (m_record == nullptr || theirs == nullptr) return m_record.get() != theirs;
-    return m_record->IsNotEqual(*theirs);
+    return m_record->IsDifferent(*theirs);
   }
-  PatrolRefData* GetRecord() const { return m_record.get(); }
+  PatrolPointData* GetRecord() const { return m_record.get(); }
 
  private:
-  std::unique_ptr<PatrolRefData> m_record;
+  std::unique_ptr<PatrolPointData> m_record;
 };

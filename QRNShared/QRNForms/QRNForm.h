@@ -268,6 +268,9 @@ class QRNForm : public BaseFormComponent {
                QRNBitArrayFile* versionBits);
   // Whether referencing may keep referring to referenced when list is checked in.
   static bool CanCheckInReference(QRNForm* referenced, QRNForm* referencing, const QRNFormList* list);
+  // Whether the stamp's checked-out user is neither nobody nor the current
+  // user (the region system counts as another); false without version control.
+  bool IsStampedByOtherUser() const;
   // "" when nobody has the form; the user's name, "UNKNOWN user %i" or "the Region system".
   void GetCheckOutUserName(char* buffer, uint32_t size) const;
   // The form's check-out state for the version-control messages.

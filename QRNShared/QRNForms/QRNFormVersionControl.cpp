@@ -97,6 +97,12 @@ bool QRNForm::IsNotCheckedOutByOther() const {
   return holder == 0 || m_stamp >= kRegionStamp || holder == CurrentUser();
 }
 
+bool QRNForm::IsStampedByOtherUser() const {
+  if (!Services::IsVersionControlOn()) return false;
+  const uint32_t holder = m_stamp >> 24;
+  return holder != 0 && holder != CurrentUser();
+}
+
 void QRNForm::GetCheckOutUserName(char* buffer, uint32_t size) const {
   if (buffer == nullptr || size == 0) {
     return;

@@ -2,12 +2,17 @@
 // of each type at opening and after a type change, the Cast Magic page that
 // has no template, the flag boxes of the flags and type pages, the speed
 // list, the interrupt buttons, must-complete without a duration, the
-// search flags, the schedule page and the patrol point ring.
+// search flags, the schedule page, the patrol point ring, the event page's
+// idles and topics, the default template of a new package and the tree
+// items' conditions.
 
 #include "Mondrel/QRNForms/AI/QRNPackage_Editor.h"
 #include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/ModalDialogScript.h"
 #include "QRNShared/AI/VLTProcedureTreeBranch.h"
+#include "QRNShared/AI/VLTProcedureTreeConditionalItem.h"
+#include "QRNShared/AI/QRNCondition.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +23,14 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/AI/PackageEventAction.h"
 #include "QRNShared/AI/PackageLocation.h"
+#include "QRNShared/AI/TopicOrSubtype.h"
+#include "QRNShared/Actors/IdleTreeManager.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/AI/PackageSchedule.h"
 #include "QRNShared/AI/QRNFollowPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -930,4 +942,168 @@ TEST_F(PackageDialogTest, TheIdleBoxCreatesAndDeletesTheIdleCollectionAndThePage
   EXPECT_FALSE(Enabled(dialog, VLTIdleCollection::kTimerEdit));
   Click(dialog, IDOK);
   EXPECT_FALSE(package->HasIdles());
+}
+
+TEST_F(PackageDialogTest, TheEventPageChoosesIdlesAndTopicsAndKeepsASubtype) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SleepPack", 4, 0, 480));
+  QRNPackage* package = Package(0x900);
+  auto addForm = [this](uint8_t type, uint32_t id, const char* editorID) {
+    QRNForm* form = m_data->CreateFormByType(type);
+    form->SetFormID(id, false);
+    form->SetEditorID(editorID);
+    m_data->AddForm(form);
+    return form;
+  };
+  QRNForm* topic = addForm(kFormTypeDIAL, 0xA00, "GreetTopic");
+  auto* idle = dynamic_cast<QRNIdleForm*>(addForm(kFormTypeIDLE, 0xA01, "IdleWave"));
+  ASSERT_NE(idle, nullptr);
+  idle->SetBehaviorGraph("Actors\\Character\\Behaviors\\0_Master.hkx");
+  idle->SetAnimationEvent("IdleWave");
+  idle->SetIdleFlags(QRNIdleForm::kFlagLoose);
+  ASSERT_TRUE(idle->InsertIntoTree());
+  TopicOrSubtype scene;
+  scene.m_kind = TopicOrSubtype::kSubtype;
+  scene.m_value = MakeChunkID("SCEN");
+  package->GetEventAction(2).SetTopic(scene);
+
+  HWND dialog = Open(package);
+  SelectPage(dialog, Editor::kEventsPage);
+  EXPECT_EQ(Text(dialog, 2662), "选择");
+  HWND beginTopics = GetDlgItem(dialog, 2663);
+  ASSERT_EQ(SendMessageA(beginTopics, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(Text(dialog, 2663), " NONE ");
+  EXPECT_EQ(Text(dialog, 2667), "(Custom)");  // the scene category's custom subtype
+  {
+    ModalDialogScript script({[](HWND picker) {
+      ListViewSelectItem(GetDlgItem(picker, 2409), 0, false);
+      SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }});
+    Click(dialog, 2662);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(Text(dialog, 2662), "IdleWave");
+  Choose(dialog, 2665, "GreetTopic");
+  Click(dialog, IDOK);
+  EXPECT_EQ(package->GetEventAction(0).GetIdle(), idle);
+  EXPECT_EQ(package->GetEventAction(1).GetTopic().m_topic, topic);
+  EXPECT_EQ(package->GetEventAction(1).GetTopic().m_value, 0xA00u);
+  EXPECT_EQ(package->GetEventAction(2).GetTopic().m_kind, TopicOrSubtype::kSubtype);
+  EXPECT_EQ(package->GetEventAction(2).GetTopic().m_value, MakeChunkID("SCEN"));
+
+  // Shown again; a picker closed without a choice leaves no idle, " NONE " no topic.
+  dialog = Open(package);
+  SelectPage(dialog, Editor::kEventsPage);
+  EXPECT_EQ(Text(dialog, 2662), "IdleWave");
+  EXPECT_EQ(Text(dialog, 2665), "GreetTopic");
+  {
+    ModalDialogScript script({[](HWND picker) { SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }});
+    Click(dialog, 2662);
+  }
+  EXPECT_EQ(Text(dialog, 2662), "选择");
+  Choose(dialog, 2665, " NONE ");
+  Click(dialog, IDOK);
+  EXPECT_EQ(package->GetEventAction(0).GetIdle(), nullptr);
+  EXPECT_TRUE(package->GetEventAction(1).GetTopic().IsEmpty());
+  IdleTreeManager::GetSingleton()->RemoveLooseIdle(idle);
+}
+
+TEST_F(PackageDialogTest, ANewPackageStartsFromTheDefaultPackageTemplate) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)) +
+       PackageRecord(b, 0x901, "SitBuilt", 18, 0, 0, 0xFFFF, 0, CustomData(b, 0)));
+  for (QRNForm* form : {QRNForm::LookupByID(0x900), QRNForm::LookupByID(0x901)}) form->InitItem();
+  VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  defaults->SetDefaultObject(VLTDefaultObjectManager::kPackageTemplate, Package(0x900));
+  FormDialogRequest request;
+  request.m_formType = kFormTypePACK;
+  QRNDialog::OpenFormDialog(request, nullptr, false);
+  ASSERT_EQ(QRNDialog::GetOpenFormDialogs().GetCount(), 1u);
+  HWND dialog = *QRNDialog::GetOpenFormDialogs().begin();
+  auto* fresh = dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh->GetCustomData(), nullptr);
+  EXPECT_EQ(fresh->GetCustomData()->GetTemplateParent(), Package(0x900));
+  EXPECT_EQ(Text(dialog, CustomPackageDataPage::kTemplateCombo), "SitTemplate");
+  Click(dialog, IDCANCEL);
+  // An existing package keeps its own (here none).
+  dialog = Open(Package(0x901));
+  auto* copy = dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetCustomData()->GetTemplateParent(), nullptr);
+  Click(dialog, IDCANCEL);
+  defaults->SetDefaultObject(VLTDefaultObjectManager::kPackageTemplate, nullptr);
+}
+
+namespace {
+
+// The item of the tree view's root (the dialog edits a working copy's tree).
+IProcedureTreeItem* ViewRootData(HWND dialog) {
+  HWND tree = GetDlgItem(dialog, 5306);
+  TVITEMA item{};
+  item.mask = TVIF_PARAM;
+  item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  return reinterpret_cast<IProcedureTreeItem*>(item.lParam);
+}
+
+}  // namespace
+
+TEST_F(PackageDialogTest, EachTreeItemShowsAndEditsItsConditionsOnTheCustomPage) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SitTemplate", 19, 0, 0, 0xFFFF, 0, CustomData(b, 0)) +
+       PackageRecord(b, 0x901, "SitBuilt", 18, 0, 0, 0xFFFF, 0, CustomData(b, 0x900)));
+  for (QRNForm* form : {QRNForm::LookupByID(0x900), QRNForm::LookupByID(0x901)}) form->InitItem();
+  HWND dialog = Open(Package(0x900));
+  ASSERT_NE(GetDlgItem(dialog, kConditionsPanelList), nullptr);
+  EXPECT_FALSE(Enabled(dialog, kConditionsPanelNew));  // no item selected
+  auto* copy = dynamic_cast<QRNPackage*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(copy, nullptr);
+  SelectTreeItem(dialog, ViewRootData(dialog));
+  EXPECT_TRUE(Enabled(dialog, kConditionsPanelNew));
+  {
+    ModalDialogScript script({[](HWND item) {
+      SetDlgItemTextA(item, 4004, "7.5");
+      SendMessageA(item, WM_COMMAND, IDOK, 0);
+    }});
+    Click(dialog, kConditionsPanelNew);
+    EXPECT_EQ(script.Opened(), 1);
+  }
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, kConditionsPanelList), LVM_GETITEMCOUNT, 0, 0), 1);
+  // The data menu's own "new" (249) still adds a data value, not a condition.
+  const uint32_t values = copy->GetCustomData()->GetDataList().GetCount();
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(CustomPackageDataPage::kNewValueCommand, 0), 0);
+  EXPECT_EQ(copy->GetCustomData()->GetDataList().GetCount(), values + 1);
+  Click(dialog, IDOK);
+  auto* root = dynamic_cast<VLTProcedureTreeConditionalItem*>(Package(0x900)->GetCustomData()->GetOwnTree());
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->GetConditions().GetCount(), 1u);
+  EXPECT_FLOAT_EQ(root->GetConditions().GetItem(0)->GetComparisonValue(), 7.5f);
+
+  // A built package shows its template's conditions without letting them change.
+  dialog = Open(Package(0x901));
+  SelectTreeItem(dialog, ViewRootData(dialog));
+  EXPECT_EQ(SendMessageA(GetDlgItem(dialog, kConditionsPanelList), LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_FALSE(Enabled(dialog, kConditionsPanelNew));
+  Click(dialog, IDCANCEL);
+}
+
+TEST_F(PackageDialogTest, TheViewButtonsShowTheEyeIcon) {
+  FixtureBuilder b(false);
+  Load(PackageRecord(b, 0x900, "SleepPack", 4, 0, 480));
+  HWND dialog = Open(Package(0x900));
+  HWND view = GetDlgItem(dialog, Editor::kViewLocationButton);
+  ASSERT_NE(view, nullptr);  // the Sleep page's location
+  const auto icon = reinterpret_cast<HBITMAP>(SendMessageA(view, BM_GETIMAGE, IMAGE_ICON, 0));
+  ASSERT_NE(icon, nullptr);
+  // The eye: its centre is the black pupil, its corners clear.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  ASSERT_TRUE(GetDIBits(nullptr, icon, 0, 0, nullptr, &info, DIB_RGB_COLORS));
+  ASSERT_EQ(info.bmiHeader.biWidth, 16);
+  std::vector<uint32_t> pixels(16 * 16);
+  ASSERT_EQ(GetDIBits(nullptr, icon, 0, 16, pixels.data(), &info, DIB_RGB_COLORS), 16);
+  EXPECT_EQ(pixels[7 * 16 + 7], 0xFF000000u);
+  EXPECT_EQ(pixels[0] >> 24, 0u);
+  Click(dialog, IDCANCEL);
 }

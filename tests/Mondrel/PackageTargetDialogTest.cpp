@@ -1,11 +1,12 @@
 // The package target dialog (394) reached through PackageTarget::EditInDialog:
 // the radios, the lists offered by the option word, "SingleRef", the count,
-// the object filter after its timer, OK and Cancel.
+// the object filter after its timer, the reference picker, OK and Cancel.
 
 #include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,13 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/AI/PackageTarget.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 namespace {
 
@@ -141,4 +148,81 @@ TEST_F(PackageTargetDialogTest, TheFilterRefillsTheObjectsWhenItsTimerFires) {
     PackageTargetDialog::MakeFilterPattern(text, made, sizeof made);
     EXPECT_STREQ(made, pattern);
   }
+}
+
+TEST_F(PackageTargetDialogTest, WeaponsAndActorsComeWithTheirFormListsAndNoBitOffersEveryKindOfObject) {
+  AddForm(kFormTypeWEAP, "IronSword");
+  AddForm(kFormTypeFACT, "GuardFaction");
+  AddForm(kFormTypeSPEL, "Flames");
+  PackageTarget target;
+  target.SetOptions(PackageTarget::kOptionWeapons);
+  std::vector<std::string> weapons, everything;
+  EXPECT_FALSE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    weapons = ComboTexts(GetDlgItem(dialog, 2689));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }));
+  target.SetOptions(0);
+  EXPECT_FALSE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    everything = ComboTexts(GetDlgItem(dialog, 2689));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }));
+  auto lists = [](const std::vector<std::string>& texts, const char* name) {
+    return std::any_of(texts.begin(), texts.end(), [name](const std::string& text) { return text.find(name) != std::string::npos; });
+  };
+  EXPECT_TRUE(lists(weapons, "IronSword"));
+  EXPECT_FALSE(lists(weapons, "GuardFaction"));
+  EXPECT_TRUE(lists(everything, "IronSword"));
+  EXPECT_TRUE(lists(everything, "GuardFaction"));
+  EXPECT_TRUE(lists(everything, "Flames"));
+}
+
+TEST_F(PackageTargetDialogTest, TheReferencePickerOffersWhatTheOptionsAllowAndOkKeepsThePick) {
+  QRN::Create();
+  auto* bowl = new QRNObjectSTAT();
+  bowl->SetEditorID("Bowl");
+  m_handler->AddForm(bowl);
+  auto* chest = new QRNObjectCONT();
+  chest->SetEditorID("Chest");
+  m_handler->AddForm(chest);
+  QRNObjectCELL* room = m_handler->NewInteriorCell("Room");
+  QXPointerHandle<QRNObjectREFR> cup, box;
+  m_handler->CreateReference(cup, bowl, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+  MakeReferencePointerFromConstHandle(cup)->SetEditorID("CupRef");
+  m_handler->CreateReference(box, chest, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+  MakeReferencePointerFromConstHandle(box)->SetEditorID("ChestRef");
+  auto pickIn = [](HWND dialog, std::vector<std::string>& listed) {
+    HWND cells = GetDlgItem(dialog, 2063);
+    ASSERT_GE(ComboBoxSelectString(cells, "Room"), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2063, CBN_SELCHANGE), LPARAM(cells));
+    HWND references = GetDlgItem(dialog, 1983);
+    listed = ComboTexts(references);
+    SendMessageA(references, CB_SETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1983, CBN_SELCHANGE), LPARAM(references));
+  };
+  PackageTarget target;
+  target.SetKind(PackageTarget::kSpecificReference);
+  std::vector<std::string> listed;
+  bool marker = false;
+  EXPECT_TRUE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    marker = IsWindowEnabled(GetDlgItem(dialog, 1000)) != FALSE;
+    pickIn(dialog, listed);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_TRUE(marker);
+  EXPECT_EQ(listed, (std::vector<std::string>{"CupRef (Bowl)"}));  // no container
+  EXPECT_EQ(target.GetReferenceHandle().GetValue(), cup.GetValue());
+
+  // Any reference may be picked with option bit 3; another kind turns the picker and the marker off.
+  target.SetOptions(PackageTarget::kOptionAnyReference);
+  bool pickerOn = true;
+  EXPECT_FALSE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    pickIn(dialog, listed);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1991, BN_CLICKED), LPARAM(GetDlgItem(dialog, 1991)));
+    pickerOn = IsWindowEnabled(GetDlgItem(dialog, 1983)) != FALSE || IsWindowEnabled(GetDlgItem(dialog, 1000)) != FALSE;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }));
+  EXPECT_EQ(listed, (std::vector<std::string>{"CupRef (Bowl)", "ChestRef (Chest)"}));
+  EXPECT_FALSE(pickerOn);
+  m_handler->ClearData();
+  QRN::Destroy();
 }

@@ -67,6 +67,7 @@ BEGIN
     2 "two\ttab\\"
 END
 320 BITMAP "Bitmaps\\Picture.png"
+369 ICON "Bitmaps\\View.png"
 184 CURSOR 2, 1
 BEGIN
     "#..."
@@ -163,10 +164,13 @@ TEST(ResourceCompiler, ParsesEachStatementKind) {
   EXPECT_EQ(script.strings[1].id, 2u);
   EXPECT_EQ(script.strings[1].text, "two\ttab\\");
 
-  ASSERT_EQ(script.bitmaps.size(), 1u);
+  ASSERT_EQ(script.bitmaps.size(), 2u);
   EXPECT_EQ(script.bitmaps[0].name, "#320");
   EXPECT_EQ(script.bitmaps[0].path, "/src/Res/Bitmaps/Picture.png");
   EXPECT_EQ(script.bitmaps[0].line, 49);
+  // An icon is an image of the same kind.
+  EXPECT_EQ(script.bitmaps[1].name, "#369");
+  EXPECT_EQ(script.bitmaps[1].path, "/src/Res/Bitmaps/View.png");
 
   ASSERT_EQ(script.cursors.size(), 1u);
   const ResourceCursor& c = script.cursors[0];
@@ -201,7 +205,8 @@ TEST(ResourceCompiler, BrokenScriptsNameTheirLineAndReason) {
       {"1 ACCELERATORS\nBEGIN\n  VK_NOPE, 1, VIRTKEY\nEND\n", 3, "unknown key VK_NOPE"},
       {"STRINGTABLE\nBEGIN\n  1, \"a\"\n  1, \"b\"\nEND\n", 4, "string 1 is defined twice"},
       {"5 BITMAP \"a.png\"\n\n5 BITMAP \"b.png\"\n", 3, "bitmap #5 is defined twice"},
-      {"5 ICON \"a.ico\"\n", 1, "expected DIALOGEX, MENU, ACCELERATORS, BITMAP or CURSOR after 5, found 'ICON'"},
+      {"5 RCDATA \"a.bin\"\n", 1, "expected DIALOGEX, MENU, ACCELERATORS, BITMAP, ICON or CURSOR after 5, found 'RCDATA'"},
+      {"5 BITMAP \"a.png\"\n5 ICON \"b.png\"\n", 2, "bitmap #5 is defined twice"},  // one name space
       {"5 CURSOR 0, 0\nBEGIN\n  \"#.\"\n  \"#\"\nEND\n", 4, "row 2 of cursor #5 is 1 pixels wide, the first 2"},
       {"5 CURSOR 0, 0\nBEGIN\n  \"#x\"\nEND\n", 3, "unknown cursor pixel 'x'"},
       {"5 CURSOR 0, 0\nBEGIN\nEND\n", 1, "cursor #5 has no rows"},

@@ -321,6 +321,40 @@ TEST_F(Win32QtPresenterTest, BitmapStaticsShowTheirBitmap) {
   EXPECT_EQ(image.pixels[(size_t)2 * (size_t)image.width + 3] & 0xFFFFFFu, 0x00FF00u);
 }
 
+// A push button given a resource icon shows the icon's pixels centred in
+// place of its text; the icon's transparent pixels show the button face.
+TEST_F(Win32QtPresenterTest, AButtonShowsItsIconCentredAndItsFaceThroughTheTransparentPixels) {
+  std::vector<std::uint32_t> pixels(8 * 8, 0x00000000u);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 6; ++x) pixels[(size_t)y * 8 + (size_t)x] = 0xFFFF0000u;  // an opaque red square
+  ASSERT_TRUE(Win32RegisterBitmap(MAKEINTRESOURCEA(7321), 8, 8, pixels.data()));
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(7321));
+  ASSERT_NE(icon, nullptr);
+  HWND button = CreateWindowExA(0, "Button", "View", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 5, 5, 40, 24, m_dialog,
+                                (HMENU)(LONG_PTR)1101, nullptr, nullptr);
+  ASSERT_NE(button, nullptr);
+  Pump();
+  Win32QtImage plain;
+  ASSERT_TRUE(g_presenter->Grab(button, &plain));
+  SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, (LPARAM)icon);
+  EXPECT_EQ((HICON)SendMessageA(button, BM_GETIMAGE, IMAGE_ICON, 0), icon);
+  Pump();
+  Win32QtImage image;
+  ASSERT_TRUE(g_presenter->Grab(button, &image));
+  ASSERT_EQ(image.width, plain.width);
+  const auto at = [](const Win32QtImage& picture, int x, int y) {
+    return picture.pixels[(size_t)y * (size_t)picture.width + (size_t)x] & 0xFFFFFFu;
+  };
+  const int left = (image.width - 8) / 2, top = (image.height - 8) / 2;
+  EXPECT_EQ(at(image, left + 3, top + 3), 0xFF0000u);
+  EXPECT_EQ(at(image, left + 4, top + 4), 0xFF0000u);
+  // Beside the square the icon is clear: the same face on both sides, no red.
+  EXPECT_NE(at(image, left, top + 3), 0xFF0000u);
+  EXPECT_EQ(at(image, left, top + 3), at(image, left + 7, top + 3));
+  EXPECT_NE(at(plain, left + 3, top + 3), 0xFF0000u);
+  EXPECT_TRUE(DestroyIcon(icon));
+}
+
 // The program's cursor shows over the windows as the cursor resource's own
 // image with its hot spot; a system cursor as the desktop's shape; the arrow
 // as the desktop's default.

@@ -346,12 +346,13 @@ bool Parser::Run() {
       if (!Menu(name, first.line)) return false;
     } else if (IsKeyword(kind, "ACCELERATORS")) {
       if (!Accelerators(name, first.line)) return false;
-    } else if (IsKeyword(kind, "BITMAP")) {
+    } else if (IsKeyword(kind, "BITMAP") || IsKeyword(kind, "ICON")) {
+      // An icon is an image like a bitmap (LoadIconA gives it as one); they share one name space.
       if (!Bitmap(name, first.line)) return false;
     } else if (IsKeyword(kind, "CURSOR")) {
       if (!Cursor(name, first.line)) return false;
     } else {
-      return Fail(kind.line, "expected DIALOGEX, MENU, ACCELERATORS, BITMAP or CURSOR after " + first.text +
+      return Fail(kind.line, "expected DIALOGEX, MENU, ACCELERATORS, BITMAP, ICON or CURSOR after " + first.text +
                                  (kind.kind == TokenKind::End ? "" : ", found '" + kind.text + "'"));
     }
   }
@@ -649,7 +650,7 @@ bool Parser::StringTable() {
   }
 }
 
-// id BITMAP "file", the file relative to the script's folder.
+// id BITMAP "file" (or id ICON "file"), the file relative to the script's folder.
 bool Parser::Bitmap(const std::string& name, int line) {
   if (!Taken(m_bitmapNames, name, line, "bitmap")) return false;
   ResourceBitmap b;

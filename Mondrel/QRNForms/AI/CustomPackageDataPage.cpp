@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/AI/SelectProcedureDialog.h"
+#include "Mondrel/QRNForms/AI/TopicOrSubtypeComboBox.h"
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -19,6 +21,7 @@
 #include "QRNShared/AI/PackageFlagOverride.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/VLTPackageDataBool.h"
@@ -28,6 +31,8 @@
 #include "QRNShared/AI/VLTPackageDataRef.h"
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
 #include "QRNShared/AI/VLTPackageDataTargetSelector.h"
+#include "QRNShared/AI/VLTPackageDataTopic.h"
+#include "QRNShared/AI/VLTProcedureTreeConditionalItem.h"
 #include "QRNShared/AI/VLTProcedureBase.h"
 #include "QRNShared/AI/VLTProcedureCatalogue.h"
 #include "QRNShared/AI/IPackageDataTypeCheck.h"
@@ -530,6 +535,7 @@ void BindParameters(QRNPackage* form, HWND window, VLTProcedureBase* procedure, 
 }
 
 void ShowFlagOverride(QRNPackage* form, HWND window, const IProcedureTreeItem* item);
+void ShowItemConditions(QRNPackage* form, HWND window, IProcedureTreeItem* item);
 
 void ShowSelectedTreeItem(QRNPackage* form, HWND window, IProcedureTreeItem* item) {
   CustomPackagePageState* state = GetPageState(window);
@@ -568,6 +574,52 @@ void ShowSelectedTreeItem(QRNPackage* form, HWND window, IProcedureTreeItem* ite
                    (branch->GetFlags() & VLTProcedureTreeBranch::kRunUntilAllChildrenComplete) != 0);
   }
   ShowFlagOverride(form, window, item);
+  ShowItemConditions(form, window, item);
+}
+
+// The conditions panel lists the selected item's conditions; they can be
+// edited only where the tree can (no template).
+void ShowItemConditions(QRNPackage* form, HWND window, IProcedureTreeItem* item) {
+  auto* conditional = dynamic_cast<VLTProcedureTreeConditionalItem*>(item);
+  if (conditional != nullptr) {
+    conditional->GetConditions().FillConditionsPanel(window, true);
+  } else {
+    ConditionsPanel::ClearCurrentConditionItem(window);
+    SendMessageA(GetDlgItem(window, kConditionsPanelList), LVM_DELETEALLITEMS, 0, 0);
+  }
+  ConditionsPanel::EnableConditionControls(window, conditional != nullptr && !HasTemplate(form));
+}
+
+// Whether a message belongs to the item conditions panel: its list's
+// notifications, its buttons, the redraw request of its item dialog, and
+// the commands of its menu (its "new" shares id 249 with the data menu's
+// and counts only while the menu was opened from the list).
+bool IsItemConditionsMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) {
+  if (message == kConditionsPanelRedrawRow) return true;
+  if (message == WM_NOTIFY && lParam != 0) {
+    return reinterpret_cast<const NMHDR*>(lParam)->idFrom == UINT_PTR(kConditionsPanelList);
+  }
+  if (message != WM_COMMAND) return false;
+  switch (LOWORD(wParam)) {
+    case kConditionsPanelNew:
+    case kConditionsPanelUp:
+    case kConditionsPanelDown:
+    case 40432:
+    case 40433:
+    case 40434:
+    case 40435:
+    case 40867: return true;
+    case CustomPackageDataPage::kNewValueCommand: {
+      DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, kConditionsPanelMenu);
+      return menu != nullptr && menu->m_reserved == uint32_t(kConditionsPanelList);
+    }
+    default: return false;
+  }
+}
+
+// A menu opened over the data list or the tree: the conditions menu's "new" no longer applies.
+void ForgetItemConditionsMenu(HWND window) {
+  if (DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, kConditionsPanelMenu)) menu->m_reserved = 0;
 }
 
 void InitTreePage(HWND window) {
@@ -1037,6 +1089,7 @@ void CustomPackageDataPage::InitPage(QRNPackage* form, HWND window) {
   }
   EnableTemplateControls(form, window);
   InitTreePage(window);
+  ConditionsPanel::CreateConditionsPanel(window, GetDlgItem(window, kItemConditionsGroup), kItemConditionsPanelResource);
   ShowSelectedTreeItem(form, window, nullptr);
   FillTemplateCombo(form, window);
   AttachComponentPopupMenu(window, kDataMenu);
@@ -1044,6 +1097,8 @@ void CustomPackageDataPage::InitPage(QRNPackage* form, HWND window) {
 }
 
 void CustomPackageDataPage::ClosePage(HWND window) {
+  ConditionsPanel::ClearCurrentConditionItem(window);
+  ConditionsPanel::RemoveConditionsDialogExtra(window);
   if (BaseExtraList* list = QRNDialog::GetExtraList(window)) {
     if (GetPageState(window) != nullptr) list->RemoveExtra(kDialogExtraDialogData);
   }
@@ -1088,6 +1143,8 @@ void CustomPackageDataPage::ShowSelectedValue(QRNPackage* form, HWND window, IPa
     SetDlgItemInt(window, kRadiusEdit, UINT(location->GetValue()->GetRadius()), TRUE);
   } else if (const auto* objects = dynamic_cast<const VLTPackageDataObjectList*>(value)) {
     SetDlgItemFloat(window, kRadiusEdit, objects->GetRadius(), 4);
+  } else if (const auto* topic = dynamic_cast<const VLTPackageDataTopic*>(value)) {
+    TopicOrSubtypeComboBox::Fill(GetDlgItem(window, kTopicCombo), topic->GetTopicOrSubtype());
   } else if (type == "SingleRef" || type == "TargetSelector") {
     SetDlgItemTextA(window, kEditValueButton, text.c_str());
   }
@@ -1117,6 +1174,9 @@ void CustomPackageDataPage::ReadSelectedValue(QRNPackage* form, HWND window, IPa
     location->GetValue()->SetRadius(int32_t(GetDlgItemInt(window, kRadiusEdit, nullptr, TRUE)));
   } else if (auto* objects = dynamic_cast<VLTPackageDataObjectList*>(value)) {
     objects->SetRadius(GetDlgItemFloat(window, kRadiusEdit));
+  } else if (auto* topic = dynamic_cast<VLTPackageDataTopic*>(value)) {
+    TopicOrSubtype chosen = topic->GetTopicOrSubtype();
+    if (TopicOrSubtypeComboBox::Read(GetDlgItem(window, kTopicCombo), chosen)) topic->SetTopic(chosen.m_topic);
   }
 }
 
@@ -1148,6 +1208,15 @@ bool CustomPackageDataPage::HandlePageMessage(QRNPackage* form, HWND window, uin
                                               LPARAM lParam) {
   CustomPackagePageState* state = GetPageState(window);
   if (state == nullptr) return false;
+  if (IsItemConditionsMessage(window, message, wParam, lParam)) {
+    auto* item = dynamic_cast<VLTProcedureTreeConditionalItem*>(state->m_selectedItem);
+    INT_PTR panelResult = 0;
+    return item != nullptr && !HasTemplate(form) &&
+           item->GetConditions().HandleConditionsPanelMessage(window, message, wParam, lParam, &panelResult);
+  }
+  if (message == WM_NOTIFY && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == UINT(NM_RCLICK)) {
+    ForgetItemConditionsMenu(window);
+  }
   if (!HasTemplate(form)) {
     DropContext context{form, window};
     INT_PTR dragResult = 0;

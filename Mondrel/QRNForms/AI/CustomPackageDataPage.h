@@ -2,7 +2,7 @@
 // CustomPackageDataPage: the type page (3358) of template packages and of
 // packages built from one. Edits the package's data values (name, type,
 // public flag, value), their order, the template the package is built from,
-// and lists the procedure tree. The page keeps its state (busy while it
+// and lists the procedure tree with each item's conditions. The page keeps its state (busy while it
 // fills its own controls, the selected value) as the dialog's extra data of
 // type 16, made by InitPage and freed by ClosePage. Every control is
 // addressed through the package dialog. UI thread only.
@@ -31,6 +31,9 @@ class CustomPackageDataPage {
   static constexpr int kMoveDownButton = 5417;
   static constexpr int kTemplateCombo = 2062;
   static constexpr int kEditTemplateButton = 1090;
+  // The conditions panel of the selected tree item, built in group 2479 from template 264.
+  static constexpr int kItemConditionsGroup = 2479;
+  static constexpr int kItemConditionsPanelResource = 264;
   // Data list context menu (resource 249) and its commands.
   static constexpr int kDataMenu = 249;
   static constexpr int kNewValueCommand = 249;

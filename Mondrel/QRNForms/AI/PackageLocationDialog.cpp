@@ -1,14 +1,13 @@
 #include "Mondrel/QRNForms/AI/PackageLocationDialog.h"
 
+#include "Mondrel/QRNForms/AI/PackageReferencePicker.h"
+
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/Pickers/QRNRefSelectControl.h"
-#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
-#include "Platform/Gamebryo/NiMatrix3.h"
-#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/AI/IPackageOwner.h"
@@ -27,8 +26,6 @@ constexpr int kLocationObjectList = 1999;
 constexpr int kLocationObjectTypeList = 2688;
 constexpr int kLocationKeywordList = 3667;
 constexpr int kLocationInterruptList = 1070;
-constexpr int kLocationPickButton = 1982;
-constexpr int kLocationPickerIDs[3] = {kLocationPickButton, 2063, 1983};
 
 // The radio of each kind (kinds 4 and 5 share one).
 struct KindRadio {
@@ -51,36 +48,11 @@ PackageLocationDialogState* LocationStateOf(HWND dialog) {
   return data != nullptr ? reinterpret_cast<PackageLocationDialogState*>(data->m_first) : nullptr;
 }
 
-QRNRefSelectControl* LocationPicker(HWND dialog) {
-  return QRNDialog::FindRefSelectControl(dialog, uint32_t(kLocationPickButton));
-}
-
 // Takes the reference chosen in the picker into the working location (kind 0 only).
 void TakePickedReference(HWND dialog, PackageLocation& location) {
-  QRNRefSelectControl* picker = LocationPicker(dialog);
-  if (picker == nullptr || location.GetKind() != PackageLocation::kNearReference) return;
-  const uint32_t picked = picker->GetSelectedItemData();
-  if (picked != 0) location.SetReferenceHandle(QXPointerHandle<QRNObjectREFR>(picked));
-}
-
-// Button 1000: a new XMarker reference where the render window's camera is,
-// turned as the camera is, picked as the location's reference.
-void PlaceMarkerAtCamera(HWND dialog, PackageLocation& location) {
-  VLTRenderWindow* window = VLTRenderWindow::Get();
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  QRNForm* marker = QRNBuiltInForms::Get(BuiltInForm::XMarker);
-  if (window == nullptr || handler == nullptr || marker == nullptr) return;
-  const float* position = window->GetCameraPosition();
-  float angles[3] = {0.0f, 0.0f, 0.0f};
-  window->GetCameraRotation().ToEulerAnglesXYZ(angles[0], angles[1], angles[2]);
-  QXPointerHandle<QRNObjectREFR> handle;
-  handler->CreateReferenceAt(handle, marker, {position[0], position[1], position[2]}, {angles[0], angles[1], angles[2]},
-                             false, nullptr, nullptr);
-  if (handle.IsNull()) return;
-  location.SetReferenceHandle(handle);
-  if (QRNRefSelectControl* picker = LocationPicker(dialog)) {
-    picker->ResetAndSetReferences(handle, QXPointerHandle<QRNObjectREFR>());
-  }
+  if (location.GetKind() != PackageLocation::kNearReference) return;
+  QXPointerHandle<QRNObjectREFR> picked;
+  if (PackageReferencePicker::TakePicked(dialog, picked)) location.SetReferenceHandle(picked);
 }
 
 void* LocationData(intptr_t value) { return reinterpret_cast<void*>(value); }
@@ -129,8 +101,7 @@ void RefreshLocationDialog(HWND dialog, PackageLocationDialogState& state) {
   EnableWindow(GetDlgItem(dialog, kLocationObjectTypeList), kind == 5);
   EnableWindow(GetDlgItem(dialog, kLocationKeywordList), kind == 6);
   EnableWindow(GetDlgItem(dialog, kLocationInterruptList), kind == 10);
-  EnableWindow(GetDlgItem(dialog, 1000), kind == 0);
-  if (QRNRefSelectControl* picker = LocationPicker(dialog)) picker->Enable(kind == PackageLocation::kNearReference);
+  PackageReferencePicker::Enable(dialog, kind == PackageLocation::kNearReference);
   EnableWindow(GetDlgItem(dialog, kLocationRadius), kind != 1);
   SetDlgItemInt(dialog, kLocationRadius, UINT(location.GetRadius()), TRUE);
   if (kind == 1) {
@@ -161,7 +132,10 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
     }
   }
   if (id == 1000 && code == BN_CLICKED) {
-    if (location.GetKind() == PackageLocation::kNearReference) PlaceMarkerAtCamera(dialog, location);
+    QXPointerHandle<QRNObjectREFR> marker;
+    if (location.GetKind() == PackageLocation::kNearReference && PackageReferencePicker::PlaceMarkerAtCamera(dialog, marker)) {
+      location.SetReferenceHandle(marker);
+    }
     return true;
   }
   if (code == CBN_SELCHANGE) {
@@ -190,7 +164,7 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
       case kLocationInterruptList:
         location.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
-      case 1983:
+      case PackageReferencePicker::kReferenceCombo:
         TakePickedReference(dialog, location);
         return false;  // the picker lists and selects on its own too
       default:
@@ -224,12 +198,9 @@ INT_PTR CALLBACK PackageLocationDialogProc(HWND dialog, UINT message, WPARAM wPa
       state->m_working->SetKind(PackageLocation::kNearPackageStart);
     }
     QRNDialog::CreateExtraList(dialog)->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state)));
-    if (QRNRefSelectControl* picker =
-            QRNDialog::AddRefSelectControl(dialog, kLocationPickerIDs, nullptr, nullptr, false)) {
-      if (state->m_working->GetKind() == PackageLocation::kNearReference) {
-        picker->SetReferences(state->m_working->GetReferenceHandle(), QXPointerHandle<QRNObjectREFR>());
-      }
-    }
+    const bool nearReference = state->m_working->GetKind() == PackageLocation::kNearReference;
+    PackageReferencePicker::Attach(dialog, nearReference ? state->m_working->GetReferenceHandle() : QXPointerHandle<QRNObjectREFR>(),
+                                   nullptr, nullptr);
     FillLocationLists(dialog, *state);
     RefreshLocationDialog(dialog, *state);
     return TRUE;

@@ -1,5 +1,7 @@
 #include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
 
+#include "Mondrel/QRNForms/AI/PackageReferencePicker.h"
+
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -8,7 +10,9 @@
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageObjectTypes.h"
 #include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 
 #include <cstdio>
 #include <cstring>
@@ -44,12 +48,44 @@ PackageTargetDialogState* TargetStateOf(HWND dialog) {
 
 void* TargetData(intptr_t value) { return reinterpret_cast<void*>(value); }
 
+// The picker's filters by the option word: actors and talking activators
+// (bit 0), any reference (bit 3), else any reference whose base is no container.
+bool TargetActorReferenceFilter(QRNObjectREFR* reference, void*) {
+  const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+  return base != nullptr && (base->GetFormType() == kFormTypeNPC_ || base->GetFormType() == kFormTypeTACT);
+}
+
+bool TargetNonContainerReferenceFilter(QRNObjectREFR* reference, void*) {
+  const QRNForm* base = reference != nullptr ? reference->GetBaseObject() : nullptr;
+  return base == nullptr || base->GetFormType() != kFormTypeCONT;
+}
+
+QRNRefSelectControl::Filter TargetReferenceFilter(uint32_t options) {
+  if (options & PackageTarget::kOptionActors) return &TargetActorReferenceFilter;
+  if (options & PackageTarget::kOptionAnyReference) return nullptr;
+  return &TargetNonContainerReferenceFilter;
+}
+
+// Takes the reference chosen in the picker into the working target (kind 0 only).
+void TakePickedTargetReference(HWND dialog, PackageTarget& target) {
+  QXPointerHandle<QRNObjectREFR> picked;
+  if (target.GetKind() == PackageTarget::kSpecificReference && PackageReferencePicker::TakePicked(dialog, picked)) {
+    target.SetReferenceHandle(picked);
+  }
+}
+
 bool IsOfferedObjectType(int32_t index, uint32_t options) {
   if (index == 0) return true;
   if (options & PackageTarget::kOptionConsumables) return index == 14 || index == 15;
   if (options & PackageTarget::kOptionWeapons) return index == 11 || (index >= 18 && index <= 20);
   if (options & PackageTarget::kOptionActors) return index == 25;
   return true;
+}
+
+bool TargetWeaponListFilter(QRNForm* form, void*) { return IsListFormOfType(form, kFormTypeWEAP); }
+
+bool TargetActorListFilter(QRNForm* form, void*) {
+  return IsListFormOfType(form, kFormTypeNPC_) || IsListFormOfType(form, kFormTypeLVLN);
 }
 
 void FillObjectList(HWND dialog, const PackageTargetDialogState& state, const char* pattern) {
@@ -65,12 +101,20 @@ void FillObjectList(HWND dialog, const PackageTargetDialogState& state, const ch
   }
   if (options & PackageTarget::kOptionWeapons) {
     QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeWEAP, false, nullptr, nullptr, filter);
+    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, false, false, &TargetWeaponListFilter, nullptr, nullptr, filter);
   }
   if (options & PackageTarget::kOptionActors) {
     QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeNPC_, false, nullptr, nullptr, filter);
     QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeLVLN, false, nullptr, nullptr, filter);
+    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, false, false, &TargetActorListFilter, nullptr, nullptr, filter);
   }
-  if (!restricted) QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, filter);
+  if (!restricted) {
+    // Every object type, then the form lists, factions, spells and shouts.
+    QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, filter);
+    for (uint8_t type : {kFormTypeFLST, kFormTypeFACT, kFormTypeSPEL, kFormTypeSHOU}) {
+      QRNDialog::FillFormComboBox(combo, type, false, false, nullptr, nullptr, nullptr, filter);
+    }
+  }
   ComboBoxSelectByData(combo, state.m_working->GetObject());
 }
 
@@ -116,7 +160,7 @@ void RefreshTargetDialog(HWND dialog, PackageTargetDialogState& state) {
   const bool interrupts = SendMessageA(GetDlgItem(dialog, kTargetInterruptList), CB_GETCOUNT, 0, 0) > 0;
   EnableWindow(GetDlgItem(dialog, 5391), interrupts);
   EnableWindow(GetDlgItem(dialog, kTargetInterruptList), interrupts && kind == 5);
-  EnableWindow(GetDlgItem(dialog, 1000), kind == 0);
+  PackageReferencePicker::Enable(dialog, kind == PackageTarget::kSpecificReference);
   SetDlgItemInt(dialog, kTargetCount, UINT(target.GetCount()), TRUE);
   if (kind == 1) ComboBoxSelectByData(GetDlgItem(dialog, kTargetObjectList), target.GetObject());
   if (kind == 2) {
@@ -137,9 +181,19 @@ bool HandleTargetCommand(HWND dialog, PackageTargetDialogState& state, int id, i
       return true;
     }
   }
+  if (id == PackageReferencePicker::kMarkerButton && code == BN_CLICKED) {
+    QXPointerHandle<QRNObjectREFR> marker;
+    if (target.GetKind() == PackageTarget::kSpecificReference && PackageReferencePicker::PlaceMarkerAtCamera(dialog, marker)) {
+      target.SetReferenceHandle(marker);
+    }
+    return true;
+  }
   if (code == CBN_SELCHANGE) {
     void* data = ComboBoxGetSelectedData(GetDlgItem(dialog, id));
     switch (id) {
+      case PackageReferencePicker::kReferenceCombo:
+        TakePickedTargetReference(dialog, target);
+        return false;  // the picker lists and selects on its own too
       case kTargetObjectList:
         if (data != nullptr) {
           target.SetKind(PackageTarget::kObject);
@@ -190,6 +244,8 @@ INT_PTR CALLBACK PackageTargetDialogProc(HWND dialog, UINT message, WPARAM wPara
       state->m_working->SetReferenceHandle({});
     }
     QRNDialog::CreateExtraList(dialog)->AddExtra(new DialogExtraWorkingData(reinterpret_cast<uintptr_t>(state)));
+    PackageReferencePicker::Attach(dialog, state->m_working->GetReferenceHandle(),
+                                   TargetReferenceFilter(state->m_working->GetOptions()), nullptr);
     FillTargetLists(dialog, *state);
     RefreshTargetDialog(dialog, *state);
     return TRUE;
@@ -212,6 +268,7 @@ INT_PTR CALLBACK PackageTargetDialogProc(HWND dialog, UINT message, WPARAM wPara
       const int id = LOWORD(wParam);
       if (id == IDOK) {
         HandleTargetCommand(dialog, *state, kTargetCount, EN_KILLFOCUS);
+        TakePickedTargetReference(dialog, *state->m_working);
         state->m_target->CopyFrom(state->m_working.get());
         EndDialog(dialog, IDOK);
         return TRUE;
@@ -220,7 +277,8 @@ INT_PTR CALLBACK PackageTargetDialogProc(HWND dialog, UINT message, WPARAM wPara
         EndDialog(dialog, IDCANCEL);
         return TRUE;
       }
-      return HandleTargetCommand(dialog, *state, id, HIWORD(wParam)) ? TRUE : FALSE;
+      if (HandleTargetCommand(dialog, *state, id, HIWORD(wParam))) return TRUE;
+      break;
     }
     case WM_DESTROY:
       KillTimer(dialog, kPackageTargetFilterTimer);
@@ -228,8 +286,9 @@ INT_PTR CALLBACK PackageTargetDialogProc(HWND dialog, UINT message, WPARAM wPara
       QRNDialog::DestroyExtraList(dialog);
       return FALSE;
     default:
-      return FALSE;
+      break;
   }
+  return QRNDialog::PassToRefSelectControls(dialog, message, wParam, lParam);
 }
 
 bool EditPackageTargetInDialog(PackageTarget& target, HWND parent, const char* datumType) {

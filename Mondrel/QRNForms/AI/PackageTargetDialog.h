@@ -1,8 +1,10 @@
 #pragma once
 // PackageTargetDialog: the package target dialog (394): a radio a kind, the
-// object list (filtered by the option word and by the filter edit after its
-// 500 ms timer), the object types, the count, keywords and interrupt
-// entries. The dialog works on a copy; OK copies it back. Reached through
+// reference picker with its marker button, the object list (by the option
+// word: potions, weapons or actors with the form lists of them, else every
+// object, form list, faction, spell and shout; filtered by the filter edit
+// after its 500 ms timer), the object types, the count, keywords and
+// interrupt entries. The dialog works on a copy; OK copies it back. Reached through
 // PackageTarget::EditInDialog. UI thread only.
 
 #include "Platform/Win32/Win32.h"

@@ -9,6 +9,7 @@
 #include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/AI/CustomPackageDataPage.h"
 #include "Mondrel/QRNForms/AI/PackageFragmentPanels.h"
+#include "Mondrel/QRNForms/AI/PackageEventActionControls.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraPanelData.h"
@@ -16,7 +17,9 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "QRNShared/AI/PackageEventAction.h"
 #include "QRNShared/AI/PackageLocation.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/AI/IPackageData.h"
 #include "QRNShared/AI/IProcedure.h"
 #include "QRNShared/AI/IProcedureTreeItem.h"
@@ -93,8 +96,6 @@ struct SpeedEntry {
 constexpr SpeedEntry kSpeeds[] = {{"Walk", 0}, {"Fast Walk", 3}, {"Jog", 1}, {"Run", 2}};
 const char* const kInterruptOverrideNames[] = {"<NONE>", "Spectator", "ObserveDead", "GuardWarn", "Combat"};
 
-constexpr int kIdleButtons[3] = {2662, 2664, 2666};
-constexpr int kTopicCombos[3] = {2663, 2665, 2667};
 constexpr int kViewLocationButton = 2734;
 constexpr int kViewDataLocationButton = 2735;
 constexpr int kGuardNearReferenceRadio = 2719;
@@ -328,15 +329,18 @@ void FillPatrolPoints(QRNPackage* form, HWND window) {
   }
 }
 
-void ShowEventsPage(QRNPackage* form, HWND window) {
-  const bool canComplete = form->CanComplete();
-  for (uint32_t index = 0; index < 3; ++index) {
-    const QRNForm* idle = form->GetEventAction(index).GetIdle();
-    const char* name = idle != nullptr ? idle->GetFormEditorID() : nullptr;
-    SetDlgItemTextA(window, kIdleButtons[index], name != nullptr && name[0] != '\0' ? name : "选择");
+// The two view buttons show the eye icon (resource 369), loaded once for the run.
+void ShowViewButtonIcons(HWND window) {
+  static const HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(Editor::kViewIcon));
+  for (int id : {Editor::kViewLocationButton, Editor::kViewDataLocationButton}) {
+    if (HWND button = GetDlgItem(window, id)) SendMessageA(button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
   }
-  Enable(window, kIdleButtons[1], canComplete);
-  Enable(window, kTopicCombos[1], canComplete);
+}
+
+void ShowEventsPage(QRNPackage* form, HWND window) {
+  for (uint32_t index = 0; index < 3; ++index) PackageEventActionControls::Show(form->GetEventAction(index), window);
+  // The end action happens only to a package that can complete.
+  PackageEventActionControls::Enable(form->GetEventAction(PackageEventAction::kEnd), window, form->CanComplete());
 }
 
 void ShowFlagsPage(QRNPackage* form, HWND window) {
@@ -534,6 +538,7 @@ void QRNPackageEditor::ShowSearchFlags(QRNPackage* form, HWND window, bool objec
 
 void QRNPackageEditor::FillPage(QRNPackage* form, HWND window, int page) {
   PrepareFlagsPage(form, window);
+  ShowViewButtonIcons(window);
   const int type = form->GetPackageType();
   const bool custom = type == QRNPackage::kTypeCustom || type == QRNPackage::kTypeTemplate;
   if (page < kSchedulePage && !custom) {
@@ -634,6 +639,9 @@ void QRNPackageEditor::ReadPage(QRNPackage* form, HWND window, int page) {
     case kIdlesPage:
       if (VLTIdleCollection* idles = form->GetIdles()) idles->GetComponentDialog(window);
       break;
+    case kEventsPage:
+      for (uint32_t index = 0; index < 3; ++index) PackageEventActionControls::ReadTopic(form->GetEventAction(index), window);
+      break;
     default: break;
   }
   if ((page == 4 || page == 5 || page == 13 || page == 15) && form->GetSearchLocation() != nullptr) {
@@ -653,7 +661,16 @@ void QRNPackageEditor::ClosePage(QRNPackage* form, HWND window, int page) {
 }
 
 void QRNPackageEditor::SetFormDialog(QRNPackage* form, HWND window) {
+  ShowViewButtonIcons(window);
   if (form->GetPackageType() == QRNPackage::kTypeNone) form->SetPackageType(QRNPackage::kTypeCustom);
+  // A new package with custom data starts from the default package template.
+  QRNCustomPackageData* customData = form->GetCustomData();
+  if (QRNDialog::GetDialogForm(window) == nullptr && customData != nullptr &&
+      customData->GetTemplateParent() == nullptr && VLTDefaultObjectManager::HasSingleton()) {
+    auto* defaultTemplate = dynamic_cast<QRNPackage*>(
+        VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTDefaultObjectManager::kPackageTemplate));
+    if (defaultTemplate != nullptr && defaultTemplate != form) customData->SetTemplateParent(defaultTemplate);
+  }
   if (HWND types = GetDlgItem(window, kTypeCombo)) {
     SendMessageA(types, CB_RESETCONTENT, 0, 0);
     ComboBoxAddItem(types, "组件", reinterpret_cast<void*>(intptr_t(QRNPackage::kTypeCustom)), false);
@@ -774,6 +791,11 @@ bool QRNPackageEditor::HandleMessage(QRNPackage* form, HWND window, uint32_t mes
       }
       FillPage(form, window, kIdlesPage);
       return true;
+    }
+    if (code == BN_CLICKED && shown == kEventsPage) {
+      for (uint32_t index = 0; index < 3; ++index) {
+        if (PackageEventActionControls::HandleIdleButton(form->GetEventAction(index), window, id)) return true;
+      }
     }
     if (code == BN_CLICKED && shown == kFlagsPage) {
       if (id == kSetInterruptsButton || id == kClearInterruptsButton) {

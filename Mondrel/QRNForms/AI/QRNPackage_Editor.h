@@ -54,6 +54,10 @@ class QRNPackageEditor {
   static constexpr int kTargetBox = 2719;
   static constexpr int kPatrolPointList = 2644;
   static constexpr int kIdlesBox = 2408;
+  // The view buttons of the package and data locations and their icon.
+  static constexpr int kViewLocationButton = 2734;
+  static constexpr int kViewDataLocationButton = 2735;
+  static constexpr int kViewIcon = 369;
 
   // Makes the package's dialog slots use this code. Called once at start-up; tests call it the same way.
   static void Install();

@@ -189,14 +189,14 @@ QStyle::State StateOf(Win32QtWindow& widget) {
 }
 
 // The pixels of a 32-bit bitmap (registered resources, DIB sections), top-down.
-QImage BitmapImage(HBITMAP bitmap) {
+QImage BitmapImage(HBITMAP bitmap, QImage::Format format = QImage::Format_RGB32) {
   if (!bitmap) return QImage();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   if (!GetDIBits(nullptr, bitmap, 0, 0, nullptr, &info, DIB_RGB_COLORS)) return QImage();
   int width = info.bmiHeader.biWidth, height = std::abs(info.bmiHeader.biHeight);
   if (width <= 0 || height <= 0 || info.bmiHeader.biBitCount != 32 || width > 16384 || height > 16384) return QImage();
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image(width, height, format);
   std::vector<std::uint32_t> pixels((size_t)width * (size_t)height);
   if (GetDIBits(nullptr, bitmap, 0, (UINT)height, pixels.data(), &info, DIB_RGB_COLORS) != height) return QImage();
   for (int y = 0; y < height; ++y)
@@ -258,6 +258,18 @@ void PaintButton(QPainter& painter, Win32QtWindow& widget) {
   if ((isCheck || isRadio) && check == BST_CHECKED) option.state |= QStyle::State_Sunken;
   if (type == BS_DEFPUSHBUTTON) option.features |= QStyleOptionButton::DefaultButton;
   option.state |= QStyle::State_Raised;
+  // A button given an icon or bitmap (BM_SETIMAGE) shows the image, centred, in place of its text;
+  // the image's own alpha lets the face show through.
+  HANDLE picture = (HANDLE)SendMessageA(window, BM_GETIMAGE, IMAGE_ICON, 0);
+  if (!picture) picture = (HANDLE)SendMessageA(window, BM_GETIMAGE, IMAGE_BITMAP, 0);
+  const QImage image = picture ? BitmapImage((HBITMAP)picture, QImage::Format_ARGB32) : QImage();
+  if (!image.isNull()) {
+    option.text.clear();
+    qstyle->drawControl(QStyle::CE_PushButton, &option, &painter, &widget);
+    const QPoint offset((option.rect.width() - image.width()) / 2, (option.rect.height() - image.height()) / 2);
+    painter.drawImage(option.rect.topLeft() + offset, image);
+    return;
+  }
   qstyle->drawControl(QStyle::CE_PushButton, &option, &painter, &widget);
 }
 

@@ -12,6 +12,8 @@ class VLTDefaultObjectManager : public QRNPlaceholderForm {
  public:
   // One slot per use of the program's use table (rows 0 to 297).
   static constexpr uint32_t kDefaultObjectCount = 298;
+  // The template new custom packages start from ("Package template").
+  static constexpr uint32_t kPackageTemplate = 168;
 
   VLTDefaultObjectManager();
 

@@ -2,7 +2,9 @@
 
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/VLTPackageDataList.h"
+#include "QRNShared/AI/VLTPackageDataObjectList.h"
 #include "QRNShared/AI/VLTPackageDataRef.h"
+#include "QRNShared/AI/VLTPackageDataRefOLD.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -129,5 +131,76 @@ TEST_F(AIWorldLocationTest, PackageLocationsMakeTheirRunTimeLocation) {
   location.SetKind(PackageLocation::kNearEditorLocation);
   EXPECT_EQ(location.CreateWorldLocation({actor, &data}), nullptr);
 }
+
+TEST_F(AIWorldLocationTest, TargetsAnswerTheirReferenceObjectNumbersAndPlaceForTheActor) {
+  QRNObjectREFR* actor = MakeReference(&m_chair, &m_interior, {7, 0, 0});
+  QRNObjectREFR* barrel = MakeReference(&m_barrel, &m_interior, {1, 2, 3});
+  QRNObjectREFR* chair = MakeReference(&m_chair, &m_interior, {4, 0, 0});
+  QXPointerHandle<QRNObjectREFR> barrelHandle, chairHandle, out;
+  barrel->GetHandle(barrelHandle);
+  chair->GetHandle(chairHandle);
+  const float widened = std::unique_ptr<IAIWorldLocation>(CreateRefRadiusLocation(barrel, 100.0f))->GetRadius();
+
+  // A package target of a specific reference.
+  VLTPackageDataRef single;
+  single.GetValue()->SetKind(PackageTarget::kSpecificReference);
+  single.GetValue()->SetReferenceHandle(barrelHandle);
+  single.GetTargetReference(out, actor);
+  EXPECT_EQ(out, barrelHandle);
+  EXPECT_EQ(single.GetTargetObject(actor), &m_barrel);
+  EXPECT_TRUE(single.IsTarget(actor, barrel));
+  EXPECT_FALSE(single.IsTarget(actor, chair));
+  EXPECT_EQ(single.GetFirstTargetNumber(), 1);
+  EXPECT_EQ(single.GetSecondTargetNumber(), 1);
+  EXPECT_FALSE(single.HasListedTargets());
+  EXPECT_EQ(single.GetTargetList(), nullptr);
+  std::unique_ptr<IAIWorldLocation> place(single.CreateWorldLocation({actor, nullptr}));
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->GetPosition()->z, 3.0f);
+  EXPECT_FLOAT_EQ(place->GetRadius(), widened);  // fAIDistanceRadiusMinLocation, widened for the barrel
+  // Without a target reference the place is the actor's own.
+  single.GetValue()->SetReferenceHandle({});
+  place.reset(single.CreateWorldLocation({actor, nullptr}));
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->GetPosition()->x, 7.0f);
+
+  // An object list answers by its first item; items answer by their target object.
+  VLTPackageDataObjectList list;
+  list.SetRadius(250.0f);
+  EXPECT_EQ(list.GetFirstTargetNumber(), -1);
+  EXPECT_EQ(list.GetSecondTargetNumber(), 0);
+  EXPECT_EQ(list.CreateWorldLocation({actor, nullptr}), nullptr);
+  EXPECT_FALSE(list.HasListedTargets());
+  ObjectListItem first;
+  first.m_handle = chairHandle;
+  first.m_firstNumber = 2;
+  first.m_secondNumber = 5;
+  ObjectListItem second;
+  second.m_handle = barrelHandle;
+  list.GetItems() = {first, second};
+  EXPECT_EQ(list.GetFirstTargetNumber(), 5);
+  EXPECT_EQ(list.GetSecondTargetNumber(), 2);
+  EXPECT_TRUE(list.HasListedTargets());
+  EXPECT_EQ(list.GetTargetList(), &list.GetItems());
+  EXPECT_TRUE(list.IsTarget(actor, barrel));
+  EXPECT_EQ(list.GetTargetObject(actor), &m_chair);
+  place.reset(list.CreateWorldLocation({actor, nullptr}));
+  ASSERT_NE(place, nullptr);
+  EXPECT_EQ(place->GetPosition()->x, 4.0f);
+  EXPECT_FLOAT_EQ(place->GetRadius(), std::unique_ptr<IAIWorldLocation>(CreateRefRadiusLocation(chair, 250.0f))->GetRadius());
+  // An item is any reference of its object: the actor sits on a chair too.
+  EXPECT_TRUE(first.IsTarget(actor, actor));
+  EXPECT_FALSE(first.IsTarget(actor, barrel));
+  list.AdvanceToNextTarget();
+  list.GetTargetReference(out, actor);
+  EXPECT_EQ(out, barrelHandle);
+
+  // The older single reference has no next target and no place without a reference.
+  VLTPackageDataRefOLD old;
+  old.AdvanceToNextTarget();
+  EXPECT_EQ(m_reports.Count("AdvanceToNextTarget called on VLTPackageDataRefOLD", int(WarningCategory::AI)), 1);
+  EXPECT_EQ(old.CreateWorldLocation({actor, nullptr}), nullptr);
+}
+
 
 }  // namespace

@@ -23,7 +23,10 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QXCore/QXString.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 
@@ -443,6 +446,58 @@ TEST_F(PackageForms, ACopyBackThatChangesATemplateUpdatesItsPackagesWithoutAskin
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(oldest->GetCustomData()->GetVersion(), 4);
   Win32SetMessageBoxHook(nullptr, nullptr);
+  InitMessageHandler(batch, false, true, true, nullptr);
+  delete handler;
+}
+
+TEST_F(PackageForms, ATemplateChecksInOnlyWithItsPackagesAndAskingPassesOverOthersStamps) {
+  QRNPackage* templatePackage = Loaded(TemplateRecord(false), 0xA10, "SitTemplate");
+  QRNPackage* built = Loaded(BuiltRecord(false, 0xA10, 1), 0xA11, "SitHere");
+  // Boxes are shown as in the editor and answered No (the first: the out-of-date package at InitItem).
+  const bool batch = IsMessageHandlerBatchMode();
+  InitMessageHandler(false, false, true, true, nullptr);
+  MessageHandler* handler = GetMessageHandler();
+  int boxes = 0;
+  Win32SetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT, void* context) {
+    ++*static_cast<int*>(context);
+    return IDNO;
+  }, &boxes);
+  built->InitItem();
+  EXPECT_EQ(boxes, 1);
+  // The template may be checked in only together with the package built from it.
+  QRNFormList list;
+  list.Add(templatePackage);
+  // What else the template names goes with it (the record names a combat style and a quest).
+  for (QRNForm* named : {templatePackage->GetCombatStyle(), templatePackage->GetOwnerQuest()}) {
+    if (named != nullptr) list.Add(named);
+  }
+  EXPECT_FALSE(templatePackage->CheckFormReferences(&list));
+  QXString report;
+  templatePackage->ReportFormReferences(&list, report);
+  EXPECT_NE(std::string(report.c_str()).find("Templated package (00000A11) 'SitHere', "), std::string::npos)
+      << report.c_str();
+  list.Add(built);
+  report = "";
+  templatePackage->ReportFormReferences(&list, report);
+  EXPECT_TRUE(templatePackage->CheckFormReferences(&list)) << report.c_str();
+  EXPECT_EQ(std::string(report.c_str()).find("Templated package"), std::string::npos);
+
+  // With version control: asking passes over a package the region system
+  // holds without a box; the own check-out is asked about.
+  const bool versionControl = QRNLoadSettings::bUseVersionControl.GetBool();
+  {
+    FakeVersionControl services;
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+    built->SetStamp(0xFF000000);
+    EXPECT_FALSE(built->UpdateFromTemplate(templatePackage, true));
+    EXPECT_EQ(boxes, 1);
+    built->SetStamp(uint32_t(services.GetCurrentUser()) << 24);
+    EXPECT_FALSE(built->UpdateFromTemplate(templatePackage, true));
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(built->GetCustomData()->GetVersion(), 1);
+  }
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
   InitMessageHandler(batch, false, true, true, nullptr);
   delete handler;
 }

@@ -89,8 +89,8 @@ TEST_F(ExtraDataHoldersTest, OwnedRecordsFollowTheirSetters) {
   EXPECT_EQ(list.GetPrimitive()->GetShapeType(), uint32_t(VLTPrimitive::kSphere));
   list.RemovePrimitive();
   EXPECT_EQ(list.GetPrimitive(), nullptr);
-  list.SetPatrolRefData(std::make_unique<PatrolRefData>(1.0f));
-  list.SetPatrolRefData(std::make_unique<PatrolRefData>(2.0f));
+  list.SetPatrolRefData(std::make_unique<PatrolPointData>(1.0f));
+  list.SetPatrolRefData(std::make_unique<PatrolPointData>(2.0f));
   EXPECT_EQ(list.GetPatrolRefData()->GetIdleTime(), 2.0f);
   EXPECT_EQ(list.ItemsInList(), 1u);
   list.SetPatrolRefData(nullptr);
@@ -155,7 +155,7 @@ TEST_F(ExtraDataHoldersTest, RoomAccessorsCreateOnlyForValuesAndEmptyListsGo) {
 TEST_F(ExtraDataHoldersTest, CopyingTakesPrimitivesPatrolsAndRagdollsAsNewObjects) {
   ExtraDataList source;
   source.AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(1.0f, 2.0f, 3.0f), {}));
-  source.SetPatrolRefData(std::make_unique<PatrolRefData>(3.0f));
+  source.SetPatrolRefData(std::make_unique<PatrolPointData>(3.0f));
   RagDollData record;
   record.Initialize();
   record.SetVector(1.0f, 0.0f, 0.0f);

@@ -171,9 +171,12 @@ std::vector<SaveCase> SaveCases() {
        },
        Bytes().Chunk("XRGD", std::string(28, '\0')).Get(), SwappedBytes().Sig("XRGD").U16(28).Raw(std::string(28, '\0')).Get()},
       {"patrol data", [](ExtraDataList& l) {
-         auto record = std::make_unique<PatrolRefData>(2.5f);
-         record->SetIdle(Form(0x866));
-         record->SetTopic(Form(0x867));
+         auto record = std::make_unique<PatrolPointData>(2.5f);
+         record->GetAction().SetIdle(Form(0x866));
+         TopicOrSubtype topic;
+         topic.m_topic = Form(0x867);
+         topic.m_value = 0x867;
+         record->GetAction().SetTopic(topic);
          l.SetPatrolRefData(std::move(record));
        },
        Bytes().Chunk("XPRD", Bytes().U32(FloatBits(2.5f)).Get()).Chunk("XPPA", "").Chunk("INAM", Bytes().U32(0x866).Get())
@@ -290,12 +293,12 @@ TEST_F(ExtraDataRecordsTest, LoadingFollowsTheSpecialRulesOfSomeSubRecords) {
       {"patrol idle and older topic", Bytes().Chunk("XPRD", Bytes().U32(FloatBits(4)).Get()).Chunk("XPPA", "")
            .Chunk("INAM", Bytes().U32(0x866).Get()).Chunk("TNAM", Bytes().U32(0x867).Get()).Get(),
        [](const ExtraDataList& l) {
-         const PatrolRefData* patrol = l.GetPatrolRefData();
+         const PatrolPointData* patrol = l.GetPatrolRefData();
          ASSERT_NE(patrol, nullptr);
          EXPECT_EQ(patrol->GetIdleTime(), 4.0f);
-         EXPECT_EQ(patrol->GetIdleID(), 0x866u);
-         EXPECT_EQ(patrol->GetTopicKind(), 0);
-         EXPECT_EQ(patrol->GetTopicValue(), 0x867u);
+         EXPECT_EQ(patrol->GetAction().GetIdleID(), 0x866u);
+         EXPECT_EQ(patrol->GetAction().GetTopic().m_kind, 0);
+         EXPECT_EQ(patrol->GetAction().GetTopic().GetFileValue(), 0x867u);
        }},
       {"XPPA without patrol data is ignored", Bytes().Chunk("XPPA", "").Chunk("XCNT", Bytes().U32(5).Get()).Get(),
        [](const ExtraDataList& l) {
@@ -306,7 +309,7 @@ TEST_F(ExtraDataRecordsTest, LoadingFollowsTheSpecialRulesOfSomeSubRecords) {
        Bytes().Chunk("XPRD", Bytes().U32(FloatBits(1)).Get()).Chunk("XPPA", "").Chunk("INAM", Bytes().U32(0x866).Get())
            .Chunk("XCNT", Bytes().U32(5).Get()).Get(),
        [](const ExtraDataList& l) {
-         EXPECT_EQ(l.GetPatrolRefData()->GetIdleID(), 0x866u);
+         EXPECT_EQ(l.GetPatrolRefData()->GetAction().GetIdleID(), 0x866u);
          EXPECT_EQ(l.GetCount(), 5);
        }},
       {"a map marker group cut short hands the next sub-record back",
@@ -597,8 +600,8 @@ TEST_F(ExtraDataRecordsTest, ResolutionChecksRagdollsPatrolsLeveledItemsAndOcclu
        false);
   patrolList.InitItem(&m_owner);
   ASSERT_NE(patrolList.GetPatrolRefData(), nullptr);
-  EXPECT_EQ(patrolList.GetPatrolRefData()->GetIdle(), Form(0x866));
-  EXPECT_EQ(patrolList.GetPatrolRefData()->GetTopic(), nullptr);
+  EXPECT_EQ(patrolList.GetPatrolRefData()->GetAction().GetIdle(), Form(0x866));
+  EXPECT_EQ(patrolList.GetPatrolRefData()->GetAction().GetTopic().m_topic, nullptr);
   EXPECT_EQ(m_reports.Count("Failed to find topic (00000855) in init for topic/subtype union on form '' (00000900).",
                             int(WarningCategory::Forms)),
             1);
