@@ -15,6 +15,26 @@
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
+namespace {
+
+// The editor started on the sample plugin, the ragdoll found in the Object
+// Window opened, and Preview pressed.
+std::string OpenSampleRagdollAndPreviewScript() {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n"
+         "settext|物件窗口|2557|SampleRGDL\n"
+         "sleep|1500\n"
+         "notify|物件窗口|1041|-3|0\n"
+         "wait|Ragdoll\n"
+         "click|Ragdoll|2331\n"
+         "sleep|300\n";
+}
+
+}  // namespace
+
 TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNextStart) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -22,16 +42,7 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string caption = "Ragdoll";
-  const std::string edit = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n"
-                           "settext|物件窗口|2557|SampleRGDL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\n"
-                           "wait|" + caption + "\n"
-                           "click|" + caption + "|2331\n"
-                           "sleep|300\n"
+  const std::string edit = OpenSampleRagdollAndPreviewScript() +
                            "shown|" + caption + "|5132|" + (root / "built.txt").string() + "\n" +
                            "shown|" + caption + "|5135|" + (root / "failed.txt").string() + "\n" +
                            "shown|" + caption + "|5134|" + (root / "mapped.txt").string() + "\n" +
@@ -75,16 +86,7 @@ TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSave
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string caption = "Ragdoll";
-  const std::string open = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n"
-                           "settext|物件窗口|2557|SampleRGDL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\n"
-                           "wait|" + caption + "\n"
-                           "click|" + caption + "|2331\n"
-                           "sleep|300\n"
+  const std::string open = OpenSampleRagdollAndPreviewScript() +
                            "key|" + caption + "|1777|39\n"  // the feedback page
                            "sleep|300\n";
   const std::string edit = open +
@@ -136,16 +138,7 @@ TEST(RagdollDialogProgram, APoseArrayFileChosenOnThePoseMatchingPageListsItsPose
   }
   const std::string& main = kMainWindowCaption;
   const std::string caption = "Ragdoll";
-  std::string open = OpenDataDialogWithActivePluginScript() +
-                     "click|数据|1\n"
-                     "gone|数据\n"
-                     "wait|" + main + " - [VardelSample.qdp]\n"
-                     "settext|物件窗口|2557|SampleRGDL\n"
-                     "sleep|1500\n"
-                     "notify|物件窗口|1041|-3|0\n"
-                     "wait|" + caption + "\n"
-                     "click|" + caption + "|2331\n"
-                     "sleep|300\n";
+  std::string open = OpenSampleRagdollAndPreviewScript();
   for (int page = 0; page < 5; ++page) open += "key|" + caption + "|1777|39\nsleep|200\n";  // to Pose Matching
   const std::string edit = open + "filedialog|" + poses.string() + "\n" +
                            "click|" + caption + "|5157\n"
@@ -181,17 +174,7 @@ TEST(RagdollDialogProgram, LegsHeadsAndArmsAreAddedEditedAndRemovedAndTheSaveKee
   const std::string caption = "Ragdoll";
   const std::string page = "key|" + caption + "|1777|39\nsleep|300\n";  // the next page
   const std::string back = "key|" + caption + "|1777|37\nsleep|300\n";  // the page before
-  const std::string open = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n"
-                           "settext|物件窗口|2557|SampleRGDL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\n"
-                           "wait|" + caption + "\n"
-                           "click|" + caption + "|2331\n"
-                           "sleep|300\n" +
-                           page + page;  // the foot IK page
+  const std::string open = OpenSampleRagdollAndPreviewScript() + page + page;  // the foot IK page
   auto rows = [&](int id, const char* file) {
     return "rows|" + caption + "|" + std::to_string(id) + "|" + (root / file).string() + "\n";
   };
