@@ -33,6 +33,16 @@ std::string OpenSampleRagdollAndPreviewScript() {
          "sleep|300\n";
 }
 
+// OK closes the ragdoll dialog, File > Save writes the plugin, the editor closes.
+std::string OkSaveAndCloseScript() {
+  const std::string& main = kMainWindowCaption;
+  return "click|Ragdoll|1\n"
+         "gone|Ragdoll\n"
+         "command|" + main + "|40127\n"
+         "sleep|300\n"
+         "close|" + main + "\n";
+}
+
 }  // namespace
 
 TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNextStart) {
@@ -50,12 +60,8 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
                            "sleep|300\n"
                            "key|" + caption + "|1777|39\n"  // the feedback page
                            "sleep|300\n"
-                           "settext|" + caption + "|5500|EditedRagdoll\n"
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           "settext|" + caption + "|5500|EditedRagdoll\n" +
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "built.txt"), "1");
   EXPECT_EQ(ReadWholeFile(root / "failed.txt"), "0");
@@ -98,12 +104,8 @@ TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSave
                            "click|" + caption + "|5164\n"
                            "sleep|300\n"  // the click is posted: let the dialog take it before reading the list
                            "rows|" + caption + "|5166|" + (root / "arm.txt").string() + "\n" +
-                           "click|" + caption + "|5163\n"  // the arm, selected as the last added
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           "click|" + caption + "|5163\n" +  // the arm, selected as the last added
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "added.txt"), "Bip01 Head\nBip01 Spine\n");
   EXPECT_EQ(ReadWholeFile(root / "arm.txt"), "Bip01 Head\nBip01 Spine\nBip01 R UpperArm\n");
@@ -144,11 +146,7 @@ TEST(RagdollDialogProgram, APoseArrayFileChosenOnThePoseMatchingPageListsItsPose
                            "click|" + caption + "|5157\n"
                            "sleep|300\n"
                            "rows|" + caption + "|5241|" + (root / "poses.txt").string() + "\n" +
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "poses.txt"), "Pose 0\nPose 1\n");
 
@@ -203,11 +201,7 @@ TEST(RagdollDialogProgram, LegsHeadsAndArmsAreAddedEditedAndRemovedAndTheSaveKee
                            "click|" + caption + "|5168\n"
                            "sleep|300\n" +
                            rows(5161, "arms-removed.txt") +
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "calf-unset.txt"), "\n");
   EXPECT_EQ(ReadWholeFile(root / "legs.txt"), "A very long leg nam\n");
