@@ -5,6 +5,7 @@
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxVisualDebugger.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -147,7 +148,10 @@ void CellMopp::PlaceAndAddBodies() {
       ReportAssertionFailure(__FILE__, __LINE__, "phxRigidBody wrapper found without hkpRigidBody object!");
       continue;
     }
-    if (body->GetBody()->getWorld() == nullptr) m_world->GetWorld()->addEntity(body->GetBody());
+    if (body->GetBody()->getWorld() != nullptr) continue;
+    m_world->GetWorld()->addEntity(body->GetBody());
+    // The land shows in the debugger's own colour.
+    phxVisualDebugger::QueueGeometryColour(body->GetBody(), kDebuggerColour);
   }
   m_world->UnlockWrite();
 }

@@ -30,6 +30,8 @@ class CellMopp : public NiRefObject {
   static constexpr float kHeightOffsetBelowBase = 69.99125f * 0.0125f;
   // The rotation the fields get in the world: 90 degrees about x (the field's height axis becomes z).
   static hkRotation GetFieldRotation();
+  // The land's colour in the visual debugger (ARGB: red 220, green 150, blue 40).
+  static constexpr uint32_t kDebuggerColour = 0xFFDC9628u;
 
   // What the land's collision is built from. Each geometry holds resolution
   // x resolution vertices, row by row from the south, each x, y, z with z

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxBlendCollisionObject.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
@@ -129,6 +130,14 @@ void SetDebugDisplayOperation(phxCollisionObject* object, phxCollisionTreeParams
   phxWorld::SetObjectDebugDisplay(object, params.m_first != 0);
 }
 
+// Switches a blend object's blending (its always-blend flag); other objects are left alone.
+void TreeSetBlending(phxCollisionObject* object, phxCollisionTreeParams& params) {
+  if (!object->IsKindOf(&phxBlendCollisionObject::ms_RTTI)) return;
+  const uint16_t flags = object->GetFlags();
+  object->SetFlags(params.m_first != 0 ? uint16_t(flags | phxBlendCollisionObject::kAlwaysBlendFlag)
+                                       : uint16_t(flags & ~phxBlendCollisionObject::kAlwaysBlendFlag));
+}
+
 // Sets or clears the no-collision bit, and has the body's world ask its filter again.
 void SetCollisionEnabled(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
@@ -164,7 +173,7 @@ void SetMovingMotionType(phxCollisionObject* object, phxCollisionTreeParams& par
 
 constexpr std::array<phxCollisionTreeOperation, phxCollisionTree::kOperationCount> kBuiltOperations = {
     &Add,        &Remove,        &MarkReset,   &SetActiveFlag,  &Detach,         &SetMotionType, &SetDebugDisplayOperation,
-    &SetGroupOperation, &CountActive, &SetLayer, &KeyframeFixed, &Move,        &SetBodyActive,  nullptr,
+    &SetGroupOperation, &CountActive, &SetLayer, &KeyframeFixed, &Move,        &SetBodyActive,  &TreeSetBlending,
     &SetCollisionEnabled, &SetRestitution, &SetFriction, &SetObjectFlag40, &SetMovingMotionType};
 
 std::array<phxCollisionTreeOperation, phxCollisionTree::kOperationCount> g_operations = kBuiltOperations;

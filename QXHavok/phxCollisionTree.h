@@ -3,11 +3,10 @@
 // scene subtree, numbered 0-18 in one table: adding to a world (with the
 // walk's one collision group), removing, flags, detaching, motion types,
 // groups, counting active bodies, layers, moves, activation, restitution,
-// friction, world-object flags, debug display and collision enabling. The
+// friction, world-object flags, blending, debug display and collision
+// enabling. The
 // world's tree calls (phxWorld's AddCollisionTree and its siblings) walk a
-// node with one of them. Entry 13
-// (blend objects) waits for blend collision objects and is unset: applying
-// it does nothing.
+// node with one of them.
 // UI thread.
 
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkError.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxConstraint.h"
 
 const NiRTTI phxRigidBody::ms_RTTI("phxRigidBody", &phxEntity::ms_RTTI);
@@ -373,6 +375,17 @@ void phxRigidBody::AddLinked(NiObject* wrapper) {
 void phxRigidBody::ClearLinked() {
   for (const NiPointer<phxSerializable>& linked : m_linkedObjects) linked->RemoveFromWorld();
   m_linkedObjects.clear();
+}
+
+void phxRigidBody::ClearLinkedInTree(NiAVObject* node) {
+  if (node == nullptr) return;
+  NiCollisionObject* collision = node->GetCollisionObject();
+  if (collision != nullptr && collision->IsKindOf(&phxCollisionObject::ms_RTTI)) {
+    if (phxRigidBody* body = static_cast<phxCollisionObject*>(collision)->GetRigidBody()) body->ClearLinked();
+  }
+  if (NiNode* parent = node->IsNode()) {
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) ClearLinkedInTree(parent->GetAt(i));
+  }
 }
 
 bool phxRigidBody::IsEqual(NiObject* other) {

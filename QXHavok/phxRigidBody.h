@@ -60,6 +60,8 @@ struct phxRigidBodyCinfo : phxEntityCinfo {
   uint8_t m_forceCollideOntoPpu = 0;
 };
 
+class NiAVObject;
+
 class phxRigidBody : public phxEntity {
  public:
   static const NiRTTI ms_RTTI;
@@ -140,6 +142,8 @@ class phxRigidBody : public phxEntity {
   void AddLinked(NiObject* wrapper);
   // Takes every linked object out of its world and lets go of them.
   void ClearLinked();
+  // ClearLinked on the rigid body of every collision object under node.
+  static void ClearLinkedInTree(NiAVObject* node);
   uint32_t GetLinkedCount() const { return uint32_t(m_linkedObjects.size()); }
   phxSerializable* GetLinkedAt(uint32_t index) const { return m_linkedObjects[index]; }
   uint32_t GetAttachedEntryCount() const { return uint32_t(m_attachedEntries.size()); }

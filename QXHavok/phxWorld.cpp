@@ -17,6 +17,7 @@
 #include "QXHavok/HavokThreadMemoryRouter.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxCollisionTree.h"
 #include "QXHavok/phxEntityListener.h"
 #include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxFixedConstraint.h"
@@ -320,10 +321,18 @@ void phxWorld::RemoveEntityListener(hkpEntityListener* listener) {
   }
 }
 
-void phxWorld::SetDebugDisplay(NiAVObject*, bool on) {
+void phxWorld::SetDebugDisplay(NiAVObject* scene, bool on) {
   m_debugDisplay = on;
-  for (const NiPointer<phxCollisionObject>& object : m_objects) UpdateDebugDisplay(object);
-  for (const NiPointer<phxCollisionObject>& object : m_pendingAdds) UpdateDebugDisplay(object);
+  // Without a tree, every object of the world follows the switch.
+  if (scene == nullptr) {
+    for (const NiPointer<phxCollisionObject>& object : m_objects) UpdateDebugDisplay(object);
+    for (const NiPointer<phxCollisionObject>& object : m_pendingAdds) UpdateDebugDisplay(object);
+    return;
+  }
+  phxCollisionTreeParams params;
+  params.m_operation = phxCollisionTree::kSetDebugDisplay;
+  params.m_first = on ? 1 : 0;
+  ApplyCollisionOperation(scene, params);
 }
 
 namespace {
@@ -362,7 +371,8 @@ void phxWorld::SetObjectDebugDisplay(phxCollisionObject* object, bool show) {
   if (display == nullptr && show) {
     phxRigidBody* body = object->GetRigidBody();
     phxShape* shape = body != nullptr ? body->GetShapeWrapper() : nullptr;
-    if (shape == nullptr) return;
+    if (shape == nullptr || body->GetBody() == nullptr) return;
+    if (phxCollisionFilter::LayerOf(body->GetBody()->getCollisionFilterInfo()) == kNoDisplayLayer) return;
     NiPointer<NiNode> node = new NiNode();
     node->SetName(kDebugDisplayNodeName);
     // The shapes are sized in the body's frame: the owner's scale is taken out again.

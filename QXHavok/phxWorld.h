@@ -110,11 +110,14 @@ class phxWorld : public NiRefObject {
   bool IsSimulationActive() const { return m_simulationActive; }
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   bool IsEnabled() const { return m_enabled; }
-  // Shows or hides the collision display of every collision object of the
-  // world: on builds each object's display node (kDebugDisplayNodeName,
+  // Sets the world's collision display switch and shows or hides the display
+  // of every collision object under scene (without it, of every object of
+  // the world): on builds each object's display node (kDebugDisplayNodeName,
   // under its owner node) from its shape once, off culls it. Objects added
-  // while the display is on get theirs at once. Main thread.
+  // while the switch is on get theirs at once. Ground (layer 17) gets none.
+  // Main thread.
   void SetDebugDisplay(NiAVObject* scene, bool on);
+  static constexpr uint32_t kNoDisplayLayer = 17;
   static constexpr const char* kDebugDisplayNodeName = "phxColDisp";
   // The colour the display draws in (collision display mode 1).
   static constexpr NiColorA kDebugDisplayColour = NiColorA(0.0f, 1.0f, 0.0f, 1.0f);

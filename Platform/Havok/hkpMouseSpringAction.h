@@ -29,6 +29,8 @@ class hkpMouseSpringAction {
 
   void setMousePosition(const hkVector4& position) { m_info.m_mousePositionInWorld = position; }
   const hkVector4& getMousePosition() const { return m_info.m_mousePositionInWorld; }
+  void setSpringDamping(float damping) { m_info.m_springDamping = damping; }
+  void setSpringElasticity(float elasticity) { m_info.m_springElasticity = elasticity; }
   const hkVector4& getPositionInRbLocal() const { return m_info.m_positionInRbLocal; }
   hkpRigidBody* getRigidBody() const { return m_info.m_body; }
   const hkpMouseSpringActionCinfo& getCinfo() const { return m_info; }

@@ -271,6 +271,11 @@ bool hkpRigidBody::isActive() const {
   return m_body->isActive() && m_body->getActivationState() != DISABLE_SIMULATION;
 }
 
+void hkpRigidBody::applyLinearImpulse(const hkVector4& impulse) {
+  if (m_motionType == hkpMotionType::MOTION_FIXED || m_motionType == hkpMotionType::MOTION_KEYFRAMED) return;
+  m_body->applyCentralImpulse(btVector3(impulse.x, impulse.y, impulse.z));
+}
+
 void hkpRigidBody::activate() {
   if (m_body->getActivationState() == DISABLE_SIMULATION) m_body->forceActivationState(ACTIVE_TAG);
   if (m_motionType == hkpMotionType::MOTION_KEYFRAMED) m_body->setActivationState(DISABLE_DEACTIVATION);

@@ -238,6 +238,8 @@ class hkpRigidBody : public hkpEntity {
   void setLinearVelocity(const hkVector4& velocity);
   // Applies force (newtons) at the centre of mass for deltaTime seconds (a dynamic body's velocity changes at once).
   void applyForce(float deltaTime, const hkVector4& force);
+  // Adds impulse (mass times velocity, the kit's units) at the centre of mass; fixed and keyframed bodies ignore it.
+  void applyLinearImpulse(const hkVector4& impulse);
   // The centre of mass in the world (the body's origin: shapes are centred on it).
   hkVector4 getCenterOfMassInWorld() const { return getPosition(); }
   // The speed limit (the kit's units per second; 200 at creation); the

@@ -15,6 +15,36 @@
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
+namespace {
+
+// The editor started on the sample plugin, the ragdoll found in the Object
+// Window opened, and Preview pressed.
+std::string OpenSampleRagdollAndPreviewScript() {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n"
+         "settext|物件窗口|2557|SampleRGDL\n"
+         "sleep|1500\n"
+         "notify|物件窗口|1041|-3|0\n"
+         "wait|Ragdoll\n"
+         "click|Ragdoll|2331\n"
+         "sleep|300\n";
+}
+
+// OK closes the ragdoll dialog, File > Save writes the plugin, the editor closes.
+std::string OkSaveAndCloseScript() {
+  const std::string& main = kMainWindowCaption;
+  return "click|Ragdoll|1\n"
+         "gone|Ragdoll\n"
+         "command|" + main + "|40127\n"
+         "sleep|300\n"
+         "close|" + main + "\n";
+}
+
+}  // namespace
+
 TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNextStart) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -22,16 +52,7 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string caption = "Ragdoll";
-  const std::string edit = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n"
-                           "settext|物件窗口|2557|SampleRGDL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\n"
-                           "wait|" + caption + "\n"
-                           "click|" + caption + "|2331\n"
-                           "sleep|300\n"
+  const std::string edit = OpenSampleRagdollAndPreviewScript() +
                            "shown|" + caption + "|5132|" + (root / "built.txt").string() + "\n" +
                            "shown|" + caption + "|5135|" + (root / "failed.txt").string() + "\n" +
                            "shown|" + caption + "|5134|" + (root / "mapped.txt").string() + "\n" +
@@ -39,12 +60,8 @@ TEST(RagdollDialogProgram, AnEditedRagdollIsSavedWithThePluginAndReadBackOnTheNe
                            "sleep|300\n"
                            "key|" + caption + "|1777|39\n"  // the feedback page
                            "sleep|300\n"
-                           "settext|" + caption + "|5500|EditedRagdoll\n"
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           "settext|" + caption + "|5500|EditedRagdoll\n" +
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "built.txt"), "1");
   EXPECT_EQ(ReadWholeFile(root / "failed.txt"), "0");
@@ -75,16 +92,7 @@ TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSave
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string caption = "Ragdoll";
-  const std::string open = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n"
-                           "settext|物件窗口|2557|SampleRGDL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\n"
-                           "wait|" + caption + "\n"
-                           "click|" + caption + "|2331\n"
-                           "sleep|300\n"
+  const std::string open = OpenSampleRagdollAndPreviewScript() +
                            "key|" + caption + "|1777|39\n"  // the feedback page
                            "sleep|300\n";
   const std::string edit = open +
@@ -96,12 +104,8 @@ TEST(RagdollDialogProgram, TheFeedbackPageAddsABoneWithTheBonesBelowItAndTheSave
                            "click|" + caption + "|5164\n"
                            "sleep|300\n"  // the click is posted: let the dialog take it before reading the list
                            "rows|" + caption + "|5166|" + (root / "arm.txt").string() + "\n" +
-                           "click|" + caption + "|5163\n"  // the arm, selected as the last added
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           "click|" + caption + "|5163\n" +  // the arm, selected as the last added
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "added.txt"), "Bip01 Head\nBip01 Spine\n");
   EXPECT_EQ(ReadWholeFile(root / "arm.txt"), "Bip01 Head\nBip01 Spine\nBip01 R UpperArm\n");
@@ -136,26 +140,13 @@ TEST(RagdollDialogProgram, APoseArrayFileChosenOnThePoseMatchingPageListsItsPose
   }
   const std::string& main = kMainWindowCaption;
   const std::string caption = "Ragdoll";
-  std::string open = OpenDataDialogWithActivePluginScript() +
-                     "click|数据|1\n"
-                     "gone|数据\n"
-                     "wait|" + main + " - [VardelSample.qdp]\n"
-                     "settext|物件窗口|2557|SampleRGDL\n"
-                     "sleep|1500\n"
-                     "notify|物件窗口|1041|-3|0\n"
-                     "wait|" + caption + "\n"
-                     "click|" + caption + "|2331\n"
-                     "sleep|300\n";
+  std::string open = OpenSampleRagdollAndPreviewScript();
   for (int page = 0; page < 5; ++page) open += "key|" + caption + "|1777|39\nsleep|200\n";  // to Pose Matching
   const std::string edit = open + "filedialog|" + poses.string() + "\n" +
                            "click|" + caption + "|5157\n"
                            "sleep|300\n"
                            "rows|" + caption + "|5241|" + (root / "poses.txt").string() + "\n" +
-                           "click|" + caption + "|1\n"
-                           "gone|" + caption + "\n"
-                           "command|" + main + "|40127\n"
-                           "sleep|300\n"
-                           "close|" + main + "\n";
+                           OkSaveAndCloseScript();
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "poses.txt"), "Pose 0\nPose 1\n");
 
@@ -165,4 +156,67 @@ TEST(RagdollDialogProgram, APoseArrayFileChosenOnThePoseMatchingPageListsItsPose
                            "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "read.txt"), "Pose 0\nPose 1\n");
+}
+
+// The three IK pages add, edit and remove their entries: a leg edited on the
+// foot IK page keeps its name (cut to 19 characters) and its bones, each combo
+// box listing the bones below the one before it; a head is added, an arm is
+// added and removed. The save keeps only the number of entries, so the next
+// start lists one leg and one head without names.
+TEST(RagdollDialogProgram, LegsHeadsAndArmsAreAddedEditedAndRemovedAndTheSaveKeepsTheirNumber) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = "Ragdoll";
+  const std::string page = "key|" + caption + "|1777|39\nsleep|300\n";  // the next page
+  const std::string back = "key|" + caption + "|1777|37\nsleep|300\n";  // the page before
+  const std::string open = OpenSampleRagdollAndPreviewScript() + page + page;  // the foot IK page
+  auto rows = [&](int id, const char* file) {
+    return "rows|" + caption + "|" + std::to_string(id) + "|" + (root / file).string() + "\n";
+  };
+  const std::string edit = open +
+                           "click|" + caption + "|3681\n"
+                           "sleep|300\n"
+                           "click|" + caption + "|3683\n"
+                           "sleep|300\n"
+                           "settext|" + caption + "|5148|A very long leg name indeed\n"
+                           "choose|" + caption + "|5145|Bip01 Spine\n" +
+                           rows(5146, "calf-unset.txt") +
+                           "choose|" + caption + "|5146|Bip01 Head\n"
+                           "click|" + caption + "|3683\n"
+                           "sleep|300\n" +
+                           rows(5159, "legs.txt") + page + back +  // the page is filled again: nothing shown
+                           rows(5145, "thigh-cleared.txt") +
+                           "key|" + caption + "|5159|36\n"
+                           "sleep|300\n" +
+                           rows(5145, "thigh.txt") + rows(5146, "calf.txt") + page +  // look IK
+                           "click|" + caption + "|5140\n"
+                           "sleep|300\n" +
+                           rows(5162, "heads.txt") + page +  // grab IK
+                           "click|" + caption + "|5167\n"
+                           "sleep|300\n" +
+                           rows(5161, "arms.txt") +
+                           "click|" + caption + "|5168\n"
+                           "sleep|300\n" +
+                           rows(5161, "arms-removed.txt") +
+                           OkSaveAndCloseScript();
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "calf-unset.txt"), "\n");
+  EXPECT_EQ(ReadWholeFile(root / "legs.txt"), "A very long leg nam\n");
+  EXPECT_EQ(ReadWholeFile(root / "thigh-cleared.txt"), "\n");
+  EXPECT_EQ(ReadWholeFile(root / "thigh.txt"), "Bip01 Spine\n");
+  EXPECT_EQ(ReadWholeFile(root / "calf.txt"), "Bip01 Head\n");
+  EXPECT_EQ(ReadWholeFile(root / "heads.txt"), "New Head\n");
+  EXPECT_EQ(ReadWholeFile(root / "arms.txt"), "New Arm\n");
+  EXPECT_EQ(ReadWholeFile(root / "arms-removed.txt"), "");
+
+  const std::string read = open + rows(5159, "legs-read.txt") + page + rows(5162, "heads-read.txt") +
+                           "click|" + caption + "|2\n"
+                           "gone|" + caption + "\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "legs-read.txt"), "\n");
+  EXPECT_EQ(ReadWholeFile(root / "heads-read.txt"), "\n");
 }

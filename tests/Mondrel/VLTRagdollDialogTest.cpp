@@ -1,7 +1,10 @@
 // The ragdoll dialog driven by messages: its six pages open one by one,
 // Preview of a ragdoll without a skeleton model builds no controller and
 // shows the three failure statuses, and
-// leaving the general page drops a body part data that Preview did not apply.
+// leaving the general page drops a body part data that Preview did not apply;
+// with the sample skeleton in the preview control, Space let go over a body
+// on the feedback page pushes it along the mouse ray, and Space on the pose
+// matching page holds it on a mouse spring until it is let go.
 
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
 
@@ -14,6 +17,23 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Havok/hkpRigidBody.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxRagdollController.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/QXRendererWindow.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXMain/QXStream.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
+#include "tools/SampleData/SamplePhysics.h"
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -25,6 +45,17 @@ void SelectTab(HWND dialog, int page) {
 }
 
 bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+
+// A renderer window that draws nothing, so the preview control gets its camera.
+struct RagdollPreviewTargetStandIn {};
+class RagdollPreviewRendererStandIn : public QXRendererWindow {
+ public:
+  void SetFrustum(NiCamera*, int, int, float) override {}
+  QXRenderTargetGroup* CreateRenderTargetGroup(HWND) override { return reinterpret_cast<QXRenderTargetGroup*>(&m_target); }
+  void RemoveRenderTargetGroup(QXRenderTargetGroup*) override {}
+  void Draw(NiCamera*, NiNode*, NiCullingProcess*, QXRenderTargetGroup*, ShadowSceneNode*, bool) override {}
+  RagdollPreviewTargetStandIn m_target;
+};
 
 }  // namespace
 
@@ -59,5 +90,127 @@ TEST(VLTRagdollDialogTest, ThePagesOpenAndPreviewWithoutAControllerShowsTheFailu
   // Without a controller the systems cannot be switched on.
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 5184)));
   EXPECT_EQ(capture.Count("Failed to create tab window."), 0);
+  QRNDialog::CloseAllFormDialogs();
+}
+
+TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHoldsItOnASpring) {
+  ReportCapture capture;
+  DataFolderScope data;
+  phxWorld::InitPhysics();
+  FixtureBuilder b(false);
+  data.WriteFile("Ragdolls.qdp",
+                 b.File(b.Group(0, CodeOf("RGDL"),
+                                b.Record("RGDL", 0x9E2,
+                                         b.Text("EDID", "SkeletonRagdoll") + b.Text("MODL", SampleData::kSampleRagdollModel) +
+                                             Layout(false).Chunk("DATA", std::string(14, '\0')).Get()))));
+  data.Select({}, "Ragdolls.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  // The skeleton model as a loose file the model loader finds.
+  QXResource::Initialize();
+  QXResource::LooseFileLocation location((data.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(&location, 0);
+  QRNModelDB::Init();
+  struct ModelScope {
+    QXResource::LooseFileLocation* m_location;
+    ~ModelScope() {
+      QRNModelDB::Shutdown();
+      QXResource::GetLocationList()->RemoveLocation(m_location);
+      QXResource::Shutdown();
+    }
+  } models{&location};
+  NiPointer<NiNode> skeleton = SampleData::SampleRagdollSkeleton();
+  {
+    QXStream stream;
+    stream.InsertObject(skeleton);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(stream.SaveToBuffer(buffer, size));
+    data.WriteFile("Meshes/Actors/Sample/SampleRagdoll.nif", std::string(buffer, size));
+    NiFree(buffer);
+  }
+  VLTRagdollDialog::Install();
+  RagdollPreviewRendererStandIn renderer;
+  QXRenderer::SetRendererWindow(&renderer);
+  struct RendererScope {
+    ~RendererScope() {
+      QRNDialog::CloseAllFormDialogs();
+      QXRenderer::SetRendererWindow(nullptr);
+      ShadowSceneNode::DestroyMain();
+    }
+  } rendererScope;
+  auto* form = dynamic_cast<VLTRagdoll*>(QRNForm::LookupByID(0x9E2));
+  ASSERT_NE(form, nullptr);
+  QRNDialog::OpenFormDialog(form, nullptr, false, 1);
+  HWND dialog = QRNDialog::FindFormDialog(form);
+  ASSERT_NE(dialog, nullptr);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(VLTRagdollDialog::kPreviewButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, VLTRagdollDialog::kPreviewButton)));
+  ASSERT_TRUE(Visible(dialog, 5132));
+  // The sample skeleton has no bone levels of detail.
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 2181)));
+  QRNPreviewControl* control = QRNDialog::FindPreviewControl(dialog, 2175);
+  ASSERT_NE(control, nullptr);
+  NiAVObject* root = control->GetPreviewObject();
+  ASSERT_NE(root, nullptr);
+  phxWorld* world = control->GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  std::vector<hkpRigidBody*> bodies;
+  std::vector<hkpConstraintInstance*> constraints;
+  phxRagdollController::CollectRagdollParts(root, bodies, constraints);
+  ASSERT_EQ(bodies.size(), 4u);
+  for (hkpRigidBody* body : bodies) {
+    phxRagdollController::MakeBodyDynamic(body);
+    EXPECT_EQ(body->getWorld(), world->GetWorld());
+  }
+
+  // The camera brought within the impulse ray's 500 units, as the user zooms
+  // in; the mouse over the pelvis body, as the camera sees it.
+  NiCamera* camera = control->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  NiNode* cameraRoot = control->GetCameraRoot();
+  cameraRoot->SetTranslate(cameraRoot->GetTranslate() * 0.2f);
+  cameraRoot->Update(0.0f);
+  const NiPoint3 pelvis = world->FromWorldPosition(bodies[0]->getPosition());
+  float x = 0.0f, y = 0.0f;
+  ASSERT_TRUE(camera->WorldPtToScreenPt(pelvis, x, y));
+  RECT item{};
+  GetWindowRect(GetDlgItem(dialog, 2175), &item);
+  ASSERT_GT(item.right - item.left, 0);
+  POINT point{item.left + LONG(x * float(item.right - item.left)), item.top + LONG((1.0f - y) * float(item.bottom - item.top))};
+  ScreenToClient(dialog, &point);
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+  NiPoint3 origin, direction;
+  camera->ViewPointToRay(x, y, origin, direction);
+
+  // Feedback page: Space let go gives the hit body a velocity along the ray.
+  SelectTab(dialog, 1);
+  SetDlgItemInt(dialog, 1009, 5, TRUE);
+  SendMessageA(dialog, WM_KEYUP, VK_SPACE, 0);
+  hkpRigidBody* pushed = nullptr;
+  for (hkpRigidBody* body : bodies) {
+    const hkVector4 v = body->getLinearVelocity();
+    if (std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z) > 0.0f) pushed = body;
+  }
+  ASSERT_NE(pushed, nullptr);
+  const hkVector4 v = pushed->getLinearVelocity();
+  const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  EXPECT_GT((v.x * direction.x + v.y * direction.y + v.z * direction.z) / speed, 0.99f);
+  // 5000 along the ray in physics units on a body of mass 2.
+  EXPECT_NEAR(speed, 5000.0f / 69.99125f / 2.0f, 0.5f);
+
+  // Pose matching page: Space down holds the body on a spring, Space up with
+  // the mouse off the preview lets it go.
+  SelectTab(dialog, 5);
+  EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);
+  SendMessageA(dialog, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(world->GetWorld()->getNumActions(), 1u);
+  SendMessageA(dialog, WM_KEYDOWN, VK_SPACE, 0);  // a held key repeats: still one spring
+  EXPECT_EQ(world->GetWorld()->getNumActions(), 1u);
+  SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
+  SendMessageA(dialog, WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);
+  // A tick with a skeleton shown and no body held.
+  CheckDlgButton(dialog, 5119, BST_CHECKED);
+  SendMessageA(dialog, WM_TIMER, 376, 0);
   QRNDialog::CloseAllFormDialogs();
 }

@@ -4,17 +4,21 @@
 // other operations (motion types, fixed to keyframed, active counts,
 // layers, moves, flags, detaching, debug display, collision enabling) each
 // act on every object of the walk; a moving body's collision is carried to
-// another node at an offset, with its constraints.
+// another node at an offset, with its constraints; the world's display switch
+// acts on the tree it is given (never on ground bodies); linked objects are
+// cleared over a tree.
 
 #include "QXHavok/phxCollisionTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
+#include "QXHavok/phxBlendCollisionObject.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxRigidBody.h"
@@ -290,4 +294,97 @@ TEST_F(phxCollisionTreeTest, AFixedBodyIsNotCarriedButTheTargetsTreeIsStillKeyfr
   EXPECT_FALSE(m_world->ContainsObject(plain.objects[0]));
   EXPECT_FALSE(m_world->MoveCollisionToTarget(nullptr, tree.root));
   for (auto& object : tree.objects) m_world->RemoveObject(object);
+}
+
+TEST_F(phxCollisionTreeTest, TheWorldsDisplaySwitchShowsOnlyTheGivenTreeAndNeverTheGround) {
+  // Tree a holds a ground body (layer 17) at its root; tree b is left out of the call.
+  Tree a(17), b(4);
+  ASSERT_TRUE(m_world->AddCollisionTree(a.root, true, false, 0, true));
+  ASSERT_TRUE(m_world->AddCollisionTree(b.root, true, false, 0, true));
+  m_world->SetDebugDisplay(a.root, true);
+  EXPECT_TRUE(m_world->IsDebugDisplayOn());
+  EXPECT_EQ(phxWorld::FindDebugDisplayNode(a.objects[0]), nullptr);
+  for (int i = 1; i < 3; ++i) {
+    ASSERT_NE(phxWorld::FindDebugDisplayNode(a.objects[i]), nullptr) << i;
+    EXPECT_FALSE(phxWorld::FindDebugDisplayNode(a.objects[i])->GetAppCulled()) << i;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(phxWorld::FindDebugDisplayNode(b.objects[i]), nullptr) << i;
+  // On twice builds one display node.
+  m_world->SetDebugDisplay(a.root, true);
+  NiNode* owner = a.root->GetAt(1)->IsNode();
+  uint32_t displays = 0;
+  for (uint32_t i = 0; i < owner->GetArrayCount(); ++i) {
+    NiAVObject* child = owner->GetAt(i);
+    const char* name = child != nullptr ? static_cast<const char*>(child->GetName()) : nullptr;
+    if (name != nullptr && std::strcmp(name, phxWorld::kDebugDisplayNodeName) == 0) ++displays;
+  }
+  EXPECT_EQ(displays, 1u);
+  // A tree added while the switch is on shows at once; off hides the given tree only.
+  Tree c(4);
+  ASSERT_TRUE(m_world->AddCollisionTree(c.root, true, false, 0, true));
+  ASSERT_NE(phxWorld::FindDebugDisplayNode(c.objects[0]), nullptr);
+  m_world->SetDebugDisplay(a.root, false);
+  EXPECT_FALSE(m_world->IsDebugDisplayOn());
+  for (int i = 1; i < 3; ++i) EXPECT_TRUE(phxWorld::FindDebugDisplayNode(a.objects[i])->GetAppCulled()) << i;
+  EXPECT_FALSE(phxWorld::FindDebugDisplayNode(c.objects[0])->GetAppCulled());
+  // Without a node every object of the world follows, the ground still without display.
+  m_world->SetDebugDisplay(nullptr, true);
+  EXPECT_TRUE(m_world->IsDebugDisplayOn());
+  EXPECT_FALSE(phxWorld::FindDebugDisplayNode(a.objects[1])->GetAppCulled());
+  EXPECT_NE(phxWorld::FindDebugDisplayNode(b.objects[0]), nullptr);
+  EXPECT_EQ(phxWorld::FindDebugDisplayNode(a.objects[0]), nullptr);
+}
+
+TEST_F(phxCollisionTreeTest, TheBlendingOperationSwitchesBlendObjectsOnlyAndLinkedObjectsAreClearedOverATree) {
+  Tree tree(4);
+  // The second object becomes a blend object on its node, with the same body.
+  NiAVObject* node = tree.objects[1]->GetSceneObject();
+  NiPointer<phxRigidBody> body = tree.objects[1]->GetPhysicsObject();
+  node->SetCollisionObject(nullptr);
+  NiPointer<phxBlendCollisionObject> blend = new phxBlendCollisionObject(node);
+  blend->SetPhysicsObject(body);
+  const uint16_t plainFlags = tree.objects[0]->GetFlags();
+  phxCollisionTreeParams params;
+  params.m_operation = phxCollisionTree::kSetBlending;
+  params.m_first = 1;
+  phxWorld::ApplyCollisionOperation(tree.root, params);
+  EXPECT_NE(blend->GetFlags() & phxBlendCollisionObject::kAlwaysBlendFlag, 0);
+  EXPECT_EQ(tree.objects[0]->GetFlags(), plainFlags);
+  params.m_first = 0;
+  phxWorld::ApplyCollisionOperation(tree.root, params);
+  EXPECT_EQ(blend->GetFlags() & phxBlendCollisionObject::kAlwaysBlendFlag, 0);
+
+  // A joint between the first two bodies, linked to both: clearing the tree
+  // takes it out of the world and empties both lists; the third body keeps its link.
+  ASSERT_TRUE(m_world->AddCollisionTree(tree.root, true, false, 0, true));
+  auto makeJoint = [](phxRigidBody* first, phxRigidBody* second) {
+    NiPointer<phxBallAndSocketConstraint> joint = new phxBallAndSocketConstraint();
+    bool built = false;
+    phxConstraintCinfo* info = joint->GetConstraintCinfo(built);
+    info->EnsureData();
+    info->m_entityA = first->GetBody();
+    info->m_entityB = second->GetBody();
+    joint->CreateHavokObject(info);
+    return joint;
+  };
+  phxRigidBody* first = tree.objects[0]->GetRigidBody();
+  phxRigidBody* third = tree.objects[2]->GetRigidBody();
+  NiPointer<phxBallAndSocketConstraint> joint = makeJoint(first, body);
+  first->AddLinked(joint);
+  body->AddLinked(joint);
+  // Linked objects enter the world with their body.
+  m_world->RemoveObject(tree.objects[0]);
+  m_world->AddObject(tree.objects[0]);
+  ASSERT_NE(joint->GetConstraintInstance()->getOwner(), nullptr);
+  NiPointer<phxBallAndSocketConstraint> kept = makeJoint(third, first);
+  third->AddLinked(kept);
+  NiNode* a = tree.root->GetAt(0)->IsNode();
+  phxRigidBody::ClearLinkedInTree(a);  // the subtree holding the blend object's node only
+  EXPECT_EQ(body->GetLinkedCount(), 0u);
+  EXPECT_EQ(first->GetLinkedCount(), 1u);
+  phxRigidBody::ClearLinkedInTree(tree.root);
+  EXPECT_EQ(first->GetLinkedCount(), 0u);
+  EXPECT_EQ(third->GetLinkedCount(), 0u);
+  EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), nullptr);
+  phxRigidBody::ClearLinkedInTree(nullptr);
 }

@@ -17,6 +17,8 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Havok/hkVisualDebugger.h"
 #include "Platform/Havok/hkpPhysicsContext.h"
+#include "QXHavok/CellMopp.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxVisualDebugger.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/INISettingCollection.h"
@@ -177,6 +179,41 @@ TEST_F(phxVisualDebuggerTest, AWorldIsServedOnTheLoopbackOnlyWithItsViewersFrame
     phxVisualDebugger::Release();
     EXPECT_EQ(phxVisualDebugger::GetDebugger(), nullptr);
   }
+}
+
+TEST_F(phxVisualDebuggerTest, ACellsLandBodiesAreColouredInTheDebuggerAsTheyEnterTheWorld) {
+  SetFlag("bHavokDebug:HAVOK", true);
+  hkpWorldCinfo info;
+  info.m_broadPhaseWorldSize = 2000.0f;
+  phxWorldPtr world = new phxWorld(info);
+  ASSERT_NE(phxVisualDebugger::GetDebugger(), nullptr);
+  Client client(phxVisualDebugger::GetDebugger()->getPort());
+  ASSERT_TRUE(client.IsConnected());
+  world->Step(1.0f / 60.0f);
+  client.Receive();
+  {
+    // Two quadrants of land: two bodies, each queued once in the land colour.
+    NiPointer<NiTriShape> quads[2] = {PhysicsTest::FlatQuad(0.0f), PhysicsTest::FlatQuad(10.0f)};
+    NiGeometry* meshes[2] = {quads[0], quads[1]};
+    CellMopp::CreateData land;
+    land.m_geometries = meshes;
+    land.m_geometryCount = 2;
+    NiPointer<CellMopp> tree = new CellMopp();
+    ASSERT_TRUE(tree->Create(land));
+    const float quadrant[2] = {2048.0f, 2048.0f};
+    tree->AddToWorld(world, NiPoint3(2048.0f, 2048.0f, 0.0f), quadrant);
+    world->Step(1.0f / 60.0f);
+    std::vector<uint32_t> colours;
+    for (const Message& message : client.Receive())
+      if (message.type == 4) colours.push_back(Client::Payload32(message, 8));
+    EXPECT_EQ(colours, (std::vector<uint32_t>{0xFFDC9628u, 0xFFDC9628u}));
+    // Added again, bodies already in the world are not queued again.
+    tree->AddToWorld(world, NiPoint3(2048.0f, 2048.0f, 0.0f), quadrant);
+    world->Step(1.0f / 60.0f);
+    for (const Message& message : client.Receive()) EXPECT_NE(message.type, 4);
+    tree->RemoveFromWorld();
+  }
+  world = nullptr;
 }
 
 TEST(hkVisualDebugger, APortServesOneDebuggerAndTakesALocalClient) {

@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,7 +27,18 @@
 #include "QXMain/QXModelDB.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Gamebryo/CoreLibs/NiAnimation/NiQXBoneLODController.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Havok/hkpMouseSpringAction.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxMouseSpringAction.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
+#include "QXShader/QXShaderProperty.h"
 #include "QXHavok/phxRagdollController.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
@@ -52,6 +64,7 @@ std::map<HWND, PreviewStatus> s_statuses;
 // by a working reference, a physics world of its own holding the model's
 // bodies, and the controller built on it, stepped by the dialog's timer.
 constexpr UINT_PTR kPreviewTimer = 376;
+constexpr int kRagdollPreviewItem = 2175;
 constexpr UINT kPreviewTickMilliseconds = 50;
 struct Preview {
   std::unique_ptr<QRNObjectSTAT> m_static;
@@ -59,6 +72,11 @@ struct Preview {
   NiPointer<phxWorld> m_world;
   std::vector<phxCollisionObject*> m_objects;
   std::unique_ptr<phxRagdollController> m_controller;
+  // The dialog's preview control 2175 (owned by the dialog) and the root shown in it.
+  QRNPreviewControl* m_control = nullptr;
+  NiPointer<NiAVObject> m_root;
+  // The skeleton's bone level-of-detail controller, when it has one.
+  NiQXBoneLODController* m_boneLOD = nullptr;
   RagdollFeedbackData m_feedback;
 
   ~Preview() {
@@ -66,6 +84,7 @@ struct Preview {
     if (m_world != nullptr)
       for (phxCollisionObject* object : m_objects) m_world->RemoveObject(object);
     m_objects.clear();
+    if (m_control != nullptr && m_root != nullptr) m_control->DetachObject(m_root);
     m_world = nullptr;
     if (m_reference != nullptr) QRNObjectREFR::Release(m_reference);
   }
@@ -205,6 +224,194 @@ void FillBoneCombo(HWND window, int id, int below, const std::vector<uint16_t>& 
     if (std::find(leaveOut.begin(), leaveOut.end(), uint16_t(bone)) != leaveOut.end()) continue;
     ComboBoxAddItem(combo, skeleton->m_bones[size_t(bone)].c_str(), reinterpret_cast<void*>(intptr_t(bone)), false);
   }
+}
+
+// The legs, heads and arms of the three IK pages: a list of entries with add,
+// remove and edit buttons, and the controls of the selected entry, enabled
+// while it is edited. Finishing the edit stores the controls into the entry.
+struct RagdollEntryPage {
+  int m_page, m_box, m_list, m_add, m_remove, m_edit, m_name;
+  int m_bones[3];
+  int m_boneCount;
+  const char* m_newName;
+  const char* m_editCaption;
+};
+constexpr RagdollEntryPage kRagdollLegPage{3339, 5181, 5159, 3681, 3682, 3683, 5148, {5145, 5146, 5147}, 3, "New Leg", "Edit Leg"};
+constexpr RagdollEntryPage kRagdollHeadPage{3340, 5183, 5162, 5140, 5141, 5146, 5149, {5154, 5155, 0}, 2, "New Head", "Edit Head"};
+constexpr RagdollEntryPage kRagdollArmPage{3341, 5182, 5161, 5167, 5168, 5169, 5150, {5151, 5152, 5153}, 3, "New Arm", "Edit Arm"};
+constexpr const char* kFinishEditCaption = "Finish Edit";
+// The leg values shown (ankle heights, knee angles) and their edits.
+constexpr int kRagdollLegEdits[] = {5173, 5172, 5174, 1009, 5170, 5171};
+
+// Whether the shown page's entry is being edited, per open dialog.
+std::map<HWND, bool> s_entryEditing;
+
+std::array<uint16_t*, 3> EntryBones(VLTRagdollLeg& leg) { return {&leg.m_thigh, &leg.m_calf, &leg.m_foot}; }
+std::array<uint16_t*, 3> EntryBones(VLTRagdollHead& head) { return {&head.m_neck, &head.m_head, nullptr}; }
+std::array<uint16_t*, 3> EntryBones(VLTRagdollArm& arm) { return {&arm.m_upperArm, &arm.m_forearm, &arm.m_hand}; }
+
+// Each kind's values: shown (none: cleared), stored, enabled.
+void ShowEntryValues(HWND window, const VLTRagdollLeg* leg) {
+  CheckDlgButton(window, 1007, leg != nullptr && leg->m_alignToGround != 0 ? BST_CHECKED : BST_UNCHECKED);
+  for (int i = 0; i < 6; ++i) {
+    if (leg != nullptr) SetDlgItemFloat(window, kRagdollLegEdits[i], leg->m_values[i], 2);
+    else SetDlgItemTextA(window, kRagdollLegEdits[i], "");
+  }
+}
+void StoreEntryValues(HWND window, VLTRagdollLeg& leg) {
+  leg.m_alignToGround = IsDlgButtonChecked(window, 1007) == BST_CHECKED ? 1 : 0;
+  for (int i = 0; i < 6; ++i) leg.m_values[i] = GetDlgItemFloat(window, kRagdollLegEdits[i]);
+}
+void EnableEntryValues(HWND window, const VLTRagdollLeg*, bool on) {
+  EnableWindow(GetDlgItem(window, 1007), on ? TRUE : FALSE);
+  for (int id : kRagdollLegEdits) EnableWindow(GetDlgItem(window, id), on ? TRUE : FALSE);
+}
+void ShowEntryValues(HWND window, const VLTRagdollHead* head) {
+  if (head != nullptr) SetDlgItemFloat(window, 5145, head->m_values[VLTRagdollHead::kLimitCone], 2);
+  else SetDlgItemTextA(window, 5145, "");
+  SetSlider(window, 5143, head != nullptr ? head->m_values[VLTRagdollHead::kGazeGain] : 0.0f);
+  SetSlider(window, 5144, head != nullptr ? head->m_values[VLTRagdollHead::kTargetGain] : 0.0f);
+}
+void StoreEntryValues(HWND window, VLTRagdollHead& head) {
+  head.m_values[VLTRagdollHead::kLimitCone] = GetDlgItemFloat(window, 5145);
+  head.m_values[VLTRagdollHead::kGazeGain] = float(SendDlgItemMessageA(window, 5143, TBM_GETPOS, 0, 0)) / 100.0f;
+  head.m_values[VLTRagdollHead::kTargetGain] = float(SendDlgItemMessageA(window, 5144, TBM_GETPOS, 0, 0)) / 100.0f;
+}
+void EnableEntryValues(HWND window, const VLTRagdollHead*, bool on) {
+  for (int id : {5145, 5143, 5144}) EnableWindow(GetDlgItem(window, id), on ? TRUE : FALSE);
+}
+void ShowEntryValues(HWND, const VLTRagdollArm*) {}
+void StoreEntryValues(HWND, VLTRagdollArm&) {}
+void EnableEntryValues(HWND, const VLTRagdollArm*, bool) {}
+
+template <class Entry>
+void EnableEntryControls(HWND window, const RagdollEntryPage& page, bool on) {
+  EnableWindow(GetDlgItem(window, page.m_name), on ? TRUE : FALSE);
+  for (int i = 0; i < page.m_boneCount; ++i) EnableWindow(GetDlgItem(window, page.m_bones[i]), on ? TRUE : FALSE);
+  EnableEntryValues(window, static_cast<const Entry*>(nullptr), on);
+}
+
+// Combo boxes after the first: each lists the bones below the one chosen before it.
+void FillFollowingBoneCombos(HWND window, const RagdollEntryPage& page, int changed) {
+  for (int i = changed + 1; i < page.m_boneCount; ++i) SendDlgItemMessageA(window, page.m_bones[i], CB_RESETCONTENT, 0, 0);
+  if (changed + 1 >= page.m_boneCount) return;
+  HWND combo = GetDlgItem(window, page.m_bones[changed]);
+  if (combo == nullptr || SendMessageA(combo, CB_GETCURSEL, 0, 0) < 0) return;
+  FillBoneCombo(window, page.m_bones[changed + 1], int(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(combo))), {});
+}
+
+// Shows entry index of the system in the page's controls (none: all cleared).
+template <class Entry>
+void ShowEntry(HWND window, const RagdollEntryPage& page, VLTRagdollIKSystem<Entry>& system, int index) {
+  const bool shown = index >= 0 && size_t(index) < system.m_entries.size();
+  SetDlgItemTextA(window, page.m_name, shown ? system.m_names[size_t(index)].c_str() : "");
+  for (int i = 0; i < page.m_boneCount; ++i) SendDlgItemMessageA(window, page.m_bones[i], CB_RESETCONTENT, 0, 0);
+  if (!shown) {
+    ShowEntryValues(window, static_cast<const Entry*>(nullptr));
+    return;
+  }
+  Entry& entry = system.m_entries[size_t(index)];
+  const std::array<uint16_t*, 3> bones = EntryBones(entry);
+  FillBoneCombo(window, page.m_bones[0], -1, {});
+  for (int i = 0; i < page.m_boneCount; ++i) {
+    if (*bones[size_t(i)] == 0xFFFF) break;
+    HWND combo = GetDlgItem(window, page.m_bones[i]);
+    if (ComboBoxSelectByData(combo, reinterpret_cast<void*>(intptr_t(*bones[size_t(i)]))) < 0) break;
+    FillFollowingBoneCombos(window, page, i);
+  }
+  ShowEntryValues(window, &entry);
+}
+
+template <class Entry>
+void SetEntryEditing(HWND window, const RagdollEntryPage& page, bool editing) {
+  s_entryEditing[window] = editing;
+  EnableWindow(GetDlgItem(window, page.m_add), editing ? FALSE : TRUE);
+  EnableWindow(GetDlgItem(window, page.m_remove), editing ? FALSE : TRUE);
+  SetDlgItemTextA(window, page.m_edit, editing ? kFinishEditCaption : page.m_editCaption);
+  EnableEntryControls<Entry>(window, page, editing);
+}
+
+int SelectedEntry(HWND window, const RagdollEntryPage& page) {
+  return int(SendDlgItemMessageA(window, page.m_list, LB_GETCURSEL, 0, 0));
+}
+
+template <class Entry>
+void FillEntryPage(HWND window, const RagdollEntryPage& page, VLTRagdollIKSystem<Entry>& system) {
+  phxRagdollController* controller = PreviewController(window);
+  SwitchOffSystem(window, page.m_box, controller != nullptr && system.m_enabled != 0);
+  FillNameList(window, page.m_list, system);
+  SetEntryEditing<Entry>(window, page, false);
+  ShowEntry(window, page, system, -1);
+  FillBoneCombo(window, page.m_bones[0], 0, {});
+  EnableWindow(GetDlgItem(window, page.m_remove), FALSE);
+  EnableWindow(GetDlgItem(window, page.m_edit), FALSE);
+}
+
+// The page's commands; false for a message that is not one of them.
+template <class Entry>
+bool HandleEntryCommand(HWND window, const RagdollEntryPage& page, VLTRagdollIKSystem<Entry>& system, int id, int code) {
+  if (id == page.m_add && code == BN_CLICKED) {
+    system.Add(Entry(), page.m_newName);
+    FillNameList(window, page.m_list, system);
+    const int last = int(system.m_entries.size()) - 1;
+    SendDlgItemMessageA(window, page.m_list, LB_SETCURSEL, WPARAM(last), 0);
+    ShowEntry(window, page, system, last);
+    EnableWindow(GetDlgItem(window, page.m_remove), TRUE);
+    EnableWindow(GetDlgItem(window, page.m_edit), TRUE);
+    return true;
+  }
+  if (id == page.m_remove && code == BN_CLICKED) {
+    const int selected = SelectedEntry(window, page);
+    if (selected >= 0) system.RemoveAt(uint32_t(selected));
+    FillNameList(window, page.m_list, system);
+    SendDlgItemMessageA(window, page.m_list, LB_SETCURSEL, WPARAM(-1), 0);
+    ShowEntry(window, page, system, -1);
+    EnableWindow(GetDlgItem(window, page.m_remove), FALSE);
+    EnableWindow(GetDlgItem(window, page.m_edit), FALSE);
+    return true;
+  }
+  if (id == page.m_edit && code == BN_CLICKED) {
+    if (!s_entryEditing[window]) {
+      SetEntryEditing<Entry>(window, page, true);
+      return true;
+    }
+    SetEntryEditing<Entry>(window, page, false);
+    const int selected = SelectedEntry(window, page);
+    if (selected < 0 || size_t(selected) >= system.m_entries.size()) return true;
+    Entry& entry = system.m_entries[size_t(selected)];
+    char name[VLTRagdollIKSystem<Entry>::kMaxNameLength + 1] = "";
+    GetDlgItemTextA(window, page.m_name, name, int(sizeof name));
+    system.m_names[size_t(selected)] = name;
+    const std::array<uint16_t*, 3> bones = EntryBones(entry);
+    for (int i = 0; i < page.m_boneCount; ++i) {
+      HWND combo = GetDlgItem(window, page.m_bones[i]);
+      const bool chosen = combo != nullptr && SendMessageA(combo, CB_GETCURSEL, 0, 0) >= 0;
+      *bones[size_t(i)] = chosen ? uint16_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(combo))) : uint16_t(0xFFFF);
+    }
+    StoreEntryValues(window, entry);
+    FillNameList(window, page.m_list, system);
+    SendDlgItemMessageA(window, page.m_list, LB_SETCURSEL, WPARAM(selected), 0);
+    return true;
+  }
+  for (int i = 0; i + 1 < page.m_boneCount; ++i) {
+    if (id == page.m_bones[i] && code == CBN_SELCHANGE) {
+      FillFollowingBoneCombos(window, page, i);
+      return true;
+    }
+  }
+  if (id == page.m_list && code == LBN_SELCHANGE) {
+    for (int button : {page.m_add, page.m_remove, page.m_edit}) EnableWindow(GetDlgItem(window, button), TRUE);
+    SetEntryEditing<Entry>(window, page, false);
+    ShowEntry(window, page, system, SelectedEntry(window, page));
+    return true;
+  }
+  if (id == page.m_box && code == BN_CLICKED) {
+    system.m_enabled = IsDlgButtonChecked(window, page.m_box) == BST_CHECKED ? 1 : 0;
+    SetEntryEditing<Entry>(window, page, false);
+    EnableWindow(GetDlgItem(window, page.m_edit), FALSE);
+    return true;
+  }
+  return false;
 }
 
 std::string RagdollBoneName(HWND window, uint16_t bone) {
@@ -397,17 +604,17 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       }
       break;
     }
-    case 3339:
-      SwitchOffSystem(window, 5181);
-      FillNameList(window, 5159, form->m_footIK);
+    case 3339: {
+      static constexpr int kGainSliders[] = {5175, 5176, 5177, 5178, 5179};
+      for (int i = 0; i < 5; ++i) SetSlider(window, kGainSliders[i], form->m_footIK.m_values[i]);
+      FillEntryPage(window, kRagdollLegPage, form->m_footIK);
       break;
+    }
     case 3340:
-      SwitchOffSystem(window, 5183);
-      FillNameList(window, 5162, form->m_lookIK);
+      FillEntryPage(window, kRagdollHeadPage, form->m_lookIK);
       break;
     case 3341:
-      SwitchOffSystem(window, 5182);
-      FillNameList(window, 5161, form->m_grabIK);
+      FillEntryPage(window, kRagdollArmPage, form->m_grabIK);
       break;
     case 3342:
       {
@@ -425,9 +632,15 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
   }
 }
 
-// The controller-bound pages read back only while a controller exists, and
-// none can be built yet: only the general page's pending choices are dropped.
+// The general page drops the choices not applied with Preview; the foot IK
+// gains are read back only while a controller exists (the look and grab
+// pages' entries are stored by their edit buttons).
 void ReadPage(VLTRagdoll* form, HWND window, int templateID) {
+  if (templateID == 3339 && PreviewController(window) != nullptr) {
+    static constexpr int kGainSliders[] = {5175, 5176, 5177, 5178, 5179};
+    for (int i = 0; i < 5; ++i)
+      form->m_footIK.m_values[i] = float(SendDlgItemMessageA(window, kGainSliders[i], TBM_GETPOS, 0, 0)) / 100.0f;
+  }
   if (templateID != 377) return;
   form->m_pendingBodyPartData = form->GetBodyPartData();
   s_pendingActors.erase(window);
@@ -458,16 +671,148 @@ void ShowTab(VLTRagdoll* form, HWND window) {
   InvalidateRect(window, nullptr, TRUE);
 }
 
+// The preview's pointer: the last mouse position (dialog client
+// coordinates), and the mouse spring of a grabbed body with its distance
+// along the grab ray (world units), per open dialog.
+constexpr float kRagdollGrabDistance = 2000.0f;
+constexpr float kRagdollImpulseRayLength = 500.0f;
+// The pick layer (CUSTOMPICK1) and what it meets: static, animated static,
+// transparent, biped, terrain and ground (low word), dead bipeds (high word).
+constexpr uint32_t kRagdollPickLayer = 43;
+constexpr uint64_t kRagdollPickMask = 0x2210Eull | (uint64_t(1) << 32);
+struct RagdollPointer {
+  int32_t m_x = 0, m_y = 0;
+  bool m_moved = false;
+  NiPointer<phxMouseSpringAction> m_spring;
+  float m_grabDistance = kRagdollGrabDistance;
+};
+std::map<HWND, RagdollPointer> s_pointers;
+
+float RagdollSetting(const char* name, float fallback) {
+  const Setting* setting = INISettingCollection::GetSingleton()->Find(name);
+  return setting != nullptr ? setting->GetFloat() : fallback;
+}
+
+QRNPreviewControl* RagdollPreviewControl(HWND window) {
+  return QRNDialog::FindPreviewControl(window, uint32_t(kRagdollPreviewItem));
+}
+
+// The ray through the preview camera at the last mouse position: false
+// without a camera, for an empty control or outside the camera's viewport.
+bool ScreenRayFromMouse(HWND window, NiPoint3& origin, NiPoint3& direction) {
+  QRNPreviewControl* control = RagdollPreviewControl(window);
+  NiCamera* camera = control != nullptr ? control->GetCamera() : nullptr;
+  HWND item = GetDlgItem(window, kRagdollPreviewItem);
+  const RagdollPointer& pointer = s_pointers[window];
+  if (camera == nullptr || item == nullptr || !pointer.m_moved) return false;
+  POINT point{pointer.m_x, pointer.m_y};
+  ClientToScreen(window, &point);
+  RECT rect{};
+  GetWindowRect(item, &rect);
+  const float width = float(rect.right - rect.left), height = float(rect.bottom - rect.top);
+  if (width <= 0.0f || height <= 0.0f) return false;
+  const float x = float(point.x - rect.left) / width, y = 1.0f - float(point.y - rect.top) / height;
+  const NiRect<float>& port = camera->GetViewPort();
+  if (x < port.m_left || x > port.m_right || y < port.m_bottom || y > port.m_top) return false;
+  if (port.m_right <= port.m_left || port.m_top <= port.m_bottom) return false;
+  camera->ViewPointToRay((x - port.m_left) / (port.m_right - port.m_left), (y - port.m_bottom) / (port.m_top - port.m_bottom),
+                         origin, direction);
+  return true;
+}
+
+// The body the ray from a world point to another meets first in the
+// controller's world, with the hit's fraction of the way; null for none.
+phxRigidBody* PickBody(HWND window, const NiPoint3& from, const NiPoint3& to, float& fraction) {
+  phxRagdollController* controller = PreviewController(window);
+  phxWorld* world = controller != nullptr ? controller->GetPhysicsWorld() : nullptr;
+  if (world == nullptr) return nullptr;
+  if (phxCollisionFilter* filter = phxCollisionFilter::Get()) filter->SetLayerCollidesWith(kRagdollPickLayer, kRagdollPickMask);
+  phxPickData pick;
+  pick.m_from = world->ToWorldPosition(from);
+  pick.m_to = world->ToWorldPosition(to);
+  pick.m_filterInfo = kRagdollPickLayer;
+  if (!world->PickObject(pick) || pick.m_rootCollidable == nullptr) return nullptr;
+  phxCollisionObject* object = world->FindObjectFor(pick.m_rootCollidable);
+  fraction = pick.m_hitFraction;
+  return object != nullptr ? object->GetRigidBody() : nullptr;
+}
+
+// Feedback page, Space or Ctrl let go: the body under the mouse is pushed
+// along the ray by the projectile (Space) or melee (Ctrl) impulse.
+void PushBodyUnderMouse(HWND window, bool melee) {
+  NiPoint3 origin, direction;
+  if (!ScreenRayFromMouse(window, origin, direction)) return;
+  float fraction = 1.0f;
+  phxRigidBody* body = PickBody(window, origin, origin + direction * kRagdollImpulseRayLength, fraction);
+  if (body == nullptr) return;
+  const float impulse = float(GetDlgItemInt(window, melee ? 1010 : 1009, nullptr, TRUE)) * 1000.0f;
+  hkVector4 push = ConvertWorldToPhysicsUnits(direction);
+  push = {push.x * impulse, push.y * impulse, push.z * impulse, 0.0f};
+  body->GetBody()->activate();
+  body->GetBody()->applyLinearImpulse(push);
+}
+
+// Pose matching page, Space: a body under the mouse is held by a spring.
+void GrabBodyUnderMouse(HWND window) {
+  RagdollPointer& pointer = s_pointers[window];
+  phxRagdollController* controller = PreviewController(window);
+  NiPoint3 origin, direction;
+  if (pointer.m_spring != nullptr || controller == nullptr || !ScreenRayFromMouse(window, origin, direction)) return;
+  float fraction = 1.0f;
+  phxRigidBody* body = PickBody(window, origin, origin + direction * pointer.m_grabDistance, fraction);
+  if (body == nullptr) return;
+  const float distance = fraction * pointer.m_grabDistance;
+  pointer.m_spring = controller->GetPhysicsWorld()->AddMouseSpring(
+      body->GetBody(), origin + direction * distance, RagdollSetting("fSD:HAVOK", 0.98f), RagdollSetting("fSE:HAVOK", 0.3f),
+      RagdollSetting("fOD:HAVOK", 0.9f), RagdollSetting("fRF:HAVOK", 1000.0f));
+  if (pointer.m_spring == nullptr) return;
+  pointer.m_grabDistance = distance;
+  pointer.m_spring->GetAction()->setSpringDamping(0.7f);
+  pointer.m_spring->GetAction()->setSpringElasticity(0.5f);
+}
+
+// Pose matching page, Space let go: the held body is let go and woken.
+void ReleaseGrabbedBody(HWND window) {
+  RagdollPointer& pointer = s_pointers[window];
+  if (pointer.m_spring == nullptr) return;
+  hkpRigidBody* body = pointer.m_spring->GetAction()->getRigidBody();
+  pointer.m_spring->RemoveFromWorld();
+  if (body != nullptr) body->activate();
+  pointer.m_spring = nullptr;
+  pointer.m_grabDistance = kRagdollGrabDistance;
+}
+
+// Every geometry under object drawn at alpha.
+void SetRagdollBodyAlpha(NiAVObject* object, float alpha) {
+  if (object == nullptr) return;
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->SetAlpha(alpha);
+    return;
+  }
+  if (NiNode* node = object->IsNode())
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) SetRagdollBodyAlpha(node->GetAt(i), alpha);
+}
+
+// The first controller of node that is a bone level-of-detail controller itself (no subclass).
+NiQXBoneLODController* FindBoneLODController(NiAVObject* node) {
+  for (NiTimeController* c = node != nullptr ? node->GetControllers() : nullptr; c != nullptr; c = c->GetNext())
+    if (c->GetRTTI() == &NiQXBoneLODController::ms_RTTI) return static_cast<NiQXBoneLODController*>(c);
+  return nullptr;
+}
+
 // Preview: the choices become pending; another body part data resets the
 // ragdoll's settings; then the ragdoll's skeleton model is loaded into a
 // world of the dialog's own and a controller is built on it. Its answers
 // become the three statuses; the timer then steps it.
 void BuildPreview(VLTRagdoll* form, HWND window) {
+  // A body held by the mouse belongs to the preview being replaced.
+  ReleaseGrabbedBody(window);
   form->m_pendingBodyPartData =
       static_cast<VLTBodyPartData*>(ComboBoxGetSelectedData(GetDlgItem(window, VLTRagdollDialog::kBodyPartDataCombo)));
   s_pendingActors[window] =
       static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, VLTRagdollDialog::kPreviewActorCombo)));
   const bool sameBodyPartData = form->m_pendingBodyPartData == form->GetBodyPartData();
+  const bool hadController = PreviewController(window) != nullptr;
   if (!sameBodyPartData) form->InitFormData();
   auto preview = std::make_unique<Preview>();
   NiAVObject* root = nullptr;
@@ -482,9 +827,20 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
   }
   if (root != nullptr) {
     root->Update(0.0f);
-    preview->m_world = new phxWorld(hkpWorldCinfo());
+    // Shown in the preview control, the bodies join the control's world;
+    // without a control the preview keeps a world of its own.
+    preview->m_control = RagdollPreviewControl(window);
+    if (preview->m_control != nullptr) {
+      preview->m_root = root;
+      // The old preview leaves the control first.
+      s_previews.erase(window);
+      preview->m_control->SetPreviewObject(root, true, nullptr);
+      preview->m_world = preview->m_control->GetPhysicsWorld();
+    }
+    if (preview->m_world == nullptr) preview->m_world = new phxWorld(hkpWorldCinfo());
     CollectCollisionObjects(root, preview->m_objects);
-    for (phxCollisionObject* object : preview->m_objects) preview->m_world->AddObject(object);
+    for (phxCollisionObject* object : preview->m_objects)
+      if (!preview->m_world->ContainsObject(object)) preview->m_world->AddObject(object);
     preview->m_controller = std::make_unique<phxRagdollController>(root, root, nullptr);
   }
   phxRagdollController* controller = preview->m_controller.get();
@@ -510,9 +866,18 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
   }
   CopyFeedback(form, preview->m_feedback);
   controller->SetFeedbackData(&preview->m_feedback);
-  const bool hadController = PreviewController(window) != nullptr;
   if (hadController && sameBodyPartData) controller->ApplyFeedbackBones();
   controller->Activate();
+  // Slider 2181 picks the skeleton's bone level of detail, when it has levels.
+  preview->m_boneLOD = FindBoneLODController(controller->GetRootNode());
+  if (HWND slider = GetDlgItem(window, 2181)) {
+    EnableWindow(slider, preview->m_boneLOD != nullptr ? TRUE : FALSE);
+    if (preview->m_boneLOD != nullptr) {
+      const uint32_t levels = preview->m_boneLOD->GetNumLODs();
+      SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, levels > 0 ? levels - 1 : 0));
+      SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(preview->m_boneLOD->GetLOD()));
+    }
+  }
   s_previews[window] = std::move(preview);
   form->SetBodyPartData(form->m_pendingBodyPartData);
   form->SetPreviewActor(s_pendingActors[window]);
@@ -527,10 +892,21 @@ void TickPreview(HWND window) {
   controller->ShowDebugLines(IsDlgButtonChecked(window, 5119) == BST_CHECKED,
                              IsDlgButtonChecked(window, 5128) == BST_CHECKED,
                              IsDlgButtonChecked(window, 5130) == BST_CHECKED);
+  Preview& preview = *s_previews[window];
+  // The body shows through while any skeleton is drawn.
+  const bool skeletons = IsDlgButtonChecked(window, 5119) == BST_CHECKED || IsDlgButtonChecked(window, 5128) == BST_CHECKED ||
+                         IsDlgButtonChecked(window, 5130) == BST_CHECKED;
+  SetRagdollBodyAlpha(preview.m_root, skeletons ? 0.5f : 1.0f);
+  // A held body's spring follows the mouse at the grab distance.
+  RagdollPointer& pointer = s_pointers[window];
+  NiPoint3 origin, direction;
+  if (VLTRagdollDialog::ShownPage(window) == 3342 && pointer.m_spring != nullptr && ScreenRayFromMouse(window, origin, direction))
+    pointer.m_spring->SetMousePosition(origin + direction * pointer.m_grabDistance);
   const float seconds = float(kPreviewTickMilliseconds) / 1000.0f;
   controller->Update(seconds);
   controller->ApplyFeedback();
-  if (phxWorld* world = s_previews[window]->m_world) world->GetWorld()->stepFixed(seconds);
+  if (phxWorld* world = preview.m_world) world->GetWorld()->stepFixed(seconds);
+  if (preview.m_control != nullptr) preview.m_control->Update(0.0f, false);
 }
 
 }  // namespace
@@ -564,6 +940,12 @@ void VLTRagdollDialog::SetFormDialog(VLTRagdoll* form, HWND window) {
     NMHDR header = {tabs, UINT_PTR(kTabs), UINT(TCN_SELCHANGE)};
     SendMessageA(window, WM_NOTIFY, kTabs, reinterpret_cast<LPARAM>(&header));
   }
+  // The preview control shows the ragdoll; the dialog's timer drives it.
+  if (RagdollPreviewControl(window) == nullptr) {
+    const uint32_t record[3] = {uint32_t(kRagdollPreviewItem), 0, QRNDialog::CurrentPreviewSizeWord()};
+    QRNDialog::AddPreviewControl(window, record);
+  }
+  EnableWindow(GetDlgItem(window, 2181), FALSE);
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -595,6 +977,32 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
       return true;
     }
   }
+  if (message == WM_MOUSEMOVE) {
+    RagdollPointer& pointer = s_pointers[window];
+    pointer.m_x = int16_t(LOWORD(lParam));
+    pointer.m_y = int16_t(HIWORD(lParam));
+    pointer.m_moved = true;
+  }
+  if ((message == WM_KEYUP || message == WM_KEYDOWN) && PreviewController(window) != nullptr) {
+    const int page = ShownPage(window);
+    const bool up = message == WM_KEYUP;
+    if (page == 3335 && up &&
+        (wParam == VK_SPACE || wParam == VK_CONTROL || wParam == VK_LCONTROL || wParam == VK_RCONTROL)) {
+      PushBodyUnderMouse(window, wParam != VK_SPACE);
+      return true;
+    }
+    if (page == 3342 && wParam == VK_SPACE) {
+      if (up) ReleaseGrabbedBody(window);
+      GrabBodyUnderMouse(window);
+      return true;
+    }
+  }
+  if (message == WM_HSCROLL && lParam != 0 && HWND(lParam) == GetDlgItem(window, 2181)) {
+    auto found = s_previews.find(window);
+    if (found != s_previews.end() && found->second->m_boneLOD != nullptr)
+      found->second->m_boneLOD->SetLOD(int32_t(SendMessageA(HWND(lParam), TBM_GETPOS, 0, 0)));
+    return true;
+  }
   if (message == WM_TIMER && wParam == kPreviewTimer) {
     TickPreview(window);
     if (result != nullptr) *result = 0;
@@ -622,6 +1030,13 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
       RemoveDynamicBone(form, window);
       return true;
     }
+  }
+  if (message == WM_COMMAND) {
+    const int id = LOWORD(wParam), code = HIWORD(wParam), page = ShownPage(window);
+    if ((page == kRagdollLegPage.m_page && HandleEntryCommand(window, kRagdollLegPage, form->m_footIK, id, code)) ||
+        (page == kRagdollHeadPage.m_page && HandleEntryCommand(window, kRagdollHeadPage, form->m_lookIK, id, code)) ||
+        (page == kRagdollArmPage.m_page && HandleEntryCommand(window, kRagdollArmPage, form->m_grabIK, id, code)))
+      return true;
   }
   if (message == WM_COMMAND && ShownPage(window) == 3342) {
     const int id = LOWORD(wParam), code = HIWORD(wParam);
@@ -659,10 +1074,19 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
   }
   if (message == WM_DESTROY) {
     KillTimer(window, kPreviewTimer);
+    ReleaseGrabbedBody(window);
+    s_pointers.erase(window);
     s_previews.erase(window);
     s_pendingActors.erase(window);
     s_statuses.erase(window);
     s_poseTests.erase(window);
+    s_entryEditing.erase(window);
+  }
+  // The preview control takes its own messages (camera, mouse, keys).
+  if (message != WM_DESTROY) {
+    if (QRNPreviewControl* control = RagdollPreviewControl(window);
+        control != nullptr && control->HandleMessage(window, message, wParam, lParam, result))
+      return true;
   }
   return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }

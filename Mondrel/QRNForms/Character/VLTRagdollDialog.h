@@ -3,10 +3,13 @@
 // ID, a tab control whose six pages (377 general, 3335 feedback, 3339 foot
 // IK, 3340 look IK, 3341 grab IK, 3342 pose matching) are created inside it
 // when their tab is shown, filled from the form and read back on leaving the
-// page and on OK. Preview loads the ragdoll's skeleton model into a physics
-// world of the dialog's own, builds a ragdoll controller on it, shows its
-// answers as the three statuses and steps it on a 50 ms timer; the feedback
-// and pose matching switches are enabled while it exists.
+// page and on OK. Preview shows the ragdoll's skeleton model in preview
+// control 2175 (its bodies in the control's physics world), builds a ragdoll
+// controller on it, shows its answers as the three statuses and steps it on
+// a 50 ms timer. With the mouse over the preview, Space or Ctrl let go on the
+// feedback page push the body under it; Space on the pose matching page holds
+// that body on a mouse spring until it is let go. The IK pages add, edit and
+// remove their legs, heads and arms.
 // Installed at start-up. UI thread only.
 
 #include <cstdint>

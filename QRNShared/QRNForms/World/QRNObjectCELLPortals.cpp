@@ -12,5 +12,7 @@ uint32_t QRNObjectCELL::CheckPortals() { return DetectBrokenPortals(); }
 
 void QRNObjectCELL::RefreshCollisionGeometry(phxWorld* world, bool show) {
   if (world == nullptr) return;
-  world->SetDebugDisplay(GetCellChildNode(kCollisionNode), show);
+  // The cell's world holds the cell's collision (references whose 3D is not
+  // yet under the cell's nodes included): all of it follows the switch.
+  world->SetDebugDisplay(nullptr, show);
 }
