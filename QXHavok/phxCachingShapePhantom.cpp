@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxWorld.h"
 
 const NiRTTI phxCachingShapePhantom::ms_RTTI("phxCachingShapePhantom", &phxShapePhantom::ms_RTTI);
 std::atomic<uint32_t> phxCachingShapePhantom::ms_liveCount{0};
@@ -52,6 +53,19 @@ void phxCachingShapePhantom::GetRotation(NiQuaternion& out) const {
   const float w = std::sqrt(std::max(0.0f, 1.0f + trace)) / 2.0f;
   const float s = w > 1e-6f ? 1.0f / (4.0f * w) : 0.0f;
   out = NiQuaternion(w, (r.m_col1.z - r.m_col2.y) * s, (r.m_col2.x - r.m_col0.z) * s, (r.m_col0.y - r.m_col1.x) * s);
+}
+
+bool phxCachingShapePhantom::GetKitTransform(hkTransform& out) const {
+  if (GetCachingPhantom() == nullptr) return false;
+  out = GetCachingPhantom()->getTransform();
+  return true;
+}
+
+void phxCachingShapePhantom::SetKitTransform(const hkTransform& transform) {
+  if (GetCachingPhantom() == nullptr) return;
+  GetCachingPhantom()->setTransform(transform);
+  // The cache follows the phantom's new place.
+  if (GetWorld() != nullptr && GetWorld()->GetWorld() != nullptr) GetCachingPhantom()->updateCache(*GetWorld()->GetWorld());
 }
 
 void* phxCachingShapePhantom::GetCinfo(bool& created) {

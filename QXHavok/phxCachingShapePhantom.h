@@ -59,6 +59,10 @@ class phxCachingShapePhantom : public phxShapePhantom {
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
 
+ protected:
+  bool GetKitTransform(hkTransform& out) const override;
+  void SetKitTransform(const hkTransform& transform) override;
+
  private:
   static std::atomic<uint32_t> ms_liveCount;
 };

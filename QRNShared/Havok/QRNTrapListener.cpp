@@ -15,6 +15,7 @@
 #include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxWorld.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/INISettingCollection.h"
@@ -262,6 +263,16 @@ void QRNTrapListener::UpdateTrigger(TriggerEntry& entry, bool drainAll) {
     std::vector<const hkpRigidBody*> overlapping;
     if (auto* caching = NiDynamicCast<phxCachingShapePhantom>(entry.m_phantom)) {
       if (caching->GetCachingPhantom() != nullptr) overlapping = caching->GetCachingPhantom()->getCollisionDetails();
+    } else if (auto* simple = NiDynamicCast<phxSimpleShapePhantom>(entry.m_phantom)) {
+      // The bodies its shape penetrates where it stands.
+      if (simple->GetPhantom() != nullptr && m_physicsWorld != nullptr) {
+        std::vector<const hkpEntity*> penetrating;
+        m_physicsWorld->LockForRead();
+        simple->GetPhantom()->getPenetrations(penetrating);
+        m_physicsWorld->UnlockRead();
+        for (const hkpEntity* entity : penetrating)
+          if (const auto* body = dynamic_cast<const hkpRigidBody*>(entity)) overlapping.push_back(body);
+      }
     } else if (auto* box = NiDynamicCast<phxAabbPhantom>(entry.m_phantom)) {
       if (box->GetAabbPhantom() != nullptr && m_physicsWorld != nullptr) {
         m_physicsWorld->LockForRead();

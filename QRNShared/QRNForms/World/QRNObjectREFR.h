@@ -495,6 +495,13 @@ class QRNObjectREFR : public QRNForm,
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
   bool RemoveCollision();
+  // An activator with a box primitive is a trigger volume: a box phantom of
+  // the primitive's size on the TRIGGER layer, standing for the reference,
+  // joins (leaves) the parent cell's world with its collision; the world's
+  // trap listener then reports the references that enter and leave it.
+  void AddTriggerPhantom(phxWorld* world);
+  void RemoveTriggerPhantom();
+  static constexpr uint32_t kTriggerLayer = 12;
   // A water activator's 3D is registered with the water system as placeable
   // water once (loaded data bit 0x8), and unregistered again; nothing for
   // other references, without 3D or without a water system.
