@@ -12,7 +12,7 @@
 const NiRTTI phxCachingShapePhantom::ms_RTTI("phxCachingShapePhantom", &phxShapePhantom::ms_RTTI);
 std::atomic<uint32_t> phxCachingShapePhantom::ms_liveCount{0};
 
-void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output) {
+bool CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output) {
   phantom.ensureDeterministicOrder();
   const phxCollisionFilter* filter = phxCollisionFilter::Get();
   bool hit = false;
@@ -32,6 +32,7 @@ void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayI
     output.m_shapeKey = int32_t(key);
     output.m_rootCollidable = body;
   }
+  return hit;
 }
 
 phxCachingShapePhantom::phxCachingShapePhantom() { ++ms_liveCount; }

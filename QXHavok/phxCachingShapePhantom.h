@@ -36,7 +36,8 @@ struct phxPhantomRayOutput {
   const hkpRigidBody* m_rootCollidable = nullptr;
 };
 
-void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output);
+// True when something was hit.
+bool CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output);
 
 class phxCachingShapePhantom : public phxShapePhantom {
  public:

@@ -109,6 +109,7 @@ struct TrapTargetEntry : TargetEntry {
       }
       m_lastHitTime = now;
     }
+    target->OnTrapContact(zone, *this);
   }
 
   static uint32_t MotionTypeOf(const ZoneEntry& zone) {
@@ -235,8 +236,8 @@ bool QRNTrapListener::TestAndTouch(TriggerEntry& entry, const hkpEntity* collida
   if (KeywordKeepsOut(trigger, reference)) return false;
   // An actor's body (not its controller) counts only while the actor stands as one.
   if (reference->HasNPCBase() && dynamic_cast<const hkpRigidBody*>(collidable) != nullptr &&
-      LayerOf(collidable) != kLayerCharController) {
-    if (reference->GetFormID() == 7 || (reference->GetFlags() & 0x200u) == 0) return false;
+      LayerOf(collidable) != kLayerCharController && !reference->IsActorInState()) {
+    return false;
   }
   const uint32_t key = reference->GetFormID();
   auto touched = std::find_if(entry.m_touched.begin(), entry.m_touched.end(),

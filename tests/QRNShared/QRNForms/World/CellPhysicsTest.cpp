@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QXHavok/phxCollisionFilter.h"
+
 #include <vector>
 
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -67,6 +69,9 @@ TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt
     EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 147456.0f / 69.99125f);
     EXPECT_FLOAT_EQ(world->GetWorldTotalSize().x, 262144.0f / 69.99125f);
     EXPECT_FLOAT_EQ(world->GetBorderSize().z, 63488.0f / 69.99125f);
+    // Trigger volumes' layer is a trigger layer of the filter.
+    ASSERT_NE(phxCollisionFilter::Get(), nullptr);
+    EXPECT_TRUE(phxCollisionFilter::Get()->IsTriggerLayer(QRNObjectREFR::kTriggerLayer));
     // The acoustic space, trap and wind listeners.
     EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 3u);
     EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 0u);
