@@ -70,39 +70,15 @@ void phxCachingShapePhantom::SetKitTransform(const hkTransform& transform) {
 }
 
 void* phxCachingShapePhantom::GetCinfo(bool& created) {
-  created = false;
-  if (m_cinfo != nullptr) return m_cinfo;
-  void* memory = AllocateCinfo(sizeof(phxCachingShapePhantomCinfo));
-  if (memory == nullptr) return nullptr;
-  auto* record = new (memory) phxCachingShapePhantomCinfo();
-  if (const hkpCachingShapePhantom* phantom = GetCachingPhantom()) {
-    record->m_filterInfo = phantom->getCollisionFilterInfo();
-    record->m_transform = phantom->getTransform();
-  }
-  m_cinfo = record;
-  created = true;
-  return record;
+  return GetTransformCinfo<phxCachingShapePhantomCinfo>(GetCachingPhantom(), created);
 }
 
-namespace {
-void CachingPhantomReadVector(NiStream& stream, hkVector4& v, bool swapped) {
-  float values[4];
-  phxReadFloats(stream, values, 4, swapped);
-  v = {values[0], values[1], values[2], values[3]};
-}
-void CachingPhantomWriteVector(NiStream& stream, const hkVector4& v, bool swapped) {
-  const float values[4] = {v.x, v.y, v.z, v.w};
-  phxWriteFloats(stream, values, 4, swapped);
-}
-}  // namespace
 
 uint32_t phxCachingShapePhantom::LoadCinfo(NiStream& stream) {
   if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
   auto* record = static_cast<phxCachingShapePhantomCinfo*>(m_cinfo);
   const bool swapped = IsForeignByteOrder(stream);
-  hkTransform& t = record->m_transform;
-  for (hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
-    CachingPhantomReadVector(stream, *v, swapped);
+  ReadTransform(stream, record->m_transform, swapped);
   if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
   return GetCinfoSize();
 }
@@ -112,8 +88,7 @@ void phxCachingShapePhantom::SaveCinfo(NiStream& stream, void* cinfo) {
   phxWorldObject::SaveCinfo(stream, cinfo);
   const hkTransform& t = static_cast<const phxCachingShapePhantomCinfo*>(cinfo)->m_transform;
   const bool swapped = IsForeignByteOrder(stream);
-  for (const hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
-    CachingPhantomWriteVector(stream, *v, swapped);
+  WriteTransform(stream, t, swapped);
 }
 
 void phxCachingShapePhantom::CreateHavokObject(void* cinfo) {

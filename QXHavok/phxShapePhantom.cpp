@@ -92,3 +92,20 @@ void phxShapePhantom::LinkObject(NiStream& stream) {
   }
   FreeCinfo(true);
 }
+
+void phxShapePhantom::ReadTransform(NiStream& stream, hkTransform& transform, bool swapped) {
+  for (hkVector4* v : {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2,
+                       &transform.m_translation}) {
+    float values[4];
+    phxReadFloats(stream, values, 4, swapped);
+    *v = {values[0], values[1], values[2], values[3]};
+  }
+}
+
+void phxShapePhantom::WriteTransform(NiStream& stream, const hkTransform& transform, bool swapped) {
+  for (const hkVector4* v : {&transform.m_rotation.m_col0, &transform.m_rotation.m_col1, &transform.m_rotation.m_col2,
+                             &transform.m_translation}) {
+    const float values[4] = {v->x, v->y, v->z, v->w};
+    phxWriteFloats(stream, values, 4, swapped);
+  }
+}

@@ -5,6 +5,8 @@
 // lock of the phantom's world while it is in one and do nothing without a
 // kit phantom. Counted; UI thread.
 
+#include <new>
+
 #include "Platform/Gamebryo/NiQuaternion.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "Platform/Havok/hkTransform.h"
@@ -51,6 +53,26 @@ class phxShapePhantom : public phxPhantom {
   virtual bool GetKitTransform(hkTransform& out) const = 0;
   // Sets it (the caller holds the world lock); nothing without one.
   virtual void SetKitTransform(const hkTransform& transform) = 0;
+  // The record's transform in a block: three rotation columns and the
+  // translation, 4 x f32 each, every word converted in the other byte order.
+  static void ReadTransform(NiStream& stream, hkTransform& transform, bool swapped);
+  static void WriteTransform(NiStream& stream, const hkTransform& transform, bool swapped);
+  // The held record, or a new one of the class's defaults filled from the kit phantom when there is one.
+  template <class Cinfo, class KitPhantom>
+  void* GetTransformCinfo(const KitPhantom* phantom, bool& created) {
+    created = false;
+    if (m_cinfo != nullptr) return m_cinfo;
+    void* memory = AllocateCinfo(sizeof(Cinfo));
+    if (memory == nullptr) return nullptr;
+    auto* record = new (memory) Cinfo();
+    if (phantom != nullptr) {
+      record->m_filterInfo = phantom->getCollisionFilterInfo();
+      record->m_transform = phantom->getTransform();
+    }
+    m_cinfo = record;
+    created = true;
+    return record;
+  }
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -74,31 +74,9 @@ void phxSimpleShapePhantom::LinearCast(const NiPoint3& from, const NiPoint3& to,
 }
 
 void* phxSimpleShapePhantom::GetCinfo(bool& created) {
-  created = false;
-  if (m_cinfo != nullptr) return m_cinfo;
-  void* memory = AllocateCinfo(sizeof(phxSimpleShapePhantomCinfo));
-  if (memory == nullptr) return nullptr;
-  auto* record = new (memory) phxSimpleShapePhantomCinfo();
-  if (const hkpSimpleShapePhantom* phantom = GetPhantom()) {
-    record->m_filterInfo = phantom->getCollisionFilterInfo();
-    record->m_transform = phantom->getTransform();
-  }
-  m_cinfo = record;
-  created = true;
-  return record;
+  return GetTransformCinfo<phxSimpleShapePhantomCinfo>(GetPhantom(), created);
 }
 
-namespace {
-void SimplePhantomReadVector(NiStream& stream, hkVector4& v, bool swapped) {
-  float values[4];
-  phxReadFloats(stream, values, 4, swapped);
-  v = {values[0], values[1], values[2], values[3]};
-}
-void SimplePhantomWriteVector(NiStream& stream, const hkVector4& v, bool swapped) {
-  const float values[4] = {v.x, v.y, v.z, v.w};
-  phxWriteFloats(stream, values, 4, swapped);
-}
-}  // namespace
 
 uint32_t phxSimpleShapePhantom::LoadCinfo(NiStream& stream) {
   if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
@@ -106,9 +84,7 @@ uint32_t phxSimpleShapePhantom::LoadCinfo(NiStream& stream) {
   const bool swapped = IsForeignByteOrder(stream);
   uint8_t reserved[8];
   stream.ReadBytes(reserved, sizeof(reserved));
-  hkTransform& t = record->m_transform;
-  for (hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
-    SimplePhantomReadVector(stream, *v, swapped);
+  ReadTransform(stream, record->m_transform, swapped);
   if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
   return GetCinfoSize();
 }
@@ -120,8 +96,7 @@ void phxSimpleShapePhantom::SaveCinfo(NiStream& stream, void* cinfo) {
   stream.WriteBytes(reserved, sizeof(reserved));
   const hkTransform& t = static_cast<const phxSimpleShapePhantomCinfo*>(cinfo)->m_transform;
   const bool swapped = IsForeignByteOrder(stream);
-  for (const hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
-    SimplePhantomWriteVector(stream, *v, swapped);
+  WriteTransform(stream, t, swapped);
 }
 
 void phxSimpleShapePhantom::LoadBinary(NiStream& stream) {
