@@ -1,5 +1,15 @@
 #include "QXHavok/PhysicsGlue.h"
 
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkpBvTreeShape.h"
+#include "Platform/Havok/hkpCompressedMeshShape.h"
+#include "Platform/Havok/hkpConvexShapes.h"
+#include "Platform/Havok/hkpListShape.h"
+#include "Platform/Havok/hkpMoppBvTreeShape.h"
+#include "QXCore/QXPerformanceCounter.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+
 namespace {
 double g_time = 0.0;
 bool g_paused = false;
@@ -71,4 +81,45 @@ void KitRotationToMatrix(NiMatrix3& out, const hkRotation& rotation) {
 void KitTransformToTransform(NiTransform& out, const hkTransform& transform) {
   KitRotationToMatrix(out.m_Rotate, transform.m_rotation);
   ConvertPhysicsToWorldUnits(out.m_Translate, transform.m_translation);
+}
+
+namespace {
+// The triangles (child shapes) of a kit collection; 0 for other shapes.
+uint32_t GlueChildShapeCount(const hkpShape* shape) {
+  if (const auto* mesh = dynamic_cast<const hkpBvTreeShape*>(shape)) return mesh->getNumTriangles();
+  if (const auto* compressed = dynamic_cast<const hkpCompressedMeshShape*>(shape))
+    return compressed->getBvh() != nullptr ? compressed->getBvh()->getNumTriangles() : 0;
+  if (const auto* list = dynamic_cast<const hkpListShape*>(shape)) return uint32_t(list->getNumChildShapes());
+  return 0;
+}
+}  // namespace
+
+hkVector4 GetKitAngularVelocity(const phxRigidBody* body) {
+  if (body == nullptr || body->GetBody() == nullptr) return hkVector4{};
+  return body->GetBody()->getAngularVelocity();
+}
+
+float GetElapsedMilliseconds(uint64_t timestamp) {
+  return float(GetPerformanceCounter() - timestamp) * GetPerformanceMillisecondsPerTick();
+}
+
+void CountCollisionGeometry(NiAVObject* node, uint32_t& convexVertices, uint32_t& triangles) {
+  if (node == nullptr) return;
+  NiCollisionObject* collision = node->GetCollisionObject();
+  auto* object = collision != nullptr && collision->IsKindOf(&phxCollisionObject::ms_RTTI)
+                     ? static_cast<phxCollisionObject*>(collision)
+                     : nullptr;
+  const phxRigidBody* body = object != nullptr ? object->GetRigidBody() : nullptr;
+  const hkpShape* shape = body != nullptr ? body->GetBody()->getShape() : nullptr;
+  if (shape != nullptr) {
+    if (shape->getType() == hkpShape::kTriangleMesh) {
+      triangles += GlueChildShapeCount(shape);
+    } else if (const auto* hull = dynamic_cast<const hkpConvexVerticesShape*>(shape)) {
+      convexVertices += uint32_t(hull->getOriginalVertices().size());
+    } else if (const auto* mopp = dynamic_cast<const hkpMoppBvTreeShape*>(shape)) {
+      triangles += GlueChildShapeCount(mopp->getShapeCollection().get());
+    }
+  }
+  if (NiNode* parent = node->IsNode())
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) CountCollisionGeometry(parent->GetAt(i), convexVertices, triangles);
 }

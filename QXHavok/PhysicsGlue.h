@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Platform/Havok/hkQsTransform.h"
+
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
@@ -63,3 +65,16 @@ void ConvertTransformToPhysics(hkTransform& out, const NiTransform& transform);
 void KitRotationToMatrix(NiMatrix3& out, const hkRotation& rotation);
 // Rotation as KitRotationToMatrix, translation in world units; out's scale is left as it was.
 void KitTransformToTransform(NiTransform& out, const hkTransform& transform);
+
+class NiAVObject;
+class phxRigidBody;
+
+// The angular velocity (physics units) of the wrapper's kit body; zero
+// without a wrapper or kit body.
+hkVector4 GetKitAngularVelocity(const phxRigidBody* body);
+// Milliseconds since the performance-counter timestamp.
+float GetElapsedMilliseconds(uint64_t timestamp);
+// Adds the collision geometry under node to the counts: triangle meshes
+// give their triangles, convex hulls their vertices, MOPP trees their child
+// collection's triangles; other shapes nothing. A null node adds nothing.
+void CountCollisionGeometry(NiAVObject* node, uint32_t& convexVertices, uint32_t& triangles);

@@ -133,6 +133,11 @@ void phxBlendCollisionObject::CopyBlendMembers(phxBlendCollisionObject* clone, N
 
 NiObject* phxBlendCollisionObject::CreateClone(NiCloningProcess& process) {
   auto* clone = new phxBlendCollisionObject();
+  FillClone(clone, process);
+  return clone;
+}
+
+void phxBlendCollisionObject::FillClone(phxBlendCollisionObject* clone, NiCloningProcess& process) {
   CopyMembers(clone, process);
   clone->SetFlags(GetFlags());
   if (phxRigidBody* body = GetPhysicsObject()) {
@@ -141,7 +146,6 @@ NiObject* phxBlendCollisionObject::CreateClone(NiCloningProcess& process) {
     clone->SetPhysicsObject(static_cast<phxRigidBody*>(copy));
   }
   CopyBlendMembers(clone, process);
-  return clone;
 }
 
 void phxBlendCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {

@@ -56,6 +56,9 @@ class phxBlendCollisionObject : public phxCollisionObject {
   void GetViewerStrings(NiViewerStringsArray* strings) override;
   // Copies the gains and stored world after the collision object's members.
   void CopyBlendMembers(phxBlendCollisionObject* clone, NiCloningProcess& process);
+  // The whole clone copy into a new object of this class or a subclass: the
+  // members, the flags, the body (cloned once per process) and the blend settings.
+  void FillClone(phxBlendCollisionObject* clone, NiCloningProcess& process);
 
   // The per-frame update with the scene's update flags (bit 0x2000 marks a scene update).
   void UpdateFromSceneNode(uint32_t updateFlags);

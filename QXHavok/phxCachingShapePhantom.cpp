@@ -7,11 +7,12 @@
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxWorld.h"
 
 const NiRTTI phxCachingShapePhantom::ms_RTTI("phxCachingShapePhantom", &phxShapePhantom::ms_RTTI);
 std::atomic<uint32_t> phxCachingShapePhantom::ms_liveCount{0};
 
-void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output) {
+bool CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output) {
   phantom.ensureDeterministicOrder();
   const phxCollisionFilter* filter = phxCollisionFilter::Get();
   bool hit = false;
@@ -31,6 +32,7 @@ void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayI
     output.m_shapeKey = int32_t(key);
     output.m_rootCollidable = body;
   }
+  return hit;
 }
 
 phxCachingShapePhantom::phxCachingShapePhantom() { ++ms_liveCount; }
@@ -54,40 +56,29 @@ void phxCachingShapePhantom::GetRotation(NiQuaternion& out) const {
   out = NiQuaternion(w, (r.m_col1.z - r.m_col2.y) * s, (r.m_col2.x - r.m_col0.z) * s, (r.m_col0.y - r.m_col1.x) * s);
 }
 
-void* phxCachingShapePhantom::GetCinfo(bool& created) {
-  created = false;
-  if (m_cinfo != nullptr) return m_cinfo;
-  void* memory = AllocateCinfo(sizeof(phxCachingShapePhantomCinfo));
-  if (memory == nullptr) return nullptr;
-  auto* record = new (memory) phxCachingShapePhantomCinfo();
-  if (const hkpCachingShapePhantom* phantom = GetCachingPhantom()) {
-    record->m_filterInfo = phantom->getCollisionFilterInfo();
-    record->m_transform = phantom->getTransform();
-  }
-  m_cinfo = record;
-  created = true;
-  return record;
+bool phxCachingShapePhantom::GetKitTransform(hkTransform& out) const {
+  if (GetCachingPhantom() == nullptr) return false;
+  out = GetCachingPhantom()->getTransform();
+  return true;
 }
 
-namespace {
-void CachingPhantomReadVector(NiStream& stream, hkVector4& v, bool swapped) {
-  float values[4];
-  phxReadFloats(stream, values, 4, swapped);
-  v = {values[0], values[1], values[2], values[3]};
+void phxCachingShapePhantom::SetKitTransform(const hkTransform& transform) {
+  if (GetCachingPhantom() == nullptr) return;
+  GetCachingPhantom()->setTransform(transform);
+  // The cache follows the phantom's new place.
+  if (GetWorld() != nullptr && GetWorld()->GetWorld() != nullptr) GetCachingPhantom()->updateCache(*GetWorld()->GetWorld());
 }
-void CachingPhantomWriteVector(NiStream& stream, const hkVector4& v, bool swapped) {
-  const float values[4] = {v.x, v.y, v.z, v.w};
-  phxWriteFloats(stream, values, 4, swapped);
+
+void* phxCachingShapePhantom::GetCinfo(bool& created) {
+  return GetTransformCinfo<phxCachingShapePhantomCinfo>(GetCachingPhantom(), created);
 }
-}  // namespace
+
 
 uint32_t phxCachingShapePhantom::LoadCinfo(NiStream& stream) {
   if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
   auto* record = static_cast<phxCachingShapePhantomCinfo*>(m_cinfo);
   const bool swapped = IsForeignByteOrder(stream);
-  hkTransform& t = record->m_transform;
-  for (hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
-    CachingPhantomReadVector(stream, *v, swapped);
+  ReadTransform(stream, record->m_transform, swapped);
   if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
   return GetCinfoSize();
 }
@@ -97,8 +88,7 @@ void phxCachingShapePhantom::SaveCinfo(NiStream& stream, void* cinfo) {
   phxWorldObject::SaveCinfo(stream, cinfo);
   const hkTransform& t = static_cast<const phxCachingShapePhantomCinfo*>(cinfo)->m_transform;
   const bool swapped = IsForeignByteOrder(stream);
-  for (const hkVector4* v : {&t.m_rotation.m_col0, &t.m_rotation.m_col1, &t.m_rotation.m_col2, &t.m_translation})
-    CachingPhantomWriteVector(stream, *v, swapped);
+  WriteTransform(stream, t, swapped);
 }
 
 void phxCachingShapePhantom::CreateHavokObject(void* cinfo) {

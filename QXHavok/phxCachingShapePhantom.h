@@ -36,7 +36,8 @@ struct phxPhantomRayOutput {
   const hkpRigidBody* m_rootCollidable = nullptr;
 };
 
-void CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output);
+// True when something was hit.
+bool CastRayThroughPhantom(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input, phxPhantomRayOutput& output);
 
 class phxCachingShapePhantom : public phxShapePhantom {
  public:
@@ -58,6 +59,10 @@ class phxCachingShapePhantom : public phxShapePhantom {
   void SaveCinfo(NiStream& stream, void* cinfo) override;
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
+
+ protected:
+  bool GetKitTransform(hkTransform& out) const override;
+  void SetKitTransform(const hkTransform& transform) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -1,5 +1,8 @@
 #include "QXHavok/phxConstraint.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXHavok/phxWorld.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiAssert.h"
@@ -55,7 +58,52 @@ phxRigidBody* phxConstraint::GetBody(char side) const {
 bool phxConstraint::RemoveFromWorld() {
   hkpConstraintInstance* instance = GetConstraintInstance();
   if (instance == nullptr || instance->getOwner() == nullptr) return false;
-  return instance->getOwner()->removeConstraint(instance);
+  MemoryContextTracker context(kConstraintMemoryContext, false, __FILE__, __LINE__);
+  auto* world = reinterpret_cast<phxWorld*>(instance->getOwner()->m_userData);
+  const bool removed = instance->getOwner()->removeConstraint(instance);
+  UpdateEntityB(world, false);
+  return removed;
+}
+
+bool phxConstraint::SetWorld(phxWorld* world) {
+  hkpConstraintInstance* instance = GetConstraintInstance();
+  if (instance == nullptr) return false;
+  if (world == nullptr) {
+    RemoveFromWorld();
+    return false;
+  }
+  if (instance->getOwner() == world->GetWorld()) return false;
+  MemoryContextTracker context(kConstraintMemoryContext, false, __FILE__, __LINE__);
+  RemoveFromWorld();
+  UpdateEntityB(world, true);
+  // The kit builds the joint once both bodies are in the world.
+  world->LockForWrite();
+  world->GetWorld()->addConstraint(instance);
+  world->UnlockWrite();
+  return true;
+}
+
+bool phxConstraint::UpdateEntityB(phxWorld* world, bool adding) {
+  // The kit's world holds a constraint without entity B to its fixed body, so
+  // there is nothing to take on or give back for one.
+  if (!adding || world == nullptr) return false;
+  phxRigidBody* b = GetBody('B');
+  if (b == nullptr || b->GetBody() == nullptr) return true;
+  // A second body not yet in a world joins body A's collision group.
+  const phxRigidBody* a = GetBody('A');
+  if (b->GetBody()->getWorld() == nullptr && a != nullptr && a->GetBody() != nullptr) {
+    const uint32_t group = a->GetBody()->getCollisionFilterInfo() & 0xFFFF0000u;
+    b->GetBody()->setCollisionFilterInfo(group | (b->GetBody()->getCollisionFilterInfo() & 0xFFFFu));
+  }
+  return false;
+}
+
+bool phxConstraint::SetEnabled(bool enable) {
+  hkpConstraintInstance* instance = GetConstraintInstance();
+  if (instance == nullptr) return false;
+  // Outside a world the kit keeps the state for when the joint is built.
+  instance->setEnabled(enable);
+  return true;
 }
 
 void phxConstraint::AdjustReferenceCount(bool add) {

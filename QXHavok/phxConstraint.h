@@ -17,6 +17,7 @@ class hkpConstraintInstance;
 class hkpConstraintMotor;
 class hkpEntity;
 class phxRigidBody;
+class phxWorld;
 
 class phxConstraint : public phxSerializable {
  public:
@@ -52,7 +53,20 @@ class phxConstraint : public phxSerializable {
   void SaveCinfo(NiStream& stream, void* cinfo) override;
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
+  // Leaves the kit world it is in (then UpdateEntityB (false)); whether it was in one.
   bool RemoveFromWorld() override;
+  // Moves the constraint into world (null: out of any): false without a kit
+  // constraint, without a world or when it is in world already.
+  bool SetWorld(phxWorld* world);
+  // Entity B as the constraint enters (adding) or leaves world: a second body
+  // not yet in a world takes body A's collision group (its upper 16 bits);
+  // without one the constraint holds to the world's fixed body (true).
+  bool UpdateEntityB(phxWorld* world, bool adding);
+  // Enables or disables the joint (kept for when it enters a world); false
+  // without a kit constraint.
+  bool SetEnabled(bool enable);
+  // The memory context of constraint work.
+  static constexpr int kConstraintMemoryContext = 47;
 
   // Copies this constraint into clone: the data rebuilt at the process's
   // scale (when not 1), entity A replaced by its clone (or kept), entity B by

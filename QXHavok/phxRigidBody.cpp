@@ -1,5 +1,8 @@
 #include "QXHavok/phxRigidBody.h"
 
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/phxWorld.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -539,4 +542,10 @@ void phxRigidBody::GetViewerStrings(NiViewerStringsArray* strings) {
         "ACTCON", NiFormatViewerString("%s: 0x%8llX", linked->GetRTTI()->GetName(),
                                        static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(static_cast<phxSerializable*>(linked))))
                       .c_str()));
+}
+
+NiPointer<NiNode> phxRigidBody::CreateDisplayNode(NiNode* node) {
+  NiPointer<NiNode> display = node != nullptr ? node : new NiNode();
+  if (phxShape* shape = GetShapeWrapper()) shape->BuildDisplayGeometry(display, phxWorld::kDebugDisplayColour);
+  return display;
 }

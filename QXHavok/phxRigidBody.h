@@ -29,6 +29,8 @@
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/phxWorldObject.h"
 
+class NiNode;
+
 struct phxRigidBodyCinfo : phxEntityCinfo {
   uint32_t m_kitFilterInfo = 0;
   int8_t m_kitCollisionResponse = 1;
@@ -151,6 +153,9 @@ class phxRigidBody : public phxEntity {
 
   // The mass (0 without a body) and the centre of mass in the world.
   float GetMass() const { return m_body != nullptr ? m_body->getMass() : 0.0f; }
+  // Builds the body's collision display (its shape in the display colour)
+  // under node, or under a new node when null; the node that holds it.
+  virtual NiPointer<NiNode> CreateDisplayNode(NiNode* node);
   // The body's place in the owner's frame (physics units; zero without a body).
   virtual hkVector4 GetPosition() const;
   // The box of the body's shape where it stands, grown by 0.001.

@@ -4,6 +4,8 @@
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkQsTransformMath.h"
 #include "QXHavok/PhysicsGlue.h"
 
 const NiRTTI phxRigidBodyT::ms_RTTI("phxRigidBodyT", &phxRigidBody::ms_RTTI);
@@ -210,4 +212,24 @@ NiPointer<phxRigidBodyT> phxRigidBodyT::ConvertFrom(phxRigidBody& body) {
     converted->m_localRotation = phxBodyRotation(*kit);
   }
   return converted;
+}
+
+NiPointer<NiNode> phxRigidBodyT::CreateDisplayNode(NiNode* node) {
+  NiPointer<NiNode> display = node;
+  if (display == nullptr) {
+    display = new NiNode();
+  } else if (display->GetName().Exists() && *static_cast<const char*>(display->GetName()) != '\0') {
+    NiPointer<NiNode> child = new NiNode();
+    display->AttachChild(child);
+    display = child;
+  }
+  display->SetName("phxRigidBodyT");
+  hkRotation rotation = hkRotationFromQuaternion(m_localRotation);
+  NiMatrix3 matrix;
+  KitRotationToMatrix(matrix, rotation);
+  display->SetRotate(matrix);
+  NiPoint3 translation;
+  ConvertPhysicsToWorldUnits(translation, m_localTranslation);
+  display->SetTranslate(translation);
+  return phxRigidBody::CreateDisplayNode(display);
 }

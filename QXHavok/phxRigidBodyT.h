@@ -27,6 +27,9 @@ class phxRigidBodyT : public phxRigidBody {
   void LoadBinary(NiStream& stream) override;
   void SaveBinary(NiStream& stream) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
+  // The display under a child "phxRigidBodyT" placed at the offset (a named
+  // node gets the child; an unnamed one, or a new one when null, is used itself).
+  NiPointer<NiNode> CreateDisplayNode(NiNode* node) override;
   // Takes the offset from the record and puts the kit body at the origin, unrotated.
   void PostCreate(void* cinfo) override;
 

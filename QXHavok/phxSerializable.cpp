@@ -35,6 +35,7 @@
 #include "QXHavok/phxWheelConstraint.h"
 #include "QXHavok/phxCollisionDisplay.h"
 #include "QXHavok/phxCachingShapePhantom.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
@@ -290,7 +291,7 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxBlendController", &phxBlendController::CreateObject},
     {"phxRigidBody", &phxRigidBody::CreateObject},
     {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
-    {"phxSimpleShapePhantom", nullptr},
+    {"phxSimpleShapePhantom", &phxSimpleShapePhantom::CreateObject},
     {"phxCachingShapePhantom", &phxCachingShapePhantom::CreateObject},
     {"phxExtraData", nullptr},
     {"phxRagdollTemplate", &phxRagdollTemplate::CreateObject},

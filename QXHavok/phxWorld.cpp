@@ -1,5 +1,7 @@
 #include "QXHavok/phxWorld.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -152,6 +154,7 @@ bool phxWorld::ContainsObject(const phxCollisionObject* object) const {
 }
 
 void phxWorld::AddObject(phxCollisionObject* object) {
+  MemoryContextTracker memoryContext(48, false, __FILE__, __LINE__);
   if (object == nullptr || object->GetRigidBody() == nullptr) return;
   // Added again before its removal went through: it simply stays.
   auto removing = FindObjectIn(m_pendingRemoves, object);
@@ -181,6 +184,7 @@ void phxWorld::AddObject(phxCollisionObject* object) {
 }
 
 void phxWorld::RemoveObject(phxCollisionObject* object) {
+  MemoryContextTracker memoryContext(48, false, __FILE__, __LINE__);
   auto waiting = FindObjectIn(m_pendingAdds, object);
   if (waiting != m_pendingAdds.end()) {
     m_pendingAdds.erase(waiting);
@@ -378,7 +382,8 @@ void phxWorld::SetObjectDebugDisplay(phxCollisionObject* object, bool show) {
     // The shapes are sized in the body's frame: the owner's scale is taken out again.
     const float scale = owner->GetWorldScale();
     if (scale != 0.0f) node->SetScale(1.0f / scale);
-    shape->BuildDisplayGeometry(node, kDebugDisplayColour);
+    // An offset body draws under a child at its offset.
+    body->CreateDisplayNode(node);
     AssignDisplayShaders(node);
     QXEffectShaderStep::PrepareObject(node);
     node->SetFlags(node->GetFlags() | kEditorGeometryFlag);
@@ -454,6 +459,7 @@ NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
 }
 
 bool phxWorld::Update(uint32_t) {
+  MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
   s_framePickTime = 0.0f;
   // 1. A chunk of the waiting adds, once per frame.
   FlushEntityAdds(true, false);
@@ -548,6 +554,7 @@ void phxWorld::AddNodeCollision(NiAVObject* node, bool asFixed) {
 }
 
 void phxWorld::AddPhantom(phxPhantom* phantom) {
+  MemoryContextTracker memoryContext(49, false, __FILE__, __LINE__);
   if (phantom == nullptr || phantom->m_world != nullptr) return;
   LockForWrite();
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->addPhantom(kit);
@@ -567,6 +574,7 @@ void phxWorld::RefreshPhantomCaches() {
 }
 
 void phxWorld::RemovePhantom(phxPhantom* phantom) {
+  MemoryContextTracker memoryContext(49, false, __FILE__, __LINE__);
   auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
   if (found == m_phantoms.end()) return;
   LockForWrite();

@@ -1,24 +1,40 @@
 #pragma once
 // phxWorldM: the exterior physics world, shared by all exterior cells. Its
-// broad phase is a cube of the world size around its origin, which follows
-// the loaded area (ShiftOrigin). It also keeps the two extent vectors it
-// was made with (physics units); Bullet's broad phase has no use for them.
-// UI thread.
+// broad phase is a box (half size: half the construction info's broad-phase
+// size per axis) inside a fixed total world (half size WorldTotalSize); it
+// follows the loaded area, moving only once the area's centre has gone a
+// border's width from it (UpdateBroadphaseCentre). All three sizes are half
+// extents per axis in physics units. UI thread.
 
 #include "QXHavok/phxWorld.h"
 
 class phxWorldM : public phxWorld {
  public:
-  phxWorldM(const hkpWorldCinfo& info, const hkVector4& firstExtent, const hkVector4& secondExtent);
+  phxWorldM(const hkpWorldCinfo& info, const hkVector4& worldTotalSize, const hkVector4& borderSize);
 
-  // Moves the origin to the world point (world units); the bodies keep their place in the scene.
+  // Moves the origin to the world point (world units) at once; the bodies keep their place in the scene.
   void ShiftOrigin(const NiPoint3& worldPoint) { CenterAt(worldPoint); }
-  const hkVector4& GetFirstExtent() const { return m_firstExtent; }
-  const hkVector4& GetSecondExtent() const { return m_secondExtent; }
+  // Keeps each axis of point (physics units) within +-(total - broad-phase
+  // half size); reports "Broadphase is larger than world." for an axis whose
+  // total size is not above the broad-phase half size (and still clamps).
+  void ClampToWorld(hkVector4& point) const;
+  // Moves the broad phase to centre (physics units) once it lies a border
+  // or more from the current centre on some axis: clamped to the world, and
+  // only when that moves it more than 0.5 on some axis. True when it moved.
+  bool UpdateBroadphaseCentre(const hkVector4& centre);
+  // The current centre in physics units.
+  hkVector4 GetBroadphaseCentre() const;
+
+  const hkVector4& GetWorldTotalSize() const { return m_worldTotalSize; }
+  const hkVector4& GetBorderSize() const { return m_borderSize; }
+  const hkVector4& GetBroadphaseHalfSize() const { return m_broadphaseHalfSize; }
+  // The world's lines, the class name, "WorldTotalSize" and "BorderSize" (world units).
+  void GetViewerStrings(NiViewerStringsArray* strings) const;
 
  private:
-  hkVector4 m_firstExtent;
-  hkVector4 m_secondExtent;
+  hkVector4 m_worldTotalSize;
+  hkVector4 m_borderSize;
+  hkVector4 m_broadphaseHalfSize;
 };
 
 using phxWorldMPtr = NiPointer<phxWorldM>;

@@ -5,8 +5,11 @@
 
 #include <cmath>
 
-hkpSimpleShapePhantom::hkpSimpleShapePhantom(std::shared_ptr<hkpShape> shape, const hkTransform& transform)
-    : m_shape(std::move(shape)), m_transform(transform) {}
+hkpSimpleShapePhantom::hkpSimpleShapePhantom(std::shared_ptr<hkpShape> shape, const hkTransform& transform,
+                                             uint32_t collisionFilterInfo)
+    : m_shape(std::move(shape)), m_transform(transform), m_collisionFilterInfo(collisionFilterInfo) {
+  m_rotation = hkQuaternionFromRotation(transform.m_rotation);
+}
 
 hkpSimpleShapePhantom::~hkpSimpleShapePhantom() {
   if (m_world != nullptr) m_world->removePhantom(this);
@@ -15,6 +18,11 @@ hkpSimpleShapePhantom::~hkpSimpleShapePhantom() {
 void hkpSimpleShapePhantom::linearCast(const hkVector4& to, hkpAllCdPointCollector& collector) const {
   if (m_world == nullptr || m_shape == nullptr) return;
   m_world->linearCast(*m_shape, m_transform, to, collector);
+}
+
+void hkpSimpleShapePhantom::getPenetrations(std::vector<const hkpEntity*>& out) const {
+  if (m_world == nullptr || m_shape == nullptr) return;
+  m_world->getPenetrations(*m_shape, m_transform, m_collisionFilterInfo, out);
 }
 
 void hkpSimpleShapePhantom::setTransform(const hkTransform& transform) {

@@ -3,24 +3,31 @@
 // a place in a world that takes no part in the simulation, used to ask the
 // world what the shape would touch. Its linear cast sweeps the shape (which
 // must be convex) from its place to another point and reports every contact
-// met on the way. Units are the kit's (metres). Kept by the caller; changes
-// on the thread that owns its world.
+// met on the way; its penetrations are the bodies its shape overlaps where
+// it stands. Units are the kit's (metres). Counted; changes on the thread
+// that owns its world.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Havok/hkQsTransform.h"
+#include "Platform/Havok/hkReferencedObject.h"
 #include "Platform/Havok/hkpRigidBody.h"
 
 class hkpAllCdPointCollector;
 
-class hkpSimpleShapePhantom {
+class hkpSimpleShapePhantom : public hkReferencedObject {
  public:
-  hkpSimpleShapePhantom(std::shared_ptr<hkpShape> shape, const hkTransform& transform);
-  ~hkpSimpleShapePhantom();
+  hkpSimpleShapePhantom(std::shared_ptr<hkpShape> shape, const hkTransform& transform, uint32_t collisionFilterInfo = 0);
+  ~hkpSimpleShapePhantom() override;
   hkpSimpleShapePhantom(const hkpSimpleShapePhantom&) = delete;
   hkpSimpleShapePhantom& operator=(const hkpSimpleShapePhantom&) = delete;
 
   const hkpShape* getShape() const { return m_shape.get(); }
+  const std::shared_ptr<hkpShape>& getSharedShape() const { return m_shape; }
+  uint32_t getCollisionFilterInfo() const { return m_collisionFilterInfo; }
+  void setCollisionFilterInfo(uint32_t info) { m_collisionFilterInfo = info; }
   const hkTransform& getTransform() const { return m_transform; }
   void setPosition(const hkVector4& position) { m_transform.m_translation = position; }
   const hkQuaternion& getRotation() const { return m_rotation; }
@@ -35,11 +42,16 @@ class hkpSimpleShapePhantom {
   // world's bodies into collector (each contact's distance the fraction of
   // the path); nothing without a world or with a shape that is not convex.
   void linearCast(const hkVector4& to, hkpAllCdPointCollector& collector) const;
+  // The bodies of its world the shape penetrates where it stands, that the
+  // world's filter lets the phantom's filter info meet (added to out);
+  // nothing without a world.
+  void getPenetrations(std::vector<const hkpEntity*>& out) const;
 
  private:
   friend class hkpWorld;
   std::shared_ptr<hkpShape> m_shape;
   hkTransform m_transform;
   hkQuaternion m_rotation;
+  uint32_t m_collisionFilterInfo = 0;
   hkpWorld* m_world = nullptr;
 };

@@ -355,6 +355,48 @@ void hkpWorld::linearCast(const hkpShape& shape, const hkTransform& transform, c
   m_bullet->world.convexSweepTest(convex, start, end, sweep, 0);
 }
 
+namespace {
+
+// Collects the bodies a probe object touches, each once.
+struct hkpWorldPenetrationCallback : btCollisionWorld::ContactResultCallback {
+  hkpWorldPenetrationCallback(const hkpCollisionFilter* filter, uint32_t info) : m_filter(filter), m_info(info) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (m_filter == nullptr) return true;
+    return m_filter->isCollisionEnabled(m_info, hkpWorldFilterInfoOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+  }
+  btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* a, int, int, const btCollisionObjectWrapper* b,
+                           int, int) override {
+    const btCollisionObject* other = a->getCollisionObject() == m_probe ? b->getCollisionObject() : a->getCollisionObject();
+    if (std::find(m_touched.begin(), m_touched.end(), other) == m_touched.end()) m_touched.push_back(other);
+    return 0;
+  }
+  const hkpCollisionFilter* m_filter;
+  uint32_t m_info;
+  const btCollisionObject* m_probe = nullptr;
+  std::vector<const btCollisionObject*> m_touched;
+};
+
+}  // namespace
+
+void hkpWorld::getPenetrations(const hkpShape& shape, const hkTransform& transform, uint32_t filterInfo,
+                               std::vector<const hkpEntity*>& out) const {
+  btCollisionShape* bulletShape = shape.GetBulletShape();
+  if (bulletShape == nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  btCollisionObject probe;
+  probe.setCollisionShape(bulletShape);
+  probe.setWorldTransform(WorldToBullet(transform));
+  hkpWorldPenetrationCallback callback(m_filter, filterInfo);
+  callback.m_probe = &probe;
+  m_bullet->world.contactTest(&probe, callback);
+  for (const hkpEntity* entity : m_entities) {
+    const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+    if (body == nullptr) continue;
+    if (std::find(callback.m_touched.begin(), callback.m_touched.end(), body->GetBulletBody()) != callback.m_touched.end())
+      out.push_back(entity);
+  }
+}
+
 void hkpWorld::addPhantom(hkpSimpleShapePhantom* phantom) {
   if (phantom == nullptr || phantom->m_world != nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);

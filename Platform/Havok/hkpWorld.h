@@ -151,6 +151,12 @@ class hkpWorld {
   // fraction of the path. A shape that is not convex is not swept.
   void linearCast(const hkpShape& shape, const hkTransform& transform, const hkVector4& to,
                   hkpAllCdPointCollector& collector) const;
+  // The rigid bodies of the world whose collision the shape at transform
+  // penetrates or touches, each once, in the world's order, into out (added
+  // after what it holds). Only bodies the world's collision filter lets
+  // filterInfo meet.
+  void getPenetrations(const hkpShape& shape, const hkTransform& transform, uint32_t filterInfo,
+                       std::vector<const hkpEntity*>& out) const;
   // Phantoms are kept by the caller; adding one already in a world does
   // nothing. A phantom takes no part in the simulation.
   void addPhantom(hkpSimpleShapePhantom* phantom);

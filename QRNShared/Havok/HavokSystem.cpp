@@ -5,10 +5,12 @@
 #include <cstdio>
 
 #include "QRNShared/Havok/HavokError.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/CellMopp.h"
 #include "QXHavok/DecalCaster.h"
 #include "QXHavok/phxRagdollSettings.h"
+#include "QXHavok/phxUtilFunctions.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -30,6 +32,11 @@ void InitializeHavokSystem() {
   char folder[260];
   if (getcwd(folder, sizeof(folder)) != nullptr) sink->SetPathPrefixFromFolder(folder);
   hkError::replaceInstance(sink);
+  // Stairs come from the material types' flag.
+  phxUtilFunctions::SetMaterialIsStairsCallback([](uint32_t material) {
+    const VLTMaterialType* type = VLTMaterialType::Find(material);
+    return type != nullptr && type->IsStairs();
+  });
 }
 
 void ShutdownHavokSystem() {

@@ -15,6 +15,7 @@
 #include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxWorld.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/INISettingCollection.h"
@@ -108,6 +109,7 @@ struct TrapTargetEntry : TargetEntry {
       }
       m_lastHitTime = now;
     }
+    target->OnTrapContact(zone, *this);
   }
 
   static uint32_t MotionTypeOf(const ZoneEntry& zone) {
@@ -234,8 +236,8 @@ bool QRNTrapListener::TestAndTouch(TriggerEntry& entry, const hkpEntity* collida
   if (KeywordKeepsOut(trigger, reference)) return false;
   // An actor's body (not its controller) counts only while the actor stands as one.
   if (reference->HasNPCBase() && dynamic_cast<const hkpRigidBody*>(collidable) != nullptr &&
-      LayerOf(collidable) != kLayerCharController) {
-    if (reference->GetFormID() == 7 || (reference->GetFlags() & 0x200u) == 0) return false;
+      LayerOf(collidable) != kLayerCharController && !reference->IsActorInState()) {
+    return false;
   }
   const uint32_t key = reference->GetFormID();
   auto touched = std::find_if(entry.m_touched.begin(), entry.m_touched.end(),
@@ -262,6 +264,16 @@ void QRNTrapListener::UpdateTrigger(TriggerEntry& entry, bool drainAll) {
     std::vector<const hkpRigidBody*> overlapping;
     if (auto* caching = NiDynamicCast<phxCachingShapePhantom>(entry.m_phantom)) {
       if (caching->GetCachingPhantom() != nullptr) overlapping = caching->GetCachingPhantom()->getCollisionDetails();
+    } else if (auto* simple = NiDynamicCast<phxSimpleShapePhantom>(entry.m_phantom)) {
+      // The bodies its shape penetrates where it stands.
+      if (simple->GetPhantom() != nullptr && m_physicsWorld != nullptr) {
+        std::vector<const hkpEntity*> penetrating;
+        m_physicsWorld->LockForRead();
+        simple->GetPhantom()->getPenetrations(penetrating);
+        m_physicsWorld->UnlockRead();
+        for (const hkpEntity* entity : penetrating)
+          if (const auto* body = dynamic_cast<const hkpRigidBody*>(entity)) overlapping.push_back(body);
+      }
     } else if (auto* box = NiDynamicCast<phxAabbPhantom>(entry.m_phantom)) {
       if (box->GetAabbPhantom() != nullptr && m_physicsWorld != nullptr) {
         m_physicsWorld->LockForRead();

@@ -185,8 +185,8 @@ TEST(CellMopp, ShiftingTheExteriorWorldKeepsEveryBodyWhereItIsInTheScene) {
   hkpWorldCinfo info;
   info.m_broadPhaseWorldSize = 2000.0f;
   NiPointer<phxWorldM> world = new phxWorldM(info, {1.0f, 2.0f, 3.0f, 0.0f}, {4.0f, 5.0f, 6.0f, 0.0f});
-  EXPECT_FLOAT_EQ(world->GetFirstExtent().y, 2.0f);
-  EXPECT_FLOAT_EQ(world->GetSecondExtent().z, 6.0f);
+  EXPECT_FLOAT_EQ(world->GetWorldTotalSize().y, 2.0f);
+  EXPECT_FLOAT_EQ(world->GetBorderSize().z, 6.0f);
   world->SetSimulationActive(false);
   NiPointer<phxRigidBody> box = DropBox(world, NiPoint3(50000.0f, -7000.0f, 300.0f));
   world->ShiftOrigin(NiPoint3(49152.0f, -8192.0f, 0.0f));

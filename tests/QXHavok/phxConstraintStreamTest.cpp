@@ -930,4 +930,46 @@ TEST_F(phxConstraintStream, AFixedConstraintHoldsABodyToTheWorldAndAMissingBodyB
   EXPECT_EQ(fixed->GetConstraintInstance()->getOwner(), nullptr);
 }
 
+TEST_F(phxConstraintStream, AConstraintEntersAndLeavesAWorldByItselfKeepsItsEnabledStateAndGivesBodyBItsGroup) {
+  NiPointer<phxRigidBody> a = DynamicBox({0, 0, 3, 0});
+  NiPointer<phxRigidBody> b = DynamicBox({0, 0, 4, 0});
+  a->GetBody()->setCollisionFilterInfo(0x00070001u);
+  b->GetBody()->setCollisionFilterInfo(0x00000002u);
+  NiPointer<phxFixedConstraint> joint = Joining<phxFixedConstraint>(a, b, [](phxConstraintCinfo&) {});
+  NiPointer<phxFixedConstraint> alone = Joining<phxFixedConstraint>(a, nullptr, [](phxConstraintCinfo&) {});
+  NiPointer<phxWorld> world = new phxWorld(hkpWorldCinfo());
+  EXPECT_FALSE(joint->SetWorld(nullptr));  // in no world: nothing to leave
+  // Disabled before it is in a world: the joint comes in disabled.
+  EXPECT_TRUE(joint->SetEnabled(false));
+  EXPECT_TRUE(joint->SetWorld(world));
+  EXPECT_FALSE(joint->SetWorld(world));  // already there
+  EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), world->GetWorld());
+  // Body B, in no world yet, joined body A's group and kept its layer.
+  EXPECT_EQ(b->GetBody()->getCollisionFilterInfo(), 0x00070002u);
+  world->LockForWrite();
+  world->GetWorld()->addEntity(a->GetBody());
+  world->GetWorld()->addEntity(b->GetBody());
+  world->UnlockWrite();
+  ASSERT_TRUE(joint->GetConstraintInstance()->isSimulated());
+  EXPECT_FALSE(joint->GetConstraintInstance()->isEnabled());
+  EXPECT_TRUE(joint->SetEnabled(true));
+  EXPECT_TRUE(joint->GetConstraintInstance()->isEnabled());
+  // Without body B it holds to the world's fixed body (entity B stays none).
+  EXPECT_TRUE(alone->UpdateEntityB(world, true));
+  EXPECT_TRUE(alone->SetWorld(world));
+  EXPECT_TRUE(alone->GetConstraintInstance()->isSimulated());
+  EXPECT_EQ(alone->GetEntityB(), nullptr);
+  EXPECT_TRUE(alone->RemoveFromWorld());
+  EXPECT_EQ(alone->GetConstraintInstance()->getOwner(), nullptr);
+  EXPECT_FALSE(joint->SetWorld(nullptr));
+  EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), nullptr);
+  NiPointer<phxFixedConstraint> empty = new phxFixedConstraint();
+  EXPECT_FALSE(empty->SetEnabled(false));
+  EXPECT_FALSE(empty->SetWorld(world));
+  world->LockForWrite();
+  world->GetWorld()->removeEntity(a->GetBody());
+  world->GetWorld()->removeEntity(b->GetBody());
+  world->UnlockWrite();
+}
+
 }  // namespace

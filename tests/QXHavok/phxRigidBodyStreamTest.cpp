@@ -625,3 +625,40 @@ TEST_F(phxRigidBodyStream, ABodyWithoutOffsetBehavesAsARigidBodyAndOneWithoutKit
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(phxRigidBodyStream, AnOffsetBodyPlacesItsKitBodyByTheOffsetAndDrawsAtItsOffset) {
+  NiPointer<phxBoxShape> box = LoadedBox(0.5f, 0.5f, 0.5f, 0.0f);
+  // Translation (0, 1, 0): placed at (5, 0, 0), the kit body stands at (5, 1, 0).
+  NiPointer<phxRigidBodyT> body = OffsetBody(box, {0.0f, 1.0f, 0.0f, 0.0f}, hkQuaternion());
+  body->SetPosition({5.0f, 0.0f, 0.0f, 0.0f});
+  EXPECT_NEAR(body->GetBody()->getPosition().x, 5.0f, 1e-5f);
+  EXPECT_NEAR(body->GetBody()->getPosition().y, 1.0f, 1e-5f);
+  EXPECT_NEAR(body->GetPosition().x, 5.0f, 1e-5f);
+  EXPECT_NEAR(body->GetPosition().y, 0.0f, 1e-5f);
+  // A local turn of 90 degrees about z: an unturned owner leaves the kit body turned.
+  const hkQuaternion quarter = {0.0f, 0.0f, 0.70710677f, 0.70710677f};
+  NiPointer<phxRigidBodyT> turned = OffsetBody(box, {}, quarter);
+  turned->SetRotation(hkQuaternion());
+  float q[4];
+  turned->GetBody()->getRotation(q);
+  EXPECT_NEAR(q[2], 0.70710677f, 1e-5f);
+  EXPECT_NEAR(turned->GetRotation().w, 1.0f, 1e-5f);
+
+  // Its display: one child "phxRigidBodyT" under a named node, at the offset in world units.
+  NiPointer<NiNode> parent = new NiNode();
+  parent->SetName("phxColDisp");
+  NiPointer<NiNode> display = body->CreateDisplayNode(parent);
+  ASSERT_EQ(parent->GetChildCount(), 1u);
+  EXPECT_EQ(parent->GetAt(0), display);
+  EXPECT_TRUE(display->GetName().Equals("phxRigidBodyT"));
+  EXPECT_NEAR(display->GetTranslate().y, 69.99125f, 1e-3f);
+  EXPECT_GT(display->GetChildCount(), 0u);  // the box
+  // An unnamed node is used itself.
+  NiPointer<NiNode> unnamed = new NiNode();
+  EXPECT_EQ(body->CreateDisplayNode(unnamed), unnamed);
+  EXPECT_TRUE(unnamed->GetName().Equals("phxRigidBodyT"));
+}
+
+}  // namespace

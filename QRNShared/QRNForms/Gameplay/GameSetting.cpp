@@ -195,6 +195,9 @@ void RegisterGameSettings() {
   // file's GMST record of the same name replaces the value.
   static GameSetting settings[] = {
       GameSetting("fLargeRefMinSize", 1024.0f),
+      // How water lifts bipeds' body parts (the physics glue's buoyancy factor).
+      GameSetting("fBuoyancyMultBody", 1.0f),
+      GameSetting("fBuoyancyMultExtremity", -0.3f),
       GameSetting("fAutoDoorActivateDistance", 350.0f),
       GameSetting("sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"),
       GameSetting("iLockLevelMaxVeryEasy", int32_t(0)),

@@ -5,6 +5,9 @@
 #include <cfloat>
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiPointer.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
+
 struct LoadedReferenceData {
   // State bits.
   static constexpr uint16_t kCollisionAdded = 0x1;  // the collision is in the cell's physics world
@@ -20,4 +23,6 @@ struct LoadedReferenceData {
   float m_spare = -1.0f;
   uint16_t m_state = 0;
   int16_t m_useCount = 0;  // the water system's count, never below 0
+  // The trigger volume of a box primitive on an activator, while it is in the cell's world.
+  NiPointer<phxSimpleShapePhantom> m_triggerPhantom;
 };

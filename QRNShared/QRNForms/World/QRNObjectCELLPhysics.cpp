@@ -16,6 +16,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/QRNWindListener.h"
 #include "QXHavok/VLTAcousticSpaceListener.h"
 #include "QXHavok/phxWorldM.h"
@@ -83,6 +84,8 @@ void QRNObjectCELL::InitWorldPhysics() {
     NiPointer<phxWorld> world = CreatePhysicsWorld(NiPoint3(0.0f, 0.0f, 0.0f), nullptr);
     g_exteriorHolder = new ExteriorWorldHolder(static_cast<phxWorldM*>(static_cast<phxWorld*>(world)));
   }
+  // Trigger volumes' phantoms stand on the TRIGGER layer: the cells' trap listeners follow it.
+  if (phxCollisionFilter* filter = phxCollisionFilter::Get()) filter->SetTriggerLayer(QRNObjectREFR::kTriggerLayer, true);
   if (Setting* radius = GameSettingCollection::GetSingleton()->Find("fSeenDataUpdateRadius")) {
     radius->SetFloat(std::min(radius->GetFloat(), kSeenDataUpdateRadiusCap));
   }
@@ -165,7 +168,8 @@ void QRNObjectCELL::RemoveCellCollision() {
 }
 
 void QRNObjectCELL::ShiftPhysicsWorld(const NiPoint3& point) {
-  if (phxWorldM* world = GetExteriorPhysicsWorld()) world->ShiftOrigin(point);
+  // The broad phase follows only once the area has gone a border's width.
+  if (phxWorldM* world = GetExteriorPhysicsWorld()) world->UpdateBroadphaseCentre(ConvertWorldToPhysicsUnits(point));
 }
 
 void QRNObjectCELL::AddLandCollision(bool add) {

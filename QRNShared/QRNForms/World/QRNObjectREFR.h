@@ -53,6 +53,9 @@ class QXMultiBoundShape;
 struct DecalGroupRecord;
 class TeleportData;
 
+struct TargetEntry;
+struct ZoneEntry;
+
 class QRNObjectREFR : public QRNForm,
                       public QRNChildCell,
                       public QXHandleRefObject,
@@ -162,6 +165,12 @@ class QRNObjectREFR : public QRNForm,
   // True for the kind of reference whose 3D the cell keeps outside its node tree (none yet).
   bool IsHeldOutsideCellNodes() const { return false; }
   bool HasNPCBase() const;
+  // The actor-state test: an NPC reference whose form ID is not 7 (the
+  // player's) and whose form flag 0x200 is set.
+  virtual bool IsActorInState() const { return HasNPCBase() && GetFormID() != 7 && (GetFlags() & 0x200u) != 0; }
+  // Told once a step while the reference touches a trap (the zone) as the
+  // target; the editor's references do not react (the game's actors would).
+  virtual void OnTrapContact(ZoneEntry& zone, TargetEntry& target) { (void)zone, (void)target; }
   // Whether the form is one of the built-in marker statics.
   static bool IsMarkerBaseObject(const QRNForm* base);
   bool IsFurniture() const;
@@ -495,6 +504,13 @@ class QRNObjectREFR : public QRNForm,
   // nothing for a temporary reference or a cell that is not attached.
   void AddCollision();
   bool RemoveCollision();
+  // An activator with a box primitive is a trigger volume: a box phantom of
+  // the primitive's size on the TRIGGER layer, standing for the reference,
+  // joins (leaves) the parent cell's world with its collision; the world's
+  // trap listener then reports the references that enter and leave it.
+  void AddTriggerPhantom(phxWorld* world);
+  void RemoveTriggerPhantom();
+  static constexpr uint32_t kTriggerLayer = 12;
   // A water activator's 3D is registered with the water system as placeable
   // water once (loaded data bit 0x8), and unregistered again; nothing for
   // other references, without 3D or without a water system.

@@ -20,6 +20,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/MessageHandler.h"
@@ -183,9 +186,40 @@ void QRNObjectREFR::AddCollision() {
                         path.c_str() != nullptr ? path.c_str() : "", GetFormEditorID(), GetFormID());
         }
       }
+      AddTriggerPhantom(world);
     }
   }
   GetOrCreateLoadedData().SetState(LoadedReferenceData::kCollisionAdded, true);
+}
+
+void QRNObjectREFR::AddTriggerPhantom(phxWorld* world) {
+  const VLTPrimitive* primitive = m_extraData->GetPrimitive();
+  if (world == nullptr || primitive == nullptr || primitive->GetShapeType() != VLTPrimitive::kBox) return;
+  if (m_baseObject == nullptr || m_baseObject->GetFormType() != kFormTypeACTI) return;
+  LoadedReferenceData& loaded = GetOrCreateLoadedData();
+  if (loaded.m_triggerPhantom != nullptr) return;
+  // The box in physics units at the reference's scale, placed and turned as the reference.
+  const float scale = std::fabs(GetScale());
+  const NiPoint3& half = primitive->GetBounds();
+  const hkVector4 extents = ConvertWorldToPhysicsUnits(NiPoint3(half.x * scale, half.y * scale, half.z * scale));
+  NiPointer<phxBoxShape> box = new phxBoxShape(extents, 0.0f);
+  phxSimpleShapePhantomCinfo record;
+  record.m_filterInfo = kTriggerLayer;
+  ConvertRotationToPhysics(record.m_transform.m_rotation, GetRotationMatrix());
+  record.m_transform.m_translation = world->ToWorldPosition(NiPoint3(m_position.x, m_position.y, m_position.z));
+  NiPointer<phxSimpleShapePhantom> phantom = new phxSimpleShapePhantom(record, box);
+  QXPointerHandle<QRNObjectREFR> handle;
+  GetHandle(handle);
+  phantom->SetOwnerHandle(handle);
+  loaded.m_triggerPhantom = phantom;
+  world->AddPhantom(phantom);
+}
+
+void QRNObjectREFR::RemoveTriggerPhantom() {
+  if (m_loadedData == nullptr || m_loadedData->m_triggerPhantom == nullptr) return;
+  NiPointer<phxSimpleShapePhantom> phantom = m_loadedData->m_triggerPhantom;
+  m_loadedData->m_triggerPhantom = nullptr;
+  if (phantom->GetWorld() != nullptr) phantom->GetWorld()->RemovePhantom(phantom);
 }
 
 bool QRNObjectREFR::RemoveCollision() {
@@ -203,6 +237,7 @@ bool QRNObjectREFR::RemoveCollision() {
   if (owner && !added && world != nullptr && root != nullptr) world->RemoveNodeCollision(root);
   if (added) {
     if (world != nullptr && root != nullptr) world->RemoveNodeCollision(root);
+    RemoveTriggerPhantom();
     m_loadedData->SetState(LoadedReferenceData::kCollisionAdded, false);
   }
   // A water activator's current marker link goes with its collision.

@@ -18,7 +18,10 @@
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
@@ -295,4 +298,66 @@ TEST(QRNTrapListener, APhantomOnATriggerLayerStandingForAReferenceBecomesATrigge
   EXPECT_FALSE(filter->IsTriggerLayer(kTriggerLayer));
   cell.ClearLoadedState();
   ReleaseReferences(cell);
+}
+
+TEST(QRNTrapListener, AnActivatorsBoxPrimitiveBecomesATriggerThatReportsAReferenceEnteringAndLeavingIt) {
+  phxCollisionFilter* filter = phxCollisionFilter::Get();
+  ASSERT_NE(filter, nullptr);
+  filter->SetTriggerLayer(QRNObjectREFR::kTriggerLayer, true);  // as start-up does
+  LoadedCell loaded;
+  phxWorld* world = loaded.cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  auto* listener = dynamic_cast<QRNTrapListener*>(world->GetEntityListener());
+  ASSERT_NE(listener, nullptr);
+  TriggerSink<TriggerEnterEvent> enters;
+  TriggerSink<TriggerLeaveEvent> leaves;
+  AIEventSourceTable::GetTriggerEnterSource().AddEventSink(&enters);
+  AIEventSourceTable::GetTriggerLeaveSource().AddEventSink(&leaves);
+
+  // A trigger box 200 units wide at (500, 0, 0), and a plain static's box primitive beside it.
+  QRNObjectACTI activator;
+  QRNPlaceholderForm stat(kFormTypeSTAT);
+  auto* trigger = new QRNObjectREFR();
+  trigger->SetBaseObject(&activator);
+  trigger->SetPosition(QRNPoint3{500.0f, 0.0f, 0.0f});
+  trigger->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(100.0f, 100.0f, 100.0f), {}));
+  auto* plain = new QRNObjectREFR();
+  plain->SetBaseObject(&stat);
+  plain->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(100.0f, 100.0f, 100.0f), {}));
+  for (QRNObjectREFR* reference : {trigger, plain}) {
+    loaded.cell.AddReference(reference);
+    reference->Load3D();
+    reference->AddCollision();
+  }
+  ASSERT_EQ(world->GetPhantomCount(), 1u);
+  TriggerEntry* entry = listener->GetFirstTrigger();
+  ASSERT_NE(entry, nullptr);
+  QRNReferenceHandle triggerHandle;
+  trigger->GetHandle(triggerHandle);
+  EXPECT_EQ(entry->m_handle, triggerHandle);
+  auto* phantom = NiDynamicCast<phxSimpleShapePhantom>(entry->m_phantom);
+  ASSERT_NE(phantom, nullptr);
+  EXPECT_NEAR(phantom->GetPhantom()->getTransform().m_translation.x, 500.0f / 69.99125f, 1e-4f);
+
+  // A body standing in it enters once and leaves once it is gone.
+  Placed visitor = Place(world, &stat, NiPoint3(520.0f, 0.0f, 0.0f), true, 1);
+  visitor.reference->SetFormID(0x0100AA11, false);
+  QRNTrapListener::AdvanceClockForTests(1000.0);
+  world->Step(1.0f / 60.0f);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(enters.ids, std::vector<uint32_t>({0x0100AA11u}));
+  EXPECT_TRUE(leaves.ids.empty());
+  world->RemoveObject(visitor.collision);
+  world->Step(1.0f / 60.0f);
+  EXPECT_EQ(leaves.ids, std::vector<uint32_t>({0x0100AA11u}));
+
+  // Its collision leaving takes the phantom and the trigger with it.
+  trigger->RemoveCollision();
+  EXPECT_EQ(world->GetPhantomCount(), 0u);
+  EXPECT_EQ(listener->GetFirstTrigger(), nullptr);
+  AIEventSourceTable::GetTriggerEnterSource().UnregisterSink(&enters);
+  AIEventSourceTable::GetTriggerLeaveSource().UnregisterSink(&leaves);
+  visitor.reference->Set3D(nullptr, false);
+  visitor.reference->SetFormID(0, false);
+  filter->SetTriggerLayer(QRNObjectREFR::kTriggerLayer, false);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QXHavok/phxCollisionFilter.h"
+
 #include <vector>
 
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -65,8 +67,11 @@ TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt
     ASSERT_NE(world, nullptr);
     EXPECT_EQ(exterior.GetPhysicsWorld(), world);
     EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 147456.0f / 69.99125f);
-    EXPECT_FLOAT_EQ(world->GetFirstExtent().x, 262144.0f / 69.99125f);
-    EXPECT_FLOAT_EQ(world->GetSecondExtent().z, 63488.0f / 69.99125f);
+    EXPECT_FLOAT_EQ(world->GetWorldTotalSize().x, 262144.0f / 69.99125f);
+    EXPECT_FLOAT_EQ(world->GetBorderSize().z, 63488.0f / 69.99125f);
+    // Trigger volumes' layer is a trigger layer of the filter.
+    ASSERT_NE(phxCollisionFilter::Get(), nullptr);
+    EXPECT_TRUE(phxCollisionFilter::Get()->IsTriggerLayer(QRNObjectREFR::kTriggerLayer));
     // The acoustic space, trap and wind listeners.
     EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 3u);
     EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 0u);
@@ -76,8 +81,12 @@ TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt
     QRNObjectCELL::InitWorldPhysics();  // a second start keeps the first world
     EXPECT_EQ(capture.Count("QXTSingletonExplicit is already initialized"), 1);
     EXPECT_EQ(QRNObjectCELL::GetExteriorPhysicsWorld(), world);
+    // The broad phase stays until the grid's centre has gone a border's width (63488 units).
     QRNObjectCELL::ShiftPhysicsWorld(NiPoint3(8192.0f, 4096.0f, 0.0f));
-    EXPECT_EQ(world->GetCenter(), NiPoint3(8192.0f, 4096.0f, 0.0f));
+    EXPECT_EQ(world->GetCenter(), NiPoint3(0.0f, 0.0f, 0.0f));
+    QRNObjectCELL::ShiftPhysicsWorld(NiPoint3(65536.0f, 4096.0f, 0.0f));
+    EXPECT_NEAR(world->GetCenter().x, 65536.0f, 0.05f);
+    EXPECT_NEAR(world->GetCenter().y, 4096.0f, 0.05f);
   }
   EXPECT_EQ(QRNObjectCELL::GetExteriorPhysicsWorld(), nullptr);
   QRNObjectCELL::ReleaseWorldPhysics();

@@ -1,0 +1,118 @@
+#include "QXHavok/phxUtilFunctions.h"
+
+#include <utility>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkQsTransformMath.h"
+#include "Platform/Havok/hkRotationQuaternion.h"
+#include "Platform/Havok/hkpCachingShapePhantom.h"
+#include "Platform/Havok/hkpWorld.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxCachingShapePhantom.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+phxMaterialStairsCallback g_utilStairsCallback = nullptr;
+
+phxCollisionObject* UtilCollisionObjectOf(NiAVObject* object) {
+  NiCollisionObject* collision = object != nullptr ? object->GetCollisionObject() : nullptr;
+  return collision != nullptr && collision->IsKindOf(&phxCollisionObject::ms_RTTI) ? static_cast<phxCollisionObject*>(collision)
+                                                                                      : nullptr;
+}
+
+template <class Visit>
+void UtilWalkTree(NiAVObject* object, const Visit& visit) {
+  if (object == nullptr) return;
+  visit(object);
+  if (NiNode* node = object->IsNode())
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) UtilWalkTree(node->GetAt(i), visit);
+}
+}  // namespace
+
+bool phxUtilFunctions::GetMaterialIsStairs(uint32_t material) {
+  if (g_utilStairsCallback == nullptr) {
+    ReportWarning(WarningCategory::Havok, "phxUtilFunctions::GetMaterialIsStairs() callback function is NULL! ");
+    return false;
+  }
+  return g_utilStairsCallback(material);
+}
+
+void phxUtilFunctions::SetMaterialIsStairsCallback(phxMaterialStairsCallback callback) {
+  g_utilStairsCallback = callback;
+  // The collision display's stairs colouring asks the same question.
+  SetMaterialStairsCallback(callback);
+}
+
+void phxUtilFunctions::ColourAndAttachDebugGeometry(NiAVObject* geometry, NiNode* parent, uint32_t material,
+                                                    const NiColorA& colour) {
+  SetupCollisionDisplay(geometry, parent, material, colour);
+}
+
+NiCollisionObject* phxUtilFunctions::FindCollisionObject(NiAVObject* object) {
+  if (object == nullptr) return nullptr;
+  if (NiCollisionObject* own = object->GetCollisionObject()) return own;
+  if (NiNode* node = object->IsNode())
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+      if (NiCollisionObject* found = FindCollisionObject(node->GetAt(i))) return found;
+  return nullptr;
+}
+
+phxCollisionObject* phxUtilFunctions::FindCollisionObjectWithin(NiAVObject* object, uint32_t maxDepth) {
+  std::vector<std::pair<NiAVObject*, uint32_t>> stack;
+  if (object != nullptr) stack.emplace_back(object, 0);
+  while (!stack.empty()) {
+    const auto [current, depth] = stack.back();
+    stack.pop_back();
+    if (phxCollisionObject* found = UtilCollisionObjectOf(current)) return found;
+    NiNode* node = current->IsNode();
+    if (node == nullptr || depth >= maxDepth) continue;
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
+      if (NiAVObject* child = node->GetAt(i)) stack.emplace_back(child, depth + 1);
+  }
+  return nullptr;
+}
+
+void phxUtilFunctions::CollectRigidBodies(NiAVObject* object, std::vector<hkpEntity*>& out) {
+  UtilWalkTree(object, [&out](NiAVObject* current) {
+    phxCollisionObject* collision = UtilCollisionObjectOf(current);
+    if (collision != nullptr && collision->GetRigidBody() != nullptr) out.push_back(collision->GetRigidBody()->GetBody());
+  });
+}
+
+void phxUtilFunctions::SetCollisionFlag20(bool on, NiAVObject* object) {
+  UtilWalkTree(object, [on](NiAVObject* current) {
+    if (phxCollisionObject* collision = UtilCollisionObjectOf(current)) {
+      const uint16_t flags = collision->GetFlags();
+      collision->SetFlags(on ? uint16_t(flags | kCollisionFlag20) : uint16_t(flags & ~kCollisionFlag20));
+    }
+  });
+}
+
+NiPointer<NiAVObject> phxUtilFunctions::GetSceneObjectFromCollidable(const hkpEntity* collidable) {
+  if (collidable == nullptr || collidable->getWorld() == nullptr) return nullptr;
+  auto* world = reinterpret_cast<phxWorld*>(collidable->getWorld()->m_userData);
+  phxCollisionObject* object = world != nullptr ? world->FindObjectFor(collidable) : nullptr;
+  return object != nullptr ? object->GetSceneObject() : nullptr;
+}
+
+bool phxUtilFunctions::CastRayAgainstOverlaps(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input,
+                                              phxPhantomRayOutput& output, phxWorld* world) {
+  phxWorldLock lock(world, phxWorldLock::kRead);
+  return CastRayThroughPhantom(phantom, input, output);
+}
+
+void phxUtilFunctions::QsTransformToTransform(NiTransform& out, const hkQsTransform& transform) {
+  KitRotationToMatrix(out.m_Rotate, hkRotationFromQuaternion(hkQuatNormalized(transform.m_rotation)));
+  ConvertPhysicsToWorldUnits(out.m_Translate, transform.m_translation);
+  out.m_fScale = transform.m_scale.x;
+}
+
+void phxUtilFunctions::TransformToQsTransform(hkQsTransform& out, const NiTransform& transform) {
+  hkRotation rotation;
+  ConvertRotationToPhysics(rotation, transform.m_Rotate);
+  out.m_rotation = hkQuatNormalized(hkQuaternionFromRotation(rotation));
+  out.m_translation = ConvertWorldToPhysicsUnits(transform.m_Translate);
+  out.m_scale = {transform.m_fScale, transform.m_fScale, transform.m_fScale, transform.m_fScale};
+}

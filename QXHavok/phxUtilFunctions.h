@@ -1,0 +1,61 @@
+#pragma once
+// phxUtilFunctions: the physics wrappers' toolbox: the stairs-material
+// query, colouring and attaching debug geometry, searches for collision
+// objects and bodies in scene graphs, the scene object behind a kit body, a
+// ray cast against the bodies a phantom overlaps, and conversions between
+// the scene transform and the kit's position-rotation-scale transform.
+// Stateless (the callbacks are process-wide, set at start-up); the thread
+// that owns the physics world of the call.
+
+#include <vector>
+
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Havok/hkQsTransform.h"
+#include "QXHavok/phxCollisionDisplay.h"
+
+class NiAVObject;
+class NiNode;
+class hkpEntity;
+class hkpCachingShapePhantom;
+class phxCollisionObject;
+struct phxPhantomRayInput;
+struct phxPhantomRayOutput;
+
+class phxUtilFunctions {
+ public:
+  // The stairs callback's answer; without one the HAVOK warning
+  // "phxUtilFunctions::GetMaterialIsStairs() callback function is NULL! " and false.
+  static bool GetMaterialIsStairs(uint32_t material);
+  static void SetMaterialIsStairsCallback(phxMaterialStairsCallback callback);
+  // Colours the geometry (by material unless the display mode is 1), hands
+  // it to the display callback and attaches it to parent when given.
+  static void ColourAndAttachDebugGeometry(NiAVObject* geometry, NiNode* parent, uint32_t material, const NiColorA& colour);
+
+  // The object's own collision object, else (for a node) the first of its
+  // children's, depth first in child order; null for none.
+  static NiCollisionObject* FindCollisionObject(NiAVObject* object);
+  // The first phxCollisionObject met at most maxDepth levels below object
+  // (0: the object only), children pushed so the last is looked at first.
+  static phxCollisionObject* FindCollisionObjectWithin(NiAVObject* object, uint32_t maxDepth);
+  // Appends the kit body of every collision object with a body in the tree.
+  static void CollectRigidBodies(NiAVObject* object, std::vector<hkpEntity*>& out);
+  // Sets or clears collision-object flag 0x20 over the tree.
+  static void SetCollisionFlag20(bool on, NiAVObject* object);
+  static constexpr uint16_t kCollisionFlag20 = 0x20;
+  // The scene object of the collision object holding the kit body (found
+  // through the phxWorld the body is in), or null.
+  static NiPointer<NiAVObject> GetSceneObjectFromCollidable(const hkpEntity* collidable);
+  // A ray against the bodies the phantom overlaps, honouring the collision
+  // filter: true with the nearest hit in output; output untouched without one.
+  // Takes the read lock of world when given.
+  static bool CastRayAgainstOverlaps(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input,
+                                     phxPhantomRayOutput& output, class phxWorld* world);
+
+  // Scene transform (rotation, world units, uniform scale) from the kit's
+  // position-rotation-scale transform (physics units; the first scale component).
+  static void QsTransformToTransform(NiTransform& out, const hkQsTransform& transform);
+  // The other way: normalised quaternion, translation / 69.99125 (w 0), the
+  // scale in all four components.
+  static void TransformToQsTransform(hkQsTransform& out, const NiTransform& transform);
+};
