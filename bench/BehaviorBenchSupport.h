@@ -48,6 +48,7 @@ class BehaviorBenchFolder {
   // The sample project's folder on disk.
   std::filesystem::path ProjectFolder() const { return m_root / "Meshes" / "Actors" / "Sample"; }
   bool IsReady() const { return m_ready; }
+  const std::filesystem::path& Root() const { return m_root; }
 
  private:
   std::filesystem::path m_root;

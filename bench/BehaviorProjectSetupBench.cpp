@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BehaviorBenchSupport.h"
+#include "BenchResourceRead.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
 #include "tools/Hkx/HkxWriter.h"
@@ -74,25 +75,9 @@ void BM_BehaviorProjectFilesReadOnce(benchmark::State& state) {
     state.SkipWithError("no project");
     return;
   }
-  std::vector<char> buffer(64 * 1024);
-  for (auto _ : state) {
-    uint64_t total = 0;
-    for (const std::string& file : files) {
-      QXResource::StreamPtr stream;
-      if (QXResource::OpenStream(file.c_str(), stream, 0) != QXResource::kResultSuccess ||
-          stream->Open(QXResource::StreamBase::kBuffered) != QXResource::kResultSuccess) {
-        state.SkipWithError("open failed");
-        return;
-      }
-      uint64_t got = 0;
-      do {
-        stream->DoRead(buffer.data(), buffer.size(), &got);
-        total += got;
-      } while (got > 0);
-      stream->Close();
-    }
-    benchmark::DoNotOptimize(total);
-  }
+  uint64_t expected = 0;
+  for (const std::string& file : files) expected += std::filesystem::file_size(folder.Root() / file);
+  ReadThroughResourceSystem(state, files, expected, "");
 }
 
 }  // namespace
