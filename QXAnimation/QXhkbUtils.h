@@ -203,4 +203,7 @@ void BuildBoneLODTable(const hkaSkeleton& skeleton, NiAVObject* root, uint16_t b
 void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const std::vector<NiAVObject*>& bones);
 // Removes every transform controller from every node under root (root included).
 void RemoveTransformControllers(NiAVObject* root);
+// index := the one bone without a parent (-1 in parentIndices); false when
+// none has one (index -1) or a second one does (index keeps the first).
+bool FindRootBone(const std::vector<int16_t>& parentIndices, int32_t& index);
 }  // namespace QXhkbUtils
