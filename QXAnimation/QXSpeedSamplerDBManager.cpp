@@ -43,13 +43,16 @@ bool ReadCount(const uint8_t*& at, const uint8_t* end, size_t recordBytes, uint3
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
   QXResource::StreamPtr stream;
-  if (QXResource::OpenStream(path.c_str(), stream, 0) != QXResource::kResultSuccess || stream == nullptr) return false;
+  if (QXResource::OpenStream(path.c_str(), stream, 0) != QXResource::kResultSuccess || stream == nullptr ||
+      stream->Open(QXResource::StreamBase::kBuffered) != QXResource::kResultSuccess)
+    return false;
   uint8_t block[4096];
   for (;;) {
     uint64_t read = 0;
     if (stream->DoRead(block, sizeof(block), &read) != QXResource::kResultSuccess || read == 0) break;
     bytes.insert(bytes.end(), block, block + read);
   }
+  stream->Close();
   return true;
 }
 
@@ -150,9 +153,11 @@ bool QXSpeedSamplerDBManager::Preload(const char* project, TablePtr& out) {
       return false;
     }
   }
-  ReportWarning(WarningCategory::Animation, "The speed sampled data for %s was not preloaded.", name.c_str());
+  // A project without speed data of its own is not worth a warning: most
+  // projects have none. One whose file exists was left out of the pack.
   std::vector<uint8_t> bytes;
   if (!ReadFile("MESHES/SPEEDDATA/" + name + "DATA/" + name + ".SPD", bytes)) return false;
+  ReportWarning(WarningCategory::Animation, "The speed sampled data for %s was not preloaded.", name.c_str());
   auto table = std::make_shared<SpeedTable>();
   const uint8_t* at = bytes.data();
   ReadTable(at, bytes.data() + bytes.size(), *table);

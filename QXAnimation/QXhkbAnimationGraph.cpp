@@ -18,6 +18,7 @@
 #include "Platform/Havok/hkbStringEventPayload.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXhkbUtils.h"
@@ -221,6 +222,12 @@ void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimati
     setup.m_animationFiles->resize(size_t(std::max(count, 0)));
     QXhkbUtils::GetAnimationFileIDs(folder, *m_character, *setup.m_animationFiles);
   }
+  // The project's speed data, read now so that queries find it.
+  if (!loadAnimations)
+    if (QXSpeedSamplerDBManager* speeds = QXSpeedSamplerDBManager::GetSingleton()) {
+      QXSpeedSamplerDBManager::TablePtr table;
+      speeds->Preload(m_projectName.c_str(), table);
+    }
   project->EndSharedSetup();
 }
 
@@ -778,6 +785,13 @@ bool QXhkbAnimationGraph::GetEventIds(const std::vector<std::string>& names, std
     ids.push_back(found->second);
   }
   return true;
+}
+
+bool QXhkbAnimationGraph::CollectProspectiveClips(const std::vector<std::string>& names,
+                                                  std::vector<ProspectiveClip>& out) const {
+  std::vector<int32_t> ids;
+  if (m_character == nullptr || !GetEventIds(names, ids)) return false;
+  return QXhkbUtils::GetProspectiveEventClips(*m_character, ids, out);
 }
 
 void QXhkbAnimationGraph::PushIState(int32_t value, int32_t priority, int32_t owner) {

@@ -67,6 +67,15 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
       return m_priority == other.m_priority && m_owner == other.m_owner && m_value == other.m_value;
     }
   };
+  // A clip a list of events would start (see CollectProspectiveClips).
+  struct ProspectiveClip {
+    QXFixedString m_clipName;
+    float m_playbackSpeed = 1;
+    float m_poseWeight = 0;
+    float m_worldFromModelWeight = 0;
+    float m_localTime = 0;
+    bool m_mirrored = false;
+  };
   // An entry of the bone LOD table: beyond the squared distance, at most
   // m_boneCount bones update.
   struct BoneLOD {
@@ -180,6 +189,9 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   void GetVariableNames(std::vector<QXFixedString>& out) const;
   // Whether every name is a project event (the ids in ids).
   bool GetEventIds(const std::vector<std::string>& names, std::vector<int32_t>& ids) const;
+  // The clips the named events, sent in order, would start; false when a
+  // name is not a project event or the events fire no transition.
+  bool CollectProspectiveClips(const std::vector<std::string>& names, std::vector<ProspectiveClip>& out) const;
   void PushIState(int32_t value, int32_t priority, int32_t owner);
   void PopIState(int32_t value, int32_t priority, int32_t owner);
   const std::vector<IStateEntry>& GetIStates() const { return m_iStates; }

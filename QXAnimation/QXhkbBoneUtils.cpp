@@ -86,6 +86,16 @@ void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const
   }
 }
 
+bool FindRootBone(const std::vector<int16_t>& parentIndices, int32_t& index) {
+  index = -1;
+  for (size_t bone = 0; bone < parentIndices.size(); ++bone) {
+    if (parentIndices[bone] != -1) continue;
+    if (index != -1) return false;
+    index = int32_t(bone);
+  }
+  return index != -1;
+}
+
 void RemoveTransformControllers(NiAVObject* root) {
   // The pose comes from the graph: keyframed transform controllers would fight it.
   struct Remover : SceneGraphVisitor {

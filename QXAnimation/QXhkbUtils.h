@@ -23,6 +23,7 @@
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbGraphInspection.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXMain/QXEntryHandle.h"
 
@@ -165,6 +166,29 @@ void GetAnimationFileIDs(const char* folder, const hkbCharacter& character,
 // The key of an animation name: from its last backslash on, lower-cased.
 std::string AnimationKey(const std::string& name);
 
+// ---- prospective clips ----
+
+// A state a transition leads to: the machine, the state's ID and the
+// behaviour graph that becomes current below it (null: the same one).
+struct TransitionTarget {
+  hkbStateMachine* m_stateMachine = nullptr;
+  int32_t m_stateId = 0;
+  hkbBehaviorGraph* m_behavior = nullptr;
+};
+// The clips the events (project indices, in order) would start: each event
+// follows the transitions it fires from the state the previous one reached.
+// False when the events fire no transition (or the character has no graph).
+bool GetProspectiveEventClips(hkbCharacter& character, const std::vector<int32_t>& events,
+                              std::vector<QXhkbAnimationGraph::ProspectiveClip>& out);
+// The targets of the transitions the event fires from fromState (-1: the
+// machine's current state); true when any was found.
+bool FindTransitionsForEvent(GraphInspectionContext& context, hkbStateMachine& machine, int32_t fromState,
+                             int32_t eventIndex, std::vector<TransitionTarget>& out);
+// The transition's target within machine; false, with a warning, when the
+// machine has no such state.
+bool ResolveTransitionTarget(hkbStateMachine& machine, hkbBehaviorGraph* graph,
+                             const hkbStateMachineTransitionInfo& transition, TransitionTarget& out);
+
 // ---- bones ----
 // out[i] := the node under root named as skeleton bone i (case as the
 // scene graph has it), null where there is none.
@@ -179,6 +203,9 @@ void BuildBoneLODTable(const hkaSkeleton& skeleton, NiAVObject* root, uint16_t b
 void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const std::vector<NiAVObject*>& bones);
 // Removes every transform controller from every node under root (root included).
 void RemoveTransformControllers(NiAVObject* root);
+// index := the one bone without a parent (-1 in parentIndices); false when
+// none has one (index -1) or a second one does (index keeps the first).
+bool FindRootBone(const std::vector<int16_t>& parentIndices, int32_t& index);
 }  // namespace QXhkbUtils
 
 // The root behaviour's path of the behaviour project (project folder, project

@@ -4,6 +4,7 @@
 // system, named as on disk and in other letter case. The data is generated once in a temporary folder
 // and removed at exit.
 
+#include "BenchResourceRead.h"
 #include "QXResource/QXResourceArchive.h"
 #include "QXResource/QXResourceLocationList.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
@@ -97,34 +98,6 @@ void BM_LooseFilesPlainRead(benchmark::State& state) {
     if (total != data.m_totalBytes) state.SkipWithError("short read");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.m_totalBytes));
-}
-
-void ReadThroughResourceSystem(benchmark::State& state, const std::vector<std::string>& names, uint64_t expected,
-                               const char* prefix) {
-  std::vector<char> buffer(1 << 16);
-  std::string name;
-  for (auto _ : state) {
-    uint64_t total = 0;
-    for (const std::string& archived : names) {
-      name = prefix;
-      name += archived;
-      QXResource::StreamPtr stream;
-      if (QXResource::OpenStream(name.c_str(), stream, 0) != QXResource::kResultSuccess ||
-          stream->Open(QXResource::StreamBase::kBuffered) != QXResource::kResultSuccess) {
-        state.SkipWithError("open failed");
-        return;
-      }
-      uint64_t got = 0;
-      do {
-        stream->DoRead(buffer.data(), buffer.size(), &got);
-        total += got;
-      } while (got > 0);
-      stream->Close();
-    }
-    benchmark::DoNotOptimize(total);
-    if (total != expected) state.SkipWithError("short read");
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * expected));
 }
 
 void BM_ArchiveThroughResourceSystem(benchmark::State& state) {

@@ -10,6 +10,8 @@
 class hkbClipGenerator : public hkbGenerator {
  public:
   enum PlaybackMode : int8_t { MODE_SINGLE_PLAY = 0, MODE_LOOPING, MODE_USER_CONTROLLED, MODE_PING_PONG, MODE_COUNT };
+  // Bits of m_flags.
+  enum ClipFlags : int8_t { FLAG_MIRROR = 4 };
 
   // Annotations are not turned into triggers for this clip.
   static constexpr int8_t FLAG_DONT_CONVERT_ANNOTATIONS_TO_TRIGGERS = 0x10;

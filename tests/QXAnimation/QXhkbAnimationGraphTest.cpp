@@ -15,6 +15,7 @@
 #include "Platform/Havok/hkbGeneratorOutput.h"
 #include "Platform/Havok/hkbStringEventPayload.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkVisibilityController.h"
@@ -420,3 +421,57 @@ TEST_F(QXhkbAnimationGraphTest, AGraphThatAnswersEveryEventIsCutAfterFivePasses)
   graph->GetBehaviorGraph()->m_rootGenerator = machine;
   echo->removeReference();
 }
+
+namespace {
+
+TEST_F(QXhkbAnimationGraphTest, ProspectiveClipsAreThoseTheEventsTransitionsWouldStart) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  std::vector<QXhkbAnimationGraph::ProspectiveClip> clips;
+  // Idle --Walk--> the walk state's blender and its clip, not yet playing.
+  ASSERT_TRUE(graph->CollectProspectiveClips({"Walk"}, clips));
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_STREQ(clips[0].m_clipName.c_str(), "WalkClip");
+  EXPECT_EQ(clips[0].m_playbackSpeed, 1.0f);
+  EXPECT_EQ(clips[0].m_worldFromModelWeight, 1.0f);
+  EXPECT_FALSE(clips[0].m_mirrored);
+  struct Case {
+    std::vector<std::string> events;
+  };
+  // No transition fires, a second event the walk state does not answer, one unknown name.
+  for (const Case& c : {Case{{"Idle"}}, Case{{"Walk", "Walk"}}, Case{{"Walk", "Nope"}}, Case{{"Nope"}}}) {
+    clips.clear();
+    EXPECT_FALSE(graph->CollectProspectiveClips(c.events, clips)) << c.events.size();
+    EXPECT_TRUE(clips.empty());
+  }
+  // Once walking, nothing leads anywhere by Walk.
+  ASSERT_TRUE(graph->SendEvent("Walk"));
+  EXPECT_FALSE(graph->CollectProspectiveClips({"Walk"}, clips));
+}
+
+}  // namespace
+
+namespace {
+
+// A graph whose animations load later asks the speed database for its
+// project's table; a project without speed data of its own is not warned about.
+TEST_F(QXhkbAnimationGraphTest, ALoadWithoutSpeedDataDoesNotWarn) {
+  QXSpeedSamplerDBManager::Create();
+  m_messages->Clear();
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+  EXPECT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, false));
+  EXPECT_EQ(m_messages->CountWarnings("was not preloaded"), 0);
+  QXSpeedSamplerDBManager::TablePtr table;
+  EXPECT_FALSE(QXSpeedSamplerDBManager::GetSingleton()->Preload(SampleData::kSampleBehaviorProject, table));
+  EXPECT_EQ(table, nullptr);
+  EXPECT_EQ(m_messages->CountWarnings("was not preloaded"), 0);
+  // A project's own file left out of the pack is read once, with the warning.
+  m_folder.Write("Meshes/SpeedData/DogData/Dog.spd", std::vector<uint8_t>(8, 0));
+  EXPECT_TRUE(QXSpeedSamplerDBManager::GetSingleton()->Preload("Dog", table));
+  EXPECT_NE(table, nullptr);
+  EXPECT_FALSE(QXSpeedSamplerDBManager::GetSingleton()->Preload("Dog", table));
+  EXPECT_EQ(m_messages->CountWarnings("The speed sampled data for Dog was not preloaded."), 1);
+  QXSpeedSamplerDBManager::Destroy();
+}
+
+}  // namespace

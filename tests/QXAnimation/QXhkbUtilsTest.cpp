@@ -146,3 +146,17 @@ root "hkbCharacterData" @character
   EXPECT_TRUE(names.empty());
   EXPECT_EQ(m_messages->CountWarnings("There are no characters in Actors\\Cat\\Characters."), 1);
 }
+
+TEST(QXhkbUtilsRootBone, TheOneBoneWithoutAParentIsTheRoot) {
+  struct Case {
+    std::vector<int16_t> parents;
+    bool found;
+    int32_t index;
+  };
+  const Case cases[] = {{{1, -1, 1}, true, 1}, {{0, 0}, false, -1}, {{}, false, -1}, {{-1, 0, -1}, false, 0}};
+  for (const Case& c : cases) {
+    int32_t index = 7;
+    EXPECT_EQ(QXhkbUtils::FindRootBone(c.parents, index), c.found) << c.parents.size();
+    EXPECT_EQ(index, c.index) << c.parents.size();
+  }
+}
