@@ -5,6 +5,7 @@
 
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
+#include "QXAnimation/DeferredUpdate.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -23,6 +24,7 @@ void InitAnimationSystem() {
   if (!AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Create();
   QXhkNonTransformController::RegisterControllerTypes();
   QXSpeedSamplerDBManager::Create();
+  if (!DeferredUpdate::HasSingleton()) DeferredUpdate::Create();
   // The engine's physics-to-world scale.
   QXSpeedSamplerDBManager::SetBehaviorWorldScale(128.0f / 6.0f * 3.2808399f);
 }
@@ -31,6 +33,7 @@ void ShutdownAnimationSystem() {
   if (VLTFootIkRaycastInterfaceDB::HasSingleton()) VLTFootIkRaycastInterfaceDB::Destroy();
   if (AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Destroy();
   QXSpeedSamplerDBManager::Destroy();
+  if (DeferredUpdate::HasSingleton()) DeferredUpdate::Destroy();
 }
 
 bool ReplaceExtensionWithHkx(const char* path, QXFixedString& out) {

@@ -84,6 +84,9 @@ constexpr uint32_t kSampleBuiltPackageFormID = kSamplePhysicsReferenceFormID + s
 constexpr uint32_t kSampleSleepPackageFormID = kSampleBuiltPackageFormID + 1;
 // The sample NPC's reference stands right of the door.
 constexpr uint32_t kSampleNPCReferenceFormID = kSampleSleepPackageFormID + 1;
+// The sample creature's movable static and its reference.
+constexpr uint32_t kSampleCreatureBaseFormID = kSampleNPCReferenceFormID + 1;
+constexpr uint32_t kSampleCreatureReferenceFormID = kSampleCreatureBaseFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -490,6 +493,46 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
   return bytes;
 }
 
+// The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
+// project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
+// spine's turns swing the box.
+std::string SampleCreatureModel() {
+  NiPointer<NiTriShapeData> data = BuildBoxData(16.0f);
+  NiPointer<NiTriShape> box = new NiTriShape(data);
+  box->SetName("SampleCreatureBox");
+  box->SetTranslate(NiPoint3(0, 0, 40));
+  QXShaderSDM::Startup();
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, kSampleCreatureTexture);
+  material.SetTextureSet(set);
+  property->SetMaterial(&material, true);
+  box->SetShaderProperty(property);
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleCreatureEditorID);
+  NiNode* pelvis = new NiNode;
+  pelvis->SetName("Bip01");
+  NiNode* spine = new NiNode;
+  spine->SetName("Bip01 Spine");
+  spine->SetTranslate(NiPoint3(0, 0, 10));
+  NiNode* head = new NiNode;
+  head->SetName("Bip01 Head");
+  head->SetTranslate(NiPoint3(0, 0, 10));
+  root->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  spine->AttachChild(head);
+  spine->AttachChild(box);
+  QXStream stream;
+  stream.InsertObject(root);
+  char* buffer = nullptr;
+  uint32_t size = 0;
+  std::string bytes;
+  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
+  NiFree(buffer);
+  return bytes;
+}
+
 // A program file of several records ("QXFX", counts, vertex records, pixel records).
 std::string ProgramFile(const std::vector<FxpPack::Program>& programs) {
   std::string out = "QXFX";
@@ -856,6 +899,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedRecord(kFormTypeMSTT, kSamplePhysicsBaseFormID + i, kSamplePhysicsObjects[i].m_editorID,
                          kSamplePhysicsObjects[i].m_editorID);
     }
+    if (type == kFormTypeMSTT) {
+      seed += SeedRecord(kFormTypeMSTT, kSampleCreatureBaseFormID, kSampleCreatureEditorID, "Sample creature");
+    }
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
@@ -998,6 +1044,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       place(form.get(), kSamplePhysicsReferenceFormID + i, {object.m_position[0], object.m_position[1], object.m_position[2]});
     }
   }
+  // The sample creature, animated by the sample project.
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() != kSampleCreatureBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSampleCreatureModel);
+    place(form.get(), kSampleCreatureReferenceFormID,
+          {kSampleCreaturePosition[0], kSampleCreaturePosition[1], kSampleCreaturePosition[2]});
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -1016,7 +1069,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleNPCReferenceFormID + 1);
+  master.SetNextFormID(kSampleCreatureReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1120,6 +1173,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     std::string path = relative;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  // The sample creature's model: its skeleton with the green box on the spine.
+  if (!WriteLooseFile(folder, "Meshes/Actors/Sample/Sample.nif", SampleCreatureModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/Creature.dds", MippedTexture(kSampleCreatureTexel, kSampleCreatureTexel),
+                      result)) {
+    return result;
   }
   // The sample ragdoll's skeleton.
   {
