@@ -6,6 +6,7 @@
 #include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QXAnimation/DeferredUpdate.h"
+#include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -25,6 +26,7 @@ void InitAnimationSystem() {
   QXhkNonTransformController::RegisterControllerTypes();
   QXSpeedSamplerDBManager::Create();
   if (!DeferredUpdate::HasSingleton()) DeferredUpdate::Create();
+  GraphPhysicsStepListener::Create();
   // The engine's physics-to-world scale.
   QXSpeedSamplerDBManager::SetBehaviorWorldScale(128.0f / 6.0f * 3.2808399f);
 }
@@ -34,6 +36,7 @@ void ShutdownAnimationSystem() {
   if (AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Destroy();
   QXSpeedSamplerDBManager::Destroy();
   if (DeferredUpdate::HasSingleton()) DeferredUpdate::Destroy();
+  GraphPhysicsStepListener::Destroy();
 }
 
 bool ReplaceExtensionWithHkx(const char* path, QXFixedString& out) {

@@ -465,24 +465,8 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
 // reference shows) has a fade node as its root, through which the render
 // window picks the reference, and flat normals, which the lighting shader draws with.
 // A collision object given goes on the root.
-std::string BoxModel(const char* rootName, const char* shapeName, const char* texture, bool placed = false,
-                     phxCollisionObject* collision = nullptr, float halfSize = 32.0f) {
-  NiPointer<NiTriShapeData> data = BuildBoxData(halfSize);
-  NiPointer<NiTriShape> box = new NiTriShape(data);
-  box->SetName(shapeName);
-  QXShaderSDM::Startup();
-  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
-  QXLightingShaderMaterial material;
-  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-  set->SetTexturePath(0, texture);
-  if (placed) set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
-  material.SetTextureSet(set);
-  property->SetMaterial(&material, true);
-  box->SetShaderProperty(property);
-  NiPointer<NiNode> root = placed ? new QXFadeNode : new NiNode;
-  root->SetName(rootName);
-  root->AttachChild(box);
-  if (collision != nullptr) root->SetCollisionObject(collision);
+// A model file holding root.
+std::string ModelFileBytes(NiObject* root) {
   QXStream stream;
   stream.InsertObject(root);
   char* buffer = nullptr;
@@ -493,22 +477,39 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
   return bytes;
 }
 
-// The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
-// project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
-// spine's turns swing the box.
-std::string SampleCreatureModel() {
-  NiPointer<NiTriShapeData> data = BuildBoxData(16.0f);
+// A lit box of the texture (with the land's normal map when normalMap is set).
+NiPointer<NiTriShape> TexturedBox(const char* name, float halfSize, const char* texture, bool normalMap) {
+  NiPointer<NiTriShapeData> data = BuildBoxData(halfSize);
   NiPointer<NiTriShape> box = new NiTriShape(data);
-  box->SetName("SampleCreatureBox");
-  box->SetTranslate(NiPoint3(0, 0, 40));
+  box->SetName(name);
   QXShaderSDM::Startup();
   NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
   QXLightingShaderMaterial material;
   NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-  set->SetTexturePath(0, kSampleCreatureTexture);
+  set->SetTexturePath(0, texture);
+  if (normalMap) set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
   material.SetTextureSet(set);
   property->SetMaterial(&material, true);
   box->SetShaderProperty(property);
+  return box;
+}
+
+std::string BoxModel(const char* rootName, const char* shapeName, const char* texture, bool placed = false,
+                     phxCollisionObject* collision = nullptr, float halfSize = 32.0f) {
+  NiPointer<NiTriShape> box = TexturedBox(shapeName, halfSize, texture, placed);
+  NiPointer<NiNode> root = placed ? new QXFadeNode : new NiNode;
+  root->SetName(rootName);
+  root->AttachChild(box);
+  if (collision != nullptr) root->SetCollisionObject(collision);
+  return ModelFileBytes(root);
+}
+
+// The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
+// project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
+// spine's turns swing the box.
+std::string SampleCreatureModel() {
+  NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, false);
+  box->SetTranslate(NiPoint3(0, 0, 40));
   NiPointer<NiNode> root = new QXFadeNode;
   root->SetName(kSampleCreatureEditorID);
   NiNode* pelvis = new NiNode;
@@ -523,14 +524,7 @@ std::string SampleCreatureModel() {
   pelvis->AttachChild(spine);
   spine->AttachChild(head);
   spine->AttachChild(box);
-  QXStream stream;
-  stream.InsertObject(root);
-  char* buffer = nullptr;
-  uint32_t size = 0;
-  std::string bytes;
-  if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-  NiFree(buffer);
-  return bytes;
+  return ModelFileBytes(root);
 }
 
 // A program file of several records ("QXFX", counts, vertex records, pixel records).
@@ -1182,14 +1176,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   // The sample ragdoll's skeleton.
   {
-    QXStream stream;
     NiPointer<NiNode> skeleton = SampleRagdollSkeleton();
-    stream.InsertObject(skeleton);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    std::string bytes;
-    if (stream.SaveToBuffer(buffer, size)) bytes.assign(buffer, size);
-    NiFree(buffer);
+    const std::string bytes = ModelFileBytes(skeleton);
     std::string path = std::string("Meshes/") + kSampleRagdollModel;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
