@@ -25,4 +25,5 @@ class AnimationSettings {
   static INISetting* FootIK();                 // "bFootIK:Animation", on
   static INISetting* DriveRagdollWithGraph();  // "bDriveRagdollWithGraph:Animation", on
   static INISetting* AlwaysDriveRagdoll();     // "bAlwaysDriveRagdoll:Animation", off
+  static INISetting* LoadCollatedAnimTextData();  // "bLoadCollatedAnimTextData:Animation", on
 };

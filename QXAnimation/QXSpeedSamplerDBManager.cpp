@@ -41,20 +41,6 @@ bool ReadCount(const uint8_t*& at, const uint8_t* end, size_t recordBytes, uint3
   return ReadWord(at, end, out) && uint64_t(out) * recordBytes <= uint64_t(end - at);
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  QXResource::StreamPtr stream;
-  if (QXResource::OpenStream(path.c_str(), stream, 0) != QXResource::kResultSuccess || stream == nullptr ||
-      stream->Open(QXResource::StreamBase::kBuffered) != QXResource::kResultSuccess)
-    return false;
-  uint8_t block[4096];
-  for (;;) {
-    uint64_t read = 0;
-    if (stream->DoRead(block, sizeof(block), &read) != QXResource::kResultSuccess || read == 0) break;
-    bytes.insert(bytes.end(), block, block + read);
-  }
-  stream->Close();
-  return true;
-}
 
 // The index of key among sorted keys (exact, else the insertion point), signed and half-open.
 template <class T, class Key, class KeyOfEntry>
@@ -77,7 +63,7 @@ void QXSpeedSamplerDBManager::Create() {
   if (g_speedDatabase != nullptr) return;
   g_speedDatabase = std::make_unique<QXSpeedSamplerDBManager>();
   std::vector<uint8_t> bytes;
-  if (ReadFile("Meshes/SpeedDataSingleFile.txt", bytes)) g_speedDatabase->LoadPack(bytes);
+  if (QXResource::ReadWholeResourceFile("Meshes/SpeedDataSingleFile.txt", bytes)) g_speedDatabase->LoadPack(bytes);
 }
 
 void QXSpeedSamplerDBManager::Destroy() { g_speedDatabase.reset(); }
@@ -156,7 +142,8 @@ bool QXSpeedSamplerDBManager::Preload(const char* project, TablePtr& out) {
   // A project without speed data of its own is not worth a warning: most
   // projects have none. One whose file exists was left out of the pack.
   std::vector<uint8_t> bytes;
-  if (!ReadFile("MESHES/SPEEDDATA/" + name + "DATA/" + name + ".SPD", bytes)) return false;
+  const std::string path = "MESHES/SPEEDDATA/" + name + "DATA/" + name + ".SPD";
+  if (!QXResource::ReadWholeResourceFile(path.c_str(), bytes)) return false;
   ReportWarning(WarningCategory::Animation, "The speed sampled data for %s was not preloaded.", name.c_str());
   auto table = std::make_shared<SpeedTable>();
   const uint8_t* at = bytes.data();

@@ -19,6 +19,9 @@
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
+#include "QXAnimation/GraphPhysicsStepListener.h"
+#include "QXHavok/phxWorld.h"
+#include "Platform/Havok/hkpRigidBody.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXhkbUtils.h"
@@ -441,10 +444,15 @@ void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput
   }
   // 9. Foot IK waits for its driver (no solver is installed).
   m_footIKActive = data.m_allowFootIK && lodFootIK;
-  // Graphs whose ragdoll steps no physics world write their pose here, as
-  // the post-physics step does for the others.
-  InterpPose(m_boneCount);
-  OutputToGamebryo(m_boneCount);
+  // 10. A ragdoll in a world follows the pose through the physics step,
+  // whose end writes the pose; other graphs write it here.
+  if (IsRagdollInWorld() && !m_eventsSuppressed && m_world != nullptr && GraphPhysicsStepListener::Get() != nullptr) {
+    GraphPhysicsStepListener::Get()->Add(this);
+    m_world->AddStepListener(GraphPhysicsStepListener::Get());
+  } else {
+    InterpPose(m_boneCount);
+    OutputToGamebryo(m_boneCount);
+  }
   if (m_currentOutput->IsValid())
     for (const auto& controller : m_floatControllers) controller->Update(*m_currentOutput);
 }
@@ -850,4 +858,62 @@ std::string QXhkbAnimationGraph::GetCurrentStateName() const {
     }
   }
   return std::string();
+}
+
+bool QXhkbAnimationGraph::HasRagdoll() const {
+  const hkbRagdollDriver* driver = m_character != nullptr ? m_character->GetRagdollDriver() : nullptr;
+  return driver != nullptr && driver->GetRagdoll() != nullptr;
+}
+
+bool QXhkbAnimationGraph::IsRagdollInWorld() const {
+  if (!HasRagdoll()) return false;
+  const hkpRigidBody* root = m_character->GetRagdollDriver()->GetRagdoll()->getRigidBodyOfBone(0);
+  return root != nullptr && root->getWorld() != nullptr;
+}
+
+void QXhkbAnimationGraph::DriveRagdoll(float fraction, float /*substepTime*/, void* /*scratch*/) {
+  if (m_behaviorGraph == nullptr)
+    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: Current behavior graph is NULL.  Can not step physics");
+  if (!HasRagdoll()) ReportAssertionFailure(__FILE__, __LINE__, "Precondition: NULL Ragdoll instance attempting to drive physics.");
+  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
+  if (setup == nullptr || setup->GetAnimationSkeleton() == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__,
+                           "Precondition: We shouldn't have been added to the callback array if we are invalid.");
+    return;
+  }
+  if (m_world == nullptr || m_currentOutput == nullptr || !m_currentOutput->IsValid()) return;
+  // The pose at this substep lies this far between the last and the current output.
+  m_substepFraction = m_previousFraction + (m_fraction - m_previousFraction) * fraction;
+}
+
+void QXhkbAnimationGraph::PostPhysics(void* /*scratch*/) {
+  if (m_behaviorGraph == nullptr)
+    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: Current behavior graph is NULL.  Can not step physics");
+  if (m_currentOutput == nullptr || m_lastOutput == nullptr) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: Generator output is NULL for behavior graph!");
+    return;
+  }
+  if (!m_currentOutput->IsValid()) return;
+  uint16_t bones = uint16_t(m_currentOutput->m_boneCount);
+  if (m_world == nullptr) {
+    InterpPose(bones);
+  } else {
+    // The frame's pose in a working output, written to the character.
+    hkbGeneratorOutput working(m_currentOutput->GetMaxBones(), m_currentOutput->GetRagdollBones(),
+                               m_currentOutput->GetAttributeCount(), int32_t(m_currentOutput->m_floatSlots.size()));
+    working.SetDefaults();
+    if (!m_lastOutput->IsValid()) {
+      if (bones == 0) {
+        working.m_worldFromModel = m_character->m_worldFromModel;
+      } else {
+        working = *m_currentOutput;
+      }
+    } else {
+      bones = InterpolateOutputs(m_fraction, working, uint16_t(working.GetMaxBones()));
+    }
+    working.m_worldFromModel.m_scale = m_character->m_worldFromModel.m_scale;
+    CopyOutputToCharacter(working, bones);
+    SetWorldFromModel(working.m_worldFromModel);
+  }
+  OutputToGamebryo(bones);
 }

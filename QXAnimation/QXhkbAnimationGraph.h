@@ -169,6 +169,17 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   void SetBoneLODTable(std::vector<BoneLOD> table) { m_boneLOD = std::move(table); }
   void SetInterpolationDisabled(bool disabled) { m_interpolationDisabled = disabled; }
 
+  // ---- ragdoll and the physics step ----
+  // The character's ragdoll driver holds a ragdoll.
+  bool HasRagdoll() const;
+  // ...whose root body is in a physics world.
+  bool IsRagdollInWorld() const;
+  // Before a physics substep (fraction: the part of the frame reached after it).
+  void DriveRagdoll(float fraction, float substepTime, void* scratch);
+  // After the physics step: the frame's pose into the character and the bones.
+  void PostPhysics(void* scratch);
+  float GetSubstepFraction() const { return m_substepFraction; }
+
   // ---- events, variables and iStates ----
   using QXTEventSource<QXAnimationGraphEvent>::SendEvent;
   // Hands the named project event to the graph; whether it was handled.
@@ -223,6 +234,7 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   float m_outputTimes[2];
   float m_fraction = 0;
   float m_previousFraction = 0;
+  float m_substepFraction = 0;
   uint16_t m_boneCount = 0;
   bool m_eventsSuppressed = false;
   bool m_activating = false;

@@ -50,18 +50,10 @@ bool QXhkbHkxDB::DBData::LoadFromStream(QXResource::Stream* stream, const char* 
   if (stream == nullptr) return false;
   m_streamSize = stream->GetSize();
   std::vector<uint8_t> bytes;
-  if (stream->Open(0) != QXResource::kResultSuccess) {
+  if (!QXResource::ReadWholeStream(stream, bytes)) {
     ReportWarning(WarningCategory::Animation, "Could not open %s\n", name);
     return false;
   }
-  // Read to the end in blocks; the size value only sizes the first block.
-  uint8_t block[65536];
-  for (;;) {
-    uint64_t read = 0;
-    if (stream->DoRead(block, sizeof(block), &read) != QXResource::kResultSuccess || read == 0) break;
-    bytes.insert(bytes.end(), block, block + read);
-  }
-  stream->Close();
   std::string error;
   if (!m_packfile.Read(bytes.data(), bytes.size(), &error) || !m_container.Build(m_packfile, &error)) {
     ReportWarning(WarningCategory::Animation, "Could not read %s: %s\n", name, error.c_str());

@@ -19,6 +19,7 @@
 #include "Platform/Havok/hkxPackfile.h"
 #include "QXMain/QXEntryHandle.h"
 #include "QXMain/QXLoadingEntryDB.h"
+#include "QXMain/QXQueuedResourceCollection.h"
 
 class hkbAnimationBindingSet;
 class hkbCharacterSetup;
@@ -37,6 +38,18 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
   static_assert(sizeof(CArgs) <= kParameterBytes, "load arguments travel in a pending-load record");
 
   class ProjectDBData;
+
+  // A batch of behaviour files a caller needs: each request queues its file
+  // (creating the entry when missing); the batch completes once they are in.
+  class QueuedHandles : public QXQueuedResourceCollection<QXhkbHkxDB> {
+   public:
+    QueuedHandles(uint32_t priority, QueuedFile* parent);
+    // Queues the file name (nothing for an empty name or after queueing ended);
+    // project: the file is a behaviour project.
+    void QueueAnimation(const char* name, bool project);
+    // "Could not load behavior file %s" (ANIMATION).
+    void OnLoadFailed(const char* path) override;
+  };
 
   // A loaded file: its decoded packfile, null when the file could not be read.
   class DBData {

@@ -1,6 +1,7 @@
 #include "QXHavok/phxWorld.h"
 
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXHavok/phxIWorldStepListener.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,9 +396,33 @@ void phxWorld::SetObjectDebugDisplay(phxCollisionObject* object, bool show) {
 }
 
 bool phxWorld::Step(float seconds) {
-  if (!m_enabled || !m_simulationActive || seconds <= 0.0f) return false;
+  if (!m_enabled || !m_simulationActive || seconds <= 0.0f) {
+    TellStepListeners(1.0f, 0.0f);
+    EndStepListeners();
+    return false;
+  }
+  TellStepListeners(1.0f, seconds);
   StepOnce(seconds, false);
+  EndStepListeners();
   return true;
+}
+
+void phxWorld::AddStepListener(phxIWorldStepListener* listener) {
+  if (listener == nullptr) return;
+  if (std::find(m_worldStepListeners.begin(), m_worldStepListeners.end(), listener) == m_worldStepListeners.end())
+    m_worldStepListeners.push_back(listener);
+}
+
+void phxWorld::TellStepListeners(float fraction, float substepTime) {
+  const float clamped = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
+  for (phxIWorldStepListener* listener : std::vector<phxIWorldStepListener*>(m_worldStepListeners))
+    listener->Step(clamped, substepTime);
+}
+
+void phxWorld::EndStepListeners() {
+  const std::vector<phxIWorldStepListener*> listeners = std::move(m_worldStepListeners);
+  m_worldStepListeners.clear();
+  for (phxIWorldStepListener* listener : listeners) listener->PostStep();
 }
 
 void phxWorld::StepOnce(float seconds, bool fixed) {
@@ -475,14 +500,25 @@ bool phxWorld::Update(uint32_t) {
     const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
     m_world->setSolverParameters(GetSolverIterationsFor(stepTime), 0.6f * ratio);
     // 3. Fixed steps until the world's time reaches the frame's.
-    const double marker = m_world->getCurrentTime() + physicsTime;
+    const double start = m_world->getCurrentTime();
+    const double marker = start + physicsTime;
     // A step that would end within a thousandth of a step of the marker counts as reaching it.
-    while (m_world->getCurrentTime() + stepTime * 0.001 < marker) StepOnce(stepTime, true);
+    bool substepped = false;
+    while (m_world->getCurrentTime() + stepTime * 0.001 < marker) {
+      // The step listeners hear the part of the frame reached after this substep.
+      TellStepListeners(float((m_world->getCurrentTime() + stepTime - start) / physicsTime), stepTime);
+      substepped = true;
+      StepOnce(stepTime, true);
+    }
+    if (!substepped) TellStepListeners(1.0f, 0.0f);
     ZeroKeyframedDrift();
     UnlockWrite();
     if (system != nullptr) system->RunQueuedJobs();
     stepped = true;
+  } else {
+    TellStepListeners(1.0f, 0.0f);
   }
+  EndStepListeners();
   // 4. A chunk of the waiting removals.
   FlushEntityRemovals(true);
   return stepped;

@@ -22,6 +22,7 @@ class NiAVObject;
 class NiNode;
 class VLTAcousticSpaceListener;
 class phxEntityListener;
+class phxIWorldStepListener;
 class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
 class hkpRigidBody;
@@ -105,6 +106,11 @@ class phxWorld : public NiRefObject {
   // each step and told of contacts and phantoms.
   void AddEntityListener(hkpEntityListener* listener);
   void RemoveEntityListener(hkpEntityListener* listener);
+
+  // Registers listener for the coming step (once however often it is added);
+  // the world forgets its step listeners once it has told them the step is over.
+  void AddStepListener(phxIWorldStepListener* listener);
+  uint32_t GetStepListenerCount() const { return static_cast<uint32_t>(m_worldStepListeners.size()); }
 
   void SetSimulationActive(bool active) { m_simulationActive = active; }
   bool IsSimulationActive() const { return m_simulationActive; }
@@ -219,6 +225,7 @@ class phxWorld : public NiRefObject {
   std::vector<std::unique_ptr<hkpEntityListener>> m_ownedEntityListeners;
   std::vector<std::unique_ptr<hkpWorldPostSimulationListener>> m_ownedPostListeners;
   std::vector<phxEntityListener*> m_stepListeners;  // stepped after each step, in the order added
+  std::vector<phxIWorldStepListener*> m_worldStepListeners;  // told of the coming step's substeps
   VLTAcousticSpaceListener* m_acousticListener = nullptr;
   phxEntityListener* m_entityListener = nullptr;
  public:
@@ -325,6 +332,9 @@ class phxWorld : public NiRefObject {
   void RunDataUpdates();
   // One step of seconds: bodies flagged for an update follow their nodes, the kit steps, data updates.
   void StepOnce(float seconds, bool fixed);
+  // The step listeners: before a substep, and once the step is over (the list is emptied).
+  void TellStepListeners(float fraction, float substepTime);
+  void EndStepListeners();
   // Hands a chunk (forced: even when one went in this frame) or all of the waiting adds to the kit.
   void FlushEntityAdds(bool chunk, bool forced);
   // Hands a chunk of iEntityBatchRemoveRate (or all) of the waiting removals to the kit.

@@ -1,4 +1,6 @@
 #include "QXResource/QXResourceSystem.h"
+
+#include <algorithm>
 #include "QXResource/QXResourceListItems.h"
 
 #include "Platform/Win32/Win32.h"
@@ -230,6 +232,27 @@ bool FindByID(const ID& id, StreamPtr& found) {
 }
 
 }  // namespace
+
+bool ReadWholeStream(Stream* stream, std::vector<uint8_t>& out) {
+  out.clear();
+  if (stream == nullptr || stream->Open(0) != kResultSuccess) return false;
+  // Read to the end in blocks; the size value only sizes the first block.
+  std::vector<uint8_t> block(65536);
+  for (;;) {
+    uint64_t read = 0;
+    if (stream->DoRead(block.data(), block.size(), &read) != kResultSuccess || read == 0) break;
+    out.insert(out.end(), block.begin(), block.begin() + std::ptrdiff_t(std::min<uint64_t>(read, block.size())));
+  }
+  stream->Close();
+  return true;
+}
+
+bool ReadWholeResourceFile(const char* name, std::vector<uint8_t>& out) {
+  out.clear();
+  StreamPtr stream;
+  if (OpenStream(name, stream, 0) != kResultSuccess || stream == nullptr) return false;
+  return ReadWholeStream(stream.Get(), out);
+}
 
 uint32_t OpenStreamByID(const ID& id, StreamPtr& out) {
   StreamPtr found;

@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The resource system's entry points. Every file that engine code reads goes
 // through OpenStream: the entry database of the file's extension first, then
 // the name cache (files of registered archives and registered streams), then
@@ -35,6 +36,11 @@ void AddGlobalPath(const char* folder);
 // flags 0 reads, non-zero writes. location (may be null) is asked before the
 // global path location. The stream is a fresh clone for the caller, closed.
 uint32_t OpenStream(const char* name, StreamPtr& out, uint8_t flags, Location* location = nullptr);
+// Opens stream, reads it to its end in blocks into out and closes it; false
+// when it does not open (out is then empty).
+bool ReadWholeStream(Stream* stream, std::vector<uint8_t>& out);
+// OpenStream (reading) and ReadWholeStream; false when the file cannot be opened.
+bool ReadWholeResourceFile(const char* name, std::vector<uint8_t>& out);
 // 0 or 1.
 uint32_t OpenStreamByID(const ID& id, StreamPtr& out);
 uint32_t OpenAsyncStreamByID(const ID& id, AsyncStreamPtr& out);

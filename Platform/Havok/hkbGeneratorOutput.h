@@ -6,6 +6,7 @@
 // (world-from-model, pose, float slots); an output with more than two and an
 // on-fraction above 0 is valid. Sized once, from the skeleton.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,6 +40,16 @@ class hkbGeneratorOutput {
   int32_t m_boneCount = 0;             // bones filled, from bone 0
   int32_t m_numTracks = 0;
   float m_onFraction = 0;
+  // Per-track on-fractions where a generator set them; other tracks take the
+  // output's on-fraction.
+  std::vector<float> m_trackOnFractions;
+  float GetTrackOnFraction(int32_t track) const {
+    return track >= 0 && size_t(track) < m_trackOnFractions.size() ? m_trackOnFractions[size_t(track)] : m_onFraction;
+  }
+  // Track 6, the ragdoll's per-bone controls: 8 floats each, and per ragdoll
+  // bone the index of its control (-1 for none). Empty when no generator set them.
+  std::vector<std::array<float, 8>> m_rigidBodyControls;
+  std::vector<int8_t> m_rigidBodyControlIndices;
 
  private:
   int32_t m_ragdollBones = 0;

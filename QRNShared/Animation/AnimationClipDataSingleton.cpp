@@ -3,7 +3,10 @@
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
+#include "QRNShared/Animation/AnimationClipDataReader.h"
+#include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbUtils.h"
+#include "QXCore/IAssertionHandler.h"
 
 #include <algorithm>
 #include <cctype>
@@ -151,4 +154,61 @@ std::vector<const AnimationClipData*> AnimationClipDataSingleton::GetEventClips(
     if (clip.PlaysFor(equipType)) clips.push_back(&clip);
   }
   return clips;
+}
+
+AnimationClipDataSingleton::AnimationClipDataSingleton() { LoadTextData(); }
+
+void AnimationClipDataSingleton::LoadTextData() {
+  m_textProjects.clear();
+  const AnimationSettings::INISetting* collated = AnimationSettings::LoadCollatedAnimTextData();
+  AnimationClipDataReader::ReadAll(collated == nullptr || collated->GetBool(), m_textProjects);
+}
+
+const AnimationClipProjectRecord* AnimationClipDataSingleton::FindTextProject(const std::string& projectName) const {
+  const auto found = m_textProjects.find(Key(projectName));
+  return found != m_textProjects.end() ? found->second.Get() : nullptr;
+}
+
+void AnimationClipDataSingleton::SetTextProject(const std::string& key, const AnimationClipProjectRecordPtr& project) {
+  m_textProjects[Key(key)] = project;
+}
+
+const QXTArray<QXFixedString>& AnimationClipDataSingleton::GetProjectFileList(const QXFixedString& projectName) const {
+  const AnimationClipProjectRecord* project = FindTextProject(projectName.c_str() != nullptr ? projectName.c_str() : "");
+  return project != nullptr ? project->m_files : m_defaultFileList;
+}
+
+bool AnimationClipDataSingleton::GetRootBehavior(const QXFixedString& projectName, QXFixedString& out) const {
+  const AnimationClipProjectRecord* project = FindTextProject(projectName.c_str() != nullptr ? projectName.c_str() : "");
+  if (project == nullptr || project->m_files.IsEmpty()) return false;
+  out = project->m_files[0];
+  return true;
+}
+
+bool AnimationClipDataSingleton::GetClipData(const QXFixedString& projectName, const QXFixedString& clipName,
+                                             const AnimationClipRecord*& clip,
+                                             const AnimationBoundAnimRecord*& boundAnim) const {
+  const AnimationClipProjectRecord* project = FindTextProject(projectName.c_str() != nullptr ? projectName.c_str() : "");
+  if (project == nullptr || clipName.c_str() == nullptr) return false;
+  const auto found = project->m_clips.find(clipName.c_str());
+  if (found == project->m_clips.end() || found->second.m_boundAnimIndex >= project->m_boundAnims.size()) return false;
+  clip = &found->second;
+  boundAnim = &project->m_boundAnims[found->second.m_boundAnimIndex];
+  return true;
+}
+
+bool AnimationClipDataSingleton::GetEventTime(const AnimationClipRecord& clip, const QXFixedString& eventName,
+                                              float& out) {
+  if (!AnimationClipDataReader::IsImportantEvent(eventName.c_str(), nullptr)) {
+    ReportAssertionFailure(__FILE__, __LINE__,
+                           "Precondition: This event should be in the list of events that we've specified as "
+                           "'important'.");
+  }
+  for (const AnimationClipRecord::Event& event : clip.m_events) {
+    if (event.m_name == eventName) {
+      out = event.m_time;
+      return true;
+    }
+  }
+  return false;
 }

@@ -18,7 +18,13 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiQuaternion.h"
+#include "QXAnimation/QXLinearInterpolator.h"
+#include "QXCore/QXTArray.h"
 #include "QXCore/QXTSingleton.h"
+#include "QXSystem/QXFixedString.h"
+#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 class hkbBehaviorGraph;
 
@@ -52,6 +58,36 @@ struct AnimationProjectData {
   std::map<std::string, std::vector<AnimationClipData>> m_eventClips;
 };
 
+// A clip of the clip data text files: the entry's third-line value, its
+// bound animation (an index into the project's bound animations, 0xFFFF for
+// none) and its important events with their times.
+struct AnimationClipRecord {
+  struct Event {
+    QXFixedString m_name;
+    float m_time = 0.0f;
+  };
+  float m_value = 0.0f;
+  uint16_t m_boundAnimIndex = 0xFFFF;
+  std::vector<Event> m_events;
+};
+
+// A clip's root motion over its duration.
+struct AnimationBoundAnimRecord {
+  QXLinearInterpolator<NiPoint3> m_translation;
+  QXLinearInterpolator<NiQuaternion> m_rotation;
+  float m_duration = 0.0f;
+};
+
+// One project of the clip data text files: its file list (the root behaviour
+// first), its clips by name and its bound animations.
+class AnimationClipProjectRecord : public QXIntrusiveRefCounted {
+ public:
+  QXTArray<QXFixedString> m_files;
+  std::map<std::string, AnimationClipRecord> m_clips;  // by clip name
+  std::vector<AnimationBoundAnimRecord> m_boundAnims;
+};
+using AnimationClipProjectRecordPtr = QXTSmartPointer<AnimationClipProjectRecord>;
+
 class AnimationClipDataSingleton : public QXTSingletonSDM<AnimationClipDataSingleton> {
  public:
   // The project name of a behaviour graph path: the file name after the last
@@ -67,6 +103,26 @@ class AnimationClipDataSingleton : public QXTSingletonSDM<AnimationClipDataSingl
   bool LoadProject(const char* path);
   // The project's data, or null when it is not known.
   const AnimationProjectData* FindProject(const std::string& projectName) const;
+  // ---- The clip data text files ----
+  // Reads them again (the collated single file while
+  // "bLoadCollatedAnimTextData:Animation" is on and it opens, else the
+  // folder form under "Meshes/AnimationData/"); the creation reads them once.
+  void LoadTextData();
+  // The project's file list; an empty list for a project the files do not name.
+  const QXTArray<QXFixedString>& GetProjectFileList(const QXFixedString& projectName) const;
+  // The first file of the project's list.
+  bool GetRootBehavior(const QXFixedString& projectName, QXFixedString& out) const;
+  // The clip and its bound animation; false unless the project, the clip and
+  // its bound animation all exist.
+  bool GetClipData(const QXFixedString& projectName, const QXFixedString& clipName, const AnimationClipRecord*& clip,
+                   const AnimationBoundAnimRecord*& boundAnim) const;
+  // The time of the clip's first event of that name; an event name that is
+  // not one of the kept (important) names is reported.
+  static bool GetEventTime(const AnimationClipRecord& clip, const QXFixedString& eventName, float& out);
+  // The text data's project record, or null.
+  const AnimationClipProjectRecord* FindTextProject(const std::string& projectName) const;
+  void SetTextProject(const std::string& key, const AnimationClipProjectRecordPtr& project);
+
   // The clips the event starts for the equip type; empty when the project or
   // the event is not known.
   std::vector<const AnimationClipData*> GetEventClips(const std::string& projectName, const std::string& eventName,
@@ -74,10 +130,12 @@ class AnimationClipDataSingleton : public QXTSingletonSDM<AnimationClipDataSingl
 
  private:
   friend struct QXTSingletonSDMOpStaticBuffer<AnimationClipDataSingleton>;
-  AnimationClipDataSingleton() = default;
+  AnimationClipDataSingleton();
   ~AnimationClipDataSingleton() = default;
   static std::string Key(const std::string& projectName);
   static void CollectEventClips(const hkbBehaviorGraph& graph, AnimationProjectData& data);
 
   std::map<std::string, AnimationProjectData> m_projects;  // by lower-case name
+  std::map<std::string, AnimationClipProjectRecordPtr> m_textProjects;  // by lower-case name
+  QXTArray<QXFixedString> m_defaultFileList;
 };

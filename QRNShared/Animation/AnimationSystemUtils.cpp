@@ -7,6 +7,8 @@
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/Animation/VLTGamebryoSequenceGeneratorHolderSingleton.h"
 #include "QXAnimation/QXBehaviorNodeRegistration.h"
+#include "QXAnimation/DeferredUpdate.h"
+#include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -28,6 +30,8 @@ void InitAnimationSystem() {
   QXBehaviorNodeRegistration::Register();
   VLTGamebryoSequenceGeneratorHolderSingleton::Create();
   QXSpeedSamplerDBManager::Create();
+  if (!DeferredUpdate::HasSingleton()) DeferredUpdate::Create();
+  GraphPhysicsStepListener::Create();
   // The engine's physics-to-world scale.
   QXSpeedSamplerDBManager::SetBehaviorWorldScale(128.0f / 6.0f * 3.2808399f);
 }
@@ -37,6 +41,8 @@ void ShutdownAnimationSystem() {
   if (AnimationClipDataSingleton::HasSingleton()) AnimationClipDataSingleton::Destroy();
   QXSpeedSamplerDBManager::Destroy();
   if (VLTGamebryoSequenceGeneratorHolderSingleton::HasSingleton()) VLTGamebryoSequenceGeneratorHolderSingleton::Destroy();
+  if (DeferredUpdate::HasSingleton()) DeferredUpdate::Destroy();
+  GraphPhysicsStepListener::Destroy();
 }
 
 bool ReplaceExtensionWithHkx(const char* path, QXFixedString& out) {

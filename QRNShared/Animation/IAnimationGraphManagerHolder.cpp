@@ -3,6 +3,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
+#include "QXSystem/QXFixedString.h"
 
 namespace {
 
@@ -35,7 +36,90 @@ class FootIkNotifier : public QXAnimationGraphManager::GraphVisitor {
   bool m_attach;
 };
 
+// Reads one variable of the active graph.
+class GraphVariableReader : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  GraphVariableReader(const char* name, int32_t* word, bool* flag) : m_name(name), m_word(word), m_flag(flag) {}
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    m_found = m_word != nullptr ? graph->GetVariableWord(m_name, *m_word) : graph->GetVariableBool(m_name, *m_flag);
+    return 1;
+  }
+  bool Found() const { return m_found; }
+
+ private:
+  const char* m_name;
+  int32_t* m_word;
+  bool* m_flag;
+  bool m_found = false;
+};
+
+class GraphVariableWriter : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  GraphVariableWriter(const char* name, int32_t value) : m_name(name), m_value(value) {}
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    graph->SetVariableWord(m_name, m_value);
+    return 1;
+  }
+
+ private:
+  const char* m_name;
+  int32_t m_value;
+};
+
+class ProjectNameReader : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  explicit ProjectNameReader(QXFixedString& out) : m_out(out) {}
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    m_out = graph->GetProjectName();
+    return 1;
+  }
+
+ private:
+  QXFixedString& m_out;
+};
+
 }  // namespace
+
+bool IAnimationGraphManagerHolder::NotifyAnimationGraph(const QXFixedString& eventName) {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return false;
+  return manager->NotifyGraphs(eventName) > 0;
+}
+
+bool IAnimationGraphManagerHolder::GetGraphVariableFloat(const char* name, int32_t& out) {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return false;
+  GraphVariableReader reader(name, &out, nullptr);
+  manager->VisitActiveGraph(reader);
+  return reader.Found();
+}
+
+bool IAnimationGraphManagerHolder::GetGraphVariableInt(const char* name, int32_t& out) {
+  return IAnimationGraphManagerHolder::GetGraphVariableFloat(name, out);
+}
+
+bool IAnimationGraphManagerHolder::GetGraphVariableBool(const char* name, bool& out) {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return false;
+  GraphVariableReader reader(name, nullptr, &out);
+  manager->VisitActiveGraph(reader);
+  return reader.Found();
+}
+
+void IAnimationGraphManagerHolder::GetActiveGraphProjectName(QXFixedString& out) {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return;
+  ProjectNameReader reader(out);
+  manager->VisitActiveGraph(reader);
+}
+
+bool IAnimationGraphManagerHolder::SetGraphVariable(const char* name, int32_t value) {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return false;
+  GraphVariableWriter writer(name, value);
+  manager->VisitGraphs(writer);
+  return true;
+}
 
 bool IAnimationGraphManagerHolder::HasAnimationGraphManager() const {
   QXAnimationGraphManagerPtr manager;
@@ -56,12 +140,26 @@ bool IAnimationGraphManagerHolder::CreateAnimationGraphManager(const PathArray& 
       OnAnimationGraphInitFailed();
       continue;
     }
+    PostCreateAnimationGraph(graph.Get());
     SetupAnimEventSinks(graph.Get());
     graphs.Add(graph);
   }
   if (graphs.IsEmpty()) return false;
   const char* first = paths[0].c_str() != nullptr ? paths[0].c_str() : "";
-  QXAnimationGraphManagerPtr manager(new QXAnimationGraphManager(graphs));
+  QXAnimationGraphManagerPtr manager(new QXAnimationGraphManager(graphs, GetManagerSetupData()));
+  ChannelArray channels(64);
+  if (CreateAnimationChannels(channels)) {
+    if (manager == nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__,
+                             "A call to setup the animation graph manager was made, but the smart pointer was null?");
+      ReportWarning(WarningCategory::Animation,
+                    "Animation Channels created for %s but not assigned properly to AnimationGraphManager.", first);
+    } else if (!manager->BindChannels(channels)) {
+      ReportWarning(WarningCategory::Animation,
+                    "Animation Channels created for %s but not assigned properly to AnimationGraphManager.", first);
+    }
+  }
+  PostCreateAnimationGraphManager(manager);
   if (!ChangeAnimationGraphManager(manager)) {
     ReportWarning(WarningCategory::Animation, "SetAnimationGraphManager failed with project created from %s", first);
   }
@@ -76,6 +174,14 @@ bool IAnimationGraphManagerHolder::CreateAnimationGraphManagerFromFile(const cha
   PathArray paths;
   paths.Add(QXString(path));
   return CreateAnimationGraphManager(paths);
+}
+
+bool IAnimationGraphManagerHolder::CreateAndAttachAnimationGraphManager(const char* path,
+                                                                        IAnimationGraphManagerHolder* parent) {
+  if (path == nullptr) return false;
+  if (!CreateAnimationGraphManagerFromFile(path)) return false;
+  AddAsDependentOf(parent);
+  return true;
 }
 
 bool IAnimationGraphManagerHolder::ChangeAnimationGraphManager(const QXAnimationGraphManagerPtr& manager) {
@@ -107,7 +213,15 @@ bool IAnimationGraphManagerHolder::SetAnimationGraphTargets(const NodeArray& nod
     ReportWarning(WarningCategory::Animation, "Attempting to set targets on null QXAnimationGraphManager, aborting.");
     return false;
   }
-  return manager->SetTargets(nodes);
+  const bool set = manager->SetTargets(nodes);
+  if (set) PostSetAnimationGraphTargets();
+  return set;
+}
+
+bool IAnimationGraphManagerHolder::SetAnimationGraphTarget(NiAVObject* node) {
+  NodeArray nodes;
+  nodes.Add(node);
+  return SetAnimationGraphTargets(nodes);
 }
 
 bool IAnimationGraphManagerHolder::SetupAnimationGraphTargets() {

@@ -5,7 +5,7 @@
 // reported "Bad refcount"). Two extras never count as different; the extra
 // is neither saved nor copied with a reference.
 
-#include "QRNShared/Animation/QXAnimationGraphManager.h"
+#include "QXAnimation/QXAnimationGraphManager.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
 

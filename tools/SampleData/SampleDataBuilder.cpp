@@ -86,6 +86,9 @@ constexpr uint32_t kSampleBuiltPackageFormID = kSamplePhysicsReferenceFormID + s
 constexpr uint32_t kSampleSleepPackageFormID = kSampleBuiltPackageFormID + 1;
 // The sample NPC's reference stands right of the door.
 constexpr uint32_t kSampleNPCReferenceFormID = kSampleSleepPackageFormID + 1;
+// The sample creature's movable static and its reference.
+constexpr uint32_t kSampleCreatureBaseFormID = kSampleNPCReferenceFormID + 1;
+constexpr uint32_t kSampleCreatureReferenceFormID = kSampleCreatureBaseFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -459,6 +462,23 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
   return dds;
 }
 
+// A lit box of the texture (with the land's normal map when normalMap is set).
+NiPointer<NiTriShape> TexturedBox(const char* name, float halfSize, const char* texture, bool normalMap) {
+  NiPointer<NiTriShapeData> data = BuildBoxData(halfSize);
+  NiPointer<NiTriShape> box = new NiTriShape(data);
+  box->SetName(name);
+  QXShaderSDM::Startup();
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  QXLightingShaderMaterial material;
+  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+  set->SetTexturePath(0, texture);
+  if (normalMap) set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
+  material.SetTextureSet(set);
+  property->SetMaterial(&material, true);
+  box->SetShaderProperty(property);
+  return box;
+}
+
 // A box model of half-size 32 (or halfSize) named rootName (its shape shapeName) with a
 // lighting property whose texture set names texture. A placed model (one a
 // reference shows) has a fade node as its root, through which the render
@@ -466,22 +486,34 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
 // A collision object given goes on the root.
 std::string BoxModel(const char* rootName, const char* shapeName, const char* texture, bool placed = false,
                      phxCollisionObject* collision = nullptr, float halfSize = 32.0f) {
-  NiPointer<NiTriShapeData> data = BuildBoxData(halfSize);
-  NiPointer<NiTriShape> box = new NiTriShape(data);
-  box->SetName(shapeName);
-  QXShaderSDM::Startup();
-  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
-  QXLightingShaderMaterial material;
-  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-  set->SetTexturePath(0, texture);
-  if (placed) set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
-  material.SetTextureSet(set);
-  property->SetMaterial(&material, true);
-  box->SetShaderProperty(property);
+  NiPointer<NiTriShape> box = TexturedBox(shapeName, halfSize, texture, placed);
   NiPointer<NiNode> root = placed ? new QXFadeNode : new NiNode;
   root->SetName(rootName);
   root->AttachChild(box);
   if (collision != nullptr) root->SetCollisionObject(collision);
+  return StreamModelBytes(root);
+}
+
+// The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
+// project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
+// spine's turns swing the box.
+std::string SampleCreatureModel() {
+  NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, false);
+  box->SetTranslate(NiPoint3(0, 0, 40));
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleCreatureEditorID);
+  NiNode* pelvis = new NiNode;
+  pelvis->SetName("Bip01");
+  NiNode* spine = new NiNode;
+  spine->SetName("Bip01 Spine");
+  spine->SetTranslate(NiPoint3(0, 0, 10));
+  NiNode* head = new NiNode;
+  head->SetName("Bip01 Head");
+  head->SetTranslate(NiPoint3(0, 0, 10));
+  root->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  spine->AttachChild(head);
+  spine->AttachChild(box);
   return StreamModelBytes(root);
 }
 
@@ -1127,6 +1159,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedRecord(kFormTypeMSTT, kSamplePhysicsBaseFormID + i, kSamplePhysicsObjects[i].m_editorID,
                          kSamplePhysicsObjects[i].m_editorID);
     }
+    if (type == kFormTypeMSTT) {
+      seed += SeedRecord(kFormTypeMSTT, kSampleCreatureBaseFormID, kSampleCreatureEditorID, "Sample creature");
+    }
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
@@ -1287,6 +1322,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       place(form.get(), kSamplePhysicsReferenceFormID + i, {object.m_position[0], object.m_position[1], object.m_position[2]});
     }
   }
+  // The sample creature, animated by the sample project.
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() != kSampleCreatureBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSampleCreatureModel);
+    place(form.get(), kSampleCreatureReferenceFormID,
+          {kSampleCreaturePosition[0], kSampleCreaturePosition[1], kSampleCreaturePosition[2]});
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -1305,7 +1347,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleNPCReferenceFormID + 1);
+  master.SetNextFormID(kSampleCreatureReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1409,6 +1451,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     std::string path = relative;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (!WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
+  // The sample creature's model: its skeleton with the green box on the spine.
+  if (!WriteLooseFile(folder, "Meshes/Actors/Sample/Sample.nif", SampleCreatureModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/Creature.dds", MippedTexture(kSampleCreatureTexel, kSampleCreatureTexel),
+                      result)) {
+    return result;
   }
   // The sample ragdoll's skeleton.
   {

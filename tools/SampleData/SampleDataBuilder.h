@@ -101,6 +101,16 @@ constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif", "MarkerXHeading.ni
 constexpr const char* kSampleBehaviorProject = "Actors\\Sample\\Sample.hkx";
 constexpr const char* kSampleCreatureProject = "Actors\\SampleCreature\\SampleCreature.hkx";
 constexpr const char* kSampleAnimations[] = {"Idle.hkx", "Walk.hkx", "Hit.hkx"};
+// The sample creature: a movable static whose model (relative to "Meshes\")
+// is the sample project's skeleton, Bip01 > Bip01 Spine, with a yellow-green box on
+// the spine; the model's name gives it the sample project as its behaviour
+// graph, whose idle swings the spine (and the box) between 45 and 90 degrees.
+// It stands left of the rock, beyond the sample light's reach.
+constexpr const char* kSampleCreatureEditorID = "SampleCreature";
+constexpr const char* kSampleCreatureModel = "Actors\\Sample\\Sample.nif";
+constexpr const char* kSampleCreatureTexture = "textures\\sample\\creature.dds";
+constexpr uint32_t kSampleCreatureTexel = 0xFFC0D030u;
+constexpr float kSampleCreaturePosition[3] = {-224.0f, 64.0f, 0.0f};
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
 // The marker a light without a model is drawn as, and its texture.
 constexpr const char* kLightMarkerModel = "Meshes/marker_light.nif";

@@ -4,6 +4,7 @@
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/Animation/QueuedReferenceAnimationTask.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -143,7 +144,12 @@ void QRNObjectREFR::SetupAnimationGraph() {
   if (!HasAnimationGraphManager()) {
     MemoryContextTracker context(kAnimationMemoryContext, true, __FILE__, __LINE__);
     PathArray paths(2);
-    if (CollectGraphFiles(root, paths)) CreateAnimationGraphManager(paths);
+    if (CollectGraphFiles(root, paths)) {
+      // The reference's loading task makes the manager at once; the project's
+      // files load on demand while the graphs are built.
+      AnimationSystemUtils::QueuedReferenceAnimationTask task(this, paths.GetData(), paths.GetSize(), 3);
+      task.CreateGraphManagerNow();
+    }
   }
   // Without a manager the 3D keeps its own controllers.
   if (!HasAnimationGraphManager()) return;

@@ -11,7 +11,7 @@
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
-#include "QRNShared/Animation/QXAnimationGraphManager.h"
+#include "QXAnimation/QXAnimationGraphManager.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/ExtraData/ExtraAnimGraphManager.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"

@@ -9,7 +9,7 @@
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
-#include "QRNShared/Animation/QXAnimationGraphManager.h"
+#include "QXAnimation/QXAnimationGraphManager.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
 #include "QRNShared/ExtraData/TeleportData.h"
