@@ -2,6 +2,7 @@
 
 #include "Platform/Havok/hkMonitorStream.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbContext.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 
 void QXSpeedSamplerModifier::Read(hkxMemberReader& reader) {

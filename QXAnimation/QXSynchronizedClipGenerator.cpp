@@ -6,6 +6,7 @@
 #include "Platform/Havok/hkQsTransformMath.h"
 #include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbContext.h"
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "QXAnimation/QXSynchronizedClipGeneratorUtils.h"
 
