@@ -95,6 +95,7 @@ TEST_F(QXAnimationGraphManagerTest, ChannelsBindByVariableNameOnceAndAreRefreshe
   QXAnimationGraphManagerPtr manager = Manager({Graph(), Graph(false)});
   CountingChannel* speed = new CountingChannel("Speed");
   CountingChannel* unknown = new CountingChannel("NoSuchVariable");
+  const QXAnimationGraphChannelPtr keepUnknown(unknown);  // the manager drops it
   EXPECT_TRUE(manager->BindChannels(Channels({speed, unknown})));
   ASSERT_EQ(manager->GetBoundChannels().GetSize(), 1u) << "a name no graph knows is dropped";
   EXPECT_EQ(manager->GetBoundChannels()[0].Get(), speed);

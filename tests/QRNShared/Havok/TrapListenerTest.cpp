@@ -304,6 +304,9 @@ TEST(QRNTrapListener, AnActivatorsBoxPrimitiveBecomesATriggerThatReportsAReferen
   phxCollisionFilter* filter = phxCollisionFilter::Get();
   ASSERT_NE(filter, nullptr);
   filter->SetTriggerLayer(QRNObjectREFR::kTriggerLayer, true);  // as start-up does
+  // The base objects outlive the cell, whose release still reads them.
+  QRNObjectACTI activator;
+  QRNPlaceholderForm stat(kFormTypeSTAT);
   LoadedCell loaded;
   phxWorld* world = loaded.cell.GetPhysicsWorld();
   ASSERT_NE(world, nullptr);
@@ -315,8 +318,6 @@ TEST(QRNTrapListener, AnActivatorsBoxPrimitiveBecomesATriggerThatReportsAReferen
   AIEventSourceTable::GetTriggerLeaveSource().AddEventSink(&leaves);
 
   // A trigger box 200 units wide at (500, 0, 0), and a plain static's box primitive beside it.
-  QRNObjectACTI activator;
-  QRNPlaceholderForm stat(kFormTypeSTAT);
   auto* trigger = new QRNObjectREFR();
   trigger->SetBaseObject(&activator);
   trigger->SetPosition(QRNPoint3{500.0f, 0.0f, 0.0f});
