@@ -375,6 +375,20 @@ void RunStep(const std::string& line) {
       out << "\n";
     }
     if (!out) Fail(line, "the rows could not be written");
+  } else if (verb == "rowcolours") {
+    // rowcolours|title|control|path: the text colour each row of a list view is drawn in, RRGGBB.
+    need(4);
+    HWND list = control(WaitFor(line, fields[1]));
+    const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
+    for (int row = 0; row < rows; ++row) {
+      Win32ItemLook look{};
+      if (!Win32QueryItemLook(list, static_cast<DWORD_PTR>(row), &look)) Fail(line, "not a list view");
+      char colour[8];
+      std::snprintf(colour, sizeof(colour), "%02X%02X%02X", GetRValue(look.text), GetGValue(look.text), GetBValue(look.text));
+      out << colour << "\n";
+    }
+    if (!out) Fail(line, "the colours could not be written");
   } else if (verb == "cursor") {
     // cursor|path: the cursor shown now, as its hot spot and its rows of pixels.
     need(2);

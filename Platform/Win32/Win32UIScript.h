@@ -37,6 +37,8 @@
 //   text|<title>|<control id>|<path>    write the control's text
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //                                      (a list box: its items, one a line)
+//   rowcolours|<title>|<control id>|<path>  write the text colour each row of a list view is
+//                                      drawn in (after the parent's custom draw), RRGGBB, one a line
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of
 //                                      pixels ('.' clear, '#' black, 'o' white, '?' other), or
 //                                      "system" for a system cursor

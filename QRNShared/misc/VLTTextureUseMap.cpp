@@ -17,20 +17,23 @@
 
 void VLTTextureUseMap::AddUser(NiTexture* texture, uint32_t size, QRNForm* form) {
   if (texture == nullptr) return;
-  auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                            [texture](const TEX_USER_DATA& entry) { return entry.texture == texture; });
-  if (found == m_entries.end()) {
+  auto [slot, added] = m_index.try_emplace(texture, m_entries.size());
+  if (added) {
     m_entries.emplace_back();
-    found = std::prev(m_entries.end());
-    found->texture = texture;
-    found->size = size;
+    m_entries.back().texture = texture;
+    m_entries.back().size = size;
   }
-  if (form == nullptr || std::find(found->users.begin(), found->users.end(), form) != found->users.end()) return;
-  found->users.push_back(form);
-  found->userCount = static_cast<uint32_t>(found->users.size());
+  TEX_USER_DATA& entry = m_entries[slot->second];
+  if (form == nullptr || !m_users.emplace(slot->second, form).second) return;
+  entry.users.push_back(form);
+  entry.userCount = static_cast<uint32_t>(entry.users.size());
 }
 
-void VLTTextureUseMap::Clear() { m_entries.clear(); }
+void VLTTextureUseMap::Clear() {
+  m_entries.clear();
+  m_index.clear();
+  m_users.clear();
+}
 
 uint64_t VLTTextureUseMap::GetTotalSize() const {
   uint64_t total = 0;
@@ -39,10 +42,8 @@ uint64_t VLTTextureUseMap::GetTotalSize() const {
 }
 
 const TEX_USER_DATA* VLTTextureUseMap::Find(const NiTexture* texture) const {
-  for (const TEX_USER_DATA& entry : m_entries) {
-    if (static_cast<const NiTexture*>(entry.texture) == texture) return &entry;
-  }
-  return nullptr;
+  const auto found = m_index.find(texture);
+  return found != m_index.end() ? &m_entries[found->second] : nullptr;
 }
 
 const char* VLTTextureUseMap::GetTextureFileName(const TEX_USER_DATA& entry) {

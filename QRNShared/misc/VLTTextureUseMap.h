@@ -9,7 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "Platform/Gamebryo/NiPointer.h"
@@ -32,14 +36,15 @@ class VLTTextureUseMap {
   VLTTextureUseMap& operator=(const VLTTextureUseMap&) = delete;
 
   // Adds form as a user of texture (made an entry with size when new); a
-  // form already listed for the texture is not listed twice.
+  // form already listed for the texture is not listed twice. Entries stay
+  // where they are until Clear (list rows point at them).
   void AddUser(NiTexture* texture, uint32_t size, QRNForm* form);
   void Clear();
   // The sum of the sizes of all textures in the map.
   uint64_t GetTotalSize() const;
   // The entry of texture, null when it has none.
   const TEX_USER_DATA* Find(const NiTexture* texture) const;
-  const std::vector<TEX_USER_DATA>& GetEntries() const { return m_entries; }
+  const std::deque<TEX_USER_DATA>& GetEntries() const { return m_entries; }
   // A texture row's text in the lists: column 0 the texture's file name, 1
   // its size ("%.2f MB" from 1 MB, "%.2f KB" from 1 KB, else bytes), 2 the
   // user count; "" for other columns or a texture without a file name.
@@ -56,5 +61,13 @@ class VLTTextureUseMap {
   bool LoadFromText(const char* text, size_t length);
 
  private:
-  std::vector<TEX_USER_DATA> m_entries;
+  std::deque<TEX_USER_DATA> m_entries;
+  std::unordered_map<const NiTexture*, size_t> m_index;  // texture -> entry
+  // (entry, user) pairs already listed, so a busy texture's users are not searched.
+  struct UserKeyHash {
+    size_t operator()(const std::pair<size_t, const QRNForm*>& key) const {
+      return std::hash<const void*>()(key.second) * 31u + key.first;
+    }
+  };
+  std::unordered_set<std::pair<size_t, const QRNForm*>, UserKeyHash> m_users;
 };

@@ -340,6 +340,69 @@ TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowMeasuresTheShownIn
   EXPECT_EQ(warnings.find("not available yet"), std::string::npos) << warnings;
 }
 
+TEST(RenderWindowToolWindowsProgram, TheSceneInformationWindowListsTexturesGreysAnIgnoredOneAndReadsAUserMap) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // A texture user map: one block, a user that matches and one whose editor ID does not.
+  const std::filesystem::path map = root / "Data" / "texturemap.txt";
+  {
+    std::ofstream out(map, std::ios::binary);
+    out << "textures\\sample\\armour.dds\t1024 bytes\tDXT1\r\r\n"
+        << "x\tSampleSTAT\t822\r\r\n"
+        << "x\tWrongName\t822\r\r\n"
+        << "\r\r\n";
+  }
+  const std::string title = "场景信息";
+  auto step = [&](const std::string& verb, const std::string& rest) { return verb + "|" + title + "|" + rest + "\n"; };
+  auto path = [&](const char* name) { return (root / name).string(); };
+  const std::string script =
+      OpenSampleCellScript() + "command|" + kMainWindowCaption + "|40558\n" + "wait|" + title + "\n" +
+      step("text", "2451|" + path("totals_before.txt")) + step("rows", "2453|" + path("textures.txt")) +
+      step("rows", "2452|" + path("references.txt")) +
+      // Ignore the first texture through the list's context menu.
+      step("select", "2453|0") + step("notify", "2453|-5|0") + step("command", "40623") + "sleep|300\n" +
+      step("rowcolours", "2453|" + path("colours.txt")) + step("text", "2451|" + path("totals_after.txt")) +
+      step("screenshot", ScreenshotPath("scene_info_textures.png").string()) +
+      // Texture mode: the textures of the scene and the users of the first.
+      step("click", "1006") + "sleep|300\n" + step("rows", "2450|" + path("used.txt")) +
+      step("rows", "2449|" + path("users.txt")) + step("text", "2447|" + path("label.txt")) +
+      // A texture user map replaces them.
+      "filedialog|" + map.string() + "\n" + step("click", "1019") + "sleep|300\n" +
+      step("rows", "2450|" + path("mapped.txt")) + step("rows", "2449|" + path("mapped_users.txt")) +
+      "close|" + title + "\ngone|" + title + "\nboxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The textures met, with their sizes and use counts; the references met by base.
+  const std::string textures = ReadWholeFile(root / "textures.txt");
+  ASSERT_FALSE(textures.empty());
+  EXPECT_NE(textures.find(".dds\t"), std::string::npos) << textures;
+  EXPECT_NE(ReadWholeFile(root / "references.txt").find("Sample"), std::string::npos);
+  // The ignored row is drawn grey, the others are not.
+  const std::string colours = ReadWholeFile(root / "colours.txt");
+  ASSERT_GE(colours.size(), 7u) << colours;
+  EXPECT_EQ(colours.substr(0, 7), "909090\n");
+  EXPECT_EQ(colours.find("909090", 7), std::string::npos) << colours;
+  // Its memory left the total.
+  auto memoryOf = [&](const char* name) {
+    const std::string text = ReadWholeFile(root / name);
+    const size_t open = text.find('(');
+    return open == std::string::npos ? -1.0 : std::atof(text.c_str() + open + 1);
+  };
+  EXPECT_LT(memoryOf("totals_after.txt"), memoryOf("totals_before.txt"))
+      << ReadWholeFile(root / "totals_before.txt") << " / " << ReadWholeFile(root / "totals_after.txt");
+  EXPECT_EQ(ReadWholeFile(root / "label.txt"), "Used Textures");
+  const std::string used = ReadWholeFile(root / "used.txt");
+  EXPECT_EQ(std::count(textures.begin(), textures.end(), '\n'), std::count(used.begin(), used.end(), '\n')) << used;
+  EXPECT_FALSE(ReadWholeFile(root / "users.txt").empty());
+  // The map's one texture with its size and its one matching user; the other is reported.
+  const std::string mapped = ReadWholeFile(root / "mapped.txt");
+  EXPECT_NE(mapped.find("armour.dds\t1.00 KB\t1\n"), std::string::npos) << mapped;
+  EXPECT_EQ(std::count(mapped.begin(), mapped.end(), '\n'), 1) << mapped;
+  EXPECT_EQ(ReadWholeFile(root / "mapped_users.txt"), "SampleSTAT\t00000822\n");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_NE(warnings.find("Failed to find texture user 'WrongName' (00000822)."), std::string::npos) << warnings;
+}
+
 TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItWithItsTriangles) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();

@@ -16,6 +16,10 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
+#include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
+#include "Platform/Gamebryo/NiTexturingProperty.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/QXValueNode.h"
 #include "QXShader/QXFadeNode.h"
 
 TEST(SceneInfoDialog, AtMostTheMiddleFiveByFiveCellsOfTheGridAreMeasured) {
@@ -136,5 +140,81 @@ TEST(SceneInfoDialog, GeometryRowsSortByTheBaseObjectsEditorIDAndStaleHandlesFir
     made->SetBaseObject(nullptr);
     reference = nullptr;
     QRNObjectREFR::Release(made);
+  }
+}
+
+namespace {
+
+// A model of one textured shape, and an add-on's textured shape under a value node.
+NiNode* SceneInfoTexturedModel(NiTexture* texture, NiTexture* addOnTexture) {
+  auto* root = new QXFadeNode();
+  auto* shape = new NiTriShape();
+  auto* texturing = new NiTexturingProperty();
+  texturing->SetBaseTexture(texture);
+  shape->AttachProperty(texturing);
+  root->AttachChild(shape);
+  auto* value = new QXValueNode();
+  auto* addOn = new NiTriShape();
+  auto* addOnTexturing = new NiTexturingProperty();
+  addOnTexturing->SetBaseTexture(addOnTexture);
+  addOn->AttachProperty(addOnTexturing);
+  value->AttachChild(addOn);
+  root->AttachChild(value);
+  return root;
+}
+
+}  // namespace
+
+TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUsersButNoMemory) {
+  // 2 x 2 and 4 x 4 pixels of four bytes: 16 and 64 bytes.
+  NiPointer<NiTexture> shared =
+      NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, D3DFMT_A8R8G8B8), "shared.dds", NiTexture::GetDefaultFormatPrefs());
+  NiPointer<NiTexture> addOn =
+      NiSourceTexture::CreateFromPixelData(new NiPixelData(4, 4, D3DFMT_A8R8G8B8), "addon.dds", NiTexture::GetDefaultFormatPrefs());
+  ASSERT_EQ(VLTSceneInfo::ComputeTextureSize(shared), 16u);
+  ASSERT_EQ(VLTSceneInfo::ComputeTextureSize(addOn), 64u);
+  QRNObjectSTAT rock;
+  QRNObjectREFR* references[2];
+  for (QRNObjectREFR*& reference : references) {
+    reference = new QRNObjectREFR();
+    reference->SetBaseObject(&rock);
+    reference->Set3D(SceneInfoTexturedModel(shared, addOn), false);
+  }
+  struct Case {
+    bool aggregate, addOns, ignoreShared;
+    uint64_t first, second;  // texture memory of each reference's record
+    uint64_t geometry;       // geometry objects of one record
+  } cases[] = {
+      {true, true, false, 80, 0, 2},   // the second reference's textures were counted already
+      {false, true, false, 80, 80, 2}, // each record counts its own
+      {true, false, false, 16, 0, 1},  // the add-on's shape and texture are left out
+      {false, true, true, 64, 64, 2},  // the ignored texture costs nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.aggregate << c.addOns << c.ignoreShared);
+    VLTTextureUseMap use;
+    SceneInfoDialog::MeasureContext context;
+    context.textureUse = &use;
+    context.aggregateTextureUse = c.aggregate;
+    context.includeAddOnNodes = c.addOns;
+    if (c.ignoreShared) context.ignoredTextures.insert(shared);
+    const auto first = SceneInfoDialog::MeasureReference(references[0], context);
+    const auto second = SceneInfoDialog::MeasureReference(references[1], context);
+    EXPECT_EQ(first.counts[10], c.first);
+    EXPECT_EQ(second.counts[10], c.second);
+    EXPECT_EQ(first.counts[6], c.geometry);
+    EXPECT_EQ(first.form, references[0]);
+    // Both references use the shared texture, ignored or not; each reference and texture is seen once.
+    const TEX_USER_DATA* entry = use.Find(shared);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->userCount, 2u);
+    EXPECT_EQ(entry->size, 16u);
+    EXPECT_EQ(use.Find(addOn) != nullptr, c.addOns);
+    EXPECT_EQ(context.seenReferences.size(), 2u);
+    EXPECT_EQ(context.seenTextures.size(), c.addOns ? 2u : 1u);
+  }
+  for (QRNObjectREFR* reference : references) {
+    reference->Set3D(nullptr, false);
+    QRNObjectREFR::Release(reference);
   }
 }

@@ -8,9 +8,12 @@
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -21,6 +24,9 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXValueNode.h"
+#include "QXShader/QXShaderProperty.h"
 #include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
 
@@ -33,6 +39,7 @@ enum Statistic : int {
   kGeometryObjects = 6,
   kTriangles = 7,
   kGeometryMemory = 9,
+  kTextureMemory = 10,
   kLights = 12,
 };
 
@@ -89,33 +96,101 @@ SettingT<INISettingCollection> g_caps[] = {
 
 HWND g_sceneInfoWindow = nullptr;
 std::vector<SceneInfoDialog::CellInfo> g_cellInfos;
-std::set<uint32_t> g_ignoredReferences;
+std::vector<SceneInfoDialog::CellInfo> g_childInfos;
+VLTTextureUseMap g_textureUse;
+// The ignore marks, seen lists and the two switches; the switches outlive the window.
+SceneInfoDialog::MeasureContext g_measure;
 double g_totalTime = 0.0;
 uint64_t g_totalMemory = 0;
+bool g_textureMode = false;
+HWND g_menuList = nullptr;  // the list the context menu was opened for
+// Per statistic the index of the cell with the largest figure (-1: none).
+int g_largestCell[SceneInfoDialog::kTotalMemoryRow + 1];
+int g_shownCellColumn = -1;  // the cell whose children list 2449 shows
 
 const Setting* FindSetting(const char* name) {
   return name != nullptr ? INISettingCollection::GetSingleton()->Find(name) : nullptr;
 }
 
-void CountGeometry(NiAVObject* object, uint64_t (&counts)[SceneInfoDialog::kStatisticCount]) {
-  if (object == nullptr) return;
-  if (NiIsKindOf(&NiGeometry::ms_RTTI, object)) ++counts[kGeometryObjects];
-  if (NiNode* node = NiDynamicCast<NiNode>(object)) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CountGeometry(node->GetAt(i), counts);
+// Collects the textures of one object's properties.
+class SceneInfoTextureVisitor : public QXShaderProperty::ForEachVisitor {
+ public:
+  explicit SceneInfoTextureVisitor(std::vector<NiTexture*>& textures) : m_textures(textures) {}
+  int32_t Visit(NiTexture* texture) override {
+    if (texture != nullptr) m_textures.push_back(texture);
+    return 1;
+  }
+
+ private:
+  std::vector<NiTexture*>& m_textures;
+};
+
+void SceneInfoTexturesOf(NiAVObject* object, std::vector<NiTexture*>& textures) {
+  SceneInfoTextureVisitor visitor(textures);
+  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
+    NiProperty* property = object->GetPropertyAt(i);
+    if (auto* shader = NiDynamicCast<QXShaderProperty>(property)) {
+      shader->ForEachTexture(visitor);
+    } else if (auto* texturing = NiDynamicCast<NiTexturingProperty>(property)) {
+      if (texturing->GetBaseTexture() != nullptr) textures.push_back(texturing->GetBaseTexture());
+    }
   }
 }
 
-void MeasureNode(NiAVObject* node, uint64_t (&counts)[SceneInfoDialog::kStatisticCount]) {
-  if (node == nullptr) return;
-  CountGeometry(node, counts);
-  counts[kTriangles] += QRN::CountTriangles(node, false);
-  counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(node);
-}
+struct SceneInfoWalk {
+  QRNForm* user;
+  SceneInfoDialog::MeasureContext& context;
+  uint64_t (&counts)[SceneInfoDialog::kStatisticCount];
+  std::set<const NiTexture*> recordTextures;  // counted in this record
+
+  void CountTexture(NiTexture* texture) {
+    const bool firstMet = std::none_of(context.seenTextures.begin(), context.seenTextures.end(),
+                                       [texture](const NiPointer<NiTexture>& seen) { return seen == texture; });
+    if (firstMet) context.seenTextures.emplace_back(texture);
+    const uint32_t size = VLTSceneInfo::ComputeTextureSize(texture);
+    if (context.textureUse != nullptr) context.textureUse->AddUser(texture, size, user);
+    if (context.ignoredTextures.count(texture) != 0 || !recordTextures.insert(texture).second) return;
+    if (context.aggregateTextureUse && !context.countedTextures.insert(texture).second) return;
+    counts[kTextureMemory] += size;
+  }
+
+  void Visit(NiAVObject* object) {
+    if (object == nullptr) return;
+    std::vector<NiTexture*> textures;
+    SceneInfoTexturesOf(object, textures);
+    for (NiTexture* texture : textures) CountTexture(texture);
+    if (NiIsKindOf(&NiGeometry::ms_RTTI, object)) {
+      ++counts[kGeometryObjects];
+      counts[kTriangles] += QRN::CountTriangles(object, false);
+      counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
+    }
+    NiNode* node = NiDynamicCast<NiNode>(object);
+    if (node == nullptr) return;
+    // An add-on hangs its model under a value node of the model.
+    if (!context.includeAddOnNodes && NiIsKindOf(&QXValueNode::ms_RTTI, node)) return;
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) Visit(node->GetAt(i));
+  }
+};
 
 std::string CellColumnTitle(const QRNObjectCELL* cell) {
   char text[300];
   std::snprintf(text, sizeof(text), "%s (%08X)", cell->GetFormEditorID(), cell->GetFormID());
   return text;
+}
+
+// A statistic's figure for the largest-cell search: bytes or milliseconds.
+double SceneInfoFigure(const SceneInfoDialog::CellInfo& info, int statistic) {
+  if (statistic < SceneInfoDialog::kStatisticCount) {
+    return SceneInfoDialog::kBudgetCaps[statistic].memory ? double(info.counts[statistic])
+                                                          : SceneInfoDialog::StatisticTime(statistic, info.counts[statistic]);
+  }
+  double sum = 0.0;
+  for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
+    const bool memory = SceneInfoDialog::kBudgetCaps[s].memory;
+    if (statistic == SceneInfoDialog::kTotalTimeRow && !memory) sum += SceneInfoDialog::StatisticTime(s, info.counts[s]);
+    if (statistic == SceneInfoDialog::kTotalMemoryRow && memory) sum += double(info.counts[s]);
+  }
+  return sum;
 }
 
 }  // namespace
@@ -150,24 +225,67 @@ std::vector<std::pair<uint32_t, uint32_t>> SceneInfoDialog::MeasuredGridPlaces(u
 }
 
 SceneInfoDialog::CellInfo SceneInfoDialog::MeasureCell(QRNObjectCELL* cell, const std::set<uint32_t>& ignored) {
+  MeasureContext context;
+  context.ignoredReferences = ignored;
+  return MeasureCell(cell, context);
+}
+
+namespace {
+
+// Whether reference counts at all (3D, not deleted); its handle in handle.
+bool SceneInfoMeasurable(QRNObjectREFR* reference, QXPointerHandle<QRNObjectREFR>& handle) {
+  if (reference == nullptr || reference->Get3D() == nullptr || (reference->GetFlags() & kFlagDeleted) != 0) return false;
+  reference->GetHandle(handle);
+  return true;
+}
+
+// Adds reference's figures to counts, unless it is ignored; a reference met
+// for the first time joins the seen list either way.
+void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNObjectREFR>& handle,
+                           SceneInfoDialog::MeasureContext& context, uint64_t (&counts)[SceneInfoDialog::kStatisticCount]) {
+  const uint32_t value = handle.GetValue();
+  if (context.seenReferenceSet.insert(value).second) context.seenReferences.push_back(value);
+  if (context.ignoredReferences.count(value) != 0) return;
+  ++counts[kReferences];
+  const QRNForm* base = reference->GetBaseObject();
+  if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++counts[kActorReferences];
+  if (base != nullptr && base->GetFormType() == kFormTypeLIGH) ++counts[kLights];
+  SceneInfoDialog::MeasureNode(reference->Get3D(), reference, context, counts);
+}
+
+void SceneInfoAddLand(QRNObjectLAND* land, SceneInfoDialog::MeasureContext& context,
+                      uint64_t (&counts)[SceneInfoDialog::kStatisticCount]) {
+  for (int quad = 0; quad < 4; ++quad) SceneInfoDialog::MeasureNode(land->GetQuadNode(quad), land, context, counts);
+}
+
+}  // namespace
+
+void SceneInfoDialog::MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
+                                  uint64_t (&counts)[kStatisticCount]) {
+  SceneInfoWalk walk{user, context, counts, {}};
+  walk.Visit(node);
+}
+
+SceneInfoDialog::CellInfo SceneInfoDialog::MeasureCell(QRNObjectCELL* cell, MeasureContext& context) {
   CellInfo info;
   info.cell = cell;
   if (cell == nullptr) return info;
   for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
     QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
-    if (reference == nullptr || reference->Get3D() == nullptr || (reference->GetFlags() & kFlagDeleted) != 0) continue;
     QXPointerHandle<QRNObjectREFR> handle;
-    reference->GetHandle(handle);
-    if (ignored.count(handle.GetValue()) != 0) continue;
-    ++info.counts[kReferences];
-    const QRNForm* base = reference->GetBaseObject();
-    if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++info.counts[kActorReferences];
-    if (base != nullptr && base->GetFormType() == kFormTypeLIGH) ++info.counts[kLights];
-    MeasureNode(reference->Get3D(), info.counts);
+    if (SceneInfoMeasurable(reference, handle)) SceneInfoAddReference(reference, handle, context, info.counts);
   }
-  if (QRNObjectLAND* land = cell->GetLand()) {
-    for (int quad = 0; quad < 4; ++quad) MeasureNode(land->GetQuadNode(quad), info.counts);
-  }
+  if (QRNObjectLAND* land = cell->GetLand()) SceneInfoAddLand(land, context, info.counts);
+  return info;
+}
+
+SceneInfoDialog::CellInfo SceneInfoDialog::MeasureReference(QRNObjectREFR* reference, MeasureContext& context) {
+  CellInfo info;
+  info.form = reference;
+  QXPointerHandle<QRNObjectREFR> handle;
+  if (!SceneInfoMeasurable(reference, handle)) return info;
+  info.cell = reference->GetParentCell();
+  SceneInfoAddReference(reference, handle, context, info.counts);
   return info;
 }
 
@@ -178,79 +296,469 @@ double SceneInfoDialog::StatisticTime(int statistic, uint64_t count) {
 }
 
 void SceneInfoDialog::CollectStatistics() {
+  // 1. A new collection: the records and the texture use data start empty.
   g_cellInfos.clear();
+  g_childInfos.clear();
+  g_textureUse.Clear();
+  g_measure.textureUse = &g_textureUse;
+  g_measure.countedTextures.clear();
   g_totalTime = 0.0;
   g_totalMemory = 0;
+  std::fill(std::begin(g_largestCell), std::end(g_largestCell), -1);
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
+  // 2. The current interior, else the middle of the loaded grid.
   if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) {
-    g_cellInfos.push_back(MeasureCell(interior, g_ignoredReferences));
+    g_cellInfos.push_back(MeasureCell(interior, g_measure));
   } else if (GridCellArray* grid = world->GetGrid()) {
     for (const auto& [i, j] : MeasuredGridPlaces(grid->GetDimension())) {
       QRNObjectCELL* cell = grid->GetCell(i, j);
       if (cell == nullptr || cell->Get3D() == nullptr) continue;
-      g_cellInfos.push_back(MeasureCell(cell, g_ignoredReferences));
+      g_cellInfos.push_back(MeasureCell(cell, g_measure));
     }
   }
+  // 3. The whole scene's memory: the cells' geometry and every texture not ignored.
+  for (const CellInfo& info : g_cellInfos) g_totalMemory += info.counts[kGeometryMemory];
+  for (const TEX_USER_DATA& entry : g_textureUse.GetEntries()) {
+    if (g_measure.ignoredTextures.count(entry.texture) == 0) g_totalMemory += entry.size;
+  }
+  // 4. One record per reference and land of those cells, the children's own pass.
+  g_measure.countedTextures.clear();
   for (const CellInfo& info : g_cellInfos) {
-    for (int s = 0; s < kStatisticCount; ++s) {
-      if (kBudgetCaps[s].memory)
-        g_totalMemory += info.counts[s];
-      else
-        g_totalTime += StatisticTime(s, info.counts[s]);
+    QRNObjectCELL* cell = info.cell;
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i - 1);
+      QXPointerHandle<QRNObjectREFR> handle;
+      if (SceneInfoMeasurable(reference, handle)) g_childInfos.push_back(MeasureReference(reference, g_measure));
+    }
+    if (QRNObjectLAND* land = cell->GetLand()) {
+      CellInfo child;
+      child.cell = cell;
+      child.form = land;
+      SceneInfoAddLand(land, g_measure, child.counts);
+      g_childInfos.push_back(child);
+    }
+  }
+  // 5. Per statistic the cell with the largest figure; the first wins ties.
+  for (int s = 0; s <= kTotalMemoryRow; ++s) {
+    double best = 0.0;
+    for (size_t c = 0; c < g_cellInfos.size(); ++c) {
+      const double figure = SceneInfoFigure(g_cellInfos[c], s);
+      if (s == kTotalTimeRow) g_totalTime += figure;
+      if (figure > best) {
+        best = figure;
+        g_largestCell[s] = int(c);
+      }
     }
   }
 }
 
 const std::vector<SceneInfoDialog::CellInfo>& SceneInfoDialog::GetCellInfos() { return g_cellInfos; }
+const std::vector<SceneInfoDialog::CellInfo>& SceneInfoDialog::GetChildInfos() { return g_childInfos; }
+const VLTTextureUseMap& SceneInfoDialog::GetTextureUse() { return g_textureUse; }
+double SceneInfoDialog::GetTotalTime() { return g_totalTime; }
+uint64_t SceneInfoDialog::GetTotalMemory() { return g_totalMemory; }
 
 void SceneInfoDialog::SetReferenceIgnored(uint32_t handle, bool ignored) {
   if (ignored)
-    g_ignoredReferences.insert(handle);
+    g_measure.ignoredReferences.insert(handle);
   else
-    g_ignoredReferences.erase(handle);
+    g_measure.ignoredReferences.erase(handle);
 }
 
-void SceneInfoDialog::Refresh(HWND window) {
-  if (window == nullptr) return;
-  CollectStatistics();
-  HWND list = GetDlgItem(window, 2450);
+void SceneInfoDialog::SetTextureIgnored(const NiTexture* texture, bool ignored) {
+  if (ignored)
+    g_measure.ignoredTextures.insert(texture);
+  else
+    g_measure.ignoredTextures.erase(texture);
+}
+
+void SceneInfoDialog::SetAggregateTextureUse(bool on) { g_measure.aggregateTextureUse = on; }
+void SceneInfoDialog::SetIncludeAddOnNodes(bool on) { g_measure.includeAddOnNodes = on; }
+
+namespace {
+
+constexpr int kTotalsText = 2451;
+constexpr int kCellsLabel = 2447;
+constexpr int kCellsList = 2450;
+constexpr int kChildrenLabel = 2448;
+constexpr int kChildrenList = 2449;
+constexpr int kGeometryList = 2452;
+constexpr int kTextureList = 2453;
+constexpr int kTextureModeBox = 1006;
+constexpr int kAggregateBox = 1007;
+constexpr int kAddOnNodesBox = 1008;
+constexpr int kRefreshButton = 1016;
+constexpr int kLoadFileButton = 1019;
+constexpr uint32_t kContextMenu = 358;
+constexpr uint32_t kIgnoreCommand = 40623;
+constexpr uint32_t kConsiderCommand = 40624;
+constexpr COLORREF kIgnoredColour = RGB(144, 144, 144);
+constexpr int kScrollBarWidth = 16;
+
+int SceneInfoClientWidth(HWND list) {
+  RECT rect{};
+  GetClientRect(list, &rect);
+  return rect.right - rect.left;
+}
+
+void SceneInfoClearList(HWND list) {
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   while (ListViewGetColumnCount(list) > 0) SendMessageA(list, LVM_DELETECOLUMN, 0, 0);
-  ListViewInsertColumn(list, 0, "Category", 120, 0);
-  ListViewInsertColumn(list, 1, "Loaded Area", 90, 0);
+  SetWindowLongPtrA(list, GWLP_USERDATA, 0);
+}
+
+// The columns of the two left lists in the normal mode.
+void SceneInfoNormalColumns(HWND window) {
+  HWND cells = GetDlgItem(window, kCellsList);
+  SceneInfoClearList(cells);
+  ListViewInsertColumn(cells, 0, "Category", 120, 0);
+  ListViewInsertColumn(cells, 1, "Loaded Area", 90, 0);
   for (size_t c = 0; c < g_cellInfos.size(); ++c)
-    ListViewInsertColumn(list, int(c) + 2, CellColumnTitle(g_cellInfos[c].cell).c_str(), 110, 0);
+    ListViewInsertColumn(cells, int(c) + 2, CellColumnTitle(g_cellInfos[c].cell).c_str(), 110, 0);
+  HWND children = GetDlgItem(window, kChildrenList);
+  SceneInfoClearList(children);
+  ListViewInsertColumn(children, 0, "Form", SceneInfoClientWidth(children) / 5, 0);
+  ListViewInsertColumn(children, 1, "Form ID", 4, 0);
+  for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s)
+    ListViewInsertColumn(children, s + 2, SceneInfoDialog::kBudgetCaps[s].name, 50, 0);
+  ListViewInsertColumn(children, SceneInfoDialog::kStatisticCount + 2, "T number", 50, 0);
+}
+
+void SceneInfoTextureColumns(HWND window) {
+  HWND cells = GetDlgItem(window, kCellsList);
+  SceneInfoClearList(cells);
+  const int width = SceneInfoClientWidth(cells);
+  ListViewInsertColumn(cells, 0, "Texture File", width / 2, 0);
+  ListViewInsertColumn(cells, 1, "Size", width / 4, 0);
+  ListViewInsertColumn(cells, 2, "User Count", width / 4, 0);
+  HWND users = GetDlgItem(window, kChildrenList);
+  SceneInfoClearList(users);
+  ListViewInsertColumn(users, 0, "Form", SceneInfoClientWidth(users) - kScrollBarWidth - 4, 0);
+  ListViewInsertColumn(users, 1, "Form ID", 4, 0);
+}
+
+void SceneInfoFillStatistics(HWND window) {
+  HWND list = GetDlgItem(window, kCellsList);
   const QRN* world = QRN::GetSingletonOrNull();
   const bool interior = world != nullptr && world->GetCurrentInteriorCell() != nullptr;
-  auto addRow = [&](const char* name, const std::vector<std::string>& cells) {
-    const int row = ListViewInsertTextItem(list, name, -1, 0, nullptr);
-    for (size_t c = 0; c < cells.size(); ++c) ListViewSetItemText(list, cells[c].c_str(), row, int(c) + 1);
+  auto addRow = [&](intptr_t row, const char* name, const std::vector<std::string>& cells) {
+    const int item = ListViewInsertTextItem(list, name, -1, 0, reinterpret_cast<void*>(row));
+    for (size_t c = 0; c < cells.size(); ++c) ListViewSetItemText(list, cells[c].c_str(), item, int(c) + 1);
   };
   char text[64];
   for (int pass = 0; pass < 2; ++pass) {
     // The count statistics and their total time, then the memory ones and their total.
-    for (int s = 0; s < kStatisticCount; ++s) {
-      if (kBudgetCaps[s].memory != (pass == 1)) continue;
-      const Setting* cap = FindSetting(interior ? kBudgetCaps[s].interiorCap : kBudgetCaps[s].exteriorCap);
+    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
+      const SceneInfoDialog::BudgetCapEntry& entry = SceneInfoDialog::kBudgetCaps[s];
+      if (entry.memory != (pass == 1)) continue;
+      const Setting* cap = FindSetting(interior ? entry.interiorCap : entry.exteriorCap);
       std::snprintf(text, sizeof(text), "%u", cap != nullptr ? cap->GetUnsigned() : 0u);
       std::vector<std::string> cells{text};
-      for (const CellInfo& info : g_cellInfos) cells.push_back(std::to_string(info.counts[s]));
-      addRow(kBudgetCaps[s].name, cells);
+      for (const SceneInfoDialog::CellInfo& info : g_cellInfos) cells.push_back(std::to_string(info.counts[s]));
+      addRow(s, entry.name, cells);
     }
     if (pass == 0) {
       std::snprintf(text, sizeof(text), "%.2f", g_totalTime);
-      addRow("-- Total T-Number --", {text});
+      addRow(SceneInfoDialog::kTotalTimeRow, "-- Total T-Number --", {text});
     } else {
-      addRow("-- Total M-Number --", {std::to_string(g_totalMemory)});
+      addRow(SceneInfoDialog::kTotalMemoryRow, "-- Total M-Number --", {std::to_string(g_totalMemory)});
     }
   }
+}
+
+void SceneInfoFillTextures(HWND list) {
+  for (const TEX_USER_DATA& entry : g_textureUse.GetEntries())
+    ListViewInsertCallbackRow(list, const_cast<TEX_USER_DATA*>(&entry), 3, -1);
+}
+
+// The name a form shows in the lists: its editor ID, a reference's base's
+// when it has none.
+const char* SceneInfoFormName(const QRNForm* form) {
+  const char* name = form != nullptr ? form->GetFormEditorID() : nullptr;
+  return name != nullptr ? name : "";
+}
+
+void SceneInfoFillUsers(HWND window, const TEX_USER_DATA* entry) {
+  HWND list = GetDlgItem(window, kChildrenList);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  if (entry == nullptr) return;
+  char id[16];
+  for (QRNForm* form : entry->users) {
+    const int row = ListViewInsertTextItem(list, SceneInfoFormName(form), -1, 0, form);
+    std::snprintf(id, sizeof(id), "%08X", form->GetFormID());
+    ListViewSetItemText(list, id, row, 1);
+  }
+}
+
+int CALLBACK SceneInfoCompareChildren(LPARAM first, LPARAM second, LPARAM key) {
+  const auto* a = reinterpret_cast<const SceneInfoDialog::CellInfo*>(first);
+  const auto* b = reinterpret_cast<const SceneInfoDialog::CellInfo*>(second);
+  const int column = int(key < 0 ? -key : key) - 1;
+  int result = 0;
+  if (column == 0) {
+    result = std::strcmp(SceneInfoFormName(a->form), SceneInfoFormName(b->form));
+  } else if (column == 1) {
+    result = a->form->GetFormID() < b->form->GetFormID() ? -1 : (a->form->GetFormID() > b->form->GetFormID() ? 1 : 0);
+  } else if (column - 2 < SceneInfoDialog::kStatisticCount) {
+    const uint64_t x = a->counts[column - 2], y = b->counts[column - 2];
+    result = x < y ? -1 : (x > y ? 1 : 0);
+  } else {
+    const double x = SceneInfoFigure(*a, SceneInfoDialog::kTotalTimeRow), y = SceneInfoFigure(*b, SceneInfoDialog::kTotalTimeRow);
+    result = x < y ? -1 : (x > y ? 1 : 0);
+  }
+  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return key < 0 ? -result : result;
+}
+
+int CALLBACK SceneInfoCompareUsers(LPARAM first, LPARAM second, LPARAM key) {
+  const auto* a = reinterpret_cast<const QRNForm*>(first);
+  const auto* b = reinterpret_cast<const QRNForm*>(second);
+  int result = (key < 0 ? -key : key) == 2
+                   ? (a->GetFormID() < b->GetFormID() ? -1 : (a->GetFormID() > b->GetFormID() ? 1 : 0))
+                   : std::strcmp(SceneInfoFormName(a), SceneInfoFormName(b));
+  result = result < 0 ? -1 : (result > 0 ? 1 : 0);
+  return key < 0 ? -result : result;
+}
+
+int CALLBACK SceneInfoCompareTextures(LPARAM first, LPARAM second, LPARAM key) {
+  return SceneInfoDialog::CompareTextureRows(reinterpret_cast<const TEX_USER_DATA*>(first),
+                                             reinterpret_cast<const TEX_USER_DATA*>(second), int32_t(key));
+}
+
+int CALLBACK SceneInfoCompareGeometry(LPARAM first, LPARAM second, LPARAM key) {
+  return SceneInfoDialog::CompareGeometryRows(QXPointerHandle<QRNObjectREFR>(uint32_t(first)),
+                                              QXPointerHandle<QRNObjectREFR>(uint32_t(second)), int32_t(key));
+}
+
+// Fills 2449 with the children of the cell in column (2 and on); false
+// when the column names no cell.
+bool SceneInfoShowChildren(HWND window, int column) {
+  const int index = column - 2;
+  if (index < 0 || size_t(index) >= g_cellInfos.size()) return false;
+  g_shownCellColumn = index;
+  QRNObjectCELL* cell = g_cellInfos[size_t(index)].cell;
+  HWND list = GetDlgItem(window, kChildrenList);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  char text[64];
+  for (SceneInfoDialog::CellInfo& child : g_childInfos) {
+    if (child.cell != cell || child.form == nullptr) continue;
+    const int row = ListViewInsertTextItem(list, SceneInfoFormName(child.form), -1, 0, &child);
+    std::snprintf(text, sizeof(text), "%08X", child.form->GetFormID());
+    ListViewSetItemText(list, text, row, 1);
+    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s)
+      ListViewSetItemText(list, std::to_string(child.counts[s]).c_str(), row, s + 2);
+    std::snprintf(text, sizeof(text), "%.2f", SceneInfoFigure(child, SceneInfoDialog::kTotalTimeRow));
+    ListViewSetItemText(list, text, row, SceneInfoDialog::kStatisticCount + 2);
+  }
+  SetWindowLongPtrA(list, GWLP_USERDATA, 1);
+  SendMessageA(list, LVM_SORTITEMS, 1, reinterpret_cast<LPARAM>(&SceneInfoCompareChildren));
+  return true;
+}
+
+void SceneInfoFillSideLists(HWND window) {
+  // The references met, by their base objects' editor IDs.
+  HWND geometry = GetDlgItem(window, kGeometryList);
+  SendMessageA(geometry, LVM_DELETEALLITEMS, 0, 0);
+  if (ListViewGetColumnCount(geometry) == 0)
+    ListViewInsertColumn(geometry, 0, "Name", SceneInfoClientWidth(geometry) - kScrollBarWidth, 0);
+  for (uint32_t value : g_measure.seenReferences) {
+    QXHandleRefPointer<QRNObjectREFR> reference =
+        MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(value));
+    if (reference.Get() == nullptr) continue;
+    const QRNForm* base = reference->GetBaseObject();
+    const char* name = base != nullptr ? base->GetEditorID().c_str() : nullptr;
+    ListViewInsertTextItem(geometry, name != nullptr && base != nullptr ? name : "(no base object)", -1, 0,
+                           reinterpret_cast<void*>(uintptr_t(value)));
+  }
+  // The textures met that the texture use data holds.
+  HWND textures = GetDlgItem(window, kTextureList);
+  SendMessageA(textures, LVM_DELETEALLITEMS, 0, 0);
+  if (ListViewGetColumnCount(textures) == 0) {
+    const int width = SceneInfoClientWidth(textures) - kScrollBarWidth;
+    ListViewInsertColumn(textures, 0, "Name", width * 7 / 10, 0);
+    ListViewInsertColumn(textures, 1, "Size", width * 2 / 10, 0);
+    ListViewInsertColumn(textures, 2, "Uses", width / 10, 0);
+  }
+  for (const NiPointer<NiTexture>& texture : g_measure.seenTextures) {
+    if (const TEX_USER_DATA* entry = g_textureUse.Find(texture))
+      ListViewInsertCallbackRow(textures, const_cast<TEX_USER_DATA*>(entry), 3, -1);
+  }
+}
+
+void SceneInfoSetTextureMode(HWND window, bool on) {
+  g_textureMode = on;
+  g_shownCellColumn = -1;
+  SetDlgItemTextA(window, kCellsLabel, on ? "Used Textures" : "Data for Loaded Cells");
+  SetDlgItemTextA(window, kChildrenLabel, on ? "Texture Users" : "Data for Cell Children");
+  if (on) {
+    SceneInfoTextureColumns(window);
+    SceneInfoFillTextures(GetDlgItem(window, kCellsList));
+  } else {
+    SceneInfoNormalColumns(window);
+    SceneInfoFillStatistics(window);
+  }
+  HWND cells = GetDlgItem(window, kCellsList);
+  if (SendMessageA(cells, LVM_GETITEMCOUNT, 0, 0) > 0) ListViewClickItem(cells, 0);
+}
+
+void SceneInfoGetText(NMLVDISPINFOA* info) {
+  if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
+  const auto* entry = reinterpret_cast<const TEX_USER_DATA*>(info->item.lParam);
+  if (entry == nullptr) {
+    // A text request for a sub-item carries no data; find the row's.
+    entry = reinterpret_cast<const TEX_USER_DATA*>(ListViewGetItemData(info->hdr.hwndFrom, info->item.iItem));
+  }
+  const std::string text = entry != nullptr ? VLTTextureUseMap::GetEntryText(*entry, info->item.iSubItem) : "";
+  std::snprintf(info->item.pszText, size_t(info->item.cchTextMax), "%s", text.c_str());
+}
+
+LRESULT SceneInfoCustomDraw(NMLVCUSTOMDRAW* draw, int id) {
+  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const LPARAM data = reinterpret_cast<LPARAM>(ListViewGetItemData(draw->nmcd.hdr.hwndFrom, int(draw->nmcd.dwItemSpec)));
+  bool ignored = false;
+  if (id == kGeometryList) {
+    ignored = g_measure.ignoredReferences.count(uint32_t(data)) != 0;
+  } else if (const auto* entry = reinterpret_cast<const TEX_USER_DATA*>(data)) {
+    ignored = g_measure.ignoredTextures.count(entry->texture) != 0;
+  }
+  if (ignored) draw->clrText = kIgnoredColour;
+  return CDRF_DODEFAULT;
+}
+
+// Sorts list by column: the same column again reverses, another sorts ascending.
+LPARAM SceneInfoNextSortKey(HWND list, int column) {
+  const LPARAM stored = GetWindowLongPtrA(list, GWLP_USERDATA);
+  const LPARAM key = (stored == column + 1) ? -(column + 1) : (stored == -(column + 1) ? column + 1 : column + 1);
+  SetWindowLongPtrA(list, GWLP_USERDATA, key);
+  return key;
+}
+
+void SceneInfoColumnClick(HWND window, const NMLISTVIEW* click) {
+  HWND list = click->hdr.hwndFrom;
+  const int id = int(click->hdr.idFrom);
+  PFNLVCOMPARE compare = nullptr;
+  if (id == kCellsList) {
+    if (!g_textureMode) {
+      SceneInfoShowChildren(window, click->iSubItem);
+      return;
+    }
+    compare = &SceneInfoCompareTextures;
+  } else if (id == kChildrenList) {
+    if (!g_textureMode && g_shownCellColumn < 0) return;
+    compare = g_textureMode ? &SceneInfoCompareUsers : &SceneInfoCompareChildren;
+  } else if (id == kGeometryList) {
+    compare = &SceneInfoCompareGeometry;
+  } else if (id == kTextureList) {
+    compare = &SceneInfoCompareTextures;
+  } else {
+    return;
+  }
+  SendMessageA(list, LVM_SORTITEMS, WPARAM(SceneInfoNextSortKey(list, click->iSubItem)), reinterpret_cast<LPARAM>(compare));
+}
+
+void SceneInfoGoTo(HWND list, int row) {
+  void* data = ListViewGetItemData(list, row);
+  if (data == nullptr) return;
+  QRNForm* form = g_textureMode ? static_cast<QRNForm*>(data) : static_cast<SceneInfoDialog::CellInfo*>(data)->form;
+  VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
+  if (form == nullptr || renderWindow == nullptr) return;
+  if (auto* reference = dynamic_cast<QRNObjectREFR*>(form)) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    renderWindow->GoToReference(handle);
+  } else if (auto* land = dynamic_cast<QRNObjectLAND*>(form)) {
+    const QRNObjectCELL* cell = land->GetParentCell();
+    if (cell == nullptr) return;
+    const float x = float(cell->GetGridX()) * 4096.0f + 2048.0f;
+    const float y = float(cell->GetGridY()) * 4096.0f + 2048.0f;
+    float height = 0.0f;
+    if (!land->GetHeightAt(x, y, height)) height = 0.0f;
+    const float position[3] = {x, y, height};
+    renderWindow->PlaceCamera(position);
+  }
+}
+
+// Ignore or consider the selected row of the list the menu was opened for.
+void SceneInfoMark(HWND window, bool ignore) {
+  HWND list = g_menuList;
+  if (list == nullptr) return;
+  const int row = ListViewGetSelectedIndex(list);
+  if (row < 0) return;
+  void* data = ListViewGetItemData(list, row);
+  if (GetDlgCtrlID(list) == kGeometryList) {
+    SceneInfoDialog::SetReferenceIgnored(uint32_t(reinterpret_cast<uintptr_t>(data)), ignore);
+  } else if (const auto* entry = static_cast<const TEX_USER_DATA*>(data)) {
+    SceneInfoDialog::SetTextureIgnored(entry->texture, ignore);
+    // The row is made again by the refresh: find it by its texture.
+    const NiTexture* texture = entry->texture;
+    SceneInfoDialog::Refresh(window);
+    ListViewSelectItemByData(list, const_cast<TEX_USER_DATA*>(g_textureUse.Find(texture)), false);
+    return;
+  }
+  SceneInfoDialog::Refresh(window);
+  ListViewSelectItemByData(list, data, false);
+}
+
+void SceneInfoLoadFile(HWND window) {
+  char path[MAX_PATH] = "";
+  if (QRNDialog::ShowTextFileDialog(window, "", "Select Texture User Map File", true, path, sizeof(path), nullptr)) {
+    SendMessageA(GetDlgItem(window, kCellsList), LVM_DELETEALLITEMS, 0, 0);
+    SendMessageA(GetDlgItem(window, kChildrenList), LVM_DELETEALLITEMS, 0, 0);
+    if (!g_textureUse.LoadFromFile(path)) ReportWarning(WarningCategory::Default, "Failed to load data from file %s.", path);
+  }
+  CheckDlgButton(window, kTextureModeBox, BST_CHECKED);
+  SceneInfoSetTextureMode(window, true);
+  SceneInfoFillSideLists(window);
+}
+
+// Moves control by (dx, dy) and grows it by (dw, dh).
+void SceneInfoShift(HWND window, int id, int dx, int dy, int dw, int dh) {
+  HWND control = GetDlgItem(window, id);
+  RECT rect{};
+  if (control == nullptr || !GetWindowRect(control, &rect)) return;
+  POINT corner{rect.left, rect.top};
+  ScreenToClient(window, &corner);
+  MoveWindow(control, corner.x + dx, corner.y + dy, rect.right - rect.left + dw, rect.bottom - rect.top + dh, TRUE);
+}
+
+// The client size at the last layout.
+POINT g_layoutSize{0, 0};
+
+void SceneInfoLayout(HWND window, int width, int height) {
+  const int dw = width - g_layoutSize.x, dh = height - g_layoutSize.y;
+  g_layoutSize = POINT{width, height};
+  if (dw == 0 && dh == 0) return;
+  SceneInfoShift(window, kCellsList, 0, 0, dw, dh / 2);
+  SceneInfoShift(window, kChildrenLabel, 0, dh / 2, 0, 0);
+  SceneInfoShift(window, kChildrenList, 0, dh / 2, dw, dh - dh / 2);
+  for (int id : {kRefreshButton, kTextureModeBox, kAddOnNodesBox, kAggregateBox, kLoadFileButton})
+    SceneInfoShift(window, id, 0, dh, 0, 0);
+  SceneInfoShift(window, kTotalsText, 0, 0, dw, 0);
+  SceneInfoShift(window, IDCANCEL, dw, dh, 0, 0);
+  SceneInfoShift(window, kGeometryList, dw, 0, 0, dh / 2);
+  SceneInfoShift(window, 2455, dw, 0, 0, 0);
+  SceneInfoShift(window, kTextureList, dw, dh / 2, 0, dh - dh / 2);
+  SceneInfoShift(window, 2456, dw, dh / 2, 0, 0);
+}
+
+}  // namespace
+
+void SceneInfoDialog::Refresh(HWND window) {
+  if (window == nullptr) return;
+  // 1. Measure again.
+  CollectStatistics();
+  // 2. The left lists for the mode, first row clicked.
+  SceneInfoSetTextureMode(window, g_textureMode);
+  // 3. The totals line.
   char memory[160] = "";
   VLTSceneInfo::FormatMemoryUsage(g_totalMemory, memory, sizeof(memory), false);
   char totals[300];
   std::snprintf(totals, sizeof(totals), "T Number: %.2f ms    M Number: %s", g_totalTime, memory);
-  SetDlgItemTextA(window, 2451, totals);
-  if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0) ListViewClickItem(list, 0);
+  SetDlgItemTextA(window, kTotalsText, totals);
+  // 4. The references and textures met.
+  SceneInfoFillSideLists(window);
 }
 
 HWND SceneInfoDialog::Open(HWND parent) {
@@ -263,31 +771,108 @@ HWND SceneInfoDialog::Open(HWND parent) {
 
 HWND SceneInfoDialog::GetWindow() { return g_sceneInfoWindow; }
 
-INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
       g_sceneInfoWindow = dialog;
       QRNDialog::AddOpenFormDialog(dialog);
-      SetDlgItemTextA(dialog, 2447, "Data for Loaded Cells");
+      RECT client{};
+      GetClientRect(dialog, &client);
+      g_layoutSize = POINT{client.right, client.bottom};
+      g_textureMode = false;
+      CheckDlgButton(dialog, kAggregateBox, g_measure.aggregateTextureUse ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, kAddOnNodesBox, g_measure.includeAddOnNodes ? BST_CHECKED : BST_UNCHECKED);
       SceneInfoDialog::Refresh(dialog);
+      QRNDialog::AddPopupMenu(dialog, kContextMenu);
       ShowWindow(dialog, SW_SHOW);
       return TRUE;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == 1016) {
-        SceneInfoDialog::Refresh(dialog);
+    }
+    case WM_SIZE:
+      if (g_sceneInfoWindow == dialog) SceneInfoLayout(dialog, LOWORD(lParam), HIWORD(lParam));
+      return FALSE;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      const int id = int(header->idFrom);
+      if (header->code == LVN_GETDISPINFOA && (id == kTextureList || (id == kCellsList && g_textureMode))) {
+        SceneInfoGetText(reinterpret_cast<NMLVDISPINFOA*>(lParam));
         return TRUE;
       }
-      if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
-        DestroyWindow(dialog);
+      if (header->code == NM_CUSTOMDRAW && (id == kGeometryList || id == kTextureList)) {
+        SetWindowLongPtrA(dialog, DWLP_MSGRESULT, SceneInfoCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam), id));
+        return TRUE;
+      }
+      if (header->code == LVN_COLUMNCLICK) {
+        SceneInfoColumnClick(dialog, reinterpret_cast<const NMLISTVIEW*>(lParam));
+        return TRUE;
+      }
+      if (header->code == LVN_ITEMCHANGED && id == kCellsList && g_textureMode) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if ((change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0)
+          SceneInfoFillUsers(dialog, static_cast<const TEX_USER_DATA*>(ListViewGetItemData(header->hwndFrom, change->iItem)));
+        return TRUE;
+      }
+      if (header->code == NM_DBLCLK && id == kChildrenList) {
+        SceneInfoGoTo(header->hwndFrom, reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+        return TRUE;
+      }
+      if (header->code == NM_RCLICK && (id == kGeometryList || id == kTextureList)) {
+        g_menuList = header->hwndFrom;
+        if (DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(dialog, kContextMenu)) {
+          POINT cursor{};
+          GetCursorPos(&cursor);
+          TrackPopupMenu(menu->m_subMenu, TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, dialog, nullptr);
+        }
         return TRUE;
       }
       return FALSE;
+    }
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case kRefreshButton:
+          SceneInfoDialog::Refresh(dialog);
+          return TRUE;
+        case kTextureModeBox:
+          SceneInfoSetTextureMode(dialog, IsDlgButtonChecked(dialog, kTextureModeBox) == BST_CHECKED);
+          return TRUE;
+        case kAggregateBox:
+        case kAddOnNodesBox: {
+          const bool on = IsDlgButtonChecked(dialog, LOWORD(wParam)) == BST_CHECKED;
+          if (LOWORD(wParam) == kAggregateBox) SceneInfoDialog::SetAggregateTextureUse(on);
+          else SceneInfoDialog::SetIncludeAddOnNodes(on);
+          SceneInfoDialog::Refresh(dialog);
+          InvalidateRect(dialog, nullptr, TRUE);
+          return TRUE;
+        }
+        case kLoadFileButton:
+          SceneInfoLoadFile(dialog);
+          return TRUE;
+        case kIgnoreCommand:
+        case kConsiderCommand:
+          SceneInfoMark(dialog, LOWORD(wParam) == kIgnoreCommand);
+          return TRUE;
+        case IDCANCEL:
+        case IDOK:
+          DestroyWindow(dialog);
+          return TRUE;
+        default:
+          return FALSE;
+      }
     case WM_DESTROY:
       if (g_sceneInfoWindow == dialog) {
         QRNDialog::RemoveOpenFormDialog(dialog);
         g_sceneInfoWindow = nullptr;
+        g_menuList = nullptr;
+        SendMessageA(GetDlgItem(dialog, kCellsList), LVM_DELETEALLITEMS, 0, 0);
+        SendMessageA(GetDlgItem(dialog, kChildrenList), LVM_DELETEALLITEMS, 0, 0);
         g_cellInfos.clear();
-        g_ignoredReferences.clear();
+        g_childInfos.clear();
+        g_textureUse.Clear();
+        g_measure.ignoredReferences.clear();
+        g_measure.ignoredTextures.clear();
+        g_measure.seenReferences.clear();
+        g_measure.seenReferenceSet.clear();
+        g_measure.seenTextures.clear();
+        g_measure.countedTextures.clear();
       }
       return FALSE;
     default:

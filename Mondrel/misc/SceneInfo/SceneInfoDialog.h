@@ -3,20 +3,27 @@
 // 40558). Measures the loaded cells (the current interior, else the middle
 // cells of the loaded grid, at most 5 x 5) against the budget caps of
 // "[BudgetCaps]" and lists the figures per statistic and cell, with the
-// totals line above. This build counts references, actor references,
-// geometry objects, triangles, lights and geometry memory; the other
-// statistics read 0 until the scene statistics service measures them, and
-// the texture use mode is not there yet. At most one window. UI thread only.
+// totals line above, the objects of a cell, the references and textures
+// met (each can be ignored in the counts), and a texture mode listing each
+// texture with its users, from the scene or a texture user map file. This
+// build counts references, actor references, geometry objects, triangles,
+// lights, geometry and texture memory; the other statistics read 0 until
+// the scene statistics service measures them. At most one window. UI thread only.
 
 #include <cstdint>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTexture.h"
 #include "QXSystem/QXPointerHandle.h"
 
+class NiAVObject;
 class QRNForm;
+class VLTTextureUseMap;
 class QRNObjectCELL;
 class QRNObjectREFR;
 struct TEX_USER_DATA;
@@ -40,25 +47,63 @@ class SceneInfoDialog {
   };
   static const BudgetCapEntry kBudgetCaps[kStatisticCount];
 
-  // The figures of one measured cell.
+  // The figures of one measured form: a cell, or a reference or land of one.
   struct CellInfo {
-    QRNObjectCELL* cell = nullptr;
+    QRNObjectCELL* cell = nullptr;  // the cell measured, or the parent cell of form
+    QRNForm* form = nullptr;        // the reference or land; null for a cell's own record
     uint64_t counts[kStatisticCount] = {};
+  };
+
+  // What a measurement reads besides the scene (the ignore marks and the two
+  // switches) and what it fills: the lists of references and textures met
+  // (in the order first met; a refresh keeps them) and the texture use data.
+  struct MeasureContext {
+    std::set<uint32_t> ignoredReferences;  // handle values
+    std::set<const NiTexture*> ignoredTextures;
+    std::vector<uint32_t> seenReferences;
+    std::unordered_set<uint32_t> seenReferenceSet;  // the same handles, for lookups
+    std::vector<NiPointer<NiTexture>> seenTextures;
+    VLTTextureUseMap* textureUse = nullptr;  // not owned; null fills none
+    // Aggregate texture use: a texture counts once over one pass of records
+    // (the cells', then the children's); else once per record.
+    bool aggregateTextureUse = true;
+    std::set<const NiTexture*> countedTextures;  // of the pass under way
+    // Add-on nodes (the models hung under value nodes) count in the figures.
+    bool includeAddOnNodes = true;
   };
 
   // The grid places measured for a grid of dimension g: both indices in
   // [g/2 - r, g/2 + r], r = min(g/2, 2); (i, j) pairs in grid order.
   static std::vector<std::pair<uint32_t, uint32_t>> MeasuredGridPlaces(uint32_t dimension);
-  // Measures cell from its 3D, leaving out ignored references (by handle value).
+  // Measures cell from its references' 3D and its land, leaving out ignored
+  // references (by handle value); context gets what was met.
   static CellInfo MeasureCell(QRNObjectCELL* cell, const std::set<uint32_t>& ignored);
+  static CellInfo MeasureCell(QRNObjectCELL* cell, MeasureContext& context);
+  // Measures one reference's 3D (a record with the reference as form).
+  static CellInfo MeasureReference(QRNObjectREFR* reference, MeasureContext& context);
+  // Adds the figures of the scene under node to counts, the textures met
+  // used by user; ignored textures count no memory.
+  static void MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
+                          uint64_t (&counts)[kStatisticCount]);
   // The time of a count statistic (count x its cost), 0 for a memory statistic (ms).
   static double StatisticTime(int statistic, uint64_t count);
 
   // The collection over the loaded cells; the cell infos of the last one.
   static void CollectStatistics();
   static const std::vector<CellInfo>& GetCellInfos();
-  // References left out of every count until the window closes.
+  // One record per reference (with 3D, not deleted) and land of the measured cells.
+  static const std::vector<CellInfo>& GetChildInfos();
+  // The texture use data of the last collection or file load.
+  static const VLTTextureUseMap& GetTextureUse();
+  // The whole scene's figures of the last collection: time (ms), memory (bytes).
+  static double GetTotalTime();
+  static uint64_t GetTotalMemory();
+  // References and textures left out of every count until the window closes.
   static void SetReferenceIgnored(uint32_t handle, bool ignored);
+  static void SetTextureIgnored(const NiTexture* texture, bool ignored);
+  // The aggregate-texture-use and include-add-on-nodes switches (1007, 1008).
+  static void SetAggregateTextureUse(bool on);
+  static void SetIncludeAddOnNodes(bool on);
 
   // Opens the window owned by parent, or brings the open one forward.
   static HWND Open(HWND parent);

@@ -1,11 +1,13 @@
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiGeometryData.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -97,4 +99,31 @@ void VLTSceneInfo::FormatMemoryUsage(uint64_t bytes, char* text, size_t size, bo
   } else {
     std::snprintf(text, size, "%.2f%% (%.0f bytes / %.2f MB)", percent, amount, budgetMB);
   }
+}
+
+uint32_t VLTSceneInfo::ComputeTextureSize(const NiTexture* texture) {
+  if (texture == nullptr) return 0;
+  uint64_t bytes = 0;
+  const auto* source = NiDynamicCast<NiSourceTexture>(texture);
+  if (source != nullptr && source->GetSourcePixelData() != nullptr) {
+    bytes = source->GetSourcePixelData()->GetTotalSizeInBytes();
+  } else if (const NiTexture::RendererData* data = texture->GetRendererData()) {
+    uint64_t width = data->GetWidth();
+    uint64_t height = data->GetHeight();
+    // A level past 1 x 1 is not stored; 32 levels cover any 32-bit size.
+    const uint32_t levels = data->GetMipmapLevels() > 0 ? std::min(data->GetMipmapLevels(), 32u) : 1;
+    const uint32_t kind = data->GetFormatKind();
+    const bool blocks = kind >= 4 && kind <= 6;
+    for (uint32_t level = 0; level < levels && width > 0 && height > 0; ++level) {
+      if (blocks) {
+        bytes += ((width + 3) / 4) * ((height + 3) / 4) * (kind == 4 ? 8u : 16u);
+      } else {
+        bytes += width * height * (kind == 2 || kind == 3 ? 1u : 4u);
+      }
+      if (width == 1 && height == 1) break;
+      width = width > 1 ? width / 2 : 1;
+      height = height > 1 ? height / 2 : 1;
+    }
+  }
+  return bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class NiAVObject;
+class NiTexture;
 
 class VLTSceneInfo {
  public:
@@ -16,6 +17,11 @@ class VLTSceneInfo {
   // (bytes): vertices x (12 with positions + 16 with colours + 12 with
   // normals + 8 with texture coordinates).
   static uint64_t MeasureGeometryMemory(NiAVObject* root);
+  // The memory of one texture (bytes): its source pixels when it holds
+  // them, else what the renderer keeps (every mipmap level; DXT1 8 bytes and
+  // DXT3/5 16 bytes a 4 x 4 block, palettes 1 byte and other formats 4 bytes
+  // a pixel); 0 when neither is known. Beyond 32 bits gives UINT32_MAX.
+  static uint32_t ComputeTextureSize(const NiTexture* texture);
   // The loaded area's geometry memory (bytes): the interior cell's 3D, or in
   // an exterior the central cells of the loaded grid (all of a grid below 4
   // cells a side, else the 5 x 5 around its centre); 0 without a world.
