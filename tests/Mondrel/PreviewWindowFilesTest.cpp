@@ -1,7 +1,9 @@
 // The preview window's files: only .nif files (any case) are taken, only
 // below a "Data\Meshes\" folder, and the model path is what follows the
 // first such folder. The window's wind edits set the physics and scene wind
-// when they lose the focus, kept to their ranges.
+// when they lose the focus, kept to their ranges. A model's kit animations
+// are listed; choosing one puts the time slider on its key times, and while
+// paused the slider sets the time.
 
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 
@@ -10,8 +12,18 @@
 #include <cmath>
 #include <string>
 
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXHavok/phxWindListener.h"
+#include "QXMain/QXStream.h"
 #include "QXMain/QXWindModifier.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceLooseFileLocation.h"
+#include "QXResource/QXResourceSystem.h"
 
 TEST(PreviewWindowFiles, OnlyNifFilesBelowDataMeshesGiveAModelPath) {
   using VLTPreviewWindow::DroppedFile;
@@ -76,4 +88,75 @@ TEST(PreviewWindowFiles, TheWindEditsSetThePhysicsAndSceneWindWithinTheirRanges)
   DestroyWindow(window);
   phxWindListener::SetWind(0.0f, 0.0f);
   SetSceneWindVector(0.0f, 0.0f);
+}
+
+TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeSlider) {
+  DataFolderScope data;
+  QXResource::Initialize();
+  QXResource::LooseFileLocation location((data.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(&location, 0);
+  QRNModelDB::Init();
+  struct ModelScope {
+    QXResource::LooseFileLocation* m_location;
+    ~ModelScope() {
+      QRNModelDB::Shutdown();
+      QXResource::GetLocationList()->RemoveLocation(m_location);
+      QXResource::Shutdown();
+    }
+  } models{&location};
+  // A model with two animations; "Wave" runs from 0.5 to 1.5 seconds.
+  {
+    NiPointer<NiNode> model = new NiNode;
+    model->SetName("Animated");
+    auto* manager = new NiControllerManager();
+    model->PrependController(manager);
+    auto* idle = new NiControllerSequence("Idle");
+    idle->SetKeyTimes(0.0f, 2.0f);
+    manager->AddSequence(idle);
+    auto* wave = new NiControllerSequence("Wave");
+    wave->SetKeyTimes(0.5f, 1.5f);
+    manager->AddSequence(wave);
+    QXStream stream;
+    stream.InsertObject(model);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(stream.SaveToBuffer(buffer, size));
+    data.WriteFile("Meshes/Test/Animated.nif", std::string(buffer, size));
+    NiFree(buffer);
+  }
+  HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(VLTPreviewWindow::kDialogResource), nullptr,
+                                   &VLTPreviewWindowProc, 0);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(VLTPreviewWindow::ShowFile(window, (data.GetPath() / "Data" / "Meshes" / "Test" / "Animated.nif").string().c_str()));
+  HWND animations = GetDlgItem(window, VLTPreviewWindow::kAnimationList);
+  ASSERT_EQ(SendMessageA(animations, LVM_GETITEMCOUNT, 0, 0), 2);
+  char name[64] = "";
+  LVITEMA item{};
+  item.pszText = name;
+  item.cchTextMax = sizeof(name);
+  SendMessageA(animations, LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(name, "Wave");
+  HWND slider = GetDlgItem(window, VLTPreviewWindow::kTimeSlider);
+  EXPECT_FALSE(IsWindowEnabled(slider));
+  ListViewSelectItem(animations, 1, false);
+  // The slider covers 500 to 1500 ms and starts at the beginning.
+  EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMIN, 0, 0), 500);
+  EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 1500);
+  EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 500);
+  EXPECT_FLOAT_EQ(VLTPreviewWindow::GetAnimationTime(), 0.5f);
+  // Paused, the slider scrubs: the time follows it; playing again goes on from there.
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(VLTPreviewWindow::kPauseButton, BN_CLICKED), 0);
+  EXPECT_TRUE(IsWindowEnabled(slider));
+  char caption[32] = "";
+  GetDlgItemTextA(window, VLTPreviewWindow::kPauseButton, caption, sizeof(caption));
+  EXPECT_STREQ(caption, "播放");
+  SendMessageA(slider, TBM_SETPOS, TRUE, 1200);
+  VLTPreviewWindow::TickAnimation(window);
+  EXPECT_FLOAT_EQ(VLTPreviewWindow::GetAnimationTime(), 1.2f);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(VLTPreviewWindow::kPauseButton, BN_CLICKED), 0);
+  EXPECT_FALSE(IsWindowEnabled(slider));
+  VLTPreviewWindow::TickAnimation(window);
+  EXPECT_GE(VLTPreviewWindow::GetAnimationTime(), 1.2f);
+  EXPECT_LT(VLTPreviewWindow::GetAnimationTime(), 1.5f);
+  DestroyWindow(window);
 }

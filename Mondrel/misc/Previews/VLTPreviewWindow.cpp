@@ -15,6 +15,9 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
@@ -68,8 +71,84 @@ QRNPreviewControl* PreviewControlOf(HWND window) {
   return window != nullptr ? QRNDialog::FindPreviewControl(window, VLTPreviewWindow::kPreviewItem) : nullptr;
 }
 
+// The model's kit animation chosen in list 2416, the time it is shown at
+// (seconds), the previous tick (ms) and the pause button's state.
+NiControllerSequence* g_currentSequence = nullptr;
+float g_animationTime = 0.0f;
+DWORD g_lastTick = 0;
+bool g_paused = false;
+
+// The controller manager of the previewed 3D, or null.
+NiControllerManager* PreviewControllerManager() {
+  NiAVObject* node = g_previewReference != nullptr ? g_previewReference->Get3D() : nullptr;
+  for (NiTimeController* controller = node != nullptr ? node->GetControllers() : nullptr; controller != nullptr;
+       controller = controller->GetNext()) {
+    if (auto* manager = NiDynamicCast<NiControllerManager>(controller)) return manager;
+  }
+  return nullptr;
+}
+
+// The text keys of the chosen animation: time "%.2f", text.
+void FillTextKeys(HWND window) {
+  HWND list = GetDlgItem(window, VLTPreviewWindow::kTextKeyList);
+  if (list == nullptr) return;
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  if (g_currentSequence == nullptr) return;
+  char time[32];
+  for (const NiControllerSequence::NiTextKey& key : g_currentSequence->GetTextKeys()) {
+    std::snprintf(time, sizeof(time), "%.2f", static_cast<double>(key.m_fTime));
+    const int row = ListViewInsertTextItem(list, time, -1, 0, nullptr);
+    const char* text = key.m_kText;
+    ListViewSetItemText(list, text != nullptr ? text : "", row, 1);
+  }
+}
+
+// The animation list for the previewed 3D, the text keys emptied.
+void FillAnimationLists(HWND window) {
+  g_currentSequence = nullptr;
+  HWND animations = GetDlgItem(window, VLTPreviewWindow::kAnimationList);
+  if (animations == nullptr) return;
+  SendMessageA(animations, LVM_DELETEALLITEMS, 0, 0);
+  if (NiControllerManager* manager = PreviewControllerManager()) {
+    for (uint32_t i = 0; i < manager->GetSequenceCount(); ++i) {
+      NiControllerSequence* sequence = manager->GetSequenceAt(i);
+      const char* name = sequence != nullptr ? static_cast<const char*>(sequence->GetName()) : nullptr;
+      if (sequence != nullptr) ListViewInsertTextItem(animations, name != nullptr ? name : "", -1, 0, sequence);
+    }
+  }
+  FillTextKeys(window);
+}
+
+void ClearAnimationLists(HWND window) {
+  g_currentSequence = nullptr;
+  for (int id : {VLTPreviewWindow::kAnimationList, VLTPreviewWindow::kTextKeyList})
+    SendDlgItemMessageA(window, id, LVM_DELETEALLITEMS, 0, 0);
+}
+
+// Makes sequence the one shown: the others stop, it plays from its begin
+// time, the slider covers its key times in milliseconds.
+void ChooseSequence(HWND window, NiControllerSequence* sequence) {
+  NiControllerManager* manager = PreviewControllerManager();
+  if (manager == nullptr || sequence == nullptr || sequence->GetOwner() != manager) return;
+  g_currentSequence = sequence;
+  for (uint32_t i = 0; i < manager->GetSequenceCount(); ++i) {
+    if (NiControllerSequence* other = manager->GetSequenceAt(i); other != nullptr && other->IsActive()) other->Deactivate();
+  }
+  manager->SetActive(true);
+  sequence->Activate(0, 1.0f);
+  // Key time follows the preview's own clock.
+  sequence->SetTimeOffset(0.0f);
+  HWND slider = GetDlgItem(window, VLTPreviewWindow::kTimeSlider);
+  SendMessageA(slider, TBM_SETRANGE, TRUE,
+               MAKELPARAM(int(sequence->GetBeginKeyTime() * 1000.0f + 0.5f), int(sequence->GetEndKeyTime() * 1000.0f + 0.5f)));
+  SendMessageA(slider, TBM_SETPOS, TRUE, 0);
+  g_animationTime = sequence->GetBeginKeyTime();
+  FillTextKeys(window);
+}
+
 // Takes the previewed 3D out of the control and drops it.
 void DropPreview3D(HWND window) {
+  ClearAnimationLists(window);
   if (g_previewReference == nullptr) return;
   if (NiAVObject* node = g_previewReference->Get3D()) {
     if (QRNPreviewControl* preview = PreviewControlOf(window)) preview->DetachObject(node);
@@ -99,6 +178,7 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
   NiAVObject* node = base != nullptr ? g_previewReference->Load3D() : nullptr;
   if (node == nullptr) return 0;
   memory = VLTSceneInfo::MeasureGeometryMemory(node);
+  FillAnimationLists(window);
   if (QRNPreviewControl* preview = EnsurePreviewControl(window)) {
     preview->SetPreviewObject(node, true, g_previewReference);
     preview->ResetCamera();
@@ -158,6 +238,19 @@ void InitPreviewWindow(HWND window) {
     g_fileBase = new QRNObjectSTAT();
     g_fileBase->SetFlags(g_fileBase->GetFlags() | QRNForm::kFlagTemporary);
   }
+  HWND animations = GetDlgItem(window, VLTPreviewWindow::kAnimationList);
+  RECT box{};
+  GetClientRect(animations, &box);
+  ListViewInsertColumn(animations, 0, "Gamebryo Anim", box.right - box.left, 0);
+  HWND keys = GetDlgItem(window, VLTPreviewWindow::kTextKeyList);
+  GetClientRect(keys, &box);
+  ListViewInsertColumn(keys, 0, "时间", (box.right - box.left) * 3 / 10, 0);
+  ListViewInsertColumn(keys, 1, "Text", (box.right - box.left) * 7 / 10, 0);
+  g_animationTime = 0.0f;
+  g_paused = false;
+  g_lastTick = GetTickCount();
+  SetDlgItemTextA(window, VLTPreviewWindow::kPauseButton, "暂停");
+  EnableWindow(GetDlgItem(window, VLTPreviewWindow::kTimeSlider), FALSE);
   DragAcceptFiles(window, TRUE);
   SetTimer(window, kPreviewTimer, kPreviewPeriod, nullptr);
   VLTPreviewWindow::ShowObject(window, nullptr);
@@ -268,6 +361,25 @@ void Reset(HWND window) {
   (void)Show3D(window, base, memory);
 }
 
+void TickAnimation(HWND window) {
+  const DWORD now = GetTickCount();
+  const float seconds = float(now - g_lastTick) / 1000.0f;
+  g_lastTick = now;
+  HWND slider = GetDlgItem(window, kTimeSlider);
+  if (g_paused) {
+    g_animationTime = float(SendMessageA(slider, TBM_GETPOS, 0, 0)) * 0.001f;
+  } else {
+    g_animationTime += seconds;
+  }
+  NiAVObject* node = g_previewReference != nullptr ? g_previewReference->Get3D() : nullptr;
+  if (node == nullptr || g_currentSequence == nullptr) return;
+  node->Update(g_animationTime);
+  if (!g_paused)
+    SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(int(g_currentSequence->ComputeScaledTime(g_animationTime) * 1000.0f + 0.5f)));
+}
+
+float GetAnimationTime() { return g_animationTime; }
+
 void LoadModel(HWND window, const char* path) {
   if (window == nullptr) return;
   const char* name = path != nullptr ? path : "";
@@ -288,6 +400,7 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
       InitPreviewWindow(window);
       return TRUE;
     case WM_TIMER:
+      if (wParam == kPreviewTimer) VLTPreviewWindow::TickAnimation(window);
       if (wParam == kPreviewTimer && preview != nullptr) {
         // With the physics simulation on, the scene advances by the time since the last tick.
         const float seconds = preview->TakeElapsedSeconds();
@@ -333,6 +446,13 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
         if (preview != nullptr) preview->Update(0.0f, true);
         return TRUE;
       }
+      if (LOWORD(wParam) == VLTPreviewWindow::kPauseButton && HIWORD(wParam) == BN_CLICKED) {
+        // While paused the slider scrubs the animation.
+        g_paused = !g_paused;
+        SetDlgItemTextA(window, VLTPreviewWindow::kPauseButton, g_paused ? "播放" : "暂停");
+        EnableWindow(GetDlgItem(window, VLTPreviewWindow::kTimeSlider), g_paused ? TRUE : FALSE);
+        return TRUE;
+      }
       if (LOWORD(wParam) == VLTPreviewWindow::kResetButton) {
         VLTPreviewWindow::Reset(window);
         return TRUE;
@@ -349,6 +469,20 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
         return TRUE;
       }
       break;
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header == nullptr || header->idFrom != UINT_PTR(VLTPreviewWindow::kAnimationList)) break;
+      int row = -1;
+      if (header->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if ((change->uNewState & LVIS_SELECTED) != 0 && (change->uOldState & LVIS_SELECTED) == 0) row = change->iItem;
+      } else if (header->code == NM_DBLCLK) {
+        row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+      }
+      if (row < 0) break;
+      ChooseSequence(window, static_cast<NiControllerSequence*>(ListViewGetItemData(header->hwndFrom, row)));
+      return TRUE;
+    }
     case QRNRenderControl::kRefreshMessage:  // F5 on the 3D item
       VLTPreviewWindow::Reset(window);
       return TRUE;

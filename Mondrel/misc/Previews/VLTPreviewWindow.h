@@ -41,6 +41,19 @@ constexpr int kDefaultColourButton = 1019;
 // Reset (button 1686 or F5): the shown object's model is read again and shown
 // with the camera reset.
 void Reset(HWND window);
+// The model's kit animations (its controller manager's sequences), the text
+// keys of the one chosen, the pause button and the time slider (the chosen
+// animation's key times in milliseconds; it scrubs while paused).
+constexpr int kAnimationList = 2416;
+constexpr int kTextKeyList = 2417;
+constexpr int kPauseButton = 1018;
+constexpr int kTimeSlider = 2544;
+// One tick of the 16 ms timer: the animation time advances by the time since
+// the last tick (or follows the slider while paused) and the chosen animation
+// is posed at it; the slider follows while playing.
+void TickAnimation(HWND window);
+// The time the chosen animation is shown at (seconds).
+float GetAnimationTime();
 
 // What a dropped or named file gives: ignored (not a .nif), refused (not
 // below "Data\Meshes\") or the model path after the first "Data\Meshes\"
