@@ -464,11 +464,15 @@ void phxRagdollController::SetFeedbackData(const RagdollFeedbackData* data) {
   m_complete = true;
   if (data == nullptr) return;
   m_feedbackAllowed = data->m_enabled != 0;
+  SetKeyframeControlValues(*data);
+}
+
+void phxRagdollController::SetKeyframeControlValues(const RagdollFeedbackData& data) {
   if (m_controller == nullptr) return;
   // Values 2 to 13 in the control data's order.
   static constexpr uint32_t kOrder[12] = {2, 7, 5, 4, 3, 12, 13, 6, 8, 9, 10, 11};
   float* control = reinterpret_cast<float*>(&m_controller->m_controlData);
-  for (int i = 0; i < 12; ++i) control[i] = data->Value(kOrder[i]);
+  for (int i = 0; i < 12; ++i) control[i] = data.Value(kOrder[i]);
 }
 
 void phxRagdollController::UpdateCompleteFlag() {
@@ -803,6 +807,10 @@ void phxRagdollController::WritePoseToSceneGraph() {
     const hkVector4& t = local[i].m_translation;
     m_boneNodes[i]->SetTranslate(NiPoint3(t.x * scale, t.y * scale, t.z * scale));
   }
+}
+
+void phxRagdollController::StartHitReaction() {
+  if (m_feedbackOn) SetFeedback(true);
 }
 
 void phxRagdollController::SetFeedback(bool on) {

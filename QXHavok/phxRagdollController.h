@@ -86,6 +86,9 @@ class phxRagdollController : public hkaRaycastInterface {
 
   // Set-up and switches.
   void SetFeedbackData(const RagdollFeedbackData* data);
+  // The keyframe control data from values 2 to 13 of data, as
+  // SetFeedbackData sets them; the feedback data held stays.
+  void SetKeyframeControlValues(const RagdollFeedbackData& data);
   void UpdateCompleteFlag();
   void Activate();
   void SetDynamic(bool dynamic);
@@ -116,6 +119,9 @@ class phxRagdollController : public hkaRaycastInterface {
   void ReadKeyframedPose();
   void WritePoseToSceneGraph();
   void SetFeedback(bool on);
+  // A hit while feedback is on starts its timed window ("fFeedbackTimeMS")
+  // again, so the feedback bones go on following the push; nothing while off.
+  void StartHitReaction();
   void BlendFeedbackPose();
   void SetPoseMatchingActive(bool on);
   void SetUpPoseMatching(const char* poseArrayName, uint16_t pelvis, uint16_t head, uint16_t arm);

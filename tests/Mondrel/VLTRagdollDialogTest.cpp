@@ -22,6 +22,7 @@
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxRagdollController.h"
+#include "QXHavok/phxRagdollSettings.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXRendererWindow.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -212,5 +213,52 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
   // A tick with a skeleton shown and no body held.
   CheckDlgButton(dialog, 5119, BST_CHECKED);
   SendMessageA(dialog, WM_TIMER, 376, 0);
+
+  // The pose sliders reach the form and the controller on every tick; they
+  // follow the page's switch.
+  auto click = [&](int id) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  };
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 5244)));
+  CheckDlgButton(dialog, 5184, BST_CHECKED);
+  click(5184);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 5244)));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 5257)));
+  SendDlgItemMessageA(dialog, 5244, TBM_SETPOS, TRUE, 20);  // motor strength 2000
+  SendDlgItemMessageA(dialog, 5246, TBM_SETPOS, TRUE, 15);  // delay 1.5 s
+  SendDlgItemMessageA(dialog, 5249, TBM_SETPOS, TRUE, 40);  // allowance 0.4
+  SendDlgItemMessageA(dialog, 5251, TBM_SETPOS, TRUE, 30);  // displacement 3
+  SendMessageA(dialog, WM_TIMER, 376, 0);
+  phxRagdollController* controller = VLTRagdollDialog::GetPreviewController(dialog);
+  ASSERT_NE(controller, nullptr);
+  // The dialog edits a working copy of the form.
+  auto* edited = dynamic_cast<VLTRagdoll*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(edited, nullptr);
+  EXPECT_FLOAT_EQ(edited->m_poseMatching.m_values[VLTRagdollPoseMatching::kMotorStrength], 2000.0f);
+  EXPECT_FLOAT_EQ(edited->m_poseMatching.m_values[VLTRagdollPoseMatching::kActivationDelay], 1.5f);
+  EXPECT_FLOAT_EQ(edited->m_poseMatching.m_values[VLTRagdollPoseMatching::kErrorAllowance], 0.4f);
+  EXPECT_FLOAT_EQ(controller->m_poseMatchingDelay, 1500.0f);
+  EXPECT_FLOAT_EQ(controller->m_displacementThreshold, 3.0f);
+  EXPECT_FLOAT_EQ(phxRagdollSettings::GetPoseMatchTolerance(), 0.4f);
+
+  // Feedback page: its gains follow its switch and reach the controller's
+  // control data every tick, the form only when the page is read back.
+  SelectTab(dialog, 1);
+  const bool feedbackOn = IsDlgButtonChecked(dialog, 5180) == BST_CHECKED;
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, 1016)) != FALSE, feedbackOn);
+  CheckDlgButton(dialog, 5180, BST_CHECKED);
+  click(5180);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 1016)));
+  const float acceleration = edited->m_feedback.m_gains.m_values[VLTRagdollFeedbackGains::kAccelerationGain];
+  SendDlgItemMessageA(dialog, 1016, TBM_SETPOS, TRUE, 37);  // the acceleration gain's slider
+  SetDlgItemTextA(dialog, 5123, "0.75");                     // snap maximum linear distance
+  SendMessageA(dialog, WM_TIMER, 376, 0);
+  const float* controlData = reinterpret_cast<const float*>(controller->GetControlData());
+  EXPECT_FLOAT_EQ(controlData[2], 0.37f);   // acceleration gain
+  EXPECT_FLOAT_EQ(controlData[10], 0.75f);  // snap maximum linear distance
+  EXPECT_FLOAT_EQ(edited->m_feedback.m_gains.m_values[VLTRagdollFeedbackGains::kAccelerationGain], acceleration);
+  SelectTab(dialog, 0);
+  EXPECT_FLOAT_EQ(edited->m_feedback.m_gains.m_values[VLTRagdollFeedbackGains::kAccelerationGain], 0.37f);
+  EXPECT_FLOAT_EQ(edited->m_feedback.m_gains.m_values[VLTRagdollFeedbackGains::kSnapMaxLinearDistance], 0.75f);
   QRNDialog::CloseAllFormDialogs();
 }

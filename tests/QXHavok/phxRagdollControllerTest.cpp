@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -418,6 +421,32 @@ TEST_F(phxRagdollControllerTest, FeedbackWeightRisesByTheGainAndOnlyFeedbackBone
   EXPECT_FALSE(controller.IsFeedbackOn());
   EXPECT_EQ(controller.GetFeedbackWeight(), 0.0f);
   EXPECT_EQ(character.m_bodies[size_t(arm)]->GetBody()->getMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+}
+
+TEST_F(phxRagdollControllerTest, AHitWhileFeedbackIsOnStartsItsTimedWindowAgain) {
+  Character character("HitReaction");
+  phxRagdollController controller(character.m_actor, character.m_actor, nullptr);
+  ASSERT_TRUE(controller.IsValid());
+  RagdollFeedbackData feedback;
+  feedback.m_enabled = 1;
+  feedback.m_bones = {uint16_t(controller.GetRagdollSkeleton()->FindBone("Bip01 R UpperArm"))};
+  controller.SetFeedbackData(&feedback);
+  controller.Activate();
+  ScopedSetting time("fFeedbackTimeMS:RagdollAnim", 300.0f);
+  controller.Update(0.0f);
+  // Off, a hit starts nothing.
+  controller.StartHitReaction();
+  EXPECT_FALSE(controller.IsFeedbackOn());
+  for (bool hit : {false, true}) {
+    SCOPED_TRACE(hit);
+    controller.SetFeedback(true);
+    ASSERT_TRUE(controller.IsFeedbackOn());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    if (hit) controller.StartHitReaction();
+    controller.ApplyFeedback();  // the window ends here unless the hit started it again
+    EXPECT_EQ(controller.IsFeedbackOn(), hit);
+    controller.SetFeedback(false);
+  }
 }
 
 TEST_F(phxRagdollControllerTest, DebugLinesShowOnlyTheChosenSkeletonsUnderTheRoot) {

@@ -40,6 +40,7 @@
 #include "QXMain/Setting.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXHavok/phxRagdollController.h"
+#include "QXHavok/phxRagdollSettings.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 
@@ -201,6 +202,66 @@ void SetSlider(HWND window, int id, float value) {
     SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
     SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(int(value * 100.0f + 0.5f)));
   }
+}
+
+// The value controls of the feedback, foot IK and pose matching pages,
+// which follow their page's switch (the lists and entry buttons do not).
+constexpr int kFeedbackSliders[] = {5120, 5121, 1016, 1017, 1018, 1019, 1020};
+constexpr int kFeedbackEdits[] = {5122, 5123, 5124, 5125, 5126, 5127};
+// The gain each slider and edit shows: blend, hierarchy, acceleration,
+// velocity, position, snap, damping; snap linear velocity, linear distance,
+// angular velocity, angular distance, position linear and angular velocity.
+using FeedbackValue = VLTRagdollFeedbackGains::Value;
+constexpr FeedbackValue kFeedbackSliderValues[] = {
+    VLTRagdollFeedbackGains::kBlend,         VLTRagdollFeedbackGains::kHierarchyGain,
+    VLTRagdollFeedbackGains::kAccelerationGain, VLTRagdollFeedbackGains::kVelocityGain,
+    VLTRagdollFeedbackGains::kPositionGain,  VLTRagdollFeedbackGains::kSnapGain,
+    VLTRagdollFeedbackGains::kVelocityDamping};
+constexpr FeedbackValue kFeedbackEditValues[] = {
+    VLTRagdollFeedbackGains::kSnapMaxLinearVelocity,  VLTRagdollFeedbackGains::kSnapMaxLinearDistance,
+    VLTRagdollFeedbackGains::kSnapMaxAngularVelocity, VLTRagdollFeedbackGains::kSnapMaxAngularDistance,
+    VLTRagdollFeedbackGains::kPositionMaxLinearVelocity, VLTRagdollFeedbackGains::kPositionMaxAngularVelocity};
+constexpr int kFootIKGainSliders[] = {5175, 5176, 5177, 5178, 5179};
+constexpr int kPoseMatchingSliders[] = {5244, 5246, 5249, 5251};
+
+void FollowSystemSwitch(HWND window, int templateID) {
+  auto follow = [&](int box, std::initializer_list<const int*> groups, std::initializer_list<size_t> sizes) {
+    const BOOL on = IsDlgButtonChecked(window, box) == BST_CHECKED ? TRUE : FALSE;
+    auto size = sizes.begin();
+    for (const int* group : groups) {
+      for (size_t i = 0; i < *size; ++i) EnableWindow(GetDlgItem(window, group[i]), on);
+      ++size;
+    }
+    return on;
+  };
+  if (templateID == 3335) {
+    follow(5180, {kFeedbackSliders, kFeedbackEdits}, {std::size(kFeedbackSliders), std::size(kFeedbackEdits)});
+  } else if (templateID == 3339) {
+    follow(5181, {kFootIKGainSliders}, {std::size(kFootIKGainSliders)});
+  } else if (templateID == 3342) {
+    const BOOL on = follow(5184, {kPoseMatchingSliders}, {std::size(kPoseMatchingSliders)});
+    EnableWindow(GetDlgItem(window, 5257), on);
+  }
+}
+
+// The feedback values the page's controls show: value 1 (the blend) and the
+// gains from the sliders (/ 100), the maxima from the edits.
+void ReadFeedbackControls(HWND window, float (&values)[VLTRagdollFeedbackGains::kFloatCount]) {
+  for (size_t i = 0; i < std::size(kFeedbackSliders); ++i)
+    values[kFeedbackSliderValues[i]] = float(SendDlgItemMessageA(window, kFeedbackSliders[i], TBM_GETPOS, 0, 0)) / 100.0f;
+  for (size_t i = 0; i < std::size(kFeedbackEdits); ++i)
+    values[kFeedbackEditValues[i]] = GetDlgItemFloat(window, kFeedbackEdits[i]);
+}
+
+// The pose matching values from the page's sliders and box (motor strength
+// slider x 100, delay / 10, allowance / 100, displacement / 10).
+void ReadPoseMatchingControls(HWND window, VLTRagdollPoseMatching& matching) {
+  auto position = [&](int id) { return float(SendDlgItemMessageA(window, id, TBM_GETPOS, 0, 0)); };
+  matching.m_values[VLTRagdollPoseMatching::kMotorStrength] = position(5244) * 100.0f;
+  matching.m_values[VLTRagdollPoseMatching::kActivationDelay] = position(5246) / 10.0f;
+  matching.m_values[VLTRagdollPoseMatching::kErrorAllowance] = position(5249) / 100.0f;
+  matching.m_values[VLTRagdollPoseMatching::kDisableDisplacement] = position(5251) / 10.0f;
+  matching.m_disableWhileMoving = IsDlgButtonChecked(window, 5257) == BST_CHECKED ? 1 : 0;
 }
 
 // Whether ragdoll bone lies below ancestor (not the bone itself).
@@ -588,11 +649,9 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       ShowStatusTexts(window);
       break;
     case 3335: {
-      static constexpr int kSliders[] = {5120, 5121, 1016, 1017, 1018, 1019, 1020};
-      static constexpr int kEdits[] = {5122, 5123, 5124, 5125, 5126, 5127};
       const float* values = form->m_feedback.m_gains.m_values;
-      for (int i = 0; i < 7; ++i) SetSlider(window, kSliders[i], values[i]);
-      for (int i = 0; i < 6; ++i) SetDlgItemFloat(window, kEdits[i], values[7 + i], 2);
+      for (size_t i = 0; i < std::size(kFeedbackSliders); ++i) SetSlider(window, kFeedbackSliders[i], values[kFeedbackSliderValues[i]]);
+      for (size_t i = 0; i < std::size(kFeedbackEdits); ++i) SetDlgItemFloat(window, kFeedbackEdits[i], values[kFeedbackEditValues[i]], 2);
       SetDlgItemInt(window, 1009, UINT(form->m_feedback.m_gains.m_projectileImpulse / 1000), TRUE);
       SetDlgItemInt(window, 1010, UINT(form->m_feedback.m_gains.m_meleeImpulse / 1000), TRUE);
       EnableWindow(GetDlgItem(window, 5164), FALSE);
@@ -602,12 +661,13 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
         phxRagdollController* controller = PreviewController(window);
         SwitchOffSystem(window, 5180, controller != nullptr && controller->IsFeedbackOn());
       }
+      FollowSystemSwitch(window, 3335);
       break;
     }
     case 3339: {
-      static constexpr int kGainSliders[] = {5175, 5176, 5177, 5178, 5179};
-      for (int i = 0; i < 5; ++i) SetSlider(window, kGainSliders[i], form->m_footIK.m_values[i]);
+      for (int i = 0; i < 5; ++i) SetSlider(window, kFootIKGainSliders[i], form->m_footIK.m_values[i]);
       FillEntryPage(window, kRagdollLegPage, form->m_footIK);
+      FollowSystemSwitch(window, 3339);
       break;
     }
     case 3340:
@@ -627,6 +687,15 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
       EnableWindow(GetDlgItem(window, 5241), FALSE);
       EnableWindow(GetDlgItem(window, 5242), FALSE);
       FillPoseMatchingPage(form, window);
+      {
+        const float* values = form->m_poseMatching.m_values;
+        SetSlider(window, 5244, values[VLTRagdollPoseMatching::kMotorStrength] / 10000.0f);
+        SetSlider(window, 5246, values[VLTRagdollPoseMatching::kActivationDelay] / 10.0f);
+        SetSlider(window, 5249, values[VLTRagdollPoseMatching::kErrorAllowance]);
+        SetSlider(window, 5251, values[VLTRagdollPoseMatching::kDisableDisplacement] / 10.0f);
+        CheckDlgButton(window, 5257, form->m_poseMatching.m_disableWhileMoving != 0 ? BST_CHECKED : BST_UNCHECKED);
+      }
+      FollowSystemSwitch(window, 3342);
       break;
     default: break;
   }
@@ -636,10 +705,23 @@ void FillPage(VLTRagdoll* form, HWND window, int templateID) {
 // gains are read back only while a controller exists (the look and grab
 // pages' entries are stored by their edit buttons).
 void ReadPage(VLTRagdoll* form, HWND window, int templateID) {
-  if (templateID == 3339 && PreviewController(window) != nullptr) {
-    static constexpr int kGainSliders[] = {5175, 5176, 5177, 5178, 5179};
+  const bool controller = PreviewController(window) != nullptr;
+  if (templateID == 3339 && controller) {
     for (int i = 0; i < 5; ++i)
-      form->m_footIK.m_values[i] = float(SendDlgItemMessageA(window, kGainSliders[i], TBM_GETPOS, 0, 0)) / 100.0f;
+      form->m_footIK.m_values[i] = float(SendDlgItemMessageA(window, kFootIKGainSliders[i], TBM_GETPOS, 0, 0)) / 100.0f;
+  }
+  if (templateID == 3335 && controller) {
+    ReadFeedbackControls(window, form->m_feedback.m_gains.m_values);
+    form->m_feedback.m_gains.m_projectileImpulse = float(int(GetDlgItemInt(window, 1009, nullptr, TRUE))) * 1000.0f;
+    form->m_feedback.m_gains.m_meleeImpulse = float(int(GetDlgItemInt(window, 1010, nullptr, TRUE))) * 1000.0f;
+  }
+  if (templateID == 3342 && controller) {
+    for (int i = 0; i < 3; ++i) {
+      HWND combo = GetDlgItem(window, kMatchingBoneCombos[i]);
+      if (combo != nullptr && SendMessageA(combo, CB_GETCURSEL, 0, 0) >= 0)
+        form->m_poseMatching.m_bones[i] = uint16_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(combo)));
+    }
+    ReadPoseMatchingControls(window, form->m_poseMatching);
   }
   if (templateID != 377) return;
   form->m_pendingBodyPartData = form->GetBodyPartData();
@@ -745,6 +827,7 @@ void PushBodyUnderMouse(HWND window, bool melee) {
   float fraction = 1.0f;
   phxRigidBody* body = PickBody(window, origin, origin + direction * kRagdollImpulseRayLength, fraction);
   if (body == nullptr) return;
+  if (phxRagdollController* controller = PreviewController(window)) controller->StartHitReaction();
   const float impulse = float(GetDlgItemInt(window, melee ? 1010 : 1009, nullptr, TRUE)) * 1000.0f;
   hkVector4 push = ConvertWorldToPhysicsUnits(direction);
   push = {push.x * impulse, push.y * impulse, push.z * impulse, 0.0f};
@@ -816,7 +899,14 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
   if (!sameBodyPartData) form->InitFormData();
   auto preview = std::make_unique<Preview>();
   NiAVObject* root = nullptr;
-  if (form->QRNModel::GetModelPath()[0] != '\0') {
+  if (auto* actor = dynamic_cast<QRNNPC*>(s_pendingActors[window])) {
+    // An NPC is previewed as itself: a working reference of it with its 3D
+    // (its race's skeleton and what it wears).
+    preview->m_reference = new QRNObjectREFR;
+    preview->m_reference->MakeTemporary();
+    preview->m_reference->SetBaseObject(actor);
+    root = preview->m_reference->Load3D();
+  } else if (form->QRNModel::GetModelPath()[0] != '\0') {
     preview->m_static = std::make_unique<QRNObjectSTAT>();
     preview->m_static->MakeTemporary();
     preview->m_static->SetModelPath(form->QRNModel::GetModelPath());
@@ -884,9 +974,33 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
   SetTimer(window, kPreviewTimer, kPreviewTickMilliseconds, nullptr);
 }
 
+// The shown page's values reach the controller every tick: the feedback
+// gains (the form, the dialog's working copy, waits for the page's
+// read-back), or the pose matching values, which reach the form too.
+void ApplyLiveValues(VLTRagdoll* form, HWND window, phxRagdollController* controller) {
+  const int page = VLTRagdollDialog::ShownPage(window);
+  if (page == 3335) {
+    RagdollFeedbackData values;
+    ReadFeedbackControls(window, values.m_values);
+    controller->SetKeyframeControlValues(values);
+    controller->m_feedbackBlend = GetDlgItem(window, 5120) != nullptr ? values.m_values[VLTRagdollFeedbackGains::kBlend] : 1.0f;
+  } else if (page == 3342) {
+    VLTRagdollPoseMatching& matching = form->m_poseMatching;
+    ReadPoseMatchingControls(window, matching);
+    const float strength = matching.m_values[VLTRagdollPoseMatching::kMotorStrength];
+    controller->SetMotorForceLimits(strength, -strength);
+    // The form's delay is in seconds, the controller's in milliseconds.
+    controller->m_poseMatchingDelay = matching.m_values[VLTRagdollPoseMatching::kActivationDelay] * 1000.0f;
+    controller->m_displacementThreshold = matching.m_values[VLTRagdollPoseMatching::kDisableDisplacement];
+    controller->m_poseMatchingOnDisplacement = matching.m_disableWhileMoving != 0;
+    phxRagdollSettings::SetPoseMatchTolerance(matching.m_values[VLTRagdollPoseMatching::kErrorAllowance]);
+    controller->ActivateBodies();
+  }
+}
+
 // A preview tick: the debug skeletons the boxes ask for, then one step of
 // the controller and of its world.
-void TickPreview(HWND window) {
+void TickPreview(VLTRagdoll* form, HWND window) {
   phxRagdollController* controller = PreviewController(window);
   if (controller == nullptr) return;
   controller->ShowDebugLines(IsDlgButtonChecked(window, 5119) == BST_CHECKED,
@@ -902,6 +1016,7 @@ void TickPreview(HWND window) {
   NiPoint3 origin, direction;
   if (VLTRagdollDialog::ShownPage(window) == 3342 && pointer.m_spring != nullptr && ScreenRayFromMouse(window, origin, direction))
     pointer.m_spring->SetMousePosition(origin + direction * pointer.m_grabDistance);
+  ApplyLiveValues(form, window, controller);
   const float seconds = float(kPreviewTickMilliseconds) / 1000.0f;
   controller->Update(seconds);
   controller->ApplyFeedback();
@@ -918,6 +1033,8 @@ void VLTRagdollDialog::Install() {
   functions.m_getFormDialog = &GetFormDialog;
   VLTRagdoll::SetDialogFunctions(functions);
 }
+
+phxRagdollController* VLTRagdollDialog::GetPreviewController(HWND window) { return PreviewController(window); }
 
 int VLTRagdollDialog::ShownPage(HWND window) {
   HWND tabs = GetDlgItem(window, kTabs);
@@ -1004,7 +1121,7 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     return true;
   }
   if (message == WM_TIMER && wParam == kPreviewTimer) {
-    TickPreview(window);
+    TickPreview(form, window);
     if (result != nullptr) *result = 0;
     return true;
   }
@@ -1033,6 +1150,11 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
   }
   if (message == WM_COMMAND) {
     const int id = LOWORD(wParam), code = HIWORD(wParam), page = ShownPage(window);
+    if (page == kRagdollLegPage.m_page && id == kRagdollLegPage.m_box && code == BN_CLICKED) {
+      HandleEntryCommand(window, kRagdollLegPage, form->m_footIK, id, code);
+      FollowSystemSwitch(window, page);
+      return true;
+    }
     if ((page == kRagdollLegPage.m_page && HandleEntryCommand(window, kRagdollLegPage, form->m_footIK, id, code)) ||
         (page == kRagdollHeadPage.m_page && HandleEntryCommand(window, kRagdollHeadPage, form->m_lookIK, id, code)) ||
         (page == kRagdollArmPage.m_page && HandleEntryCommand(window, kRagdollArmPage, form->m_grabIK, id, code)))
@@ -1071,6 +1193,14 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     if (phxRagdollController* controller = PreviewController(window)) {
       controller->SetFeedback(IsDlgButtonChecked(window, 5180) == BST_CHECKED);
     }
+    FollowSystemSwitch(window, 3335);
+  }
+  if (message == WM_COMMAND && ShownPage(window) == 3342 && LOWORD(wParam) == 5184 && HIWORD(wParam) == BN_CLICKED) {
+    form->m_poseMatchingEnabled = IsDlgButtonChecked(window, 5184) == BST_CHECKED ? 1 : 0;
+    if (phxRagdollController* controller = PreviewController(window)) controller->m_poseMatchingRequested = form->m_poseMatchingEnabled != 0;
+    FollowSystemSwitch(window, 3342);
+    UpdateTestButton(form, window);
+    return true;
   }
   if (message == WM_DESTROY) {
     KillTimer(window, kPreviewTimer);

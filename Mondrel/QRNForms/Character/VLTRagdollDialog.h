@@ -8,8 +8,9 @@
 // controller on it, shows its answers as the three statuses and steps it on
 // a 50 ms timer. With the mouse over the preview, Space or Ctrl let go on the
 // feedback page push the body under it; Space on the pose matching page holds
-// that body on a mouse spring until it is let go. The IK pages add, edit and
-// remove their legs, heads and arms.
+// that body on a mouse spring until it is let go. Every tick the shown
+// page's values reach the controller (the feedback gains, the pose matching
+// sliders). The IK pages add, edit and remove their legs, heads and arms.
 // Installed at start-up. UI thread only.
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "Platform/Win32/Win32.h"
 
 class VLTRagdoll;
+class phxRagdollController;
 
 class VLTRagdollDialog {
  public:
@@ -37,4 +39,6 @@ class VLTRagdollDialog {
                             INT_PTR* result);
   // The template id of the page shown, 0 while none is.
   static int ShownPage(HWND window);
+  // The ragdoll controller of the window's last successful Preview, or null.
+  static phxRagdollController* GetPreviewController(HWND window);
 };
