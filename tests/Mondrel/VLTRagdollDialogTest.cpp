@@ -19,6 +19,8 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxRagdollController.h"
@@ -120,6 +122,14 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
     }
   } models{&location};
   NiPointer<NiNode> skeleton = SampleData::SampleRagdollSkeleton();
+  // One kit animation on the skeleton, for the animation list.
+  {
+    auto* manager = new NiControllerManager();
+    skeleton->PrependController(manager);
+    auto* wave = new NiControllerSequence("Wave");
+    wave->SetKeyTimes(0.0f, 1.0f);
+    manager->AddSequence(wave);
+  }
   {
     QXStream stream;
     stream.InsertObject(skeleton);
@@ -149,6 +159,32 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
   ASSERT_TRUE(Visible(dialog, 5132));
   // The sample skeleton has no bone levels of detail.
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 2181)));
+  // Its kit animation is listed stopped (image 0); a double click plays it
+  // (image 1) and another stops it.
+  {
+    HWND animations = GetDlgItem(dialog, 2114);
+    ASSERT_EQ(SendMessageA(animations, LVM_GETITEMCOUNT, 0, 0), 1);
+    auto image = [&]() {
+      LVITEMA item{};
+      item.mask = LVIF_IMAGE;
+      SendMessageA(animations, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      return item.iImage;
+    };
+    EXPECT_EQ(image(), 0);
+    auto* wave = static_cast<NiControllerSequence*>(ListViewGetItemData(animations, 0));
+    ASSERT_NE(wave, nullptr);
+    NMITEMACTIVATE activate{};
+    activate.hdr = {animations, 2114, UINT(NM_DBLCLK)};
+    activate.iItem = 0;
+    SendMessageA(dialog, WM_NOTIFY, 2114, reinterpret_cast<LPARAM>(&activate));
+    EXPECT_EQ(image(), 1);
+    EXPECT_TRUE(wave->IsActive());
+    EXPECT_EQ(SendDlgItemMessageA(dialog, 2180, TBM_GETPOS, 0, 0), 100);
+    SendMessageA(dialog, WM_TIMER, 376, 0);
+    SendMessageA(dialog, WM_NOTIFY, 2114, reinterpret_cast<LPARAM>(&activate));
+    EXPECT_EQ(image(), 0);
+    EXPECT_FALSE(wave->IsActive());
+  }
   QRNPreviewControl* control = QRNDialog::FindPreviewControl(dialog, 2175);
   ASSERT_NE(control, nullptr);
   NiAVObject* root = control->GetPreviewObject();

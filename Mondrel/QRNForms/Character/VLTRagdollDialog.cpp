@@ -30,6 +30,8 @@
 #include "Gamebryo/CoreLibs/NiAnimation/NiQXBoneLODController.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiCamera.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Havok/hkpMouseSpringAction.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -79,6 +81,9 @@ struct Preview {
   // The skeleton's bone level-of-detail controller, when it has one.
   NiQXBoneLODController* m_boneLOD = nullptr;
   RagdollFeedbackData m_feedback;
+  // The model's kit animations (list 2114) run on this clock (seconds),
+  // advanced by the ticks times the speed of slider 2180.
+  float m_animationTime = 0.0f;
 
   ~Preview() {
     m_controller.reset();
@@ -883,8 +888,64 @@ NiQXBoneLODController* FindBoneLODController(NiAVObject* node) {
   return nullptr;
 }
 
+// List 2114: the previewed model's kit animations (its controller
+// manager's sequences), each shown with image 0 (stopped); slider 2180 the
+// speed they run at, 100 for real time.
+constexpr int kRagdollAnimationList = 2114;
+constexpr int kRagdollSpeedSlider = 2180;
+
+NiControllerManager* RagdollControllerManager(NiAVObject* root) {
+  for (NiTimeController* controller = root != nullptr ? root->GetControllers() : nullptr; controller != nullptr;
+       controller = controller->GetNext()) {
+    if (auto* manager = NiDynamicCast<NiControllerManager>(controller)) return manager;
+  }
+  return nullptr;
+}
+
+void FillRagdollAnimationList(HWND window, NiAVObject* root) {
+  HWND list = GetDlgItem(window, kRagdollAnimationList);
+  if (list == nullptr) return;
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "", 120, 0);
+  NiControllerManager* manager = RagdollControllerManager(root);
+  for (uint32_t i = 0; manager != nullptr && i < manager->GetSequenceCount(); ++i) {
+    NiControllerSequence* sequence = manager->GetSequenceAt(i);
+    if (sequence == nullptr) continue;
+    const char* name = sequence->GetName();
+    ListViewInsertTextItem(list, name != nullptr ? name : "", -1, 0, sequence);
+  }
+  HWND slider = GetDlgItem(window, kRagdollSpeedSlider);
+  if (slider != nullptr && SendMessageA(slider, TBM_GETRANGEMAX, 0, 0) != 200) {
+    SendMessageA(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 200));
+    SendMessageA(slider, TBM_SETPOS, TRUE, 100);
+  }
+}
+
+// A double click toggles an animation between stopped (image 0) and
+// playing (image 1); an item with image 2 stays as it is.
+void ToggleRagdollAnimation(HWND window, int row) {
+  HWND list = GetDlgItem(window, kRagdollAnimationList);
+  LVITEMA item{};
+  item.mask = LVIF_IMAGE | LVIF_PARAM;
+  item.iItem = row;
+  if (row < 0 || !SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) || item.iImage == 2) return;
+  auto* sequence = reinterpret_cast<NiControllerSequence*>(item.lParam);
+  if (sequence == nullptr || sequence->GetOwner() == nullptr) return;
+  const bool play = item.iImage == 0;
+  if (play) {
+    sequence->GetOwner()->SetActive(true);
+    sequence->Activate(0, 1.0f);
+    sequence->SetTimeOffset(0.0f);
+  } else {
+    sequence->Deactivate();
+  }
+  item.mask = LVIF_IMAGE;
+  item.iImage = play ? 1 : 0;
+  SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
 // Preview: the choices become pending; another body part data resets the
-// ragdoll's settings; then the ragdoll's skeleton model is loaded into a
+// ragdoll's settings; then the chosen NPC (else the ragdoll's skeleton model) is loaded into a
 // world of the dialog's own and a controller is built on it. Its answers
 // become the three statuses; the timer then steps it.
 void BuildPreview(VLTRagdoll* form, HWND window) {
@@ -968,6 +1029,7 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
       SendMessageA(slider, TBM_SETPOS, TRUE, LPARAM(preview->m_boneLOD->GetLOD()));
     }
   }
+  FillRagdollAnimationList(window, root);
   s_previews[window] = std::move(preview);
   form->SetBodyPartData(form->m_pendingBodyPartData);
   form->SetPreviewActor(s_pendingActors[window]);
@@ -1018,6 +1080,12 @@ void TickPreview(VLTRagdoll* form, HWND window) {
     pointer.m_spring->SetMousePosition(origin + direction * pointer.m_grabDistance);
   ApplyLiveValues(form, window, controller);
   const float seconds = float(kPreviewTickMilliseconds) / 1000.0f;
+  // The playing kit animations pose the skeleton before the controller reads it.
+  if (NiAVObject* animated = preview.m_root; animated != nullptr && RagdollControllerManager(animated) != nullptr) {
+    const LRESULT speed = SendDlgItemMessageA(window, kRagdollSpeedSlider, TBM_GETPOS, 0, 0);
+    preview.m_animationTime += seconds * float(speed) / 100.0f;
+    animated->Update(preview.m_animationTime);
+  }
   controller->Update(seconds);
   controller->ApplyFeedback();
   if (phxWorld* world = preview.m_world) world->GetWorld()->stepFixed(seconds);
@@ -1119,6 +1187,14 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     if (found != s_previews.end() && found->second->m_boneLOD != nullptr)
       found->second->m_boneLOD->SetLOD(int32_t(SendMessageA(HWND(lParam), TBM_GETPOS, 0, 0)));
     return true;
+  }
+  if (message == WM_NOTIFY && lParam != 0) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom == UINT_PTR(kRagdollAnimationList) && header->code == UINT(NM_DBLCLK)) {
+      ToggleRagdollAnimation(window, reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+      if (result != nullptr) *result = 0;
+      return true;
+    }
   }
   if (message == WM_TIMER && wParam == kPreviewTimer) {
     TickPreview(form, window);
