@@ -20,6 +20,8 @@
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXMain/QXValueNode.h"
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
 #include "QXShader/QXFadeNode.h"
 
 TEST(SceneInfoDialog, AtMostTheMiddleFiveByFiveCellsOfTheGridAreMeasured) {
@@ -216,5 +218,51 @@ TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUser
   for (QRNObjectREFR* reference : references) {
     reference->Set3D(nullptr, false);
     QRNObjectREFR::Release(reference);
+  }
+}
+
+namespace {
+
+// The distance of a control's right edge from the window's right edge (pixels).
+int SceneInfoRightMargin(HWND window, int id) {
+  RECT frame{}, control{};
+  GetWindowRect(window, &frame);
+  GetWindowRect(GetDlgItem(window, id), &control);
+  return frame.right - control.right;
+}
+
+}  // namespace
+
+TEST(SceneInfoDialog, TheWindowKeepsItsRectangleBetweenOpeningsAndNeverShrinksBelowItsFirstSize) {
+  HWND window = SceneInfoDialog::Open(nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SceneInfoDialog::Open(nullptr), window);  // at most one
+  RECT first{};
+  GetWindowRect(window, &first);
+  const int width = first.right - first.left, height = first.bottom - first.top;
+  const int margin = SceneInfoRightMargin(window, 2453), cellsMargin = SceneInfoRightMargin(window, 2450);
+  // Dragging the left edge past the minimum holds the left edge; the bottom edge holds the bottom.
+  RECT drag{first.left + 50, first.top, first.right, first.bottom - 40};
+  SendMessageA(window, WM_SIZING, WMSZ_BOTTOMLEFT, reinterpret_cast<LPARAM>(&drag));
+  EXPECT_EQ(drag.left, first.right - width);
+  EXPECT_EQ(drag.bottom, first.top + height);
+  // A larger rectangle is stored and given back at the next opening.
+  MoveWindow(window, 30, 40, width + 100, height + 60, TRUE);
+  DestroyWindow(window);
+  EXPECT_EQ(SceneInfoDialog::GetWindow(), nullptr);
+  window = SceneInfoDialog::Open(nullptr);
+  ASSERT_NE(window, nullptr);
+  RECT second{};
+  GetWindowRect(window, &second);
+  EXPECT_EQ(second.left, 30);
+  EXPECT_EQ(second.top, 40);
+  EXPECT_EQ(second.right - second.left, width + 100);
+  EXPECT_EQ(second.bottom - second.top, height + 60);
+  // The texture list moved with the right edge, the cells' list grew with it.
+  EXPECT_EQ(SceneInfoRightMargin(window, 2453), margin);
+  EXPECT_EQ(SceneInfoRightMargin(window, 2450), cellsMargin);
+  DestroyWindow(window);
+  for (const char* name : {"iSceneInfoX:General", "iSceneInfoY:General", "iSceneInfoW:General", "iSceneInfoH:General"}) {
+    if (Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name)) setting->SetInt(0);
   }
 }

@@ -9,6 +9,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
+#include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -23,6 +24,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
+#include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXValueNode.h"
@@ -93,6 +95,12 @@ SettingT<INISettingCollection> g_caps[] = {
     {uint32_t(5000), "uHavokTriCountInterior:BudgetCaps"},
     {0.001f, "fMsHavokTriCount:BudgetCaps"},
 };
+
+// The window's rectangle, kept between openings (a width of 0: the resource's placement).
+SettingT<INIPrefSettingCollection> iSceneInfoX(int32_t(0), "iSceneInfoX:General");
+SettingT<INIPrefSettingCollection> iSceneInfoY(int32_t(0), "iSceneInfoY:General");
+SettingT<INIPrefSettingCollection> iSceneInfoW(int32_t(0), "iSceneInfoW:General");
+SettingT<INIPrefSettingCollection> iSceneInfoH(int32_t(0), "iSceneInfoH:General");
 
 HWND g_sceneInfoWindow = nullptr;
 std::vector<SceneInfoDialog::CellInfo> g_cellInfos;
@@ -741,6 +749,26 @@ void SceneInfoLayout(HWND window, int width, int height) {
   SceneInfoShift(window, 2455, dw, 0, 0, 0);
   SceneInfoShift(window, kTextureList, dw, dh / 2, 0, dh - dh / 2);
   SceneInfoShift(window, 2456, dw, dh / 2, 0, 0);
+  ModelessToolWindow::StorePlacement(window, iSceneInfoX, iSceneInfoY, iSceneInfoW, iSceneInfoH);
+}
+
+// The window's size when it opened: dragging an edge never makes it smaller.
+SIZE g_minimumSize{0, 0};
+
+void SceneInfoHoldMinimumSize(WPARAM edge, RECT* rect) {
+  if (rect == nullptr) return;
+  if (rect->right - rect->left < g_minimumSize.cx) {
+    if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+      rect->left = rect->right - g_minimumSize.cx;
+    else
+      rect->right = rect->left + g_minimumSize.cx;
+  }
+  if (rect->bottom - rect->top < g_minimumSize.cy) {
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+      rect->top = rect->bottom - g_minimumSize.cy;
+    else
+      rect->bottom = rect->top + g_minimumSize.cy;
+  }
 }
 
 }  // namespace
@@ -779,6 +807,11 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       RECT client{};
       GetClientRect(dialog, &client);
       g_layoutSize = POINT{client.right, client.bottom};
+      RECT frame{};
+      GetWindowRect(dialog, &frame);
+      g_minimumSize = SIZE{frame.right - frame.left, frame.bottom - frame.top};
+      if (iSceneInfoW.GetInt() != 0)
+        MoveWindow(dialog, iSceneInfoX.GetInt(), iSceneInfoY.GetInt(), iSceneInfoW.GetInt(), iSceneInfoH.GetInt(), FALSE);
       g_textureMode = false;
       CheckDlgButton(dialog, kAggregateBox, g_measure.aggregateTextureUse ? BST_CHECKED : BST_UNCHECKED);
       CheckDlgButton(dialog, kAddOnNodesBox, g_measure.includeAddOnNodes ? BST_CHECKED : BST_UNCHECKED);
@@ -790,6 +823,9 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_SIZE:
       if (g_sceneInfoWindow == dialog) SceneInfoLayout(dialog, LOWORD(lParam), HIWORD(lParam));
       return FALSE;
+    case WM_SIZING:
+      SceneInfoHoldMinimumSize(wParam, reinterpret_cast<RECT*>(lParam));
+      return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       const int id = int(header->idFrom);
@@ -859,6 +895,7 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
       }
     case WM_DESTROY:
       if (g_sceneInfoWindow == dialog) {
+        ModelessToolWindow::StorePlacement(dialog, iSceneInfoX, iSceneInfoY, iSceneInfoW, iSceneInfoH);
         QRNDialog::RemoveOpenFormDialog(dialog);
         g_sceneInfoWindow = nullptr;
         g_menuList = nullptr;
