@@ -12,18 +12,13 @@
 #include <cmath>
 #include <string>
 
+#include "Mondrel/LooseModelFolderScope.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Win32/Win32CommonControls.h"
-#include "QRNShared/DataFilesTestSupport.h"
-#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXHavok/phxWindListener.h"
-#include "QXMain/QXStream.h"
 #include "QXMain/QXWindModifier.h"
-#include "QXResource/QXResourceLocationList.h"
-#include "QXResource/QXResourceLooseFileLocation.h"
-#include "QXResource/QXResourceSystem.h"
 
 TEST(PreviewWindowFiles, OnlyNifFilesBelowDataMeshesGiveAModelPath) {
   using VLTPreviewWindow::DroppedFile;
@@ -92,18 +87,7 @@ TEST(PreviewWindowFiles, TheWindEditsSetThePhysicsAndSceneWindWithinTheirRanges)
 
 TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeSlider) {
   DataFolderScope data;
-  QXResource::Initialize();
-  QXResource::LooseFileLocation location((data.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(&location, 0);
-  QRNModelDB::Init();
-  struct ModelScope {
-    QXResource::LooseFileLocation* m_location;
-    ~ModelScope() {
-      QRNModelDB::Shutdown();
-      QXResource::GetLocationList()->RemoveLocation(m_location);
-      QXResource::Shutdown();
-    }
-  } models{&location};
+  LooseModelFolderScope models(data);
   // A model with two animations; "Wave" runs from 0.5 to 1.5 seconds.
   {
     NiPointer<NiNode> model = new NiNode;
@@ -116,13 +100,7 @@ TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeS
     auto* wave = new NiControllerSequence("Wave");
     wave->SetKeyTimes(0.5f, 1.5f);
     manager->AddSequence(wave);
-    QXStream stream;
-    stream.InsertObject(model);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    ASSERT_TRUE(stream.SaveToBuffer(buffer, size));
-    data.WriteFile("Meshes/Test/Animated.nif", std::string(buffer, size));
-    NiFree(buffer);
+    ASSERT_TRUE(models.WriteModel("Meshes/Test/Animated.nif", model));
   }
   HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(VLTPreviewWindow::kDialogResource), nullptr,
                                    &VLTPreviewWindowProc, 0);

@@ -17,6 +17,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "Mondrel/LooseModelFolderScope.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
@@ -109,18 +110,7 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
   data.Select({}, "Ragdolls.qdp");
   ASSERT_TRUE(data->LoadFiles(false));
   // The skeleton model as a loose file the model loader finds.
-  QXResource::Initialize();
-  QXResource::LooseFileLocation location((data.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(&location, 0);
-  QRNModelDB::Init();
-  struct ModelScope {
-    QXResource::LooseFileLocation* m_location;
-    ~ModelScope() {
-      QRNModelDB::Shutdown();
-      QXResource::GetLocationList()->RemoveLocation(m_location);
-      QXResource::Shutdown();
-    }
-  } models{&location};
+  LooseModelFolderScope models(data);
   NiPointer<NiNode> skeleton = SampleData::SampleRagdollSkeleton();
   // One kit animation on the skeleton, for the animation list.
   {
@@ -130,15 +120,7 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
     wave->SetKeyTimes(0.0f, 1.0f);
     manager->AddSequence(wave);
   }
-  {
-    QXStream stream;
-    stream.InsertObject(skeleton);
-    char* buffer = nullptr;
-    uint32_t size = 0;
-    ASSERT_TRUE(stream.SaveToBuffer(buffer, size));
-    data.WriteFile("Meshes/Actors/Sample/SampleRagdoll.nif", std::string(buffer, size));
-    NiFree(buffer);
-  }
+  ASSERT_TRUE(models.WriteModel("Meshes/Actors/Sample/SampleRagdoll.nif", skeleton));
   VLTRagdollDialog::Install();
   RagdollPreviewRendererStandIn renderer;
   QXRenderer::SetRendererWindow(&renderer);

@@ -380,7 +380,7 @@ TEST_F(phxRagdollControllerTest, UpdateFollowsTheAnimationOnlyWhileRagdollAnimat
   EXPECT_NEAR(character.m_bones[3]->GetTranslate().x, 10.0f, 0.001f);
 }
 
-TEST_F(phxRagdollControllerTest, FeedbackWeightRisesByTheGainAndOnlyFeedbackBonesLeaveTheAnimation) {
+TEST_F(phxRagdollControllerTest, FeedbackWeightRisesByTheGainOnlyFeedbackBonesLeaveTheAnimationAndAHitRestartsIt) {
   Character character("Feedback");
   phxRagdollController controller(character.m_actor, character.m_actor, nullptr);
   ASSERT_TRUE(controller.IsValid());
@@ -421,20 +421,9 @@ TEST_F(phxRagdollControllerTest, FeedbackWeightRisesByTheGainAndOnlyFeedbackBone
   EXPECT_FALSE(controller.IsFeedbackOn());
   EXPECT_EQ(controller.GetFeedbackWeight(), 0.0f);
   EXPECT_EQ(character.m_bodies[size_t(arm)]->GetBody()->getMotionType(), hkpMotionType::MOTION_KEYFRAMED);
-}
 
-TEST_F(phxRagdollControllerTest, AHitWhileFeedbackIsOnStartsItsTimedWindowAgain) {
-  Character character("HitReaction");
-  phxRagdollController controller(character.m_actor, character.m_actor, nullptr);
-  ASSERT_TRUE(controller.IsValid());
-  RagdollFeedbackData feedback;
-  feedback.m_enabled = 1;
-  feedback.m_bones = {uint16_t(controller.GetRagdollSkeleton()->FindBone("Bip01 R UpperArm"))};
-  controller.SetFeedbackData(&feedback);
-  controller.Activate();
-  ScopedSetting time("fFeedbackTimeMS:RagdollAnim", 300.0f);
-  controller.Update(0.0f);
-  // Off, a hit starts nothing.
+  // A hit while feedback is on starts its timed window again; while off it starts nothing.
+  ScopedSetting shortTime("fFeedbackTimeMS:RagdollAnim", 300.0f);
   controller.StartHitReaction();
   EXPECT_FALSE(controller.IsFeedbackOn());
   for (bool hit : {false, true}) {
