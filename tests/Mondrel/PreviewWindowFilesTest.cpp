@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 
 #include "Mondrel/LooseModelFolderScope.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -136,5 +139,13 @@ TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeS
   VLTPreviewWindow::TickAnimation(window);
   EXPECT_GE(VLTPreviewWindow::GetAnimationTime(), 1.2f);
   EXPECT_LT(VLTPreviewWindow::GetAnimationTime(), 1.5f);
+  // At speed 0 the clock stands still while playing.
+  const float speed = AnimationPreviewSpeed().GetFloat();
+  AnimationPreviewSpeed().SetFloat(0.0f);
+  const float before = VLTPreviewWindow::GetAnimationTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  VLTPreviewWindow::TickAnimation(window);
+  EXPECT_FLOAT_EQ(VLTPreviewWindow::GetAnimationTime(), before);
+  AnimationPreviewSpeed().SetFloat(speed);
   DestroyWindow(window);
 }

@@ -10,6 +10,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -369,7 +370,8 @@ void TickAnimation(HWND window) {
   if (g_paused) {
     g_animationTime = float(SendMessageA(slider, TBM_GETPOS, 0, 0)) * 0.001f;
   } else {
-    g_animationTime += seconds;
+    // "fAnimationPreviewSpeed:General" scales the animation clock.
+    g_animationTime += seconds * AnimationPreviewSpeed().GetFloat();
   }
   NiAVObject* node = g_previewReference != nullptr ? g_previewReference->Get3D() : nullptr;
   if (node == nullptr || g_currentSequence == nullptr) return;

@@ -49,7 +49,7 @@ constexpr int kTextKeyList = 2417;
 constexpr int kPauseButton = 1018;
 constexpr int kTimeSlider = 2544;
 // One tick of the 16 ms timer: the animation time advances by the time since
-// the last tick (or follows the slider while paused) and the chosen animation
+// the last tick times "fAnimationPreviewSpeed:General" (or follows the slider while paused) and the chosen animation
 // is posed at it; the slider follows while playing.
 void TickAnimation(HWND window);
 // The time the chosen animation is shown at (seconds).
