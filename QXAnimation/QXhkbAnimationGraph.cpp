@@ -221,19 +221,19 @@ void QXhkbAnimationGraph::BuildLockedRagdollSetup(QXhkbHkxDB::ProjectDBData::Sha
   auto* locked = new hkbCharacterSetup();
   locked->SetAnimationSkeleton(animationCopy);
   locked->SetData(setup->GetData());
-  if (const hkaSkeletonMapper* toAnimation = setup->GetRagdollToAnimationSkeletonMapper()) {
-    hkaSkeletonMapper::Mapping mapping = toAnimation->m_mapping;
-    mapping.m_skeletonA = ragdollCopy;
-    mapping.m_skeletonB = animationCopy;
-    auto* mapper = new hkaSkeletonMapper(mapping);
+  // A mapper's mapping over the copied skeletons (one reference for the caller), or null.
+  const auto mapperCopy = [](const hkaSkeletonMapper* from, hkaSkeleton* a, hkaSkeleton* b) -> hkaSkeletonMapper* {
+    if (from == nullptr) return nullptr;
+    hkaSkeletonMapper::Mapping mapping = from->m_mapping;
+    mapping.m_skeletonA = a;
+    mapping.m_skeletonB = b;
+    return new hkaSkeletonMapper(mapping);
+  };
+  if (hkaSkeletonMapper* mapper = mapperCopy(setup->GetRagdollToAnimationSkeletonMapper(), ragdollCopy, animationCopy)) {
     locked->SetRagdollToAnimationSkeletonMapper(mapper);
     mapper->removeReference();
   }
-  if (const hkaSkeletonMapper* toRagdoll = setup->GetAnimationToRagdollSkeletonMapper()) {
-    hkaSkeletonMapper::Mapping mapping = toRagdoll->m_mapping;
-    mapping.m_skeletonA = animationCopy;
-    mapping.m_skeletonB = ragdollCopy;
-    auto* mapper = new hkaSkeletonMapper(mapping);
+  if (hkaSkeletonMapper* mapper = mapperCopy(setup->GetAnimationToRagdollSkeletonMapper(), animationCopy, ragdollCopy)) {
     locked->SetAnimationToRagdollSkeletonMapper(mapper);
     mapper->removeReference();
   }

@@ -5,11 +5,18 @@
 
 namespace {
 
-hkpConstraintData* PoweredRagdollData(const hkpRagdollConstraintData& from, hkpConstraintMotor* motor, bool enable) {
-  auto* data = new hkpRagdollConstraintData();
+// A new data of the kind with the members every kind has, and its frames.
+template <class Data>
+Data* PoweredCopyOf(const Data& from) {
+  auto* data = new Data();
   data->m_userData = from.m_userData;
   data->m_solvingMethod = from.m_solvingMethod;
   data->m_transforms = from.m_transforms;
+  return data;
+}
+
+hkpConstraintData* PoweredRagdollData(const hkpRagdollConstraintData& from, hkpConstraintMotor* motor, bool enable) {
+  auto* data = PoweredCopyOf(from);
   data->m_coneLimit = from.m_coneLimit;
   data->m_planesLimit = from.m_planesLimit;
   data->m_twistLimit = from.m_twistLimit;
@@ -22,10 +29,7 @@ hkpConstraintData* PoweredRagdollData(const hkpRagdollConstraintData& from, hkpC
 }
 
 hkpConstraintData* PoweredHingeData(const hkpLimitedHingeConstraintData& from, hkpConstraintMotor* motor, bool enable) {
-  auto* data = new hkpLimitedHingeConstraintData();
-  data->m_userData = from.m_userData;
-  data->m_solvingMethod = from.m_solvingMethod;
-  data->m_transforms = from.m_transforms;
+  auto* data = PoweredCopyOf(from);
   data->m_angLimit = from.m_angLimit;
   data->m_angFriction = from.m_angFriction;
   data->m_angMotor.m_targetAngle = from.m_angMotor.m_targetAngle;
