@@ -275,3 +275,40 @@ TEST_F(QXhkbRagdollDriverTest, EveryPhysicsStepDrivesTheRagdollToThePoseAndReads
   graph->SetWorld(nullptr);
   GraphPhysicsStepListener::Destroy();
 }
+
+TEST_F(QXhkbRagdollDriverTest, EasingAndBoneLocksWorkOnTheRagdollsJointsAndTheEaseEndsByItself) {
+  DollModel doll = MakeDollModel(true, 0);
+  QXhkbAnimationGraphPtr graph = MakeGraph(doll.m_model);
+  ASSERT_TRUE(graph->HasRagdoll());
+  // Bound, the graph plays the project's locked setup, every bone below the root locked.
+  const hkbCharacterSetup* locked = graph->GetCharacter()->GetSetup();
+  ASSERT_NE(locked, nullptr);
+  EXPECT_TRUE(locked->GetAnimationSkeleton()->isTranslationLocked(1));
+  EXPECT_FALSE(locked->GetAnimationSkeleton()->isTranslationLocked(0)) << "the chain to the ragdoll's root stays free";
+  graph->SetLockedBones(false);
+  EXPECT_NE(graph->GetCharacter()->GetSetup(), locked);
+  for (int joint = 0; joint < 2; ++joint) EXPECT_FALSE(Ragdoll(*graph)->getConstraint(joint)->isEnabled()) << joint;
+  graph->SetLockedBones(true);
+  EXPECT_EQ(graph->GetCharacter()->GetSetup(), locked);
+
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  graph->SetWorld(world);
+  hkpWorld* kit = world->GetWorld();
+  const uint32_t listeners = kit->getNumWorldPostSimulationListeners();
+  graph->EaseRagdollPenetration(0.25f);
+  EXPECT_EQ(kit->getNumWorldPostSimulationListeners(), listeners) << "a ragdoll in no world is not eased";
+  ASSERT_TRUE(graph->AddRagdollToWorld());
+  graph->EaseRagdollPenetration(0.25f);
+  EXPECT_EQ(kit->getNumWorldPostSimulationListeners(), listeners + 4) << "one ease per body and one for the joints";
+  for (int joint = 0; joint < 2; ++joint) EXPECT_EQ(Ragdoll(*graph)->getConstraint(joint)->getOwner(), kit);
+  for (int step = 0; step < 10; ++step) kit->stepFixed(1.0f / 60.0f);
+  EXPECT_EQ(kit->getNumWorldPostSimulationListeners(), listeners + 4);
+  for (int step = 0; step < 10; ++step) kit->stepFixed(1.0f / 60.0f);
+  EXPECT_EQ(kit->getNumWorldPostSimulationListeners(), listeners) << "the eases end after their time";
+
+  // An ease whose bodies leave the world ends with them.
+  graph->EaseRagdollPenetration(1.0f);
+  graph->RemoveRagdollFromWorld();
+  EXPECT_EQ(kit->getNumWorldPostSimulationListeners(), listeners);
+  graph->SetWorld(nullptr);
+}
