@@ -109,11 +109,7 @@ bool Invert(const NiMatrix3& m, NiMatrix3& out) {
   return true;
 }
 
-hkpWorld* HavokWorldOf(phxWorld* /*world*/) {
-  // The behaviour context's world serves the ragdoll and foot IK, which
-  // reach the physics world through the graph's phxWorld themselves.
-  return nullptr;
-}
+hkpWorld* HavokWorldOf(phxWorld* world) { return world != nullptr ? world->GetWorld() : nullptr; }
 
 }  // namespace
 
@@ -137,6 +133,7 @@ void QXhkbAnimationGraph::Unload() {
   m_templateGraph = nullptr;
   m_currentOutput.reset();
   m_lastOutput.reset();
+  m_ragdollOutput.reset();
   m_graphs.clear();
   m_boneMap.clear();
   m_floatControllers.clear();
@@ -163,6 +160,10 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
   Unload();
   m_character = new hkbCharacter();
   m_character->m_name = name;
+  // The character's ragdoll driver receives the rig's ragdoll, when it has one.
+  auto* driver = new hkbRagdollDriver();
+  m_character->SetRagdollDriver(driver);
+  driver->removeReference();
   // 2. The project's root behaviour graph, as its files hold it.
   m_templateGraph =
       QXhkbUtils::LoadProject(folder.c_str(), file, *m_character, m_projectEntry, m_projectFileName, m_graphs);
@@ -184,6 +185,65 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
     if (hkbRagdollDriver* driver = m_character->GetRagdollDriver()) driver->SetRagdoll(nullptr);
   CreateOutputs();
   return true;
+}
+
+void QXhkbAnimationGraph::BuildLockedRagdollSetup(QXhkbHkxDB::ProjectDBData::SharedSetup& shared) {
+  hkbCharacterSetup* setup = m_character->GetSetup();
+  const hkbRagdollDriver* driver = m_character->GetRagdollDriver();
+  const hkaRagdollInstance* ragdoll = driver != nullptr ? driver->GetRagdoll() : nullptr;
+  const hkaSkeleton* ragdollSkeleton = ragdoll != nullptr ? ragdoll->m_skeleton : nullptr;
+  if (setup == nullptr || setup->GetAnimationSkeleton() == nullptr || ragdollSkeleton == nullptr ||
+      shared.m_lockedSetup == nullptr || shared.m_unlockedSetup == nullptr)
+    return;
+  bool unlocked = false;
+  for (int bone = 1; bone < ragdollSkeleton->getNumBones(); ++bone) unlocked |= !ragdollSkeleton->isTranslationLocked(bone);
+  if (!unlocked) return;
+  // Every bone with a parent keeps its translation; the animation skeleton's
+  // bones down to the ragdoll's root are free again.
+  const auto lockedCopy = [](const hkaSkeleton& from) {
+    auto* copy = new hkaSkeleton();
+    copy->m_name = from.m_name;
+    copy->m_bones = from.m_bones;
+    copy->m_parentIndices = from.m_parentIndices;
+    copy->m_referencePose = from.m_referencePose;
+    copy->m_floatSlots = from.m_floatSlots;
+    copy->m_lockTranslation.assign(from.m_bones.size(), 0);
+    for (int bone = 0; bone < copy->getNumBones(); ++bone)
+      copy->m_lockTranslation[size_t(bone)] = copy->getParent(bone) >= 0 ? 1 : 0;
+    return copy;
+  };
+  hkaSkeleton* ragdollCopy = lockedCopy(*ragdollSkeleton);
+  hkaSkeleton* animationCopy = lockedCopy(*setup->GetAnimationSkeleton());
+  std::vector<int16_t> chain;
+  GetRagdollRootChain(chain);
+  for (int16_t bone : chain)
+    if (bone >= 0 && size_t(bone) < animationCopy->m_lockTranslation.size()) animationCopy->m_lockTranslation[size_t(bone)] = 0;
+  auto* locked = new hkbCharacterSetup();
+  locked->SetAnimationSkeleton(animationCopy);
+  locked->SetData(setup->GetData());
+  // A mapper's mapping over the copied skeletons (one reference for the caller), or null.
+  const auto mapperCopy = [](const hkaSkeletonMapper* from, hkaSkeleton* a, hkaSkeleton* b) -> hkaSkeletonMapper* {
+    if (from == nullptr) return nullptr;
+    hkaSkeletonMapper::Mapping mapping = from->m_mapping;
+    mapping.m_skeletonA = a;
+    mapping.m_skeletonB = b;
+    return new hkaSkeletonMapper(mapping);
+  };
+  if (hkaSkeletonMapper* mapper = mapperCopy(setup->GetRagdollToAnimationSkeletonMapper(), ragdollCopy, animationCopy)) {
+    locked->SetRagdollToAnimationSkeletonMapper(mapper);
+    mapper->removeReference();
+  }
+  if (hkaSkeletonMapper* mapper = mapperCopy(setup->GetAnimationToRagdollSkeletonMapper(), animationCopy, ragdollCopy)) {
+    locked->SetAnimationToRagdollSkeletonMapper(mapper);
+    mapper->removeReference();
+  }
+  // Both setups play the project's animations.
+  locked->SetAnimationBindingSet(setup->GetAnimationBindingSet());
+  ragdollCopy->removeReference();
+  animationCopy->removeReference();
+  hkAssignReference(*shared.m_lockedSetup, locked);
+  hkAssignReference(*shared.m_unlockedSetup, setup);
+  locked->removeReference();
 }
 
 void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimations) {
@@ -220,6 +280,8 @@ void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimati
     SynchronizedClipNameVisitor visitor(characterSetup->GetData(), *setup.m_synchronizedClipMap);
     QXAnimGraphVisit::VisitGraph(m_templateGraph, m_templateGraph, visitor);
   }
+  // 8. The project's locked ragdoll setup beside the one it has.
+  BuildLockedRagdollSetup(setup);
   // Animations left for later are loaded on demand by their files' IDs.
   if (!loadAnimations && *setup.m_animationBindingSet != nullptr) {
     setup.m_animationFiles->resize(size_t(std::max(count, 0)));
@@ -272,6 +334,7 @@ void QXhkbAnimationGraph::CreateOutputs() {
           : 0;
   const int32_t bones = int32_t(skeleton->m_bones.size());
   const int32_t floats = int32_t(skeleton->m_floatSlots.size());
+  m_ragdollOutput.reset();
   m_currentOutput = std::make_unique<hkbGeneratorOutput>(bones, ragdollBones, attributes, floats);
   m_lastOutput = std::make_unique<hkbGeneratorOutput>(bones, ragdollBones, attributes, floats);
   m_currentOutput->SetDefaults();
@@ -331,6 +394,16 @@ void QXhkbAnimationGraph::SetTarget(NiAVObject* root) {
     record.m_slotIndex = uint32_t(slot);
     record.m_root = root;
     if (controller->Initialize(record)) m_floatControllers.push_back(std::move(controller));
+  }
+  // 7. The model's bodies become the ragdoll's (its bone count may change).
+  if (TakeOverSceneRagdoll(root)) {
+    SetLockedBones(true);
+    if (m_currentOutput && m_lastOutput) {
+      m_currentOutput->Clear();
+      m_lastOutput->Clear();
+    }
+  } else {
+    CreateOutputs();
   }
   // 8.
   CopyBonesFromSceneGraph();
@@ -858,62 +931,4 @@ std::string QXhkbAnimationGraph::GetCurrentStateName() const {
     }
   }
   return std::string();
-}
-
-bool QXhkbAnimationGraph::HasRagdoll() const {
-  const hkbRagdollDriver* driver = m_character != nullptr ? m_character->GetRagdollDriver() : nullptr;
-  return driver != nullptr && driver->GetRagdoll() != nullptr;
-}
-
-bool QXhkbAnimationGraph::IsRagdollInWorld() const {
-  if (!HasRagdoll()) return false;
-  const hkpRigidBody* root = m_character->GetRagdollDriver()->GetRagdoll()->getRigidBodyOfBone(0);
-  return root != nullptr && root->getWorld() != nullptr;
-}
-
-void QXhkbAnimationGraph::DriveRagdoll(float fraction, float /*substepTime*/, void* /*scratch*/) {
-  if (m_behaviorGraph == nullptr)
-    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: Current behavior graph is NULL.  Can not step physics");
-  if (!HasRagdoll()) ReportAssertionFailure(__FILE__, __LINE__, "Precondition: NULL Ragdoll instance attempting to drive physics.");
-  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
-  if (setup == nullptr || setup->GetAnimationSkeleton() == nullptr) {
-    ReportAssertionFailure(__FILE__, __LINE__,
-                           "Precondition: We shouldn't have been added to the callback array if we are invalid.");
-    return;
-  }
-  if (m_world == nullptr || m_currentOutput == nullptr || !m_currentOutput->IsValid()) return;
-  // The pose at this substep lies this far between the last and the current output.
-  m_substepFraction = m_previousFraction + (m_fraction - m_previousFraction) * fraction;
-}
-
-void QXhkbAnimationGraph::PostPhysics(void* /*scratch*/) {
-  if (m_behaviorGraph == nullptr)
-    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: Current behavior graph is NULL.  Can not step physics");
-  if (m_currentOutput == nullptr || m_lastOutput == nullptr) {
-    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: Generator output is NULL for behavior graph!");
-    return;
-  }
-  if (!m_currentOutput->IsValid()) return;
-  uint16_t bones = uint16_t(m_currentOutput->m_boneCount);
-  if (m_world == nullptr) {
-    InterpPose(bones);
-  } else {
-    // The frame's pose in a working output, written to the character.
-    hkbGeneratorOutput working(m_currentOutput->GetMaxBones(), m_currentOutput->GetRagdollBones(),
-                               m_currentOutput->GetAttributeCount(), int32_t(m_currentOutput->m_floatSlots.size()));
-    working.SetDefaults();
-    if (!m_lastOutput->IsValid()) {
-      if (bones == 0) {
-        working.m_worldFromModel = m_character->m_worldFromModel;
-      } else {
-        working = *m_currentOutput;
-      }
-    } else {
-      bones = InterpolateOutputs(m_fraction, working, uint16_t(working.GetMaxBones()));
-    }
-    working.m_worldFromModel.m_scale = m_character->m_worldFromModel.m_scale;
-    CopyOutputToCharacter(working, bones);
-    SetWorldFromModel(working.m_worldFromModel);
-  }
-  OutputToGamebryo(bones);
 }

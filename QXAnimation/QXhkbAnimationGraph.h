@@ -22,7 +22,9 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkQsTransform.h"
 #include "QXAnimation/QXAnimationGraphEvent.h"
+#include "QXAnimation/QXIRagdollDriver.h"
 #include "QXAnimation/QXTransformDeltaEvent.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkNonTransformController.h"
 #include "QXCore/QXTEventSource.h"
 #include "QXMain/QXEntryHandle.h"
@@ -35,8 +37,14 @@ class hkbCharacter;
 class hkbGeneratorOutput;
 struct hkbContext;
 class phxWorld;
+class hkpConstraintInstance;
+class hkpRigidBody;
+class hkpWorld;
+class phxCollisionObject;
 
-class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<QXAnimationGraphEvent> {
+class QXhkbAnimationGraph : public QXIRagdollDriver,
+                            public QXIntrusiveRefCounted,
+                            public QXTEventSource<QXAnimationGraphEvent> {
  public:
   // An event the graph raised while it was stepped: its name and payload text
   // (empty without a payload).
@@ -108,7 +116,7 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   void SetTarget(NiAVObject* root);
   NiAVObject* GetTarget() const { return m_root; }
   // The physics world the graph's ragdoll lives in (not counted), or null.
-  void SetWorld(phxWorld* world) { m_world = world; }
+  void SetWorld(phxWorld* world) override { m_world = world; }
   phxWorld* GetWorld() const { return m_world; }
   const QXFixedString& GetProjectName() const { return m_projectName; }
   void* GetOwner() const { return m_owner; }
@@ -171,7 +179,27 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
 
   // ---- ragdoll and the physics step ----
   // The character's ragdoll driver holds a ragdoll.
-  bool HasRagdoll() const;
+  bool HasRagdoll() const override;
+  bool AddRagdollToWorld() override;
+  bool RemoveRagdollFromWorld() override;
+  void ResetRagdoll() override;
+  void SnapRagdollToPose() override;
+  void RefreshRagdollConstraints() override;
+  void SetOtherBodiesMotionType(int32_t motionType) override;
+  void RemoveOtherBodiesFromWorld() override;
+  void UpdateRagdollCollisionObjects(bool inWorld) override;
+  void EaseRagdollPenetration(float duration) override;
+  void SetLockedBones(bool locked) override;
+  void UpdateRagdollConstraintStates() override;
+  // Puts the model's bodies and joints under root into the ragdoll the
+  // project describes (matched by the ragdoll-to-animation mapping, else by
+  // the body name after its "Ragdoll_" prefix), the joints made powered.
+  // True without a ragdoll or on success; false (with the ANIMATION warning
+  // that says why) when the ragdoll was dropped.
+  bool TakeOverSceneRagdoll(NiAVObject* root);
+  // The animation bones from the skeleton's root down to the bone the
+  // ragdoll's root bone maps to; false (chain empty) when there is none.
+  bool GetRagdollRootChain(std::vector<int16_t>& chain) const;
   // ...whose root body is in a physics world.
   bool IsRagdollInWorld() const;
   // Before a physics substep (fraction: the part of the frame reached after it).
@@ -211,8 +239,17 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
 
  private:
   void SetUpSharedTables(const char* folder, bool loadAnimations);
+  // The project's locked ragdoll setup (every bone with a parent keeps its
+  // translation) and its unlocked one, built once per project.
+  void BuildLockedRagdollSetup(QXhkbHkxDB::ProjectDBData::SharedSetup& shared);
   // The root's world position inside its bound?
   bool IsRootBoneOutsideBound() const;
+  // The character's world (scene units, the world wrapper's centre) in the kit world.
+  hkQsTransform KitFromWorld() const;
+  hkpWorld* GetHavokWorld() const;
+  // The bodies and joints under the root, each body's collision object beside it.
+  void CollectSceneBodies(std::vector<hkpRigidBody*>& bodies, std::vector<hkpConstraintInstance*>& constraints,
+                          std::vector<phxCollisionObject*>& owners) const;
 
   QXTEventSource<QXTransformDeltaEvent> m_transformDeltaSource;
   QXFixedString m_projectName;
@@ -231,6 +268,8 @@ class QXhkbAnimationGraph : public QXIntrusiveRefCounted, public QXTEventSource<
   std::vector<IStateEntry> m_iStates;
   std::unique_ptr<hkbGeneratorOutput> m_currentOutput;
   std::unique_ptr<hkbGeneratorOutput> m_lastOutput;
+  // The working output of the ragdoll drive, sized once for the character.
+  std::unique_ptr<hkbGeneratorOutput> m_ragdollOutput;
   float m_outputTimes[2];
   float m_fraction = 0;
   float m_previousFraction = 0;

@@ -127,6 +127,9 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     const std::vector<std::string>& GetStateNames() const { return m_stateNames; }
     // The project's animation binding set, null before the shared setup made it.
     hkbAnimationBindingSet* GetAnimationBindingSet() const { return m_animationBindingSet; }
+    // The ragdoll setups of the project (null until its first graph built them).
+    hkbCharacterSetup* GetLockedSetup() const { return m_lockedSetup; }
+    hkbCharacterSetup* GetUnlockedSetup() const { return m_unlockedSetup; }
     const std::vector<AnimationFile>& GetAnimationFiles() const { return m_animationFiles; }
     // Event name -> project event id; variable name -> index into the root
     // graph's value set. Built by the shared setup, read-only after it.

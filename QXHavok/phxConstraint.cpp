@@ -98,6 +98,17 @@ bool phxConstraint::UpdateEntityB(phxWorld* world, bool adding) {
   return false;
 }
 
+bool phxConstraint::IsInWorld() const {
+  const hkpConstraintInstance* instance = GetConstraintInstance();
+  return instance != nullptr && instance->getOwner() != nullptr;
+}
+
+void phxConstraint::ReplaceConstraintInstance(hkpConstraintInstance* instance) {
+  if (instance == GetConstraintInstance()) return;
+  if (IsInWorld()) RemoveFromWorld();
+  SetReferencedObject(instance);
+}
+
 bool phxConstraint::SetEnabled(bool enable) {
   hkpConstraintInstance* instance = GetConstraintInstance();
   if (instance == nullptr) return false;

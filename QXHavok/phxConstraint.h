@@ -65,6 +65,11 @@ class phxConstraint : public phxSerializable {
   // Enables or disables the joint (kept for when it enters a world); false
   // without a kit constraint.
   bool SetEnabled(bool enable);
+  // Whether the kit constraint is in a world.
+  bool IsInWorld() const;
+  // Holds instance (counted) in place of the current kit constraint, which
+  // leaves its world first; the instance's user data becomes this wrapper.
+  void ReplaceConstraintInstance(hkpConstraintInstance* instance);
   // The memory context of constraint work.
   static constexpr int kConstraintMemoryContext = 47;
 

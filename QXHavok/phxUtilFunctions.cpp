@@ -1,15 +1,18 @@
 #include "QXHavok/phxUtilFunctions.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkQsTransformMath.h"
 #include "Platform/Havok/hkRotationQuaternion.h"
 #include "Platform/Havok/hkpCachingShapePhantom.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpWorld.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 
@@ -78,6 +81,26 @@ void phxUtilFunctions::CollectRigidBodies(NiAVObject* object, std::vector<hkpEnt
   UtilWalkTree(object, [&out](NiAVObject* current) {
     phxCollisionObject* collision = UtilCollisionObjectOf(current);
     if (collision != nullptr && collision->GetRigidBody() != nullptr) out.push_back(collision->GetRigidBody()->GetBody());
+  });
+}
+
+void phxUtilFunctions::CollectRagdollBodiesAndConstraints(NiAVObject* root, std::vector<hkpRigidBody*>& bodies,
+                                                          std::vector<hkpConstraintInstance*>& constraints,
+                                                          std::vector<phxCollisionObject*>* owners) {
+  UtilWalkTree(root, [&](NiAVObject* current) {
+    phxCollisionObject* collision = UtilCollisionObjectOf(current);
+    phxRigidBody* wrapper = collision != nullptr ? collision->GetRigidBody() : nullptr;
+    if (wrapper == nullptr) return;
+    hkpRigidBody* body = wrapper->GetBody();
+    if (std::find(bodies.begin(), bodies.end(), body) != bodies.end()) return;
+    bodies.push_back(body);
+    if (owners != nullptr) owners->push_back(collision);
+    for (uint32_t i = 0; i < wrapper->GetLinkedCount(); ++i) {
+      auto* constraint = NiDynamicCast<phxConstraint>(static_cast<NiObject*>(wrapper->GetLinkedAt(i)));
+      hkpConstraintInstance* instance = constraint != nullptr ? constraint->GetConstraintInstance() : nullptr;
+      if (instance != nullptr && std::find(constraints.begin(), constraints.end(), instance) == constraints.end())
+        constraints.push_back(instance);
+    }
   });
 }
 

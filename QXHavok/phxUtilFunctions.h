@@ -17,6 +17,8 @@
 class NiAVObject;
 class NiNode;
 class hkpEntity;
+class hkpConstraintInstance;
+class hkpRigidBody;
 class hkpCachingShapePhantom;
 class phxCollisionObject;
 struct phxPhantomRayInput;
@@ -40,6 +42,13 @@ class phxUtilFunctions {
   static phxCollisionObject* FindCollisionObjectWithin(NiAVObject* object, uint32_t maxDepth);
   // Appends the kit body of every collision object with a body in the tree.
   static void CollectRigidBodies(NiAVObject* object, std::vector<hkpEntity*>& out);
+  // The kit rigid bodies of the collision objects in the tree and the kit
+  // constraints of those bodies' constraint wrappers, each once, in scene
+  // order (the node, then its children in order; a body's constraints after
+  // it). owners (or null) receives the collision object of each body.
+  static void CollectRagdollBodiesAndConstraints(NiAVObject* root, std::vector<hkpRigidBody*>& bodies,
+                                                 std::vector<hkpConstraintInstance*>& constraints,
+                                                 std::vector<phxCollisionObject*>* owners = nullptr);
   // Sets or clears collision-object flag 0x20 over the tree.
   static void SetCollisionFlag20(bool on, NiAVObject* object);
   static constexpr uint16_t kCollisionFlag20 = 0x20;

@@ -263,3 +263,6 @@ BENCHMARK(BM_StepClutterWithWriteBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepClutterWorldOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickCompressedMeshRocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareBulletRockRayTest)->Unit(benchmark::kMillisecond);
+
+// The graph-driven ragdolls of the physics group.
+#include "RagdollDriveBenchCases.h"

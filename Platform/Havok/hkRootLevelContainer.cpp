@@ -78,7 +78,7 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkaAnimationBinding>("hkaAnimationBinding", 2, 52),
       Plain<hkaAnimationContainer>("hkaAnimationContainer", 1, 16),
       Plain<hkaRagdollInstance>("hkaRagdollInstance", 1, 28),
-      Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 1, 8),
+      Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 2, 32),
       Plain<hkbBoneWeightArray>("hkbBoneWeightArray", 0, 8),
       Plain<hkbVariableBindingSet>("hkbVariableBindingSet", 1, 16),
   };

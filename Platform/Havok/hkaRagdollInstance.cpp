@@ -57,6 +57,53 @@ void hkaRagdollInstance::setPoseModelSpace(const std::vector<hkQsTransform>& pos
   }
 }
 
+void hkaRagdollInstance::replaceRigidBody(int index, hkpRigidBody* body) {
+  if (index < 0) return;
+  if (size_t(index) >= m_bodies.size()) m_bodies.resize(size_t(index) + 1, nullptr);
+  m_bodies[size_t(index)] = body;
+  if (m_boneToRigidBodyMap.size() < m_bodies.size())
+    for (size_t i = m_boneToRigidBodyMap.size(); i < m_bodies.size(); ++i) m_boneToRigidBodyMap.push_back(int32_t(i));
+}
+
+void hkaRagdollInstance::replaceConstraint(int index, hkpConstraintInstance* constraint) {
+  if (index < 0) return;
+  if (size_t(index) >= m_constraintInstances.size()) m_constraintInstances.resize(size_t(index) + 1, nullptr);
+  hkpConstraintInstance*& slot = m_constraintInstances[size_t(index)];
+  if (slot == constraint) return;
+  if (constraint != nullptr) constraint->addReference();
+  if (slot != nullptr) slot->removeReference();
+  slot = constraint;
+}
+
+hkpWorld* hkaRagdollInstance::getWorld() const {
+  const hkpRigidBody* root = getRigidBodyOfBone(0);
+  return root != nullptr ? root->getWorld() : nullptr;
+}
+
+void hkaRagdollInstance::addToWorld(hkpWorld* world, bool updateFilter) {
+  if (world == nullptr) return;
+  world->markForWrite();
+  for (hkpRigidBody* body : m_bodies) {
+    if (body == nullptr) continue;
+    if (body->getWorld() != nullptr && body->getWorld() != world) body->getWorld()->removeEntity(body);
+    world->addEntity(body);
+    if (updateFilter) world->updateCollisionFilterOnEntity(body);
+  }
+  for (hkpConstraintInstance* constraint : m_constraintInstances) {
+    if (constraint == nullptr || constraint->getOwner() == world) continue;
+    if (constraint->getOwner() != nullptr) constraint->getOwner()->removeConstraint(constraint);
+    world->addConstraint(constraint);
+  }
+  world->unmarkForWrite();
+}
+
+void hkaRagdollInstance::removeFromWorld() {
+  for (hkpConstraintInstance* constraint : m_constraintInstances)
+    if (constraint != nullptr && constraint->getOwner() != nullptr) constraint->getOwner()->removeConstraint(constraint);
+  for (hkpRigidBody* body : m_bodies)
+    if (body != nullptr && body->getWorld() != nullptr) body->getWorld()->removeEntity(body);
+}
+
 hkaRagdollInstance::~hkaRagdollInstance() {
   if (!m_counted) return;
   for (hkpConstraintInstance* constraint : m_constraintInstances)

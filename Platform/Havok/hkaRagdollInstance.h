@@ -10,6 +10,7 @@
 
 class hkpConstraintInstance;
 class hkpRigidBody;
+class hkpWorld;
 
 class hkaRagdollInstance : public hkReferencedObject {
  public:
@@ -42,6 +43,31 @@ class hkaRagdollInstance : public hkReferencedObject {
   // kit world) and the bodies placed at one.
   void getPoseModelSpace(std::vector<hkQsTransform>& pose, const hkQsTransform& worldFromModel) const;
   void setPoseModelSpace(const std::vector<hkQsTransform>& pose, const hkQsTransform& worldFromModel);
+
+  // The number of bodies the ragdoll has: its live bodies, or, for a rig's
+  // ragdoll not yet given any, the bodies its file names.
+  // A ragdoll whose file lists no bodies has one per bone of its skeleton.
+  int getNumRigidBodies() const {
+    if (!m_bodies.empty()) return int(m_bodies.size());
+    if (!m_rigidBodies.empty()) return int(m_rigidBodies.size());
+    return m_skeleton != nullptr ? m_skeleton->getNumBones() : 0;
+  }
+  // Puts body (not owned, as the others) in place of the ragdoll's body of
+  // index (the list grows to hold it).
+  void replaceRigidBody(int index, hkpRigidBody* body);
+  // Puts constraint in place of the ragdoll's constraint of index (constraint
+  // index joins body index + 1 to its parent), moving the references.
+  void replaceConstraint(int index, hkpConstraintInstance* constraint);
+  hkpConstraintInstance* getConstraint(int index) const {
+    return index >= 0 && size_t(index) < m_constraintInstances.size() ? m_constraintInstances[size_t(index)] : nullptr;
+  }
+  // The world of the root body, or null: the ragdoll is in a world when its root is.
+  hkpWorld* getWorld() const;
+  // Adds every body, then every constraint, to world (those in another world
+  // leave it first); updateFilter asks the filter again for each body's pairs.
+  void addToWorld(hkpWorld* world, bool updateFilter);
+  // Takes every constraint, then every body, out of the world it is in.
+  void removeFromWorld();
 
   std::vector<hkpRigidBody*> m_bodies;
   std::vector<hkpConstraintInstance*> m_constraintInstances;

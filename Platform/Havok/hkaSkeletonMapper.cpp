@@ -5,6 +5,17 @@
 void hkaSkeletonMapper::Read(hkxMemberReader& reader) {
   m_mapping.m_skeletonA = reader.Link<hkaSkeleton>("skeletonA");
   m_mapping.m_skeletonB = reader.Link<hkaSkeleton>("skeletonB");
+  // The simple mappings as three parallel arrays (bone of A, bone of B, B in
+  // A's bone space); a missing transform is the identity.
+  std::vector<int16_t> bonesA;
+  std::vector<int16_t> bonesB;
+  std::vector<hkQsTransform> transforms;
+  reader.Int16s("simpleMappingBonesA", bonesA);
+  reader.Int16s("simpleMappingBonesB", bonesB);
+  reader.QsTransforms("simpleMappingTransforms", transforms);
+  m_mapping.m_simpleMappings.clear();
+  for (size_t i = 0; i < bonesA.size() && i < bonesB.size(); ++i)
+    m_mapping.m_simpleMappings.push_back({bonesA[i], bonesB[i], i < transforms.size() ? transforms[i] : hkQsTransform()});
 }
 
 hkaSkeletonMapper::hkaSkeletonMapper(const Mapping& mapping) : m_mapping(mapping), m_counted(true) {

@@ -136,14 +136,16 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   m_entities.push_back(entity);
   for (hkpConstraintInstance* constraint : m_constraints)
     if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) BuildConstraint(constraint);
-  for (hkpEntityListener* listener : m_listeners) listener->entityAddedCallback(entity);
+  // A listener may leave the list as it hears of the entity.
+  for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners)) listener->entityAddedCallback(entity);
 }
 
 bool hkpWorld::removeEntity(hkpEntity* entity) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_entities.begin(), m_entities.end(), entity);
   if (found == m_entities.end()) return false;
-  for (hkpEntityListener* listener : m_listeners) listener->entityRemovedCallback(entity);
+  for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners))
+    listener->entityRemovedCallback(entity);
   // As in the kit, an entity takes its constraints out of the world with it.
   for (size_t i = m_constraints.size(); i-- > 0;) {
     hkpConstraintInstance* constraint = m_constraints[i];
@@ -202,7 +204,8 @@ void hkpWorld::stepDeltaTime(float seconds) {
   m_currentTime += seconds;
   ClampSpeeds();
   UpdateContacts();
-  for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
+  for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
+    listener->postSimulationCallback(this);
 }
 
 void hkpWorld::addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener) {
@@ -523,7 +526,8 @@ void hkpWorld::stepFixed(float seconds) {
   m_currentTime += seconds;
   ClampSpeeds();
   UpdateContacts();
-  for (hkpWorldPostSimulationListener* listener : m_postListeners) listener->postSimulationCallback(this);
+  for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
+    listener->postSimulationCallback(this);
 }
 
 void hkpWorld::addContactListener(hkpContactListener* listener) {

@@ -113,8 +113,8 @@ class hkpWorld {
   std::vector<hkpEntityListener*> m_listeners;
 
  public:
-  // The listener is the caller's; it must stay until removed. Called after
-  // each step that ran.
+  // The listener is the caller's; it must stay until removed (it may remove
+  // itself while it is told). Called after each step that ran.
   void addWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
   void removeWorldPostSimulationListener(hkpWorldPostSimulationListener* listener);
   uint32_t getNumWorldPostSimulationListeners() const { return static_cast<uint32_t>(m_postListeners.size()); }
@@ -224,6 +224,7 @@ class hkpWorld {
   bool addConstraint(hkpConstraintInstance* constraint);
   bool removeConstraint(hkpConstraintInstance* constraint);
   uint32_t getNumConstraints() const { return static_cast<uint32_t>(m_constraints.size()); }
+  const std::vector<hkpConstraintInstance*>& getConstraints() const { return m_constraints; }
 
  private:
   void BuildConstraint(hkpConstraintInstance* constraint);

@@ -172,9 +172,12 @@ class hkaRagdollInstance 1
   skeleton pointer hkaSkeleton
   boneToRigidBodyMap array int32
 end
-class hkaSkeletonMapper 1
+class hkaSkeletonMapper 2
   skeletonA pointer hkaSkeleton
   skeletonB pointer hkaSkeleton
+  simpleMappingBonesA array int16
+  simpleMappingBonesB array int16
+  simpleMappingTransforms array qstransform
 end
 )";
   return text;

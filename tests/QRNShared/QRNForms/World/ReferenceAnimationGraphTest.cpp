@@ -228,7 +228,10 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   spine->AttachChild(head);
   reference.Set3D(root, false);
   EXPECT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
-  EXPECT_EQ(capture.Count("", kAnimation), 0);
+  // The sample rig has a ragdoll whose bodies this model does not carry: the
+  // graph runs without it, and says so once.
+  EXPECT_EQ(capture.Count("Ragdoll for target", kAnimation), 1);
+  EXPECT_EQ(capture.Count("", kAnimation), 1);
   ASSERT_TRUE(reference.HasAnimationGraphManager());
   QXAnimationGraphManagerPtr manager;
   ASSERT_TRUE(reference.GetAnimationGraphManager(manager));

@@ -1,0 +1,123 @@
+#pragma once
+// The ragdoll drive against bare Bullet: 40 ragdolls of 15 keyframed bodies
+// joined by ragdoll joints, each driven by its animation graph through the
+// physics step listener (every substep drives the bodies to the graph's
+// pose, the step's end reads them back into the bones), 120 frames of one
+// fixed 1/60 s step; against a Bullet world stepping the same boxes and
+// cone-twist joints 120 times. Included by the physics benchmark program.
+
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "BehaviorBenchSupport.h"
+#include "QXAnimation/GraphPhysicsStepListener.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
+#include "tools/SampleData/SampleRagdollChain.h"
+
+namespace {
+
+constexpr int kDriveRagdolls = 40;
+constexpr int kDriveBones = 15;
+constexpr int kDriveFrames = 120;
+constexpr float kDriveStep = 1.0f / 60.0f;
+
+NiPoint3 RagdollDrivePlace(int ragdoll) { return NiPoint3(float(ragdoll % 8) * 64.0f - 256.0f, float(ragdoll / 8) * 64.0f, 0.0f); }
+
+void BM_GraphDrivenRagdollSteps(benchmark::State& state) {
+  BehaviorBenchFolder folder("tarnwick-ragdoll-drive-bench");
+  SampleData::Result result;
+  if (!folder.IsReady() || !SampleData::WriteSampleRagdollChainProject(folder.Root().string(), kDriveBones, result)) {
+    state.SkipWithError("no ragdoll project");
+    return;
+  }
+  Setting* stepTime = INISettingCollection::GetSingleton()->Find("fMaxTime:HAVOK");
+  if (stepTime != nullptr) stepTime->SetFloat(kDriveStep);
+  GraphPhysicsStepListener::Create();
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  world->GetWorld()->setGravity({0, 0, 0, 0});
+  std::vector<SampleData::SampleRagdollChainModel> models;
+  std::vector<QXhkbAnimationGraphPtr> graphs;
+  for (int r = 0; r < kDriveRagdolls; ++r) {
+    models.push_back(SampleData::MakeSampleRagdollChainModel(kDriveBones, kDriveBones, 0,
+                                                             hkpMotionType::MOTION_KEYFRAMED, RagdollDrivePlace(r)));
+    QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+    if (!graph->Load(SampleData::kSampleRagdollChainProject, true) || !graph->Activate()) continue;
+    graph->SetTarget(models.back().m_model);
+    graph->SetWorld(world);
+    if (graph->AddRagdollToWorld()) graphs.push_back(graph);
+  }
+  if (graphs.size() != size_t(kDriveRagdolls)) {
+    state.SkipWithError("a ragdoll was not taken over");
+    return;
+  }
+  QXhkbAnimationGraph::UpdateData data;
+  data.m_timeDelta = kDriveStep;
+  data.m_forceFullUpdate = true;
+  for (auto _ : state) {
+    for (int frame = 0; frame < kDriveFrames; ++frame) {
+      for (const QXhkbAnimationGraphPtr& graph : graphs) graph->Update(data, nullptr);
+      phxWorld::SetFrameTime(kDriveStep, false);
+      world->Update(0);
+    }
+  }
+  for (const QXhkbAnimationGraphPtr& graph : graphs) {
+    graph->RemoveRagdollFromWorld();
+    graph->SetWorld(nullptr);
+  }
+  graphs.clear();
+  GraphPhysicsStepListener::Destroy();
+  phxWorld::ResetFrameTime();
+}
+
+void BM_BareBulletRagdollSteps(benchmark::State& state) {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher(&configuration);
+  btDbvtBroadphase broadPhase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world(&dispatcher, &broadPhase, &solver, &configuration);
+  world.setGravity(btVector3(0, 0, 0));
+  btBoxShape box(btVector3(0.05f, 0.05f, 0.05f));
+  std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btTypedConstraint>> joints;
+  const float length = PhysicsGlue::ToPhysics(SampleData::kSampleRagdollChainBoneLength);
+  for (int r = 0; r < kDriveRagdolls; ++r) {
+    const NiPoint3 place = RagdollDrivePlace(r);
+    btRigidBody* parent = nullptr;
+    for (int b = 0; b < kDriveBones; ++b) {
+      const btVector3 at(PhysicsGlue::ToPhysics(place.x), PhysicsGlue::ToPhysics(place.y), float(b) * length);
+      motions.push_back(std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
+      btRigidBody::btRigidBodyConstructionInfo info(0.0f, motions.back().get(), &box);
+      bodies.push_back(std::make_unique<btRigidBody>(info));
+      btRigidBody* body = bodies.back().get();
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      world.addRigidBody(body);
+      if (parent != nullptr) {
+        btTransform inChild(btQuaternion::getIdentity(), btVector3(0, 0, 0));
+        btTransform inParent(btQuaternion::getIdentity(), btVector3(0, 0, length));
+        joints.push_back(std::make_unique<btConeTwistConstraint>(*body, *parent, inChild, inParent));
+        world.addConstraint(joints.back().get(), true);
+      }
+      parent = body;
+    }
+  }
+  for (auto _ : state) {
+    for (int frame = 0; frame < kDriveFrames; ++frame) world.stepSimulation(kDriveStep, 0, kDriveStep);
+  }
+  for (auto& joint : joints) world.removeConstraint(joint.get());
+  for (auto& body : bodies) world.removeRigidBody(body.get());
+}
+
+}  // namespace
+
+BENCHMARK(BM_GraphDrivenRagdollSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareBulletRagdollSteps)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,154 @@
+#include "tools/SampleData/SampleRagdollChain.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxBoxShape.h"
+#include "tools/Hkx/HkxBehaviorClasses.h"
+#include "tools/Hkx/HkxWriter.h"
+
+namespace SampleData {
+
+namespace {
+
+bool WriteChainFile(const std::string& folder, const std::string& relative, const std::string& objects,
+                    Result& result) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) {
+    result.m_error = relative + ": " + error;
+    return false;
+  }
+  const std::filesystem::path path = std::filesystem::path(folder) / relative;
+  std::error_code ignored;
+  std::filesystem::create_directories(path.parent_path(), ignored);
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!file) {
+    result.m_error = "cannot write " + path.string();
+    return false;
+  }
+  result.m_files.push_back(relative);
+  return true;
+}
+
+// A joint of child to parent at the parent's end of the bone (the child's origin).
+NiPointer<phxRagdollConstraint> ChainJoint(phxRigidBody* child, phxRigidBody* parent) {
+  NiPointer<phxRagdollConstraint> joint = new phxRagdollConstraint();
+  bool built = false;
+  auto* info = static_cast<phxRagdollConstraintCinfo*>(joint->GetConstraintCinfo(built));
+  info->EnsureData();
+  info->Data()->m_transforms.m_transformB.m_translation = {0, 0, PhysicsGlue::ToPhysics(kSampleRagdollChainBoneLength),
+                                                           0};
+  info->m_entityA = child->GetBody();
+  info->m_entityB = parent->GetBody();
+  joint->CreateHavokObject(info);
+  child->AddLinked(joint);
+  return joint;
+}
+
+}  // namespace
+
+std::string SampleRagdollChainBoneName(int bone) {
+  static const char* const names[] = {"Root", "Spine", "Head"};
+  return bone >= 0 && bone < 3 ? names[bone] : "Bone" + std::to_string(bone);
+}
+
+bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result& result) {
+  if (bones < 1) bones = 1;
+  std::string animationBones, ragdollBones, parents, pose, mapped;
+  for (int i = 0; i < bones; ++i) {
+    const std::string name = SampleRagdollChainBoneName(i);
+    animationBones += " \"" + name + "\"";
+    ragdollBones += " \"Ragdoll_" + name + "\"";
+    parents += " " + std::to_string(i - 1);
+    pose += i == 0 ? " {0 0 0 0 0 0 0 1 1 1 1 0}" : " {0 0 10 0 0 0 0 1 1 1 1 0}";
+    mapped += " " + std::to_string(i);
+  }
+  const std::string mapping = "  simpleMappingBonesA [" + mapped + "]\n  simpleMappingBonesB [" + mapped + "]\n";
+  return WriteChainFile(folder, "Meshes/Actors/Doll/Doll.hkx",
+                        "object strings hkbProjectStringData\n  characterFilenames [\"Doll.hkx\"]\n"
+                        "  characterPath \"Characters\"\nend\n"
+                        "object project hkbProjectData\n  stringData @strings\nend\nroot \"hkbProjectData\" @project\n",
+                        result) &&
+         WriteChainFile(folder, "Meshes/Actors/Doll/Characters/Doll.hkx",
+                        "object strings hkbCharacterStringData\n  animationNames [\"Animations\\\\Idle.hkx\"]\n"
+                        "  rigName \"Rig.hkx\"\n"
+                        "  behaviorFilename \"Behaviors\\\\Root.hkx\"\nend\n"
+                        "object character hkbCharacterData\n  stringData @strings\nend\n"
+                        "root \"hkbCharacterData\" @character\n",
+                        result) &&
+         WriteChainFile(folder, "Meshes/Actors/Doll/Behaviors/Root.hkx",
+                        "object clip hkbClipGenerator\n  name \"DollClip\"\n  animationName \"Animations\\\\Idle.hkx\"\n"
+                        "  mode 1\nend\n"
+                        "object names hkbBehaviorGraphStringData\n  eventNames [\"DollEvent\"]\nend\n"
+                        "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
+                        "object graph hkbBehaviorGraph\n  name \"DollRoot\"\n  rootGenerator @clip\n  data @data\nend\n"
+                        "root \"hkbBehaviorGraph\" @graph\n",
+                        result) &&
+         WriteChainFile(folder, "Meshes/Actors/Doll/Animations/Idle.hkx",
+                        "object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n  numberOfTransformTracks " +
+                            std::to_string(bones) + "\n  transforms [" + pose + pose + "]\nend\n"
+                            "object binding hkaAnimationBinding\n  originalSkeletonName \"Doll\"\n"
+                            "  transformTrackToBoneIndices [" + mapped + "]\n  duration 1\n  animation @tracks\nend\n"
+                            "object container hkaAnimationContainer\n  bindings [@binding]\nend\n"
+                            "root \"Merged Animation Container\" @container\n",
+                        result) &&
+         WriteChainFile(folder, "Meshes/Actors/Doll/Characters/Rig.hkx",
+                        "object ragdollSkeleton hkaSkeleton\n  name \"DollRagdoll\"\n  bones [" + ragdollBones +
+                            "]\n  parentIndices [" + parents + "]\nend\n"
+                            "object animationSkeleton hkaSkeleton\n  name \"Doll\"\n  bones [" + animationBones +
+                            "]\n  parentIndices [" + parents + "]\n  referencePose [" + pose + "]\nend\n"
+                            "object container hkaAnimationContainer\n  skeletons [@ragdollSkeleton @animationSkeleton]\nend\n"
+                            "object ragdoll hkaRagdollInstance\n  skeleton @ragdollSkeleton\n  boneToRigidBodyMap [" +
+                            mapped + "]\nend\n"
+                            "object toAnimation hkaSkeletonMapper\n  skeletonA @ragdollSkeleton\n  skeletonB @animationSkeleton\n" +
+                            mapping + "end\n"
+                            "object toRagdoll hkaSkeletonMapper\n  skeletonA @animationSkeleton\n  skeletonB @ragdollSkeleton\n" +
+                            mapping + "end\n"
+                            "root \"Merged Animation Container\" @container\nroot \"hkaRagdollInstance\" @ragdoll\n"
+                            "root \"m1\" @toAnimation\nroot \"m2\" @toRagdoll\n",
+                        result);
+}
+
+SampleRagdollChainModel MakeSampleRagdollChainModel(int bones, int bodies, int extra, hkpMotionType type,
+                                                    const NiPoint3& origin) {
+  SampleRagdollChainModel chain;
+  chain.m_model = new NiNode;
+  chain.m_model->SetName("Doll");
+  chain.m_model->SetTranslate(origin);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.05f, 0.05f, 0.05f, 0.0f}, 0.0f);
+  NiNode* parent = chain.m_model;
+  for (int i = 0; i < bones + extra; ++i) {
+    NiPointer<NiNode> node = new NiNode;
+    node->SetName(i < bones ? SampleRagdollChainBoneName(i).c_str() : ("Extra" + std::to_string(i - bones)).c_str());
+    if (i > 0 && i < bones) node->SetTranslate(NiPoint3(0, 0, kSampleRagdollChainBoneLength));
+    if (i < bones) {
+      parent->AttachChild(node);
+      parent = node;
+    } else {
+      chain.m_model->AttachChild(node);
+    }
+    chain.m_nodes.push_back(node);
+  }
+  chain.m_model->Update(0.0f);
+  for (int i = 0; i < bones + extra; ++i) {
+    if (i < bones && i >= bodies) continue;
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape->GetShape();
+    info.m_motionType = type;
+    info.m_mass = 1.0f;
+    const NiPoint3 at = chain.m_nodes[size_t(i)]->GetWorldTranslate();
+    info.m_position = {PhysicsGlue::ToPhysics(at.x), PhysicsGlue::ToPhysics(at.y), PhysicsGlue::ToPhysics(at.z), 0};
+    NiPointer<phxRigidBody> body = new phxRigidBody(info);
+    NiPointer<phxCollisionObject> object = new phxCollisionObject(body);
+    chain.m_nodes[size_t(i)]->SetCollisionObject(object);
+    if (i > 0 && i < bones) chain.m_joints.push_back(ChainJoint(body, chain.m_bodies.back()));
+    chain.m_bodies.push_back(body);
+    chain.m_objects.push_back(object);
+  }
+  return chain;
+}
+
+}  // namespace SampleData
