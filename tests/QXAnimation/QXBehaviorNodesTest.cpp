@@ -957,7 +957,7 @@ TEST(QXBehaviorNodeRegistrationTest, TheMemberRecordsAgreeWithTheWritersClasses)
       if (!baseMembers.count(member.m_name)) written.push_back(member.m_name + ":" + hkx::TypeName(member.m_type));
     EXPECT_EQ(written, expected);
   }
-  EXPECT_EQ(described, 21);
+  EXPECT_EQ(described, 29) << "every class of the registry";
   // Defaults and attributes from the records.
   const auto& addBone = QXBehaviorNodeRegistration::GetMemberRecords("QXComputeAddBoneAnimModifier");
   EXPECT_STREQ(addBone[0].m_default, "-1");
