@@ -26,6 +26,7 @@
 #include "QXAnimation/QXPassByTargetTriggerModifier.h"
 #include "QXAnimation/QXRagdollContactListenerModifier.h"
 #include "QXAnimation/QXTweenerModifier.h"
+#include "tests/QXAnimation/BehaviorCharacterTestSupport.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
 #include "tools/Hkx/HkxWriter.h"
 
@@ -37,23 +38,9 @@ constexpr float kIkPi = 3.14159265f;
 // units along Y from its parent.
 struct IkTestCharacter {
   explicit IkTestCharacter(int boneCount = 4) {
-    character = new hkbCharacter();
-    auto* setup = new hkbCharacterSetup();
-    auto* skeleton = new hkaSkeleton();
-    for (int i = 0; i < boneCount; ++i) {
-      skeleton->m_bones.push_back("Bone" + std::to_string(i));
-      skeleton->m_parentIndices.push_back(int16_t(i - 1));
-      hkQsTransform reference;
-      if (i > 0) reference.m_translation = {0, 10, 0, 0};
-      skeleton->m_referencePose.push_back(reference);
-    }
-    setup->SetAnimationSkeleton(skeleton);
-    skeleton->removeReference();
-    character->SetSetup(setup);
-    setup->removeReference();
-    auto* graph = new hkbBehaviorGraph();
-    character->SetBehavior(graph);
-    graph->removeReference();
+    std::vector<hkQsTransform> pose(static_cast<size_t>(boneCount));
+    for (size_t i = 1; i < pose.size(); ++i) pose[i].m_translation = {0, 10, 0, 0};
+    character = BehaviorCharacterTest::MakeChainCharacter(pose, false);
   }
   ~IkTestCharacter() { character->removeReference(); }
   IkTestCharacter(const IkTestCharacter&) = delete;
