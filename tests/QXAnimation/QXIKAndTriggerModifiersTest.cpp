@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "Platform/Havok/hkRootLevelContainer.h"
 #include "Platform/Havok/hkaIkPoseMath.h"
@@ -562,6 +564,26 @@ TEST(QXRagdollContactListenerModifierTest, OnlyContactsOutsideTheWatchedSetRaise
   }
   contact.Update(context, 1.0f / 20.0f);
   EXPECT_EQ(test.QueuedEvents(), 0) << "nothing new since the last update";
+  // A worker steps the world while the graph updates: the flag is the only
+  // thing both touch, and no update raises more than one event.
+  std::atomic<bool> stepping{true};
+  std::thread worker([&] {
+    for (int step = 0; step < 30; ++step) world.stepDeltaTime(1.0f / 60.0f);
+    stepping = false;
+  });
+  int updates = 0, events = 0;
+  while (stepping) {
+    contact.Update(context, 1.0f / 60.0f);
+    ++updates;
+    const int raised = test.QueuedEvents();
+    EXPECT_LE(raised, 1);
+    events += raised;
+  }
+  worker.join();
+  contact.Update(context, 1.0f / 60.0f);
+  events += test.QueuedEvents();
+  EXPECT_GE(events, 1);
+  EXPECT_LE(events, updates + 1);
   contact.Deactivate(context);
   EXPECT_TRUE(c->getContactListeners().empty());
 
