@@ -18,37 +18,18 @@
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
+#include "tests/QRNShared/Havok/PlacedBoxReference.h"
 
 namespace {
 
 constexpr int kFootIkBenchGraphs = 100;
 constexpr int kFootIkBenchFrames = 300;
 
-struct FootIkBenchBody {
-  QXHandleRefPointer<QRNObjectREFR> reference;
-  NiPointer<QXFadeNode> node;
-  NiPointer<phxCollisionObject> collision;
-};
+using FootIkBenchBody = PlacedBoxReference;
 
 FootIkBenchBody FootIkBenchPlace(phxWorld* world, QRNForm* base, const NiPoint3& at, const hkVector4& half,
                                  uint32_t filter) {
-  FootIkBenchBody placed;
-  placed.reference = new QRNObjectREFR();
-  placed.reference->SetBaseObject(base);
-  placed.node = new QXFadeNode();
-  placed.node->SetTranslate(at);
-  NiPointer<phxBoxShape> shape = new phxBoxShape(half, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_collisionFilterInfo = filter;
-  info.m_position = world->ToWorldPosition(at);
-  NiPointer<phxRigidBody> body = new phxRigidBody(info);
-  body->SetShapeWrapper(shape);
-  placed.collision = new phxCollisionObject(body);
-  placed.node->SetCollisionObject(placed.collision);
-  placed.reference->Set3D(placed.node, false);
-  world->AddObject(placed.collision);
-  return placed;
+  return PlaceBoxReference(world, base, at, half, hkpMotionType::MOTION_FIXED, 0.0f, filter);
 }
 
 struct FootIkBenchScene {

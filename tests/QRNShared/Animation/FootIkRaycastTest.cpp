@@ -19,36 +19,16 @@
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXFadeNode.h"
+#include "tests/QRNShared/Havok/PlacedBoxReference.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 
 namespace {
 
 // A reference whose 3D holds one fixed box (half extents in metres) at the world point.
-struct FootIkPlaced {
-  QXHandleRefPointer<QRNObjectREFR> reference;
-  NiPointer<QXFadeNode> node;
-  NiPointer<phxRigidBody> body;
-  NiPointer<phxCollisionObject> collision;
-};
+using FootIkPlaced = PlacedBoxReference;
 
 FootIkPlaced PlaceFootIkBox(phxWorld* world, QRNForm* base, const NiPoint3& at, const hkVector4& half, uint32_t filter) {
-  FootIkPlaced placed;
-  placed.reference = new QRNObjectREFR();
-  placed.reference->SetBaseObject(base);
-  placed.node = new QXFadeNode();
-  placed.node->SetTranslate(at);
-  NiPointer<phxBoxShape> shape = new phxBoxShape(half, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_collisionFilterInfo = filter;
-  info.m_position = world->ToWorldPosition(at);
-  placed.body = new phxRigidBody(info);
-  placed.body->SetShapeWrapper(shape);
-  placed.collision = new phxCollisionObject(placed.body);
-  placed.node->SetCollisionObject(placed.collision);
-  placed.reference->Set3D(placed.node, false);
-  world->AddObject(placed.collision);
-  return placed;
+  return PlaceBoxReference(world, base, at, half, hkpMotionType::MOTION_FIXED, 0.0f, filter);
 }
 
 class FootIkRaycastTest : public DatabaseTest::DatabaseFixture {
