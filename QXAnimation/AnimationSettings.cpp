@@ -14,6 +14,7 @@ struct Settings {
   AnimationSettings::INISetting m_driveRagdollWithGraph{true, "bDriveRagdollWithGraph:Animation"};
   AnimationSettings::INISetting m_alwaysDriveRagdoll{false, "bAlwaysDriveRagdoll:Animation"};
   AnimationSettings::INISetting m_loadCollatedAnimTextData{true, "bLoadCollatedAnimTextData:Animation"};
+  AnimationSettings::INISetting m_displayFootIKDebug{false, "bDisplayFootIKDebug::Animation"};
 };
 
 // Made by Register and kept for the rest of the process (the collection
@@ -30,7 +31,7 @@ void AnimationSettings::Register() {
                        &g_settings->m_animInterpNearDist, &g_settings->m_animInterpFarDist,
                        &g_settings->m_animInterpSlop,     &g_settings->m_footIK,
                        &g_settings->m_driveRagdollWithGraph, &g_settings->m_alwaysDriveRagdoll,
-                       &g_settings->m_loadCollatedAnimTextData};
+                       &g_settings->m_loadCollatedAnimTextData, &g_settings->m_displayFootIKDebug};
   // Settings made after the INI file was read take its values now.
   for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
 }
@@ -50,4 +51,5 @@ QX_ANIMATION_SETTING(FootIK, m_footIK)
 QX_ANIMATION_SETTING(DriveRagdollWithGraph, m_driveRagdollWithGraph)
 QX_ANIMATION_SETTING(AlwaysDriveRagdoll, m_alwaysDriveRagdoll)
 QX_ANIMATION_SETTING(LoadCollatedAnimTextData, m_loadCollatedAnimTextData)
+QX_ANIMATION_SETTING(DisplayFootIKDebug, m_displayFootIKDebug)
 #undef QX_ANIMATION_SETTING

@@ -26,4 +26,6 @@ class AnimationSettings {
   static INISetting* DriveRagdollWithGraph();  // "bDriveRagdollWithGraph:Animation", on
   static INISetting* AlwaysDriveRagdoll();     // "bAlwaysDriveRagdoll:Animation", off
   static INISetting* LoadCollatedAnimTextData();  // "bLoadCollatedAnimTextData:Animation", on
+  // "bDisplayFootIKDebug::Animation" (the key as the game writes it), off.
+  static INISetting* DisplayFootIKDebug();
 };

@@ -6,6 +6,13 @@
 #include "Platform/Havok/hkRootLevelContainer.h"
 #include "Platform/Havok/hkbModifier.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
+#include "QXAnimation/QXTweenerModifier.h"
+#include "QXAnimation/QXRagdollContactListenerModifier.h"
+#include "QXAnimation/QXPassByTargetTriggerModifier.h"
+#include "QXAnimation/QXLookAtModifier.h"
+#include "QXAnimation/QXLimbIKModifier.h"
+#include "QXAnimation/QXDistTriggerModifier.h"
+#include "QXAnimation/QXDirectAtModifier.h"
 #include "QXAnimation/QXComputeAddBoneAnimModifier.h"
 #include "QXAnimation/QXCyclicBlendTransitionGenerator.h"
 #include "QXAnimation/QXDecomposeVectorModifier.h"
@@ -53,9 +60,8 @@ Maker Make(const char* name) {
   return {name, &CreateStudioNode<T>, &ReadStudioNode<T>};
 }
 
-// The classes whose run-time operations the program has; the modifiers not
-// listed load as the kit's plain modifier (their base members, the kit's
-// default operations).
+// The classes whose run-time operations the program has, each with its own
+// Read; a modifier not listed would load as the kit's plain modifier.
 const std::vector<Maker>& Makers() {
   static const std::vector<Maker> makers = {
       Make<VLTGamebryoSequenceGenerator>("VLTGamebryoSequenceGenerator"),
@@ -64,6 +70,8 @@ const std::vector<Maker>& Makers() {
       Make<QXComputeAddBoneAnimModifier>("QXComputeAddBoneAnimModifier"),
       Make<QXCyclicBlendTransitionGenerator>("QXCyclicBlendTransitionGenerator"),
       Make<QXDecomposeVectorModifier>("QXDecomposeVectorModifier"),
+      Make<QXDirectAtModifier>("QXDirectAtModifier"),
+      Make<QXDistTriggerModifier>("QXDistTriggerModifier"),
       Make<QXEventEveryNEventsModifier>("QXEventEveryNEventsModifier"),
       Make<QXEventOnDeactivateModifier>("QXEventOnDeactivateModifier"),
       Make<QXEventOnFalseToTrueModifier>("QXEventOnFalseToTrueModifier"),
@@ -71,11 +79,16 @@ const std::vector<Maker>& Makers() {
       Make<QXIStateManagerModifier>("QXIStateManagerModifier"),
       Make<QXInterpValueModifier>("QXInterpValueModifier"),
       Make<QXIsActiveModifier>("QXIsActiveModifier"),
+      Make<QXLimbIKModifier>("QXLimbIKModifier"),
+      Make<QXLookAtModifier>("QXLookAtModifier"),
       Make<QXModifyOnceModifier>("QXModifyOnceModifier"),
       Make<QXOffsetAnimationGenerator>("QXOffsetAnimationGenerator"),
+      Make<QXPassByTargetTriggerModifier>("QXPassByTargetTriggerModifier"),
+      Make<QXRagdollContactListenerModifier>("QXRagdollContactListenerModifier"),
       Make<QXSpeedSamplerModifier>("QXSpeedSamplerModifier"),
       Make<QXSynchronizedClipGenerator>("QXSynchronizedClipGenerator"),
       Make<QXTimerModifier>("QXTimerModifier"),
+      Make<QXTweenerModifier>("QXTweenerModifier"),
       Make<QXiStateTaggingGenerator>("QXiStateTaggingGenerator"),
   };
   return makers;
@@ -195,6 +208,40 @@ const std::vector<MemberRecord>& GetMemberRecords(const char* className) {
            {"z", "real", false, false, "", 0, 16},
            {"w", "real", false, false, "", 0, 16},
        }},
+      {"QXDirectAtModifier",
+       {
+           {"directAtTarget", "bool", false, false, "true", 0, 0},
+           {"sourceBoneIndex", "int16", false, false, "-1", 2, 0},
+           {"startBoneIndex", "int16", false, false, "-1", 2, 0},
+           {"endBoneIndex", "int16", false, false, "-1", 2, 0},
+           {"limitHeadingDegrees", "real", false, false, "90", 0, 0},
+           {"limitPitchDegrees", "real", false, false, "90", 0, 0},
+           {"offsetHeadingDegrees", "real", false, false, "", 0, 0},
+           {"offsetPitchDegrees", "real", false, false, "", 0, 0},
+           {"onGain", "real", false, false, "0.05", 0, 0},
+           {"offGain", "real", false, false, "0.05", 0, 0},
+           {"targetLocation", "vector4", false, false, "0 0 0 0", 0, 0},
+           {"userInfo", "uint32", false, false, "", 0, 0},
+           {"directAtCamera", "bool", false, false, "", 0, 0},
+           {"directAtCameraX", "real", false, false, "", 0, 0},
+           {"directAtCameraY", "real", false, false, "", 0, 0},
+           {"directAtCameraZ", "real", false, false, "", 0, 0},
+           {"active", "bool", false, false, "", 0, 16},
+           {"currentHeadingOffset", "real", false, false, "", 0, 16},
+           {"currentPitchOffset", "real", false, false, "", 0, 16},
+           {"timeStep", "real", true, false, "", 0, 0},
+           {"pSkeletonMemory", "pointer", true, false, "", 0, 0},
+           {"hasTarget", "bool", true, false, "", 0, 0},
+           {"directAtTargetLocation", "vector4", true, false, "", 0, 0},
+           {"boneChainIndices", "array", true, false, "", 0, 0},
+       }},
+      {"QXDistTriggerModifier",
+       {
+           {"targetPosition", "vector4", false, false, "0 0 0 0", 0, 0},
+           {"distance", "real", false, false, "", 0, 16},
+           {"distanceTrigger", "real", false, false, "", 0, 0},
+           {"triggerEvent", "event", false, false, "", 0, 0},
+       }},
       {"QXEventEveryNEventsModifier",
        {
            {"eventToCheckFor", "event", false, false, "", 0, 0},
@@ -265,6 +312,50 @@ const std::vector<MemberRecord>& GetMemberRecords(const char* className) {
            {"bIsActive4", "bool", false, false, "", 0, 16},
            {"bInvertActive4", "bool", false, false, "", 0, 0},
        }},
+      {"QXLimbIKModifier",
+       {
+           {"limitAngleDegrees", "real", false, false, "90", 0, 0},
+           {"currentAngle", "real", true, false, "", 0, 0},
+           {"startBoneIndex", "int16", false, false, "-1", 2, 0},
+           {"endBoneIndex", "int16", false, false, "-1", 2, 0},
+           {"gain", "real", false, false, "0.5", 0, 0},
+           {"boneRadius", "real", false, false, "0.8", 0, 0},
+           {"castOffset", "real", false, false, "3", 0, 0},
+           {"timeStep", "real", true, false, "", 0, 0},
+           {"pSkeletonMemory", "pointer", true, false, "", 0, 0},
+       }},
+      {"QXLookAtModifier",
+       {
+           {"lookAtTarget", "bool", false, false, "true", 0, 0},
+           {"bones", "array", false, false, "", 0, 0},
+           {"eyeBones", "array", false, false, "", 0, 0},
+           {"limitAngleDegrees", "real", false, false, "90", 0, 0},
+           {"limitAngleThresholdDegrees", "real", false, false, "", 0, 0},
+           {"continueLookOutsideOfLimit", "bool", false, false, "", 0, 0},
+           {"onGain", "real", false, false, "0.05", 0, 0},
+           {"offGain", "real", false, false, "0.05", 0, 0},
+           {"useBoneGains", "bool", false, false, "true", 0, 0},
+           {"targetLocation", "vector4", false, false, "0 0 0 0", 0, 0},
+           {"targetOutsideLimits", "bool", false, false, "", 0, 16},
+           {"targetOutOfLimitEvent", "event", false, false, "", 0, 0},
+           {"lookAtCamera", "bool", false, false, "", 0, 0},
+           {"lookAtCameraX", "real", false, false, "", 0, 0},
+           {"lookAtCameraY", "real", false, false, "", 0, 0},
+           {"lookAtCameraZ", "real", false, false, "", 0, 0},
+           {"timeStep", "real", true, false, "", 0, 0},
+           {"ballBonesValid", "bool", true, false, "", 0, 0},
+           {"pSkeletonMemory", "pointer", true, false, "", 0, 0},
+       }},
+      {"QXLookAtModifierBoneData",
+       {
+           {"index", "int16", false, false, "-1", 2, 0},
+           {"fwdAxisLS", "vector4", false, false, "0 1 0 0", 0, 2},
+           {"limitAngleDegrees", "real", false, false, "180", 0, 0},
+           {"onGain", "real", false, false, "0.05", 0, 0},
+           {"offGain", "real", false, false, "0.05", 0, 0},
+           {"enabled", "bool", false, false, "true", 0, 0},
+           {"currentFwdAxisLS", "vector4", true, false, "0 1 0 0", 0, 0},
+       }},
       {"QXModifyOnceModifier",
        {
            {"pOnActivateModifier", "pointer", false, true, "", 0, 0},
@@ -283,6 +374,21 @@ const std::vector<MemberRecord>& GetMemberRecords(const char* className) {
            {"iCurrentFrame", "uint32", true, false, "", 0, 0},
            {"bZeroOffset", "bool", true, false, "", 0, 0},
            {"bOffsetValid", "bool", true, false, "", 0, 0},
+       }},
+      {"QXPassByTargetTriggerModifier",
+       {
+           {"targetPosition", "vector4", false, false, "0 0 0 0", 0, 0},
+           {"radius", "real", false, false, "", 0, 0},
+           {"movementDirection", "vector4", false, false, "0 0 0 0", 0, 0},
+           {"triggerEvent", "event", false, false, "", 0, 0},
+           {"targetPassed", "bool", true, false, "true", 0, 0},
+       }},
+      {"QXRagdollContactListenerModifier",
+       {
+           {"contactEvent", "event", false, false, "", 0, 0},
+           {"bones", "pointer", false, false, "", 0, 5},
+           {"throwEvent", "bool", true, false, "", 0, 0},
+           {"ragdollRigidBodies", "array", true, false, "", 0, 0},
        }},
       {"QXSpeedSamplerModifier",
        {
@@ -319,6 +425,18 @@ const std::vector<MemberRecord>& GetMemberRecords(const char* className) {
            {"alarmEvent", "event", false, false, "", 0, 0},
            {"resetAlarm", "bool", false, false, "", 0, 0},
            {"secondsElapsed", "real", true, false, "", 0, 0},
+       }},
+      {"QXTweenerModifier",
+       {
+           {"tweenPosition", "bool", false, false, "true", 0, 0},
+           {"tweenRotation", "bool", false, false, "true", 0, 0},
+           {"useTweenDuration", "bool", false, false, "", 0, 0},
+           {"tweenDuration", "real", false, false, "", 0, 0},
+           {"targetPosition", "vector4", false, false, "0 0 0 0", 0, 0},
+           {"targetRotation", "vector4", false, false, "0 0 0 1", 0, 0},
+           {"duration", "real", true, false, "", 0, 0},
+           {"startTransform", "qstransform", true, false, "", 0, 0},
+           {"time", "real", true, false, "", 0, 0},
        }},
       {"QXiStateTaggingGenerator",
        {

@@ -51,8 +51,7 @@ struct MemberRecord {
   uint8_t m_role;
   uint8_t m_roleFlags;
 };
-// The member records of a class, empty for a class whose members are not
-// described here (the modifiers of the IK and trigger nodes).
+// The member records of a class (every class of the registry has them).
 const std::vector<MemberRecord>& GetMemberRecords(const char* className);
 
 void Register();

@@ -24,3 +24,7 @@ void hkDebugDisplay::updateCamera(const hkVector4& from, const hkVector4& to, co
 void hkDebugDisplay::setGeometryColor(uint32_t color, hkDebugGeometryId id, int32_t tag) {
   for (hkDebugDisplayHandler* handler : m_handlers) handler->setGeometryColor(color, id, tag);
 }
+
+void hkDebugDisplay::displayLine(const hkVector4& a, const hkVector4& b, uint32_t color) {
+  for (hkDebugDisplayHandler* handler : m_handlers) handler->displayLine(a, b, color);
+}

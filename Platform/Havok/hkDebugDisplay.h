@@ -20,6 +20,9 @@ class hkDebugDisplayHandler {
                             float farPlane, float fov, const char* name) = 0;
   // A geometry's colour, 0xAARRGGBB; tag says which viewer it belongs to (0: any).
   virtual void setGeometryColor(uint32_t color, hkDebugGeometryId id, int32_t tag) = 0;
+  // A line for one frame from a to b (physics units), 0xAARRGGBB; handlers
+  // that draw no lines ignore it.
+  virtual void displayLine(const hkVector4& /*a*/, const hkVector4& /*b*/, uint32_t /*color*/) {}
 };
 
 class hkDebugDisplay {
@@ -34,6 +37,7 @@ class hkDebugDisplay {
   void updateCamera(const hkVector4& from, const hkVector4& to, const hkVector4& up, float nearPlane, float farPlane,
                     float fov, const char* name);
   void setGeometryColor(uint32_t color, hkDebugGeometryId id, int32_t tag);
+  void displayLine(const hkVector4& a, const hkVector4& b, uint32_t color);
 
  private:
   std::vector<hkDebugDisplayHandler*> m_handlers;

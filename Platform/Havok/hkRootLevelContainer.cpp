@@ -7,6 +7,7 @@
 #include "Platform/Havok/hkaSkeletonMapper.h"
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbBlenderGenerator.h"
+#include "Platform/Havok/hkbBoneIndexArray.h"
 #include "Platform/Havok/hkbBoneWeightArray.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbClipGenerator.h"
@@ -80,6 +81,7 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkaRagdollInstance>("hkaRagdollInstance", 1, 28),
       Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 2, 32),
       Plain<hkbBoneWeightArray>("hkbBoneWeightArray", 0, 8),
+      Plain<hkbBoneIndexArray>("hkbBoneIndexArray", 0, 8),
       Plain<hkbVariableBindingSet>("hkbVariableBindingSet", 1, 16),
   };
   return classes;

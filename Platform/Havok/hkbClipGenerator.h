@@ -28,6 +28,8 @@ class hkbClipGenerator : public hkbGenerator {
   ~hkbClipGenerator() override;
   void Read(hkxMemberReader& reader) override;
   void Activate(hkbContext& context) override;
+  // One cycle per (duration / speed) seconds.
+  void GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const override;
   void Deactivate(hkbContext& context) override;
   void Update(hkbContext& context, float timestep) override;
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;

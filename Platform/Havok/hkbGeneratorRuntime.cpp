@@ -197,7 +197,12 @@ void hkbModifierGenerator::Deactivate(hkbContext& context) {
 }
 void hkbModifierGenerator::Update(hkbContext& context, float timestep) {
   if (m_generator != nullptr) m_generator->Update(context, timestep);
-  if (m_modifier != nullptr && m_modifier->m_enable) m_modifier->Update(context, timestep);
+  if (m_modifier != nullptr && m_modifier->m_enable) {
+    hkbGeneratorSyncInfo sync;
+    if (m_generator != nullptr) m_generator->GetSyncInfo(context, sync);
+    m_modifier->HandleChildSyncInfo(context, sync);
+    m_modifier->Update(context, timestep);
+  }
 }
 void hkbModifierGenerator::HandleEvent(hkbContext& context, const hkbEvent& event) {
   if (m_modifier != nullptr && m_modifier->m_enable) m_modifier->HandleEvent(context, event);
@@ -488,6 +493,12 @@ float hkbClipGenerator::GetDuration(const hkbContext& context) const {
   const hkaAnimationBinding* binding = FindBinding(context);
   if (binding == nullptr) return 0;
   return std::max(binding->m_duration - m_cropStartAmountLocalTime - m_cropEndAmountLocalTime, 0.0f);
+}
+
+void hkbClipGenerator::GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const {
+  const float speed = std::fabs(m_playbackSpeed);
+  const float duration = GetDuration(context);
+  info.m_baseFrequency = duration > 0.0f ? speed / duration : 0.0f;
 }
 
 void hkbClipGenerator::Activate(hkbContext& context) {

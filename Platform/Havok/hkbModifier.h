@@ -5,6 +5,7 @@
 // its modifier along with its generator, and lets an enabled modifier
 // change the generated pose (Modify).
 
+#include "Platform/Havok/hkbGenerator.h"
 #include "Platform/Havok/hkbGeneratorOutput.h"
 #include "Platform/Havok/hkbNode.h"
 
@@ -13,6 +14,9 @@ class hkbModifier : public hkbNode {
   void Read(hkxMemberReader& reader) override;
   // Changes the output of the wrapped generator; the base leaves it.
   virtual void Modify(hkbContext& /*context*/, hkbGeneratorOutput& /*output*/) {}
+  // The cycle of the generator the modifier wraps, before each update; the
+  // base ignores it.
+  virtual void HandleChildSyncInfo(hkbContext& /*context*/, const hkbGeneratorSyncInfo& /*info*/) {}
 
   // Copies the modifier base (node base and enable flag), for Clone.
   void CopyModifierBase(const hkbModifier& source) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpWorld.h"
@@ -141,6 +142,8 @@ enum class hkpCollidableQualityType : int8_t {
   HK_COLLIDABLE_QUALITY_CRITICAL = 5,
   HK_COLLIDABLE_QUALITY_BULLET = 6,
   HK_COLLIDABLE_QUALITY_USER = 7,
+  HK_COLLIDABLE_QUALITY_CHARACTER = 8,
+  HK_COLLIDABLE_QUALITY_KEYFRAMED_REPORTING = 9,
 };
 
 struct hkpRigidBodyCinfo {
@@ -193,6 +196,12 @@ class hkpEntity {
   hkpWorld* getWorld() const { return m_world; }
   // A word for the owner (the wrappers keep their own address here).
   uintptr_t m_userData = 0;
+  // Listeners told of the entity's contact points after each step of its
+  // world (the caller's; each must stay until removed). Change them only
+  // while the world is not stepping.
+  void addContactListener(hkpContactListener* listener);
+  void removeContactListener(hkpContactListener* listener);
+  const std::vector<hkpContactListener*>& getContactListeners() const { return m_contactListeners; }
 
  protected:
   hkpEntity() = default;
@@ -200,6 +209,7 @@ class hkpEntity {
  private:
   friend class hkpWorld;
   hkpWorld* m_world = nullptr;
+  std::vector<hkpContactListener*> m_contactListeners;
 };
 
 class hkpRigidBody : public hkpEntity {

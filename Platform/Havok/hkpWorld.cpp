@@ -204,6 +204,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   m_currentTime += seconds;
   ClampSpeeds();
   UpdateContacts();
+  ReportBodyContactPoints();
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
     listener->postSimulationCallback(this);
 }
@@ -526,6 +527,7 @@ void hkpWorld::stepFixed(float seconds) {
   m_currentTime += seconds;
   ClampSpeeds();
   UpdateContacts();
+  ReportBodyContactPoints();
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
     listener->postSimulationCallback(this);
 }
@@ -644,4 +646,40 @@ void hkpWorld::DropConstraint(hkpConstraintInstance* constraint) {
   constraint->m_enabled = constraint->m_bullet->isEnabled();
   m_bullet->world.removeConstraint(constraint->m_bullet.get());
   constraint->m_bullet.reset();
+}
+
+void hkpEntity::addContactListener(hkpContactListener* listener) {
+  if (listener != nullptr && std::find(m_contactListeners.begin(), m_contactListeners.end(), listener) == m_contactListeners.end())
+    m_contactListeners.push_back(listener);
+}
+
+void hkpEntity::removeContactListener(hkpContactListener* listener) {
+  m_contactListeners.erase(std::remove(m_contactListeners.begin(), m_contactListeners.end(), listener),
+                           m_contactListeners.end());
+}
+
+void hkpWorld::ReportBodyContactPoints() {
+  btDispatcher& dispatcher = m_bullet->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    auto* a = static_cast<hkpRigidBody*>(manifold->getBody0()->getUserPointer());
+    auto* b = static_cast<hkpRigidBody*>(manifold->getBody1()->getUserPointer());
+    if (a == nullptr || b == nullptr || (a->getContactListeners().empty() && b->getContactListeners().empty())) continue;
+    if (std::find(m_entities.begin(), m_entities.end(), b) < std::find(m_entities.begin(), m_entities.end(), a))
+      std::swap(a, b);
+    for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      hkpContactPointEvent event;
+      event.m_entityA = a, event.m_entityB = b;
+      const btVector3 at = point.getPositionWorldOnB();
+      event.m_position = {float(at.x()), float(at.y()), float(at.z()), 0.0f};
+      event.m_distance = float(point.getDistance());
+      // A listener on both bodies hears the point once; the lists are copied
+      // in case a callback changes them.
+      std::vector<hkpContactListener*> listeners = a->getContactListeners();
+      for (hkpContactListener* listener : b->getContactListeners())
+        if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
+      for (hkpContactListener* listener : listeners) listener->contactPointCallback(event);
+    }
+  }
 }

@@ -42,6 +42,9 @@ struct hkpContactPointEvent {
   hkpEntity* m_entityB = nullptr;
   hkVector4 m_position;
   uint32_t m_shapeKey = 0xFFFFFFFFu;
+  // The point's separation (negative: the bodies penetrate), for the
+  // contact points of bodies' own listeners.
+  float m_distance = 0.0f;
 };
 
 // Told, after each step, of the pairs of bodies that began touching and of
@@ -51,6 +54,10 @@ class hkpContactListener {
   virtual ~hkpContactListener() = default;
   virtual void contactBegunCallback(const hkpContactPointEvent& event) = 0;
   virtual void contactEndedCallback(const hkpContactPointEvent& event) = 0;
+  // A listener added to a body (hkpEntity::addContactListener) is told of
+  // every contact point of the body after each step, A and B the pair's
+  // bodies in the world's order.
+  virtual void contactPointCallback(const hkpContactPointEvent& /*event*/) {}
 };
 
 // Told when entities join or leave a world (called under its write lock).
@@ -128,6 +135,8 @@ class hkpWorld {
  private:
   // Compares the touching pairs after a step with those before and tells the contact listeners.
   void UpdateContacts();
+  // Tells the bodies' own listeners of the step's contact points.
+  void ReportBodyContactPoints();
   std::vector<hkpWorldPostSimulationListener*> m_postListeners;
   std::vector<hkpContactListener*> m_contactListeners;
   std::set<std::pair<hkpEntity*, hkpEntity*>> m_touching;

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "QRNShared/Animation/AnimationTextFileLines.h"
 #include "QXResource/QXResourceSystem.h"
 
 namespace {
@@ -23,32 +24,7 @@ constexpr const char* kImportantClipEvents[] = {
     "AttackWinStart",    "AttackWinEnd",          "MLh_SpellFire_Event", "MRh_SpellFire_Event",
     "Voice_SpellFire_Event", "PathTweenerStart", "PathTweenerEnd",   "PickUp"};
 
-// A text file read whole, handed out line by line.
-class ClipDataLines {
- public:
-  bool Open(const std::string& path) { return QXResource::ReadWholeResourceFile(path.c_str(), m_bytes); }
-  // The next line (without its '\n'; a '\r' stays), at most size - 1
-  // characters; the count of characters (0 at the end or for an empty line).
-  uint32_t Next(uint32_t size, std::string& line) {
-    line.clear();
-    while (m_at < m_bytes.size() && line.size() + 1 < size) {
-      const char c = char(m_bytes[m_at]);
-      if (c == '\n') {
-        ++m_at;
-        return uint32_t(line.size());
-      }
-      line.push_back(c);
-      ++m_at;
-    }
-    // Cut at the buffer's size: a '\n' right after belongs to this line.
-    if (m_at < m_bytes.size() && m_bytes[m_at] == '\n' && !line.empty()) ++m_at;
-    return uint32_t(line.size());
-  }
-
- private:
-  std::vector<uint8_t> m_bytes;
-  size_t m_at = 0;
-};
+using ClipDataLines = AnimationTextFileLines;
 
 // Reads lines of one block up to its line limit.
 class ClipDataBlock {

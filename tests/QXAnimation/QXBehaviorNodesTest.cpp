@@ -38,6 +38,7 @@
 #include "QXAnimation/QXiStateTaggingGenerator.h"
 #include "QXAnimation/QXiStateTaggingUtils.h"
 #include "QXAnimation/VLTGamebryoSequenceGenerator.h"
+#include "tests/QXAnimation/BehaviorCharacterTestSupport.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
 #include "tools/Hkx/HkxWriter.h"
 
@@ -47,26 +48,10 @@ namespace {
 // except bone 1, moved up by 10) and a behaviour graph of its own.
 struct NodeTestCharacter {
   explicit NodeTestCharacter(int boneCount = 4) {
-    character = new hkbCharacter();
-    auto* setup = new hkbCharacterSetup();
-    auto* skeleton = new hkaSkeleton();
-    for (int i = 0; i < boneCount; ++i) {
-      skeleton->m_bones.push_back("Bone" + std::to_string(i));
-      skeleton->m_parentIndices.push_back(int16_t(i - 1));
-      hkQsTransform reference;
-      if (i == 1) reference.m_translation = {0, 0, 10, 0};
-      skeleton->m_referencePose.push_back(reference);
-    }
-    setup->SetAnimationSkeleton(skeleton);
-    skeleton->removeReference();
-    auto* set = new hkbAnimationBindingSet();
-    setup->SetAnimationBindingSet(set);
-    set->removeReference();
-    character->SetSetup(setup);
-    setup->removeReference();
-    graph = new hkbBehaviorGraph();
-    character->SetBehavior(graph);
-    graph->removeReference();
+    std::vector<hkQsTransform> pose(static_cast<size_t>(boneCount));
+    if (boneCount > 1) pose[1].m_translation = {0, 0, 10, 0};
+    character = BehaviorCharacterTest::MakeChainCharacter(pose, true);
+    graph = character->GetBehavior();
   }
   ~NodeTestCharacter() { character->removeReference(); }
   NodeTestCharacter(const NodeTestCharacter&) = delete;
@@ -957,7 +942,7 @@ TEST(QXBehaviorNodeRegistrationTest, TheMemberRecordsAgreeWithTheWritersClasses)
       if (!baseMembers.count(member.m_name)) written.push_back(member.m_name + ":" + hkx::TypeName(member.m_type));
     EXPECT_EQ(written, expected);
   }
-  EXPECT_EQ(described, 21);
+  EXPECT_EQ(described, 29) << "every class of the registry";
   // Defaults and attributes from the records.
   const auto& addBone = QXBehaviorNodeRegistration::GetMemberRecords("QXComputeAddBoneAnimModifier");
   EXPECT_STREQ(addBone[0].m_default, "-1");

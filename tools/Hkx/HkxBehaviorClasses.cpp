@@ -187,6 +187,9 @@ const std::string& StudioBehaviorClassDescriptions() {
   static const std::string text = R"(class hkbBoneWeightArray 0
   boneWeights array real
 end
+class hkbBoneIndexArray 0
+  boneIndices array int16
+end
 class VLTGamebryoSequenceGenerator 2 72
   name string
   userData uint32
@@ -251,6 +254,25 @@ class QXDirectAtModifier 0 176
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
+  directAtTarget bool
+  sourceBoneIndex int16
+  startBoneIndex int16
+  endBoneIndex int16
+  limitHeadingDegrees real
+  limitPitchDegrees real
+  offsetHeadingDegrees real
+  offsetPitchDegrees real
+  onGain real
+  offGain real
+  targetLocation vector4
+  userInfo uint32
+  directAtCamera bool
+  directAtCameraX real
+  directAtCameraY real
+  directAtCameraZ real
+  active bool
+  currentHeadingOffset real
+  currentPitchOffset real
 end
 class QXDistTriggerModifier 1 80
   name string
@@ -258,6 +280,11 @@ class QXDistTriggerModifier 1 80
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
+  targetPosition vector4
+  distance real
+  distanceTrigger real
+  triggerEvent int32
+  triggerEventPayload string
 end
 class QXEventEveryNEventsModifier 1 72
   name string
@@ -359,6 +386,20 @@ class QXLimbIKModifier 0 76
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
+  limitAngleDegrees real
+  startBoneIndex int16
+  endBoneIndex int16
+  gain real
+  boneRadius real
+  castOffset real
+end
+class QXLookAtModifierBoneData 0 64
+  index int16
+  fwdAxisLS vector4
+  limitAngleDegrees real
+  onGain real
+  offGain real
+  enabled bool
 end
 class QXLookAtModifier 4 160
   name string
@@ -366,8 +407,23 @@ class QXLookAtModifier 4 160
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
-end
-class QXLookAtModifierBoneData 0 64
+  lookAtTarget bool
+  bones array struct QXLookAtModifierBoneData
+  eyeBones array struct QXLookAtModifierBoneData
+  limitAngleDegrees real
+  limitAngleThresholdDegrees real
+  continueLookOutsideOfLimit bool
+  onGain real
+  offGain real
+  useBoneGains bool
+  targetLocation vector4
+  targetOutsideLimits bool
+  targetOutOfLimitEvent int32
+  targetOutOfLimitEventPayload string
+  lookAtCamera bool
+  lookAtCameraX real
+  lookAtCameraY real
+  lookAtCameraZ real
 end
 class QXModifyOnceModifier 1 80
   name string
@@ -395,6 +451,11 @@ class QXPassByTargetTriggerModifier 1 112
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
+  targetPosition vector4
+  radius real
+  movementDirection vector4
+  triggerEvent int32
+  triggerEventPayload string
 end
 class QXRagdollContactListenerModifier 0 76
   name string
@@ -402,6 +463,9 @@ class QXRagdollContactListenerModifier 0 76
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
+  contactEvent int32
+  contactEventPayload string
+  bones pointer hkbBoneIndexArray
 end
 class QXSpeedSamplerModifier 1 60
   name string
@@ -446,6 +510,12 @@ class QXTweenerModifier 1 176
   id int16
   variableBindingSet pointer hkbVariableBindingSet
   enable bool
+  tweenPosition bool
+  tweenRotation bool
+  useTweenDuration bool
+  tweenDuration real
+  targetPosition vector4
+  targetRotation vector4
 end
 class QXiStateTaggingGenerator 1 64
   name string

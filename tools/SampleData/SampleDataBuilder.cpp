@@ -893,7 +893,7 @@ std::vector<std::pair<std::string, std::string>> SampleCreatureFiles() {
   files.emplace_back(folder + "SampleCreature.hkx", R"(object strings hkbProjectStringData
   behaviorFilenames ["CreatureRoot.hkx"]
   characterFilenames ["CreatureCharacter.hkx"]
-  eventNames ["Idle" "Tick" "PlaySequence" "Pair" "Hit" "NPCHit" "PairEnd"]
+  eventNames ["Idle" "Tick" "PlaySequence" "Pair" "Hit" "NPCHit" "PairEnd" "Near"]
   behaviorPath "Behaviors"
   characterPath "Characters"
 end
@@ -973,9 +973,38 @@ object timed hkbModifierGenerator
   modifier @timer
   generator @lean
 end
+object near QXDistTriggerModifier
+  name "CreatureNear"
+  enable true
+  targetPosition {0 0 0 0}
+  distanceTrigger 1000
+  triggerEvent 7
+end
+object nearTimed hkbModifierGenerator
+  name "CreatureNearTimed"
+  modifier @near
+  generator @timed
+end
+object look QXLookAtModifier
+  name "CreatureLook"
+  enable true
+  lookAtTarget true
+  bones [{2 {0 1 0 0} 180 1 1 true}]
+  limitAngleDegrees 90
+  onGain 1
+  offGain 1
+  useBoneGains true
+  targetLocation {100 100 20 0}
+  targetOutOfLimitEvent -1
+end
+object looking hkbModifierGenerator
+  name "CreatureLooking"
+  modifier @look
+  generator @nearTimed
+end
 object tag QXiStateTaggingGenerator
   name "CreatureIdleTag"
-  pDefaultGenerator @timed
+  pDefaultGenerator @looking
   iStateToSetAs 2
   iPriority 5
 end
@@ -1039,7 +1068,7 @@ object machine hkbStateMachine
   randomTransitionEventId -1
 end
 object names hkbBehaviorGraphStringData
-  eventNames ["Idle" "Tick" "PlaySequence" "Pair" "Hit" "NPCHit" "PairEnd"]
+  eventNames ["Idle" "Tick" "PlaySequence" "Pair" "Hit" "NPCHit" "PairEnd" "Near"]
   variableNames ["iState" "iState_CreatureIdle"]
 end
 object data hkbBehaviorGraphData

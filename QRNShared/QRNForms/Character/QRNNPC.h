@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "QRNShared/FormComponents/QRNRaceForm.h"
+#include "QXSystem/QXFixedString.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/QRNForms/Character/CreatureSounds.h"
 #include "QRNShared/QRNForms/Character/NPCTintEntry.h"
@@ -175,6 +176,9 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // flag 0x4), else "角色"; then "\\<race editor ID>\\" with a race; then
   // "女性" or "Male" and "\\".
   void GetModelPath(QXString& path) const override;
+  // The behaviour graph the character plays (empty: none is loaded for it yet).
+  const QXFixedString& GetBehaviorGraphName() const { return m_behaviorGraphName; }
+  void SetBehaviorGraphName(const QXFixedString& name) { m_behaviorGraphName = name; }
 
   // The 3D of a reference to the NPC (QRNNPC3D.cpp). An NPC with a levelled
   // template shows the list's model, else "marker_creature.nif", at the
@@ -337,6 +341,7 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   void SetTakesTraitsFromTemplate(bool fromTemplate) { m_traitsFromTemplate = fromTemplate; }
 
  private:
+  QXFixedString m_behaviorGraphName;
   struct HeadPartSlot {
     VLTHeadPart* m_part = nullptr;
     uint32_t m_id = 0;  // the file's ID until InitItem

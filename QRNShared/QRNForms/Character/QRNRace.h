@@ -32,9 +32,12 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTSkinForm.h"
 #include "QRNShared/FormComponents/VLTTextureModel.h"
+#include "QRNShared/QRNForms/Character/AttackAnimationArrayMap.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+
+struct AnimationClipRecord;
 
 // One skill boost of a race: an actor value index (0xFF none) and its amount.
 struct RaceSkillBoost {
@@ -173,6 +176,14 @@ class QRNRace : public QRNForm,
   // ANIMATION warning when the attacks' arcs (strike angle x fCombatAttackStrikeAngleMult
   // around each attack angle) leave part of the aim angle tolerance uncovered.
   void CheckAimAngleTolerance() const;
+  // The sex's attack animations by hand pair: the project's shared map, or
+  // a new one asked of the animation set data for every allowed pair.
+  void BuildAttackAnimationMap(uint32_t sex);
+  // ANIMATION warnings for attack animations whose hit-frame events are
+  // missing or out of order.
+  void CheckAttackAnimations() const;
+  static void CheckAttackAnimation(const char* name, const AnimationClipRecord& clip, const char* race);
+  const AttackAnimationArrayMap* GetAttackAnimationMap(uint32_t sex) const { return m_attackAnimationMaps[sex != 0].Get(); }
 
   // ---- forms it names (null before InitItem or when none) ----
   QRNForm* GetVoiceType(uint32_t sex) const { return m_voiceTypes[sex != 0].m_form; }
@@ -309,6 +320,7 @@ class QRNRace : public QRNForm,
   VLTTextureModel m_bodyTextures[2];
   VLTBehaviorGraphModel m_behaviorGraphs[2];
   std::string m_behaviorProjectNames[2];
+  AttackAnimationArrayMapPtr m_attackAnimationMaps[2];
   RaceFormSlot m_voiceTypes[2];
   RaceFormSlot m_bodyPartData;
   RaceFormSlot m_decapitationArmors[2];

@@ -2,12 +2,15 @@
 // reference bookkeeping of deletion and check-in.
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "QRNShared/AI/VLTAttackDataMap.h"
+#include "QRNShared/Animation/AnimationClipDataSingleton.h"
+#include "QRNShared/Animation/AnimationSetDataSingleton.h"
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXMain/Setting.h"
@@ -115,6 +118,10 @@ void QRNRace::InitItem() {
     if (dot != std::string::npos) path.erase(dot);
     m_behaviorProjectNames[sex] = path;
   }
+  // 16, 17.
+  BuildAttackAnimationMap(0);
+  BuildAttackAnimationMap(1);
+  CheckAttackAnimations();
   // 18.
   CheckAimAngleTolerance();
   // 19, 20.
@@ -185,6 +192,7 @@ void QRNRace::CopyForm(QRNForm* source) {
     m_bodyTextures[sex].CopyComponent(&other->m_bodyTextures[sex]);
     m_behaviorGraphs[sex].CopyComponent(&other->m_behaviorGraphs[sex]);
     m_behaviorProjectNames[sex] = other->m_behaviorProjectNames[sex];
+    m_attackAnimationMaps[sex] = other->m_attackAnimationMaps[sex];
   }
   m_data = other->m_data;
   m_pnamValue = OrDefault(other->m_pnamValue, 5.0f);
@@ -364,4 +372,113 @@ void QRNRace::CheckAimAngleTolerance() const {
                   "Race '%s' (%08X) has an aim angle tolerance of %.2f that is not covered by its attacks: (%.2f/%.2f)",
                   GetFormEditorID(), GetFormID(), double(tolerance), double(leftCover), double(rightCover));
   }
+}
+
+// ---- attack animations ----
+
+void QRNRace::BuildAttackAnimationMap(uint32_t sex) {
+  const std::string& project = m_behaviorProjectNames[sex != 0];
+  if (AttackAnimationArrayMapPtr cached = AttackAnimationArrayMap::FindCached(project)) {
+    m_attackAnimationMaps[sex != 0] = cached;
+    return;
+  }
+  AttackAnimationArrayMapPtr map(new AttackAnimationArrayMap());
+  m_attackAnimationMaps[sex != 0] = map;
+  AttackAnimationArrayMap::AddCached(project, map);
+  AnimationSetDataSingleton* sets = AnimationSetDataSingleton::GetSingletonOrNull();
+  if (sets == nullptr) return;
+  const QXFixedString projectName(project.c_str());
+  AnimationSetDataSingleton::Overrides hands;
+  hands.Add({QXFixedString("iRightHandType"), 0});
+  hands.Add({QXFixedString("iLeftHandType"), 0});
+  // Two-handed: TwoHandSword, TwoHandAxe, Bow; they pair only with themselves.
+  auto twoHanded = [](uint32_t type) { return type >= 5 && type <= 7; };
+  auto ask = [&](uint32_t right, uint32_t left) {
+    hands[0].m_value = int32_t(right);
+    hands[1].m_value = int32_t(left);
+    const AnimationSetDataSingleton::AttackList* attacks = sets->GetAttackEntries(projectName, hands);
+    if (attacks == nullptr || attacks->IsEmpty()) return;
+    AttackAnimationArrayMap::Entries entries;
+    for (uint32_t i = 0; i < attacks->GetSize(); ++i) {
+      const AnimationSetAttack& attack = *(*attacks)[i];
+      AttackAnimationEntry entry;
+      entry.m_event = attack.m_event;
+      entry.m_flag = attack.m_flag;
+      if (attack.m_clips)
+        for (uint32_t c = 0; c < attack.m_clips->GetSize(); ++c) entry.m_clips.push_back((*attack.m_clips)[c]);
+      entries.push_back(std::move(entry));
+    }
+    map->Insert(AttackAnimationArrayMap::Key(right, left), std::move(entries));
+  };
+  for (uint32_t right = 0; right < kEquipTypeCount; ++right) {
+    if (!IsEquipTypeAllowed(right)) continue;
+    if (twoHanded(right)) {
+      ask(right, right);
+      continue;
+    }
+    for (uint32_t left = 0; left < kEquipTypeCount; ++left)
+      if (IsEquipTypeAllowed(left) && !twoHanded(left)) ask(right, left);
+  }
+}
+
+void QRNRace::CheckAttackAnimations() const {
+  const AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
+  if (clipData == nullptr) return;
+  const char* race = GetFormEditorID();
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    const AttackAnimationArrayMap* map = m_attackAnimationMaps[sex].Get();
+    const AnimationClipProjectRecord* project = clipData->FindTextProject(m_behaviorProjectNames[sex]);
+    if (map == nullptr || project == nullptr) continue;
+    std::vector<std::string> checked;
+    for (const auto& [key, entries] : map->GetAll()) {
+      for (const AttackAnimationEntry& entry : entries) {
+        for (const QXFixedString& clipName : entry.m_clips) {
+          const std::string name = clipName.c_str() != nullptr ? clipName.c_str() : "";
+          if (std::find(checked.begin(), checked.end(), name) != checked.end()) continue;
+          checked.push_back(name);
+          const auto clip = project->m_clips.find(name);
+          if (clip == project->m_clips.end()) continue;
+          CheckAttackAnimation(name.c_str(), clip->second, race);
+        }
+      }
+    }
+  }
+}
+
+void QRNRace::CheckAttackAnimation(const char* name, const AnimationClipRecord& clip, const char* race) {
+  float hit = 0;
+  if (!AnimationClipDataSingleton::GetEventTime(clip, QXFixedString("HitFrame"), hit)) return;
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (lower.rfind("paired", 0) == 0 || lower.find("bash") != std::string::npos) return;
+  float preHit = 0;
+  if (!AnimationClipDataSingleton::GetEventTime(clip, QXFixedString("preHitFrame"), preHit))
+    ReportWarning(WarningCategory::Animation, "Animation '%s' on race '%s' has no preHitFrame event", name, race);
+  else if (preHit > hit)
+    ReportWarning(WarningCategory::Animation,
+                  "Animation '%s' on race '%s' has preHitFrame event that occurs after the HitFrame", name, race);
+  constexpr float kMissing = 3.4028235e38f;
+  float swing = kMissing, leftSwing = kMissing;
+  const bool hasSwing = AnimationClipDataSingleton::GetEventTime(clip, QXFixedString("weaponSwing"), swing);
+  const bool hasLeftSwing = AnimationClipDataSingleton::GetEventTime(clip, QXFixedString("weaponLeftSwing"), leftSwing);
+  if (!hasSwing) swing = kMissing;
+  if (!hasLeftSwing) leftSwing = kMissing;
+  if (!hasSwing && !hasLeftSwing)
+    ReportWarning(WarningCategory::Animation, "Animation '%s' on race '%s' has no weaponSwing/weaponLeftSwing event",
+                  name, race);
+  else if (swing > hit && leftSwing > hit)
+    ReportWarning(WarningCategory::Animation,
+                  "Animation '%s' on race '%s' has weaponSwing/weaponLeftSwing event that occurs after the HitFrame",
+                  name, race);
+  float windowStart = 0, windowEnd = 0;
+  if (!AnimationClipDataSingleton::GetEventTime(clip, QXFixedString("AttackWinStart"), windowStart)) return;
+  if (windowStart < hit)
+    ReportWarning(WarningCategory::Animation, "Animation '%s' on race '%s' has AttackWinStart before the HitFrame", name,
+                  race);
+  if (!AnimationClipDataSingleton::GetEventTime(clip, QXFixedString("AttackWinEnd"), windowEnd))
+    ReportWarning(WarningCategory::Animation, "Animation '%s' on race '%s' has AttackWinStart, but no AttackWinEnd event",
+                  name, race);
+  else if (windowEnd < windowStart)
+    ReportWarning(WarningCategory::Animation,
+                  "Animation '%s' on race '%s' has AttackWinEnd event that occurs before AttackWinStart", name, race);
 }

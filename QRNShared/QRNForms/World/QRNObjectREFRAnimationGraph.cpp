@@ -5,6 +5,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/Animation/QueuedReferenceAnimationTask.h"
+#include "QRNShared/Animation/LimbIKCastRegistry.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -119,6 +120,12 @@ void QRNObjectREFR::PostChangeAnimationGraphManager(const bool* attach, QXhkbAni
     database->RegisterGraph(graph, handle.GetValue());
   } else {
     database->UnregisterGraph(graph);
+    // The limb IK cast objects serving this reference go with its graphs.
+    if (LimbIKCastRegistry* registry = LimbIKCastRegistry::GetSingletonOrNull()) {
+      QXPointerHandle<QRNObjectREFR> handle;
+      GetHandle(handle);
+      registry->ReleaseForReference(handle.GetValue());
+    }
   }
 }
 

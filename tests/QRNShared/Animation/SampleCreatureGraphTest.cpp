@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "Platform/Gamebryo/NiControllerManager.h"
@@ -17,6 +19,7 @@
 #include "Platform/Havok/hkbStateMachine.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "Platform/Havok/hkQsTransformMath.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -118,6 +121,14 @@ TEST_F(SampleCreatureGraphTest, TheCreaturesGraphLoadsTagsItsIdleAndRaisesTheTim
   EXPECT_NEAR(Bone(1).m_rotation.x, 0.2588190f, 1e-3f);
   EXPECT_NEAR(Bone(1).m_rotation.z, 0.0f, 1e-3f);
   EXPECT_NEAR(m_graph->GetBoneMap()[3]->GetRotate().GetEntry(0, 0), 0.0f, 1e-3f) << "the arm node turned";
+  // The head looks at the target 45 degrees to its side, and the creature is near its mark.
+  const hkQsTransform head = hkQsMul(hkQsMul(Bone(0), Bone(1)), Bone(2));
+  const hkVector4 facing = hkQuatRotate(head.m_rotation, {0, 1, 0, 0});
+  const hkVector4 toTarget{100 - head.m_translation.x, 100 - head.m_translation.y, 20 - head.m_translation.z, 0};
+  const float length = hkVectorLength3(toTarget);
+  EXPECT_GT((facing.x * toTarget.x + facing.y * toTarget.y + facing.z * toTarget.z) / length, 0.999f);
+  EXPECT_GT(std::fabs(Bone(2).m_rotation.z), 0.3f) << "turned well aside from its rest direction";
+  EXPECT_TRUE(Has(Step(0.25f), "Near"));
 }
 
 TEST_F(SampleCreatureGraphTest, TheModelsSequencePlaysWithItsTextKeysAndThePairedRoleIsBound) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/QRNShared/Havok/PlacedBoxReference.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -39,33 +40,12 @@ struct TrapSink : QXTEventSink<TrapEvent> {
 };
 
 // A reference of the base whose 3D holds one box body (half a metre), at the world point.
-struct Placed {
-  QXHandleRefPointer<QRNObjectREFR> reference;
-  NiPointer<QXFadeNode> node;
-  NiPointer<phxRigidBody> body;
-  NiPointer<phxCollisionObject> collision;
-};
+using Placed = PlacedBoxReference;
 
 Placed Place(phxWorld* world, QRNForm* base, const NiPoint3& at, bool fixed, uint32_t layer) {
-  Placed placed;
-  placed.reference = new QRNObjectREFR();
-  placed.reference->SetBaseObject(base);
-  placed.node = new QXFadeNode();
-  placed.node->SetTranslate(at);
-  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = fixed ? hkpMotionType::MOTION_FIXED : hkpMotionType::MOTION_DYNAMIC;
-  info.m_mass = fixed ? 0.0f : 10.0f;
-  info.m_collisionFilterInfo = layer;
-  info.m_position = world->ToWorldPosition(at);
-  placed.body = new phxRigidBody(info);
-  placed.body->SetShapeWrapper(shape);
-  placed.collision = new phxCollisionObject(placed.body);
-  placed.node->SetCollisionObject(placed.collision);
-  placed.reference->Set3D(placed.node, false);
-  world->AddObject(placed.collision);
-  return placed;
+  return PlaceBoxReference(world, base, at, {0.5f, 0.5f, 0.5f, 0.0f},
+                           fixed ? hkpMotionType::MOTION_FIXED : hkpMotionType::MOTION_DYNAMIC, fixed ? 0.0f : 10.0f,
+                           layer);
 }
 
 template <class Event>
