@@ -45,7 +45,7 @@ void* phxAabbPhantom::GetCinfo(bool& created) {
 }
 
 uint32_t phxAabbPhantom::LoadCinfo(NiStream& stream) {
-  if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
+  if (LoadPhantomCinfo(stream) == 0) return 0;
   auto* record = static_cast<phxAabbPhantomCinfo*>(m_cinfo);
   const bool swapped = IsForeignByteOrder(stream);
   phxReadFloats(stream, record->m_min, 4, swapped);
@@ -56,7 +56,7 @@ uint32_t phxAabbPhantom::LoadCinfo(NiStream& stream) {
 
 void phxAabbPhantom::SaveCinfo(NiStream& stream, void* cinfo) {
   if (cinfo == nullptr) return;
-  phxWorldObject::SaveCinfo(stream, cinfo);
+  SavePhantomCinfo(stream, cinfo);
   const auto* record = static_cast<const phxAabbPhantomCinfo*>(cinfo);
   const bool swapped = IsForeignByteOrder(stream);
   phxWriteFloats(stream, record->m_min, 4, swapped);

@@ -4,8 +4,9 @@
 // bodies overlap it. Counted; UI thread.
 //
 // Block: the world-object block (shape link, the 24-byte record with
-// broad-phase type 2), then the box minimum and maximum (4 x f32 each, every
-// word converted in the other byte order).
+// broad-phase type 2), 8 reserved bytes (zero), then the box minimum and
+// maximum (4 x f32 each, every word converted in the other byte order): 64
+// record bytes.
 
 #include <atomic>
 
@@ -35,7 +36,7 @@ class phxAabbPhantom : public phxPhantom {
   void SetCollisionFilterInfo(uint32_t info) override;
   NiObject* CreateClone(NiCloningProcess& process) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  uint32_t GetCinfoSize() const override { return kRecordSize + 32; }
+  uint32_t GetCinfoSize() const override { return kPhantomRecordSize + 32; }
   uint32_t LoadCinfo(NiStream& stream) override;
   void SaveCinfo(NiStream& stream, void* cinfo) override;
   void CreateHavokObject(void* cinfo) override;

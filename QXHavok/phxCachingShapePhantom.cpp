@@ -75,7 +75,7 @@ void* phxCachingShapePhantom::GetCinfo(bool& created) {
 
 
 uint32_t phxCachingShapePhantom::LoadCinfo(NiStream& stream) {
-  if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
+  if (LoadPhantomCinfo(stream) == 0) return 0;
   auto* record = static_cast<phxCachingShapePhantomCinfo*>(m_cinfo);
   const bool swapped = IsForeignByteOrder(stream);
   ReadTransform(stream, record->m_transform, swapped);
@@ -85,7 +85,7 @@ uint32_t phxCachingShapePhantom::LoadCinfo(NiStream& stream) {
 
 void phxCachingShapePhantom::SaveCinfo(NiStream& stream, void* cinfo) {
   if (cinfo == nullptr) return;
-  phxWorldObject::SaveCinfo(stream, cinfo);
+  SavePhantomCinfo(stream, cinfo);
   const hkTransform& t = static_cast<const phxCachingShapePhantomCinfo*>(cinfo)->m_transform;
   const bool swapped = IsForeignByteOrder(stream);
   WriteTransform(stream, t, swapped);

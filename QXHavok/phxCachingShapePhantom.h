@@ -3,9 +3,10 @@
 // wrapper of the kit's caching shape phantom, a shape at a transform that
 // keeps the bodies it overlaps. Counted; UI thread.
 //
-// Block: the world-object block (shape link, the 24-byte record), then the
-// transform: three rotation columns and the translation, 4 x f32 each, every
-// word converted in the other byte order.
+// Block: the world-object block (shape link, the 24-byte record), 8 reserved
+// bytes (zero), then the transform: three rotation columns and the
+// translation, 4 x f32 each, every word converted in the other byte order
+// (96 record bytes).
 //
 // CastRayThroughPhantom runs a world ray against the phantom's cached bodies
 // only, honouring the collision-layer filter, and keeps the nearest hit.
@@ -54,7 +55,7 @@ class phxCachingShapePhantom : public phxShapePhantom {
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  uint32_t GetCinfoSize() const override { return kRecordSize + 64; }
+  uint32_t GetCinfoSize() const override { return kPhantomRecordSize + 64; }
   uint32_t LoadCinfo(NiStream& stream) override;
   void SaveCinfo(NiStream& stream, void* cinfo) override;
   void CreateHavokObject(void* cinfo) override;

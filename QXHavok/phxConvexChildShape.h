@@ -14,6 +14,8 @@ class phxConvexChildShape : public phxConvexShape {
   phxShape* GetChild() const { return m_child; }
   // The child the next CreateHavokObject places.
   void SetChild(phxShape* child) { m_child = child; }
+  uint32_t GetChildShapeWrapperCount() const override { return m_child != nullptr ? 1 : 0; }
+  phxShape* GetChildShapeWrapper(uint32_t index) const override { return index == 0 ? m_child : nullptr; }
 
   void LinkObject(NiStream& stream) override;
   bool RegisterStreamables(NiStream& stream) override;

@@ -37,6 +37,7 @@ class phxConvexTransformShape : public phxConvexChildShape {
 
   const std::shared_ptr<hkpConvexTransformShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
+  bool ReplaceKitShape(const std::shared_ptr<hkpShape>& shape) override { return ReplaceKitShapeOf(m_shape, shape); }
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void LoadBinary(NiStream& stream) override;

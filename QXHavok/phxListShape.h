@@ -36,8 +36,11 @@ class phxListShape : public phxShapeCollection {
 
   const std::shared_ptr<hkpListShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
+  bool ReplaceKitShape(const std::shared_ptr<hkpShape>& shape) override { return ReplaceKitShapeOf(m_shape, shape); }
   uint32_t GetChildCount() const { return uint32_t(m_children.size()); }
   phxShape* GetChild(uint32_t index) const { return index < m_children.size() ? m_children[index] : nullptr; }
+  uint32_t GetChildShapeWrapperCount() const override { return GetChildCount(); }
+  phxShape* GetChildShapeWrapper(uint32_t index) const override { return GetChild(index); }
   // Set once a child is a container other than a convex translate, convex transform or transform shape.
   bool HasContainerChild() const { return m_containerChildSeen; }
 

@@ -2,11 +2,7 @@
 
 #include "QXHavok/phxConstraintCinfo.h"
 
-phxPositionConstraintMotor::phxPositionConstraintMotor() : hkpPositionConstraintMotor(0.0f) {}
-
-void phxPositionConstraintMotor::GetViewerStrings(NiViewerStringsArray* strings) const {
-  if (strings != nullptr) strings->push_back(GetTypeName());
-}
+phxPositionConstraintMotor::phxPositionConstraintMotor() : phxConstraintMotorT(0.0f) {}
 
 void phxPositionConstraintMotor::LoadMotorFields(NiStream& stream) {
   m_minForce = phxReadFloat(stream);

@@ -7,19 +7,18 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "Platform/Havok/hkpConstraintMotor.h"
+#include "QXHavok/phxConstraintMotorT.h"
 
-class phxPositionConstraintMotor : public hkpPositionConstraintMotor {
+class phxPositionConstraintMotor : public phxConstraintMotorT<hkpPositionConstraintMotor> {
  public:
   phxPositionConstraintMotor();
   hkpConstraintMotor* clone() const override { return new phxPositionConstraintMotor(*this); }
-  const char* GetTypeName() const { return "phxPositionConstraintMotor"; }
-  // Appends the class name.
-  void GetViewerStrings(NiViewerStringsArray* strings) const;
+  const char* GetTypeName() const override { return "phxPositionConstraintMotor"; }
   void LoadMotorFields(NiStream& stream);
   void SaveMotorFields(NiStream& stream) const { SaveFields(*this, stream); }
   // The fields of any kit motor of the kind, as SaveMotorFields writes them.
   static void SaveFields(const hkpPositionConstraintMotor& motor, NiStream& stream);
 
  private:
-  phxPositionConstraintMotor(const phxPositionConstraintMotor& other) : hkpPositionConstraintMotor(other) {}
+  phxPositionConstraintMotor(const phxPositionConstraintMotor& other) : phxConstraintMotorT(other) {}
 };

@@ -24,13 +24,17 @@ const char* const phxRigidBody::kOldRecordWarning =
     "File %s contains an old hkpRigidBody! Converting cinfo at runtime is slow and should be done by the build "
     "process.";
 
-phxRigidBody::phxRigidBody() = default;
+phxRigidBody::phxRigidBody() { ++ms_liveCount; }
 
 phxRigidBody::phxRigidBody(const hkpRigidBodyCinfo& info) : m_body(std::make_unique<hkpRigidBody>(info)) {
   m_body->m_userData = reinterpret_cast<uintptr_t>(this);
+  ++ms_liveCount;
 }
 
-phxRigidBody::~phxRigidBody() { FreeCinfo(true); }
+phxRigidBody::~phxRigidBody() {
+  FreeCinfo(true);
+  --ms_liveCount;
+}
 
 NiObject* phxRigidBody::CreateObject() { return new phxRigidBody(); }
 

@@ -19,6 +19,7 @@
 // count of linked objects and their link ids, the flag word (u16; u32 up to
 // version 75).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,6 +73,8 @@ class phxRigidBody : public phxEntity {
   phxRigidBody();
   explicit phxRigidBody(const hkpRigidBodyCinfo& info);
   ~phxRigidBody() override;
+  // Rigid-body wrappers alive now.
+  static uint32_t GetLiveCount() { return ms_liveCount.load(); }
   static NiObject* CreateObject();
 
   static constexpr uint32_t kCinfoSize = 240;
@@ -204,6 +207,7 @@ class phxRigidBody : public phxEntity {
 
  private:
   uint8_t m_flags = kActive;
+  inline static std::atomic<uint32_t> ms_liveCount{0};
 };
 
 using phxRigidBodyPtr = NiPointer<phxRigidBody>;

@@ -11,6 +11,7 @@
 //   phxEntity         (phxWorldObject.h) the entity part of the record
 //   phxShape          the material id
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -117,14 +118,41 @@ class phxShape : public phxSerializable {
   virtual void ReleaseDisplayGeometry() {}
   // The wrapper as a collection of child shapes, or null.
   virtual phxShapeCollection* AsShapeCollection() { return nullptr; }
+  // The child shape wrappers whose kit shapes sit inside this one's (lists,
+  // convex translate and transform shapes, transform shapes), in key order;
+  // trees keep their children to themselves and answer none.
+  virtual uint32_t GetChildShapeWrapperCount() const { return 0; }
+  virtual phxShape* GetChildShapeWrapper(uint32_t /*index*/) const { return nullptr; }
+  // Holds shape as its kit shape instead of the one it holds (the shape
+  // shrinker's replacement): false, keeping its own, when shape is not of
+  // the wrapper's kind or the wrapper cannot take another.
+  virtual bool ReplaceKitShape(const std::shared_ptr<hkpShape>& /*shape*/) { return false; }
+  // Set once the shape shrinker's replacement was taken: a shape two bodies
+  // of one file share is shrunk once.
+  bool WasShrunk() const { return m_shrunk; }
+  void SetShrunk() { m_shrunk = true; }
   // Attaches kit geometry (physics units) to node as a triangle shape named
   // name (when given), set up for the collision display with the material.
   void AttachGeometryDisplay(NiNode* node, const std::vector<hkVector4>& vertices, const std::vector<uint32_t>& triangles,
                              const NiColorA& colour, const char* name);
 
+  // Shape wrappers of every kind alive now.
+  static uint32_t GetLiveCount() { return ms_liveCount.load(); }
+  ~phxShape() override { --ms_liveCount; }
+
  protected:
-  phxShape() = default;
+  phxShape() { ++ms_liveCount; }
+  // ReplaceKitShape's common part: slot takes shape when it is a Kit.
+  template <class Kit>
+  static bool ReplaceKitShapeOf(std::shared_ptr<Kit>& slot, const std::shared_ptr<hkpShape>& shape) {
+    std::shared_ptr<Kit> typed = std::dynamic_pointer_cast<Kit>(shape);
+    if (typed == nullptr || slot == nullptr) return false;
+    slot = std::move(typed);
+    return true;
+  }
   uint32_t m_material = 0;
+  bool m_shrunk = false;
+  inline static std::atomic<uint32_t> ms_liveCount{0};
 };
 
 // Record fields of the physics blocks, read and written one by one; swapped:

@@ -29,7 +29,7 @@ phxSimpleShapePhantom::phxSimpleShapePhantom(phxSimpleShapePhantomCinfo& record,
 
 phxSimpleShapePhantom::~phxSimpleShapePhantom() {
   // The kit's phantom leaves the world before it goes.
-  if (GetWorld() != nullptr) GetWorld()->RemovePhantom(this);
+  if (GetWorld() != nullptr) GetWorld()->RemovePhantomAtOnce(this);
   ReleaseHavokObject();
   --ms_liveCount;
 }
@@ -79,11 +79,9 @@ void* phxSimpleShapePhantom::GetCinfo(bool& created) {
 
 
 uint32_t phxSimpleShapePhantom::LoadCinfo(NiStream& stream) {
-  if (phxWorldObject::LoadCinfo(stream) == 0) return 0;
+  if (LoadPhantomCinfo(stream) == 0) return 0;
   auto* record = static_cast<phxSimpleShapePhantomCinfo*>(m_cinfo);
   const bool swapped = IsForeignByteOrder(stream);
-  uint8_t reserved[8];
-  stream.ReadBytes(reserved, sizeof(reserved));
   ReadTransform(stream, record->m_transform, swapped);
   if (stream.HasReadFailed()) stream.RefuseBlock("the block is shorter than its record.");
   return GetCinfoSize();
@@ -91,9 +89,7 @@ uint32_t phxSimpleShapePhantom::LoadCinfo(NiStream& stream) {
 
 void phxSimpleShapePhantom::SaveCinfo(NiStream& stream, void* cinfo) {
   if (cinfo == nullptr) return;
-  phxWorldObject::SaveCinfo(stream, cinfo);
-  const uint8_t reserved[8] = {};
-  stream.WriteBytes(reserved, sizeof(reserved));
+  SavePhantomCinfo(stream, cinfo);
   const hkTransform& t = static_cast<const phxSimpleShapePhantomCinfo*>(cinfo)->m_transform;
   const bool swapped = IsForeignByteOrder(stream);
   WriteTransform(stream, t, swapped);

@@ -58,7 +58,7 @@ class phxSimpleShapePhantom : public phxShapePhantom {
   // The world object's load; the transform read is dropped (identity).
   void LoadBinary(NiStream& stream) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  uint32_t GetCinfoSize() const override { return kRecordSize + 8 + 64; }
+  uint32_t GetCinfoSize() const override { return kPhantomRecordSize + 64; }
   uint32_t LoadCinfo(NiStream& stream) override;
   void SaveCinfo(NiStream& stream, void* cinfo) override;
   // Makes the kit phantom with the record's shape, transform (made

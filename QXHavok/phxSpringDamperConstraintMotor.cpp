@@ -4,10 +4,6 @@
 
 phxSpringDamperConstraintMotor::phxSpringDamperConstraintMotor() = default;
 
-void phxSpringDamperConstraintMotor::GetViewerStrings(NiViewerStringsArray* strings) const {
-  if (strings != nullptr) strings->push_back(GetTypeName());
-}
-
 void phxSpringDamperConstraintMotor::LoadMotorFields(NiStream& stream) {
   m_minForce = phxReadFloat(stream);
   m_maxForce = phxReadFloat(stream);

@@ -7,19 +7,18 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "Platform/Havok/hkpConstraintMotor.h"
+#include "QXHavok/phxConstraintMotorT.h"
 
-class phxSpringDamperConstraintMotor : public hkpSpringDamperConstraintMotor {
+class phxSpringDamperConstraintMotor : public phxConstraintMotorT<hkpSpringDamperConstraintMotor> {
  public:
   phxSpringDamperConstraintMotor();
   hkpConstraintMotor* clone() const override { return new phxSpringDamperConstraintMotor(*this); }
-  const char* GetTypeName() const { return "phxSpringDamperConstraintMotor"; }
-  // Appends the class name.
-  void GetViewerStrings(NiViewerStringsArray* strings) const;
+  const char* GetTypeName() const override { return "phxSpringDamperConstraintMotor"; }
   void LoadMotorFields(NiStream& stream);
   void SaveMotorFields(NiStream& stream) const { SaveFields(*this, stream); }
   // The fields of any kit motor of the kind, as SaveMotorFields writes them.
   static void SaveFields(const hkpSpringDamperConstraintMotor& motor, NiStream& stream);
 
  private:
-  phxSpringDamperConstraintMotor(const phxSpringDamperConstraintMotor& other) : hkpSpringDamperConstraintMotor(other) {}
+  phxSpringDamperConstraintMotor(const phxSpringDamperConstraintMotor& other) : phxConstraintMotorT(other) {}
 };

@@ -33,9 +33,12 @@ class phxTransformShape : public phxShape {
 
   const std::shared_ptr<hkpTransformShape>& GetShape() const { return m_shape; }
   std::shared_ptr<hkpShape> GetKitShape() const override { return m_shape; }
+  bool ReplaceKitShape(const std::shared_ptr<hkpShape>& shape) override { return ReplaceKitShapeOf(m_shape, shape); }
   phxShape* GetChild() const { return m_child; }
   // The child the next CreateHavokObject places (a file's link sets it).
   void SetChild(phxShape* child) { m_child = child; }
+  uint32_t GetChildShapeWrapperCount() const override { return m_child != nullptr ? 1 : 0; }
+  phxShape* GetChildShapeWrapper(uint32_t index) const override { return index == 0 ? m_child : nullptr; }
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void LoadBinary(NiStream& stream) override;

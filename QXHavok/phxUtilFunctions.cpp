@@ -1,6 +1,7 @@
 #include "QXHavok/phxUtilFunctions.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -8,7 +9,9 @@
 #include "Platform/Havok/hkRotationQuaternion.h"
 #include "Platform/Havok/hkpCachingShapePhantom.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
+#include "Platform/Havok/hkpShapeShrinker.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -138,4 +141,59 @@ void phxUtilFunctions::TransformToQsTransform(hkQsTransform& out, const NiTransf
   out.m_rotation = hkQuatNormalized(hkQuaternionFromRotation(rotation));
   out.m_translation = ConvertWorldToPhysicsUnits(transform.m_Translate);
   out.m_scale = {transform.m_fScale, transform.m_fScale, transform.m_fScale, transform.m_fScale};
+}
+
+namespace {
+
+// One wrapper met while shrinking: the wrapper, the replacement it takes
+// and the kit shape it held.
+struct ShapeShrinkingHelperInfo {
+  ShapeShrinkingHelperInfo(phxShape* wrapper, std::shared_ptr<hkpShape> replacement, std::shared_ptr<hkpShape> oldShape)
+      : m_wrapper(wrapper), m_replacement(std::move(replacement)), m_oldShape(std::move(oldShape)) {
+    if (m_wrapper == nullptr || m_replacement == nullptr || m_oldShape == nullptr)
+      ReportAssertionFailure(__FILE__, __LINE__, "Shape Shrinking helper info passed unexpected NULL shape!");
+  }
+  NiPointer<phxShape> m_wrapper;
+  std::shared_ptr<hkpShape> m_replacement;
+  std::shared_ptr<hkpShape> m_oldShape;
+};
+
+// Children first, in key order; trees and meshes are not entered.
+void CollectShrunkWrappers(phxShape* wrapper, const std::vector<hkpShapeShrinker::ShapePair>& pairs,
+                           std::vector<ShapeShrinkingHelperInfo>& records) {
+  if (wrapper == nullptr) return;
+  const std::shared_ptr<hkpShape> shape = wrapper->GetKitShape();
+  if (shape == nullptr) return;
+  const hkpShape::ShapeType type = shape->getType();
+  if (type == hkpShape::kMoppBvTree || type == hkpShape::kTriangleMesh || type == hkpShape::kCompressedMesh) return;
+  for (uint32_t i = 0; i < wrapper->GetChildShapeWrapperCount(); ++i)
+    CollectShrunkWrappers(wrapper->GetChildShapeWrapper(i), pairs, records);
+  for (const hkpShapeShrinker::ShapePair& pair : pairs) {
+    if (pair.originalShape == shape) {
+      records.emplace_back(wrapper, pair.newShape, shape);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t phxUtilFunctions::ShrinkShape(phxShape* wrapper, bool optimise) {
+  if (wrapper == nullptr || wrapper->WasShrunk() || wrapper->GetKitShape() == nullptr) return 0;
+  // 1. The kit shrinks the tree into new shapes.
+  std::vector<hkpShapeShrinker::ShapePair> pairs;
+  hkpShapeShrinker::shrinkByConvexRadius(wrapper->GetKitShape(), &pairs, optimise);
+  if (pairs.empty()) return 0;
+  // 2. The wrappers holding replaced shapes, children first.
+  std::vector<ShapeShrinkingHelperInfo> records;
+  CollectShrunkWrappers(wrapper, pairs, records);
+  // 3. Each takes its replacement (the list of a wrapper holds its children's new shapes).
+  uint32_t replaced = 0;
+  for (ShapeShrinkingHelperInfo& record : records) {
+    if (record.m_wrapper->ReplaceKitShape(record.m_replacement)) {
+      record.m_wrapper->SetShrunk();
+      ++replaced;
+    }
+  }
+  return replaced;
 }

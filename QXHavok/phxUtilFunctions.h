@@ -3,7 +3,8 @@
 // query, colouring and attaching debug geometry, searches for collision
 // objects and bodies in scene graphs, the scene object behind a kit body, a
 // ray cast against the bodies a phantom overlaps, and conversions between
-// the scene transform and the kit's position-rotation-scale transform.
+// the scene transform and the kit's position-rotation-scale transform,
+// and the shrinking of a shape tree by its convex radius.
 // Stateless (the callbacks are process-wide, set at start-up); the thread
 // that owns the physics world of the call.
 
@@ -21,6 +22,7 @@ class hkpConstraintInstance;
 class hkpRigidBody;
 class hkpCachingShapePhantom;
 class phxCollisionObject;
+class phxShape;
 struct phxPhantomRayInput;
 struct phxPhantomRayOutput;
 
@@ -60,6 +62,14 @@ class phxUtilFunctions {
   // Takes the read lock of world when given.
   static bool CastRayAgainstOverlaps(hkpCachingShapePhantom& phantom, const phxPhantomRayInput& input,
                                      phxPhantomRayOutput& output, class phxWorld* world);
+
+  // Takes the convex radius out of the wrapper's kit shape tree (the kit's
+  // shape shrinker; optimise drops hull points made to coincide) and gives
+  // every wrapper in the tree whose kit shape was replaced its replacement:
+  // children first, in key order; MOPP and mesh trees are left whole. A
+  // wrapper shrunk before is not shrunk again. The number of wrappers that
+  // took a replacement. Runs while a model links, before its bodies exist.
+  static uint32_t ShrinkShape(phxShape* wrapper, bool optimise);
 
   // Scene transform (rotation, world units, uniform scale) from the kit's
   // position-rotation-scale transform (physics units; the first scale component).

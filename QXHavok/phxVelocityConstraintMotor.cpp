@@ -11,10 +11,6 @@ phxVelocityConstraintMotor::phxVelocityConstraintMotor() {
   m_useVelocityTargetFromConstraintTargets = false;
 }
 
-void phxVelocityConstraintMotor::GetViewerStrings(NiViewerStringsArray* strings) const {
-  if (strings != nullptr) strings->push_back(GetTypeName());
-}
-
 void phxVelocityConstraintMotor::LoadMotorFields(NiStream& stream) {
   m_minForce = phxReadFloat(stream);
   m_maxForce = phxReadFloat(stream);

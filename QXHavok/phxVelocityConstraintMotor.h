@@ -7,19 +7,18 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "Platform/Havok/hkpConstraintMotor.h"
+#include "QXHavok/phxConstraintMotorT.h"
 
-class phxVelocityConstraintMotor : public hkpVelocityConstraintMotor {
+class phxVelocityConstraintMotor : public phxConstraintMotorT<hkpVelocityConstraintMotor> {
  public:
   phxVelocityConstraintMotor();
   hkpConstraintMotor* clone() const override { return new phxVelocityConstraintMotor(*this); }
-  const char* GetTypeName() const { return "phxVelocityConstraintMotor"; }
-  // Appends the class name.
-  void GetViewerStrings(NiViewerStringsArray* strings) const;
+  const char* GetTypeName() const override { return "phxVelocityConstraintMotor"; }
   void LoadMotorFields(NiStream& stream);
   void SaveMotorFields(NiStream& stream) const { SaveFields(*this, stream); }
   // The fields of any kit motor of the kind, as SaveMotorFields writes them.
   static void SaveFields(const hkpVelocityConstraintMotor& motor, NiStream& stream);
 
  private:
-  phxVelocityConstraintMotor(const phxVelocityConstraintMotor& other) : hkpVelocityConstraintMotor(other) {}
+  phxVelocityConstraintMotor(const phxVelocityConstraintMotor& other) : phxConstraintMotorT(other) {}
 };

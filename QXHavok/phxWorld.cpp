@@ -24,6 +24,7 @@
 #include "QXHavok/phxEntityListener.h"
 #include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxFixedConstraint.h"
+#include "QXHavok/phxMoppBvTreeShape.h"
 #include "QXHavok/phxMouseSpringAction.h"
 #include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
@@ -58,6 +59,20 @@ phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorl
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
   phxVisualDebugger::AddWorld(this);
+  ++ms_liveCount;
+}
+
+void phxWorld::GetViewerStrings(NiViewerStringsArray* strings) const {
+  if (strings == nullptr) return;
+  strings->push_back("phxWorld");
+  strings->push_back(NiGetViewerString("Enabled", m_enabled));
+  strings->push_back(NiGetViewerString("Worlds", ms_liveCount.load()));
+  strings->push_back(NiGetViewerString("Contraints", phxConstraint::GetLiveCount()));
+  strings->push_back(NiGetViewerString("Entities", phxEntity::GetLiveCount()));
+  strings->push_back(NiGetViewerString("RigidBodies", phxRigidBody::GetLiveCount()));
+  strings->push_back(NiGetViewerString("Shapes", phxShape::GetLiveCount()));
+  strings->push_back(NiGetViewerString("Phantoms", phxPhantom::GetLiveCount()));
+  strings->push_back(NiGetViewerString("MoppBVTreeShapes", phxMoppBvTreeShape::GetLiveCount()));
 }
 
 void phxWorld::LockForWrite() {
@@ -112,8 +127,14 @@ void phxWorld::ShutdownPhysics() {
 }
 
 phxWorld::~phxWorld() {
+  --ms_liveCount;
   phxVisualDebugger::RemoveWorld(this);
-  while (!m_phantoms.empty()) RemovePhantom(m_phantoms.back());
+  // Waiting phantoms never went in; those waiting to leave go with the rest.
+  for (const NiPointer<phxPhantom>& phantom : m_pendingPhantomAdds) phantom->m_pendingFlags = 0, phantom->m_pendingWorld = nullptr;
+  m_pendingPhantomAdds.clear();
+  for (const NiPointer<phxPhantom>& phantom : m_pendingPhantomRemoves) phantom->m_pendingFlags = 0;
+  m_pendingPhantomRemoves.clear();
+  while (!m_phantoms.empty()) RemovePhantomNow(m_phantoms.back());
   // Waiting additions never went in; waiting removals go now.
   m_pendingAdds.clear();
   m_addBatchDepth = 0;
@@ -212,6 +233,7 @@ void phxWorld::EndAddBatch(bool partial) {
   }
   if (--m_addBatchDepth > 0) return;
   FlushEntityAdds(partial, false);
+  FlushPhantomAdds();
 }
 
 void phxWorld::EndRemoveBatch(bool partial) {
@@ -220,6 +242,7 @@ void phxWorld::EndRemoveBatch(bool partial) {
     return;
   }
   if (--m_removeBatchDepth > 0) return;
+  FlushPhantomRemovals();
   FlushEntityRemovals(partial);
 }
 
@@ -590,14 +613,36 @@ void phxWorld::AddNodeCollision(NiAVObject* node, bool asFixed) {
 }
 
 void phxWorld::AddPhantom(phxPhantom* phantom) {
+  if (phantom == nullptr || phantom->m_world != nullptr || phantom->m_pendingFlags != 0) return;
+  if (m_addBatchDepth > 0) {
+    phantom->m_pendingFlags = phxPhantom::kPendingAdd;
+    phantom->m_pendingWorld = this;
+    m_pendingPhantomAdds.push_back(phantom);
+    return;
+  }
+  AddPhantomNow(phantom);
+  RefreshPhantomCaches();
+}
+
+void phxWorld::AddPhantomNow(phxPhantom* phantom) {
   MemoryContextTracker memoryContext(49, false, __FILE__, __LINE__);
-  if (phantom == nullptr || phantom->m_world != nullptr) return;
   LockForWrite();
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->addPhantom(kit);
   phantom->m_world = this;
   m_phantoms.push_back(phantom);
   for (phxEntityListener* listener : m_stepListeners) listener->PhantomAdded(phantom);
   UnlockWrite();
+}
+
+void phxWorld::FlushPhantomAdds() {
+  if (m_pendingPhantomAdds.empty()) return;
+  const std::vector<NiPointer<phxPhantom>> adds = std::move(m_pendingPhantomAdds);
+  m_pendingPhantomAdds.clear();
+  for (const NiPointer<phxPhantom>& phantom : adds) {
+    phantom->m_pendingFlags = 0;
+    phantom->m_pendingWorld = nullptr;
+    if (phantom->m_world == nullptr) AddPhantomNow(phantom);
+  }
   RefreshPhantomCaches();
 }
 
@@ -609,7 +654,46 @@ void phxWorld::RefreshPhantomCaches() {
   }
 }
 
+bool phxWorld::DropPendingPhantomAdd(phxPhantom* phantom) {
+  if ((phantom->m_pendingFlags & phxPhantom::kPendingAdd) == 0) return false;
+  auto waiting = std::find(m_pendingPhantomAdds.begin(), m_pendingPhantomAdds.end(), phantom);
+  phantom->m_pendingFlags = 0;
+  phantom->m_pendingWorld = nullptr;
+  if (waiting != m_pendingPhantomAdds.end()) m_pendingPhantomAdds.erase(waiting);
+  return true;
+}
+
+void phxWorld::AddPhantomAtOnce(phxPhantom* phantom) {
+  if (phantom == nullptr || phantom->m_world != nullptr) return;
+  DropPendingPhantomAdd(phantom);
+  AddPhantomNow(phantom);
+  RefreshPhantomCaches();
+}
+
+void phxWorld::RemovePhantomAtOnce(phxPhantom* phantom) {
+  if (phantom == nullptr || DropPendingPhantomAdd(phantom)) return;
+  if ((phantom->m_pendingFlags & phxPhantom::kPendingRemove) != 0) {
+    auto waiting = std::find(m_pendingPhantomRemoves.begin(), m_pendingPhantomRemoves.end(), phantom);
+    phantom->m_pendingFlags = 0;
+    if (waiting != m_pendingPhantomRemoves.end()) m_pendingPhantomRemoves.erase(waiting);
+  }
+  RemovePhantomNow(phantom);
+}
+
 void phxWorld::RemovePhantom(phxPhantom* phantom) {
+  if (phantom == nullptr) return;
+  // A phantom whose add still waits never goes in.
+  if (DropPendingPhantomAdd(phantom)) return;
+  if (phantom->m_pendingFlags != 0 || std::find(m_phantoms.begin(), m_phantoms.end(), phantom) == m_phantoms.end()) return;
+  if (m_removeBatchDepth > 0) {
+    phantom->m_pendingFlags = phxPhantom::kPendingRemove;
+    m_pendingPhantomRemoves.push_back(phantom);
+    return;
+  }
+  RemovePhantomNow(phantom);
+}
+
+void phxWorld::RemovePhantomNow(phxPhantom* phantom) {
   MemoryContextTracker memoryContext(49, false, __FILE__, __LINE__);
   auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
   if (found == m_phantoms.end()) return;
@@ -619,6 +703,16 @@ void phxWorld::RemovePhantom(phxPhantom* phantom) {
   phantom->m_world = nullptr;
   m_phantoms.erase(found);
   UnlockWrite();
+}
+
+void phxWorld::FlushPhantomRemovals() {
+  if (m_pendingPhantomRemoves.empty()) return;
+  const std::vector<NiPointer<phxPhantom>> removals = std::move(m_pendingPhantomRemoves);
+  m_pendingPhantomRemoves.clear();
+  for (const NiPointer<phxPhantom>& phantom : removals) {
+    phantom->m_pendingFlags = 0;
+    RemovePhantomNow(phantom);
+  }
 }
 
 bool phxWorld::CastRay(const NiPoint3& from, const NiPoint3& to, NiPoint3& point, NiPoint3* normal) const {

@@ -5,6 +5,7 @@
 // simulation active. UI thread; the write lock guards changes because the
 // kit may run job threads.
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,11 @@ class phxWorld : public NiRefObject {
  public:
   explicit phxWorld(const hkpWorldCinfo& info);
   ~phxWorld() override;
+  // Worlds alive now.
+  static uint32_t GetLiveCount() { return ms_liveCount.load(); }
+  // "phxWorld", whether it is enabled, then the live counts of worlds,
+  // constraints, entities, rigid bodies, shapes, phantoms and MOPP trees.
+  void GetViewerStrings(NiViewerStringsArray* strings) const;
 
   // The world lock, taken only while bUseWorldLock:HAVOK is set (the kit's
   // own calls lock for themselves); readers take the same lock as writers.
@@ -231,9 +237,17 @@ class phxWorld : public NiRefObject {
  public:
   // Adds the phantom (the world does not hold it; a phantom in another world
   // stays there); RemovePhantom takes it out. The world lets go of its
-  // phantoms when it is destroyed.
+  // phantoms when it is destroyed. Inside an add (remove) batch the phantom
+  // waits, held, and goes in (out) with the others when the outermost batch
+  // closes; one removed while its add waits never goes in, one that waits
+  // is not queued twice.
   void AddPhantom(phxPhantom* phantom);
   void RemovePhantom(phxPhantom* phantom);
+  // At once, open batches or not: probes that sweep at once, and phantoms being destroyed.
+  void AddPhantomAtOnce(phxPhantom* phantom);
+  void RemovePhantomAtOnce(phxPhantom* phantom);
+  uint32_t GetPendingPhantomAddCount() const { return static_cast<uint32_t>(m_pendingPhantomAdds.size()); }
+  uint32_t GetPendingPhantomRemoveCount() const { return static_cast<uint32_t>(m_pendingPhantomRemoves.size()); }
   // Caching phantoms in the world take the bodies they overlap now (after each step too).
   void RefreshPhantomCaches();
   uint32_t GetPhantomCount() const { return static_cast<uint32_t>(m_phantoms.size()); }
@@ -267,7 +281,16 @@ class phxWorld : public NiRefObject {
                                                  float springElasticity, float objectDamping, float maxRelativeForce);
 
  private:
+  // The kit's part of AddPhantom and RemovePhantom, for one phantom or a flushed batch.
+  void AddPhantomNow(phxPhantom* phantom);
+  void RemovePhantomNow(phxPhantom* phantom);
+  // Drops a waiting add: true when the phantom waited.
+  bool DropPendingPhantomAdd(phxPhantom* phantom);
+  void FlushPhantomAdds();
+  void FlushPhantomRemovals();
   std::vector<phxPhantom*> m_phantoms;
+  std::vector<NiPointer<phxPhantom>> m_pendingPhantomAdds;
+  std::vector<NiPointer<phxPhantom>> m_pendingPhantomRemoves;
 
  public:
   // What the add filter decides for an object about to join a world.
@@ -342,6 +365,7 @@ class phxWorld : public NiRefObject {
   // Keyframed bodies lose velocities above 0.001 left over from the step.
   void ZeroKeyframedDrift();
 
+  inline static std::atomic<uint32_t> ms_liveCount{0};
   inline static bool s_physicsInitialized = false;
   inline static int32_t s_simulationType = 2;
   inline static float s_stepTime = 0.0f;

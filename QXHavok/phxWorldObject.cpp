@@ -1,5 +1,7 @@
 #include "QXHavok/phxWorldObject.h"
 
+#include "QXHavok/phxUtilFunctions.h"
+
 const NiRTTI phxWorldObject::ms_RTTI("phxWorldObject", &phxSerializable::ms_RTTI);
 const NiRTTI phxEntity::ms_RTTI("phxEntity", &phxWorldObject::ms_RTTI);
 
@@ -79,6 +81,9 @@ void phxWorldObject::SaveCinfo(NiStream& stream, void* cinfo) {
 
 void phxWorldObject::LinkObject(NiStream& stream) {
   m_shapeWrapper = stream.GetObjectFromLinkIDAs<phxShape>();
+  // Files before studio version 49 sized shapes without their convex radius.
+  if (m_shapeWrapper != nullptr && stream.GetEngineVersion() < kFirstShrunkShapeVersion)
+    phxUtilFunctions::ShrinkShape(m_shapeWrapper, true);
   if (m_cinfo != nullptr)
     static_cast<phxWorldObjectCinfo*>(m_cinfo)->m_shape =
         m_shapeWrapper ? m_shapeWrapper->GetReferencedObject() : nullptr;

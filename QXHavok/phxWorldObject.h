@@ -52,6 +52,8 @@ class phxWorldObject : public phxSerializable {
 
   // The record's file sizes.
   static constexpr uint32_t kRecordSize = 24;
+  // Shapes of files before this studio version are shrunk by their convex radius as they link.
+  static constexpr uint32_t kFirstShrunkShapeVersion = 49;
   static constexpr uint32_t kEntityRecordSize = 28;
   // Filter info: the no-collision bit, and the layers that never keep it
   // from a file.

@@ -62,20 +62,7 @@ QRNDataHandler* RequireHandler() { return QRNDataHandler::GetSingleton(); }
 
 }  // namespace
 
-QRN* QRNSingletonOp::Create() { return new QRN(nullptr, nullptr, nullptr, nullptr, 0); }
-
-void QRNSingletonOp::Destroy(QRN* instance) { delete instance; }
-
-QRN* QRN::Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
-  if (!HasSingleton()) {
-    new QRN(masterPath, objectRoot, secondaryRoot, sky, userValue);
-  }
-  return GetSingletonOrNull();
-}
-
-QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
-  // The event source is a base; the members start zeroed or unset above.
-  // The physics settings go to the physics glue.
+void QRN::SetDebrisSettings() {
   PhysicsGlue::Settings physics = PhysicsGlue::GetSettings();
   physics.m_addBipedWhenKeyframed = bAddBipedWhenKeyframed.GetBool();
   physics.m_maxPickTime = fMaxPickTime.GetFloat();
@@ -89,6 +76,22 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
     physics.m_debrisMaxVelocity = speed->GetFloat();
   }
   PhysicsGlue::SetSettings(physics);
+}
+
+QRN* QRNSingletonOp::Create() { return new QRN(nullptr, nullptr, nullptr, nullptr, 0); }
+
+void QRNSingletonOp::Destroy(QRN* instance) { delete instance; }
+
+QRN* QRN::Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
+  if (!HasSingleton()) {
+    new QRN(masterPath, objectRoot, secondaryRoot, sky, userValue);
+  }
+  return GetSingletonOrNull();
+}
+
+QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
+  // The event source is a base; the members start zeroed or unset above.
+  SetDebrisSettings();
   // The grid fixes D.
   RecreateGrid(true);
   // The I/O manager and the model loader.
@@ -138,6 +141,7 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
   PhysicsGlue::RaiseMaxEntityCount(GetGridDimension() * GetGridDimension());
   m_landDisplayFlag = 0;
   m_purgeTexturesOnUnload = true;
+  PhysicsGlue::Settings physics = PhysicsGlue::GetSettings();
   physics.m_allowDynamic = bAllowDynamicHavok.GetBool();
   PhysicsGlue::SetSettings(physics);
 }

@@ -185,6 +185,11 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t UnloadCells(bool keepLoaded, bool keepInterior);
   // Drops every loaded cell and the current worldspace and interior.
   static void ClearWorld();
+  // Start-up (the constructor calls it): the debris limits (game settings
+  // fDebrisMinExtent, fDebrisMaxVelocity), the HAVOK picking times and the
+  // batch removal rate go to the physics glue. (The references' physics
+  // callbacks are installed by the editor's start-up beside it.)
+  static void SetDebrisSettings();
   // The texture database's release queue, when purging is on or forced.
   void ReleaseUnusedTextures(bool force);
   void SetPurgeTexturesOnUnload(bool purge) { m_purgeTexturesOnUnload = purge; }

@@ -70,6 +70,36 @@ TEST(phxAabbPhantom, TheBoxAndFilterInfoSurviveASaveAndReloadInEitherByteOrder) 
   }
 }
 
+void AabbRecordWord(std::vector<char>& out, uint32_t word, bool big) {
+  for (int i = 0; i < 4; ++i) out.push_back(char(big ? word >> (24 - 8 * i) : word >> (8 * i)));
+}
+
+TEST(phxAabbPhantom, ItsSixtyFourByteRecordHasTheReservedWordsBeforeTheBox) {
+  phxWorld::InitPhysics();
+  NiPointer<phxAabbPhantom> phantom = BoxPhantom({-1.0f, -2.0f, -3.0f, 0.0f}, {1.0f, 2.0f, 3.0f, 0.0f}, 0x0000000Cu);
+  EXPECT_EQ(phantom->GetCinfoSize(), 64u);
+  for (bool foreign : {false, true}) {
+    SCOPED_TRACE(foreign);
+    // Filter info, shape slot, broad-phase type 2 with padding, the empty
+    // property array (as in memory), 8 reserved bytes, minimum, maximum.
+    std::vector<char> record;
+    AabbRecordWord(record, 0x0000000Cu, foreign);
+    for (uint32_t word : {0u, 2u, 0u, 0u, 0x80000000u, 0u, 0u}) AabbRecordWord(record, word, false);
+    for (float value : {-1.0f, -2.0f, -3.0f, 0.0f, 1.0f, 2.0f, 3.0f, 0.0f})
+      AabbRecordWord(record, std::bit_cast<uint32_t>(value), foreign);
+    ASSERT_EQ(record.size(), 64u);
+    const std::vector<char> bytes = SavePhantom(phantom, foreign);
+    const auto at = std::search(bytes.begin(), bytes.end(), record.begin(), record.end());
+    ASSERT_NE(at, bytes.end());
+    AabbPhantomStream stream(foreign);
+    ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << stream.GetLastErrorMessage();
+    auto* loaded = NiDynamicCast<phxAabbPhantom>(stream.GetObjectAt(0));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetAabbPhantom(), nullptr);
+    EXPECT_EQ(loaded->GetAabbPhantom()->getAabb().m_min.z, -3.0f);
+  }
+}
+
 TEST(phxAabbPhantom, APhantomWithoutKitObjectAnswersAnEmptyBoxOfThePhantomBroadPhaseType) {
   NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
   bool created = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "Platform/Gamebryo/NiStream.h"
@@ -65,6 +67,19 @@ TEST_F(CachingPhantomTest, TheRecordSurvivesASaveAndReloadInEitherByteOrder) {
     ASSERT_TRUE(save.SaveToBuffer(buffer, size)) << save.GetLastErrorMessage();
     const std::vector<char> bytes(buffer, buffer + size);
     NiFree(buffer);
+    // The 96-byte record: filter info, shape slot, broad-phase type 2, the
+    // empty property array, 8 reserved bytes, rotation columns, translation.
+    std::vector<char> record;
+    auto put = [&record](uint32_t word, bool big) {
+      for (int i = 0; i < 4; ++i) record.push_back(char(big ? word >> (24 - 8 * i) : word >> (8 * i)));
+    };
+    put(0x00020001u, foreign);
+    for (uint32_t word : {0u, 2u, 0u, 0u, 0x80000000u, 0u, 0u}) put(word, false);
+    for (float value : {1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2.5f, 0.0f, 0.0f, 0.0f})
+      put(std::bit_cast<uint32_t>(value), foreign);
+    ASSERT_EQ(record.size(), 96u);
+    EXPECT_EQ(phantom->GetCinfoSize(), 96u);
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), record.begin(), record.end()), bytes.end());
     NiStream load;
     load.SetReadByteOrderMatches(!foreign);
     ASSERT_TRUE(load.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << load.GetLastErrorMessage();

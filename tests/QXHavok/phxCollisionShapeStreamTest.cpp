@@ -32,9 +32,11 @@
 #include "QXHavok/phxMultiSphereShape.h"
 #include "QXHavok/phxPlaneShape.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxSphereShape.h"
 #include "QXHavok/phxStream.h"
 #include "QXHavok/phxTriangleShape.h"
+#include "QXHavok/phxUtilFunctions.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 #include "tools/Physics/CompressedMeshBuilder.h"
@@ -781,3 +783,72 @@ TEST_F(phxCollisionShapeStream, TheDisplaySwitchBuildsShowsAndHidesEachObjectsDi
 }
 
 }  // namespace
+
+TEST_F(phxCollisionShapeStream, ShrinkingAListGivesEachChildWrapperItsShrunkShapeAndLeavesATreeBelowWhole) {
+  // A box, a translated box, a unit-cube hull, a sphere and a MOPP tree (convex radius 0.05 each).
+  NiPointer<phxBoxShape> box = Box(1.0f);
+  NiPointer<phxBoxShape> inner = Box(0.5f);
+  NiPointer<phxConvexTranslateShape> moved = Translated(inner, 2.0f);
+  NiPointer<phxConvexVerticesShape> hull = Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([](phxConvexVerticesShapeCinfo& c) {
+    for (int i = 0; i < 8; ++i) c.m_vertices.push_back({i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f, 0});
+    c.m_planes = {{1, 0, 0, -1}, {-1, 0, 0, -1}, {0, 1, 0, -1}, {0, -1, 0, -1}, {0, 0, 1, -1}, {0, 0, -1, -1}};
+  });
+  NiPointer<phxSphereShape> ball = Sphere(0.5f);
+  NiPointer<phxCompressedMeshShapeData> data = CompressedMeshBuilder::Build(RockInput(0));
+  NiPointer<phxMoppBvTreeShape> tree = MoppOver(MeshOver(data));
+  NiPointer<phxListShape> list = ListOf({box, moved, hull, ball, tree}, {7, 8, 9, 10, 11});
+  const std::shared_ptr<hkpShape> oldList = list->GetKitShape();
+  const std::shared_ptr<hkpShape> oldTree = tree->GetKitShape();
+  const std::shared_ptr<hkpShape> oldBall = ball->GetKitShape();
+
+  // The box, the inner box, its translate shape, the hull and the list take replacements.
+  EXPECT_EQ(phxUtilFunctions::ShrinkShape(list, true), 5u);
+  EXPECT_FLOAT_EQ(box->GetShape()->getHalfExtents().x, 0.95f);
+  EXPECT_FLOAT_EQ(box->GetShape()->getRadius(), 0.05f);
+  EXPECT_FLOAT_EQ(inner->GetShape()->getHalfExtents().z, 0.45f);
+  EXPECT_EQ(moved->GetShape()->getChildShape(), inner->GetKitShape());
+  EXPECT_FLOAT_EQ(moved->GetShape()->getTranslation().x, 2.0f);
+  for (const hkVector4& point : hull->GetShape()->getOriginalVertices()) EXPECT_NEAR(std::fabs(point.y), 0.95f, 1e-5f);
+  EXPECT_FLOAT_EQ(hull->GetShape()->getPlaneEquations()[0].w, -0.95f);
+  EXPECT_NE(list->GetKitShape(), oldList);
+  const hkpListShape& shrunk = *list->GetShape();
+  ASSERT_EQ(shrunk.getNumChildShapes(), 5);
+  EXPECT_EQ(shrunk.getChildShapeInl(0), box->GetKitShape());
+  EXPECT_EQ(shrunk.getChildShapeInl(1), moved->GetKitShape());
+  EXPECT_EQ(shrunk.getChildShapeInl(3), oldBall);
+  EXPECT_EQ(shrunk.getChildShapeInl(4), oldTree);
+  EXPECT_EQ(tree->GetKitShape(), oldTree);
+  EXPECT_EQ(shrunk.getCollisionFilterInfo(2), 9u);
+  // Shrunk once: a second call changes nothing.
+  EXPECT_EQ(phxUtilFunctions::ShrinkShape(list, true), 0u);
+  EXPECT_FLOAT_EQ(box->GetShape()->getHalfExtents().x, 0.95f);
+  // A box thinner than its radius keeps its outer size with a smaller radius.
+  NiPointer<phxBoxShape> thin = Made<phxBoxShape, phxBoxShapeCinfo>([](phxBoxShapeCinfo& c) {
+    c.m_halfExtents[0] = c.m_halfExtents[1] = 1.0f, c.m_halfExtents[2] = 0.01f;
+  });
+  EXPECT_EQ(phxUtilFunctions::ShrinkShape(thin, false), 1u);
+  EXPECT_NEAR(thin->GetShape()->getHalfExtents().z + thin->GetShape()->getRadius(), 0.01f, 1e-6f);
+  EXPECT_GT(thin->GetShape()->getHalfExtents().z, 0.0f);
+}
+
+TEST_F(phxCollisionShapeStream, APhantomOfAFileBeforeVersion49HasItsShapeShrunkAsItLinks) {
+  NiPointer<phxBoxShape> box = Box(1.0f);
+  phxSimpleShapePhantomCinfo record;
+  NiPointer<phxSimpleShapePhantom> phantom = new phxSimpleShapePhantom(record, box);
+  const std::vector<char> bytes = SaveShape(phantom);
+  for (uint32_t version : {48u, 49u}) {
+    SCOPED_TRACE(version);
+    ShapeStream load(version);
+    ASSERT_TRUE(load.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << load.GetLastErrorMessage();
+    phxSimpleShapePhantom* loaded = nullptr;
+    for (uint32_t i = 0; i < load.GetObjectCount() && loaded == nullptr; ++i)
+      loaded = NiDynamicCast<phxSimpleShapePhantom>(load.GetObjectAt(i));
+    ASSERT_NE(loaded, nullptr);
+    auto* shape = NiDynamicCast<phxBoxShape>(loaded->GetShapeWrapper());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_FLOAT_EQ(shape->GetShape()->getHalfExtents().x, version < 49 ? 0.95f : 1.0f);
+    // The kit phantom was made on the wrapper's shape as it is after the link.
+    ASSERT_NE(loaded->GetPhantom(), nullptr);
+    EXPECT_EQ(loaded->GetPhantom()->getShape(), shape->GetKitShape().get());
+  }
+}

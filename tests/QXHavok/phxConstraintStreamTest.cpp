@@ -353,6 +353,33 @@ TEST_F(phxConstraintStream, MotorBlocksHaveTheirSizesAndUnknownMotorsAreTheTypeB
     motor->removeReference();
 }
 
+// Each motor names its class in its viewer strings and answers every type query with null.
+template <class Motor>
+void ExpectMotorNamesItselfAndIsNoSceneObject(const char* name) {
+  Motor* motor = new Motor();
+  EXPECT_STREQ(motor->GetTypeName(), name);
+  NiViewerStringsArray strings;
+  motor->GetViewerStrings(&strings);
+  ASSERT_EQ(strings.size(), 1u);
+  EXPECT_EQ(strings[0], name);
+  EXPECT_EQ(motor->IsObjectNET(), nullptr);
+  EXPECT_EQ(motor->IsAVObject(), nullptr);
+  EXPECT_EQ(motor->IsNode(), nullptr);
+  EXPECT_EQ(motor->IsGeometry(), nullptr);
+  EXPECT_FALSE(motor->IsFadeNode());
+  // A clone is of the same class.
+  hkpConstraintMotor* copy = motor->clone();
+  EXPECT_STREQ(static_cast<Motor*>(copy)->GetTypeName(), name);
+  copy->removeReference();
+  motor->removeReference();
+}
+
+TEST_F(phxConstraintStream, MotorsNameTheirClassAndAnswerEveryTypeQueryWithNull) {
+  ExpectMotorNamesItselfAndIsNoSceneObject<phxPositionConstraintMotor>("phxPositionConstraintMotor");
+  ExpectMotorNamesItselfAndIsNoSceneObject<phxVelocityConstraintMotor>("phxVelocityConstraintMotor");
+  ExpectMotorNamesItselfAndIsNoSceneObject<phxSpringDamperConstraintMotor>("phxSpringDamperConstraintMotor");
+}
+
 TEST_F(phxConstraintStream, RagdollRecordsFollowTheVersionRules) {
   // A ragdoll record as stored: pivot A (10, 0, 0), twist axis A of length 2, the friction and a motor block.
   const auto record = [](float friction, bool motorBlock, uint8_t motorType) {

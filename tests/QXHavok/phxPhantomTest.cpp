@@ -170,3 +170,46 @@ TEST(phxPhantom, ARayInTheCellWorldGivesEveryCollidableItMeetsNearestFirst) {
   world->CastRayInCellWorld(NiPoint3(0.0f, 0.0f, 5000.0f), NiPoint3(0.0f, 0.0f, -5000.0f), 0, false, hits);
   EXPECT_TRUE(hits.empty());
 }
+
+TEST(phxPhantom, PhantomsInABatchWaitForItsEndAndOneRemovedWhileWaitingNeverGoesIn) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape(NiPoint3(10.0f, 10.0f, 10.0f));
+  phxWorldPtr world = MakeWorld();
+  phxSimpleShapePhantomPtr kept = new phxSimpleShapePhantom(shape->GetShape());
+  phxSimpleShapePhantomPtr dropped = new phxSimpleShapePhantom(shape->GetShape());
+  world->BeginAddBatch();
+  world->BeginAddBatch();
+  world->AddPhantom(kept);
+  world->AddPhantom(kept);  // waits once
+  world->AddPhantom(dropped);
+  EXPECT_EQ(world->GetPendingPhantomAddCount(), 2u);
+  EXPECT_EQ(world->GetPhantomCount(), 0u);
+  EXPECT_EQ(kept->GetWorld(), nullptr);
+  EXPECT_EQ(kept->GetWorldOrPending(), world);
+  EXPECT_EQ(kept->GetPendingFlags(), phxPhantom::kPendingAdd);
+  world->RemovePhantom(dropped);
+  world->EndAddBatch();  // the inner batch: still waiting
+  EXPECT_EQ(world->GetPhantomCount(), 0u);
+  world->EndAddBatch(true);
+  EXPECT_EQ(world->GetPhantomCount(), 1u);
+  EXPECT_EQ(kept->GetWorld(), world);
+  EXPECT_EQ(kept->GetPendingFlags(), 0u);
+  EXPECT_EQ(dropped->GetWorld(), nullptr);
+  EXPECT_EQ(dropped->GetWorldOrPending(), nullptr);
+
+  // A removal in a batch leaves the phantom in until the batch closes.
+  world->BeginRemoveBatch();
+  world->RemovePhantom(kept);
+  world->RemovePhantom(kept);
+  EXPECT_EQ(world->GetPendingPhantomRemoveCount(), 1u);
+  EXPECT_EQ(kept->GetWorld(), world);
+  world->EndRemoveBatch(true);
+  EXPECT_EQ(world->GetPhantomCount(), 0u);
+  EXPECT_EQ(kept->GetWorld(), nullptr);
+
+  // A world destroyed with phantoms still waiting lets go of them unadded.
+  world->BeginAddBatch();
+  world->AddPhantom(kept);
+  world = nullptr;
+  EXPECT_EQ(kept->GetWorldOrPending(), nullptr);
+  EXPECT_EQ(kept->GetPendingFlags(), 0u);
+}

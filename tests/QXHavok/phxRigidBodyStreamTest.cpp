@@ -662,3 +662,56 @@ TEST_F(phxRigidBodyStream, AnOffsetBodyPlacesItsKitBodyByTheOffsetAndDrawsAtItsO
 }
 
 }  // namespace
+
+namespace {
+
+// A stream reading one block's bytes directly at a studio version of the test's choice.
+class OffsetBodyBlockStream : public NiStream {
+ public:
+  explicit OffsetBodyBlockStream(uint32_t version, const std::vector<uint8_t>& bytes) : m_bytes(bytes) {
+    m_uiEngineVersion = version;
+    m_objectTypes.assign(2, 0);
+    m_pInput = m_bytes.data();
+    m_uiInputSize = uint32_t(m_bytes.size());
+    m_position = 0;
+    m_limit = m_bytes.size();
+  }
+  size_t ReadPosition() const { return m_position; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+};
+
+TEST_F(phxRigidBodyStream, AnOffsetBodyOfVersion46HasItsStoredOffsetInOldUnitsAndFrom47AsStored) {
+  // An old-layout block (224-byte record, up to version 76): no shape link,
+  // mass 10 at offset 176, the offset's translation (20, 30, -40) at 48,
+  // no linked objects, a 32-bit flag word.
+  std::vector<uint8_t> block(4 + phxRigidBody::kOldCinfoSize + 8, 0);
+  auto put = [&block](size_t at, float value) { std::memcpy(block.data() + at, &value, 4); };
+  std::memset(block.data(), 0xFF, 4);
+  put(4 + 48, 20.0f), put(4 + 52, 30.0f), put(4 + 56, -40.0f);
+  put(4 + 64 + 12, 1.0f);  // rotation w
+  put(4 + 176, 10.0f);
+  NiPointer<phxBoxShape> box = LoadedBox(0.5f, 0.5f, 0.5f, 0.0f);
+  for (uint32_t version : {46u, 47u}) {
+    SCOPED_TRACE(version);
+    OffsetBodyBlockStream stream(version, block);
+    NiPointer<phxRigidBodyT> body = new phxRigidBodyT();
+    body->LoadBinary(stream);
+    EXPECT_FALSE(stream.HasReadFailed());
+    EXPECT_EQ(stream.ReadPosition(), block.size());
+    auto* record = static_cast<phxRigidBodyCinfo*>(body->GetHeldCinfo());
+    ASSERT_NE(record, nullptr);
+    const float factor = version < 47 ? 0.1f : 1.0f;
+    EXPECT_FLOAT_EQ(record->m_position[0], 20.0f * factor);
+    EXPECT_FLOAT_EQ(record->m_position[2], -40.0f * factor);
+    // The kit body made from it takes the offset and stands at the origin.
+    body->SetShapeWrapper(box);
+    body->CreateHavokObject(record);
+    ASSERT_NE(body->GetBody(), nullptr);
+    EXPECT_FLOAT_EQ(body->GetLocalTranslation().y, 30.0f * factor);
+    EXPECT_EQ(body->GetBody()->getPosition().y, 0.0f);
+  }
+}
+
+}  // namespace

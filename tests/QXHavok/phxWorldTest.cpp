@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -160,4 +161,40 @@ TEST(phxWorld, ShiftingTheOriginMovesTheCentreAndBodiesKeepTheirScenePlace) {
   EXPECT_NEAR(after.y, before.y, 1e-3);
   EXPECT_NEAR(after.z, before.z, 1e-3);
   world->RemoveObject(box);
+}
+
+TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
+  auto count = [](const std::vector<std::string>& strings, const std::string& name) -> int {
+    for (const std::string& line : strings)
+      if (line.rfind(name + " = ", 0) == 0) return std::stoi(line.substr(name.size() + 3));
+    return -1;
+  };
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  NiViewerStringsArray before;
+  world->GetViewerStrings(&before);
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(before[0], "phxWorld");
+  EXPECT_EQ(before[1], "Enabled = true");
+  {
+    phxWorldPtr second = new phxWorld(hkpWorldCinfo());
+    NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape->GetShape();
+    NiPointer<phxRigidBody> body = new phxRigidBody(info);
+    world->SetEnabled(false);
+    NiViewerStringsArray after;
+    world->GetViewerStrings(&after);
+    EXPECT_EQ(after[1], "Enabled = false");
+    for (const char* name : {"Worlds", "Entities", "RigidBodies", "Shapes"}) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(count(after, name), count(before, name) + 1);
+    }
+    EXPECT_EQ(count(after, "Phantoms"), count(before, "Phantoms"));
+    EXPECT_GE(count(after, "Contraints"), 0);
+    EXPECT_GE(count(after, "MoppBVTreeShapes"), 0);
+  }
+  NiViewerStringsArray end;
+  world->GetViewerStrings(&end);
+  EXPECT_EQ(count(end, "Worlds"), count(before, "Worlds"));
+  EXPECT_EQ(count(end, "RigidBodies"), count(before, "RigidBodies"));
 }

@@ -167,7 +167,7 @@ bool QRNObjectCELL::CollectMaxHeightData(int32_t granule, uint32_t& packed) {
   NiPointer<phxBoxShape> box = new phxBoxShape(NiPoint3(64.0f, 64.0f, 128.0f));
   phxSimpleShapePhantomPtr phantom = new phxSimpleShapePhantom(box->GetShape());
   phxWorld* world = FindPhysicsWorld();
-  if (world != nullptr) world->AddPhantom(phantom);
+  if (world != nullptr) world->AddPhantomAtOnce(phantom);
   float minimum = FLT_MAX;
   float maximum = -FLT_MAX;
   const float water = GetWaterHeight();
@@ -207,7 +207,7 @@ bool QRNObjectCELL::CollectMaxHeightData(int32_t granule, uint32_t& packed) {
       if (hitZ > float(quarter)) quarter = std::max(quarter, int32_t(value));
     }
   }
-  if (world != nullptr) world->RemovePhantom(phantom);
+  if (world != nullptr) world->RemovePhantomAtOnce(phantom);
   // Every sample a byte above the lowest.
   bool success = true;
   if (minimum == FLT_MAX) {

@@ -219,7 +219,7 @@ void QRNObjectREFR::RemoveTriggerPhantom() {
   if (m_loadedData == nullptr || m_loadedData->m_triggerPhantom == nullptr) return;
   NiPointer<phxSimpleShapePhantom> phantom = m_loadedData->m_triggerPhantom;
   m_loadedData->m_triggerPhantom = nullptr;
-  if (phantom->GetWorld() != nullptr) phantom->GetWorld()->RemovePhantom(phantom);
+  if (phxWorld* world = phantom->GetWorldOrPending()) world->RemovePhantom(phantom);
 }
 
 bool QRNObjectREFR::RemoveCollision() {
