@@ -15,7 +15,8 @@
 #include "Platform/Havok/hkpCollisionFilter.h"
 #include "Platform/Havok/hkpConstraintData.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
-#include "Platform/Havok/hkpMouseSpringAction.h"
+#include "Platform/Havok/hkpAction.h"
+#include "Platform/Havok/hkpConstraintChainInstance.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 
@@ -86,22 +87,59 @@ hkpWorld::~hkpWorld() {
   unmarkForWrite();
 }
 
-void hkpWorld::addAction(hkpMouseSpringAction* action) {
+void hkpWorld::addAction(hkpAction* action) {
   if (action == nullptr || action->m_world != nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
+  action->addReference();
   m_bullet->world.addAction(action->GetBulletAction());
   action->m_world = this;
   m_actions.push_back(action);
 }
 
-bool hkpWorld::removeAction(hkpMouseSpringAction* action) {
+bool hkpWorld::removeAction(hkpAction* action) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_actions.begin(), m_actions.end(), action);
   if (found == m_actions.end()) return false;
   m_bullet->world.removeAction(action->GetBulletAction());
   action->m_world = nullptr;
   m_actions.erase(found);
+  action->removeReference();
   return true;
+}
+
+void hkpWorld::getContacts(const hkpEntity* entity, std::vector<EntityContact>& out) const {
+  const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+  if (body == nullptr || entity->m_world != this) return;
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  const btCollisionObject* self = body->GetBulletBody();
+  btDispatcher& dispatcher = m_bullet->dispatcher;
+  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    const bool first = manifold->getBody0() == self;
+    if (!first && manifold->getBody1() != self) continue;
+    const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
+    EntityContact contact;
+    contact.m_other = static_cast<const hkpRigidBody*>(other->getUserPointer());
+    contact.m_numPoints = manifold->getNumContacts();
+    if (contact.m_numPoints > 0) {
+      const btManifoldPoint& point = manifold->getContactPoint(0);
+      // Bullet's normal lies on body 1 and points towards body 0.
+      const btVector3 normal = first ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+      const btVector3 at = first ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+      contact.m_position = {float(at.x()), float(at.y()), float(at.z()), 0.0f};
+      contact.m_normal = {float(normal.x()), float(normal.y()), float(normal.z()), 0.0f};
+    }
+    out.push_back(contact);
+  }
+}
+
+// Whether the constraint joins entity (a chain: any of its chained bodies).
+static bool hkpWorldConstraintUses(const hkpConstraintInstance* constraint, const hkpEntity* entity) {
+  if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) return true;
+  const auto* chain = dynamic_cast<const hkpConstraintChainInstance*>(constraint);
+  if (chain == nullptr) return false;
+  const std::vector<hkpEntity*>& bodies = chain->getChainedEntities();
+  return std::find(bodies.begin(), bodies.end(), entity) != bodies.end();
 }
 
 void hkpWorld::markForWrite() {
@@ -135,7 +173,7 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   entity->m_world = this;
   m_entities.push_back(entity);
   for (hkpConstraintInstance* constraint : m_constraints)
-    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) BuildConstraint(constraint);
+    if (hkpWorldConstraintUses(constraint, entity)) BuildConstraint(constraint);
   for (hkpEntityListener* listener : m_listeners) listener->entityAddedCallback(entity);
 }
 
@@ -147,8 +185,11 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   // As in the kit, an entity takes its constraints out of the world with it.
   for (size_t i = m_constraints.size(); i-- > 0;) {
     hkpConstraintInstance* constraint = m_constraints[i];
-    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) removeConstraint(constraint);
+    if (hkpWorldConstraintUses(constraint, entity)) removeConstraint(constraint);
   }
+  // So does every action that works on it.
+  for (size_t i = m_actions.size(); i-- > 0;)
+    if (m_actions[i]->worksOn(entity)) removeAction(m_actions[i]);
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
   // A body that leaves ends no contact: its listeners were told it left.
   for (auto pair = m_touching.begin(); pair != m_touching.end();)
@@ -619,6 +660,10 @@ bool hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
 }
 
 void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
+  if (auto* chain = dynamic_cast<hkpConstraintChainInstance*>(constraint)) {
+    BuildChain(chain);
+    return;
+  }
   if (constraint->m_bullet != nullptr || constraint->getData() == nullptr) return;
   auto* bodyA = dynamic_cast<hkpRigidBody*>(constraint->getEntityA());
   auto* bodyB = dynamic_cast<hkpRigidBody*>(constraint->getEntityB());
@@ -635,7 +680,41 @@ void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
   if (bodyB != nullptr) bodyB->GetBulletBody()->activate(true);
 }
 
+void hkpWorld::BuildChain(hkpConstraintChainInstance* chain) {
+  const auto* data = dynamic_cast<const hkpBallSocketChainData*>(chain->getData());
+  if (!chain->m_links.empty() || data == nullptr) return;
+  const std::vector<hkpEntity*>& bodies = chain->getChainedEntities();
+  // Every chained body must be here before any link holds.
+  for (const hkpEntity* entity : bodies) {
+    const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+    if (entity != nullptr && (body == nullptr || body->getWorld() != this)) return;
+  }
+  auto bulletOf = [](hkpEntity* entity) -> btRigidBody& {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    return body != nullptr ? *body->GetBulletBody() : btTypedConstraint::getFixedBody();
+  };
+  const size_t links = std::min(data->m_infos.size(), bodies.size() > 0 ? bodies.size() - 1 : size_t{0});
+  for (size_t i = 0; i < links; ++i) {
+    const hkpBallSocketChainData::ConstraintInfo& info = data->m_infos[i];
+    auto link = std::make_unique<btPoint2PointConstraint>(bulletOf(bodies[i]), bulletOf(bodies[i + 1]),
+                                                          btVector3(info.m_pivotInA.x, info.m_pivotInA.y, info.m_pivotInA.z),
+                                                          btVector3(info.m_pivotInB.x, info.m_pivotInB.y, info.m_pivotInB.z));
+    link->m_setting.m_tau = data->m_tau;
+    link->m_setting.m_damping = data->m_damping;
+    link->setEnabled(chain->m_enabled);
+    m_bullet->world.addConstraint(link.get(), true);
+    chain->m_links.push_back(std::move(link));
+  }
+  for (hkpEntity* entity : bodies)
+    if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) body->GetBulletBody()->activate(true);
+}
+
 void hkpWorld::DropConstraint(hkpConstraintInstance* constraint) {
+  if (auto* chain = dynamic_cast<hkpConstraintChainInstance*>(constraint)) {
+    for (const std::unique_ptr<btTypedConstraint>& link : chain->m_links) m_bullet->world.removeConstraint(link.get());
+    chain->m_links.clear();
+    return;
+  }
   if (constraint->m_bullet == nullptr) return;
   constraint->m_enabled = constraint->m_bullet->isEnabled();
   m_bullet->world.removeConstraint(constraint->m_bullet.get());

@@ -18,7 +18,7 @@ class hkpAllRayHitCollector;
 class hkpCollisionFilter;
 class hkpConstraintInstance;
 class hkpEntity;
-class hkpMouseSpringAction;
+class hkpAction;
 class hkpShape;
 class hkpSimpleShapePhantom;
 class hkpWorld;
@@ -208,13 +208,28 @@ class hkpWorld {
   bool writeSnapshot(const char* path) const;
 
   // Actions act on their bodies before every sub-step while they are in the
-  // world (kept by the caller; an action in another world stays there).
-  void addAction(hkpMouseSpringAction* action);
-  bool removeAction(hkpMouseSpringAction* action);
+  // world, which holds a reference on each; an action in another world
+  // stays there. Removing an entity takes out the actions that work on it.
+  void addAction(hkpAction* action);
+  bool removeAction(hkpAction* action);
   uint32_t getNumActions() const { return static_cast<uint32_t>(m_actions.size()); }
+  const std::vector<hkpAction*>& getActions() const { return m_actions; }
+
+  // A contact of an entity with another body after the last step: the first
+  // contact point (world position) and its normal, pointing from the other
+  // body towards the entity; the number of points the contact holds.
+  struct EntityContact {
+    const hkpEntity* m_other = nullptr;
+    hkVector4 m_position;
+    hkVector4 m_normal;
+    int32_t m_numPoints = 0;
+  };
+  // The entity's contacts (the kit's contact constraints, type 11), in the
+  // world's order, into out (added after what it holds).
+  void getContacts(const hkpEntity* entity, std::vector<EntityContact>& out) const;
 
  private:
-  std::vector<hkpMouseSpringAction*> m_actions;
+  std::vector<hkpAction*> m_actions;
 
  public:
   // Constraints: the world takes a reference on each; a constraint in
@@ -227,6 +242,7 @@ class hkpWorld {
 
  private:
   void BuildConstraint(hkpConstraintInstance* constraint);
+  void BuildChain(class hkpConstraintChainInstance* chain);
   void DropConstraint(hkpConstraintInstance* constraint);
   std::vector<hkpConstraintInstance*> m_constraints;
 };
