@@ -48,9 +48,12 @@ bool phxAction::MoveToWorld(phxWorld* world) {
   }
   if (GetHavokWorld() == world->GetWorld()) return false;
   RemoveFromWorld();
+  PrepareToEnter(world);
   world->AddAction(this);
   return true;
 }
+
+void phxAction::PrepareToEnter(phxWorld*) {}
 
 bool phxAction::RemoveFromWorld() {
   phxWorld* world = WrapperOfWorld(GetHavokWorld());

@@ -46,8 +46,11 @@ class phxAction : public phxSerializable {
   // The kit world of the kit action, or null.
   hkpWorld* GetHavokWorld() const;
   // Without a kit action: false. A null world: out of the world it is in,
-  // false. Into world from another (or none): true. Same world: false.
+  // false. Into world from another (or none), after PrepareToEnter: true.
+  // Same world: false.
   virtual bool MoveToWorld(phxWorld* world);
+  // Runs just before the kit action is added to world; the base does nothing.
+  virtual void PrepareToEnter(phxWorld* world);
   // Out of the world it is in (when that world has a wrapper); whether it was in one.
   bool RemoveFromWorld() override;
   // Sets or clears the kit action's user-data word to this wrapper.

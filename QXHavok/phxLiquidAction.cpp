@@ -80,11 +80,6 @@ NiPoint3 phxLiquidPosition(const phxRigidBody& body) {
   return position;
 }
 
-// The wrapper of a liquid action's body, when it has a kit action and a body.
-phxRigidBody* phxLiquidBodyOf(const phxLiquidAction* action) {
-  return action != nullptr && action->GetAction() != nullptr ? phxAction::WrapperOf(action->GetEntity()) : nullptr;
-}
-
 }  // namespace
 
 void phxLiquidAction::FindWallContact(const hkpEntity* body, hkVector4& velocity) {
@@ -132,12 +127,20 @@ void phxLiquidAction::StepAction(float seconds) {
   velocity = {velocity.x * keep, velocity.y * keep, velocity.z * keep, velocity.w * keep};
   if (wall) velocity.z += seconds * kGravity * kBuoyancy;
   wrapper->SetVelocity(velocity);
-  // 9. The flock of the node's liquid actions.
-  if (const std::vector<phxLiquidAction*>* group = phxLiquidActionGroups::Find(m_ownerNode)) {
-    for (const phxLiquidAction* member : *group) {
-      const phxRigidBody* other = phxLiquidBodyOf(member);
-      if (other == nullptr) continue;
-      const NiPoint3 apart = position - phxLiquidPosition(*other);
+  // 9. The flock of the node's liquid actions: only members within two
+  // radii count, so a grid of that side finds them; they are still summed
+  // in group order, as a walk over the whole group would.
+  const double stamp = body->getWorld() != nullptr ? body->getWorld()->getCurrentTime() : -1.0;
+  if (const auto* snapshot = phxLiquidActionGroups::GetSnapshot(m_ownerNode, stamp, 2.0f * m_radius)) {
+    std::vector<uint32_t> near;
+    if (m_radius > 0.0f) {
+      snapshot->CollectNear(position, near);
+    } else {
+      for (uint32_t i = 0; i < snapshot->m_positions.size(); ++i) near.push_back(i);
+    }
+    for (uint32_t index : near) {
+      if (!snapshot->m_valid[index]) continue;
+      const NiPoint3 apart = position - snapshot->m_positions[index];
       const float distance = apart.Length();
       if (!(distance > 0.0f && distance < 2.0f * m_radius)) continue;
       const float weight =

@@ -12,7 +12,8 @@ const NiRTTI phxUnaryAction::ms_RTTI("phxUnaryAction", &phxAction::ms_RTTI);
 const char* const phxUnaryAction::kTargetNotInWorldWarning =
     "A unary action is being added to the world before its target entities.\n";
 
-hkpUnaryAction* phxUnaryAction::GetUnaryAction() const { return dynamic_cast<hkpUnaryAction*>(GetAction()); }
+// Every one-body wrapper builds a kit one-body action.
+hkpUnaryAction* phxUnaryAction::GetUnaryAction() const { return static_cast<hkpUnaryAction*>(GetAction()); }
 
 hkpEntity* phxUnaryAction::GetEntity() const {
   return GetUnaryAction() != nullptr ? GetUnaryAction()->getEntity() : nullptr;
@@ -51,19 +52,6 @@ void phxUnaryAction::GetViewerStrings(NiViewerStringsArray* strings) {
       "hkpRigidBody", NiFormatViewerString("0x%08llX", static_cast<unsigned long long>(
                                                            reinterpret_cast<uintptr_t>(GetEntity())))
                           .c_str()));
-}
-
-bool phxUnaryAction::MoveToWorld(phxWorld* world) {
-  if (GetAction() == nullptr) return false;
-  if (world == nullptr) {
-    RemoveFromWorld();
-    return false;
-  }
-  if (GetHavokWorld() == world->GetWorld()) return false;
-  RemoveFromWorld();
-  EnsureTargetInWorld(world);
-  world->AddAction(this);
-  return true;
 }
 
 void phxUnaryAction::EnsureTargetInWorld(phxWorld* world) {

@@ -24,8 +24,8 @@ class phxUnaryAction : public phxAction {
   void SaveBinary(NiStream& stream) override;
   bool IsEqual(NiObject* other) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  // As phxAction's, with the target brought into world first.
-  bool MoveToWorld(phxWorld* world) override;
+  // The target is brought into world first (EnsureTargetInWorld).
+  void PrepareToEnter(phxWorld* world) override { EnsureTargetInWorld(world); }
   // When the entity's wrapper is in no world and world is not batching
   // adds: moves it in and, unless it carries flag 0x10 or 0x20, warns
   // (kit warning kTargetNotInWorldWarningId) and adds it again.

@@ -113,10 +113,20 @@ void hkpWorld::getContacts(const hkpEntity* entity, std::vector<EntityContact>& 
   std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
   const btCollisionObject* self = body->GetBulletBody();
   btDispatcher& dispatcher = m_bullet->dispatcher;
-  for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+  if (!m_contactIndexValid) {
+    m_contactIndex.clear();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      m_contactIndex[manifold->getBody0()].push_back(i);
+      if (manifold->getBody1() != manifold->getBody0()) m_contactIndex[manifold->getBody1()].push_back(i);
+    }
+    m_contactIndexValid = true;
+  }
+  const auto indexed = m_contactIndex.find(self);
+  if (indexed == m_contactIndex.end()) return;
+  for (int i : indexed->second) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
     const bool first = manifold->getBody0() == self;
-    if (!first && manifold->getBody1() != self) continue;
     const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
     EntityContact contact;
     contact.m_other = static_cast<const hkpRigidBody*>(other->getUserPointer());
@@ -172,6 +182,7 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   }
   entity->m_world = this;
   m_entities.push_back(entity);
+  m_contactIndexValid = false;
   for (hkpConstraintInstance* constraint : m_constraints)
     if (hkpWorldConstraintUses(constraint, entity)) BuildConstraint(constraint);
   for (hkpEntityListener* listener : m_listeners) listener->entityAddedCallback(entity);
@@ -191,6 +202,7 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   for (size_t i = m_actions.size(); i-- > 0;)
     if (m_actions[i]->worksOn(entity)) removeAction(m_actions[i]);
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
+  m_contactIndexValid = false;
   // A body that leaves ends no contact: its listeners were told it left.
   for (auto pair = m_touching.begin(); pair != m_touching.end();)
     pair = pair->first == entity || pair->second == entity ? m_touching.erase(pair) : std::next(pair);
@@ -240,6 +252,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  m_contactIndexValid = false;
   m_currentTime += seconds;
   ClampSpeeds();
   UpdateContacts();
@@ -314,6 +327,7 @@ void hkpWorld::reinsertEntity(hkpEntity* entity) {
   if (body == nullptr) return;
   m_bullet->world.removeRigidBody(body->GetBulletBody());
   m_bullet->world.addRigidBody(body->GetBulletBody());
+  m_contactIndexValid = false;
 }
 
 void hkpWorld::ClampSpeeds() {
@@ -486,6 +500,7 @@ void hkpWorld::updateCollisionFilterOnEntity(hkpEntity* entity) {
   // Re-filing the proxy lets the broad phase find its pairs again through the filter.
   m_bullet->world.removeRigidBody(body->GetBulletBody());
   m_bullet->world.addRigidBody(body->GetBulletBody());
+  m_contactIndexValid = false;
 }
 
 namespace {
@@ -553,6 +568,7 @@ void hkpWorld::stepFixed(float seconds) {
   }
   // No sub-steps of Bullet's own: the caller cuts the frame into fixed steps.
   m_bullet->world.stepSimulation(seconds, 0, seconds);
+  m_contactIndexValid = false;
   for (const Keyframed& k : keyframed) {
     btTransform moved;
     btTransformUtil::integrateTransform(k.body->getWorldTransform(), k.linear, k.angular, seconds, moved);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -230,6 +231,11 @@ class hkpWorld {
 
  private:
   std::vector<hkpAction*> m_actions;
+  // Each body's manifolds after the last step (Bullet keeps one list for
+  // the world), taken on the first contact query of a step; any change of
+  // the entities drops it.
+  mutable std::unordered_map<const void*, std::vector<int>> m_contactIndex;
+  mutable bool m_contactIndexValid = false;
 
  public:
   // Constraints: the world takes a reference on each; a constraint in
