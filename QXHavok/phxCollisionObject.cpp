@@ -24,8 +24,12 @@ void phxCollisionObject::LoadBinary(NiStream& stream) {
 
 void phxCollisionObject::LinkObject(NiStream& stream) {
   NiCollisionObject::LinkObject(stream);
+  ReleaseBody();
   m_body = stream.GetObjectFromLinkIDAs<phxRigidBody>();
+  TakeBody();
 }
+
+phxCollisionObject::~phxCollisionObject() { ReleaseBody(); }
 
 bool phxCollisionObject::RegisterStreamables(NiStream& stream) {
   if (m_body != nullptr) m_body->RegisterStreamables(stream);
@@ -54,6 +58,7 @@ NiObject* phxCollisionObject::CreateClone(NiCloningProcess& process) {
     NiObject* body = process.FindClone(m_body);
     if (body == nullptr) body = m_body->CreateClone(process);
     clone->m_body = static_cast<phxRigidBody*>(body);
+    clone->TakeBody();
   }
   return clone;
 }

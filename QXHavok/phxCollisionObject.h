@@ -21,13 +21,20 @@ class phxCollisionObject : public NiCollisionObject {
   // Empty, for the model stream: flags bActive, bReset and bSyncOnUpdate.
   phxCollisionObject() : m_flags(kActiveFlag | kResetFlag | kSyncOnUpdateFlag) {}
   // Holds body; its next update does not move it.
-  explicit phxCollisionObject(phxRigidBody* body) : m_flags(kActiveFlag | kSyncOnUpdateFlag), m_body(body) {}
+  explicit phxCollisionObject(phxRigidBody* body) : m_flags(kActiveFlag | kSyncOnUpdateFlag), m_body(body) {
+    TakeBody();
+  }
+  ~phxCollisionObject() override;
   static NiObject* CreateObject();
   // The rigid body, or null while it has no kit body.
   phxRigidBody* GetRigidBody() const { return m_body != nullptr && m_body->GetBody() != nullptr ? static_cast<phxRigidBody*>(m_body) : nullptr; }
   // The body held, with or without its kit body.
   phxRigidBody* GetPhysicsObject() const { return m_body; }
-  void SetPhysicsObject(phxRigidBody* body) { m_body = body; }
+  void SetPhysicsObject(phxRigidBody* body) {
+    ReleaseBody();
+    m_body = body;
+    TakeBody();
+  }
 
   // Flag bits: synchronise on updates, notify, set the local transform, the
   // debug display exists, bReset (teleport the body to the node next), sync
@@ -49,6 +56,13 @@ class phxCollisionObject : public NiCollisionObject {
   bool IsEqual(NiObject* other) override;
 
  private:
+  // The body's owner link: set to this object, cleared when it is let go.
+  void TakeBody() {
+    if (m_body != nullptr) m_body->SetCollisionOwner(this);
+  }
+  void ReleaseBody() {
+    if (m_body != nullptr && m_body->GetCollisionOwner() == this) m_body->SetCollisionOwner(nullptr);
+  }
   uint16_t m_flags;
   phxRigidBodyPtr m_body;
 

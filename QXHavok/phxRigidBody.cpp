@@ -1,5 +1,7 @@
 #include "QXHavok/phxRigidBody.h"
 
+#include "QXHavok/phxAction.h"
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/phxWorld.h"
 
@@ -374,8 +376,8 @@ bool phxRigidBody::RegisterStreamables(NiStream& stream) {
 }
 
 void phxRigidBody::AddLinked(NiObject* wrapper) {
-  // Constraints (and, once they exist, two-body actions) belong to the body.
-  if (wrapper == nullptr || !wrapper->IsKindOf(&phxConstraint::ms_RTTI)) return;
+  // Constraints and actions belong to the body.
+  if (wrapper == nullptr || !(wrapper->IsKindOf(&phxConstraint::ms_RTTI) || wrapper->IsKindOf(&phxAction::ms_RTTI))) return;
   m_linkedObjects.emplace_back(static_cast<phxSerializable*>(wrapper));
 }
 

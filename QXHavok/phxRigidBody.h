@@ -31,6 +31,7 @@
 #include "QXHavok/phxWorldObject.h"
 
 class NiNode;
+class phxCollisionObject;
 
 struct phxRigidBodyCinfo : phxEntityCinfo {
   uint32_t m_kitFilterInfo = 0;
@@ -205,9 +206,14 @@ class phxRigidBody : public phxEntity {
   virtual void SetTransform(const hkTransform& transform) { m_body->setTransform(transform); }
   virtual hkVector4 GetCenterOfMass() const { return m_body->getCenterOfMassInWorld(); }
 
+  // The collision object that holds the body (set by it; null while none does).
+  phxCollisionObject* GetCollisionOwner() const { return m_collisionOwner; }
+  void SetCollisionOwner(phxCollisionObject* owner) { m_collisionOwner = owner; }
+
  private:
   uint8_t m_flags = kActive;
   inline static std::atomic<uint32_t> ms_liveCount{0};
+  phxCollisionObject* m_collisionOwner = nullptr;
 };
 
 using phxRigidBodyPtr = NiPointer<phxRigidBody>;

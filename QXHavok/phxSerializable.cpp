@@ -14,6 +14,16 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxExtraData.h"
+#include "QXHavok/phxSpringAction.h"
+#include "QXHavok/phxOrientHingedBodyAction.h"
+#include "QXHavok/phxMotorAction.h"
+#include "QXHavok/phxMouseSpringAction.h"
+#include "QXHavok/phxLiquidAction.h"
+#include "QXHavok/phxDashpotAction.h"
+#include "QXHavok/phxAngularDashpotAction.h"
+#include "QXHavok/phxGroupConstraint.h"
+#include "QXHavok/phxBallSocketConstraintChain.h"
 #include "QXHavok/phxBlendCollisionObject.h"
 #include "QXHavok/phxBlendController.h"
 #include "QXHavok/phxPCollisionObject.h"
@@ -263,8 +273,8 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxCapsuleShape", &phxCapsuleShape::CreateObject},
     {"phxListShape", &phxListShape::CreateObject},
     {"phxBallAndSocketConstraint", &phxBallAndSocketConstraint::CreateObject},
-    {"phxBallSocketConstraintChain", nullptr},
-    {"phxGroupConstraint", nullptr},
+    {"phxBallSocketConstraintChain", &phxBallSocketConstraintChain::CreateObject},
+    {"phxGroupConstraint", &phxGroupConstraint::CreateObject},
     {"phxHingeConstraint", &phxHingeConstraint::CreateObject},
     {"phxHingeLimitsConstraint", &phxHingeLimitsConstraint::CreateObject},
     {"phxFixedConstraint", &phxFixedConstraint::CreateObject},
@@ -276,13 +286,13 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxWheelConstraint", &phxWheelConstraint::CreateObject},
     {"phxBreakableConstraint", &phxBreakableConstraint::CreateObject},
     {"phxMalleableConstraint", &phxMalleableConstraint::CreateObject},
-    {"phxAngularDashpotAction", nullptr},
-    {"phxDashpotAction", nullptr},
-    {"phxLiquidAction", nullptr},
-    {"phxMouseSpringAction", nullptr},
-    {"phxMotorAction", nullptr},
-    {"phxOrientHingedBodyAction", nullptr},
-    {"phxSpringAction", nullptr},
+    {"phxAngularDashpotAction", &phxAngularDashpotAction::CreateObject},
+    {"phxDashpotAction", &phxDashpotAction::CreateObject},
+    {"phxLiquidAction", &phxLiquidAction::CreateObject},
+    {"phxMouseSpringAction", &phxMouseSpringAction::CreateObject},
+    {"phxMotorAction", &phxMotorAction::CreateObject},
+    {"phxOrientHingedBodyAction", &phxOrientHingedBodyAction::CreateObject},
+    {"phxSpringAction", &phxSpringAction::CreateObject},
     {"phxAabbPhantom", &phxAabbPhantom::CreateObject},
     {"phxCollisionObject", &phxCollisionObject::CreateObject},
     {"phxPCollisionObject", &phxPCollisionObject::CreateObject},
@@ -293,7 +303,7 @@ constexpr phxStreamClass kPhysicsStreamClassTable[kPhysicsStreamClassCount] = {
     {"phxRigidBodyT", &phxRigidBodyT::CreateObject},
     {"phxSimpleShapePhantom", &phxSimpleShapePhantom::CreateObject},
     {"phxCachingShapePhantom", &phxCachingShapePhantom::CreateObject},
-    {"phxExtraData", nullptr},
+    {"phxExtraData", &phxExtraData::CreateObject},
     {"phxRagdollTemplate", &phxRagdollTemplate::CreateObject},
     {"phxRagdollTemplateData", &phxRagdollTemplateData::CreateObject},
     {"phxPoseArray", &phxPoseArray::CreateObject},

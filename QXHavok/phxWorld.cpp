@@ -25,6 +25,10 @@
 #include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxMoppBvTreeShape.h"
+#include "QXHavok/phxAction.h"
+#include "QXHavok/phxConstraintChain.h"
+#include "QXHavok/phxCharacterController.h"
+#include "QXHavok/phxDefaultCharacterControllerHandler.h"
 #include "QXHavok/phxMouseSpringAction.h"
 #include "QXHavok/phxMultithreadedSystem.h"
 #include "QXHavok/phxRigidBody.h"
@@ -113,7 +117,9 @@ void phxWorld::InitPhysics() {
   s_physicsInitialized = true;
   RegisterPhysicsStreamClasses();
   new phxMultithreadedSystem();
+  new phxDefaultCharacterControllerHandler();
   new phxCollisionFilter();
+  phxCharacterController::RegisterCharacterBumperHash();
   HavokThreadMemoryRouter::SetMemorySystemReady(true);
 }
 
@@ -123,12 +129,14 @@ void phxWorld::ShutdownPhysics() {
   HavokThreadMemoryRouter::SetMemorySystemReady(false);
   phxVisualDebugger::Release();
   delete phxCollisionFilter::GetSingletonOrNull();
+  delete phxDefaultCharacterControllerHandler::GetSingletonOrNull();
   delete phxMultithreadedSystem::GetSingletonOrNull();
 }
 
 phxWorld::~phxWorld() {
   --ms_liveCount;
   phxVisualDebugger::RemoveWorld(this);
+  while (!m_actionWrappers.empty()) RemoveAction(m_actionWrappers.back());
   // Waiting phantoms never went in; those waiting to leave go with the rest.
   for (const NiPointer<phxPhantom>& phantom : m_pendingPhantomAdds) phantom->m_pendingFlags = 0, phantom->m_pendingWorld = nullptr;
   m_pendingPhantomAdds.clear();
@@ -160,7 +168,18 @@ void AddLinkedConstraints(hkpWorld* world, phxRigidBody* body) {
     if (constraint == nullptr || constraint->GetConstraintInstance() == nullptr) continue;
     if ((flags & phxRigidBody::kOnlyFixedConstraintsFollow) != 0 && !constraint->IsKindOf(&phxFixedConstraint::ms_RTTI))
       continue;
+    // A chain brings its chained bodies in first.
+    if (auto* chain = NiDynamicCast<phxConstraintChain>(constraint)) {
+      if (auto* wrapper = reinterpret_cast<phxWorld*>(world->m_userData)) chain->MoveToWorld(wrapper);
+      continue;
+    }
     if (constraint->GetConstraintInstance()->getOwner() == nullptr) world->addConstraint(constraint->GetConstraintInstance());
+  }
+  // So do the actions that work on it.
+  auto* wrapper = reinterpret_cast<phxWorld*>(world->m_userData);
+  if (wrapper == nullptr || (flags & phxRigidBody::kOnlyFixedConstraintsFollow) != 0) return;
+  for (uint32_t i = 0; i < body->GetLinkedCount(); ++i) {
+    if (auto* action = NiDynamicCast<phxAction>(body->GetLinkedAt(i))) action->MoveToWorld(wrapper);
   }
 }
 
@@ -519,6 +538,8 @@ bool phxWorld::Update(uint32_t) {
     phxMultithreadedSystem* system = s_simulationType == 3 ? phxMultithreadedSystem::GetSingletonOrNull() : nullptr;
     if (system != nullptr) system->EnsureCreated();
     LockForWrite();
+    // Actions do their per-update work with the frame's physics time.
+    StepActions(physicsTime);
     // 2. The solver works harder for steps longer than the usual one.
     const float ratio = fMaxTime.GetFloat() > 0.0f ? stepTime / fMaxTime.GetFloat() : 1.0f;
     m_world->setSolverParameters(GetSolverIterationsFor(stepTime), 0.6f * ratio);
@@ -790,22 +811,21 @@ NiPointer<phxMouseSpringAction> phxWorld::AddMouseSpring(hkpRigidBody* body, con
                                                          float springDamping, float springElasticity,
                                                          float objectDamping, float maxRelativeForce) {
   if (body == nullptr || body->getMass() == 0.0f) return nullptr;
-  hkpMouseSpringActionCinfo info;
+  phxMouseSpringActionCinfo info;
   info.m_springDamping = springDamping;
   info.m_springElasticity = springElasticity;
   info.m_objectDamping = objectDamping;
-  info.m_maxRelativeForce = maxRelativeForce;
-  info.m_body = body;
-  info.m_mousePositionInWorld = ToWorldPosition(point);
+  info.m_maxForce = maxRelativeForce;
+  info.m_entityA = body;
+  const hkVector4 mouse = ToWorldPosition(point);
+  info.m_pointInWorld[0] = mouse.x, info.m_pointInWorld[1] = mouse.y, info.m_pointInWorld[2] = mouse.z;
   // The held point in the body's frame: the inverse rotation (the transpose) of the offset.
   const hkTransform at = body->getTransform();
-  const hkVector4 offset = {info.m_mousePositionInWorld.x - at.m_translation.x,
-                            info.m_mousePositionInWorld.y - at.m_translation.y,
-                            info.m_mousePositionInWorld.z - at.m_translation.z, 0.0f};
+  const hkVector4 offset = {mouse.x - at.m_translation.x, mouse.y - at.m_translation.y, mouse.z - at.m_translation.z, 0.0f};
   const hkRotation& r = at.m_rotation;
-  info.m_positionInRbLocal = {r.m_col0.x * offset.x + r.m_col0.y * offset.y + r.m_col0.z * offset.z,
-                              r.m_col1.x * offset.x + r.m_col1.y * offset.y + r.m_col1.z * offset.z,
-                              r.m_col2.x * offset.x + r.m_col2.y * offset.y + r.m_col2.z * offset.z, 0.0f};
+  info.m_pointOnBody[0] = r.m_col0.x * offset.x + r.m_col0.y * offset.y + r.m_col0.z * offset.z;
+  info.m_pointOnBody[1] = r.m_col1.x * offset.x + r.m_col1.y * offset.y + r.m_col1.z * offset.z;
+  info.m_pointOnBody[2] = r.m_col2.x * offset.x + r.m_col2.y * offset.y + r.m_col2.z * offset.z;
   NiPointer<phxMouseSpringAction> spring = new phxMouseSpringAction(info);
   spring->SetWorld(this);
   return spring;

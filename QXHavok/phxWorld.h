@@ -26,6 +26,7 @@ class phxEntityListener;
 class phxIWorldStepListener;
 class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
+class phxAction;
 class hkpRigidBody;
 
 // The record of one pick (positions in physics units, from the world's origin).
@@ -378,6 +379,22 @@ class phxWorld : public NiRefObject {
   inline static bool s_targetingMode = false;
   inline static float s_framePickTime = 0.0f;
   inline static DataUpdateCallback s_dataUpdate = nullptr;
+
+ public:
+  // ---- Actions (phxWorldActions.cpp) ----
+  // Adds the wrapper's kit action to the kit world and the wrapper to the
+  // world's action list (once); RemoveAction takes both out (whether the
+  // kit action was in this world). Memory context 46.
+  void AddAction(phxAction* action);
+  bool RemoveAction(phxAction* action);
+  uint32_t GetActionCount() const { return static_cast<uint32_t>(m_actionWrappers.size()); }
+  // Each listed wrapper still in a world gets StepAction with the update's
+  // physics time (seconds); the others leave the list. Update calls it once
+  // before its steps.
+  void StepActions(float seconds);
+
+ private:
+  std::vector<phxAction*> m_actionWrappers;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;

@@ -22,10 +22,13 @@
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
+#include "QXHavok/phxLiquidAction.h"
 #include "QXHavok/phxMoppBvTreeShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "tools/Physics/CompressedMeshBuilder.h"
@@ -257,8 +260,93 @@ void BM_BareBulletRockRayTest(benchmark::State& state) {
   for (auto& body : bodies) world.removeRigidBody(body.get());
 }
 
+// ---- 200 liquid bodies of one node: 600 steps through the physics world
+// (the liquid actions work out their forces once per update), against bare
+// Bullet stepping the same boxes. ----
+
+constexpr int kLiquidBodies = 200;
+constexpr int kLiquidSteps = 600;
+
+// Body i's place (physics units): a 20 x 10 lattice half a metre apart, so neighbours flock.
+btVector3 LiquidBenchPlace(int i) { return btVector3(float(i % 20) * 0.5f, float(i / 20) * 0.5f, 5.0f); }
+
+void BM_StepLiquidBodiesThroughWorld(benchmark::State& state) {
+  phxWorld::InitPhysics();
+  Setting* step = INISettingCollection::GetSingleton()->Find("fMaxTime:HAVOK");
+  step->SetFloat(1.0f / 60.0f);
+  for (auto _ : state) {
+    state.PauseTiming();
+    hkpWorldCinfo info;
+    info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+    phxWorldPtr world = new phxWorld(info);
+    NiPointer<NiNode> node = new NiNode();
+    NiPointer<phxBoxShape> shape = new phxBoxShape({0.1f, 0.1f, 0.1f, 0.0f}, 0.0f);
+    std::vector<NiPointer<phxLiquidAction>> actions;
+    for (int i = 0; i < kLiquidBodies; ++i) {
+      hkpRigidBodyCinfo body;
+      body.m_shape = shape->GetShape();
+      body.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+      body.m_mass = 1.0f;
+      const btVector3 at = LiquidBenchPlace(i);
+      body.m_position = {float(at.x()), float(at.y()), float(at.z()), 0.0f};
+      NiPointer<phxRigidBody> wrapper = new phxRigidBody(body);
+      NiPointer<NiNode> child = new NiNode();
+      NiPointer<phxCollisionObject> collision = new phxCollisionObject(wrapper);
+      child->SetCollisionObject(collision);
+      node->AttachChild(child);
+      NiPointer<phxLiquidAction> action = new phxLiquidAction();
+      bool created = false;
+      auto* record = static_cast<phxLiquidActionCinfo*>(action->GetCinfo(created));
+      record->m_entityA = wrapper->GetBody();
+      action->CreateHavokObject(record);
+      wrapper->AddLinked(action);
+      world->AddObject(collision);
+      actions.push_back(action);
+    }
+    state.ResumeTiming();
+    for (int frame = 0; frame < kLiquidSteps; ++frame) {
+      phxWorld::SetFrameTime(1.0f / 60.0f, false);
+      world->Update(0);
+    }
+    state.PauseTiming();
+    phxWorld::ResetFrameTime();
+    world = nullptr;
+    state.ResumeTiming();
+  }
+}
+
+void BM_StepLiquidBodiesBareBullet(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btAxisSweep3 broadPhase(btVector3(-500, -500, -500), btVector3(500, 500, 500));
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadPhase, &solver, &configuration);
+    world.setGravity(btVector3(0, 0, 0));
+    btBoxShape shape(btVector3(0.1f, 0.1f, 0.1f));
+    shape.setMargin(0.0f);
+    btVector3 inertia;
+    shape.calculateLocalInertia(1.0f, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    for (int i = 0; i < kLiquidBodies; ++i) {
+      btRigidBody::btRigidBodyConstructionInfo body(1.0f, nullptr, &shape, inertia);
+      body.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), LiquidBenchPlace(i));
+      bodies.push_back(std::make_unique<btRigidBody>(body));
+      world.addRigidBody(bodies.back().get());
+    }
+    state.ResumeTiming();
+    for (int frame = 0; frame < kLiquidSteps; ++frame) world.stepSimulation(1.0f / 60.0f, 0, 1.0f / 60.0f);
+    state.PauseTiming();
+    for (auto& body : bodies) world.removeRigidBody(body.get());
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
+BENCHMARK(BM_StepLiquidBodiesThroughWorld)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepLiquidBodiesBareBullet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepClutterWithWriteBack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepClutterWorldOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickCompressedMeshRocks)->Unit(benchmark::kMillisecond);

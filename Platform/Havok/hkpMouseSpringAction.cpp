@@ -4,26 +4,21 @@
 
 #include "Platform/Havok/hkpRigidBody.h"
 
-// Bullet calls the action once per internal sub-step.
-struct hkpMouseSpringAction::Bullet : btActionInterface {
-  explicit Bullet(hkpMouseSpringAction* owner) : m_owner(owner) {}
-  void updateAction(btCollisionWorld*, btScalar seconds) override { m_owner->applyAction(float(seconds)); }
-  void debugDraw(btIDebugDraw*) override {}
-  hkpMouseSpringAction* m_owner;
-};
-
-btActionInterface* hkpMouseSpringAction::GetBulletAction() const { return m_bullet.get(); }
-
 hkpMouseSpringAction::hkpMouseSpringAction(const hkpMouseSpringActionCinfo& info)
-    : m_info(info), m_bullet(std::make_unique<Bullet>(this)) {}
+    : hkpUnaryAction(info.m_body), m_info(info) {
+  m_info.m_body = nullptr;
+}
 
-hkpMouseSpringAction::~hkpMouseSpringAction() {
-  if (m_world != nullptr) m_world->removeAction(this);
+hkpMouseSpringActionCinfo hkpMouseSpringAction::getCinfo() const {
+  hkpMouseSpringActionCinfo info = m_info;
+  info.m_body = getRigidBody();
+  return info;
 }
 
 void hkpMouseSpringAction::applyAction(float seconds) {
-  if (m_info.m_body == nullptr || seconds <= 0.0f) return;
-  btRigidBody* body = m_info.m_body->GetBulletBody();
+  hkpRigidBody* rigid = getRigidBody();
+  if (rigid == nullptr || seconds <= 0.0f) return;
+  btRigidBody* body = rigid->GetBulletBody();
   if (body->getInvMass() == 0) return;
   const btTransform& transform = body->getWorldTransform();
   const btVector3 local(m_info.m_positionInRbLocal.x, m_info.m_positionInRbLocal.y, m_info.m_positionInRbLocal.z);

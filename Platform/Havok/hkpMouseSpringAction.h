@@ -1,14 +1,12 @@
 #pragma once
 // hkpMouseSpringAction: pulls one point of a rigid body towards a target
 // point (the mouse) with a damped spring, applied by the world before each
-// of its sub-steps while the action is in the world. Units are the kit's.
+// of its sub-steps while the action is in the world. Counted (a kit action).
+// Units are the kit's.
 
-#include <memory>
-
-#include "Platform/Havok/hkpWorld.h"
+#include "Platform/Havok/hkpAction.h"
 
 class hkpRigidBody;
-class btActionInterface;
 
 struct hkpMouseSpringActionCinfo {
   hkpRigidBody* m_body = nullptr;             // not owned; must outlive the action
@@ -20,31 +18,22 @@ struct hkpMouseSpringActionCinfo {
   float m_objectDamping = 0.95f;              // the body's velocities are kept to this share each step
 };
 
-class hkpMouseSpringAction {
+class hkpMouseSpringAction : public hkpUnaryAction {
  public:
   explicit hkpMouseSpringAction(const hkpMouseSpringActionCinfo& info);
-  ~hkpMouseSpringAction();
-  hkpMouseSpringAction(const hkpMouseSpringAction&) = delete;
-  hkpMouseSpringAction& operator=(const hkpMouseSpringAction&) = delete;
 
   void setMousePosition(const hkVector4& position) { m_info.m_mousePositionInWorld = position; }
   const hkVector4& getMousePosition() const { return m_info.m_mousePositionInWorld; }
   void setSpringDamping(float damping) { m_info.m_springDamping = damping; }
   void setSpringElasticity(float elasticity) { m_info.m_springElasticity = elasticity; }
+  void setMaxRelativeForce(float force) { m_info.m_maxRelativeForce = force; }
   const hkVector4& getPositionInRbLocal() const { return m_info.m_positionInRbLocal; }
-  hkpRigidBody* getRigidBody() const { return m_info.m_body; }
-  const hkpMouseSpringActionCinfo& getCinfo() const { return m_info; }
-  // The world the action is in, or null.
-  hkpWorld* getWorld() const { return m_world; }
+  hkpRigidBody* getRigidBody() const { return hkpUnaryAction::getRigidBody(); }
+  // The parameters (the body is the action's entity).
+  hkpMouseSpringActionCinfo getCinfo() const;
   // One step of seconds: the impulse that moves the held point towards the mouse.
-  void applyAction(float seconds);
+  void applyAction(float seconds) override;
 
  private:
-  friend class hkpWorld;
-  struct Bullet;
-  // The Bullet action the world runs.
-  btActionInterface* GetBulletAction() const;
   hkpMouseSpringActionCinfo m_info;
-  std::unique_ptr<Bullet> m_bullet;
-  hkpWorld* m_world = nullptr;
 };

@@ -276,6 +276,19 @@ void hkpRigidBody::applyLinearImpulse(const hkVector4& impulse) {
   m_body->applyCentralImpulse(btVector3(impulse.x, impulse.y, impulse.z));
 }
 
+void hkpRigidBody::applyAngularImpulse(const hkVector4& impulse) {
+  if (m_motionType == hkpMotionType::MOTION_FIXED || m_motionType == hkpMotionType::MOTION_KEYFRAMED) return;
+  m_body->applyTorqueImpulse(btVector3(impulse.x, impulse.y, impulse.z));
+}
+
+bool hkpRigidBody::setShape(std::shared_ptr<hkpShape> shape) {
+  if (shape == nullptr || getWorld() != nullptr) return false;
+  m_shape = std::move(shape);
+  m_body->setCollisionShape(m_shape->GetBulletShape());
+  ApplyMotionType();
+  return true;
+}
+
 void hkpRigidBody::activate() {
   if (m_body->getActivationState() == DISABLE_SIMULATION) m_body->forceActivationState(ACTIVE_TAG);
   if (m_motionType == hkpMotionType::MOTION_KEYFRAMED) m_body->setActivationState(DISABLE_DEACTIVATION);

@@ -275,6 +275,13 @@ class hkpRigidBody : public hkpEntity {
   void setAngularVelocity(const hkVector4& velocity);
   // The mass (kilograms; a body that does not move counts none in the simulation).
   float getMass() const { return m_mass; }
+  // Adds impulse (the kit's units) to the angular motion; fixed and keyframed bodies ignore it.
+  void applyAngularImpulse(const hkVector4& impulse);
+  // Gives the body another shape (null is ignored); only outside a world,
+  // where the caller takes it out and adds it back around the change.
+  // Whether the shape was taken.
+  bool setShape(std::shared_ptr<hkpShape> shape);
+  const std::shared_ptr<hkpShape>& getSharedShape() const { return m_shape; }
 
   // The construction info the body was made from, with what the simulation
   // changes since (transform, velocities, motion type, friction, filter

@@ -26,6 +26,12 @@ class hkpSimpleShapePhantom : public hkReferencedObject {
 
   const hkpShape* getShape() const { return m_shape.get(); }
   const std::shared_ptr<hkpShape>& getSharedShape() const { return m_shape; }
+  // Another shape (null is ignored); only outside a world. Whether it was taken.
+  bool setShape(std::shared_ptr<hkpShape> shape) {
+    if (shape == nullptr || m_world != nullptr) return false;
+    m_shape = std::move(shape);
+    return true;
+  }
   uint32_t getCollisionFilterInfo() const { return m_collisionFilterInfo; }
   void setCollisionFilterInfo(uint32_t info) { m_collisionFilterInfo = info; }
   const hkTransform& getTransform() const { return m_transform; }

@@ -15,7 +15,8 @@
 #include "Platform/Havok/hkpCollisionFilter.h"
 #include "Platform/Havok/hkpConstraintData.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
-#include "Platform/Havok/hkpMouseSpringAction.h"
+#include "Platform/Havok/hkpAction.h"
+#include "Platform/Havok/hkpConstraintChainInstance.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 
@@ -86,22 +87,69 @@ hkpWorld::~hkpWorld() {
   unmarkForWrite();
 }
 
-void hkpWorld::addAction(hkpMouseSpringAction* action) {
+void hkpWorld::addAction(hkpAction* action) {
   if (action == nullptr || action->m_world != nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
+  action->addReference();
   m_bullet->world.addAction(action->GetBulletAction());
   action->m_world = this;
   m_actions.push_back(action);
 }
 
-bool hkpWorld::removeAction(hkpMouseSpringAction* action) {
+bool hkpWorld::removeAction(hkpAction* action) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_actions.begin(), m_actions.end(), action);
   if (found == m_actions.end()) return false;
   m_bullet->world.removeAction(action->GetBulletAction());
   action->m_world = nullptr;
   m_actions.erase(found);
+  action->removeReference();
   return true;
+}
+
+void hkpWorld::getContacts(const hkpEntity* entity, std::vector<EntityContact>& out) const {
+  const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+  if (body == nullptr || entity->m_world != this) return;
+  std::lock_guard<std::recursive_mutex> guard(const_cast<std::recursive_mutex&>(m_lock));
+  const btCollisionObject* self = body->GetBulletBody();
+  btDispatcher& dispatcher = m_bullet->dispatcher;
+  if (!m_contactIndexValid) {
+    m_contactIndex.clear();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      m_contactIndex[manifold->getBody0()].push_back(i);
+      if (manifold->getBody1() != manifold->getBody0()) m_contactIndex[manifold->getBody1()].push_back(i);
+    }
+    m_contactIndexValid = true;
+  }
+  const auto indexed = m_contactIndex.find(self);
+  if (indexed == m_contactIndex.end()) return;
+  for (int i : indexed->second) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+    const bool first = manifold->getBody0() == self;
+    const btCollisionObject* other = first ? manifold->getBody1() : manifold->getBody0();
+    EntityContact contact;
+    contact.m_other = static_cast<const hkpRigidBody*>(other->getUserPointer());
+    contact.m_numPoints = manifold->getNumContacts();
+    if (contact.m_numPoints > 0) {
+      const btManifoldPoint& point = manifold->getContactPoint(0);
+      // Bullet's normal lies on body 1 and points towards body 0.
+      const btVector3 normal = first ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+      const btVector3 at = first ? point.getPositionWorldOnB() : point.getPositionWorldOnA();
+      contact.m_position = {float(at.x()), float(at.y()), float(at.z()), 0.0f};
+      contact.m_normal = {float(normal.x()), float(normal.y()), float(normal.z()), 0.0f};
+    }
+    out.push_back(contact);
+  }
+}
+
+// Whether the constraint joins entity (a chain: any of its chained bodies).
+static bool hkpWorldConstraintUses(const hkpConstraintInstance* constraint, const hkpEntity* entity) {
+  if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) return true;
+  const auto* chain = dynamic_cast<const hkpConstraintChainInstance*>(constraint);
+  if (chain == nullptr) return false;
+  const std::vector<hkpEntity*>& bodies = chain->getChainedEntities();
+  return std::find(bodies.begin(), bodies.end(), entity) != bodies.end();
 }
 
 void hkpWorld::markForWrite() {
@@ -134,8 +182,9 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   }
   entity->m_world = this;
   m_entities.push_back(entity);
+  m_contactIndexValid = false;
   for (hkpConstraintInstance* constraint : m_constraints)
-    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) BuildConstraint(constraint);
+    if (hkpWorldConstraintUses(constraint, entity)) BuildConstraint(constraint);
   // A listener may leave the list as it hears of the entity.
   for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners)) listener->entityAddedCallback(entity);
 }
@@ -149,9 +198,13 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   // As in the kit, an entity takes its constraints out of the world with it.
   for (size_t i = m_constraints.size(); i-- > 0;) {
     hkpConstraintInstance* constraint = m_constraints[i];
-    if (constraint->getEntityA() == entity || constraint->getEntityB() == entity) removeConstraint(constraint);
+    if (hkpWorldConstraintUses(constraint, entity)) removeConstraint(constraint);
   }
+  // So does every action that works on it.
+  for (size_t i = m_actions.size(); i-- > 0;)
+    if (m_actions[i]->worksOn(entity)) removeAction(m_actions[i]);
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) m_bullet->world.removeRigidBody(body->GetBulletBody());
+  m_contactIndexValid = false;
   // A body that leaves ends no contact: its listeners were told it left.
   for (auto pair = m_touching.begin(); pair != m_touching.end();)
     pair = pair->first == entity || pair->second == entity ? m_touching.erase(pair) : std::next(pair);
@@ -201,6 +254,7 @@ void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
+  m_contactIndexValid = false;
   m_currentTime += seconds;
   ClampSpeeds();
   UpdateContacts();
@@ -277,6 +331,7 @@ void hkpWorld::reinsertEntity(hkpEntity* entity) {
   if (body == nullptr) return;
   m_bullet->world.removeRigidBody(body->GetBulletBody());
   m_bullet->world.addRigidBody(body->GetBulletBody());
+  m_contactIndexValid = false;
 }
 
 void hkpWorld::ClampSpeeds() {
@@ -449,6 +504,7 @@ void hkpWorld::updateCollisionFilterOnEntity(hkpEntity* entity) {
   // Re-filing the proxy lets the broad phase find its pairs again through the filter.
   m_bullet->world.removeRigidBody(body->GetBulletBody());
   m_bullet->world.addRigidBody(body->GetBulletBody());
+  m_contactIndexValid = false;
 }
 
 namespace {
@@ -516,6 +572,7 @@ void hkpWorld::stepFixed(float seconds) {
   }
   // No sub-steps of Bullet's own: the caller cuts the frame into fixed steps.
   m_bullet->world.stepSimulation(seconds, 0, seconds);
+  m_contactIndexValid = false;
   for (const Keyframed& k : keyframed) {
     btTransform moved;
     btTransformUtil::integrateTransform(k.body->getWorldTransform(), k.linear, k.angular, seconds, moved);
@@ -625,6 +682,10 @@ bool hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
 }
 
 void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
+  if (auto* chain = dynamic_cast<hkpConstraintChainInstance*>(constraint)) {
+    BuildChain(chain);
+    return;
+  }
   if (constraint->m_bullet != nullptr || constraint->getData() == nullptr) return;
   auto* bodyA = dynamic_cast<hkpRigidBody*>(constraint->getEntityA());
   auto* bodyB = dynamic_cast<hkpRigidBody*>(constraint->getEntityB());
@@ -641,7 +702,41 @@ void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
   if (bodyB != nullptr) bodyB->GetBulletBody()->activate(true);
 }
 
+void hkpWorld::BuildChain(hkpConstraintChainInstance* chain) {
+  const auto* data = dynamic_cast<const hkpBallSocketChainData*>(chain->getData());
+  if (!chain->m_links.empty() || data == nullptr) return;
+  const std::vector<hkpEntity*>& bodies = chain->getChainedEntities();
+  // Every chained body must be here before any link holds.
+  for (const hkpEntity* entity : bodies) {
+    const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
+    if (entity != nullptr && (body == nullptr || body->getWorld() != this)) return;
+  }
+  auto bulletOf = [](hkpEntity* entity) -> btRigidBody& {
+    auto* body = dynamic_cast<hkpRigidBody*>(entity);
+    return body != nullptr ? *body->GetBulletBody() : btTypedConstraint::getFixedBody();
+  };
+  const size_t links = std::min(data->m_infos.size(), bodies.size() > 0 ? bodies.size() - 1 : size_t{0});
+  for (size_t i = 0; i < links; ++i) {
+    const hkpBallSocketChainData::ConstraintInfo& info = data->m_infos[i];
+    auto link = std::make_unique<btPoint2PointConstraint>(bulletOf(bodies[i]), bulletOf(bodies[i + 1]),
+                                                          btVector3(info.m_pivotInA.x, info.m_pivotInA.y, info.m_pivotInA.z),
+                                                          btVector3(info.m_pivotInB.x, info.m_pivotInB.y, info.m_pivotInB.z));
+    link->m_setting.m_tau = data->m_tau;
+    link->m_setting.m_damping = data->m_damping;
+    link->setEnabled(chain->m_enabled);
+    m_bullet->world.addConstraint(link.get(), true);
+    chain->m_links.push_back(std::move(link));
+  }
+  for (hkpEntity* entity : bodies)
+    if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) body->GetBulletBody()->activate(true);
+}
+
 void hkpWorld::DropConstraint(hkpConstraintInstance* constraint) {
+  if (auto* chain = dynamic_cast<hkpConstraintChainInstance*>(constraint)) {
+    for (const std::unique_ptr<btTypedConstraint>& link : chain->m_links) m_bullet->world.removeConstraint(link.get());
+    chain->m_links.clear();
+    return;
+  }
   if (constraint->m_bullet == nullptr) return;
   constraint->m_enabled = constraint->m_bullet->isEnabled();
   m_bullet->world.removeConstraint(constraint->m_bullet.get());

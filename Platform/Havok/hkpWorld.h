@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@ class hkpAllRayHitCollector;
 class hkpCollisionFilter;
 class hkpConstraintInstance;
 class hkpEntity;
-class hkpMouseSpringAction;
+class hkpAction;
 class hkpShape;
 class hkpSimpleShapePhantom;
 class hkpWorld;
@@ -217,13 +218,33 @@ class hkpWorld {
   bool writeSnapshot(const char* path) const;
 
   // Actions act on their bodies before every sub-step while they are in the
-  // world (kept by the caller; an action in another world stays there).
-  void addAction(hkpMouseSpringAction* action);
-  bool removeAction(hkpMouseSpringAction* action);
+  // world, which holds a reference on each; an action in another world
+  // stays there. Removing an entity takes out the actions that work on it.
+  void addAction(hkpAction* action);
+  bool removeAction(hkpAction* action);
   uint32_t getNumActions() const { return static_cast<uint32_t>(m_actions.size()); }
+  const std::vector<hkpAction*>& getActions() const { return m_actions; }
+
+  // A contact of an entity with another body after the last step: the first
+  // contact point (world position) and its normal, pointing from the other
+  // body towards the entity; the number of points the contact holds.
+  struct EntityContact {
+    const hkpEntity* m_other = nullptr;
+    hkVector4 m_position;
+    hkVector4 m_normal;
+    int32_t m_numPoints = 0;
+  };
+  // The entity's contacts (the kit's contact constraints, type 11), in the
+  // world's order, into out (added after what it holds).
+  void getContacts(const hkpEntity* entity, std::vector<EntityContact>& out) const;
 
  private:
-  std::vector<hkpMouseSpringAction*> m_actions;
+  std::vector<hkpAction*> m_actions;
+  // Each body's manifolds after the last step (Bullet keeps one list for
+  // the world), taken on the first contact query of a step; any change of
+  // the entities drops it.
+  mutable std::unordered_map<const void*, std::vector<int>> m_contactIndex;
+  mutable bool m_contactIndexValid = false;
 
  public:
   // Constraints: the world takes a reference on each; a constraint in
@@ -237,6 +258,7 @@ class hkpWorld {
 
  private:
   void BuildConstraint(hkpConstraintInstance* constraint);
+  void BuildChain(class hkpConstraintChainInstance* chain);
   void DropConstraint(hkpConstraintInstance* constraint);
   std::vector<hkpConstraintInstance*> m_constraints;
 };

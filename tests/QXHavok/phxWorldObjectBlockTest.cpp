@@ -153,11 +153,11 @@ TEST_F(phxWorldObjectBlock, TheStreamTableHoldsTheFiftyFiveNamesAndNoneLoadsWith
     EXPECT_EQ(NiStream::GetLoader(table[i].m_name), table[i].m_create) << table[i].m_name;
   }
 
-  // A block whose class has no stream record yet fails naming file and block.
+  // A block of a class without a factory (an abstract base) fails naming file and block.
   NiPointer<BlockTestEntity> entity = new BlockTestEntity();
   const std::string path = Save(entity, "body.nif");
   std::vector<uint8_t> bytes = ReadFile(path);
-  const std::string from = "BlockTestEntity", to = "phxSpringAction";  // same length
+  const std::string from = "BlockTestEntity", to = "phxBinaryAction";  // same length; abstract, no factory
   for (size_t i = 0; i + from.size() <= bytes.size(); ++i)
     if (std::memcmp(bytes.data() + i, from.data(), from.size()) == 0) std::memcpy(bytes.data() + i, to.data(), to.size());
   const std::string renamed = m_folder + "/renamed.nif";
@@ -167,7 +167,7 @@ TEST_F(phxWorldObjectBlock, TheStreamTableHoldsTheFiftyFiveNamesAndNoneLoadsWith
   NiStream stream;
   EXPECT_FALSE(stream.LoadFromFile(renamed.c_str()));
   EXPECT_EQ(stream.GetLastError(), NiStream::NO_CREATE_FUNCTION);
-  EXPECT_EQ(std::string(stream.GetLastErrorMessage()), renamed + ": phxSpringAction: cannot find create function.");
+  EXPECT_EQ(std::string(stream.GetLastErrorMessage()), renamed + ": phxBinaryAction: cannot find create function.");
 }
 
 TEST_F(phxWorldObjectBlock, TheBlockRoundTripsInBothByteOrdersAndSomeLayersDropNoCollision) {

@@ -1487,6 +1487,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
                       result)) {
     return result;
   }
+  // The sample action model.
+  {
+    const std::string bytes = StreamModelBytes(SampleActionsModel());
+    std::string path = std::string("Meshes/") + kSampleActionsModel;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;
+  }
   // The sample ragdoll's skeleton.
   {
     const std::string bytes = StreamModelBytes(SampleRagdollSkeleton());

@@ -4,7 +4,15 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxAngularDashpotAction.h"
+#include "QXHavok/phxBallSocketConstraintChain.h"
 #include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxDashpotAction.h"
+#include "QXHavok/phxExtraData.h"
+#include "QXHavok/phxLiquidAction.h"
+#include "QXHavok/phxMotorAction.h"
+#include "QXHavok/phxSpringAction.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
@@ -39,7 +47,7 @@ NiPointer<Wrapper> Made(Fill fill, Wrapper* shape = new Wrapper()) {
 }
 
 // A collision object holding a body on shape: dynamic of the mass, or fixed when the mass is 0.
-NiPointer<phxCollisionObject> BodyOn(phxShape* shape, float mass, uint32_t layer) {
+NiPointer<phxCollisionObject> BodyOn(phxShape* shape, float mass, uint32_t layer, const hkVector4& place = {}) {
   NiPointer<phxRigidBody> body = new phxRigidBody();
   body->SetShapeWrapper(shape);
   bool created = false;
@@ -47,6 +55,7 @@ NiPointer<phxCollisionObject> BodyOn(phxShape* shape, float mass, uint32_t layer
   record->m_mass = mass;
   record->m_motionType = static_cast<int8_t>(mass > 0.0f ? hkpMotionType::MOTION_DYNAMIC : hkpMotionType::MOTION_FIXED);
   record->m_filterInfo = layer;
+  record->m_position[0] = place.x, record->m_position[1] = place.y, record->m_position[2] = place.z;
   if (mass == 0.0f) record->m_qualityType = 0;
   body->CreateHavokObject(record);
   NiPointer<phxCollisionObject> collision = new phxCollisionObject();
@@ -182,6 +191,93 @@ NiPointer<NiNode> SampleRagdollSkeleton() {
     joint->CreateHavokObject(info);
     bodies[i]->AddLinked(joint);
   }
+  root->Update(0.0f);
+  return root;
+}
+
+namespace {
+
+// A small box body (half edge a fifth of the half size) on its own child node at place (physics units).
+phxRigidBody* SampleActionBody(NiNode* root, const char* name, const hkVector4& place, float mass) {
+  const float half = kHalf / 5.0f;
+  NiPointer<phxBoxShape> box = new phxBoxShape({half, half, half, 0.0f}, 0.0f);
+  NiPointer<phxCollisionObject> collision = BodyOn(box, mass, mass > 0.0f ? kClutterLayer : kStaticLayer, place);
+  phxRigidBody* body = collision->GetPhysicsObject();
+  NiPointer<NiNode> node = new NiNode();
+  node->SetName(name);
+  NiPoint3 at;
+  ConvertPhysicsToWorldUnits(at, place);
+  node->SetTranslate(at);
+  node->SetCollisionObject(collision);
+  root->AttachChild(node);
+  return body;
+}
+
+template <class Action, class Cinfo, class Fill>
+NiPointer<Action> SampleAction(Fill fill) {
+  return Made<Action, Cinfo>(fill);
+}
+
+}  // namespace
+
+NiPointer<NiNode> SampleActionsModel() {
+  NiPointer<NiNode> root = new NiNode();
+  root->SetName("SamplePhysicsActions");
+  const float step = kHalf;
+  phxRigidBody* anchor = SampleActionBody(root, "Anchor", {0, 0, 4 * step, 0}, 0.0f);
+  phxRigidBody* link = SampleActionBody(root, "Link", {0, 0, 3 * step, 0}, 2.0f);
+  phxRigidBody* lamp = SampleActionBody(root, "Lamp", {0, 0, 2 * step, 0}, 4.0f);
+  phxRigidBody* fan = SampleActionBody(root, "Fan", {3 * step, 0, step, 0}, 3.0f);
+  phxRigidBody* springA = SampleActionBody(root, "SpringA", {-3 * step, 0, step, 0}, 2.0f);
+  phxRigidBody* springB = SampleActionBody(root, "SpringB", {-3 * step, 2 * step, step, 0}, 2.0f);
+  phxRigidBody* liquid1 = SampleActionBody(root, "Liquid1", {0, -3 * step, step, 0}, 1.0f);
+  phxRigidBody* liquid2 = SampleActionBody(root, "Liquid2", {0.5f * step, -3 * step, step, 0}, 1.0f);
+
+  // The lamp hangs from the anchor on two ball-socket links a step long.
+  NiPointer<phxBallSocketConstraintChain> chain = new phxBallSocketConstraintChain();
+  bool built = false;
+  auto* chainInfo = static_cast<phxBallSocketConstraintChainCinfo*>(chain->GetConstraintCinfo(built));
+  chainInfo->EnsureData();
+  for (int i = 0; i < 2; ++i) chainInfo->Data()->addConstraintInfoInBodySpace({0, 0, -step / 2, 0}, {0, 0, step / 2, 0});
+  chainInfo->m_chainedEntities = {anchor->GetBody(), link->GetBody(), lamp->GetBody()};
+  chainInfo->m_entityA = anchor->GetBody();
+  chainInfo->m_entityB = link->GetBody();
+  chain->CreateHavokObject(chainInfo);
+  anchor->AddLinked(chain);
+
+  // The fan spins about its own z.
+  fan->AddLinked(SampleAction<phxMotorAction, phxMotorActionCinfo>([&](phxMotorActionCinfo& c) {
+    c.m_axis[2] = 1.0f;
+    c.m_spinRate = 3.0f;
+    c.m_entityA = fan->GetBody();
+  }));
+  // Two boxes on a spring a step long, damped by a dashpot and an angular dashpot.
+  NiPointer<phxSpringAction> spring = SampleAction<phxSpringAction, phxSpringActionCinfo>([&](phxSpringActionCinfo& c) {
+    c.m_restLength = step;
+    c.m_strength = 50.0f;
+    c.m_damping = 1.0f;
+    c.m_entityA = springA->GetBody(), c.m_entityB = springB->GetBody();
+  });
+  springA->AddLinked(spring);
+  springA->AddLinked(SampleAction<phxDashpotAction, phxDashpotActionCinfo>([&](phxDashpotActionCinfo& c) {
+    c.m_strength = 0.5f;
+    c.m_damping = 0.2f;
+    c.m_entityA = springA->GetBody(), c.m_entityB = springB->GetBody();
+  }));
+  springA->AddLinked(SampleAction<phxAngularDashpotAction, phxAngularDashpotActionCinfo>([&](phxAngularDashpotActionCinfo& c) {
+    c.m_entityA = springA->GetBody(), c.m_entityB = springB->GetBody();
+  }));
+  // Two liquid bodies of the root: pushed down, apart, damped.
+  for (phxRigidBody* body : {liquid1, liquid2}) {
+    body->AddLinked(SampleAction<phxLiquidAction, phxLiquidActionCinfo>([&](phxLiquidActionCinfo& c) {
+      c.m_push = 500.0f;
+      c.m_entityA = body->GetBody();
+    }));
+  }
+  NiPointer<phxExtraData> extra = new phxExtraData();
+  extra->AddObject(chain);
+  extra->AddObject(spring);
+  root->AddExtraData(extra);
   root->Update(0.0f);
   return root;
 }

@@ -30,4 +30,13 @@ NiPointer<phxCollisionObject> SampleRockCollision();
 constexpr const char* kSampleRagdollModel = "Actors\\Sample\\SampleRagdoll.nif";
 NiPointer<NiNode> SampleRagdollSkeleton();
 
+// The sample action model (kSampleActionsModel under Meshes): a lamp hanging
+// from a fixed anchor on a two-link ball-socket chain, a fan spun by a motor
+// action, two boxes joined by a spring and a dashpot (and an angular
+// dashpot), two liquid bodies of one node, and an "HKE" physics extra data
+// on the root that lists the chain and the spring. Child order: anchor,
+// link, lamp, fan, spring A, spring B, liquid 1, liquid 2.
+constexpr const char* kSampleActionsModel = "Sample\\PhysicsActions.nif";
+NiPointer<NiNode> SampleActionsModel();
+
 }  // namespace SampleData

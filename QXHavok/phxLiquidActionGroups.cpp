@@ -1,0 +1,91 @@
+#include "QXHavok/phxLiquidActionGroups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxLiquidAction.h"
+#include "QXHavok/phxRigidBody.h"
+
+namespace {
+std::map<const NiAVObject*, std::vector<phxLiquidAction*>>& phxLiquidGroupMap() {
+  static std::map<const NiAVObject*, std::vector<phxLiquidAction*>> groups;
+  return groups;
+}
+// One snapshot a group, dropped when its members change.
+std::map<const NiAVObject*, phxLiquidActionGroups::Snapshot>& phxLiquidSnapshots() {
+  static std::map<const NiAVObject*, phxLiquidActionGroups::Snapshot> snapshots;
+  return snapshots;
+}
+int32_t phxLiquidCellOf(float coordinate, float side) { return int32_t(std::floor(coordinate / side)); }
+}  // namespace
+
+uint64_t phxLiquidActionGroups::Snapshot::CellKey(int32_t x, int32_t y, int32_t z) {
+  return (uint64_t(uint32_t(x) & 0x1FFFFF) << 42) | (uint64_t(uint32_t(y) & 0x1FFFFF) << 21) | uint64_t(uint32_t(z) & 0x1FFFFF);
+}
+
+void phxLiquidActionGroups::Snapshot::CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const {
+  const int32_t cx = phxLiquidCellOf(point.x, m_cellSize), cy = phxLiquidCellOf(point.y, m_cellSize),
+                cz = phxLiquidCellOf(point.z, m_cellSize);
+  const size_t first = out.size();
+  for (int32_t dx = -1; dx <= 1; ++dx)
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      for (int32_t dz = -1; dz <= 1; ++dz) {
+        auto found = m_cells.find(CellKey(cx + dx, cy + dy, cz + dz));
+        if (found != m_cells.end()) out.insert(out.end(), found->second.begin(), found->second.end());
+      }
+  std::sort(out.begin() + std::ptrdiff_t(first), out.end());
+}
+
+const phxLiquidActionGroups::Snapshot* phxLiquidActionGroups::GetSnapshot(const NiAVObject* node, double stamp,
+                                                                        float cellSize) {
+  const std::vector<phxLiquidAction*>* members = Find(node);
+  if (members == nullptr) return nullptr;
+  Snapshot& snapshot = phxLiquidSnapshots()[node];
+  if (stamp >= 0.0 && snapshot.m_stamp == stamp && snapshot.m_cellSize == cellSize &&
+      snapshot.m_positions.size() == members->size())
+    return &snapshot;
+  snapshot.m_stamp = stamp;
+  snapshot.m_cellSize = cellSize;
+  snapshot.m_positions.assign(members->size(), NiPoint3(0.0f, 0.0f, 0.0f));
+  snapshot.m_valid.assign(members->size(), false);
+  snapshot.m_cells.clear();
+  for (uint32_t i = 0; i < members->size(); ++i) {
+    const phxLiquidAction* member = (*members)[i];
+    const phxRigidBody* body =
+        member->GetAction() != nullptr ? phxAction::WrapperOf(member->GetEntity()) : nullptr;
+    if (body == nullptr) continue;
+    ConvertPhysicsToWorldUnits(snapshot.m_positions[i], body->GetPosition());
+    snapshot.m_valid[i] = true;
+    if (cellSize > 0.0f) {
+      const NiPoint3& p = snapshot.m_positions[i];
+      snapshot.m_cells[Snapshot::CellKey(phxLiquidCellOf(p.x, cellSize), phxLiquidCellOf(p.y, cellSize),
+                                         phxLiquidCellOf(p.z, cellSize))]
+          .push_back(i);
+    }
+  }
+  return &snapshot;
+}
+
+void phxLiquidActionGroups::Add(const NiAVObject* node, phxLiquidAction* action) {
+  if (node == nullptr || action == nullptr) return;
+  phxLiquidGroupMap()[node].push_back(action);
+  phxLiquidSnapshots().erase(node);
+}
+
+void phxLiquidActionGroups::Remove(const NiAVObject* node, phxLiquidAction* action) {
+  auto found = phxLiquidGroupMap().find(node);
+  if (found == phxLiquidGroupMap().end()) return;
+  std::vector<phxLiquidAction*>& members = found->second;
+  members.erase(std::remove(members.begin(), members.end(), action), members.end());
+  phxLiquidSnapshots().erase(node);
+  if (members.empty()) phxLiquidGroupMap().erase(found);
+}
+
+const std::vector<phxLiquidAction*>* phxLiquidActionGroups::Find(const NiAVObject* node) {
+  auto found = phxLiquidGroupMap().find(node);
+  return found != phxLiquidGroupMap().end() ? &found->second : nullptr;
+}
+
+uint32_t phxLiquidActionGroups::GetGroupCount() { return uint32_t(phxLiquidGroupMap().size()); }

@@ -1,0 +1,43 @@
+#pragma once
+// phxLiquidActionGroups: the process-wide map from a scene node to its
+// liquid group, the liquid actions registered under that node in the order
+// they joined. A group exists exactly while it has members. UI thread (the
+// thread that steps the worlds).
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+
+class NiAVObject;
+class phxLiquidAction;
+
+class phxLiquidActionGroups {
+ public:
+  // Appends action to node's group, making the group when there is none.
+  static void Add(const NiAVObject* node, phxLiquidAction* action);
+  // Takes action out of node's group; an emptied group is removed.
+  static void Remove(const NiAVObject* node, phxLiquidAction* action);
+  // The node's group, or null.
+  static const std::vector<phxLiquidAction*>* Find(const NiAVObject* node);
+  static uint32_t GetGroupCount();
+
+  // The positions of a group's members (scene units) at one moment of
+  // their world, in group order, with a grid of cells of a side that
+  // finds every member within half a side in the 27 cells around a point.
+  struct Snapshot {
+    double m_stamp = -1.0;
+    float m_cellSize = 0.0f;
+    std::vector<NiPoint3> m_positions;
+    std::vector<bool> m_valid;  // members without a kit action, body or wrapper are not
+    std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+    // The members in the 27 cells around point, in group order, into out.
+    void CollectNear(const NiPoint3& point, std::vector<uint32_t>& out) const;
+    static uint64_t CellKey(int32_t x, int32_t y, int32_t z);
+  };
+  // The node's snapshot at stamp (the world's time; below 0: none, always
+  // taken afresh), taken again when the stamp, the members or the cell side
+  // changed; null without a group.
+  static const Snapshot* GetSnapshot(const NiAVObject* node, double stamp, float cellSize);
+};
