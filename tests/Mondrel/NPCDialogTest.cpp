@@ -230,6 +230,31 @@ TEST_F(NPCDialogTest, ATintRowShowsItsPresetsColourAndValueAndTheSliderSetsTheVa
   EXPECT_EQ(Copy(dialog)->FindTintLayer(7)->m_preset, 1);
 }
 
+// The face animation page lists the 16 phonemes and 17 modifiers; a value
+// slider sets the selected row, and the page hosts its own face preview.
+TEST_F(NPCDialogTest, TheFaceAnimationPageSetsTheSelectedModifierAndHostsTheFacePreview) {
+  HWND dialog = Open(m_npc);
+  SelectTab(dialog, Dialog::kFaceAnimationPage);
+  ASSERT_EQ(Dialog::GetShownPage(dialog), Dialog::kFaceAnimationPage);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, Dialog::kPhonemeList, LVM_GETITEMCOUNT, 0, 0), 16);
+  EXPECT_EQ(SendDlgItemMessageA(dialog, Dialog::kModifierList, LVM_GETITEMCOUNT, 0, 0), 17);
+  EXPECT_EQ(RowText(dialog, Dialog::kModifierList, 0), "BlinkLeft");
+  EXPECT_EQ(SendDlgItemMessageA(dialog, Dialog::kKeyframeCombo, CB_GETCOUNT, 0, 0), 18);  // -1 to 16
+  EXPECT_NE(QRNDialog::GetFreeformFaceControl(dialog, uint32_t(Dialog::kFaceAnimationPreview)), nullptr);
+  ListViewSelectItem(GetDlgItem(dialog, Dialog::kModifierList), 2, false);
+  Drag(dialog, Dialog::kModifierSlider, 60);
+  LVITEMA item{};
+  char text[32] = "";
+  item.iSubItem = 1;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(GetDlgItem(dialog, Dialog::kModifierList), LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "0.60");
+  // Leaving the page takes its face control with it.
+  SelectTab(dialog, Dialog::kTraitsPage);
+  EXPECT_EQ(QRNDialog::GetFreeformFaceControl(dialog, uint32_t(Dialog::kFaceAnimationPreview)), nullptr);
+}
+
 // The import asks with its own title, filter and extension and reads the file into the working copy.
 TEST_F(NPCDialogTest, TheImportButtonAsksForANPCFileAndReadsIt) {
   const std::string file = (m_data.GetPath() / "face.npc").string();

@@ -7,6 +7,7 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
+#include "Mondrel/misc/Previews/FreeformFaceControl.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -45,15 +46,7 @@ QRNForm* FirstFormOfType(uint8_t type) {
 }
 
 // The race the dialog last showed (pointer in the working data's second word).
-DialogExtraWorkingData* WorkingData(HWND window) {
-  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
-  if (data != nullptr) return data;
-  BaseExtraList* list = QRNDialog::GetExtraList(window);
-  if (list == nullptr) return nullptr;
-  data = new DialogExtraWorkingData();
-  list->AddExtra(data);
-  return data;
-}
+DialogExtraWorkingData* WorkingData(HWND window) { return QRNDialog::FindOrAddWorkingData(window); }
 
 bool UsesTemplateBit(const QRNNPC* form, int bit) { return bit >= 0 && (form->GetTemplateFlags() & (1u << bit)) != 0; }
 
@@ -97,6 +90,8 @@ void ReadLeftBlock(QRNNPC* form, HWND window) {
 
 void ReleaseShownPage(HWND window) {
   if (BaseExtraList* list = QRNDialog::GetExtraList(window)) {
+    // Controls on the page's items go before the items.
+    list->RemoveExtra(uint8_t(kDialogExtraFreeformFaceControl));
     list->RemoveExtra(uint8_t(kDialogExtraColorControl));
     list->RemoveExtra(uint8_t(kDialogExtraSubWindow));
   }
@@ -294,6 +289,9 @@ bool QRNNPCDialog::HandleMessage(QRNNPC* form, HWND window, uint32_t message, WP
   }
   if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, uint32_t(kPreview))) {
     if (preview->HandleMessage(window, message, wParam, lParam, result)) return true;
+  }
+  if (FreeformFaceControl* face = QRNDialog::GetFreeformFaceControl(window, uint32_t(kFaceAnimationPreview))) {
+    if (face->HandleMessage(window, message, wParam, lParam, result)) return true;
   }
   if (shown >= kFacePage && HandleFacePageMessage(form, window, shown, message, wParam, lParam, result)) return true;
   if (shown >= 0 && shown < kFacePage && HandlePageMessage(form, window, shown, message, wParam, lParam, result)) {

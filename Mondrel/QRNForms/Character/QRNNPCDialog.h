@@ -116,6 +116,7 @@ class QRNNPCDialog {
   static constexpr int kModifierList = 2420;
   static constexpr int kPhonemeSlider = 1016;
   static constexpr int kModifierSlider = 5735;
+  static constexpr int kFaceAnimationPreview = 5737;  // the freeform face control
 
   // Makes the NPC's dialog slots use this code. Called once at start-up; tests call it the same way.
   static void Install();

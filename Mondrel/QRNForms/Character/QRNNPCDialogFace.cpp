@@ -14,6 +14,8 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/FreeformFaceControl.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/FaceGen/QXFaceGenAnimationData.h"
@@ -222,10 +224,34 @@ void FillNameList(HWND list, uint32_t category, const float* values) {
   }
 }
 
-// The preview head's animation data takes the page's values.
+FreeformFaceControl* FaceAnimationControl(HWND window) {
+  return QRNDialog::GetFreeformFaceControl(window, uint32_t(Dialog::kFaceAnimationPreview));
+}
+
+// The page's own face: the NPC's head, animated in the freeform face control.
+void ShowFaceAnimationHead(QRNNPC* form, HWND window) {
+  auto* race = dynamic_cast<QRNRace*>(form->GetRace());
+  if (race == nullptr || NpcItem(window, Dialog::kFaceAnimationPreview) == nullptr) return;
+  FreeformFaceControl* control = FaceAnimationControl(window);
+  if (control == nullptr) {
+    const uint32_t record[3] = {uint32_t(Dialog::kFaceAnimationPreview), 0, QRNDialog::CurrentPreviewSizeWord()};
+    control = QRNDialog::AddFreeformFaceControl(window, record);
+  }
+  NiPointer<NiNode> head;
+  if (control == nullptr || !race->BuildFaceGenHead(head, form, true, false) || head == nullptr) return;
+  control->SetFaceObject(head);
+  control->SetAnimate(true);
+  control->SetFace(head);
+  if (control->GetPreview() != nullptr) control->GetPreview()->ResetCamera();
+}
+
+// The page's face (else the preview's head) takes the page's values.
 void DriveFaceAnimation(HWND window) {
   DialogExtraNPCAnimationPreviewData* data = AnimationData(window);
-  auto* face = NiDynamicCast<QXFaceGenNiNode>(Dialog::GetPreviewFace(window));
+  FreeformFaceControl* control = FaceAnimationControl(window);
+  NiNode* shown = control != nullptr && control->HasFace() ? NiDynamicCast<NiNode>(control->GetRoot()->GetAt(0))
+                                                          : Dialog::GetPreviewFace(window);
+  auto* face = NiDynamicCast<QXFaceGenNiNode>(shown);
   QXFaceGenAnimationData* animation = face != nullptr ? face->GetAnimationData() : nullptr;
   if (data == nullptr || animation == nullptr) return;
   for (uint32_t i = 0; i < QXFaceGenAnimationData::kPhonemeCount; ++i) animation->GetPhonemeBase().SetValue(i, data->m_phonemes[i]);
@@ -234,11 +260,13 @@ void DriveFaceAnimation(HWND window) {
   animation->Update(0.0f, false);
   face->SetFaceGenFlag(QXFaceGenNiNode::kUpdateRequested, true);
   face->UpdateMorphs(true);
+  if (control != nullptr) control->Update(0.0f);
 }
 
-void FillFaceAnimationPage(HWND window) {
+void FillFaceAnimationPage(QRNNPC* form, HWND window) {
   DialogExtraNPCAnimationPreviewData* data = AnimationData(window);
   if (data == nullptr) return;
+  ShowFaceAnimationHead(form, window);
   if (HWND combo = NpcItem(window, Dialog::kKeyframeCombo)) {
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     ComboBoxAddItem(combo, " NONE ", reinterpret_cast<void*>(intptr_t(-1)), false);
@@ -307,7 +335,7 @@ void QRNNPCDialog::FillFacePage(QRNNPC* form, HWND window, int page) {
       FillFacePartCombos(form, window);
       FillMorphSliders(form, window);
       break;
-    case kFaceAnimationPage: FillFaceAnimationPage(window); break;
+    case kFaceAnimationPage: FillFaceAnimationPage(form, window); break;
     default: break;
   }
 }

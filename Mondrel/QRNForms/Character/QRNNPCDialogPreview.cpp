@@ -110,11 +110,8 @@ void QRNNPCDialog::UpdatePreview(QRNNPC* form, HWND window, bool resetCamera) {
     const uint32_t record[3] = {uint32_t(kPreview), 0, QRNDialog::CurrentPreviewSizeWord()};
     QRNDialog::AddPreviewControl(window, record);
   }
-  DialogExtraWorkingData* data = PreviewData(window);
-  if (data == nullptr) {
-    data = new DialogExtraWorkingData();
-    QRNDialog::GetExtraList(window)->AddExtra(data);
-  }
+  DialogExtraWorkingData* data = QRNDialog::FindOrAddWorkingData(window);
+  if (data == nullptr) return;
   if (GetPreviewReference(window) == nullptr) {
     auto* reference = new QRNObjectREFR();
     reference->MakeTemporary();
