@@ -89,6 +89,7 @@
 #include "Mondrel/QRNForms/ImageSpaceDialog.h"
 #include "Mondrel/QRNForms/ImageSpaceModifierDialog.h"
 #include "Mondrel/QRNForms/Character/CharacterFormDialogs.h"
+#include "Mondrel/QRNForms/Character/QRNNPCDialog.h"
 #include "Mondrel/QRNForms/Character/KeywordDialog.h"
 #include "Mondrel/QRNForms/Character/QRNClassDialog.h"
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
@@ -136,6 +137,7 @@ void RegisterEditorDialogs() {
   VLTRelationshipDialog::Install();
   QRNClassDialog::Install();
   QRNFactionEditor::Install();
+  QRNNPCDialog::Install();
   VLTHeadPartDialog::Install();
   VLTEquipSlotDialog::Install();
   VLTBodyPartDataDialog::Install();

@@ -99,8 +99,9 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcF
                                          DWORD ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
                                          IDirect3DCubeTexture9** ppCubeTexture);
 
-// Writes a 2D, cube or volume texture with all its levels as a DDS file.
-// Only D3DXIFF_DDS is written (others: D3DERR_INVALIDCALL); the palette is
+// Writes a 2D, cube or volume texture with all its levels as a DDS file, or
+// (D3DXIFF_TGA) the first level of a 2D texture as an uncompressed 32-bit
+// TGA, top row first. Other formats give D3DERR_INVALIDCALL; the palette is
 // not used. A level that is locked is refused.
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* pSrcPalette);

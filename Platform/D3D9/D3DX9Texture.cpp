@@ -268,11 +268,47 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, LPCSTR pSrcF
                                                  pPalette, ppCubeTexture);
 }
 
+namespace {
+
+// An uncompressed true-colour TGA (image type 2) of a 2D texture's first
+// level: 32 bits per pixel, blue, green, red, alpha, rows from the top
+// (descriptor bit 5) with 8 alpha bits. Sizes above 65535 cannot be written.
+HRESULT WriteTgaFile(IDirect3DBaseTexture9* base, std::vector<uint8_t>* file) {
+  if (base->GetType() != D3DRTYPE_TEXTURE) return D3DERR_INVALIDCALL;
+  auto* texture = static_cast<IDirect3DTexture9*>(base);
+  D3DSURFACE_DESC desc{};
+  if (FAILED(texture->GetLevelDesc(0, &desc)) || desc.Width == 0 || desc.Height == 0 || desc.Width > 0xFFFF ||
+      desc.Height > 0xFFFF || !D3D9Format::CanDecode(desc.Format))
+    return D3DERR_INVALIDCALL;
+  std::vector<uint32_t> texels(static_cast<size_t>(desc.Width) * desc.Height);
+  D3DLOCKED_RECT locked{};
+  if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
+  const bool decoded = D3D9Format::Decode(desc.Format, static_cast<const uint8_t*>(locked.pBits),
+                                          static_cast<UINT>(locked.Pitch), desc.Width, desc.Height, texels.data());
+  texture->UnlockRect(0);
+  if (!decoded) return D3DERR_INVALIDCALL;
+  const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              uint8_t(desc.Width & 0xFF), uint8_t(desc.Width >> 8),
+                              uint8_t(desc.Height & 0xFF), uint8_t(desc.Height >> 8), 32, 0x28};
+  file->assign(header, header + sizeof header);
+  file->reserve(sizeof header + texels.size() * 4);
+  for (uint32_t texel : texels) {
+    file->push_back(uint8_t(texel));
+    file->push_back(uint8_t(texel >> 8));
+    file->push_back(uint8_t(texel >> 16));
+    file->push_back(uint8_t(texel >> 24));
+  }
+  return D3D_OK;
+}
+
+}  // namespace
+
 HRESULT D3DXSaveTextureToFileA(LPCSTR pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DBaseTexture9* pSrcTexture,
                                const PALETTEENTRY* /*pSrcPalette*/) {
-  if (pDestFile == nullptr || pSrcTexture == nullptr || DestFormat != D3DXIFF_DDS) return D3DERR_INVALIDCALL;
+  if (pDestFile == nullptr || pSrcTexture == nullptr || (DestFormat != D3DXIFF_DDS && DestFormat != D3DXIFF_TGA))
+    return D3DERR_INVALIDCALL;
   std::vector<uint8_t> bytes;
-  HRESULT hr = DDSFile::Write(pSrcTexture, &bytes);
+  HRESULT hr = DestFormat == D3DXIFF_TGA ? WriteTgaFile(pSrcTexture, &bytes) : DDSFile::Write(pSrcTexture, &bytes);
   if (FAILED(hr)) return hr;
   HANDLE file = CreateFileA(pDestFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return E_FAIL;

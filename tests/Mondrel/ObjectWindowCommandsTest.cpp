@@ -479,9 +479,10 @@ int TopLevelWindowCount() {
 
 }  // namespace
 
-// Ctrl+F4 is not bound while the FaceGen export is missing, and Ctrl+T on
-// forms without models has nothing to rebuild: pressing them on a selected
-// static or NPC asks nothing, opens no window or menu and changes no form.
+// Ctrl+F4 exports faces only in the NPC category, and Ctrl+T on forms
+// without models has nothing to rebuild: pressing them on a selected static,
+// or Ctrl+T on an NPC, asks nothing, opens no window or menu and changes no
+// form. On the NPC Ctrl+F4 asks first; No exports nothing.
 TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
   ObjectWindowFixture f;
   QRNForm* chair = f.AddStatic("Chair", 0x900);
@@ -510,11 +511,18 @@ TEST(ObjectWindowCommands, KeysOfMissingToolsAreNotBound) {
     const int rows = f.Rows();
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "key " << c.key << (c.control ? " with Ctrl" : ""));
+      const bool asks = c.key == VK_F4 && view.form == npc;
+      if (asks) f.boxes.answers.push_back(IDNO);
       Win32SetKeyDown(VK_CONTROL, c.control);
       f.Key(c.key);
       Win32SetKeyDown(VK_CONTROL, false);
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      if (asks) {
+        EXPECT_EQ(f.boxes.texts, std::vector<std::string>{"Export face gen data for all selected NPCs?"});
+        f.boxes.texts.clear();
+        f.boxes.captions.clear();
+      }
       EXPECT_TRUE(f.boxes.texts.empty());
       EXPECT_TRUE(record.ids.empty());
       EXPECT_EQ(TopLevelWindowCount(), windows);

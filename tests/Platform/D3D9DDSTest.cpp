@@ -421,4 +421,28 @@ TEST(D3D9BlockDecoderTest, DecodesColourModesAndBothAlphaKinds) {
   EXPECT_EQ(texels[2] >> 24, 255u);
 }
 
+// A TGA is the first level only, uncompressed, top row first; block formats
+// are decoded; cube textures and other file formats are refused.
+TEST_F(D3D9DDSTest, TheTGASaveWritesTheFirstLevelAsUncompressed32BitPixels) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(m_device->CreateTexture(2, 2, 0, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &texture, nullptr),
+            D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+  const uint32_t texels[4] = {0xFF102030u, 0x80405060u, 0x00708090u, 0x11A0B0C0u};
+  for (int row = 0; row < 2; ++row) std::memcpy(static_cast<uint8_t*>(locked.pBits) + row * locked.Pitch, texels + row * 2, 8);
+  ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+  ASSERT_EQ(D3DXSaveTextureToFile(PathOf("t.tga").c_str(), D3DXIFF_TGA, texture, nullptr), D3D_OK);
+  const std::vector<uint8_t> expected = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 32, 0x28,
+                                         0x30, 0x20, 0x10, 0xFF, 0x60, 0x50, 0x40, 0x80,
+                                         0x90, 0x80, 0x70, 0x00, 0xC0, 0xB0, 0xA0, 0x11};
+  EXPECT_EQ(ReadBytes("t.tga"), expected);
+  EXPECT_EQ(D3DXSaveTextureToFile(PathOf("t.bmp").c_str(), D3DXIFF_BMP, texture, nullptr), D3DERR_INVALIDCALL);
+  texture->Release();
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(m_device->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &cube, nullptr), D3D_OK);
+  EXPECT_EQ(D3DXSaveTextureToFile(PathOf("c.tga").c_str(), D3DXIFF_TGA, cube, nullptr), D3DERR_INVALIDCALL);
+  cube->Release();
+}
+
 }  // namespace

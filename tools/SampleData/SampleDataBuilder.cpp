@@ -1276,8 +1276,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     headPart->GetMorph(VLTHeadPart::kRaceMorph).SetModelPath(kSampleHeadRaceTri);
     headPart->GetMorph(VLTHeadPart::kChargenMorph).SetModelPath(kSampleHeadChargenTri);
   }
-  // The race's skeleton; the sample NPC wears the sample outfit, whose armour's addon shows a block.
+  // The race's skeleton and, for the male face, the sample face part as its
+  // base head part; the sample NPC wears the sample outfit, whose armour's addon shows a block.
   if (auto* sampleRace = dynamic_cast<QRNRace*>(race)) {
+    if (headPart != nullptr) sampleRace->AddHeadPart(0, headPart);
     sampleRace->GetSkeletonModel(0).SetModelPath(kSampleSkeletonModel);
     sampleRace->GetSkeletonModel(1).SetModelPath(kSampleSkeletonModel);
   }

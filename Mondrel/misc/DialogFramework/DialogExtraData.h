@@ -236,15 +236,20 @@ class DialogExtraWindowStartingRects : public QXExtraData {
   std::map<HWND, RECT> m_rects;
 };
 
+// The NPC dialog's copy of the face as it was opened: 19 morph values and 4 face parts.
 class DialogExtraNPCDlgData : public QXExtraData {
  public:
   DialogExtraNPCDlgData() : QXExtraData(kDialogExtraNPCDlgData) {}
+  float m_morphs[19] = {};
+  uint32_t m_faceParts[4] = {};
 };
 
+// The NPC dialog's face animation preview: the chosen keyframe (-1 none),
+// the 16 phoneme and 17 modifier values (0 to 1).
 class DialogExtraNPCAnimationPreviewData : public QXExtraData {
  public:
   DialogExtraNPCAnimationPreviewData() : QXExtraData(kDialogExtraNPCAnimationPreviewData) {}
   int32_t m_index = -1;
-  uint8_t m_first[64] = {};
-  uint8_t m_second[68] = {};
+  float m_phonemes[16] = {};
+  float m_modifiers[17] = {};
 };

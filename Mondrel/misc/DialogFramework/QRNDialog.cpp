@@ -33,6 +33,16 @@ QXExtraData* GetExtraData(HWND window, uint8_t type) {
   return list != nullptr ? list->GetExtraData(type) : nullptr;
 }
 
+DialogExtraWorkingData* FindOrAddWorkingData(HWND window) {
+  auto* data = static_cast<DialogExtraWorkingData*>(GetExtraData(window, kDialogExtraWorkingData));
+  if (data != nullptr) return data;
+  BaseExtraList* list = GetExtraList(window);
+  if (list == nullptr) return nullptr;
+  data = new DialogExtraWorkingData();
+  list->AddExtra(data);
+  return data;
+}
+
 void DestroyExtraList(HWND window) {
   BaseExtraList* list = GetExtraList(window);
   if (list == nullptr) return;

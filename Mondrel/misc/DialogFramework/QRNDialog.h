@@ -29,6 +29,8 @@ BaseExtraList* CreateExtraList(HWND window);
 BaseExtraList* GetExtraList(HWND window);
 // The first element of the type; null without a list.
 QXExtraData* GetExtraData(HWND window, uint8_t type);
+// The window's working data (type 8), added empty when missing; null without a list.
+DialogExtraWorkingData* FindOrAddWorkingData(HWND window);
 // Clears the slot, then destroys the list with every element.
 void DestroyExtraList(HWND window);
 // The stored form being edited (word 1 of the DialogExtraParam), or null.

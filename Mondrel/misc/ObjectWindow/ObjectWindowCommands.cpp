@@ -12,6 +12,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindow.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowState.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
@@ -24,6 +25,8 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "Platform/Gamebryo/NiColor.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -224,9 +227,40 @@ void DuplicateSelectedForm(ObjectWindowState& state) {
   QRNForm::FinishDuplicates(&map);
 }
 
-// Ctrl+F4 (FaceGen export) is not bound until that tool exists.
+bool ConfirmFaceExport() {
+  return MessageBoxA(MainOwner(), "Export face gen data for all selected NPCs?", "Confirm", MB_YESNO) == IDYES;
+}
+
+bool ExportFaceGenDataForNPC(QRNForm* form) {
+  auto* npc = form != nullptr && form->GetFormType() == kFormTypeNPC_ ? dynamic_cast<QRNNPC*>(form) : nullptr;
+  if (npc == nullptr) return true;
+  SetStatusBarText(2, npc->GetFormEditorID());
+  if ((npc->GetActorBaseFlags() & QRNActorBase::kFlagPresetFace) != 0) return true;
+  npc->ExportFaceGenData(true, true);
+  NiColor color;
+  npc->ComputeBodyTint(color, true);
+  return true;
+}
+
+void FinishFaceExport() {
+  SetStatusBarText(2, "完成.");
+  MessageBoxA(MainOwner(), "完成.", "完成.", MB_OK);
+}
+
+// Ctrl+F4 in the NPC category: every selected NPC's face files, in list order.
+void ExportSelectedFaces(ObjectWindowState& state) {
+  if (CategoryFormType(state) != kFormTypeNPC_ || !ConfirmFaceExport()) return;
+  for (QRNForm* form : SelectedForms(state)) {
+    if (!ExportFaceGenDataForNPC(form)) break;
+  }
+  FinishFaceExport();
+}
+
 void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key) {
   switch (key->wVKey) {
+    case VK_F4:
+      if (CtrlHeld()) ExportSelectedFaces(state);
+      return;
     case 'T':
       // The data handler reports forms without a texture list itself.
       if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull(); handler != nullptr && CtrlHeld()) {

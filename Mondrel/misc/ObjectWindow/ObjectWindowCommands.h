@@ -30,6 +30,13 @@ namespace ObjectWindow {
 std::vector<QRNForm*>& GetDragGroup();
 
 void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key);
+// The face export of Ctrl+F4 in the NPC category: "Export face gen data for
+// all selected NPCs?" (true for Yes); one NPC's face files (its editor ID in
+// the status bar; preset faces and other forms passed over; always true);
+// "完成." in the status bar and a box.
+bool ConfirmFaceExport();
+bool ExportFaceGenDataForNPC(QRNForm* form);
+void FinishFaceExport();
 // Opens the form of a row (row -1 or a row without a form: nothing).
 void OpenFormDialog(ObjectWindowState& state, int row);
 // A new, empty edit window for the current category (Insert, command 249).

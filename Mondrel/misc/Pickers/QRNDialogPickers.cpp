@@ -277,15 +277,7 @@ void FillIdleList(HWND window) {
   SortPickerList(list);
 }
 
-DialogExtraWorkingData* IdleWorkingData(HWND window) {
-  auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
-  if (data != nullptr) return data;
-  BaseExtraList* list = QRNDialog::GetExtraList(window);
-  if (list == nullptr) return nullptr;
-  data = new DialogExtraWorkingData();
-  list->AddExtra(data);
-  return data;
-}
+DialogExtraWorkingData* IdleWorkingData(HWND window) { return QRNDialog::FindOrAddWorkingData(window); }
 
 // The preview reference behind the handle in the working data's first word (null when gone).
 QRNObjectREFR* PreviewReference(DialogExtraWorkingData* data) {

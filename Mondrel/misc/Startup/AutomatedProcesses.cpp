@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/FaceGenDataExporter.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -192,6 +193,7 @@ bool RunAutomatedProcesses() {
   for (int i = 0; i < AutomatedProcesses::kSwitchCount; ++i) {
     if ((g_switchWord & (1u << i)) == 0) continue;
     switch (i) {
+      case 4: FaceGenDataExporter::Run(g_arguments[4]); continue;
       case 5: RunTagification(g_arguments[5]); continue;
       case 6: RunTextExport(g_arguments[6]); continue;
       case 7: RunTextCompile(g_arguments[7]); continue;

@@ -30,6 +30,7 @@
 #include "QRNShared/QRNForms/Character/NPCTintEntry.h"
 #include "QRNShared/QRNForms/Character/NPCTintLayer.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/misc/LocalizedString.h"
 
 class NiColor;
@@ -131,6 +132,15 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   void SetCalcStats(bool on) { SetAutoCalc(on); }
 
   // ---- face (QRNNPCFace.cpp) ----
+  // The dialog control of morph slider n (0 for none, slider 18) and whether
+  // it has a name for each sign (a slider from -1 to 1) or one (0 to 1).
+  static int GetMorphSliderControl(uint32_t slider);
+  static bool IsTwoSidedMorph(uint32_t slider);
+  // Face part n's combo control, its morph name ("NoseType" ...) and the
+  // number of its types (its game setting, 10 without one).
+  static int GetFacePartControl(uint32_t part);
+  static const char* GetFacePartName(uint32_t part);
+  static uint32_t GetFacePartTypeCount(uint32_t part);
   // The face parts and morph sliders as named FaceGen morphs on faceNode.
   void ApplyFaceMorphs(const std::vector<VLTHeadPart*>& headParts, NiNode* faceNode);
   // One entry per tint mask of the race for the NPC's sex (emptied first).
@@ -156,14 +166,42 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   void ImportFaceData(const char* path);
   // The generated face files under the NPC's first file; empty without one.
   void GetFaceTintPath(QXString& path) const;
-  // The NPC's generated face files (its head geometry and face tint) for the
-  // batch export; writes nothing yet (the face export comes with the NPC dialog).
-  bool ExportFaceGenData(bool optionA, bool optionB);
+  // Exports the NPC's face files: the tint textures (exportTint) and the
+  // preprocessed face model (exportGeometry), built from the NPC's own data
+  // (its template set aside meanwhile). Nothing for the player (7), an NPC
+  // without race or owning file, or one that takes its traits from a
+  // template (false then). The world is unloaded afterwards. UI thread.
+  bool ExportFaceGenData(bool exportTint, bool exportGeometry);
+  // The face tint of the tint layers as "...\FaceTint\<file>\<id>.tga" and,
+  // unless a batch run is in progress, ".dds"; nothing when the race's head
+  // data for the NPC's sex has no head part with a model, or without a renderer.
+  void ExportFaceTint();
+  // faceNode (the race's built head; null: only the folders) at rest with its
+  // morphs baked, its parts under a "QXFaceGenNiNodeSkinned" node beside the
+  // skins' bones as named nodes, all under a fade node, saved as
+  // "...\FaceGeom\<file>\<id>.NIF". faceNode loses its children.
+  void ExportFaceGeometry(NiNode* faceNode);
+  // Set while the batch switches run: no DDS face tint, no check-out of the body tint.
+  static void SetBatchRunInProgress(bool running);
+  static bool IsBatchRunInProgress();
   void GetFaceGeometryPath(QXString& path) const;
   // The head cache: a counted head node per NPC.
   static NiNode* FindCachedHead(const QRNNPC* npc);
   void CacheHead(NiNode* head);
   void DropCachedHead();
+
+  // The editor's dialog code (installed at start-up). The pages are made
+  // only while shown, so there are no controls to check when it opens: the
+  // form data's own check (ValidateFormData) runs before OK.
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+  bool ValidateFormDialog(HWND) override { return true; }
+  using DialogFunctions = QRNTFormDialogFunctions<QRNNPC, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
 
   // From another NPC (type 43; anything else is ignored), moving this NPC's
   // user records from the old class, outfits, package list, crime faction
@@ -374,6 +412,8 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
 
   static inline QRNNPC* s_defaultNPC = nullptr;
   static inline bool s_buildingActorPreview = false;
+  static inline bool s_batchRunInProgress = false;
+  static inline DialogFunctions s_dialogFunctions;
 
   std::array<uint8_t, kSkillCount> m_skills{};
   std::array<uint8_t, kSkillCount> m_skillOffsets{};

@@ -29,6 +29,8 @@
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
 #include "QXSystem/QXFixedString.h"
+#include "QXMain/Setting.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 
 namespace {
 
@@ -110,6 +112,20 @@ long ParseIndex(const std::string& key, size_t prefix) {
 }  // namespace
 
 // ---- FaceGen ------------------------------------------------------------------------
+
+int QRNNPC::GetMorphSliderControl(uint32_t slider) { return slider < kMorphCount ? kSliders[slider].control : 0; }
+
+bool QRNNPC::IsTwoSidedMorph(uint32_t slider) { return slider < kMorphCount && kSliders[slider].positive != nullptr; }
+
+int QRNNPC::GetFacePartControl(uint32_t part) { return part < kFacePartCount ? kFaceParts[part].control : 0; }
+
+const char* QRNNPC::GetFacePartName(uint32_t part) { return part < kFacePartCount ? kFaceParts[part].name : ""; }
+
+uint32_t QRNNPC::GetFacePartTypeCount(uint32_t part) {
+  if (part >= kFacePartCount) return 0;
+  const Setting* setting = GameSettingCollection::GetSingleton()->Find(kFaceParts[part].countSetting);
+  return setting != nullptr && setting->GetInt() > 0 ? uint32_t(setting->GetInt()) : 10u;
+}
 
 void QRNNPC::ApplyFaceMorphs(const std::vector<VLTHeadPart*>& headParts, NiNode* faceNode) {
   // 1. Face parts: "Default" for 0, else the row's name and number, weight 1.
@@ -550,5 +566,3 @@ void QRNNPC::DropCachedHead() {
   std::lock_guard guard(cache.lock);
   cache.heads.Remove(this);
 }
-
-bool QRNNPC::ExportFaceGenData(bool, bool) { return false; }

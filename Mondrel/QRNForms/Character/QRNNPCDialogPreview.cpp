@@ -1,0 +1,165 @@
+// The NPC dialog's preview: the working copy's body (its 3D with worn
+// items) or its FaceGen head built through the race, on a temporary
+// reference of the working copy whose handle the dialog's working data keeps.
+
+#include "Mondrel/QRNForms/Character/QRNNPCDialog.h"
+
+#include <vector>
+
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "Platform/Gamebryo/NiColor.h"
+#include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenNiNode.h"
+#include "QRNShared/QRNForms/Character/NPCTintEntry.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXMain/MessageHandler.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
+#include "QXShader/Shaders/QXLightingShaderMaterialFaceTint.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+
+namespace npc_dialog_preview {
+
+using Dialog = QRNNPCDialog;
+
+// The shader property flag of geometry tinted with the body colour.
+constexpr uint32_t kBodyTintFlag = 21;
+
+DialogExtraWorkingData* PreviewData(HWND window) {
+  return static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
+}
+
+QRNPreviewControl* Preview(HWND window) { return QRNDialog::FindPreviewControl(window, uint32_t(Dialog::kPreview)); }
+
+void CollectGeometry(NiAVObject* object, std::vector<NiGeometry*>& out) {
+  if (object == nullptr) return;
+  if (NiGeometry* geometry = object->IsGeometry()) {
+    out.push_back(geometry);
+    return;
+  }
+  if (auto* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CollectGeometry(node->GetAt(i), out);
+  }
+}
+
+// Takes the reference's 3D out of the preview and drops it.
+void DropPreview3D(HWND window, QRNObjectREFR* reference) {
+  if (reference == nullptr || reference->Get3D() == nullptr) return;
+  if (QRNPreviewControl* preview = Preview(window)) preview->DetachObject(reference->Get3D());
+  reference->Set3D(nullptr, false);
+}
+
+}  // namespace npc_dialog_preview
+
+QRNObjectREFR* QRNNPCDialog::GetPreviewReference(HWND window) {
+  DialogExtraWorkingData* data = npc_dialog_preview::PreviewData(window);
+  if (data == nullptr || data->m_first == 0) return nullptr;
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return nullptr;
+  return reference.Get();
+}
+
+NiNode* QRNNPCDialog::GetPreviewFace(HWND window) {
+  QRNObjectREFR* reference = GetPreviewReference(window);
+  return reference != nullptr ? NiDynamicCast<QXFaceGenNiNode>(reference->Get3D()) : nullptr;
+}
+
+void QRNNPCDialog::UpdatePreviewTint(QRNNPC* form, HWND window) {
+  using namespace npc_dialog_preview;
+  QRNObjectREFR* reference = GetPreviewReference(window);
+  if (reference == nullptr || reference->Get3D() == nullptr) return;
+  std::vector<NPCTintEntry> layers;
+  form->BuildTintLayers(layers);
+  NiColor body;
+  form->ComputeBodyTint(body, false);
+  std::vector<NiGeometry*> geometries;
+  CollectGeometry(reference->Get3D(), geometries);
+  for (NiGeometry* geometry : geometries) {
+    auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
+    QXLightingShaderMaterial* material = property != nullptr ? property->GetLightingMaterial() : nullptr;
+    if (material == nullptr) continue;
+    if (auto* face = dynamic_cast<QXLightingShaderMaterialFace*>(material)) {
+      QXFaceGenManager::BuildFaceTintTexture(layers, face->m_spTintTexture);
+    } else if (auto* tinted = dynamic_cast<QXLightingShaderMaterialFaceTint*>(material)) {
+      tinted->m_afTintColor[0] = body.r;
+      tinted->m_afTintColor[1] = body.g;
+      tinted->m_afTintColor[2] = body.b;
+    } else if (property->GetFlag(kBodyTintFlag)) {
+      ReportWarning(WarningCategory::FaceGen,
+                    "Geometry '%s' trying to use solid tinting but is not using the correct lighting material. Please "
+                    "re-export with the FaceGen flag if you intend to tint this geometry.",
+                    geometry->GetName().c_str() != nullptr ? geometry->GetName().c_str() : "");
+    }
+  }
+  if (QRNPreviewControl* preview = Preview(window)) preview->Update(0.0f, true);
+}
+
+void QRNNPCDialog::UpdatePreview(QRNNPC* form, HWND window, bool resetCamera) {
+  using namespace npc_dialog_preview;
+  static bool s_busy = false;  // reading the dialog back can send messages to it again
+  if (s_busy || GetDlgItem(window, kPreview) == nullptr) return;
+  if (QRNDialog::GetExtraList(window) == nullptr) QRNDialog::CreateExtraList(window);
+  if (Preview(window) == nullptr) {
+    const uint32_t record[3] = {uint32_t(kPreview), 0, QRNDialog::CurrentPreviewSizeWord()};
+    QRNDialog::AddPreviewControl(window, record);
+  }
+  DialogExtraWorkingData* data = QRNDialog::FindOrAddWorkingData(window);
+  if (data == nullptr) return;
+  if (GetPreviewReference(window) == nullptr) {
+    auto* reference = new QRNObjectREFR();
+    reference->MakeTemporary();
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    data->m_first = handle.GetValue();
+    reference->SetBaseObject(form);
+  }
+  s_busy = true;
+  SetDlgItemTextA(window, kPreviewStatus, "Updating...");
+  QRNObjectREFR* reference = GetPreviewReference(window);
+  const bool firstShow = reference->Get3D() == nullptr;
+  DropPreview3D(window, reference);
+  NiAVObject* root = nullptr;
+  const bool head = IsDlgButtonChecked(window, kHeadPreviewRadio) == BST_CHECKED;
+  auto* race = dynamic_cast<QRNRace*>(form->GetRace());
+  if (head && race != nullptr && IsFaceGenRace(race)) {
+    NiPointer<NiNode> face;
+    if (race->BuildFaceGenHead(face, form, true, false) && face != nullptr) {
+      reference->Set3D(face, false);
+      root = face;
+    }
+  } else if (!head) {
+    root = reference->Load3D();
+  }
+  if (root != nullptr) {
+    NiMatrix3 turn;
+    turn.FromEulerAnglesXYZ(0.0f, 0.0f, 3.14159265f);
+    root->SetRotate(turn);
+    if (QRNPreviewControl* preview = Preview(window)) {
+      preview->SetPreviewObject(root, true, reference);
+      if (firstShow || resetCamera) preview->ResetCamera();
+      preview->Update(0.0f, false);
+    }
+  }
+  s_busy = false;
+  UpdatePreviewTint(form, window);
+  SetDlgItemTextA(window, kPreviewStatus, "");
+}
+
+void QRNNPCDialog::ReleasePreview(HWND window) {
+  using namespace npc_dialog_preview;
+  DialogExtraWorkingData* data = PreviewData(window);
+  if (data == nullptr || data->m_first == 0) return;
+  QRNObjectREFR* reference = GetPreviewReference(window);
+  DropPreview3D(window, reference);
+  if (reference != nullptr) reference->SetBaseObject(nullptr);
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandleAndClear(handle);
+  data->m_first = 0;
+}
