@@ -1,0 +1,226 @@
+// The race dialog (159) on a race of the data handler, driven headless: the
+// tabs a FaceGen race adds and the one its box takes away at once, the sex
+// switch that stores the shown sex's height first, the immobile box's
+// read-back, the skill boosts, the biped object rows, the equip types, the
+// tint masks' indices and the least window size.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Mondrel/QRNForms/Character/QRNRace_Editor.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/RaceHeadData.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+using Editor = QRNRaceEditor;
+
+class RaceDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Editor::Install();
+    m_race = dynamic_cast<QRNRace*>(m_data->CreateFormByType(kFormTypeRACE));
+    ASSERT_NE(m_race, nullptr);
+    m_race->SetEditorID("TestRace");
+    m_data->AddForm(m_race);
+  }
+  void TearDown() override { QRNDialog::CloseAllFormDialogs(); }
+
+  HWND Open() {
+    QRNDialog::OpenFormDialog(m_race, nullptr, false, 1);
+    m_window = QRNDialog::FindFormDialog(m_race);
+    return m_window;
+  }
+  QRNRace* Copy() const { return dynamic_cast<QRNRace*>(QRNDialog::GetLocalCopyForm(m_window)); }
+  HWND Tabs() const { return GetDlgItem(m_window, Editor::kTabs); }
+  int TabCount() const { return int(SendMessageA(Tabs(), TCM_GETITEMCOUNT, 0, 0)); }
+  void ShowPage(int page) {
+    const int count = TabCount();
+    for (int tab = 0; tab < count; ++tab) {
+      if (int(intptr_t(TabControlGetItemData(Tabs(), tab))) != page) continue;
+      SendMessageA(Tabs(), TCM_SETCURSEL, WPARAM(tab), 0);
+      NMHDR header = {Tabs(), UINT_PTR(Editor::kTabs), UINT(TCN_SELCHANGE)};
+      SendMessageA(m_window, WM_NOTIFY, Editor::kTabs, reinterpret_cast<LPARAM>(&header));
+      return;
+    }
+    ADD_FAILURE() << "no tab for page " << page;
+  }
+  void Click(int id, bool checked) {
+    CheckDlgButton(m_window, id, checked ? BST_CHECKED : BST_UNCHECKED);
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(m_window, id)));
+  }
+  std::string Text(int id) const {
+    char text[260] = "";
+    GetDlgItemTextA(m_window, id, text, sizeof text);
+    return text;
+  }
+
+  ReportCapture m_capture;
+  DataFolderScope m_data;
+  QRNRace* m_race = nullptr;
+  HWND m_window = nullptr;
+};
+
+}  // namespace
+
+TEST(RaceDialogPages, PageIndicesFollowTheirTemplates) {
+  const int templates[] = {265, 264, 3254, 266, 3393, 3383, 5499, 5507, 3229, 5529, 5532};
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(QRNRaceEditor::GetRacePageIndex(templates[i]), i);
+  EXPECT_EQ(QRNRaceEditor::GetRacePageIndex(157), -1);
+}
+
+TEST_F(RaceDialogTest, AFaceGenRaceHasElevenTabsAndItsBoxDropsTheFaceDataTabAtOnce) {
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(TabCount(), 8);
+  QRNDialog::CloseAllFormDialogs();
+  m_race->SetRaceFlags(m_race->GetRaceFlags() | QRNRace::kFlagFaceGenHead);
+  ASSERT_NE(Open(), nullptr);
+  ASSERT_EQ(TabCount(), 11);
+  ShowPage(0);
+  EXPECT_TRUE(IsDlgButtonChecked(m_window, Editor::kFaceGenHeadBox));
+  Click(Editor::kFaceGenHeadBox, false);
+  // The face data tab goes at once, the tint and preset tabs on the next fill.
+  EXPECT_EQ(TabCount(), 10);
+  EXPECT_EQ(Copy()->GetRaceFlags() & QRNRace::kFlagFaceGenHead, 0u);
+  for (int tab = 0; tab < TabCount(); ++tab) EXPECT_NE(int(intptr_t(TabControlGetItemData(Tabs(), tab))), 8);
+  Click(Editor::kFaceGenHeadBox, true);
+  EXPECT_EQ(TabCount(), 11);
+  EXPECT_EQ(int(intptr_t(TabControlGetItemData(Tabs(), 8))), 8);
+}
+
+TEST_F(RaceDialogTest, SwitchingSexStoresTheShownHeightFirst) {
+  m_race->SetHeight(0, 1.0f);
+  m_race->SetHeight(1, 0.9f);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(1);
+  EXPECT_EQ(Text(5382), "Male Data");
+  SetDlgItemTextA(m_window, Editor::kHeightEdit, "1.25");
+  Click(Editor::kFemaleRadio, true);
+  EXPECT_EQ(Editor::GetShownSex(), 1u);
+  EXPECT_EQ(Text(5382), "Female Data");
+  EXPECT_FLOAT_EQ(Copy()->GetHeight(0), 1.25f);
+  EXPECT_EQ(Text(Editor::kHeightEdit), "0.90");
+  Click(Editor::kMaleRadio, true);
+  EXPECT_EQ(Text(Editor::kHeightEdit), "1.25");
+  // OK keeps the edit in the stored race.
+  SendMessageA(m_window, WM_COMMAND, IDOK, 0);
+  EXPECT_FLOAT_EQ(m_race->GetHeight(0), 1.25f);
+}
+
+TEST_F(RaceDialogTest, TheImmobileBoxClearsTheMovementFlagsOnReadBack) {
+  m_race->SetRaceFlags(0x40 | 0x80 | 0x100 | 0x80000000u);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(0);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(m_window, 1217)));
+  CheckDlgButton(m_window, Editor::kImmobileBox, BST_CHECKED);
+  // The swim, fly and walk boxes stay checked on screen.
+  EXPECT_TRUE(IsDlgButtonChecked(m_window, 1217));
+  ShowPage(3);
+  const uint32_t flags = Copy()->GetRaceFlags();
+  EXPECT_EQ(flags & (0x40 | 0x80 | 0x100), 0u);
+  EXPECT_NE(flags & 0x200, 0u);
+  EXPECT_NE(flags & 0x80000000u, 0u);  // avoiding roads is kept
+  ShowPage(0);
+  EXPECT_TRUE(IsDlgButtonChecked(m_window, Editor::kImmobileBox));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_window, 1217)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_window, 1223)));
+}
+
+TEST_F(RaceDialogTest, ABoostOfNoSkillIsZeroAndTheSumFollowsTheBoosts) {
+  m_race->GetRaceData().m_skillBoosts[0] = {10, 5};
+  m_race->GetRaceData().m_skillBoosts[1] = {11, 7};
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(0);
+  EXPECT_EQ(Text(Editor::kBoostSum), "12");
+  HWND combo = GetDlgItem(m_window, Editor::kFirstSkillCombo);
+  EXPECT_EQ(uintptr_t(ComboBoxGetItemData(combo, 0)), 0xFFu);
+  ComboBoxSetCurSel(combo, 0);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(Editor::kFirstSkillCombo, CBN_SELCHANGE), LPARAM(combo));
+  EXPECT_EQ(Text(Editor::kFirstBoostEdit), "0");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(m_window, Editor::kFirstBoostEdit)));
+  EXPECT_EQ(Text(Editor::kBoostSum), "7");
+  ShowPage(3);
+  EXPECT_EQ(Copy()->GetRaceData().m_skillBoosts[0].m_skill, 0xFF);
+  EXPECT_EQ(Copy()->GetRaceData().m_skillBoosts[0].m_boost, 0);
+  EXPECT_EQ(Copy()->GetRaceData().m_skillBoosts[1].m_boost, 7);
+}
+
+TEST_F(RaceDialogTest, BipedRowsAreNumberedFromThirtyAndRenamedByLabelEdits) {
+  m_race->SetBipedObjectName(1, "Hair");
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(1);
+  HWND list = GetDlgItem(m_window, Editor::kBipedNameList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 32);
+  char text[64] = "";
+  LVITEMA item = {};
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "31 - Hair");
+  NMLVDISPINFOA edit = {};
+  edit.hdr = {list, UINT_PTR(Editor::kBipedNameList), UINT(LVN_ENDLABELEDITA)};
+  edit.item.iItem = 2;
+  char name[] = "Helmet";
+  edit.item.pszText = name;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kBipedNameList, reinterpret_cast<LPARAM>(&edit));
+  EXPECT_STREQ(Copy()->GetBipedObjectName(2), "Helmet");
+  // The shield and body combos offer the slots named when the page was filled, after "NONE".
+  HWND shield = GetDlgItem(m_window, Editor::kShieldBipedCombo);
+  EXPECT_EQ(SendMessageA(shield, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(ComboBoxGetItemData(shield, 0), nullptr);
+}
+
+TEST_F(RaceDialogTest, ADoubleClickTogglesAnEquipType) {
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(6);
+  HWND list = GetDlgItem(m_window, Editor::kEquipTypeList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 12);
+  NMITEMACTIVATE click = {};
+  click.hdr = {list, UINT_PTR(Editor::kEquipTypeList), UINT(NM_DBLCLK)};
+  click.iItem = 7;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kEquipTypeList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_FALSE(Copy()->IsEquipTypeAllowed(7));
+  EXPECT_TRUE(Copy()->IsEquipTypeAllowed(6));
+  SendMessageA(m_window, WM_NOTIFY, Editor::kEquipTypeList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_TRUE(Copy()->IsEquipTypeAllowed(7));
+}
+
+TEST_F(RaceDialogTest, TintMasksInsertedInTurnTakeConsecutiveIndices) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  m_race->SetTintIndexCounter(4);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(9);
+  HWND list = GetDlgItem(m_window, Editor::kTintMaskList);
+  NMLVKEYDOWN key = {};
+  key.hdr = {list, UINT_PTR(Editor::kTintMaskList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_INSERT;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kTintMaskList, reinterpret_cast<LPARAM>(&key));
+  SendMessageA(m_window, WM_NOTIFY, Editor::kTintMaskList, reinterpret_cast<LPARAM>(&key));
+  const RaceHeadData* head = Copy()->GetHeadData(0);
+  ASSERT_NE(head, nullptr);
+  ASSERT_EQ(head->GetTintMaskCount(), 2u);
+  EXPECT_EQ(head->GetTintMask(0)->GetIndex(), 5);
+  EXPECT_EQ(head->GetTintMask(1)->GetIndex(), 6);
+  EXPECT_EQ(Copy()->GetTintIndexCounter(), 6);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+}
+
+TEST_F(RaceDialogTest, TheFirstSizeIsTheLeast) {
+  ASSERT_NE(Open(), nullptr);
+  RECT rect = {};
+  GetWindowRect(m_window, &rect);
+  MINMAXINFO info = {};
+  SendMessageA(m_window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, rect.right - rect.left);
+  EXPECT_EQ(info.ptMinTrackSize.y, rect.bottom - rect.top);
+}
