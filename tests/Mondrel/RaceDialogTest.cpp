@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "Mondrel/QRNForms/Character/QRNRace_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -17,7 +19,10 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
+#include "QRNShared/QRNForms/Character/RaceTintMask.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/RecordsTestSupport.h"
 
@@ -223,4 +228,49 @@ TEST_F(RaceDialogTest, TheFirstSizeIsTheLeast) {
   SendMessageA(m_window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   EXPECT_EQ(info.ptMinTrackSize.x, rect.right - rect.left);
   EXPECT_EQ(info.ptMinTrackSize.y, rect.bottom - rect.top);
+}
+
+TEST_F(RaceDialogTest, CtrlCAndCtrlVCopyATintMasksPresetsIntoAnother) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  RaceTintMask* source = m_race->AddTintMask(0, std::make_unique<RaceTintMask>(1));
+  source->AddPreset(m_race, 0.25f, 2);
+  source->AddPreset(nullptr, 0.5f, 3);
+  m_race->AddTintMask(0, std::make_unique<RaceTintMask>(4));
+  m_race->SetTintIndexCounter(4);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(9);
+  HWND masks = GetDlgItem(m_window, Editor::kTintMaskList);
+  HWND presets = GetDlgItem(m_window, Editor::kTintPresetList);
+  ListViewClickItem(masks, 0);
+  ASSERT_EQ(SendMessageA(presets, LVM_GETITEMCOUNT, 0, 0), 2);
+  BYTE keys[256] = {};
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  NMLVKEYDOWN key = {};
+  key.hdr = {presets, UINT_PTR(Editor::kTintPresetList), UINT(LVN_KEYDOWN)};
+  key.wVKey = 'C';
+  SendMessageA(m_window, WM_NOTIFY, Editor::kTintPresetList, reinterpret_cast<LPARAM>(&key));
+  ListViewClickItem(masks, 1);
+  EXPECT_EQ(SendMessageA(presets, LVM_GETITEMCOUNT, 0, 0), 0);
+  key.wVKey = 'V';
+  SendMessageA(m_window, WM_NOTIFY, Editor::kTintPresetList, reinterpret_cast<LPARAM>(&key));
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  const RaceTintMask* target = Copy()->GetHeadData(0)->GetTintMask(1);
+  ASSERT_EQ(target->GetPresetCount(), 2u);
+  EXPECT_FLOAT_EQ(target->GetPresetDefaults()[1], 0.5f);
+  EXPECT_EQ(target->GetPresetIndices(), (std::vector<uint16_t>{5, 6}));
+  EXPECT_EQ(SendMessageA(presets, LVM_GETITEMCOUNT, 0, 0), 2);
+  // A data clear empties the clipboard: a later paste changes nothing.
+  ClearRaceDialogClipboards();
+  EXPECT_FALSE(RaceDialogState::Get().m_tintClipboard.m_holdsData);
+}
+
+TEST_F(RaceDialogTest, ARaceAloneBuildsAFaceGenHeadOfATemporaryNPC) {
+  NiPointer<NiNode> holder;
+  EXPECT_FALSE(m_race->BuildFaceGenHead(holder, nullptr, false, false));
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  ASSERT_TRUE(m_race->BuildFaceGenHead(holder, nullptr, false, false));
+  ASSERT_NE(holder, nullptr);
+  EXPECT_STREQ(holder->GetName().c_str(), "QXFaceGenNiNodeSkinned");
 }

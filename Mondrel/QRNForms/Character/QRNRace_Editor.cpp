@@ -14,6 +14,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
 #include "QRNShared/QRNForms/Character/RaceTintMask.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -26,17 +27,15 @@ using Editor = QRNRaceEditor;
 constexpr uint32_t kRacePageKey = 159;
 constexpr uint8_t kNoSkill = 0xFF;
 
-// The dialog's global state: one race dialog at a time.
-struct RaceDialogState {
-  uint32_t m_shownSex = 0;
-  uint32_t m_pendingSex = 0;
-  float m_previewAngle = 0.0f;
+// The dialog's window state (the shown sex and the clipboards are RaceDialogState's).
+struct RaceWindowState {
   int m_selectedTab = 0;
   bool m_sizeRecorded = false;
   SIZE m_initialSize = {0, 0};
   RECT m_previewRect = {0, 0, 0, 0};  // in client coordinates at the initial size
 };
-RaceDialogState g_race;
+RaceWindowState g_race;
+RaceDialogState& Shared() { return RaceDialogState::Get(); }
 
 constexpr const char* kPageLabels[Editor::kPageCount] = {"General", "Body Data", "Blood", "Text", "Movement",
                                                          "Attack Data", "Combat", "FaceFX", "Face Data", "Tints",
@@ -234,7 +233,7 @@ void FillFormCombo(HWND window, int id, uint8_t type, QRNForm* current) {
 }
 
 void FillBodyPage(QRNRace* form, HWND window) {
-  const uint32_t sex = g_race.m_shownSex;
+  const uint32_t sex = Shared().m_shownSex;
   SetDlgItemTextA(window, Editor::kSexGroup, sex == 0 ? "Male Data" : "Female Data");
   SetDlgItemFloat(window, Editor::kHeightEdit, form->GetHeight(sex), 2);
   SetDlgItemFloat(window, Editor::kWeightEdit, form->GetRaceData().m_weights[sex], 2);
@@ -254,7 +253,7 @@ void FillBodyPage(QRNRace* form, HWND window) {
 }
 
 void ReadBodyPage(QRNRace* form, HWND window) {
-  const uint32_t sex = g_race.m_shownSex;
+  const uint32_t sex = Shared().m_shownSex;
   RaceData& data = form->GetRaceData();
   form->SetHeight(sex, GetDlgItemFloat(window, Editor::kHeightEdit));
   data.m_weights[sex] = GetDlgItemFloat(window, Editor::kWeightEdit);
@@ -375,7 +374,7 @@ void FillTintMasks(QRNRace* form, HWND window) {
     ListViewInsertColumn(list, 2, "Type", 80, LVCFMT_LEFT);
   }
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  const RaceHeadData* head = form->GetHeadData(g_race.m_shownSex);
+  const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
   const uint32_t count = head != nullptr ? head->GetTintMaskCount() : 0;
   for (uint32_t i = 0; i < count; ++i) {
     const RaceTintMask* mask = head->GetTintMask(i);
@@ -389,11 +388,64 @@ void FillTintMasks(QRNRace* form, HWND window) {
   }
 }
 
+RaceTintMask* SelectedTintMask(HWND window) {
+  return static_cast<RaceTintMask*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kTintMaskList)));
+}
+
+// The selected mask's presets: the colour form's editor ID and the default value.
+void FillTintPresets(HWND window) {
+  HWND list = GetDlgItem(window, Editor::kTintPresetList);
+  if (list == nullptr) return;
+  if (ListViewGetColumnCount(list) == 0) {
+    ListViewInsertColumn(list, 0, "Color", 120, LVCFMT_LEFT);
+    ListViewInsertColumn(list, 1, "Default", 60, LVCFMT_LEFT);
+  }
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const RaceTintMask* mask = SelectedTintMask(window);
+  if (mask == nullptr) return;
+  for (uint32_t j = 0; j < mask->GetPresetCount(); ++j) {
+    const QRNForm* color = mask->GetPresetColors()[j].m_form;
+    const int row = ListViewInsertTextItem(list, color != nullptr ? color->GetFormEditorID() : "", int(j), -1,
+                                           reinterpret_cast<void*>(uintptr_t(j)));
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", double(j < mask->GetPresetDefaults().size() ? mask->GetPresetDefaults()[j] : 0.0f));
+    ListViewSetSubItemText(list, value, row, 1);
+  }
+}
+
+// Ctrl+C: the selected mask's presets and default colour into the tint clipboard.
+void CopyTintPresets(HWND window) {
+  const RaceTintMask* mask = SelectedTintMask(window);
+  if (mask == nullptr) return;
+  RaceTintClipboard& clipboard = Shared().m_tintClipboard;
+  clipboard.m_presetColors = mask->GetPresetColors();
+  clipboard.m_presetDefaults = mask->GetPresetDefaults();
+  clipboard.m_defaultColor = mask->GetDefaultColor();
+  clipboard.m_holdsData = true;
+}
+
+// Ctrl+V: the clipboard's presets replace the selected mask's; each takes a
+// new preset index from the race's tint index counter.
+void PasteTintPresets(QRNRace* form, HWND window) {
+  RaceTintMask* mask = SelectedTintMask(window);
+  const RaceTintClipboard& clipboard = Shared().m_tintClipboard;
+  if (mask == nullptr || !clipboard.m_holdsData) return;
+  while (mask->GetPresetCount() > 0) mask->RemovePresetAt(mask->GetPresetCount() - 1);
+  for (size_t j = 0; j < clipboard.m_presetColors.size(); ++j) {
+    const uint16_t index = uint16_t(form->GetTintIndexCounter() + 1);
+    form->SetTintIndexCounter(index);
+    mask->AddPreset(clipboard.m_presetColors[j].m_form,
+                    j < clipboard.m_presetDefaults.size() ? clipboard.m_presetDefaults[j] : 0.0f, index);
+  }
+  mask->GetDefaultColor() = clipboard.m_defaultColor;
+  FillTintPresets(window);
+}
+
 // Insert makes a mask whose index is the race's tint index counter plus one (the counter advances).
 void InsertTintMask(QRNRace* form, HWND window) {
   const uint16_t index = uint16_t(form->GetTintIndexCounter() + 1);
   form->SetTintIndexCounter(index);
-  form->AddTintMask(g_race.m_shownSex, std::make_unique<RaceTintMask>(index));
+  form->AddTintMask(Shared().m_shownSex, std::make_unique<RaceTintMask>(index));
   FillTintMasks(form, window);
   HWND list = GetDlgItem(window, Editor::kTintMaskList);
   ListViewSelectItem(list, int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) - 1, false);
@@ -404,7 +456,7 @@ void FillPresetPage(QRNRace* form, HWND window) {
   if (list == nullptr) return;
   if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Preset NPC", 200, LVCFMT_LEFT);
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  const RaceHeadData* head = form->GetHeadData(g_race.m_shownSex);
+  const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
   if (head == nullptr) return;
   int row = 0;
   for (const RaceFormSlot& slot : head->GetPresetNPCs()) {
@@ -468,7 +520,7 @@ void ShowTab(QRNRace* form, HWND window) {
     ReadPage(form, window, shown);
     ReleasePage(window);
   }
-  g_race.m_shownSex = g_race.m_pendingSex;
+  Shared().m_shownSex = Shared().m_pendingSex;
   HWND tabs = GetDlgItem(window, Editor::kTabs);
   const int tab = tabs != nullptr ? int(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)) : -1;
   if (tab < 0) return;
@@ -527,8 +579,8 @@ void ToggleFaceGenHead(QRNRace* form, HWND window) {
 }
 
 void SwitchSex(QRNRace* form, HWND window, uint32_t sex) {
-  if (sex == g_race.m_shownSex) return;
-  g_race.m_pendingSex = sex;
+  if (sex == Shared().m_shownSex) return;
+  Shared().m_pendingSex = sex;
   ShowTab(form, window);
   PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
 }
@@ -602,7 +654,7 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     return true;
   }
   if (shown == kBodyPage && code == EN_KILLFOCUS && (id == Editor::kHeightEdit || id == Editor::kWeightEdit)) {
-    const uint32_t sex = g_race.m_shownSex;
+    const uint32_t sex = Shared().m_shownSex;
     const float stored = id == Editor::kHeightEdit ? form->GetHeight(sex) : form->GetRaceData().m_weights[sex];
     if (IsChecked(window, Editor::kBodyPreviewBox) && std::fabs(GetDlgItemFloat(window, id) - stored) >= 0.001f) {
       PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
@@ -639,6 +691,19 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
     *result = 0;
     return true;
   }
+  if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintMaskList) && header->code == UINT(LVN_ITEMCHANGED)) {
+    FillTintPresets(window);
+    *result = 0;
+    return true;
+  }
+  if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintPresetList) && header->code == UINT(LVN_KEYDOWN) &&
+      GetKeyState(VK_CONTROL) < 0) {
+    const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
+    if (key->wVKey == 'C') CopyTintPresets(window);
+    if (key->wVKey == 'V') PasteTintPresets(form, window);
+    *result = 0;
+    return true;
+  }
   if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintMaskList) && header->code == UINT(LVN_KEYDOWN)) {
     const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
     if (key->wVKey == VK_INSERT) InsertTintMask(form, window);
@@ -668,16 +733,16 @@ int QRNRaceEditor::GetRacePageIndex(int pageTemplate) {
   return -1;
 }
 
-uint32_t QRNRaceEditor::GetShownSex() { return g_race.m_shownSex; }
+uint32_t QRNRaceEditor::GetShownSex() { return Shared().m_shownSex; }
 
 void QRNRaceEditor::SetFormDialog(QRNRace* form, HWND window) {
   BuildTabs(form, window);
   SelectPageTab(window, g_race.m_selectedTab);
   SetDlgItemTextA(window, kStatusText, "");
   RecordInitialSize(window);
-  g_race.m_pendingSex = g_race.m_shownSex;
-  CheckDlgButton(window, kMaleRadio, g_race.m_shownSex == 0 ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(window, kFemaleRadio, g_race.m_shownSex == 1 ? BST_CHECKED : BST_UNCHECKED);
+  Shared().m_pendingSex = Shared().m_shownSex;
+  CheckDlgButton(window, kMaleRadio, Shared().m_shownSex == 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(window, kFemaleRadio, Shared().m_shownSex == 1 ? BST_CHECKED : BST_UNCHECKED);
   NMHDR header = {GetDlgItem(window, kTabs), UINT_PTR(kTabs), UINT(TCN_SELCHANGE)};
   SendMessageA(window, WM_NOTIFY, kTabs, reinterpret_cast<LPARAM>(&header));
 }

@@ -52,6 +52,7 @@ class QRNRaceEditor {
   static constexpr int kEquipTypeList = 5545;
   // Tint page (9).
   static constexpr int kTintMaskList = 5747;
+  static constexpr int kTintPresetList = 5749;
   // Preset page (10).
   static constexpr int kPresetList = 5801;
 
