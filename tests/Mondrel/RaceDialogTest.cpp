@@ -274,3 +274,56 @@ TEST_F(RaceDialogTest, ARaceAloneBuildsAFaceGenHeadOfATemporaryNPC) {
   ASSERT_NE(holder, nullptr);
   EXPECT_STREQ(holder->GetName().c_str(), "QXFaceGenNiNodeSkinned");
 }
+
+TEST_F(RaceDialogTest, TintPresetsMoveTakeTheirValueAndDeletingTheDefaultLeavesNone) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  RaceTintMask* mask = m_race->AddTintMask(0, std::make_unique<RaceTintMask>(1));
+  QRNForm* red = m_data->CreateFormByType(kFormTypeCLFM);
+  QRNForm* blue = m_data->CreateFormByType(kFormTypeCLFM);
+  red->SetEditorID("Red");
+  blue->SetEditorID("Blue");
+  m_data->AddForm(red);
+  m_data->AddForm(blue);
+  mask->AddPreset(red, 0.25f, 2);
+  mask->AddPreset(blue, 0.5f, 3);
+  mask->GetDefaultColor() = RaceFormSlot::Of(blue);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(9);
+  HWND masks = GetDlgItem(m_window, Editor::kTintMaskList);
+  HWND presets = GetDlgItem(m_window, Editor::kTintPresetList);
+  ListViewClickItem(masks, 0);
+  HWND defaults = GetDlgItem(m_window, Editor::kTintDefaultColorCombo);
+  EXPECT_EQ(SendMessageA(defaults, CB_GETCOUNT, 0, 0), 3);
+  EXPECT_EQ(ComboBoxGetSelectedData(defaults), blue);
+  // The second preset moves up in all three arrays.
+  ListViewClickItem(presets, 1);
+  EXPECT_EQ(Text(Editor::kTintValueEdit), "0.50");
+  HWND bar = GetDlgItem(m_window, Editor::kTintValueTrackbar);
+  EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), 50);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(4010, BN_CLICKED), 0);
+  const RaceTintMask* copy = Copy()->GetHeadData(0)->GetTintMask(0);
+  EXPECT_EQ(copy->GetPresetColors()[0].m_form, blue);
+  EXPECT_FLOAT_EQ(copy->GetPresetDefaults()[0], 0.5f);
+  EXPECT_EQ(copy->GetPresetIndices(), (std::vector<uint16_t>{3, 2}));
+  // The trackbar stores position x 0.01; the edit's value is kept within 0 to 1.
+  SendMessageA(bar, TBM_SETPOS, TRUE, 70);
+  SendMessageA(m_window, WM_HSCROLL, 0, LPARAM(bar));
+  EXPECT_FLOAT_EQ(copy->GetPresetDefaults()[0], 0.7f);
+  SetDlgItemTextA(m_window, Editor::kTintValueEdit, "3");
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(1150, BN_CLICKED), 0);
+  EXPECT_FLOAT_EQ(copy->GetPresetDefaults()[0], 1.0f);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(1149, BN_CLICKED), 0);
+  EXPECT_FLOAT_EQ(copy->GetPresetDefaults()[0], 0.0f);
+  // Deleting the default colour's preset leaves the mask without a default.
+  NMLVKEYDOWN key = {};
+  key.hdr = {presets, UINT_PTR(Editor::kTintPresetList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kTintPresetList, reinterpret_cast<LPARAM>(&key));
+  ASSERT_EQ(copy->GetPresetCount(), 1u);
+  EXPECT_EQ(copy->GetPresetColors()[0].m_form, red);
+  EXPECT_FALSE(copy->GetDefaultColor().IsSet());
+  // Delete on the mask list destroys the mask.
+  key.hdr = {masks, UINT_PTR(Editor::kTintMaskList), UINT(LVN_KEYDOWN)};
+  SendMessageA(m_window, WM_NOTIFY, Editor::kTintMaskList, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(Copy()->GetHeadData(0)->GetTintMaskCount(), 0u);
+}

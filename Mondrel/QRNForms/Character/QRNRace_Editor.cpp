@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "Mondrel/QRNForms/Character/RacePhonemePage.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -392,6 +393,89 @@ RaceTintMask* SelectedTintMask(HWND window) {
   return static_cast<RaceTintMask*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kTintMaskList)));
 }
 
+// The selected mask's type (the fifteen names) and default colour (" (none)" and its preset colours).
+void FillTintMaskControls(HWND window, const RaceTintMask* mask) {
+  if (HWND types = GetDlgItem(window, Editor::kTintTypeCombo)) {
+    SendMessageA(types, CB_RESETCONTENT, 0, 0);
+    for (uint32_t type = 0; type < RaceTintMask::kTypeCount; ++type) {
+      const char* name = RaceTintMask::GetTypeName(type);
+      ComboBoxAddItem(types, name != nullptr ? name : "", reinterpret_cast<void*>(uintptr_t(type)), true);
+    }
+    ComboBoxSetCurSel(types, mask != nullptr ? int(mask->GetMaskType()) : -1);
+  }
+  if (HWND colors = GetDlgItem(window, Editor::kTintDefaultColorCombo)) {
+    SendMessageA(colors, CB_RESETCONTENT, 0, 0);
+    ComboBoxAddItem(colors, " (none)", nullptr, false);
+    if (mask != nullptr) {
+      for (const RaceFormSlot& color : mask->GetPresetColors()) {
+        if (color.m_form != nullptr) ComboBoxAddItem(colors, color.m_form->GetFormEditorID(), color.m_form, true);
+      }
+      ComboBoxSelectByData(colors, mask->GetDefaultColor().m_form);
+    }
+  }
+  for (int id : {Editor::kTintTypeCombo, Editor::kTintDefaultColorCombo}) EnableDlgItem(window, id, mask != nullptr);
+}
+
+// The selected preset's default value: trackbar position value x 100, the edit the value.
+void ShowTintPresetValue(HWND window) {
+  const RaceTintMask* mask = SelectedTintMask(window);
+  const int j = ListViewGetSelectedIndex(GetDlgItem(window, Editor::kTintPresetList));
+  const bool any = mask != nullptr && j >= 0 && uint32_t(j) < mask->GetPresetDefaults().size();
+  const float value = any ? mask->GetPresetDefaults()[size_t(j)] : 0.0f;
+  if (HWND bar = GetDlgItem(window, Editor::kTintValueTrackbar)) {
+    SendMessageA(bar, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+    SendMessageA(bar, TBM_SETPAGESIZE, 0, 10);
+    SendMessageA(bar, TBM_SETPOS, TRUE, LPARAM(int(std::lround(value * 100.0f))));
+  }
+  SetDlgItemFloat(window, Editor::kTintValueEdit, value, 2);
+  for (int id : {Editor::kTintValueTrackbar, Editor::kTintValueEdit, 1149, 1150}) EnableDlgItem(window, id, any);
+}
+
+void StoreTintPresetValue(HWND window, float value) {
+  RaceTintMask* mask = SelectedTintMask(window);
+  const int j = ListViewGetSelectedIndex(GetDlgItem(window, Editor::kTintPresetList));
+  if (mask == nullptr || j < 0 || uint32_t(j) >= mask->GetPresetDefaults().size()) return;
+  mask->GetPresetDefaults()[size_t(j)] = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", double(mask->GetPresetDefaults()[size_t(j)]));
+  ListViewSetSubItemText(GetDlgItem(window, Editor::kTintPresetList), text, j, 1);
+  ShowTintPresetValue(window);
+}
+
+void FillTintPresets(HWND window);
+
+// Delete: preset j leaves the three arrays; a default colour that was it is cleared.
+void DeleteTintPreset(HWND window) {
+  RaceTintMask* mask = SelectedTintMask(window);
+  HWND list = GetDlgItem(window, Editor::kTintPresetList);
+  const int j = ListViewGetSelectedIndex(list);
+  if (mask == nullptr || j < 0 || uint32_t(j) >= mask->GetPresetCount()) return;
+  if (mask->GetPresetColors()[size_t(j)] == mask->GetDefaultColor()) mask->GetDefaultColor() = RaceFormSlot();
+  mask->RemovePresetAt(uint32_t(j));
+  FillTintPresets(window);
+}
+
+// Buttons 4010 and 4011: the selected preset swaps with its neighbour in all three arrays.
+void MoveTintPreset(HWND window, bool up) {
+  RaceTintMask* mask = SelectedTintMask(window);
+  HWND list = GetDlgItem(window, Editor::kTintPresetList);
+  const int j = ListViewGetSelectedIndex(list);
+  if (mask == nullptr || j < 0) return;
+  const size_t count = mask->GetPresetColors().size();
+  const size_t from = size_t(j);
+  if (from >= count || (up && from == 0) || (!up && from + 1 >= count)) return;
+  const size_t to = up ? from - 1 : from + 1;
+  std::swap(mask->GetPresetColors()[from], mask->GetPresetColors()[to]);
+  if (to < mask->GetPresetDefaults().size() && from < mask->GetPresetDefaults().size()) {
+    std::swap(mask->GetPresetDefaults()[from], mask->GetPresetDefaults()[to]);
+  }
+  if (to < mask->GetPresetIndices().size() && from < mask->GetPresetIndices().size()) {
+    std::swap(mask->GetPresetIndices()[from], mask->GetPresetIndices()[to]);
+  }
+  FillTintPresets(window);
+  ListViewSelectItem(list, int(to), false);
+}
+
 // The selected mask's presets: the colour form's editor ID and the default value.
 void FillTintPresets(HWND window) {
   HWND list = GetDlgItem(window, Editor::kTintPresetList);
@@ -402,6 +486,7 @@ void FillTintPresets(HWND window) {
   }
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
   const RaceTintMask* mask = SelectedTintMask(window);
+  FillTintMaskControls(window, mask);
   if (mask == nullptr) return;
   for (uint32_t j = 0; j < mask->GetPresetCount(); ++j) {
     const QRNForm* color = mask->GetPresetColors()[j].m_form;
@@ -449,6 +534,25 @@ void InsertTintMask(QRNRace* form, HWND window) {
   FillTintMasks(form, window);
   HWND list = GetDlgItem(window, Editor::kTintMaskList);
   ListViewSelectItem(list, int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) - 1, false);
+}
+
+void DeleteTintMask(QRNRace* form, HWND window) {
+  RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  const RaceTintMask* mask = SelectedTintMask(window);
+  if (head == nullptr || mask == nullptr) return;
+  head->RemoveTintMask(mask);
+  FillTintMasks(form, window);
+  FillTintPresets(window);
+}
+
+// Buttons 4008 and 4009 move the selected mask.
+void MoveTintMask(QRNRace* form, HWND window, bool up) {
+  RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  HWND list = GetDlgItem(window, Editor::kTintMaskList);
+  const int i = ListViewGetSelectedIndex(list);
+  if (head == nullptr || i < 0 || !head->MoveTintMask(uint32_t(i), up)) return;
+  FillTintMasks(form, window);
+  ListViewSelectItem(list, up ? i - 1 : i + 1, false);
 }
 
 void FillPresetPage(QRNRace* form, HWND window) {
@@ -648,6 +752,34 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     FillInvertedFlags(window, form->GetRaceFlags());
     return true;
   }
+  if (shown == kTintPage) {
+    RaceTintMask* mask = SelectedTintMask(window);
+    if (code == BN_CLICKED && (id == 4008 || id == 4009)) {
+      MoveTintMask(form, window, id == 4008);
+      return true;
+    }
+    if (code == BN_CLICKED && (id == 4010 || id == 4011)) {
+      MoveTintPreset(window, id == 4010);
+      return true;
+    }
+    if (code == BN_CLICKED && id == 1149) {
+      StoreTintPresetValue(window, 0.0f);
+      return true;
+    }
+    if (code == BN_CLICKED && id == 1150) {
+      StoreTintPresetValue(window, GetDlgItemFloat(window, Editor::kTintValueEdit));
+      return true;
+    }
+    if (code == CBN_SELCHANGE && id == Editor::kTintTypeCombo && mask != nullptr) {
+      mask->SetMaskType(uint8_t(uintptr_t(ComboBoxGetSelectedData(GetDlgItem(window, id)))));
+      FillTintMasks(form, window);
+      return true;
+    }
+    if (code == CBN_SELCHANGE && id == Editor::kTintDefaultColorCombo && mask != nullptr) {
+      mask->GetDefaultColor() = RaceFormSlot::Of(static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
+      return true;
+    }
+  }
   if (shown == kFaceDataPage && code == BN_CLICKED && (id == 5626 || id == 1007)) {
     // Covering and overwriting the head part list exclude each other.
     if (IsChecked(window, id)) Check(window, id == 5626 ? 1007 : 5626, false);
@@ -696,6 +828,17 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
     *result = 0;
     return true;
   }
+  if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintPresetList) && header->code == UINT(LVN_ITEMCHANGED)) {
+    ShowTintPresetValue(window);
+    *result = 0;
+    return true;
+  }
+  if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintPresetList) && header->code == UINT(LVN_KEYDOWN) &&
+      reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) {
+    DeleteTintPreset(window);
+    *result = 0;
+    return true;
+  }
   if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintPresetList) && header->code == UINT(LVN_KEYDOWN) &&
       GetKeyState(VK_CONTROL) < 0) {
     const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
@@ -707,6 +850,7 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
   if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kTintMaskList) && header->code == UINT(LVN_KEYDOWN)) {
     const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
     if (key->wVKey == VK_INSERT) InsertTintMask(form, window);
+    if (key->wVKey == VK_DELETE) DeleteTintMask(form, window);
     *result = 0;
     return true;
   }
@@ -785,6 +929,13 @@ bool QRNRaceEditor::HandleMessage(QRNRace* form, HWND window, uint32_t message, 
       break;
     case WM_SIZE:
       GrowPreview(window);
+      break;
+    case WM_HSCROLL:
+      if (shown == kTintPage && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, kTintValueTrackbar)) {
+        StoreTintPresetValue(window, float(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)) * 0.01f);
+        *result = 0;
+        return true;
+      }
       break;
     default: break;
   }

@@ -53,6 +53,10 @@ class QRNRaceEditor {
   // Tint page (9).
   static constexpr int kTintMaskList = 5747;
   static constexpr int kTintPresetList = 5749;
+  static constexpr int kTintTypeCombo = 5757;
+  static constexpr int kTintDefaultColorCombo = 5756;
+  static constexpr int kTintValueTrackbar = 5765;
+  static constexpr int kTintValueEdit = 5753;
   // Preset page (10).
   static constexpr int kPresetList = 5801;
 
