@@ -18,7 +18,9 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
@@ -326,4 +328,46 @@ TEST_F(RaceDialogTest, TintPresetsMoveTakeTheirValueAndDeletingTheDefaultLeavesN
   key.hdr = {masks, UINT_PTR(Editor::kTintMaskList), UINT(LVN_KEYDOWN)};
   SendMessageA(m_window, WM_NOTIFY, Editor::kTintMaskList, reinterpret_cast<LPARAM>(&key));
   EXPECT_EQ(Copy()->GetHeadData(0)->GetTintMaskCount(), 0u);
+}
+
+TEST_F(RaceDialogTest, EquipSlotsWithoutParentsAreToggledAndADeletedPresetStopsBeingOne) {
+  auto* hand = dynamic_cast<VLTEquipSlot*>(m_data->CreateFormByType(kFormTypeEQUP));
+  auto* child = dynamic_cast<VLTEquipSlot*>(m_data->CreateFormByType(kFormTypeEQUP));
+  ASSERT_NE(hand, nullptr);
+  hand->SetEditorID("HandSlot");
+  child->SetEditorID("ChildSlot");
+  child->AddParent(hand);
+  m_data->AddForm(hand);
+  m_data->AddForm(child);
+  auto* npc = dynamic_cast<QRNNPC*>(m_data->CreateFormByType(kFormTypeNPC_));
+  ASSERT_NE(npc, nullptr);
+  npc->SetEditorID("PresetFace");
+  npc->SetFlag(0x4, true);
+  m_data->AddForm(npc);
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  m_race->AddRacePreset(0, npc);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(6);
+  HWND slots = GetDlgItem(m_window, Editor::kEquipSlotList);
+  ASSERT_EQ(SendMessageA(slots, LVM_GETITEMCOUNT, 0, 0), 1);  // the slot with a parent is not offered
+  NMITEMACTIVATE click = {};
+  click.hdr = {slots, UINT_PTR(Editor::kEquipSlotList), UINT(NM_DBLCLK)};
+  click.iItem = 0;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kEquipSlotList, reinterpret_cast<LPARAM>(&click));
+  ASSERT_EQ(Copy()->GetEquipSlots().size(), 1u);
+  EXPECT_EQ(Copy()->GetEquipSlots()[0].m_form, hand);
+  SendMessageA(m_window, WM_NOTIFY, Editor::kEquipSlotList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_TRUE(Copy()->GetEquipSlots().empty());
+  ShowPage(10);
+  HWND presets = GetDlgItem(m_window, Editor::kPresetList);
+  ASSERT_EQ(SendMessageA(presets, LVM_GETITEMCOUNT, 0, 0), 1);
+  ListViewClickItem(presets, 0);
+  NMLVKEYDOWN key = {};
+  key.hdr = {presets, UINT_PTR(Editor::kPresetList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kPresetList, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(SendMessageA(presets, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_TRUE(Copy()->GetHeadData(0)->GetPresetNPCs().empty());
+  EXPECT_EQ(npc->GetActorBaseFlags() & 0x4, 0u);
+  EXPECT_TRUE(npc->IsAltered());
 }

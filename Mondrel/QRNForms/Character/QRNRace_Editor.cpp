@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Mondrel/QRNForms/Character/RacePhonemePage.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -13,7 +14,10 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTEquipType.h"
+#include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
@@ -76,6 +80,7 @@ constexpr uint32_t kClearedByImmobile =
 constexpr RaceFlagBox kBloodFlags[] = {{1005, 0x2000}, {1006, 0x4000}, {1007, 0x2000000}};
 constexpr RaceFlagBox kCombatFlags[] = {{5814, 0x10000000}, {5817, 0x40000000}};
 constexpr uint32_t kCoverHeadPartList = 0x4000000, kOverwriteHeadPartList = 0x8000000;
+constexpr uint32_t kFacePresetFlag = 0x4;  // actor-base flag of an NPC that is a race's face preset
 constexpr const char* kSizeNames[] = {"Small", "Medium", "Large", "Extra Large"};
 
 bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
@@ -317,6 +322,34 @@ void FillEquipTypes(QRNRace* form, HWND window) {
   }
 }
 
+bool RaceHasEquipSlot(const QRNRace* form, const QRNForm* slot) {
+  for (const RaceFormSlot& held : form->GetEquipSlots()) {
+    if (held.m_form == slot) return true;
+  }
+  return false;
+}
+
+// Every equip slot without parent slots, by editor ID, checked when the race has it.
+void FillEquipSlots(QRNRace* form, HWND window) {
+  HWND list = GetDlgItem(window, Editor::kEquipSlotList);
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (list == nullptr || handler == nullptr) return;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Equip Slots", 200, LVCFMT_LEFT);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  handler->ForEachFormOfType(kFormTypeEQUP, [&](QRNForm* candidate) -> uint32_t {
+    const auto* slot = dynamic_cast<const VLTEquipSlot*>(candidate);
+    if (slot == nullptr || slot->GetParentCount() > 0) return 1;
+    const int index = ListViewInsertTextItem(list, candidate->GetFormEditorID(), row++, -1, candidate);
+    LVITEMA state = {};
+    state.stateMask = LVIS_STATEIMAGEMASK;
+    state.state = INDEXTOSTATEIMAGEMASK(RaceHasEquipSlot(form, candidate) ? 2 : 1);
+    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(index), reinterpret_cast<LPARAM>(&state));
+    return 1;
+  });
+}
+
 void FillCombatPage(QRNRace* form, HWND window) {
   const RaceData& data = form->GetRaceData();
   const struct {
@@ -335,6 +368,7 @@ void FillCombatPage(QRNRace* form, HWND window) {
   FillFormCombo(window, 5550, kFormTypeEQUP, form->GetUnarmedEquipSlot());
   for (const RaceFlagBox& box : kCombatFlags) Check(window, box.m_control, (data.m_flags & box.m_flag) != 0);
   Check(window, 2003, (data.m_flags2 & 0x2) != 0);
+  FillEquipSlots(form, window);
   FillEquipTypes(form, window);
 }
 
@@ -566,6 +600,24 @@ void FillPresetPage(QRNRace* form, HWND window) {
   for (const RaceFormSlot& slot : head->GetPresetNPCs()) {
     if (slot.m_form != nullptr) ListViewInsertTextItem(list, slot.m_form->GetFormEditorID(), row++, -1, slot.m_form);
   }
+}
+
+// Delete: the selected preset NPC leaves the list only when it can be checked
+// out; it stops being a face preset (actor-base flag 0x4) and is marked changed.
+void DeletePresetNPC(QRNRace* form, HWND window) {
+  RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  auto* npc = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kPresetList)));
+  if (head == nullptr || npc == nullptr || !npc->TryCheckOut()) return;
+  std::vector<RaceFormSlot>& presets = head->GetPresetNPCs();
+  for (auto it = presets.begin(); it != presets.end(); ++it) {
+    if (it->m_form == npc) {
+      presets.erase(it);
+      break;
+    }
+  }
+  if (auto* data = dynamic_cast<QRNActorBaseData*>(npc)) data->SetFlag(kFacePresetFlag, false);
+  npc->SetAltered(true);
+  FillPresetPage(form, window);
 }
 
 // ---- pages ----
@@ -820,6 +872,26 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
       form->SetEquipTypeAllowed(type, !form->IsEquipTypeAllowed(type));
       FillEquipTypes(form, window);
     }
+    *result = 0;
+    return true;
+  }
+  if (shown == kCombatPage && header->idFrom == UINT_PTR(Editor::kEquipSlotList) && header->code == UINT(NM_DBLCLK)) {
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    auto* slot = static_cast<QRNForm*>(ListViewGetItemData(GetDlgItem(window, Editor::kEquipSlotList), click->iItem));
+    if (slot != nullptr) {
+      if (RaceHasEquipSlot(form, slot)) {
+        form->RemoveEquipSlot(slot);
+      } else {
+        form->AddEquipSlot(slot);
+      }
+      FillEquipSlots(form, window);
+    }
+    *result = 0;
+    return true;
+  }
+  if (shown == kPresetPage && header->idFrom == UINT_PTR(Editor::kPresetList) && header->code == UINT(LVN_KEYDOWN) &&
+      reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) {
+    DeletePresetNPC(form, window);
     *result = 0;
     return true;
   }

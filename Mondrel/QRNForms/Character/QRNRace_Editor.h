@@ -49,6 +49,7 @@ class QRNRaceEditor {
   static constexpr int kBodyBipedCombo = 5487;
   static constexpr int kMassEdit = 5468;
   // Combat page (6).
+  static constexpr int kEquipSlotList = 5543;
   static constexpr int kEquipTypeList = 5545;
   // Tint page (9).
   static constexpr int kTintMaskList = 5747;
