@@ -305,6 +305,14 @@ void ReadMovementPage(QRNRace* form, HWND window) {
   data.m_flags2 = IsChecked(window, 5817) ? data.m_flags2 | 0x1 : data.m_flags2 & ~0x1u;
 }
 
+// A check-box list's row shown checked or not (state image 2 or 1).
+void SetRowChecked(HWND list, int row, bool checked) {
+  LVITEMA state = {};
+  state.stateMask = LVIS_STATEIMAGEMASK;
+  state.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+  SendMessageA(list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
+}
+
 void FillEquipTypes(QRNRace* form, HWND window) {
   HWND list = GetDlgItem(window, Editor::kEquipTypeList);
   if (list == nullptr) return;
@@ -315,10 +323,7 @@ void FillEquipTypes(QRNRace* form, HWND window) {
     const char* name = GetWeaponTypeName(type);
     const int row = ListViewInsertTextItem(list, name != nullptr ? name : "", int(type), -1,
                                            reinterpret_cast<void*>(uintptr_t(type)));
-    LVITEMA state = {};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(form->IsEquipTypeAllowed(type) ? 2 : 1);
-    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
+    SetRowChecked(list, row, form->IsEquipTypeAllowed(type));
   }
 }
 
@@ -342,10 +347,7 @@ void FillEquipSlots(QRNRace* form, HWND window) {
     const auto* slot = dynamic_cast<const VLTEquipSlot*>(candidate);
     if (slot == nullptr || slot->GetParentCount() > 0) return 1;
     const int index = ListViewInsertTextItem(list, candidate->GetFormEditorID(), row++, -1, candidate);
-    LVITEMA state = {};
-    state.stateMask = LVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(RaceHasEquipSlot(form, candidate) ? 2 : 1);
-    SendMessageA(list, LVM_SETITEMSTATE, WPARAM(index), reinterpret_cast<LPARAM>(&state));
+    SetRowChecked(list, index, RaceHasEquipSlot(form, candidate));
     return 1;
   });
 }
