@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
+#include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
@@ -370,4 +371,50 @@ TEST_F(RaceDialogTest, EquipSlotsWithoutParentsAreToggledAndADeletedPresetStopsB
   EXPECT_TRUE(Copy()->GetHeadData(0)->GetPresetNPCs().empty());
   EXPECT_EQ(npc->GetActorBaseFlags() & 0x4, 0u);
   EXPECT_TRUE(npc->IsAltered());
+}
+
+TEST_F(RaceDialogTest, MovementOverridesKeepTheirEditedSpeedsAndBaseTypesTakeTheCombosChoice) {
+  auto* walk = dynamic_cast<VLTMovementType*>(m_data->CreateFormByType(kFormTypeMOVT));
+  auto* swim = dynamic_cast<VLTMovementType*>(m_data->CreateFormByType(kFormTypeMOVT));
+  ASSERT_NE(walk, nullptr);
+  walk->SetEditorID("WalkType");
+  swim->SetEditorID("SwimType");
+  m_data->AddForm(walk);
+  m_data->AddForm(swim);
+  MovementTypeSpeeds speeds;
+  speeds.SetDefaults();
+  m_race->SetMovementOverride(walk, &speeds);
+  m_race->SetMovementOverride(swim, &speeds);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(4);
+  HWND overrides = GetDlgItem(m_window, Editor::kMovementOverrideList);
+  ASSERT_EQ(SendMessageA(overrides, LVM_GETITEMCOUNT, 0, 0), 2);
+  ListViewClickItem(overrides, 0);
+  EXPECT_EQ(Text(Editor::kFirstSpeedEdit), "100.00");
+  SetDlgItemTextA(m_window, Editor::kFirstSpeedEdit, "123");
+  ListViewClickItem(overrides, 1);  // leaving the row stores its edits
+  MovementTypeSpeeds stored;
+  ASSERT_TRUE(Copy()->FindMovementOverride(walk, &stored));
+  EXPECT_FLOAT_EQ(stored.m_values[0], 123.0f);
+  NMLVKEYDOWN key = {};
+  key.hdr = {overrides, UINT_PTR(Editor::kMovementOverrideList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kMovementOverrideList, reinterpret_cast<LPARAM>(&key));
+  EXPECT_EQ(Copy()->GetMovementOverrideCount(), 1u);
+  EXPECT_FALSE(Copy()->FindMovementOverride(swim, nullptr));
+  // The swim row takes the combo's movement type.
+  HWND bases = GetDlgItem(m_window, Editor::kBaseMovementList);
+  ASSERT_EQ(SendMessageA(bases, LVM_GETITEMCOUNT, 0, 0), 6);
+  ListViewClickItem(bases, 2);
+  HWND combo = GetDlgItem(m_window, Editor::kBaseMovementCombo);
+  ComboBoxSelectByData(combo, swim);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(Editor::kBaseMovementCombo, CBN_SELCHANGE), LPARAM(combo));
+  EXPECT_EQ(Copy()->GetBaseMovementType(2).m_form, swim);
+  char text[64] = "";
+  LVITEMA item = {};
+  item.iSubItem = 1;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(bases, LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "SwimType");
 }

@@ -18,6 +18,8 @@
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
+#include "QRNShared/QRNForms/Character/VLTMovementType.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
@@ -287,6 +289,79 @@ void ReadBloodPage(QRNRace* form, HWND window) {
   form->SetRaceFlags(flags);
 }
 
+constexpr const char* kBaseMovementNames[QRNRace::kBaseMovementTypeCount] = {"Walk", "Run", "Swim", "Fly", "Sneak", "Sprint"};
+
+// The six base movement types: "MoveType", "Editor ID", "ID" ("(%08X)").
+void FillBaseMovementTypes(QRNRace* form, HWND window) {
+  HWND list = GetDlgItem(window, Editor::kBaseMovementList);
+  if (list == nullptr) return;
+  if (ListViewGetColumnCount(list) == 0) {
+    ListViewInsertColumn(list, 0, "MoveType", 70, LVCFMT_LEFT);
+    ListViewInsertColumn(list, 1, "Editor ID", 140, LVCFMT_LEFT);
+    ListViewInsertColumn(list, 2, "ID", 80, LVCFMT_LEFT);
+  }
+  const int selected = ListViewGetSelectedIndex(list);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (uint32_t i = 0; i < QRNRace::kBaseMovementTypeCount; ++i) {
+    const int row = ListViewInsertTextItem(list, kBaseMovementNames[i], int(i), -1, reinterpret_cast<void*>(uintptr_t(i)));
+    const QRNForm* type = form->GetBaseMovementType(i).m_form;
+    char id[16] = "";
+    if (type != nullptr) std::snprintf(id, sizeof id, "(%08X)", type->GetFormID());
+    ListViewSetSubItemText(list, type != nullptr ? type->GetFormEditorID() : "", row, 1);
+    ListViewSetSubItemText(list, id, row, 2);
+  }
+  if (selected >= 0) ListViewSelectItem(list, selected, false);
+}
+
+// The movement overrides: one row per movement type.
+void FillMovementOverrides(QRNRace* form, HWND window) {
+  HWND list = GetDlgItem(window, Editor::kMovementOverrideList);
+  if (list == nullptr) return;
+  if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Movement Type", 150, LVCFMT_LEFT);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  for (uint32_t i = 0; i < form->GetMovementOverrideCount(); ++i) {
+    QRNForm* type = form->GetMovementOverride(i).m_movementType.m_form;
+    if (type != nullptr) ListViewInsertTextItem(list, type->GetFormEditorID(), int(i), -1, type);
+  }
+  for (int e = 0; e < int(MovementTypeSpeeds::kCount); ++e) {
+    EnableDlgItem(window, Editor::kFirstSpeedEdit + e, form->GetMovementOverrideCount() > 0);
+  }
+}
+
+void ShowOverrideSpeeds(QRNRace* form, HWND window, QRNForm* type) {
+  MovementTypeSpeeds speeds;
+  const bool found = type != nullptr && form->FindMovementOverride(type, &speeds);
+  for (int e = 0; e < int(MovementTypeSpeeds::kCount); ++e) {
+    SetDlgItemFloat(window, Editor::kFirstSpeedEdit + e, found ? speeds.m_values[e] : 0.0f, 2);
+  }
+}
+
+void StoreOverrideSpeeds(QRNRace* form, HWND window, QRNForm* type) {
+  MovementTypeSpeeds speeds;
+  if (type == nullptr || !form->FindMovementOverride(type, &speeds)) return;
+  for (int e = 0; e < int(MovementTypeSpeeds::kCount); ++e) {
+    speeds.m_values[e] = GetDlgItemFloat(window, Editor::kFirstSpeedEdit + e);
+  }
+  form->SetMovementOverride(type, &speeds);
+}
+
+// Insert: a movement type picked; a new override starts from the type's own speeds; its row is selected.
+void InsertMovementOverride(QRNRace* form, HWND window) {
+  QXTArray<QRNForm*> types;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeMOVT, [&types](QRNForm* type) {
+      types.Add(type);
+      return 1u;
+    });
+  }
+  auto* type = dynamic_cast<VLTMovementType*>(QRNDialog::ShowFormSelectionDialog(window, nullptr, &types, nullptr,
+                                                                                  nullptr, false));
+  if (type == nullptr) return;
+  if (!form->FindMovementOverride(type, nullptr)) form->SetMovementOverride(type, &type->GetSpeeds());
+  FillMovementOverrides(form, window);
+  ListViewSelectItemByData(GetDlgItem(window, Editor::kMovementOverrideList), type, false);
+}
+
 void FillMovementPage(QRNRace* form, HWND window) {
   const RaceData& data = form->GetRaceData();
   SetDlgItemFloat(window, 5469, data.m_accelerationRate, 2);
@@ -294,6 +369,10 @@ void FillMovementPage(QRNRace* form, HWND window) {
   SetDlgItemFloat(window, 5494, data.m_angularAccelerationRate, 2);
   SetDlgItemFloat(window, 5495, data.m_angularTolerance, 2);
   Check(window, 5817, (data.m_flags2 & 0x1) != 0);
+  FillMovementOverrides(form, window);
+  FillBaseMovementTypes(form, window);
+  QRNDialog::FillFormComboBox(GetDlgItem(window, Editor::kBaseMovementCombo), kFormTypeMOVT, true, true, nullptr,
+                              nullptr, nullptr, nullptr);
 }
 
 void ReadMovementPage(QRNRace* form, HWND window) {
@@ -303,6 +382,8 @@ void ReadMovementPage(QRNRace* form, HWND window) {
   data.m_angularAccelerationRate = GetDlgItemFloat(window, 5494);
   data.m_angularTolerance = GetDlgItemFloat(window, 5495);
   data.m_flags2 = IsChecked(window, 5817) ? data.m_flags2 | 0x1 : data.m_flags2 & ~0x1u;
+  StoreOverrideSpeeds(form, window,
+                      static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kMovementOverrideList))));
 }
 
 // A check-box list's row shown checked or not (state image 2 or 1).
@@ -801,6 +882,15 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
       return false;
     }
   }
+  if (shown == kMovementPage && code == CBN_SELCHANGE && id == Editor::kBaseMovementCombo) {
+    // The combo's choice becomes the selected base movement type.
+    const int row = ListViewGetSelectedIndex(GetDlgItem(window, Editor::kBaseMovementList));
+    if (row >= 0 && uint32_t(row) < QRNRace::kBaseMovementTypeCount) {
+      form->SetBaseMovementType(uint32_t(row), static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
+      FillBaseMovementTypes(form, window);
+    }
+    return true;
+  }
   if (shown == kBloodPage && code == BN_CLICKED && (id == 1005 || id == 1006 || id == 1007)) {
     ReadBloodPage(form, window);
     FillInvertedFlags(window, form->GetRaceFlags());
@@ -873,6 +963,37 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
       const uint32_t type = uint32_t(click->iItem);
       form->SetEquipTypeAllowed(type, !form->IsEquipTypeAllowed(type));
       FillEquipTypes(form, window);
+    }
+    *result = 0;
+    return true;
+  }
+  if (shown == kMovementPage && header->idFrom == UINT_PTR(Editor::kMovementOverrideList) &&
+      header->code == UINT(LVN_ITEMCHANGED)) {
+    // Leaving a row stores its edits; the new row's speeds are shown.
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    auto* type = static_cast<QRNForm*>(ListViewGetItemData(GetDlgItem(window, Editor::kMovementOverrideList), change->iItem));
+    if ((change->uOldState & LVIS_SELECTED) != 0 && (change->uNewState & LVIS_SELECTED) == 0) StoreOverrideSpeeds(form, window, type);
+    if ((change->uNewState & LVIS_SELECTED) != 0) ShowOverrideSpeeds(form, window, type);
+    *result = 0;
+    return true;
+  }
+  if (shown == kMovementPage && header->idFrom == UINT_PTR(Editor::kMovementOverrideList) && header->code == UINT(LVN_KEYDOWN)) {
+    const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
+    if (key->wVKey == VK_INSERT) InsertMovementOverride(form, window);
+    if (key->wVKey == VK_DELETE) {
+      if (auto* type = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kMovementOverrideList)))) {
+        form->SetMovementOverride(type, nullptr);
+        FillMovementOverrides(form, window);
+      }
+    }
+    *result = 0;
+    return true;
+  }
+  if (shown == kMovementPage && header->idFrom == UINT_PTR(Editor::kBaseMovementList) && header->code == UINT(LVN_ITEMCHANGED)) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uNewState & LVIS_SELECTED) != 0 && change->iItem >= 0) {
+      ComboBoxSelectByData(GetDlgItem(window, Editor::kBaseMovementCombo),
+                           form->GetBaseMovementType(uint32_t(change->iItem)).m_form);
     }
     *result = 0;
     return true;

@@ -48,6 +48,11 @@ class QRNRaceEditor {
   static constexpr int kShieldBipedCombo = 5486;
   static constexpr int kBodyBipedCombo = 5487;
   static constexpr int kMassEdit = 5468;
+  // Movement page (4).
+  static constexpr int kMovementOverrideList = 5510;
+  static constexpr int kFirstSpeedEdit = 5496;  // 5496-5506, in the order of the eleven speeds
+  static constexpr int kBaseMovementList = 5511;
+  static constexpr int kBaseMovementCombo = 5640;
   // Combat page (6).
   static constexpr int kEquipSlotList = 5543;
   static constexpr int kEquipTypeList = 5545;
