@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
@@ -417,4 +418,89 @@ TEST_F(RaceDialogTest, MovementOverridesKeepTheirEditedSpeedsAndBaseTypesTakeThe
   item.cchTextMax = sizeof text;
   SendMessageA(bases, LVM_GETITEMTEXTA, 2, reinterpret_cast<LPARAM>(&item));
   EXPECT_STREQ(text, "SwimType");
+}
+
+TEST_F(RaceDialogTest, TheFaceDataPageReplacesBasePartsTogglesMorphPresetsAndDropsHairColours) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  auto* eyes = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  auto* scar = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  ASSERT_NE(eyes, nullptr);
+  eyes->SetEditorID("SampleEyes");
+  eyes->SetPartType(VLTHeadPart::kEyes);
+  scar->SetEditorID("SampleScar");
+  scar->SetPartType(VLTHeadPart::kScar);
+  m_data->AddForm(eyes);
+  m_data->AddForm(scar);
+  m_race->AddHeadPart(0, eyes);
+  m_race->AddHeadPart(0, scar);
+  QRNForm* brown = m_data->CreateFormByType(kFormTypeCLFM);
+  brown->SetEditorID("Brown");
+  m_data->AddForm(brown);
+  m_race->AddHairColor(0, brown);
+  m_race->SetDefaultHairColor(0, brown);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(8);
+  HWND bases = GetDlgItem(m_window, Editor::kBaseHeadPartList);
+  ASSERT_EQ(SendMessageA(bases, LVM_GETITEMCOUNT, 0, 0), 5);
+  char text[64] = "";
+  LVITEMA item = {};
+  item.iSubItem = 1;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(bases, LVM_GETITEMTEXTA, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "SampleEyes");
+  SendMessageA(bases, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "(none)");
+  // The empty entry of the part combo removes the eyes.
+  ListViewClickItem(bases, 1);
+  HWND parts = GetDlgItem(m_window, Editor::kHeadPartCombo);
+  ComboBoxSetCurSel(parts, 0);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(Editor::kHeadPartCombo, CBN_SELCHANGE), LPARAM(parts));
+  EXPECT_FALSE(Copy()->HasHeadPart(0, eyes));
+  EXPECT_EQ(SendMessageA(GetDlgItem(m_window, Editor::kExtraHeadPartList), LVM_GETITEMCOUNT, 0, 0), 1);
+  // A double click on "NoseType0" clears its preset bit, a second sets it again.
+  HWND morphs = GetDlgItem(m_window, Editor::kMorphPresetList);
+  item.iSubItem = 0;
+  SendMessageA(morphs, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "NoseType0");
+  NMITEMACTIVATE click = {};
+  click.hdr = {morphs, UINT_PTR(Editor::kMorphPresetList), UINT(NM_DBLCLK)};
+  click.iItem = 0;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kMorphPresetList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_FALSE(Copy()->GetHeadData(0)->IsMorphPresetAvailable(0, 0));
+  SendMessageA(m_window, WM_NOTIFY, Editor::kMorphPresetList, reinterpret_cast<LPARAM>(&click));
+  EXPECT_TRUE(Copy()->GetHeadData(0)->IsMorphPresetAvailable(0, 0));
+  // Deleting the default hair colour clears the default.
+  HWND colors = GetDlgItem(m_window, Editor::kHairColorList);
+  ASSERT_EQ(SendMessageA(colors, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(ComboBoxGetSelectedData(GetDlgItem(m_window, Editor::kDefaultHairColorCombo)), brown);
+  ListViewClickItem(colors, 0);
+  NMLVKEYDOWN key = {};
+  key.hdr = {colors, UINT_PTR(Editor::kHairColorList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kHairColorList, reinterpret_cast<LPARAM>(&key));
+  EXPECT_TRUE(Copy()->GetHeadData(0)->GetHairColors().empty());
+  EXPECT_FALSE(Copy()->GetHeadData(0)->GetDefaultHairColor().IsSet());
+}
+
+TEST_F(RaceDialogTest, DeletingTheDefaultFaceTextureSetClearsTheDefault) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  QRNForm* freckles = m_data->CreateFormByType(kFormTypeTXST);
+  ASSERT_NE(freckles, nullptr);
+  freckles->SetEditorID("Freckles");
+  m_data->AddForm(freckles);
+  m_race->AddFaceTextureSet(0, freckles);
+  m_race->SetDefaultFaceTextureSet(0, freckles);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(9);
+  HWND sets = GetDlgItem(m_window, Editor::kFaceTextureSetList);
+  ASSERT_EQ(SendMessageA(sets, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(ComboBoxGetSelectedData(GetDlgItem(m_window, Editor::kDefaultFaceTextureSetCombo)), freckles);
+  ListViewClickItem(sets, 0);
+  NMLVKEYDOWN key = {};
+  key.hdr = {sets, UINT_PTR(Editor::kFaceTextureSetList), UINT(LVN_KEYDOWN)};
+  key.wVKey = VK_DELETE;
+  SendMessageA(m_window, WM_NOTIFY, Editor::kFaceTextureSetList, reinterpret_cast<LPARAM>(&key));
+  EXPECT_TRUE(Copy()->GetHeadData(0)->GetFaceTextureSets().empty());
+  EXPECT_FALSE(Copy()->GetHeadData(0)->GetDefaultFaceTextureSet().IsSet());
 }

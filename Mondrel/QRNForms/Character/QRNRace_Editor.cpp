@@ -18,7 +18,9 @@
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTEquipType.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
+#include "QRNShared/misc/GameSettingCollection.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
@@ -470,13 +472,178 @@ void ReadCombatPage(QRNRace* form, HWND window) {
 
 // ---- FaceGen pages ----
 
+// The base head part types, one row each.
+struct BaseHeadPartRow {
+  const char* m_name;
+  uint32_t m_type;
+};
+constexpr BaseHeadPartRow kBaseHeadParts[] = {{"Face", VLTHeadPart::kFace},
+                                              {"Eyes", VLTHeadPart::kEyes},
+                                              {"Hair", VLTHeadPart::kHair},
+                                              {"Facial Hair", VLTHeadPart::kFacialHair},
+                                              {"Eyebrows", VLTHeadPart::kEyebrows}};
+struct MorphGroupRow {
+  const char* m_name;
+  const char* m_countSetting;
+};
+constexpr MorphGroupRow kMorphGroups[RaceHeadData::kMorphGroupCount] = {
+    {"NoseType", "iNoseMorphCount"}, {"BrowType", "iBrowMorphCount"}, {"EyesType", "iEyeMorphCount"},
+    {"LipType", "iLipMorphCount"}};
+
+bool IsBaseHeadPartType(uint32_t type) {
+  for (const BaseHeadPartRow& row : kBaseHeadParts) {
+    if (row.m_type == type) return true;
+  }
+  return false;
+}
+
+// The highest preset number of a morph group: its count setting, kept within the mask's 256 bits.
+uint32_t MorphPresetLimit(uint32_t group) {
+  const Setting* count = GameSettingCollection::GetSingleton()->Find(kMorphGroups[group].m_countSetting);
+  const int value = count != nullptr ? count->GetInt() : 0;
+  return uint32_t(value < 0 ? 0 : value >= int(RaceHeadData::kMaxPresets) ? int(RaceHeadData::kMaxPresets) - 1 : value);
+}
+
+void FillBaseHeadParts(QRNRace* form, HWND window) {
+  HWND list = GetDlgItem(window, Editor::kBaseHeadPartList);
+  if (list == nullptr) return;
+  if (ListViewGetColumnCount(list) == 0) {
+    ListViewInsertColumn(list, 0, "Type", 70, LVCFMT_LEFT);
+    ListViewInsertColumn(list, 1, "Head Part", 110, LVCFMT_LEFT);
+  }
+  const int selected = ListViewGetSelectedIndex(list);
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  int row = 0;
+  for (const BaseHeadPartRow& base : kBaseHeadParts) {
+    const QRNForm* part = form->FindBaseHeadPart(Shared().m_shownSex, base.m_type);
+    ListViewInsertTextItem(list, base.m_name, row, -1, reinterpret_cast<void*>(uintptr_t(base.m_type)));
+    ListViewSetSubItemText(list, part != nullptr ? part->GetFormEditorID() : "(none)", row++, 1);
+  }
+  if (selected >= 0) ListViewSelectItem(list, selected, false);
+}
+
+// The head parts of the selected base type valid for the race and the shown sex, the current one selected.
+void FillHeadPartChoices(QRNRace* form, HWND window, uint32_t type) {
+  HWND combo = GetDlgItem(window, Editor::kHeadPartCombo);
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (combo == nullptr || handler == nullptr) return;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(combo, "", nullptr, false);
+  VLTHeadPart::Filter filter;
+  filter.m_type = type;
+  filter.m_sex = Shared().m_shownSex;
+  filter.m_race = StoredRace(window) != nullptr ? StoredRace(window) : form;
+  handler->ForEachFormOfType(kFormTypeHDPT, [&](QRNForm* candidate) -> uint32_t {
+    const auto* part = dynamic_cast<const VLTHeadPart*>(candidate);
+    if (part != nullptr && part->MatchesHeadPartFilter(filter)) ComboBoxAddItem(combo, candidate->GetFormEditorID(), candidate, true);
+    return 1;
+  });
+  ComboBoxSelectByData(combo, form->FindBaseHeadPart(Shared().m_shownSex, type));
+}
+
+void FillExtraHeadParts(QRNRace* form, HWND window) {
+  HWND list = GetDlgItem(window, Editor::kExtraHeadPartList);
+  if (list == nullptr) return;
+  if (ListViewGetColumnCount(list) == 0) {
+    ListViewInsertColumn(list, 0, "Type", 70, LVCFMT_LEFT);
+    ListViewInsertColumn(list, 1, "Editor ID", 110, LVCFMT_LEFT);
+  }
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  if (head == nullptr) return;
+  int row = 0;
+  for (const RaceFormSlot& slot : head->GetHeadParts()) {
+    auto* part = dynamic_cast<VLTHeadPart*>(slot.m_form);
+    if (part == nullptr || IsBaseHeadPartType(part->GetPartType())) continue;
+    const char* type = VLTHeadPart::GetTypeName(part->GetPartType());
+    ListViewInsertTextItem(list, type != nullptr ? type : "", row, -1, part);
+    ListViewSetSubItemText(list, part->GetFormEditorID(), row++, 1);
+  }
+}
+
+// Morph presets "%s%d" per group and preset, checked when the shown sex's mask has the preset.
+void FillMorphPresets(QRNRace* form, HWND window) {
+  HWND list = GetDlgItem(window, Editor::kMorphPresetList);
+  if (list == nullptr) return;
+  SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+  if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Morph", 120, LVCFMT_LEFT);
+  const int top = int(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  int row = 0;
+  for (uint32_t group = 0; group < RaceHeadData::kMorphGroupCount; ++group) {
+    const uint32_t limit = MorphPresetLimit(group);
+    for (uint32_t preset = 0; preset <= limit; ++preset) {
+      char text[64];
+      std::snprintf(text, sizeof text, "%s%d", kMorphGroups[group].m_name, int(preset));
+      const int index = ListViewInsertTextItem(list, text, row++, -1, reinterpret_cast<void*>(uintptr_t(group << 16 | preset)));
+      SetRowChecked(list, index, head == nullptr || head->IsMorphPresetAvailable(group, preset));
+    }
+  }
+  if (top > 0) ListViewScrollToItem(list, top);
+}
+
+void FillHairColors(QRNRace* form, HWND window) {
+  const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  HWND list = GetDlgItem(window, Editor::kHairColorList);
+  if (list != nullptr) {
+    if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Hair Color", 120, LVCFMT_LEFT);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  }
+  HWND combo = GetDlgItem(window, Editor::kDefaultHairColorCombo);
+  if (combo != nullptr) {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    ComboBoxAddItem(combo, " (none)", nullptr, false);
+  }
+  if (head == nullptr) return;
+  int row = 0;
+  for (const RaceFormSlot& color : head->GetHairColors()) {
+    if (color.m_form == nullptr) continue;
+    if (list != nullptr) ListViewInsertTextItem(list, color.m_form->GetFormEditorID(), row++, -1, color.m_form);
+    if (combo != nullptr) ComboBoxAddItem(combo, color.m_form->GetFormEditorID(), color.m_form, true);
+  }
+  if (combo != nullptr) ComboBoxSelectByData(combo, head->GetDefaultHairColor().m_form);
+}
+
 void FillFaceDataPage(QRNRace* form, HWND window) {
   const uint32_t flags = form->GetRaceFlags();
   Check(window, 5626, (flags & kCoverHeadPartList) != 0);
   Check(window, 1007, (flags & kOverwriteHeadPartList) != 0);
+  FillBaseHeadParts(form, window);
+  FillExtraHeadParts(form, window);
+  FillMorphPresets(form, window);
+  FillHairColors(form, window);
+  FillBipedCombo(form, window, Editor::kHeadBipedCombo, form->GetRaceData().m_headBipedObject);
+  FillBipedCombo(form, window, Editor::kHairBipedCombo, form->GetRaceData().m_hairBipedObject);
+}
+
+// Delete on the extra head parts and the hair colours; a removed default hair colour is cleared.
+void DeleteFromFaceDataList(QRNRace* form, HWND window, int id) {
+  const uint32_t sex = Shared().m_shownSex;
+  auto* selected = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, id)));
+  RaceHeadData* head = form->GetHeadData(sex);
+  if (selected == nullptr || head == nullptr) return;
+  if (id == Editor::kExtraHeadPartList) {
+    form->RemoveHeadPart(sex, selected);
+    FillExtraHeadParts(form, window);
+    return;
+  }
+  std::vector<RaceFormSlot>& colors = head->GetHairColors();
+  for (auto it = colors.begin(); it != colors.end(); ++it) {
+    if (it->m_form == selected) {
+      colors.erase(it);
+      break;
+    }
+  }
+  if (head->GetDefaultHairColor().m_form == selected) form->SetDefaultHairColor(sex, nullptr);
+  FillHairColors(form, window);
+  PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
 }
 
 void ReadFaceDataPage(QRNRace* form, HWND window) {
+  RaceData& data = form->GetRaceData();
+  data.m_headBipedObject = ReadBipedCombo(window, Editor::kHeadBipedCombo, data.m_headBipedObject);
+  data.m_hairBipedObject = ReadBipedCombo(window, Editor::kHairBipedCombo, data.m_hairBipedObject);
   uint32_t flags = form->GetRaceFlags() & ~(kCoverHeadPartList | kOverwriteHeadPartList);
   if (IsChecked(window, 5626)) flags |= kCoverHeadPartList;
   if (IsChecked(window, 1007)) flags |= kOverwriteHeadPartList;
@@ -643,6 +810,46 @@ void PasteTintPresets(QRNRace* form, HWND window) {
   FillTintPresets(window);
 }
 
+// The face texture sets (5637) and the default one (combo 5805, " (none)" first).
+void FillFaceTextureSets(QRNRace* form, HWND window) {
+  const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+  HWND list = GetDlgItem(window, Editor::kFaceTextureSetList);
+  if (list != nullptr) {
+    if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Face Texture Set", 150, LVCFMT_LEFT);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  }
+  HWND combo = GetDlgItem(window, Editor::kDefaultFaceTextureSetCombo);
+  if (combo != nullptr) {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    ComboBoxAddItem(combo, " (none)", nullptr, false);
+  }
+  if (head == nullptr) return;
+  int row = 0;
+  for (const RaceFormSlot& set : head->GetFaceTextureSets()) {
+    if (set.m_form == nullptr) continue;
+    if (list != nullptr) ListViewInsertTextItem(list, set.m_form->GetFormEditorID(), row++, -1, set.m_form);
+    if (combo != nullptr) ComboBoxAddItem(combo, set.m_form->GetFormEditorID(), set.m_form, true);
+  }
+  if (combo != nullptr) ComboBoxSelectByData(combo, head->GetDefaultFaceTextureSet().m_form);
+}
+
+// Delete: the selected face texture set leaves the list; a default that was it is cleared.
+void DeleteFaceTextureSet(QRNRace* form, HWND window) {
+  const uint32_t sex = Shared().m_shownSex;
+  RaceHeadData* head = form->GetHeadData(sex);
+  auto* selected = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kFaceTextureSetList)));
+  if (head == nullptr || selected == nullptr) return;
+  std::vector<RaceFormSlot>& sets = head->GetFaceTextureSets();
+  for (auto it = sets.begin(); it != sets.end(); ++it) {
+    if (it->m_form == selected) {
+      sets.erase(it);
+      break;
+    }
+  }
+  if (head->GetDefaultFaceTextureSet().m_form == selected) form->SetDefaultFaceTextureSet(sex, nullptr);
+  FillFaceTextureSets(form, window);
+}
+
 // Insert makes a mask whose index is the race's tint index counter plus one (the counter advances).
 void InsertTintMask(QRNRace* form, HWND window) {
   const uint16_t index = uint16_t(form->GetTintIndexCounter() + 1);
@@ -715,7 +922,11 @@ void FillPage(QRNRace* form, HWND window, int page) {
     case kCombatPage: FillCombatPage(form, window); break;
     case kPhonemePage: RacePhonemePage::SetFormDialog(form, window); break;
     case kFaceDataPage: FillFaceDataPage(form, window); break;
-    case kTintPage: FillTintMasks(form, window); break;
+    case kTintPage:
+      FillTintMasks(form, window);
+      FillTintPresets(window);
+      FillFaceTextureSets(form, window);
+      break;
     case kPresetPage: FillPresetPage(form, window); break;
     default: break;
   }
@@ -919,10 +1130,37 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
       FillTintMasks(form, window);
       return true;
     }
+    if (code == CBN_SELCHANGE && id == Editor::kDefaultFaceTextureSetCombo) {
+      form->SetDefaultFaceTextureSet(Shared().m_shownSex,
+                                     static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
+      return true;
+    }
     if (code == CBN_SELCHANGE && id == Editor::kTintDefaultColorCombo && mask != nullptr) {
       mask->GetDefaultColor() = RaceFormSlot::Of(static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
       return true;
     }
+  }
+  if (shown == kFaceDataPage && code == CBN_SELCHANGE && id == Editor::kHeadPartCombo) {
+    // The chosen part replaces the selected type's part; the empty entry removes it.
+    HWND bases = GetDlgItem(window, Editor::kBaseHeadPartList);
+    const int row = ListViewGetSelectedIndex(bases);
+    if (row < 0) return true;
+    const uint32_t sex = Shared().m_shownSex;
+    const uint32_t type = uint32_t(uintptr_t(ListViewGetItemData(bases, row)));
+    auto* part = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id)));
+    if (part != nullptr) {
+      form->ReplaceHeadPart(sex, part);
+    } else if (QRNForm* old = form->FindBaseHeadPart(sex, type)) {
+      form->RemoveHeadPart(sex, old);
+    }
+    FillBaseHeadParts(form, window);
+    PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
+    return true;
+  }
+  if (shown == kFaceDataPage && code == CBN_SELCHANGE && id == Editor::kDefaultHairColorCombo) {
+    form->SetDefaultHairColor(Shared().m_shownSex, static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
+    PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
+    return true;
   }
   if (shown == kFaceDataPage && code == BN_CLICKED && (id == 5626 || id == 1007)) {
     // Covering and overwriting the head part list exclude each other.
@@ -964,6 +1202,34 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
       form->SetEquipTypeAllowed(type, !form->IsEquipTypeAllowed(type));
       FillEquipTypes(form, window);
     }
+    *result = 0;
+    return true;
+  }
+  if (shown == kFaceDataPage && header->idFrom == UINT_PTR(Editor::kBaseHeadPartList) && header->code == UINT(LVN_ITEMCHANGED)) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uNewState & LVIS_SELECTED) != 0 && change->iItem >= 0) {
+      FillHeadPartChoices(form, window, uint32_t(uintptr_t(ListViewGetItemData(GetDlgItem(window, Editor::kBaseHeadPartList), change->iItem))));
+    }
+    *result = 0;
+    return true;
+  }
+  if (shown == kFaceDataPage && header->idFrom == UINT_PTR(Editor::kMorphPresetList) && header->code == UINT(NM_DBLCLK)) {
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(header);
+    if (click->iItem >= 0) {
+      const auto key = uint32_t(uintptr_t(ListViewGetItemData(GetDlgItem(window, Editor::kMorphPresetList), click->iItem)));
+      const uint32_t group = key >> 16, preset = key & 0xFFFF;
+      const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
+      const bool available = head == nullptr || head->IsMorphPresetAvailable(group, preset);
+      form->SetMorphPresetBit(Shared().m_shownSex, group, preset, !available);
+      FillMorphPresets(form, window);
+    }
+    *result = 0;
+    return true;
+  }
+  if (shown == kFaceDataPage && header->code == UINT(LVN_KEYDOWN) &&
+      (header->idFrom == UINT_PTR(Editor::kExtraHeadPartList) || header->idFrom == UINT_PTR(Editor::kHairColorList)) &&
+      reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) {
+    DeleteFromFaceDataList(form, window, int(header->idFrom));
     *result = 0;
     return true;
   }
@@ -1015,6 +1281,12 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
   if (shown == kPresetPage && header->idFrom == UINT_PTR(Editor::kPresetList) && header->code == UINT(LVN_KEYDOWN) &&
       reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) {
     DeletePresetNPC(form, window);
+    *result = 0;
+    return true;
+  }
+  if (shown == kTintPage && header->idFrom == UINT_PTR(Editor::kFaceTextureSetList) && header->code == UINT(LVN_KEYDOWN) &&
+      reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) {
+    DeleteFaceTextureSet(form, window);
     *result = 0;
     return true;
   }

@@ -56,6 +56,15 @@ class QRNRaceEditor {
   // Combat page (6).
   static constexpr int kEquipSlotList = 5543;
   static constexpr int kEquipTypeList = 5545;
+  // Face data page (8).
+  static constexpr int kBaseHeadPartList = 1992;
+  static constexpr int kHeadPartCombo = 2746;
+  static constexpr int kExtraHeadPartList = 1994;
+  static constexpr int kMorphPresetList = 5782;
+  static constexpr int kHairColorList = 1993;
+  static constexpr int kDefaultHairColorCombo = 1085;
+  static constexpr int kHeadBipedCombo = 2394;
+  static constexpr int kHairBipedCombo = 2395;
   // Tint page (9).
   static constexpr int kTintMaskList = 5747;
   static constexpr int kTintPresetList = 5749;
@@ -63,6 +72,8 @@ class QRNRaceEditor {
   static constexpr int kTintDefaultColorCombo = 5756;
   static constexpr int kTintValueTrackbar = 5765;
   static constexpr int kTintValueEdit = 5753;
+  static constexpr int kFaceTextureSetList = 5637;
+  static constexpr int kDefaultFaceTextureSetCombo = 5805;
   // Preset page (10).
   static constexpr int kPresetList = 5801;
 
