@@ -472,6 +472,39 @@ void ReadCombatPage(QRNRace* form, HWND window) {
 
 // ---- FaceGen pages ----
 
+// A list of the forms of slots (column caption given) and the combo of its
+// default: " (none)" first, then the same forms, current selected.
+void FillFormsWithDefault(HWND list, const char* column, HWND combo, const std::vector<RaceFormSlot>* slots,
+                          const QRNForm* current) {
+  if (list != nullptr) {
+    if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, column, 150, LVCFMT_LEFT);
+    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
+  }
+  if (combo != nullptr) {
+    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+    ComboBoxAddItem(combo, " (none)", nullptr, false);
+  }
+  if (slots == nullptr) return;
+  int row = 0;
+  for (const RaceFormSlot& slot : *slots) {
+    if (slot.m_form == nullptr) continue;
+    if (list != nullptr) ListViewInsertTextItem(list, slot.m_form->GetFormEditorID(), row++, -1, slot.m_form);
+    if (combo != nullptr) ComboBoxAddItem(combo, slot.m_form->GetFormEditorID(), slot.m_form, true);
+  }
+  if (combo != nullptr) ComboBoxSelectByData(combo, const_cast<QRNForm*>(current));
+}
+
+// Takes the first slot holding form out of slots.
+void EraseFormSlot(std::vector<RaceFormSlot>& slots, const QRNForm* form) {
+  for (auto it = slots.begin(); it != slots.end(); ++it) {
+    if (it->m_form == form) {
+      slots.erase(it);
+      return;
+    }
+  }
+}
+
+
 // The base head part types, one row each.
 struct BaseHeadPartRow {
   const char* m_name;
@@ -585,24 +618,9 @@ void FillMorphPresets(QRNRace* form, HWND window) {
 
 void FillHairColors(QRNRace* form, HWND window) {
   const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
-  HWND list = GetDlgItem(window, Editor::kHairColorList);
-  if (list != nullptr) {
-    if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Hair Color", 120, LVCFMT_LEFT);
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  }
-  HWND combo = GetDlgItem(window, Editor::kDefaultHairColorCombo);
-  if (combo != nullptr) {
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    ComboBoxAddItem(combo, " (none)", nullptr, false);
-  }
-  if (head == nullptr) return;
-  int row = 0;
-  for (const RaceFormSlot& color : head->GetHairColors()) {
-    if (color.m_form == nullptr) continue;
-    if (list != nullptr) ListViewInsertTextItem(list, color.m_form->GetFormEditorID(), row++, -1, color.m_form);
-    if (combo != nullptr) ComboBoxAddItem(combo, color.m_form->GetFormEditorID(), color.m_form, true);
-  }
-  if (combo != nullptr) ComboBoxSelectByData(combo, head->GetDefaultHairColor().m_form);
+  FillFormsWithDefault(GetDlgItem(window, Editor::kHairColorList), "Hair Color",
+                       GetDlgItem(window, Editor::kDefaultHairColorCombo), head != nullptr ? &head->GetHairColors() : nullptr,
+                       head != nullptr ? head->GetDefaultHairColor().m_form : nullptr);
 }
 
 void FillFaceDataPage(QRNRace* form, HWND window) {
@@ -628,13 +646,7 @@ void DeleteFromFaceDataList(QRNRace* form, HWND window, int id) {
     FillExtraHeadParts(form, window);
     return;
   }
-  std::vector<RaceFormSlot>& colors = head->GetHairColors();
-  for (auto it = colors.begin(); it != colors.end(); ++it) {
-    if (it->m_form == selected) {
-      colors.erase(it);
-      break;
-    }
-  }
+  EraseFormSlot(head->GetHairColors(), selected);
   if (head->GetDefaultHairColor().m_form == selected) form->SetDefaultHairColor(sex, nullptr);
   FillHairColors(form, window);
   PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
@@ -813,24 +825,10 @@ void PasteTintPresets(QRNRace* form, HWND window) {
 // The face texture sets (5637) and the default one (combo 5805, " (none)" first).
 void FillFaceTextureSets(QRNRace* form, HWND window) {
   const RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
-  HWND list = GetDlgItem(window, Editor::kFaceTextureSetList);
-  if (list != nullptr) {
-    if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "Face Texture Set", 150, LVCFMT_LEFT);
-    SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  }
-  HWND combo = GetDlgItem(window, Editor::kDefaultFaceTextureSetCombo);
-  if (combo != nullptr) {
-    SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-    ComboBoxAddItem(combo, " (none)", nullptr, false);
-  }
-  if (head == nullptr) return;
-  int row = 0;
-  for (const RaceFormSlot& set : head->GetFaceTextureSets()) {
-    if (set.m_form == nullptr) continue;
-    if (list != nullptr) ListViewInsertTextItem(list, set.m_form->GetFormEditorID(), row++, -1, set.m_form);
-    if (combo != nullptr) ComboBoxAddItem(combo, set.m_form->GetFormEditorID(), set.m_form, true);
-  }
-  if (combo != nullptr) ComboBoxSelectByData(combo, head->GetDefaultFaceTextureSet().m_form);
+  FillFormsWithDefault(GetDlgItem(window, Editor::kFaceTextureSetList), "Face Texture Set",
+                       GetDlgItem(window, Editor::kDefaultFaceTextureSetCombo),
+                       head != nullptr ? &head->GetFaceTextureSets() : nullptr,
+                       head != nullptr ? head->GetDefaultFaceTextureSet().m_form : nullptr);
 }
 
 // Delete: the selected face texture set leaves the list; a default that was it is cleared.
@@ -839,13 +837,7 @@ void DeleteFaceTextureSet(QRNRace* form, HWND window) {
   RaceHeadData* head = form->GetHeadData(sex);
   auto* selected = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kFaceTextureSetList)));
   if (head == nullptr || selected == nullptr) return;
-  std::vector<RaceFormSlot>& sets = head->GetFaceTextureSets();
-  for (auto it = sets.begin(); it != sets.end(); ++it) {
-    if (it->m_form == selected) {
-      sets.erase(it);
-      break;
-    }
-  }
+  EraseFormSlot(head->GetFaceTextureSets(), selected);
   if (head->GetDefaultFaceTextureSet().m_form == selected) form->SetDefaultFaceTextureSet(sex, nullptr);
   FillFaceTextureSets(form, window);
 }
@@ -898,13 +890,7 @@ void DeletePresetNPC(QRNRace* form, HWND window) {
   RaceHeadData* head = form->GetHeadData(Shared().m_shownSex);
   auto* npc = static_cast<QRNForm*>(ListViewGetSelectedData(GetDlgItem(window, Editor::kPresetList)));
   if (head == nullptr || npc == nullptr || !npc->TryCheckOut()) return;
-  std::vector<RaceFormSlot>& presets = head->GetPresetNPCs();
-  for (auto it = presets.begin(); it != presets.end(); ++it) {
-    if (it->m_form == npc) {
-      presets.erase(it);
-      break;
-    }
-  }
+  EraseFormSlot(head->GetPresetNPCs(), npc);
   if (auto* data = dynamic_cast<QRNActorBaseData*>(npc)) data->SetFlag(kFacePresetFlag, false);
   npc->SetAltered(true);
   FillPresetPage(form, window);
