@@ -29,6 +29,7 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
 #include "Mondrel/QRNForms/Character/QRNIdleForm_Editor.h"
+#include "Mondrel/QRNForms/Character/QRNRace_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTExplosion_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectANIO_Editor.h"
@@ -194,6 +195,7 @@ void RegisterEditorDialogs() {
   QRNFurnitureEditor::Install();
   VLTConstructibleObjectEditor::Install();
   QRNIdleFormEditor::Install();
+  QRNRaceEditor::Install();
   VLTPerkEditor::Install();
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();

@@ -102,6 +102,11 @@ class IdleTreeManager {
   void InitializeTree();
   uint32_t GetWaitingIdleCount() const { return m_idles.GetSize(); }
 
+  // The idle copied in the idle animations dialog; null when none. Clear and
+  // the idle's destruction empty it.
+  QRNIdleForm* GetClipboard() const { return m_clipboard; }
+  void SetClipboard(QRNIdleForm* idle) { m_clipboard = idle; }
+
   // ---- lists for the user interface ----
   // Every idle the combo boxes and pickers offer, in tree order: each root's
   // action root subtrees, then its loose idles (with looseOnly only the

@@ -9,6 +9,7 @@
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/FactionMembershipClipboard.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -140,6 +141,7 @@ bool QRNDataHandler::ClearData() {
   // The condition clipboard would keep pointers to the forms freed below.
   QRNCondition::ClearClipboard();
   FactionMembershipClipboard::Clear();
+  ClearRaceDialogClipboards();
 
   // The idle trees, each idle destroyed once with its subtree.
   IdleTreeManager::GetSingleton()->Clear();

@@ -31,9 +31,9 @@ class CustomPackageDataPage {
   static constexpr int kMoveDownButton = 5417;
   static constexpr int kTemplateCombo = 2062;
   static constexpr int kEditTemplateButton = 1090;
-  // The conditions panel of the selected tree item, built in group 2479 from template 264.
+  // The conditions panel of the selected tree item, built in group 2479 from template 3264 (264 is the race dialog's body page).
   static constexpr int kItemConditionsGroup = 2479;
-  static constexpr int kItemConditionsPanelResource = 264;
+  static constexpr int kItemConditionsPanelResource = 3264;
   // Data list context menu (resource 249) and its commands.
   static constexpr int kDataMenu = 249;
   static constexpr int kNewValueCommand = 249;

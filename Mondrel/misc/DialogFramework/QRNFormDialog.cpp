@@ -7,6 +7,7 @@
 #include <vector>
 #include "Platform/Win32/Win32Crt.h"
 
+#include "Mondrel/QRNForms/Character/IdleAnimationsDialog.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/IDListViewDialog.h"
@@ -20,6 +21,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
@@ -304,6 +306,11 @@ bool IsReadOnly(HWND window) {
 namespace QRNDialog {
 
 INT_PTR OpenFormDialog(const FormDialogRequest& request, HWND parent, bool modal) {
+  // Idles are edited in their trees: the idle animations dialog opens with the idle selected.
+  if (request.m_formType == kFormTypeIDLE && request.m_form != nullptr) {
+    IdleAnimationsDialog::Open(dynamic_cast<QRNIdleForm*>(request.m_form));
+    return 0;
+  }
   // Forms listed in windows of their own open there; the argument byte locks the list.
   if (dynamic_cast<QRNFormIDListView*>(request.m_form) != nullptr) {
     return OpenIDListViewDialog(uint8_t(request.m_formType), request.m_form, parent, modal,

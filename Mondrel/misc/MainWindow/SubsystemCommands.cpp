@@ -6,6 +6,7 @@
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
 #include "Mondrel/QRNForms/BetaCommentsWindow.h"
 #include "Mondrel/QRNForms/Character/QRNActorBase_Editor.h"
+#include "Mondrel/QRNForms/Character/IdleAnimationsDialog.h"
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTBodyPartDataEditor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
@@ -50,9 +51,13 @@ void RunSkyWaterCommand(HWND, uint32_t command) { ReportCommandNotAvailable(comm
 void RunDistantTerrainCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunVersionControlToolCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 
-// The actors' voice-type, faction rank and relationship exports (File > Export), the rank import and the body
+// The idle animations dialog; the actors' voice-type, faction rank and relationship exports (File > Export), the rank import and the body
 // part names' export and import; the other actor commands are not built yet.
 void RunActorCommand(HWND window, uint32_t command) {
+  if (command == uint32_t(IdleAnimationsDialog::kOpenCommand)) {
+    IdleAnimationsDialog::Open(nullptr);
+    return;
+  }
   if (command == VLTBodyPartDataEditor::kExportCommand) {
     VLTBodyPartDataEditor::RunExport(window);
     return;

@@ -36,6 +36,7 @@
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 
 struct AnimationClipRecord;
 
@@ -301,7 +302,18 @@ class QRNRace : public QRNForm,
   RaceTintMask* FindTintMask(uint16_t index) const;
   void SetMorphPresetBit(uint32_t sex, uint32_t group, uint32_t preset, bool on);
 
+  // The editor's dialog code (dialog 159), installed once at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<QRNRace, QRNForm>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+
  private:
+  static inline DialogFunctions s_dialogFunctions;
   struct LoadState;
   RaceHeadData& EnsureHeadData(uint32_t sex);
   bool LoadHeadDataChunk(QRNFile* file, uint32_t code, LoadState& state);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
@@ -127,6 +128,22 @@ RaceTintMask* RaceHeadData::FindTintMask(uint16_t index) const {
     if (mask->GetIndex() == index) return mask.get();
   }
   return nullptr;
+}
+
+bool RaceHeadData::RemoveTintMask(const RaceTintMask* mask) {
+  for (auto it = m_tintMasks.begin(); it != m_tintMasks.end(); ++it) {
+    if (it->get() == mask) {
+      m_tintMasks.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RaceHeadData::MoveTintMask(uint32_t i, bool up) {
+  if (i >= m_tintMasks.size() || (up && i == 0) || (!up && i + 1 >= m_tintMasks.size())) return false;
+  std::swap(m_tintMasks[i], m_tintMasks[up ? i - 1 : i + 1]);
+  return true;
 }
 
 RaceTintMask* RaceHeadData::AddTintMask(std::unique_ptr<RaceTintMask> mask) {

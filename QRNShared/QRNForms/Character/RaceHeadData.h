@@ -77,6 +77,10 @@ class RaceHeadData {
   RaceTintMask* FindTintMask(uint16_t index) const;
   // Takes ownership; answers the mask.
   RaceTintMask* AddTintMask(std::unique_ptr<RaceTintMask> mask);
+  // Destroys the mask; false when the head data does not hold it.
+  bool RemoveTintMask(const RaceTintMask* mask);
+  // Swaps mask i with its neighbour before (up) or after it; false at either end.
+  bool MoveTintMask(uint32_t i, bool up);
 
   // ---- record ----
   // The section for sex (0 male, 1 female).

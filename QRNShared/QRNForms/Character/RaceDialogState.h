@@ -1,0 +1,31 @@
+#pragma once
+// RaceDialogState: what the race dialog keeps between its openings (one race
+// dialog at a time): the sex whose data its pages show, the sex the radio
+// buttons asked for, the preview's turn, and the tint clipboard of its tint
+// page (the copied presets of one tint mask). Races read the shown sex when
+// they build a head without an NPC. ClearRaceDialogClipboards runs when all
+// data is cleared, so the clipboard never names a destroyed form. UI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "QRNShared/QRNForms/Character/RaceTintMask.h"
+
+struct RaceTintClipboard {
+  std::vector<RaceFormSlot> m_presetColors;
+  std::vector<float> m_presetDefaults;
+  RaceFormSlot m_defaultColor;
+  bool m_holdsData = false;
+};
+
+struct RaceDialogState {
+  uint32_t m_shownSex = 0;    // 0 male, 1 female
+  uint32_t m_pendingSex = 0;  // taken over at the next page change
+  float m_previewAngle = 0.0f;  // radians about the vertical axis
+  RaceTintClipboard m_tintClipboard;
+
+  static RaceDialogState& Get();
+};
+
+// Empties the race dialog's clipboards (called by the data handler's clear).
+void ClearRaceDialogClipboards();

@@ -1,0 +1,85 @@
+// The race dialog and the idle animations dialog in the running editor: the
+// sample race opened from the Object Window by a double click, its male
+// height changed on the body page and kept by OK; the idle animations dialog
+// opened from the main menu's command, the sample idle's replay delay changed
+// and kept by Close. The plugin saved afterwards holds both, and the dialogs
+// show them after a restart. (Form dialogs have no undo in this editor.)
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+const std::string kIdleDialog = "Idle Animations";
+const std::string kRaceDialog = "种族";
+
+// The master and the plugin (active) loaded; the Object Window on the races, filtered to the sample race.
+std::string LoadPluginOnRacesScript() {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "settext|物件窗口|2557|SampleRACE\n"
+         "sleep|1500\n";
+}
+
+// The race dialog on its body page (the second tab).
+std::string OpenRaceBodyPageScript() {
+  return "notify|物件窗口|1041|-3|0\n"
+         "wait|" + kRaceDialog + "\n" +
+         "key|" + kRaceDialog + "|1777|39\n"
+         "sleep|500\n";
+}
+
+// The idle dialog with the sample idle selected (the first item under the
+// graph's root is "LOOSE"; the idle is the next one down).
+std::string OpenIdleDialogScript() {
+  return "command|" + kMainWindowCaption + "|40419\n" +
+         "wait|" + kIdleDialog + "\n" +
+         "key|" + kIdleDialog + "|2216|40\n"
+         "sleep|500\n";
+}
+
+}  // namespace
+
+TEST(RaceAndIdleDialogsProgram, EditsInBothDialogsAreSavedAndShownAgain) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=50\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string edit = "boxes|yes\n" + LoadPluginOnRacesScript() + OpenRaceBodyPageScript() +
+                           "settext|" + kRaceDialog + "|1133|1.30\n" +
+                           "click|" + kRaceDialog + "|1\n" +
+                           "gone|" + kRaceDialog + "\n" +
+                           "sleep|300\n" + OpenIdleDialogScript() +
+                           "text|" + kIdleDialog + "|5500|" + (root / "idle.txt").string() + "\n" +
+                           "settext|" + kIdleDialog + "|4016|42\n" +
+                           "click|" + kIdleDialog + "|1\n" +
+                           "gone|" + kIdleDialog + "\n" +
+                           "sleep|300\n"
+                           "command|" + main + "|40127\n" +
+                           "sleep|500\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_FALSE(ReadWholeFile(root / "idle.txt").empty()) << "no idle was selected";
+
+  const std::string read = LoadPluginOnRacesScript() + OpenRaceBodyPageScript() +
+                           "text|" + kRaceDialog + "|1133|" + (root / "height.txt").string() + "\n" +
+                           "click|" + kRaceDialog + "|2\n" +
+                           "gone|" + kRaceDialog + "\n" + OpenIdleDialogScript() +
+                           "text|" + kIdleDialog + "|4016|" + (root / "delay.txt").string() + "\n" +
+                           "click|" + kIdleDialog + "|2\n" +
+                           "gone|" + kIdleDialog + "\n" +
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "height.txt"), "1.30");
+  EXPECT_EQ(ReadWholeFile(root / "delay.txt"), "42");
+}
