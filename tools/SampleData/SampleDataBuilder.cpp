@@ -1246,8 +1246,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormID() == 0x800 + kFormTypeRACE) race = form.get();
   }
-  // The sample race names the biped slots that armour uses, so its armour's slots are valid.
-  if (auto* sampleRace = dynamic_cast<QRNRace*>(race)) {
+  // The sample races name the biped slots that armour uses, so its armour's slots are valid.
+  for (auto& form : masterForms.m_forms) {
+    auto* sampleRace = dynamic_cast<QRNRace*>(form.get());
+    if (sampleRace == nullptr) continue;
     const char* const slotNames[] = {"Head", "Hair", "Body", "Hands", "Forearms", "Amulet", "Ring", "Feet",
                                      "Calves", "Shield", "Tail", "LongHair", "Circlet", "Ears"};
     for (uint32_t slot = 0; slot < std::size(slotNames); ++slot) sampleRace->SetBipedObjectName(slot, slotNames[slot]);
