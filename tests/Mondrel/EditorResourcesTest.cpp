@@ -78,11 +78,11 @@ TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
   t.x = 40;
   t.y = 40;
   t.cx = 260;
-  t.cy = 360;
+  t.cy = 378;
   // The subject line above the 3D item, the ground and physics boxes and the
   // reset button; the wind's direction and speed and the ground height below,
   // then the background colour's fields and its default button; last the
-  // animation and text key lists, the pause button and the time slider.
+  // animation and text key lists, the pause button and the time slider; the LOD slider and edit.
   t.items = {{1000, "Static", "", WS_VISIBLE | SS_LEFT, 0, 7, 7, 246, 18},
              {2175, "Static", "", WS_VISIBLE | SS_OWNERDRAW, WS_EX_CLIENTEDGE, 7, 28, 246, 184},
              {1007, "Button", "地面", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 7, 220, 50, 10},
@@ -109,7 +109,10 @@ TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
              {2417, "SysListView32", "", WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0,
               133, 274, 120, 62},
              {1018, "Button", "暂停", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 340, 40, 14},
-             {2544, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS | WS_DISABLED, 0, 50, 340, 203, 14}};
+             {2544, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS | WS_DISABLED, 0, 50, 340, 203, 14},
+             {0xFFFF, "Static", "LOD", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 7, 360, 20, 8},
+             {2545, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS, 0, 28, 358, 170, 14},
+             {5406, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 203, 358, 50, 12}};
   ASSERT_TRUE(Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64315), t));
   const auto [fromScript, byHand] = DescribeDialogPair(MAKEINTRESOURCEA(315), MAKEINTRESOURCEA(64315), 1000);
   EXPECT_EQ(fromScript, byHand);

@@ -22,6 +22,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QXHavok/phxWindListener.h"
 #include "QXMain/QXWindModifier.h"
+#include "QXShader/QXFadeNode.h"
 
 TEST(PreviewWindowFiles, OnlyNifFilesBelowDataMeshesGiveAModelPath) {
   using VLTPreviewWindow::DroppedFile;
@@ -148,4 +149,68 @@ TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeS
   EXPECT_FLOAT_EQ(VLTPreviewWindow::GetAnimationTime(), before);
   AnimationPreviewSpeed().SetFloat(speed);
   DestroyWindow(window);
+}
+
+// The LOD slider forces the fade level of the shown model in hundredths and
+// the edit shows it; the window opens at least 750 pixels high inside, grows
+// the 3D item with its client area while the controls below it move down, and
+// a resize below the least height goes back to the stored rectangle.
+TEST(PreviewWindowFiles, TheLodSliderForcesTheFadeLevelAndTheWindowNeverGetsShorterThanItsLeastHeight) {
+  DataFolderScope data;
+  LooseModelFolderScope models(data);
+  {
+    NiPointer<NiNode> model = new NiNode;
+    model->SetName("Plain");
+    model->AttachChild(new NiNode);
+    ASSERT_TRUE(models.WriteModel("Meshes/Test/Plain.nif", model));
+  }
+  HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(VLTPreviewWindow::kDialogResource), nullptr,
+                                   &VLTPreviewWindowProc, 0);
+  ASSERT_NE(window, nullptr);
+  auto text = [window](int id) {
+    char value[64] = {};
+    GetDlgItemTextA(window, id, value, sizeof(value));
+    return std::string(value);
+  };
+  EXPECT_FLOAT_EQ(std::stof(text(VLTPreviewWindow::kLodEdit)), 0.0f);
+  ASSERT_TRUE(VLTPreviewWindow::ShowFile(window, (data.GetPath() / "Data" / "Meshes" / "Test" / "Plain.nif").string().c_str()));
+  HWND lod = GetDlgItem(window, VLTPreviewWindow::kLodSlider);
+  EXPECT_EQ(SendMessageA(lod, TBM_GETRANGEMAX, 0, 0), 99);
+  SendMessageA(lod, TBM_SETPOS, TRUE, 40);
+  SendMessageA(window, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(lod));
+  EXPECT_FLOAT_EQ(QXFadeNode::GetShaderLODOverride(), 0.4f);
+  EXPECT_FLOAT_EQ(std::stof(text(VLTPreviewWindow::kLodEdit)), 0.4f);
+
+  auto clientRect = [window](int id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(window, id), &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(window, &corner);
+    return RECT{corner.x, corner.y, corner.x + rect.right - rect.left, corner.y + rect.bottom - rect.top};
+  };
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_GE(client.bottom, VLTPreviewWindow::kMinimumClientHeight);
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const RECT item = clientRect(VLTPreviewWindow::kPreviewItem);
+  const RECT pause = clientRect(VLTPreviewWindow::kPauseButton);
+  const RECT subject = clientRect(VLTPreviewWindow::kSubjectControl);
+  MoveWindow(window, frame.left, frame.top, frame.right - frame.left + 50, frame.bottom - frame.top + 100, TRUE);
+  const RECT grown = clientRect(VLTPreviewWindow::kPreviewItem);
+  EXPECT_EQ(grown.right - grown.left, item.right - item.left + 50);
+  EXPECT_EQ(grown.bottom - grown.top, item.bottom - item.top + 100);
+  EXPECT_EQ(clientRect(VLTPreviewWindow::kPauseButton).top, pause.top + 100);
+  EXPECT_EQ(clientRect(VLTPreviewWindow::kPauseButton).left, pause.left);
+  EXPECT_EQ(clientRect(VLTPreviewWindow::kSubjectControl).top, subject.top);
+  // Too short: back to the stored rectangle, the layout unchanged.
+  MoveWindow(window, frame.left, frame.top, frame.right - frame.left, 200, TRUE);
+  RECT restored{};
+  GetWindowRect(window, &restored);
+  EXPECT_EQ(restored.bottom - restored.top, frame.bottom - frame.top + 100);
+  EXPECT_EQ(clientRect(VLTPreviewWindow::kPauseButton).top, pause.top + 100);
+  SendMessageA(lod, TBM_SETPOS, TRUE, 0);
+  SendMessageA(window, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(lod));
+  DestroyWindow(window);
+  QXFadeNode::SetShaderLODOverride(-1.0f);
 }

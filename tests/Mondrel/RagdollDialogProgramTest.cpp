@@ -220,3 +220,42 @@ TEST(RagdollDialogProgram, LegsHeadsAndArmsAreAddedEditedAndRemovedAndTheSaveKee
   EXPECT_EQ(ReadWholeFile(root / "legs-read.txt"), "\n");
   EXPECT_EQ(ReadWholeFile(root / "heads-read.txt"), "\n");
 }
+
+// The sample ragdoll's body part data is that of the sample ragdoll race, so
+// the preview actor combo offers that race's NPC; Preview on it builds the
+// controller on the NPC's own 3D (its race's skeleton holds the ragdoll), and
+// the chosen actor is saved with the ragdoll and shown on the next start.
+TEST(RagdollDialogProgram, PreviewOnTheNPCOfTheRagdollsBodyPartDataBuildsTheControllerOnItsOwn3D) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
+  const std::string& main = kMainWindowCaption;
+  const std::string caption = "Ragdoll";
+  const std::string edit = OpenSampleRagdollAndPreviewScript() +
+                           "rows|" + caption + "|1086|" + (root / "parts.txt").string() + "\n" +
+                           "choose|" + caption + "|5092|SampleRagdollNPC\n"
+                           "click|" + caption + "|2331\n"
+                           "sleep|500\n"
+                           "shown|" + caption + "|5132|" + (root / "built.txt").string() + "\n" +
+                           "shown|" + caption + "|5135|" + (root / "failed.txt").string() + "\n" +
+                           "shown|" + caption + "|5134|" + (root / "mapped.txt").string() + "\n" +
+                           "shown|" + caption + "|5131|" + (root / "powered.txt").string() + "\n" +
+                           OkSaveAndCloseScript();
+  ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "parts.txt"), "SampleRagdollBPTD\n");
+  EXPECT_EQ(ReadWholeFile(root / "built.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "failed.txt"), "0");
+  EXPECT_EQ(ReadWholeFile(root / "mapped.txt"), "1");
+  EXPECT_EQ(ReadWholeFile(root / "powered.txt"), "1");
+
+  const std::string read = OpenSampleRagdollAndPreviewScript() +
+                           "rows|" + caption + "|5092|" + (root / "actor.txt").string() + "\n" +
+                           "shown|" + caption + "|5132|" + (root / "rebuilt.txt").string() + "\n" +
+                           "click|" + caption + "|2\n"
+                           "gone|" + caption + "\n"
+                           "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "actor.txt"), "SampleRagdollNPC\n");
+  EXPECT_EQ(ReadWholeFile(root / "rebuilt.txt"), "1");
+}

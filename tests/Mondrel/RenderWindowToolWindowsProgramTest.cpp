@@ -411,8 +411,8 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
   // The sample crate is a box: 12 triangles.
   const std::string title = "Preview File: \"Sample\\Crate.nif\" - 12 triangles, M #: ";
   // The 3D item draws the crate: its brown planks fill the middle, the
-  // background shows black at the item's corner.
-  const std::vector<std::pair<int, int>> points = {{190, 190}, {150, 120}, {20, 55}};
+  // background shows black at the item's corner (the window opens 750 pixels high inside).
+  const std::vector<std::pair<int, int>> points = {{190, 190}, {150, 160}, {20, 55}};
   // Reset reads the model again and draws it in the same place (one point: its file is the path).
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + PixelProbesStep(title, points, root / "drawn") +
                              "screenshot|" + title + "|" + ScreenshotPath("model_viewer_file.png").string() + "\n" +
@@ -420,7 +420,7 @@ TEST(RenderWindowToolWindowsProgram, TheModelViewerStartedOnASampleModelNamesItW
                              PixelProbesStep(title, {{190, 190}}, root / "reset") + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
   auto colour = [&](int x, int y) { return ProbedColour(root, "drawn", x, y); };
-  for (const auto& [x, y] : {std::pair<int, int>{190, 190}, std::pair<int, int>{150, 120}}) {
+  for (const auto& [x, y] : {std::pair<int, int>{190, 190}, std::pair<int, int>{150, 160}}) {
     const unsigned long c = colour(x, y);
     ASSERT_NE(c, 0xFFFFFFFFul) << x << "," << y;
     const unsigned long red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;

@@ -25,7 +25,9 @@
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/RaceTintMask.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "tools/FaceGen/FaceGenFileWriter.h"
 #include "tools/SampleData/SampleHead.h"
 #include "tools/SampleData/SampleBox.h"
@@ -89,6 +91,12 @@ constexpr uint32_t kSampleNPCReferenceFormID = kSampleSleepPackageFormID + 1;
 // The sample creature's movable static and its reference.
 constexpr uint32_t kSampleCreatureBaseFormID = kSampleNPCReferenceFormID + 1;
 constexpr uint32_t kSampleCreatureReferenceFormID = kSampleCreatureBaseFormID + 1;
+// The ragdoll's body part data, checked against the ragdoll's skeleton; a race
+// of that skeleton and body part data, and an NPC of it, which the ragdoll
+// dialog offers as its preview actor.
+constexpr uint32_t kSampleRagdollBodyPartDataFormID = kSampleCreatureReferenceFormID + 1;
+constexpr uint32_t kSampleRagdollRaceFormID = kSampleRagdollBodyPartDataFormID + 1;
+constexpr uint32_t kSampleRagdollNPCFormID = kSampleRagdollRaceFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -390,6 +398,30 @@ struct FormSet {
     for (auto& form : m_forms) form->ClearFileList();
   }
 };
+
+// The sample ragdoll's body part data has the ragdoll's skeleton as its model;
+// its race stands on that skeleton and uses that body part data, and its NPC
+// (of the sample class) is of that race: the NPC's own 3D holds the ragdoll.
+void LinkSampleRagdollActor(FormSet& forms, QRNForm* npcClass) {
+  VLTBodyPartData* parts = nullptr;
+  QRNRace* race = nullptr;
+  QRNNPC* npc = nullptr;
+  VLTRagdoll* ragdoll = nullptr;
+  for (auto& form : forms.m_forms) {
+    if (form->GetFormID() == kSampleRagdollBodyPartDataFormID) parts = dynamic_cast<VLTBodyPartData*>(form.get());
+    if (form->GetFormID() == kSampleRagdollRaceFormID) race = dynamic_cast<QRNRace*>(form.get());
+    if (form->GetFormID() == kSampleRagdollNPCFormID) npc = dynamic_cast<QRNNPC*>(form.get());
+    if (form->GetFormTypeByte() == kFormTypeRGDL) ragdoll = dynamic_cast<VLTRagdoll*>(form.get());
+  }
+  if (parts == nullptr || race == nullptr || npc == nullptr || ragdoll == nullptr) return;
+  parts->QRNModel::SetModelPath(kSampleRagdollModel);
+  race->GetSkeletonModel(0).SetModelPath(kSampleRagdollModel);
+  race->GetSkeletonModel(1).SetModelPath(kSampleRagdollModel);
+  race->SetBodyPartData(parts);
+  npc->SetRace(race);
+  npc->SetClass(npcClass);
+  ragdoll->SetBodyPartData(parts);
+}
 
 bool ReadSeedForms(const std::string& folder, const std::string& seed, FormSet& out, std::string& error) {
   {
@@ -1191,6 +1223,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeMSTT) {
       seed += SeedRecord(kFormTypeMSTT, kSampleCreatureBaseFormID, kSampleCreatureEditorID, "Sample creature");
     }
+    if (type == kFormTypeBPTD) {
+      seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
+    }
+    if (type == kFormTypeRACE) {
+      seed += SeedRecord(kFormTypeRACE, kSampleRagdollRaceFormID, "SampleRagdollRACE", "Sample ragdoll race");
+    }
+    if (type == kFormTypeNPC_) {
+      seed += SeedRecord(kFormTypeNPC_, kSampleRagdollNPCFormID, "SampleRagdollNPC", "Sample ragdoll NPC");
+    }
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
@@ -1232,10 +1273,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   // The sample armour, addon and NPC are of the sample race (a dialog's race list always selects one).
   QRNForm* race = nullptr;
   for (auto& form : masterForms.m_forms) {
-    if (form->GetFormTypeByte() == kFormTypeRACE) race = form.get();
+    if (form->GetFormID() == 0x800 + kFormTypeRACE) race = form.get();
   }
-  // The sample race names the biped slots that armour uses, so its armour's slots are valid.
-  if (auto* sampleRace = dynamic_cast<QRNRace*>(race)) {
+  // The sample races name the biped slots that armour uses, so its armour's slots are valid.
+  for (auto& form : masterForms.m_forms) {
+    auto* sampleRace = dynamic_cast<QRNRace*>(form.get());
+    if (sampleRace == nullptr) continue;
     const char* const slotNames[] = {"Head", "Hair", "Body", "Hands", "Forearms", "Amulet", "Ring", "Feet",
                                      "Calves", "Shield", "Tail", "LongHair", "Circlet", "Ears"};
     for (uint32_t slot = 0; slot < std::size(slotNames); ++slot) sampleRace->SetBipedObjectName(slot, slotNames[slot]);
@@ -1243,7 +1286,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   for (auto& form : masterForms.m_forms) {
     const uint8_t type = form->GetFormTypeByte();
     auto* raceForm = dynamic_cast<QRNRaceForm*>(form.get());
-    if (raceForm != nullptr && (type == kFormTypeARMO || type == kFormTypeARMA || type == kFormTypeNPC_)) {
+    if (raceForm != nullptr && form->GetFormID() != kSampleRagdollNPCFormID &&
+        (type == kFormTypeARMO || type == kFormTypeARMA || type == kFormTypeNPC_)) {
       raceForm->SetRace(race);
     }
   }
@@ -1296,7 +1340,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
   }
   for (auto& form : masterForms.m_forms) {
-    if (auto* npc = dynamic_cast<QRNNPC*>(form.get())) {
+    auto* npc = dynamic_cast<QRNNPC*>(form.get());
+    if (npc != nullptr && form->GetFormID() != kSampleRagdollNPCFormID) {
       npc->SetLink(QRNNPC::kDefaultOutfit, outfit);
       npc->SetClass(npcClass);
       npc->SetShortName("Sam");
@@ -1307,6 +1352,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       }
     }
   }
+  LinkSampleRagdollActor(masterForms, npcClass);
   // The sample global is a constant float, so its Object Window row shows all three of its columns.
   for (auto& form : masterForms.m_forms) {
     if (auto* global = dynamic_cast<QRNGlobal*>(form.get())) {
@@ -1342,7 +1388,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   place(light, kSampleLightReferenceFormID, {208.0f, 64.0f, 48.0f});
   place(door, kSampleDoorReferenceFormID, {256.0f, 64.0f, 0.0f});
   for (auto& form : masterForms.m_forms) {
-    if (form->GetFormTypeByte() == kFormTypeNPC_) place(form.get(), kSampleNPCReferenceFormID, {320.0f, 64.0f, 0.0f});
+    if (form->GetFormID() == 0x800 + kFormTypeNPC_) place(form.get(), kSampleNPCReferenceFormID, {320.0f, 64.0f, 0.0f});
   }
   // The physics models: the crate above the rock, the cylinders beside them.
   for (uint32_t i = 0; i < std::size(kSamplePhysicsObjects); ++i) {
@@ -1378,7 +1424,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleCreatureReferenceFormID + 1);
+  master.SetNextFormID(kSampleRagdollNPCFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());

@@ -12,6 +12,7 @@
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
@@ -30,6 +31,8 @@
 #include "QXHavok/phxWindListener.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXWindModifier.h"
+#include "QXMain/Setting.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderer.h"
 
 namespace {
@@ -78,6 +81,17 @@ NiControllerSequence* g_currentSequence = nullptr;
 float g_animationTime = 0.0f;
 DWORD g_lastTick = 0;
 bool g_paused = false;
+
+// The LOD level the slider forced (0 until it is first moved; kept for the run).
+float g_lodLevel = 0.0f;
+
+// The window's rectangle between openings.
+SettingT<INIPrefSettingCollection> iPreviewX(int32_t(0), "iPreviewX:General");
+SettingT<INIPrefSettingCollection> iPreviewY(int32_t(0), "iPreviewY:General");
+SettingT<INIPrefSettingCollection> iPreviewW(int32_t(0), "iPreviewW:General");
+SettingT<INIPrefSettingCollection> iPreviewH(int32_t(0), "iPreviewH:General");
+// The client size at the last layout.
+POINT g_previewLayoutSize{0, 0};
 
 // The controller manager of the previewed 3D, or null.
 NiControllerManager* PreviewControllerManager() {
@@ -178,6 +192,14 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
   g_previewReference->SetBaseObject(base);
   NiAVObject* node = base != nullptr ? g_previewReference->Load3D() : nullptr;
   if (node == nullptr) return 0;
+  // A node is shown under a fade node of its own, so the forced LOD level reaches it.
+  if (NiDynamicCast<NiNode>(node) != nullptr && NiDynamicCast<QXFadeNode>(node) == nullptr) {
+    NiPointer<QXFadeNode> fade = new QXFadeNode(node);
+    fade->SetOwner(g_previewReference);
+    fade->SetMultType(6);
+    g_previewReference->Set3D(fade, false);
+    node = fade;
+  }
   memory = VLTSceneInfo::MeasureGeometryMemory(node);
   FillAnimationLists(window);
   if (QRNPreviewControl* preview = EnsurePreviewControl(window)) {
@@ -192,6 +214,62 @@ std::string MemoryFigure(uint64_t bytes) {
   char text[160] = "";
   VLTSceneInfo::FormatMemoryUsage(bytes, text, sizeof(text), false);
   return text;
+}
+
+// The forced LOD level reaches the renderer's fade nodes when the previewed 3D is one.
+void ApplyPreviewLodLevel(float level) {
+  NiAVObject* node = g_previewReference != nullptr ? g_previewReference->Get3D() : nullptr;
+  if (NiDynamicCast<QXFadeNode>(node) != nullptr) QXFadeNode::SetShaderLODOverride(level);
+}
+
+void ShowPreviewLodLevel(HWND window) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%1.3f", static_cast<double>(g_lodLevel));
+  SetDlgItemTextA(window, VLTPreviewWindow::kLodEdit, text);
+}
+
+// The frame height that gives the window a client height of at least kMinimumClientHeight.
+int PreviewFrameHeightFor(HWND window, int frameHeight) {
+  RECT frame{}, client{};
+  GetWindowRect(window, &frame);
+  GetClientRect(window, &client);
+  const int border = (frame.bottom - frame.top) - (client.bottom - client.top);
+  return std::max(frameHeight, VLTPreviewWindow::kMinimumClientHeight + border);
+}
+
+// On resize: below the least client height the window goes back to its
+// stored rectangle; else the 3D item grows with the client area and every
+// control below it moves down by the change of height.
+void PreviewWindowLayout(HWND window, int width, int height) {
+  if (height < VLTPreviewWindow::kMinimumClientHeight) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    if (iPreviewW.GetInt() != 0)
+      MoveWindow(window, iPreviewX.GetInt(), iPreviewY.GetInt(), iPreviewW.GetInt(),
+                 PreviewFrameHeightFor(window, iPreviewH.GetInt()), TRUE);
+    else
+      MoveWindow(window, frame.left, frame.top, frame.right - frame.left,
+                 PreviewFrameHeightFor(window, frame.bottom - frame.top), TRUE);
+    return;
+  }
+  const int dw = width - g_previewLayoutSize.x, dh = height - g_previewLayoutSize.y;
+  g_previewLayoutSize = POINT{width, height};
+  if (dw == 0 && dh == 0) return;
+  HWND item = GetDlgItem(window, VLTPreviewWindow::kPreviewItem);
+  RECT itemRect{};
+  if (item == nullptr || !GetWindowRect(item, &itemRect)) return;
+  POINT itemBottom{itemRect.left, itemRect.bottom};
+  ScreenToClient(window, &itemBottom);
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    if (child == item || !GetWindowRect(child, &rect)) continue;
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(window, &corner);
+    if (corner.y >= itemBottom.y) ModelessToolWindow::ShiftControl(window, child, 0, dh, 0, 0);
+  }
+  ModelessToolWindow::ShiftControl(window, item, 0, 0, dw, dh);
+  if (QRNPreviewControl* preview = PreviewControlOf(window)) preview->UpdateViewport();
+  ModelessToolWindow::StorePlacement(window, iPreviewX, iPreviewY, iPreviewW, iPreviewH);
 }
 
 // An edit's number kept to [low, high] and written back as the window shows it.
@@ -252,12 +330,30 @@ void InitPreviewWindow(HWND window) {
   g_lastTick = GetTickCount();
   SetDlgItemTextA(window, VLTPreviewWindow::kPauseButton, "暂停");
   EnableWindow(GetDlgItem(window, VLTPreviewWindow::kTimeSlider), FALSE);
+  ClampEditControl(GetDlgItem(window, VLTPreviewWindow::kLodEdit), 0.0f, 0.99f, false, 4);
+  HWND lod = GetDlgItem(window, VLTPreviewWindow::kLodSlider);
+  SendMessageA(lod, TBM_SETRANGE, TRUE, MAKELPARAM(0, 99));
+  SendMessageA(lod, TBM_SETPOS, TRUE, LPARAM(int(g_lodLevel * 100.0f + 0.5f)));
+  ShowPreviewLodLevel(window);
   DragAcceptFiles(window, TRUE);
+  // The stored rectangle, never shorter than the least client height.
+  RECT client{};
+  GetClientRect(window, &client);
+  g_previewLayoutSize = POINT{client.right, client.bottom};
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  if (iPreviewW.GetInt() != 0)
+    MoveWindow(window, iPreviewX.GetInt(), iPreviewY.GetInt(), iPreviewW.GetInt(),
+               PreviewFrameHeightFor(window, iPreviewH.GetInt()), FALSE);
+  else if (client.bottom < VLTPreviewWindow::kMinimumClientHeight)
+    MoveWindow(window, frame.left, frame.top, frame.right - frame.left,
+               PreviewFrameHeightFor(window, frame.bottom - frame.top), FALSE);
   SetTimer(window, kPreviewTimer, kPreviewPeriod, nullptr);
   VLTPreviewWindow::ShowObject(window, nullptr);
 }
 
 void ClosePreviewWindow(HWND window) {
+  ModelessToolWindow::StorePlacement(window, iPreviewX, iPreviewY, iPreviewW, iPreviewH);
   KillTimer(window, kPreviewTimer);
   DropPreview3D(window);
   if (g_previewReference != nullptr) {
@@ -305,6 +401,7 @@ void ShowObject(HWND window, QRNForm* object) {
   std::snprintf(title, sizeof(title), "Preview Object: '%s' (%08X) - %d triangles, M #: %s", object->GetFormEditorID(),
                 object->GetFormID(), static_cast<int>(triangles), MemoryFigure(memory).c_str());
   SetWindowTextA(window, title);
+  ApplyPreviewLodLevel(g_lodLevel);
 }
 
 DroppedFile ModelPathOfFile(const char* path, std::string& modelPath) {
@@ -351,6 +448,7 @@ bool ShowFile(HWND window, const char* path) {
   std::snprintf(title, sizeof(title), "Preview File: \"%s\" - %d triangles, M #: %s", modelPath.c_str(),
                 static_cast<int>(triangles), MemoryFigure(memory).c_str());
   SetWindowTextA(window, title);
+  ApplyPreviewLodLevel(g_lodLevel);
   return true;
 }
 
@@ -360,6 +458,7 @@ void Reset(HWND window) {
   if (base == nullptr) return;
   uint64_t memory = 0;
   (void)Show3D(window, base, memory);
+  ApplyPreviewLodLevel(g_lodLevel);
 }
 
 void TickAnimation(HWND window) {
@@ -460,7 +559,17 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
         return TRUE;
       }
       break;
+    case WM_SIZE:
+      if (g_previewLayoutSize.y != 0 && wParam != SIZE_MINIMIZED) PreviewWindowLayout(window, LOWORD(lParam), HIWORD(lParam));
+      return FALSE;
     case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, VLTPreviewWindow::kLodSlider)) {
+        g_lodLevel = float(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)) * 0.01f;
+        ApplyPreviewLodLevel(g_lodLevel);
+        ShowPreviewLodLevel(window);
+        if (preview != nullptr) preview->Update(0.0f, true);
+        return TRUE;
+      }
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(window, VLTPreviewWindow::kGroundHeightSlider)) {
         // The ground moves two units a step from level at the slider's middle.
         const int position = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0));

@@ -48,6 +48,11 @@ constexpr int kAnimationList = 2416;
 constexpr int kTextKeyList = 2417;
 constexpr int kPauseButton = 1018;
 constexpr int kTimeSlider = 2544;
+// The forced LOD level (slider 0..99, hundredths) and the edit showing it.
+constexpr int kLodSlider = 2545;
+constexpr int kLodEdit = 5406;
+// The window's client area is never shorter than this (pixels).
+constexpr int kMinimumClientHeight = 750;
 // One tick of the 16 ms timer: the animation time advances by the time since
 // the last tick times "fAnimationPreviewSpeed:General" (or follows the slider while paused) and the chosen animation
 // is posed at it; the slider follows while playing.

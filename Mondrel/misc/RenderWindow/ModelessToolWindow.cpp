@@ -27,4 +27,12 @@ void RestorePlacementAndShow(HWND window, const Setting& x, const Setting& y, co
   SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
 }
 
+void ShiftControl(HWND window, HWND control, int dx, int dy, int dw, int dh) {
+  RECT rect{};
+  if (control == nullptr || !GetWindowRect(control, &rect)) return;
+  POINT corner{rect.left, rect.top};
+  ScreenToClient(window, &corner);
+  MoveWindow(control, corner.x + dx, corner.y + dy, rect.right - rect.left + dw, rect.bottom - rect.top + dh, TRUE);
+}
+
 }  // namespace ModelessToolWindow

@@ -16,5 +16,7 @@ void StorePlacement(HWND window, Setting& x, Setting& y, Setting& width, Setting
 // Moves window to the stored position (once a width was stored), shows it and
 // ends the creation's size-move so the stored rectangle is kept.
 void RestorePlacementAndShow(HWND window, const Setting& x, const Setting& y, const Setting& width);
+// Moves a child control of window by (dx, dy) and grows it by (dw, dh).
+void ShiftControl(HWND window, HWND control, int dx, int dy, int dw, int dh);
 
 }  // namespace ModelessToolWindow

@@ -723,12 +723,7 @@ void SceneInfoLoadFile(HWND window) {
 
 // Moves control by (dx, dy) and grows it by (dw, dh).
 void SceneInfoShift(HWND window, int id, int dx, int dy, int dw, int dh) {
-  HWND control = GetDlgItem(window, id);
-  RECT rect{};
-  if (control == nullptr || !GetWindowRect(control, &rect)) return;
-  POINT corner{rect.left, rect.top};
-  ScreenToClient(window, &corner);
-  MoveWindow(control, corner.x + dx, corner.y + dy, rect.right - rect.left + dw, rect.bottom - rect.top + dh, TRUE);
+  ModelessToolWindow::ShiftControl(window, GetDlgItem(window, id), dx, dy, dw, dh);
 }
 
 // The client size at the last layout.
