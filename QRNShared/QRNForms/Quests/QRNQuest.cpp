@@ -381,6 +381,30 @@ void QRNQuest::RemoveFormReferences(QRNForm* deletedForm) {
   }
 }
 
+bool QRNQuest::CheckFormReferences(const QRNFormList* list) {
+  if (!QRNForm::CheckFormReferences(list) || !m_dialogueConditions.CheckFormsValid(this, list)) return false;
+  for (const auto& stage : m_stages) {
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
+      if (!stage->GetItem(i)->GetConditions().CheckFormsValid(this, list)) return false;
+    }
+  }
+  for (const auto& objective : m_objectives) {
+    if (!objective->CheckFormsValid(this, list)) return false;
+  }
+  return true;
+}
+
+void QRNQuest::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  std::string text;
+  m_dialogueConditions.DescribeInvalidForms(this, list, text);
+  for (const auto& stage : m_stages) {
+    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) stage->GetItem(i)->GetConditions().DescribeInvalidForms(this, list, text);
+  }
+  for (const auto& objective : m_objectives) objective->DescribeInvalidForms(this, list, text);
+  if (!text.empty()) message.Append(text.c_str());
+}
+
 QRNQuestStage* QRNQuest::AddStage(uint16_t index) {
   m_stages.push_back(std::make_unique<QRNQuestStage>());
   QRNQuestStage* stage = m_stages.back().get();

@@ -45,6 +45,10 @@ class QRNQuest : public QRNForm, public QRNFullName {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
+  // The check-in test of the forms the quest's conditions name (dialogue
+  // conditions, stage items, objective targets), and the lines naming those that fail it.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
 
   uint16_t GetQuestFlags() const { return m_questFlags; }
