@@ -333,6 +333,23 @@ void PackageTarget::GetText(QXString& text, const QRNForm* owner) const {
 
 void PackageTarget::SetEditHook(EditHook hook) { s_targetEditHook = hook; }
 
+namespace {
+PackageTarget::PageFunctions& TargetPageFunctions() {
+  static PackageTarget::PageFunctions functions;
+  return functions;
+}
+}  // namespace
+
+void PackageTarget::SetPageFunctions(const PageFunctions& functions) { TargetPageFunctions() = functions; }
+
+void PackageTarget::ShowOnPage(HWND page, PackageTarget* target) {
+  if (TargetPageFunctions().m_show != nullptr) TargetPageFunctions().m_show(page, target);
+}
+
+bool PackageTarget::HandlePageMessage(HWND page, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  return TargetPageFunctions().m_handle != nullptr && TargetPageFunctions().m_handle(page, *this, message, wParam, lParam);
+}
+
 bool PackageTarget::EditInDialog(HWND parent, const char* datumType) {
   return s_targetEditHook != nullptr && s_targetEditHook(*this, parent, datumType);
 }

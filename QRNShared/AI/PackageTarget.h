@@ -103,6 +103,17 @@ class PackageTarget {
   bool EditInDialog(HWND parent, const char* datumType);
   using EditHook = bool (*)(PackageTarget& target, HWND parent, const char* datumType);
   static void SetEditHook(EditHook hook);
+  // The second-target page of the package dialog (option bit 5), reached
+  // through the functions the editor installs at start-up: ShowOnPage fills
+  // the page from the target (null: a disabled default), HandlePageMessage
+  // lets the page edit it (true when the page took the message).
+  struct PageFunctions {
+    void (*m_show)(HWND page, PackageTarget* target) = nullptr;
+    bool (*m_handle)(HWND page, PackageTarget& target, uint32_t message, uintptr_t wParam, intptr_t lParam) = nullptr;
+  };
+  static void SetPageFunctions(const PageFunctions& functions);
+  static void ShowOnPage(HWND page, PackageTarget* target);
+  bool HandlePageMessage(HWND page, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
  private:
   QRNForm* GetUsedForm() const;

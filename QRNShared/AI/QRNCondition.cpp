@@ -4,14 +4,19 @@
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/AI/PackageOwnerQuest.h"
 #include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXTHashMap.h"
 #include "QXMain/MessageHandler.h"
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -100,6 +106,65 @@ QRNForm* LookUpConditionForm(uint32_t formID, QRNForm* owner) {
   return QRNForm::LookupByID(formID);
 }
 
+// Whether voiceType is the voice of an entry of the restriction: an NPC's
+// own (through its templates), or a form list's voice types and NPCs.
+bool ConditionVoiceRestrictionHolds(const QRNForm* restriction, const QRNForm* voiceType) {
+  if (restriction == nullptr || voiceType == nullptr) return false;
+  if (restriction->GetFormType() == kFormTypeNPC_) return QRNNPC::GetVoiceTypeThroughTemplates(restriction) == voiceType;
+  if (restriction->GetFormType() != kFormTypeFLST) return false;
+  for (uint32_t i = 0; i < VLTListForm::GetCount(restriction); ++i) {
+    const QRNForm* entry = VLTListForm::GetAt(restriction, i);
+    if (entry == nullptr) continue;
+    if (entry == voiceType) return true;
+    if (entry->GetFormType() == kFormTypeNPC_ && QRNNPC::GetVoiceTypeThroughTemplates(entry) == voiceType) return true;
+  }
+  return false;
+}
+
+// GetIsAliasRef's test: whether subject could fill the check quest's alias.
+bool IsSubjectInConditionAlias(QRNObjectREFR* subject, int32_t aliasID, const ConditionCheckParams& params) {
+  const VLTBaseAlias* alias = params.m_quest != nullptr ? params.m_quest->GetAliasByID(aliasID) : nullptr;
+  // An alias that names another quest's alias stands for that one; a chain that comes back is no alias.
+  std::vector<const VLTBaseAlias*> passed;
+  while (alias != nullptr && alias->AsRefAlias() != nullptr &&
+         alias->GetFillType() == VLTRefAlias::kFromExternalAlias) {
+    if (std::find(passed.begin(), passed.end(), alias) != passed.end()) return false;
+    passed.push_back(alias);
+    const VLTRefAlias* external = alias->AsRefAlias();
+    const auto* other = dynamic_cast<const QRNQuest*>(external->GetExternalQuest().m_form);
+    alias = other != nullptr ? other->GetAliasByID(external->GetExternalAliasID()) : nullptr;
+  }
+  const VLTRefAlias* reference = alias != nullptr ? alias->AsRefAlias() : nullptr;
+  if (reference == nullptr) return false;
+  const QRNForm* base = subject != nullptr ? subject->GetBaseObject() : nullptr;
+  bool result = false;
+  switch (reference->GetFillType()) {
+    case VLTRefAlias::kForced: {
+      const QRNObjectREFR* forced = reference->GetForcedReference();
+      result = base != nullptr && forced != nullptr && forced->GetBaseObject() == base;
+      break;
+    }
+    case VLTRefAlias::kCreateObject: result = base != nullptr && reference->GetStoredForm() == base; break;
+    case VLTRefAlias::kFindMatching:
+    case VLTRefAlias::kFromEvent: {
+      // An alias whose own conditions come back to it (directly or through
+      // another alias) is not entered twice: that inner test is false.
+      static thread_local std::vector<const VLTRefAlias*> s_evaluating;
+      if (std::find(s_evaluating.begin(), s_evaluating.end(), reference) != s_evaluating.end()) return false;
+      const QRNCondition* own = reference->GetConditions();
+      s_evaluating.push_back(reference);
+      result = own == nullptr || own->IsEmpty() || own->Evaluate(params);
+      s_evaluating.pop_back();
+      break;
+    }
+    default: break;  // from a location alias, another quest, a unique actor: false
+  }
+  if (result || base == nullptr || base->GetFormType() != kFormTypeNPC_) return result;
+  const QRNForm* restriction = reference->GetVoiceTypes().m_form;
+  if (restriction == nullptr && reference->GetFillType() == VLTRefAlias::kUniqueActor) restriction = reference->GetStoredForm();
+  return ConditionVoiceRestrictionHolds(restriction, QRNNPC::GetVoiceTypeThroughTemplates(base));
+}
+
 }  // namespace
 
 uint32_t QRNConditionItem::GetParameterMode() const {
@@ -119,14 +184,19 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
       ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
     }
     const uint8_t type = owner != nullptr ? owner->GetFormTypeByte() : 0;
-    // Quests keep their aliases as read, so an owner that has a quest (or may
-    // have one: topic infos and scenes) keeps its alias IDs unchecked.
-    const bool hasQuest = owner != nullptr && (type == kFormTypeQUST || type == kFormTypeINFO || type == kFormTypeSCEN ||
-                                               (type == kFormTypePACK && GetKeptPackageOwnerQuest(owner) != nullptr));
-    if (!hasQuest) {
+    // Topic infos and scenes are kept as read: their quest is not known, so their alias IDs stay unchecked.
+    if (type == kFormTypeINFO || type == kFormTypeSCEN) return;
+    const QRNQuest* quest = GetOwnerQuest(owner);
+    if (quest == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for %s.",
                     ConditionParameterOwnerText(owner).c_str());
+      return;
+    }
+    if (value != QRNParameters::kNoAlias && quest->GetAliasByID(int32_t(value)) == nullptr) {
+      ReportWarning(WarningCategory::MasterFile, "Unable to find Alias ID (%i) in QRNConditionItem Parameter Init for %s.",
+                    int32_t(value), ConditionParameterOwnerText(owner).c_str());
+      m_parameters.Set(position, QRNParameters::kNoAlias);
     }
     return;
   }
@@ -402,6 +472,12 @@ bool QRNConditionItem::Compare(double result) const {
 }
 
 bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  return Evaluate(ConditionCheckParams{subject, target, nullptr});
+}
+
+bool QRNConditionItem::Evaluate(const ConditionCheckParams& params) const {
+  QRNObjectREFR* subject = params.m_subject;
+  QRNObjectREFR* target = params.m_target;
   QRNObjectREFR* runOn = nullptr;
   QRNObjectREFR* other = nullptr;
   switch (m_runOn) {
@@ -427,9 +503,8 @@ bool QRNConditionItem::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) c
   }
   if ((m_flags & kFlagSwapSubjectAndTarget) != 0 && runOn != nullptr && other != nullptr) std::swap(runOn, other);
   if (GetFunction() == ConditionFunctionTable::kGetIsAliasRef) {
-    // The editor fills no aliases: the alias test itself is false.
     if (GetComparisonValue() == 0.0f) return true;
-    return Compare(0.0);
+    return Compare(IsSubjectInConditionAlias(runOn, int32_t(m_parameters.Get(0)), params) ? 1.0 : 0.0);
   }
   const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
   if (function == nullptr || function->m_callback == nullptr) return false;
@@ -663,7 +738,26 @@ void QRNCondition::SaveCounted() const {
 }
 
 bool QRNCondition::Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const {
-  return EvaluateItems([&](const QRNConditionItem& item) { return item.Evaluate(subject, target); });
+  return Evaluate(ConditionCheckParams{subject, target, nullptr});
+}
+
+bool QRNCondition::Evaluate(const ConditionCheckParams& params) const {
+  return EvaluateItems([&](const QRNConditionItem& item) { return item.Evaluate(params); });
+}
+
+ConditionCheckParams ConditionCheckParams::InitFromForm(QRNObjectREFR* subject, QRNObjectREFR* target,
+                                                        const QRNForm* owner) {
+  return ConditionCheckParams{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
+}
+
+const QRNQuest* GetOwnerQuest(const QRNForm* owner) {
+  if (owner == nullptr) {
+    ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
+    return nullptr;
+  }
+  if (owner->GetFormType() == kFormTypeQUST) return dynamic_cast<const QRNQuest*>(owner);
+  if (owner->GetFormType() == kFormTypePACK) return dynamic_cast<const QRNQuest*>(GetKeptPackageOwnerQuest(owner));
+  return nullptr;
 }
 
 bool QRNCondition::EvaluateItems(const std::function<bool(const QRNConditionItem&)>& itemResult) const {
@@ -711,9 +805,11 @@ void QRNCondition::DescribeFunctionItem(const DescribeRequest& request) const {
 }
 
 bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const {
+  QRNForm* owner = GetOwner();
+  const ConditionCheckParams params{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
   // Items of other functions count as passed.
   return EvaluateItems([&](const QRNConditionItem& item) {
     const bool evaluated = item.GetFunction() == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction());
-    return !evaluated || item.Evaluate(subject, target);
+    return !evaluated || item.Evaluate(params);
   });
 }

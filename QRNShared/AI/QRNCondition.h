@@ -21,6 +21,23 @@ class QRNCondition;
 struct HWND__;
 class QRNGlobal;
 class QRNObjectREFR;
+class QRNQuest;
+
+// What an evaluation runs on: the subject, the target and the quest whose
+// aliases the items name (null when the list has none).
+struct ConditionCheckParams {
+  QRNObjectREFR* m_subject = nullptr;
+  QRNObjectREFR* m_target = nullptr;
+  const QRNQuest* m_quest = nullptr;
+
+  // The quest taken from the list's owning form (GetOwnerQuest; null for none).
+  static ConditionCheckParams InitFromForm(QRNObjectREFR* subject, QRNObjectREFR* target, const QRNForm* owner);
+};
+
+// The quest of a condition list's owner: a quest itself, a package's owning
+// quest; null for other forms (topic infos and scenes are kept as read, so
+// their quest is not known yet).
+const QRNQuest* GetOwnerQuest(const QRNForm* owner);
 
 struct QRNConditionItem {
   // Flags byte.
@@ -73,6 +90,10 @@ struct QRNConditionItem {
   // does not test. GetIsAliasRef is true with the value 0, else its false
   // result is compared. Operators 6 and 7 pass.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  // The same with the check's quest: GetIsAliasRef finds the alias there
+  // (following aliases that name another quest's alias, a loop ending false)
+  // and tests the subject against its fill and voice-type restriction.
+  bool Evaluate(const ConditionCheckParams& params) const;
   // After all data files are loaded, with the owning form (may be null):
   // the form parameters that the parameter mode does not bind and the
   // global become forms, the run-on reference's ID is taken into the load
@@ -240,6 +261,7 @@ class QRNCondition {
   // first plain one; evaluation stops at the first failing group or item,
   // and skips the rest of a group once a member passed. Empty: true.
   bool Evaluate(QRNObjectREFR* subject, QRNObjectREFR* target) const;
+  bool Evaluate(const ConditionCheckParams& params) const;
   // The list combined as Evaluate combines it, each item's result taken from itemResult.
   bool EvaluateItems(const std::function<bool(const QRNConditionItem&)>& itemResult) const;
   // Every item's text with all parts (255), the last without its connector (223).
@@ -262,7 +284,7 @@ class QRNCondition {
   bool HasSpeakerBaseItem() const;
   // Evaluates the list for one function index: items of that function and
   // of speaker-base functions are evaluated, items of other functions count
-  // as passed.
+  // as passed. The check's quest is the list owner's.
   bool EvaluateFunction(uint16_t function, QRNObjectREFR* subject, QRNObjectREFR* target) const;
 
  private:

@@ -1,5 +1,8 @@
 #include "QRNShared/AI/QRNPackage.h"
 
+#include "QRNShared/AI/PackageOwnerQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+
 #include "QRNShared/AI/IProcedureTreeItem.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
 #include "QRNShared/AI/PackageLocation.h"
@@ -752,10 +755,13 @@ bool QRNPackage::CanComplete() const {
   return m_schedule.m_duration >= 1;
 }
 
-bool QRNPackage::GetQuestAliasName(int32_t /*aliasID*/, QXString& name) const {
+bool QRNPackage::GetQuestAliasName(int32_t aliasID, QXString& name) const {
   name = "";
-  // Quests do not read their aliases yet: the name stays empty.
-  return m_ownerQuest != nullptr || m_ownerQuestID != 0;
+  // Before InitItem the quest is looked up from its stored ID.
+  const auto* quest = dynamic_cast<const QRNQuest*>(GetKeptPackageOwnerQuest(this));
+  if (quest == nullptr) return m_ownerQuest != nullptr || m_ownerQuestID != 0;
+  if (const VLTBaseAlias* alias = quest->GetAliasByID(aliasID)) name = alias->GetName().c_str();
+  return true;
 }
 
 bool QRNPackage::GetPackageDataName(uint8_t uniqueID, QXString& name) const {

@@ -1,5 +1,8 @@
 #include "QRNShared/AI/QRNParameters.h"
 
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/AI/IPackageDataTypeCheck.h"
@@ -239,11 +242,12 @@ std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool s
   if (IsBound(position, mode)) {
     QXString name;
     if (mode == kModeAliases) {
-      const IPackageOwner* package = AsPackageOwner(owner);
-      if (package == nullptr || !package->GetQuestAliasName(int32_t(Get(position)), name) || name.IsEmpty()) {
-        return "INVALID ALIAS";
-      }
-      std::snprintf(text, sizeof(text), "Alias: %s", name.c_str());
+      // The alias of the owner's quest (the quest itself, or a package's owning quest).
+      const QRNQuest* quest = owner != nullptr ? GetOwnerQuest(owner) : nullptr;
+      const VLTBaseAlias* alias = quest != nullptr ? quest->GetAliasByID(int32_t(Get(position))) : nullptr;
+      const char* aliasName = alias != nullptr ? alias->GetName().c_str() : nullptr;
+      if (aliasName == nullptr || aliasName[0] == '\0') return "INVALID ALIAS";
+      std::snprintf(text, sizeof(text), "Alias: %s", aliasName);
       return text;
     }
     const IPackageOwner* package = AsPackageOwner(owner);

@@ -166,6 +166,11 @@ void QRNUseWeaponPackageData::ReportFormReferences(QRNForm* owner, const QRNForm
 }
 
 
+namespace {
+// The page's box for the second target (the use-weapon data's own target).
+constexpr int kUseWeaponTargetBox = 1035;
+}  // namespace
+
 void QRNUseWeaponPackageData::LoadDialog(HWND page) {
   CheckDlgButton(page, 2614, m_alwaysHit != 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(page, 2615, m_doNoDamage != 0 ? BST_CHECKED : BST_UNCHECKED);
@@ -183,6 +188,24 @@ void QRNUseWeaponPackageData::LoadDialog(HWND page) {
   const bool volley = m_fireMode != 0;
   for (int id : {2613, 2646, 2619, 2620}) EnableWindow(GetDlgItem(page, id), volley ? TRUE : FALSE);
   EnableWindow(GetDlgItem(page, 2647), m_repeatFire == 0 ? TRUE : FALSE);
+  CheckDlgButton(page, kUseWeaponTargetBox, m_target != nullptr ? BST_CHECKED : BST_UNCHECKED);
+  PackageTarget::ShowOnPage(page, m_target.get());
+}
+
+bool QRNUseWeaponPackageData::HandlePageMessage(HWND page, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kUseWeaponTargetBox && HIWORD(wParam) == BN_CLICKED) {
+    if (IsDlgButtonChecked(page, kUseWeaponTargetBox) == BST_CHECKED) {
+      auto target = std::make_unique<PackageTarget>();
+      target->SetKind(PackageTarget::kSpecificReference);
+      target->SetOptions(PackageTarget::kOptionSecondTargetPage);
+      m_target = std::move(target);
+    } else {
+      m_target.reset();
+    }
+    PackageTarget::ShowOnPage(page, m_target.get());
+    return true;
+  }
+  return m_target != nullptr && m_target->HandlePageMessage(page, message, wParam, lParam);
 }
 
 void QRNUseWeaponPackageData::GetDialog(HWND page) {

@@ -35,6 +35,10 @@ class QRNUseWeaponPackageData : public QRNPackageData {
   // a burst or shot count below 1 stores 1, a negative interval 0.
   void LoadDialog(HWND page) override;
   void GetDialog(HWND page) override;
+  // Box 1035 makes a target (a specific reference, edited on the page's
+  // second-target controls) or removes it; with a target every other message
+  // goes to its page first.
+  bool HandlePageMessage(HWND page, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
   PackageTarget* GetTarget() const { return m_target.get(); }
   // Takes target (null removes the target).
   void SetTarget(std::unique_ptr<PackageTarget> target);

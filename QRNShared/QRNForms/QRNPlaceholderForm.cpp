@@ -77,7 +77,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
-    QRNPlaceholderFormFactory(kFormTypeQUST),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeWATR),
     QRNPlaceholderFormFactory(kFormTypeFLST),

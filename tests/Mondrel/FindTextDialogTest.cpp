@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXResource/FilePathUtilities.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -220,8 +221,8 @@ TEST_F(FindTextTest, TheSearchLeavesTheMatchersCaseSwitchAsItWas) {
 
 TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
   auto* quest = new QRNQuest();
-  quest->AddStage(10).m_logEntries.push_back("Nothing here");
-  quest->AddStage(20).m_logEntries.push_back("The fire spreads");
+  quest->AddStage(10)->AddItem()->GetLogText().SetText("Nothing here");
+  quest->AddStage(20)->AddItem()->GetLogText().SetText("The fire spreads");
   Add(quest, "FireQuest");
 
   HWND window = OpenFindTextWindow(nullptr);

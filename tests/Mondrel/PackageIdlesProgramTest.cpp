@@ -18,18 +18,6 @@ namespace {
 
 constexpr uint32_t kSampleIdleFormID = 0x800 + 78;  // the seed record of form type 78
 
-std::string OpenSleepPackageScript() {
-  const std::string& main = kMainWindowCaption;
-  return OpenDataDialogWithActivePluginScript() +
-         "click|数据|1\n"
-         "gone|数据\n"
-         "wait|" + main + " - [VardelSample.qdp]\n" +
-         "settext|物件窗口|2557|SampleSleep\n"
-         "sleep|1500\n"
-         "notify|物件窗口|1041|-3|0\n"
-         "wait|组件\n";
-}
-
 // Right arrow on the tab control, count times (the next tab each time).
 std::string NextTabs(int count) {
   std::string lines;
@@ -53,7 +41,7 @@ TEST(PackageIdlesProgram, TheBeginIdleAndTheIdleListArePickedSavedAndReadBack) {
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=47\r\n";
   const std::string& main = kMainWindowCaption;
   // Tabs: type, 标记, 条件, 时间表, 开始/结束/更改, 空闲.
-  const std::string edit = OpenSleepPackageScript() + NextTabs(4) +
+  const std::string edit = OpenSamplePackageScript("SampleSleep") + NextTabs(4) +
                            "click|组件|2662\n" + PickFirstIdleScript() + NextTabs(1) +
                            "click|组件|2408\n"
                            "sleep|300\n"
@@ -76,7 +64,7 @@ TEST(PackageIdlesProgram, TheBeginIdleAndTheIdleListArePickedSavedAndReadBack) {
   ASSERT_NE(begin, std::string::npos);
   EXPECT_EQ(plugin.compare(begin + 6, inam.size(), inam), 0);
 
-  const std::string read = OpenSleepPackageScript() + NextTabs(5) +
+  const std::string read = OpenSamplePackageScript("SampleSleep") + NextTabs(5) +
                            "rows|组件|2409|" + (root / "reloaded.txt").string() + "\n" +
                            "click|组件|2\n"
                            "gone|组件\n"

@@ -13,6 +13,11 @@
 #include "Mondrel/ModalDialogScript.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QXCore/QXString.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -225,4 +230,58 @@ TEST_F(PackageTargetDialogTest, TheReferencePickerOffersWhatTheOptionsAllowAndOk
   EXPECT_FALSE(pickerOn);
   m_handler->ClearData();
   QRN::Destroy();
+}
+
+// A package of type 18 with a quest offers the quest's named reference
+// aliases (5390, list 2691); any other package leaves the choice off and an
+// alias target opens as a specific reference.
+TEST_F(PackageTargetDialogTest, AQuestPackageOffersItsReferenceAliasesAndOkKeepsTheChosenOne) {
+  QRNQuest quest;
+  auto addAlias = [&](VLTBaseAlias* alias, const char* name) {
+    alias->SetName(name);
+    quest.AddAlias(alias);
+  };
+  addAlias(new VLTRefAlias(&quest, 0), "Guard");
+  addAlias(new VLTLocAlias(&quest, 1), "Camp");
+  addAlias(new VLTRefAlias(&quest, 2), "Boss");
+  addAlias(new VLTRefAlias(&quest, 3), "");
+  QRNPackage package;
+  package.SetPackageType(18);
+  package.SetOwnerQuest(&quest);
+  PackageTarget target;
+  target.SetOwningPackage(&package);
+  std::vector<std::string> offered;
+  EXPECT_TRUE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 5390)));
+    offered = ComboTexts(GetDlgItem(dialog, 2691));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(5390, BN_CLICKED), LPARAM(GetDlgItem(dialog, 5390)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 2691)));
+    SendMessageA(GetDlgItem(dialog, 2691), CB_SETCURSEL, 2, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(2691, CBN_SELCHANGE), LPARAM(GetDlgItem(dialog, 2691)));
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_EQ(offered, (std::vector<std::string>{" NONE ", "Guard", "Boss"}));
+  EXPECT_EQ(target.GetKind(), PackageTarget::kReferenceAlias);
+  EXPECT_EQ(target.GetNumber(), 2);
+  QXString text;
+  target.GetText(text, &package);
+  EXPECT_STREQ(text.c_str(), "Alias: Boss");
+
+  // Reopened, the alias is selected; on a package of another type the choice is off.
+  std::string selected;
+  EXPECT_FALSE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    char shown[64] = "";
+    GetWindowTextA(GetDlgItem(dialog, 2691), shown, sizeof shown);
+    selected = shown;
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }));
+  EXPECT_EQ(selected, "Boss");
+  package.SetPackageType(4);
+  bool aliasRadio = true;
+  EXPECT_TRUE(RunTargetDialog(target, nullptr, [&](HWND dialog) {
+    aliasRadio = IsWindowEnabled(GetDlgItem(dialog, 5390)) != FALSE;
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_FALSE(aliasRadio);
+  EXPECT_EQ(target.GetKind(), PackageTarget::kSpecificReference);
 }

@@ -165,6 +165,21 @@ inline std::string OpenDataDialogWithActivePluginScript() {
          "notify|数据|1056|-6|1\n";
 }
 
+// Script lines that load the plugin as the active file and open the dialog
+// of the sample package whose editor ID starts with filter (the Object
+// Window on the package list, filtered to it) and wait for the dialog.
+inline std::string OpenSamplePackageScript(const std::string& filter) {
+  const std::string& main = kMainWindowCaption;
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "settext|物件窗口|2557|" + filter + "\n"
+         "sleep|1500\n"
+         "notify|物件窗口|1041|-3|0\n"
+         "wait|组件\n";
+}
+
 // The Object Window's rows (tab-separated, one a line) after the editor
 // starts on the master with the object list on category and the filter set
 // to editorID; the editor is closed again.

@@ -104,12 +104,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // sample light, the sample door and the sample NPC; the sample worldspace's exterior cell and its land;
   // the sample recipe's workbench keyword; the physics models' movable statics and their references;
   // beside the sample package (a template) one built from it and a Sleep package;
-  // the sample creature's movable static and its reference; the ragdoll's body part data, race and NPC.
+  // the sample creature's movable static and its reference; the ragdoll's body part data, race and NPC;
+  // a Use Weapon package.
   const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
   const uint32_t creature = 2 + 3;
-  EXPECT_EQ(result.m_masterRecords, types + 9 + physics + creature);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 9 + physics + creature);
-  for (uint32_t offset : {6u + physics, 7u + physics}) {
+  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature);
+  for (uint32_t offset : {6u + physics, 7u + physics, 14u + physics}) {
     const auto package = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(package, masterRecords.m_headers.end()) << offset;
     EXPECT_EQ(package->second.m_signature, CodeOf("PACK")) << offset;

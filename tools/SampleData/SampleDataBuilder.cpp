@@ -97,6 +97,8 @@ constexpr uint32_t kSampleCreatureReferenceFormID = kSampleCreatureBaseFormID + 
 constexpr uint32_t kSampleRagdollBodyPartDataFormID = kSampleCreatureReferenceFormID + 1;
 constexpr uint32_t kSampleRagdollRaceFormID = kSampleRagdollBodyPartDataFormID + 1;
 constexpr uint32_t kSampleRagdollNPCFormID = kSampleRagdollRaceFormID + 1;
+// A typed Use Weapon package (its page edits a second target).
+constexpr uint32_t kSampleWeaponPackageFormID = kSampleRagdollNPCFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -173,9 +175,18 @@ std::string SeedPackageRecords(uint32_t templateID) {
   PutU32(location, 256);
   std::string near;
   PutChunk(near, "PLDT", location);
+  // The Use Weapon data at its defaults: crouch to reload, hold fire when blocked, burst 1, shots 1-6, 1-2 s.
+  std::string weapon{0, 0, 1, 1, 0, 0};
+  for (uint16_t count : {1, 1, 6}) PutU16(weapon, count);
+  PutU32(weapon, 0x3F800000u);
+  PutU32(weapon, 0x40000000u);
+  PutU32(weapon, 0);
+  std::string useWeapon;
+  PutChunk(useWeapon, "PKW3", weapon);
   return SeedPackageRecord(templateID, "SamplePACK", 19, 0, "", SamplePackageData(0)) +
          SeedPackageRecord(kSampleBuiltPackageFormID, "SampleBuiltPACK", 18, 0, "", SamplePackageData(templateID)) +
-         SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, near, "");
+         SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, near, "") +
+         SeedPackageRecord(kSampleWeaponPackageFormID, "SampleWeaponPACK", 16, 0, near, useWeapon);
 }
 
 // One record with an editor ID, a full name and a DATA word.
@@ -1424,7 +1435,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleRagdollNPCFormID + 1);
+  master.SetNextFormID(kSampleWeaponPackageFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());

@@ -1,6 +1,7 @@
 #include "Mondrel/QRNForms/AI/PackageLocationDialog.h"
 
 #include "Mondrel/QRNForms/AI/PackageReferencePicker.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -13,6 +14,7 @@
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageLocation.h"
 #include "QRNShared/AI/PackageObjectTypes.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 
@@ -26,6 +28,8 @@ constexpr int kLocationObjectList = 1999;
 constexpr int kLocationObjectTypeList = 2688;
 constexpr int kLocationKeywordList = 3667;
 constexpr int kLocationInterruptList = 1070;
+constexpr int kLocationRefAliasList = 1069;
+constexpr int kLocationLocAliasList = 1068;
 
 // The radio of each kind (kinds 4 and 5 share one).
 struct KindRadio {
@@ -66,6 +70,10 @@ void FillLocationLists(HWND dialog, const PackageLocationDialogState& state) {
     ComboBoxAddItem(types, GetPackageObjectTypeName(index), LocationData(index), false);
   }
   QRNDialog::FillKeywordComboBox(GetDlgItem(dialog, kLocationKeywordList));
+  // The package quest's reference and location aliases (a package's quest only: no warning for other owners).
+  const QRNQuest* quest = AsPackageOwner(state.m_owner) != nullptr ? GetOwnerQuest(state.m_owner) : nullptr;
+  QuestAliasComboBox::FillRefAliasComboBox(GetDlgItem(dialog, kLocationRefAliasList), quest, true);
+  QuestAliasComboBox::FillLocAliasComboBox(GetDlgItem(dialog, kLocationLocAliasList), quest, true);
   // The interrupt entries of the package's interrupt override.
   HWND interrupts = GetDlgItem(dialog, kLocationInterruptList);
   SendMessageA(interrupts, CB_RESETCONTENT, 0, 0);
@@ -101,6 +109,8 @@ void RefreshLocationDialog(HWND dialog, PackageLocationDialogState& state) {
   EnableWindow(GetDlgItem(dialog, kLocationObjectTypeList), kind == 5);
   EnableWindow(GetDlgItem(dialog, kLocationKeywordList), kind == 6);
   EnableWindow(GetDlgItem(dialog, kLocationInterruptList), kind == 10);
+  EnableWindow(GetDlgItem(dialog, kLocationRefAliasList), state.m_hasQuest && kind == PackageLocation::kAtReferenceAlias);
+  EnableWindow(GetDlgItem(dialog, kLocationLocAliasList), state.m_hasQuest && kind == PackageLocation::kAtLocationAlias);
   PackageReferencePicker::Enable(dialog, kind == PackageLocation::kNearReference);
   EnableWindow(GetDlgItem(dialog, kLocationRadius), kind != 1);
   SetDlgItemInt(dialog, kLocationRadius, UINT(location.GetRadius()), TRUE);
@@ -116,6 +126,9 @@ void RefreshLocationDialog(HWND dialog, PackageLocationDialogState& state) {
     ComboBoxSelectByData(GetDlgItem(dialog, kLocationKeywordList), location.GetForm());
   } else if (kind == 10) {
     ComboBoxSelectByData(GetDlgItem(dialog, kLocationInterruptList), LocationData(location.GetNumber()));
+  } else if (kind == PackageLocation::kAtReferenceAlias || kind == PackageLocation::kAtLocationAlias) {
+    const int list = kind == PackageLocation::kAtReferenceAlias ? kLocationRefAliasList : kLocationLocAliasList;
+    ComboBoxSelectByData(GetDlgItem(dialog, list), LocationData(location.GetNumber()));
   }
 }
 
@@ -162,6 +175,8 @@ bool HandleLocationCommand(HWND dialog, PackageLocationDialogState& state, int i
         location.SetForm(static_cast<QRNForm*>(data));
         return true;
       case kLocationInterruptList:
+      case kLocationRefAliasList:
+      case kLocationLocAliasList:
         location.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
       case PackageReferencePicker::kReferenceCombo:

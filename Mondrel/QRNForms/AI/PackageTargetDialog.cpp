@@ -1,6 +1,8 @@
 #include "Mondrel/QRNForms/AI/PackageTargetDialog.h"
 
 #include "Mondrel/QRNForms/AI/PackageReferencePicker.h"
+#include "Mondrel/QRNForms/AI/PackageSecondTargetPage.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -10,6 +12,8 @@
 #include "QRNShared/AI/IPackageOwner.h"
 #include "QRNShared/AI/PackageObjectTypes.h"
 #include "QRNShared/AI/PackageTarget.h"
+#include "QRNShared/AI/QRNPackage.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -25,6 +29,9 @@ constexpr int kTargetObjectTypeList = 2690;
 constexpr int kTargetCount = 2006;
 constexpr int kTargetKeywordList = 3667;
 constexpr int kTargetInterruptList = 5435;
+constexpr int kTargetAliasRadio = 5390;
+constexpr int kTargetAliasList = 2691;
+constexpr int8_t kAliasTargetPackageType = 18;
 constexpr int kTargetFilter = 1020;
 constexpr UINT kTargetFilterDelay = 500;
 
@@ -39,7 +46,15 @@ struct PackageTargetDialogState {
   std::unique_ptr<PackageTarget> m_working;
   bool m_singleRef;
   int32_t m_interruptOverride;
+  // The quest whose reference aliases a target may name (a package of type 18 with a quest), or null.
+  const QRNQuest* m_aliasQuest = nullptr;
 };
+
+const QRNQuest* TargetAliasQuest(const QRNForm* owner) {
+  const auto* package = dynamic_cast<const QRNPackage*>(owner);
+  if (package == nullptr || package->GetPackageType() != kAliasTargetPackageType) return nullptr;
+  return dynamic_cast<const QRNQuest*>(package->GetOwnerQuest());
+}
 
 PackageTargetDialogState* TargetStateOf(HWND dialog) {
   auto* data = static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(dialog, kDialogExtraWorkingData));
@@ -90,47 +105,18 @@ bool TargetActorListFilter(QRNForm* form, void*) {
 
 void FillObjectList(HWND dialog, const PackageTargetDialogState& state, const char* pattern) {
   HWND combo = GetDlgItem(dialog, kTargetObjectList);
-  const uint32_t options = state.m_working->GetOptions();
-  const char* filter = pattern != nullptr && pattern[0] != '\0' ? pattern : nullptr;
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  ComboBoxAddItem(combo, " NONE ", nullptr, false);
-  const bool restricted = (options & (PackageTarget::kOptionActors | PackageTarget::kOptionConsumables |
-                                      PackageTarget::kOptionWeapons)) != 0;
-  if (options & PackageTarget::kOptionConsumables) {
-    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeALCH, false, nullptr, nullptr, filter);
-  }
-  if (options & PackageTarget::kOptionWeapons) {
-    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeWEAP, false, nullptr, nullptr, filter);
-    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, false, false, &TargetWeaponListFilter, nullptr, nullptr, filter);
-  }
-  if (options & PackageTarget::kOptionActors) {
-    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeNPC_, false, nullptr, nullptr, filter);
-    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeLVLN, false, nullptr, nullptr, filter);
-    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, false, false, &TargetActorListFilter, nullptr, nullptr, filter);
-  }
-  if (!restricted) {
-    // Every object type, then the form lists, factions, spells and shouts.
-    QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, filter);
-    for (uint8_t type : {kFormTypeFLST, kFormTypeFACT, kFormTypeSPEL, kFormTypeSHOU}) {
-      QRNDialog::FillFormComboBox(combo, type, false, false, nullptr, nullptr, nullptr, filter);
-    }
-  }
+  PackageTargetDialog::FillObjectCombo(combo, state.m_working->GetOptions(), pattern);
   ComboBoxSelectByData(combo, state.m_working->GetObject());
 }
 
 void FillTargetLists(HWND dialog, const PackageTargetDialogState& state) {
   FillObjectList(dialog, state, nullptr);
-  HWND types = GetDlgItem(dialog, kTargetObjectTypeList);
-  SendMessageA(types, CB_RESETCONTENT, 0, 0);
-  for (int32_t index = 0; index < kPackageObjectTypeCount; ++index) {
-    if (IsOfferedObjectType(index, state.m_working->GetOptions())) {
-      ComboBoxAddItem(types, GetPackageObjectTypeName(index), TargetData(index), false);
-    }
-  }
+  PackageTargetDialog::FillObjectTypeCombo(GetDlgItem(dialog, kTargetObjectTypeList), state.m_working->GetOptions());
   HWND keywords = GetDlgItem(dialog, kTargetKeywordList);
   QRNDialog::FillKeywordComboBox(keywords);
   SendMessageA(keywords, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(" NONE "));
   SendMessageA(keywords, CB_SETITEMDATA, 0, 0);
+  QuestAliasComboBox::FillRefAliasComboBox(GetDlgItem(dialog, kTargetAliasList), state.m_aliasQuest, true);
   HWND interrupts = GetDlgItem(dialog, kTargetInterruptList);
   SendMessageA(interrupts, CB_RESETCONTENT, 0, 0);
   for (int32_t index = 0; index < PackageTarget::kInterruptEntryCount; ++index) {
@@ -154,9 +140,9 @@ void RefreshTargetDialog(HWND dialog, PackageTargetDialogState& state) {
   EnableWindow(GetDlgItem(dialog, kTargetCount), kind == 1 || kind == 2);
   EnableWindow(GetDlgItem(dialog, 1990), (target.GetOptions() & PackageTarget::kOptionLinkedReference) != 0);
   EnableWindow(GetDlgItem(dialog, kTargetKeywordList), kind == 3);
-  // No package here tells its quest's aliases: the alias choice stays off.
-  EnableWindow(GetDlgItem(dialog, 5390), FALSE);
-  EnableWindow(GetDlgItem(dialog, 2691), FALSE);
+  const bool aliases = state.m_aliasQuest != nullptr;
+  EnableWindow(GetDlgItem(dialog, kTargetAliasRadio), aliases);
+  EnableWindow(GetDlgItem(dialog, kTargetAliasList), aliases && kind == PackageTarget::kReferenceAlias);
   const bool interrupts = SendMessageA(GetDlgItem(dialog, kTargetInterruptList), CB_GETCOUNT, 0, 0) > 0;
   EnableWindow(GetDlgItem(dialog, 5391), interrupts);
   EnableWindow(GetDlgItem(dialog, kTargetInterruptList), interrupts && kind == 5);
@@ -169,6 +155,9 @@ void RefreshTargetDialog(HWND dialog, PackageTargetDialogState& state) {
   }
   if (kind == 3) ComboBoxSelectByData(GetDlgItem(dialog, kTargetKeywordList), target.GetKeyword());
   if (kind == 5) ComboBoxSelectByData(GetDlgItem(dialog, kTargetInterruptList), TargetData(target.GetInterruptIndex()));
+  if (kind == PackageTarget::kReferenceAlias) {
+    ComboBoxSelectByData(GetDlgItem(dialog, kTargetAliasList), TargetData(target.GetNumber()));
+  }
 }
 
 bool HandleTargetCommand(HWND dialog, PackageTargetDialogState& state, int id, int code) {
@@ -211,6 +200,7 @@ bool HandleTargetCommand(HWND dialog, PackageTargetDialogState& state, int id, i
         target.SetForm(static_cast<QRNForm*>(data));
         return true;
       case kTargetInterruptList:
+      case kTargetAliasList:
         target.SetNumber(int32_t(reinterpret_cast<intptr_t>(data)));
         return true;
       default:
@@ -233,13 +223,15 @@ bool HandleTargetCommand(HWND dialog, PackageTargetDialogState& state, int id, i
 INT_PTR CALLBACK PackageTargetDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* request = reinterpret_cast<PackageTargetDialogState*>(lParam);
-    auto* state = new PackageTargetDialogState{request->m_target, std::make_unique<PackageTarget>(), request->m_singleRef, 0};
+    auto* state =
+        new PackageTargetDialogState{request->m_target, std::make_unique<PackageTarget>(), request->m_singleRef, 0, nullptr};
     state->m_working->CopyFrom(request->m_target);
     state->m_working->SetOptions(request->m_target->GetOptions());
     const IPackageOwner* package = AsPackageOwner(request->m_target->GetOwningPackage());
     if (package != nullptr) state->m_interruptOverride = package->GetInterruptOverride();
+    state->m_aliasQuest = TargetAliasQuest(request->m_target->GetOwningPackage());
     // Without a quest to name aliases from, an alias target starts as a specific reference.
-    if (state->m_working->GetKind() == PackageTarget::kReferenceAlias) {
+    if (state->m_working->GetKind() == PackageTarget::kReferenceAlias && state->m_aliasQuest == nullptr) {
       state->m_working->SetKind(PackageTarget::kSpecificReference);
       state->m_working->SetReferenceHandle({});
     }
@@ -299,12 +291,50 @@ bool EditPackageTargetInDialog(PackageTarget& target, HWND parent, const char* d
 
 namespace PackageTargetDialog {
 
-void Install() { PackageTarget::SetEditHook(&EditPackageTargetInDialog); }
+void Install() {
+  PackageTarget::SetEditHook(&EditPackageTargetInDialog);
+  PackageSecondTargetPage::Install();
+}
 
 bool Edit(HWND parent, PackageTarget& target, const char* datumType) {
-  PackageTargetDialogState request{&target, nullptr, datumType != nullptr && std::strcmp(datumType, "SingleRef") == 0, 0};
+  PackageTargetDialogState request{&target, nullptr, datumType != nullptr && std::strcmp(datumType, "SingleRef") == 0, 0,
+                                   nullptr};
   return DialogBoxParamA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kPackageTargetDialogResource), parent,
                          &PackageTargetDialogProc, LPARAM(&request)) == IDOK;
+}
+
+void FillObjectCombo(HWND combo, uint32_t options, const char* pattern) {
+  const char* filter = pattern != nullptr && pattern[0] != '\0' ? pattern : nullptr;
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(combo, " NONE ", nullptr, false);
+  const bool restricted = (options & (PackageTarget::kOptionActors | PackageTarget::kOptionConsumables |
+                                      PackageTarget::kOptionWeapons)) != 0;
+  if (options & PackageTarget::kOptionConsumables) {
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeALCH, false, nullptr, nullptr, filter);
+  }
+  if (options & PackageTarget::kOptionWeapons) {
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeWEAP, false, nullptr, nullptr, filter);
+    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, false, false, &TargetWeaponListFilter, nullptr, nullptr, filter);
+  }
+  if (options & PackageTarget::kOptionActors) {
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeNPC_, false, nullptr, nullptr, filter);
+    QRNDialog::FillFormComboBoxByTypes(combo, false, kFormTypeLVLN, false, nullptr, nullptr, filter);
+    QRNDialog::FillFormComboBox(combo, kFormTypeFLST, false, false, &TargetActorListFilter, nullptr, nullptr, filter);
+  }
+  if (!restricted) {
+    // Every object type, then the form lists, factions, spells and shouts.
+    QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, filter);
+    for (uint8_t type : {kFormTypeFLST, kFormTypeFACT, kFormTypeSPEL, kFormTypeSHOU}) {
+      QRNDialog::FillFormComboBox(combo, type, false, false, nullptr, nullptr, nullptr, filter);
+    }
+  }
+}
+
+void FillObjectTypeCombo(HWND combo, uint32_t options) {
+  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
+  for (int32_t index = 0; index < kPackageObjectTypeCount; ++index) {
+    if (IsOfferedObjectType(index, options)) ComboBoxAddItem(combo, GetPackageObjectTypeName(index), TargetData(index), false);
+  }
 }
 
 void MakeFilterPattern(const char* text, char* pattern, size_t size) {

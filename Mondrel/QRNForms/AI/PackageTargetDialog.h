@@ -9,6 +9,8 @@
 
 #include "Platform/Win32/Win32.h"
 
+#include <cstdint>
+
 class PackageTarget;
 
 constexpr int kPackageTargetDialogResource = 394;
@@ -19,6 +21,11 @@ namespace PackageTargetDialog {
 
 // Installs the dialog as PackageTarget::EditInDialog (from start-up).
 void Install();
+// The object list by the option word (" NONE " first, editor IDs matching
+// pattern when it is not empty) and the object types the options offer;
+// the target dialog and the second-target page share them.
+void FillObjectCombo(HWND combo, uint32_t options, const char* pattern);
+void FillObjectTypeCombo(HWND combo, uint32_t options);
 // Runs the dialog modally over parent; datumType "SingleRef" disables the
 // object choices. True on OK.
 bool Edit(HWND parent, PackageTarget& target, const char* datumType);

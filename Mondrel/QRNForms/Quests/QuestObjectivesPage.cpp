@@ -5,11 +5,13 @@
 #include <string>
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestTarget.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 
 #include "Platform/Win32/Win32CommonControls.h"
 
@@ -78,9 +80,15 @@ void ShowTargetText(NMLVDISPINFOA* info) {
   }
   const size_t size = size_t(info->item.cchTextMax);
   if (info->item.iSubItem == 0) {
-    // The quest reads no aliases yet: a target names its alias by number.
+    // The alias's name; an alias the quest does not have by its number.
+    const QRNQuest* quest = target->GetConditions().GetOwner() != nullptr
+                                ? dynamic_cast<const QRNQuest*>(target->GetConditions().GetOwner())
+                                : nullptr;
+    const VLTBaseAlias* alias = quest != nullptr ? quest->GetAliasByID(target->GetAlias()) : nullptr;
     if (target->GetAlias() == QRNQuestTarget::kNoAlias) {
       std::snprintf(info->item.pszText, size, "%s", "NONE");
+    } else if (alias != nullptr && alias->GetName().c_str() != nullptr && alias->GetName().c_str()[0] != '\0') {
+      std::snprintf(info->item.pszText, size, "%s", alias->GetName().c_str());
     } else {
       std::snprintf(info->item.pszText, size, "Alias %d", int(target->GetAlias()));
     }
@@ -155,10 +163,8 @@ void QuestObjectivesPage::Setup(HWND dialog, QRNQuest* quest) {
     ListViewInsertColumn(objectives, 1, "OR", 30, LVCFMT_LEFT);
     ListViewInsertColumn(objectives, 2, "Display Text", 500, LVCFMT_LEFT);
   }
-  if (HWND alias = page::PageItem(dialog, kAliasCombo)) {
-    SendMessageA(alias, CB_RESETCONTENT, 0, 0);
-    ComboBoxAddItem(alias, "NONE", reinterpret_cast<void*>(intptr_t(QRNQuestTarget::kNoAlias)), false);
-  }
+  // Targets point at the quest's reference aliases.
+  QuestAliasComboBox::FillRefAliasComboBox(page::PageItem(dialog, kAliasCombo), quest, true);
   RefillObjectivesList(dialog, quest, quest != nullptr ? quest->GetObjectiveAt(0) : nullptr);
 }
 

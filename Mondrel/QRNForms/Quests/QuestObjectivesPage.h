@@ -4,8 +4,8 @@
 // index edit 2463 (0-65535), text edit 2592 and OR box 4005 (disabled for
 // the quest's first objective), and targets list 2262 ("Target Ref" and the
 // conditions) with the target panel: alias combo 1069 and compass box 2365.
-// The page edits the quest's objectives in place. The quest dialog hosts it
-// once the quest form reads its record; until then a test dialog does.
+// The page edits the quest's objectives in place; the alias combo offers the
+// quest's reference aliases. No quest dialog hosts it yet (a test dialog does).
 // UI thread only.
 
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -575,7 +576,7 @@ void FillQuestStageComboBox(HWND combo, const QRNQuest* quest) {
   const uint32_t count = quest != nullptr ? quest->GetStageCount() : 0;
   if (count == 0) AddLeading(combo, " NONE ", 0);
   for (uint32_t position = 0; position < count; ++position) {
-    const int32_t index = quest->GetStageAt(position)->m_index;
+    const int32_t index = quest->GetStageAt(position)->GetIndex();
     char text[16];
     std::snprintf(text, sizeof(text), "%d", index);
     ComboBoxAddItem(combo, text, Datum(index), true);

@@ -31,6 +31,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXResource/FilePathUtilities.h"
 
@@ -239,15 +240,18 @@ void SearchQuests(const TextMatcher& matcher, FormResults& forms, QXSimpleList<Q
     if (quest == nullptr) return 1;
     QuestSearchRecord* record = nullptr;
     for (uint32_t position = 0; position < quest->GetStageCount(); ++position) {
-      const QRNQuest::Stage* stage = quest->GetStageAt(position);
-      const bool found = std::any_of(stage->m_logEntries.begin(), stage->m_logEntries.end(),
-                                     [&](const std::string& entry) { return matcher.Matches(entry.c_str()); });
+      const QRNQuestStage* stage = quest->GetStageAt(position);
+      bool found = false;
+      for (uint32_t i = 0; i < stage->GetItemCount() && !found; ++i) {
+        const char* entry = stage->GetItem(i)->GetLogText().GetText();
+        found = entry != nullptr && matcher.Matches(entry);
+      }
       if (!found) continue;
       if (record == nullptr) {
         record = new QuestSearchRecord();
         record->m_quest = quest;
       }
-      record->m_stages.PushBack(new QuestStageSearchRow{quest, stage->m_index});
+      record->m_stages.PushBack(new QuestStageSearchRow{quest, int32_t(stage->GetIndex())});
     }
     if (record != nullptr) {
       questResults.PushBack(record);

@@ -816,6 +816,20 @@ bool IsFemaleActorBase(const QRNForm* form) {
   return GetActorBaseFlags(form, flags) && (flags & QRNActorBaseData::kFemale) != 0;
 }
 
+QRNForm* QRNNPC::GetVoiceTypeThroughTemplates(const QRNForm* form) {
+  const auto* npc = dynamic_cast<const QRNNPC*>(form);
+  std::vector<const QRNNPC*> passed;
+  while (npc != nullptr && npc->TakesTraitsFromTemplate()) {
+    if (std::find(passed.begin(), passed.end(), npc) != passed.end()) return nullptr;
+    passed.push_back(npc);
+    const auto* next = dynamic_cast<const QRNNPC*>(npc->GetTemplate());
+    // A levelled template (or none) gives no single voice: the NPC's own stands.
+    if (next == nullptr) break;
+    npc = next;
+  }
+  return npc != nullptr ? npc->GetVoiceType() : nullptr;
+}
+
 int32_t QRNNPC::GetSex(const QRNForm* form) {
   if (form == nullptr || form->GetFormType() != kFormTypeNPC_) return -1;
   const auto* npc = dynamic_cast<const QRNNPC*>(form);

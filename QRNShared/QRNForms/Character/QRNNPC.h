@@ -372,6 +372,11 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
 
   // 1 female, 0 male for an NPC (actor base data flag 0x1); -1 for any other form.
   static int32_t GetSex(const QRNForm* form);
+  // The voice type an NPC speaks with: its own, or while it takes its traits
+  // from a template the template's, followed through further templates (a
+  // chain that comes back to an NPC already passed ends there: null). Null
+  // for any other form.
+  static QRNForm* GetVoiceTypeThroughTemplates(const QRNForm* form);
 
   // Whether the NPC takes its traits from a template: template-use bit 0
   // with a template, or set by code.

@@ -40,6 +40,7 @@
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 #include "QRNShared/QRNForms/Objects/VLTDebris.h"
 #include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Quests/QuestFormFactories.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
 #include "QRNShared/QRNForms/Objects/VLTMovableStatic.h"
@@ -143,6 +144,7 @@ void RegisterObjectFormFactories() {
       kFormFactoryDescriptions[kFormTypeGLOB].displayName);
   // The character forms (keywords, classes, head parts, movement types ...).
   RegisterCharacterFormFactories();
+  RegisterQuestFormFactories();
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }

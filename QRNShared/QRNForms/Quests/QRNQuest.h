@@ -1,44 +1,89 @@
 #pragma once
-// QRNQuest (form type 77, record QUST): a quest and its stages in list order,
-// each stage with its index and its log entries' texts. This is the part the
-// editor shell's lists use; the record is kept as read until the quest
-// class reads its own sub-records. UI thread.
+// QRNQuest (form type 77, record QUST): a quest: its stages with their log
+// entries, its objectives with their targets (sorted by index), its
+// aliases in fill order, the conditions every dialogue line of the quest
+// must pass and those the story manager tests before starting it, an
+// optional story-manager event that scopes it, the text globals and a few
+// settings. The record is read and written sub-record by sub-record; a
+// record written by the editor comes back byte for byte. UI thread.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/FormComponents/QRNFullName.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 
-class QRNQuestAlias;
 class QRNQuestObjective;
+class QRNQuestStage;
+class VLTLocAlias;
+class VLTRefAlias;
 
-class QRNQuest : public QRNPlaceholderForm {
+class QRNQuest : public QRNForm, public QRNFullName {
  public:
-  struct Stage {
-    int32_t m_index = 0;
-    std::vector<std::string> m_logEntries;
-  };
+  // questFlags.
+  static constexpr uint16_t kFlagStartGameEnabled = 0x0001;  // StartsEnabled
+  static constexpr uint16_t kFlagAllowRepeatedStages = 0x0008;
+  static constexpr uint16_t kFlagEnabledAtInit = 0x0010;
+  static constexpr uint16_t kFlagRunOnce = 0x0100;
+  static constexpr uint16_t kFlagExcludeFromDialogueExport = 0x0200;
+  static constexpr uint16_t kFlagWarnOnAliasFillFailure = 0x0400;
+  static constexpr uint16_t kFlagSharedFindConditions = 0x1000;
+  static constexpr uint32_t kNoEvent = 0xFFFFFFFFu;
 
+  QRNQuest();
+  ~QRNQuest() override;
 
-  // Appends a stage with index to the stage list; the new stage.
-  Stage& AddStage(int32_t index);
-  uint32_t GetStageCount() const { return static_cast<uint32_t>(m_stages.size()); }
-  // The stage at position (list order), null past the end.
-  const Stage* GetStageAt(uint32_t position) const;
+  void InitFormData() override;
+  void FreeFormData() override;
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  void InitItem() override;
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  // The check-in test of the forms the quest's conditions name (dialogue
+  // conditions, stage items, objective targets), and the lines naming those that fail it.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  const char* GetFullName() const override { return QRNFullName::GetFullName(); }
 
-  static constexpr uint16_t kFlagStartGameEnabled = 0x0001;
   uint16_t GetQuestFlags() const { return m_questFlags; }
+  void SetQuestFlags(uint16_t flags) { m_questFlags = flags; }
   // Sets or clears bit 0 of the flags; the other bits stay.
   void SetStartGameEnabled(bool on) {
     m_questFlags = uint16_t(on ? (m_questFlags | kFlagStartGameEnabled) : (m_questFlags & ~kFlagStartGameEnabled));
   }
-  void SetQuestFlags(uint16_t flags) { m_questFlags = flags; }
+  uint8_t GetPriority() const { return m_priority; }
+  void SetPriority(uint8_t priority) { m_priority = priority; }
+  uint8_t GetQuestType() const { return m_questType; }
+  float GetDataFloat() const { return m_dataFloat; }
+  // The four-character code of the scoping story event; kNoEvent for none.
+  uint32_t GetScopeEvent() const { return m_scopeEvent; }
+  void SetScopeEvent(uint32_t event) { m_scopeEvent = event; }
+  const std::string& GetObjectWindowFilter() const { return m_objectWindowFilter; }
+  uint32_t GetNextAliasID() const { return m_nextAliasID; }
+  QRNCondition& GetDialogueConditions() { return m_dialogueConditions; }
+  QRNCondition& GetStoryManagerConditions() { return m_storyManagerConditions; }
+  // The text globals: the files' form IDs until InitItem, the globals after.
+  uint32_t GetTextGlobalCount() const { return uint32_t(m_textGlobals.size()); }
+  uint32_t GetTextGlobalID(uint32_t index) const;
+
+  // ---- stages (file order; owned) ----
+  // Appends a stage with index (owned by the quest).
+  QRNQuestStage* AddStage(uint16_t index);
+  uint32_t GetStageCount() const { return static_cast<uint32_t>(m_stages.size()); }
+  // The stage at position (list order), null past the end.
+  QRNQuestStage* GetStageAt(uint32_t position) const;
+  bool FindStage(uint16_t index) const;
+  // Stable sort by index (equal indices keep their order).
+  void SortStages();
+  void RemoveStage(const QRNQuestStage* stage);
 
   // ---- objectives (owned, sorted by index) ----
-  QRNQuest();
-  ~QRNQuest() override;
   // Inserts objective (taken over) before the first one whose index is the
   // same or greater, and sets its quest.
   void AddObjective(QRNQuestObjective* objective);
@@ -46,12 +91,69 @@ class QRNQuest : public QRNPlaceholderForm {
   void RemoveObjective(QRNQuestObjective* objective);
   uint32_t GetObjectiveCount() const { return uint32_t(m_objectives.size()); }
   QRNQuestObjective* GetObjectiveAt(uint32_t position) const;
-  // The quest alias with that ID. The quest reads no aliases yet (its record
-  // is kept as read): always null, so every target alias is unknown.
-  const QRNQuestAlias* GetAliasByID(int32_t aliasID) const;
+  // The first objective with that index, or null.
+  QRNQuestObjective* GetObjectiveByIndex(uint16_t index) const;
+
+  // ---- aliases (fill order; owned) ----
+  uint32_t GetAliasCount() const { return uint32_t(m_aliases.size()); }
+  VLTBaseAlias* GetAliasAt(uint32_t position) const;
+  // Appends an alias (taken over) and records the quest as its owner.
+  void AddAlias(VLTBaseAlias* alias);
+  // The first alias with that ID, or null; the kind lookups answer null for an alias of the other kind.
+  VLTBaseAlias* GetAliasByID(int32_t aliasID) const;
+  VLTRefAlias* GetRefAliasByID(int32_t aliasID) const;
+  VLTLocAlias* GetLocAliasByID(int32_t aliasID) const;
+  VLTBaseAlias* GetAliasByName(const char* name) const;
+  // The filter of the alias pickers: accepts an alias or not.
+  class IAliasFilterFunctor {
+   public:
+    virtual ~IAliasFilterFunctor() = default;
+    virtual bool operator()(const VLTBaseAlias* alias) const = 0;
+  };
+  // The aliases with a name that the filter accepts (all named ones without a filter), in fill order.
+  std::vector<const VLTBaseAlias*> CollectNamedAliases(const IAliasFilterFunctor* filter) const;
+  // ForcedByOtherAlias on exactly the aliases another alias forces into.
+  void UpdateForcedIntoFlags();
+  // SharedFindConditions when two find-matching reference aliases have equal condition lists.
+  void UpdateSharedConditionsFlag();
+  // Each alias's dependencies (a location alias, an alias to create at, a
+  // reference alias, a condition's alias) must be filled before it and
+  // not created; the offenders are reported (QUESTS).
+  void ValidateAliasDependencies();
 
  private:
-  uint16_t m_questFlags = 0;
+  void ReportAliasDependencyError(const VLTBaseAlias* alias, int32_t dependency);
+
+  std::vector<std::unique_ptr<VLTBaseAlias>> m_aliases;
+  uint32_t m_nextAliasID = 0;
+  std::string m_objectWindowFilter;
+  float m_dataFloat = 0.0f;
+  uint16_t m_questFlags = kFlagStartGameEnabled;
+  uint8_t m_priority = 0;
+  uint8_t m_questType = 0;
+  uint32_t m_scopeEvent = kNoEvent;
+  std::vector<std::unique_ptr<QRNQuestStage>> m_stages;
   std::vector<std::unique_ptr<QRNQuestObjective>> m_objectives;
-  std::vector<Stage> m_stages;
+  QRNCondition m_dialogueConditions;
+  QRNCondition m_storyManagerConditions;
+  std::vector<AliasFormSlot> m_textGlobals;
+};
+
+// Alias filters: accept an alias of their kind that the inner filter (when given) accepts.
+class RefAliasOnly : public QRNQuest::IAliasFilterFunctor {
+ public:
+  explicit RefAliasOnly(const QRNQuest::IAliasFilterFunctor* inner = nullptr) : m_inner(inner) {}
+  bool operator()(const VLTBaseAlias* alias) const override;
+
+ private:
+  const QRNQuest::IAliasFilterFunctor* m_inner;
+};
+
+class LocAliasOnly : public QRNQuest::IAliasFilterFunctor {
+ public:
+  explicit LocAliasOnly(const QRNQuest::IAliasFilterFunctor* inner = nullptr) : m_inner(inner) {}
+  bool operator()(const VLTBaseAlias* alias) const override;
+
+ private:
+  const QRNQuest::IAliasFilterFunctor* m_inner;
 };

@@ -16,23 +16,29 @@ constexpr uint32_t kQOBJ = MakeChunkID("QOBJ");
 bool QRNQuestObjective::Load(QRNFile* file) {
   if (file == nullptr) return false;
   for (uint32_t code = file->GetChunkType(); code != 0; code = file->NextChunk() ? file->GetChunkType() : 0) {
-    const uint8_t* data = file->GetChunkPointer();
-    const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
-    if (code == kQOBJ) {
-      // Two bytes, or the low 16 bits of an older four-byte index.
-      if (size >= 4) {
-        m_index = uint16_t(QRNRecordBuffer::GetUInt32(data, file->NeedsByteSwap()) & 0xFFFF);
-      } else if (size >= 2) {
-        m_index = QRNRecordBuffer::GetUInt16(data, file->NeedsByteSwap());
-      }
-    } else if (code == kFNAM) {
-      if (size >= 4) m_flags = QRNRecordBuffer::GetUInt32(data, file->NeedsByteSwap());
-    } else if (code == kNNAM) {
-      m_displayText.Load(file);
-      return true;
-    }
+    LoadChunk(file);
+    if (code == kNNAM) return true;
   }
   return false;
+}
+
+void QRNQuestObjective::LoadChunk(QRNFile* file) {
+  if (file == nullptr) return;
+  const uint32_t code = file->GetChunkType();
+  const uint8_t* data = file->GetChunkPointer();
+  const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+  if (code == kQOBJ) {
+    // Two bytes, or the low 16 bits of an older four-byte index.
+    if (size >= 4) {
+      m_index = uint16_t(QRNRecordBuffer::GetUInt32(data, file->NeedsByteSwap()) & 0xFFFF);
+    } else if (size >= 2) {
+      m_index = QRNRecordBuffer::GetUInt16(data, file->NeedsByteSwap());
+    }
+  } else if (code == kFNAM) {
+    if (size >= 4) m_flags = QRNRecordBuffer::GetUInt32(data, file->NeedsByteSwap());
+  } else if (code == kNNAM) {
+    m_displayText.Load(file);
+  }
 }
 
 void QRNQuestObjective::Save() const {
@@ -141,3 +147,14 @@ void QRNQuestObjective::RemoveFormReferences(QRNForm* form) {
   }
 }
 
+
+bool QRNQuestObjective::CheckFormsValid(QRNForm* owner, const QRNFormList* list) {
+  for (const auto& target : m_targets) {
+    if (!target->GetConditions().CheckFormsValid(owner, list)) return false;
+  }
+  return true;
+}
+
+void QRNQuestObjective::DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, std::string& text) {
+  for (const auto& target : m_targets) target->GetConditions().DescribeInvalidForms(owner, list, text);
+}

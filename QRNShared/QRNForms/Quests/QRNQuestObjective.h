@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QRNShared/QRNForms/Quests/QRNQuestTarget.h"
@@ -31,6 +32,9 @@ class QRNQuestObjective {
   // Reads QOBJ, FNAM and NNAM in any order from the current sub-record on and
   // stops on NNAM; false when the record ends before NNAM.
   bool Load(QRNFile* file);
+  // Reads the current sub-record when it is QOBJ, FNAM or NNAM (the quest's
+  // reader hands them over one at a time).
+  void LoadChunk(QRNFile* file);
   void Save() const;
 
   uint16_t GetIndex() const { return m_index; }
@@ -75,6 +79,10 @@ class QRNQuestObjective {
 
   // For the quest's RemoveFormReferences: the targets' condition items that use form go (nothing for null).
   void RemoveFormReferences(QRNForm* form);
+  // The check-in test of the targets' condition forms (false at the first
+  // failing target), and the lines naming the forms that fail it.
+  bool CheckFormsValid(QRNForm* owner, const QRNFormList* list);
+  void DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, std::string& text);
 
  private:
   VLTLocalizedString m_displayText;

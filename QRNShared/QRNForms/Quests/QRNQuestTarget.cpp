@@ -7,6 +7,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool QRNQuestTarget::IsDifferent(const QRNQuestTarget& other) const {
 
 bool QRNQuestTarget::InitItem(QRNQuest* quest) {
   bool warned = false;
-  if (m_alias != kNoAlias && (quest == nullptr || quest->GetAliasByID(m_alias) == nullptr)) {
+  if (m_alias != kNoAlias && (quest == nullptr || quest->GetRefAliasByID(m_alias) == nullptr)) {
     warned = true;
     ReportWarning(WarningCategory::Quests, "Unable to find alias %i for quest target.", int(m_alias));
     m_alias = kNoAlias;

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -267,8 +270,11 @@ TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheO
   package.GetCustomData()->GetDescriptions()->SetName(uid, "Sit");
   QRNPlaceholderForm statue(kFormTypeSTAT);
   statue.SetFormID(0x881, true);
-  QRNPlaceholderForm quest(kFormTypeQUST);
+  QRNQuest quest;
   quest.SetFormID(0x882, true);
+  auto* guard = new VLTRefAlias(&quest, 3);
+  guard->SetName("Guard");
+  quest.AddAlias(guard);
   const std::string missingPackage = "Unable to find owner package for packdata validation in QRNConditionItem Parameter Init for";
   const std::string missingQuest = "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for";
   struct Case {
@@ -289,7 +295,10 @@ TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheO
       {"an alias without quest", QRNConditionItem::kFlagUseAliases, &statue, 3, missingQuest, 3, "INVALID ALIAS"},
       {"an alias of a package without quest", QRNConditionItem::kFlagUseAliases, &package, 3, missingQuest, 3,
        "INVALID ALIAS"},
-      {"an alias of a quest, kept", QRNConditionItem::kFlagUseAliases, &quest, 3, "", 3, "INVALID ALIAS"},
+      {"an alias of the quest", QRNConditionItem::kFlagUseAliases, &quest, 3, "", 3, "Alias: Guard"},
+      {"an alias the quest does not have", QRNConditionItem::kFlagUseAliases, &quest, 4,
+       "Unable to find Alias ID (4) in QRNConditionItem Parameter Init for", 0xFFFFFFFFu, "INVALID ALIAS"},
+      {"no alias", QRNConditionItem::kFlagUseAliases, &quest, 0xFFFFFFFFu, "", 0xFFFFFFFFu, "INVALID ALIAS"},
   };
   for (const Case& c : cases) {
     capture.m_reports.clear();
@@ -543,4 +552,61 @@ TEST(ConditionEvaluation, TheClipboardDropsFormsThatLeaveTheData) {
   delete global;
   QRNDataHandler::GetSingleton()->ClearData();
   EXPECT_TRUE(clipboard.IsEmpty());
+}
+
+// GetIsAliasRef with the check's quest: the alias by its fill (created
+// object, own conditions, another quest's alias followed), a chain that
+// comes back and an alias whose conditions test itself answer false.
+TEST(ConditionEvaluation, GetIsAliasRefTestsTheSubjectAgainstTheQuestsAlias) {
+  ConditionEvaluationWorld w;
+  using W = ConditionEvaluationWorld;
+  QRNQuest quest;
+  QRNQuest other;
+  auto add = [](QRNQuest& owner, int32_t id, uint16_t fill) {
+    auto* alias = new VLTRefAlias(&owner, id);
+    alias->SetFillType(fill);
+    owner.AddAlias(alias);
+    return alias;
+  };
+  add(quest, 0, VLTRefAlias::kCreateObject)->GetCreatedObject().SetForm(&w.barrel);
+  add(quest, 1, VLTRefAlias::kCreateObject)->GetCreatedObject().SetForm(&w.crate);
+  add(quest, 2, VLTRefAlias::kFindMatching)->GetConditions()->AppendItem(W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f));
+  add(quest, 3, VLTRefAlias::kFindMatching)->GetConditions()->AppendItem(W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f));
+  add(other, 0, VLTRefAlias::kCreateObject)->GetCreatedObject().SetForm(&w.barrel);
+  VLTRefAlias* external = add(quest, 4, VLTRefAlias::kFromExternalAlias);
+  external->GetExternalQuest().SetForm(&other);
+  external->SetExternalAliasID(0);
+  // 5 names the other quest's 1, which names 5 back.
+  VLTRefAlias* loop = add(quest, 5, VLTRefAlias::kFromExternalAlias);
+  loop->GetExternalQuest().SetForm(&other);
+  loop->SetExternalAliasID(1);
+  VLTRefAlias* back = add(other, 1, VLTRefAlias::kFromExternalAlias);
+  back->GetExternalQuest().SetForm(&quest);
+  back->SetExternalAliasID(5);
+  add(quest, 6, VLTRefAlias::kFindMatching);  // no conditions: anyone
+  QRNConditionItem self = W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f);
+  self.m_parameters.Set(0, 7);
+  add(quest, 7, VLTRefAlias::kFindMatching)->GetConditions()->AppendItem(self);
+  const struct {
+    int32_t alias;
+    bool result;
+  } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}, {4, true}, {5, false}, {6, true}, {7, false}, {99, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.alias);
+    QRNConditionItem item = W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f);
+    item.m_parameters.Set(0, uint32_t(c.alias));
+    EXPECT_EQ(item.Evaluate(ConditionCheckParams{w.subject, nullptr, &quest}), c.result);
+    // Without the check's quest no alias is found; the value 0 passes either way.
+    EXPECT_FALSE(item.Evaluate(w.subject, nullptr));
+    item.m_comparisonValue = 0.0f;
+    EXPECT_TRUE(item.Evaluate(ConditionCheckParams{w.subject, nullptr, &quest}));
+  }
+  // A list owned by the quest takes the quest as the check's (dialogue filtering).
+  QRNCondition list;
+  list.SetOwner(&quest);
+  QRNConditionItem byAlias = W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f);
+  byAlias.m_parameters.Set(0, 2);
+  list.AppendItem(byAlias);
+  EXPECT_TRUE(list.EvaluateFunction(ConditionFunctionTable::kGetIsAliasRef, w.subject, nullptr));
+  list.SetOwner(nullptr);
 }

@@ -1,0 +1,149 @@
+#pragma once
+// VLTBaseAlias: a named slot of a quest that the game fills with one
+// reference (VLTRefAlias) or one location (VLTLocAlias) when the quest
+// starts. Both kinds share the name, the owner quest, the alias ID (unique
+// within the quest), the flag word and the fill type; each kind reads and
+// writes its own run of sub-records inside the quest's record, from its
+// ALST/ALLS opener to ALED. The force-into map (one entry per alias at most)
+// says into which other alias of the quest an alias's target is also put.
+// UI thread only.
+
+#include <cstdint>
+#include <functional>
+
+#include "QXSystem/QXFixedString.h"
+
+class QRNCondition;
+class QRNFile;
+class QRNForm;
+class QRNQuest;
+class VLTLocAlias;
+class VLTRefAlias;
+
+class VLTBaseAlias {
+ public:
+  // AliasFlags.
+  static constexpr uint32_t kFlagReservesTarget = 0x1;
+  static constexpr uint32_t kFlagOptional = 0x2;
+  static constexpr uint32_t kFlagQuestObject = 0x4;
+  static constexpr uint32_t kFlagAllowReuse = 0x8;
+  static constexpr uint32_t kFlagAllowDead = 0x10;
+  static constexpr uint32_t kFlagEssential = 0x40;
+  static constexpr uint32_t kFlagAllowDisabled = 0x80;
+  static constexpr uint32_t kFlagStoresText = 0x100;
+  static constexpr uint32_t kFlagAllowReserved = 0x200;
+  static constexpr uint32_t kFlagForcedByOtherAlias = 0x800;
+  static constexpr uint32_t kFlagAllowDestroyed = 0x1000;
+  static constexpr int32_t kNoAlias = -1;
+
+  VLTBaseAlias() = default;
+  VLTBaseAlias(QRNQuest* quest, int32_t aliasID) : m_quest(quest), m_aliasID(aliasID) {}
+  // Removes the alias's force-into entry.
+  virtual ~VLTBaseAlias();
+  VLTBaseAlias(const VLTBaseAlias&) = delete;
+  VLTBaseAlias& operator=(const VLTBaseAlias&) = delete;
+
+  // Takes the other alias's data when it is of this class (nothing otherwise).
+  virtual void CopyFrom(const VLTBaseAlias* other) = 0;
+  // True for a null alias, one of another class, or any data that differs (the owner quest is not compared).
+  virtual bool IsDifferent(const VLTBaseAlias* other) const = 0;
+  // Writes the alias's sub-records into the record being saved.
+  virtual void Save() const = 0;
+  // Reads from the opener (the file's current sub-record) to ALED; true
+  // with ALED current. False keeps what was read; the file then stands on
+  // the sub-record that ended the alias (or at the end of the record).
+  virtual bool Load(QRNFile* file) = 0;
+  // After all data files are loaded: resolves the stored forms and checks the fill.
+  virtual void InitItem(QRNQuest* quest) = 0;
+  // The class tag: the address of a word that belongs to the class.
+  virtual const void* GetAliasType() const = 0;
+  // A new alias of the same class filled by CopyFrom.
+  virtual VLTBaseAlias* CreateDuplicate() const = 0;
+  // The forms the alias names; the quest becomes or stops being their user.
+  virtual void AddFormUses(QRNQuest* quest) = 0;
+  virtual void RemoveFormUses(QRNQuest* quest) = 0;
+  // A form being deleted: every field naming it is cleared.
+  virtual void RemoveFormReferences(QRNForm* form) = 0;
+  // The alias's own condition list (null when it has none).
+  virtual QRNCondition* GetConditions() = 0;
+  const QRNCondition* GetConditions() const { return const_cast<VLTBaseAlias*>(this)->GetConditions(); }
+
+  VLTLocAlias* AsLocAlias();
+  VLTRefAlias* AsRefAlias();
+  const VLTLocAlias* AsLocAlias() const { return const_cast<VLTBaseAlias*>(this)->AsLocAlias(); }
+  const VLTRefAlias* AsRefAlias() const { return const_cast<VLTBaseAlias*>(this)->AsRefAlias(); }
+
+  const QXFixedString& GetName() const { return m_name; }
+  // Names keep their case (a saved name comes back byte for byte).
+  void SetName(const char* name) { m_name.AssignCaseSensitive(name != nullptr ? name : ""); }
+  // The name, "UNNAMED" when it is empty.
+  const char* GetDisplayName() const;
+  QRNQuest* GetQuest() const { return m_quest; }
+  void SetQuest(QRNQuest* quest) { m_quest = quest; }
+  int32_t GetAliasID() const { return m_aliasID; }
+  void SetAliasID(int32_t id) { m_aliasID = id; }
+  uint32_t GetFlags() const { return m_flags; }
+  void SetFlags(uint32_t flags) { m_flags = flags; }
+  uint16_t GetFillType() const { return m_fillType; }
+  void SetFillType(uint16_t fillType) { m_fillType = fillType; }
+
+  // The force-into map: the ID of the alias this alias's target is also
+  // forced into, -1 for none. -1 is never stored.
+  int32_t GetForcedIntoAliasID() const;
+  void SetForcedIntoAliasID(int32_t id);
+
+ protected:
+  // The base fields and force-into entry of other (same class checked by the caller).
+  void CopyBaseFrom(const VLTBaseAlias& other);
+  bool IsBaseDifferent(const VLTBaseAlias& other) const;
+  // ALST/ALLS with the ID, ALID, FNAM and ALFI.
+  void SaveBase(uint32_t opener) const;
+  // The sub-records both kinds read the same way (ALID, FNAM, BNAM, ONAM, ALFI); false for any other.
+  bool LoadBaseChunk(QRNFile* file, uint32_t code);
+  // The run from the opener (the current sub-record) to ALED: each
+  // sub-record but ALED goes to readChunk, which answers false for one that
+  // ends the alias (reported as invalid). kind names the alias in the
+  // warnings ("Loc", "Ref"). At ALED a fill type still 0 without conditions
+  // becomes 1 (forced, to nothing).
+  bool LoadRun(QRNFile* file, uint32_t opener, const char* kind, const std::function<bool(uint32_t code)>& readChunk);
+  // The InitItem frame: warnings logged without boxes, then the summary.
+  uint32_t BeginInit() const;
+  void EndInit(uint32_t warningsBefore, QRNQuest* quest) const;
+  // The checks both kinds make once their forms are resolved, in this order:
+  // a fill that pulls from the owner quest itself, the force-into entry
+  // (reported and removed when the quest has no alias of this kind with
+  // that ID), and an event fill of an event other than the quest's. True
+  // for that last case: the caller turns the fill into forced.
+  bool CheckFill(QRNQuest* quest, bool locationKind, bool pullsFromOwner, bool eventFill, uint32_t eventID);
+  // A forced fill without a target on an alias neither optional nor forced by another: reported.
+  void CheckForcedToNone(bool hasTarget) const;
+
+  QXFixedString m_name;
+  QRNQuest* m_quest = nullptr;
+  int32_t m_aliasID = kNoAlias;
+  uint32_t m_flags = 0;
+  uint16_t m_fillType = 0;
+};
+
+// A stored form of an alias: the file's form ID until InitItem, the form after.
+struct AliasFormSlot {
+  QRNForm* m_form = nullptr;
+  uint32_t m_id = 0;
+
+  bool IsSet() const { return m_form != nullptr || m_id != 0; }
+  uint32_t GetFormID() const;
+  void SetID(uint32_t id) {
+    m_form = nullptr;
+    m_id = id;
+  }
+  void SetForm(QRNForm* form) {
+    m_form = form;
+    m_id = 0;
+  }
+  bool operator==(const AliasFormSlot& other) const { return GetFormID() == other.GetFormID(); }
+  bool operator!=(const AliasFormSlot& other) const { return !(*this == other); }
+  // Resolves the stored ID through the quest's last file; the form is kept
+  // when accept takes it (the quest becomes its user), else the slot is
+  // emptied. True when a form is kept.
+  bool Resolve(QRNQuest* quest, bool (*accept)(const QRNForm* form));
+};

@@ -1,0 +1,253 @@
+// Quests (QUST): the record read and written back byte for byte in both
+// byte orders (stages with their items, objectives with their targets,
+// reference and location aliases of every fill type, the two condition
+// lists either side of NEXT), the reader's older and out-of-place forms,
+// and the alias lookups, checks and flags that InitItem runs.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
+#include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+namespace {
+
+using world_record_test::Bits;
+
+std::string Z(const char* text) { return std::string(text) + std::string(1, '\0'); }
+std::string Word(bool big, uint32_t value) { return Layout(big).U32(value).Get(); }
+
+// GetIsID (72) == 1 of form, running on subject (or on the quest alias third when runOn is 5).
+std::string IsIDItem(bool big, uint32_t form, uint32_t runOn = 0, uint32_t third = 0xFFFFFFFFu) {
+  return Layout(big)
+      .Raw(std::string(4, '\0')).U32(Bits(1.0f)).U16(72).U16(0).U32(form).U32(0).U32(runOn).U32(0).U32(third)
+      .Get();
+}
+
+std::string QuestData(bool big, uint16_t flags, uint8_t priority, float value, uint32_t type) {
+  return Layout(big).U16(flags).Raw(std::string{char(priority), 0}).U32(Bits(value)).U32(type).Get();
+}
+
+std::string Stages(bool big) {
+  return Layout(big)
+      .Chunk("INDX", Layout(big).U16(10).Raw(std::string{4, 7}).Get())
+      .Chunk("QSDT", std::string(1, '\x01')).Chunk("CTDA", IsIDItem(big, 0x931)).Chunk("CNAM", Z("It begins"))
+      .Chunk("NAM0", Word(big, 0x932))
+      .Chunk("QSDT", std::string(1, '\0'))
+      .Chunk("INDX", Layout(big).U16(200).Raw(std::string{2, 0}).Get())
+      .Get();
+}
+
+std::string Objectives(bool big) {
+  return Layout(big)
+      .Chunk("QOBJ", Layout(big).U16(5).Get()).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z("Find him"))
+      .Chunk("QSTA", Layout(big).U32(0).Raw(std::string{1, 0, 0, 0}).Get()).Chunk("CTDA", IsIDItem(big, 0x933))
+      .Chunk("QOBJ", Layout(big).U16(9).Get()).Chunk("FNAM", Word(big, 1)).Chunk("NNAM", Z(""))
+      .Get();
+}
+
+// Reference aliases of the fill types that save without forms of their own (created object, linked child,
+// external alias, unique actor) and location aliases (from a reference alias with keyword, from an event).
+std::string Aliases(bool big) {
+  Layout out(big);
+  out.Chunk("ALST", Word(big, 0)).Chunk("ALID", Z("Boss")).Chunk("FNAM", Word(big, 0x142)).Chunk("ALFI", Word(big, 4))
+      .Chunk("ALCO", Word(big, 0x934)).Chunk("ALCA", Word(big, 0x80000003u)).Chunk("ALCL", Word(big, 2))
+      .Chunk("CTDA", IsIDItem(big, 0x935)).Chunk("ALDN", Word(big, 0x936)).Chunk("ALSP", Word(big, 0x937))
+      .Chunk("ALSP", Word(big, 0x938)).Chunk("ALFC", Word(big, 0x939)).Chunk("ALPC", Word(big, 0x93A));
+  if (!big) out.Chunk("VTCK", Word(big, 0x93B));
+  out.Chunk("ALED", "");
+  out.Chunk("ALLS", Word(big, 1)).Chunk("ALID", Z("Hideout")).Chunk("FNAM", Word(big, 0x10002))
+      .Chunk("ALFA", Word(big, 0)).Chunk("KNAM", Word(big, 0x93C)).Chunk("ALED", "");
+  out.Chunk("ALST", Word(big, 2)).Chunk("FNAM", Word(big, 0)).Chunk("ALNA", Word(big, 0)).Chunk("ALNT", Word(big, 0));
+  if (!big) out.Chunk("VTCK", Word(big, 0));
+  out.Chunk("ALED", "");
+  out.Chunk("ALST", Word(big, 3)).Chunk("ALID", Z("Other")).Chunk("FNAM", Word(big, 2)).Chunk("ALEQ", Word(big, 0x93D))
+      .Chunk("ALEA", Word(big, 7));
+  if (!big) out.Chunk("VTCK", Word(big, 0));
+  out.Chunk("ALED", "");
+  out.Chunk("ALST", Word(big, 4)).Chunk("ALID", Z("Smith")).Chunk("FNAM", Word(big, 0)).Chunk("ALUA", Word(big, 0x93E));
+  if (!big) out.Chunk("VTCK", Word(big, 0));
+  out.Chunk("ALED", "");
+  out.Chunk("ALLS", Word(big, 5)).Chunk("ALID", Z("Where")).Chunk("FNAM", Word(big, 0)).Chunk("ALFE", Word(big, 0x4B4C4C41))
+      .Chunk("ALFD", Word(big, 0x314C)).Chunk("CTDA", IsIDItem(big, 0x93F)).Chunk("ALED", "");
+  return out.Get();
+}
+
+std::string FullQuest(bool big) {
+  return Layout(big)
+             .Chunk("EDID", Z("MQ01")).Chunk("FULL", Z("The Road"))
+             .Chunk("DNAM", QuestData(big, 0x0511, 40, 2.5f, 3)).Chunk("ENAM", Word(big, 0x4B4C4C41))
+             .Chunk("QTGL", Word(big, 0x930)).Chunk("FLTR", Z("Quests\\Main\\"))
+             .Chunk("CTDA", IsIDItem(big, 0x940)).Chunk("NEXT", "").Chunk("CTDA", IsIDItem(big, 0x941))
+             .Get() +
+         Stages(big) + Objectives(big) + Layout(big).Chunk("ANAM", Word(big, 6)).Get() + Aliases(big);
+}
+
+struct QuestBytesCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+class QuestRecordBytes : public ::testing::TestWithParam<bool> {};
+
+}  // namespace
+
+TEST_P(QuestRecordBytes, RecordsLoadAndSaveBackAsTheLayoutSays) {
+  const bool big = GetParam();
+  const std::string edid = Layout(big).Chunk("EDID", Z("MQ02")).Get();
+  const std::string dnam = Layout(big).Chunk("DNAM", QuestData(big, 1, 0, 0.0f, 0)).Get();
+  const std::string next = Layout(big).Chunk("NEXT", "").Get();
+  const std::string anam = Layout(big).Chunk("ANAM", Word(big, 0)).Get();
+  const std::string objective = Layout(big).Chunk("QOBJ", Layout(big).U16(3).Get()).Get();
+  const QuestBytesCase cases[] = {
+      {"every sub-record", FullQuest(big), FullQuest(big)},
+      {"only EDID gains DNAM, NEXT and ANAM", edid, edid + dnam + next + anam},
+      {"the older DATA becomes DNAM", edid + Layout(big).Chunk("DATA", Layout(big).Raw(std::string{0x11, 9, 0, 0}).U32(0).U32(0x0203).Get()).Get(),
+       edid + Layout(big).Chunk("DNAM", QuestData(big, 0x11, 9, 0.0f, 3)).Get() + next + anam},
+      {"a 4-byte DNAM keeps the value and type 0", edid + Layout(big).Chunk("DNAM", Layout(big).U16(0x100).Raw(std::string{5, 9}).Get()).Get(),
+       edid + Layout(big).Chunk("DNAM", QuestData(big, 0x100, 5, 0.0f, 0)).Get() + next + anam},
+      {"an old stage item's script sub-records are dropped",
+       edid + dnam + next +
+           Layout(big).Chunk("INDX", Layout(big).U16(1).Raw(std::string(2, '\0')).Get()).Chunk("QSDT", std::string(1, '\x02'))
+               .Chunk("NAM0", Word(big, 0x950)).Chunk("SCHR", std::string(20, '\0')).Chunk("SCDA", "ab").Chunk("SCTX", "x")
+               .Chunk("CNAM", Z("Failed")).Get() + anam,
+       edid + dnam + next +
+           Layout(big).Chunk("INDX", Layout(big).U16(1).Raw(std::string(2, '\0')).Get()).Chunk("QSDT", std::string(1, '\x02'))
+               .Chunk("CNAM", Z("Failed")).Chunk("NAM0", Word(big, 0x950)).Get() + anam},
+      // A QOBJ without its NNAM keeps what follows it; the objective saves an empty text.
+      {"a QOBJ without NNAM", edid + dnam + next + objective + anam,
+       edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z("")).Get() + anam},
+  };
+  for (const QuestBytesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNQuest quest;
+    ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", c.in, quest, big));
+    const std::string saved = world_record_test::SavedSubRecords(quest, big);
+    EXPECT_TRUE(saved == c.out) << FirstDifference(saved, c.out);
+  }
+}
+
+TEST_P(QuestRecordBytes, SubRecordsLandWithTheirOwners) {
+  const bool big = GetParam();
+  QRNQuest quest;
+  ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", FullQuest(big), quest, big));
+  EXPECT_STREQ(quest.GetFullName(), "The Road");
+  EXPECT_EQ(quest.GetQuestFlags(), 0x0511);
+  EXPECT_EQ(quest.GetPriority(), 40);
+  EXPECT_EQ(quest.GetScopeEvent(), 0x4B4C4C41u);
+  EXPECT_EQ(quest.GetDialogueConditions().GetCount(), 1u);
+  EXPECT_EQ(quest.GetStoryManagerConditions().GetCount(), 1u);
+  ASSERT_EQ(quest.GetStageCount(), 2u);
+  QRNQuestStage* stage = quest.GetStageAt(0);
+  EXPECT_EQ(stage->GetIndex(), 10);
+  EXPECT_EQ(stage->GetFlags(), 4);
+  EXPECT_EQ(stage->GetReserved(), 7);
+  ASSERT_EQ(stage->GetItemCount(), 2u);
+  EXPECT_EQ(stage->GetItem(0)->GetConditions().GetCount(), 1u);
+  EXPECT_STREQ(stage->GetItem(0)->GetLogText().GetText(), "It begins");
+  EXPECT_EQ(stage->GetItem(0)->GetNextQuestID(), 0x932u);
+  ASSERT_EQ(quest.GetObjectiveCount(), 2u);
+  ASSERT_EQ(quest.GetObjectiveAt(0)->GetTargetCount(), 1u);
+  EXPECT_EQ(quest.GetObjectiveAt(0)->GetTarget(0)->GetConditions().GetCount(), 1u);
+  ASSERT_EQ(quest.GetAliasCount(), 6u);
+  VLTRefAlias* boss = quest.GetRefAliasByID(0);
+  ASSERT_NE(boss, nullptr);
+  EXPECT_STREQ(boss->GetName().c_str(), "Boss");
+  EXPECT_EQ(boss->GetFillType(), VLTRefAlias::kCreateObject);
+  EXPECT_TRUE(boss->IsCreatedInContainer());
+  EXPECT_EQ(boss->GetForcedIntoAliasID(), 4);
+  EXPECT_EQ(boss->GetConditions()->GetCount(), 1u);
+  EXPECT_EQ(boss->GetSpells().size(), 2u);
+  EXPECT_EQ(quest.GetLocAliasByID(0), nullptr);
+  VLTLocAlias* hideout = quest.GetLocAliasByID(1);
+  ASSERT_NE(hideout, nullptr);
+  EXPECT_EQ(hideout->GetFillType(), VLTLocAlias::kFromRefAlias);
+  EXPECT_EQ(quest.GetRefAliasByID(3)->GetFillType(), VLTRefAlias::kFromExternalAlias);
+  EXPECT_EQ(quest.GetRefAliasByID(4)->GetFillType(), VLTRefAlias::kUniqueActor);
+  EXPECT_EQ(quest.GetLocAliasByID(5)->GetConditions()->GetCount(), 1u);
+  EXPECT_EQ(quest.GetAliasByName("Smith"), quest.GetAliasByID(4));
+  // The unnamed linked child is left out of the pickers; the filter keeps one kind.
+  EXPECT_EQ(quest.CollectNamedAliases(nullptr).size(), 5u);
+  RefAliasOnly references;
+  EXPECT_EQ(quest.CollectNamedAliases(&references).size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothByteOrders, QuestRecordBytes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "BigEndian" : "LittleEndian";
+                         });
+
+TEST(QuestRecord, ObjectivesSortByIndexAndATargetBeforeAnyObjectiveGetsObjectiveZero) {
+  auto objective = [](uint16_t index, const char* text) {
+    return Layout().Chunk("QOBJ", Layout().U16(index).Get()).Chunk("FNAM", Word(false, 0)).Chunk("NNAM", Z(text)).Get();
+  };
+  QRNQuest quest;
+  const std::string target = Layout().Chunk("QSTA", Layout().U32(2).Raw(std::string(4, '\0')).Get()).Get();
+  ASSERT_TRUE(world_record_test::LoadOneRecord(
+      "QUST", target + objective(20, "a") + objective(10, "b") + objective(10, "c"), quest));
+  ASSERT_EQ(quest.GetObjectiveCount(), 4u);
+  EXPECT_EQ(quest.GetObjectiveAt(0)->GetIndex(), 0);
+  EXPECT_EQ(quest.GetObjectiveAt(0)->GetTargetCount(), 1u);
+  EXPECT_STREQ(quest.GetObjectiveAt(1)->GetDisplayText().GetText(), "c");
+  EXPECT_STREQ(quest.GetObjectiveAt(2)->GetDisplayText().GetText(), "b");
+  EXPECT_STREQ(quest.GetObjectiveAt(3)->GetDisplayText().GetText(), "a");
+}
+
+TEST(QuestRecord, LoadedQuestsCheckTheirAliasesAndSaveWhatTheChecksLeft) {
+  auto alias = [](const char* opener, uint32_t id, const char* name, const std::string& fill) {
+    Layout out;
+    out.Chunk(*reinterpret_cast<const char(*)[5]>(opener), Word(false, id)).Chunk("ALID", Z(name))
+        .Chunk("FNAM", Word(false, 2)).Raw(fill);
+    if (std::string(opener) == "ALST") out.Chunk("VTCK", Word(false, 0));
+    return out.Chunk("ALED", "").Get();
+  };
+  // B (1) is found near location alias C (2), which comes after it; D (3) forces into the location alias C
+  // (it must name a reference alias); E's conditions test B, which precedes it.
+  const std::string head = Layout().Chunk("EDID", Z("MQ03")).Chunk("DNAM", QuestData(false, 1, 0, 0.0f, 0))
+                               .Chunk("ENAM", Word(false, 0x4B4C4C41)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get();
+  const std::string c = alias("ALLS", 2, "C", Layout().Chunk("ALFA", Word(false, 1)).Get());
+  const std::string e = alias("ALST", 4, "E", Layout().Chunk("CTDA", IsIDItem(false, 0, 5, 1)).Get());
+  const std::string chunks = head +
+                             alias("ALST", 1, "B", Layout().Chunk("ALFA", Word(false, 2)).Chunk("ALRT", Word(false, 0x960)).Get()) +
+                             c + alias("ALST", 3, "D", Layout().Chunk("ALFI", Word(false, 2)).Get()) + e;
+  // (The capture does not count warnings on the thread, so the summaries that follow a step's warnings stay out.)
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  data.WriteFile("Quests.qdp", b.File(b.Group(0, CodeOf("QUST"), b.Record("QUST", 0x8C0, chunks))));
+  data.Select({}, "Quests.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* quest = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x8C0));
+  ASSERT_NE(quest, nullptr);
+  EXPECT_EQ(capture.Count("Clearing invalid 'Starts Enabled' flag on event scoped quest 'MQ03' (000008C0).",
+                          int(WarningCategory::Quests)), 1);
+  EXPECT_EQ(quest->GetQuestFlags() & QRNQuest::kFlagStartGameEnabled, 0);
+  EXPECT_EQ(capture.Count("Alias 'B' 1 uses non-preceding or created alias 'C' 2. This alias cannot be filled.",
+                          int(WarningCategory::Quests)), 1);
+  EXPECT_EQ(capture.Count("Could not find loc ref type (00000960).", int(WarningCategory::Quests)), 1);
+  EXPECT_EQ(capture.Count("Invalid ref alias ID 2 for force into alias. Data will be cleared.", int(WarningCategory::Quests)), 1);
+  EXPECT_EQ(quest->GetAliasByID(3)->GetForcedIntoAliasID(), -1);
+  EXPECT_EQ(capture.Count("Alias 'E'"), 0);
+  // A second pass reports nothing again.
+  const int reports = capture.Count("");
+  quest->InitItem();
+  EXPECT_EQ(capture.Count(""), reports);
+
+  // Saved: the flag cleared, B without its lost ref type (so no fill sub-records), D without ALFI, C and E unchanged.
+  ASSERT_TRUE(data->Save(nullptr));
+  const std::string saved = data.ReadFile("Quests.qdp");
+  const std::string expected = Layout().Chunk("EDID", Z("MQ03")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0))
+                                   .Chunk("ENAM", Word(false, 0x4B4C4C41)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get() +
+                               alias("ALST", 1, "B", "") + c + alias("ALST", 3, "D", "") + e;
+  EXPECT_NE(saved.find(expected), std::string::npos);
+}
