@@ -2,7 +2,8 @@
 // its 3D, whose behaviour graph (the sample project) gets a graph manager,
 // and, with the world's clock running (animation on), the render window's
 // frames play its idle, which swings the creature's yellow-green box on its spine.
-// Without the project file the box stands still.
+// Without the project file the box stands still. The creature's ragdoll
+// bodies are taken over by its graph without a warning.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,10 @@ TEST(SampleCreatureProgram, TheSampleCreaturesIdleSwingsItsBoxInTheRenderWindow)
   const std::string warnings = ReadWholeFile(animated.GetPath() / "EditorWarnings.txt");
   for (const auto& frame : frames) ASSERT_GT(frame.size(), 4u) << "the box is drawn\n" << warnings;
   EXPECT_GT(MovedPoints(frames), 4u) << warnings;
+  // The model carries its rig's ragdoll bodies: the graph takes them over and
+  // they join the cell's physics world, with no warning.
+  EXPECT_EQ(warnings.find("Ragdoll for target"), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("Ragdoll added to NULL world."), std::string::npos) << warnings;
 
   // Without its behaviour project the creature's box is drawn where it
   // stands in the model, the same in every frame.

@@ -539,7 +539,7 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
 
 // The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
 // project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
-// spine's turns swing the box.
+// spine's turns swing the box. Bip01 and its spine carry the rig's two ragdoll bodies.
 std::string SampleCreatureModel() {
   NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, false);
   box->SetTranslate(NiPoint3(0, 0, 40));
@@ -557,6 +557,8 @@ std::string SampleCreatureModel() {
   pelvis->AttachChild(spine);
   spine->AttachChild(head);
   spine->AttachChild(box);
+  // The rig's ragdoll bodies and joint, which its graph takes over.
+  AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
   return StreamModelBytes(root);
 }
 
@@ -779,10 +781,14 @@ end
 object toAnimation hkaSkeletonMapper
   skeletonA @ragdollSkeleton
   skeletonB @animation
+  simpleMappingBonesA [0 1]
+  simpleMappingBonesB [0 1]
 end
 object toRagdoll hkaSkeletonMapper
   skeletonA @animation
   skeletonB @ragdollSkeleton
+  simpleMappingBonesA [0 1]
+  simpleMappingBonesB [0 1]
 end
 root "Merged Animation Container" @container
 root "hkaRagdollInstance" @ragdoll

@@ -129,33 +129,14 @@ NiPointer<phxCollisionObject> SampleRockCollision() {
   return BodyOn(tree, 0.0f, kStaticLayer);
 }
 
-NiPointer<NiNode> SampleRagdollSkeleton() {
-  struct Bone {
-    const char* m_name;
-    int m_parent;  // index into the bones, -1 for the node above the pelvis
-    NiPoint3 m_local;
-  };
-  const Bone bones[] = {{"Bip01 Pelvis", -1, NiPoint3(0, 0, 70)},
-                        {"Bip01 Spine", 0, NiPoint3(0, 0, 20)},
-                        {"Bip01 Head", 1, NiPoint3(0, 0, 20)},
-                        {"Bip01 R UpperArm", 0, NiPoint3(15, 0, 10)}};
-  NiPointer<NiNode> root = new NiNode();
-  root->SetName("SampleRagdoll");
-  auto* bip = new NiNode();
-  bip->SetName("Bip01");
-  root->AttachChild(bip);
-  std::vector<NiNode*> nodes;
+void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<int>& parents, float halfSize) {
   std::vector<NiPoint3> places;
   std::vector<NiPointer<phxRigidBody>> bodies;
-  for (const Bone& bone : bones) {
-    auto* node = new NiNode();
-    node->SetName(bone.m_name);
-    node->SetTranslate(bone.m_local);
-    (bone.m_parent < 0 ? bip : nodes[size_t(bone.m_parent)])->AttachChild(node);
-    const NiPoint3 place = (bone.m_parent < 0 ? NiPoint3(0, 0, 0) : places[size_t(bone.m_parent)]) + bone.m_local;
-    nodes.push_back(node);
+  for (size_t i = 0; i < bones.size(); ++i) {
+    const int parent = parents[i];
+    const NiPoint3 place = (parent < 0 ? NiPoint3(0, 0, 0) : places[size_t(parent)]) + bones[i]->GetTranslate();
     places.push_back(place);
-    NiPointer<phxBoxShape> shape = new phxBoxShape({0.06f, 0.06f, 0.06f, 0.0f}, 0.0f);
+    NiPointer<phxBoxShape> shape = new phxBoxShape({halfSize, halfSize, halfSize, 0.0f}, 0.0f);
     NiPointer<phxRigidBody> body = new phxRigidBody();
     body->SetShapeWrapper(shape);
     bool created = false;
@@ -169,11 +150,12 @@ NiPointer<NiNode> SampleRagdollSkeleton() {
     body->CreateHavokObject(record);
     auto* collision = new phxBlendCollisionObject();
     collision->SetPhysicsObject(body);
-    node->SetCollisionObject(collision);
+    bones[i]->SetCollisionObject(collision);
     bodies.push_back(body);
   }
-  for (size_t i = 1; i < std::size(bones); ++i) {
-    const size_t parent = size_t(bones[i].m_parent);
+  for (size_t i = 0; i < bones.size(); ++i) {
+    if (parents[i] < 0) continue;
+    const size_t parent = size_t(parents[i]);
     NiPointer<phxRagdollConstraint> joint = new phxRagdollConstraint();
     bool built = false;
     phxConstraintCinfo* info = joint->GetConstraintCinfo(built);
@@ -191,6 +173,34 @@ NiPointer<NiNode> SampleRagdollSkeleton() {
     joint->CreateHavokObject(info);
     bodies[i]->AddLinked(joint);
   }
+}
+
+NiPointer<NiNode> SampleRagdollSkeleton() {
+  struct Bone {
+    const char* m_name;
+    int m_parent;  // index into the bones, -1 for the node above the pelvis
+    NiPoint3 m_local;
+  };
+  const Bone bones[] = {{"Bip01 Pelvis", -1, NiPoint3(0, 0, 70)},
+                        {"Bip01 Spine", 0, NiPoint3(0, 0, 20)},
+                        {"Bip01 Head", 1, NiPoint3(0, 0, 20)},
+                        {"Bip01 R UpperArm", 0, NiPoint3(15, 0, 10)}};
+  NiPointer<NiNode> root = new NiNode();
+  root->SetName("SampleRagdoll");
+  auto* bip = new NiNode();
+  bip->SetName("Bip01");
+  root->AttachChild(bip);
+  std::vector<NiNode*> nodes;
+  std::vector<int> parents;
+  for (const Bone& bone : bones) {
+    auto* node = new NiNode();
+    node->SetName(bone.m_name);
+    node->SetTranslate(bone.m_local);
+    (bone.m_parent < 0 ? bip : nodes[size_t(bone.m_parent)])->AttachChild(node);
+    nodes.push_back(node);
+    parents.push_back(bone.m_parent);
+  }
+  AttachRagdollBodies(nodes, parents, 0.06f);
   root->Update(0.0f);
   return root;
 }

@@ -7,6 +7,8 @@
 //   rock       a fixed compressed mesh of the box's twelve triangles under a MOPP tree
 // Built through the wrappers' records, as a file's load builds them.
 
+#include <vector>
+
 #include "Platform/Gamebryo/NiPointer.h"
 
 class NiNode;
@@ -21,6 +23,13 @@ constexpr float kSamplePhysicsHalfSize = 36.0f / 69.99125f;
 NiPointer<phxCollisionObject> SampleCrateCollision();
 NiPointer<phxCollisionObject> SampleCylindersCollision();
 NiPointer<phxCollisionObject> SampleRockCollision();
+
+// Gives each bone (parents[i] indexes bones, -1 for none; a parent comes
+// before its children) a blend collision object holding a keyframed box body
+// of halfSize (physics units) where the bone stands in its top bone's
+// parent, and joins each to its parent at the parent's origin by a ragdoll
+// joint with one position motor.
+void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<int>& parents, float halfSize);
 
 // The sample ragdoll's skeleton (model path kSampleRagdollModel under
 // Meshes): "Bip01" above a pelvis 70 units up, a spine and head above it and

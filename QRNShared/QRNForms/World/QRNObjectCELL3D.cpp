@@ -425,6 +425,8 @@ void QRNObjectCELL::DetachReference3D(QRNObjectREFR* reference) {
       obstacles->RemoveDoor(handle.GetValue());
     }
   }
+  // The graphs' ragdolls leave the world before the cell's collision goes.
+  reference->PlaceGraphRagdolls(false);
   if (!IsInterior() && reference->Get3D() != nullptr) {
     if (phxWorld* world = FindPhysicsWorld()) world->RemoveNodeCollision(reference->Get3D());
   }

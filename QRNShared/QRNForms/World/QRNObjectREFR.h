@@ -709,6 +709,10 @@ class QRNObjectREFR : public QRNForm,
   // writes its pose onto the 3D's bones (the caller updates the tree after).
   // Nothing without a manager or for a negative or non-finite time.
   void UpdateAnimationGraphs(float seconds);
+  // With join and the collision in its cell's physics world, every graph
+  // takes that world and its ragdoll (if it has one) joins it; otherwise the
+  // ragdolls leave their world and the graphs keep none. Nothing without a manager.
+  void PlaceGraphRagdolls(bool join);
   // ---- Multibound volumes (QRNObjectREFRMultiBoundVolume.cpp) ----
   // The corners of the reference's box in model units: the centre of its
   // 3D's "BBX" bound minus (plus) its half extents, else the base object's

@@ -162,11 +162,14 @@ void QRNObjectREFR::SetupAnimationGraph() {
   if (!HasAnimationGraphManager()) return;
   SetupAnimationGraphTargets();
   if (!HasNPCBase()) root->Update(0.0f, 0);
+  // A 3D whose collision is already in the world: the ragdolls join it now.
+  PlaceGraphRagdolls(true);
 }
 
 void QRNObjectREFR::UnloadAnimationGraphs() {
   QXAnimationGraphManagerPtr manager;
   if (!GetAnimationGraphManager(manager)) return;
+  PlaceGraphRagdolls(false);
   ResetAnimationGraphManager();
   // Only this pointer should be left.
   if (HasNPCBase() && manager->GetRefCount() > 1) {

@@ -21,6 +21,8 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXAnimation/QXAnimationGraphManager.h"
+#include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -93,7 +95,31 @@ void MakeFixed(phxCollisionObject* object) {
   if (object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(hkpMotionType::MOTION_FIXED);
 }
 
+// Moves each graph's ragdoll into the world given, or out of its world for null.
+class GraphRagdollPlacer : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  explicit GraphRagdollPlacer(phxWorld* world) : m_world(world) {}
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    const bool leaves = graph->GetWorld() != nullptr && graph->GetWorld() != m_world;
+    if (leaves && graph->IsRagdollInWorld()) graph->RemoveRagdollFromWorld();
+    graph->SetWorld(m_world);
+    if (m_world != nullptr && graph->HasRagdoll() && !graph->IsRagdollInWorld()) graph->AddRagdollToWorld();
+    return 1;
+  }
+
+ private:
+  phxWorld* m_world;
+};
+
 }  // namespace
+
+void QRNObjectREFR::PlaceGraphRagdolls(bool join) {
+  QXAnimationGraphManagerPtr manager;
+  if (!GetAnimationGraphManager(manager)) return;
+  const bool added = m_loadedData != nullptr && m_loadedData->HasState(LoadedReferenceData::kCollisionAdded);
+  GraphRagdollPlacer placer(join && added && Get3D() != nullptr ? WorldOf(m_parentCell) : nullptr);
+  manager->VisitGraphs(placer);
+}
 
 LoadedReferenceData& QRNObjectREFR::GetOrCreateLoadedData() {
   if (m_loadedData == nullptr) m_loadedData = std::make_unique<LoadedReferenceData>();
@@ -190,6 +216,7 @@ void QRNObjectREFR::AddCollision() {
     }
   }
   GetOrCreateLoadedData().SetState(LoadedReferenceData::kCollisionAdded, true);
+  PlaceGraphRagdolls(true);
 }
 
 void QRNObjectREFR::AddTriggerPhantom(phxWorld* world) {
@@ -231,6 +258,8 @@ bool QRNObjectREFR::RemoveCollision() {
                      (waterActivator || m_baseObject->IsFlagBit19Set());
   const bool added = m_loadedData != nullptr && m_loadedData->HasState(LoadedReferenceData::kCollisionAdded);
   if (!owner && !added) return false;
+  // The graphs' ragdolls hold bodies of this collision.
+  PlaceGraphRagdolls(false);
   PhysicsLockGuard lock;
   phxWorld* world = WorldOf(m_parentCell);
   NiAVObject* root = Get3D();

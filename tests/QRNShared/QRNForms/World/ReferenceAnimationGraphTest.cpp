@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,10 +29,18 @@
 #include "QXResource/FileFinder.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/GraphPhysicsStepListener.h"
+#include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "tests/QXHavok/PhysicsTestSupport.h"
 #include "QXResource/QXResourceLocationList.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
 #include "tools/SampleData/SampleDataBuilder.h"
+#include "tools/SampleData/SamplePhysics.h"
 
 namespace {
 
@@ -226,18 +237,20 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   root->AttachChild(pelvis);
   pelvis->AttachChild(spine);
   spine->AttachChild(head);
+  // As the sample creature's model: Bip01 and its spine carry the rig's ragdoll.
+  SampleData::AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
   reference.Set3D(root, false);
   EXPECT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
-  // The sample rig has a ragdoll whose bodies this model does not carry: the
-  // graph runs without it, and says so once.
-  EXPECT_EQ(capture.Count("Ragdoll for target", kAnimation), 1);
-  EXPECT_EQ(capture.Count("", kAnimation), 1);
+  // The graph takes the model's bodies over as its ragdoll, without a word.
+  EXPECT_EQ(capture.Count("", kAnimation), 0);
   ASSERT_TRUE(reference.HasAnimationGraphManager());
   QXAnimationGraphManagerPtr manager;
   ASSERT_TRUE(reference.GetAnimationGraphManager(manager));
   QXhkbAnimationGraph* graph = FirstGraph(manager);
   ASSERT_NE(graph, nullptr);
   EXPECT_TRUE(graph->IsActive());
+  EXPECT_TRUE(graph->HasRagdoll());
+  EXPECT_EQ(graph->GetWorld(), nullptr) << "a reference in no cell has no physics world";
   EXPECT_EQ(graph->GetTarget(), static_cast<NiAVObject*>(root));
   ASSERT_EQ(graph->GetBoneMap().size(), 3u);
   EXPECT_EQ(graph->GetBoneMap()[1], static_cast<NiAVObject*>(spine));
@@ -531,4 +544,109 @@ TEST(ReferenceAnimationGraph, WithoutTheFootIkDatabaseAManagerChangeIsReported) 
   }
   EXPECT_EQ(capture.Count("QXTSingletonSDMBase isn't initialized yet.", -1), 2);  // joining and leaving
   InitAnimationSystem();
+}
+
+TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTheIdleThroughPhysicsSteps) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  QXResource::Initialize();
+  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
+  QXResource::GetLocationList()->AddLocation(location.get(), 0);
+  QXhkbHkxDB::Initialize();
+  const bool ownListener = GraphPhysicsStepListener::Get() == nullptr;
+  if (ownListener) GraphPhysicsStepListener::Create();
+  PhysicsTest::ScopedSetting substep("fMaxTime:HAVOK", 1.0f / 60.0f);
+  AnimationSettings::INISetting* drive = AnimationSettings::DriveRagdollWithGraph();
+  ASSERT_NE(drive, nullptr);
+  const struct {
+    bool drive;
+    bool project;
+    const char* what;
+  } cases[] = {{true, true, "driven"}, {false, true, "drive off"}, {true, false, "no behaviour file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive->SetBool(c.drive);
+    if (!c.project) std::filesystem::remove(m_folder.GetPath() / "Data" / "Meshes" / "Actors" / "Sample" / "Sample.hkx");
+    ReportCapture capture;
+    ModelObject creature(kFormTypeMSTT, "Actors\\Sample\\Sample.nif");
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(0x0100ABD0, false);
+    reference->SetBaseObject(&creature);
+    NiPointer<QXFadeNode> root(new QXFadeNode());
+    auto* pelvis = new NiNode();
+    pelvis->SetName("Bip01");
+    auto* spine = new NiNode();
+    spine->SetName("Bip01 Spine");
+    spine->SetTranslate(NiPoint3(0, 0, 10));
+    root->AttachChild(pelvis);
+    pelvis->AttachChild(spine);
+    SampleData::AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
+    hkpRigidBody* spineBody =
+        static_cast<phxCollisionObject*>(spine->GetCollisionObject())->GetRigidBody()->GetBody();
+    reference->Set3D(root, false);
+    ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
+    EXPECT_EQ(reference->HasAnimationGraphManager(), c.project);
+    QRNObjectCELL cell;
+    cell.SetInterior(true);
+    cell.Create3D();
+    cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+    cell.InitCellPhysics();
+    phxWorld* world = cell.FindPhysicsWorld();
+    ASSERT_NE(world, nullptr);
+    world->GetWorld()->setGravity({0, 0, 0, 0});
+    cell.AddReference(reference);
+    EXPECT_EQ(spineBody->getWorld(), world->GetWorld()) << "the creature's collision is in the cell's world";
+    QXAnimationGraphManagerPtr manager;
+    QXhkbAnimationGraph* graph = nullptr;
+    if (reference->GetAnimationGraphManager(manager)) graph = FirstGraph(manager);
+    if (graph != nullptr) {
+      EXPECT_EQ(graph->HasRagdoll(), c.drive);
+      EXPECT_EQ(graph->GetWorld(), world) << "the graph has its cell's world";
+      EXPECT_EQ(graph->IsRagdollInWorld(), c.drive);
+    }
+    // Frames of the cell: its world steps (driving the ragdoll to the last
+    // frame's pose), then the graph poses the bones. The idle turns the
+    // spine about z by up to a quarter turn.
+    float bodyTurn = 0.0f;
+    float boneTurn = 0.0f;
+    float farthestMove = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+      phxWorld::SetFrameTime(1.0f / 30.0f, false);
+      cell.UpdateLoadedCell(1.0f / 30.0f);
+      float rotation[4];
+      spineBody->getRotation(rotation);
+      bodyTurn = std::max(bodyTurn, std::fabs(rotation[2]));
+      boneTurn = std::max(boneTurn, std::fabs(spine->GetRotate().GetEntry(0, 1)));
+      const hkVector4 at = spineBody->getPosition();
+      farthestMove = std::max(farthestMove, std::fabs(at.x) + std::fabs(at.y) +
+                                                std::fabs(at.z - PhysicsGlue::ToPhysics(10.0f)));
+    }
+    EXPECT_EQ(boneTurn > 0.3f, c.project) << "the idle plays on the bones with a project";
+    if (c.drive && c.project) {
+      EXPECT_GT(bodyTurn, 0.2f) << "the spine's body turns with its bone";
+    } else {
+      EXPECT_LT(bodyTurn, 1e-3f) << "an undriven keyframed body stays";
+    }
+    EXPECT_LT(farthestMove, 1e-2f) << "the spine's body stays at its bone's place";
+    EXPECT_EQ(capture.Count("Ragdoll for target", kAnimation), 0);
+    // Without its 3D, the ragdoll leaves the world before the manager goes.
+    reference->Set3D(nullptr, false);
+    if (graph != nullptr) {
+      EXPECT_EQ(graph->GetWorld(), nullptr);
+      EXPECT_FALSE(graph->IsRagdollInWorld());
+    }
+    EXPECT_EQ(spineBody->getWorld(), nullptr);
+    graph = nullptr;
+    manager = nullptr;
+    cell.RemoveReference(reference);
+    reference->SetBaseObject(nullptr);
+    QRNObjectREFR::Release(reference);
+    cell.ClearLoadedState();
+  }
+  drive->SetBool(true);
+  if (ownListener) GraphPhysicsStepListener::Destroy();
+  QXhkbHkxDB::Shutdown();
+  QXResource::GetLocationList()->RemoveLocation(location.get());
+  QXResource::Shutdown();
 }
