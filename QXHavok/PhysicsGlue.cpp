@@ -1,6 +1,7 @@
 #include "QXHavok/PhysicsGlue.h"
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Havok/hkMemoryRouter.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCompressedMeshShape.h"
 #include "Platform/Havok/hkpConvexShapes.h"
@@ -20,6 +21,11 @@ uint32_t g_maxEntityCount = 0;
 const PhysicsGlue::Settings& PhysicsGlue::GetSettings() { return g_settings; }
 
 void PhysicsGlue::SetSettings(const Settings& settings) { g_settings = settings; }
+
+void PhysicsGlue::CollectGarbage() {
+  if (hkMemoryRouter::getInstancePtr() == nullptr) return;
+  (void)hkMemorySystem::getInstance().garbageCollect();
+}
 
 uint32_t PhysicsGlue::GetMaxEntityCount() { return g_maxEntityCount; }
 

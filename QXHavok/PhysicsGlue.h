@@ -41,6 +41,9 @@ class PhysicsGlue {
   // The most entities the physics expects at once (0 at start-up); only ever raised.
   static uint32_t GetMaxEntityCount();
   static void RaiseMaxEntityCount(uint32_t count);
+  // Lets the kit memory give back what it keeps cached, when the calling
+  // thread has kit memory (a router); otherwise does nothing.
+  static void CollectGarbage();
 };
 
 // The engine's global physics pause: while on, worlds made or attached are

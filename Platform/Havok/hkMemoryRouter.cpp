@@ -41,6 +41,8 @@ void hkMemorySystem::threadQuit(hkMemoryRouter& router, uint32_t) {
   m_liveRouters.fetch_sub(1);
 }
 
+size_t hkMemorySystem::garbageCollect() { return 0; }
+
 void hkBaseSystem::initThread(hkMemoryRouter* router) { hkMemoryRouter::replaceInstance(router); }
 
 void hkBaseSystem::quitThread() { hkMemoryRouter::replaceInstance(nullptr); }

@@ -51,6 +51,10 @@ class hkMemorySystem {
   void threadQuit(hkMemoryRouter& router, uint32_t flags);
   // Routers set up and not yet shut down.
   int32_t getLiveRouters() const { return m_liveRouters.load(); }
+  // Gives back what the calling thread's allocators keep cached. Our heap
+  // returns every freed block to the system at once, so nothing is cached
+  // and this frees nothing; the answer is the bytes given back (0).
+  size_t garbageCollect();
 
  private:
   std::atomic<int32_t> m_liveRouters{0};

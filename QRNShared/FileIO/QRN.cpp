@@ -16,11 +16,13 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/phxWorld.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/INISettingCollection.h"
@@ -76,6 +78,27 @@ void QRN::SetDebrisSettings() {
     physics.m_debrisMaxVelocity = speed->GetFloat();
   }
   PhysicsGlue::SetSettings(physics);
+  QRNObjectREFR::InstallPhysicsCallbacks();
+}
+
+void QRN::UpdateCellPhysics(phxWorld* world, CellPhysicsStep step) {
+  if (world == nullptr) return;
+  switch (step) {
+    case kBeginCellAdds:
+      world->BeginAddBatch();
+      return;
+    case kEndCellAdds:
+    case kEndCellAddsPartial:
+      world->EndAddBatch(step == kEndCellAddsPartial);
+      break;
+    case kBeginCellRemovals:
+      world->BeginRemoveBatch();
+      return;
+    case kEndCellRemovals:
+      world->EndRemoveBatch();
+      break;
+  }
+  PhysicsGlue::CollectGarbage();
 }
 
 QRN* QRNSingletonOp::Create() { return new QRN(nullptr, nullptr, nullptr, nullptr, 0); }

@@ -187,9 +187,14 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static void ClearWorld();
   // Start-up (the constructor calls it): the debris limits (game settings
   // fDebrisMinExtent, fDebrisMaxVelocity), the HAVOK picking times and the
-  // batch removal rate go to the physics glue. (The references' physics
-  // callbacks are installed by the editor's start-up beside it.)
+  // batch removal rate go to the physics glue, and the references' physics
+  // callbacks (add filter, data update) are installed.
   static void SetDebrisSettings();
+  // One bracket of a cell's physics changes: opens or closes the add or
+  // remove batch of world (null: nothing). Closing a batch lets the kit
+  // memory collect garbage; a partial end adds at most one chunk a frame.
+  enum CellPhysicsStep : uint8_t { kBeginCellAdds, kEndCellAdds, kEndCellAddsPartial, kBeginCellRemovals, kEndCellRemovals };
+  static void UpdateCellPhysics(phxWorld* world, CellPhysicsStep step);
   // The texture database's release queue, when purging is on or forced.
   void ReleaseUnusedTextures(bool force);
   void SetPurgeTexturesOnUnload(bool purge) { m_purgeTexturesOnUnload = purge; }

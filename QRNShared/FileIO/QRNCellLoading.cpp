@@ -176,7 +176,7 @@ bool QRN::ContinueGridLoad(uint64_t deadline) {
   };
   // The exterior world takes each pass's collision a chunk per frame.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
-  if (physics != nullptr) physics->BeginAddBatch();
+  UpdateCellPhysics(physics, kBeginCellAdds);
   // Cells pushed out of the exterior buffer wait for the unload pass.
   const bool wasDeferring = m_deferringUnloads;
   m_deferringUnloads = true;
@@ -192,9 +192,9 @@ bool QRN::ContinueGridLoad(uint64_t deadline) {
       m_pendingUnloads.erase(m_pendingUnloads.begin());
     } else if (load.m_slot >= slots) {
       // Activation follows once every slot is loaded; its collision joins the world apart.
-      if (load.m_pass == GridLoad::kLoad && physics != nullptr) {
-        physics->EndAddBatch(true);
-        physics->BeginAddBatch();
+      if (load.m_pass == GridLoad::kLoad) {
+        UpdateCellPhysics(physics, kEndCellAddsPartial);
+        UpdateCellPhysics(physics, kBeginCellAdds);
       }
       load.m_pass += 1;
       load.m_slot = 0;
@@ -233,7 +233,7 @@ bool QRN::ContinueGridLoad(uint64_t deadline) {
     }
   }
   m_deferringUnloads = wasDeferring;
-  if (physics != nullptr) physics->EndAddBatch(true);
+  UpdateCellPhysics(physics, kEndCellAddsPartial);
   return load.m_pass == GridLoad::kDone;
 }
 
@@ -445,9 +445,9 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
     }
     // The cells leaving the grid take their collision out at once.
     phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
-    if (physics != nullptr) physics->BeginRemoveBatch();
+    UpdateCellPhysics(physics, kBeginCellRemovals);
     m_grid->SetCentre(nx, ny);
-    if (physics != nullptr) physics->EndRemoveBatch();
+    UpdateCellPhysics(physics, kEndCellRemovals);
     // The cells coming in load over the next frames (each step brings its
     // collision in at once), after a jump with their data requested first.
     StartGridLoad(jumped);
@@ -488,7 +488,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
   // The grid's collision leaves (or comes back to) the exterior world at once.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
   if (suspend) {
-    if (physics != nullptr) physics->BeginRemoveBatch();
+    UpdateCellPhysics(physics, kBeginCellRemovals);
     RemoveGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -498,9 +498,9 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
-    if (physics != nullptr) physics->EndRemoveBatch();
+    UpdateCellPhysics(physics, kEndCellRemovals);
   } else {
-    if (physics != nullptr) physics->BeginAddBatch();
+    UpdateCellPhysics(physics, kBeginCellAdds);
     AddGrassAroundCentre();
     for (uint32_t i = 0; i < dimension; ++i) {
       for (uint32_t j = 0; j < dimension; ++j) {
@@ -511,7 +511,7 @@ void QRN::SetExteriorGridSuspended(bool suspend) {
         }
       }
     }
-    if (physics != nullptr) physics->EndAddBatch();
+    UpdateCellPhysics(physics, kEndCellAdds);
   }
   if (m_secondaryRoot != nullptr) {
     m_secondaryRoot->Update(0.0f);
@@ -563,13 +563,13 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
   // the models that finish meanwhile a chunk per frame.
   phxWorld* physics = cell->GetPhysicsWorld();
   NiPointer<phxWorld> holdPhysics(physics);
-  if (physics != nullptr) physics->BeginAddBatch();
+  UpdateCellPhysics(physics, kBeginCellAdds);
   cell->FinishAttach(true);
   SetSkyModeForCell(cell);
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(2);
   }
-  if (physics != nullptr) physics->EndAddBatch(true);
+  UpdateCellPhysics(physics, kEndCellAddsPartial);
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
   }
@@ -628,11 +628,11 @@ void QRN::ReloadWorldAround(const float* position) {
   UpdateCentreFromPosition(position, true);
   // The collision of the models that finish now reaches the exterior world at once.
   phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
-  if (physics != nullptr) physics->BeginAddBatch();
+  UpdateCellPhysics(physics, kBeginCellAdds);
   if (IOManager* manager = IOManager::GetSingleton()) {
     manager->WaitForCompletion(4);
   }
-  if (physics != nullptr) physics->EndAddBatch();
+  UpdateCellPhysics(physics, kEndCellAdds);
   RefreshActiveCellLighting();
   if (!SettingIsSet("bNo3D:General")) {
     SetSkyModeForCell(nullptr);

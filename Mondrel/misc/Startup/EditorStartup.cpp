@@ -438,7 +438,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   ApplyEditorPhysicsSettings();
   InitializeHavokSystem();
   QRNObjectCELL::InitWorldPhysics();
-  QRNObjectREFR::InstallPhysicsCallbacks();
   InitAnimationSystem();
 
   // The render window object and the two navmesh renderers, the UI
