@@ -246,3 +246,41 @@ bool WildcardMatchPrepared(const char* name, const char* pattern) {
   return Match(name != nullptr ? name : "", pattern != nullptr ? pattern : "",
                (s_matchOptions & kPathMatchCaseSensitive) != 0);
 }
+
+bool GetWildcardLiteral(const char* pattern, std::string& literal) {
+  literal.clear();
+  if (pattern == nullptr || (s_matchOptions & (kPathMatchKeepFolder | kPathMatchKeepExtension | kPathMatchSkipBlanks))) {
+    return false;
+  }
+  const size_t length = std::strlen(pattern);
+  if (length < 2 || pattern[0] != '*' || pattern[length - 1] != '*') return false;
+  literal.assign(pattern + 1, length - 2);
+  if (literal.find_first_of("*?[\\") != std::string::npos) {
+    literal.clear();
+    return false;
+  }
+  if (!(s_matchOptions & kPathMatchCaseSensitive)) {
+    for (char& character : literal) character = FoldedUpper(character);
+  }
+  return true;
+}
+
+bool HoldsWildcardLiteral(const char* name, size_t limit, const std::string& literal) {
+  if (literal.empty()) return true;
+  if (name == nullptr) return false;
+  const bool caseSensitive = (s_matchOptions & kPathMatchCaseSensitive) != 0;
+  const char* wanted = literal.data();
+  const size_t size = literal.size();
+  const char first = wanted[0];
+  for (size_t start = 0; start < limit && name[start] != '\0'; ++start) {
+    const char character = caseSensitive ? name[start] : FoldedUpper(name[start]);
+    if (character != first) continue;
+    size_t matched = 1;
+    while (matched < size && start + matched < limit && name[start + matched] != '\0' &&
+           (caseSensitive ? name[start + matched] : FoldedUpper(name[start + matched])) == wanted[matched]) {
+      ++matched;
+    }
+    if (matched == size) return true;
+  }
+  return false;
+}

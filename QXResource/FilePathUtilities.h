@@ -1,4 +1,5 @@
 #pragma once
+
 // Small path utilities of the file finder: splitting and joining paths,
 // splitting off extensions, normalising "." and ".." components and wildcard
 // matching of file names. '\' and '/' both separate folders.
@@ -6,6 +7,7 @@
 #include "QXCore/QXString.h"
 
 #include <cstdint>
+#include <string>
 
 // Path-matching options (one process-wide byte, set before matching; matching
 // on two threads with different options is not supported).
@@ -44,3 +46,12 @@ bool WildcardMatchScratch(const char* name, const char* pattern, uint32_t buffer
 // itself: used as they stand, whole, under the case option only (the
 // blank, folder and extension options are not applied). Null matches as "".
 bool WildcardMatchPrepared(const char* name, const char* pattern);
+// For a pattern "*text*" whose text holds no '*', '?', '[' or '\\', under
+// options that prepare names by cutting them only (no blank, folder or
+// extension option): stores text in literal (upper-folded unless matching is
+// case-sensitive) and answers true. HoldsWildcardLiteral then gives what
+// preparing the name and WildcardMatchPrepared give, without copying the name
+// and with the pattern folded once.
+bool GetWildcardLiteral(const char* pattern, std::string& literal);
+// Whether the first limit bytes of name hold literal (made by GetWildcardLiteral).
+bool HoldsWildcardLiteral(const char* name, size_t limit, const std::string& literal);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using ArchiveManagerTest::ArchiveFixture;
 using ArchiveManagerTest::MessageCapture;
 using FileFinderInData = ArchiveFixture;
@@ -200,5 +202,41 @@ TEST(FilePathUtilities, WildcardsMatchUnderTheOptions) {
       EXPECT_EQ(WildcardMatchPrepared(c.name, c.pattern), c.matches) << c.name << " / " << c.pattern;
     }
   }
+  SetPathMatchOptions(0);
+}
+
+// The plain "*text*" search answers as the wildcard match of the cut name,
+// and refuses patterns and options it does not stand for.
+TEST(FilePathUtilities, ALiteralPatternMatchesAsTheWildcardMatch) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    uint8_t options;
+    size_t limit;
+  };
+  const Case cases[] = {
+      {"Static0077", "*7*", 0, 511},          {"Static0000", "*7*", 0, 511},
+      {"IronSword", "*SWORD*", 0, 511},       {"IronSword", "*SWORD*", kPathMatchCaseSensitive, 511},
+      {"IronSword", "*Sword*", kPathMatchCaseSensitive, 511},
+      {"aab", "*ab*", 0, 511},                {"abab", "*abb*", 0, 511},
+      {"", "*a*", 0, 511},                    {"", "**", 0, 511},
+      {"anything", "**", 0, 511},             {"Sword", "*word*", 0, 4},
+      {"Sword", "*wor*", 0, 4},               {"x[y", "*x*", 0, 511},
+  };
+  for (const Case& c : cases) {
+    SetPathMatchOptions(c.options);
+    std::string literal;
+    ASSERT_TRUE(GetWildcardLiteral(c.pattern, literal)) << c.pattern;
+    const std::string cut = std::string(c.name).substr(0, c.limit);
+    EXPECT_EQ(HoldsWildcardLiteral(c.name, c.limit, literal), WildcardMatchPrepared(cut.c_str(), c.pattern))
+        << c.name << " / " << c.pattern;
+  }
+  SetPathMatchOptions(0);
+  std::string literal;
+  for (const char* pattern : {"a*", "*a", "*a?b*", "*[ab]*", "*a*b*", "*a\\b*", "*"}) {
+    EXPECT_FALSE(GetWildcardLiteral(pattern, literal)) << pattern;
+  }
+  SetPathMatchOptions(kPathMatchSkipBlanks);
+  EXPECT_FALSE(GetWildcardLiteral("*a*", literal));
   SetPathMatchOptions(0);
 }

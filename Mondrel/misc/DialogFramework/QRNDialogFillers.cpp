@@ -26,6 +26,7 @@
 #include "QXResource/FilePathUtilities.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -371,12 +372,17 @@ void FillFormListViewInOrder(HWND list, QRNForm* const* array, uint32_t count, c
   char preparedPattern[kPatternBufferSize];
   const bool anyName = pattern == nullptr || pattern[0] == '\0';
   if (!anyName) PrepareForWildcardMatch(pattern, preparedPattern, kPatternBufferSize);
+  // The filter box's "*text*" is a plain search in each editor ID, in place.
+  std::string literal;
+  const bool isLiteral = !anyName && GetWildcardLiteral(preparedPattern, literal);
   std::vector<uint8_t> listed(count, 0);
   for (uint32_t i = 0; i < count; ++i) {
     QRNForm* form = array[i];
     if (form == nullptr) continue;
     if (filter != nullptr && !filter(form, userData)) continue;
-    if (!anyName) {
+    if (isLiteral) {
+      if (!HoldsWildcardLiteral(form->GetFormEditorID(), kPatternBufferSize - 1, literal)) continue;
+    } else if (!anyName) {
       char preparedName[kPatternBufferSize];
       PrepareForWildcardMatch(form->GetFormEditorID(), preparedName, kPatternBufferSize);
       if (!WildcardMatchPrepared(preparedName, preparedPattern)) continue;
