@@ -24,6 +24,7 @@
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkNonTransformController.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXBehaviorGraphExtraData.h"
@@ -284,4 +285,16 @@ float GetLongestClipDuration(const std::vector<ClipMotionEntry>& entries) {
     longest = std::max(longest, duration);
   }
   return longest;
+}
+
+bool ReadBehaviorProjectEvents(const char* projectFile, std::vector<std::string>& out) {
+  out.clear();
+  if (projectFile == nullptr || projectFile[0] == '\0') return false;
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+  if (!graph->Load(projectFile, false)) return false;
+  QXhkbHkxDB::DBData* data = QXhkbHkxDB::GetData(graph->GetProjectEntry().Get());
+  const QXhkbHkxDB::ProjectDBData* project = data != nullptr ? data->GetProjectData() : nullptr;
+  if (project != nullptr) out = project->GetEventNames();
+  graph->Unload();
+  return project != nullptr;
 }

@@ -6,6 +6,7 @@
 // with them). UI thread for start-up and shutdown; the file-name queries
 // on any thread that may search the data folder.
 
+#include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiAVObject.h"
@@ -75,3 +76,7 @@ bool EvaluateRootMotion(const std::vector<ClipMotionEntry>& entries, float time,
                         NiQuaternion& rotation);
 // The longest bound animation's duration over its entry's speed; 0 for none.
 float GetLongestClipDuration(const std::vector<ClipMotionEntry>& entries);
+// The event names of a behaviour project (a file under meshes): its graph is
+// loaded, the project's event names copied in order, the graph unloaded.
+// False (out empty) when the project cannot be read.
+bool ReadBehaviorProjectEvents(const char* projectFile, std::vector<std::string>& out);

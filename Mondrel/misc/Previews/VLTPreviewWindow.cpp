@@ -23,6 +23,7 @@
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -82,6 +83,17 @@ float g_animationTime = 0.0f;
 DWORD g_lastTick = 0;
 bool g_paused = false;
 
+// The shell's animation preview attached to the window (key of its dialog extra).
+constexpr uint32_t kAnimationPreviewKey = 1;
+const int kAnimationPreviewIDs[4] = {VLTPreviewWindow::kBehaviorAnimationList, 5495, 1118, 5136};
+constexpr int kAnimationPreviewMoveBox = 5137;
+
+HavokAnimationPreviewControl* AnimationPreviewOf(HWND window) {
+  QXTSmartPointer<HavokAnimationPreviewControl> control;
+  QRNDialog::GetHavokAnimationPreview(window, kAnimationPreviewKey, control);
+  return control.Get();
+}
+
 // The LOD level the slider forced (0 until it is first moved; kept for the run).
 float g_lodLevel = 0.0f;
 
@@ -118,6 +130,25 @@ void FillTextKeys(HWND window) {
   }
 }
 
+// The behaviour project's animations in the animation preview and its event
+// names in 2419: the project named by the node's behaviour-graph extra data,
+// else the one beside the model.
+void FillBehaviorLists(HWND window, NiAVObject* node, const char* modelPath) {
+  HWND events = GetDlgItem(window, VLTPreviewWindow::kBehaviorEventList);
+  SendMessageA(events, LVM_DELETEALLITEMS, 0, 0);
+  HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window);
+  QXFixedString project;
+  auto* root = NiDynamicCast<NiNode>(node);
+  const bool named = root != nullptr && GetBehaviorGraphFileName(root, modelPath, project);
+  if (animationPreview != nullptr) {
+    animationPreview->SetSource(named ? project.c_str() : "", root);
+    animationPreview->FillAnimationList(window);
+  }
+  std::vector<std::string> names;
+  if (named) ReadBehaviorProjectEvents(project.c_str(), names);
+  for (const std::string& name : names) ListViewInsertTextItem(events, name.c_str(), -1, 0, nullptr);
+}
+
 // The animation list for the previewed 3D, the text keys emptied.
 void FillAnimationLists(HWND window) {
   g_currentSequence = nullptr;
@@ -136,7 +167,11 @@ void FillAnimationLists(HWND window) {
 
 void ClearAnimationLists(HWND window) {
   g_currentSequence = nullptr;
-  for (int id : {VLTPreviewWindow::kAnimationList, VLTPreviewWindow::kTextKeyList})
+  if (HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window)) {
+    animationPreview->SetSource("", nullptr);
+    animationPreview->FillAnimationList(window);
+  }
+  for (int id : {VLTPreviewWindow::kAnimationList, VLTPreviewWindow::kTextKeyList, VLTPreviewWindow::kBehaviorEventList})
     SendDlgItemMessageA(window, id, LVM_DELETEALLITEMS, 0, 0);
 }
 
@@ -146,6 +181,7 @@ void ChooseSequence(HWND window, NiControllerSequence* sequence) {
   NiControllerManager* manager = PreviewControllerManager();
   if (manager == nullptr || sequence == nullptr || sequence->GetOwner() != manager) return;
   g_currentSequence = sequence;
+  if (HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window)) animationPreview->ClearAnimation();
   for (uint32_t i = 0; i < manager->GetSequenceCount(); ++i) {
     if (NiControllerSequence* other = manager->GetSequenceAt(i); other != nullptr && other->IsActive()) other->Deactivate();
   }
@@ -202,6 +238,9 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
   }
   memory = VLTSceneInfo::MeasureGeometryMemory(node);
   FillAnimationLists(window);
+  QXString model;
+  base->GetModelPath(model);
+  FillBehaviorLists(window, node, model.c_str());
   if (QRNPreviewControl* preview = EnsurePreviewControl(window)) {
     preview->SetPreviewObject(node, true, g_previewReference);
     preview->ResetCamera();
@@ -321,6 +360,16 @@ void InitPreviewWindow(HWND window) {
   RECT box{};
   GetClientRect(animations, &box);
   ListViewInsertColumn(animations, 0, "Gamebryo Anim", box.right - box.left, 0);
+  HWND events = GetDlgItem(window, VLTPreviewWindow::kBehaviorEventList);
+  GetClientRect(events, &box);
+  ListViewInsertColumn(events, 0, "名称", box.right - box.left, 0);
+  QXTSmartPointer<HavokAnimationPreviewControl> animationPreview;
+  QRNDialog::AddHavokAnimationPreview(window, kAnimationPreviewKey, kAnimationPreviewIDs, kAnimationPreviewMoveBox, "",
+                                      nullptr, animationPreview);
+  if (animationPreview.Get() != nullptr) {
+    animationPreview->InitControls(window);
+    animationPreview->FillAnimationList(window);
+  }
   HWND keys = GetDlgItem(window, VLTPreviewWindow::kTextKeyList);
   GetClientRect(keys, &box);
   ListViewInsertColumn(keys, 0, "时间", (box.right - box.left) * 3 / 10, 0);
@@ -471,6 +520,7 @@ void TickAnimation(HWND window) {
   } else {
     // "fAnimationPreviewSpeed:General" scales the animation clock.
     g_animationTime += seconds * AnimationPreviewSpeed().GetFloat();
+    if (HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window)) animationPreview->Update(seconds);
   }
   NiAVObject* node = g_previewReference != nullptr ? g_previewReference->Get3D() : nullptr;
   if (node == nullptr || g_currentSequence == nullptr) return;
@@ -628,5 +678,7 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
     return result;
   }
   if (preview != nullptr && preview->HandleMessage(window, message, wParam, lParam, &result)) return result;
+  if (HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window))
+    if (animationPreview->HandleMessage(window, message, wParam, lParam, &result)) return result;
   return FALSE;
 }

@@ -48,6 +48,11 @@ constexpr int kAnimationList = 2416;
 constexpr int kTextKeyList = 2417;
 constexpr int kPauseButton = 1018;
 constexpr int kTimeSlider = 2544;
+// The shell's animation preview of the shown model's behaviour project: its
+// animations (2418), play button 5136, speed edit 1118 with spinner 5495 and
+// can-move box 5137; and the project's event names (2419).
+constexpr int kBehaviorAnimationList = 2418;
+constexpr int kBehaviorEventList = 2419;
 // The forced LOD level (slider 0..99, hundredths) and the edit showing it.
 constexpr int kLodSlider = 2545;
 constexpr int kLodEdit = 5406;
