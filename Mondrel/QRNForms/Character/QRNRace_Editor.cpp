@@ -1312,7 +1312,21 @@ bool HandleNotify(QRNRace* form, HWND window, const NMHDR* header, INT_PTR* resu
 
 }  // namespace race_editor
 
-using namespace race_editor;
+// Only what the editor's entry points use: the file compiles in a batch
+// with other dialogs whose helpers share these names.
+using race_editor::BuildTabs;
+using race_editor::GrowPreview;
+using race_editor::HandleCommand;
+using race_editor::HandleNotify;
+using race_editor::ReadPage;
+using race_editor::RecordInitialSize;
+using race_editor::SelectPageTab;
+using race_editor::Shared;
+using race_editor::ShownPage;
+using race_editor::StoreTintPresetValue;
+using race_editor::kPhonemePage;
+using race_editor::kTintPage;
+using race_editor::g_race;
 
 void QRNRaceEditor::Install() {
   QRNRace::DialogFunctions functions;
