@@ -15,6 +15,7 @@
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbPoseMatchingGenerator.h"
 #include "Platform/Havok/hkbStateMachine.h"
+#include "Platform/Havok/hkbStateMachineTransitionInfo.h"
 #include "Platform/Havok/hkbStringEventPayload.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXTimerModifier.h"
@@ -226,6 +227,32 @@ TEST_F(QXhkbSavedStateTest, ASavedTransitionResumesItsBlendAndARangePastTheArray
   EXPECT_EQ(m_messages->CountWarnings("Loaded transition for SampleMachine [from Idle (Index 0) to Gone (ID 9)] was not remade."), 1);
   EXPECT_EQ(m_graph->GetCurrentStateName(), "Combat");
   EXPECT_FALSE(m_machine->HasActiveTransitions());
+}
+
+TEST_F(QXhkbSavedStateTest, AGlobalTransitionRestartsThroughItsMachinesIdAndAnUnknownIdIsReported) {
+  // A wildcard transition into Combat, blending as Idle's transition does.
+  auto* wildcard = new hkbStateMachineTransitionInfo();
+  wildcard->m_transition = m_machine->m_states[0]->m_transitions[0]->m_transition;
+  wildcard->m_toStateId = 2;
+  m_machine->m_wildcardTransitions.push_back(wildcard);
+  m_machine->m_id = 5;
+  SavedState state;
+  state.machines = {{"SampleRoot/SampleMachine", 2, "Combat", 0, 1}};
+  state.transitions = {{"", "Combat", 0.25f, 2, 5, -1, 0, true, false}};
+  ASSERT_TRUE(Restore(state));
+  EXPECT_EQ(m_graph->GetCurrentStateName(), "Combat");
+  ASSERT_TRUE(m_machine->HasActiveTransitions());
+  EXPECT_EQ(m_machine->m_transitionFromStateId, 0);
+  EXPECT_NEAR(m_machine->m_transitionElapsed, 0.05f, 1e-6f);
+
+  // Another machine id: no such global transition; the saved state still holds.
+  state.transitions[0].machineId = 99;
+  ASSERT_TRUE(Restore(state));
+  EXPECT_EQ(m_messages->CountWarnings("Could not restart global transition, graph will not be in correct state."), 1);
+  EXPECT_EQ(m_graph->GetCurrentStateName(), "Combat");
+  EXPECT_FALSE(m_machine->HasActiveTransitions());
+  m_machine->m_wildcardTransitions.pop_back();
+  wildcard->removeReference();
 }
 
 TEST_F(QXhkbSavedStateTest, ADuplicateKeyWarnsAndTheLaterValueWins) {
