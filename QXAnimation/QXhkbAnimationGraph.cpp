@@ -118,6 +118,7 @@ QXhkbAnimationGraph::QXhkbAnimationGraph(void* owner, bool buildBoneLOD)
 
 QXhkbAnimationGraph::~QXhkbAnimationGraph() {
   Unload();
+  for (hkbStringEventPayload* payload : m_eventPayloads) payload->removeReference();
   m_root = nullptr;
 }
 

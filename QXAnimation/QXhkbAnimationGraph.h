@@ -32,8 +32,10 @@
 #include "QXSystem/QXIntrusiveRefCounted.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class GraphSaveDataReader;
 class hkbBehaviorGraph;
 class hkbCharacter;
+class hkbStringEventPayload;
 class hkbGeneratorOutput;
 struct hkbContext;
 class phxWorld;
@@ -237,6 +239,19 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   // The name of the current state of the graph's first state machine (empty when none).
   std::string GetCurrentStateName() const;
 
+  // ---- saved state ----
+  // Reads a saved graph state from reader and restores it into the running
+  // graph by node names (see SaveDataRestoreFunctor): variables, state
+  // machines and transitions, clip, sequence and modifier states; the saved
+  // events are queued for the next update. Events are suppressed meanwhile.
+  // A graph without behaviour reads and drops the state. False, with an
+  // ANIMATION warning naming the list and nothing restored, when the stream
+  // is cut short or a count exceeds what is left of it.
+  bool LoadSavedState(GraphSaveDataReader& reader);
+  // The payloads made for restored events (one reference each, released with the graph).
+  const std::vector<hkbStringEventPayload*>& GetEventPayloads() const { return m_eventPayloads; }
+  bool AreEventsSuppressed() const { return m_eventsSuppressed; }
+
  private:
   void SetUpSharedTables(const char* folder, bool loadAnimations);
   // The project's locked ragdoll setup (every bone with a parent keeps its
@@ -266,6 +281,7 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   std::vector<BoneLOD> m_boneLOD;
   std::vector<std::unique_ptr<QXhkNonTransformController>> m_floatControllers;
   std::vector<IStateEntry> m_iStates;
+  std::vector<hkbStringEventPayload*> m_eventPayloads;  // counted
   std::unique_ptr<hkbGeneratorOutput> m_currentOutput;
   std::unique_ptr<hkbGeneratorOutput> m_lastOutput;
   // The working output of the ragdoll drive, sized once for the character.

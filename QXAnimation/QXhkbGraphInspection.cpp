@@ -13,6 +13,7 @@
 #include "Platform/Havok/hkbBlenderGeneratorChild.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
+#include "Platform/Havok/hkbPoseMatchingGenerator.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
 #include "QXAnimation/QXCyclicBlendTransitionGenerator.h"
 #include "QXAnimation/QXOffsetAnimationGenerator.h"
@@ -118,6 +119,15 @@ class Inspection {
         GraphInspectionPath next = path;
         next.m_worldFromModelWeight = 0;
         result |= Walk(data->m_pGenerator, next);
+      }
+    } else if (dynamic_cast<hkbPoseMatchingGenerator*>(node) != nullptr) {
+      // A pose matcher plays one candidate: every candidate is followed in
+      // an inactive branch, the current match in an active one.
+      if (inactive) {
+        result = WalkAll(node, m_options.m_visitModifiers ? 0u : uint32_t(hkbNode::FLAG_GENERATORS_ONLY), path);
+      } else {
+        result = m_functor.VisitPoseMatchingGenerator(m_context, node, path);
+        result |= WalkChildren(node, path);
       }
     } else if (auto* blender = dynamic_cast<hkbBlenderGenerator*>(node)) {
       result = WalkBlender(*blender, path);

@@ -11,8 +11,10 @@
 #include "Platform/Havok/hkbBoneWeightArray.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbEventDrivenModifier.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
+#include "Platform/Havok/hkbPoseMatchingGenerator.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbVariableBindingSet.h"
@@ -67,8 +69,10 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbBlenderGeneratorChild>("hkbBlenderGeneratorChild", 1, 12),
       Plain<hkbBlenderGenerator>("hkbBlenderGenerator", 1, 36),
       Plain<hkbManualSelectorGenerator>("hkbManualSelectorGenerator", 1, 28),
+      Plain<hkbPoseMatchingGenerator>("hkbPoseMatchingGenerator", 1, 112),
       Plain<hkbModifier>("hkbModifier", 1, 16),
       Plain<hkbModifierGenerator>("hkbModifierGenerator", 1, 24),
+      Plain<hkbEventDrivenModifier>("hkbEventDrivenModifier", 1, 32),
       Plain<hkbBehaviorReferenceGenerator>("hkbBehaviorReferenceGenerator", 1, 24),
       Plain<hkbBlendingTransitionEffect>("hkbBlendingTransitionEffect", 1, 32),
       Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 1, 16),

@@ -9,6 +9,8 @@
 #include "Platform/Havok/hkbSymbolIdMap.h"
 #include "Platform/Havok/hkpWorld.h"
 
+class hkbStateMachine;
+
 class hkbBehaviorGraph : public hkbGenerator {
  public:
   int GetMaxNumChildren(uint32_t flags) const override;
@@ -64,8 +66,16 @@ class hkbBehaviorGraph : public hkbGenerator {
   // This copy's node for a node of the loaded graph it was cloned from (the
   // node itself when it was not copied or this graph is no copy).
   hkbNode* GetCloneOf(const hkbNode* templateNode) const;
-  // Asked by a running node to re-collect the active nodes (a child set changed).
+  // Asked by a running node to re-collect the active nodes (a child set
+  // changed); the next Update refreshes them.
   bool m_updateActiveNodes = false;
+  void UpdateActiveNodes(hkbContext& context);
+  // Sets a state machine of this graph to the state at once (SetState) and
+  // asks for the active nodes to be refreshed.
+  void SetStateOfStateMachine(hkbContext& context, hkbStateMachine& machine, int32_t stateId);
+  // The state machine of this graph (referenced behaviours not searched)
+  // whose node ID is nodeId, null when none.
+  hkbStateMachine* FindStateMachine(int16_t nodeId) const;
   // Whether a node of this copy binds members to variables (set by Clone).
   bool m_hasVariableBindings = false;
 

@@ -63,6 +63,10 @@ class hkbClipGenerator : public hkbGenerator {
   const hkaAnimationBinding* FindBinding(const hkbContext& context) const;
   // The clip's length in seconds after cropping (its enforced duration when set).
   float GetDuration(const hkbContext& context) const;
+  // Puts the clip at localTime (seconds): a looping clip wraps it into its
+  // cycle, any other is held inside [0, duration] and is at its end there.
+  // A time that is not finite leaves the clip as it was.
+  void SetLocalTime(const hkbContext& context, float localTime);
 
  private:
   hkaDefaultAnimationControl* m_animationControl = nullptr;

@@ -102,24 +102,35 @@ void hkbGenerator::Generate(hkbContext& /*context*/, hkbGeneratorOutput& output)
 
 namespace {
 
-// The character's graph copies its variables into the bound members of its
-// active nodes (toVariables false) or their outputs back (true).
-void CopyBoundVariables(hkbContext& context, const hkbBehaviorGraph& graph, bool toVariables) {
-  hkbBehaviorGraph* values = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
-  if (values != &graph || !graph.m_hasVariableBindings) return;
-  std::vector<hkbNode*> pending{graph.m_rootGenerator};
+// Calls visit on every node below root (root included) once, depth first,
+// through the children under flags, until visit answers true; that node, or null.
+template <class Visit>
+hkbNode* FindGraphNode(hkbNode* root, uint32_t flags, Visit visit) {
+  std::vector<hkbNode*> pending{root};
   std::vector<const hkbNode*> seen;
   while (!pending.empty()) {
     hkbNode* node = pending.back();
     pending.pop_back();
     if (node == nullptr || std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
     seen.push_back(node);
-    if (node->GetVariableBindingSet() != nullptr) {
-      if (toVariables) node->CopyMembersToVariables(*values);
-      else node->CopyVariablesToMembers(*values);
-    }
-    node->GetChildren(hkbNode::FLAG_ACTIVE_ONLY, pending);
+    if (visit(*node)) return node;
+    node->GetChildren(flags, pending);
   }
+  return nullptr;
+}
+
+// The character's graph copies its variables into the bound members of its
+// active nodes (toVariables false) or their outputs back (true).
+void CopyBoundVariables(hkbContext& context, const hkbBehaviorGraph& graph, bool toVariables) {
+  hkbBehaviorGraph* values = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
+  if (values != &graph || !graph.m_hasVariableBindings) return;
+  FindGraphNode(graph.m_rootGenerator, hkbNode::FLAG_ACTIVE_ONLY, [values, toVariables](hkbNode& node) {
+    if (node.GetVariableBindingSet() != nullptr) {
+      if (toVariables) node.CopyMembersToVariables(*values);
+      else node.CopyVariablesToMembers(*values);
+    }
+    return false;
+  });
 }
 
 }  // namespace
@@ -141,6 +152,7 @@ void hkbBehaviorGraph::Deactivate(hkbContext& context) {
 void hkbBehaviorGraph::Update(hkbContext& context, float timestep) {
   GraphScope scope(context, this);
   if (!m_isActive || m_rootGenerator == nullptr) return;
+  if (m_updateActiveNodes) UpdateActiveNodes(context);
   CopyBoundVariables(context, *this, false);
   m_rootGenerator->Update(context, timestep);
   CopyBoundVariables(context, *this, true);
@@ -155,6 +167,25 @@ void hkbBehaviorGraph::Generate(hkbContext& context, hkbGeneratorOutput& output)
   GraphScope scope(context, this);
   if (m_isActive && m_rootGenerator != nullptr) m_rootGenerator->Generate(context, output);
   else output.Clear();
+}
+
+void hkbBehaviorGraph::SetStateOfStateMachine(hkbContext& context, hkbStateMachine& machine, int32_t stateId) {
+  GraphScope scope(context, this);
+  machine.SetState(context, stateId);
+  m_updateActiveNodes = true;
+}
+
+void hkbBehaviorGraph::UpdateActiveNodes(hkbContext& /*context*/) {
+  // The running nodes are collected by each walk from the root (nothing is
+  // cached), so a refresh only answers the request.
+  m_updateActiveNodes = false;
+}
+
+hkbStateMachine* hkbBehaviorGraph::FindStateMachine(int16_t nodeId) const {
+  return static_cast<hkbStateMachine*>(
+      FindGraphNode(m_rootGenerator, hkbNode::FLAG_IGNORE_REFERENCED_BEHAVIORS, [nodeId](hkbNode& node) {
+        return node.m_id == nodeId && dynamic_cast<hkbStateMachine*>(&node) != nullptr;
+      }));
 }
 
 float hkbBehaviorGraph::GetTimeUntilEvent(const hkbContext& context) const {
@@ -421,6 +452,37 @@ void hkbStateMachine::StartTransition(hkbContext& context, int32_t toStateId, co
   }
 }
 
+void hkbStateMachine::EndLastTransition(hkbContext& context) {
+  if (m_transitionFromStateId < 0) return;
+  hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId);
+  if (from != nullptr && from != GeneratorOfState(*this, m_currentStateId)) from->Deactivate(context);
+  m_transitionFromStateId = -1;
+}
+
+bool hkbStateMachine::StartTransitionAt(hkbContext& context, int32_t fromStateIndex, int32_t transitionIndex) {
+  const hkbStateMachineTransitionInfo* transition = GetTransition(fromStateIndex, transitionIndex);
+  if (transition == nullptr || FindState(transition->m_toStateId) == nullptr) return false;
+  StartTransition(context, transition->m_toStateId, transition->m_transition);
+  return true;
+}
+
+bool hkbStateMachine::RestartGlobalTransition(hkbContext& context, int32_t transitionIndex) {
+  return StartTransitionAt(context, -1, transitionIndex);
+}
+
+void hkbStateMachine::SetState(hkbContext& context, int32_t stateId) {
+  if (FindState(stateId) == nullptr) return;
+  EndLastTransition(context);
+  if (stateId == m_currentStateId) return;
+  hkbGenerator* from = GeneratorOfState(*this, m_currentStateId);
+  hkbGenerator* to = GeneratorOfState(*this, stateId);
+  NotifyStateListeners(context, *this, m_currentStateId, false);
+  if (from != nullptr && from != to) from->Deactivate(context);
+  m_currentStateId = stateId;
+  if (to != nullptr && to != from) to->Activate(context);
+  NotifyStateListeners(context, *this, stateId, true);
+}
+
 void hkbStateMachine::Update(hkbContext& context, float timestep) {
   if (m_transitionFromStateId >= 0) {
     hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId);
@@ -505,6 +567,18 @@ void hkbClipGenerator::Activate(hkbContext& context) {
   const float duration = GetDuration(context);
   m_localTime = std::clamp(m_startTime, 0.0f, std::max(duration, 0.0f));
   m_atEnd = false;
+}
+
+void hkbClipGenerator::SetLocalTime(const hkbContext& context, float localTime) {
+  if (!std::isfinite(localTime)) return;
+  const float duration = std::max(GetDuration(context), 0.0f);
+  const bool loops = m_mode == MODE_LOOPING || m_mode == MODE_PING_PONG;
+  if (loops && duration > 0.0f) {
+    localTime = std::fmod(localTime, duration);
+    if (localTime < 0.0f) localTime += duration;
+  }
+  m_localTime = std::clamp(localTime, 0.0f, duration);
+  m_atEnd = !loops && duration > 0.0f && m_localTime >= duration;
 }
 
 void hkbClipGenerator::Deactivate(hkbContext& /*context*/) {}

@@ -6,6 +6,23 @@ const hkbStateMachineStateInfo* hkbStateMachine::FindState(int32_t stateId) cons
   return nullptr;
 }
 
+int32_t hkbStateMachine::GetStateIndex(int32_t stateId) const {
+  for (size_t i = 0; i < m_states.size(); ++i)
+    if (m_states[i] != nullptr && m_states[i]->m_stateId == stateId) return int32_t(i);
+  return -1;
+}
+
+const hkbStateMachineTransitionInfo* hkbStateMachine::GetTransition(int32_t fromStateIndex,
+                                                                     int32_t transitionIndex) const {
+  if (transitionIndex < 0) return nullptr;
+  const std::vector<hkbStateMachineTransitionInfo*>* transitions = &m_wildcardTransitions;
+  if (fromStateIndex >= 0) {
+    if (size_t(fromStateIndex) >= m_states.size() || m_states[size_t(fromStateIndex)] == nullptr) return nullptr;
+    transitions = &m_states[size_t(fromStateIndex)]->m_transitions;
+  }
+  return size_t(transitionIndex) < transitions->size() ? (*transitions)[size_t(transitionIndex)] : nullptr;
+}
+
 int hkbStateMachine::GetMaxNumChildren(uint32_t flags) const {
   if ((flags & FLAG_ACTIVE_ONLY) != 0) return m_states.empty() ? 0 : 1;
   return int(m_states.size());

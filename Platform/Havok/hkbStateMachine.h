@@ -37,4 +37,26 @@ class hkbStateMachine : public hkbGenerator {
   void StartTransition(hkbContext& context, int32_t toStateId, const hkbBlendingTransitionEffect* effect);
   // The weight of the state blended to, 0..1 along the effect's curve.
   float GetTransitionWeight() const;
+
+  // ---- transitions by hand (restoring a saved state) ----
+  // The machine blends through at most one transition at a time: the one
+  // started last. Whether one is running.
+  bool HasActiveTransitions() const { return m_transitionFromStateId >= 0; }
+  // Ends the running transition where it is: the state blended from stops.
+  void EndLastTransition(hkbContext& context);
+  // The transition at transitionIndex of the state at fromStateIndex (of
+  // the wildcard transitions for a negative index), null when there is none.
+  const hkbStateMachineTransitionInfo* GetTransition(int32_t fromStateIndex, int32_t transitionIndex) const;
+  // Starts that transition from the current state; false when there is none.
+  bool StartTransitionAt(hkbContext& context, int32_t fromStateIndex, int32_t transitionIndex);
+  // Starts the wildcard transition at transitionIndex again, from the current state.
+  bool RestartGlobalTransition(hkbContext& context, int32_t transitionIndex);
+  // Moves to the state at once (no blend), as an event without a transition
+  // would; a state the machine lacks is ignored. The graph's owner refreshes
+  // its active nodes afterwards (hkbBehaviorGraph::SetStateOfStateMachine).
+  void SetState(hkbContext& context, int32_t stateId);
+  // The index of the state of the ID in m_states, -1 when none.
+  int32_t GetStateIndex(int32_t stateId) const;
+  // The flag a restored transition effect carried (kept for the next save).
+  bool m_transitionEffectFlag = false;
 };

@@ -20,6 +20,7 @@
 #include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QXAnimation/QXBehaviorNodeRegistration.h"
+#include "QXAnimation/QXhkbAnimationGraphLoadScrapper.h"
 #include "QXAnimation/QXILimbIKModifierSingleton.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/QXhkNonTransformController.h"
@@ -74,6 +75,7 @@ void InitAnimationSystem() {
   // the physics step listener.
   QXhkNonTransformController::RegisterControllerTypes();
   QXBehaviorNodeRegistration::Register();
+  QXhkbAnimationGraphLoadScrapper::Register();
   GraphPhysicsStepListener::Create();
 }
 

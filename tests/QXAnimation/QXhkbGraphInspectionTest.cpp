@@ -10,6 +10,7 @@
 #include "Platform/Havok/hkbBlenderGenerator.h"
 #include "Platform/Havok/hkbBlenderGeneratorChild.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
+#include "Platform/Havok/hkbPoseMatchingGenerator.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
 #include "QXAnimation/QXOffsetAnimationGenerator.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
@@ -226,4 +227,38 @@ TEST(QXhkbGraphInspection, TheStudiosGeneratorsAreWalkedIntoAndTheirClipsVisited
   EXPECT_FLOAT_EQ(recorder.m_worldWeights[0], 1.0f);
   EXPECT_FLOAT_EQ(recorder.m_worldWeights[2], 0.0f) << "a bone data's child moves no world transform";
   boneSwitch->m_ChildrenA.clear();
+}
+
+TEST(QXhkbGraphInspection, APoseMatcherIsVisitedAndFollowsItsCurrentMatchOrEveryCandidateWhenInactive) {
+  class MatcherRecorder : public ClipRecorder {
+   public:
+    bool VisitPoseMatchingGenerator(QXhkbUtils::GraphInspectionContext&, hkbNode* node,
+                                    const QXhkbUtils::GraphInspectionPath&) override {
+      m_matchers.push_back(node->m_name);
+      return true;
+    }
+    std::vector<std::string> m_matchers;
+  };
+  Nodes nodes;
+  auto* matcher = nodes.Make<hkbPoseMatchingGenerator>();
+  matcher->m_name = "Matcher";
+  matcher->m_children = {nodes.Child(nodes.Clip("Sit"), 1.0f), nodes.Child(nodes.Clip("Lie"), 1.0f)};
+  matcher->SetMatchState(1, 0, 0, 0, false);
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  graph->m_rootGenerator = matcher;
+  auto* character = nodes.Make<hkbCharacter>();
+  QXhkbUtils::GraphInspectionOptions options;
+  options.m_visitClips = true;
+  MatcherRecorder active;
+  QXhkbUtils::InspectGraph(options, *character, graph, true, active);
+  EXPECT_EQ(active.m_matchers, std::vector<std::string>{"Matcher"});
+  ASSERT_EQ(active.m_visits.size(), 1u);
+  EXPECT_EQ(active.m_visits[0].m_clip, "Lie");
+
+  options.m_inactiveGraph = true;
+  options.m_searchInactive = true;
+  MatcherRecorder inactive;
+  QXhkbUtils::InspectGraph(options, *character, graph, false, inactive);
+  EXPECT_TRUE(inactive.m_matchers.empty());
+  EXPECT_EQ(inactive.m_visits.size(), 2u);
 }

@@ -78,6 +78,27 @@ class hkbBlenderGenerator 1
   blendParameter real
   flags uint32
 end
+class hkbPoseMatchingGenerator 1
+  name string
+  userData uint32
+  id int16
+  children array pointer hkbBlenderGeneratorChild
+  referencePoseWeightThreshold real
+  blendParameter real
+  flags uint32
+  worldFromModelRotation vector4
+  blendSpeed real
+  minSpeedToSwitch real
+  minSwitchTimeNoError real
+  minSwitchTimeFullError real
+  startPlayingEventId int32
+  startMatchingEventId int32
+  rootBoneIndex int16
+  otherBoneIndex int16
+  anotherBoneIndex int16
+  pelvisIndex int16
+  mode int8
+end
 class hkbManualSelectorGenerator 1
   name string
   userData uint32
@@ -90,6 +111,16 @@ class hkbModifier 1
   userData uint32
   id int16
   enable bool
+end
+class hkbEventDrivenModifier 1
+  name string
+  userData uint32
+  id int16
+  enable bool
+  modifier pointer *
+  activateEventId int32
+  deactivateEventId int32
+  activeByDefault bool
 end
 class hkbModifierGenerator 1
   name string

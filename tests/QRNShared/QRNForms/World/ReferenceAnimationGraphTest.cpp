@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QXAnimation/QXAnimationGraphLoadScrapper.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/ExtraData/ExtraAnimGraphManager.h"
@@ -329,6 +330,8 @@ TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndL
 TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {
   ReportCapture capture;
   InitAnimationSystem();
+  EXPECT_NE(GetAnimationGraphLoaderFactory().GetFactory(QXFixedString("QXhkbAnimationGraph")), nullptr)
+      << "start-up registers the graph's load scrapper";
   VLTFootIkRaycastInterfaceDB* footIk = VLTFootIkRaycastInterfaceDB::GetSingleton();
   ASSERT_NE(footIk, nullptr);
   const uint32_t registered = footIk->GetGraphCount();

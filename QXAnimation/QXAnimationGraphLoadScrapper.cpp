@@ -1,0 +1,3 @@
+#include "QXAnimation/QXAnimationGraphLoadScrapper.h"
+
+QXAnimationGraphLoaderFactory& GetAnimationGraphLoaderFactory() { return *QXAnimationGraphLoaderFactory::GetSingleton(); }
