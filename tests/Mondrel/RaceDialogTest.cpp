@@ -742,3 +742,67 @@ TEST_F(RaceDialogTest, TheHeadAndBodyBoxesShowTheirPreviewOneAtATime) {
   EXPECT_EQ(QRNDialog::FindFormDialog(m_race), nullptr);
   RaceDialogState::Get().m_shownSex = RaceDialogState::Get().m_pendingSex = 0;
 }
+
+TEST_F(RaceDialogTest, CopyTintsAndPasteTintsCarryBothSexesMasksAndTextureSetsToAnotherRace) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  QRNForm* red = m_data->CreateFormByType(kFormTypeCLFM);
+  QRNForm* freckles = m_data->CreateFormByType(kFormTypeTXST);
+  red->SetEditorID("Red");
+  freckles->SetEditorID("Freckles");
+  m_data->AddForm(red);
+  m_data->AddForm(freckles);
+  RaceTintMask* cheeks = m_race->AddTintMask(1, std::make_unique<RaceTintMask>(12));
+  cheeks->SetTexture("Cheeks.dds");
+  cheeks->AddPreset(red, 0.5f, 13);
+  m_race->AddFaceTextureSet(1, freckles);
+  m_race->AddTintMask(0, std::make_unique<RaceTintMask>(3));
+  auto* other = dynamic_cast<QRNRace*>(m_data->CreateFormByType(kFormTypeRACE));
+  other->SetEditorID("OtherRace");
+  other->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  other->AddTintMask(1, std::make_unique<RaceTintMask>(1));
+  other->SetTintIndexCounter(1);
+  m_data->AddForm(other);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(9);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(1151, BN_CLICKED), 0);
+  SendMessageA(m_window, WM_COMMAND, IDCANCEL, 0);
+  // The clipboard outlives the dialog; pasting replaces the other race's masks of each sex.
+  QRNDialog::OpenFormDialog(other, nullptr, false, 1);
+  m_window = QRNDialog::FindFormDialog(other);
+  ASSERT_NE(m_window, nullptr);
+  ShowPage(9);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(1152, BN_CLICKED), 0);
+  const QRNRace* copy = Copy();
+  ASSERT_EQ(copy->GetHeadData(1)->GetTintMaskCount(), 1u);
+  const RaceTintMask* pasted = copy->GetHeadData(1)->GetTintMask(0);
+  EXPECT_EQ(pasted->GetTexture(), "Cheeks.dds");
+  EXPECT_EQ(pasted->GetPresetColors()[0].m_form, red);
+  ASSERT_EQ(copy->GetHeadData(1)->GetFaceTextureSets().size(), 1u);
+  EXPECT_EQ(copy->GetHeadData(1)->GetFaceTextureSets()[0].m_form, freckles);
+  EXPECT_EQ(copy->GetHeadData(0)->GetTintMaskCount(), 1u);
+  // New masks never repeat a pasted index.
+  EXPECT_EQ(copy->GetTintIndexCounter(), 13);
+  // The original is unchanged, and a data clear empties the clipboard.
+  EXPECT_EQ(m_race->GetHeadData(1)->GetTintMask(0), cheeks);
+  ClearRaceDialogClipboards();
+  EXPECT_EQ(RaceDialogState::Get().m_headDataClipboard[1], nullptr);
+}
+
+TEST_F(RaceDialogTest, AHeightEditRefreshesTheBodyPreviewOnlyWhenItChangedByAThousandthOrMore) {
+  m_race->SetHeight(0, 1.0f);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(1);
+  CheckDlgButton(m_window, Editor::kBodyPreviewBox, BST_CHECKED);
+  auto refreshPosted = [&](const char* text) {
+    MSG message;
+    while (PeekMessageA(&message, m_window, Editor::kRefreshPreviewMessage, Editor::kRefreshPreviewMessage, PM_REMOVE)) {
+    }
+    SetDlgItemTextA(m_window, Editor::kHeightEdit, text);
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(Editor::kHeightEdit, EN_KILLFOCUS), 0);
+    return PeekMessageA(&message, m_window, Editor::kRefreshPreviewMessage, Editor::kRefreshPreviewMessage, PM_REMOVE) != FALSE;
+  };
+  EXPECT_FALSE(refreshPosted("1.00"));
+  EXPECT_TRUE(refreshPosted("1.01"));
+  CheckDlgButton(m_window, Editor::kBodyPreviewBox, BST_UNCHECKED);
+  EXPECT_FALSE(refreshPosted("1.50"));
+}
