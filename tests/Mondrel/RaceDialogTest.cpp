@@ -22,6 +22,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
@@ -805,4 +806,23 @@ TEST_F(RaceDialogTest, AHeightEditRefreshesTheBodyPreviewOnlyWhenItChangedByATho
   EXPECT_TRUE(refreshPosted("1.01"));
   CheckDlgButton(m_window, Editor::kBodyPreviewBox, BST_UNCHECKED);
   EXPECT_FALSE(refreshPosted("1.50"));
+}
+
+TEST_F(RaceDialogTest, TheBodyPagesSkeletonButtonTakesTheChosenModelForTheShownSex) {
+  Win32SetCommonDialogHook(
+      [](Win32CommonDialogKind kind, void*, Win32CommonDialogAnswer* answer, void*) {
+        if (kind != Win32CommonDialogKind::OpenFile) return;
+        answer->isAccepted = true;
+        answer->paths = {"Data\\Meshes\\Actors\\Tall\\Skeleton.nif"};
+      },
+      nullptr);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(1);
+  Click(Editor::kFemaleRadio, true);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(2420, BN_CLICKED), 0);
+  Win32SetCommonDialogHook(nullptr, nullptr);
+  EXPECT_EQ(Text(2421), "Actors\\Tall\\Skeleton.nif");
+  EXPECT_STREQ(Copy()->GetSkeletonModel(1).GetModelPath(), "Actors\\Tall\\Skeleton.nif");
+  EXPECT_STREQ(Copy()->GetSkeletonModel(0).GetModelPath(), "");
+  Click(Editor::kMaleRadio, true);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -261,6 +262,35 @@ void FillBodyPage(QRNRace* form, HWND window) {
   FillBipedCombo(form, window, Editor::kShieldBipedCombo, form->GetRaceData().m_shieldBipedObject);
   FillBipedCombo(form, window, Editor::kBodyBipedCombo, form->GetRaceData().m_bodyBipedObject);
   SetDlgItemFloat(window, Editor::kMassEdit, form->GetRaceData().m_mass, 2);
+}
+
+// The body page's model fields of the shown sex: path edit and browse button each.
+struct BodyModelField {
+  int m_path;
+  int m_button;
+};
+constexpr BodyModelField kBodyModelFields[] = {{2421, 2420}, {2520, 2519}, {2422, 2423}};
+
+QRNModel& BodyModel(QRNRace* form, uint32_t sex, size_t field) {
+  if (field == 1) return form->GetBodyTextureModel(sex);
+  if (field == 2) return form->GetBehaviorGraphModel(sex);
+  return form->GetSkeletonModel(sex);
+}
+
+// A browse button: the model's own file dialog sets its path, shown in its
+// edit; the preview follows. False for another control.
+bool BrowseBodyModel(QRNRace* form, HWND window, int id) {
+  for (size_t field = 0; field < std::size(kBodyModelFields); ++field) {
+    if (kBodyModelFields[field].m_button != id) continue;
+    QRNModel& model = BodyModel(form, Shared().m_shownSex, field);
+    model.SetControlIds(uint32_t(kBodyModelFields[field].m_path), kBodyModelFields[field].m_button);
+    INT_PTR ignored = 0;
+    model.HandleComponentDialogMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, &ignored);
+    SetDlgItemTextA(window, kBodyModelFields[field].m_path, model.GetModelPath());
+    PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
+    return true;
+  }
+  return false;
 }
 
 void ReadBodyPage(QRNRace* form, HWND window) {
@@ -1192,6 +1222,7 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     }
     return true;
   }
+  if (shown == kBodyPage && code == BN_CLICKED && BrowseBodyModel(form, window, id)) return true;
   if (shown == kBloodPage && code == BN_CLICKED &&
       (id == Editor::kCorpseOpenSoundButton || id == Editor::kCorpseCloseSoundButton)) {
     PickCorpseSound(form, window, id);
