@@ -7,6 +7,7 @@
 
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/DialogPreviewReference.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -26,29 +27,14 @@ DialogExtraWorkingData* WorkingData(HWND window) {
 
 QRNPreviewControl* Preview(HWND window) { return QRNDialog::FindPreviewControl(window, uint32_t(Editor::kPreview)); }
 
-QRNObjectREFR* Reference(HWND window) {
-  DialogExtraWorkingData* data = WorkingData(window);
-  if (data == nullptr || data->m_first == 0) return nullptr;
-  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
-  QXHandleRefPointer<QRNObjectREFR> reference;
-  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return nullptr;
-  return reference.Get();
-}
-
 QRNNPC* WorkingNPC(HWND window) {
   DialogExtraWorkingData* data = WorkingData(window);
   return data != nullptr ? reinterpret_cast<QRNNPC*>(data->m_second) : nullptr;
 }
 
-// The reference's 3D leaves the preview and is dropped.
-void Drop3D(HWND window, QRNObjectREFR* reference) {
-  if (reference == nullptr || reference->Get3D() == nullptr) return;
-  if (QRNPreviewControl* preview = Preview(window)) preview->DetachObject(reference->Get3D());
-  reference->Set3D(nullptr, false);
-}
-
 // The working NPC (race = the edited race, female flag = the shown sex, the
-// data's first class) and its temporary reference, made on first use.
+// data's first class; the working data's second word) and its temporary
+// reference, made on first use.
 QRNObjectREFR* FindOrMakeReference(QRNRace* form, HWND window) {
   DialogExtraWorkingData* data = QRNDialog::FindOrAddWorkingData(window);
   if (data == nullptr) return nullptr;
@@ -62,15 +48,7 @@ QRNObjectREFR* FindOrMakeReference(QRNRace* form, HWND window) {
   QRNNPC* npc = WorkingNPC(window);
   npc->SetRace(form);
   npc->SetFlag(QRNActorBaseData::kFemale, RaceDialogState::Get().m_shownSex != 0);
-  if (Reference(window) == nullptr) {
-    auto* reference = new QRNObjectREFR();
-    reference->MakeTemporary();
-    QXPointerHandle<QRNObjectREFR> handle;
-    reference->GetHandle(handle);
-    data->m_first = handle.GetValue();
-    reference->SetBaseObject(npc);
-  }
-  return Reference(window);
+  return DialogPreviewReference::FindOrMake(window, npc);
 }
 
 }  // namespace race_editor_preview
@@ -82,7 +60,7 @@ void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window) {
   const bool head = IsDlgButtonChecked(window, kHeadPreviewBox) == BST_CHECKED;
   if (s_busy || GetDlgItem(window, kPreview) == nullptr) return;
   if (!body && !head) {
-    Drop3D(window, Reference(window));
+    DialogPreviewReference::Drop3D(window, uint32_t(kPreview));
     if (QRNPreviewControl* preview = Preview(window)) preview->Update(0.0f, false);
     return;
   }
@@ -97,7 +75,7 @@ void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window) {
   GetFormDialog(form, window);
   QRNObjectREFR* reference = FindOrMakeReference(form, window);
   const bool firstShow = reference != nullptr && reference->Get3D() == nullptr;
-  Drop3D(window, reference);
+  DialogPreviewReference::Drop3D(window, uint32_t(kPreview));
   NiAVObject* root = nullptr;
   if (reference != nullptr && head) {
     NiPointer<NiNode> face;
@@ -124,18 +102,11 @@ void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window) {
 
 void QRNRaceEditor::ReleasePreview(HWND window) {
   using namespace race_editor_preview;
-  DialogExtraWorkingData* data = WorkingData(window);
-  if (data == nullptr) return;
-  QRNObjectREFR* reference = Reference(window);
-  Drop3D(window, reference);
-  if (reference != nullptr) reference->SetBaseObject(nullptr);
-  if (data->m_first != 0) {
-    QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
-    QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandleAndClear(handle);
-    data->m_first = 0;
+  DialogPreviewReference::Release(window, uint32_t(kPreview));
+  if (DialogExtraWorkingData* data = WorkingData(window)) {
+    delete WorkingNPC(window);
+    data->m_second = 0;
   }
-  delete WorkingNPC(window);
-  data->m_second = 0;
 }
 
-QRNObjectREFR* QRNRaceEditor::GetPreviewReference(HWND window) { return race_editor_preview::Reference(window); }
+QRNObjectREFR* QRNRaceEditor::GetPreviewReference(HWND window) { return DialogPreviewReference::Find(window); }
