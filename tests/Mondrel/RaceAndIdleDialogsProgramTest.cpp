@@ -4,7 +4,8 @@
 // opened from the main menu's command, the sample idle's replay delay changed
 // and kept by Close. The plugin saved afterwards holds both, and the dialogs
 // show them after a restart. (Form dialogs have no undo in this editor.)
-// The race dialog's Head box shows the sample race's face.
+// The race dialog's Head and Body boxes show the sample race's face, alone
+// and on the male body.
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ int CountSkin(const std::filesystem::path& prefix) {
 
 }  // namespace
 
-TEST(RaceAndIdleDialogsProgram, TheRaceDialogsHeadBoxShowsTheRacesFaceInItsPreview) {
+TEST(RaceAndIdleDialogsProgram, TheRaceDialogsHeadAndBodyBoxesShowTheRacesFaceInItsPreview) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -121,11 +122,22 @@ TEST(RaceAndIdleDialogsProgram, TheRaceDialogsHeadBoxShowsTheRacesFaceInItsPrevi
                              PixelProbesStep(kRaceDialog, RacePreviewProbePoints(), root / "head") +
                              "text|" + kRaceDialog + "|2176|" + (root / "status.txt").string() + "\n" +
                              "screenshot|" + kRaceDialog + "|" + ScreenshotPath("race_dialog_head.png").string() + "\n" +
+                             // The body box takes the head's place; a sex switch rebuilds it.
+                             "click|" + kRaceDialog + "|2177\n" +
+                             "sleep|800\n" +
+                             PixelProbesStep(kRaceDialog, RacePreviewProbePoints(), root / "body") +
+                             "screenshot|" + kRaceDialog + "|" + ScreenshotPath("race_dialog_male_body.png").string() + "\n" +
+                             "click|" + kRaceDialog + "|3015\n" +
+                             "sleep|800\n" +
+                             "text|" + kRaceDialog + "|2176|" + (root / "body_status.txt").string() + "\n" +
+                             "screenshot|" + kRaceDialog + "|" + ScreenshotPath("race_dialog_body.png").string() + "\n" +
                              "click|" + kRaceDialog + "|2\n" +
                              "gone|" + kRaceDialog + "\n" +
                              "close|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "status.txt"), "");  // "Updating..." only while it builds
+  EXPECT_EQ(ReadWholeFile(root / "body_status.txt"), "");
+  EXPECT_GT(CountSkin(root / "body"), 200);  // the male body wears the race's face
   EXPECT_EQ(CountSkin(root / "empty"), 0);
   EXPECT_GT(CountSkin(root / "head"), 200) << ReadWholeFile(root / "EditorWarnings.txt");
 }

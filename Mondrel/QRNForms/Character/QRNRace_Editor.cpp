@@ -1191,7 +1191,7 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     // The two previews exclude each other.
     const int other = id == Editor::kBodyPreviewBox ? Editor::kHeadPreviewBox : Editor::kBodyPreviewBox;
     if (IsChecked(window, id)) Check(window, other, false);
-    Editor::UpdatePreview(form, window);
+    Editor::UpdatePreview(form, window, true);
     return true;
   }
   if (shown == kGeneralPage) {

@@ -127,8 +127,10 @@ class QRNRaceEditor {
   // Rebuilds the preview the check boxes ask for ("Updating..." in 2176
   // meanwhile) from the dialog read back into the race: the whole body of a
   // temporary NPC of the race and the shown sex, or the race's FaceGen head.
-  // With neither box checked the preview is emptied.
-  static void UpdatePreview(QRNRace* form, HWND window);
+  // With neither box checked the preview is emptied. The camera is fitted
+  // to the model on the first show and with resetCamera (a box clicked);
+  // otherwise it stays, so that an edit shows as a change.
+  static void UpdatePreview(QRNRace* form, HWND window, bool resetCamera = false);
   // Drops the preview's 3D, its temporary reference and NPC.
   static void ReleasePreview(HWND window);
   // The preview's temporary reference (null before the first preview).

@@ -53,7 +53,7 @@ QRNObjectREFR* FindOrMakeReference(QRNRace* form, HWND window) {
 
 }  // namespace race_editor_preview
 
-void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window) {
+void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window, bool resetCamera) {
   using namespace race_editor_preview;
   static bool s_busy = false;  // reading the dialog back may send messages to it again
   const bool body = IsDlgButtonChecked(window, kBodyPreviewBox) == BST_CHECKED;
@@ -92,7 +92,7 @@ void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window) {
     root->SetRotate(turn);
     if (QRNPreviewControl* preview = Preview(window)) {
       preview->SetPreviewObject(root, true, reference);
-      if (firstShow) preview->ResetCamera();
+      if (firstShow || resetCamera) preview->ResetCamera();
       preview->Update(0.0f, false);
     }
   }
