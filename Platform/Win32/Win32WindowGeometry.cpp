@@ -84,6 +84,16 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
   }
   if (!(flags & SWP_NOSENDCHANGING)) SendMessageA(window, WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos);
   if (!IsWindow(window)) return FALSE;
+  // A sizable top-level window stays within the track sizes it answers (0: no limit).
+  if (!(pos.flags & SWP_NOSIZE) && (w->style & WS_THICKFRAME) && !(w->style & WS_CHILD)) {
+    MINMAXINFO info{};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    if (!IsWindow(window)) return FALSE;
+    if (info.ptMaxTrackSize.x > 0 && pos.cx > info.ptMaxTrackSize.x) pos.cx = info.ptMaxTrackSize.x;
+    if (info.ptMaxTrackSize.y > 0 && pos.cy > info.ptMaxTrackSize.y) pos.cy = info.ptMaxTrackSize.y;
+    if (pos.cx < info.ptMinTrackSize.x) pos.cx = info.ptMinTrackSize.x;
+    if (pos.cy < info.ptMinTrackSize.y) pos.cy = info.ptMinTrackSize.y;
+  }
   bool moved = false, sized = false, shown = false, hidden = false, reordered = false;
   {
     std::lock_guard<std::recursive_mutex> guard(Lock());

@@ -15,6 +15,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
@@ -24,6 +25,7 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RaceTintMask.h"
+#include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 
 namespace {
@@ -299,3 +301,41 @@ TEST_F(NPCDialogTest, TheTraitsPageIsReadBackOnATabChangeAndCommittedOnOK) {
 }
 
 }  // namespace
+
+TEST_F(NPCDialogTest, HeadPartsDroppedOnTheHeadPartListsBecomeTheNPCsOwn) {
+  auto* scar = AddForm<VLTHeadPart>(0x906, "Scar");
+  scar->SetPartType(VLTHeadPart::kScar);
+  HWND dialog = Open(m_npc);
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, Dialog::kFacePage);
+  HWND own = GetDlgItem(dialog, Dialog::kNPCHeadPartList);
+  ASSERT_NE(own, nullptr);
+  EXPECT_TRUE(QRNDialog::AcceptsFormDrop(kFormTypeHDPT, own));
+  EXPECT_TRUE(QRNDialog::AcceptsFormDrop(kFormTypeHDPT, GetDlgItem(dialog, Dialog::kRaceHeadPartList)));
+  EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeNPC_, own));
+  // Forms of other types in the group are passed over.
+  ObjectWindow::GetDragGroup() = {m_red, scar};
+  RECT rect = {};
+  GetWindowRect(own, &rect);
+  POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  ASSERT_EQ(Copy(dialog)->GetHeadPartCount(), 1u);
+  EXPECT_EQ(Copy(dialog)->GetHeadPart(0), scar);
+  EXPECT_EQ(RowText(dialog, Dialog::kNPCHeadPartList, 0), "Scar");
+}
+
+TEST_F(NPCDialogTest, TheAnimationPageListsTheBehaviourAnimationsWithItsControls) {
+  HWND dialog = Open(m_npc);
+  ASSERT_NE(dialog, nullptr);
+  SelectTab(dialog, Dialog::kAnimationPage);
+  HWND list = GetDlgItem(dialog, Dialog::kAnimationList);
+  ASSERT_NE(list, nullptr);
+  // A race without a behaviour graph gives the " NONE" row alone.
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(RowText(dialog, Dialog::kAnimationList, 0), " NONE");
+  for (int id : {Dialog::kAnimationPlayButton, Dialog::kAnimationSpeedEdit, Dialog::kAnimationMoveBox}) {
+    EXPECT_NE(GetDlgItem(dialog, id), nullptr) << id;
+  }
+  EXPECT_FALSE(Text(dialog, Dialog::kAnimationSpeedEdit).empty());
+}

@@ -6,20 +6,30 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "Mondrel/QRNForms/Character/QRNRace_Editor.h"
+#include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "ModalDialogScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/QRNForms/Character/VLTEquipSlot.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
@@ -503,4 +513,316 @@ TEST_F(RaceDialogTest, DeletingTheDefaultFaceTextureSetClearsTheDefault) {
   SendMessageA(m_window, WM_NOTIFY, Editor::kFaceTextureSetList, reinterpret_cast<LPARAM>(&key));
   EXPECT_TRUE(Copy()->GetHeadData(0)->GetFaceTextureSets().empty());
   EXPECT_FALSE(Copy()->GetHeadData(0)->GetDefaultFaceTextureSet().IsSet());
+}
+
+namespace {
+
+// Runs the picker that the next step opens: its rows are kept, the first one chosen.
+struct PickFirstRow {
+  std::vector<std::string> m_rows;
+  ModalDialogScript Script() {
+    return ModalDialogScript({[this](HWND dialog) {
+      HWND list = GetDlgItem(dialog, QRNDialog::kFormPickerList);
+      m_rows.clear();
+      char text[128];
+      for (int row = 0; row < int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); ++row) {
+        LVITEMA item = {};
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+        m_rows.emplace_back(text);
+      }
+      ListViewSelectItem(list, 0, false);
+      SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }});
+  }
+};
+
+}  // namespace
+
+TEST_F(RaceDialogTest, InsertAndTheListMenuAddWhatEachListTakesForTheShownSex) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  auto* scar = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  auto* femaleScar = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  ASSERT_NE(scar, nullptr);
+  scar->SetEditorID("ExtraScar");
+  scar->SetPartType(VLTHeadPart::kScar);
+  femaleScar->SetEditorID("FemaleScar");
+  femaleScar->SetPartType(VLTHeadPart::kScar);
+  femaleScar->SetPartFlags(VLTHeadPart::kFlagFemale);
+  QRNForm* auburn = m_data->CreateFormByType(kFormTypeCLFM);
+  auburn->SetEditorID("Auburn");
+  QRNForm* freckles = m_data->CreateFormByType(kFormTypeTXST);
+  freckles->SetEditorID("Freckles");
+  auto* male = dynamic_cast<QRNNPC*>(m_data->CreateFormByType(kFormTypeNPC_));
+  auto* female = dynamic_cast<QRNNPC*>(m_data->CreateFormByType(kFormTypeNPC_));
+  male->SetEditorID("MalePreset");
+  female->SetEditorID("FemalePreset");
+  female->SetFlag(QRNActorBaseData::kFemale, true);
+  for (QRNForm* form : std::initializer_list<QRNForm*>{scar, femaleScar, auburn, freckles, male, female}) {
+    form->SetFormID(m_data->GetNextID(), false);
+    m_data->AddForm(form);
+  }
+  m_race->SetTintIndexCounter(7);
+  ASSERT_NE(Open(), nullptr);
+  auto key = [&](int list, WORD vk) {
+    NMLVKEYDOWN down = {};
+    down.hdr = {GetDlgItem(m_window, list), UINT_PTR(list), UINT(LVN_KEYDOWN)};
+    down.wVKey = vk;
+    SendMessageA(m_window, WM_NOTIFY, WPARAM(list), reinterpret_cast<LPARAM>(&down));
+  };
+  PickFirstRow pick;
+  ShowPage(8);
+  {
+    ModalDialogScript script = pick.Script();
+    key(Editor::kExtraHeadPartList, VK_INSERT);
+  }
+  EXPECT_EQ(pick.m_rows, std::vector<std::string>{"ExtraScar"});  // the female part is not offered
+  EXPECT_TRUE(Copy()->HasHeadPart(0, scar));
+  EXPECT_EQ(SendMessageA(GetDlgItem(m_window, Editor::kExtraHeadPartList), LVM_GETITEMCOUNT, 0, 0), 1);
+  {
+    // The context menu's add acts as Insert on the list it was opened over.
+    ASSERT_NE(AttachComponentPopupMenu(m_window, Editor::kListMenu), nullptr);
+    SetComponentPopupMenuControl(m_window, Editor::kListMenu, Editor::kHairColorList);
+    ModalDialogScript script = pick.Script();
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(kListMenuNewCommand, 0), 0);
+  }
+  ASSERT_EQ(Copy()->GetHeadData(0)->GetHairColors().size(), 1u);
+  EXPECT_EQ(Copy()->GetHeadData(0)->GetHairColors()[0].m_form, auburn);
+  EXPECT_EQ(SendMessageA(GetDlgItem(m_window, Editor::kDefaultHairColorCombo), CB_GETCOUNT, 0, 0), 2);
+  {
+    // A colour already listed is not offered again: the picker does not open.
+    ModalDialogScript script = pick.Script();
+    key(Editor::kHairColorList, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 0);
+  }
+  ShowPage(9);
+  {
+    ModalDialogScript script = pick.Script();
+    key(Editor::kFaceTextureSetList, VK_INSERT);
+  }
+  ASSERT_EQ(Copy()->GetHeadData(0)->GetFaceTextureSets().size(), 1u);
+  EXPECT_EQ(Copy()->GetHeadData(0)->GetFaceTextureSets()[0].m_form, freckles);
+  // A preset needs a mask; the new one is selected and the preset continues its index sequence.
+  {
+    ModalDialogScript script = pick.Script();
+    key(Editor::kTintPresetList, VK_INSERT);
+    EXPECT_EQ(script.Opened(), 0);
+  }
+  key(Editor::kTintMaskList, VK_INSERT);
+  {
+    ModalDialogScript script = pick.Script();
+    key(Editor::kTintPresetList, VK_INSERT);
+  }
+  const RaceTintMask* mask = Copy()->GetHeadData(0)->GetTintMask(0);
+  ASSERT_EQ(mask->GetPresetCount(), 1u);
+  EXPECT_EQ(mask->GetPresetColors()[0].m_form, auburn);
+  EXPECT_FLOAT_EQ(mask->GetPresetDefaults()[0], 0.0f);
+  EXPECT_EQ(mask->GetPresetIndices(), (std::vector<uint16_t>{9}));
+  EXPECT_EQ(SendMessageA(GetDlgItem(m_window, Editor::kTintPresetList), LVM_GETITEMCOUNT, 0, 0), 1);
+  ShowPage(10);
+  {
+    ModalDialogScript script = pick.Script();
+    key(Editor::kPresetList, VK_INSERT);
+  }
+  EXPECT_EQ(pick.m_rows, std::vector<std::string>{"MalePreset"});
+  ASSERT_EQ(Copy()->GetHeadData(0)->GetPresetNPCs().size(), 1u);
+  EXPECT_EQ(Copy()->GetHeadData(0)->GetPresetNPCs()[0].m_form, male);
+  EXPECT_NE(male->GetActorBaseFlags() & 0x4, 0u);
+  EXPECT_TRUE(male->IsAltered());
+}
+
+TEST_F(RaceDialogTest, FormsDroppedFromTheObjectWindowJoinTheListOfTheirKind) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  auto* eyes = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  auto* blueEyes = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  auto* scar = dynamic_cast<VLTHeadPart*>(m_data->CreateFormByType(kFormTypeHDPT));
+  ASSERT_NE(eyes, nullptr);
+  eyes->SetEditorID("BrownEyes");
+  eyes->SetPartType(VLTHeadPart::kEyes);
+  blueEyes->SetEditorID("BlueEyes");
+  blueEyes->SetPartType(VLTHeadPart::kEyes);
+  scar->SetEditorID("Scar");
+  scar->SetPartType(VLTHeadPart::kScar);
+  for (QRNForm* form : std::initializer_list<QRNForm*>{eyes, blueEyes, scar}) {
+    form->SetFormID(m_data->GetNextID(), false);
+    m_data->AddForm(form);
+  }
+  m_race->AddHeadPart(0, eyes);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(8);
+  HWND extras = GetDlgItem(m_window, Editor::kExtraHeadPartList);
+  HWND bases = GetDlgItem(m_window, Editor::kBaseHeadPartList);
+  EXPECT_TRUE(QRNDialog::AcceptsFormDrop(kFormTypeHDPT, extras));
+  EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeNPC_, extras));
+  EXPECT_FALSE(QRNDialog::AcceptsFormDrop(kFormTypeHDPT, GetDlgItem(m_window, Editor::kHairColorList)));
+  auto drop = [&](HWND list, std::vector<QRNForm*> forms) {
+    ObjectWindow::GetDragGroup() = std::move(forms);
+    RECT rect = {};
+    GetWindowRect(list, &rect);
+    POINT point = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    SendMessageA(m_window, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
+    EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  };
+  // Only the extra part joins the extra list; the base part replaces its type's part on the base list.
+  drop(extras, {scar, blueEyes});
+  EXPECT_TRUE(Copy()->HasHeadPart(0, scar));
+  EXPECT_FALSE(Copy()->HasHeadPart(0, blueEyes));
+  EXPECT_EQ(SendMessageA(extras, LVM_GETITEMCOUNT, 0, 0), 1);
+  drop(bases, {blueEyes, scar});
+  EXPECT_EQ(Copy()->FindBaseHeadPart(0, VLTHeadPart::kEyes), blueEyes);
+  EXPECT_FALSE(Copy()->HasHeadPart(0, eyes));
+  // The female data stays as it was.
+  EXPECT_EQ(Copy()->GetHeadData(1), nullptr);
+}
+
+TEST_F(RaceDialogTest, TheBloodPageStoresItsFormsAndTheCorpseSoundButtonsPickASound) {
+  QRNForm* material = new QRNPlaceholderForm(kFormTypeMATT);
+  QRNForm* impacts = new QRNPlaceholderForm(kFormTypeIPDS);
+  QRNForm* sound = new QRNPlaceholderForm(kFormTypeSNDR);
+  material->SetEditorID("BloodMaterial");
+  impacts->SetEditorID("BloodImpacts");
+  sound->SetEditorID("CorpseOpens");
+  for (QRNForm* form : {material, impacts, sound}) {
+    form->SetFormID(m_data->GetNextID(), false);
+    m_data->AddForm(form);
+  }
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(2);
+  EXPECT_EQ(Text(Editor::kCorpseOpenSoundButton), "Corpse Open Sound");
+  for (auto [id, form] : {std::pair<int, QRNForm*>{Editor::kBloodMaterialCombo, material},
+                          std::pair<int, QRNForm*>{Editor::kBloodImpactDataSetCombo, impacts}}) {
+    HWND combo = GetDlgItem(m_window, id);
+    ASSERT_GE(ComboBoxSelectByData(combo, form), 0) << id;
+  }
+  PickFirstRow pick;
+  {
+    ModalDialogScript script = pick.Script();
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(Editor::kCorpseOpenSoundButton, BN_CLICKED), 0);
+  }
+  EXPECT_EQ(Text(Editor::kCorpseOpenSoundButton), "CorpseOpens");
+  ShowPage(3);
+  EXPECT_EQ(Copy()->GetBloodMaterial().m_form, material);
+  EXPECT_EQ(Copy()->GetBloodImpactDataSet().m_form, impacts);
+  EXPECT_FALSE(Copy()->GetDecapitationBloodArt().IsSet());
+  EXPECT_EQ(Copy()->GetCorpseOpenSound().m_form, sound);
+  EXPECT_FALSE(Copy()->GetCorpseCloseSound().IsSet());
+  SendMessageA(m_window, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(m_race->GetBloodMaterial().m_form, material);
+  EXPECT_EQ(m_race->GetCorpseOpenSound().m_form, sound);
+}
+
+TEST_F(RaceDialogTest, TheHeadAndBodyBoxesShowTheirPreviewOneAtATime) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Editor::GetPreviewReference(m_window), nullptr);
+  Click(Editor::kHeadPreviewBox, true);
+  QRNObjectREFR* reference = Editor::GetPreviewReference(m_window);
+  ASSERT_NE(reference, nullptr);
+  ASSERT_NE(reference->Get3D(), nullptr);
+  EXPECT_STREQ(reference->Get3D()->GetName().c_str(), "QXFaceGenNiNodeSkinned");
+  EXPECT_EQ(Text(Editor::kStatusText), "");
+  // The preview's NPC is of the race and the shown sex.
+  auto* npc = dynamic_cast<QRNNPC*>(reference->GetBaseObject());
+  ASSERT_NE(npc, nullptr);
+  EXPECT_EQ(npc->GetRace(), Copy());
+  EXPECT_EQ(npc->GetActorBaseFlags() & QRNActorBaseData::kFemale, 0u);
+  Click(Editor::kFemaleRadio, true);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);  // the posted refresh
+  EXPECT_NE(npc->GetActorBaseFlags() & QRNActorBaseData::kFemale, 0u);
+  // The body box clears the head box; the head leaves the preview.
+  Click(Editor::kBodyPreviewBox, true);
+  EXPECT_FALSE(IsDlgButtonChecked(m_window, Editor::kHeadPreviewBox));
+  EXPECT_TRUE(reference->Get3D() == nullptr ||
+              std::string(reference->Get3D()->GetName().c_str() != nullptr ? reference->Get3D()->GetName().c_str() : "") !=
+                  "QXFaceGenNiNodeSkinned");
+  Click(Editor::kBodyPreviewBox, false);
+  EXPECT_EQ(reference->Get3D(), nullptr);
+  SendMessageA(m_window, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(QRNDialog::FindFormDialog(m_race), nullptr);
+  RaceDialogState::Get().m_shownSex = RaceDialogState::Get().m_pendingSex = 0;
+}
+
+TEST_F(RaceDialogTest, CopyTintsAndPasteTintsCarryBothSexesMasksAndTextureSetsToAnotherRace) {
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  QRNForm* red = m_data->CreateFormByType(kFormTypeCLFM);
+  QRNForm* freckles = m_data->CreateFormByType(kFormTypeTXST);
+  red->SetEditorID("Red");
+  freckles->SetEditorID("Freckles");
+  m_data->AddForm(red);
+  m_data->AddForm(freckles);
+  RaceTintMask* cheeks = m_race->AddTintMask(1, std::make_unique<RaceTintMask>(12));
+  cheeks->SetTexture("Cheeks.dds");
+  cheeks->AddPreset(red, 0.5f, 13);
+  m_race->AddFaceTextureSet(1, freckles);
+  m_race->AddTintMask(0, std::make_unique<RaceTintMask>(3));
+  auto* other = dynamic_cast<QRNRace*>(m_data->CreateFormByType(kFormTypeRACE));
+  other->SetEditorID("OtherRace");
+  other->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  other->AddTintMask(1, std::make_unique<RaceTintMask>(1));
+  other->SetTintIndexCounter(1);
+  m_data->AddForm(other);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(9);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(1151, BN_CLICKED), 0);
+  SendMessageA(m_window, WM_COMMAND, IDCANCEL, 0);
+  // The clipboard outlives the dialog; pasting replaces the other race's masks of each sex.
+  QRNDialog::OpenFormDialog(other, nullptr, false, 1);
+  m_window = QRNDialog::FindFormDialog(other);
+  ASSERT_NE(m_window, nullptr);
+  ShowPage(9);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(1152, BN_CLICKED), 0);
+  const QRNRace* copy = Copy();
+  ASSERT_EQ(copy->GetHeadData(1)->GetTintMaskCount(), 1u);
+  const RaceTintMask* pasted = copy->GetHeadData(1)->GetTintMask(0);
+  EXPECT_EQ(pasted->GetTexture(), "Cheeks.dds");
+  EXPECT_EQ(pasted->GetPresetColors()[0].m_form, red);
+  ASSERT_EQ(copy->GetHeadData(1)->GetFaceTextureSets().size(), 1u);
+  EXPECT_EQ(copy->GetHeadData(1)->GetFaceTextureSets()[0].m_form, freckles);
+  EXPECT_EQ(copy->GetHeadData(0)->GetTintMaskCount(), 1u);
+  // New masks never repeat a pasted index.
+  EXPECT_EQ(copy->GetTintIndexCounter(), 13);
+  // The original is unchanged, and a data clear empties the clipboard.
+  EXPECT_EQ(m_race->GetHeadData(1)->GetTintMask(0), cheeks);
+  ClearRaceDialogClipboards();
+  EXPECT_EQ(RaceDialogState::Get().m_headDataClipboard[1], nullptr);
+}
+
+TEST_F(RaceDialogTest, AHeightEditRefreshesTheBodyPreviewOnlyWhenItChangedByAThousandthOrMore) {
+  m_race->SetHeight(0, 1.0f);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(1);
+  CheckDlgButton(m_window, Editor::kBodyPreviewBox, BST_CHECKED);
+  auto refreshPosted = [&](const char* text) {
+    MSG message;
+    while (PeekMessageA(&message, m_window, Editor::kRefreshPreviewMessage, Editor::kRefreshPreviewMessage, PM_REMOVE)) {
+    }
+    SetDlgItemTextA(m_window, Editor::kHeightEdit, text);
+    SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(Editor::kHeightEdit, EN_KILLFOCUS), 0);
+    return PeekMessageA(&message, m_window, Editor::kRefreshPreviewMessage, Editor::kRefreshPreviewMessage, PM_REMOVE) != FALSE;
+  };
+  EXPECT_FALSE(refreshPosted("1.00"));
+  EXPECT_TRUE(refreshPosted("1.01"));
+  CheckDlgButton(m_window, Editor::kBodyPreviewBox, BST_UNCHECKED);
+  EXPECT_FALSE(refreshPosted("1.50"));
+}
+
+TEST_F(RaceDialogTest, TheBodyPagesSkeletonButtonTakesTheChosenModelForTheShownSex) {
+  Win32SetCommonDialogHook(
+      [](Win32CommonDialogKind kind, void*, Win32CommonDialogAnswer* answer, void*) {
+        if (kind != Win32CommonDialogKind::OpenFile) return;
+        answer->isAccepted = true;
+        answer->paths = {"Data\\Meshes\\Actors\\Tall\\Skeleton.nif"};
+      },
+      nullptr);
+  ASSERT_NE(Open(), nullptr);
+  ShowPage(1);
+  Click(Editor::kFemaleRadio, true);
+  SendMessageA(m_window, WM_COMMAND, MAKEWPARAM(2420, BN_CLICKED), 0);
+  Win32SetCommonDialogHook(nullptr, nullptr);
+  EXPECT_EQ(Text(2421), "Actors\\Tall\\Skeleton.nif");
+  EXPECT_STREQ(Copy()->GetSkeletonModel(1).GetModelPath(), "Actors\\Tall\\Skeleton.nif");
+  EXPECT_STREQ(Copy()->GetSkeletonModel(0).GetModelPath(), "");
+  Click(Editor::kMaleRadio, true);
 }

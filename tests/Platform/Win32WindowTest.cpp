@@ -11,6 +11,7 @@
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -602,4 +603,37 @@ TEST(Win32Keyboard, AVirtualKeyMapsToItsUnshiftedCharacterOnAUsLayout) {
   }
   // No scan codes are kept: the other map types answer 0.
   EXPECT_EQ(MapVirtualKeyA('A', MAPVK_VK_TO_VSC), 0u);
+}
+
+TEST(Win32Window, SizingKeepsASizableWindowWithinTheTrackSizesItAnswers) {
+  struct Limited {
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMinTrackSize = POINT{200, 100};
+        info->ptMaxTrackSize = POINT{400, 0};  // 0: no greatest height
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+    }
+  };
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Limited::Proc;
+  wc.lpszClassName = "TestTrackSizes";
+  RegisterClassA(&wc);
+  HWND sizable = CreateWindowExA(0, "TestTrackSizes", "", WS_POPUP | WS_THICKFRAME, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND fixed = CreateWindowExA(0, "TestTrackSizes", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
+  const auto size = [](HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return std::make_pair(int(rect.right - rect.left), int(rect.bottom - rect.top));
+  };
+  MoveWindow(sizable, 0, 0, 50, 50, FALSE);
+  EXPECT_EQ(size(sizable), std::make_pair(200, 100));
+  MoveWindow(sizable, 0, 0, 900, 900, FALSE);
+  EXPECT_EQ(size(sizable), std::make_pair(400, 900));
+  MoveWindow(fixed, 0, 0, 50, 50, FALSE);
+  EXPECT_EQ(size(fixed), std::make_pair(50, 50));
+  DestroyWindow(sizable);
+  DestroyWindow(fixed);
 }

@@ -97,6 +97,13 @@ class QRNNPCDialog {
   static constexpr int kSoundLevelCombo = 1039;
   static constexpr int kSoundTemplateCombo = 2220;
   static constexpr int kCreatureSoundList = 2221;
+  // Page 10: the animation preview of the NPC's behaviour project (list,
+  // spinner, speed edit, play button, can-move box).
+  static constexpr int kAnimationList = 2418;
+  static constexpr int kAnimationSpeedSpin = 5495;
+  static constexpr int kAnimationSpeedEdit = 1118;
+  static constexpr int kAnimationPlayButton = 5136;
+  static constexpr int kAnimationMoveBox = 5137;
   // Page 12.
   static constexpr int kFaceDetailsCombo = 2396;
   static constexpr int kHairColorCombo = 5699;

@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/Previews/FreeformFaceControl.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -27,6 +30,7 @@
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
 #include "QRNShared/QRNForms/Character/RaceTintMask.h"
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QXMain/MessageHandler.h"
 
@@ -82,6 +86,27 @@ void FillHeadParts(QRNNPC* form, HWND window) {
     for (const RaceFormSlot& slot : head->GetHeadParts()) race.push_back(slot.m_form);
   }
   FillHeadPartList(NpcItem(window, Dialog::kRaceHeadPartList), race);
+}
+
+// Head parts dropped on either head-part list at point (screen) join the
+// NPC's own, replacing a part of their type; false when the point is on neither list.
+bool DropHeadParts(QRNNPC* form, HWND window, POINT point) {
+  bool onList = false;
+  for (int id : {Dialog::kNPCHeadPartList, Dialog::kRaceHeadPartList}) {
+    RECT rect = {};
+    HWND list = NpcItem(window, id);
+    if (list != nullptr && GetWindowRect(list, &rect) && PtInRect(&rect, point)) onList = true;
+  }
+  if (!onList) return false;
+  const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+  ObjectWindow::GetDragGroup().clear();
+  bool added = false;
+  for (QRNForm* candidate : dropped) {
+    if (auto* part = dynamic_cast<VLTHeadPart*>(candidate)) added = form->SetHeadPart(part, true, false) || added;
+  }
+  FillHeadParts(form, window);
+  if (added) Dialog::UpdatePreview(form, window);
+  return true;
 }
 
 // ---- tint layers ----
@@ -410,6 +435,17 @@ bool QRNNPCDialog::HandleFacePageMessage(QRNNPC* form, HWND window, int page, ui
         if (result != nullptr) *result = 0;
         return true;
       }
+    }
+    // Head parts dragged from the Object Window onto either head-part list become the NPC's own.
+    if (message == QRNDialog::kAcceptsFormDropMessage && lParam != 0 &&
+        (reinterpret_cast<HWND>(lParam) == NpcItem(window, kNPCHeadPartList) ||
+         reinterpret_cast<HWND>(lParam) == NpcItem(window, kRaceHeadPartList))) {
+      if (result != nullptr) *result = uint8_t(wParam & 0xFF) == kFormTypeHDPT ? 1 : 0;
+      return true;
+    }
+    if (message == kTakeDragGroupMessage && lParam != 0 && DropHeadParts(form, window, *reinterpret_cast<const POINT*>(lParam))) {
+      if (result != nullptr) *result = 0;
+      return true;
     }
     if (message == WM_COMMAND && LOWORD(wParam) == kImportButton && HIWORD(wParam) == BN_CLICKED) {
       ImportFaceFile(form, window);

@@ -13,6 +13,10 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -235,6 +239,37 @@ void QRNNPCDialog::ShowCalculatedValues(QRNNPC* form, HWND window) {
   }
 }
 
+namespace npc_dialog_pages {
+
+constexpr uint32_t kAnimationPreviewKey = 1;
+
+HavokAnimationPreviewControl* AnimationPreview(HWND window) {
+  QXTSmartPointer<HavokAnimationPreviewControl> control;
+  QRNDialog::GetHavokAnimationPreview(window, kAnimationPreviewKey, control);
+  return control.Get();
+}
+
+// Page 10: the animations of the NPC's behaviour project (its race's graph)
+// in the dialog's animation preview, on the body preview's model when it shows one.
+void FillAnimationPage(QRNNPC* form, HWND window) {
+  static constexpr int kIDs[4] = {QRNNPCDialog::kAnimationList, QRNNPCDialog::kAnimationSpeedSpin,
+                                  QRNNPCDialog::kAnimationSpeedEdit, QRNNPCDialog::kAnimationPlayButton};
+  QXFixedString project;
+  const bool named = GetBehaviorGraphPathForForm(form, project);
+  NiNode* model = nullptr;
+  if (IsDlgItemChecked(window, QRNNPCDialog::kBodyPreviewRadio)) {
+    if (QRNObjectREFR* reference = QRNNPCDialog::GetPreviewReference(window)) model = NiDynamicCast<NiNode>(reference->Get3D());
+  }
+  QXTSmartPointer<HavokAnimationPreviewControl> control;
+  QRNDialog::AddHavokAnimationPreview(window, kAnimationPreviewKey, kIDs, QRNNPCDialog::kAnimationMoveBox,
+                                      named ? project.c_str() : "", model, control);
+  if (control.Get() == nullptr) return;
+  control->InitControls(window);
+  control->FillAnimationList(window);
+}
+
+}  // namespace npc_dialog_pages
+
 void QRNNPCDialog::FillPage(QRNNPC* form, HWND window, int page) {
   using namespace npc_dialog_pages;
   // The components fill whatever controls of theirs the page has.
@@ -270,6 +305,7 @@ void QRNNPCDialog::FillPage(QRNNPC* form, HWND window, int page) {
       ClampEditControl(GetDlgItem(window, kGearCountEdit), 0.0f, 9.0f, true, 0);
       break;
     case kSoundsPage: FillSoundsPage(form, window); break;
+    case kAnimationPage: FillAnimationPage(form, window); break;
     default: break;
   }
 }
@@ -342,6 +378,11 @@ bool QRNNPCDialog::HandlePageMessage(QRNNPC* form, HWND window, int page, uint32
     if (page == kInventoryPage && (id == kDefaultOutfitCombo || id == kSleepOutfitCombo) && code == CBN_SELCHANGE) {
       FillOutfitItems(window);
       return true;
+    }
+  }
+  if (page == kAnimationPage) {
+    if (HavokAnimationPreviewControl* control = AnimationPreview(window)) {
+      if (control->HandleMessage(window, message, wParam, lParam, result)) return true;
     }
   }
   if (message == WM_NOTIFY && lParam != 0 && page == kRelationshipsPage) {

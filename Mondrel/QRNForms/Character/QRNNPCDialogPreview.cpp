@@ -1,6 +1,6 @@
 // The NPC dialog's preview: the working copy's body (its 3D with worn
-// items) or its FaceGen head built through the race, on a temporary
-// reference of the working copy whose handle the dialog's working data keeps.
+// items) or its FaceGen head built through the race, on the dialog's
+// temporary reference of the working copy (DialogPreviewReference).
 
 #include "Mondrel/QRNForms/Character/QRNNPCDialog.h"
 
@@ -8,6 +8,7 @@
 
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/DialogPreviewReference.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiGeometry.h"
@@ -31,10 +32,6 @@ using Dialog = QRNNPCDialog;
 // The shader property flag of geometry tinted with the body colour.
 constexpr uint32_t kBodyTintFlag = 21;
 
-DialogExtraWorkingData* PreviewData(HWND window) {
-  return static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
-}
-
 QRNPreviewControl* Preview(HWND window) { return QRNDialog::FindPreviewControl(window, uint32_t(Dialog::kPreview)); }
 
 void CollectGeometry(NiAVObject* object, std::vector<NiGeometry*>& out) {
@@ -48,23 +45,9 @@ void CollectGeometry(NiAVObject* object, std::vector<NiGeometry*>& out) {
   }
 }
 
-// Takes the reference's 3D out of the preview and drops it.
-void DropPreview3D(HWND window, QRNObjectREFR* reference) {
-  if (reference == nullptr || reference->Get3D() == nullptr) return;
-  if (QRNPreviewControl* preview = Preview(window)) preview->DetachObject(reference->Get3D());
-  reference->Set3D(nullptr, false);
-}
-
 }  // namespace npc_dialog_preview
 
-QRNObjectREFR* QRNNPCDialog::GetPreviewReference(HWND window) {
-  DialogExtraWorkingData* data = npc_dialog_preview::PreviewData(window);
-  if (data == nullptr || data->m_first == 0) return nullptr;
-  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
-  QXHandleRefPointer<QRNObjectREFR> reference;
-  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return nullptr;
-  return reference.Get();
-}
+QRNObjectREFR* QRNNPCDialog::GetPreviewReference(HWND window) { return DialogPreviewReference::Find(window); }
 
 NiNode* QRNNPCDialog::GetPreviewFace(HWND window) {
   QRNObjectREFR* reference = GetPreviewReference(window);
@@ -110,21 +93,12 @@ void QRNNPCDialog::UpdatePreview(QRNNPC* form, HWND window, bool resetCamera) {
     const uint32_t record[3] = {uint32_t(kPreview), 0, QRNDialog::CurrentPreviewSizeWord()};
     QRNDialog::AddPreviewControl(window, record);
   }
-  DialogExtraWorkingData* data = QRNDialog::FindOrAddWorkingData(window);
-  if (data == nullptr) return;
-  if (GetPreviewReference(window) == nullptr) {
-    auto* reference = new QRNObjectREFR();
-    reference->MakeTemporary();
-    QXPointerHandle<QRNObjectREFR> handle;
-    reference->GetHandle(handle);
-    data->m_first = handle.GetValue();
-    reference->SetBaseObject(form);
-  }
+  if (DialogPreviewReference::FindOrMake(window, form) == nullptr) return;
   s_busy = true;
   SetDlgItemTextA(window, kPreviewStatus, "Updating...");
   QRNObjectREFR* reference = GetPreviewReference(window);
   const bool firstShow = reference->Get3D() == nullptr;
-  DropPreview3D(window, reference);
+  DialogPreviewReference::Drop3D(window, uint32_t(kPreview));
   NiAVObject* root = nullptr;
   const bool head = IsDlgButtonChecked(window, kHeadPreviewRadio) == BST_CHECKED;
   auto* race = dynamic_cast<QRNRace*>(form->GetRace());
@@ -152,14 +126,4 @@ void QRNNPCDialog::UpdatePreview(QRNNPC* form, HWND window, bool resetCamera) {
   SetDlgItemTextA(window, kPreviewStatus, "");
 }
 
-void QRNNPCDialog::ReleasePreview(HWND window) {
-  using namespace npc_dialog_preview;
-  DialogExtraWorkingData* data = PreviewData(window);
-  if (data == nullptr || data->m_first == 0) return;
-  QRNObjectREFR* reference = GetPreviewReference(window);
-  DropPreview3D(window, reference);
-  if (reference != nullptr) reference->SetBaseObject(nullptr);
-  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
-  QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandleAndClear(handle);
-  data->m_first = 0;
-}
+void QRNNPCDialog::ReleasePreview(HWND window) { DialogPreviewReference::Release(window, uint32_t(kPreview)); }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
@@ -262,6 +264,35 @@ void FillBodyPage(QRNRace* form, HWND window) {
   SetDlgItemFloat(window, Editor::kMassEdit, form->GetRaceData().m_mass, 2);
 }
 
+// The body page's model fields of the shown sex: path edit and browse button each.
+struct BodyModelField {
+  int m_path;
+  int m_button;
+};
+constexpr BodyModelField kBodyModelFields[] = {{2421, 2420}, {2520, 2519}, {2422, 2423}};
+
+QRNModel& BodyModel(QRNRace* form, uint32_t sex, size_t field) {
+  if (field == 1) return form->GetBodyTextureModel(sex);
+  if (field == 2) return form->GetBehaviorGraphModel(sex);
+  return form->GetSkeletonModel(sex);
+}
+
+// A browse button: the model's own file dialog sets its path, shown in its
+// edit; the preview follows. False for another control.
+bool BrowseBodyModel(QRNRace* form, HWND window, int id) {
+  for (size_t field = 0; field < std::size(kBodyModelFields); ++field) {
+    if (kBodyModelFields[field].m_button != id) continue;
+    QRNModel& model = BodyModel(form, Shared().m_shownSex, field);
+    model.SetControlIds(uint32_t(kBodyModelFields[field].m_path), kBodyModelFields[field].m_button);
+    INT_PTR ignored = 0;
+    model.HandleComponentDialogMessage(window, WM_COMMAND, MAKEWPARAM(id, 0), 0, &ignored);
+    SetDlgItemTextA(window, kBodyModelFields[field].m_path, model.GetModelPath());
+    PostMessageA(window, Editor::kRefreshPreviewMessage, 0, 0);
+    return true;
+  }
+  return false;
+}
+
 void ReadBodyPage(QRNRace* form, HWND window) {
   const uint32_t sex = Shared().m_shownSex;
   RaceData& data = form->GetRaceData();
@@ -283,12 +314,61 @@ void FillInvertedFlags(HWND window, uint32_t flags) {
   EnableDlgItem(window, 2329, (flags & (kBloodFlags[0].m_flag | kBloodFlags[1].m_flag)) == 0);
 }
 
-void FillBloodPage(QRNRace* form, HWND window) { FillInvertedFlags(window, form->GetRaceFlags()); }
+// A corpse sound button shows its sound's editor ID, or its own caption without one.
+void ShowCorpseSound(HWND window, int id, const RaceFormSlot& sound) {
+  const char* caption = id == Editor::kCorpseOpenSoundButton ? "Corpse Open Sound" : "Corpse Close Sound";
+  SetDlgItemTextA(window, id, sound.m_form != nullptr ? sound.m_form->GetFormEditorID() : caption);
+}
+
+void FillBloodPage(QRNRace* form, HWND window) {
+  FillInvertedFlags(window, form->GetRaceFlags());
+  FillFormCombo(window, Editor::kBloodMaterialCombo, kFormTypeMATT, form->GetBloodMaterial().m_form);
+  FillFormCombo(window, Editor::kDecapitationBloodArtCombo, kFormTypeARTO, form->GetDecapitationBloodArt().m_form);
+  FillFormCombo(window, Editor::kBloodImpactDataSetCombo, kFormTypeIPDS, form->GetBloodImpactDataSet().m_form);
+  ShowCorpseSound(window, Editor::kCorpseOpenSoundButton, form->GetCorpseOpenSound());
+  ShowCorpseSound(window, Editor::kCorpseCloseSoundButton, form->GetCorpseCloseSound());
+}
+
+// The combo's form, or the field's own when the choice is unchanged (an
+// unresolved file ID is kept so).
+template <class Setter>
+void ReadFormCombo(HWND window, int id, const RaceFormSlot& current, QRNRace* form, Setter set) {
+  HWND combo = GetDlgItem(window, id);
+  if (combo == nullptr) return;
+  auto* chosen = static_cast<QRNForm*>(ComboBoxGetSelectedData(combo));
+  if (chosen != current.m_form) (form->*set)(chosen);
+}
 
 void ReadBloodPage(QRNRace* form, HWND window) {
   uint32_t flags = form->GetRaceFlags();
   for (const RaceFlagBox& box : kBloodFlags) flags = IsChecked(window, box.m_control) ? flags & ~box.m_flag : flags | box.m_flag;
   form->SetRaceFlags(flags);
+  ReadFormCombo(window, Editor::kBloodMaterialCombo, form->GetBloodMaterial(), form, &QRNRace::SetBloodMaterial);
+  ReadFormCombo(window, Editor::kDecapitationBloodArtCombo, form->GetDecapitationBloodArt(), form,
+                &QRNRace::SetDecapitationBloodArt);
+  ReadFormCombo(window, Editor::kBloodImpactDataSetCombo, form->GetBloodImpactDataSet(), form,
+                &QRNRace::SetBloodImpactDataSet);
+}
+
+// Buttons 5699 and 5700: a sound descriptor picked becomes the corpse sound.
+void PickCorpseSound(QRNRace* form, HWND window, int id) {
+  const bool open = id == Editor::kCorpseOpenSoundButton;
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || handler->GetFormCount(kFormTypeSNDR) == 0) return;
+  QXTArray<QRNForm*> sounds;
+  handler->ForEachFormOfType(kFormTypeSNDR, [&](QRNForm* sound) -> uint32_t {
+    sounds.Add(sound);
+    return 1;
+  });
+  const RaceFormSlot& current = open ? form->GetCorpseOpenSound() : form->GetCorpseCloseSound();
+  QRNForm* chosen = QRNDialog::ShowFormSelectionDialog(window, current.m_form, &sounds, nullptr, nullptr, false);
+  if (chosen == nullptr) return;
+  if (open) {
+    form->SetCorpseOpenSound(chosen);
+  } else {
+    form->SetCorpseCloseSound(chosen);
+  }
+  ShowCorpseSound(window, id, open ? form->GetCorpseOpenSound() : form->GetCorpseCloseSound());
 }
 
 constexpr const char* kBaseMovementNames[QRNRace::kBaseMovementTypeCount] = {"Walk", "Run", "Swim", "Fly", "Sneak", "Sprint"};
@@ -494,6 +574,13 @@ void FillFormsWithDefault(HWND list, const char* column, HWND combo, const std::
   if (combo != nullptr) ComboBoxSelectByData(combo, const_cast<QRNForm*>(current));
 }
 
+bool ListsForm(const std::vector<RaceFormSlot>& slots, const QRNForm* form) {
+  for (const RaceFormSlot& slot : slots) {
+    if (slot.m_form == form) return true;
+  }
+  return false;
+}
+
 // Takes the first slot holding form out of slots.
 void EraseFormSlot(std::vector<RaceFormSlot>& slots, const QRNForm* form) {
   for (auto it = slots.begin(); it != slots.end(); ++it) {
@@ -523,12 +610,6 @@ constexpr MorphGroupRow kMorphGroups[RaceHeadData::kMorphGroupCount] = {
     {"NoseType", "iNoseMorphCount"}, {"BrowType", "iBrowMorphCount"}, {"EyesType", "iEyeMorphCount"},
     {"LipType", "iLipMorphCount"}};
 
-bool IsBaseHeadPartType(uint32_t type) {
-  for (const BaseHeadPartRow& row : kBaseHeadParts) {
-    if (row.m_type == type) return true;
-  }
-  return false;
-}
 
 // The highest preset number of a morph group: its count setting, kept within the mask's 256 bits.
 uint32_t MorphPresetLimit(uint32_t group) {
@@ -587,7 +668,7 @@ void FillExtraHeadParts(QRNRace* form, HWND window) {
   int row = 0;
   for (const RaceFormSlot& slot : head->GetHeadParts()) {
     auto* part = dynamic_cast<VLTHeadPart*>(slot.m_form);
-    if (part == nullptr || IsBaseHeadPartType(part->GetPartType())) continue;
+    if (part == nullptr || Editor::IsBaseHeadPartType(part->GetPartType())) continue;
     const char* type = VLTHeadPart::GetTypeName(part->GetPartType());
     ListViewInsertTextItem(list, type != nullptr ? type : "", row, -1, part);
     ListViewSetSubItemText(list, part->GetFormEditorID(), row++, 1);
@@ -842,6 +923,58 @@ void DeleteFaceTextureSet(QRNRace* form, HWND window) {
   FillFaceTextureSets(form, window);
 }
 
+void ReadPage(QRNRace* form, HWND window, int page);
+
+// Button 1151: both sexes' tint masks and face texture sets into the head data clipboard.
+void CopyHeadData(QRNRace* form, HWND window) {
+  ReadPage(form, window, kTintPage);
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    std::unique_ptr<RaceHeadData>& copy = Shared().m_headDataClipboard[sex];
+    const RaceHeadData* head = form->GetHeadData(sex);
+    copy.reset(head != nullptr ? new RaceHeadData : nullptr);
+    if (head == nullptr) continue;
+    for (uint32_t i = 0; i < head->GetTintMaskCount(); ++i) copy->AddTintMask(std::make_unique<RaceTintMask>(*head->GetTintMask(i)));
+    for (const RaceFormSlot& set : head->GetFaceTextureSets()) copy->AddFaceTextureSet(set);
+  }
+}
+
+// Button 1152: the clipboard's masks and sets replace the race's for each sex
+// it holds; the race uses the pasted forms, and its tint index counter stays
+// past every pasted index so that new masks and presets never repeat one.
+void PasteHeadData(QRNRace* form, HWND window) {
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    const RaceHeadData* copy = Shared().m_headDataClipboard[sex].get();
+    if (copy == nullptr) continue;
+    if (RaceHeadData* head = form->GetHeadData(sex)) {
+      while (head->GetTintMaskCount() > 0) head->RemoveTintMask(head->GetTintMask(0));
+      std::vector<RaceFormSlot> sets;
+      sets.swap(head->GetFaceTextureSets());
+      for (const RaceFormSlot& set : sets) {
+        if (set.m_form != nullptr) set.m_form->RemoveFormUser(form);
+      }
+    }
+    uint16_t counter = form->GetTintIndexCounter();
+    for (uint32_t i = 0; i < copy->GetTintMaskCount(); ++i) {
+      RaceTintMask* mask = form->AddTintMask(sex, std::make_unique<RaceTintMask>(*copy->GetTintMask(i)));
+      if (mask->GetIndex() > counter) counter = mask->GetIndex();
+      for (uint16_t index : mask->GetPresetIndices()) counter = index > counter ? index : counter;
+      for (const RaceFormSlot& color : mask->GetPresetColors()) {
+        if (color.m_form != nullptr) color.m_form->AddFormUser(form);
+      }
+    }
+    form->SetTintIndexCounter(counter);
+    for (const RaceFormSlot& set : copy->GetFaceTextureSets()) form->AddFaceTextureSet(sex, set.m_form);
+    RaceHeadData* head = form->GetHeadData(sex);
+    if (head != nullptr && head->GetDefaultFaceTextureSet().m_form != nullptr &&
+        !ListsForm(head->GetFaceTextureSets(), head->GetDefaultFaceTextureSet().m_form)) {
+      form->SetDefaultFaceTextureSet(sex, nullptr);
+    }
+  }
+  FillTintMasks(form, window);
+  FillTintPresets(window);
+  FillFaceTextureSets(form, window);
+}
+
 // Insert makes a mask whose index is the race's tint index counter plus one (the counter advances).
 void InsertTintMask(QRNRace* form, HWND window) {
   const uint16_t index = uint16_t(form->GetTintIndexCounter() + 1);
@@ -1058,6 +1191,7 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     // The two previews exclude each other.
     const int other = id == Editor::kBodyPreviewBox ? Editor::kHeadPreviewBox : Editor::kBodyPreviewBox;
     if (IsChecked(window, id)) Check(window, other, false);
+    Editor::UpdatePreview(form, window, true);
     return true;
   }
   if (shown == kGeneralPage) {
@@ -1088,6 +1222,12 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     }
     return true;
   }
+  if (shown == kBodyPage && code == BN_CLICKED && BrowseBodyModel(form, window, id)) return true;
+  if (shown == kBloodPage && code == BN_CLICKED &&
+      (id == Editor::kCorpseOpenSoundButton || id == Editor::kCorpseCloseSoundButton)) {
+    PickCorpseSound(form, window, id);
+    return true;
+  }
   if (shown == kBloodPage && code == BN_CLICKED && (id == 1005 || id == 1006 || id == 1007)) {
     ReadBloodPage(form, window);
     FillInvertedFlags(window, form->GetRaceFlags());
@@ -1101,6 +1241,14 @@ bool HandleCommand(QRNRace* form, HWND window, int id, int code) {
     }
     if (code == BN_CLICKED && (id == 4010 || id == 4011)) {
       MoveTintPreset(window, id == 4010);
+      return true;
+    }
+    if (code == BN_CLICKED && (id == 1151 || id == 1152)) {
+      if (id == 1151) {
+        CopyHeadData(form, window);
+      } else {
+        PasteHeadData(form, window);
+      }
       return true;
     }
     if (code == BN_CLICKED && id == 1149) {
@@ -1337,6 +1485,34 @@ void QRNRaceEditor::Install() {
   QRNRace::SetDialogFunctions(functions);
 }
 
+bool QRNRaceEditor::IsBaseHeadPartType(uint32_t type) {
+  for (const race_editor::BaseHeadPartRow& row : race_editor::kBaseHeadParts) {
+    if (row.m_type == type) return true;
+  }
+  return false;
+}
+
+void QRNRaceEditor::RefillList(QRNRace* form, HWND window, int list) {
+  using namespace race_editor;
+  switch (list) {
+    case kBaseHeadPartList: FillBaseHeadParts(form, window); break;
+    case kExtraHeadPartList: FillExtraHeadParts(form, window); break;
+    case kHairColorList: FillHairColors(form, window); break;
+    case kFaceTextureSetList: FillFaceTextureSets(form, window); break;
+    case kTintPresetList: {
+      // The mask rows count the presets; the mask stays selected.
+      HWND masks = GetDlgItem(window, kTintMaskList);
+      const int row = ListViewGetSelectedIndex(masks);
+      FillTintMasks(form, window);
+      if (row >= 0) ListViewSelectItem(masks, row, false);
+      FillTintPresets(window);
+      break;
+    }
+    case kPresetList: FillPresetPage(form, window); break;
+    default: break;
+  }
+}
+
 int QRNRaceEditor::GetRacePageIndex(int pageTemplate) {
   for (int i = 0; i < kPageCount; ++i) {
     if (kPageTemplates[i] == pageTemplate) return i;
@@ -1356,6 +1532,9 @@ void QRNRaceEditor::SetFormDialog(QRNRace* form, HWND window) {
   CheckDlgButton(window, kFemaleRadio, Shared().m_shownSex == 1 ? BST_CHECKED : BST_UNCHECKED);
   NMHDR header = {GetDlgItem(window, kTabs), UINT_PTR(kTabs), UINT(TCN_SELCHANGE)};
   SendMessageA(window, WM_NOTIFY, kTabs, reinterpret_cast<LPARAM>(&header));
+  if (race_editor::IsChecked(window, kBodyPreviewBox) || race_editor::IsChecked(window, kHeadPreviewBox)) {
+    UpdatePreview(form, window);
+  }
 }
 
 void QRNRaceEditor::GetFormDialog(QRNRace* form, HWND window) {
@@ -1367,13 +1546,17 @@ void QRNRaceEditor::GetFormDialog(QRNRace* form, HWND window) {
   }
 }
 
-void QRNRaceEditor::CloseFormDialog(QRNRace* form, HWND window) { form->QRNForm::CloseFormDialog(window); }
+void QRNRaceEditor::CloseFormDialog(QRNRace* form, HWND window) {
+  ReleasePreview(window);
+  form->QRNForm::CloseFormDialog(window);
+}
 
 bool QRNRaceEditor::HandleMessage(QRNRace* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
                                   INT_PTR* result) {
   INT_PTR ignored = 0;
   if (result == nullptr) result = &ignored;
   const int shown = ShownPage(window);
+  if (HandleListMessage(form, window, message, wParam, lParam, result)) return true;
   switch (message) {
     case WM_NOTIFY:
       if (lParam != 0 && HandleNotify(form, window, reinterpret_cast<const NMHDR*>(lParam), result)) return true;
@@ -1397,6 +1580,10 @@ bool QRNRaceEditor::HandleMessage(QRNRace* form, HWND window, uint32_t message, 
     case WM_SIZE:
       GrowPreview(window);
       break;
+    case kRefreshPreviewMessage:
+      UpdatePreview(form, window);
+      *result = 0;
+      return true;
     case WM_HSCROLL:
       if (shown == kTintPage && reinterpret_cast<HWND>(lParam) == GetDlgItem(window, kTintValueTrackbar)) {
         StoreTintPresetValue(window, float(SendMessageA(reinterpret_cast<HWND>(lParam), TBM_GETPOS, 0, 0)) * 0.01f);
@@ -1407,5 +1594,10 @@ bool QRNRaceEditor::HandleMessage(QRNRace* form, HWND window, uint32_t message, 
     default: break;
   }
   if (shown == kPhonemePage && RacePhonemePage::HandleMessage(form, window, message, wParam, lParam, result)) return true;
+  // The preview's camera takes the mouse.
+  if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, uint32_t(kPreview));
+      preview != nullptr && preview->HandleMessage(window, message, wParam, lParam, result)) {
+    return true;
+  }
   return form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result);
 }

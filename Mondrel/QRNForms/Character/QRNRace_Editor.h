@@ -12,6 +12,8 @@
 
 #include "Platform/Win32/Win32.h"
 
+class QRNForm;
+class QRNObjectREFR;
 class QRNRace;
 
 class QRNRaceEditor {
@@ -76,6 +78,14 @@ class QRNRaceEditor {
   static constexpr int kDefaultFaceTextureSetCombo = 5805;
   // Preset page (10).
   static constexpr int kPresetList = 5801;
+  // Blood page (2).
+  static constexpr int kBloodMaterialCombo = 2593;
+  static constexpr int kDecapitationBloodArtCombo = 2594;
+  static constexpr int kBloodImpactDataSetCombo = 1094;
+  static constexpr int kCorpseOpenSoundButton = 5699;
+  static constexpr int kCorpseCloseSoundButton = 5700;
+  // The lists' context menu: add (249) and remove (251).
+  static constexpr int kListMenu = 248;
 
   // Makes the race's dialog slots use this code. Called once at start-up; tests call it the same way.
   static void Install();
@@ -90,4 +100,39 @@ class QRNRaceEditor {
   static void SetFormDialog(QRNRace* form, HWND window);
   static void GetFormDialog(QRNRace* form, HWND window);
   static void CloseFormDialog(QRNRace* form, HWND window);
+
+  // Face, eyes, hair, facial hair and eyebrows: one part of each per sex.
+  static bool IsBaseHeadPartType(uint32_t type);
+  // Fills the list (a control id of the shown page) again.
+  static void RefillList(QRNRace* form, HWND window, int list);
+
+  // ---- lists taking forms (QRNRace_EditorLists.cpp) ----
+  // Whether the list takes the form now: head parts valid for the race and
+  // the shown sex (base types not marked extra on 1992, other types not yet
+  // there on 1994), hair colours of the hair colour list (default object
+  // 211, when set), face texture sets, colours as presets of the selected
+  // tint mask, NPCs of the shown sex; never one already listed.
+  static bool AcceptsForm(QRNRace* form, HWND window, int list, QRNForm* candidate);
+  // Adds an accepted form as the list's operations do; false when refused
+  // (a preset NPC that cannot be checked out is refused).
+  static bool AddFormToList(QRNRace* form, HWND window, int list, QRNForm* candidate);
+  // Insert: the form picker over what the list accepts (several at a time
+  // for hair colours and preset NPCs), then the list is refilled.
+  static void InsertIntoList(QRNRace* form, HWND window, int list);
+  // Insert on the lists, their context menu (248) and forms dropped from the Object Window.
+  static bool HandleListMessage(QRNRace* form, HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,
+                                INT_PTR* result);
+
+  // ---- preview (QRNRace_EditorPreview.cpp) ----
+  // Rebuilds the preview the check boxes ask for ("Updating..." in 2176
+  // meanwhile) from the dialog read back into the race: the whole body of a
+  // temporary NPC of the race and the shown sex, or the race's FaceGen head.
+  // With neither box checked the preview is emptied. The camera is fitted
+  // to the model on the first show and with resetCamera (a box clicked);
+  // otherwise it stays, so that an edit shows as a change.
+  static void UpdatePreview(QRNRace* form, HWND window, bool resetCamera = false);
+  // Drops the preview's 3D, its temporary reference and NPC.
+  static void ReleasePreview(HWND window);
+  // The preview's temporary reference (null before the first preview).
+  static QRNObjectREFR* GetPreviewReference(HWND window);
 };

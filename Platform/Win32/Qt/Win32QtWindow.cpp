@@ -375,6 +375,9 @@ void Win32QtWindow::resizeEvent(QResizeEvent* event) {
   m_isSyncing = true;
   SetWindowPos(m_window, nullptr, 0, 0, (bounds.right - bounds.left) + width - client.right,
                (bounds.bottom - bounds.top) + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The window may refuse the size (its least or greatest track size): the widget follows it.
+  GetClientRect(m_window, &client);
+  if (client.right != width || client.bottom != height) resize(client.right, client.bottom + MenuBarHeight());
   m_isSyncing = false;
 }
 

@@ -211,6 +211,12 @@ void QRNRace::SetMorphRace(QRNForm* race) { ReplaceSlot(m_morphRace, race, this)
 
 void QRNRace::SetArmorParentRace(QRNForm* race) { ReplaceSlot(m_armorParentRace, race, this); }
 
+void QRNRace::SetBloodMaterial(QRNForm* material) { ReplaceSlot(m_bloodMaterial, material, this); }
+void QRNRace::SetBloodImpactDataSet(QRNForm* impactDataSet) { ReplaceSlot(m_bloodImpactDataSet, impactDataSet, this); }
+void QRNRace::SetDecapitationBloodArt(QRNForm* art) { ReplaceSlot(m_decapitationBloodArt, art, this); }
+void QRNRace::SetCorpseOpenSound(QRNForm* sound) { ReplaceSlot(m_corpseOpenSound, sound, this); }
+void QRNRace::SetCorpseCloseSound(QRNForm* sound) { ReplaceSlot(m_corpseCloseSound, sound, this); }
+
 void QRNRace::SetBaseMovementType(uint32_t i, QRNForm* movementType) {
   if (i < kBaseMovementTypeCount) ReplaceSlot(m_baseMovementTypes[i], movementType, this);
 }

@@ -203,6 +203,12 @@ class QRNRace : public QRNForm,
   const RaceFormSlot& GetDecapitationBloodArt() const { return m_decapitationBloodArt; }
   const RaceFormSlot& GetCorpseOpenSound() const { return m_corpseOpenSound; }
   const RaceFormSlot& GetCorpseCloseSound() const { return m_corpseCloseSound; }
+  // Each setter makes the race a user of the new form (null clears the field).
+  void SetBloodMaterial(QRNForm* material);
+  void SetBloodImpactDataSet(QRNForm* impactDataSet);
+  void SetDecapitationBloodArt(QRNForm* art);
+  void SetCorpseOpenSound(QRNForm* sound);
+  void SetCorpseCloseSound(QRNForm* sound);
   const RaceFormSlot& GetMorphRace() const { return m_morphRace; }
   const RaceFormSlot& GetArmorParentRace() const { return m_armorParentRace; }
   void SetMorphRace(QRNForm* race);

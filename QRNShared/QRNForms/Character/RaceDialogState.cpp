@@ -5,4 +5,8 @@ RaceDialogState& RaceDialogState::Get() {
   return state;
 }
 
-void ClearRaceDialogClipboards() { RaceDialogState::Get().m_tintClipboard = RaceTintClipboard(); }
+void ClearRaceDialogClipboards() {
+  RaceDialogState& state = RaceDialogState::Get();
+  state.m_tintClipboard = RaceTintClipboard();
+  for (std::unique_ptr<RaceHeadData>& head : state.m_headDataClipboard) head.reset();
+}

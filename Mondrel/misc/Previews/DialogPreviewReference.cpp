@@ -1,0 +1,57 @@
+#include "Mondrel/misc/Previews/DialogPreviewReference.h"
+
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+
+namespace DialogPreviewReference {
+
+namespace {
+
+DialogExtraWorkingData* WorkingData(HWND window) {
+  return static_cast<DialogExtraWorkingData*>(QRNDialog::GetExtraData(window, kDialogExtraWorkingData));
+}
+
+}  // namespace
+
+QRNObjectREFR* Find(HWND window) {
+  DialogExtraWorkingData* data = WorkingData(window);
+  if (data == nullptr || data->m_first == 0) return nullptr;
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) return nullptr;
+  return reference.Get();
+}
+
+QRNObjectREFR* FindOrMake(HWND window, QRNForm* base) {
+  if (QRNObjectREFR* reference = Find(window)) return reference;
+  DialogExtraWorkingData* data = QRNDialog::FindOrAddWorkingData(window);
+  if (data == nullptr) return nullptr;
+  auto* reference = new QRNObjectREFR();
+  reference->MakeTemporary();
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  data->m_first = handle.GetValue();
+  reference->SetBaseObject(base);
+  return Find(window);
+}
+
+void Drop3D(HWND window, uint32_t previewKey) {
+  QRNObjectREFR* reference = Find(window);
+  if (reference == nullptr || reference->Get3D() == nullptr) return;
+  if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, previewKey)) preview->DetachObject(reference->Get3D());
+  reference->Set3D(nullptr, false);
+}
+
+void Release(HWND window, uint32_t previewKey) {
+  DialogExtraWorkingData* data = WorkingData(window);
+  if (data == nullptr || data->m_first == 0) return;
+  Drop3D(window, previewKey);
+  if (QRNObjectREFR* reference = Find(window)) reference->SetBaseObject(nullptr);
+  QXPointerHandle<QRNObjectREFR> handle(uint32_t(data->m_first));
+  QXPointerHandleManagerInterface<QRNObjectREFR>::DestroyHandleAndClear(handle);
+  data->m_first = 0;
+}
+
+}  // namespace DialogPreviewReference
