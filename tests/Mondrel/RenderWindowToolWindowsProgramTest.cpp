@@ -73,6 +73,17 @@ std::filesystem::path SampleCrateModel(const std::filesystem::path& root) {
 }
 const char* const kCrateViewerTitle = "Preview File: \"Sample\\Crate.nif\"";
 
+// A sample data folder for the model viewer on the crate; (20, 55) of its
+// window is background beside the crate, (190, 190) the crate.
+struct CrateViewerFolder {
+  TemporaryWorkingFolder folder;
+  std::filesystem::path root = folder.GetPath();
+  bool ready = PrepareSampleDataFolder(root);
+  std::filesystem::path model = SampleCrateModel(root);
+  std::string title = kCrateViewerTitle;
+  std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+};
+
 std::string OpenSampleCellScript() {
   return LoadMasterScript() +
          "wait|单元视野\n"
@@ -454,13 +465,12 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges
 }
 
 TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgroundUntilTheDefaultButton) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::filesystem::path model = SampleCrateModel(root);
-  const std::string title = kCrateViewerTitle;
-  // (20, 55) is background beside the crate, (190, 190) the crate.
-  const std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+  CrateViewerFolder viewer;
+  ASSERT_TRUE(viewer.ready);
+  const std::filesystem::path& root = viewer.root;
+  const std::filesystem::path& model = viewer.model;
+  const std::string& title = viewer.title;
+  const std::vector<std::pair<int, int>>& points = viewer.points;
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "settext|" + title + "|1109|255\n" +
                              "settext|" + title + "|1033|0\n" + "settext|" + title + "|1110|0\n" + "sleep|300\n" +
                              PixelProbesStep(title, points, root / "red") +
@@ -480,20 +490,20 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgr
 }
 
 TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsBackgroundTextureFillsTheViewBehindTheModelUntilItIsRefused) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::filesystem::path model = SampleCrateModel(root);
-  const std::string title = kCrateViewerTitle;
-  // (20, 55) is background beside the crate, (190, 190) the crate.
-  const std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+  CrateViewerFolder viewer;
+  ASSERT_TRUE(viewer.ready);
+  const std::filesystem::path& root = viewer.root;
+  const std::filesystem::path& model = viewer.model;
+  const std::string& title = viewer.title;
+  const std::vector<std::pair<int, int>>& points = viewer.points;
   const std::filesystem::path face = root / "Data" / "Textures" / "Sample" / "Face.dds";
   // The sample face texture is chosen, then a model file, which the file dialog refuses.
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + PixelProbesStep(title, points, root / "plain") +
                              "filedialog|" + face.string() + "\n" + "click|" + title + "|2607\n" + "sleep|300\n" +
                              PixelProbesStep(title, points, root / "textured") +
                              "screenshot|" + title + "|" + ScreenshotPath("preview_background_texture.png").string() +
-                             "\n" + "sleep|1000\n" + PixelProbesStep(title, points, root / "later") + "text|" + title + "|2607|" + (root / "chosen.txt").string() + "\n" +
+                             "\n" + "sleep|1000\n" + PixelProbesStep(title, points, root / "later") + "text|" + title +
+                             "|2607|" + (root / "chosen.txt").string() + "\n" +
                              "filedialog|" + model.string() + "\n" + "click|" + title + "|2607\n" + "sleep|300\n" +
                              PixelProbesStep(title, points, root / "refused") + "text|" + title + "|2607|" +
                              (root / "caption.txt").string() + "\n" + "close|" + title + "\n";
