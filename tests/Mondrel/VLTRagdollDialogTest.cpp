@@ -5,7 +5,8 @@
 // leaving the general page drops a body part data that Preview did not apply;
 // with the sample skeleton in the preview control, Space let go over a body
 // on the feedback page pushes it along the mouse ray, and Space on the pose
-// matching page holds it on a mouse spring until it is let go; the impulse
+// matching page holds it on a mouse spring until it is let go; the body is
+// half transparent while a skeleton is shown; the impulse
 // edits keep to whole numbers, 99 for one above 100.
 
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
@@ -25,6 +26,9 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxRagdollController.h"
@@ -286,9 +290,27 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
   SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
   SendMessageA(dialog, WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);
-  // A tick with a skeleton shown and no body held.
+  // A tick with a skeleton shown and no body held: the body (a shaded shape
+  // hung under the preview's root) is drawn half transparent; with no
+  // skeleton shown, opaque.
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  {
+    NiPointer<NiTriShape> body = new NiTriShape(new NiTriShapeData());
+    body->SetShaderProperty(property);
+    ASSERT_NE(NiDynamicCast<NiNode>(root), nullptr);
+    NiDynamicCast<NiNode>(root)->AttachChild(body);
+  }
+  auto bodyAlpha = [&]() { return property->GetAlpha(); };
   CheckDlgButton(dialog, 5119, BST_CHECKED);
   SendMessageA(dialog, WM_TIMER, 376, 0);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 0.5f);
+  CheckDlgButton(dialog, 5119, BST_UNCHECKED);
+  SendMessageA(dialog, WM_TIMER, 376, 0);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 1.0f);
+  CheckDlgButton(dialog, 5130, BST_CHECKED);
+  SendMessageA(dialog, WM_TIMER, 376, 0);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 0.5f);
+  CheckDlgButton(dialog, 5130, BST_UNCHECKED);
 
   // The pose sliders reach the form and the controller on every tick; they
   // follow the page's switch.
