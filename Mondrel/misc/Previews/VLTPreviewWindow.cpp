@@ -15,6 +15,7 @@
 #include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -226,6 +227,10 @@ QRNPreviewControl* EnsurePreviewControl(HWND window) {
   return preview;
 }
 
+// The scene information statistics of the title's memory figure.
+constexpr int kGeometryMemoryStatistic = 9;
+constexpr int kTextureMemoryStatistic = 10;
+
 // Every dismember skin under object draws all its partitions.
 void EnableAllDismemberPartitions(NiAVObject* object) {
   if (object == nullptr) return;
@@ -238,9 +243,10 @@ void EnableAllDismemberPartitions(NiAVObject* object) {
 }
 
 // Loads base's 3D on the preview reference and shows it in the 3D item; the
-// triangle count and the geometry memory, 0 without a model. releasePasses
-// release passes of the model database run between dropping the old 3D and
-// loading the new one (enough of them read the model again from disk).
+// triangle count and the memory of its geometry and textures, 0 without a
+// model. releasePasses release passes of the model database run between
+// dropping the old 3D and loading the new one (enough of them read the
+// model again from disk).
 uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory, uint32_t releasePasses = 1) {
   memory = 0;
   if (g_previewReference == nullptr) return 0;
@@ -267,7 +273,11 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory, uint32_t releasePa
     g_previewReference->Set3D(fade, false);
     node = fade;
   }
-  memory = VLTSceneInfo::MeasureGeometryMemory(node);
+  // The title's memory figure: the geometry and the textures (each once) of what is shown.
+  SceneInfoDialog::MeasureContext measure;
+  uint64_t counts[SceneInfoDialog::kStatisticCount] = {};
+  SceneInfoDialog::MeasureNode(node, base, measure, counts);
+  memory = counts[kGeometryMemoryStatistic] + counts[kTextureMemoryStatistic];
   FillAnimationLists(window);
   QXString model;
   base->GetModelPath(model);
