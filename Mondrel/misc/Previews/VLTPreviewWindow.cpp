@@ -140,14 +140,17 @@ void FillTextKeys(HWND window) {
 
 // The behaviour project's animations in the animation preview and its event
 // names in 2419: the project named by the node's behaviour-graph extra data,
-// else the one beside the model.
-void FillBehaviorLists(HWND window, NiAVObject* node, const char* modelPath) {
+// else the one beside the model, else for an actor its own behaviour graph.
+void FillBehaviorLists(HWND window, NiAVObject* node, const QRNForm* base, const char* modelPath) {
   HWND events = GetDlgItem(window, VLTPreviewWindow::kBehaviorEventList);
   SendMessageA(events, LVM_DELETEALLITEMS, 0, 0);
   HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window);
   QXFixedString project;
   auto* root = NiDynamicCast<NiNode>(node);
-  const bool named = root != nullptr && GetBehaviorGraphFileName(root, modelPath, project);
+  bool named = root != nullptr && GetBehaviorGraphFileName(root, modelPath, project);
+  // An actor's model names none: its own behaviour graph does.
+  if (!named && root != nullptr && base != nullptr && base->GetFormTypeByte() == kFormTypeNPC_)
+    named = GetBehaviorGraphPathForForm(base, project);
   if (animationPreview != nullptr) {
     animationPreview->SetSource(named ? project.c_str() : "", root);
     animationPreview->FillAnimationList(window);
@@ -281,7 +284,7 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory, uint32_t releasePa
   FillAnimationLists(window);
   QXString model;
   base->GetModelPath(model);
-  FillBehaviorLists(window, node, model.c_str());
+  FillBehaviorLists(window, node, base, model.c_str());
   if (QRNPreviewControl* preview = EnsurePreviewControl(window)) {
     preview->SetPreviewObject(node, true, g_previewReference);
     preview->ResetCamera();
