@@ -466,11 +466,8 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges
 
 TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgroundUntilTheDefaultButton) {
   CrateViewerFolder viewer;
-  ASSERT_TRUE(viewer.ready);
-  const std::filesystem::path& root = viewer.root;
-  const std::filesystem::path& model = viewer.model;
-  const std::string& title = viewer.title;
-  const std::vector<std::pair<int, int>>& points = viewer.points;
+  const auto& [folder, root, ready, model, title, points] = viewer;
+  ASSERT_TRUE(ready);
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "settext|" + title + "|1109|255\n" +
                              "settext|" + title + "|1033|0\n" + "settext|" + title + "|1110|0\n" + "sleep|300\n" +
                              PixelProbesStep(title, points, root / "red") +
@@ -491,11 +488,8 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgr
 
 TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsBackgroundTextureFillsTheViewBehindTheModelUntilItIsRefused) {
   CrateViewerFolder viewer;
-  ASSERT_TRUE(viewer.ready);
-  const std::filesystem::path& root = viewer.root;
-  const std::filesystem::path& model = viewer.model;
-  const std::string& title = viewer.title;
-  const std::vector<std::pair<int, int>>& points = viewer.points;
+  const auto& [folder, root, ready, model, title, points] = viewer;
+  ASSERT_TRUE(ready);
   const std::filesystem::path face = root / "Data" / "Textures" / "Sample" / "Face.dds";
   // The sample face texture is chosen, then a model file, which the file dialog refuses.
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + PixelProbesStep(title, points, root / "plain") +

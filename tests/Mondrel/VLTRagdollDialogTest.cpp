@@ -68,20 +68,26 @@ class RagdollPreviewRendererStandIn : public QXRendererWindow {
   RagdollPreviewTargetStandIn m_target;
 };
 
+// Loads file as the active plugin and opens the dialog of ragdoll id; null when either fails.
+HWND OpenRagdollDialog(DataFolderScope& data, const std::string& file, uint32_t id) {
+  data.WriteFile("Ragdolls.qdp", file);
+  data.Select({}, "Ragdolls.qdp");
+  if (!data->LoadFiles(false)) return nullptr;
+  VLTRagdollDialog::Install();
+  auto* form = dynamic_cast<VLTRagdoll*>(QRNForm::LookupByID(id));
+  if (form == nullptr) return nullptr;
+  QRNDialog::OpenFormDialog(form, nullptr, false, 1);
+  return QRNDialog::FindFormDialog(form);
+}
+
 }  // namespace
 
 TEST(VLTRagdollDialogTest, ThePagesOpenAndPreviewWithoutAControllerShowsTheFailureStatuses) {
   ReportCapture capture;
   DataFolderScope data;
   FixtureBuilder b(false);
-  data.WriteFile("Ragdolls.qdp", b.File(b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))));
-  data.Select({}, "Ragdolls.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
-  VLTRagdollDialog::Install();
-  auto* form = dynamic_cast<VLTRagdoll*>(QRNForm::LookupByID(0x9E1));
-  ASSERT_NE(form, nullptr);
-  QRNDialog::OpenFormDialog(form, nullptr, false, 1);
-  HWND dialog = QRNDialog::FindFormDialog(form);
+  HWND dialog = OpenRagdollDialog(
+      data, b.File(b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))), 0x9E1);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(SendMessageA(GetDlgItem(dialog, VLTRagdollDialog::kTabs), TCM_GETITEMCOUNT, 0, 0), 6);
   EXPECT_EQ(VLTRagdollDialog::ShownPage(dialog), 377);
@@ -123,17 +129,12 @@ TEST(VLTRagdollDialogTest, ThePagesOpenAndPreviewWithoutAControllerShowsTheFailu
 TEST(VLTRagdollDialogTest, PreviewAfterChoosingAnotherBodyPartDataResetsTheSettingsToTheirDefaults) {
   DataFolderScope data;
   FixtureBuilder b(false);
-  data.WriteFile("Ragdolls.qdp",
-                 b.File(b.Group(0, CodeOf("BPTD"),
-                                b.Record("BPTD", 0x9E0, b.Text("EDID", "WolfBody") + b.Text("MODL", "Actors\\Wolf.nif"))) +
-                        b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))));
-  data.Select({}, "Ragdolls.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
-  VLTRagdollDialog::Install();
-  auto* ragdoll = dynamic_cast<VLTRagdoll*>(QRNForm::LookupByID(0x9E1));
-  ASSERT_NE(ragdoll, nullptr);
-  QRNDialog::OpenFormDialog(ragdoll, nullptr, false, 1);
-  HWND dialog = QRNDialog::FindFormDialog(ragdoll);
+  HWND dialog = OpenRagdollDialog(
+      data,
+      b.File(b.Group(0, CodeOf("BPTD"),
+                     b.Record("BPTD", 0x9E0, b.Text("EDID", "WolfBody") + b.Text("MODL", "Actors\\Wolf.nif"))) +
+             b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))),
+      0x9E1);
   ASSERT_NE(dialog, nullptr);
   // The dialog edits its own copy of the ragdoll.
   auto* form = dynamic_cast<VLTRagdoll*>(QRNDialog::GetLocalCopyForm(dialog));
