@@ -249,6 +249,11 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
     auto* particles = new NiParticleSystem();
     particles->SetModelData(new NiParticlesData(40, false, false));
     root->AttachChild(particles);
+    // A furniture marker's shapes are not counted.
+    NiPointer<NiNode> marker = new NiNode();
+    marker->SetName("FurnitureMarker01");
+    marker->AttachChild(new NiTriShape(new NiTriShapeData()));
+    root->AttachChild(marker);
     references[i]->Set3D(root, false);
   }
   SceneInfoDialog::MeasureContext context;
@@ -262,6 +267,7 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
   EXPECT_EQ(totals[3], 1u);  // unique animations: one base
   EXPECT_EQ(totals[4], 120u);
   EXPECT_EQ(totals[5], 3u);
+  EXPECT_EQ(totals[6], 9u);  // two shapes and the particle system each, none of the markers
   EXPECT_EQ(totals[14], 3u);
   EXPECT_EQ(totals[15], 0u);  // no collision
   for (int s : {8, 11, 13}) EXPECT_EQ(totals[s], 0u) << s;

@@ -18,6 +18,7 @@
 #include "Platform/Gamebryo/NiParticlesData.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -158,6 +159,13 @@ void SceneInfoTexturesOf(NiAVObject* object, std::vector<NiTexture*>& textures) 
   }
 }
 
+// Furniture and interaction markers are left out with everything below them.
+bool IsMarkerNode(NiAVObject* object) {
+  const char* name = static_cast<const char*>(object->GetName());
+  if (name == nullptr) return false;
+  return _strnicmp(name, "FurnitureMarker", 15) == 0 || _strnicmp(name, "AnimInteractionMarker", 21) == 0;
+}
+
 // Geometry drawn as a decal: a shader property with a decal flag.
 bool IsDecal(NiAVObject* geometry) {
   for (uint32_t i = 0; i < geometry->GetPropertyCount(); ++i) {
@@ -200,7 +208,7 @@ struct SceneInfoWalk {
   }
 
   void Visit(NiAVObject* object) {
-    if (object == nullptr) return;
+    if (object == nullptr || IsMarkerNode(object)) return;
     std::vector<NiTexture*> textures;
     SceneInfoTexturesOf(object, textures);
     for (NiTexture* texture : textures) CountTexture(texture);
