@@ -256,9 +256,20 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
     root->AttachChild(marker);
     references[i]->Set3D(root, false);
   }
+  // An editor marker counts as no reference, only by what it draws.
+  QRNObjectSTAT markerBase;
+  markerBase.SetFlags(markerBase.GetFlags() | QRNObject::kFlagMarker);
+  QRNObjectREFR* marker = new QRNObjectREFR();
+  marker->SetBaseObject(&markerBase);
+  {
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    root->PrependController(new NiControllerManager());
+    root->AttachChild(new NiTriShape(new NiTriShapeData()));
+    marker->Set3D(root, false);
+  }
   SceneInfoDialog::MeasureContext context;
   uint64_t totals[SceneInfoDialog::kStatisticCount] = {};
-  for (QRNObjectREFR* reference : references) {
+  for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
     const auto info = SceneInfoDialog::MeasureReference(reference, context);
     for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) totals[s] += info.counts[s];
   }
@@ -267,14 +278,14 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
   EXPECT_EQ(totals[3], 1u);  // unique animations: one base
   EXPECT_EQ(totals[4], 120u);
   EXPECT_EQ(totals[5], 3u);
-  EXPECT_EQ(totals[6], 9u);  // two shapes and the particle system each, none of the markers
+  EXPECT_EQ(totals[6], 10u);  // two shapes and the particle system each, the marker's shape, none of the furniture markers
   EXPECT_EQ(totals[14], 3u);
   EXPECT_EQ(totals[15], 0u);  // no collision
   for (int s : {8, 11, 13}) EXPECT_EQ(totals[s], 0u) << s;
   // A new collection counts the base again.
   context.animatedBases.clear();
   EXPECT_EQ(SceneInfoDialog::MeasureReference(references[1], context).counts[3], 1u);
-  for (QRNObjectREFR* reference : references) {
+  for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
     reference->Set3D(nullptr, false);
     QRNObjectREFR::Release(reference);
   }

@@ -22,6 +22,7 @@
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -304,17 +305,21 @@ void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNOb
   const uint32_t value = handle.GetValue();
   if (context.seenReferenceSet.insert(value).second) context.seenReferences.push_back(value);
   if (context.ignoredReferences.count(value) != 0) return;
-  ++counts[kReferences];
   const QRNForm* base = reference->GetBaseObject();
-  if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++counts[kActorReferences];
-  if (base != nullptr && base->GetFormType() == kFormTypeLIGH) ++counts[kLights];
-  // An animated 3D is active; its base counts once per collection as a unique animation.
   NiAVObject* root = reference->Get3D();
-  if (HasTimeController(root)) {
-    ++counts[kActiveObjects];
-    if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
+  if (base != nullptr && base->GetFormType() == kFormTypeLIGH) ++counts[kLights];
+  // An editor marker is no reference of the scene; only what it draws counts.
+  const auto* object = dynamic_cast<const QRNObject*>(base);
+  if (object == nullptr || !object->IsMarker()) {
+    ++counts[kReferences];
+    if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++counts[kActorReferences];
+    // An animated 3D is active; its base counts once per collection as a unique animation.
+    if (HasTimeController(root)) {
+      ++counts[kActiveObjects];
+      if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
+    }
+    counts[kCollisionTriangles] += CountCollisionTriangles(root);
   }
-  counts[kCollisionTriangles] += CountCollisionTriangles(root);
   SceneInfoDialog::MeasureNode(root, reference, context, counts);
 }
 
