@@ -55,7 +55,34 @@ void CountObject(NiAVObject* object, CollisionElementCounts& counts) {
   }
 }
 
+uint32_t ShapeTriangles(phxShape* shape, uint32_t depth) {
+  if (shape == nullptr || depth > 64) return 0;
+  if (NiIsKindOf(&phxTriangleShape::ms_RTTI, shape)) return 1;
+  // A mesh's children are its triangles.
+  if (auto* mesh = NiDynamicCast<phxCompressedMeshShape>(shape))
+    return mesh->GetShape() != nullptr && mesh->GetShape()->getBvh() != nullptr ? mesh->GetShape()->getBvh()->getNumTriangles() : 0;
+  if (auto* strips = NiDynamicCast<phxPackedNiTriStripsShape>(shape))
+    return strips->GetShape() != nullptr ? strips->GetShape()->getNumTriangles() : 0;
+  if (auto* sceneStrips = NiDynamicCast<phxNiTriStripsShape>(shape))
+    return sceneStrips->GetShape() != nullptr ? sceneStrips->GetShape()->getNumTriangles() : 0;
+  if (auto* list = NiDynamicCast<phxListShape>(shape)) {
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < list->GetChildCount(); ++i) sum += ShapeTriangles(list->GetChild(i), depth + 1);
+    return sum;
+  }
+  if (auto* tree = NiDynamicCast<phxBvTreeShape>(shape)) return ShapeTriangles(tree->GetChild(), depth + 1);
+  return 10;
+}
+
 }  // namespace
+
+uint32_t CountShapeTriangles(phxShape* shape) { return ShapeTriangles(shape, 0); }
+
+uint32_t CountCollisionTriangles(NiAVObject* object) {
+  auto* collision = object != nullptr ? NiDynamicCast<phxCollisionObject>(object->GetCollisionObject()) : nullptr;
+  phxRigidBody* body = collision != nullptr ? collision->GetRigidBody() : nullptr;
+  return body != nullptr ? CountShapeTriangles(body->GetShapeWrapper()) : 0;
+}
 
 void CountCollisionElements(NiAVObject* node, CollisionElementCounts* counts) {
   if (counts == nullptr) return;

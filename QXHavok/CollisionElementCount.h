@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class NiAVObject;
+class phxShape;
 
 struct CollisionElementCounts {
   uint32_t m_convexVertices = 0;
@@ -16,3 +17,11 @@ struct CollisionElementCounts {
 // of boxes, triangles and convex hulls, and the triangles of meshes, through
 // lists, placing shapes and trees.
 void CountCollisionElements(NiAVObject* node, CollisionElementCounts* counts);
+
+// The budget's collision triangle figure of a shape: containers (lists,
+// meshes, trees) sum their children, a triangle counts 1 and any other
+// shape 10; 0 without a shape.
+uint32_t CountShapeTriangles(phxShape* shape);
+// CountShapeTriangles of the shape of object's own collision body (its
+// children's collision is not looked at); 0 without one.
+uint32_t CountCollisionTriangles(NiAVObject* object);

@@ -11,6 +11,7 @@
 class NiCamera;
 class NiCullingProcess;
 class NiNode;
+class NiTexture;
 class ShadowSceneNode;
 
 // A render target group made for one window (opaque to its users).
@@ -27,6 +28,9 @@ class QXRendererWindow {
   // Draws camera's view of scene through culler into target.
   virtual void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
                     ShadowSceneNode* mainShadowScene, bool wireframe) = 0;
+  // The texture drawn over the whole of target before each of its pictures
+  // (null: the background colour alone).
+  virtual void SetBackgroundTexture(QXRenderTargetGroup* /*target*/, NiTexture* /*texture*/) {}
   // A device reset replaces the render-target pool: before it, the window's
   // targets go back to the old pool; after it, they are borrowed again from
   // the new one. The groups handed out keep working across the reset.

@@ -78,10 +78,11 @@ TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
   t.x = 40;
   t.y = 40;
   t.cx = 260;
-  t.cy = 460;
+  t.cy = 478;
   // The subject line above the 3D item, the ground and physics boxes and the
   // reset button; the wind's direction and speed and the ground height below,
-  // then the background colour's fields and its default button; last the
+  // then the background colour's fields and its default button, the background
+  // texture's button; last the
   // animation and text key lists, the pause button and the time slider; the LOD slider and edit; the behaviour lists and their controls.
   t.items = {{1000, "Static", "", WS_VISIBLE | SS_LEFT, 0, 7, 7, 246, 18},
              {2175, "Static", "", WS_VISIBLE | SS_OWNERDRAW, WS_EX_CLIENTEDGE, 7, 28, 246, 184},
@@ -104,23 +105,24 @@ TEST(EditorResources, ThePreviewWindowIsTheHandBuiltOne) {
              {1122, "Button", "...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 142, 255, 16, 14},
              {1121, "Static", "", WS_VISIBLE | SS_OWNERDRAW, WS_EX_CLIENTEDGE, 162, 255, 20, 14},
              {1019, "Button", "默认颜色", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 203, 255, 50, 14},
+             {2607, "Button", "Background Texture", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 273, 246, 14},
              {2416, "SysListView32", "", WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0,
-              7, 274, 120, 62},
+              7, 292, 120, 62},
              {2417, "SysListView32", "", WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0,
-              133, 274, 120, 62},
-             {1018, "Button", "暂停", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 340, 40, 14},
-             {2544, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS | WS_DISABLED, 0, 50, 340, 203, 14},
-             {0xFFFF, "Static", "LOD", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 7, 360, 20, 8},
-             {2545, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS, 0, 28, 358, 170, 14},
-             {5406, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 203, 358, 50, 12},
+              133, 292, 120, 62},
+             {1018, "Button", "暂停", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 358, 40, 14},
+             {2544, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS | WS_DISABLED, 0, 50, 358, 203, 14},
+             {0xFFFF, "Static", "LOD", WS_VISIBLE | WS_GROUP | SS_LEFT, 0, 7, 378, 20, 8},
+             {2545, "msctls_trackbar32", "", WS_VISIBLE | WS_TABSTOP | TBS_NOTICKS, 0, 28, 376, 170, 14},
+             {5406, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 203, 376, 50, 12},
              {2418, "SysListView32", "", WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0,
-              7, 376, 120, 62},
+              7, 394, 120, 62},
              {2419, "SysListView32", "", WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 0,
-              133, 376, 120, 62},
-             {5136, "Button", "播放", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 442, 40, 14},
-             {1118, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 50, 443, 30, 12},
-             {5495, "msctls_updown32", "", WS_VISIBLE, 0, 80, 443, 8, 12},
-             {5137, "Button", "可移动", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 95, 444, 80, 10}};
+              133, 394, 120, 62},
+             {5136, "Button", "播放", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 7, 460, 40, 14},
+             {1118, "Edit", "", WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0, 50, 461, 30, 12},
+             {5495, "msctls_updown32", "", WS_VISIBLE, 0, 80, 461, 8, 12},
+             {5137, "Button", "可移动", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 95, 462, 80, 10}};
   ASSERT_TRUE(Win32RegisterDialogTemplate(MAKEINTRESOURCEA(64315), t));
   const auto [fromScript, byHand] = DescribeDialogPair(MAKEINTRESOURCEA(315), MAKEINTRESOURCEA(64315), 1000);
   EXPECT_EQ(fromScript, byHand);

@@ -3,7 +3,8 @@
 // first such folder. The window's wind edits set the physics and scene wind
 // when they lose the focus, kept to their ranges. A model's kit animations
 // are listed; choosing one puts the time slider on its key times, and while
-// paused the slider sets the time.
+// paused the slider sets the time. The background texture's button shows the
+// chosen path, or its caption when cancelled.
 
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
 
@@ -16,10 +17,12 @@
 
 #include "Mondrel/LooseModelFolderScope.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32CommonDialogs.h"
 #include "QXHavok/phxWindListener.h"
 #include "QXMain/QXWindModifier.h"
 #include "QXShader/QXFadeNode.h"
@@ -213,4 +216,32 @@ TEST(PreviewWindowFiles, TheLodSliderForcesTheFadeLevelAndTheWindowNeverGetsShor
   SendMessageA(window, WM_HSCROLL, 0, reinterpret_cast<LPARAM>(lod));
   DestroyWindow(window);
   QXFadeNode::SetShaderLODOverride(-1.0f);
+}
+
+// The background texture's button asks for a file below "Data\Textures\",
+// shows the chosen path and, when the dialog is cancelled, its own caption.
+TEST(PreviewWindowFiles, TheBackgroundTextureButtonShowsTheChosenPathAndItsCaptionWhenCancelled) {
+  HWND window = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(VLTPreviewWindow::kDialogResource), nullptr,
+                                   &VLTPreviewWindowProc, 0);
+  ASSERT_NE(window, nullptr);
+  auto caption = [window]() {
+    char text[260] = {};
+    GetDlgItemTextA(window, VLTPreviewWindow::kBackgroundTextureButton, text, sizeof(text));
+    return std::string(text);
+  };
+  auto click = [window](bool accepted, const char* path) {
+    Win32CommonDialogAnswer answer;
+    answer.isAccepted = accepted;
+    if (path != nullptr) answer.paths = {path};
+    Win32QueueCommonDialogAnswer(answer);
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(VLTPreviewWindow::kBackgroundTextureButton, BN_CLICKED), 0);
+  };
+  EXPECT_EQ(caption(), "Background Texture");
+  click(true, "C:\\Games\\Vardel\\Data\\Textures\\Sky\\Clouds.dds");
+  EXPECT_EQ(caption(), "Sky\\Clouds.dds");
+  click(false, nullptr);
+  EXPECT_EQ(caption(), "Background Texture");
+  Win32ClearCommonDialogAnswers();
+  QRNDialog::ResetDataRoot();
+  DestroyWindow(window);
 }

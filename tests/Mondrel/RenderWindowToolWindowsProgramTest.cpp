@@ -4,7 +4,8 @@
 // menu's command, its terrain box hides the land and the choice is saved
 // with the editor's preferences; the palette previews the chosen base
 // object; the batch window's Select button takes a
-// script from the script chooser.
+// script from the script chooser; the preview window draws a background
+// texture behind its model and lists the model's behaviour project.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,17 @@ std::filesystem::path SampleCrateModel(const std::filesystem::path& root) {
   return root / "Data" / "Meshes" / "Sample" / "Crate.nif";
 }
 const char* const kCrateViewerTitle = "Preview File: \"Sample\\Crate.nif\"";
+
+// A sample data folder for the model viewer on the crate; (20, 55) of its
+// window is background beside the crate, (190, 190) the crate.
+struct CrateViewerFolder {
+  TemporaryWorkingFolder folder;
+  std::filesystem::path root = folder.GetPath();
+  bool ready = PrepareSampleDataFolder(root);
+  std::filesystem::path model = SampleCrateModel(root);
+  std::string title = kCrateViewerTitle;
+  std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+};
 
 std::string OpenSampleCellScript() {
   return LoadMasterScript() +
@@ -453,13 +465,9 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsWindEditsKeepToTheirRanges
 }
 
 TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgroundUntilTheDefaultButton) {
-  TemporaryWorkingFolder folder;
-  const std::filesystem::path root = folder.GetPath();
-  ASSERT_TRUE(PrepareSampleDataFolder(root));
-  const std::filesystem::path model = SampleCrateModel(root);
-  const std::string title = kCrateViewerTitle;
-  // (20, 55) is background beside the crate, (190, 190) the crate.
-  const std::vector<std::pair<int, int>> points = {{20, 55}, {190, 190}};
+  CrateViewerFolder viewer;
+  const auto& [folder, root, ready, model, title, points] = viewer;
+  ASSERT_TRUE(ready);
   const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "settext|" + title + "|1109|255\n" +
                              "settext|" + title + "|1033|0\n" + "settext|" + title + "|1110|0\n" + "sleep|300\n" +
                              PixelProbesStep(title, points, root / "red") +
@@ -476,4 +484,54 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgr
   EXPECT_EQ(colour("red", 190, 190), colour("default", 190, 190));
   EXPECT_EQ(colour("default", 20, 55) & 0xF0F0F0, 0u) << std::hex << colour("default", 20, 55);
   EXPECT_EQ(ReadWholeFile(root / "field.txt"), "0");
+}
+
+TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsBackgroundTextureFillsTheViewBehindTheModelUntilItIsRefused) {
+  CrateViewerFolder viewer;
+  const auto& [folder, root, ready, model, title, points] = viewer;
+  ASSERT_TRUE(ready);
+  const std::filesystem::path face = root / "Data" / "Textures" / "Sample" / "Face.dds";
+  // The sample face texture is chosen, then a model file, which the file dialog refuses.
+  const std::string script = "wait|" + title + "\n" + "sleep|300\n" + PixelProbesStep(title, points, root / "plain") +
+                             "filedialog|" + face.string() + "\n" + "click|" + title + "|2607\n" + "sleep|300\n" +
+                             PixelProbesStep(title, points, root / "textured") +
+                             "screenshot|" + title + "|" + ScreenshotPath("preview_background_texture.png").string() +
+                             "\n" + "sleep|1000\n" + PixelProbesStep(title, points, root / "later") + "text|" + title +
+                             "|2607|" + (root / "chosen.txt").string() + "\n" +
+                             "filedialog|" + model.string() + "\n" + "click|" + title + "|2607\n" + "sleep|300\n" +
+                             PixelProbesStep(title, points, root / "refused") + "text|" + title + "|2607|" +
+                             (root / "caption.txt").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
+  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
+  EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "Sample\\Face.dds");
+  // The face texture's pale pink (F0, C0, C0) fills the background; the crate is drawn over it as before.
+  const unsigned long textured = colour("textured", 20, 55);
+  ASSERT_NE(textured, 0xFFFFFFFFul);
+  EXPECT_NEAR(double(textured >> 16 & 0xFF), 240.0, 8.0) << std::hex << textured;
+  EXPECT_NEAR(double(textured >> 8 & 0xFF), 192.0, 8.0) << std::hex << textured;
+  EXPECT_NEAR(double(textured & 0xFF), 192.0, 8.0) << std::hex << textured;
+  EXPECT_EQ(colour("textured", 190, 190), colour("plain", 190, 190));
+  // It stays drawn frame after frame.
+  EXPECT_EQ(colour("later", 20, 55), textured) << std::hex << colour("later", 20, 55);
+  // A refused choice takes the texture away: black again, and the button's own caption.
+  EXPECT_EQ(colour("refused", 20, 55) & 0xF0F0F0, 0u) << std::hex << colour("refused", 20, 55);
+  EXPECT_EQ(ReadWholeFile(root / "caption.txt"), "Background Texture");
+}
+
+TEST(RenderWindowToolWindowsProgram, ThePreviewWindowListsTheBehaviourProjectsAnimationsAndEventsOfTheShownModel) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // The sample creature's model: the sample behaviour project lies beside it.
+  const std::filesystem::path model = root / "Data" / "Meshes" / "Actors" / "Sample" / "Sample.nif";
+  const std::string title = "Preview File: \"Actors\\Sample\\Sample.nif\"";
+  const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "rows|" + title + "|2418|" +
+                             (root / "animations.txt").string() + "\n" + "rows|" + title + "|2419|" +
+                             (root / "events.txt").string() + "\n" + "text|" + title + "|5136|" +
+                             (root / "play.txt").string() + "\n" + "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string animations = ReadWholeFile(root / "animations.txt");
+  for (const char* name : {"Idle.hkx", "Walk.hkx", "Hit.hkx"}) EXPECT_NE(animations.find(name), std::string::npos) << animations;
+  EXPECT_EQ(ReadWholeFile(root / "events.txt"), "Idle\nWalk\nHit\nattackStart\n");
+  EXPECT_FALSE(ReadWholeFile(root / "play.txt").empty());
 }

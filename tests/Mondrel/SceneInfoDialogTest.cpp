@@ -1,6 +1,7 @@
 // The scene information's collection: which grid places are measured for
 // each grid size, and an ignored reference leaving every count until it is
-// considered again; the orders of its geometry and texture lists.
+// considered again; animated references, particles and decals in their
+// statistics; the orders of its geometry and texture lists.
 
 #include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 
@@ -19,6 +20,11 @@
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
+#include "Platform/Gamebryo/NiParticlesData.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXMain/QXValueNode.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
@@ -216,6 +222,70 @@ TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUser
     EXPECT_EQ(context.seenTextures.size(), c.addOns ? 2u : 1u);
   }
   for (QRNObjectREFR* reference : references) {
+    reference->Set3D(nullptr, false);
+    QRNObjectREFR::Release(reference);
+  }
+}
+
+TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
+  // Two rocks of one base and a crate, the rocks animated: each carries a
+  // decal, an ordinary shape and a particle system of 40 particles.
+  QRNObjectSTAT rock, crate;
+  rock.SetFormID(0x00000901, false);
+  crate.SetFormID(0x00000902, false);
+  QRNObjectREFR* references[3];
+  for (int i = 0; i < 3; ++i) {
+    references[i] = new QRNObjectREFR();
+    references[i]->SetBaseObject(i < 2 ? &rock : &crate);
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    if (i < 2) root->PrependController(new NiControllerManager());
+    for (bool decal : {true, false}) {
+      NiPointer<NiTriShape> shape = new NiTriShape(new NiTriShapeData());
+      auto* property = new QXLightingShaderProperty;
+      property->SetFlag(26, decal);
+      shape->SetShaderProperty(property);
+      root->AttachChild(shape);
+    }
+    auto* particles = new NiParticleSystem();
+    particles->SetModelData(new NiParticlesData(40, false, false));
+    root->AttachChild(particles);
+    // A furniture marker's shapes are not counted.
+    NiPointer<NiNode> marker = new NiNode();
+    marker->SetName("FurnitureMarker01");
+    marker->AttachChild(new NiTriShape(new NiTriShapeData()));
+    root->AttachChild(marker);
+    references[i]->Set3D(root, false);
+  }
+  // An editor marker counts as no reference, only by what it draws.
+  QRNObjectSTAT markerBase;
+  markerBase.SetFlags(markerBase.GetFlags() | QRNObject::kFlagMarker);
+  QRNObjectREFR* marker = new QRNObjectREFR();
+  marker->SetBaseObject(&markerBase);
+  {
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    root->PrependController(new NiControllerManager());
+    root->AttachChild(new NiTriShape(new NiTriShapeData()));
+    marker->Set3D(root, false);
+  }
+  SceneInfoDialog::MeasureContext context;
+  uint64_t totals[SceneInfoDialog::kStatisticCount] = {};
+  for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
+    const auto info = SceneInfoDialog::MeasureReference(reference, context);
+    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) totals[s] += info.counts[s];
+  }
+  EXPECT_EQ(totals[0], 3u);
+  EXPECT_EQ(totals[2], 2u);  // active objects: the animated rocks
+  EXPECT_EQ(totals[3], 1u);  // unique animations: one base
+  EXPECT_EQ(totals[4], 120u);
+  EXPECT_EQ(totals[5], 3u);
+  EXPECT_EQ(totals[6], 10u);  // two shapes and the particle system each, the marker's shape, none of the furniture markers
+  EXPECT_EQ(totals[14], 3u);
+  EXPECT_EQ(totals[15], 0u);  // no collision
+  for (int s : {8, 11, 13}) EXPECT_EQ(totals[s], 0u) << s;
+  // A new collection counts the base again.
+  context.animatedBases.clear();
+  EXPECT_EQ(SceneInfoDialog::MeasureReference(references[1], context).counts[3], 1u);
+  for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
     reference->Set3D(nullptr, false);
     QRNObjectREFR::Release(reference);
   }

@@ -1,10 +1,13 @@
 // The ragdoll dialog driven by messages: its six pages open one by one,
 // Preview of a ragdoll without a skeleton model builds no controller and
-// shows the three failure statuses, and
+// shows the three failure statuses, Preview after choosing another body
+// part data resets the settings (the same one keeps them), and
 // leaving the general page drops a body part data that Preview did not apply;
 // with the sample skeleton in the preview control, Space let go over a body
 // on the feedback page pushes it along the mouse ray, and Space on the pose
-// matching page holds it on a mouse spring until it is let go.
+// matching page holds it on a mouse spring until it is let go; the body is
+// half transparent while a skeleton is shown; the impulse
+// edits keep to whole numbers, 99 for one above 100.
 
 #include "Mondrel/QRNForms/Character/VLTRagdollDialog.h"
 
@@ -15,6 +18,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Character/VLTBodyPartData.h"
 #include "QRNShared/QRNForms/Character/VLTRagdoll.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "Mondrel/LooseModelFolderScope.h"
@@ -22,6 +26,9 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxRagdollController.h"
@@ -61,20 +68,26 @@ class RagdollPreviewRendererStandIn : public QXRendererWindow {
   RagdollPreviewTargetStandIn m_target;
 };
 
+// Loads file as the active plugin and opens the dialog of ragdoll id; null when either fails.
+HWND OpenRagdollDialog(DataFolderScope& data, const std::string& file, uint32_t id) {
+  data.WriteFile("Ragdolls.qdp", file);
+  data.Select({}, "Ragdolls.qdp");
+  if (!data->LoadFiles(false)) return nullptr;
+  VLTRagdollDialog::Install();
+  auto* form = dynamic_cast<VLTRagdoll*>(QRNForm::LookupByID(id));
+  if (form == nullptr) return nullptr;
+  QRNDialog::OpenFormDialog(form, nullptr, false, 1);
+  return QRNDialog::FindFormDialog(form);
+}
+
 }  // namespace
 
 TEST(VLTRagdollDialogTest, ThePagesOpenAndPreviewWithoutAControllerShowsTheFailureStatuses) {
   ReportCapture capture;
   DataFolderScope data;
   FixtureBuilder b(false);
-  data.WriteFile("Ragdolls.qdp", b.File(b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))));
-  data.Select({}, "Ragdolls.qdp");
-  ASSERT_TRUE(data->LoadFiles(false));
-  VLTRagdollDialog::Install();
-  auto* form = dynamic_cast<VLTRagdoll*>(QRNForm::LookupByID(0x9E1));
-  ASSERT_NE(form, nullptr);
-  QRNDialog::OpenFormDialog(form, nullptr, false, 1);
-  HWND dialog = QRNDialog::FindFormDialog(form);
+  HWND dialog = OpenRagdollDialog(
+      data, b.File(b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))), 0x9E1);
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(SendMessageA(GetDlgItem(dialog, VLTRagdollDialog::kTabs), TCM_GETITEMCOUNT, 0, 0), 6);
   EXPECT_EQ(VLTRagdollDialog::ShownPage(dialog), 377);
@@ -94,6 +107,56 @@ TEST(VLTRagdollDialogTest, ThePagesOpenAndPreviewWithoutAControllerShowsTheFailu
   // Without a controller the systems cannot be switched on.
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 5184)));
   EXPECT_EQ(capture.Count("Failed to create tab window."), 0);
+  // The feedback page's impulse edits show the whole number typed, 99 above 100.
+  SelectTab(dialog, 1);
+  ASSERT_EQ(VLTRagdollDialog::ShownPage(dialog), 3335);
+  struct Typed {
+    const char* text;
+    const char* shown;
+  } typed[] = {{"150", "99"}, {"100", "100"}, {"42.7", "42"}, {"x", "0"}};
+  for (int id : {1009, 1010}) {
+    for (const Typed& t : typed) {
+      SCOPED_TRACE(testing::Message() << id << " " << t.text);
+      SetDlgItemTextA(dialog, id, t.text);
+      char shown[32] = "";
+      GetDlgItemTextA(dialog, id, shown, sizeof(shown));
+      EXPECT_STREQ(shown, t.shown);
+    }
+  }
+  QRNDialog::CloseAllFormDialogs();
+}
+
+TEST(VLTRagdollDialogTest, PreviewAfterChoosingAnotherBodyPartDataResetsTheSettingsToTheirDefaults) {
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  HWND dialog = OpenRagdollDialog(
+      data,
+      b.File(b.Group(0, CodeOf("BPTD"),
+                     b.Record("BPTD", 0x9E0, b.Text("EDID", "WolfBody") + b.Text("MODL", "Actors\\Wolf.nif"))) +
+             b.Group(0, CodeOf("RGDL"), b.Record("RGDL", 0x9E1, b.Text("EDID", "WolfRagdoll")))),
+      0x9E1);
+  ASSERT_NE(dialog, nullptr);
+  // The dialog edits its own copy of the ragdoll.
+  auto* form = dynamic_cast<VLTRagdoll*>(QRNDialog::GetLocalCopyForm(dialog));
+  ASSERT_NE(form, nullptr);
+  auto* body = dynamic_cast<VLTBodyPartData*>(QRNForm::LookupByID(0x9E0));
+  ASSERT_NE(body, nullptr);
+  const float gain = VLTRagdollFeedbackGains::kRagdollDefaults[0];
+  auto preview = [&](VLTBodyPartData* chosen) {
+    ASSERT_GE(ComboBoxSelectByData(GetDlgItem(dialog, VLTRagdollDialog::kBodyPartDataCombo), chosen), 0);
+    form->m_feedback.m_gains.m_values[0] = gain + 0.25f;
+    form->m_poseMatchingEnabled = 1;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(VLTRagdollDialog::kPreviewButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, VLTRagdollDialog::kPreviewButton)));
+  };
+  // The same (no) body part data keeps the settings.
+  preview(nullptr);
+  EXPECT_FLOAT_EQ(form->m_feedback.m_gains.m_values[0], gain + 0.25f);
+  EXPECT_EQ(form->m_poseMatchingEnabled, 1);
+  // Another one puts them back to their defaults before the controller is built.
+  preview(body);
+  EXPECT_FLOAT_EQ(form->m_feedback.m_gains.m_values[0], gain);
+  EXPECT_EQ(form->m_poseMatchingEnabled, 0);
   QRNDialog::CloseAllFormDialogs();
 }
 
@@ -228,9 +291,27 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
   SendMessageA(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
   SendMessageA(dialog, WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);
-  // A tick with a skeleton shown and no body held.
+  // A tick with a skeleton shown and no body held: the body (a shaded shape
+  // hung under the preview's root) is drawn half transparent; with no
+  // skeleton shown, opaque.
+  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+  {
+    NiPointer<NiTriShape> body = new NiTriShape(new NiTriShapeData());
+    body->SetShaderProperty(property);
+    ASSERT_NE(NiDynamicCast<NiNode>(root), nullptr);
+    NiDynamicCast<NiNode>(root)->AttachChild(body);
+  }
+  auto bodyAlpha = [&]() { return property->GetAlpha(); };
   CheckDlgButton(dialog, 5119, BST_CHECKED);
   SendMessageA(dialog, WM_TIMER, 376, 0);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 0.5f);
+  CheckDlgButton(dialog, 5119, BST_UNCHECKED);
+  SendMessageA(dialog, WM_TIMER, 376, 0);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 1.0f);
+  CheckDlgButton(dialog, 5130, BST_CHECKED);
+  SendMessageA(dialog, WM_TIMER, 376, 0);
+  EXPECT_FLOAT_EQ(bodyAlpha(), 0.5f);
+  CheckDlgButton(dialog, 5130, BST_UNCHECKED);
 
   // The pose sliders reach the form and the controller on every tick; they
   // follow the page's switch.

@@ -755,6 +755,18 @@ TEST_F(phxCollisionShapeStream, TheDisplaySwitchBuildsShowsAndHidesEachObjectsDi
   CountCollisionElements(rockModel, &counts);
   EXPECT_EQ(counts.m_convexVertices, 0u);
   EXPECT_EQ(counts.m_triangles, 12u);
+  // The budget's collision triangles: a mesh its triangles through its tree,
+  // a convex shape 10, a triangle 1, a list the sum of its children; only
+  // the object's own collision counts.
+  EXPECT_EQ(CountShapeTriangles(crate), 10u);
+  EXPECT_EQ(CountShapeTriangles(MoppOver(MeshOver(data))), 12u);
+  NiPointer<phxTriangleShape> triangle = Made<phxTriangleShape, phxTriangleShapeCinfo>([](phxTriangleShapeCinfo& c) {
+    c.m_vertices[1][0] = 1.0f, c.m_vertices[2][1] = 1.0f;
+  });
+  EXPECT_EQ(CountShapeTriangles(ListOf({triangle, crate}, {})), 11u);
+  EXPECT_EQ(CountShapeTriangles(nullptr), 0u);
+  EXPECT_EQ(CountCollisionTriangles(crateModel->GetAt(0)), 10u);
+  EXPECT_EQ(CountCollisionTriangles(crateModel), 0u);
 
   hkpWorldCinfo info;
   phxWorldPtr world = new phxWorld(info);

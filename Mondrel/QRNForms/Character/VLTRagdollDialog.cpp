@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 #include <map>
@@ -870,6 +872,19 @@ void ReleaseGrabbedBody(HWND window) {
   pointer.m_grabDistance = kRagdollGrabDistance;
 }
 
+// The impulse edits 1009 and 1010 show the whole number their text reads as
+// (0 for no number), 99 for one above 100. The rewrite's own change notice
+// finds the text as it should be and changes nothing.
+void RewriteImpulseEdit(HWND window, int id) {
+  char text[64] = "";
+  GetDlgItemTextA(window, id, text, sizeof(text));
+  long value = std::strtol(text, nullptr, 10);
+  if (value > 100) value = 99;
+  char shown[32];
+  std::snprintf(shown, sizeof(shown), "%ld", value);
+  if (std::strcmp(shown, text) != 0) SetDlgItemTextA(window, id, shown);
+}
+
 // Every geometry under object drawn at alpha.
 void SetRagdollBodyAlpha(NiAVObject* object, float alpha) {
   if (object == nullptr) return;
@@ -1217,6 +1232,10 @@ bool VLTRagdollDialog::HandleMessage(VLTRagdoll* form, HWND window, uint32_t mes
     }
     if (id == 5164 && code == BN_CLICKED) {
       AddDynamicBone(form, window);
+      return true;
+    }
+    if ((id == 1009 || id == 1010) && code == EN_CHANGE) {
+      RewriteImpulseEdit(window, id);
       return true;
     }
     if (id == 5163 && code == BN_CLICKED) {

@@ -9,6 +9,7 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXMain/QXTextureDB.h"
 #include "QXShader/ShadowSceneNode.h"
 
 namespace {
@@ -184,6 +185,18 @@ void QRNPreviewControl::RemoveGround() {
 void QRNPreviewControl::DestroyGround() {
   RemoveGround();
   m_ground = nullptr;
+}
+
+bool QRNPreviewControl::SetBackgroundTexture(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    SetBackgroundTextureObject(nullptr);
+    return true;
+  }
+  // Through the texture database, which reports a file it cannot read.
+  NiPointer<NiTexture> texture;
+  if (QXTextureDB::DemandTexture(path, texture, false, false, 0, false) != 0) texture = nullptr;
+  SetBackgroundTextureObject(texture);
+  return texture != nullptr;
 }
 
 void QRNPreviewControl::SetGroundHeight(float z) {

@@ -65,6 +65,10 @@ class QRNPreviewControl : public QRNRenderControl {
   void RemoveGround();
   void DestroyGround();
   void SetGroundHeight(float z);
+  // Keeps the texture of path (a data path, "Data\Textures\..." or
+  // "textures\...") loaded and draws it behind the scene; null or empty
+  // releases it. False when the texture could not be loaded (none is drawn).
+  bool SetBackgroundTexture(const char* path);
   NiNode* GetGround() const { return m_ground; }
   bool IsGroundShown() const;
 

@@ -228,6 +228,7 @@ void QRNRenderControl::Render() {
   float background[4];
   QXRenderer::GetBackgroundColor(background);
   if (m_customBackground) QXRenderer::SetBackgroundColor(m_background.r, m_background.g, m_background.b);
+  m_rendererWindow->SetBackgroundTexture(m_renderTarget, m_backgroundTexture);
   m_rendererWindow->Draw(m_camera, m_sceneRoot, culler, m_renderTarget, main, m_wireframe);
   if (m_customBackground) QXRenderer::SetBackgroundColor(background[0], background[1], background[2], background[3]);
   QXRenderer::SetRenderPassMode(passMode);

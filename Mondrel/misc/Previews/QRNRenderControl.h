@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiDirectionalLight.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTexture.h"
 #include "Platform/Win32/Win32User.h"
 #include "QXHavok/QRNWindListener.h"
 #include "QXHavok/phxWorld.h"
@@ -51,6 +52,8 @@ class QRNRenderControl {
 
   void SetBackgroundColor(const NiColor& colour);
   void ClearBackgroundColor() { m_customBackground = false; }
+  // The texture drawn over the whole item behind the scene (null: none).
+  NiTexture* GetBackgroundTexture() const { return m_backgroundTexture; }
   void SetStripActorCollision(bool strip) { m_stripActorCollision = strip; }
 
   HWND GetDialog() const { return m_dialog; }
@@ -74,6 +77,7 @@ class QRNRenderControl {
   void Invalidate() const;
   // Releases the capture and forgets the last position.
   void ReleaseMouse();
+  void SetBackgroundTextureObject(NiTexture* texture) { m_backgroundTexture = texture; }
 
   int32_t m_lastX = -1;
   int32_t m_lastY = -1;
@@ -93,6 +97,7 @@ class QRNRenderControl {
   QRNWindListener m_windListener;
   bool m_customBackground = false;
   NiColor m_background;
+  NiPointer<NiTexture> m_backgroundTexture;
   bool m_wireframe = false;
   bool m_stripActorCollision = true;
   NiPointer<QXShaderAccumulator> m_accumulator;

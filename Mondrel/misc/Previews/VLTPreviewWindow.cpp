@@ -15,6 +15,7 @@
 #include "Mondrel/misc/RenderWindow/ModelessToolWindow.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -24,13 +25,16 @@
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
+#include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
 #include "QXHavok/phxWindListener.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXMasterParticleSystem.h"
 #include "QXMain/QXWindModifier.h"
 #include "QXMain/Setting.h"
 #include "QXShader/QXFadeNode.h"
@@ -61,8 +65,12 @@ uint32_t DefaultPreviewBackground() {
   return byte(colour[0]) | byte(colour[1]) << 8 | byte(colour[2]) << 16;
 }
 
+// The background texture chosen with button 2607 ("Data\Textures\..."), or empty.
+std::string g_previewBackgroundTexture;
+
 void ApplyPreviewBackground(QRNPreviewControl* preview) {
   if (preview == nullptr) return;
+  preview->SetBackgroundTexture(g_previewBackgroundTexture.c_str());
   if (!g_previewCustomBackground) {
     preview->ClearBackgroundColor();
     return;
@@ -132,14 +140,17 @@ void FillTextKeys(HWND window) {
 
 // The behaviour project's animations in the animation preview and its event
 // names in 2419: the project named by the node's behaviour-graph extra data,
-// else the one beside the model.
-void FillBehaviorLists(HWND window, NiAVObject* node, const char* modelPath) {
+// else the one beside the model, else for an actor its own behaviour graph.
+void FillBehaviorLists(HWND window, NiAVObject* node, const QRNForm* base, const char* modelPath) {
   HWND events = GetDlgItem(window, VLTPreviewWindow::kBehaviorEventList);
   SendMessageA(events, LVM_DELETEALLITEMS, 0, 0);
   HavokAnimationPreviewControl* animationPreview = AnimationPreviewOf(window);
   QXFixedString project;
   auto* root = NiDynamicCast<NiNode>(node);
-  const bool named = root != nullptr && GetBehaviorGraphFileName(root, modelPath, project);
+  bool named = root != nullptr && GetBehaviorGraphFileName(root, modelPath, project);
+  // An actor's model names none: its own behaviour graph does.
+  if (!named && root != nullptr && base != nullptr && base->GetFormTypeByte() == kFormTypeNPC_)
+    named = GetBehaviorGraphPathForForm(base, project);
   if (animationPreview != nullptr) {
     animationPreview->SetSource(named ? project.c_str() : "", root);
     animationPreview->FillAnimationList(window);
@@ -219,15 +230,44 @@ QRNPreviewControl* EnsurePreviewControl(HWND window) {
   return preview;
 }
 
+// The scene information statistics of the title's memory figure.
+constexpr int kGeometryMemoryStatistic = 9;
+constexpr int kTextureMemoryStatistic = 10;
+
+// Every dismember skin under object draws all its partitions.
+void EnableAllDismemberPartitions(NiAVObject* object) {
+  if (object == nullptr) return;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    if (auto* skin = NiDynamicCast<QXDismemberSkinInstance>(geometry->GetSkinInstance())) skin->EnableAllPartitions();
+  }
+  if (NiNode* node = NiDynamicCast<NiNode>(object)) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) EnableAllDismemberPartitions(node->GetAt(i));
+  }
+}
+
 // Loads base's 3D on the preview reference and shows it in the 3D item; the
-// triangle count and the geometry memory, 0 without a model.
-uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
+// triangle count and the memory of its geometry and textures, 0 without a
+// model. releasePasses release passes of the model database run between
+// dropping the old 3D and loading the new one (enough of them read the
+// model again from disk).
+uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory, uint32_t releasePasses = 1) {
   memory = 0;
   if (g_previewReference == nullptr) return 0;
   DropPreview3D(window);
+  QRNModelDB::ReleaseUnusedModels(releasePasses);
   g_previewReference->SetBaseObject(base);
   NiAVObject* node = base != nullptr ? g_previewReference->Load3D() : nullptr;
   if (node == nullptr) return 0;
+  EnableAllDismemberPartitions(node);
+  // A master particle system emits from its first child node alone.
+  if (auto* master = NiDynamicCast<QXMasterParticleSystem>(node)) {
+    master->ClearEmitterObjects();
+    for (uint32_t i = 0; i < master->GetArrayCount(); ++i) {
+      if (NiDynamicCast<NiNode>(master->GetAt(i)) == nullptr) continue;
+      master->AddEmitterObject(master->GetAt(i));
+      break;
+    }
+  }
   // A node is shown under a fade node of its own, so the forced LOD level reaches it.
   if (NiDynamicCast<NiNode>(node) != nullptr && NiDynamicCast<QXFadeNode>(node) == nullptr) {
     NiPointer<QXFadeNode> fade = new QXFadeNode(node);
@@ -236,11 +276,15 @@ uint32_t Show3D(HWND window, QRNForm* base, uint64_t& memory) {
     g_previewReference->Set3D(fade, false);
     node = fade;
   }
-  memory = VLTSceneInfo::MeasureGeometryMemory(node);
+  // The title's memory figure: the geometry and the textures (each once) of what is shown.
+  SceneInfoDialog::MeasureContext measure;
+  uint64_t counts[SceneInfoDialog::kStatisticCount] = {};
+  SceneInfoDialog::MeasureNode(node, base, measure, counts);
+  memory = counts[kGeometryMemoryStatistic] + counts[kTextureMemoryStatistic];
   FillAnimationLists(window);
   QXString model;
   base->GetModelPath(model);
-  FillBehaviorLists(window, node, model.c_str());
+  FillBehaviorLists(window, node, base, model.c_str());
   if (QRNPreviewControl* preview = EnsurePreviewControl(window)) {
     preview->SetPreviewObject(node, true, g_previewReference);
     preview->ResetCamera();
@@ -265,6 +309,23 @@ void ShowPreviewLodLevel(HWND window) {
   char text[32];
   std::snprintf(text, sizeof(text), "%1.3f", static_cast<double>(g_lodLevel));
   SetDlgItemTextA(window, VLTPreviewWindow::kLodEdit, text);
+}
+
+// Button 2607: a DDS file below "Data\Textures\" becomes the background
+// texture and the button's caption; cancelling takes the texture away.
+void ChoosePreviewBackgroundTexture(HWND window, QRNPreviewControl* preview) {
+  char chosen[MAX_PATH] = "";
+  const char* start = g_previewBackgroundTexture.empty() ? nullptr : g_previewBackgroundTexture.c_str();
+  if (QRNDialog::ShowIconFileDialog(window, "Data\\Textures\\", nullptr, chosen, sizeof(chosen), start)) {
+    const char* path = chosen[0] == '\\' ? chosen + 1 : chosen;
+    SetDlgItemTextA(window, VLTPreviewWindow::kBackgroundTextureButton, path);
+    g_previewBackgroundTexture = std::string("Data\\Textures\\") + path;
+  } else {
+    SetDlgItemTextA(window, VLTPreviewWindow::kBackgroundTextureButton, VLTPreviewWindow::kBackgroundTextureCaption);
+    g_previewBackgroundTexture.clear();
+  }
+  ApplyPreviewBackground(preview);
+  if (preview != nullptr) preview->Update(0.0f, true);
 }
 
 // The frame height that gives the window a client height of at least kMinimumClientHeight.
@@ -343,6 +404,8 @@ void InitPreviewWindow(HWND window) {
   QRNColorControl* colour = QRNDialog::AddColorControl(window, &ids);
   g_previewCustomBackground = false;
   g_previewBackground = DefaultPreviewBackground();
+  g_previewBackgroundTexture.clear();
+  SetDlgItemTextA(window, VLTPreviewWindow::kBackgroundTextureButton, VLTPreviewWindow::kBackgroundTextureCaption);
   if (colour != nullptr && colour->HasControls()) {
     colour->SetColor(g_previewBackground);
   } else {
@@ -505,8 +568,11 @@ void Reset(HWND window) {
   if (window == nullptr || g_previewReference == nullptr) return;
   QRNForm* base = g_previewReference->GetBaseObject();
   if (base == nullptr) return;
+  // Two release passes and a burst of 32 more, so the model is read again from disk.
+  g_previewReference->SetPosition({0.0f, 0.0f, 0.0f});
+  g_previewReference->SetAngle({0.0f, 0.0f, 0.0f});
   uint64_t memory = 0;
-  (void)Show3D(window, base, memory);
+  (void)Show3D(window, base, memory, 34);
   ApplyPreviewLodLevel(g_lodLevel);
 }
 
@@ -595,6 +661,10 @@ INT_PTR CALLBACK VLTPreviewWindowProc(HWND window, UINT message, WPARAM wParam, 
         g_previewCustomBackground = false;
         ApplyPreviewBackground(preview);
         if (preview != nullptr) preview->Update(0.0f, true);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == VLTPreviewWindow::kBackgroundTextureButton && HIWORD(wParam) == BN_CLICKED) {
+        ChoosePreviewBackgroundTexture(window, preview);
         return TRUE;
       }
       if (LOWORD(wParam) == VLTPreviewWindow::kPauseButton && HIWORD(wParam) == BN_CLICKED) {

@@ -38,6 +38,11 @@ constexpr int kGroundHeightSlider = 2543;
 // The background colour's fields (1109, 1033, 1110 with their up-down
 // buttons, chooser button and swatch) and the button back to the default.
 constexpr int kDefaultColourButton = 1019;
+// The background texture's button: asks for a DDS file below
+// "Data\Textures\" and shows its path; cancelling takes the texture away
+// and gives the button back its caption.
+constexpr int kBackgroundTextureButton = 2607;
+constexpr const char* kBackgroundTextureCaption = "Background Texture";
 // Reset (button 1686 or F5): the shown object's model is read again and shown
 // with the camera reset.
 void Reset(HWND window);

@@ -641,6 +641,29 @@ void NiWindow::SetFrustum(NiCamera* camera, int width, int height, float farLimi
   ApplyCameraFrustum(camera, static_cast<float>(width), static_cast<float>(height), farLimit);
 }
 
+bool NiWindow::PaintPreviewBackground(NiDX9Renderer* renderer, QXRenderTargetGroup* target, NiTexture* texture) {
+  ImageSpaceManager* imageSpace = ImageSpaceManager::GetSingleton();
+  NiRenderTargetGroup* buffer = target->GetCurrentBuffer();
+  if (imageSpace == nullptr || !imageSpace->IsInitialized() || buffer == nullptr ||
+      renderer->GetCurrentRenderTargetGroup() != nullptr)
+    return false;
+  // The copy covers the picture whatever the last draw left: no depth test, both faces, every channel.
+  ResetRenderStates();
+  if (NiDX9RenderState* state = renderer->GetRenderState()) {
+    state->SetRenderState(D3DRS_ZENABLE, FALSE);
+    state->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    state->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  }
+  // The copy opens a frame of its own when none is open; that frame's begin
+  // clears the device's current target, so make it this picture.
+  if (renderer->GetFrameState() == NiDX9Renderer::FRAMESTATE_NONE) {
+    if (IDirect3DDevice9* device = renderer->GetD3DDevice()) device->SetRenderTarget(0, buffer->GetColourSurface());
+  }
+  // The texture stretched over the whole picture through the image-space copy.
+  imageSpace->RenderEffectFromTextureByIndex(ImageSpaceManager::kCopyShader, renderer, texture, target, nullptr, true);
+  return renderer->GetCurrentRenderTargetGroup() == nullptr;
+}
+
 QXRenderTargetGroup* NiWindow::BorrowPreviewTarget(HWND window) {
   NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
   QXTextureManager* pool = QXShaderManager::GetTextureManager();
@@ -671,6 +694,11 @@ void NiWindow::RemoveRenderTargetGroup(QXRenderTargetGroup* group) {
   if (pool != nullptr && current != nullptr) pool->ReturnRenderTarget(current);
 }
 
+void NiWindow::SetBackgroundTexture(QXRenderTargetGroup* target, NiTexture* texture) {
+  auto found = m_previewWindows.find(target);
+  if (found != m_previewWindows.end()) found->second.background = texture;
+}
+
 void NiWindow::ReleaseTargetsForReset() {
   QXTextureManager* pool = QXShaderManager::GetTextureManager();
   for (auto& [handle, target] : m_previewWindows) {
@@ -696,7 +724,12 @@ void NiWindow::Draw(NiCamera* camera, NiNode* scene, NiCullingProcess*, QXRender
   if (preview.current == nullptr) preview.current = BorrowPreviewTarget(preview.window);
   if (preview.current == nullptr) return;
   NiRenderTargetGroup* buffer = preview.current->GetCurrentBuffer();
-  if (buffer == nullptr || !renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) return;
+  if (buffer == nullptr) return;
+  // A background texture fills the picture first; the scene then clears only depth and stencil.
+  const bool painted = preview.background != nullptr && PaintPreviewBackground(renderer, preview.current, preview.background);
+  const uint32_t clear =
+      painted ? NiRenderTargetGroup::CLEAR_ZBUFFER | NiRenderTargetGroup::CLEAR_STENCIL : NiRenderTargetGroup::CLEAR_ALL;
+  if (!renderer->BeginUsingRenderTargetGroup(buffer, clear)) return;
   ResetRenderStates();
   NiDX9RenderState* state = renderer->GetRenderState();
   if (wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);

@@ -13,6 +13,7 @@
 
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTexture.h"
 #include "Platform/Win32/Win32.h"
 #include "QXShader/QXRendererWindow.h"
 
@@ -90,12 +91,14 @@ class NiWindow : public QXRendererWindow {
 
   // QXRendererWindow: the previews of the dialogs. A preview's target is
   // borrowed from the render-target pool (kind 8) at its window's client
-  // size; Draw draws into it and paints the picture into that window.
+  // size; Draw draws into it (over its background texture, when set) and
+  // paints the picture into that window.
   void SetFrustum(NiCamera* camera, int width, int height, float farLimit) override;
   QXRenderTargetGroup* CreateRenderTargetGroup(HWND window) override;
   void RemoveRenderTargetGroup(QXRenderTargetGroup* group) override;
   void Draw(NiCamera* camera, NiNode* scene, NiCullingProcess* culler, QXRenderTargetGroup* target,
             ShadowSceneNode* mainShadowScene, bool wireframe) override;
+  void SetBackgroundTexture(QXRenderTargetGroup* target, NiTexture* texture) override;
   void ReleaseTargetsForReset() override;
   void RestoreTargetsAfterReset() override;
   // The render-target pool's kind of the previews' targets.
@@ -161,9 +164,12 @@ class NiWindow : public QXRendererWindow {
     HWND window = nullptr;
     NiPointer<QXRenderTargetGroup> keep;
     NiPointer<QXRenderTargetGroup> current;
+    NiPointer<NiTexture> background;
   };
   // Borrows a kind-8 group at window's client size; null when the pool or the size is missing.
   static QXRenderTargetGroup* BorrowPreviewTarget(HWND window);
+  // Fills target with texture, stretched; false when nothing was drawn.
+  static bool PaintPreviewBackground(NiDX9Renderer* renderer, QXRenderTargetGroup* target, NiTexture* texture);
   std::map<QXRenderTargetGroup*, PreviewTarget> m_previewWindows;
   IDirect3DSurface9* m_previewReadback = nullptr;
   uint32_t m_previewReadbackWidth = 0;

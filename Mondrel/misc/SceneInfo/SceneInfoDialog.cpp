@@ -14,16 +14,21 @@
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiParticleSystem.h"
+#include "Platform/Gamebryo/NiParticlesData.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
+#include "QXHavok/CollisionElementCount.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
@@ -38,12 +43,22 @@ namespace {
 enum Statistic : int {
   kReferences = 0,
   kActorReferences = 1,
+  kActiveObjects = 2,
+  kUniqueAnimations = 3,
+  kParticles = 4,
+  kEmitters = 5,
   kGeometryObjects = 6,
   kTriangles = 7,
   kGeometryMemory = 9,
   kTextureMemory = 10,
   kLights = 12,
+  kDecals = 14,
+  kCollisionTriangles = 15,
 };
+
+// Shader flags of decal geometry (decal and dynamic decal).
+constexpr uint32_t kDecalShaderFlag = 26;
+constexpr uint32_t kDynamicDecalShaderFlag = 27;
 
 constexpr uint32_t kFlagDeleted = 0x20;
 
@@ -145,6 +160,37 @@ void SceneInfoTexturesOf(NiAVObject* object, std::vector<NiTexture*>& textures) 
   }
 }
 
+// Furniture and interaction markers are left out with everything below them.
+bool IsMarkerNode(NiAVObject* object) {
+  const char* name = static_cast<const char*>(object->GetName());
+  if (name == nullptr) return false;
+  return _strnicmp(name, "FurnitureMarker", 15) == 0 || _strnicmp(name, "AnimInteractionMarker", 21) == 0;
+}
+
+// Geometry drawn as a decal: a shader property with a decal flag.
+bool IsDecal(NiAVObject* geometry) {
+  for (uint32_t i = 0; i < geometry->GetPropertyCount(); ++i) {
+    auto* shader = NiDynamicCast<QXShaderProperty>(geometry->GetPropertyAt(i));
+    if (shader != nullptr && (shader->GetFlag(kDecalShaderFlag) || shader->GetFlag(kDynamicDecalShaderFlag))) return true;
+  }
+  return false;
+}
+
+// Whether object or anything below it (its properties too) has a time controller.
+bool HasTimeController(NiAVObject* object) {
+  if (object == nullptr) return false;
+  if (object->GetControllers() != nullptr) return true;
+  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
+    NiProperty* property = object->GetPropertyAt(i);
+    if (property != nullptr && property->GetControllers() != nullptr) return true;
+  }
+  NiNode* node = NiDynamicCast<NiNode>(object);
+  for (uint32_t i = 0; node != nullptr && i < node->GetArrayCount(); ++i) {
+    if (HasTimeController(node->GetAt(i))) return true;
+  }
+  return false;
+}
+
 struct SceneInfoWalk {
   QRNForm* user;
   SceneInfoDialog::MeasureContext& context;
@@ -163,7 +209,7 @@ struct SceneInfoWalk {
   }
 
   void Visit(NiAVObject* object) {
-    if (object == nullptr) return;
+    if (object == nullptr || IsMarkerNode(object)) return;
     std::vector<NiTexture*> textures;
     SceneInfoTexturesOf(object, textures);
     for (NiTexture* texture : textures) CountTexture(texture);
@@ -171,6 +217,11 @@ struct SceneInfoWalk {
       ++counts[kGeometryObjects];
       counts[kTriangles] += QRN::CountTriangles(object, false);
       counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
+      if (IsDecal(object)) ++counts[kDecals];
+    }
+    if (auto* particles = NiDynamicCast<NiParticleSystem>(object)) {
+      ++counts[kEmitters];
+      if (auto* data = NiDynamicCast<NiParticlesData>(particles->GetModelData())) counts[kParticles] += data->GetMaxNumParticles();
     }
     NiNode* node = NiDynamicCast<NiNode>(object);
     if (node == nullptr) return;
@@ -254,11 +305,22 @@ void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNOb
   const uint32_t value = handle.GetValue();
   if (context.seenReferenceSet.insert(value).second) context.seenReferences.push_back(value);
   if (context.ignoredReferences.count(value) != 0) return;
-  ++counts[kReferences];
   const QRNForm* base = reference->GetBaseObject();
-  if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++counts[kActorReferences];
+  NiAVObject* root = reference->Get3D();
   if (base != nullptr && base->GetFormType() == kFormTypeLIGH) ++counts[kLights];
-  SceneInfoDialog::MeasureNode(reference->Get3D(), reference, context, counts);
+  // An editor marker is no reference of the scene; only what it draws counts.
+  const auto* object = dynamic_cast<const QRNObject*>(base);
+  if (object == nullptr || !object->IsMarker()) {
+    ++counts[kReferences];
+    if (base != nullptr && base->GetFormType() == kFormTypeNPC_) ++counts[kActorReferences];
+    // An animated 3D is active; its base counts once per collection as a unique animation.
+    if (HasTimeController(root)) {
+      ++counts[kActiveObjects];
+      if (base != nullptr && context.animatedBases.insert(base->GetFormID()).second) ++counts[kUniqueAnimations];
+    }
+    counts[kCollisionTriangles] += CountCollisionTriangles(root);
+  }
+  SceneInfoDialog::MeasureNode(root, reference, context, counts);
 }
 
 void SceneInfoAddLand(QRNObjectLAND* land, SceneInfoDialog::MeasureContext& context,
@@ -310,6 +372,7 @@ void SceneInfoDialog::CollectStatistics() {
   g_textureUse.Clear();
   g_measure.textureUse = &g_textureUse;
   g_measure.countedTextures.clear();
+  g_measure.animatedBases.clear();
   g_totalTime = 0.0;
   g_totalMemory = 0;
   std::fill(std::begin(g_largestCell), std::end(g_largestCell), -1);

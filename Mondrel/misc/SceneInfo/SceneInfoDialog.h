@@ -6,9 +6,8 @@
 // totals line above, the objects of a cell, the references and textures
 // met (each can be ignored in the counts), and a texture mode listing each
 // texture with its users, from the scene or a texture user map file. This
-// build counts references, actor references, geometry objects, triangles,
-// lights, geometry and texture memory; the other statistics read 0 until
-// the scene statistics service measures them. At most one window. UI thread only.
+// build counts every statistic but water objects, water memory and lights
+// with excess geometry, which read 0. At most one window. UI thread only.
 
 #include <cstdint>
 #include <set>
@@ -70,6 +69,8 @@ class SceneInfoDialog {
     std::set<const NiTexture*> countedTextures;  // of the pass under way
     // Add-on nodes (the models hung under value nodes) count in the figures.
     bool includeAddOnNodes = true;
+    // The base objects already counted as a unique animation in this collection.
+    std::set<uint32_t> animatedBases;
   };
 
   // The grid places measured for a grid of dimension g: both indices in

@@ -1,9 +1,9 @@
 #pragma once
 // VLTSceneInfo: the scene statistics the render window shows against the
-// memory budget. This build measures one figure, the geometry memory of the
-// loaded area (vertex data of every geometry met once); the other budget
-// categories, the texture use and the statistics dialog come with the scene
-// information tools. UI thread.
+// memory budget: the geometry memory of the loaded area (vertex data of
+// every geometry met once) and the memory of one texture; the scene
+// information window (SceneInfoDialog) counts the other budget statistics.
+// UI thread.
 
 #include <cstddef>
 #include <cstdint>
