@@ -74,11 +74,13 @@ class QXhkbFootIkTest : public DatabaseTest::DatabaseFixture {
     return graph;
   }
 
-  // Frames as the editor steps a reference's graph (distance LOD, no camera).
-  static void Frames(QXhkbAnimationGraph& graph, NiNode* model, int count) {
+  // Frames as the editor steps a reference's graph (distance LOD, no camera
+  // unless one is given).
+  static void Frames(QXhkbAnimationGraph& graph, NiNode* model, int count, const float* camera = nullptr) {
     QXhkbAnimationGraph::UpdateData data;
     data.m_timeDelta = 1.0f / 30.0f;
     data.m_useDistanceLOD = true;
+    data.m_cameraPosition = camera;
     for (int i = 0; i < count; ++i) {
       graph.Update(data, nullptr);
       model->Update(0.0f);
@@ -174,4 +176,21 @@ TEST_F(QXhkbFootIkTest, ALegWithABoneBeyondThoseUpdatedIsLeftAsTheAnimationHasIt
     EXPECT_FLOAT_EQ(output.m_pose[bone].m_translation.z, before[bone].m_translation.z) << bone;
   }
   EXPECT_LT(output.m_pose[2].m_rotation.w, 0.9999f) << "the left knee bent";
+}
+
+TEST_F(QXhkbFootIkTest, AFarCharacterBlendingBetweenItsOutputsStillStandsOnTheGround) {
+  NiPointer<NiNode> model = SampleData::MakeSampleFootIkModel(NiPoint3(0, 0, 0));
+  model->SetWorldBound(NiBound(NiPoint3(0, 0, 15), 80.0f));
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  // 1,000 units away the graph steps ahead by intervals and blends between its outputs.
+  const float camera[3] = {1000.0f, 0.0f, 0.0f};
+  bool blended = false;
+  for (int i = 0; i < 90; ++i) {
+    Frames(*graph, model, 1, camera);
+    blended = blended || (graph->GetFraction() > 0.0f && graph->GetFraction() < 1.0f);
+  }
+  EXPECT_TRUE(blended) << "some frames lie between two outputs";
+  EXPECT_GT(m_database.m_ground.m_casts, 0);
+  EXPECT_NEAR(FootZ(model, SampleData::kSampleFootIkLeftFoot), 4.0f, 0.05f);
+  EXPECT_NEAR(FootZ(model, SampleData::kSampleFootIkRightFoot), 8.0f, 0.05f);
 }
