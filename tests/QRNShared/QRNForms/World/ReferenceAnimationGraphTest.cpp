@@ -109,6 +109,28 @@ class AnimationFiles : public testing::Test {
   void TearDown() override { m_finder.reset(); }
   void WriteDataFile(const std::string& name) const { m_folder.Write("Data/" + name, "behaviour"); }
 
+  // The data folder's files through the resource system, and the behaviour
+  // file database, for the scope's life.
+  class LooseData {
+   public:
+    explicit LooseData(const std::filesystem::path& folder) {
+      QXResource::Initialize();
+      m_location = std::make_unique<QXResource::LooseFileLocation>(folder.string().c_str());
+      QXResource::GetLocationList()->AddLocation(m_location.get(), 0);
+      QXhkbHkxDB::Initialize();
+    }
+    ~LooseData() {
+      QXhkbHkxDB::Shutdown();
+      QXResource::GetLocationList()->RemoveLocation(m_location.get());
+      QXResource::Shutdown();
+    }
+    LooseData(const LooseData&) = delete;
+    LooseData& operator=(const LooseData&) = delete;
+
+   private:
+    std::unique_ptr<QXResource::LooseFileLocation> m_location;
+  };
+
   TemporaryWorkingFolder m_folder;
   std::unique_ptr<FileFinder> m_finder;
 };
@@ -221,10 +243,7 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
       << written.m_error;
   // The behaviour files are read through the resource system from the data folder.
-  QXResource::Initialize();
-  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(location.get(), 0);
-  QXhkbHkxDB::Initialize();
+  LooseData data(m_folder.GetPath() / "Data");
   ReportCapture capture;
   ModelObject door(kFormTypeDOOR, "Actors\\Sample\\Sample.nif");
   QRNObjectREFR reference;
@@ -269,19 +288,13 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   reference.SetBaseObject(nullptr);
   graph = nullptr;
   manager = nullptr;
-  QXhkbHkxDB::Shutdown();
-  QXResource::GetLocationList()->RemoveLocation(location.get());
-  QXResource::Shutdown();
 }
 
 TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndLosesItsManagerWithIts3D) {
   SampleData::Result written;
   ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
       << written.m_error;
-  QXResource::Initialize();
-  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(location.get(), 0);
-  QXhkbHkxDB::Initialize();
+  LooseData data(m_folder.GetPath() / "Data");
   ReportCapture capture;
   ModelObject door(kFormTypeDOOR, "Actors\\Sample\\Sample.nif");
   auto* reference = new QRNObjectREFR();
@@ -324,9 +337,6 @@ TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndL
   reference->SetBaseObject(nullptr);
   QRNObjectREFR::Release(reference);
   cell.ClearLoadedState();
-  QXhkbHkxDB::Shutdown();
-  QXResource::GetLocationList()->RemoveLocation(location.get());
-  QXResource::Shutdown();
 }
 
 TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {
@@ -553,10 +563,7 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
   SampleData::Result written;
   ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
       << written.m_error;
-  QXResource::Initialize();
-  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(location.get(), 0);
-  QXhkbHkxDB::Initialize();
+  LooseData data(m_folder.GetPath() / "Data");
   const bool ownListener = GraphPhysicsStepListener::Get() == nullptr;
   if (ownListener) GraphPhysicsStepListener::Create();
   PhysicsTest::ScopedSetting substep("fMaxTime:HAVOK", 1.0f / 60.0f);
@@ -653,19 +660,13 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
   }
   drive->SetBool(true);
   if (ownListener) GraphPhysicsStepListener::Destroy();
-  QXhkbHkxDB::Shutdown();
-  QXResource::GetLocationList()->RemoveLocation(location.get());
-  QXResource::Shutdown();
 }
 
 TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnderEachFoot) {
   SampleData::Result written;
   ASSERT_TRUE(SampleData::WriteSampleFootIkProject((m_folder.GetPath() / "Data").string(), written))
       << written.m_error;
-  QXResource::Initialize();
-  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(location.get(), 0);
-  QXhkbHkxDB::Initialize();
+  LooseData data(m_folder.GetPath() / "Data");
   ReportCapture capture;
   // The model of the legs' project; its pelvis carries a small body, through
   // which the reference's world and group are found.
@@ -725,7 +726,4 @@ TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnder
   reference->SetBaseObject(nullptr);
   QRNObjectREFR::Release(reference);
   cell.ClearLoadedState();
-  QXhkbHkxDB::Shutdown();
-  QXResource::GetLocationList()->RemoveLocation(location.get());
-  QXResource::Shutdown();
 }
