@@ -576,8 +576,10 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
     const char* what;
   } cases[] = {{false, true, "drive off"}, {true, false, "no behaviour file"}};
   // The driven case ({true, true}) waits for a drive that keeps up with the
-  // idle: driven, the spine's body (and with it the bone) reaches about 11
-  // degrees in the second in which the idle turns the spine 45 to 90.
+  // idle: with the simulation on the bodies are dynamic, the bone follows its
+  // body, and the spine's body, pulled by the controller's gains against its
+  // joint's limits, reaches about 11 degrees in the second in which the idle
+  // turns the spine 45 to 90.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     drive->SetBool(c.drive);
