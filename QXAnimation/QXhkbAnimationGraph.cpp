@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Platform/Gamebryo/NiControllerManager.h"
@@ -676,7 +677,8 @@ bool QXhkbAnimationGraph::RunFootIk(hkbGeneratorOutput& output, uint16_t boneCou
   if (skeleton == nullptr) return false;
   QXIFootIkRaycastInterfaceDB* database = QXIFootIkRaycastInterfaceDB::Get();
   hkaRaycastInterface* raycast = database != nullptr ? database->GetRaycastInterface(m_character) : nullptr;
-  std::unique_ptr<phxWorldLock> lock(m_world != nullptr ? new phxWorldLock(m_world, phxWorldLock::kRead) : nullptr);
+  std::optional<phxWorldLock> lock;
+  if (m_world != nullptr) lock.emplace(m_world, phxWorldLock::kRead);
   footIk->run(*skeleton, raycast, output, boneCount);
   return true;
 }
