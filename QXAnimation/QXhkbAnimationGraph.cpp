@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "Platform/Gamebryo/NiControllerManager.h"
@@ -18,6 +19,7 @@
 #include "Platform/Havok/hkbStringEventPayload.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXIFootIkRaycastInterfaceDB.h"
 #include "QXAnimation/QXSpeedSamplerDBManager.h"
 #include "QXAnimation/GraphPhysicsStepListener.h"
 #include "QXHavok/phxWorld.h"
@@ -173,6 +175,12 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
     ReportWarning(WarningCategory::Animation, "There was a problem loading the project data or behavior graph for %s",
                   name);
     return false;
+  }
+  // A character whose data tells how its feet stand gets a foot IK driver.
+  if (hkbFootIkDriverInfo* info = const_cast<hkbFootIkDriverInfo*>(GetFootIkDriverInfo())) {
+    auto* footIk = new hkbFootIkDriver(info);
+    m_character->SetFootIkDriver(footIk);
+    footIk->removeReference();
   }
   // 3-10. The project's one-time setup, then this character's own graph.
   SetUpSharedTables(folder.c_str(), loadAnimations);
@@ -377,8 +385,12 @@ void QXhkbAnimationGraph::SetTarget(NiAVObject* root) {
   if (skeleton == nullptr) return;
   // 4.
   QXhkbUtils::MapSkeletonBones(*skeleton, root, m_boneMap);
-  // 5. Foot IK has no legs here (the driver waits for its solver): no bone floor.
-  if (m_buildBoneLOD) QXhkbUtils::BuildBoneLODTable(*skeleton, root, 0, m_boneLOD);
+  // 5. Bone LOD never cuts a foot IK leg.
+  if (m_buildBoneLOD) {
+    const hkbFootIkDriverInfo* footIk = GetFootIkDriverInfo();
+    const int32_t legs = footIk != nullptr ? std::max(footIk->GetHighestLegBone(), 0) : 0;
+    QXhkbUtils::BuildBoneLODTable(*skeleton, root, legs, m_boneLOD);
+  }
   // 6. One controller per float slot whose name declares a known type.
   m_floatControllers.clear();
   for (size_t slot = 0; slot < skeleton->m_floatSlots.size(); ++slot) {
@@ -516,8 +528,13 @@ void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput
     m_behaviorGraph->Generate(context, *m_currentOutput);
     m_currentOutput->m_worldFromModel = m_character->m_worldFromModel;
   }
-  // 9. Foot IK waits for its driver (no solver is installed).
-  m_footIKActive = data.m_allowFootIK && lodFootIK;
+  // 9.
+  hkbFootIkDriver* footIk = m_character->GetFootIkDriver();
+  if (SettingBool(AnimationSettings::FootIK(), true) && GetFootIkDriverInfo() != nullptr && footIk != nullptr &&
+      m_root != nullptr) {
+    footIk->setTimeStep(dt);
+    m_footIKActive = data.m_allowFootIK && lodFootIK;
+  }
   // 10. A ragdoll in a world follows the pose through the physics step,
   // whose end writes the pose; other graphs write it here.
   if (IsRagdollInWorld() && !m_eventsSuppressed && m_world != nullptr && GraphPhysicsStepListener::Get() != nullptr) {
@@ -599,7 +616,10 @@ void QXhkbAnimationGraph::InterpPose(uint16_t boneCount) {
     boneCount = uint16_t(std::min(skeleton->m_bones.size(), m_boneMap.size()));
   }
   hkQsTransform worldFromModel = m_currentOutput->m_worldFromModel;
+  hkbFootIkDriver* footIk = m_character->GetFootIkDriver();
+  const bool hasFootIk = footIk != nullptr && GetFootIkDriverInfo() != nullptr;
   if (boneCount == 0) {
+    if (footIk != nullptr) footIk->reset();
     SetWorldFromModel(worldFromModel);
     return;
   }
@@ -618,15 +638,50 @@ void QXhkbAnimationGraph::InterpPose(uint16_t boneCount) {
                                m_currentOutput->GetAttributeCount(), int32_t(m_currentOutput->m_floatSlots.size()));
     const uint16_t written = InterpolateOutputs(m_fraction, working, boneCount);
     worldFromModel = working.m_worldFromModel;
+    if (hasFootIk) {
+      working.m_worldFromModel = m_character->m_worldFromModel;
+      if (written == 0 || !RunFootIk(working, written)) footIk->reset();
+    }
     CopyOutputToCharacter(working, written);
     SetWorldFromModel(worldFromModel);
     return;
   }
   m_previousFraction = 0;
   m_fraction = 1.0f;
-  CopyOutputToCharacter(*m_currentOutput,
-                        m_currentOutput->m_numTracks < 3 ? 0 : uint16_t(std::min<int32_t>(m_currentOutput->m_boneCount, boneCount)));
+  const uint16_t bones =
+      m_currentOutput->m_numTracks < 3 ? 0 : uint16_t(std::min<int32_t>(m_currentOutput->m_boneCount, boneCount));
+  bool placed = false;
+  if (hasFootIk) {
+    // The feet are placed on a copy: the current output stays the graph's own.
+    hkbGeneratorOutput working = *m_currentOutput;
+    placed = RunFootIk(working, bones);
+    if (placed) CopyOutputToCharacter(working, bones);
+  }
+  if (!placed) CopyOutputToCharacter(*m_currentOutput, bones);
   SetWorldFromModel(worldFromModel);
+}
+
+const hkbFootIkDriverInfo* QXhkbAnimationGraph::GetFootIkDriverInfo() const {
+  const hkbCharacterSetup* setup = m_character != nullptr ? m_character->GetSetup() : nullptr;
+  const hkbCharacterData* data = setup != nullptr ? setup->GetData() : nullptr;
+  return data != nullptr ? data->m_footIkDriverInfo : nullptr;
+}
+
+bool QXhkbAnimationGraph::RunFootIk(hkbGeneratorOutput& output, uint16_t boneCount) {
+  hkbFootIkDriver* footIk = m_character != nullptr ? m_character->GetFootIkDriver() : nullptr;
+  if (footIk == nullptr) return false;
+  if (!m_footIKActive || !SettingBool(AnimationSettings::FootIK(), true) || m_root == nullptr || boneCount == 0) {
+    footIk->reset();
+    return false;
+  }
+  const hkaSkeleton* skeleton = m_character->GetSetup()->GetAnimationSkeleton();
+  if (skeleton == nullptr) return false;
+  QXIFootIkRaycastInterfaceDB* database = QXIFootIkRaycastInterfaceDB::Get();
+  hkaRaycastInterface* raycast = database != nullptr ? database->GetRaycastInterface(m_character) : nullptr;
+  std::optional<phxWorldLock> lock;
+  if (m_world != nullptr) lock.emplace(m_world, phxWorldLock::kRead);
+  footIk->run(*skeleton, raycast, output, boneCount);
+  return true;
 }
 
 uint16_t QXhkbAnimationGraph::InterpolateOutputs(float fraction, hkbGeneratorOutput& target, uint16_t boneLimit) const {

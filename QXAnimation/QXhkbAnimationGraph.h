@@ -37,6 +37,7 @@ class hkbBehaviorGraph;
 class hkbCharacter;
 class hkbStringEventPayload;
 class hkbGeneratorOutput;
+class hkbFootIkDriverInfo;
 struct hkbContext;
 class phxWorld;
 class hkpConstraintInstance;
@@ -210,6 +211,12 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   void PostPhysics(void* scratch);
   float GetSubstepFraction() const { return m_substepFraction; }
 
+  // ---- foot IK ----
+  // The character data's foot IK driver info, null without one.
+  const hkbFootIkDriverInfo* GetFootIkDriverInfo() const;
+  // Whether foot IK may run this frame (the update's allowance and the bone LOD's).
+  bool IsFootIkActive() const { return m_footIKActive; }
+
   // ---- events, variables and iStates ----
   using QXTEventSource<QXAnimationGraphEvent>::SendEvent;
   // Hands the named project event to the graph; whether it was handled.
@@ -297,6 +304,12 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   bool m_buildBoneLOD = false;
   bool m_interpolationDisabled = false;
   bool m_footIKActive = false;
+
+  // Places the feet of output's first boneCount bones through the foot IK
+  // database's cast interface of this character, under the world's read
+  // lock; with foot IK inactive, off or without a root it resets the driver
+  // instead. Whether the driver ran.
+  bool RunFootIk(hkbGeneratorOutput& output, uint16_t boneCount);
 };
 
 using QXhkbAnimationGraphPtr = QXTSmartPointer<QXhkbAnimationGraph>;

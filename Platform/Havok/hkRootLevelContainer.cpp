@@ -10,6 +10,7 @@
 #include "Platform/Havok/hkbBoneIndexArray.h"
 #include "Platform/Havok/hkbBoneWeightArray.h"
 #include "Platform/Havok/hkbCharacterData.h"
+#include "Platform/Havok/hkbFootIkDriverInfo.h"
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbEventDrivenModifier.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
@@ -62,6 +63,8 @@ const std::vector<KitClass>& KitClasses() {
       {{"hkbProjectStringData", 1, 64}, nullptr, nullptr},
       {{"hkbCharacterData", 1, 4}, &Create<hkbCharacterData>, &ReadWithStrings<hkbCharacterData>},
       {{"hkbCharacterStringData", 1, 40}, nullptr, nullptr},
+      Plain<hkbFootIkDriverInfoLeg>("hkbFootIkDriverInfoLeg", 1, 32),
+      Plain<hkbFootIkDriverInfo>("hkbFootIkDriverInfo", 1, 40),
       Plain<hkbBehaviorGraphStringData>("hkbBehaviorGraphStringData", 1, 32),
       Plain<hkbBehaviorGraphData>("hkbBehaviorGraphData", 1, 12),
       Plain<hkbBehaviorGraph>("hkbBehaviorGraph", 1, 28),

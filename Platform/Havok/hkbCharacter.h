@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkbCharacterSetup.h"
 #include "Platform/Havok/hkbEventQueue.h"
+#include "Platform/Havok/hkbFootIkDriver.h"
 #include "Platform/Havok/hkbProjectData.h"
 #include "Platform/Havok/hkbRagdollDriver.h"
 
@@ -21,10 +22,12 @@ class hkbCharacter : public hkReferencedObject {
   void SetProjectData(hkbProjectData* project);
   void SetSetup(hkbCharacterSetup* setup);
   void SetRagdollDriver(hkbRagdollDriver* driver);
+  void SetFootIkDriver(hkbFootIkDriver* driver);
 
   hkbProjectData* GetProjectData() const { return m_projectData; }
   hkbCharacterSetup* GetSetup() const { return m_setup; }
   hkbRagdollDriver* GetRagdollDriver() const { return m_ragdollDriver; }
+  hkbFootIkDriver* GetFootIkDriver() const { return m_footIkDriver; }
 
   // The behaviour graph the character plays (counted; null clears).
   void SetBehavior(hkbBehaviorGraph* graph);
@@ -41,5 +44,6 @@ class hkbCharacter : public hkReferencedObject {
   hkbProjectData* m_projectData = nullptr;
   hkbCharacterSetup* m_setup = nullptr;
   hkbRagdollDriver* m_ragdollDriver = nullptr;
+  hkbFootIkDriver* m_footIkDriver = nullptr;
   hkbBehaviorGraph* m_behavior = nullptr;
 };

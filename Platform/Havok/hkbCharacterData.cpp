@@ -8,7 +8,12 @@ const std::vector<hkx::ClassRecord>& hkbCharacterData::GetClassRecords() {
   return records;
 }
 
-void hkbCharacterData::Reset() { m_stringData.reset(); }
+hkbCharacterData::~hkbCharacterData() { Reset(); }
+
+void hkbCharacterData::Reset() {
+  m_stringData.reset();
+  hkAssignReference<hkbFootIkDriverInfo>(m_footIkDriverInfo, nullptr);
+}
 
 bool hkbCharacterData::FromPackfile(const hkx::Packfile& packfile, hkbCharacterData& out, std::string* error) {
   out.Reset();
@@ -35,5 +40,10 @@ bool hkbCharacterData::Read(hkxMemberReader& reader, const hkx::Packfile& packfi
     if (data.Failed()) return false;
     out.m_stringData = strings;
   }
+  // The foot IK driver info is an object of its own in the same file, so
+  // that character data without it keeps its size.
+  const uint32_t footIk = packfile.FindVariant("hkbFootIkDriverInfo");
+  if (footIk != 0 && reader.CanLink())
+    hkAssignReference(out.m_footIkDriverInfo, reader.LinkTo<hkbFootIkDriverInfo>("hkbFootIkDriverInfo", footIk));
   return !reader.Failed();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkbFootIkDriverInfo.h"
 #include "Platform/Havok/hkxMemberReader.h"
 #include "Platform/Havok/hkxPackfile.h"
 
@@ -22,6 +23,7 @@ class hkbCharacterStringData {
 
 class hkbCharacterData : public hkReferencedObject {
  public:
+  ~hkbCharacterData() override;
   // Reads the members of the file's object (the string data it points at
   // included); false when a member has another type.
   bool Read(hkxMemberReader& reader, const hkx::Packfile& packfile, std::string* error);
@@ -33,4 +35,7 @@ class hkbCharacterData : public hkReferencedObject {
   static bool FromPackfile(const hkx::Packfile& packfile, hkbCharacterData& out, std::string* error);
 
   std::shared_ptr<const hkbCharacterStringData> m_stringData;  // null when the file has none
+  // The file's root "hkbFootIkDriverInfo" beside the character data
+  // (counted); null when the file has none, or is read without its objects.
+  hkbFootIkDriverInfo* m_footIkDriverInfo = nullptr;
 };

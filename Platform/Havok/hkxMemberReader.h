@@ -77,6 +77,8 @@ class hkxMemberReader {
     return link == 0 ? nullptr : Resolve<T>(name, link);
   }
 
+  // Whether Link and its kin can resolve targets (objects were given).
+  bool CanLink() const { return m_objects != nullptr; }
   bool Failed() const { return m_failed; }
   void Fail(const std::string& reason);
 

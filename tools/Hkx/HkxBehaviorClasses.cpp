@@ -28,6 +28,23 @@ end
 class hkbCharacterData 1
   stringData pointer hkbCharacterStringData
 end
+class hkbFootIkDriverInfoLeg 1
+  kneeAxisLS vector4
+  hipIndex int16
+  kneeIndex int16
+  ankleIndex int16
+end
+class hkbFootIkDriverInfo 1
+  legs array pointer hkbFootIkDriverInfoLeg
+  raycastDistanceUp real
+  raycastDistanceDown real
+  originalGroundHeightMS real
+  onOffGain real
+  groundAscendingGain real
+  groundDescendingGain real
+  footPlantedGain real
+  footRaisedGain real
+end
 class hkbBehaviorGraphStringData 1
   eventNames array string
   attributeNames array string

@@ -148,6 +148,10 @@ struct Result {
 Result BuildSampleDataFolder(const std::string& folder);
 // Writes only the sample behaviour project's files (part of the above).
 bool WriteSampleBehaviorProject(const std::string& folder, Result& result);
+// Writes one behaviour file (objects in HkxWriter's text form over the
+// kit's behaviour classes) at relative under folder, noted in result.
+bool WriteBehaviorObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
+                              Result& result);
 // The sample creature's behaviour project (kSampleCreatureProject) under
 // folder, built with the studio's own behaviour nodes: its idle state is
 // tagged with iState 2 and raises "Tick" every second from a timer; its

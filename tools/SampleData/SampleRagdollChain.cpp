@@ -10,10 +10,8 @@
 
 namespace SampleData {
 
-namespace {
-
-bool WriteChainFile(const std::string& folder, const std::string& relative, const std::string& objects,
-                    Result& result) {
+bool WriteBehaviorObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
+                              Result& result) {
   std::vector<uint8_t> bytes;
   std::string error;
   if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) {
@@ -32,6 +30,8 @@ bool WriteChainFile(const std::string& folder, const std::string& relative, cons
   result.m_files.push_back(relative);
   return true;
 }
+
+namespace {
 
 // A joint of child to parent at the parent's end of the bone (the child's origin).
 NiPointer<phxRagdollConstraint> ChainJoint(phxRigidBody* child, phxRigidBody* parent) {
@@ -67,19 +67,19 @@ bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result
     mapped += " " + std::to_string(i);
   }
   const std::string mapping = "  simpleMappingBonesA [" + mapped + "]\n  simpleMappingBonesB [" + mapped + "]\n";
-  return WriteChainFile(folder, "Meshes/Actors/Doll/Doll.hkx",
+  return WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Doll.hkx",
                         "object strings hkbProjectStringData\n  characterFilenames [\"Doll.hkx\"]\n"
                         "  characterPath \"Characters\"\nend\n"
                         "object project hkbProjectData\n  stringData @strings\nend\nroot \"hkbProjectData\" @project\n",
                         result) &&
-         WriteChainFile(folder, "Meshes/Actors/Doll/Characters/Doll.hkx",
+         WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Characters/Doll.hkx",
                         "object strings hkbCharacterStringData\n  animationNames [\"Animations\\\\Idle.hkx\"]\n"
                         "  rigName \"Rig.hkx\"\n"
                         "  behaviorFilename \"Behaviors\\\\Root.hkx\"\nend\n"
                         "object character hkbCharacterData\n  stringData @strings\nend\n"
                         "root \"hkbCharacterData\" @character\n",
                         result) &&
-         WriteChainFile(folder, "Meshes/Actors/Doll/Behaviors/Root.hkx",
+         WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Behaviors/Root.hkx",
                         "object clip hkbClipGenerator\n  name \"DollClip\"\n  animationName \"Animations\\\\Idle.hkx\"\n"
                         "  mode 1\nend\n"
                         "object names hkbBehaviorGraphStringData\n  eventNames [\"DollEvent\"]\nend\n"
@@ -87,7 +87,7 @@ bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result
                         "object graph hkbBehaviorGraph\n  name \"DollRoot\"\n  rootGenerator @clip\n  data @data\nend\n"
                         "root \"hkbBehaviorGraph\" @graph\n",
                         result) &&
-         WriteChainFile(folder, "Meshes/Actors/Doll/Animations/Idle.hkx",
+         WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Animations/Idle.hkx",
                         "object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n  numberOfTransformTracks " +
                             std::to_string(bones) + "\n  transforms [" + pose + pose + "]\nend\n"
                             "object binding hkaAnimationBinding\n  originalSkeletonName \"Doll\"\n"
@@ -95,7 +95,7 @@ bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result
                             "object container hkaAnimationContainer\n  bindings [@binding]\nend\n"
                             "root \"Merged Animation Container\" @container\n",
                         result) &&
-         WriteChainFile(folder, "Meshes/Actors/Doll/Characters/Rig.hkx",
+         WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Characters/Rig.hkx",
                         "object ragdollSkeleton hkaSkeleton\n  name \"DollRagdoll\"\n  bones [" + ragdollBones +
                             "]\n  parentIndices [" + parents + "]\nend\n"
                             "object animationSkeleton hkaSkeleton\n  name \"Doll\"\n  bones [" + animationBones +

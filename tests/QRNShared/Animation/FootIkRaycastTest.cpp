@@ -13,7 +13,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXAnimation/QXILimbIKModifierSingleton.h"
 #include "QXAnimation/QXLimbIKModifier.h"
+#include "QXAnimation/AnimationSettings.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
@@ -21,6 +23,7 @@
 #include "QXShader/QXFadeNode.h"
 #include "tests/QRNShared/Havok/PlacedBoxReference.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
+#include "tools/SampleData/SampleFootIkCharacter.h"
 
 namespace {
 
@@ -181,4 +184,50 @@ TEST_F(FootIkRaycastTest, TheLimbIkUtilityCastsNothingWithoutAWorldAndNeverTurns
   character->removeReference();
   world->RemoveObject(ground.collision);
   ground.reference->Set3D(nullptr, false);
+}
+
+TEST_F(FootIkRaycastTest, APlacedReferencesLegsStandOnTheWorldsGroundUnderEachFoot) {
+  AnimationSettings::Register();
+  QXhkbHkxDB::Initialize();
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleFootIkProject(m_folder.Path(), written)) << written.m_error;
+  phxWorld::InitPhysics();
+  hkpWorldCinfo info;
+  info.m_gravity = {0, 0, 0, 0};
+  NiPointer<phxWorld> world = new phxWorld(info);
+  QRNObjectACTI base;
+  // Two steps of ground (boxes 1 m wide): 4 units high under the left foot, 8 under the right.
+  const float half = 0.5f * 69.99125f;
+  FootIkPlaced left = PlaceFootIkBox(world, &base, NiPoint3(0, half, 4 - half), {0.5f, 0.5f, 0.5f, 0}, 1);
+  FootIkPlaced right = PlaceFootIkBox(world, &base, NiPoint3(0, -half, 8 - half), {0.5f, 0.5f, 0.5f, 0}, 1);
+  // The legs' reference has its body in the world, in group 12.
+  FootIkPlaced legs = PlaceFootIkBox(world, &base, NiPoint3(3000, 0, 0), {0.1f, 0.1f, 0.1f, 0}, (12u << 16) | 8u);
+  NiPointer<NiNode> model = SampleData::MakeSampleFootIkModel(NiPoint3(0, 0, 0));
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(graph->Load(SampleData::kSampleFootIkProject, true));
+  ASSERT_TRUE(graph->Activate());
+  graph->SetTarget(model);
+  QXPointerHandle<QRNObjectREFR> handle;
+  legs.reference->GetHandle(handle);
+  Database().RegisterGraph(graph.Get(), handle.GetValue());
+  QXhkbAnimationGraph::UpdateData frame;
+  frame.m_timeDelta = 1.0f / 30.0f;
+  frame.m_useDistanceLOD = true;
+  for (int i = 0; i < 60; ++i) {
+    graph->Update(frame, nullptr);
+    model->Update(0.0f);
+  }
+  auto* caster = static_cast<CachedRaycastData*>(Database().GetRaycastInterface(VLTFootIkRaycastInterfaceDB::KeyOf(graph.Get())));
+  ASSERT_NE(caster, nullptr);
+  EXPECT_TRUE(caster->m_hadHit);
+  EXPECT_EQ(caster->m_group, 12u);
+  EXPECT_NEAR(model->GetObjectByName(SampleData::kSampleFootIkLeftFoot)->GetWorldTranslate().z, 4.0f, 0.1f);
+  EXPECT_NEAR(model->GetObjectByName(SampleData::kSampleFootIkRightFoot)->GetWorldTranslate().z, 8.0f, 0.1f);
+  Database().UnregisterGraph(graph.Get());
+  graph = nullptr;
+  QXhkbHkxDB::Shutdown();
+  for (FootIkPlaced* placed : {&left, &right, &legs}) {
+    world->RemoveObject(placed->collision);
+    placed->reference->Set3D(nullptr, false);
+  }
 }

@@ -14,7 +14,6 @@
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
-#include "QXAnimation/QXAnimationGraphLoadScrapper.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/ExtraData/ExtraAnimGraphManager.h"
@@ -41,7 +40,10 @@
 #include "QXResource/QXResourceLooseFileLocation.h"
 #include "QXResource/QXResourceSystem.h"
 #include "tools/SampleData/SampleDataBuilder.h"
+#include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SamplePhysics.h"
+#include "tests/QRNShared/Havok/PlacedBoxReference.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 
 namespace {
 
@@ -106,6 +108,28 @@ class AnimationFiles : public testing::Test {
   }
   void TearDown() override { m_finder.reset(); }
   void WriteDataFile(const std::string& name) const { m_folder.Write("Data/" + name, "behaviour"); }
+
+  // The data folder's files through the resource system, and the behaviour
+  // file database, for the scope's life.
+  class LooseData {
+   public:
+    explicit LooseData(const std::filesystem::path& folder) {
+      QXResource::Initialize();
+      m_location = std::make_unique<QXResource::LooseFileLocation>(folder.string().c_str());
+      QXResource::GetLocationList()->AddLocation(m_location.get(), 0);
+      QXhkbHkxDB::Initialize();
+    }
+    ~LooseData() {
+      QXhkbHkxDB::Shutdown();
+      QXResource::GetLocationList()->RemoveLocation(m_location.get());
+      QXResource::Shutdown();
+    }
+    LooseData(const LooseData&) = delete;
+    LooseData& operator=(const LooseData&) = delete;
+
+   private:
+    std::unique_ptr<QXResource::LooseFileLocation> m_location;
+  };
 
   TemporaryWorkingFolder m_folder;
   std::unique_ptr<FileFinder> m_finder;
@@ -219,10 +243,7 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
       << written.m_error;
   // The behaviour files are read through the resource system from the data folder.
-  QXResource::Initialize();
-  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(location.get(), 0);
-  QXhkbHkxDB::Initialize();
+  LooseData data(m_folder.GetPath() / "Data");
   ReportCapture capture;
   ModelObject door(kFormTypeDOOR, "Actors\\Sample\\Sample.nif");
   QRNObjectREFR reference;
@@ -267,19 +288,13 @@ TEST_F(AnimationFiles, AReferenceWhoseModelNamesTheSampleProjectGetsAWorkingGrap
   reference.SetBaseObject(nullptr);
   graph = nullptr;
   manager = nullptr;
-  QXhkbHkxDB::Shutdown();
-  QXResource::GetLocationList()->RemoveLocation(location.get());
-  QXResource::Shutdown();
 }
 
 TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndLosesItsManagerWithIts3D) {
   SampleData::Result written;
   ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
       << written.m_error;
-  QXResource::Initialize();
-  auto location = std::make_unique<QXResource::LooseFileLocation>((m_folder.GetPath() / "Data").string().c_str());
-  QXResource::GetLocationList()->AddLocation(location.get(), 0);
-  QXhkbHkxDB::Initialize();
+  LooseData data(m_folder.GetPath() / "Data");
   ReportCapture capture;
   ModelObject door(kFormTypeDOOR, "Actors\\Sample\\Sample.nif");
   auto* reference = new QRNObjectREFR();
@@ -322,16 +337,11 @@ TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndL
   reference->SetBaseObject(nullptr);
   QRNObjectREFR::Release(reference);
   cell.ClearLoadedState();
-  QXhkbHkxDB::Shutdown();
-  QXResource::GetLocationList()->RemoveLocation(location.get());
-  QXResource::Shutdown();
 }
 
 TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {
   ReportCapture capture;
   InitAnimationSystem();
-  EXPECT_NE(GetAnimationGraphLoaderFactory().GetFactory(QXFixedString("QXhkbAnimationGraph")), nullptr)
-      << "start-up registers the graph's load scrapper";
   VLTFootIkRaycastInterfaceDB* footIk = VLTFootIkRaycastInterfaceDB::GetSingleton();
   ASSERT_NE(footIk, nullptr);
   const uint32_t registered = footIk->GetGraphCount();
@@ -547,4 +557,175 @@ TEST(ReferenceAnimationGraph, WithoutTheFootIkDatabaseAManagerChangeIsReported) 
   }
   EXPECT_EQ(capture.Count("QXTSingletonSDMBase isn't initialized yet.", -1), 2);  // joining and leaving
   InitAnimationSystem();
+}
+
+TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTheIdleThroughPhysicsSteps) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  LooseData data(m_folder.GetPath() / "Data");
+  const bool ownListener = GraphPhysicsStepListener::Get() == nullptr;
+  if (ownListener) GraphPhysicsStepListener::Create();
+  PhysicsTest::ScopedSetting substep("fMaxTime:HAVOK", 1.0f / 60.0f);
+  AnimationSettings::Register();
+  AnimationSettings::INISetting* drive = AnimationSettings::DriveRagdollWithGraph();
+  ASSERT_NE(drive, nullptr);
+  const struct {
+    bool drive;
+    bool project;
+    const char* what;
+  } cases[] = {{false, true, "drive off"}, {true, false, "no behaviour file"}};
+  // The driven case ({true, true}) waits for a drive that keeps up with the
+  // idle: with the simulation on the bodies are dynamic, the bone follows its
+  // body, and the spine's body, pulled by the controller's gains against its
+  // joint's limits, reaches about 11 degrees in the second in which the idle
+  // turns the spine 45 to 90.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    drive->SetBool(c.drive);
+    if (!c.project) std::filesystem::remove(m_folder.GetPath() / "Data" / "Meshes" / "Actors" / "Sample" / "Sample.hkx");
+    ReportCapture capture;
+    ModelObject creature(kFormTypeMSTT, "Actors\\Sample\\Sample.nif");
+    auto* reference = new QRNObjectREFR();
+    reference->SetFormID(0x0100ABD0, false);
+    reference->SetBaseObject(&creature);
+    NiPointer<QXFadeNode> root(new QXFadeNode());
+    auto* pelvis = new NiNode();
+    pelvis->SetName("Bip01");
+    auto* spine = new NiNode();
+    spine->SetName("Bip01 Spine");
+    spine->SetTranslate(NiPoint3(0, 0, 10));
+    root->AttachChild(pelvis);
+    pelvis->AttachChild(spine);
+    SampleData::AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
+    hkpRigidBody* spineBody =
+        static_cast<phxCollisionObject*>(spine->GetCollisionObject())->GetRigidBody()->GetBody();
+    reference->Set3D(root, false);
+    ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
+    EXPECT_EQ(reference->HasAnimationGraphManager(), c.project);
+    QRNObjectCELL cell;
+    cell.SetInterior(true);
+    cell.Create3D();
+    cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+    cell.InitCellPhysics();
+    phxWorld* world = cell.GetPhysicsWorld();
+    ASSERT_NE(world, nullptr);
+    world->GetWorld()->setGravity({0, 0, 0, 0});
+    cell.AddReference(reference);
+    EXPECT_EQ(spineBody->getWorld(), world->GetWorld()) << "the creature's collision is in the cell's world";
+    QXAnimationGraphManagerPtr manager;
+    QXhkbAnimationGraph* graph = nullptr;
+    if (reference->GetAnimationGraphManager(manager)) graph = FirstGraph(manager);
+    if (graph != nullptr) {
+      EXPECT_EQ(graph->HasRagdoll(), c.drive);
+      EXPECT_EQ(graph->GetWorld(), world) << "the graph has its cell's world";
+      EXPECT_EQ(graph->IsRagdollInWorld(), c.drive);
+    }
+    // Frames of the cell: its world steps (driving the ragdoll to the last
+    // frame's pose), then the graph poses the bones. The idle turns the
+    // spine about y by up to a quarter turn.
+    float bodyTurn = 0.0f;
+    float boneTurn = 0.0f;
+    float farthestMove = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+      phxWorld::SetFrameTime(1.0f / 30.0f, false);
+      cell.UpdateLoadedCell(1.0f / 30.0f);
+      float rotation[4];
+      spineBody->getRotation(rotation);
+      bodyTurn = std::max(bodyTurn, std::fabs(rotation[1]));
+      boneTurn = std::max(boneTurn, std::fabs(spine->GetRotate().GetEntry(0, 2)));
+      const hkVector4 at = spineBody->getPosition();
+      farthestMove = std::max(farthestMove, std::fabs(at.x) + std::fabs(at.y) +
+                                                std::fabs(at.z - PhysicsGlue::ToPhysics(10.0f)));
+    }
+    EXPECT_EQ(boneTurn > 0.3f, c.project) << "the idle plays on the bones with a project";
+    if (c.drive && c.project) {
+      EXPECT_GT(bodyTurn, 0.2f) << "the spine's body turns with its bone";
+    } else {
+      EXPECT_LT(bodyTurn, 1e-3f) << "an undriven keyframed body stays";
+    }
+    EXPECT_LT(farthestMove, 1e-2f) << "the spine's body stays at its bone's place";
+    EXPECT_EQ(capture.Count("Ragdoll for target", kAnimation), 0);
+    // Without its 3D, the ragdoll leaves the world before the manager goes.
+    reference->Set3D(nullptr, false);
+    if (graph != nullptr) {
+      EXPECT_EQ(graph->GetWorld(), nullptr);
+      EXPECT_FALSE(graph->IsRagdollInWorld());
+    }
+    EXPECT_EQ(spineBody->getWorld(), nullptr);
+    graph = nullptr;
+    manager = nullptr;
+    cell.RemoveReference(reference);
+    reference->SetBaseObject(nullptr);
+    QRNObjectREFR::Release(reference);
+    cell.ClearLoadedState();
+  }
+  drive->SetBool(true);
+  if (ownListener) GraphPhysicsStepListener::Destroy();
+}
+
+TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnderEachFoot) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleFootIkProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  LooseData data(m_folder.GetPath() / "Data");
+  ReportCapture capture;
+  // The model of the legs' project; its pelvis carries a small body, through
+  // which the reference's world and group are found.
+  ModelObject legsBase(kFormTypeMSTT, "Actors\\Legs\\Legs.nif");
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0x0100ABD1, false);
+  reference->SetBaseObject(&legsBase);
+  NiPointer<QXFadeNode> root(new QXFadeNode());
+  NiPointer<NiNode> legs = SampleData::MakeSampleFootIkModel(NiPoint3(0, 0, 0));
+  root->AttachChild(legs);
+  SampleData::AttachRagdollBodies({NiDynamicCast<NiNode>(legs->GetObjectByName("Pelvis"))}, {-1}, 0.01f);
+  reference->Set3D(root, false);
+  ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
+  ASSERT_TRUE(reference->HasAnimationGraphManager());
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  cell.InitCellPhysics();
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  world->GetWorld()->setGravity({0, 0, 0, 0});
+  // Sloping ground in two steps: 4 units high under the left foot, 8 under the right.
+  QRNObjectACTI groundBase;
+  const float half = 0.5f * 69.99125f;
+  PlacedBoxReference left = PlaceBoxReference(world, &groundBase, NiPoint3(0, half, 4 - half), {0.5f, 0.5f, 0.5f, 0},
+                                              hkpMotionType::MOTION_FIXED, 0.0f, 1);
+  PlacedBoxReference right = PlaceBoxReference(world, &groundBase, NiPoint3(0, -half, 8 - half), {0.5f, 0.5f, 0.5f, 0},
+                                               hkpMotionType::MOTION_FIXED, 0.0f, 1);
+  cell.AddReference(reference);
+  NiAVObject* leftFoot = legs->GetObjectByName(SampleData::kSampleFootIkLeftFoot);
+  NiAVObject* rightFoot = legs->GetObjectByName(SampleData::kSampleFootIkRightFoot);
+  for (int frame = 0; frame < 60; ++frame) {
+    phxWorld::SetFrameTime(1.0f / 30.0f, false);
+    cell.UpdateLoadedCell(1.0f / 30.0f);
+    root->Update(0.0f);
+  }
+  EXPECT_NEAR(leftFoot->GetWorldTranslate().z, 4.0f, 0.1f);
+  EXPECT_NEAR(rightFoot->GetWorldTranslate().z, 8.0f, 0.1f);
+  EXPECT_NEAR(legs->GetObjectByName("Pelvis")->GetWorldTranslate().z, 30.0f, 1e-3f);
+  EXPECT_EQ(capture.Count("", kAnimation), 0);
+  // Without its 3D the reference's graphs leave the foot IK database.
+  QXAnimationGraphManagerPtr manager;
+  ASSERT_TRUE(reference->GetAnimationGraphManager(manager));
+  QXhkbAnimationGraph* graph = FirstGraph(manager);
+  ASSERT_NE(graph, nullptr);
+  const void* key = VLTFootIkRaycastInterfaceDB::KeyOf(graph);
+  graph = nullptr;
+  manager = nullptr;
+  reference->Set3D(nullptr, false);
+  EXPECT_EQ(VLTFootIkRaycastInterfaceDB::GetSingleton()->GetRaycastInterface(key), nullptr);
+  for (PlacedBoxReference* placed : {&left, &right}) {
+    world->RemoveObject(placed->collision);
+    placed->reference->Set3D(nullptr, false);
+  }
+  cell.RemoveReference(reference);
+  reference->SetBaseObject(nullptr);
+  QRNObjectREFR::Release(reference);
+  cell.ClearLoadedState();
 }

@@ -1,0 +1,100 @@
+#include "tools/SampleData/SampleFootIkCharacter.h"
+
+#include <iterator>
+#include <vector>
+
+namespace SampleData {
+
+namespace {
+
+struct LegBone {
+  const char* m_name;
+  int m_parent;
+  float m_x, m_y, m_z;  // from the parent
+};
+
+const LegBone kBones[] = {{"Pelvis", -1, 0, 0, 30},   {"L Thigh", 0, 0, 5, 0},   {"L Calf", 1, 0.5f, 0, -15},
+                          {"L Foot", 2, -0.5f, 0, -15}, {"R Thigh", 0, 0, -5, 0}, {"R Calf", 4, 0.5f, 0, -15},
+                          {"R Foot", 5, -0.5f, 0, -15}};
+
+std::string Number(float value) {
+  std::string text = std::to_string(value);
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+bool WriteSampleFootIkProject(const std::string& folder, Result& result) {
+  std::string names, parents, pose, tracks;
+  for (size_t i = 0; i < std::size(kBones); ++i) {
+    const LegBone& bone = kBones[i];
+    names += std::string(" \"") + bone.m_name + "\"";
+    parents += " " + std::to_string(bone.m_parent);
+    pose += " {" + Number(bone.m_x) + " " + Number(bone.m_y) + " " + Number(bone.m_z) + " 0 0 0 0 1 1 1 1 0}";
+    tracks += " " + std::to_string(i);
+  }
+  const std::string root = "Meshes/Actors/Legs/";
+  return WriteBehaviorObjectsFile(folder, root + "Legs.hkx",
+                       "object strings hkbProjectStringData\n  characterFilenames [\"Legs.hkx\"]\n"
+                       "  characterPath \"Characters\"\nend\n"
+                       "object project hkbProjectData\n  worldUpWS {0 0 1 0}\n  stringData @strings\nend\n"
+                       "root \"hkbProjectData\" @project\n",
+                       result) &&
+         WriteBehaviorObjectsFile(folder, root + "Characters/Legs.hkx",
+                       "object strings hkbCharacterStringData\n  animationNames [\"Animations\\\\Stand.hkx\"]\n"
+                       "  rigName \"Rig.hkx\"\n  behaviorFilename \"Behaviors\\\\Root.hkx\"\nend\n"
+                       "object character hkbCharacterData\n  stringData @strings\nend\n"
+                       "object left hkbFootIkDriverInfoLeg\n  kneeAxisLS {0 1 0 0}\n  hipIndex 1\n  kneeIndex 2\n"
+                       "  ankleIndex 3\nend\n"
+                       "object right hkbFootIkDriverInfoLeg\n  kneeAxisLS {0 1 0 0}\n  hipIndex 4\n  kneeIndex 5\n"
+                       "  ankleIndex 6\nend\n"
+                       "object footIk hkbFootIkDriverInfo\n  legs [@left @right]\n  raycastDistanceUp 20\n"
+                       "  raycastDistanceDown 20\n  originalGroundHeightMS 0\n  onOffGain 0.5\n"
+                       "  groundAscendingGain 0.4\n  groundDescendingGain 0.4\n  footPlantedGain 1\n"
+                       "  footRaisedGain 0.9\nend\n"
+                       "root \"hkbCharacterData\" @character\nroot \"hkbFootIkDriverInfo\" @footIk\n",
+                       result) &&
+         WriteBehaviorObjectsFile(folder, root + "Behaviors/Root.hkx",
+                       "object clip hkbClipGenerator\n  name \"StandClip\"\n  animationName \"Animations\\\\Stand.hkx\"\n"
+                       "  playbackSpeed 1\n  mode 1\nend\n"
+                       "object names hkbBehaviorGraphStringData\n  eventNames [\"Stand\"]\nend\n"
+                       "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
+                       "object graph hkbBehaviorGraph\n  name \"LegsRoot\"\n  rootGenerator @clip\n  data @data\nend\n"
+                       "root \"hkbBehaviorGraph\" @graph\n",
+                       result) &&
+         WriteBehaviorObjectsFile(folder, root + "Animations/Stand.hkx",
+                       "object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n  numberOfTransformTracks " +
+                           std::to_string(std::size(kBones)) + "\n  transforms [" + pose + pose +
+                           "]\nend\n"
+                           "object binding hkaAnimationBinding\n  originalSkeletonName \"Legs\"\n"
+                           "  transformTrackToBoneIndices [" + tracks + "]\n  duration 1\n  animation @tracks\nend\n"
+                           "object container hkaAnimationContainer\n  bindings [@binding]\nend\n"
+                           "root \"Merged Animation Container\" @container\n",
+                       result) &&
+         WriteBehaviorObjectsFile(folder, root + "Characters/Rig.hkx",
+                       "object skeleton hkaSkeleton\n  name \"Legs\"\n  bones [" + names + "]\n  parentIndices [" +
+                           parents + "]\n  referencePose [" + pose + "]\nend\n"
+                           "object container hkaAnimationContainer\n  skeletons [@skeleton]\nend\n"
+                           "root \"Merged Animation Container\" @container\n",
+                       result);
+}
+
+NiPointer<NiNode> MakeSampleFootIkModel(const NiPoint3& origin) {
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("Legs");
+  model->SetTranslate(origin);
+  std::vector<NiNode*> nodes;
+  for (const LegBone& bone : kBones) {
+    auto* node = new NiNode;
+    node->SetName(bone.m_name);
+    node->SetTranslate(NiPoint3(bone.m_x, bone.m_y, bone.m_z));
+    (bone.m_parent < 0 ? model.operator->() : nodes[size_t(bone.m_parent)])->AttachChild(node);
+    nodes.push_back(node);
+  }
+  model->Update(0.0f);
+  return model;
+}
+
+}  // namespace SampleData
