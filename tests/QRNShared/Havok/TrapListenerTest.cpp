@@ -11,6 +11,7 @@
 
 #include "tests/QRNShared/Havok/PlacedBoxReference.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
+#include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -184,6 +185,55 @@ TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStep
   for (Placed* placed : {&first, &second}) {
     placed->reference->Set3D(nullptr, false);
     placed->reference->SetFormID(0, false);
+  }
+  trigger->Set3D(nullptr, false);
+}
+
+TEST(QRNTrapListener, ATriggersWaitingEventsSkipReferencesWhose3DIsQueuedOrCancelled) {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  NiPointer<phxWorld> world = new phxWorld(info);
+  auto* listener = new QRNTrapListener(world);
+  world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(listener));
+  TriggerSink<TriggerEnterEvent> enters;
+  AIEventSourceTable::GetTriggerEnterSource().AddEventSink(&enters);
+
+  QRNObjectACTI activator;
+  QXHandleRefPointer<QRNObjectREFR> trigger = new QRNObjectREFR();
+  trigger->SetBaseObject(&activator);
+  trigger->Set3D(new QXFadeNode(), false);
+  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
+  bool created = false;
+  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
+  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  std::copy(low, low + 4, record->m_min);
+  std::copy(high, high + 4, record->m_max);
+  phantom->CreateHavokObject(record);
+  QRNReferenceHandle triggerHandle;
+  trigger->GetHandle(triggerHandle);
+  listener->AddTrigger(triggerHandle, phantom);
+
+  // One reference in the trigger per 3D state: never queued, queued, loaded, cancelled.
+  const uint8_t states[] = {ModelLoader::kNotQueued, ModelLoader::kQueued, ModelLoader::kLoaded,
+                            ModelLoader::kCancelled};
+  std::vector<Placed> placed;
+  for (uint32_t i = 0; i < std::size(states); ++i) {
+    placed.push_back(Place(world, &activator, NiPoint3(-30.0f + 20.0f * float(i), 0.0f, 0.0f), true, 1));
+    placed.back().reference->SetFormID(0x0100AA21 + i, false);
+    placed.back().reference->Set3DState(states[i]);
+  }
+  // Four enter events wait, one goes a step: only the settled references' are sent.
+  for (int step = 0; step < 5; ++step) world->Step(1.0f / 60.0f);
+  EXPECT_EQ(enters.ids, std::vector<uint32_t>({0x0100AA21u, 0x0100AA23u}));
+  EXPECT_TRUE(listener->GetFirstTrigger()->m_pending.empty());
+
+  AIEventSourceTable::GetTriggerEnterSource().UnregisterSink(&enters);
+  listener->RemoveTrigger(phantom);
+  for (Placed& each : placed) {
+    world->RemoveObject(each.collision);
+    each.reference->Set3DState(ModelLoader::kNotQueued);
+    each.reference->Set3D(nullptr, false);
+    each.reference->SetFormID(0, false);
   }
   trigger->Set3D(nullptr, false);
 }
