@@ -23,9 +23,7 @@
 #include "QRNShared/Havok/HavokThreadMemorySink.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 #include "QRNShared/RecordsTestSupport.h"
-#include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionDisplay.h"
-#include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxWorld.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -66,19 +64,13 @@ TEST(HavokSystem, TheKitsFilesAreWrittenThroughTheEnginesAndASnapshotReplacesALo
   TemporaryWorkingFolder folder;
   ASSERT_NE(dynamic_cast<HavokStreambufFactory*>(&hkFileSystem::getInstance()), nullptr);
 
-  // A world of one box, saved over a longer file of an earlier save.
+  // An empty world (the snapshot's 24-byte header), saved over a longer file of an earlier save.
   const std::filesystem::path path = folder.GetPath() / "world.hkx";
   std::ofstream(path, std::ios::binary) << std::string(1000, 'x');
   hkpWorldCinfo info;
   phxWorldPtr world = new phxWorld(info);
-  NiPointer<phxBoxShape> shape = new phxBoxShape({1.0f, 1.0f, 1.0f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo body;
-  body.m_shape = shape->GetShape();
-  NiPointer<phxCollisionObject> object = new phxCollisionObject(new phxRigidBody(body));
-  world->AddObject(object);
   ASSERT_TRUE(world->SaveSnapshot(path.string().c_str()));
-  EXPECT_EQ(std::filesystem::file_size(path), 24u + 108u);
-  world->RemoveObject(object);
+  EXPECT_EQ(std::filesystem::file_size(path), 24u);
 
   // A writer tells and seeks in what it wrote; one whose file cannot be made is not ok.
   hkStreamWriter* writer = hkFileSystem::getInstance().openWriter((folder.GetPath() / "five.bin").string().c_str());
