@@ -39,13 +39,15 @@ class HavokTaskletMemoryHook : public QXTaskletThreadHook {
   bool m_exit;
 };
 
-// The hooks take only before the first tasklet manager starts (the editor starts its after this).
+// The hooks take only before the first tasklet manager starts (the editor
+// starts its after this). They stay for the process: workers run the exit
+// hooks while the process ends.
 void InstallTaskletMemoryHooks() {
   static bool installed = false;
   if (installed || QXTaskletManager::HasAnyManagerStarted()) return;
   installed = true;
-  static HavokTaskletMemoryHook start(false);
-  static HavokTaskletMemoryHook end(true);
+  new HavokTaskletMemoryHook(false);
+  new HavokTaskletMemoryHook(true);
 }
 
 }  // namespace
