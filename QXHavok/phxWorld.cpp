@@ -18,6 +18,7 @@
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXHavok/HavokThreadMemoryRouter.h"
+#include "QXHavok/HavokThreadMemoryRouterPool.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionTree.h"
@@ -111,6 +112,24 @@ void phxWorldLock::Release() {
   m_world = nullptr;
   m_mode = kReleased;
 }
+
+namespace {
+// Made at first use and kept for the process: tasklet workers may give their
+// kit memory back while the process ends.
+HavokThreadMemoryRouterPool& ThreadMemoryTable() {
+  static auto* table = new HavokThreadMemoryRouterPool();
+  return *table;
+}
+}  // namespace
+
+bool phxWorld::RegisterThreadMemory() {
+  MemoryContextTracker scope(44, true, __FILE__, __LINE__);
+  return ThreadMemoryTable().Register();
+}
+
+bool phxWorld::UnregisterThreadMemory() { return ThreadMemoryTable().Unregister(); }
+
+uint32_t phxWorld::GetThreadMemoryCount() { return ThreadMemoryTable().GetTakenCount(); }
 
 void phxWorld::InitPhysics() {
   if (s_physicsInitialized) return;

@@ -187,6 +187,14 @@ class phxWorld : public NiRefObject {
   static void InitPhysics();
   static void ShutdownPhysics();
   static bool IsPhysicsInitialized() { return s_physicsInitialized; }
+  // The module's thread-memory table (HavokThreadMemoryRouterPool, 16
+  // entries): the calling thread takes kit memory of its own from it, or
+  // gives it back; false when the table is full, the thread has kit memory
+  // already (or took none) or the kit's memory system is not up. Tasklet
+  // workers do both as they start and end (hooks of the physics start-up).
+  static bool RegisterThreadMemory();
+  static bool UnregisterThreadMemory();
+  static uint32_t GetThreadMemoryCount();
 
   // ---- The physics module's frame time (process-wide, UI thread) ----
   // Starts a frame of frameSeconds: the step time is fMaxTime:HAVOK

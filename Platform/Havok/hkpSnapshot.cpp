@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Havok/hkFileSystem.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpWorld.h"
 
@@ -90,10 +91,14 @@ bool hkpWorld::writeSnapshot(const char* path) const {
       out.F32(box->getRadius());
     }
   }
-  FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
-  const bool whole = std::fwrite(out.m_bytes.data(), 1, out.m_bytes.size(), file) == out.m_bytes.size();
-  return std::fclose(file) == 0 && whole;
+  // Through the kit's file system, which the editor gives its own files.
+  hkStreamWriter* writer = hkFileSystem::getInstance().openWriter(path);
+  const int32_t size = int32_t(out.m_bytes.size());
+  bool whole = writer->isOk() && writer->write(out.m_bytes.data(), size) == size;
+  writer->flush();
+  whole = whole && writer->isOk();
+  writer->removeReference();
+  return whole;
 }
 
 bool hkpReadSnapshot(const std::vector<uint8_t>& bytes, hkVector4& gravity, std::vector<hkpSnapshotBody>& bodies,

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Win32/Win32Process.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXHavok/phxVisualDebugger.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -80,7 +82,14 @@ bool HavokError::IsDisabled(int32_t id, const char* file, int line) {
 }
 
 int HavokError::message(int kind, int32_t id, const char* text, const char* file, int line) {
-  if (IsDisabled(id, file, line)) return 0;
+  const bool disabled = IsDisabled(id, file, line);
+  // While the visual debugger serves, every kit text goes to the debugger output too.
+  if (text != nullptr && phxVisualDebugger::IsServing()) {
+    char shown[400];
+    std::snprintf(shown, sizeof(shown), "Havok Message%s: %s\n", disabled ? " (Disabled)" : "", text);
+    OutputDebugStringA(shown);
+  }
+  if (disabled) return 0;
   switch (kind) {
     case kReport: ShowReport("Report", id, text, file, line); break;
     case kWarning: ShowWarning("警告", id, text, file, line); break;

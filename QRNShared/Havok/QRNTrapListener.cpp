@@ -7,6 +7,7 @@
 #include "Platform/Havok/hkpCachingShapePhantom.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
+#include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -125,6 +126,15 @@ QRNTrapListener::QRNTrapListener(phxWorld* world) : m_physicsWorld(world) { SetW
 double QRNTrapListener::Now() {
   const auto since = std::chrono::steady_clock::now().time_since_epoch();
   return std::chrono::duration<double, std::milli>(since).count() + g_clockOffset.load();
+}
+
+bool QRNTrapListener::IsSettledForEvents(const QRNObjectREFR& reference) {
+  // The model loader's state byte: a reference whose 3D is queued or whose
+  // load was cancelled is between two 3Ds, and its event is dropped. A loaded
+  // one (state 2) counts as settled like one never queued (0): every
+  // reference the loader brought in is in state 2.
+  const uint8_t state = reference.Get3DState();
+  return state != ModelLoader::kQueued && state != ModelLoader::kCancelled;
 }
 
 void QRNTrapListener::AdvanceClockForTests(double milliseconds) { g_clockOffset.store(g_clockOffset.load() + milliseconds); }
@@ -303,7 +313,7 @@ void QRNTrapListener::UpdateTrigger(TriggerEntry& entry, bool drainAll) {
     const TriggerEntry::Pending pending = entry.m_pending.front();
     entry.m_pending.pop_front();
     auto* reference = dynamic_cast<QRNObjectREFR*>(QRNForm::LookupByID(pending.m_referenceKey));
-    if (reference != nullptr) {
+    if (reference != nullptr && QRNTrapListener::IsSettledForEvents(*reference)) {
       ReferencePointer held(reference);
       if (pending.m_kind == 1) {
         TriggerEnterEvent event{trigger.Get(), reference};

@@ -46,6 +46,9 @@ class QRNTrapListener : public VLTZoneTargetListener, public phxTrapListener {
   static double Now();
   // Moves that clock on by the milliseconds (tests; 0 at start).
   static void AdvanceClockForTests(double milliseconds);
+  // Whether a trigger's waiting enter or leave event about the reference is
+  // sent: not while its 3D is queued or its load was cancelled.
+  static bool IsSettledForEvents(const QRNObjectREFR& reference);
 
  private:
   void UpdateTrigger(TriggerEntry& entry, bool drainAll);

@@ -36,3 +36,14 @@ VLTMaterialType* VLTMaterialType::Find(uint32_t materialID) {
   auto found = MaterialTypeTable().find(MaterialTypeKey(materialID));
   return found != MaterialTypeTable().end() && found->second->m_materialID == materialID ? found->second : nullptr;
 }
+
+const NiColor& VLTMaterialType::LookupColour(uint32_t materialID) {
+  const VLTMaterialType* type = Find(materialID);
+  return type != nullptr ? type->m_colour : kDefaultColour;
+}
+
+bool VLTMaterialType::LookupName(uint32_t materialID, std::string& name) {
+  const VLTMaterialType* type = Find(materialID);
+  name = type != nullptr ? type->m_name : std::string();
+  return type != nullptr;
+}

@@ -33,11 +33,16 @@ class VLTMaterialType {
   static void Unregister(VLTMaterialType* type);
   // The type of the material id, or null.
   static VLTMaterialType* Find(uint32_t materialID);
+  // The display colour of the material id's type (kDefaultColour when no type has the id).
+  static const NiColor& LookupColour(uint32_t materialID);
+  // True with the name of the material id's type; false with an empty name when none has the id.
+  static bool LookupName(uint32_t materialID, std::string& name);
+  static constexpr NiColor kDefaultColour = NiColor(1.0f, 1.0f, 1.0f);
 
  private:
   uint32_t m_materialID;
   std::string m_name;
-  NiColor m_colour = NiColor(1.0f, 1.0f, 1.0f);
+  NiColor m_colour = kDefaultColour;
   bool m_stairs = false;
   float m_buoyancy = 0.0f;
 };

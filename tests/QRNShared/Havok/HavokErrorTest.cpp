@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Win32/Win32Process.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXHavok/phxVisualDebugger.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/Setting.h"
 
 namespace {
 
@@ -69,6 +74,42 @@ TEST(HavokError, KnownNoisyMessagesAreSilencedAndOthersShownByKind) {
   EXPECT_EQ(sink.message(hkError::kWarning, -1, "x", "hkVisualDebugger.cpp", 38), 0);
   sink.RemoveIgnoredFileLine("D:/Other/HKVisualDebugger.CPP", 38);
   EXPECT_EQ(sink.message(hkError::kReport, -1, "x", "hkVisualDebugger.cpp", 38), 1);
+}
+
+namespace {
+std::vector<std::string> g_debuggerOutput;
+void RecordDebuggerOutput(const char* text) { g_debuggerOutput.emplace_back(text); }
+}  // namespace
+
+TEST(HavokError, WhileTheVisualDebuggerServesEveryKitTextAlsoGoesToTheDebuggerOutput) {
+  HavokErrorCapture capture;
+  HavokError sink;
+  Setting* debug = INISettingCollection::GetSingleton()->Find("bHavokDebug:HAVOK");
+  ASSERT_NE(debug, nullptr);
+  phxVisualDebugger::Release();
+  phxVisualDebugger::SetPort(0);
+  const Win32DebugOutputSink before = Win32SetDebugOutputSink(&RecordDebuggerOutput);
+  g_debuggerOutput.clear();
+  // Not serving: nothing goes to the debugger output.
+  sink.message(hkError::kReport, 0x77, "quiet", "a.cpp", 1);
+  EXPECT_TRUE(g_debuggerOutput.empty());
+
+  debug->SetBool(true);
+  {
+    hkpWorldCinfo info;
+    phxWorldPtr world = new phxWorld(info);
+    ASSERT_TRUE(phxVisualDebugger::IsServing());
+    g_debuggerOutput.clear();
+    EXPECT_EQ(sink.message(hkError::kWarning, int32_t(0x457ABB1F), "noisy", "hkWorld.cpp", 10), 0);
+    EXPECT_EQ(sink.message(hkError::kReport, 0x78, "shown", "hkWorld.cpp", 11), 1);
+    EXPECT_EQ(sink.message(hkError::kReport, 0x79, nullptr, "hkWorld.cpp", 12), 1);
+    EXPECT_EQ(g_debuggerOutput,
+              std::vector<std::string>({"Havok Message (Disabled): noisy\n", "Havok Message: shown\n"}));
+  }
+  debug->SetBool(false);
+  Win32SetDebugOutputSink(before);
+  phxVisualDebugger::Release();
+  phxVisualDebugger::SetPort(phxVisualDebugger::kPort);
 }
 
 TEST(HavokError, AnIgnoredAssertionSilencesItsIdButNotAnIdlessOne) {

@@ -11,6 +11,7 @@
 
 #include "tests/QRNShared/Havok/PlacedBoxReference.h"
 #include "QRNShared/AI/AIEventSourceTable.h"
+#include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -57,14 +58,57 @@ struct TriggerSink : QXTEventSink<Event> {
   std::vector<uint32_t> ids;
 };
 
+// A box phantom two metres wide round the origin on the filter word, owned by the handle.
+NiPointer<phxAabbPhantom> BoxPhantom(uint32_t filterInfo, const QXUntypedPointerHandle& owner) {
+  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
+  bool created = false;
+  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
+  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+  std::copy(low, low + 4, record->m_min);
+  std::copy(high, high + 4, record->m_max);
+  record->m_filterInfo = filterInfo;
+  phantom->CreateHavokObject(record);
+  phantom->SetOwnerHandle(owner);
+  return phantom;
+}
+
+// A world without gravity whose entity listener is a trap listener it owns.
+struct TrapWorld {
+  NiPointer<phxWorld> world;
+  QRNTrapListener* listener = nullptr;
+};
+
+TrapWorld MakeTrapWorld() {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  TrapWorld made{new phxWorld(info)};
+  made.listener = new QRNTrapListener(made.world);
+  made.world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(made.listener));
+  return made;
+}
+
+// An activator reference with 3D whose trigger is a box phantom round the origin.
+struct BoxTrigger {
+  QXHandleRefPointer<QRNObjectREFR> reference;
+  NiPointer<phxAabbPhantom> phantom;
+};
+
+BoxTrigger AddBoxTrigger(QRNTrapListener* listener, QRNObjectACTI* activator) {
+  BoxTrigger made{new QRNObjectREFR(), BoxPhantom(0, QXUntypedPointerHandle())};
+  made.reference->SetBaseObject(activator);
+  made.reference->Set3D(new QXFadeNode(), false);
+  QRNReferenceHandle handle;
+  made.reference->GetHandle(handle);
+  listener->AddTrigger(handle, made.phantom);
+  return made;
+}
+
 }  // namespace
 
 TEST(QRNTrapListener, AnActorInATrapIsEnteredOnceHitAtMostEveryDelayAndLeftWhenTheContactEnds) {
-  hkpWorldCinfo info;
-  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
-  NiPointer<phxWorld> world = new phxWorld(info);
-  auto* listener = new QRNTrapListener(world);
-  world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(listener));
+  TrapWorld trapWorld = MakeTrapWorld();
+  phxWorld* world = trapWorld.world;
+  QRNTrapListener* listener = trapWorld.listener;
   TrapSink sink;
   AIEventSourceTable::GetTrapSource().AddEventSink(&sink);
 
@@ -117,11 +161,9 @@ TEST(QRNTrapListener, AnActorInATrapIsEnteredOnceHitAtMostEveryDelayAndLeftWhenT
 }
 
 TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStepAndTriggerEventsAtMostEveryDelay) {
-  hkpWorldCinfo info;
-  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
-  NiPointer<phxWorld> world = new phxWorld(info);
-  auto* listener = new QRNTrapListener(world);
-  world->AddOwnedEntityListener(std::unique_ptr<hkpEntityListener>(listener));
+  TrapWorld trapWorld = MakeTrapWorld();
+  phxWorld* world = trapWorld.world;
+  QRNTrapListener* listener = trapWorld.listener;
   TriggerSink<TriggerEvent> touches;
   TriggerSink<TriggerEnterEvent> enters;
   TriggerSink<TriggerLeaveEvent> leaves;
@@ -131,19 +173,9 @@ TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStep
 
   // The trigger: an activator with 3D and a box phantom two metres wide round the origin.
   QRNObjectACTI activator;
-  QXHandleRefPointer<QRNObjectREFR> trigger = new QRNObjectREFR();
-  trigger->SetBaseObject(&activator);
-  trigger->Set3D(new QXFadeNode(), false);
-  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
-  bool created = false;
-  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
-  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-  std::copy(low, low + 4, record->m_min);
-  std::copy(high, high + 4, record->m_max);
-  phantom->CreateHavokObject(record);
-  QRNReferenceHandle triggerHandle;
-  trigger->GetHandle(triggerHandle);
-  listener->AddTrigger(triggerHandle, phantom);
+  BoxTrigger box = AddBoxTrigger(listener, &activator);
+  QXHandleRefPointer<QRNObjectREFR>& trigger = box.reference;
+  NiPointer<phxAabbPhantom>& phantom = box.phantom;
 
   // Two references standing in it.
   Placed first = Place(world, &activator, NiPoint3(0.0f, 0.0f, 0.0f), true, 1);
@@ -188,23 +220,40 @@ TEST(QRNTrapListener, ReferencesInATriggerGetOneEnterAndOneLeaveEachSentOneAStep
   trigger->Set3D(nullptr, false);
 }
 
-namespace {
+TEST(QRNTrapListener, ATriggersWaitingEventsSkipReferencesWhose3DIsQueuedOrCancelled) {
+  TrapWorld trapWorld = MakeTrapWorld();
+  phxWorld* world = trapWorld.world;
+  QRNTrapListener* listener = trapWorld.listener;
+  TriggerSink<TriggerEnterEvent> enters;
+  AIEventSourceTable::GetTriggerEnterSource().AddEventSink(&enters);
 
-// A box phantom two metres wide round the origin on the filter word, owned by the handle.
-NiPointer<phxAabbPhantom> BoxPhantom(uint32_t filterInfo, const QXUntypedPointerHandle& owner) {
-  NiPointer<phxAabbPhantom> phantom = new phxAabbPhantom();
-  bool created = false;
-  auto* record = static_cast<phxAabbPhantomCinfo*>(phantom->GetCinfo(created));
-  const float low[4] = {-1.0f, -1.0f, -1.0f, 0.0f}, high[4] = {1.0f, 1.0f, 1.0f, 0.0f};
-  std::copy(low, low + 4, record->m_min);
-  std::copy(high, high + 4, record->m_max);
-  record->m_filterInfo = filterInfo;
-  phantom->CreateHavokObject(record);
-  phantom->SetOwnerHandle(owner);
-  return phantom;
+  QRNObjectACTI activator;
+  BoxTrigger trigger = AddBoxTrigger(listener, &activator);
+
+  // One reference in the trigger per 3D state: never queued, queued, loaded, cancelled.
+  const uint8_t states[] = {ModelLoader::kNotQueued, ModelLoader::kQueued, ModelLoader::kLoaded,
+                            ModelLoader::kCancelled};
+  std::vector<Placed> placed;
+  for (uint32_t i = 0; i < std::size(states); ++i) {
+    placed.push_back(Place(world, &activator, NiPoint3(-30.0f + 20.0f * float(i), 0.0f, 0.0f), true, 1));
+    placed.back().reference->SetFormID(0x0100AA21 + i, false);
+    placed.back().reference->Set3DState(states[i]);
+  }
+  // Four enter events wait, one goes a step: only the settled references' are sent.
+  for (int step = 0; step < 5; ++step) world->Step(1.0f / 60.0f);
+  EXPECT_EQ(enters.ids, std::vector<uint32_t>({0x0100AA21u, 0x0100AA23u}));
+  EXPECT_TRUE(listener->GetFirstTrigger()->m_pending.empty());
+
+  AIEventSourceTable::GetTriggerEnterSource().UnregisterSink(&enters);
+  listener->RemoveTrigger(trigger.phantom);
+  for (Placed& each : placed) {
+    world->RemoveObject(each.collision);
+    each.reference->Set3DState(ModelLoader::kNotQueued);
+    each.reference->Set3D(nullptr, false);
+    each.reference->SetFormID(0, false);
+  }
+  trigger.reference->Set3D(nullptr, false);
 }
-
-}  // namespace
 
 TEST(QRNTrapListener, APhantomOnATriggerLayerStandingForAReferenceBecomesATriggerOfItsCellsListener) {
   phxCollisionFilter* filter = phxCollisionFilter::Get();
