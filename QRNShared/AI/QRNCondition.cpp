@@ -11,11 +11,14 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXTHashMap.h"
@@ -92,10 +95,24 @@ std::string ConditionOwnerDescription(QRNForm* owner) {
 }
 
 // The owner's own description (at most 512 characters), for the parameter messages.
+// The owner as InitItem's messages name it: a topic info by its responses,
+// quest and topic; any other form by type name, editor ID and form ID.
 std::string ConditionParameterOwnerText(QRNForm* owner) {
   if (owner == nullptr) return "UNKNOWN";
-  char text[512] = "";
-  owner->GetDescription(text, sizeof(text));
+  char text[1400] = "";
+  if (const auto* info = dynamic_cast<const QRNTopicInfo*>(owner)) {
+    QXString responses;
+    info->GetResponsesText(responses, false);
+    const QRNTopic* topic = info->GetTopic();
+    const QRNForm* quest = topic != nullptr ? topic->GetQuest() : nullptr;
+    std::snprintf(text, sizeof(text), "TopicInfo %08X \"%.260s\" in Quest %s (%08x) Topic %s (%08x)", owner->GetFormID(),
+                  responses.c_str(), quest != nullptr ? quest->GetFormEditorID() : "",
+                  quest != nullptr ? quest->GetFormID() : 0u, topic != nullptr ? topic->GetFormEditorID() : "",
+                  topic != nullptr ? topic->GetFormID() : 0u);
+    return text;
+  }
+  std::snprintf(text, sizeof(text), "Form %s %s (%08X)", owner->GetTypeName(), owner->GetFormEditorID(),
+                owner->GetFormID());
   return text;
 }
 
@@ -253,6 +270,7 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
     }
     if (owner != nullptr) form->AddFormUser(owner);
   }
+  m_parameters.CheckVMVariableNames(mode, ConditionParameterOwnerText(owner));
   // The run-on reference.
   if (m_referenceID != 0) {
     uint32_t formID = m_referenceID;
@@ -812,4 +830,28 @@ bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, Q
     const bool evaluated = item.GetFunction() == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction());
     return !evaluated || item.Evaluate(params);
   });
+}
+
+bool QRNConditionItem::IsTrueTest() const {
+  const float value = GetComparisonValue();
+  return (GetOperator() == 0 && value == 1.0f) || (GetOperator() == 1 && value == 0.0f);
+}
+
+void QRNCondition::ClearTrailingOr() {
+  if (!m_items.empty()) m_items.back().m_flags &= uint8_t(~QRNConditionItem::kFlagOr);
+}
+
+bool QRNCondition::ReferencesAlias(const VLTBaseAlias* alias) const {
+  const QRNForm* owner = GetOwner();
+  if (alias == nullptr || owner == nullptr || GetOwnerQuest(owner) != alias->GetQuest()) return false;
+  const uint32_t id = uint32_t(alias->GetAliasID());
+  for (const QRNConditionItem& item : m_items) {
+    if (item.m_runOn == QRNConditionItem::kRunOnQuestAlias && uint32_t(item.m_thirdValue) == id) return true;
+    const bool aliasMode = (item.m_flags & QRNConditionItem::kFlagUseAliases) != 0;
+    for (uint32_t i = 0; i < item.m_parameters.GetCount(); ++i) {
+      const int32_t type = item.m_parameters.GetType(i);
+      if ((type == 63 || (aliasMode && type == 4)) && item.m_parameters.Get(i) == id) return true;
+    }
+  }
+  return false;
 }

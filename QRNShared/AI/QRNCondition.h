@@ -22,6 +22,7 @@ struct HWND__;
 class QRNGlobal;
 class QRNObjectREFR;
 class QRNQuest;
+class VLTBaseAlias;
 
 // What an evaluation runs on: the subject, the target and the quest whose
 // aliases the items name (null when the list has none).
@@ -53,6 +54,7 @@ struct QRNConditionItem {
   static constexpr uint8_t kRunOnTarget = 1;
   static constexpr uint8_t kRunOnReference = 2;
   static constexpr uint8_t kRunOnCombatTarget = 3;
+  static constexpr uint8_t kRunOnQuestAlias = 5;  // the third value is the alias ID
 
   // A new item runs GetIsID on the subject with "==" and 1.00.
   QRNConditionItem();
@@ -138,6 +140,8 @@ struct QRNConditionItem {
   void CopyFrom(const QRNConditionItem& other, QRNForm* owner);
   // The result compared with the comparison value by the operator.
   bool Compare(double result) const;
+  // "==" with 1.00 or "!=" with 0.00 (the value through GetComparisonValue).
+  bool IsTrueTest() const;
 
   // What the item dialog works on: where it opens, a working copy of the
   // item, and whether it edits and shows the run-on kind.
@@ -282,6 +286,13 @@ class QRNCondition {
   void DescribeFunctionItem(const DescribeRequest& request) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
+  // The last item's OR flag is cleared (an OR has nothing to join at the end).
+  void ClearTrailingOr();
+  // Whether the list belongs to the alias's quest (through its owner) and an
+  // item names the alias: run on Quest Alias with the alias's ID, or a
+  // QuestAlias parameter (with the use-aliases flag also an
+  // ObjectReferenceID) holding the ID.
+  bool ReferencesAlias(const VLTBaseAlias* alias) const;
   // Evaluates the list for one function index: items of that function and
   // of speaker-base functions are evaluated, items of other functions count
   // as passed. The check's quest is the list owner's.
