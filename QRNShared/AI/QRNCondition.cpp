@@ -75,9 +75,11 @@ const ConditionFunctionDefaults kConditionFunctionDefaults[] = {
     {247, 0, 1.0f, 41},     // GetIsUsedItemType
     {613, 0, 1.0f, 1},      // IsFurnitureAnimType
     {614, 0, 1.0f, 0x10000},  // IsFurnitureEntryType
-    {248, 0, 1.0f, 0},      // IsScenePlaying (the owner's scene is set by the owner)
+    {248, 0, 1.0f, 0},      // IsScenePlaying (parameter 1: the owner's scene)
     {550, 0, 1.0f, 0},      // IsSceneActionComplete
 };
+constexpr uint16_t kIsScenePlaying = 248;
+constexpr uint16_t kIsSceneActionComplete = 550;
 
 // The owning form of every condition list, keyed by the list's address.
 QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
@@ -85,19 +87,9 @@ QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
   return *map;
 }
 
-// The owner as the item's messages name it.
-std::string ConditionOwnerDescription(QRNForm* owner) {
-  if (owner == nullptr) return "UNKNOWN";
-  char text[600];
-  std::snprintf(text, sizeof(text), "Form %s %s (%08X)", owner->GetTypeName(), owner->GetFormEditorID(),
-                owner->GetFormID());
-  return text;
-}
-
-// The owner's own description (at most 512 characters), for the parameter messages.
 // The owner as InitItem's messages name it: a topic info by its responses,
 // quest and topic; any other form by type name, editor ID and form ID.
-std::string ConditionParameterOwnerText(QRNForm* owner) {
+std::string ConditionOwnerDescription(QRNForm* owner) {
   if (owner == nullptr) return "UNKNOWN";
   char text[1400] = "";
   if (const auto* info = dynamic_cast<const QRNTopicInfo*>(owner)) {
@@ -105,7 +97,7 @@ std::string ConditionParameterOwnerText(QRNForm* owner) {
     info->GetResponsesText(responses, false);
     const QRNTopic* topic = info->GetTopic();
     const QRNForm* quest = topic != nullptr ? topic->GetQuest() : nullptr;
-    std::snprintf(text, sizeof(text), "TopicInfo %08X \"%.260s\" in Quest %s (%08x) Topic %s (%08x)", owner->GetFormID(),
+    std::snprintf(text, sizeof(text), "TopicInfo %08X \"%s\" in Quest %s (%08x) Topic %s (%08x)", owner->GetFormID(),
                   responses.c_str(), quest != nullptr ? quest->GetFormEditorID() : "",
                   quest != nullptr ? quest->GetFormID() : 0u, topic != nullptr ? topic->GetFormEditorID() : "",
                   topic != nullptr ? topic->GetFormID() : 0u);
@@ -207,12 +199,12 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
     if (quest == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for %s.",
-                    ConditionParameterOwnerText(owner).c_str());
+                    ConditionOwnerDescription(owner).c_str());
       return;
     }
     if (value != QRNParameters::kNoAlias && quest->GetAliasByID(int32_t(value)) == nullptr) {
       ReportWarning(WarningCategory::MasterFile, "Unable to find Alias ID (%i) in QRNConditionItem Parameter Init for %s.",
-                    int32_t(value), ConditionParameterOwnerText(owner).c_str());
+                    int32_t(value), ConditionOwnerDescription(owner).c_str());
       m_parameters.Set(position, QRNParameters::kNoAlias);
     }
     return;
@@ -221,13 +213,13 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
   if (list == nullptr) {
     ReportWarning(WarningCategory::MasterFile,
                   "Unable to find owner package for packdata validation in QRNConditionItem Parameter Init for %s.",
-                  ConditionParameterOwnerText(owner).c_str());
+                  ConditionOwnerDescription(owner).c_str());
     return;
   }
   if (value != QRNParameters::kNoPackageData && (value > 254 || list->GetByUniqueID(uint8_t(value)) == nullptr)) {
     ReportWarning(WarningCategory::MasterFile,
                   "Unable to find package data ID (%i) in QRNConditionItem Parameter Init for %s.", int32_t(value),
-                  ConditionParameterOwnerText(owner).c_str());
+                  ConditionOwnerDescription(owner).c_str());
     m_parameters.Set(position, QRNParameters::kNoPackageData);
   }
 }
@@ -249,7 +241,7 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
     if (form == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "Unable to find Function Info QRNForm (%08X) in QRNConditionItem Parameter Init for %s.", id,
-                    ConditionParameterOwnerText(owner).c_str());
+                    ConditionOwnerDescription(owner).c_str());
       continue;
     }
     const uint8_t type = form->GetFormTypeByte();
@@ -260,17 +252,17 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
                       "Invalid Function Info Cell (%08X) '%s' (%i, %i) in QRNConditionItem Parameter for %s. Only "
                       "Interior cells are allowed",
                       form->GetFormID(), form->GetFormEditorID(), int(cell->GetGridX()), int(cell->GetGridY()),
-                      ConditionParameterOwnerText(owner).c_str());
+                      ConditionOwnerDescription(owner).c_str());
       }
     } else if ((type == kFormTypeREFR || (type >= 63 && type <= 70)) && (form->GetFlags() & QRNForm::kFlagPersistent) == 0) {
       ReportWarning(WarningCategory::MasterFile,
                     "Non-Persistent Function Info Reference (%08X) in QRNConditionItem Parameter for %s. "
                     "Initialization may fail in game.",
-                    form->GetFormID(), ConditionParameterOwnerText(owner).c_str());
+                    form->GetFormID(), ConditionOwnerDescription(owner).c_str());
     }
     if (owner != nullptr) form->AddFormUser(owner);
   }
-  m_parameters.CheckVMVariableNames(mode, ConditionParameterOwnerText(owner));
+  m_parameters.CheckVMVariableNames(mode, ConditionOwnerDescription(owner));
   // The run-on reference.
   if (m_referenceID != 0) {
     uint32_t formID = m_referenceID;
@@ -389,7 +381,7 @@ QRNObjectREFR* QRNConditionItem::GetRunOnReference() const {
 
 QRNConditionItem::QRNConditionItem() { SetFunction(ConditionFunctionTable::kGetIsID); }
 
-bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
+bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex, const QRNForm* owner) {
   uint32_t index = opcodeOrIndex;
   if (opcodeOrIndex >= ConditionFunctionTable::kFirstOpcode) index = opcodeOrIndex - ConditionFunctionTable::kFirstOpcode;
   if (index >= ConditionFunctionTable::kFunctionCount ||
@@ -404,6 +396,7 @@ bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
     m_parameters.Set(0, defaults.m_parameter);
     break;
   }
+  if (index == kIsScenePlaying || index == kIsSceneActionComplete) m_parameters.SetForm(0, GetOwnerScene(owner));
   return true;
 }
 
@@ -766,6 +759,10 @@ bool QRNCondition::Evaluate(const ConditionCheckParams& params) const {
 ConditionCheckParams ConditionCheckParams::InitFromForm(QRNObjectREFR* subject, QRNObjectREFR* target,
                                                         const QRNForm* owner) {
   return ConditionCheckParams{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
+}
+
+QRNForm* GetOwnerScene(const QRNForm* owner) {
+  return owner != nullptr && owner->GetFormType() == kFormTypeSCEN ? const_cast<QRNForm*>(owner) : nullptr;
 }
 
 const QRNQuest* GetOwnerQuest(const QRNForm* owner) {

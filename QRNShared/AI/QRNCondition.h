@@ -39,6 +39,10 @@ struct ConditionCheckParams {
 // quest; null for other forms (topic infos and scenes are kept as read, so
 // their quest is not known yet).
 const QRNQuest* GetOwnerQuest(const QRNForm* owner);
+// The scene that owns a condition list: a scene itself. Topics, topic infos
+// and quests are kept as read, so the scene they belong to is not known: null
+// for them and for every other form.
+QRNForm* GetOwnerScene(const QRNForm* owner);
 
 struct QRNConditionItem {
   // Flags byte.
@@ -77,8 +81,9 @@ struct QRNConditionItem {
   // Chooses the function by opcode (0x1000-0x12D6) or index (0-726); anything
   // else changes nothing (false). The parameters are cleared and the
   // function's defaults applied: operator, value (only without the
-  // use-global flag) and for some functions parameter 1.
-  bool SetFunction(uint32_t opcodeOrIndex);
+  // use-global flag) and for some functions parameter 1; the scene
+  // functions take the scene of the list's owner (may be null).
+  bool SetFunction(uint32_t opcodeOrIndex, const QRNForm* owner = nullptr);
   uint16_t GetFunction() const { return m_parameters.GetFunction(); }
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }

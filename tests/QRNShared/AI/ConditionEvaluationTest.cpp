@@ -673,3 +673,27 @@ TEST(ConditionEvaluation, AListReferencesAnAliasOfItsOwnersQuestAndTrueTestsAreE
   EXPECT_NE(list.GetItems()[0].m_flags & QRNConditionItem::kFlagOr, 0);
   EXPECT_EQ(list.GetItems()[1].m_flags & QRNConditionItem::kFlagOr, 0);
 }
+
+// The scene functions take the scene that owns the list as their parameter:
+// a scene's own lists name it, other owners (and none) leave it empty.
+TEST(ConditionEvaluation, SceneFunctionsTakeTheOwningSceneAsTheirParameter) {
+  ConditionEvaluationWorld w;
+  QRNPlaceholderForm scene(kFormTypeSCEN);
+  scene.SetFormID(0x8A0, true);
+  QRNPlaceholderForm statue(kFormTypeSTAT);
+  struct Case {
+    uint16_t function;
+    const QRNForm* owner;
+    const QRNForm* parameter;
+  };
+  for (const Case& c : {Case{248, &scene, &scene}, Case{550, &scene, &scene}, Case{248, &statue, nullptr},
+                        Case{550, nullptr, nullptr}}) {
+    QRNConditionItem item;
+    EXPECT_TRUE(item.SetFunction(c.function, c.owner));
+    EXPECT_EQ(item.m_parameters.GetForm(0), c.parameter) << c.function;
+    EXPECT_EQ(item.GetOperator(), 0) << c.function;
+    EXPECT_EQ(item.m_comparisonValue, 1.0f) << c.function;
+  }
+  EXPECT_EQ(GetOwnerScene(&scene), &scene);
+  EXPECT_EQ(GetOwnerScene(&statue), nullptr);
+}
