@@ -87,8 +87,9 @@ QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
   return *map;
 }
 
-// The owner as InitItem's messages name it: a topic info by its responses,
-// quest and topic; any other form by type name, editor ID and form ID.
+// The owner as the item's own messages name it (reference, function and
+// global): a topic info by its responses, quest and topic; any other form by
+// type name, editor ID and form ID.
 std::string ConditionOwnerDescription(QRNForm* owner) {
   if (owner == nullptr) return "UNKNOWN";
   char text[1400] = "";
@@ -105,6 +106,15 @@ std::string ConditionOwnerDescription(QRNForm* owner) {
   }
   std::snprintf(text, sizeof(text), "Form %s %s (%08X)", owner->GetTypeName(), owner->GetFormEditorID(),
                 owner->GetFormID());
+  return text;
+}
+
+// The owner as the parameters' messages name it: its own description, at
+// most 512 characters.
+std::string ConditionParameterOwnerText(QRNForm* owner) {
+  if (owner == nullptr) return "UNKNOWN";
+  char text[513] = "";
+  owner->GetDescription(text, sizeof(text));
   return text;
 }
 
@@ -199,12 +209,12 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
     if (quest == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for %s.",
-                    ConditionOwnerDescription(owner).c_str());
+                    ConditionParameterOwnerText(owner).c_str());
       return;
     }
     if (value != QRNParameters::kNoAlias && quest->GetAliasByID(int32_t(value)) == nullptr) {
       ReportWarning(WarningCategory::MasterFile, "Unable to find Alias ID (%i) in QRNConditionItem Parameter Init for %s.",
-                    int32_t(value), ConditionOwnerDescription(owner).c_str());
+                    int32_t(value), ConditionParameterOwnerText(owner).c_str());
       m_parameters.Set(position, QRNParameters::kNoAlias);
     }
     return;
@@ -213,13 +223,13 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
   if (list == nullptr) {
     ReportWarning(WarningCategory::MasterFile,
                   "Unable to find owner package for packdata validation in QRNConditionItem Parameter Init for %s.",
-                  ConditionOwnerDescription(owner).c_str());
+                  ConditionParameterOwnerText(owner).c_str());
     return;
   }
   if (value != QRNParameters::kNoPackageData && (value > 254 || list->GetByUniqueID(uint8_t(value)) == nullptr)) {
     ReportWarning(WarningCategory::MasterFile,
                   "Unable to find package data ID (%i) in QRNConditionItem Parameter Init for %s.", int32_t(value),
-                  ConditionOwnerDescription(owner).c_str());
+                  ConditionParameterOwnerText(owner).c_str());
     m_parameters.Set(position, QRNParameters::kNoPackageData);
   }
 }
@@ -241,7 +251,7 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
     if (form == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "Unable to find Function Info QRNForm (%08X) in QRNConditionItem Parameter Init for %s.", id,
-                    ConditionOwnerDescription(owner).c_str());
+                    ConditionParameterOwnerText(owner).c_str());
       continue;
     }
     const uint8_t type = form->GetFormTypeByte();
@@ -252,17 +262,17 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
                       "Invalid Function Info Cell (%08X) '%s' (%i, %i) in QRNConditionItem Parameter for %s. Only "
                       "Interior cells are allowed",
                       form->GetFormID(), form->GetFormEditorID(), int(cell->GetGridX()), int(cell->GetGridY()),
-                      ConditionOwnerDescription(owner).c_str());
+                      ConditionParameterOwnerText(owner).c_str());
       }
     } else if ((type == kFormTypeREFR || (type >= 63 && type <= 70)) && (form->GetFlags() & QRNForm::kFlagPersistent) == 0) {
       ReportWarning(WarningCategory::MasterFile,
                     "Non-Persistent Function Info Reference (%08X) in QRNConditionItem Parameter for %s. "
                     "Initialization may fail in game.",
-                    form->GetFormID(), ConditionOwnerDescription(owner).c_str());
+                    form->GetFormID(), ConditionParameterOwnerText(owner).c_str());
     }
     if (owner != nullptr) form->AddFormUser(owner);
   }
-  m_parameters.CheckVMVariableNames(mode, ConditionOwnerDescription(owner));
+  m_parameters.CheckVMVariableNames(mode, ConditionParameterOwnerText(owner));
   // The run-on reference.
   if (m_referenceID != 0) {
     uint32_t formID = m_referenceID;

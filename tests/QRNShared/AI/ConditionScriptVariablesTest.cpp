@@ -168,9 +168,9 @@ TEST(ConditionScriptVariables, ParameterTextsFollowTheType) {
   }
 }
 
-// InitItem's messages name a topic info owner by its responses ("[E] "
-// before one with script notes), quest and topic, any other form by type
-// name, editor ID and form ID.
+// The item's own InitItem messages (here the missing global) name a topic
+// info owner by its responses ("[E] " before one with script notes), quest
+// and topic, any other form by type name, editor ID and form ID.
 TEST(ConditionScriptVariables, InitItemNamesATopicInfoOwnerByItsResponsesQuestAndTopic) {
   ReportCapture capture;
   QRNPlaceholderForm quest(kFormTypeQUST);
@@ -192,7 +192,7 @@ TEST(ConditionScriptVariables, InitItemNamesATopicInfoOwnerByItsResponsesQuestAn
   QRNPlaceholderForm statue(kFormTypeSTAT);
   statue.SetFormID(0x5003, false);
   statue.SetEditorID("Statue");
-  const std::string missing = "Unable to find Function Info QRNForm (00000870) in QRNConditionItem Parameter Init for ";
+  const std::string missing = "Unable to find Value QRNGlobal (00000870) in QRNConditionItem Init for form:\n\n";
   struct Case {
     QRNForm* owner;
     std::string text;
@@ -204,8 +204,8 @@ TEST(ConditionScriptVariables, InitItemNamesATopicInfoOwnerByItsResponsesQuestAn
   for (const Case& c : cases) {
     capture.m_reports.clear();
     QRNConditionItem item;
-    item.SetFunction(72);  // GetIsID
-    item.m_parameters.Set(0, 0x870);
+    item.m_flags |= QRNConditionItem::kFlagUseGlobal;
+    item.m_globalID = 0x870;
     item.InitItem(c.owner);
     EXPECT_EQ(capture.Count(missing + c.text, int(WarningCategory::MasterFile)), 1) << c.text;
   }
