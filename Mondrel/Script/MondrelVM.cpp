@@ -1,5 +1,7 @@
 #include "Mondrel/Script/MondrelVM.h"
 
+#include "QXScript/IFindBoundObjectFunctor.h"
+
 #include "Mondrel/Script/AttachedScriptData.h"
 #include "Mondrel/Script/FormScriptsPanel.h"
 #include "Mondrel/Script/ListDlg.h"
@@ -125,6 +127,8 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
 void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
   QXScript::SetObjectHandlePolicy(Instance().get());
+  // The conditions ask the machine for bound scripts and their types.
+  QXScript::SetScriptTypeQueries(Instance().get());
   // Forms' attached scripts are read from and written to their records' VMAD.
   MRScript::AttachedScriptData::InstallScriptDataPolicy();
   // Object dialogs' attached-scripts panes compare and apply through the forms.
@@ -161,6 +165,14 @@ bool MondrelVM::HasBoundObjects(QXScript::ObjectHandle handle) const {
   if (handle == 0 || handle > 0xFFFFFFFFu) return false;
   const auto found = m_bindings.find(uint32_t(handle));
   return found != m_bindings.end() && !found->second.empty();
+}
+
+bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {
+  if (handle == 0 || handle > 0xFFFFFFFFu) return false;
+  for (const MondrelBoundScript& script : GetBoundScripts(uint32_t(handle))) {
+    if (functor(script.m_scriptName.c_str())) return true;
+  }
+  return false;
 }
 
 void MondrelVM::ProcessFormScripts1(uint32_t formID) {

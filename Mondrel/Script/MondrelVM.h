@@ -18,6 +18,7 @@
 #include "QXMain/SettingT.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXScript/BoundScript.h"
+#include "QXScript/IScriptTypeQueries.h"
 #include "QXScript/QXScriptObjectPolicies.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
@@ -36,7 +37,7 @@ namespace MRScript {
 class ListDlg;
 }
 
-class MondrelVM : public QXScript::IObjectHandlePolicy {
+class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScriptTypeQueries {
  public:
   // Creates the one object when missing, installs the form model's hook
   // (QRNFormEditorHooks::m_processFormScripts1) and makes the object the
@@ -70,6 +71,13 @@ class MondrelVM : public QXScript::IObjectHandlePolicy {
   QXScript::ObjectHandle GetHandleForFormID(uint32_t formID) const override { return formID; }
   // True when scripts are bound to the form of the handle.
   bool HasBoundObjects(QXScript::ObjectHandle handle) const override;
+
+  // ---- script type queries: the compiled types come with the runtime ----
+  bool HasScriptTypes() const override { return false; }
+  // Calls the functor with each script bound to the handle's form, in binding order.
+  bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override;
+  bool ReloadScriptType(const char*) override { return false; }
+  QXScriptObjectTypeInfo* GetScriptObjectType(const char*) override { return nullptr; }
 
  private:
   MondrelVM();

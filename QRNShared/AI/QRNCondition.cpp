@@ -11,11 +11,14 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXTHashMap.h"
@@ -72,9 +75,11 @@ const ConditionFunctionDefaults kConditionFunctionDefaults[] = {
     {247, 0, 1.0f, 41},     // GetIsUsedItemType
     {613, 0, 1.0f, 1},      // IsFurnitureAnimType
     {614, 0, 1.0f, 0x10000},  // IsFurnitureEntryType
-    {248, 0, 1.0f, 0},      // IsScenePlaying (the owner's scene is set by the owner)
+    {248, 0, 1.0f, 0},      // IsScenePlaying (parameter 1: the owner's scene)
     {550, 0, 1.0f, 0},      // IsSceneActionComplete
 };
+constexpr uint16_t kIsScenePlaying = 248;
+constexpr uint16_t kIsSceneActionComplete = 550;
 
 // The owning form of every condition list, keyed by the list's address.
 QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
@@ -82,19 +87,33 @@ QXTHashMap<const QRNCondition*, QRNForm*>& ConditionOwnerMap() {
   return *map;
 }
 
-// The owner as the item's messages name it.
+// The owner as the item's own messages name it (reference, function and
+// global): a topic info by its responses, quest and topic; any other form by
+// type name, editor ID and form ID.
 std::string ConditionOwnerDescription(QRNForm* owner) {
   if (owner == nullptr) return "UNKNOWN";
-  char text[600];
+  char text[1400] = "";
+  if (const auto* info = dynamic_cast<const QRNTopicInfo*>(owner)) {
+    QXString responses;
+    info->GetResponsesText(responses, false);
+    const QRNTopic* topic = info->GetTopic();
+    const QRNForm* quest = topic != nullptr ? topic->GetQuest() : nullptr;
+    std::snprintf(text, sizeof(text), "TopicInfo %08X \"%s\" in Quest %s (%08x) Topic %s (%08x)", owner->GetFormID(),
+                  responses.c_str(), quest != nullptr ? quest->GetFormEditorID() : "",
+                  quest != nullptr ? quest->GetFormID() : 0u, topic != nullptr ? topic->GetFormEditorID() : "",
+                  topic != nullptr ? topic->GetFormID() : 0u);
+    return text;
+  }
   std::snprintf(text, sizeof(text), "Form %s %s (%08X)", owner->GetTypeName(), owner->GetFormEditorID(),
                 owner->GetFormID());
   return text;
 }
 
-// The owner's own description (at most 512 characters), for the parameter messages.
+// The owner as the parameters' messages name it: its own description, at
+// most 512 characters.
 std::string ConditionParameterOwnerText(QRNForm* owner) {
   if (owner == nullptr) return "UNKNOWN";
-  char text[512] = "";
+  char text[513] = "";
   owner->GetDescription(text, sizeof(text));
   return text;
 }
@@ -253,6 +272,7 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
     }
     if (owner != nullptr) form->AddFormUser(owner);
   }
+  m_parameters.CheckVMVariableNames(mode, ConditionParameterOwnerText(owner));
   // The run-on reference.
   if (m_referenceID != 0) {
     uint32_t formID = m_referenceID;
@@ -371,7 +391,7 @@ QRNObjectREFR* QRNConditionItem::GetRunOnReference() const {
 
 QRNConditionItem::QRNConditionItem() { SetFunction(ConditionFunctionTable::kGetIsID); }
 
-bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
+bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex, const QRNForm* owner) {
   uint32_t index = opcodeOrIndex;
   if (opcodeOrIndex >= ConditionFunctionTable::kFirstOpcode) index = opcodeOrIndex - ConditionFunctionTable::kFirstOpcode;
   if (index >= ConditionFunctionTable::kFunctionCount ||
@@ -386,6 +406,7 @@ bool QRNConditionItem::SetFunction(uint32_t opcodeOrIndex) {
     m_parameters.Set(0, defaults.m_parameter);
     break;
   }
+  if (index == kIsScenePlaying || index == kIsSceneActionComplete) m_parameters.SetForm(0, GetOwnerScene(owner));
   return true;
 }
 
@@ -750,6 +771,10 @@ ConditionCheckParams ConditionCheckParams::InitFromForm(QRNObjectREFR* subject, 
   return ConditionCheckParams{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
 }
 
+QRNForm* GetOwnerScene(const QRNForm* owner) {
+  return owner != nullptr && owner->GetFormType() == kFormTypeSCEN ? const_cast<QRNForm*>(owner) : nullptr;
+}
+
 const QRNQuest* GetOwnerQuest(const QRNForm* owner) {
   if (owner == nullptr) {
     ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
@@ -812,4 +837,28 @@ bool QRNCondition::EvaluateFunction(uint16_t function, QRNObjectREFR* subject, Q
     const bool evaluated = item.GetFunction() == function || ConditionFunctionTable::IsSpeakerBaseFunction(item.GetFunction());
     return !evaluated || item.Evaluate(params);
   });
+}
+
+bool QRNConditionItem::IsTrueTest() const {
+  const float value = GetComparisonValue();
+  return (GetOperator() == 0 && value == 1.0f) || (GetOperator() == 1 && value == 0.0f);
+}
+
+void QRNCondition::ClearTrailingOr() {
+  if (!m_items.empty()) m_items.back().m_flags &= uint8_t(~QRNConditionItem::kFlagOr);
+}
+
+bool QRNCondition::ReferencesAlias(const VLTBaseAlias* alias) const {
+  const QRNForm* owner = GetOwner();
+  if (alias == nullptr || owner == nullptr || GetOwnerQuest(owner) != alias->GetQuest()) return false;
+  const uint32_t id = uint32_t(alias->GetAliasID());
+  for (const QRNConditionItem& item : m_items) {
+    if (item.m_runOn == QRNConditionItem::kRunOnQuestAlias && uint32_t(item.m_thirdValue) == id) return true;
+    const bool aliasMode = (item.m_flags & QRNConditionItem::kFlagUseAliases) != 0;
+    for (uint32_t i = 0; i < item.m_parameters.GetCount(); ++i) {
+      const int32_t type = item.m_parameters.GetType(i);
+      if ((type == 63 || (aliasMode && type == 4)) && item.m_parameters.Get(i) == id) return true;
+    }
+  }
+  return false;
 }

@@ -22,6 +22,7 @@ struct HWND__;
 class QRNGlobal;
 class QRNObjectREFR;
 class QRNQuest;
+class VLTBaseAlias;
 
 // What an evaluation runs on: the subject, the target and the quest whose
 // aliases the items name (null when the list has none).
@@ -38,6 +39,10 @@ struct ConditionCheckParams {
 // quest; null for other forms (topic infos and scenes are kept as read, so
 // their quest is not known yet).
 const QRNQuest* GetOwnerQuest(const QRNForm* owner);
+// The scene that owns a condition list: a scene itself. Topics, topic infos
+// and quests are kept as read, so the scene they belong to is not known: null
+// for them and for every other form.
+QRNForm* GetOwnerScene(const QRNForm* owner);
 
 struct QRNConditionItem {
   // Flags byte.
@@ -53,6 +58,7 @@ struct QRNConditionItem {
   static constexpr uint8_t kRunOnTarget = 1;
   static constexpr uint8_t kRunOnReference = 2;
   static constexpr uint8_t kRunOnCombatTarget = 3;
+  static constexpr uint8_t kRunOnQuestAlias = 5;  // the third value is the alias ID
 
   // A new item runs GetIsID on the subject with "==" and 1.00.
   QRNConditionItem();
@@ -75,8 +81,9 @@ struct QRNConditionItem {
   // Chooses the function by opcode (0x1000-0x12D6) or index (0-726); anything
   // else changes nothing (false). The parameters are cleared and the
   // function's defaults applied: operator, value (only without the
-  // use-global flag) and for some functions parameter 1.
-  bool SetFunction(uint32_t opcodeOrIndex);
+  // use-global flag) and for some functions parameter 1; the scene
+  // functions take the scene of the list's owner (may be null).
+  bool SetFunction(uint32_t opcodeOrIndex, const QRNForm* owner = nullptr);
   uint16_t GetFunction() const { return m_parameters.GetFunction(); }
 
   uint8_t GetOperator() const { return m_flags >> kOperatorShift; }
@@ -138,6 +145,8 @@ struct QRNConditionItem {
   void CopyFrom(const QRNConditionItem& other, QRNForm* owner);
   // The result compared with the comparison value by the operator.
   bool Compare(double result) const;
+  // "==" with 1.00 or "!=" with 0.00 (the value through GetComparisonValue).
+  bool IsTrueTest() const;
 
   // What the item dialog works on: where it opens, a working copy of the
   // item, and whether it edits and shows the run-on kind.
@@ -282,6 +291,13 @@ class QRNCondition {
   void DescribeFunctionItem(const DescribeRequest& request) const;
   // True when an item's function is marked as testable on a speaker's base.
   bool HasSpeakerBaseItem() const;
+  // The last item's OR flag is cleared (an OR has nothing to join at the end).
+  void ClearTrailingOr();
+  // Whether the list belongs to the alias's quest (through its owner) and an
+  // item names the alias: run on Quest Alias with the alias's ID, or a
+  // QuestAlias parameter (with the use-aliases flag also an
+  // ObjectReferenceID) holding the ID.
+  bool ReferencesAlias(const VLTBaseAlias* alias) const;
   // Evaluates the list for one function index: items of that function and
   // of speaker-base functions are evaluated, items of other functions count
   // as passed. The check's quest is the list owner's.

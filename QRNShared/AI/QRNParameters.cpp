@@ -1,6 +1,7 @@
 #include "QRNShared/AI/QRNParameters.h"
 
 #include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/AI/VMConditionalVariableExistsFunc.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
@@ -11,9 +12,15 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/misc/CrimeTypeNames.h"
+#include "QRNShared/misc/MiscStatManager.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+#include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 
 #include <strings.h>
 
@@ -23,12 +30,43 @@ namespace {
 
 QRNParameters::EditHook g_parameterEditHook = nullptr;
 
+using NamedValue = QRNParameters::NamedValue;
+const NamedValue kAxes[] = {{"X", 88}, {"Y", 89}, {"Z", 90}};
+const NamedValue kSexes[] = {{"Male", 0}, {"女性", 1}};
+const NamedValue kAlignments[] = {{"Good", 0}, {"Neutral", 1}, {"Evil", 2}, {"VeryGood", 3}, {"VeryEvil", 4}};
+const NamedValue kCriticalStages[] = {
+    {"None", 0}, {"GooStart", 1}, {"GooEnd", 2}, {"DisintegrateStart", 3}, {"DisintegrateEnd", 4}};
+const NamedValue kRelationshipRanks[] = {{"Lover", 0},  {"Ally", 1},         {"Confidant", 2},
+                                         {"Friend", 3}, {"Acquaintance", 4}, {"Rival", 5},
+                                         {"Foe", 6},    {"Enemy", 7},        {"Archnemesis", 8}};
+const NamedValue kCastingSources[] = {{"Left", 0}, {"Right", 1}, {"Voice", 2}, {"Instant", 3}};
+const NamedValue kWardStates[] = {{"None", 0}, {"Absorb", 1}, {"Break", 2}};
+struct NamedValueTable {
+  int32_t m_type;
+  const NamedValue* m_values;
+  uint32_t m_count;
+};
+const NamedValueTable kNamedValueTables[] = {
+    {8, kAxes, 3},           {18, kSexes, 2},       {54, kAlignments, 5}, {58, kCriticalStages, 5},
+    {66, kRelationshipRanks, 9}, {68, kCastingSources, 4}, {70, kWardStates, 3},
+};
+
 const std::string& EmptyParameterText() {
   static const std::string empty;
   return empty;
 }
 
 }  // namespace
+
+const QRNParameters::NamedValue* QRNParameters::GetNamedValues(int32_t type, uint32_t* count) {
+  for (const NamedValueTable& table : kNamedValueTables) {
+    if (table.m_type != type) continue;
+    if (count != nullptr) *count = table.m_count;
+    return table.m_values;
+  }
+  if (count != nullptr) *count = 0;
+  return nullptr;
+}
 
 const VLTPackageDataList* QRNParameters::GetOwnerPackageData(const QRNForm* owner) {
   const auto* package = dynamic_cast<const QRNPackage*>(owner);
@@ -296,8 +334,39 @@ std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool s
       if (name != nullptr) return name;
       break;
     }
-    case 18: return word == 0 ? "Male" : word == 1 ? "女性" : "UNKNOWN";
-    default: break;
+    case 8:
+      if (char(word) != '\0') std::snprintf(text, sizeof(text), "%c", char(word));
+      break;
+    case 23: std::snprintf(text, sizeof(text), "%d", int32_t(word)); break;
+    case 28: {
+      const char* name = GetCrimeTypeName(int32_t(word));
+      if (name != nullptr) return name;
+      break;
+    }
+    case 32: {
+      // The object type by its factory's object name; none for unlisted factories.
+      const IFormFactory* factory = IFormFactory::FindByObjectType(word);
+      if (factory != nullptr && factory->GetObjectName() != nullptr) return factory->GetObjectName();
+      break;
+    }
+    case 41: {
+      const char* name = MiscStatManager::FindStatByCRC(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    case 80: {
+      const char* name = GetSkillUsageName(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    default: {
+      uint32_t count = 0;
+      const NamedValue* values = GetNamedValues(type, &count);
+      for (uint32_t i = 0; i < count; ++i) {
+        if (values[i].m_value == word) return values[i].m_name;
+      }
+      break;
+    }
   }
   return text;
 }
@@ -311,6 +380,76 @@ std::string QRNParameters::GetText(uint32_t mode, bool shortForm, const QRNForm*
     text += GetParamText(i, mode, shortForm, owner);
   }
   return text;
+}
+
+namespace {
+
+// The machine's handle of the form's scripts.
+QXScript::ObjectHandle ScriptHandleOf(const QRNForm* form) {
+  const QXScript::IObjectHandlePolicy* policy = QXScript::GetObjectHandlePolicy();
+  return policy != nullptr ? policy->GetHandleForFormID(form->GetFormID()) : QXScript::ObjectHandle(form->GetFormID());
+}
+
+// Adds the names of the numeric and boolean variables it visits.
+class NumericVariableCollector : public QXScriptObjectTypeInfo::IVariableVisitor {
+ public:
+  explicit NumericVariableCollector(std::vector<std::string>& names) : m_names(names) {}
+  uint32_t Visit(const QXScriptVariableEntry& variable, uint32_t typeWord, uint32_t) override {
+    const uint32_t code = GetBasicTypeCode(typeWord);
+    if (code >= 3 && code <= 5 && variable.m_name != nullptr) m_names.emplace_back(variable.m_name);
+    return 1;
+  }
+
+ private:
+  std::vector<std::string>& m_names;
+};
+
+// Reloads each bound script's type and collects its variables.
+class BoundScriptVariableLister : public QXScript::IFindBoundObjectFunctor {
+ public:
+  BoundScriptVariableLister(QXScript::IScriptTypeQueries& queries, std::vector<std::string>& names)
+      : m_queries(queries), m_names(names) {}
+  bool operator()(const char* scriptName) override {
+    if (scriptName == nullptr) return false;
+    if (!m_queries.ReloadScriptType(scriptName)) {
+      ReportWarning(WarningCategory::Scripts, "Failed to reload VM script '%s' to refresh data.", scriptName);
+    }
+    QXScriptObjectTypeInfo* type = m_queries.GetScriptObjectType(scriptName);
+    if (type == nullptr) return false;
+    NumericVariableCollector collector(m_names);
+    type->VisitVariables(collector, 2);
+    ReleaseTypeInfo(&type);
+    return false;
+  }
+
+ private:
+  QXScript::IScriptTypeQueries& m_queries;
+  std::vector<std::string>& m_names;
+};
+
+}  // namespace
+
+void QRNParameters::CollectVMVariableNames(const QRNForm* form, std::vector<std::string>& names) {
+  QXScript::IScriptTypeQueries* queries = QXScript::GetScriptTypeQueries();
+  if (form == nullptr || queries == nullptr || !queries->HasScriptTypes()) return;
+  BoundScriptVariableLister lister(*queries, names);
+  queries->FindBoundObject(ScriptHandleOf(form), lister);
+}
+
+void QRNParameters::CheckVMVariableNames(uint32_t mode, const std::string& ownerText) const {
+  QXScript::IScriptTypeQueries* queries = QXScript::GetScriptTypeQueries();
+  if (queries == nullptr || !queries->HasScriptTypes() || !IsUnboundForm(0, mode)) return;
+  const QRNForm* form = GetForm(0);
+  if (form == nullptr) return;
+  for (uint32_t i = 1; i < GetCount() && i < 2; ++i) {
+    if (!IsVMVariableName(i) || GetString(i).empty()) continue;
+    VMConditionalVariableExistsFunc exists(*queries, GetString(i).c_str());
+    if (queries->FindBoundObject(ScriptHandleOf(form), exists)) continue;
+    ReportWarning(WarningCategory::MasterFile,
+                  "Unable to find variable %s on any VM scripts for form '%s' (%08X) in QRNConditionItem Parameter "
+                  "Init for %s.",
+                  GetString(i).c_str(), form->GetFormEditorID(), form->GetFormID(), ownerText.c_str());
+  }
 }
 
 void QRNParameters::InstallEditInDialogHook(EditHook hook) { g_parameterEditHook = hook; }

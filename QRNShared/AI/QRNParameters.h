@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QRNForm;
 class IPackageData;
@@ -84,13 +85,26 @@ class QRNParameters {
   // Every unbound form parameter equal to form becomes none.
   void ClearForm(const QRNForm* form, uint32_t mode);
 
-  // One parameter's display text ("UNKNOWN" for a type without one): a
-  // form by its editor ID (short form) or its type name and editor ID; an
+  // One parameter's display text ("UNKNOWN" for a type without one or a
+  // value without a name): a form by its editor ID (short form) or its type
+  // name and editor ID; numbers, stages, axes as their character, the
+  // enumerations, crime types, object types, misc statistics and skill
+  // actions by name; an
   // alias-bound parameter "Alias: %s" or "INVALID ALIAS", a package-data
   // bound one the owning package's datum name or "INVALID" (owner may be null).
   std::string GetParamText(uint32_t index, uint32_t mode, bool shortForm, const QRNForm* owner = nullptr) const;
   // The parameters' texts joined by ", "; "NONE" for a function without parameters.
   std::string GetText(uint32_t mode, bool shortForm, const QRNForm* owner = nullptr) const;
+
+  // A named value of an enumeration parameter type.
+  struct NamedValue {
+    const char* m_name;
+    uint32_t m_value;
+  };
+  // The named values of an enumeration type (Axis, Sex, Alignment,
+  // CriticalStage, Relationship Rank, Casting Source, Ward State) in list
+  // order with their count; null and 0 for any other type.
+  static const NamedValue* GetNamedValues(int32_t type, uint32_t* count);
 
   // The data list of the owning package's custom data; null for a form that
   // is no package or a package without custom data.
@@ -104,6 +118,16 @@ class QRNParameters {
   // serves as a location (a location or a reference);
   // possibly null (71) any value. False for null and other types.
   static bool IsPackageDataOfKind(int32_t type, const IPackageData* value);
+
+  // The names of the int, float and bool variables (basic codes 3-5) that
+  // the scripts bound to form declare, each script's type then its parents',
+  // in binding order; each type is read again first (a failure is reported,
+  // SCRIPTS). Nothing while the script machine holds no compiled types.
+  static void CollectVMVariableNames(const QRNForm* form, std::vector<std::string>& names);
+  // After loading: a VM Variable Name after a form parameter must name a
+  // variable of a script bound to that form (reported, MASTERFILE, with the
+  // owner's text); skipped while the script machine holds no compiled types.
+  void CheckVMVariableNames(uint32_t mode, const std::string& ownerText) const;
 
   // The parameter dialog for this record, the owning form and the mode;
   // true when the user accepted it. Reached through the hook the editor

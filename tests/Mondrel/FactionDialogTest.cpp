@@ -179,6 +179,14 @@ TEST_F(FactionDialogTest, MemberRanksTypedAreClampedAndDropsAddOnlyNewNPCs) {
   ASSERT_NE(dialog, nullptr);
   HWND members = GetDlgItem(dialog, Editor::kMemberList);
   ASSERT_EQ(SendMessageA(members, LVM_GETITEMCOUNT, 0, 0), 2);  // rank -1 is still a member
+  // The member rows are drawn as form lists are: item notices at pre-paint.
+  NMLVCUSTOMDRAW draw = {};
+  draw.nmcd.hdr.hwndFrom = members;
+  draw.nmcd.hdr.idFrom = UINT_PTR(Editor::kMemberList);
+  draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  SendMessageA(dialog, WM_NOTIFY, WPARAM(Editor::kMemberList), LPARAM(&draw));
+  EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_MSGRESULT), LONG_PTR(CDRF_NOTIFYITEMDRAW));
 
   struct Case {
     const char* typed;

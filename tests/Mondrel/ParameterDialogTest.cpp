@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,18 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/QRNCustomPackageData.h"
+#include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/AI/VLTPackageDataBool.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
+#include "QRNShared/AI/VLTPackageDataRef.h"
+#include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -24,6 +36,8 @@ constexpr uint16_t kParameterTestGetIsSex = 70;
 constexpr uint16_t kParameterTestGetIsReference = 136;
 constexpr uint16_t kParameterTestInteger = 437;
 constexpr uint16_t kParameterTestGetEventData = 576;
+constexpr uint16_t kParameterTestGetIsFormType = 425;
+constexpr uint16_t kParameterTestGetVMQuestVariable = 629;
 
 std::string ParameterTestText(HWND dialog, int id) {
   char text[300] = "";
@@ -144,6 +158,117 @@ TEST(ParameterDialogTest, ThreeRowsOfEventDataWithoutListsAreReportedAndDisabled
               1)
         << type;
   }
+}
+
+// A row's entries as text and item data.
+std::vector<std::pair<std::string, uintptr_t>> ParameterTestEntries(HWND list) {
+  std::vector<std::pair<std::string, uintptr_t>> entries;
+  const int count = int(SendMessageA(list, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    char text[128] = "";
+    SendMessageA(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+    entries.emplace_back(text, reinterpret_cast<uintptr_t>(ComboBoxGetItemData(list, i)));
+  }
+  return entries;
+}
+
+// Bound parameters offer the owner's choices: in alias mode a reference
+// parameter the named aliases of the owner's quest, in package-data mode the
+// package's data of the kind the parameter asks for; a value not offered
+// becomes the first entry's.
+TEST(ParameterDialogTest, BoundParametersOfferTheOwnersAliasesOrPackageDataOfTheirKind) {
+  QRNQuest quest;
+  quest.SetFormID(0x900, true);
+  auto addAlias = [&](VLTBaseAlias* alias, const char* name) {
+    alias->SetName(name);
+    quest.AddAlias(alias);
+  };
+  addAlias(new VLTRefAlias(&quest, 3), "Guard");
+  addAlias(new VLTLocAlias(&quest, 1), "Camp");
+  addAlias(new VLTRefAlias(&quest, 5), "");
+  QRNPackage package;
+  package.SetFormID(0x901, true);
+  ASSERT_NE(package.GetCustomData(), nullptr);
+  auto addDatum = [&](IPackageData* value, const char* name) {
+    std::unique_ptr<IPackageData> owned(value);
+    const uint8_t uid = package.GetCustomData()->GetDataList().Add(owned);
+    package.GetCustomData()->GetDescriptions()->SetName(uid, name);
+    return uintptr_t(uid);
+  };
+  const uintptr_t flag = addDatum(new VLTPackageDataBool(), "Flag");
+  const uintptr_t count = addDatum(new VLTPackageDataInt(), "Count");
+  const uintptr_t target = addDatum(new VLTPackageDataRef(), "Target");
+  using Entries = std::vector<std::pair<std::string, uintptr_t>>;
+  struct Case {
+    const char* name;
+    uint16_t function;
+    QRNForm* owner;
+    uint32_t mode;
+    Entries entries;
+    uint32_t stored;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"reference by alias", kParameterTestGetIsReference, &quest, QRNParameters::kModeAliases,
+       Entries{{"Guard", 3}, {"Camp", 1}}, 3, "Alias: Guard"},
+      {"reference by package data", kParameterTestGetIsReference, &package, QRNParameters::kModePackageData,
+       Entries{{"Target", target}}, uint32_t(target), "Target"},
+      {"number by package data", kParameterTestInteger, &package, QRNParameters::kModePackageData,
+       Entries{{"Flag", flag}, {"Count", count}}, uint32_t(flag), "Flag"},
+  };
+  for (const Case& c : cases) {
+    QRNParameters parameters;
+    parameters.SetFunction(c.function);
+    parameters.Set(0, 77);
+    Entries entries;
+    std::string text;
+    ModalDialogScript script({[&](HWND dialog) {
+      entries = ParameterTestEntries(GetDlgItem(dialog, 4011));
+      text = ParameterTestText(dialog, 4017);
+      SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    }});
+    EXPECT_TRUE(parameters.EditInDialog(nullptr, c.owner, c.mode)) << c.name;
+    EXPECT_EQ(entries, c.entries) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(parameters.Get(0), c.stored) << c.name;
+  }
+}
+
+// A script variable after a quest lists " NONE " and, with no compiled
+// script types, the current name, selected; choosing " NONE " empties it.
+// GetIsFormType lists the object types.
+TEST(ParameterDialogTest, AScriptVariableRowOffersNoneAndItsNameAndFormTypesListTheObjectTypes) {
+  QRNQuest quest;
+  quest.SetFormID(0x900, true);
+  QRNParameters parameters;
+  parameters.SetFunction(kParameterTestGetVMQuestVariable);
+  parameters.SetForm(0, &quest);
+  parameters.SetString(1, "Stage");
+  std::vector<std::pair<std::string, uintptr_t>> entries;
+  int selected = -1;
+  EXPECT_TRUE(RunParameterDialog(parameters, [&](HWND dialog) {
+    HWND list = GetDlgItem(dialog, 4012);
+    entries = ParameterTestEntries(list);
+    selected = int(SendMessageA(list, CB_GETCURSEL, 0, 0));
+    SendMessageA(list, CB_SETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4012, CBN_SELCHANGE), LPARAM(list));
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_EQ(entries, (std::vector<std::pair<std::string, uintptr_t>>{{" NONE ", 0}, {"Stage", 0}}));
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(parameters.GetString(1), "");
+
+  QRNParameters formType;
+  formType.SetFunction(kParameterTestGetIsFormType);
+  std::vector<std::pair<std::string, uintptr_t>> types;
+  RunParameterDialog(formType, [&](HWND dialog) {
+    types = ParameterTestEntries(GetDlgItem(dialog, 4011));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  ASSERT_FALSE(types.empty());
+  const IFormFactory* first = IFormFactory::FindByObjectType(uint32_t(types[0].second));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(types[0].first, first->GetObjectName());
 }
 
 // The start-up call installs the dialog; without it the record opens nothing.

@@ -217,7 +217,8 @@ bool ItemCommand(HWND dialog, QRNConditionItem::EditRecord& record, int id, int 
       return true;
     case kItemFunctions:
       if (code != CBN_SELCHANGE) return false;
-      item.SetFunction(uint32_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(GetDlgItem(dialog, kItemFunctions)))));
+      item.SetFunction(uint32_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(GetDlgItem(dialog, kItemFunctions)))),
+                       record.m_list != nullptr ? record.m_list->GetOwner() : nullptr);
       FillItemDialog(dialog, record);
       break;
     case kItemOperators:

@@ -1,23 +1,35 @@
 #include "Mondrel/QRNForms/AI/ParameterDialog.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/AI/IPackageOwner.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/ExtraData/ExtraValueData.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
+#include "QXCore/QXString.h"
 #include "QXSystem/QXPointerHandle.h"
 
 namespace {
@@ -45,33 +57,6 @@ ParameterDialogState* ParameterStateOf(HWND dialog) {
 
 void* ParameterData(uintptr_t value) { return reinterpret_cast<void*>(value); }
 
-// The named values of the enumeration types, by type.
-struct ParameterNamedValue {
-  const char* m_name;
-  uint32_t m_value;
-};
-struct ParameterEnumeration {
-  int32_t m_type;
-  const ParameterNamedValue* m_values;
-  uint32_t m_count;
-};
-const ParameterNamedValue kParameterAxes[] = {{"X", 88}, {"Y", 89}, {"Z", 90}};
-const ParameterNamedValue kParameterSexes[] = {{"Male", 0}, {"女性", 1}};
-const ParameterNamedValue kParameterAlignments[] = {{"Good", 0}, {"Neutral", 1}, {"Evil", 2}, {"VeryGood", 3}, {"VeryEvil", 4}};
-const ParameterNamedValue kParameterCriticalStages[] = {
-    {"None", 0}, {"GooStart", 1}, {"GooEnd", 2}, {"DisintegrateStart", 3}, {"DisintegrateEnd", 4}};
-const ParameterNamedValue kParameterRelationshipRanks[] = {{"Lover", 0},  {"Ally", 1},  {"Confidant", 2},
-                                                           {"Friend", 3}, {"Acquaintance", 4}, {"Rival", 5},
-                                                           {"Foe", 6},    {"Enemy", 7}, {"Archnemesis", 8}};
-const ParameterNamedValue kParameterCastingSources[] = {{"Left", 0}, {"Right", 1}, {"Voice", 2}, {"Instant", 3}};
-const ParameterNamedValue kParameterWardStates[] = {{"None", 0}, {"Absorb", 1}, {"Break", 2}};
-const ParameterEnumeration kParameterEnumerations[] = {
-    {8, kParameterAxes, 3},           {18, kParameterSexes, 2},
-    {54, kParameterAlignments, 5},    {58, kParameterCriticalStages, 5},
-    {66, kParameterRelationshipRanks, 9}, {68, kParameterCastingSources, 4},
-    {70, kParameterWardStates, 3},
-};
-
 // The form types a form parameter type lists, in order (0 ends); a leading
 // " NONE " where the type has one.
 struct ParameterFormList {
@@ -79,15 +64,118 @@ struct ParameterFormList {
   uint8_t m_formTypes[5];
   bool m_leadingNone;
 };
+constexpr uint8_t kParameterKeywordForm = 4;
+constexpr uint8_t kParameterFormListForm = 91;
+constexpr uint8_t kParameterVoiceTypeForm = 98;
 const ParameterFormList kParameterFormLists[] = {
     {7, {22}, false},  {9, {60}, false},   {11, {30, 22, 23, 21, 46}, false}, {12, {15}, false},
     {14, {77}, false}, {15, {14}, false},  {16, {10}, false},  {17, {11}, false},  {19, {9}, false},
     {20, {40, 91}, false}, {25, {43}, false}, {27, {71}, false}, {29, {79}, false}, {31, {18}, false},
     {33, {54}, false}, {34, {43}, false},  {35, {43}, false},  {37, {91}, false},  {39, {92}, false},
-    {40, {48}, false}, {49, {98}, false},  {50, {103}, false}, {55, {120}, false}, {60, {5}, false},
+    {40, {48}, false}, {50, {103}, false}, {55, {120}, false}, {60, {5}, false},
     {61, {104}, false}, {64, {119}, false}, {67, {122}, false}, {69, {123}, false}, {77, {57}, false},
     {81, {18, 118}, false}, {82, {58}, true},
 };
+
+bool IsVoiceTypeList(QRNForm* form, void*) { return IsListFormOfType(form, kParameterVoiceTypeForm); }
+
+// The owning package's data entries of the kind the package-data type asks
+// for, by their names, datum their unique IDs.
+void AddPackageDataEntries(HWND combo, int32_t type, const QRNForm* owner) {
+  const IPackageOwner* package = AsPackageOwner(owner);
+  const VLTPackageDataList* list = QRNParameters::GetOwnerPackageData(owner);
+  if (package == nullptr || list == nullptr) return;
+  for (uint32_t i = 0; i < list->GetCount(); ++i) {
+    const uint8_t id = list->GetUniqueIDAt(i);
+    QXString name;
+    if (!QRNParameters::IsPackageDataOfKind(type, list->GetAt(i)) || !package->GetPackageDataName(id, name)) continue;
+    ComboBoxAddItem(combo, name.c_str(), ParameterData(id), true);
+  }
+}
+
+// Fills the list of a type that has one; false for a type without a list.
+bool FillParameterList(HWND combo, int32_t type, bool isForm, uint32_t index, const QRNParameters& parameters,
+                       const QRNForm* owner) {
+  uint32_t named = 0;
+  if (const QRNParameters::NamedValue* values = QRNParameters::GetNamedValues(type, &named)) {
+    for (uint32_t i = 0; i < named; ++i) ComboBoxAddItem(combo, values[i].m_name, ParameterData(values[i].m_value), true);
+    return true;
+  }
+  switch (type) {
+    case 5:
+      for (uint32_t value = 0; value < ActorValueInfo::kValueCount; ++value) {
+        const ActorValueInfo* info = GetActorValueInfo(value);
+        if (info == nullptr || (info->GetFlags() & ActorValueInfo::kFlagHiddenFromLists) != 0) continue;
+        ComboBoxAddItem(combo, GetActorValueName(value), ParameterData(value), true);
+      }
+      return true;
+    case 23: QRNDialog::FillQuestStageComboBox(combo, dynamic_cast<const QRNQuest*>(parameters.GetForm(0))); return true;
+    case 28: QRNDialog::FillCrimeTypeComboBox(combo); return true;
+    case 32: QRNDialog::FillObjectTypeComboBox(combo, false); return true;
+    case 41: QRNDialog::FillMiscStatComboBox(combo, false, false); return true;
+    case 63: QuestAliasComboBox::FillAliasComboBox(combo, GetOwnerQuest(owner), false); return true;
+    case 71:
+    case 72:
+    case 75:
+    case 78: AddPackageDataEntries(combo, type, owner); return true;
+    case 80: QRNDialog::FillUsageComboBox(combo); return true;
+    default: break;
+  }
+  if (!isForm) return false;
+  bool filled = false;
+  for (const ParameterFormList& formList : kParameterFormLists) {
+    if (formList.m_type != type) continue;
+    for (uint32_t i = 0; i < 5 && formList.m_formTypes[i] != 0; ++i) {
+      QRNDialog::FillFormComboBox(combo, formList.m_formTypes[i], false, formList.m_leadingNone && i == 0, nullptr,
+                                  nullptr, nullptr, nullptr);
+    }
+    filled = true;
+  }
+  uint32_t count = 0;
+  const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(parameters.GetFunction(), &count);
+  const bool optional = params != nullptr && index < count && params[index].m_optional != 0;
+  switch (type) {
+    case 3:
+    case 53:
+      QRNDialog::FillInventoryItemComboBox(combo, false);
+      if (type == 53) QRNDialog::FillFormComboBox(combo, kParameterFormListForm, false, false, nullptr, nullptr, nullptr, nullptr);
+      return true;
+    case 21:
+    case 56:
+      QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, nullptr);
+      if (type == 56) QRNDialog::FillFormComboBox(combo, kParameterFormListForm, false, false, nullptr, nullptr, nullptr, nullptr);
+      return true;
+    case 49:
+      QRNDialog::FillFormComboBox(combo, kParameterVoiceTypeForm, false, false, nullptr, nullptr, nullptr, nullptr);
+      QRNDialog::FillFormComboBox(combo, kParameterFormListForm, false, false, &IsVoiceTypeList, nullptr, nullptr,
+                                  nullptr);
+      return true;
+    case 51: QRNDialog::FillFormComboBox(combo, kFormTypeIDLE, false, false, nullptr, nullptr, nullptr, nullptr); return true;
+    case 59:
+      QRNDialog::FillFormComboBox(combo, kParameterKeywordForm, false, optional, nullptr, nullptr, nullptr, nullptr);
+      return true;
+    default: return filled;
+  }
+}
+
+// A VM Variable Name's list: " NONE ", the numeric variables of the scripts
+// on the form in parameter 1 and the current name when they lack it; the
+// current name (or " NONE ") is selected.
+void FillVariableNameList(HWND combo, const QRNParameters& parameters, uint32_t index) {
+  std::vector<std::string> names;
+  QRNParameters::CollectVMVariableNames(parameters.GetForm(0), names);
+  const std::string& current = parameters.GetString(index);
+  if (!current.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+        return strcasecmp(name.c_str(), current.c_str()) == 0;
+      })) {
+    names.push_back(current);
+  }
+  ComboBoxAddItem(combo, " NONE ", nullptr, true);
+  for (const std::string& name : names) ComboBoxAddItem(combo, name.c_str(), nullptr, true);
+  const LRESULT entry = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1),
+                                     reinterpret_cast<LPARAM>(current.empty() ? " NONE " : current.c_str()));
+  SendMessageA(combo, CB_SETCURSEL, entry != CB_ERR ? WPARAM(entry) : 0, 0);
+}
 
 bool IsParameterEditType(int32_t type) { return type == 0 || type == 1 || type == 2; }
 bool IsParameterButtonType(int32_t type) { return type == 4 || type == 6; }
@@ -320,49 +408,30 @@ bool Edit(HWND parent, QRNParameters& parameters, QRNForm* owner, uint32_t mode)
                          &ParameterDialogProc, LPARAM(&request)) == IDOK;
 }
 
-void FillAndInitSelectionComboBox(HWND combo, uint32_t index, QRNParameters& parameters, QRNForm*, uint32_t mode) {
+void FillAndInitSelectionComboBox(HWND combo, uint32_t index, QRNParameters& parameters, QRNForm* owner, uint32_t mode) {
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
   int32_t type = parameters.GetType(index);
   // The mode binds reference-like parameters to aliases or package data.
   if (mode == QRNParameters::kModeAliases && parameters.IsReferenceLike(index)) type = 63;
-  if (mode == QRNParameters::kModePackageData) {
-    if (parameters.IsReferenceLike(index)) {
-      type = 75;
-    } else if (!parameters.IsFormParam(index)) {
-      type = 72;
-    }
+  if (mode == QRNParameters::kModePackageData && parameters.IsBound(index, mode)) {
+    type = parameters.GetPackageDataType(index);
   }
   const bool isForm = parameters.IsUnboundForm(index, mode);
-  bool filled = false;
-  for (const ParameterEnumeration& enumeration : kParameterEnumerations) {
-    if (enumeration.m_type != type) continue;
-    for (uint32_t i = 0; i < enumeration.m_count; ++i) {
-      ComboBoxAddItem(combo, enumeration.m_values[i].m_name, ParameterData(enumeration.m_values[i].m_value), true);
-    }
-    filled = true;
+  // Stages and script variables belong to the form chosen as parameter 1.
+  const bool afterForm = index == 1 && parameters.IsUnboundForm(0, mode);
+  if ((type == 23 || type == 76) && !afterForm) {
+    ReportWarning(WarningCategory::Menus,
+                  type == 23 ? "Invalid use of quest stage parameter in QRNParameters::FillAndInitSelectionComboBox."
+                             : "Invalid use of VM script variable parameter in "
+                               "QRNParameters::FillAndInitSelectionComboBox.");
+    EnableWindow(combo, FALSE);
+    return;
   }
-  if (type == 5) {
-    for (uint32_t value = 0; value < ActorValueInfo::kValueCount; ++value) {
-      const ActorValueInfo* info = GetActorValueInfo(value);
-      if (info == nullptr || (info->GetFlags() & ActorValueInfo::kFlagHiddenFromLists) != 0) continue;
-      ComboBoxAddItem(combo, GetActorValueName(value), ParameterData(value), true);
-    }
-    filled = true;
+  if (type == 76) {
+    FillVariableNameList(combo, parameters, index);
+    return;
   }
-  for (const ParameterFormList& formList : kParameterFormLists) {
-    if (formList.m_type != type || !isForm) continue;
-    for (uint32_t i = 0; i < 5 && formList.m_formTypes[i] != 0; ++i) {
-      QRNDialog::FillFormComboBox(combo, formList.m_formTypes[i], false, formList.m_leadingNone && i == 0, nullptr,
-                                  nullptr, nullptr, nullptr);
-    }
-    filled = true;
-  }
-  if ((type == 21 || type == 56) && isForm) {
-    QRNDialog::FillFormComboBoxByTypes(combo, false, 0, false, nullptr, nullptr, nullptr);
-    if (type == 56) QRNDialog::FillFormComboBox(combo, 91, false, false, nullptr, nullptr, nullptr, nullptr);
-    filled = true;
-  }
-  if (!filled) {
+  if (!FillParameterList(combo, type, isForm, index, parameters, owner)) {
     ReportWarning(WarningCategory::Scripts,
                   "Need to add new parameter type %i to QRNParameters::FillAndInitSelectionComboBox.", int(type));
     EnableWindow(combo, FALSE);

@@ -11,6 +11,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -613,6 +614,10 @@ bool HandleMemberNotify(QRNFaction* form, HWND window, const NMHDR* header, INT_
       if (reinterpret_cast<const NMLVKEYDOWN*>(header)->wVKey == VK_DELETE) RemoveSelectedMember(form, window);
       break;
     case NM_RCLICK: ShowComponentPopupMenu(window, Editor::kMemberMenu, Editor::kMemberList); break;
+    // Members take the form lists' colours (held by this or another user).
+    case NM_CUSTOMDRAW:
+      answer = QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
+      break;
     case NM_DBLCLK: {
       auto* npc = static_cast<QRNForm*>(ListViewGetSelectedData(list));
       if (npc != nullptr) npc->OpenDialog(window, false, 0);

@@ -4,6 +4,7 @@
 #include "Mondrel/Script/QRNScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/misc/ActionNames.h"
+#include "QRNShared/misc/CrimeTypeNames.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
@@ -39,7 +40,6 @@ constexpr uint8_t kFormTypeLocation = 104;
 constexpr uint8_t kFormTypeImageSpaceModifier = 90;
 constexpr uint8_t kFormTypeShout = 119;
 constexpr uint32_t kLastObjectCategory = 102;
-constexpr int32_t kCrimeTypeCount = 7;
 constexpr uint8_t kFormTypeEnchantment = 21;
 constexpr uint8_t kFormTypeMagicEffect = 18;
 constexpr uint8_t kFormTypeWordOfPower = 118;
@@ -161,15 +161,6 @@ void AddReference(HWND combo, QRNObjectREFR* reference, bool isPlayer) {
   ComboBoxAddItem(combo, text, Datum(static_cast<intptr_t>(handle.GetValue())), true);
 }
 
-struct CrimeType {
-  const char* setting;
-  const char* defaultName;
-};
-constexpr CrimeType kCrimeTypes[kCrimeTypeCount] = {
-    {"sCrimeTypeSteal", "Steal"},   {"sCrimeTypePickpocket", "Pickpocket"}, {"sCrimeTypeTrespass", "Trespass"},
-    {"sCrimeTypeAttack", "Attack"}, {"sCrimeTypeMurder", "Murder"},         {"sCrimeTypeEscape", "Escape Jail"},
-    {"sCrimeTypeWerewolf", "Werewolf Transformation"},
-};
 
 // Combos of fixed choices carry codes, not forms, so they never get form
 // editing: a right double click would open the code as a form.
@@ -660,16 +651,6 @@ void AddFormToComboBoxPair(QRNForm* form, HWND first, HWND second) {
 
 }  // namespace QRNDialog
 
-const char* GetCrimeTypeName(int32_t index) {
-  if (index < 0 || index >= kCrimeTypeCount) return nullptr;
-  GameSettingCollection* settings = GameSettingCollection::GetSingleton();
-  if (settings != nullptr) {
-    if (Setting* setting = settings->Find(kCrimeTypes[index].setting)) {
-      if (setting->GetString() != nullptr) return setting->GetString();
-    }
-  }
-  return kCrimeTypes[index].defaultName;
-}
 
 bool EnchantmentComboBoxValidationFunctor::operator()(const QRNForm* form) const {
   return form != nullptr && !form->IsDeleted() && HasEditorID(form);

@@ -10,6 +10,7 @@
 // statistics, object types and the fixed choices) do not. UI thread.
 
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/misc/CrimeTypeNames.h"
 
 #include <cstdint>
 #include <functional>
@@ -154,9 +155,6 @@ void AddFormToComboBoxPair(QRNForm* form, HWND first, HWND second);
 
 }  // namespace QRNDialog
 
-// The crime type's name (0 to 6), from its string game setting when that
-// exists, else its default; null for an index outside 0-6.
-const char* GetCrimeTypeName(int32_t index);
 
 // True for a form that exists, is not deleted and has an editor ID.
 struct EnchantmentComboBoxValidationFunctor {

@@ -43,6 +43,11 @@ class QRNTopicInfo : public QRNPlaceholderForm {
   std::vector<QRNTopicResponse>& GetResponses() { return m_responses; }
   const std::vector<QRNTopicResponse>& GetResponses() const { return m_responses; }
 
+  // Appends a one-line summary of the responses: "[E] " before a response
+  // with script notes, the texts joined with " | "; only the first
+  // response when firstOnly is set. Nothing without responses.
+  void GetResponsesText(QXString& text, bool firstOnly) const;
+
   const char* GetPrompt() const { return m_prompt.c_str(); }
   void SetPrompt(const char* prompt) { m_prompt = prompt; }
   uint16_t GetInfoFlags() const { return m_infoFlags; }

@@ -610,3 +610,90 @@ TEST(ConditionEvaluation, GetIsAliasRefTestsTheSubjectAgainstTheQuestsAlias) {
   EXPECT_TRUE(list.EvaluateFunction(ConditionFunctionTable::kGetIsAliasRef, w.subject, nullptr));
   list.SetOwner(nullptr);
 }
+
+// A list names an alias only when its owner's quest is the alias's: by the
+// run-on kind Quest Alias with the alias's ID, by a QuestAlias parameter, or
+// in alias mode by a reference parameter. True tests and the trailing OR.
+TEST(ConditionEvaluation, AListReferencesAnAliasOfItsOwnersQuestAndTrueTestsAreEqualsOneOrNotZero) {
+  using W = ConditionEvaluationWorld;
+  W w;
+  QRNQuest quest;
+  quest.SetFormID(0x890, true);
+  QRNQuest other;
+  other.SetFormID(0x891, true);
+  auto* guard = new VLTRefAlias(&quest, 4);
+  quest.AddAlias(guard);
+  auto* stranger = new VLTRefAlias(&other, 4);
+  other.AddAlias(stranger);
+  QRNConditionItem runOn = W::Item(ConditionFunctionTable::kGetIsID, nullptr, 1.0f);
+  runOn.m_runOn = QRNConditionItem::kRunOnQuestAlias;
+  runOn.m_thirdValue = 4;
+  QRNConditionItem aliasParameter = W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f);
+  aliasParameter.m_parameters.Set(0, 4);
+  QRNConditionItem boundReference = W::Item(136, nullptr, 1.0f);
+  boundReference.m_parameters.Set(0, 4);
+  QRNConditionItem plainReference = boundReference;
+  boundReference.m_flags |= QRNConditionItem::kFlagUseAliases;
+  QRNConditionItem otherAlias = aliasParameter;
+  otherAlias.m_parameters.Set(0, 5);
+  struct Case {
+    const char* name;
+    QRNConditionItem item;
+    bool references;
+  };
+  const Case cases[] = {{"run on the alias", runOn, true},
+                        {"an alias parameter", aliasParameter, true},
+                        {"a reference parameter in alias mode", boundReference, true},
+                        {"a reference parameter without it", plainReference, false},
+                        {"another alias", otherAlias, false}};
+  for (const Case& c : cases) {
+    QRNCondition list;
+    list.SetOwner(&quest);
+    list.AppendItem(c.item);
+    EXPECT_EQ(list.ReferencesAlias(guard), c.references) << c.name;
+    EXPECT_FALSE(list.ReferencesAlias(stranger)) << c.name;
+    list.SetOwner(nullptr);
+  }
+
+  QRNConditionItem test;
+  const struct {
+    uint8_t op;
+    float value;
+    bool isTrue;
+  } tests[] = {{0, 1.0f, true}, {1, 0.0f, true}, {0, 0.0f, false}, {1, 1.0f, false}, {2, 1.0f, false}};
+  for (const auto& t : tests) {
+    test.SetOperator(t.op);
+    test.m_comparisonValue = t.value;
+    EXPECT_EQ(test.IsTrueTest(), t.isTrue) << int(t.op) << " " << t.value;
+  }
+  QRNCondition list;
+  list.AppendItem(W::Item(ConditionFunctionTable::kGetIsID, nullptr, 1.0f, 0, true));
+  list.AppendItem(W::Item(ConditionFunctionTable::kGetIsID, nullptr, 1.0f, 0, true));
+  list.ClearTrailingOr();
+  EXPECT_NE(list.GetItems()[0].m_flags & QRNConditionItem::kFlagOr, 0);
+  EXPECT_EQ(list.GetItems()[1].m_flags & QRNConditionItem::kFlagOr, 0);
+}
+
+// The scene functions take the scene that owns the list as their parameter:
+// a scene's own lists name it, other owners (and none) leave it empty.
+TEST(ConditionEvaluation, SceneFunctionsTakeTheOwningSceneAsTheirParameter) {
+  ConditionEvaluationWorld w;
+  QRNPlaceholderForm scene(kFormTypeSCEN);
+  scene.SetFormID(0x8A0, true);
+  QRNPlaceholderForm statue(kFormTypeSTAT);
+  struct Case {
+    uint16_t function;
+    const QRNForm* owner;
+    const QRNForm* parameter;
+  };
+  for (const Case& c : {Case{248, &scene, &scene}, Case{550, &scene, &scene}, Case{248, &statue, nullptr},
+                        Case{550, nullptr, nullptr}}) {
+    QRNConditionItem item;
+    EXPECT_TRUE(item.SetFunction(c.function, c.owner));
+    EXPECT_EQ(item.m_parameters.GetForm(0), c.parameter) << c.function;
+    EXPECT_EQ(item.GetOperator(), 0) << c.function;
+    EXPECT_EQ(item.m_comparisonValue, 1.0f) << c.function;
+  }
+  EXPECT_EQ(GetOwnerScene(&scene), &scene);
+  EXPECT_EQ(GetOwnerScene(&statue), nullptr);
+}
