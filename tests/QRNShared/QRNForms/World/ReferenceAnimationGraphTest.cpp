@@ -592,7 +592,7 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
     cell.Create3D();
     cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
     cell.InitCellPhysics();
-    phxWorld* world = cell.FindPhysicsWorld();
+    phxWorld* world = cell.GetPhysicsWorld();
     ASSERT_NE(world, nullptr);
     world->GetWorld()->setGravity({0, 0, 0, 0});
     cell.AddReference(reference);
