@@ -19,6 +19,7 @@
 class QRNForm;
 class QRNObjectREFR;
 class QXAnimationGraphManager;
+class QXhkbAnimationGraph;
 
 // Creates, each only when it does not exist yet and in this order, the clip
 // data, the animation set data, the sequence generator holder, the foot IK
@@ -68,6 +69,9 @@ struct ClipMotionEntry {
 // when one was.
 bool CollectClipMotionData(QXAnimationGraphManager* manager, int32_t graphIndex,
                            const std::vector<std::string>& eventNames, std::vector<ClipMotionEntry>& out);
+// The same for one graph (null: false).
+bool CollectGraphClipMotionData(const QXhkbAnimationGraph* graph, const std::vector<std::string>& eventNames,
+                                std::vector<ClipMotionEntry>& out);
 bool CollectClipMotionDataForReference(QRNObjectREFR* reference, const std::vector<std::string>& eventNames,
                                        int32_t graphIndex, std::vector<ClipMotionEntry>& out);
 // The weighted root motion of the entries at time seconds; false (identity
