@@ -2,8 +2,8 @@
 // The animation system's shared operations: its start-up and shutdown, the
 // root behaviour of a project, the behaviour graph file of a model or form,
 // the clips a graph would play for events with their root motion, and the
-// root motion of weighted clips (the idle editor previews an idle's motion
-// with them). UI thread for start-up and shutdown; the file-name queries
+// root motion of weighted clips (the idle trees' motion queries and the
+// furniture's entry points use them). UI thread for start-up and shutdown; the file-name queries
 // on any thread that may search the data folder.
 
 #include <string>
