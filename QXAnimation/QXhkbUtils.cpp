@@ -62,19 +62,33 @@ std::string StripExtension(const std::string& name) {
 
 NodeWalk::NodeWalk(hkbNode* root, uint32_t childFlags) : m_flags(childFlags) {
   if (root != nullptr) {
-    m_pending.push_back(root);
+    Push(root);
     m_seen.insert(root);
   }
 }
 
+void NodeWalk::Push(hkbNode* node) {
+  PendingNode* pending = m_pendingNodes.Allocate();
+  pending->m_node = node;
+  (m_tail != nullptr ? m_tail->m_next : m_head) = pending;
+  m_tail = pending;
+}
+
+void NodeWalk::Stop() {
+  m_head = m_tail = nullptr;
+  m_pendingNodes.Clear(false);
+}
+
 hkbNode* NodeWalk::Next() {
-  if (m_head >= m_pending.size()) return nullptr;
-  hkbNode* node = m_pending[m_head++];
+  if (m_head == nullptr) return nullptr;
+  hkbNode* node = m_head->m_node;
+  m_head = m_head->m_next;
+  if (m_head == nullptr) m_tail = nullptr;
   std::vector<hkbNode*> children;
   children.reserve(size_t(std::max(0, node->GetMaxNumChildren(m_flags))));
   node->GetChildren(m_flags, children);
   for (hkbNode* child : children)
-    if (child != nullptr && m_seen.insert(child).second) m_pending.push_back(child);
+    if (child != nullptr && m_seen.insert(child).second) Push(child);
   return node;
 }
 
@@ -85,7 +99,7 @@ std::string JoinProjectPath(const std::string& folder, const std::string& name) 
   if (!joined.empty() && joined.back() != '\\' && joined.back() != '/') joined += '\\';
   joined += name;
   QXString normalised;
-  if (!NormalizePath(joined.c_str(), normalised) || normalised.c_str()[0] == '\0') return joined;
+  if (!CollapseRelativePath(joined.c_str(), normalised) || normalised.c_str()[0] == '\0') return joined;
   return normalised.c_str();
 }
 

@@ -25,6 +25,7 @@
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbGraphInspection.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "QXCore/QXTObjectArena.h"
 #include "QXMain/QXEntryHandle.h"
 
 class NiAVObject;
@@ -39,12 +40,20 @@ class NodeWalk {
   // The next node, null when the walk is over.
   hkbNode* Next();
   // Ends the walk (Next answers null from now on).
-  void Stop() { m_pending.clear(); m_head = 0; }
+  void Stop();
 
  private:
+  // The first-in first-out list of nodes met but not yet handed out.
+  struct PendingNode {
+    hkbNode* m_node = nullptr;
+    PendingNode* m_next = nullptr;
+  };
+  void Push(hkbNode* node);
+
   uint32_t m_flags;
-  std::vector<hkbNode*> m_pending;
-  size_t m_head = 0;
+  QXTObjectArena<PendingNode> m_pendingNodes;
+  PendingNode* m_head = nullptr;
+  PendingNode* m_tail = nullptr;
   std::unordered_set<const hkbNode*> m_seen;
 };
 

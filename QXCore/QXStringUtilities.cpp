@@ -46,7 +46,7 @@ char* TrimTrailingWhitespace(char* text) {
   return text;
 }
 
-bool FindNonWhitespaceRange(const char* text, uint32_t& first, uint32_t& last) {
+bool GetTrimmedRange(const char* text, uint32_t& first, uint32_t& last) {
   if (text == nullptr || text[0] == '\0') {
     return false;
   }

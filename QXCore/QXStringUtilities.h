@@ -13,7 +13,7 @@ bool IsNumericString(const char* text);
 char* TrimTrailingWhitespace(char* text);
 // Indices of the first and last character that is not whitespace. False for a
 // null, empty or all-whitespace text; the outputs are then left untouched.
-bool FindNonWhitespaceRange(const char* text, uint32_t& first, uint32_t& last);
+bool GetTrimmedRange(const char* text, uint32_t& first, uint32_t& last);
 
 // Byte-wise comparison as unsigned characters: -1, 0 or 1.
 int CompareStrings(const char* a, const char* b);

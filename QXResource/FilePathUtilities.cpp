@@ -162,7 +162,7 @@ bool SplitPathAndFileName(const char* path, QXString& folder, QXString& file) {
   return true;
 }
 
-bool SplitExtension(const char* name, QXString& stem, QXString& extension) {
+bool SplitFileNameAndExtension(const char* name, QXString& stem, QXString& extension) {
   if (!name) name = "";
   const char* dot = std::strrchr(name, '.');
   if (!dot || dot == name) {
@@ -184,7 +184,7 @@ bool JoinPath(const char* folder, const char* name, QXString& out) {
   return !joined.empty();
 }
 
-bool NormalizePath(const char* path, QXString& out) {
+bool CollapseRelativePath(const char* path, QXString& out) {
   if (!path || std::strlen(path) >= kMaxPath) {
     ReportAssertionFailure(kFile, __LINE__, "Invalid input string or insufficient space to store result.");
     out = "";

@@ -25,14 +25,14 @@ uint8_t GetPathMatchOptions();
 bool SplitPathAndFileName(const char* path, QXString& folder, QXString& file);
 // Splits at the last "." unless it is the first character; the extension
 // keeps its ".". Otherwise stem = name, extension empty, answer false.
-bool SplitExtension(const char* name, QXString& stem, QXString& extension);
+bool SplitFileNameAndExtension(const char* name, QXString& stem, QXString& extension);
 // folder, a "\" when the folder is longer than one character and does not end
 // in a separator, then name. Answers whether the result is not empty.
 bool JoinPath(const char* folder, const char* name, QXString& out);
 // Removes ".\" components and resolves "..\" against the copied text. A
 // parent step with nothing before it fails with an empty result. A null path
 // or one of 260 characters or more is reported and fails.
-bool NormalizePath(const char* path, QXString& out);
+bool CollapseRelativePath(const char* path, QXString& out);
 // Wildcard matching of the prepared name against the prepared pattern ('*',
 // '?', sets in [], '\' escapes), under the options above.
 bool WildcardMatch(const char* name, const char* pattern);

@@ -27,7 +27,8 @@ class QXTDerivedCreator : public IQXTCreator<Product> {
   Product* Create() const override { return new Derived(); }
 };
 
-// Key is QXFixedString; capacity is the expected number of names.
+// Key is QXFixedString; capacity is the size of the manager's static table:
+// a registration past it is refused with the allocator's report.
 template <class Key, class Product, size_t capacity>
 class QXTCreateFactoryManager {
  public:
@@ -35,7 +36,8 @@ class QXTCreateFactoryManager {
   QXTCreateFactoryManager(const QXTCreateFactoryManager&) = delete;
   QXTCreateFactoryManager& operator=(const QXTCreateFactoryManager&) = delete;
 
-  // False (and the assertion) for a null creator or a name already taken.
+  // False (and the assertion) for a null creator, a name already taken or a
+  // full table.
   bool Register(const Key& name, const IQXTCreator<Product>* creator) {
     if (creator == nullptr) {
       QX_REPORT("NULL pointer passed in to RegisterFactory()");
@@ -44,6 +46,10 @@ class QXTCreateFactoryManager {
     if (m_creators.count(name.c_str()) != 0) {
       QX_REPORT("Registering a factory multiple times is not supported; have you accidentally placed an "
                 "AutoCreateFactory in a header?");
+      return false;
+    }
+    if (m_creators.size() >= capacity) {
+      QX_REPORT("FixedSizeScatterTableAllocator: Not enough static memory for map");
       return false;
     }
     m_creators.emplace(name.c_str(), Entry{name, creator});

@@ -5,7 +5,8 @@
 // sub-record); after all files are loaded the data load makes a root for
 // every NPC race's graph and places every idle under its parent
 // (InitializeTree). The editor's idle combo boxes, pickers and the animated
-// object dialog list idles, roots and event names through it. UI thread.
+// object dialog list idles, roots and event names through it; the furniture
+// form takes its entry points from its idles' motion. UI thread.
 //
 // Ownership: a root owns its action root idles and loose idles, each idle
 // owns its children, and the manager owns the idles registered but not
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiQuaternion.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTCaseInsensitiveStringMap.h"
 #include "QXCore/QXTHashMap.h"
@@ -27,6 +30,7 @@ class QRNCondition;
 class QRNForm;
 class QRNIdleForm;
 class QRNObjectREFR;
+class QXhkbAnimationGraph;
 class VLTAction;
 
 class IdleTreeManager {
@@ -147,6 +151,40 @@ class IdleTreeManager {
   // furniture may play under the marker; roots without idles are left out.
   void CollectFurnitureIdles(QRNForm* furniture, std::map<std::string, std::vector<QRNIdleForm*>>& idles,
                              const FurnitureMarkerFilter* marker) const;
+
+  // ---- motion of idles (IdleTreeManagerMotion.cpp) ----
+  // A behaviour graph loaded from a root's project and the root's name (the
+  // key of the idles' map); the graph is the caller's.
+  struct EntryPointGraph {
+    QXhkbAnimationGraph* graph = nullptr;
+    std::string name;
+  };
+  // Graphs settle for this long, in steps of kEntryPointStepTime seconds,
+  // before their idles' motion is asked for.
+  static constexpr float kEntryPointStepTime = 0.33f;
+  static constexpr float kEntryPointSettleTime = 2.0f;
+  // Activates graph when it is not active and steps it until the settle time
+  // is reached (seven steps); the time stepped, 0 for a graph without behaviour.
+  static float SettleGraph(QXhkbAnimationGraph& graph);
+  // For every graph whose name has idles in the map: settles it and appends
+  // one point per idle whose motion is known, the origin seen from where the
+  // idle's motion ends (its inverse applied to the origin). Returns the
+  // number of points appended.
+  static uint32_t ComputeEntryPoints(const std::vector<EntryPointGraph>& graphs,
+                                     const std::map<std::string, std::vector<QRNIdleForm*>>& idles,
+                                     std::vector<NiPoint3>& points);
+  // The same for event names played on one graph (settled once).
+  static uint32_t ComputeEventEntryPoints(QXhkbAnimationGraph& graph, const std::vector<std::string>& events,
+                                          std::vector<NiPoint3>& points);
+  // The root motion of the clips the idle's animation event would start on
+  // graph, summed over their duration; false when no clip has motion data.
+  static bool GetAnimationMotion(const QXhkbAnimationGraph* graph, const QRNIdleForm* idle, NiPoint3& point,
+                                 NiQuaternion& rotation);
+  // The same for the idle on the reference's graph at graphIndex (negative:
+  // its active graph), with the longest clip's duration and the point
+  // scaled by the reference's scale.
+  static bool GetIdleMotion(QRNObjectREFR* reference, const QRNIdleForm* idle, NiPoint3& point,
+                            NiQuaternion& rotation, float& duration, int32_t graphIndex);
 
   // The graph file of an NPC's race model for its sex, as used by the roots ("" when none).
   static QXFixedString GetRaceAnimationPath(const QRNForm* npc);

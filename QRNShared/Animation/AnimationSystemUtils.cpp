@@ -165,26 +165,19 @@ bool GetBehaviorGraphPathForForm(const QRNForm* form, QXFixedString& out) {
 
 namespace {
 
-// Collects the prospective clips of one graph of a manager.
-class ProspectiveClipCollector : public QXAnimationGraphManager::GraphVisitor {
+// Finds the graph at one index of a manager.
+class GraphAtIndexFinder : public QXAnimationGraphManager::GraphVisitor {
  public:
-  ProspectiveClipCollector(uint32_t index, const std::vector<std::string>& names) : m_index(index), m_names(names) {}
+  explicit GraphAtIndexFinder(uint32_t index) : m_index(index) {}
   uint32_t Visit(QXhkbAnimationGraph* graph) override {
-    if (m_seen++ != m_index || graph == nullptr) return 1;
-    m_project = graph->GetProjectName();
-    m_clips.reserve(10);
-    graph->CollectProspectiveClips(m_names, m_clips);
-    m_found = true;
+    if (m_seen++ == m_index) m_graph = graph;
     return 1;
   }
-  bool m_found = false;
-  QXFixedString m_project;
-  std::vector<QXhkbAnimationGraph::ProspectiveClip> m_clips;
+  QXhkbAnimationGraph* m_graph = nullptr;
 
  private:
   uint32_t m_index;
   uint32_t m_seen = 0;
-  const std::vector<std::string>& m_names;
 };
 
 // Gamebryo's matrix-to-angles conversion of a rotation (angles about X, Y, Z).
@@ -219,26 +212,36 @@ bool CollectClipMotionData(QXAnimationGraphManager* manager, int32_t graphIndex,
                            const std::vector<std::string>& eventNames, std::vector<ClipMotionEntry>& out) {
   if (manager == nullptr) return false;
   const uint32_t index = graphIndex < 0 ? manager->GetActiveGraphIndex() : uint32_t(graphIndex);
-  ProspectiveClipCollector collector(index, eventNames);
-  manager->VisitGraphs(collector);
+  GraphAtIndexFinder finder(index);
+  manager->VisitGraphs(finder);
+  return CollectGraphClipMotionData(finder.m_graph, eventNames, out);
+}
+
+bool CollectGraphClipMotionData(const QXhkbAnimationGraph* graph, const std::vector<std::string>& eventNames,
+                                std::vector<ClipMotionEntry>& out) {
   AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
-  if (!collector.m_found || clipData == nullptr) return false;
+  if (graph == nullptr || clipData == nullptr) return false;
+  // The clip data keeps projects by their file's stem; a graph names its project by path.
+  const QXFixedString project(AnimationClipDataSingleton::GetProjectName(graph->GetProjectName().c_str()).c_str());
+  std::vector<QXhkbAnimationGraph::ProspectiveClip> clips;
+  clips.reserve(10);
+  graph->CollectProspectiveClips(eventNames, clips);
   bool appended = false;
-  for (const QXhkbAnimationGraph::ProspectiveClip& clip : collector.m_clips) {
+  for (const QXhkbAnimationGraph::ProspectiveClip& clip : clips) {
     const AnimationClipRecord* record = nullptr;
     const AnimationBoundAnimRecord* boundAnim = nullptr;
-    if (clipData->GetClipData(collector.m_project, clip.m_clipName, record, boundAnim)) {
+    if (clipData->GetClipData(project, clip.m_clipName, record, boundAnim)) {
       if (record == nullptr || boundAnim == nullptr) {
         ReportWarning(WarningCategory::Animation,
                       "Somehow you found a place where there should have been clip data but there wasn't. (%s, %s)",
-                      collector.m_project.c_str(), clip.m_clipName.c_str());
+                      project.c_str(), clip.m_clipName.c_str());
         continue;
       }
       out.push_back({record, boundAnim, clip.m_playbackSpeed, clip.m_worldFromModelWeight, clip.m_mirrored});
       appended = true;
     } else {
-      ReportWarning(WarningCategory::Animation, "Failed at returning clip data for: (%s, %s)",
-                    collector.m_project.c_str(), clip.m_clipName.c_str());
+      ReportWarning(WarningCategory::Animation, "Failed at returning clip data for: (%s, %s)", project.c_str(),
+                    clip.m_clipName.c_str());
     }
   }
   return appended;

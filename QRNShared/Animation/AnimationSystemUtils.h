@@ -2,8 +2,8 @@
 // The animation system's shared operations: its start-up and shutdown, the
 // root behaviour of a project, the behaviour graph file of a model or form,
 // the clips a graph would play for events with their root motion, and the
-// root motion of weighted clips (the idle editor previews an idle's motion
-// with them). UI thread for start-up and shutdown; the file-name queries
+// root motion of weighted clips (the idle trees' motion queries and the
+// furniture's entry points use them). UI thread for start-up and shutdown; the file-name queries
 // on any thread that may search the data folder.
 
 #include <string>
@@ -19,6 +19,7 @@
 class QRNForm;
 class QRNObjectREFR;
 class QXAnimationGraphManager;
+class QXhkbAnimationGraph;
 
 // Creates, each only when it does not exist yet and in this order, the clip
 // data, the animation set data, the sequence generator holder, the foot IK
@@ -68,6 +69,9 @@ struct ClipMotionEntry {
 // when one was.
 bool CollectClipMotionData(QXAnimationGraphManager* manager, int32_t graphIndex,
                            const std::vector<std::string>& eventNames, std::vector<ClipMotionEntry>& out);
+// The same for one graph (null: false).
+bool CollectGraphClipMotionData(const QXhkbAnimationGraph* graph, const std::vector<std::string>& eventNames,
+                                std::vector<ClipMotionEntry>& out);
 bool CollectClipMotionDataForReference(QRNObjectREFR* reference, const std::vector<std::string>& eventNames,
                                        int32_t graphIndex, std::vector<ClipMotionEntry>& out);
 // The weighted root motion of the entries at time seconds; false (identity

@@ -61,7 +61,7 @@ bool IAnimationGraphManagerLoadingTask::QueueProjectFiles(const char* projectPat
   if (!SplitPathAndFileName(projectPath, folder, file)) return false;
   QXString stem;
   QXString extension;
-  if (!SplitExtension(file.c_str(), stem, extension)) return false;
+  if (!SplitFileNameAndExtension(file.c_str(), stem, extension)) return false;
   projectName = stem.c_str();
   AnimationClipDataSingleton* clipData = AnimationClipDataSingleton::GetSingletonOrNull();
   if (clipData == nullptr) return true;
@@ -69,7 +69,7 @@ bool IAnimationGraphManagerLoadingTask::QueueProjectFiles(const char* projectPat
     QXString joined;
     JoinPath(folder.c_str(), entry.c_str(), joined);
     QXString normalized;
-    batch.QueueAnimation(NormalizePath(joined.c_str(), normalized) ? normalized.c_str() : joined.c_str(), false);
+    batch.QueueAnimation(CollapseRelativePath(joined.c_str(), normalized) ? normalized.c_str() : joined.c_str(), false);
   }
   return true;
 }

@@ -30,6 +30,7 @@
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkbUtils.h"
+#include "tests/QXAnimation/SampleBehaviorProjectFixture.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -262,19 +263,7 @@ TEST(FreeformFaceControl, TheStatusTextListsTheDominantExpressionAndTheActiveMod
 
 namespace {
 
-class SampleAnimationPreview : public DatabaseTest::DatabaseFixture {
- protected:
-  void SetUp() override {
-    DatabaseFixture::SetUp();
-    QXhkbHkxDB::Initialize();
-    SampleData::Result result;
-    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
-  }
-  void TearDown() override {
-    QXhkbHkxDB::Shutdown();
-    DatabaseFixture::TearDown();
-  }
-};
+class SampleAnimationPreview : public SampleBehaviorProjectFixture {};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "QXAnimation/DeferredUpdate.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QXAnimation/QXhkbHkxDB.h"
+#include "tests/QXAnimation/SampleBehaviorProjectFixture.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -25,20 +26,8 @@ class CountingChannel : public QXAnimationGraphChannel {
   int m_refreshes = 0;
 };
 
-class QXAnimationGraphManagerTest : public DatabaseTest::DatabaseFixture {
+class QXAnimationGraphManagerTest : public SampleBehaviorProjectFixture {
  protected:
-  void SetUp() override {
-    DatabaseFixture::SetUp();
-    AnimationSettings::Register();
-    QXhkNonTransformController::RegisterControllerTypes();
-    QXhkbHkxDB::Initialize();
-    SampleData::Result result;
-    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
-  }
-  void TearDown() override {
-    QXhkbHkxDB::Shutdown();
-    DatabaseFixture::TearDown();
-  }
 
   // A loaded, active graph of the sample project, or (loaded false) an empty one.
   static QXhkbAnimationGraphPtr Graph(bool loaded = true) {

@@ -20,25 +20,14 @@
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXhkVisibilityController.h"
 #include "tests/QXCore/AssertionCapture.h"
+#include "tests/QXAnimation/SampleBehaviorProjectFixture.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
 namespace {
 
-class QXhkbAnimationGraphTest : public DatabaseTest::DatabaseFixture {
+class QXhkbAnimationGraphTest : public SampleBehaviorProjectFixture {
  protected:
-  void SetUp() override {
-    DatabaseFixture::SetUp();
-    AnimationSettings::Register();
-    QXhkNonTransformController::RegisterControllerTypes();
-    QXhkbHkxDB::Initialize();
-    SampleData::Result result;
-    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
-  }
-  void TearDown() override {
-    QXhkbHkxDB::Shutdown();
-    DatabaseFixture::TearDown();
-  }
 
   // The sample model's bones: Bip01 > Bip01 Spine > Bip01 Head, bound of radius 80.
   static NiPointer<NiNode> MakeModel() {

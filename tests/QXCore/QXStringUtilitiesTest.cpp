@@ -29,15 +29,15 @@ TEST(QXStringUtilities, TrimTrailingWhitespaceCutsInPlace) {
 TEST(QXStringUtilities, NonWhitespaceRangeGivesInclusiveIndicesOrLeavesOutputs) {
   uint32_t first = 99;
   uint32_t last = 99;
-  EXPECT_TRUE(FindNonWhitespaceRange("  ab  ", first, last));
+  EXPECT_TRUE(GetTrimmedRange("  ab  ", first, last));
   EXPECT_EQ(first, 2u);
   EXPECT_EQ(last, 3u);
-  EXPECT_TRUE(FindNonWhitespaceRange("x", first, last));
+  EXPECT_TRUE(GetTrimmedRange("x", first, last));
   EXPECT_EQ(first, 0u);
   EXPECT_EQ(last, 0u);
   first = last = 99;
   for (const char* text : {static_cast<const char*>(nullptr), "", " \t\r\n"}) {
-    EXPECT_FALSE(FindNonWhitespaceRange(text, first, last));
+    EXPECT_FALSE(GetTrimmedRange(text, first, last));
     EXPECT_EQ(first, 99u);
     EXPECT_EQ(last, 99u);
   }

@@ -128,10 +128,10 @@ TEST(FilePathUtilities, SplitAndJoinPaths) {
 
   QXString stem;
   QXString extension;
-  EXPECT_TRUE(SplitExtension("cup.old.nif", stem, extension));
+  EXPECT_TRUE(SplitFileNameAndExtension("cup.old.nif", stem, extension));
   EXPECT_STREQ(stem.c_str(), "cup.old");
   EXPECT_STREQ(extension.c_str(), ".nif");
-  EXPECT_FALSE(SplitExtension(".hidden", stem, extension));
+  EXPECT_FALSE(SplitFileNameAndExtension(".hidden", stem, extension));
   EXPECT_STREQ(stem.c_str(), ".hidden");
   EXPECT_STREQ(extension.c_str(), "");
 
@@ -154,14 +154,14 @@ TEST(FilePathUtilities, NormalizePathResolvesDotsAndRefusesBadInput) {
   };
   QXString out;
   for (const auto& [path, expected] : cases) {
-    EXPECT_TRUE(NormalizePath(path, out)) << path;
+    EXPECT_TRUE(CollapseRelativePath(path, out)) << path;
     EXPECT_STREQ(out.c_str(), expected);
   }
-  EXPECT_FALSE(NormalizePath("..\\file.txt", out));
+  EXPECT_FALSE(CollapseRelativePath("..\\file.txt", out));
   EXPECT_STREQ(out.c_str(), "");
   MessageCapture capture;
-  EXPECT_FALSE(NormalizePath(std::string(300, 'a').c_str(), out));
-  EXPECT_FALSE(NormalizePath(nullptr, out));
+  EXPECT_FALSE(CollapseRelativePath(std::string(300, 'a').c_str(), out));
+  EXPECT_FALSE(CollapseRelativePath(nullptr, out));
   ASSERT_EQ(capture.m_reports.size(), 2u);
   EXPECT_EQ(capture.m_reports[0], "Invalid input string or insufficient space to store result.");
 }

@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXAnimation/AnimationSettings.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "tests/QXAnimation/SampleBehaviorProjectFixture.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -38,21 +39,16 @@ class HolderTask : public IAnimationGraphManagerLoadingTask {
   IAnimationGraphManagerHolder* m_holder;
 };
 
-class AnimationGraphLoadingTaskTest : public DatabaseTest::DatabaseFixture {
+class AnimationGraphLoadingTaskTest : public SampleBehaviorProjectFixture {
  protected:
   void SetUp() override {
-    DatabaseFixture::SetUp();
-    AnimationSettings::Register();
-    QXhkNonTransformController::RegisterControllerTypes();
-    QXhkbHkxDB::Initialize();
-    SampleData::Result result;
-    ASSERT_TRUE(SampleData::WriteSampleBehaviorProject(m_folder.Path(), result)) << result.m_error;
+    SampleBehaviorProjectFixture::SetUp();
+    if (HasFatalFailure()) return;
     AnimationClipDataSingleton::Create();
   }
   void TearDown() override {
     AnimationClipDataSingleton::Destroy();
-    QXhkbHkxDB::Shutdown();
-    DatabaseFixture::TearDown();
+    SampleBehaviorProjectFixture::TearDown();
   }
   // Queued files record the memory context they were made in.
   MemoryContextTracker m_context{55, true, __FILE__, __LINE__};
