@@ -69,6 +69,7 @@ class hkbBehaviorGraph : public hkbGenerator {
   // Asked by a running node to re-collect the active nodes (a child set
   // changed); the next Update refreshes them.
   bool m_updateActiveNodes = false;
+  // Refreshes the active nodes now and clears the request.
   void UpdateActiveNodes(hkbContext& context);
   // Sets a state machine of this graph to the state at once (SetState) and
   // asks for the active nodes to be refreshed.

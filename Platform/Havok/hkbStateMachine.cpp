@@ -6,12 +6,6 @@ const hkbStateMachineStateInfo* hkbStateMachine::FindState(int32_t stateId) cons
   return nullptr;
 }
 
-int32_t hkbStateMachine::GetStateIndex(int32_t stateId) const {
-  for (size_t i = 0; i < m_states.size(); ++i)
-    if (m_states[i] != nullptr && m_states[i]->m_stateId == stateId) return int32_t(i);
-  return -1;
-}
-
 const hkbStateMachineTransitionInfo* hkbStateMachine::GetTransition(int32_t fromStateIndex,
                                                                      int32_t transitionIndex) const {
   if (transitionIndex < 0) return nullptr;

@@ -55,8 +55,6 @@ class hkbStateMachine : public hkbGenerator {
   // would; a state the machine lacks is ignored. The graph's owner refreshes
   // its active nodes afterwards (hkbBehaviorGraph::SetStateOfStateMachine).
   void SetState(hkbContext& context, int32_t stateId);
-  // The index of the state of the ID in m_states, -1 when none.
-  int32_t GetStateIndex(int32_t stateId) const;
   // The flag a restored transition effect carried (kept for the next save).
   bool m_transitionEffectFlag = false;
 };
