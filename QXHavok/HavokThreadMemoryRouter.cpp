@@ -14,9 +14,16 @@ const char* const HavokThreadMemoryRouter::kLeakMessage =
 namespace {
 QXSpinLock g_routerLock;
 std::atomic<bool> g_memorySystemReady{false};
+// Set once a ready memory system has been taken down (the physics shutdown):
+// a set-up waiting then would wait for ever.
+std::atomic<bool> g_memorySystemGone{false};
 }  // namespace
 
-void HavokThreadMemoryRouter::SetMemorySystemReady(bool ready) { g_memorySystemReady.store(ready); }
+void HavokThreadMemoryRouter::SetMemorySystemReady(bool ready) {
+  if (!ready && g_memorySystemReady.load()) g_memorySystemGone.store(true);
+  if (ready) g_memorySystemGone.store(false);
+  g_memorySystemReady.store(ready);
+}
 bool HavokThreadMemoryRouter::IsMemorySystemReady() { return g_memorySystemReady.load(); }
 
 HavokThreadMemoryRouter::HavokThreadMemoryRouter(const char* name, int32_t stackSize, bool deferSetUp, uint32_t flags)
@@ -30,8 +37,11 @@ HavokThreadMemoryRouter::~HavokThreadMemoryRouter() {
 }
 
 void HavokThreadMemoryRouter::SetUp() {
-  // 1. The kit's memory system comes first.
-  while (!IsMemorySystemReady()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // 1. The kit's memory system comes first; once it has been shut down no router is set up.
+  while (!IsMemorySystemReady()) {
+    if (g_memorySystemGone.load()) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   // 2. Once a router, once a thread.
   if (m_initialised.load() || hkMemoryRouter::getInstancePtr() != nullptr) return;
   // 3. Set up and installed under the lock of all routers.

@@ -1,7 +1,8 @@
 #pragma once
 // HavokThreadMemoryRouter: the memory router of one thread that calls into
 // the physics kit. SetUp creates and installs the router on the calling
-// thread (waiting until the kit's memory system is ready); ShutDown takes
+// thread (waiting until the kit's memory system is ready; nothing once the
+// ready memory system has been shut down); ShutDown takes
 // it down, and a thread that shuts down another thread's router is
 // reported (the router is still shut down in the memory system). All set-ups
 // and shutdowns of all threads are serialised by one lock. Intrusively

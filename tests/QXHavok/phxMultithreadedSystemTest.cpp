@@ -130,6 +130,19 @@ TEST_F(phxMultithreadedSystemTest, ARouterIsSetUpOnceAThreadAndAForeignShutdownI
   Win32SetDebugOutputSink(previous);
 }
 
+TEST_F(phxMultithreadedSystemTest, ASetUpAfterTheMemorySystemWentDownGivesNoRouterInsteadOfWaiting) {
+  ASSERT_TRUE(HavokThreadMemoryRouter::IsMemorySystemReady());
+  HavokThreadMemoryRouter::SetMemorySystemReady(false);
+  HavokThreadMemoryRouter router("Late", HavokThreadMemoryRouter::kDefaultStackSize, true, 1);
+  std::thread late([&] {
+    router.SetUp();  // returns at once: the memory system will not come back
+    EXPECT_EQ(hkMemoryRouter::getInstancePtr(), nullptr);
+  });
+  late.join();
+  EXPECT_FALSE(router.IsInitialised());
+  HavokThreadMemoryRouter::SetMemorySystemReady(true);
+}
+
 }  // namespace
 
 // The system's workers each take a router of its pool as they start and shut
