@@ -161,8 +161,9 @@ void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<in
     phxConstraintCinfo* info = joint->GetConstraintCinfo(built);
     info->EnsureData();
     auto* data = static_cast<hkpRagdollConstraintData*>(info->GetData());
-    const NiPoint3 pivot = (places[parent] - places[i]) * (1.0f / 69.99125f);
-    data->m_transforms.m_transformA.m_translation = {pivot.x, pivot.y, pivot.z, 0.0f};
+    // The joint stands where the child bone turns, at its origin.
+    const NiPoint3 pivot = (places[i] - places[parent]) * (1.0f / 69.99125f);
+    data->m_transforms.m_transformB.m_translation = {pivot.x, pivot.y, pivot.z, 0.0f};
     auto* motor = new phxPositionConstraintMotor();
     data->setTwistMotor(motor);
     data->setPlaneMotor(motor);

@@ -27,8 +27,8 @@ NiPointer<phxCollisionObject> SampleRockCollision();
 // Gives each bone (parents[i] indexes bones, -1 for none; a parent comes
 // before its children) a blend collision object holding a keyframed box body
 // of halfSize (physics units) where the bone stands in its top bone's
-// parent, and joins each to its parent at the parent's origin by a ragdoll
-// joint with one position motor.
+// parent, and joins each to its parent at its own origin (where the bone
+// turns) by a ragdoll joint with one position motor.
 void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<int>& parents, float halfSize);
 
 // The sample ragdoll's skeleton (model path kSampleRagdollModel under

@@ -574,12 +574,7 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
     bool drive;
     bool project;
     const char* what;
-  } cases[] = {{false, true, "drive off"}, {true, false, "no behaviour file"}};
-  // The driven case ({true, true}) waits for a drive that keeps up with the
-  // idle: with the simulation on the bodies are dynamic, the bone follows its
-  // body, and the spine's body, pulled by the controller's gains against its
-  // joint's limits, reaches about 11 degrees in the second in which the idle
-  // turns the spine 45 to 90.
+  } cases[] = {{true, true, "driven"}, {false, true, "drive off"}, {true, false, "no behaviour file"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     drive->SetBool(c.drive);
