@@ -27,15 +27,34 @@ hkRotation CellMopp::GetFieldRotation() {
   return rotation;
 }
 
-CellMopp::HeightFieldWeldingTasklet::~HeightFieldWeldingTasklet() { m_shape.reset(); }
+CellMopp::HeightFieldWeldingTasklet::~HeightFieldWeldingTasklet() { Clear(); }
+
+void CellMopp::HeightFieldWeldingTasklet::SetField(phxTriSampledHeightFieldBvTreeShape* shape,
+                                                   const phxTriSampledHeightFieldBvTreeShapeCinfo& record,
+                                                   const float* vertices, uint32_t vertexCount) {
+  m_shape = shape;
+  m_record = record;
+  m_vertices.assign(vertices, vertices + size_t(vertexCount) * 3u);
+  m_record.m_vertexData = m_vertices.data();
+  m_record.m_vertexCount = vertexCount;
+  m_record.m_weldNow = 1;
+}
+
+void CellMopp::HeightFieldWeldingTasklet::Clear() {
+  m_shape = nullptr;
+  m_vertices.clear();
+  m_vertices.shrink_to_fit();
+}
 
 void CellMopp::HeightFieldWeldingTasklet::Run() {
   if (m_shape == nullptr) {
     ReportAssertionFailure(__FILE__, __LINE__, "NULL heightfield shape passed to tasklet! Was SetShape not called?");
     return;
   }
-  m_shape->computeWeldingInfo();
-  m_shape.reset();
+  // The heights are this tasklet's own copy: the land may change meanwhile.
+  phxTriSampledHeightFieldBvTreeShape::ComputeHeightRange(m_record);
+  m_shape->CreateHavokObject(&m_record);
+  Clear();
 }
 
 CellMopp::CellMopp() {
@@ -50,36 +69,62 @@ CellMopp::~CellMopp() {
   RemoveFromWorld();
   m_bodies.clear();
   m_shapes.clear();
-  for (HeightFieldWeldingTasklet& tasklet : m_weldingTasklets) tasklet.SetShape(nullptr);
+  for (HeightFieldWeldingTasklet& tasklet : m_weldingTasklets) tasklet.Clear();
 }
 
 phxWorld* CellMopp::GetWorld() const { return m_world; }
 
 void CellMopp::WaitForWelding() {
   if (m_taskletGroup != nullptr && !m_taskletGroup->IsIdle()) m_taskletGroup->Wait(true);
+  if (m_bodies.size() == m_shapes.size()) return;
+  // The fields built on the tasklets get their bodies; a field the kit did
+  // not make gets none.
+  std::vector<NiPointer<phxTriSampledHeightFieldBvTreeShape>> made;
+  for (size_t i = m_bodies.size(); i < m_shapes.size(); ++i) {
+    std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> kitShape = m_shapes[i]->GetShape();
+    if (kitShape == nullptr) continue;
+    made.push_back(m_shapes[i]);
+  }
+  m_shapes.resize(m_bodies.size());
+  for (const NiPointer<phxTriSampledHeightFieldBvTreeShape>& shape : made) {
+    hkpRigidBodyCinfo body = m_bodyInfo;
+    body.m_shape = shape->GetShape();
+    m_bodies.push_back(new phxRigidBody(body));
+    m_shapes.push_back(shape);
+  }
+}
+
+uint32_t CellMopp::GetRigidBodyCount() const {
+  const_cast<CellMopp*>(this)->WaitForWelding();
+  return static_cast<uint32_t>(m_bodies.size());
+}
+
+phxRigidBody* CellMopp::GetRigidBody(uint32_t index) const {
+  const_cast<CellMopp*>(this)->WaitForWelding();
+  return index < m_bodies.size() ? m_bodies[index] : nullptr;
 }
 
 bool CellMopp::Create(const CreateData& data) {
   // 1
+  WaitForWelding();
   if (!m_bodies.empty()) return false;
   if (data.m_geometries == nullptr) return true;
   // 2: one body record for all.
-  hkpRigidBodyCinfo body;
-  body.m_collisionFilterInfo = data.m_collisionFilterInfo;
-  body.m_friction = data.m_friction;
-  body.m_mass = 0.0f;
-  body.m_motionType = hkpMotionType::MOTION_FIXED;
+  m_bodyInfo = hkpRigidBodyCinfo();
+  m_bodyInfo.m_collisionFilterInfo = data.m_collisionFilterInfo;
+  m_bodyInfo.m_friction = data.m_friction;
+  m_bodyInfo.m_mass = 0.0f;
+  m_bodyInfo.m_motionType = hkpMotionType::MOTION_FIXED;
   // 3: at most one field a tasklet; more weld as the kit makes them.
   bool parallel = data.m_geometryCount < kWeldingTaskletCount + 1;
   if (!parallel) ReportWarning(WarningCategory::Havok, kTooManyGeometriesWarning);
   // 4: the group, opened for this batch.
   QXTaskletManager* manager = QXTaskletManager::GetSingleton();
   if (parallel) {
-    WaitForWelding();
     if (m_taskletGroup == nullptr) manager->CreateTaskletGroup(&m_taskletGroup);
     if (m_taskletGroup != nullptr) manager->BeginTaskletGroup(m_taskletGroup);
   }
-  // 5: a field and a body a geometry.
+  // 5: a field a geometry (its body follows).
   const float scale = PhysicsGlue::kMetresPerGameUnit;
   for (uint32_t i = 0; i < data.m_geometryCount; ++i) {
     NiGeometry* geometry = data.m_geometries[i];
@@ -97,29 +142,29 @@ bool CellMopp::Create(const CreateData& data) {
     record.m_minHeight = 0.0f;
     record.m_maxHeight = -1.0f;
     record.m_projection = 0;
-    record.m_weldNow = parallel ? 0 : 1;
+    record.m_weldNow = 1;
     record.m_heightOffset = data.m_baseHeight - kHeightOffsetBelowBase;
     record.m_vertexData = vertices != nullptr ? &vertices->x : nullptr;
     record.m_vertexCount = vertices != nullptr ? geometry->GetVertexCount() : 0;
-    phxTriSampledHeightFieldBvTreeShape::ComputeHeightRange(record);
     // 5.2: a geometry whose vertices do not cover the grid makes no field.
+    const uint64_t samples = uint64_t(data.m_resolution) * uint64_t(data.m_resolution);
+    if (record.m_vertexData == nullptr || data.m_resolution < 2 || samples > record.m_vertexCount) continue;
     NiPointer<phxTriSampledHeightFieldBvTreeShape> shape = new phxTriSampledHeightFieldBvTreeShape();
-    shape->CreateHavokObject(&record);
-    std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> kitShape = shape->GetShape();
-    if (kitShape == nullptr) continue;
-    // 5.3: the field's welding on its tasklet (or here when no tasklet takes it).
+    // 5.3: the field is built and welded on its tasklet from a copy of the
+    // heights (or here when no tasklet takes it); its body follows once the
+    // tasklets have ended (WaitForWelding).
     const uint32_t slot = uint32_t(m_shapes.size());
-    if (parallel && slot < kWeldingTaskletCount) {
-      m_weldingTasklets[slot].SetShape(kitShape);
-      if (m_taskletGroup == nullptr || !manager->AddTasklet(m_taskletGroup, &m_tasklets[slot], false)) {
-        m_weldingTasklets[slot].SetShape(nullptr);
-        kitShape->computeWeldingInfo();
-      }
-    }
-    // 5.4
-    body.m_shape = kitShape;
-    m_bodies.push_back(new phxRigidBody(body));
     m_shapes.push_back(shape);
+    bool queued = false;
+    if (parallel && slot < kWeldingTaskletCount && m_taskletGroup != nullptr) {
+      m_weldingTasklets[slot].SetField(shape, record, record.m_vertexData, uint32_t(samples));
+      queued = manager->AddTasklet(m_taskletGroup, &m_tasklets[slot], false);
+      if (!queued) m_weldingTasklets[slot].Clear();
+    }
+    if (!queued) {
+      phxTriSampledHeightFieldBvTreeShape::ComputeHeightRange(record);
+      shape->CreateHavokObject(&record);
+    }
   }
   // 6: the workers may start.
   if (parallel && m_taskletGroup != nullptr) manager->EndTaskletGroup(m_taskletGroup);
@@ -165,7 +210,7 @@ bool CellMopp::AddToWorld(phxWorld* world, const NiPoint3& position, const float
     m_quadrantSize[0] = quadrantSize[0];
     m_quadrantSize[1] = quadrantSize[1];
   }
-  if (m_bodies.empty()) return false;
+  if (m_shapes.empty()) return false;
   // Bodies already in the world are only moved.
   PlaceAndAddBodies();
   return false;

@@ -1,9 +1,11 @@
 #pragma once
 // CellMopp: a cell's land collision. One fixed body a terrain quadrant, each
-// over a sampled height field inside a bounding-volume tree. The welding of
-// the height fields' triangle edges is worked out on the tasklet workers
-// when there are at most four fields (the kit welds more itself, when it
-// makes each field). Counted; kept by the cell; the cell's thread.
+// over a sampled height field inside a bounding-volume tree. With at most
+// four fields, each field's tree is built and its triangle edges welded on
+// a tasklet worker, so the cell's thread does not wait for them while the
+// cell loads; the bodies are made when the tree is first asked for them or
+// added (the kit builds and welds more fields itself, one after another).
+// Counted; kept by the cell; the cell's thread.
 //
 // The tree remembers the world and place it was added at, so that a rebuild
 // while added puts the new bodies into the same world.
@@ -50,8 +52,9 @@ class CellMopp : public NiRefObject {
     uint32_t m_collisionFilterInfo = 0x10011;  // the land's layer and system group
   };
 
-  // Welds one height-field tree on a tasklet worker; holds the shape from
-  // the moment it is queued until it has welded it.
+  // Builds and welds one height-field tree on a tasklet worker from its own
+  // copy of the quadrant's heights. The shape is the tree's (kept in its
+  // list until the tasklets have ended); the tasklet only fills it.
   class HeightFieldWeldingTasklet : public QXWin32TaskletData {
    public:
     HeightFieldWeldingTasklet() = default;
@@ -59,11 +62,16 @@ class CellMopp : public NiRefObject {
     bool ShouldRun() override { return true; }
     void Run() override;
     void Finish() override {}
-    void SetShape(std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> shape) { m_shape = std::move(shape); }
+    // The shape to build from record, over a copy of vertexCount vertices (x, y, z each).
+    void SetField(phxTriSampledHeightFieldBvTreeShape* shape, const phxTriSampledHeightFieldBvTreeShapeCinfo& record,
+                  const float* vertices, uint32_t vertexCount);
+    void Clear();
     bool HasShape() const { return m_shape != nullptr; }
 
    private:
-    std::shared_ptr<hkpTriSampledHeightFieldBvTreeShape> m_shape;
+    phxTriSampledHeightFieldBvTreeShape* m_shape = nullptr;
+    phxTriSampledHeightFieldBvTreeShapeCinfo m_record;
+    std::vector<float> m_vertices;
   };
 
   CellMopp();
@@ -88,11 +96,16 @@ class CellMopp : public NiRefObject {
   // added (a later Create goes into the same world).
   void Clear();
   phxWorld* GetWorld() const;
-  uint32_t GetRigidBodyCount() const { return static_cast<uint32_t>(m_bodies.size()); }
-  phxRigidBody* GetRigidBody(uint32_t index) const { return index < m_bodies.size() ? m_bodies[index] : nullptr; }
+  // The bodies, once the fields being built have ended (these wait for them).
+  uint32_t GetRigidBodyCount() const;
+  phxRigidBody* GetRigidBody(uint32_t index) const;
+  // The fields the last Create made or is making, without waiting: each
+  // becomes one body.
+  uint32_t GetFieldCount() const { return static_cast<uint32_t>(m_shapes.size()); }
   // The tasklet group of the last parallel welding (null before the first).
   QXTaskletGroup* GetTaskletGroup() const { return m_taskletGroup; }
-  // Waits until the welding tasklets have ended.
+  // Waits until the welding tasklets have ended and makes the bodies of the
+  // fields they built.
   void WaitForWelding();
 
  private:
@@ -104,6 +117,8 @@ class CellMopp : public NiRefObject {
   QXTaskletGroup* m_taskletGroup = nullptr;
   HeightFieldWeldingTasklet m_weldingTasklets[kWeldingTaskletCount];
   QXTasklet m_tasklets[kWeldingTaskletCount];  // the handles the manager takes
+  // The body record every field's body is made from.
+  hkpRigidBodyCinfo m_bodyInfo;
   std::vector<phxRigidBodyPtr> m_bodies;
   std::vector<NiPointer<phxTriSampledHeightFieldBvTreeShape>> m_shapes;  // one a body
   NiPointer<phxWorld> m_world;  // counted while the tree is added

@@ -48,6 +48,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/DistantTerrain/DistantTerrainManager.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -777,6 +778,57 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   EXPECT_FLOAT_EQ(seen.x, camera.x);
   EXPECT_FLOAT_EQ(seen.y, camera.y);
   EXPECT_FLOAT_EQ(seen.z, camera.z);
+}
+
+// The camera flown east over the border of the shown exterior cell: past
+// the hysteresis square the loaded grid re-centres on the cell below the
+// camera and loads the column coming in; a move back inside the square
+// leaves it; in an interior the camera's moves leave the exterior grid alone.
+TEST_F(RenderWindowFrameTest, TheLoadedGridFollowsTheCameraAcrossACellBorder) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  auto* space = new QRNWorldSpace();
+  space->SetFormID(0x4000, false);
+  space->SetEditorID("Field");
+  ASSERT_TRUE((*m_handler)->AddForm(space));
+  QRNObjectCELL* start = (*m_handler)->NewCell("", 0, 0, space);
+  ASSERT_NE(start, nullptr);
+  m_window->ShowCell(start, true);
+  QRN* world = QRN::GetSingleton();
+  ASSERT_EQ(world->GetCentreX(), 0);
+  VLTRenderWindowCamera* rig = m_window->GetCameraRig();
+  const uint32_t dimension = world->GetGridDimension();
+  // The threshold from the middle of the centre cell: 4096, or 3072 for a 3 x 3 grid.
+  const float threshold = dimension == 3 ? 3072.0f : 4096.0f;
+  const float y = rig->GetPosition().y;
+  const float z = rig->GetPosition().z;
+
+  // Just inside the square: no re-centre.
+  rig->SetPosition(NiPoint3(2048.0f + threshold - 8.0f, y, z));
+  EXPECT_EQ(world->GetCentreX(), 0);
+  // Past it: the grid's centre is the camera's cell and the east column comes in.
+  rig->SetPosition(NiPoint3(2048.0f + threshold + 8.0f, y, z));
+  EXPECT_EQ(world->GetCentreX(), 1);
+  EXPECT_EQ(world->GetCentreY(), 0);
+  world->FinishGridLoad();
+  const int32_t east = 1 + int32_t(dimension / 2);
+  QRNObjectCELL* incoming = (*m_handler)->GetCellFromCellCoord(east, 0, space, false);
+  ASSERT_NE(incoming, nullptr);
+  EXPECT_EQ(incoming->GetLoadState(), QRNObjectCELL::kLoadStateActive);
+  EXPECT_EQ(world->GetGrid()->GetCell(dimension - 1, dimension / 2), incoming);
+  EXPECT_EQ(m_window->GetCurrentCell(), (*m_handler)->GetCellFromCellCoord(1, 0, space, false));
+  // Back over the border but inside the new centre's square: the grid stays.
+  rig->SetPosition(NiPoint3(4096.0f - 8.0f, y, z));
+  EXPECT_EQ(world->GetCentreX(), 1);
+  EXPECT_EQ(m_window->GetCurrentCell(), start);
+
+  // An interior shown: the camera flies anywhere without moving the grid.
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  ASSERT_NE(hall, nullptr);
+  m_window->ShowCell(hall, true);
+  ASSERT_EQ(world->GetCurrentInteriorCell(), hall);
+  const int32_t savedX = world->GetCentreX();
+  rig->SetPosition(NiPoint3(40000.0f, 40000.0f, z));
+  EXPECT_EQ(world->GetCentreX(), savedX);
 }
 
 // The camera's water table in an interior: no cell, no water flag, the

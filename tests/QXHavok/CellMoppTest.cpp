@@ -159,6 +159,44 @@ TEST_F(CellMoppTest, FiveGeometriesWarnAndWeldAsTheyAreMadeAndMissingGeometriesM
   EXPECT_EQ(m_warnings->m_warnings.size(), 1u);
 }
 
+// The fields are built on the tasklets from the heights Create saw: a land
+// edit right after Create (the cell's thread goes on meanwhile) changes
+// nothing of this tree, and a tree added before its bodies exist gets them.
+TEST_F(CellMoppTest, TheFieldsHoldTheHeightsCreateSawAndJoinTheWorldTheTreeWasAddedTo) {
+  NiPointer<phxWorld> world = MakeWorld();
+  NiPointer<NiTriShape> quads[4];
+  NiGeometry* meshes[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    quads[i] = QuadMesh([](int, int) { return 0.0f; });
+    meshes[i] = quads[i];
+  }
+  CellMopp::CreateData land;
+  land.m_geometries = meshes;
+  land.m_geometryCount = 4;
+  land.m_baseHeight = 100.0f;
+  NiPointer<CellMopp> tree = new CellMopp();
+  ASSERT_TRUE(tree->Create(land));
+  EXPECT_EQ(tree->GetFieldCount(), 4u);
+  // The land rises by 500 units at once.
+  for (NiPointer<NiTriShape>& quad : quads) {
+    NiPoint3* vertices = quad->GetModelData()->GetVertices();
+    for (uint32_t v = 0; v < quad->GetVertexCount(); ++v) vertices[v].z += 500.0f;
+  }
+  const float quadrant[2] = {2048.0f, 2048.0f};
+  tree->AddToWorld(world, NiPoint3(2048.0f, 2048.0f, 0.0f), quadrant);
+  EXPECT_EQ(world->GetWorld()->getNumEntities(), 4u);
+  EXPECT_EQ(tree->GetRigidBodyCount(), 4u);
+  NiPoint3 hit;
+  ASSERT_TRUE(world->CastRay(NiPoint3(1000.0f, 1000.0f, 5000.0f), NiPoint3(1000.0f, 1000.0f, -5000.0f), hit));
+  EXPECT_NEAR(hit.z, 100.0f - CellMopp::kHeightOffsetBelowBase, 0.05f);
+  // Cleared and made again, the tree takes the new heights.
+  tree->Clear();
+  ASSERT_TRUE(tree->Create(land));
+  EXPECT_EQ(world->GetWorld()->getNumEntities(), 4u);
+  ASSERT_TRUE(world->CastRay(NiPoint3(1000.0f, 1000.0f, 5000.0f), NiPoint3(1000.0f, 1000.0f, -5000.0f), hit));
+  EXPECT_NEAR(hit.z, 600.0f - CellMopp::kHeightOffsetBelowBase, 0.05f);
+}
+
 TEST_F(CellMoppTest, ABoxSlidingAcrossTheSeamsOfAWeldedFieldKeepsItsCourse) {
   // A sloping quadrant: a box sliding down it crosses many triangle edges.
   NiPointer<phxWorld> world = MakeWorld();

@@ -403,6 +403,15 @@ void VLTRenderWindow::OnCameraPlaced() {
     m_camera[2] = position.z;
     m_cameraRotation = m_cameraRig->GetRotation();
   }
+  // In an exterior the loaded grid follows the camera across cell borders
+  // (the world manager's hysteresis decides when). Showing a cell gives the
+  // grid its first centre; a camera move alone never loads a worldspace.
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world != nullptr && !m_loading && world->GetCurrentInteriorCell() == nullptr &&
+      world->GetCurrentWorldSpace() != nullptr && world->GetCentreX() != QRN::kUnset &&
+      world->GetCentreY() != QRN::kUnset) {
+    world->UpdateCentreFromPosition(m_camera, false);
+  }
   UpdateCurrentCell();
   UpdatePositionText();
   m_flags |= kFlagLights;

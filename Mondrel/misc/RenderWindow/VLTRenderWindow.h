@@ -345,7 +345,7 @@ class VLTRenderWindow {
   static NiPoint3 GetCellCentre(int32_t gridX, int32_t gridY);
   // The work after any camera change.
   void OnCameraMoved();
-  // The window's side of a camera move: the current cell, the position text, the lights.
+  // The window's side of a camera move: the exterior grid's centre, the current cell, the position text, the lights.
   void OnCameraPlaced();
   // The active module's framing distance factor (0 with no module).
   float GetFramingDistanceFactor() const { return 0.0f; }

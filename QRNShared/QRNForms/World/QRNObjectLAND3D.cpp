@@ -231,7 +231,7 @@ void QRNObjectLAND::Build3D(bool buildCollision) {
       info.m_baseHeight = m_data->baseHeight;
       info.m_resolution = kSide;
       info.m_friction = fLandFriction.GetFloat();
-      if (!tree->Create(info) || tree->GetRigidBodyCount() == 0) {
+      if (!tree->Create(info) || tree->GetFieldCount() == 0) {
         ReportWarning(WarningCategory::Havok, "Failed to build the landscape collision of cell (%i, %i).", GetCellX(),
                       GetCellY());
       }
