@@ -2,6 +2,7 @@
 // text and accept drawing calls without producing pixels.
 
 #include "Platform/Win32/Win32Gdi.h"
+#include "Platform/Win32/Win32Region.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
 #include "Platform/Win32/Win32WindowObserver.h"
@@ -17,7 +18,7 @@ using namespace Win32Internal;
 
 namespace {
 
-enum class GdiKind { Font, Brush, Bitmap, Pen };
+enum class GdiKind { Font, Brush, Bitmap, Pen, Region };
 
 struct GdiObject {
   GdiKind kind = GdiKind::Brush;
@@ -26,6 +27,7 @@ struct GdiObject {
   LONG width = 0, height = 0;
   WORD bitsPerPixel = 32;
   std::vector<BYTE> bits;
+  std::vector<RECT> rects;  // a region's rectangles, none empty
   bool isStock = false;
 };
 
@@ -512,4 +514,107 @@ HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
   GdiObject* o = ObjectOf(bitmap);
   memcpy(o->bits.data(), pixels.data(), std::min(o->bits.size(), pixels.size() * 4));
   return bitmap;
+}
+
+// ---- regions ----
+
+namespace {
+
+bool IsEmptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// What of a is not in b: up to four rectangles.
+void Subtract(const RECT& a, const RECT& b, std::vector<RECT>& out) {
+  if (b.left >= a.right || b.right <= a.left || b.top >= a.bottom || b.bottom <= a.top) {
+    out.push_back(a);
+    return;
+  }
+  const RECT parts[4] = {{a.left, a.top, a.right, b.top},
+                         {a.left, b.bottom, a.right, a.bottom},
+                         {a.left, std::max(a.top, b.top), b.left, std::min(a.bottom, b.bottom)},
+                         {b.right, std::max(a.top, b.top), a.right, std::min(a.bottom, b.bottom)}};
+  for (const RECT& part : parts) {
+    if (!IsEmptyRect(part)) out.push_back(part);
+  }
+}
+
+std::vector<RECT> Difference(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  std::vector<RECT> left = a;
+  for (const RECT& cut : b) {
+    std::vector<RECT> next;
+    for (const RECT& r : left) Subtract(r, cut, next);
+    left.swap(next);
+  }
+  return left;
+}
+
+std::vector<RECT> Intersection(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  std::vector<RECT> out;
+  for (const RECT& x : a) {
+    for (const RECT& y : b) {
+      RECT r{std::max(x.left, y.left), std::max(x.top, y.top), std::min(x.right, y.right), std::min(x.bottom, y.bottom)};
+      if (!IsEmptyRect(r)) out.push_back(r);
+    }
+  }
+  return out;
+}
+
+// A union without overlaps: each rectangle joins with what the others do not cover.
+std::vector<RECT> Union(const std::vector<RECT>& a, const std::vector<RECT>& b) {
+  std::vector<RECT> out = a;
+  const std::vector<RECT> added = Difference(b, a);
+  out.insert(out.end(), added.begin(), added.end());
+  return out;
+}
+
+int KindOf(const std::vector<RECT>& rects) {
+  return rects.empty() ? NULLREGION : rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  GdiObject o;
+  o.kind = GdiKind::Region;
+  RECT r{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+  if (!IsEmptyRect(r)) o.rects.push_back(r);
+  return (HRGN)AddObject(std::move(o));
+}
+
+int CombineRgn(HRGN dest, HRGN first, HRGN second, int mode) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* d = ObjectOf(dest);
+  GdiObject* a = ObjectOf(first);
+  GdiObject* b = mode == RGN_COPY ? a : ObjectOf(second);
+  if (!d || !a || !b || d->kind != GdiKind::Region || a->kind != GdiKind::Region || b->kind != GdiKind::Region) {
+    return RGN_ERROR;
+  }
+  std::vector<RECT> result;
+  switch (mode) {
+    case RGN_AND: result = Intersection(a->rects, b->rects); break;
+    case RGN_OR: result = Union(a->rects, b->rects); break;
+    case RGN_XOR: result = Union(Difference(a->rects, b->rects), Difference(b->rects, a->rects)); break;
+    case RGN_DIFF: result = Difference(a->rects, b->rects); break;
+    case RGN_COPY: result = a->rects; break;
+    default: return RGN_ERROR;
+  }
+  d->rects = std::move(result);
+  return KindOf(d->rects);
+}
+
+bool Win32GetRegionRects(HRGN region, std::vector<RECT>& rects) {
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(region);
+  if (!o || o->kind != GdiKind::Region) return false;
+  rects = o->rects;
+  return true;
+}
+
+int GetWindowRgn(HWND window, HRGN region) {
+  std::vector<RECT> rects;
+  if (!Win32GetWindowRegion(window, rects)) return RGN_ERROR;
+  std::lock_guard<std::mutex> guard(Gdi().lock);
+  GdiObject* o = ObjectOf(region);
+  if (!o || o->kind != GdiKind::Region) return RGN_ERROR;
+  o->rects = std::move(rects);
+  return KindOf(o->rects);
 }

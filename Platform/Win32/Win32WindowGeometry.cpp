@@ -3,6 +3,7 @@
 // and colours, and the rectangle helpers.
 
 #include "Platform/Win32/Win32Window.h"
+#include "Platform/Win32/Win32Region.h"
 
 #include "Platform/Win32/Win32WindowManager.h"
 
@@ -498,3 +499,29 @@ BOOL EqualRect(const RECT* a, const RECT* b) {
   return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
 }
 
+
+int SetWindowRgn(HWND window, HRGN region, BOOL redraw) {
+  std::shared_ptr<Window> w = FindWindowObject(window);
+  if (!w) return 0;
+  std::vector<RECT> rects;
+  const bool has = region != nullptr && Win32GetRegionRects(region, rects);
+  {
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    w->region = std::move(rects);
+    w->hasRegion = has;
+  }
+  // The system owns the region from here.
+  if (region != nullptr) DeleteObject(region);
+  Notify(window, Win32WindowChange::Moved);
+  if (redraw) InvalidateRect(window, nullptr, TRUE);
+  return 1;
+}
+
+bool Win32GetWindowRegion(HWND window, std::vector<RECT>& rects) {
+  std::shared_ptr<Window> w = FindWindowObject(window);
+  if (!w) return false;
+  std::lock_guard<std::recursive_mutex> guard(Lock());
+  if (!w->hasRegion) return false;
+  rects = w->region;
+  return true;
+}

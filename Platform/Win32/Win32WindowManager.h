@@ -86,6 +86,8 @@ struct Window {
   std::vector<BYTE> extra;
   RECT rect{};            // parent client coordinates (screen for top-level)
   RECT normalRect{};      // restored rectangle while minimised or maximised
+  std::vector<RECT> region;  // SetWindowRgn's rectangles (window coordinates)
+  bool hasRegion = false;
   std::vector<HWND> children;  // z-order, topmost first
   std::vector<std::pair<std::string, HANDLE>> properties;
   HFONT font = nullptr;

@@ -2,6 +2,7 @@
 // window manager.
 
 #include "Platform/Win32/Win32.h"
+#include "Platform/Win32/Win32Region.h"
 #include "Platform/Win32/Win32WindowObserver.h"
 
 #include <gtest/gtest.h>
@@ -636,4 +637,47 @@ TEST(Win32Window, SizingKeepsASizableWindowWithinTheTrackSizesItAnswers) {
   EXPECT_EQ(size(fixed), std::make_pair(50, 50));
   DestroyWindow(sizable);
   DestroyWindow(fixed);
+}
+
+TEST(Win32Region, CombinedRectanglesGiveTheirKindAndAWindowKeepsACopyOfItsRegion) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(5, 0, 15, 10);
+  HRGN result = CreateRectRgn(0, 0, 0, 0);
+  const auto area = [](HRGN region) {
+    std::vector<RECT> rects;
+    EXPECT_TRUE(Win32GetRegionRects(region, rects));
+    long sum = 0;
+    for (const RECT& r : rects) sum += (r.right - r.left) * (r.bottom - r.top);
+    return sum;
+  };
+  EXPECT_EQ(area(result), 0);
+  EXPECT_EQ(CombineRgn(result, a, b, RGN_OR), COMPLEXREGION);
+  EXPECT_EQ(area(result), 150);  // the overlap counted once
+  EXPECT_EQ(CombineRgn(result, a, b, RGN_AND), SIMPLEREGION);
+  EXPECT_EQ(area(result), 50);
+  EXPECT_EQ(CombineRgn(result, a, b, RGN_DIFF), SIMPLEREGION);
+  EXPECT_EQ(area(result), 50);
+  EXPECT_EQ(CombineRgn(result, a, b, RGN_XOR), COMPLEXREGION);
+  EXPECT_EQ(area(result), 100);
+  EXPECT_EQ(CombineRgn(result, a, a, RGN_DIFF), NULLREGION);
+  EXPECT_EQ(CombineRgn(result, a, nullptr, RGN_COPY), SIMPLEREGION);
+  EXPECT_EQ(CombineRgn(result, a, b, 9), RGN_ERROR);
+  EXPECT_EQ(CombineRgn(result, a, reinterpret_cast<HRGN>(GetStockObject(WHITE_BRUSH)), RGN_OR), RGN_ERROR);
+
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "TestRegion";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "TestRegion", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HRGN kept = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(window, kept), RGN_ERROR);
+  EXPECT_EQ(SetWindowRgn(window, b, FALSE), 1);  // the window owns and deletes b
+  std::vector<RECT> gone;
+  EXPECT_FALSE(Win32GetRegionRects(b, gone));
+  EXPECT_EQ(GetWindowRgn(window, kept), SIMPLEREGION);
+  EXPECT_EQ(area(kept), 100);
+  SetWindowRgn(window, nullptr, FALSE);
+  EXPECT_EQ(GetWindowRgn(window, kept), RGN_ERROR);
+  DestroyWindow(window);
+  for (HRGN region : {a, result, kept}) EXPECT_TRUE(DeleteObject(region));
 }

@@ -15,6 +15,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/DialogFramework/QRNSubWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
+#include "Platform/Win32/Win32Region.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/VLTEquipType.h"
@@ -1179,6 +1180,20 @@ void GrowPreview(HWND window) {
   const int grownY = (windowRect.bottom - windowRect.top) - g_race.m_initialSize.cy;
   MoveWindow(preview, start.left, start.top, (start.right - start.left) + (grownX > 0 ? grownX : 0),
              (start.bottom - start.top) + (grownY > 0 ? grownY : 0), TRUE);
+  // The window's region: its client area and the preview, in window coordinates.
+  POINT client = {0, 0};
+  ClientToScreen(window, &client);
+  RECT inside = {};
+  GetClientRect(window, &inside);
+  RECT shown = {};
+  GetWindowRect(preview, &shown);
+  const int x = client.x - windowRect.left, y = client.y - windowRect.top;
+  HRGN region = CreateRectRgn(x, y, x + inside.right, y + inside.bottom);
+  HRGN previewRegion = CreateRectRgn(shown.left - windowRect.left, shown.top - windowRect.top,
+                                     shown.right - windowRect.left, shown.bottom - windowRect.top);
+  CombineRgn(region, region, previewRegion, RGN_OR);
+  DeleteObject(previewRegion);
+  SetWindowRgn(window, region, TRUE);
 }
 
 bool HandleCommand(QRNRace* form, HWND window, int id, int code) {

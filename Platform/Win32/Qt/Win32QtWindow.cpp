@@ -3,6 +3,7 @@
 #include "Platform/Win32/Qt/Win32QtMenu.h"
 #include "Platform/Win32/Qt/Win32QtPaint.h"
 #include "Platform/Win32/Qt/Win32QtPresenterImpl.h"
+#include "Platform/Win32/Win32Region.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -184,7 +186,31 @@ void Win32QtWindow::SyncGeometry() {
     setGeometry(bounds.left - origin.x, bounds.top - origin.y, std::max<int>(0, bounds.right - bounds.left),
                 std::max(0, height));
   }
+  SyncRegion();
   m_isSyncing = false;
+}
+
+void Win32QtWindow::SyncRegion() {
+  std::vector<RECT> rects;
+  if (!Win32GetWindowRegion(m_window, rects)) {
+    if (!mask().isEmpty()) clearMask();
+    return;
+  }
+  // The region is in window coordinates; a top-level widget starts at the
+  // client origin, its menu bar above it.
+  int dx = 0, dy = 0;
+  if (m_isTopLevel) {
+    RECT bounds;
+    GetWindowRect(m_window, &bounds);
+    POINT origin{0, 0};
+    ClientToScreen(m_window, &origin);
+    dx = origin.x - bounds.left;
+    dy = origin.y - bounds.top - MenuBarHeight();
+  }
+  QRegion shown;
+  for (const RECT& r : rects) shown += QRect(r.left - dx, r.top - dy, r.right - r.left, r.bottom - r.top);
+  // An empty region shows nothing (an empty mask would show everything).
+  setMask(shown.isEmpty() ? QRegion(0, 0, 1, 1) : shown);
 }
 
 void Win32QtWindow::SyncVisibility() {

@@ -36,6 +36,8 @@ class Win32QtWindow : public QWidget {
 
   // Re-reads one aspect of the model.
   void SyncGeometry();
+  // The widget's mask from the window's region (SetWindowRgn); none without one.
+  void SyncRegion();
   void SyncVisibility();
   void SyncText();
   void SyncEnabled();
