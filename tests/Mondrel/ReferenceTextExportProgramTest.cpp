@@ -36,7 +36,8 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
             "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }
 
 TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
@@ -64,5 +65,6 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
             "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }

@@ -14,6 +14,7 @@
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxExtraData.h"
 #include "QXHavok/phxWorld.h"
+#include "QXShader/QXShaderManager.h"
 #include "tests/QXHavok/PhysicsTestSupport.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SamplePhysics.h"
@@ -30,6 +31,8 @@ float SampleActionsGap(const hkVector4& a, const hkVector4& b) {
 }
 
 TEST(SamplePhysicsActions, TheSampleActionModelSavesBackByteForByteAndActsInAWorld) {
+  // The stream classes, as start-up registers them.
+  QXShaderManager::RegisterClasses();
   phxWorld::InitPhysics();
   const std::string bytes = SampleData::StreamModelBytes(SampleData::SampleActionsModel());
   ASSERT_FALSE(bytes.empty());

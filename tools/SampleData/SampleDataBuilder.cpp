@@ -99,6 +99,9 @@ constexpr uint32_t kSampleRagdollRaceFormID = kSampleRagdollBodyPartDataFormID +
 constexpr uint32_t kSampleRagdollNPCFormID = kSampleRagdollRaceFormID + 1;
 // A typed Use Weapon package (its page edits a second target).
 constexpr uint32_t kSampleWeaponPackageFormID = kSampleRagdollNPCFormID + 1;
+// The sample action model's movable static and its reference.
+constexpr uint32_t kSampleActionsBaseFormID = kSampleWeaponPackageFormID + 1;
+constexpr uint32_t kSampleActionsReferenceFormID = kSampleActionsBaseFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -1239,6 +1242,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeMSTT) {
       seed += SeedRecord(kFormTypeMSTT, kSampleCreatureBaseFormID, kSampleCreatureEditorID, "Sample creature");
+      seed += SeedRecord(kFormTypeMSTT, kSampleActionsBaseFormID, kSampleActionsEditorID, "Sample physics actions");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -1423,6 +1427,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     place(form.get(), kSampleCreatureReferenceFormID,
           {kSampleCreaturePosition[0], kSampleCreaturePosition[1], kSampleCreaturePosition[2]});
   }
+  // The sample action model, away from the models' row.
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() != kSampleActionsBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSampleActionsModel);
+    place(form.get(), kSampleActionsReferenceFormID,
+          {kSampleActionsPosition[0], kSampleActionsPosition[1], kSampleActionsPosition[2]});
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -1441,7 +1452,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleWeaponPackageFormID + 1);
+  master.SetNextFormID(kSampleActionsReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1552,9 +1563,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
                       result)) {
     return result;
   }
-  // The sample action model.
+  // The sample action model, each body drawn as a slate box of its size, so
+  // the placed reference shows and is picked without the collision display.
   {
-    const std::string bytes = StreamModelBytes(SampleActionsModel());
+    NiPointer<NiNode> actions = SampleActionsModel();
+    for (uint32_t i = 0; i < actions->GetArrayCount(); ++i) {
+      NiNode* body = actions->GetAt(i) != nullptr ? actions->GetAt(i)->IsNode() : nullptr;
+      if (body == nullptr) continue;
+      body->AttachChild(TexturedBox((std::string(body->GetName().c_str()) + "Box").c_str(), kSampleActionBodyHalfSize,
+                                    kSamplePhysicsTexture, true));
+    }
+    actions->Update(0.0f);
+    const std::string bytes = StreamModelBytes(actions);
     std::string path = std::string("Meshes/") + kSampleActionsModel;
     std::replace(path.begin(), path.end(), '\\', '/');
     if (bytes.empty() || !WriteLooseFile(folder, path.c_str(), bytes, result)) return result;

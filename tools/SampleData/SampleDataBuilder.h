@@ -111,6 +111,12 @@ constexpr const char* kSampleCreatureModel = "Actors\\Sample\\Sample.nif";
 constexpr const char* kSampleCreatureTexture = "textures\\sample\\creature.dds";
 constexpr uint32_t kSampleCreatureTexel = 0xFFC0D030u;
 constexpr float kSampleCreaturePosition[3] = {-224.0f, 64.0f, 0.0f};
+// The sample action model (SamplePhysics.h, each body drawn as a small
+// slate box): a movable static with one reference in front of the models'
+// row, clear of the crate's fall onto the rock. Its bodies act once it is
+// selected and the simulation runs.
+constexpr const char* kSampleActionsEditorID = "SamplePhysicsActions";
+constexpr float kSampleActionsPosition[3] = {96.0f, -160.0f, 0.0f};
 constexpr const char* kLooseTexture = "Textures/Sample/Crate.dds";
 // The marker a light without a model is drawn as, and its texture.
 constexpr const char* kLightMarkerModel = "Meshes/marker_light.nif";

@@ -25,6 +25,9 @@
 #include "QXHavok/phxPositionConstraintMotor.h"
 #include "QXHavok/phxRagdollConstraint.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxWorld.h"
+#include "QXMain/QXXFlags.h"
+#include "QXShader/QXFadeNode.h"
 #include "tools/Physics/CompressedMeshBuilder.h"
 
 namespace SampleData {
@@ -208,9 +211,9 @@ NiPointer<NiNode> SampleRagdollSkeleton() {
 
 namespace {
 
-// A small box body (half edge a fifth of the half size) on its own child node at place (physics units).
+// A small box body (half edge kSampleActionBodyHalfSize) on its own child node at place (physics units).
 phxRigidBody* SampleActionBody(NiNode* root, const char* name, const hkVector4& place, float mass) {
-  const float half = kHalf / 5.0f;
+  const float half = kSampleActionBodyHalfSize / 69.99125f;
   NiPointer<phxBoxShape> box = new phxBoxShape({half, half, half, 0.0f}, 0.0f);
   NiPointer<phxCollisionObject> collision = BodyOn(box, mass, mass > 0.0f ? kClutterLayer : kStaticLayer, place);
   phxRigidBody* body = collision->GetPhysicsObject();
@@ -232,9 +235,18 @@ NiPointer<Action> SampleAction(Fill fill) {
 }  // namespace
 
 NiPointer<NiNode> SampleActionsModel() {
-  NiPointer<NiNode> root = new NiNode();
+  // A fade node, so a placed reference is picked through it; flagged as a
+  // model of many moving bodies, so the whole tree joins a cell's world, and
+  // holding a fixed body that neither collides nor shows, so the reference
+  // has a body at its root.
+  NiPointer<NiNode> root = new QXFadeNode();
   root->SetName("SamplePhysicsActions");
+  auto* flags = new QXXFlags();
+  flags->SetFlags(QXXFlags::HAVOK | QXXFlags::COMPLEX | QXXFlags::DYNAMIC);
+  root->AddExtraData(flags);
   const float step = kHalf;
+  NiPointer<phxBoxShape> holder = new phxBoxShape({step / 10.0f, step / 10.0f, step / 10.0f, 0.0f}, 0.0f);
+  root->SetCollisionObject(BodyOn(holder, 0.0f, phxWorld::kNoDisplayLayer | phxWorldObject::kNoCollisionBit));
   phxRigidBody* anchor = SampleActionBody(root, "Anchor", {0, 0, 4 * step, 0}, 0.0f);
   phxRigidBody* link = SampleActionBody(root, "Link", {0, 0, 3 * step, 0}, 2.0f);
   phxRigidBody* lamp = SampleActionBody(root, "Lamp", {0, 0, 2 * step, 0}, 4.0f);

@@ -44,8 +44,12 @@ NiPointer<NiNode> SampleRagdollSkeleton();
 // action, two boxes joined by a spring and a dashpot (and an angular
 // dashpot), two liquid bodies of one node, and an "HKE" physics extra data
 // on the root that lists the chain and the spring. Child order: anchor,
-// link, lamp, fan, spring A, spring B, liquid 1, liquid 2.
+// link, lamp, fan, spring A, spring B, liquid 1, liquid 2. The root is a
+// fade node flagged as a dynamic model of many bodies, with a fixed body of
+// its own that neither collides nor shows.
 constexpr const char* kSampleActionsModel = "Sample\\PhysicsActions.nif";
+// Half the edge of its bodies' boxes, in world units.
+constexpr float kSampleActionBodyHalfSize = 36.0f / 5.0f;
 NiPointer<NiNode> SampleActionsModel();
 
 }  // namespace SampleData
