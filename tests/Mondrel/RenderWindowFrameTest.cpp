@@ -207,6 +207,14 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     ResourceSystemTest::TearDown();
   }
 
+  // A worldspace of the handler's, null when the handler refuses it.
+  QRNWorldSpace* AddWorldSpace(uint32_t formID, const char* editorID) {
+    auto* space = new QRNWorldSpace();
+    space->SetFormID(formID, false);
+    space->SetEditorID(editorID);
+    return (*m_handler)->AddForm(space) ? space : nullptr;
+  }
+
   // A textured, lit box of half-size 32 at position under the object root.
   void AddBox(const NiPoint3& position) {
     m_roots.m_objectRoot->AttachChild(MakeBox(position));
@@ -720,10 +728,8 @@ TEST(NiWindowShadowMask, TheLightsKeyIsTwiceTheDistanceOffTheViewAxisPlusTheDist
 // cell and loads it, each cell's land built and attached under the scene.
 TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
-  auto* world = new QRNWorldSpace();
-  world->SetFormID(0x4000, false);
-  world->SetEditorID("Field");
-  ASSERT_TRUE((*m_handler)->AddForm(world));
+  QRNWorldSpace* world = AddWorldSpace(0x4000, "Field");
+  ASSERT_NE(world, nullptr);
   std::vector<QRNObjectCELL*> cells;
   for (int32_t y = -1; y <= 1; ++y) {
     for (int32_t x = -1; x <= 1; ++x) {
@@ -786,10 +792,8 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
 // leaves it; in an interior the camera's moves leave the exterior grid alone.
 TEST_F(RenderWindowFrameTest, TheLoadedGridFollowsTheCameraAcrossACellBorder) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
-  auto* space = new QRNWorldSpace();
-  space->SetFormID(0x4000, false);
-  space->SetEditorID("Field");
-  ASSERT_TRUE((*m_handler)->AddForm(space));
+  QRNWorldSpace* space = AddWorldSpace(0x4000, "Field");
+  ASSERT_NE(space, nullptr);
   QRNObjectCELL* start = (*m_handler)->NewCell("", 0, 0, space);
   ASSERT_NE(start, nullptr);
   m_window->ShowCell(start, true);
@@ -853,10 +857,8 @@ TEST_F(RenderWindowFrameTest, TheCameraKnowsItsWaterFromTheCellAndFromAWaterVolu
   // under it only below its height.
   const bool ownsPhysics = QRNObjectCELL::GetExteriorPhysicsWorld() == nullptr;
   if (ownsPhysics) QRNObjectCELL::InitWorldPhysics();
-  auto* space = new QRNWorldSpace();
-  space->SetFormID(0x4001, false);
-  space->SetEditorID("Shore");
-  ASSERT_TRUE((*m_handler)->AddForm(space));
+  QRNWorldSpace* space = AddWorldSpace(0x4001, "Shore");
+  ASSERT_NE(space, nullptr);
   QRNObjectCELL* shore = (*m_handler)->NewCell("", 0, 0, space);
   ASSERT_NE(shore, nullptr);
   shore->SetWaterType(lake);
@@ -1549,10 +1551,8 @@ TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelect
                                                               &g_referencePickingTestFactory);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   manager.SelectModule("ReferencePickingTestModule");
-  auto* world = new QRNWorldSpace();
-  world->SetFormID(0x4100, false);
-  world->SetEditorID("Moor");
-  ASSERT_TRUE((*m_handler)->AddForm(world));
+  QRNWorldSpace* world = AddWorldSpace(0x4100, "Moor");
+  ASSERT_NE(world, nullptr);
   std::vector<QRNObjectCELL*> cells;
   for (int32_t y = -1; y <= 1; ++y)
     for (int32_t x = -1; x <= 1; ++x) cells.push_back((*m_handler)->NewCell("", x, y, world));

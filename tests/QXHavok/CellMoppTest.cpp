@@ -49,6 +49,14 @@ class CellMoppTest : public ::testing::Test {
   CellMoppWarnings* m_warnings = nullptr;
 };
 
+// The land of count quadrant meshes (null entries kept).
+CellMopp::CreateData LandOf(NiGeometry** meshes, uint32_t count) {
+  CellMopp::CreateData land;
+  land.m_geometries = meshes;
+  land.m_geometryCount = count;
+  return land;
+}
+
 const hkpTriSampledHeightFieldBvTreeShape* FieldOf(const CellMopp& tree, uint32_t index) {
   return dynamic_cast<const hkpTriSampledHeightFieldBvTreeShape*>(tree.GetRigidBody(index)->GetBody()->getShape());
 }
@@ -63,9 +71,7 @@ TEST_F(CellMoppTest, FourQuadrantsBecomeFourWeldedHeightFieldsThatHoldABoxAndARa
                                     QuadMesh([](int, int row) { return 8.0f * float(row); }),
                                     QuadMesh([](int, int) { return 256.0f; })};
   NiGeometry* meshes[4] = {quads[0], quads[1], quads[2], quads[3]};
-  CellMopp::CreateData land;
-  land.m_geometries = meshes;
-  land.m_geometryCount = 4;
+  CellMopp::CreateData land = LandOf(meshes, 4);
   land.m_baseHeight = 100.0f;
   land.m_friction = 2.5f;
   NiPointer<CellMopp> tree = new CellMopp();
@@ -122,9 +128,7 @@ TEST_F(CellMoppTest, FiveGeometriesWarnAndWeldAsTheyAreMadeAndMissingGeometriesM
   NiPointer<NiTriShape> flat = QuadMesh([](int, int) { return 0.0f; });
   NiPointer<NiTriShape> empty = new NiTriShape(new NiTriShapeData());
   NiGeometry* five[5] = {flat, flat, flat, flat, flat};
-  CellMopp::CreateData land;
-  land.m_geometries = five;
-  land.m_geometryCount = 5;
+  CellMopp::CreateData land = LandOf(five, 5);
   {
     NiPointer<CellMopp> tree = new CellMopp();
     ASSERT_TRUE(tree->Create(land));
@@ -170,9 +174,7 @@ TEST_F(CellMoppTest, TheFieldsHoldTheHeightsCreateSawAndJoinTheWorldTheTreeWasAd
     quads[i] = QuadMesh([](int, int) { return 0.0f; });
     meshes[i] = quads[i];
   }
-  CellMopp::CreateData land;
-  land.m_geometries = meshes;
-  land.m_geometryCount = 4;
+  CellMopp::CreateData land = LandOf(meshes, 4);
   land.m_baseHeight = 100.0f;
   NiPointer<CellMopp> tree = new CellMopp();
   ASSERT_TRUE(tree->Create(land));
@@ -202,9 +204,7 @@ TEST_F(CellMoppTest, ABoxSlidingAcrossTheSeamsOfAWeldedFieldKeepsItsCourse) {
   NiPointer<phxWorld> world = MakeWorld();
   NiPointer<NiTriShape> slope = QuadMesh([](int column, int) { return 40.0f * float(16 - column); });
   NiGeometry* meshes[1] = {slope};
-  CellMopp::CreateData land;
-  land.m_geometries = meshes;
-  land.m_geometryCount = 1;
+  CellMopp::CreateData land = LandOf(meshes, 1);
   land.m_friction = 0.0f;
   NiPointer<CellMopp> tree = new CellMopp();
   ASSERT_TRUE(tree->Create(land));
