@@ -11,6 +11,8 @@
 #include "Platform/Havok/hkbBoneWeightArray.h"
 #include "Platform/Havok/hkbCharacterData.h"
 #include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbEvaluateExpressionModifier.h"
+#include "Platform/Havok/hkbExpressionCondition.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbProjectData.h"
@@ -61,7 +63,7 @@ const std::vector<KitClass>& KitClasses() {
       {{"hkbCharacterData", 1, 4}, &Create<hkbCharacterData>, &ReadWithStrings<hkbCharacterData>},
       {{"hkbCharacterStringData", 1, 40}, nullptr, nullptr},
       Plain<hkbBehaviorGraphStringData>("hkbBehaviorGraphStringData", 1, 32),
-      Plain<hkbBehaviorGraphData>("hkbBehaviorGraphData", 1, 12),
+      Plain<hkbBehaviorGraphData>("hkbBehaviorGraphData", 2, 20),
       Plain<hkbBehaviorGraph>("hkbBehaviorGraph", 1, 28),
       Plain<hkbClipGenerator>("hkbClipGenerator", 2, 48),
       Plain<hkbBlenderGeneratorChild>("hkbBlenderGeneratorChild", 1, 12),
@@ -69,9 +71,12 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbManualSelectorGenerator>("hkbManualSelectorGenerator", 1, 28),
       Plain<hkbModifier>("hkbModifier", 1, 16),
       Plain<hkbModifierGenerator>("hkbModifierGenerator", 1, 24),
+      {{"hkbExpressionData", 1, 20}, nullptr, nullptr},
+      Plain<hkbEvaluateExpressionModifier>("hkbEvaluateExpressionModifier", 1, 24),
       Plain<hkbBehaviorReferenceGenerator>("hkbBehaviorReferenceGenerator", 1, 24),
       Plain<hkbBlendingTransitionEffect>("hkbBlendingTransitionEffect", 1, 32),
-      Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 1, 16),
+      Plain<hkbExpressionCondition>("hkbExpressionCondition", 1, 8),
+      Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 2, 20),
       Plain<hkbStateMachineStateInfo>("hkbStateMachineStateInfo", 1, 32),
       Plain<hkbStateMachine>("hkbStateMachine", 1, 44),
       Plain<hkaSkeleton>("hkaSkeleton", 2, 40),
