@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "Platform/Havok/hkbBehaviorGraph.h"
 
@@ -25,7 +26,7 @@ class hkbExpressionParser {
       : m_text(text), m_resolve(resolve), m_program(program) {}
 
   bool Parse(std::string& error, size_t& depth) {
-    Or(0);
+    Binary(0, 0);
     Skip();
     if (m_error.empty() && m_position < m_text.size()) Fail("unexpected '" + std::string(1, m_text[m_position]) + "'");
     if (!m_error.empty()) {
@@ -70,64 +71,33 @@ class hkbExpressionParser {
       --m_stack;
   }
 
-  void Or(int nesting) {
-    And(nesting);
-    while (m_error.empty() && Accept("||")) {
-      And(nesting);
-      Emit(hkbCompiledExpression::OP_OR);
-    }
-  }
-  void And(int nesting) {
-    Equality(nesting);
-    while (m_error.empty() && Accept("&&")) {
-      Equality(nesting);
-      Emit(hkbCompiledExpression::OP_AND);
-    }
-  }
-  void Equality(int nesting) {
-    Relation(nesting);
+  // The binary operators by level, loosest first; each level's operands are
+  // the next level's.
+  struct Level {
+    const char* m_tokens[4];
+    Op m_ops[4];
+  };
+  static constexpr Level kLevels[] = {
+      {{"||"}, {hkbCompiledExpression::OP_OR}},
+      {{"&&"}, {hkbCompiledExpression::OP_AND}},
+      {{"==", "!="}, {hkbCompiledExpression::OP_EQUAL, hkbCompiledExpression::OP_NOT_EQUAL}},
+      {{"<=", ">=", "<", ">"},
+       {hkbCompiledExpression::OP_LESS_EQUAL, hkbCompiledExpression::OP_GREATER_EQUAL, hkbCompiledExpression::OP_LESS,
+        hkbCompiledExpression::OP_GREATER}},
+      {{"+", "-"}, {hkbCompiledExpression::OP_ADD, hkbCompiledExpression::OP_SUBTRACT}},
+      {{"*", "/"}, {hkbCompiledExpression::OP_MULTIPLY, hkbCompiledExpression::OP_DIVIDE}},
+  };
+
+  void Binary(size_t level, int nesting) {
+    if (level == std::size(kLevels)) return Unary(nesting);
+    Binary(level + 1, nesting);
     while (m_error.empty()) {
-      Op op;
-      if (Accept("==")) op = hkbCompiledExpression::OP_EQUAL;
-      else if (Accept("!=")) op = hkbCompiledExpression::OP_NOT_EQUAL;
-      else return;
-      Relation(nesting);
-      Emit(op);
-    }
-  }
-  void Relation(int nesting) {
-    Sum(nesting);
-    while (m_error.empty()) {
-      Op op;
-      if (Accept("<=")) op = hkbCompiledExpression::OP_LESS_EQUAL;
-      else if (Accept(">=")) op = hkbCompiledExpression::OP_GREATER_EQUAL;
-      else if (Accept("<")) op = hkbCompiledExpression::OP_LESS;
-      else if (Accept(">")) op = hkbCompiledExpression::OP_GREATER;
-      else return;
-      Sum(nesting);
-      Emit(op);
-    }
-  }
-  void Sum(int nesting) {
-    Product(nesting);
-    while (m_error.empty()) {
-      Op op;
-      if (Accept("+")) op = hkbCompiledExpression::OP_ADD;
-      else if (Accept("-")) op = hkbCompiledExpression::OP_SUBTRACT;
-      else return;
-      Product(nesting);
-      Emit(op);
-    }
-  }
-  void Product(int nesting) {
-    Unary(nesting);
-    while (m_error.empty()) {
-      Op op;
-      if (Accept("*")) op = hkbCompiledExpression::OP_MULTIPLY;
-      else if (Accept("/")) op = hkbCompiledExpression::OP_DIVIDE;
-      else return;
-      Unary(nesting);
-      Emit(op);
+      const Level& operators = kLevels[level];
+      size_t found = 0;
+      while (found < 4 && operators.m_tokens[found] != nullptr && !Accept(operators.m_tokens[found])) ++found;
+      if (found == 4 || operators.m_tokens[found] == nullptr) return;
+      Binary(level + 1, nesting);
+      Emit(operators.m_ops[found]);
     }
   }
   void Unary(int nesting) {
@@ -148,7 +118,7 @@ class hkbExpressionParser {
     const char c = m_text[m_position];
     if (c == '(') {
       ++m_position;
-      Or(nesting + 1);
+      Binary(0, nesting + 1);
       if (m_error.empty() && !Accept(")")) Fail("')' expected");
       return;
     }

@@ -249,6 +249,7 @@ class ExpressionGraphTest : public DatabaseTest::DatabaseFixture {
   // Links the loaded graph as a project's root, compiles its expressions and
   // gives the character its own active copy.
   void LinkAndActivate() {
+    m_context = hkbContext(m_character, nullptr);
     hkbSymbolLinker attributes, variables, events, properties;
     QXhkbUtils::LinkBehaviorGraphs({m_graph}, attributes, variables, events, properties);
     QXhkbUtils::CompileExpressions(*m_character, m_graph);
@@ -276,7 +277,6 @@ class ExpressionGraphTest : public DatabaseTest::DatabaseFixture {
 }  // namespace
 
 TEST_F(ExpressionGraphTest, ConditionsDecideTransitionsAndABrokenOneIsNeverTaken) {
-  m_context = hkbContext(m_character, nullptr);
   LinkAndActivate();
   EXPECT_EQ(m_messages->CountWarnings("Could not compile the expression \"Speed >\" of behavior Expressions: value "
                                       "expected at character 8"),
@@ -303,7 +303,6 @@ TEST_F(ExpressionGraphTest, ConditionsDecideTransitionsAndABrokenOneIsNeverTaken
 }
 
 TEST_F(ExpressionGraphTest, TheModifierAssignsItsVariableAndRaisesItsEventWhenTheValueTurnsTrue) {
-  m_context = hkbContext(m_character, nullptr);
   LinkAndActivate();
   EXPECT_EQ(m_messages->CountWarnings("Could not compile the expression \"Where + 1\": unknown variable 'Where' at "
                                       "character 1 of modifier Evaluate in behavior Expressions"),
