@@ -152,7 +152,9 @@ class hkbExpressionParser {
       instruction.m_op = hkbCompiledExpression::OP_VARIABLE;
       if (!m_resolve || !m_resolve(name, instruction.m_variable)) {
         m_position = start;
-        return Fail("unknown variable '" + name + "'");
+        // A resolver that found the name leaves its index set.
+        return Fail(instruction.m_variable.m_index >= 0 ? "variable '" + name + "' holds no number"
+                                                         : "unknown variable '" + name + "'");
       }
       return Push(instruction);
     }

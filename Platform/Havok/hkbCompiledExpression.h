@@ -22,8 +22,8 @@ class hkbCompiledExpression {
     int32_t m_index = -1;  // into the character's word values
     int8_t m_type = TYPE_INT32;
   };
-  // Finds a variable by name; false for an unknown name or one that holds
-  // no number.
+  // Finds a variable by name; false for an unknown name (out's index left
+  // -1) or one that holds no number (its index set).
   using Resolver = std::function<bool(const std::string& name, Variable& out)>;
 
   // Compiles text; false with the reason in error (the expression then stays

@@ -304,7 +304,7 @@ TEST_F(ExpressionGraphTest, ConditionsDecideTransitionsAndABrokenOneIsNeverTaken
 
 TEST_F(ExpressionGraphTest, TheModifierAssignsItsVariableAndRaisesItsEventWhenTheValueTurnsTrue) {
   LinkAndActivate();
-  EXPECT_EQ(m_messages->CountWarnings("Could not compile the expression \"Where + 1\": unknown variable 'Where' at "
+  EXPECT_EQ(m_messages->CountWarnings("Could not compile the expression \"Where + 1\": variable 'Where' holds no number at "
                                       "character 1 of modifier Evaluate in behavior Expressions"),
             1);
   auto* copy = dynamic_cast<hkbEvaluateExpressionModifier*>(m_clone->GetCloneOf(m_modifier));
