@@ -299,6 +299,15 @@ TEST_F(ExpressionGraphTest, ConditionsDecideTransitionsAndABrokenOneIsNeverTaken
   // IsRunning now keeps the machine from leaving Idle; the broken wildcard never fires.
   m_clone->Update(m_context, 0.1f);
   EXPECT_EQ(m_cloneMachine->m_currentStateId, 0);
+  // The prospective query predicts Go from Run only while its condition holds.
+  QXhkbUtils::GraphInspectionContext inspection{m_character, m_clone};
+  std::vector<QXhkbUtils::TransitionTarget> targets;
+  EXPECT_TRUE(QXhkbUtils::FindTransitionsForEvent(inspection, *m_cloneMachine, 1, 0, targets));
+  ASSERT_EQ(targets.size(), 1u);
+  EXPECT_EQ(targets[0].m_stateId, 0);
+  Word(1) = 0;
+  targets.clear();
+  EXPECT_FALSE(QXhkbUtils::FindTransitionsForEvent(inspection, *m_cloneMachine, 1, 0, targets));
   m_clone->Deactivate(m_context);
 }
 
