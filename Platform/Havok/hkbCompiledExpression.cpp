@@ -57,6 +57,13 @@ class hkbExpressionParser {
     m_position += length;
     return true;
   }
+  // The run of characters from the position on that belong, taken.
+  template <class Belongs>
+  std::string Take(Belongs belongs) {
+    const size_t start = m_position;
+    while (m_position < m_text.size() && belongs(static_cast<unsigned char>(m_text[m_position]))) ++m_position;
+    return m_text.substr(start, m_position - start);
+  }
   void Emit(Op op) {
     hkbCompiledExpression::Instruction instruction;
     instruction.m_op = op;
@@ -125,10 +132,7 @@ class hkbExpressionParser {
     hkbCompiledExpression::Instruction instruction;
     if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
       const size_t start = m_position;
-      while (m_position < m_text.size() &&
-             (std::isdigit(static_cast<unsigned char>(m_text[m_position])) || m_text[m_position] == '.'))
-        ++m_position;
-      const std::string number = m_text.substr(start, m_position - start);
+      const std::string number = Take([](unsigned char d) { return std::isdigit(d) || d == '.'; });
       char* end = nullptr;
       instruction.m_constant = std::strtof(number.c_str(), &end);
       if (end == nullptr || *end != '\0' || number == ".") {
@@ -140,10 +144,7 @@ class hkbExpressionParser {
     }
     if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
       const size_t start = m_position;
-      while (m_position < m_text.size() &&
-             (std::isalnum(static_cast<unsigned char>(m_text[m_position])) || m_text[m_position] == '_'))
-        ++m_position;
-      const std::string name = m_text.substr(start, m_position - start);
+      const std::string name = Take([](unsigned char d) { return std::isalnum(d) || d == '_'; });
       if (strcasecmp(name.c_str(), "true") == 0 || strcasecmp(name.c_str(), "false") == 0) {
         instruction.m_op = hkbCompiledExpression::OP_CONSTANT;
         instruction.m_constant = strcasecmp(name.c_str(), "true") == 0 ? 1.0f : 0.0f;
