@@ -13,6 +13,7 @@
 #include "QXAnimation/QXIStateManagerModifier.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXAnimation/QXiStateTaggingUtils.h"
+#include "QXAnimation/QXhkbCompileExpressionFunctor.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXRandomNumberGenerator.h"
@@ -126,6 +127,9 @@ bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
   if (root != nullptr) AssignNodeIds(*root);
   // The iState tagging generators give their states listeners.
   if (root != nullptr) QXiStateTaggingUtils::TagGraph(character, root);
+  // The character gets its own copy of the graph after linking: the loaded
+  // graph, which every copy shares the compiled conditions of, is compiled.
+  CompileExpressions(character, root != nullptr ? root : character.GetBehavior());
   // Variables are not clamped.
   if (root != nullptr && root->m_data != nullptr) {
     root->m_data->m_wordMinVariableValues.clear();

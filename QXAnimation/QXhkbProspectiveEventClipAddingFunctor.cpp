@@ -1,5 +1,6 @@
 #include "QXAnimation/QXhkbProspectiveEventClipAddingFunctor.h"
 
+#include "Platform/Havok/hkbContext.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
 
@@ -43,13 +44,16 @@ bool FindTransitionsForEvent(GraphInspectionContext& context, hkbStateMachine& m
   const hkbStateMachineStateInfo* state = machine.FindState(fromState);
   if (state == nullptr || eventIndex < 0) return false;
   bool found = false;
+  // A transition fires only while its condition holds for the character.
+  const hkbContext running(context.m_character, nullptr);
   std::vector<const hkbStateMachineTransitionInfo*> fired;
   fired.reserve(5);
   using TransitionList = std::vector<hkbStateMachineTransitionInfo*>;
   for (const TransitionList* list : {static_cast<const TransitionList*>(&state->m_transitions),
                                      static_cast<const TransitionList*>(&machine.m_wildcardTransitions)})
     for (const hkbStateMachineTransitionInfo* transition : *list)
-      if (transition != nullptr && ProspectiveGlobalEvent(context.m_behavior, transition->m_eventId) == eventIndex)
+      if (transition != nullptr && ProspectiveGlobalEvent(context.m_behavior, transition->m_eventId) == eventIndex &&
+          (transition->m_condition == nullptr || transition->m_condition->IsTrue(running)))
         fired.push_back(transition);
   for (const hkbStateMachineTransitionInfo* transition : fired) {
     TransitionTarget target;

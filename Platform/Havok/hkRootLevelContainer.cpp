@@ -13,6 +13,8 @@
 #include "Platform/Havok/hkbFootIkDriverInfo.h"
 #include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbEventDrivenModifier.h"
+#include "Platform/Havok/hkbEvaluateExpressionModifier.h"
+#include "Platform/Havok/hkbExpressionCondition.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbPoseMatchingGenerator.h"
@@ -66,7 +68,7 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbFootIkDriverInfoLeg>("hkbFootIkDriverInfoLeg", 1, 32),
       Plain<hkbFootIkDriverInfo>("hkbFootIkDriverInfo", 1, 40),
       Plain<hkbBehaviorGraphStringData>("hkbBehaviorGraphStringData", 1, 32),
-      Plain<hkbBehaviorGraphData>("hkbBehaviorGraphData", 1, 12),
+      Plain<hkbBehaviorGraphData>("hkbBehaviorGraphData", 2, 20),
       Plain<hkbBehaviorGraph>("hkbBehaviorGraph", 1, 28),
       Plain<hkbClipGenerator>("hkbClipGenerator", 2, 48),
       Plain<hkbBlenderGeneratorChild>("hkbBlenderGeneratorChild", 1, 12),
@@ -76,9 +78,12 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbModifier>("hkbModifier", 1, 16),
       Plain<hkbModifierGenerator>("hkbModifierGenerator", 1, 24),
       Plain<hkbEventDrivenModifier>("hkbEventDrivenModifier", 1, 32),
+      {{"hkbExpressionData", 1, 20}, nullptr, nullptr},
+      Plain<hkbEvaluateExpressionModifier>("hkbEvaluateExpressionModifier", 1, 24),
       Plain<hkbBehaviorReferenceGenerator>("hkbBehaviorReferenceGenerator", 1, 24),
       Plain<hkbBlendingTransitionEffect>("hkbBlendingTransitionEffect", 1, 32),
-      Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 1, 16),
+      Plain<hkbExpressionCondition>("hkbExpressionCondition", 1, 8),
+      Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 2, 20),
       Plain<hkbStateMachineStateInfo>("hkbStateMachineStateInfo", 1, 32),
       Plain<hkbStateMachine>("hkbStateMachine", 1, 44),
       Plain<hkaSkeleton>("hkaSkeleton", 2, 40),

@@ -194,6 +194,7 @@ class hkbGraphCloner : public hkbNodeCloner {
     auto* copy = Own(new hkbStateMachineTransitionInfo());
     // The effect is only read.
     copy->m_transition = source->m_transition;
+    copy->m_condition = source->m_condition;
     copy->m_eventId = source->m_eventId;
     copy->m_toStateId = source->m_toStateId;
     copy->m_flags = source->m_flags;

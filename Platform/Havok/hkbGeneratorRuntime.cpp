@@ -483,7 +483,27 @@ void hkbStateMachine::SetState(hkbContext& context, int32_t stateId) {
   NotifyStateListeners(context, *this, stateId, true);
 }
 
+bool hkbStateMachine::TryConditionTransitions(hkbContext& context) {
+  // Transitions without an event are taken when their condition holds: the
+  // current state's first, then the machine's wildcards.
+  auto tryTransitions = [&](const std::vector<hkbStateMachineTransitionInfo*>& transitions) {
+    for (const hkbStateMachineTransitionInfo* transition : transitions) {
+      if (transition == nullptr || transition->m_eventId >= 0 || transition->m_condition == nullptr) continue;
+      if (transition->m_toStateId == m_currentStateId) continue;
+      const hkbStateMachineStateInfo* target = FindState(transition->m_toStateId);
+      if (target == nullptr || !target->m_enable || !transition->m_condition->IsTrue(context)) continue;
+      StartTransition(context, transition->m_toStateId, transition->m_transition);
+      return true;
+    }
+    return false;
+  };
+  const hkbStateMachineStateInfo* current = FindState(m_currentStateId);
+  if (current != nullptr && tryTransitions(current->m_transitions)) return true;
+  return tryTransitions(m_wildcardTransitions);
+}
+
 void hkbStateMachine::Update(hkbContext& context, float timestep) {
+  TryConditionTransitions(context);
   if (m_transitionFromStateId >= 0) {
     hkbGenerator* from = GeneratorOfState(*this, m_transitionFromStateId);
     m_transitionElapsed += timestep;
@@ -504,6 +524,7 @@ void hkbStateMachine::HandleEvent(hkbContext& context, const hkbEvent& event) {
       if (transition == nullptr || context.ToGlobalEvent(transition->m_eventId) != event.GetId()) continue;
       const hkbStateMachineStateInfo* target = FindState(transition->m_toStateId);
       if (target == nullptr || !target->m_enable) continue;
+      if (transition->m_condition != nullptr && !transition->m_condition->IsTrue(context)) continue;
       StartTransition(context, transition->m_toStateId, transition->m_transition);
       context.m_eventHandled = true;
       return true;

@@ -35,6 +35,9 @@ class hkbStateMachine : public hkbGenerator {
 
   // Moves to the state at once or through the effect (null: at once).
   void StartTransition(hkbContext& context, int32_t toStateId, const hkbBlendingTransitionEffect* effect);
+  // Takes the first transition without an event whose condition holds;
+  // true when one was taken. Run at the start of each update.
+  bool TryConditionTransitions(hkbContext& context);
   // The weight of the state blended to, 0..1 along the effect's curve.
   float GetTransitionWeight() const;
 

@@ -2,6 +2,7 @@
 
 void hkbStateMachineTransitionInfo::Read(hkxMemberReader& reader) {
   m_transition = reader.Link<hkbBlendingTransitionEffect>("transition");
+  m_condition = reader.Link<hkbCondition>("condition");
   reader.Int32("eventId", m_eventId);
   reader.Int32("toStateId", m_toStateId);
   uint32_t flags = 0;

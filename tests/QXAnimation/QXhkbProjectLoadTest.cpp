@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbExpressionCondition.h"
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
 #include "QXAnimation/QXBehaviorNodeRegistration.h"
@@ -353,6 +355,46 @@ TEST_F(QXhkbProjectLoadTest, TwoProjectsSharingARootBehaviourLinkItOnceAndBothGe
   // Node IDs run over both behaviours in walk order.
   EXPECT_EQ(roots[0]->m_numStaticNodes, 6);
   EXPECT_EQ(roots[0]->m_rootGenerator->m_id, 0);
+}
+
+TEST_F(QXhkbProjectLoadTest, LinkingCompilesAReferencedBehavioursConditionsAgainstTheProjectsVariables) {
+  // The root names "Speed"; the sub behaviour "Other" and "Speed" (a real),
+  // so the sub's Speed is the project's variable 0.
+  std::string root = BehaviorText("Root", "Behaviors\\Sub.hkx");
+  const std::string names = "  eventNames [\"RootEvent\" \"Shared\"]\n";
+  root.insert(root.find(names) + names.size(), "  variableNames [\"Speed\"]\n");
+  WriteDog("\"Dog.hkx\"", root, RigText(1, false));
+  m_folder.Write("meshes/actors/dog/behaviors/sub.hkx",
+                 Write("object fast hkbExpressionCondition\n  expression \"Speed > 1\"\nend\n"
+                       "object toRun hkbStateMachineTransitionInfo\n  condition @fast\n  eventId -1\n  toStateId 1\nend\n"
+                       "object idle hkbStateMachineStateInfo\n  name \"Idle\"\n  transitions [@toRun]\n  stateId 0\nend\n"
+                       "object run hkbStateMachineStateInfo\n  name \"Run\"\n  stateId 1\nend\n"
+                       "object machine hkbStateMachine\n  name \"SubMachine\"\n  states [@idle @run]\nend\n"
+                       "object names hkbBehaviorGraphStringData\n  variableNames [\"Other\" \"Speed\"]\nend\n"
+                       "object data hkbBehaviorGraphData\n  stringData @names\n  wordVariableValues [0 0]\n"
+                       "  variableTypes [3 4]\nend\n"
+                       "object graph hkbBehaviorGraph\n  name \"Sub\"\n  rootGenerator @machine\n  data @data\nend\n"
+                       "root \"hkbBehaviorGraph\" @graph\n"));
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  hkbBehaviorGraph* graph = Load(*character, entry, graphs);
+  ASSERT_NE(graph, nullptr);
+  ASSERT_EQ(graphs.size(), 2u);
+  hkbSymbolLinker events, variables;
+  hkbSymbolIdMap* map = QXhkbUtils::LinkProject(graph, graphs, "Actors\\Dog", *character, events, variables);
+  if (map != nullptr) map->removeReference();
+  auto* machine = dynamic_cast<hkbStateMachine*>(graphs[1]->m_rootGenerator);
+  ASSERT_NE(machine, nullptr);
+  auto* condition = dynamic_cast<hkbExpressionCondition*>(machine->m_states[0]->m_transitions[0]->m_condition);
+  ASSERT_NE(condition, nullptr);
+  ASSERT_TRUE(condition->m_compiled.IsCompiled());
+  const float two = 2;
+  int32_t word = 0;
+  std::memcpy(&word, &two, sizeof(word));
+  EXPECT_EQ(condition->m_compiled.Evaluate({word, 0}), 1.0f) << "the project's Speed is variable 0";
+  EXPECT_EQ(condition->m_compiled.Evaluate({0, word}), 0.0f);
+  character->removeReference();
 }
 
 TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariablesGiveStateNames) {

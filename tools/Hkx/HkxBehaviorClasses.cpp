@@ -51,9 +51,10 @@ class hkbBehaviorGraphStringData 1
   variableNames array string
   characterPropertyNames array string
 end
-class hkbBehaviorGraphData 1
+class hkbBehaviorGraphData 2
   stringData pointer hkbBehaviorGraphStringData
   wordVariableValues array int32
+  variableTypes array int8
 end
 class hkbVariableBindingSet 1
   memberPaths array string
@@ -139,6 +140,19 @@ class hkbEventDrivenModifier 1
   deactivateEventId int32
   activeByDefault bool
 end
+class hkbExpressionData 1
+  expression string
+  assignmentVariableIndex int32
+  assignmentEventIndex int32
+  eventMode int8
+end
+class hkbEvaluateExpressionModifier 1
+  name string
+  userData uint32
+  id int16
+  enable bool
+  expressions array struct hkbExpressionData
+end
 class hkbModifierGenerator 1
   name string
   userData uint32
@@ -162,8 +176,12 @@ class hkbBlendingTransitionEffect 1
   endMode int8
   blendCurve int8
 end
-class hkbStateMachineTransitionInfo 1
+class hkbExpressionCondition 1
+  expression string
+end
+class hkbStateMachineTransitionInfo 2
   transition pointer hkbBlendingTransitionEffect
+  condition pointer *
   eventId int32
   toStateId int32
   flags uint32
