@@ -245,7 +245,7 @@ TEST(RenderWindowToolWindowsProgram, ThePalettePreviewDrawsTheChosenBaseObject) 
                              "close|" + title + "\n" + "gone|" + title + "\n" +
                              "boxes|no\nclose|" + kMainWindowCaption + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
+  auto colour = [&dir = root](const char* stage, int x, int y) { return ProbedColour(dir, stage, x, y); };
   auto brown = [](unsigned long c) {
     const unsigned long red = c >> 16 & 0xFF, green = c >> 8 & 0xFF, blue = c & 0xFF;
     return c != 0xFFFFFFFFul && red > 0x18u && red > blue && green >= blue;
@@ -476,7 +476,7 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsColourFieldsPaintTheBackgr
                              PixelProbesStep(title, points, root / "default") +
                              "text|" + title + "|1109|" + (root / "field.txt").string() + "\n" + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
-  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
+  auto colour = [&dir = root](const char* stage, int x, int y) { return ProbedColour(dir, stage, x, y); };
   const unsigned long red = colour("red", 20, 55);
   EXPECT_GE(red >> 16 & 0xFF, 0xF0u) << std::hex << red;
   EXPECT_LE(red & 0xFFFF, 0x1010u) << std::hex << red;
@@ -502,7 +502,7 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowsBackgroundTextureFillsTheV
                              PixelProbesStep(title, points, root / "refused") + "text|" + title + "|2607|" +
                              (root / "caption.txt").string() + "\n" + "close|" + title + "\n";
   EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0);
-  auto colour = [&](const char* stage, int x, int y) { return ProbedColour(root, stage, x, y); };
+  auto colour = [&dir = root](const char* stage, int x, int y) { return ProbedColour(dir, stage, x, y); };
   EXPECT_EQ(ReadWholeFile(root / "chosen.txt"), "Sample\\Face.dds");
   // The face texture's pale pink (F0, C0, C0) fills the background; the crate is drawn over it as before.
   const unsigned long textured = colour("textured", 20, 55);
