@@ -513,7 +513,12 @@ void phxRigidBody::CopyToClone(phxRigidBody* clone, NiCloningProcess& process) {
   clone->m_flags = m_flags;
   clone->m_attachedEntries = m_attachedEntries;
   FreeCinfo(true);
-  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) clone->AddLinked(linked->CreateClone(process));
+  // A linked constraint already being cloned (a chain cloning its bodies) is
+  // taken as it is, not cloned a second time.
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) {
+    NiObject* linkedClone = process.FindClone(linked);
+    clone->AddLinked(linkedClone != nullptr ? linkedClone : linked->CreateClone(process));
+  }
 }
 
 hkVector4 phxRigidBody::GetPosition() const {

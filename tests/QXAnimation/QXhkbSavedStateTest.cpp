@@ -108,7 +108,7 @@ class QXhkbSavedStateTest : public DatabaseTest::DatabaseFixture {
 // Test-built nodes grafted into the Walk state of the character's graph:
 // a timer (inside an event-driven modifier that starts off) and a tweener
 // over a pose matcher of a Gamebryo sequence and the walk clip.
-// Declared before the graph goes, released after it.
+// The test releases the graph before these nodes go.
 struct GraftedWalkState {
   explicit GraftedWalkState(hkbStateMachine& machine, hkbGenerator* walk) {
     matcher->m_name = "Matcher";
@@ -295,6 +295,8 @@ TEST_F(QXhkbSavedStateTest, PoseMatchingEntriesReadTheirMatchStateFromVersion32A
   EXPECT_FLOAT_EQ(walk.matcher->m_timeSinceBetterMatch, 1.5f);
   EXPECT_EQ(walk.matcher->GetCurrentMatchGenerator(), walk.sequence);
   EXPECT_FLOAT_EQ(walk.sequence->m_fTime, 0.75f) << "the current match is restored below the matcher";
+  // The graph goes before the grafted nodes it still holds.
+  m_graph = nullptr;
 }
 
 TEST_F(QXhkbSavedStateTest, ATruncatedOrOvercountedStreamWarnsAndChangesNothing) {

@@ -242,7 +242,8 @@ TEST_F(phxActionTest, ClonesMapTheirBodiesAndSpringsAndDashpotsScaleTheirPoints)
   EXPECT_FLOAT_EQ(kit->m_restLength, 3.0f);
   EXPECT_EQ(clone->GetEntityA(), cloneA->GetBody());
   // Body B had no clone yet: the spring made one.
-  auto* cloneB = NiDynamicCast<phxRigidBody>(process.FindClone(b));
+  // The test owns it, as a model's tree owns its clones.
+  NiPointer<phxRigidBody> cloneB = NiDynamicCast<phxRigidBody>(process.FindClone(b));
   ASSERT_NE(cloneB, nullptr);
   EXPECT_EQ(clone->GetEntityB(), cloneB->GetBody());
   // The source keeps its own kit spring.

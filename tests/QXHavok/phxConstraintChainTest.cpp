@@ -200,9 +200,12 @@ TEST_F(phxConstraintChainTest, AChainClonedAtScaleTwoDoublesItsPivotsAndTakesThe
   // Every chained body was cloned.
   const std::vector<hkpEntity*> chained = clone->GetChainedEntities();
   ASSERT_EQ(chained.size(), 3u);
+  // The test owns the bodies the clone made (a model's clones are owned by their tree).
+  std::vector<NiPointer<phxRigidBody>> clonedBodies;
   for (phxRigidBody* body : {Raw(a), Raw(b), Raw(c)}) {
     auto* cloned = NiDynamicCast<phxRigidBody>(process.FindClone(body));
     ASSERT_NE(cloned, nullptr);
+    clonedBodies.emplace_back(cloned);
     EXPECT_NE(std::find(chained.begin(), chained.end(), cloned->GetBody()), chained.end());
   }
   // The source keeps its own data.

@@ -232,7 +232,6 @@ void ShutdownEditor() {
     delete g_sceneRoots;
     g_sceneRoots = nullptr;
   }
-  QXhkbHkxDB::Shutdown();
   QXFaceGenManager::Install({});
   // The manager empties the cached head-part models, which hold TRI entries.
   if (QXFaceGenManager::HasSingleton()) QXFaceGenManager::Destroy();
@@ -251,8 +250,10 @@ void ShutdownEditor() {
     QRNDataHandler::Destroy();
   }
   QXShaderSDM::ShutdownMaterialCache();
-  // The animation system, once no reference holds graphs.
+  // The animation system, once no reference holds graphs; then the behaviour
+  // files, once no graph (the physics step listener's included) holds them.
   ShutdownAnimationSystem();
+  QXhkbHkxDB::Shutdown();
   // The cells' exterior physics world, once no cell holds it.
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
