@@ -71,11 +71,12 @@ inline phxRigidBody* BodyOf(NiObject* root, uint32_t index) {
   return collision != nullptr ? collision->GetRigidBody() : nullptr;
 }
 
-// A stream whose block data the test writes and reads directly, in a byte order of its choice.
+// A stream whose block data the test writes and reads directly, in a byte
+// order and at a studio version of its choice.
 class BlockStream : public NiStream {
  public:
-  explicit BlockStream(bool foreign = false) {
-    m_uiEngineVersion = kEngineVersion;
+  explicit BlockStream(bool foreign = false, uint32_t version = kEngineVersion) {
+    m_uiEngineVersion = version;
     SetReadByteOrderMatches(!foreign);
     SetWriteByteOrderMatches(!foreign);
     m_objectTypes.assign(4, 0);  // link ids 0..3 are in range

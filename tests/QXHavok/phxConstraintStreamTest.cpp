@@ -44,6 +44,7 @@
 #include "QXHavok/phxVelocityConstraintMotor.h"
 #include "QXHavok/phxWheelConstraint.h"
 #include "QXHavok/phxWorld.h"
+#include "tests/QXHavok/PhysicsModelSupport.h"
 
 namespace {
 
@@ -52,49 +53,11 @@ void CaptureConstraintReport(const char*, int, const char* message) {
   g_constraintReports.push_back(message != nullptr ? message : "");
 }
 
-// Keeps the kit's warnings.
-class ConstraintWarnings : public hkError {
+// The physics block stream, constructed version first as these tests pass it.
+class ConstraintBlockStream : public PhysicsModel::BlockStream {
  public:
-  int message(int kind, int32_t, const char* text, const char*, int) override {
-    if (kind == kWarning) m_warnings.push_back(text != nullptr ? text : "");
-    return 1;
-  }
-  void setEnabled(int32_t, bool) override {}
-  bool isEnabled(int32_t) override { return true; }
-  void enableAll() override {}
-  std::vector<std::string> m_warnings;
-};
-
-// A stream whose block data the test writes and reads directly, at a studio
-// version and in a byte order of the test's choice.
-class ConstraintBlockStream : public NiStream {
- public:
-  explicit ConstraintBlockStream(uint32_t version = kEngineVersion, bool foreign = false) {
-    m_uiEngineVersion = version;
-    SetReadByteOrderMatches(!foreign);
-    SetWriteByteOrderMatches(!foreign);
-    m_objectTypes.assign(4, 0);  // link ids 0..3 are in range
-  }
-  void StartWriting() {
-    m_written.clear();
-    m_pWriteTarget = &m_written;
-  }
-  std::vector<uint8_t> StopWriting() {
-    m_pWriteTarget = nullptr;
-    return m_written;
-  }
-  void StartReading(const std::vector<uint8_t>& bytes) {
-    m_inputStorage = bytes;
-    m_pInput = m_inputStorage.data();
-    m_uiInputSize = uint32_t(bytes.size());
-    m_position = 0;
-    m_limit = bytes.size();
-    m_bReadFailed = false;
-  }
-  size_t ReadPosition() const { return m_position; }
-
- private:
-  std::vector<uint8_t> m_written;
+  explicit ConstraintBlockStream(uint32_t version = kEngineVersion, bool foreign = false)
+      : BlockStream(foreign, version) {}
 };
 
 // Little-endian (or big-endian) words of an expected block.
@@ -614,7 +577,7 @@ TEST_F(phxConstraintStream, ANestedTypeWithoutInfoFailsTheLoadAndDataThatCannotB
   // Load: a breakable whose nested record is of type 11.
   Bytes bad;
   bad.Common().U32(11).Common().F(10.0f).B(0);
-  auto* sink = new ConstraintWarnings();
+  auto* sink = new PhysicsModel::KitWarnings();
   hkError::replaceInstance(sink);
   phxBreakableConstraintCinfo info;
   ConstraintBlockStream stream;
