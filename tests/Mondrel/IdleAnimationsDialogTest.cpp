@@ -1,7 +1,8 @@
 // The idle animations dialog (302) on loaded idles, driven headless: the
 // tree's items and texts, moving siblings, deleting a subtree, copy and
 // paste, duplicating, the refused drops, a drop onto an action, the roots
-// added by path and the pane saved by the close button.
+// added by path, the pane saved by the close button and the title of an
+// idle that another user holds.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Character/VLTAction.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -30,23 +32,27 @@ constexpr uint32_t kAction = 0x900;
 constexpr uint32_t kOtherAction = 0x901;
 constexpr const char* kGraph = "Actors\\Character\\Behaviors\\0_Master.hkx";
 
+constexpr const char* kOtherGraph = "Actors\\Character\\Behaviors\\1_Other.hkx";
+
 struct Row {
   uint32_t formID;
   const char* editorID;
   uint32_t parent;
   uint32_t previous;
   uint8_t flags;
+  const char* graph = kGraph;
 };
 
 // Action 0x900 with RootIdle > First, Second, Third; action 0x901 with
-// OtherRoot; one loose idle.
+// OtherRoot; one loose idle; and a loose idle of another behaviour graph.
 std::string Plugin(FixtureBuilder& b) {
   const std::vector<Row> rows = {{0x910, "RootIdle", kAction, 0, 0},   {0x911, "First", 0x910, 0, 0},
                                  {0x912, "Second", 0x910, 0x911, 0},   {0x913, "Third", 0x910, 0x912, 0},
-                                 {0x930, "OtherRoot", kOtherAction, 0, 0}, {0x940, "Loose", 0, 0, 1}};
+                                 {0x930, "OtherRoot", kOtherAction, 0, 0}, {0x940, "Loose", 0, 0, 1},
+                                 {0x950, "OtherGraphLoose", 0, 0, 1, kOtherGraph}};
   std::string idles;
   for (const Row& row : rows) {
-    std::string body = b.Text("EDID", row.editorID) + b.Text("DNAM", kGraph) + b.Text("ENAM", "Idle");
+    std::string body = b.Text("EDID", row.editorID) + b.Text("DNAM", row.graph) + b.Text("ENAM", "Idle");
     body += b.Sub().Chunk("ANAM", b.Sub().U32(row.parent).U32(row.previous).Get()).Get();
     body += b.Sub().Chunk("DATA", std::string({char(0), char(0), char(row.flags), char(0)}) + b.Sub().U16(5).Get()).Get();
     idles += b.Record("IDLE", row.formID, body);
@@ -195,6 +201,11 @@ TEST_F(IdleAnimationsDialogTest, RefusesDropsInsideItselfAndMakesAnActionRootOnA
   Dialog::DropIdle(m_tree, Item(Idle(0x910)), Item(Idle(0x940)), 2);
   EXPECT_TRUE(m_boxes.Shown("Cannot drag an idle with children to the LOOSE idles."));
   EXPECT_EQ(Children(Idle(0x910)), (std::vector<std::string>{"First", "Second", "Third"}));
+  // Nor to another behaviour graph's tree.
+  Dialog::DropIdle(m_tree, Item(Idle(0x913)), Item(Idle(0x950)), 0);
+  EXPECT_TRUE(m_boxes.Shown("Cannot drag an idle to another root."));
+  EXPECT_EQ(Idle(0x913)->GetParent(), Idle(0x910));
+  EXPECT_FALSE(Idle(0x913)->IsLoose());
   // OtherRoot leaves its action for the loose idles; Third then becomes that action's root.
   IdleTreeManager* manager = IdleTreeManager::GetSingleton();
   IdleTreeManager::IDLE_ANIM_ROOT* root = manager->FindRoot(kGraph);
@@ -232,4 +243,25 @@ TEST_F(IdleAnimationsDialogTest, CloseSavesThePaneAndCancelDropsIt) {
   SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(Dialog::GetOpenDialog(), nullptr);
   EXPECT_EQ(Idle(0x912)->GetReplayDelay(), 5);
+}
+
+// An idle that another user holds puts the holder in the title and disables
+// the close button; an idle free to edit gives them back.
+TEST_F(IdleAnimationsDialogTest, AnIdleCheckedOutByAnotherUserNamesThemInTheTitleAndDisablesClose) {
+  FakeVersionControl versionControl;  // the current user is Ada (3); Bryn is user 5
+  QRNLoadSettings::bUseVersionControl.SetBool(true);
+  struct VersionControlOff {
+    ~VersionControlOff() { QRNLoadSettings::bUseVersionControl.SetBool(false); }
+  } off;
+  Idle(0x913)->SetStamp(0x05000000);
+  HWND window = Open(Idle(0x913));
+  ASSERT_NE(window, nullptr);
+  char title[128] = "";
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "(00000913) 'Third' checked out by Bryn.");
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDOK)));
+  Select(Idle(0x912));
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Idle Animations");
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(window, IDOK)));
 }

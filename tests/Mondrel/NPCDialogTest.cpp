@@ -1,7 +1,8 @@
 // The NPC's dialog (3202) on the editor's own resources, driven by
 // messages: the template-use bits disabling their pages, the FaceGen race's
 // extra tabs and head preview, the voice type's default entry, the morph
-// sliders, the tint layers and the .NPC import.
+// sliders, the tint layers and the .NPC import, the head preview's fade
+// node, the body-tint material warning and the animation page's clock.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,22 @@
 
 #include "Mondrel/DialogClassSupport.h"
 #include "Mondrel/DialogDrivingSupport.h"
+#include "Mondrel/LooseModelFolderScope.h"
 #include "Mondrel/QRNForms/Character/QRNNPCDialog.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXhkNonTransformController.h"
+#include "QXAnimation/QXhkbHkxDB.h"
+#include "QXMain/MessageHandler.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
@@ -338,4 +354,137 @@ TEST_F(NPCDialogTest, TheAnimationPageListsTheBehaviourAnimationsWithItsControls
     EXPECT_NE(GetDlgItem(dialog, id), nullptr) << id;
   }
   EXPECT_FALSE(Text(dialog, Dialog::kAnimationSpeedEdit).empty());
+}
+
+// The head preview's face stands under a fade node that names the preview's
+// reference, as every reference's 3D root does: no "not a fade node" assertion.
+TEST_F(NPCDialogTest, TheHeadPreviewPutsTheFaceUnderAFadeNodeOfItsReference) {
+  ReportCapture capture;
+  HWND dialog = Open(m_npc);
+  ASSERT_NE(dialog, nullptr);
+  CheckDlgButton(dialog, Dialog::kBodyPreviewRadio, BST_UNCHECKED);
+  CheckDlgButton(dialog, Dialog::kHeadPreviewRadio, BST_CHECKED);
+  Command(dialog, Dialog::kHeadPreviewRadio, BN_CLICKED);
+  QRNObjectREFR* reference = Dialog::GetPreviewReference(dialog);
+  ASSERT_NE(reference, nullptr);
+  auto* fade = NiDynamicCast<QXFadeNode>(reference->Get3D());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->GetOwner(), reference);
+  NiNode* face = Dialog::GetPreviewFace(dialog);
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->GetParent(), fade);
+  EXPECT_STREQ(face->GetName().c_str(), "QXFaceGenNiNodeSkinned");
+  // Rebuilding the head (a page fill) swaps it in the same way.
+  SelectTab(dialog, Dialog::kFacePage);
+  EXPECT_NE(Dialog::GetPreviewFace(dialog), nullptr);
+  EXPECT_EQ(capture.Count("ref 3D is not a fade node"), 0);
+}
+
+// Geometry flagged for body tint whose lighting material is not the FaceGen
+// tint material is reported when the preview's tint is composed.
+TEST_F(NPCDialogTest, BodyTintedGeometryWithoutTheTintMaterialIsReported) {
+  ReportCapture capture;
+  QXLightingShaderMaterial lit;  // a plain lighting material, not the FaceGen tint one; outlives the shapes
+  QXShaderMaterialCache::AddReference(&lit);  // held here, so no property's release deletes it
+  HWND dialog = Open(m_npc);
+  ASSERT_NE(dialog, nullptr);
+  QRNObjectREFR* reference = Dialog::GetPreviewReference(dialog);
+  ASSERT_NE(reference, nullptr);
+  reference->Set3D(nullptr, false);
+  NiPointer<QXFadeNode> body = new QXFadeNode;
+  for (const char* name : {"Hands", "Boots"}) {
+    NiPointer<NiTriShape> shape = new NiTriShape;
+    shape->SetName(name);
+    auto* property = new QXLightingShaderProperty;
+    property->SetMaterialDirect(&lit);
+    property->SetFlag(21, std::string(name) == "Hands");  // the hands ask for the body tint
+    shape->SetShaderProperty(property);
+    body->AttachChild(shape);
+  }
+  reference->Set3D(body, false);
+  Dialog::UpdatePreviewTint(Copy(dialog), dialog);
+  EXPECT_EQ(capture.Count("Geometry 'Hands' trying to use solid tinting but is not using the correct lighting material. "
+                          "Please re-export with the FaceGen flag if you intend to tint this geometry.",
+                          int(WarningCategory::FaceGen)),
+            1);
+  EXPECT_EQ(capture.Count("Geometry 'Boots'"), 0);
+  body = nullptr;
+  reference->Set3D(nullptr, false);
+}
+
+// Page 10's clock: while the page is shown a dialog timer advances the
+// chosen animation of the race's behaviour project on the body preview's
+// model; leaving the page stops the timer.
+TEST_F(NPCDialogTest, TheAnimationPagesTimerAdvancesTheChosenAnimationOnTheBody) {
+  LooseModelFolderScope models(m_data);
+  AnimationPreviewSpeed().SetFloat(1.0f);
+  AnimationSettings::Register();
+  QXhkNonTransformController::RegisterControllerTypes();
+  QXhkbHkxDB::Initialize();
+  struct DatabaseScope {
+    ~DatabaseScope() {
+      QRNDialog::CloseAllFormDialogs();
+      QXhkbHkxDB::Shutdown();
+    }
+  } database;
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleBehaviorProject((m_data.GetPath() / "Data").string() + "/", written))
+      << written.m_error;
+  // The race's skeleton carries the sample rig's bones.
+  NiPointer<NiNode> skeleton = new NiNode;
+  skeleton->SetName("SampleSkeleton");
+  NiNode* parent = skeleton;
+  for (const char* name : {"Bip01", "Bip01 Spine", "Bip01 Head"}) {
+    auto* bone = new NiNode;
+    bone->SetName(name);
+    parent->AttachChild(bone);
+    parent = bone;
+  }
+  ASSERT_TRUE(models.WriteModel("Meshes/Actors/Sample/Skeleton.nif", skeleton));
+  m_plain->GetSkeletonModel(0).SetModelPath("Actors\\Sample\\Skeleton.nif");
+  m_plain->GetBehaviorGraphModel(0).SetModelPath(SampleData::kSampleBehaviorProject);
+  m_npc->SetRace(m_plain);
+
+  HWND dialog = Open(m_npc);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(IsDlgButtonChecked(dialog, Dialog::kBodyPreviewRadio));
+  SelectTab(dialog, Dialog::kAnimationPage);
+  ASSERT_EQ(Dialog::GetShownPage(dialog), Dialog::kAnimationPage);
+  HWND list = GetDlgItem(dialog, Dialog::kAnimationList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+  EXPECT_EQ(RowText(dialog, Dialog::kAnimationList, 3), "Hit.hkx");
+  QXTSmartPointer<HavokAnimationPreviewControl> control;
+  QRNDialog::GetHavokAnimationPreview(dialog, 1, control);
+  ASSERT_NE(control.Get(), nullptr);
+  HavokAnimationPreviewContainer* container = control->GetContainer();
+  ASSERT_NE(container, nullptr);
+  // The body preview's model, with the skeleton's bones, is what plays.
+  ASSERT_NE(Dialog::GetPreviewReference(dialog)->Get3D(), nullptr);
+  EXPECT_TRUE(container->HasSkeleton());
+  EXPECT_EQ(container->GetModel(), Dialog::GetPreviewReference(dialog)->Get3D());
+  ListViewSelectItem(list, 3, false);
+  NMLISTVIEW changed = {};
+  changed.hdr = {list, UINT_PTR(Dialog::kAnimationList), UINT(LVN_ITEMCHANGED)};
+  changed.iItem = 3;
+  changed.uNewState = LVIS_SELECTED;
+  SendMessageA(dialog, WM_NOTIFY, Dialog::kAnimationList, reinterpret_cast<LPARAM>(&changed));
+  ASSERT_TRUE(container->HasAnimation());
+  EXPECT_FLOAT_EQ(container->GetTime(), 0.0f);
+  auto* timer = static_cast<DialogExtraTimer*>(QRNDialog::GetExtraData(dialog, kDialogExtraTimer));
+  ASSERT_NE(timer, nullptr);
+  // A tick 300 ms after the last one advances the clock by 0.3 s (of Hit's 0.8 s).
+  timer->m_lastTick = GetTickCount() - 300;
+  SendMessageA(dialog, WM_TIMER, timer->m_timerID, 0);
+  EXPECT_GT(container->GetTime(), 0.25f);
+  EXPECT_LT(container->GetTime(), 0.5f);
+  // Paused, the clock stands.
+  const float paused = container->GetTime();
+  Command(dialog, Dialog::kAnimationPlayButton, BN_CLICKED);
+  timer->m_lastTick = GetTickCount() - 300;
+  SendMessageA(dialog, WM_TIMER, timer->m_timerID, 0);
+  EXPECT_FLOAT_EQ(container->GetTime(), paused);
+  Command(dialog, Dialog::kAnimationPlayButton, BN_CLICKED);
+  // Another page: no timer.
+  SelectTab(dialog, Dialog::kTraitsPage);
+  EXPECT_EQ(QRNDialog::GetExtraData(dialog, kDialogExtraTimer), nullptr);
 }

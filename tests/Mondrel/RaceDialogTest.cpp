@@ -2,10 +2,12 @@
 // tabs a FaceGen race adds and the one its box takes away at once, the sex
 // switch that stores the shown sex's height first, the immobile box's
 // read-back, the skill boosts, the biped object rows, the equip types, the
-// tint masks' indices and the least window size.
+// tint masks' indices, the least window size, the head preview's fade
+// node, and the preview turned by a left drag and grown with the window.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
@@ -34,6 +37,10 @@
 #include "QRNShared/QRNForms/Character/VLTHeadPart.h"
 #include "QRNShared/QRNForms/Character/VLTMovementType.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXShader/QXFadeNode.h"
+#include "QXShader/QXRenderer.h"
+#include "QXShader/QXRendererWindow.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/QRNForms/Character/RaceDialogState.h"
 #include "QRNShared/QRNForms/Character/RaceHeadData.h"
 #include "QRNShared/QRNForms/Character/RaceTintMask.h"
@@ -719,8 +726,13 @@ TEST_F(RaceDialogTest, TheHeadAndBodyBoxesShowTheirPreviewOneAtATime) {
   Click(Editor::kHeadPreviewBox, true);
   QRNObjectREFR* reference = Editor::GetPreviewReference(m_window);
   ASSERT_NE(reference, nullptr);
-  ASSERT_NE(reference->Get3D(), nullptr);
-  EXPECT_STREQ(reference->Get3D()->GetName().c_str(), "QXFaceGenNiNodeSkinned");
+  // The head stands under a fade node that names the reference, as a reference's 3D root must.
+  auto* fade = NiDynamicCast<QXFadeNode>(reference->Get3D());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_EQ(fade->GetOwner(), reference);
+  ASSERT_EQ(fade->GetChildCount(), 1u);
+  EXPECT_STREQ(fade->GetAt(0)->GetName().c_str(), "QXFaceGenNiNodeSkinned");
+  EXPECT_EQ(m_capture.Count("ref 3D is not a fade node"), 0);
   EXPECT_EQ(Text(Editor::kStatusText), "");
   // The preview's NPC is of the race and the shown sex.
   auto* npc = dynamic_cast<QRNNPC*>(reference->GetBaseObject());
@@ -734,9 +746,7 @@ TEST_F(RaceDialogTest, TheHeadAndBodyBoxesShowTheirPreviewOneAtATime) {
   // The body box clears the head box; the head leaves the preview.
   Click(Editor::kBodyPreviewBox, true);
   EXPECT_FALSE(IsDlgButtonChecked(m_window, Editor::kHeadPreviewBox));
-  EXPECT_TRUE(reference->Get3D() == nullptr ||
-              std::string(reference->Get3D()->GetName().c_str() != nullptr ? reference->Get3D()->GetName().c_str() : "") !=
-                  "QXFaceGenNiNodeSkinned");
+  EXPECT_TRUE(reference->Get3D() == nullptr || reference->Get3D()->GetObjectByName(NiFixedString("QXFaceGenNiNodeSkinned")) == nullptr);
   Click(Editor::kBodyPreviewBox, false);
   EXPECT_EQ(reference->Get3D(), nullptr);
   SendMessageA(m_window, WM_COMMAND, IDCANCEL, 0);
@@ -825,4 +835,76 @@ TEST_F(RaceDialogTest, TheBodyPagesSkeletonButtonTakesTheChosenModelForTheShownS
   EXPECT_STREQ(Copy()->GetSkeletonModel(1).GetModelPath(), "Actors\\Tall\\Skeleton.nif");
   EXPECT_STREQ(Copy()->GetSkeletonModel(0).GetModelPath(), "");
   Click(Editor::kMaleRadio, true);
+}
+
+namespace {
+
+// A renderer window that draws nothing, so the preview control gets its camera.
+struct PreviewTargetStandIn {};
+class PreviewRendererStandIn : public QXRendererWindow {
+ public:
+  void SetFrustum(NiCamera*, int, int, float) override {}
+  QXRenderTargetGroup* CreateRenderTargetGroup(HWND) override { return reinterpret_cast<QXRenderTargetGroup*>(&m_target); }
+  void RemoveRenderTargetGroup(QXRenderTargetGroup*) override {}
+  void Draw(NiCamera*, NiNode*, NiCullingProcess*, QXRenderTargetGroup*, ShadowSceneNode*, bool) override {}
+  PreviewTargetStandIn m_target;
+};
+
+}  // namespace
+
+// The preview turns under a left drag (its camera orbits what it shows; the
+// race dialog hands the preview the mouse) and grows with the window, its
+// left edge fixed.
+TEST_F(RaceDialogTest, ALeftDragTurnsThePreviewAndAWiderWindowWidensIt) {
+  PreviewRendererStandIn renderer;
+  QXRenderer::SetRendererWindow(&renderer);
+  struct RendererScope {
+    ~RendererScope() {
+      QRNDialog::CloseAllFormDialogs();
+      QXRenderer::SetRendererWindow(nullptr);
+      ShadowSceneNode::DestroyMain();
+    }
+  } rendererScope;
+  m_race->SetRaceFlags(QRNRace::kFlagFaceGenHead);
+  ASSERT_NE(Open(), nullptr);
+  Click(Editor::kHeadPreviewBox, true);
+  QRNPreviewControl* preview = QRNDialog::FindPreviewControl(m_window, uint32_t(Editor::kPreview));
+  ASSERT_NE(preview, nullptr);
+  NiNode* camera = preview->GetCameraRoot();
+  ASSERT_NE(camera, nullptr);
+  const NiMatrix3 before = camera->GetRotate();
+  HWND item = GetDlgItem(m_window, Editor::kPreview);
+  RECT shown = {};
+  GetWindowRect(item, &shown);
+  POINT inside = {shown.left + 20, shown.top + 20};
+  ScreenToClient(m_window, &inside);
+  Win32SetKeyDown(VK_LBUTTON, true);
+  SendMessageA(m_window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+  SendMessageA(m_window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+  SendMessageA(m_window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(inside.x + 40, inside.y));
+  Win32SetKeyDown(VK_LBUTTON, false);
+  SendMessageA(m_window, WM_LBUTTONUP, 0, MAKELPARAM(inside.x + 40, inside.y));
+  const NiMatrix3 after = camera->GetRotate();
+  float change = 0.0f;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) change += std::fabs(after.GetEntry(row, column) - before.GetEntry(row, column));
+  }
+  EXPECT_GT(change, 0.1f);
+  // A move without the button turns nothing.
+  SendMessageA(m_window, WM_MOUSEMOVE, 0, MAKELPARAM(inside.x + 80, inside.y));
+  const NiMatrix3 released = camera->GetRotate();
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) EXPECT_FLOAT_EQ(released.GetEntry(row, column), after.GetEntry(row, column));
+  }
+
+  // 100 pixels wider and 60 taller: the preview grows by as much, from the same left edge.
+  RECT window = {};
+  GetWindowRect(m_window, &window);
+  SetWindowPos(m_window, nullptr, 0, 0, window.right - window.left + 100, window.bottom - window.top + 60,
+               SWP_NOMOVE | SWP_NOZORDER);
+  RECT grown = {};
+  GetWindowRect(item, &grown);
+  EXPECT_EQ(grown.left - window.left, shown.left - window.left);
+  EXPECT_EQ(grown.right - grown.left, shown.right - shown.left + 100);
+  EXPECT_EQ(grown.bottom - grown.top, shown.bottom - shown.top + 60);
 }

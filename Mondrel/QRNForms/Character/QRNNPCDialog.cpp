@@ -92,6 +92,8 @@ void ReleaseShownPage(HWND window) {
   if (BaseExtraList* list = QRNDialog::GetExtraList(window)) {
     // Controls on the page's items go before the items.
     list->RemoveExtra(uint8_t(kDialogExtraFreeformFaceControl));
+    // The animation page's clock stops with the page.
+    list->RemoveExtra(uint8_t(kDialogExtraTimer));
     list->RemoveExtra(uint8_t(kDialogExtraColorControl));
     list->RemoveExtra(uint8_t(kDialogExtraSubWindow));
   }

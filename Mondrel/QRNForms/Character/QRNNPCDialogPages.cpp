@@ -14,6 +14,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/Previews/HavokAnimationPreviewControl.h"
+#include "Mondrel/misc/Previews/QRNPreviewControl.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -249,23 +250,72 @@ HavokAnimationPreviewControl* AnimationPreview(HWND window) {
   return control.Get();
 }
 
-// Page 10: the animations of the NPC's behaviour project (its race's graph)
-// in the dialog's animation preview, on the body preview's model when it shows one.
+// Page 10's clock: a dialog timer while the page is shown.
+constexpr UINT kAnimationTickMilliseconds = 50;
+
+// The NPC's behaviour project: its own behaviour graph name, else its race's
+// behaviour graph for its sex (the graph its body animates with).
+bool AnimationProject(QRNNPC* form, QXFixedString& project) {
+  if (GetBehaviorGraphPathForForm(form, project)) return true;
+  auto* race = dynamic_cast<QRNRace*>(form->GetRace());
+  if (race == nullptr) return false;
+  const char* path = race->GetBehaviorGraphModel((form->GetActorBaseFlags() & kFlagFemale) != 0 ? 1 : 0).GetModelPath();
+  if (path == nullptr || path[0] == '\0') return false;
+  project = QXFixedString(path);
+  return true;
+}
+
+// The body preview's model, which the animation drives (null for the head preview).
+NiNode* AnimatedModel(HWND window) {
+  if (!IsDlgItemChecked(window, QRNNPCDialog::kBodyPreviewRadio)) return nullptr;
+  QRNObjectREFR* reference = QRNNPCDialog::GetPreviewReference(window);
+  return reference != nullptr ? NiDynamicCast<NiNode>(reference->Get3D()) : nullptr;
+}
+
+// Page 10: the animations of the NPC's behaviour project in the dialog's
+// animation preview, on the body preview's model when it shows one, and the
+// page's clock.
 void FillAnimationPage(QRNNPC* form, HWND window) {
   static constexpr int kIDs[4] = {QRNNPCDialog::kAnimationList, QRNNPCDialog::kAnimationSpeedSpin,
                                   QRNNPCDialog::kAnimationSpeedEdit, QRNNPCDialog::kAnimationPlayButton};
   QXFixedString project;
-  const bool named = GetBehaviorGraphPathForForm(form, project);
-  NiNode* model = nullptr;
-  if (IsDlgItemChecked(window, QRNNPCDialog::kBodyPreviewRadio)) {
-    if (QRNObjectREFR* reference = QRNNPCDialog::GetPreviewReference(window)) model = NiDynamicCast<NiNode>(reference->Get3D());
-  }
+  const bool named = AnimationProject(form, project);
   QXTSmartPointer<HavokAnimationPreviewControl> control;
   QRNDialog::AddHavokAnimationPreview(window, kAnimationPreviewKey, kIDs, QRNNPCDialog::kAnimationMoveBox,
-                                      named ? project.c_str() : "", model, control);
+                                      named ? project.c_str() : "", AnimatedModel(window), control);
   if (control.Get() == nullptr) return;
   control->InitControls(window);
   control->FillAnimationList(window);
+  if (QRNDialog::GetExtraData(window, kDialogExtraTimer) == nullptr) {
+    QRNDialog::AddTimer(window, kAnimationTickMilliseconds);
+    if (auto* timer = static_cast<DialogExtraTimer*>(QRNDialog::GetExtraData(window, kDialogExtraTimer))) {
+      timer->m_lastTick = GetTickCount();
+    }
+  }
+}
+
+// A tick of page 10's clock: the playing animation advances by the time
+// since the last tick (on the body preview's current model) and the preview
+// is drawn again. False for another timer.
+bool TickAnimationPage(HWND window, UINT_PTR timerID) {
+  auto* timer = static_cast<DialogExtraTimer*>(QRNDialog::GetExtraData(window, kDialogExtraTimer));
+  if (timer == nullptr || timer->m_timerID != timerID) return false;
+  const DWORD now = GetTickCount();
+  const float seconds = float(now - timer->m_lastTick) / 1000.0f;
+  timer->m_lastTick = now;
+  HavokAnimationPreviewControl* control = AnimationPreview(window);
+  if (control == nullptr) return true;
+  // A rebuilt body preview is a new model for the animation.
+  HavokAnimationPreviewContainer* container = control->GetContainer();
+  NiNode* model = AnimatedModel(window);
+  if (container != nullptr && model != nullptr && model != container->GetModel()) {
+    control->SetSource(container->GetName().c_str(), model);
+  }
+  control->Update(seconds);
+  if (QRNPreviewControl* preview = QRNDialog::FindPreviewControl(window, uint32_t(QRNNPCDialog::kPreview))) {
+    preview->Update(0.0f, true);
+  }
+  return true;
 }
 
 }  // namespace npc_dialog_pages
@@ -379,6 +429,10 @@ bool QRNNPCDialog::HandlePageMessage(QRNNPC* form, HWND window, int page, uint32
       FillOutfitItems(window);
       return true;
     }
+  }
+  if (page == kAnimationPage && message == WM_TIMER && TickAnimationPage(window, UINT_PTR(wParam))) {
+    if (result != nullptr) *result = 0;
+    return true;
   }
   if (page == kAnimationPage) {
     if (HavokAnimationPreviewControl* control = AnimationPreview(window)) {

@@ -50,8 +50,15 @@ void CollectGeometry(NiAVObject* object, std::vector<NiGeometry*>& out) {
 QRNObjectREFR* QRNNPCDialog::GetPreviewReference(HWND window) { return DialogPreviewReference::Find(window); }
 
 NiNode* QRNNPCDialog::GetPreviewFace(HWND window) {
+  if (IsDlgButtonChecked(window, kHeadPreviewRadio) != BST_CHECKED) return nullptr;
   QRNObjectREFR* reference = GetPreviewReference(window);
-  return reference != nullptr ? NiDynamicCast<QXFaceGenNiNode>(reference->Get3D()) : nullptr;
+  auto* root = reference != nullptr ? NiDynamicCast<NiNode>(reference->Get3D()) : nullptr;
+  if (root == nullptr) return nullptr;
+  // The head preview's fade node holds the face.
+  for (uint32_t i = 0; i < root->GetArrayCount(); ++i) {
+    if (auto* face = NiDynamicCast<QXFaceGenNiNode>(root->GetAt(i))) return face;
+  }
+  return nullptr;
 }
 
 void QRNNPCDialog::UpdatePreviewTint(QRNNPC* form, HWND window) {
@@ -104,9 +111,9 @@ void QRNNPCDialog::UpdatePreview(QRNNPC* form, HWND window, bool resetCamera) {
   auto* race = dynamic_cast<QRNRace*>(form->GetRace());
   if (head && race != nullptr && IsFaceGenRace(race)) {
     NiPointer<NiNode> face;
+    // The head goes under a fade node, as a reference's 3D root must be.
     if (race->BuildFaceGenHead(face, form, true, false) && face != nullptr) {
-      reference->Set3D(face, false);
-      root = face;
+      root = DialogPreviewReference::Set3D(reference, face);
     }
   } else if (!head) {
     root = reference->Load3D();

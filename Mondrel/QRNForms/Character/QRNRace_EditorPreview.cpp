@@ -79,9 +79,9 @@ void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window, bool resetCamera) 
   NiAVObject* root = nullptr;
   if (reference != nullptr && head) {
     NiPointer<NiNode> face;
+    // The head goes under a fade node, as a reference's 3D root must be.
     if (form->BuildFaceGenHead(face, WorkingNPC(window), true, false) && face != nullptr) {
-      reference->Set3D(face, false);
-      root = face;
+      root = DialogPreviewReference::Set3D(reference, face);
     }
   } else if (reference != nullptr) {
     root = reference->Load3D();

@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
 #include "QXMain/QXMasterParticleSystem.h"
+#include "QXShader/QXFadeNode.h"
 
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -138,7 +139,8 @@ void RefreshModelData(HWND dialog, ModelDataState& state) {
     }
   }
   if (root == nullptr) {
-    state.m_reference->Set3D(new NiNode, false);
+    // An empty fade node: a reference's 3D root is one.
+    state.m_reference->Set3D(new QXFadeNode, false);
     root = state.m_reference->Get3D();
   }
   state.m_static->ApplyTextureSwaps(root);

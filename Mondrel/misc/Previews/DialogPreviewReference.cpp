@@ -3,7 +3,9 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/Previews/QRNPreviewControl.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace DialogPreviewReference {
 
@@ -35,6 +37,18 @@ QRNObjectREFR* FindOrMake(HWND window, QRNForm* base) {
   data->m_first = handle.GetValue();
   reference->SetBaseObject(base);
   return Find(window);
+}
+
+NiAVObject* Set3D(QRNObjectREFR* reference, NiAVObject* node) {
+  if (reference == nullptr || node == nullptr) return nullptr;
+  NiPointer<NiAVObject> root(node);
+  if (NiDynamicCast<QXFadeNode>(node) == nullptr) {
+    auto* fade = new QXFadeNode;
+    fade->AttachChild(node);
+    root = fade;
+  }
+  reference->Set3D(root, false);
+  return reference->Get3D();
 }
 
 void Drop3D(HWND window, uint32_t previewKey) {

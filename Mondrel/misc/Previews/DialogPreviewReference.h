@@ -8,6 +8,7 @@
 
 #include "Platform/Win32/Win32.h"
 
+class NiAVObject;
 class QRNForm;
 class QRNObjectREFR;
 
@@ -19,6 +20,11 @@ QRNObjectREFR* Find(HWND window);
 // none (the dialog's working data added when needed); null when the dialog
 // keeps no extra data.
 QRNObjectREFR* FindOrMake(HWND window, QRNForm* base);
+// Makes node the reference's 3D. A reference's 3D root is a fade node that
+// names the reference (Part 7.104), so a node of another kind (a FaceGen
+// head) goes under a new fade node as its only child. Returns the root the
+// reference now has, null for no node.
+NiAVObject* Set3D(QRNObjectREFR* reference, NiAVObject* node);
 // Takes the reference's 3D out of the dialog's preview control previewKey
 // (when there is one) and drops it.
 void Drop3D(HWND window, uint32_t previewKey);

@@ -112,7 +112,8 @@ void HavokAnimationPreviewControl::SetSource(const char* characterName, NiNode* 
     }
   }
   if (m_container.Get() == nullptr) return;
-  if (m_container->HasSkeleton() && model != nullptr) m_container->SetModel(model);
+  // The character's skeleton (read from its project) finds its bones in the model.
+  if (m_container->GetSkeleton() != nullptr && model != nullptr) m_container->SetModel(model);
   m_container->LoadAnimation("");
 }
 
