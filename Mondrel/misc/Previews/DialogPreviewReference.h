@@ -21,7 +21,7 @@ QRNObjectREFR* Find(HWND window);
 // keeps no extra data.
 QRNObjectREFR* FindOrMake(HWND window, QRNForm* base);
 // Makes node the reference's 3D. A reference's 3D root is a fade node that
-// names the reference (Part 7.104), so a node of another kind (a FaceGen
+// names the reference, so a node of another kind (a FaceGen
 // head) goes under a new fade node as its only child. Returns the root the
 // reference now has, null for no node.
 NiAVObject* Set3D(QRNObjectREFR* reference, NiAVObject* node);
