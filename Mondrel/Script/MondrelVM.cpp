@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "Platform/Win32/Win32File.h"
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Sync.h"
+#include "QXScript/CompiledScriptReader.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 
 namespace {
@@ -138,7 +142,11 @@ void MondrelVM::Start() {
     if (MondrelVM* vm = GetSingleton()) vm->ProcessFormScripts1(formID);
   };
   hooks.m_releaseAllFormScripts = [] {
-    if (MondrelVM* vm = GetSingleton()) vm->ReleaseAllFormScripts();
+    MondrelVM* vm = GetSingleton();
+    if (vm == nullptr) return;
+    vm->ReleaseAllFormScripts();
+    // The next load reads the compiled scripts afresh.
+    vm->ReleaseScriptTypes();
   };
   hooks.m_copyFormScripts = [](QRNForm* source, QRNForm* target) {
     if (MondrelVM* vm = GetSingleton()) vm->CopyFormScripts(source, target);
@@ -165,6 +173,94 @@ bool MondrelVM::HasBoundObjects(QXScript::ObjectHandle handle) const {
   if (handle == 0 || handle > 0xFFFFFFFFu) return false;
   const auto found = m_bindings.find(uint32_t(handle));
   return found != m_bindings.end() && !found->second.empty();
+}
+
+namespace {
+
+std::string LowerScriptName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+// A parent chain longer than this is taken for a loop.
+constexpr uint32_t kMaxScriptParentDepth = 64;
+constexpr uint32_t kMaxScriptTypeVariables = 1023;
+
+}  // namespace
+
+MondrelVM::~MondrelVM() { ReleaseScriptTypes(); }
+
+void MondrelVM::ReleaseScriptTypes() {
+  for (auto& entry : m_scriptTypes) ReleaseTypeInfo(&entry.second);
+  m_scriptTypes.clear();
+}
+
+bool MondrelVM::HasScriptTypes() const { return !ListCompiledScripts().empty(); }
+
+QXScriptObjectTypeInfo* MondrelVM::ReadScriptType(const std::string& name, uint32_t depth) {
+  if (name.empty() || depth > kMaxScriptParentDepth) return nullptr;
+  // The file whose name is the script's, case ignored.
+  const std::string lower = LowerScriptName(name);
+  std::filesystem::path path;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
+    if (entry.is_regular_file(error) && LowerScriptName(entry.path().filename().string()) == lower + ".oex") {
+      path = entry.path();
+      break;
+    }
+  }
+  if (path.empty()) return nullptr;
+  std::ifstream file(path, std::ios::binary);
+  if (!file.is_open()) return nullptr;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  QXScript::CompiledScriptClass compiled;
+  if (!QXScript::CompiledScriptReader::ReadClass(bytes.data(), bytes.size(), name.c_str(), compiled)) return nullptr;
+  if (compiled.m_variables.size() > kMaxScriptTypeVariables) return nullptr;
+  QXScriptObjectTypeInfo* parent = nullptr;
+  if (!compiled.m_parentName.empty() && LowerScriptName(compiled.m_parentName) != lower) {
+    parent = FindOrReadScriptType(compiled.m_parentName, depth + 1);
+  }
+  const uint32_t count = uint32_t(compiled.m_variables.size());
+  const uint32_t wordA = QXScriptObjectTypeInfo::MakeWordA(QXScriptObjectTypeInfo::kLinkedState, 0, count, 0);
+  const uint32_t wordB = QXScriptObjectTypeInfo::MakeWordB(0, 0, 0);
+  const uint32_t wordC = QXScriptObjectTypeInfo::MakeWordC(0, 0);
+  auto* type = new QXScriptObjectTypeInfo(parent, wordA, wordB, wordC,
+                                          QXScriptObjectTypeInfo::GetDataWordCount(wordA, wordB, wordC, 1));
+  for (uint32_t i = 0; i < count; ++i) {
+    const QXScript::CompiledScriptVariable& variable = compiled.m_variables[i];
+    type->GetVariables()[i] = QXScriptVariableEntry{m_variableNames.insert(variable.m_name).first->c_str(),
+                                                    QXScript::CompiledScriptReader::GetTypeWord(variable.m_typeName)};
+  }
+  return type;
+}
+
+QXScriptObjectTypeInfo* MondrelVM::FindOrReadScriptType(const std::string& name, uint32_t depth) {
+  const std::string key = LowerScriptName(name);
+  const auto found = m_scriptTypes.find(key);
+  if (found != m_scriptTypes.end()) return found->second;
+  QXScriptObjectTypeInfo* type = ReadScriptType(name, depth);
+  if (type != nullptr) m_scriptTypes[key] = type;
+  return type;
+}
+
+bool MondrelVM::ReloadScriptType(const char* name) {
+  if (name == nullptr) return false;
+  QXScriptObjectTypeInfo* type = ReadScriptType(name, 0);
+  if (type == nullptr) return false;
+  QXScriptObjectTypeInfo*& kept = m_scriptTypes[LowerScriptName(name)];
+  ReleaseTypeInfo(&kept);
+  kept = type;
+  return true;
+}
+
+QXScriptObjectTypeInfo* MondrelVM::GetScriptObjectType(const char* name) {
+  if (name == nullptr) return nullptr;
+  QXScriptObjectTypeInfo* type = FindOrReadScriptType(name, 0);
+  if (type != nullptr) type->AddReference();
+  return type;
 }
 
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {

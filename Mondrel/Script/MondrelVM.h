@@ -72,15 +72,34 @@ class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScript
   // True when scripts are bound to the form of the handle.
   bool HasBoundObjects(QXScript::ObjectHandle handle) const override;
 
-  // ---- script type queries: the compiled types come with the runtime ----
-  bool HasScriptTypes() const override { return false; }
+  // ---- script type queries over the compiled scripts ----
+  // A script's type is read from "<name>.oex" in the compiled folder (name
+  // case ignored) on first use, its parents first, and kept; its variables
+  // are those the file declares (the machine's own data follow with the
+  // runtime). True while the compiled folder holds a compiled script.
+  bool HasScriptTypes() const override;
   // Calls the functor with each script bound to the handle's form, in binding order.
   bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override;
-  bool ReloadScriptType(const char*) override { return false; }
-  QXScriptObjectTypeInfo* GetScriptObjectType(const char*) override { return nullptr; }
+  // Reads the script's file again into a new type that replaces the kept
+  // one; false (the kept one stays) when the file is missing or unreadable.
+  bool ReloadScriptType(const char* name) override;
+  // The kept type, read first when there is none; null when it cannot be read.
+  QXScriptObjectTypeInfo* GetScriptObjectType(const char* name) override;
+  // Drops every kept type (each type keeps its parents while referenced).
+  void ReleaseScriptTypes();
+  ~MondrelVM() override;
 
  private:
   MondrelVM();
+  // A new type read from the script's file, with one reference; parents
+  // come from the kept types (read as needed, at most depth further).
+  QXScriptObjectTypeInfo* ReadScriptType(const std::string& name, uint32_t depth);
+  // The kept type of name (no reference added), read when missing.
+  QXScriptObjectTypeInfo* FindOrReadScriptType(const std::string& name, uint32_t depth);
+  // Kept types by lower-case name, one reference each.
+  std::unordered_map<std::string, QXScriptObjectTypeInfo*> m_scriptTypes;
+  // The names the types' variables point at; never shrinks while types may live.
+  std::unordered_set<std::string> m_variableNames;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
 

@@ -446,7 +446,7 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"SetRelationshipRank", "", 0x1194, 0, nullptr, 0},  // 404
     {"SetCellImageSpace", "", 0x1195, 0, nullptr, 0},  // 405
     {"ShowChargenMenu", "scgm", 0x1196, 0, nullptr, 0},  // 406
-    {"GetZELTValue", "", 0x1197, 0, nullptr, 0},  // 407
+    {"GetZELTValue", "", 0x1197, 0, &NoEditorResult, 0},  // 407
     {"IsKiller", "", 0x1198, 0, nullptr, 0},  // 408
     {"IsKillerObject", "", 0x1199, 0, nullptr, 0},  // 409
     {"GetFactionCombatReaction", "", 0x119A, 0, nullptr, 0},  // 410
@@ -876,8 +876,11 @@ const ScriptFunctionParameters kScriptFunctionParameters[] = {
     {426, 1, {{"Voice Type", 49, 0}}},
     {437, 1, {{"Integer", 1, 0}}},
     {550, 1, {{"Scene", 67, 0}}},
+    {407, 2, {{"ZELT Value", 44, 0}, {"Data (Optional)", 45, 1}}},
     {566, 1, {{"Quest Alias", 63, 0}}},
     {576, 3, {{"Event Function", 46, 0}, {"Event Member", 47, 0}, {"Event Data", 48, 0}}},
+    {613, 1, {{"Furniture Anim Type", 73, 0}}},
+    {614, 1, {{"Furniture Entry Type", 74, 0}}},
     {629, 2, {{"Quest", 14, 0}, {"VM Variable Name", 76, 0}}},
     {630, 2, {{"Form", 62, 0}, {"VM Variable Name", 76, 0}}},
 };

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
@@ -325,7 +326,7 @@ std::string QRNConditionItem::GetParameterText(uint32_t position, bool shortForm
   return m_parameters.GetParamText(position, GetParameterMode(), shortForm);
 }
 
-std::string QRNConditionItem::GetColumnText(uint32_t column) const {
+std::string QRNConditionItem::GetColumnText(uint32_t column, const QRNForm* owner) const {
   char text[600] = "";
   switch (column) {
     case 0: {
@@ -336,7 +337,7 @@ std::string QRNConditionItem::GetColumnText(uint32_t column) const {
       const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
       return function != nullptr ? function->m_name : "";
     }
-    case 2: return m_parameters.GetText(GetParameterMode(), false);
+    case 2: return m_parameters.GetText(GetParameterMode(), false, owner);
     case 3: return GetOperatorText(GetOperator());
     case 4:
       if ((m_flags & kFlagUseGlobal) == 0) {
@@ -771,8 +772,83 @@ ConditionCheckParams ConditionCheckParams::InitFromForm(QRNObjectREFR* subject, 
   return ConditionCheckParams{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
 }
 
+namespace {
+
+// The form a kept record's 4-byte sub-record names, resolved through the
+// load order of the record's file; null without the sub-record or for 0.
+QRNForm* KeptSubRecordForm(const QRNForm* form, uint32_t code) {
+  const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form);
+  uint32_t size = 0;
+  const uint8_t* data = kept != nullptr ? kept->GetKeptSubRecord(code, &size) : nullptr;
+  if (data == nullptr || size < 4) return nullptr;
+  uint32_t id = QRNRecordBuffer::GetUInt32(data, false);
+  if (id == 0) return nullptr;
+  ResolveFormIDLoadOrder(id, form->GetLastFile());
+  return QRNForm::LookupByID(id);
+}
+
+constexpr uint32_t kConditionOwnerPNAM = MakeChunkID("PNAM");
+constexpr uint32_t kConditionOwnerENAM = MakeChunkID("ENAM");
+
+}  // namespace
+
 QRNForm* GetOwnerScene(const QRNForm* owner) {
-  return owner != nullptr && owner->GetFormType() == kFormTypeSCEN ? const_cast<QRNForm*>(owner) : nullptr;
+  if (owner == nullptr) return nullptr;
+  // A dialog's working copy stands for the real form of its ID.
+  if (owner->IsTemporary()) {
+    const QRNForm* real = QRNForm::LookupByID(owner->GetFormID());
+    if (real != nullptr && real != owner) owner = real;
+  }
+  switch (owner->GetFormType()) {
+    case kFormTypeSCEN: return const_cast<QRNForm*>(owner);
+    case kFormTypeINFO: {
+      const auto* info = dynamic_cast<const QRNTopicInfo*>(owner);
+      return info != nullptr && info->GetTopic() != nullptr ? GetOwnerScene(info->GetTopic()) : nullptr;
+    }
+    case kFormTypeDIAL: {
+      const auto* topic = dynamic_cast<const QRNTopic*>(owner);
+      QRNForm* quest = topic != nullptr ? topic->GetQuest() : nullptr;
+      return quest != nullptr && quest->GetFormType() == kFormTypeQUST ? GetOwnerScene(quest) : nullptr;
+    }
+    case kFormTypeQUST: {
+      // The quest's first scene: the first loaded scene whose parent quest (PNAM) it is.
+      const QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+      QRNForm* first = nullptr;
+      if (handler != nullptr) {
+        handler->ForEachFormOfType(kFormTypeSCEN, [&](QRNForm* scene) -> uint32_t {
+          if (scene == nullptr || KeptSubRecordForm(scene, kConditionOwnerPNAM) != owner) return 1;
+          first = scene;
+          return 0;
+        });
+      }
+      return first;
+    }
+    default: return nullptr;
+  }
+}
+
+uint32_t GetOwnerEvent(const QRNForm* owner) {
+  if (owner == nullptr) return QRNQuest::kNoEvent;
+  const uint8_t type = owner->GetFormTypeByte();
+  if (type >= kFormTypeSMBN && type <= kFormTypeSMEN) {
+    // The nearest event node from the node up its parents; a loop of parents ends the walk.
+    std::vector<const QRNForm*> visited;
+    for (const QRNForm* node = owner; node != nullptr; node = KeptSubRecordForm(node, kConditionOwnerPNAM)) {
+      if (std::find(visited.begin(), visited.end(), node) != visited.end()) break;
+      visited.push_back(node);
+      const uint8_t nodeType = node->GetFormTypeByte();
+      if (nodeType < kFormTypeSMBN || nodeType > kFormTypeSMEN) break;
+      if (nodeType != kFormTypeSMEN) continue;
+      const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(node);
+      uint32_t size = 0;
+      const uint8_t* data = kept != nullptr ? kept->GetKeptSubRecord(kConditionOwnerENAM, &size) : nullptr;
+      const uint32_t event = data != nullptr && size >= 4 ? QRNRecordBuffer::GetUInt32(data, false) : 0;
+      return event != 0 ? event : QRNQuest::kNoEvent;
+    }
+    return QRNQuest::kNoEvent;
+  }
+  const QRNQuest* quest = GetOwnerQuest(owner);
+  return quest != nullptr ? quest->GetScopeEvent() : QRNQuest::kNoEvent;
 }
 
 const QRNQuest* GetOwnerQuest(const QRNForm* owner) {

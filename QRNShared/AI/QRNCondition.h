@@ -39,10 +39,16 @@ struct ConditionCheckParams {
 // quest; null for other forms (topic infos and scenes are kept as read, so
 // their quest is not known yet).
 const QRNQuest* GetOwnerQuest(const QRNForm* owner);
-// The scene that owns a condition list: a scene itself. Topics, topic infos
-// and quests are kept as read, so the scene they belong to is not known: null
-// for them and for every other form.
+// The scene of a condition list's owner (a working copy counts as the real
+// form of its ID): a scene itself; a quest its first scene, the first loaded
+// scene whose parent quest it is; a topic its quest's; a topic info its
+// topic's; null for every other form and for none.
 QRNForm* GetOwnerScene(const QRNForm* owner);
+// The story event (4-character code) of a condition list's owner: for a
+// story-manager branch, quest or event node the event of the nearest event
+// node up its parents; else the event of the owner's quest (GetOwnerQuest);
+// QRNQuest::kNoEvent for none.
+uint32_t GetOwnerEvent(const QRNForm* owner);
 
 struct QRNConditionItem {
   // Flags byte.
@@ -123,8 +129,9 @@ struct QRNConditionItem {
   // The text of a column of the conditions panel: 0 the run-on kind's
   // letter (S T R C L A P E), 1 the function name, 2 the parameters' long
   // text, 3 the operator, 4 "Global: '%s' (%08X)", "Global: NONE" or the
-  // value ("%.02f"), 5 "OR" or "AND"; "" for any other column.
-  std::string GetColumnText(uint32_t column) const;
+  // value ("%.02f"), 5 "OR" or "AND"; "" for any other column. The owner
+  // (may be null) names the aliases, package data and event members.
+  std::string GetColumnText(uint32_t column, const QRNForm* owner = nullptr) const;
   // One parameter's display text ("UNKNOWN" for a type without one); the
   // short form names a form by its editor ID only.
   std::string GetParameterText(uint32_t position, bool shortForm) const;

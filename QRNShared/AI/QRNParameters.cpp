@@ -2,6 +2,9 @@
 
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/AI/VMConditionalVariableExistsFunc.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
+#include "QRNShared/QRNForms/Gameplay/ZeltValues.h"
+#include "QRNShared/QRNForms/Objects/FurnitureTypeNames.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 
 #include "QRNShared/AI/ActorValueInfo.h"
@@ -118,6 +121,13 @@ uint32_t QRNParameters::Get(uint32_t index) const {
 void QRNParameters::Set(uint32_t index, uint32_t value) {
   const uint32_t count = GetCount();
   if (index >= GetValueSlots()) return;
+  // A new ZELT kind whose datum is a form where the old one's was not (or the
+  // other way round) drops the datum, so no form is kept that is not one.
+  if (m_function == kGetZeltValueFunction && index == 0 &&
+      IsZeltValueFormParameter(m_values[0], 1) != IsZeltValueFormParameter(value, 1)) {
+    m_values[1] = 0;
+    m_forms[1] = nullptr;
+  }
   // Three parameters share word 1 as two halves.
   m_values[index] = count == 3 && index < 2 ? (value & 0xFFFF) : value;
   m_forms[index] = nullptr;
@@ -159,7 +169,10 @@ int32_t QRNParameters::GetType(uint32_t index) const {
 }
 
 bool QRNParameters::IsFormParam(uint32_t index) const {
-  return index < GetCount() && ConditionFunctionTable::IsFormParameter(m_function, index);
+  if (index >= GetCount()) return false;
+  // GetZELTValue's datum is a form or a number by the kind in parameter 1.
+  if (m_function == kGetZeltValueFunction) return IsZeltValueFormParameter(m_values[0], index);
+  return ConditionFunctionTable::IsFormParameter(m_function, index);
 }
 
 bool QRNParameters::IsReferenceLike(uint32_t index) const {
@@ -351,6 +364,21 @@ std::string QRNParameters::GetParamText(uint32_t position, uint32_t mode, bool s
     }
     case 41: {
       const char* name = MiscStatManager::FindStatByCRC(word);
+      if (name != nullptr) return name;
+      break;
+    }
+    case 44: return GetZeltValueName(word);
+    case 45: {
+      const char* name = GetZeltValueDataName(Get(0), word);
+      if (name != nullptr && name[0] != '\0') return name;
+      break;
+    }
+    case 46: return GetEventDataFunctionText(GetOwnerEvent(owner), word);
+    case 47: return GetEventMemberText(GetOwnerEvent(owner), word);
+    case 48: return "N/A";
+    case 73:
+    case 74: {
+      const char* name = type == 73 ? GetFurnitureAnimTypeName(word) : GetFurnitureEntryTypeName(word);
       if (name != nullptr) return name;
       break;
     }

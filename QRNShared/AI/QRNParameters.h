@@ -37,7 +37,8 @@ class QRNParameters {
   // The stored value of a parameter (a form parameter's form ID as read,
   // 0 for a string one). Words 1 and 2 are kept for a function with fewer
   // parameters; 0 past them. Setting a parameter 1 or
-  // 2 of a three-parameter function keeps its low 16 bits.
+  // 2 of a three-parameter function keeps its low 16 bits. A new GetZELTValue
+  // kind that changes whether the datum is a form clears the datum.
   uint32_t Get(uint32_t index) const;
   void Set(uint32_t index, uint32_t value);
   // A form parameter's form (null before resolution and for none). Setting
@@ -55,6 +56,7 @@ class QRNParameters {
 
   // The type of a parameter (0-83); -1 at or past the count.
   int32_t GetType(uint32_t index) const;
+  // By the type's flag; GetZELTValue's datum by its kind.
   bool IsFormParam(uint32_t index) const;
   // ObjectReferenceID, Actor, Map Marker and Container.
   bool IsReferenceLike(uint32_t index) const;
@@ -88,8 +90,9 @@ class QRNParameters {
   // One parameter's display text ("UNKNOWN" for a type without one or a
   // value without a name): a form by its editor ID (short form) or its type
   // name and editor ID; numbers, stages, axes as their character, the
-  // enumerations, crime types, object types, misc statistics and skill
-  // actions by name; an
+  // enumerations, crime types, object types, misc statistics, skill
+  // actions, ZELT kinds and data, furniture types and the event-data
+  // functions and members of the owner's story event by name; an
   // alias-bound parameter "Alias: %s" or "INVALID ALIAS", a package-data
   // bound one the owning package's datum name or "INVALID" (owner may be null).
   std::string GetParamText(uint32_t index, uint32_t mode, bool shortForm, const QRNForm* owner = nullptr) const;

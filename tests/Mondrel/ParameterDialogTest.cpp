@@ -16,6 +16,7 @@
 #include "Mondrel/QRNForms/EditorDialogs.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -24,10 +25,12 @@
 #include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/AI/VLTPackageDataRef.h"
 #include "QRNShared/AI/VLTPackageDataSaveableTemplate.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
@@ -38,6 +41,8 @@ constexpr uint16_t kParameterTestInteger = 437;
 constexpr uint16_t kParameterTestGetEventData = 576;
 constexpr uint16_t kParameterTestGetIsFormType = 425;
 constexpr uint16_t kParameterTestGetVMQuestVariable = 629;
+constexpr uint16_t kParameterTestGetZELTValue = 407;
+constexpr uint16_t kParameterTestIsFurnitureEntryType = 614;
 
 std::string ParameterTestText(HWND dialog, int id) {
   char text[300] = "";
@@ -134,30 +139,6 @@ TEST(ParameterDialogTest, AnIntegerEditsInItsBoxAndAReferenceRowHasItsButton) {
   });
   EXPECT_EQ(button, "[ TARGET ]");
   EXPECT_EQ(label, "ObjectReferenceID");
-}
-
-TEST(ParameterDialogTest, ThreeRowsOfEventDataWithoutListsAreReportedAndDisabled) {
-  ReportCapture capture;
-  QRNParameters parameters;
-  parameters.SetFunction(kParameterTestGetEventData);
-  std::vector<std::string> labels;
-  std::vector<bool> enabled;
-  RunParameterDialog(parameters, [&](HWND dialog) {
-    for (int row = 0; row < 3; ++row) {
-      labels.push_back(ParameterTestText(dialog, 4014 + row));
-      enabled.push_back(IsWindowEnabled(GetDlgItem(dialog, 4011 + row)) != FALSE);
-    }
-    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-  });
-  EXPECT_EQ(labels, (std::vector<std::string>{"Event Function", "Event Member", "Event Data"}));
-  EXPECT_EQ(enabled, (std::vector<bool>{false, false, false}));
-  for (int type : {46, 47, 48}) {
-    EXPECT_GE(capture.Count("Need to add new parameter type " + std::to_string(type) +
-                                " to QRNParameters::FillAndInitSelectionComboBox.",
-                            int(WarningCategory::Scripts)),
-              1)
-        << type;
-  }
 }
 
 // A row's entries as text and item data.
@@ -283,4 +264,132 @@ TEST(ParameterDialogTest, TheStartUpCallInstallsTheDialog) {
   RegisterEditorDialogs();
   EXPECT_TRUE(RunParameterDialog(parameters, [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDOK, 0); }, &opened));
   EXPECT_EQ(opened, 1);
+}
+
+namespace {
+
+// Chooses entry of a row's list as the user does.
+void ChooseParameterEntry(HWND dialog, int row, int entry) {
+  HWND list = GetDlgItem(dialog, 4011 + row);
+  SendMessageA(list, CB_SETCURSEL, WPARAM(entry), 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(4011 + row, CBN_SELCHANGE), LPARAM(list));
+}
+
+}  // namespace
+
+// GetEventData's rows follow the event of the owner's quest: the five
+// functions, the members that are no references, and the values the chosen
+// function takes; a function without values disables the third row and
+// clears it. Without an event the rows hold nothing, and no type is reported
+// as lacking its list.
+TEST(ParameterDialogTest, EventDataRowsFollowTheOwnersEventAndTheChosenFunction) {
+  ReportCapture capture;
+  QRNQuest quest;
+  quest.SetFormID(0x900, true);
+  quest.SetScopeEvent(MakeChunkID("CLOC"));
+  using Entries = std::vector<std::pair<std::string, uintptr_t>>;
+  const uintptr_t oldLocation = 'L' | ('1' << 8), newLocation = 'L' | ('2' << 8);
+  QRNParameters parameters;
+  parameters.SetFunction(kParameterTestGetEventData);
+  parameters.Set(1, newLocation);
+  Entries functions, members, listValues;
+  std::string memberText;
+  bool valuesEnabled = true, valuesEnabledAfterValue = true;
+  ModalDialogScript script({[&](HWND dialog) {
+    functions = ParameterTestEntries(GetDlgItem(dialog, 4011));
+    members = ParameterTestEntries(GetDlgItem(dialog, 4012));
+    memberText = ParameterTestText(dialog, 4018);
+    ChooseParameterEntry(dialog, 0, 1);  // IsInList
+    listValues = ParameterTestEntries(GetDlgItem(dialog, 4013));
+    valuesEnabled = IsWindowEnabled(GetDlgItem(dialog, 4013)) != FALSE;
+    ChooseParameterEntry(dialog, 0, 2);  // GetValue
+    valuesEnabledAfterValue = IsWindowEnabled(GetDlgItem(dialog, 4013)) != FALSE;
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }});
+  ASSERT_TRUE(parameters.EditInDialog(nullptr, &quest, QRNParameters::kModeNone));
+  EXPECT_EQ(functions, (Entries{{"GetIsID", 0}, {"IsInList", 1}, {"GetValue", 2}, {"HasKeyword", 3}, {"GetItemValue", 4}}));
+  EXPECT_EQ(members, (Entries{{"Old Location", oldLocation}, {"New Location", newLocation}}));
+  EXPECT_EQ(memberText, "New Location");
+  ASSERT_FALSE(listValues.empty());
+  EXPECT_EQ(listValues[0], (std::pair<std::string, uintptr_t>{" NONE ", 0}));
+  EXPECT_TRUE(valuesEnabled);
+  EXPECT_FALSE(valuesEnabledAfterValue);
+  EXPECT_EQ(parameters.Get(0), 2u);
+  EXPECT_EQ(parameters.Get(1), uint32_t(newLocation));
+  EXPECT_EQ(parameters.GetForm(2), nullptr);
+
+  QRNParameters unowned;
+  unowned.SetFunction(kParameterTestGetEventData);
+  Entries unownedFunctions;
+  ModalDialogScript none({[&](HWND dialog) {
+    unownedFunctions = ParameterTestEntries(GetDlgItem(dialog, 4011));
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  }});
+  EXPECT_FALSE(unowned.EditInDialog(nullptr, nullptr, QRNParameters::kModeNone));
+  EXPECT_TRUE(unownedFunctions.empty());
+  for (int type : {46, 47, 48}) {
+    EXPECT_EQ(capture.Count("Need to add new parameter type " + std::to_string(type) +
+                                " to QRNParameters::FillAndInitSelectionComboBox.",
+                            int(WarningCategory::Scripts)),
+              0)
+        << type;
+  }
+}
+
+// GetZELTValue's second row offers the data of the kind chosen in the first:
+// the body parts for "Targeted Part", the weapon types for "Weapon Type Is",
+// nothing (disabled) for a kind without data. The furniture entry types
+// list with their bits.
+TEST(ParameterDialogTest, ZeltDataFollowTheChosenKindAndFurnitureTypesListTheirBits) {
+  HandlerTestScope handler;
+  struct FilledValues {
+    FilledValues() { ActorValueTable::GetSingleton()->Fill(); }
+    ~FilledValues() { ActorValueTable::GetSingleton()->Clear(); }
+  } values;
+  using Entries = std::vector<std::pair<std::string, uintptr_t>>;
+  QRNParameters zelt;
+  zelt.SetFunction(kParameterTestGetZELTValue);
+  Entries kinds, parts, weaponTypes, distance;
+  bool distanceEnabled = true;
+  std::string partText;
+  EXPECT_TRUE(RunParameterDialog(zelt, [&](HWND dialog) {
+    kinds = ParameterTestEntries(GetDlgItem(dialog, 4011));
+    ChooseParameterEntry(dialog, 0, 5);
+    parts = ParameterTestEntries(GetDlgItem(dialog, 4012));
+    ChooseParameterEntry(dialog, 1, 2);
+    partText = ParameterTestText(dialog, 4018);
+    ChooseParameterEntry(dialog, 0, 15);
+    weaponTypes = ParameterTestEntries(GetDlgItem(dialog, 4012));
+    ChooseParameterEntry(dialog, 0, 4);
+    distance = ParameterTestEntries(GetDlgItem(dialog, 4012));
+    distanceEnabled = IsWindowEnabled(GetDlgItem(dialog, 4012)) != FALSE;
+    ChooseParameterEntry(dialog, 0, 5);
+    ChooseParameterEntry(dialog, 1, 6);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  ASSERT_EQ(kinds.size(), 18u);
+  EXPECT_EQ(kinds[0], (std::pair<std::string, uintptr_t>{"Weapon Is", 0}));
+  EXPECT_EQ(kinds[17], (std::pair<std::string, uintptr_t>{"Is Paralyzing Palm", 17}));
+  EXPECT_EQ(parts, (Entries{{"PerceptionCondition", 46}, {"EnduranceCondition", 47}, {"LeftAttackCondition", 48},
+                            {"RightAttackCondition", 49}, {"LeftMobilityCondition", 50}, {"RightMobilityCondition", 51},
+                            {"BrainCondition", 52}}));
+  EXPECT_EQ(partText, "LeftAttackCondition");
+  ASSERT_EQ(weaponTypes.size(), 9u);
+  EXPECT_EQ(weaponTypes[8], (std::pair<std::string, uintptr_t>{"Staff", 8}));
+  EXPECT_TRUE(distance.empty());
+  EXPECT_FALSE(distanceEnabled);
+  EXPECT_EQ(zelt.Get(0), 5u);
+  EXPECT_EQ(zelt.Get(1), 52u);
+
+  QRNParameters entry;
+  entry.SetFunction(kParameterTestIsFurnitureEntryType);
+  Entries entries;
+  EXPECT_TRUE(RunParameterDialog(entry, [&](HWND dialog) {
+    entries = ParameterTestEntries(GetDlgItem(dialog, 4011));
+    ChooseParameterEntry(dialog, 0, 4);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+  }));
+  EXPECT_EQ(entries, (Entries{{"Front", 0x10000}, {"Behind", 0x20000}, {"Right", 0x40000}, {"Left", 0x80000},
+                              {"Up", 0x100000}}));
+  EXPECT_EQ(entry.Get(0), 0x100000u);
 }

@@ -179,7 +179,7 @@ void ConditionKeyDown(HWND dialog, QRNCondition& conditions, WORD key) {
 void ConditionDisplayText(QRNCondition& conditions, NMLVDISPINFOA* info) {
   if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
   const QRNConditionItem* item = conditions.GetItem(size_t(info->item.iItem));
-  const std::string text = item != nullptr ? item->GetColumnText(uint32_t(info->item.iSubItem)) : std::string();
+  const std::string text = item != nullptr ? item->GetColumnText(uint32_t(info->item.iSubItem), conditions.GetOwner()) : std::string();
   const size_t length = text.size() < size_t(info->item.cchTextMax - 1) ? text.size() : size_t(info->item.cchTextMax - 1);
   std::memcpy(info->item.pszText, text.data(), length);
   info->item.pszText[length] = '\0';

@@ -13,7 +13,9 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/QRNForms/Gameplay/ZeltValueComboBoxes.h"
 #include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
+#include "Mondrel/QRNForms/Quests/StoryEventComboBoxes.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
@@ -25,6 +27,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/Objects/FurnitureTypeNames.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -113,7 +116,21 @@ bool FillParameterList(HWND combo, int32_t type, bool isForm, uint32_t index, co
     case 28: QRNDialog::FillCrimeTypeComboBox(combo); return true;
     case 32: QRNDialog::FillObjectTypeComboBox(combo, false); return true;
     case 41: QRNDialog::FillMiscStatComboBox(combo, false, false); return true;
+    case 44: ZeltValueComboBoxes::FillZeltValueComboBox(combo); return true;
+    case 45: ZeltValueComboBoxes::FillZeltValueDataComboBox(combo, parameters.Get(0)); return true;
+    case 46: StoryEventComboBoxes::FillEventDataFunctionComboBox(combo, GetOwnerEvent(owner)); return true;
+    case 47: StoryEventComboBoxes::FillEventDataMemberComboBox(combo, GetOwnerEvent(owner)); return true;
+    case 48:
+      StoryEventComboBoxes::FillEventDataValueComboBox(combo, GetOwnerEvent(owner), parameters.Get(0), parameters.Get(1));
+      return true;
     case 63: QuestAliasComboBox::FillAliasComboBox(combo, GetOwnerQuest(owner), false); return true;
+    case 73:
+    case 74: {
+      const FurnitureTypeName* names = type == 73 ? kFurnitureAnimTypes : kFurnitureEntryTypes;
+      const uint32_t count = type == 73 ? kFurnitureAnimTypeCount : kFurnitureEntryTypeCount;
+      for (uint32_t i = 0; i < count; ++i) ComboBoxAddItem(combo, names[i].m_name, ParameterData(names[i].m_value), true);
+      return true;
+    }
     case 71:
     case 72:
     case 75:
@@ -419,11 +436,18 @@ void FillAndInitSelectionComboBox(HWND combo, uint32_t index, QRNParameters& par
   const bool isForm = parameters.IsUnboundForm(index, mode);
   // Stages and script variables belong to the form chosen as parameter 1.
   const bool afterForm = index == 1 && parameters.IsUnboundForm(0, mode);
+  // ZELT data follow the kind in parameter 1, event data the function and member in parameters 1 and 2.
+  const char* misplaced = nullptr;
   if ((type == 23 || type == 76) && !afterForm) {
-    ReportWarning(WarningCategory::Menus,
-                  type == 23 ? "Invalid use of quest stage parameter in QRNParameters::FillAndInitSelectionComboBox."
-                             : "Invalid use of VM script variable parameter in "
-                               "QRNParameters::FillAndInitSelectionComboBox.");
+    misplaced = type == 23 ? "Invalid use of quest stage parameter in QRNParameters::FillAndInitSelectionComboBox."
+                           : "Invalid use of VM script variable parameter in QRNParameters::FillAndInitSelectionComboBox.";
+  } else if (type == 45 && index != 1) {
+    misplaced = "Invalid use of ZELT Value Data parameter in QRNParameters::FillAndInitSelectionComboBox.";
+  } else if (type == 48 && index != 2) {
+    misplaced = "Invalid use of Event Function Data parameter in QRNParameters::FillAndInitSelectionComboBox.";
+  }
+  if (misplaced != nullptr) {
+    ReportWarning(WarningCategory::Menus, "%s", misplaced);
     EnableWindow(combo, FALSE);
     return;
   }
@@ -435,6 +459,11 @@ void FillAndInitSelectionComboBox(HWND combo, uint32_t index, QRNParameters& par
     ReportWarning(WarningCategory::Scripts,
                   "Need to add new parameter type %i to QRNParameters::FillAndInitSelectionComboBox.", int(type));
     EnableWindow(combo, FALSE);
+    return;
+  }
+  // Event data without a list of values (GetValue, GetItemValue) hold none.
+  if (type == 48 && IsWindowEnabled(combo) == FALSE) {
+    parameters.SetForm(index, nullptr);
     return;
   }
   // The current value, else the first entry's.

@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QXCore/QXString.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/QXResourceStreamParser.h"

@@ -8,15 +8,21 @@
 
 #include <cstdint>
 
+#include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 
 namespace {
 
 constexpr uint16_t kParametersGetEventData = 576;
 constexpr uint16_t kParametersGetVMQuestVariable = 629;
 constexpr uint16_t kParametersGetIsReference = 136;
+constexpr uint16_t kParametersGetZELTValue = 407;
+constexpr uint16_t kParametersIsFurnitureAnimType = 613;
+constexpr uint16_t kParametersIsFurnitureEntryType = 614;
 
 }  // namespace
 
@@ -130,4 +136,67 @@ TEST(QRNParametersTest, FormsStringsAndClassifications) {
   copy.SetFunction(kParametersGetEventData);
   EXPECT_TRUE(copy.IsDifferent(variable));
   EXPECT_EQ(copy.GetString(1), "");
+}
+
+// GetZELTValue's datum is a form only for the kinds whose data are forms;
+// a new kind that changes that drops the datum. Kinds, numeric data,
+// furniture types and event-data functions and members show their names.
+TEST(QRNParametersTest, ZeltFurnitureAndEventParametersShowTheirNames) {
+  HandlerTestScope handler;
+  struct FilledValues {
+    FilledValues() { ActorValueTable::GetSingleton()->Fill(); }
+    ~FilledValues() { ActorValueTable::GetSingleton()->Clear(); }
+  } values;
+  QRNPlaceholderForm sword{kFormTypeWEAP};
+  sword.SetFormID(0x8F0, true);
+  ASSERT_TRUE(sword.SetEditorID("IronSword"));
+  QRNParameters zelt;
+  zelt.SetFunction(kParametersGetZELTValue);
+  zelt.Set(0, 5);
+  zelt.Set(1, 46);
+  EXPECT_FALSE(zelt.IsFormParam(1));
+  EXPECT_EQ(zelt.GetText(QRNParameters::kModeNone, true), "Targeted Part, PerceptionCondition");
+  zelt.Set(0, 0);
+  EXPECT_TRUE(zelt.IsFormParam(1));
+  EXPECT_EQ(zelt.Get(1), 0u);
+  zelt.SetForm(1, &sword);
+  zelt.Set(0, 1);  // still a form kind: the datum stays
+  EXPECT_EQ(zelt.GetText(QRNParameters::kModeNone, true), "Weapon In List, IronSword");
+  uint32_t word1 = 0, word2 = 0;
+  zelt.GetFileWords(QRNParameters::kModeNone, &word1, &word2);
+  EXPECT_EQ(word2, 0x8F0u);
+  zelt.ClearForm(&sword, QRNParameters::kModeNone);
+  EXPECT_EQ(zelt.GetForm(1), nullptr);
+  zelt.SetForm(1, &sword);
+  zelt.Set(0, 4);
+  EXPECT_EQ(zelt.GetForm(1), nullptr);
+  EXPECT_EQ(zelt.GetText(QRNParameters::kModeNone, true), "Target Distance, N/A");
+  zelt.Set(0, 30);
+  EXPECT_EQ(zelt.GetParamText(0, QRNParameters::kModeNone, true), "UNKNOWN");
+
+  struct Case {
+    uint16_t function;
+    uint32_t value;
+    const char* text;
+  };
+  for (const Case& c : {Case{kParametersIsFurnitureAnimType, 4, "Lean"}, Case{kParametersIsFurnitureAnimType, 3, "UNKNOWN"},
+                        Case{kParametersIsFurnitureEntryType, 0x40000, "Right"},
+                        Case{kParametersIsFurnitureEntryType, 1, "UNKNOWN"}}) {
+    QRNParameters furniture;
+    furniture.SetFunction(c.function);
+    furniture.Set(0, c.value);
+    EXPECT_EQ(furniture.GetParamText(0, QRNParameters::kModeNone, false), c.text) << c.value;
+  }
+
+  // The event of the owner's quest names the functions and members.
+  QRNQuest quest;
+  quest.SetScopeEvent(MakeChunkID("CLOC"));
+  QRNParameters event;
+  event.SetFunction(kParametersGetEventData);
+  event.Set(0, 3);
+  event.Set(1, 'L' | ('2' << 8));
+  EXPECT_EQ(event.GetText(QRNParameters::kModeNone, true, &quest), "HasKeyword, New Location, INVALID");
+  EXPECT_EQ(event.GetText(QRNParameters::kModeNone, true), "UNKNOWN, UNKNOWN, INVALID");
+  quest.SetScopeEvent(QRNQuest::kNoEvent);
+  EXPECT_EQ(event.GetText(QRNParameters::kModeNone, true, &quest), "UNKNOWN, UNKNOWN, INVALID");
 }

@@ -1,0 +1,135 @@
+// Conditions on script variables over the compiled scripts: the editor's
+// script machine reads a bound script's type from its compiled file, its
+// parents first, and reads it again on request; the conditions list the
+// int, float and bool variables of the scripts bound to a form, check a
+// name against them, and the parameter dialog offers them.
+
+#include "Mondrel/Script/MondrelVM.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Mondrel/ModalDialogScript.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "QRNShared/AI/QRNParameters.h"
+#include "QRNShared/AI/VMConditionalVariableExistsFunc.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/Script/CompiledScriptWriter.h"
+
+namespace {
+
+constexpr uint16_t kScriptVariableGetVMQuestVariable = 629;
+constexpr uint32_t kScriptVariableQuestID = 0x900;
+
+using compiled_script_writer::Class;
+using compiled_script_writer::WriteCompiledScript;
+
+// The machine reading the compiled scripts of a folder of the test's, put
+// back as it was afterwards.
+class CompiledScriptsScope {
+ public:
+  explicit CompiledScriptsScope(const TemporaryWorkingFolder& folder) : m_folder(folder) {
+    MondrelVM::Start();
+    m_vm = MondrelVM::GetSingleton();
+    m_compiled = m_vm->GetCompiledFolder();
+    m_vm->SetFolders(nullptr, (folder.GetPath() / "Scripts/").string().c_str(), nullptr);
+    m_vm->ReleaseScriptTypes();
+  }
+  ~CompiledScriptsScope() {
+    m_vm->SetBoundScripts(kScriptVariableQuestID, {});
+    m_vm->ReleaseScriptTypes();
+    m_vm->SetFolders(nullptr, m_compiled.c_str(), nullptr);
+  }
+  void Write(const std::string& file, const std::vector<Class>& classes) const {
+    m_folder.Write("Scripts/" + file, WriteCompiledScript(classes));
+  }
+  MondrelVM& VM() const { return *m_vm; }
+
+ private:
+  const TemporaryWorkingFolder& m_folder;
+  MondrelVM* m_vm = nullptr;
+  std::string m_compiled;
+};
+
+std::vector<std::string> ListedVariables(const QRNQuest& quest) {
+  std::vector<std::string> names;
+  QRNParameters::CollectVMVariableNames(&quest, names);
+  return names;
+}
+
+}  // namespace
+
+TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAndTheirParents) {
+  ReportCapture capture;
+  TemporaryWorkingFolder folder;
+  CompiledScriptsScope scripts(folder);
+  MondrelVM& vm = scripts.VM();
+  EXPECT_FALSE(vm.HasScriptTypes());
+  scripts.Write("QuestScript.oex", {{"QuestScript", "BaseScript",
+                                     {{"Count", "INT"}, {"Ratio", "Float"}, {"Done", "BOOL"}, {"Items", "INT[]"},
+                                      {"Owner", "Actor"}, {"Title", "STRING"}}}});
+  scripts.Write("basescript.OEX", {{"BaseScript", "", {{"Base", "Int"}}}});
+  scripts.Write("LoopA.oex", {{"LoopA", "LoopB", {{"A", "INT"}}}});
+  scripts.Write("LoopB.oex", {{"LoopB", "LoopA", {{"B", "INT"}}}});
+  folder.Write("Scripts/Broken.oex", "compiled");
+  EXPECT_TRUE(vm.HasScriptTypes());
+  QRNQuest quest;
+  quest.SetFormID(kScriptVariableQuestID, true);
+  ASSERT_TRUE(quest.SetEditorID("MainQuest"));
+  vm.BindScript(kScriptVariableQuestID, MondrelBoundScript{"Broken", {}});
+  vm.BindScript(kScriptVariableQuestID, MondrelBoundScript{"QuestScript", {}});
+
+  EXPECT_EQ(ListedVariables(quest), (std::vector<std::string>{"Count", "Ratio", "Done", "Base"}));
+  EXPECT_EQ(capture.Count("Failed to reload VM script 'Broken' to refresh data.", int(WarningCategory::Scripts)), 1);
+  QXScriptObjectTypeInfo* type = vm.GetScriptObjectType("questscript");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(type->GetParent(), nullptr);
+  EXPECT_EQ(type->GetVariableCount(), 6u);
+  EXPECT_STREQ(type->GetParent()->GetVariables()[0].m_name, "Base");
+  ReleaseTypeInfo(&type);
+  EXPECT_EQ(vm.GetScriptObjectType("Missing"), nullptr);
+  // A loop of parents ends.
+  QXScriptObjectTypeInfo* loop = vm.GetScriptObjectType("LoopA");
+  EXPECT_NE(loop, nullptr);
+  ReleaseTypeInfo(&loop);
+
+  // The check finds a variable of a bound script or its parent, case ignored.
+  for (const auto& [name, found] : std::vector<std::pair<const char*, bool>>{{"base", true}, {"Items", true}, {"Missing", false}}) {
+    VMConditionalVariableExistsFunc exists(vm, name);
+    EXPECT_EQ(vm.FindBoundObject(kScriptVariableQuestID, exists), found) << name;
+  }
+  QRNParameters parameters;
+  parameters.SetFunction(kScriptVariableGetVMQuestVariable);
+  parameters.SetForm(0, &quest);
+  parameters.SetString(1, "Nowhere");
+  parameters.CheckVMVariableNames(QRNParameters::kModeNone, "Form QuestForm");
+  EXPECT_EQ(capture.Count("Unable to find variable Nowhere on any VM scripts for form 'MainQuest' (00000900) in QRNConditionItem "
+                          "Parameter Init for Form QuestForm.",
+                          int(WarningCategory::MasterFile)),
+            1);
+
+  // A script compiled again lists its new variables once it is read again.
+  scripts.Write("QuestScript.oex", {{"QuestScript", "BaseScript", {{"Level", "INT"}}}});
+  EXPECT_EQ(ListedVariables(quest), (std::vector<std::string>{"Level", "Base"}));
+
+  // The dialog's variable row offers them after " NONE ".
+  std::vector<std::string> offered;
+  ModalDialogScript dialog({[&](HWND window) {
+    HWND list = GetDlgItem(window, 4012);
+    const int count = int(SendMessageA(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      char text[64] = "";
+      SendMessageA(list, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+      offered.emplace_back(text);
+    }
+    SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  }});
+  parameters.SetString(1, "Level");
+  EXPECT_FALSE(parameters.EditInDialog(nullptr, nullptr, QRNParameters::kModeNone));
+  EXPECT_EQ(offered, (std::vector<std::string>{" NONE ", "Level", "Base"}));
+}
