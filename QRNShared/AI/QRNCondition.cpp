@@ -856,9 +856,18 @@ const QRNQuest* GetOwnerQuest(const QRNForm* owner) {
     ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
     return nullptr;
   }
-  if (owner->GetFormType() == kFormTypeQUST) return dynamic_cast<const QRNQuest*>(owner);
-  if (owner->GetFormType() == kFormTypePACK) return dynamic_cast<const QRNQuest*>(GetKeptPackageOwnerQuest(owner));
-  return nullptr;
+  switch (owner->GetFormType()) {
+    case kFormTypeQUST: return dynamic_cast<const QRNQuest*>(owner);
+    case kFormTypePACK: return dynamic_cast<const QRNQuest*>(GetKeptPackageOwnerQuest(owner));
+    case kFormTypeINFO: {
+      // A topic info's quest is its topic's.
+      const auto* info = dynamic_cast<const QRNTopicInfo*>(owner);
+      const QRNTopic* topic = info != nullptr ? info->GetTopic() : nullptr;
+      return topic != nullptr ? dynamic_cast<const QRNQuest*>(topic->GetQuest()) : nullptr;
+    }
+    case kFormTypeSCEN: return dynamic_cast<const QRNQuest*>(KeptSubRecordForm(owner, kConditionOwnerPNAM));
+    default: return nullptr;
+  }
 }
 
 bool QRNCondition::EvaluateItems(const std::function<bool(const QRNConditionItem&)>& itemResult) const {

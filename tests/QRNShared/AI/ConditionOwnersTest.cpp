@@ -1,4 +1,5 @@
-// What a condition list learns from its owner: the scene (a quest's first
+// What a condition list learns from its owner: the quest (a scene's parent,
+// a topic info's topic's), the scene (a quest's first
 // scene, through a topic or topic info to their quest, a working copy as its
 // real form) and the story event (a quest's, or the nearest event node's up a
 // story-manager node's parents, a loop of parents giving none).
@@ -86,9 +87,15 @@ TEST(ConditionOwners, ScenesAndEventsComeFromTheOwnersQuestOrNodes) {
                              EventCase{"quest node", QRNForm::LookupByID(0x832), cloc},
                              EventCase{"loop of parents", QRNForm::LookupByID(0x833), QRNQuest::kNoEvent},
                              EventCase{"event node without event", QRNForm::LookupByID(0x835), QRNQuest::kNoEvent},
-                             EventCase{"scene", first, QRNQuest::kNoEvent},
+                             EventCase{"scene of the quest", first, MakeChunkID("KILL")},
+                             EventCase{"topic info", &info, MakeChunkID("KILL")},
+                             EventCase{"topic info without topic", &orphan, QRNQuest::kNoEvent},
                              EventCase{"none", nullptr, QRNQuest::kNoEvent}}) {
     EXPECT_EQ(GetOwnerEvent(c.owner), c.event) << c.name;
   }
+  // The quest itself: a scene's parent quest, a topic info's topic's quest.
+  EXPECT_EQ(GetOwnerQuest(first), quest);
+  EXPECT_EQ(GetOwnerQuest(&info), quest);
+  EXPECT_EQ(GetOwnerQuest(QRNForm::LookupByID(0x820)), nullptr);  // its parent is no loaded form
   EXPECT_EQ(capture.Count("Failed to get owner quest for unowned conditions.", int(WarningCategory::Quests)), 0);
 }
