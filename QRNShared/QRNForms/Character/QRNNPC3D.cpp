@@ -29,6 +29,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -156,10 +157,12 @@ void QRNNPC::LoadReference3D(QRNObjectREFR* reference, NiAVObject* root) {
   // 4. The FaceGen head.
   const auto* race = dynamic_cast<const QRNRace*>(GetRace());
   if (race != nullptr && (race->GetRaceFlags() & QRNRace::kFlagFaceGenHead) != 0) AttachFaceGenHead(reference, root);
-  // 5. The face's visibility, the biped's models, the world transforms.
+  // 5. The face's visibility, the biped's models, the world transforms; the
+  // shadow scene lights the dressed 3D again at its next update.
   UpdateHeadVisibility(reference, root);
   biped->Update3D();
   root->UpdateWorldData();
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(root, false);
   CheckEmbeddedWeapons(root);
 }
 

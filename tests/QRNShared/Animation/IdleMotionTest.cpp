@@ -1,10 +1,14 @@
 // Motion of idles: the root motion of the clips an idle's event starts on a
 // settled graph, and from it the furniture's entry points (the origin seen
-// from where the motion ends), chosen through the furniture filter.
+// from where the motion ends), chosen through the furniture filter; the
+// event names a root offers.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/Actors/FurnitureEntryAnimations.h"
@@ -131,4 +135,42 @@ TEST_F(IdleMotionTest, AFurnitureMarkersEntryAnimationsAreTheIdlesItsTypeAndEntr
   manager->RemoveActionRoot(root);
   delete root;
   delete activate;
+}
+
+TEST_F(IdleMotionTest, ARootOffersItsProjectsEventsButThoseEndingAClip) {
+  // The combat behaviour also names an event ending a clip and a short one.
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteBehaviorObjectsFile(m_folder.Path(), "Meshes/Actors/Sample/Behaviors/SampleCombat.hkx",
+                                                   R"(object hit hkbClipGenerator
+  name "HitClip"
+  animationName "Animations\\Hit.hkx"
+  playbackSpeed 1
+end
+object names hkbBehaviorGraphStringData
+  eventNames ["Hit" "attackStart" "Sit_eND" "ab"]
+end
+object data hkbBehaviorGraphData
+  stringData @names
+end
+object graph hkbBehaviorGraph
+  name "SampleCombat"
+  rootGenerator @hit
+  data @data
+end
+root "hkbBehaviorGraph" @graph
+)",
+                                                   written))
+      << written.m_error;
+  IdleTreeManager* manager = IdleTreeManager::GetSingleton();
+  QRNIdleForm* idle = MakeIdle("Idle");
+  IdleTreeManager::IDLE_ANIM_ROOT* root = manager->GetOrCreateRootForIdle(idle);
+  ASSERT_NE(root, nullptr);
+  manager->LoadEventNames(root);
+  std::vector<std::string> names;
+  for (const QXFixedString& name : root->eventNames) names.emplace_back(name.c_str());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Hit", "Idle", "Walk", "ab", "attackStart"}));
+  EXPECT_EQ(manager->FindRootForEvent("AB"), root);
+  EXPECT_EQ(manager->FindRootForEvent("sit_end"), nullptr);
+  delete idle;
 }

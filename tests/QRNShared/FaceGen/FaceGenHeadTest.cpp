@@ -5,6 +5,8 @@
 
 #include "tests/QRNShared/FaceGen/FaceGenHeadFixture.h"
 
+#include "QRNShared/QRNForms/Character/RaceDialogState.h"
+
 namespace {
 
 using facegen_head_test::FaceGenHeadTest;
@@ -110,6 +112,21 @@ TEST_F(FaceGenHeadTest, WithoutTheRaceMorphSettingNoRaceMorphIsAppliedOrMissed) 
   ASSERT_NE(HeadPartGeometry(), nullptr);
   EXPECT_FLOAT_EQ(HeadPartGeometry()->GetModelData()->GetVertices()[0].z, m_vertices[0].z);
   EXPECT_EQ(m_warnings->Count("race morph"), 0);
+}
+
+TEST_F(FaceGenHeadTest, ARaceAloneBuildsTheHeadOfTheSexItsDialogShows) {
+  // Only the race's female head wears the face part.
+  ASSERT_TRUE(m_race->AddHeadPart(1, m_part));
+  RaceDialogState& dialog = RaceDialogState::Get();
+  const uint32_t shown = dialog.m_shownSex;
+  dialog.m_shownSex = 0;
+  ASSERT_TRUE(m_race->BuildFaceGenHead(m_head, nullptr, false, false));
+  EXPECT_EQ(HeadPartGeometry(), nullptr);
+  dialog.m_shownSex = 1;
+  const bool built = m_race->BuildFaceGenHead(m_head, nullptr, false, false);
+  dialog.m_shownSex = shown;
+  ASSERT_TRUE(built);
+  EXPECT_NE(HeadPartGeometry(), nullptr);
 }
 
 TEST_F(FaceGenHeadTest, TheModelCacheKeepsModelsInUseAndTheTintReusesOnlyItsOwnTexture) {

@@ -29,6 +29,7 @@
 #include "QRNShared/WorldTestSupport.h"
 #include "QXMain/QXDebugGeometry.h"
 #include "QXMain/QXModelDB.h"
+#include "QXShader/ShadowSceneNode.h"
 
 namespace {
 
@@ -97,7 +98,11 @@ TEST_F(NPC3DTest, APlacedNPCShowsItsRacesSkeletonAndReportsAMissingRootBone) {
   EXPECT_STREQ(path.c_str(), "Actors\\Skeleton.nif");
   QRNObjectREFR* reference = Place(Cell(0, 0), npc);
   const char* warning = "Could not find root bone to init root for BipedAnim on";
+  ShadowSceneNode* shadow = ShadowSceneNode::CreateMain();
   NiPointer<NiAVObject> root = npc->Create3D(reference);
+  // The dressed 3D waits to be lit again.
+  EXPECT_TRUE(root != nullptr && shadow->IsObjectRegistered(root, false));
+  ShadowSceneNode::DestroyMain();
   ASSERT_NE(root, nullptr);
   EXPECT_NE(root->GetObjectByName(NiFixedString("NPC Root [Root]")), nullptr);
   EXPECT_TRUE(static_cast<bool>(*reference->GetExtraDataList().GetBiped()));

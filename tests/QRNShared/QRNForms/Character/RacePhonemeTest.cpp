@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/FaceFX/FxPhonemeMap.h"
 #include "QRNShared/AI/VLTAttackDataMap.h"
+#include "QRNShared/Animation/AnimationClipDataSingleton.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -215,4 +218,54 @@ TEST(RaceChecks, InitialisationNamesEachSexsBehaviourProjectAfterItsGraphFile) {
   EXPECT_EQ(race.GetBehaviorProjectName(0), "DefaultMale");
   EXPECT_EQ(race.GetBehaviorProjectName(1), "Dog.Project");
   EXPECT_EQ(capture.Count("needs to have at least one Biped Object Name in the editor."), 1);
+}
+
+TEST(RaceChecks, EachAttackAnimationIsCheckedAgainstItsHitFrameUnlessPairedOrABash) {
+  const char* const kMessages[] = {
+      "has no preHitFrame event",
+      "has preHitFrame event that occurs after the HitFrame",
+      "has no weaponSwing/weaponLeftSwing event",
+      "has weaponSwing/weaponLeftSwing event that occurs after the HitFrame",
+      "has AttackWinStart before the HitFrame",
+      "has AttackWinStart, but no AttackWinEnd event",
+      "has AttackWinEnd event that occurs before AttackWinStart",
+  };
+  const struct {
+    const char* name;
+    std::vector<AnimationClipRecord::Event> events;
+    std::vector<int> messages;  // indices into kMessages
+  } cases[] = {
+      {"NoHitFrame", {{QXFixedString("preHitFrame"), 0.9f}}, {}},
+      {"PairedKill", {{QXFixedString("HitFrame"), 0.5f}}, {}},
+      {"ShieldBashLeft", {{QXFixedString("HitFrame"), 0.5f}}, {}},
+      {"Bare", {{QXFixedString("HitFrame"), 0.5f}}, {0, 2}},
+      {"Late",
+       {{QXFixedString("HitFrame"), 0.5f}, {QXFixedString("preHitFrame"), 0.6f}, {QXFixedString("weaponSwing"), 0.7f},
+        {QXFixedString("weaponLeftSwing"), 0.8f}, {QXFixedString("AttackWinStart"), 0.6f},
+        {QXFixedString("AttackWinEnd"), 0.55f}},
+       {1, 3, 6}},
+      {"EarlyWindow",
+       {{QXFixedString("HitFrame"), 0.5f}, {QXFixedString("preHitFrame"), 0.4f}, {QXFixedString("weaponLeftSwing"), 0.3f},
+        {QXFixedString("AttackWinStart"), 0.4f}},
+       {4, 5}},
+      {"OneSwingInTime",
+       {{QXFixedString("HitFrame"), 0.5f}, {QXFixedString("preHitFrame"), 0.4f}, {QXFixedString("weaponSwing"), 0.7f},
+        {QXFixedString("weaponLeftSwing"), 0.3f}, {QXFixedString("AttackWinStart"), 0.6f},
+        {QXFixedString("AttackWinEnd"), 0.7f}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    ReportCapture capture;
+    AnimationClipRecord clip;
+    clip.m_events = c.events;
+    QRNRace::CheckAttackAnimation(c.name, clip, "Nord");
+    for (int i = 0; i < int(std::size(kMessages)); ++i) {
+      const bool expected = std::find(c.messages.begin(), c.messages.end(), i) != c.messages.end();
+      EXPECT_EQ(capture.Count(std::string("Animation '") + c.name + "' on race 'Nord' " + kMessages[i],
+                              int(WarningCategory::Animation)),
+                expected ? 1 : 0)
+          << c.name << ": " << kMessages[i];
+    }
+    EXPECT_EQ(capture.Count("", int(WarningCategory::Animation)), int(c.messages.size())) << c.name;
+  }
 }
