@@ -305,7 +305,9 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
 }
 
 TEST(SceneInfoDialog, ALightOfAModelCountsOnlyWhileItLightsTheScene) {
-  ShadowSceneNode* scene = ShadowSceneNode::CreateMain();
+  // The main scene node of an earlier test stays as it is.
+  const bool hadMain = ShadowSceneNode::Get(0) != nullptr;
+  ShadowSceneNode* scene = hadMain ? ShadowSceneNode::Get(0) : ShadowSceneNode::CreateMain();
   ASSERT_NE(scene, nullptr);
   QRNObjectSTAT lamp;
   auto* reference = new QRNObjectREFR();
@@ -321,8 +323,10 @@ TEST(SceneInfoDialog, ALightOfAModelCountsOnlyWhileItLightsTheScene) {
   scene->UpdateLighting(nullptr);
   SceneInfoDialog::MeasureContext context;
   EXPECT_EQ(SceneInfoDialog::MeasureReference(reference, context).counts[12], 1u);
-  ShadowSceneNode::DestroyMain();
+  scene->RemoveLight(lit);
+  scene->UpdateLighting(nullptr);
   EXPECT_EQ(SceneInfoDialog::MeasureReference(reference, context).counts[12], 0u);
+  if (!hadMain) ShadowSceneNode::DestroyMain();
   reference->Set3D(nullptr, false);
   QRNObjectREFR::Release(reference);
 }
