@@ -1,6 +1,6 @@
 // The scene information window's collection over a 5 x 5 grid of cells of
 // 500 references each (a small model apiece: a node, two textured shapes of
-// 12 triangles, one of eight textures), as the window measures it (every
+// 12 triangles with a shader property, one of eight textures), as the window measures it (every
 // cell, then every reference again as a child record, textures counted and
 // listed with their users), against one plain walk of the same scene graph
 // that only counts the shapes. The ratio is the price of the statistics.
@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTTextureUseMap.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace {
 
@@ -45,6 +46,8 @@ struct SceneInfoBenchScene {
     uint16_t triangles[36];
     for (int i = 0; i < 36; ++i) triangles[i] = uint16_t(i % 8);
     int texture = 0;
+    // Every shape drawn by one shader, as the game's models are (a shape without one is reported).
+    NiPointer<QXLightingShaderProperty> shader = new QXLightingShaderProperty;
     for (int c = 0; c < kCells; ++c) {
       auto cell = std::make_unique<QRNObjectCELL>();
       for (int r = 0; r < kReferencesPerCell; ++r) {
@@ -57,6 +60,7 @@ struct SceneInfoBenchScene {
           auto* texturing = new NiTexturingProperty();
           texturing->SetBaseTexture(textures[size_t(texture++ % kTextures)]);
           shape->AttachProperty(texturing);
+          shape->SetShaderProperty(shader);
           root->AttachChild(shape);
         }
         auto* reference = new QRNObjectREFR();

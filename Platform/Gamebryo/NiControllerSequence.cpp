@@ -222,6 +222,18 @@ void NiControllerSequence::LoadBinary(NiStream& stream) {
     stream.LoadFixedString(tag.m_kInterpolatorID);
   }
   stream.Read(m_fSeqWeight);
+  // Each text key: a time and a name.
+  uint32_t keyCount = 0;
+  stream.Read(keyCount);
+  if (keyCount > stream.GetRemainingBlockBytes() / 8) {
+    stream.MarkReadFailed();
+    return;
+  }
+  m_kTextKeys.assign(keyCount, NiTextKey());
+  for (NiTextKey& key : m_kTextKeys) {
+    stream.Read(key.m_fTime);
+    stream.LoadFixedString(key.m_kText);
+  }
   stream.Read(m_uiCycleType);
   stream.Read(m_fFrequency);
   stream.Read(m_fBeginKeyTime);
@@ -243,6 +255,7 @@ bool NiControllerSequence::RegisterStreamables(NiStream& stream) {
   if (!NiObject::RegisterStreamables(stream)) return false;
   stream.RegisterFixedString(m_kName);
   stream.RegisterFixedString(m_kAccumRootName);
+  for (const NiTextKey& key : m_kTextKeys) stream.RegisterFixedString(key.m_kText);
   for (size_t i = 0; i < m_kInterpArray.size(); ++i) {
     if (m_kInterpArray[i].m_spInterpolator) m_kInterpArray[i].m_spInterpolator->RegisterStreamables(stream);
     const IDTag& tag = m_kIDTags[i];
@@ -272,6 +285,11 @@ void NiControllerSequence::SaveBinary(NiStream& stream) {
     stream.SaveFixedString(tag.m_kInterpolatorID);
   }
   stream.Write(m_fSeqWeight);
+  stream.Write(static_cast<uint32_t>(m_kTextKeys.size()));
+  for (const NiTextKey& key : m_kTextKeys) {
+    stream.Write(key.m_fTime);
+    stream.SaveFixedString(key.m_kText);
+  }
   stream.Write(m_uiCycleType);
   stream.Write(m_fFrequency);
   stream.Write(m_fBeginKeyTime);
@@ -286,8 +304,15 @@ bool NiControllerSequence::IsEqual(NiObject* other) {
   if (m_kName != sequence->m_kName || m_kInterpArray.size() != sequence->m_kInterpArray.size() ||
       m_fSeqWeight != sequence->m_fSeqWeight || m_uiCycleType != sequence->m_uiCycleType ||
       m_fFrequency != sequence->m_fFrequency || m_fBeginKeyTime != sequence->m_fBeginKeyTime ||
-      m_fEndKeyTime != sequence->m_fEndKeyTime || m_kAccumRootName != sequence->m_kAccumRootName) {
+      m_fEndKeyTime != sequence->m_fEndKeyTime || m_kAccumRootName != sequence->m_kAccumRootName ||
+      m_kTextKeys.size() != sequence->m_kTextKeys.size()) {
     return false;
+  }
+  for (size_t i = 0; i < m_kTextKeys.size(); ++i) {
+    if (m_kTextKeys[i].m_fTime != sequence->m_kTextKeys[i].m_fTime ||
+        m_kTextKeys[i].m_kText != sequence->m_kTextKeys[i].m_kText) {
+      return false;
+    }
   }
   for (size_t i = 0; i < m_kInterpArray.size(); ++i) {
     if (!(m_kIDTags[i] == sequence->m_kIDTags[i]) ||

@@ -18,7 +18,8 @@
 //
 // Stream: name; u32 block count; per block: link to the interpolator
 // (owning), link to the controller (not owning), u8 priority, the five ID-tag
-// names; f32 weight; u32 cycle type; f32 frequency, begin key time, end key
+// names; f32 weight; u32 text key count; per key: f32 time, text (string
+// index); u32 cycle type; f32 frequency, begin key time, end key
 // time; link to the manager (not owning); accumulation root name.
 
 #include <cstdint>
@@ -110,7 +111,7 @@ class NiControllerSequence : public NiObject {
   void SetCycleType(uint32_t type) { m_uiCycleType = type; }
   float GetFrequency() const { return m_fFrequency; }
   void SetFrequency(float frequency) { m_fFrequency = frequency; }
-  // The sequence's text keys, in time order as added (not part of the stream form here).
+  // The sequence's text keys (seconds, text), in the order added; streamed with the sequence.
   void AddTextKey(float time, const NiFixedString& text) { m_kTextKeys.push_back({time, text}); }
   const std::vector<NiTextKey>& GetTextKeys() const { return m_kTextKeys; }
   // Application time → sequence time as time + offset (instead of the time

@@ -2,7 +2,8 @@
 // below a "Data\Meshes\" folder, and the model path is what follows the
 // first such folder. The window's wind edits set the physics and scene wind
 // when they lose the focus, kept to their ranges. A model's kit animations
-// are listed; choosing one puts the time slider on its key times, and while
+// are listed; choosing one puts the time slider on its key times and lists
+// its text keys as the file holds them, and while
 // paused the slider sets the time. The background texture's button shows the
 // chosen path, or its caption when cancelled.
 
@@ -106,6 +107,8 @@ TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeS
     manager->AddSequence(idle);
     auto* wave = new NiControllerSequence("Wave");
     wave->SetKeyTimes(0.5f, 1.5f);
+    wave->AddTextKey(0.5f, "start");
+    wave->AddTextKey(1.25f, "SoundPlay: Hit");
     manager->AddSequence(wave);
     ASSERT_TRUE(models.WriteModel("Meshes/Test/Animated.nif", model));
   }
@@ -129,6 +132,21 @@ TEST(PreviewWindowFiles, AModelsAnimationsAreListedAndTheChosenOneRunsOnTheTimeS
   EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 1500);
   EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 500);
   EXPECT_FLOAT_EQ(VLTPreviewWindow::GetAnimationTime(), 0.5f);
+  // Its text keys, read back from the file, are listed by time and text.
+  HWND keys = GetDlgItem(window, VLTPreviewWindow::kTextKeyList);
+  ASSERT_EQ(SendMessageA(keys, LVM_GETITEMCOUNT, 0, 0), 2);
+  const char* expected[2][2] = {{"0.50", "start"}, {"1.25", "SoundPlay: Hit"}};
+  for (int row = 0; row < 2; ++row) {
+    for (int column = 0; column < 2; ++column) {
+      char cell[64] = "";
+      LVITEMA key{};
+      key.iSubItem = column;
+      key.pszText = cell;
+      key.cchTextMax = sizeof(cell);
+      SendMessageA(keys, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&key));
+      EXPECT_STREQ(cell, expected[row][column]) << row << "," << column;
+    }
+  }
   // Paused, the slider scrubs: the time follows it; playing again goes on from there.
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(VLTPreviewWindow::kPauseButton, BN_CLICKED), 0);
   EXPECT_TRUE(IsWindowEnabled(slider));

@@ -5,7 +5,8 @@
 // with the editor's preferences; the palette previews the chosen base
 // object; the batch window's Select button takes a
 // script from the script chooser; the preview window draws a background
-// texture behind its model and lists the model's behaviour project.
+// texture behind its model and lists the model's behaviour project, and
+// choosing one of a model file's kit animations lists its text keys.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Platform/Gamebryo/NiControllerManager.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -534,4 +539,39 @@ TEST(RenderWindowToolWindowsProgram, ThePreviewWindowListsTheBehaviourProjectsAn
   for (const char* name : {"Idle.hkx", "Walk.hkx", "Hit.hkx"}) EXPECT_NE(animations.find(name), std::string::npos) << animations;
   EXPECT_EQ(ReadWholeFile(root / "events.txt"), "Idle\nWalk\nHit\nattackStart\n");
   EXPECT_FALSE(ReadWholeFile(root / "play.txt").empty());
+}
+
+TEST(RenderWindowToolWindowsProgram, ChoosingAModelFilesKitAnimationInThePreviewWindowListsItsTextKeys) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  // A model file with one kit animation carrying two text keys.
+  const std::filesystem::path model = root / "Data" / "Meshes" / "Test" / "Keys.nif";
+  {
+    NiPointer<NiNode> node = new NiNode;
+    node->SetName("Keys");
+    auto* manager = new NiControllerManager();
+    node->PrependController(manager);
+    auto* wave = new NiControllerSequence("Wave");
+    wave->SetKeyTimes(0.5f, 1.5f);
+    wave->AddTextKey(0.5f, "start");
+    wave->AddTextKey(1.25f, "SoundPlay: Hit");
+    manager->AddSequence(wave);
+    QXStream stream;
+    stream.InsertObject(node);
+    char* buffer = nullptr;
+    uint32_t size = 0;
+    ASSERT_TRUE(stream.SaveToBuffer(buffer, size));
+    std::filesystem::create_directories(model.parent_path());
+    std::ofstream(model, std::ios::binary).write(buffer, size);
+    NiFree(buffer);
+  }
+  const std::string title = "Preview File: \"Test\\Keys.nif\"";
+  const std::string script = "wait|" + title + "\n" + "sleep|300\n" + "rows|" + title + "|2416|" +
+                             (root / "animations.txt").string() + "\n" + "select|" + title + "|2416|0\n" +
+                             "sleep|200\n" + "rows|" + title + "|2417|" + (root / "keys.txt").string() + "\n" +
+                             "close|" + title + "\n";
+  EXPECT_EQ(RunEditorWithScript(root, script, {model.string()}), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "animations.txt"), "Wave\n");
+  EXPECT_EQ(ReadWholeFile(root / "keys.txt"), "0.50\tstart\n1.25\tSoundPlay: Hit\n");
 }

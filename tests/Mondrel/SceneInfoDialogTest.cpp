@@ -1,7 +1,9 @@
 // The scene information's collection: which grid places are measured for
 // each grid size, and an ignored reference leaving every count until it is
 // considered again; animated references, particles and decals in their
-// statistics; the orders of its geometry and texture lists.
+// statistics; lights counted when they light the scene; value nodes adding the figures of the addon nodes they name;
+// geometry without a shader property reported; the orders of its geometry
+// and texture lists.
 
 #include "Mondrel/misc/SceneInfo/SceneInfoDialog.h"
 
@@ -29,6 +31,13 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/ShadowSceneNode.h"
+#include "Platform/Gamebryo/NiPointLight.h"
+#include "Mondrel/LooseModelFolderScope.h"
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
+#include "QRNShared/RecordsTestSupport.h"
 
 TEST(SceneInfoDialog, AtMostTheMiddleFiveByFiveCellsOfTheGridAreMeasured) {
   struct Case {
@@ -153,7 +162,8 @@ TEST(SceneInfoDialog, GeometryRowsSortByTheBaseObjectsEditorIDAndStaleHandlesFir
 
 namespace {
 
-// A model of one textured shape, and an add-on's textured shape under a value node.
+// A model of one textured shape, and a textured shape under a value node
+// that names no addon node.
 NiNode* SceneInfoTexturedModel(NiTexture* texture, NiTexture* addOnTexture) {
   auto* root = new QXFadeNode();
   auto* shape = new NiTriShape();
@@ -162,6 +172,7 @@ NiNode* SceneInfoTexturedModel(NiTexture* texture, NiTexture* addOnTexture) {
   shape->AttachProperty(texturing);
   root->AttachChild(shape);
   auto* value = new QXValueNode();
+  value->SetValue(-1);
   auto* addOn = new NiTriShape();
   auto* addOnTexturing = new NiTexturingProperty();
   addOnTexturing->SetBaseTexture(addOnTexture);
@@ -181,6 +192,7 @@ TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUser
       NiSourceTexture::CreateFromPixelData(new NiPixelData(4, 4, D3DFMT_A8R8G8B8), "addon.dds", NiTexture::GetDefaultFormatPrefs());
   ASSERT_EQ(VLTSceneInfo::ComputeTextureSize(shared), 16u);
   ASSERT_EQ(VLTSceneInfo::ComputeTextureSize(addOn), 64u);
+  ReportCapture capture;  // the shapes have no shader property
   QRNObjectSTAT rock;
   QRNObjectREFR* references[2];
   for (QRNObjectREFR*& reference : references) {
@@ -195,7 +207,7 @@ TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUser
   } cases[] = {
       {true, true, false, 80, 0, 2},   // the second reference's textures were counted already
       {false, true, false, 80, 80, 2}, // each record counts its own
-      {true, false, false, 16, 0, 1},  // the add-on's shape and texture are left out
+      {true, false, false, 80, 0, 2},  // a value node's own children count without add-on nodes too
       {false, true, true, 64, 64, 2},  // the ignored texture costs nothing
   };
   for (const Case& c : cases) {
@@ -217,9 +229,9 @@ TEST(SceneInfoDialog, TexturesCountOnceWhenAggregatedAndIgnoredOnesKeepTheirUser
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->userCount, 2u);
     EXPECT_EQ(entry->size, 16u);
-    EXPECT_EQ(use.Find(addOn) != nullptr, c.addOns);
+    EXPECT_NE(use.Find(addOn), nullptr);
     EXPECT_EQ(context.seenReferences.size(), 2u);
-    EXPECT_EQ(context.seenTextures.size(), c.addOns ? 2u : 1u);
+    EXPECT_EQ(context.seenTextures.size(), 2u);
   }
   for (QRNObjectREFR* reference : references) {
     reference->Set3D(nullptr, false);
@@ -267,6 +279,7 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
     root->AttachChild(new NiTriShape(new NiTriShapeData()));
     marker->Set3D(root, false);
   }
+  ReportCapture capture;  // the particle systems have no shader property
   SceneInfoDialog::MeasureContext context;
   uint64_t totals[SceneInfoDialog::kStatisticCount] = {};
   for (QRNObjectREFR* reference : {references[0], references[1], references[2], marker}) {
@@ -289,6 +302,143 @@ TEST(SceneInfoDialog, AnimatedReferencesParticlesAndDecalsFillTheirStatistics) {
     reference->Set3D(nullptr, false);
     QRNObjectREFR::Release(reference);
   }
+}
+
+TEST(SceneInfoDialog, ALightOfAModelCountsOnlyWhileItLightsTheScene) {
+  // The main scene node of an earlier test stays as it is.
+  const bool hadMain = ShadowSceneNode::Get(0) != nullptr;
+  ShadowSceneNode* scene = hadMain ? ShadowSceneNode::Get(0) : ShadowSceneNode::CreateMain();
+  ASSERT_NE(scene, nullptr);
+  QRNObjectSTAT lamp;
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&lamp);
+  NiPointer<NiPointLight> lit = new NiPointLight();
+  {
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    root->AttachChild(lit);
+    root->AttachChild(new NiPointLight());  // a light of the model that lights nothing
+    reference->Set3D(root, false);
+  }
+  scene->AddLight(lit, false);
+  scene->UpdateLighting(nullptr);
+  SceneInfoDialog::MeasureContext context;
+  EXPECT_EQ(SceneInfoDialog::MeasureReference(reference, context).counts[12], 1u);
+  scene->RemoveLight(lit);
+  scene->UpdateLighting(nullptr);
+  EXPECT_EQ(SceneInfoDialog::MeasureReference(reference, context).counts[12], 0u);
+  if (!hadMain) ShadowSceneNode::DestroyMain();
+  reference->Set3D(nullptr, false);
+  QRNObjectREFR::Release(reference);
+}
+
+TEST(SceneInfoDialog, AGeometryWithoutAShaderPropertyIsReportedWithTheNearestNamedFadeNodeAboveIt) {
+  struct Case {
+    const char* outer;  // a fade node at the top, or null for a plain node
+    const char* inner;  // a fade node between, or null for a plain node
+    const char* shape;
+    bool shader;
+    const char* warning;  // null: none
+  } cases[] = {
+      {"Rock01", "Lid", "Body", false, "Found geometry 'Body' under fade node 'Lid' with no shader property."},
+      {"Rock01", "", "Body", false, "Found geometry 'Body' under fade node 'Rock01' with no shader property."},
+      {"", nullptr, "", false, "Found geometry '<UNNAMED>' under fade node '<UNNAMED>' with no shader property."},
+      {nullptr, nullptr, "Body", false, "Found geometry 'Body' under fade node '<NONE>' with no shader property."},
+      {"Rock01", nullptr, "Body", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning != nullptr ? c.warning : "none");
+    auto node = [](const char* fadeName) -> NiNode* {
+      NiNode* made = fadeName != nullptr ? new QXFadeNode() : new NiNode();
+      if (fadeName != nullptr) made->SetName(fadeName);
+      return made;
+    };
+    NiPointer<NiNode> root = node(c.outer);
+    NiNode* between = node(c.inner);
+    root->AttachChild(between);
+    auto* shape = new NiTriShape(new NiTriShapeData());
+    shape->SetName(c.shape);
+    if (c.shader) shape->SetShaderProperty(new QXLightingShaderProperty);
+    between->AttachChild(shape);
+    ReportCapture capture;
+    SceneInfoDialog::MeasureContext context;
+    uint64_t counts[SceneInfoDialog::kStatisticCount] = {};
+    SceneInfoDialog::MeasureNode(root, nullptr, context, counts);
+    EXPECT_EQ(counts[6], 1u);  // counted either way
+    ASSERT_EQ(capture.m_reports.size(), c.warning != nullptr ? 1u : 0u);
+    if (c.warning == nullptr) continue;
+    EXPECT_EQ(capture.m_reports[0].m_text, c.warning);
+    EXPECT_EQ(capture.m_reports[0].m_category, int(WarningCategory::Models));
+  }
+}
+
+TEST(SceneInfoDialog, AValueNodeAddsTheFiguresOfTheAddonNodeItNamesWhileAddOnNodesCount) {
+  ReportCapture capture;
+  QXShaderManager::RegisterClasses();  // the model's shader property is read back
+  HandlerTestScope handler;
+  DataFolderScope data;
+  LooseModelFolderScope models(data);
+  // The sparks model: a particle system of 40 particles.
+  {
+    NiPointer<NiNode> sparks = new NiNode;
+    auto* particles = new NiParticleSystem();
+    particles->SetModelData(new NiParticlesData(40, false, false));
+    particles->SetShaderProperty(new QXLightingShaderProperty);
+    sparks->AttachChild(particles);
+    ASSERT_TRUE(models.WriteModel("Meshes/Test/Sparks.nif", sparks));
+  }
+  // Index 2 has the model; index 3 too, but is of the master file; index 4 has none.
+  VLTAddonNode* addOns[3];
+  for (int i = 0; i < 3; ++i) {
+    addOns[i] = new VLTAddonNode();
+    addOns[i]->SetNodeIndex(2 + i);
+    if (i < 2) addOns[i]->SetModelPath("Test\\Sparks.nif");
+    if (i == 1) addOns[i]->SetFlags(addOns[i]->GetFlags() | QRNForm::kFlagMasterFile);
+    handler->AddForm(addOns[i]);
+  }
+  ASSERT_EQ(handler->GetAddonNodeTableSize(), 5u);
+  // A reference whose model names each addon node, index 2 twice, and an index past the table.
+  QRNObjectSTAT rock;
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&rock);
+  {
+    NiPointer<QXFadeNode> root = new QXFadeNode();
+    for (int32_t index : {2, 2, 3, 4, 9}) {
+      auto* value = new QXValueNode();
+      value->SetValue(index);
+      root->AttachChild(value);
+    }
+    reference->Set3D(root, false);
+  }
+  struct Case {
+    bool addOns;
+    uint64_t emitters, particles;
+  } cases[] = {{true, 2, 80}, {false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.addOns);
+    SceneInfoDialog::MeasureContext context;
+    context.includeAddOnNodes = c.addOns;
+    SceneInfoDialog::BuildAddOnNodeTable(context);
+    ASSERT_EQ(context.addOnRows.size(), 5u);
+    EXPECT_EQ(context.addOnRows[2][5], 1u);
+    EXPECT_EQ(context.addOnRows[2][4], 40u);
+    EXPECT_EQ(context.addOnRows[2][6], 1u);
+    for (int s = 0; s < SceneInfoDialog::kStatisticCount; ++s) {
+      EXPECT_EQ(context.addOnRows[3][s], 0u) << s;
+      EXPECT_EQ(context.addOnRows[4][s], 0u) << s;
+    }
+    const auto info = SceneInfoDialog::MeasureReference(reference, context);
+    EXPECT_EQ(info.counts[5], c.emitters);
+    EXPECT_EQ(info.counts[4], c.particles);
+    EXPECT_EQ(info.counts[6], c.emitters);
+    EXPECT_EQ(info.counts[0], 1u);  // the reference itself, not the addon nodes
+    // The addon's model joins no list of what the scene holds.
+    EXPECT_EQ(context.seenReferences.size(), 1u);
+    EXPECT_TRUE(context.seenTextures.empty());
+  }
+  EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports.front().m_text;
+  reference->Set3D(nullptr, false);
+  QRNObjectREFR::Release(reference);
+  handler->ClearData();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiLight.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiParticleSystem.h"
 #include "Platform/Gamebryo/NiParticlesData.h"
@@ -21,8 +22,11 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObject.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -32,8 +36,11 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXModelDB.h"
 #include "QXMain/QXValueNode.h"
+#include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderProperty.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
 
@@ -61,6 +68,9 @@ constexpr uint32_t kDecalShaderFlag = 26;
 constexpr uint32_t kDynamicDecalShaderFlag = 27;
 
 constexpr uint32_t kFlagDeleted = 0x20;
+// The first statistic an addon node's figures add to (its references,
+// actors, active objects and animations are no scene's).
+constexpr int kFirstAddOnStatistic = kParticles;
 
 // The caps and costs, registered with the INI settings.
 SettingT<INISettingCollection> g_caps[] = {
@@ -208,12 +218,23 @@ struct SceneInfoWalk {
     counts[kTextureMemory] += size;
   }
 
+  // A value node naming an addon node adds that node's figures.
+  void AddAddOnNode(const QXValueNode& value) {
+    if (!context.includeAddOnNodes || value.GetValue() < 0) return;
+    const auto index = uint32_t(value.GetValue());
+    QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+    if (handler == nullptr || index >= handler->GetAddonNodeTableSize() || index >= context.addOnRows.size()) return;
+    const auto& row = context.addOnRows[index];
+    for (int s = kFirstAddOnStatistic; s < SceneInfoDialog::kStatisticCount; ++s) counts[s] += row[s];
+  }
+
   void Visit(NiAVObject* object) {
     if (object == nullptr || IsMarkerNode(object)) return;
     std::vector<NiTexture*> textures;
     SceneInfoTexturesOf(object, textures);
     for (NiTexture* texture : textures) CountTexture(texture);
-    if (NiIsKindOf(&NiGeometry::ms_RTTI, object)) {
+    if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+      if (geometry->GetShaderProperty() == nullptr) WarnNoShader(*geometry);
       ++counts[kGeometryObjects];
       counts[kTriangles] += QRN::CountTriangles(object, false);
       counts[kGeometryMemory] += VLTSceneInfo::MeasureGeometryMemory(object);
@@ -224,10 +245,34 @@ struct SceneInfoWalk {
       if (auto* data = NiDynamicCast<NiParticlesData>(particles->GetModelData())) counts[kParticles] += data->GetMaxNumParticles();
     }
     NiNode* node = NiDynamicCast<NiNode>(object);
-    if (node == nullptr) return;
-    // An add-on hangs its model under a value node of the model.
-    if (!context.includeAddOnNodes && NiIsKindOf(&QXValueNode::ms_RTTI, node)) return;
+    if (node == nullptr) {
+      // A light counts when it lights the scene.
+      auto* light = NiDynamicCast<NiLight>(object);
+      ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+      if (light != nullptr && scene != nullptr && scene->FindLight(light) != nullptr) ++counts[kLights];
+      return;
+    }
+    if (auto* value = NiDynamicCast<QXValueNode>(node)) AddAddOnNode(*value);
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i) Visit(node->GetAt(i));
+  }
+
+  // A geometry without a shader property is not drawn by the game: named
+  // with the nearest named fade node above it ("<UNNAMED>" when the fade
+  // nodes above have no name, "<NONE>" when there is none).
+  static void WarnNoShader(const NiGeometry& geometry) {
+    const char* name = static_cast<const char*>(geometry.GetName());
+    const char* fadeName = "<NONE>";
+    for (NiNode* parent = geometry.GetParent(); parent != nullptr; parent = parent->GetParent()) {
+      if (!NiIsKindOf(&QXFadeNode::ms_RTTI, parent)) continue;
+      const char* parentName = static_cast<const char*>(parent->GetName());
+      if (parentName != nullptr && parentName[0] != '\0') {
+        fadeName = parentName;
+        break;
+      }
+      fadeName = "<UNNAMED>";
+    }
+    ReportWarning(WarningCategory::Models, "Found geometry '%s' under fade node '%s' with no shader property.",
+                  name != nullptr && name[0] != '\0' ? name : "<UNNAMED>", fadeName);
   }
 };
 
@@ -307,7 +352,6 @@ void SceneInfoAddReference(QRNObjectREFR* reference, const QXPointerHandle<QRNOb
   if (context.ignoredReferences.count(value) != 0) return;
   const QRNForm* base = reference->GetBaseObject();
   NiAVObject* root = reference->Get3D();
-  if (base != nullptr && base->GetFormType() == kFormTypeLIGH) ++counts[kLights];
   // An editor marker is no reference of the scene; only what it draws counts.
   const auto* object = dynamic_cast<const QRNObject*>(base);
   if (object == nullptr || !object->IsMarker()) {
@@ -359,6 +403,32 @@ SceneInfoDialog::CellInfo SceneInfoDialog::MeasureReference(QRNObjectREFR* refer
   return info;
 }
 
+void SceneInfoDialog::BuildAddOnNodeTable(MeasureContext& context) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingleton();
+  if (!context.addOnRows.empty() || handler == nullptr) return;
+  const uint32_t size = handler->GetAddonNodeTableSize();
+  context.addOnRows.assign(size, {});
+  // Each model alone: it joins no seen list, texture use or ignore mark, and
+  // the value nodes inside it add no rows (the table is not complete yet).
+  MeasureContext alone;
+  alone.includeAddOnNodes = false;
+  alone.aggregateTextureUse = false;
+  for (uint32_t index = 0; index < size; ++index) {
+    VLTAddonNode* addOn = handler->GetAddonNode(index);
+    // An addon node of the master file keeps a zero row.
+    if (addOn == nullptr || (addOn->GetFlags() & QRNForm::kFlagMasterFile) != 0) continue;
+    const char* path = addOn->GetModelPathText();
+    if (path == nullptr || path[0] == '\0' || QXModelDB::GetSingleton() == nullptr) continue;
+    char full[QXModelDB::kMaxPath];
+    QRNModelDB::MakeMeshesPath(path, full, sizeof full);
+    NiPointer<NiNode> root;
+    if (QXModelDB::Demand(full, root, QXModelDB::DemandArguments()) != QXResource::kResultSuccess) continue;
+    uint64_t counts[kStatisticCount] = {};
+    MeasureNode(root, addOn, alone, counts);
+    std::copy(std::begin(counts), std::end(counts), context.addOnRows[index].begin());
+  }
+}
+
 double SceneInfoDialog::StatisticTime(int statistic, uint64_t count) {
   if (statistic < 0 || statistic >= kStatisticCount || kBudgetCaps[statistic].memory) return 0.0;
   const Setting* cost = FindSetting(kBudgetCaps[statistic].msPerUnit);
@@ -376,6 +446,7 @@ void SceneInfoDialog::CollectStatistics() {
   g_totalTime = 0.0;
   g_totalMemory = 0;
   std::fill(std::begin(g_largestCell), std::end(g_largestCell), -1);
+  if (g_measure.includeAddOnNodes) BuildAddOnNodeTable(g_measure);
   QRN* world = QRN::GetSingletonOrNull();
   if (world == nullptr) return;
   // 2. The current interior, else the middle of the loaded grid.
@@ -968,6 +1039,8 @@ INT_PTR CALLBACK SceneInfoDialogProc(HWND dialog, UINT message, WPARAM wParam, L
         g_measure.seenReferenceSet.clear();
         g_measure.seenTextures.clear();
         g_measure.countedTextures.clear();
+        // Made again at the next opening: the addon nodes may change meanwhile.
+        g_measure.addOnRows.clear();
       }
       return FALSE;
     default:

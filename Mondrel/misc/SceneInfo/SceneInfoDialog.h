@@ -5,10 +5,11 @@
 // "[BudgetCaps]" and lists the figures per statistic and cell, with the
 // totals line above, the objects of a cell, the references and textures
 // met (each can be ignored in the counts), and a texture mode listing each
-// texture with its users, from the scene or a texture user map file. This
-// build counts every statistic but water objects, water memory and lights
-// with excess geometry, which read 0. At most one window. UI thread only.
+// texture with its users, from the scene or a texture user map file. The
+// walk counts no water objects, water memory or lights with excess
+// geometry: those rows read 0. At most one window. UI thread only.
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <unordered_set>
@@ -67,8 +68,12 @@ class SceneInfoDialog {
     // (the cells', then the children's); else once per record.
     bool aggregateTextureUse = true;
     std::set<const NiTexture*> countedTextures;  // of the pass under way
-    // Add-on nodes (the models hung under value nodes) count in the figures.
+    // Add-on nodes count in the figures: a value node naming an addon node
+    // (by its index) adds that node's row of addOnRows, statistics 4 to 15.
     bool includeAddOnNodes = true;
+    // The figures of each addon node's model by addon index (zero without a
+    // model or for a node of the master file); built once, while empty.
+    std::vector<std::array<uint64_t, kStatisticCount>> addOnRows;
     // The base objects already counted as a unique animation in this collection.
     std::set<uint32_t> animatedBases;
   };
@@ -86,6 +91,10 @@ class SceneInfoDialog {
   // used by user; ignored textures count no memory.
   static void MeasureNode(NiAVObject* node, QRNForm* user, MeasureContext& context,
                           uint64_t (&counts)[kStatisticCount]);
+  // Fills context.addOnRows from the data handler's addon nodes when it is
+  // empty: each model ("Meshes\\" + its path, from the model database) is
+  // measured as a scene of its own. Nothing without a data handler.
+  static void BuildAddOnNodeTable(MeasureContext& context);
   // The time of a count statistic (count x its cost), 0 for a memory statistic (ms).
   static double StatisticTime(int statistic, uint64_t count);
 

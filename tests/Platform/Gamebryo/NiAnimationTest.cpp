@@ -1,5 +1,6 @@
 // The kit's animation layer: keys, quaternions, interpolators, blend
-// weights, controller time, and the animation library's registrations.
+// weights, controller time, a sequence's text keys in the stream, and the
+// animation library's registrations.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "Platform/Gamebryo/NiBlendInterpolator.h"
 #include "Platform/Gamebryo/NiBoolData.h"
 #include "Platform/Gamebryo/NiBoolInterpolator.h"
+#include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiFloatInterpolator.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiQuatTransform.h"
@@ -163,6 +165,58 @@ TEST(NiTransformInterpolatorTest, KeyDataOfATypeTheLayerCannotEvaluateIsACorrupt
   EXPECT_FALSE(stream.LoadFromBuffer(reinterpret_cast<const char*>(file.Data().data()),
                                      static_cast<uint32_t>(file.Size())));
   EXPECT_EQ(stream.GetLastError(), NiStream::CORRUPT_FILE);
+}
+
+TEST(NiControllerSequenceTest, TextKeysRoundTripThroughTheStream) {
+  NiPointer<NiControllerSequence> sequence = new NiControllerSequence("Wave");
+  sequence->SetKeyTimes(0.5f, 1.5f);
+  sequence->AddTextKey(0.5f, "start");
+  sequence->AddTextKey(1.25f, "SoundPlay: Hit");
+  sequence->AddTextKey(1.5f, NiFixedString());
+  const std::vector<uint8_t> bytes = SaveRoot(sequence);
+  NiStream stream;
+  ASSERT_TRUE(LoadBytes(stream, bytes)) << stream.GetLastErrorMessage();
+  auto* loaded = NiDynamicCast<NiControllerSequence>(stream.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetTextKeys().size(), 3u);
+  EXPECT_FLOAT_EQ(loaded->GetTextKeys()[1].m_fTime, 1.25f);
+  EXPECT_STREQ(loaded->GetTextKeys()[1].m_kText, "SoundPlay: Hit");
+  EXPECT_FALSE(loaded->GetTextKeys()[2].m_kText.Exists());
+  EXPECT_TRUE(sequence->IsEqual(loaded));
+  EXPECT_EQ(SaveRoot(loaded), bytes);
+  // A key of another text makes another sequence.
+  NiPointer<NiControllerSequence> other = new NiControllerSequence("Wave");
+  other->SetKeyTimes(0.5f, 1.5f);
+  other->AddTextKey(0.5f, "end");
+  other->AddTextKey(1.25f, "SoundPlay: Hit");
+  other->AddTextKey(1.5f, NiFixedString());
+  EXPECT_FALSE(sequence->IsEqual(other));
+}
+
+TEST(NiControllerSequenceTest, ATextKeyCountPastTheBlockIsACorruptFile) {
+  using namespace NiStreamTest;
+  struct Case {
+    uint32_t stated;  // one key follows in the block
+    bool loads;
+  } cases[] = {{1, true}, {5, false}, {0xFFFFFFFFu, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stated);
+    Bytes data;
+    data.U32(0xFFFFFFFFu).U32(0).F32(1.0f);        // no name, no blocks, weight
+    data.U32(c.stated).F32(0.25f).U32(0);          // the key "hit"
+    data.U32(0).F32(1.0f).F32(0.0f).F32(1.0f);     // cycle type, frequency, key times
+    data.I32(-1).U32(0xFFFFFFFFu);                 // no manager, no accumulation root
+    const Bytes file = File({"NiControllerSequence"}, {Block{0, data}}, {0}, {"hit"});
+    NiStream stream;
+    const bool loaded =
+        stream.LoadFromBuffer(reinterpret_cast<const char*>(file.Data().data()), static_cast<uint32_t>(file.Size()));
+    ASSERT_EQ(loaded, c.loads) << stream.GetLastErrorMessage();
+    if (!loaded) continue;
+    auto* sequence = NiDynamicCast<NiControllerSequence>(stream.GetObjectAt(0));
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_EQ(sequence->GetTextKeys().size(), 1u);
+    EXPECT_STREQ(sequence->GetTextKeys()[0].m_kText, "hit");
+  }
 }
 
 TEST(NiFloatInterpolatorTest, FloatAndBoolInterpolatorsReadTheirKeys) {
