@@ -2,6 +2,7 @@
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkpPropertyList.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/phxUtilFunctions.h"
 #include "QXHavok/phxWorld.h"
 
@@ -108,6 +109,7 @@ void phxWorldObject::SaveBinary(NiStream& stream) {
 }
 
 void phxWorldObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  MemoryContextTracker memoryContext(58, true, __FILE__, __LINE__);
   phxSerializable::GetViewerStrings(strings);
   if (strings == nullptr) return;
   strings->push_back(std::string(ms_RTTI.GetName()));

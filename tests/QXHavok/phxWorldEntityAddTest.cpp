@@ -12,6 +12,7 @@
 #include "Platform/Havok/hkpConstraintData.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpRigidBody.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxCollisionObject.h"
 
@@ -58,7 +59,36 @@ class ScopedSleepingFlag {
   bool m_stored;
 };
 
+// Notes the memory context each entity joins under.
+class ContextRecordingListener : public hkpEntityListener {
+ public:
+  void entityAddedCallback(hkpEntity*) override { m_contexts.push_back(GetThreadMemoryContext()); }
+  void entityRemovedCallback(hkpEntity*) override {}
+  std::vector<int> m_contexts;
+};
+
 }  // namespace
+
+TEST(phxWorldEntityAdd, EntitiesJoinUnderTheEntitiesMemoryContextAndFramesUnderTheWorlds) {
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo{});
+  ContextRecordingListener listener;
+  world->GetWorld()->addEntityListener(&listener);
+  NiPointer<phxCollisionObject> lone = AddTestBox(hkpMotionType::MOTION_FIXED, {}, {}, 1);
+  NiPointer<phxCollisionObject> batched = AddTestBox(hkpMotionType::MOTION_FIXED, {}, {}, 1);
+  NiPointer<phxCollisionObject> framed = AddTestBox(hkpMotionType::MOTION_FIXED, {}, {}, 1);
+  world->AddObject(lone);
+  world->BeginAddBatch();
+  world->AddObject(batched);
+  world->EndAddBatch(false);
+  // A partial batch's rest joins with the next Update, under the world's context.
+  world->BeginAddBatch();
+  world->AddObject(framed);
+  phxWorld::SetFrameTime(0.0f, false);
+  world->Update(0);
+  world->EndAddBatch(true);
+  EXPECT_EQ(listener.m_contexts, (std::vector<int>{48, 48, 45}));
+  world->GetWorld()->removeEntityListener(&listener);
+}
 
 TEST(phxWorldEntityAdd, BatchesJoinAsleepUnlessMovingAndLoneAddsFollowTheSleepingFlag) {
   struct Case {
