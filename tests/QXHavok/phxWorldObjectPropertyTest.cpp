@@ -77,3 +77,19 @@ TEST(phxWorldObjectProperty, AClonesRecordDropsGroupAndPropertiesAndClonesOnlyAS
   EXPECT_EQ(body->GetUserProperty(0), 11u);
   EXPECT_EQ(body->GetBody()->getCollisionFilterInfo(), (5u << 16) | 3u);
 }
+
+TEST(phxWorldObjectProperty, APhantomsCloneIsInNoGroupAndSharesAnUnscaledShape) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  phxSimpleShapePhantomCinfo record;
+  record.m_filterInfo = (7u << 16) | 5u;
+  NiPointer<phxSimpleShapePhantom> phantom = new phxSimpleShapePhantom(record, shape);
+  ASSERT_NE(phantom->GetPhantom(), nullptr);
+  NiCloningProcess process;
+  NiPointer<phxSimpleShapePhantom> clone = NiDynamicCast<phxSimpleShapePhantom>(phantom->CreateClone(process));
+  ASSERT_NE(clone, nullptr);
+  ASSERT_NE(clone->GetPhantom(), nullptr);
+  EXPECT_NE(clone->GetPhantom(), phantom->GetPhantom());
+  EXPECT_EQ(clone->GetPhantom()->getCollisionFilterInfo(), 5u);
+  EXPECT_EQ(clone->GetShapeWrapper(), static_cast<phxShape*>(shape));
+  EXPECT_EQ(phantom->GetPhantom()->getCollisionFilterInfo(), (7u << 16) | 5u);
+}
