@@ -1,5 +1,7 @@
 #include "QXHavok/phxBoxShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 #include <vector>
 
@@ -93,6 +95,7 @@ void phxBoxShape::SaveBinary(NiStream& stream) {
 }
 
 void phxBoxShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxBoxShapeCinfo*>(record);
     const hkVector4 half = {cinfo->m_halfExtents[0], cinfo->m_halfExtents[1], cinfo->m_halfExtents[2],

@@ -105,12 +105,8 @@ void phxCachingShapePhantom::CreateHavokObject(void* cinfo) {
 NiObject* phxCachingShapePhantom::CreateClone(NiCloningProcess& process) {
   phxCreationLockScope lock;
   auto* clone = new phxCachingShapePhantom();
-  CopyMembers(clone, process);
-  clone->SetShapeWrapper(GetShapeWrapper());
-  bool created = false;
-  void* record = GetCinfo(created);
-  clone->CreateHavokObject(record);
-  FreeCinfo(true);
+  // The world object's clone copy: group 0, the shape cloned only when scaled.
+  GetCinfoForClone(clone, process);
   return clone;
 }
 

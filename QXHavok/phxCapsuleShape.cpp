@@ -1,5 +1,7 @@
 #include "QXHavok/phxCapsuleShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <new>
 
@@ -82,6 +84,7 @@ void phxCapsuleShape::SaveBinary(NiStream& stream) {
 }
 
 void phxCapsuleShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxCapsuleShapeCinfo*>(record);
     const float* a = cinfo->m_vertexA;

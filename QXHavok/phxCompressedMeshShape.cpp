@@ -1,5 +1,7 @@
 #include "QXHavok/phxCompressedMeshShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -104,6 +106,7 @@ bool phxCompressedMeshShape::IsEqual(NiObject* other) {
 }
 
 void phxCompressedMeshShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   m_shape.reset();
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxCompressedMeshShapeCinfo*>(record);

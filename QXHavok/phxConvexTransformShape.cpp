@@ -1,5 +1,7 @@
 #include "QXHavok/phxConvexTransformShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -83,6 +85,7 @@ void phxConvexTransformShape::SaveBinary(NiStream& stream) {
 }
 
 void phxConvexTransformShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   m_shape.reset();
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxConvexTransformShapeCinfo*>(record);

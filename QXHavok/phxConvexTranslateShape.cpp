@@ -1,5 +1,7 @@
 #include "QXHavok/phxConvexTranslateShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <new>
 
@@ -83,6 +85,7 @@ void phxConvexTranslateShape::SaveBinary(NiStream& stream) {
 }
 
 void phxConvexTranslateShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   m_shape.reset();
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxConvexTranslateShapeCinfo*>(record);

@@ -1,5 +1,7 @@
 #include "QXHavok/phxConvexVerticesShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -79,6 +81,7 @@ void phxConvexVerticesShape::SaveBinary(NiStream& stream) {
 }
 
 void phxConvexVerticesShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxConvexVerticesShapeCinfo*>(record);
     m_shape = std::make_shared<hkpConvexVerticesShape>(cinfo->m_vertices.data(), int32_t(cinfo->m_vertices.size()),

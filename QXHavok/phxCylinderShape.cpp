@@ -1,5 +1,7 @@
 #include "QXHavok/phxCylinderShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -93,6 +95,7 @@ void phxCylinderShape::SaveBinary(NiStream& stream) {
 }
 
 void phxCylinderShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxCylinderShapeCinfo*>(record);
     const float* a = cinfo->m_vertexA;

@@ -1,5 +1,7 @@
 #include "QXHavok/phxListShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiAssert.h"
@@ -123,6 +125,7 @@ bool phxListShape::IsUnscaled(const NiCloningProcess& process) const {
 }
 
 void phxListShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   m_shape.reset();
   m_children.clear();
   if (record != nullptr) {

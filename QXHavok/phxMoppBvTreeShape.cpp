@@ -1,5 +1,7 @@
 #include "QXHavok/phxMoppBvTreeShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -105,6 +107,7 @@ void phxMoppBvTreeShape::SaveBinary(NiStream& stream) {
 }
 
 void phxMoppBvTreeShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   m_shape.reset();
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxMoppBvTreeShapeCinfo*>(record);

@@ -1,5 +1,7 @@
 #include "QXHavok/phxMultiSphereShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -91,6 +93,7 @@ bool phxMultiSphereShape::IsEqual(NiObject* other) {
 }
 
 void phxMultiSphereShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxMultiSphereShapeCinfo*>(record);
     m_shape = std::make_shared<hkpMultiSphereShape>(cinfo->m_spheres.data(), int32_t(cinfo->m_spheres.size()));

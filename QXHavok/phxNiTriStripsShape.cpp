@@ -1,5 +1,7 @@
 #include "QXHavok/phxNiTriStripsShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <new>
 
@@ -143,6 +145,7 @@ void phxNiTriStripsShape::CollectTriangles(std::vector<hkVector4>& vertices, std
 }
 
 void phxNiTriStripsShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxNiTriStripsShapeCinfo*>(record);
     m_material = cinfo->m_material;

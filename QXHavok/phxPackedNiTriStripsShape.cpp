@@ -1,5 +1,7 @@
 #include "QXHavok/phxPackedNiTriStripsShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <iterator>
 #include <new>
@@ -90,6 +92,7 @@ bool phxPackedNiTriStripsShape::IsEqual(NiObject* other) {
 }
 
 void phxPackedNiTriStripsShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxPackedNiTriStripsShapeCinfo*>(record);
     m_radius = cinfo->m_radius;

@@ -3,6 +3,7 @@
 #include "QXHavok/phxWorld.h"
 
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Havok/hkpSimpleShapePhantom.h"
 
 const NiRTTI phxPhantom::ms_RTTI("phxPhantom", &phxWorldObject::ms_RTTI);
 std::atomic<uint32_t> phxPhantom::ms_liveCount{0};
@@ -25,4 +26,14 @@ void phxPhantom::SavePhantomCinfo(NiStream& stream, void* cinfo) {
   phxWorldObject::SaveCinfo(stream, cinfo);
   const uint8_t reserved[kPhantomRecordSize - kRecordSize] = {};
   stream.WriteBytes(reserved, sizeof(reserved));
+}
+
+hkpPropertyList* phxPhantom::GetKitProperties() const {
+  hkpSimpleShapePhantom* phantom = GetPhantom();
+  return phantom != nullptr ? &phantom->getProperties() : nullptr;
+}
+
+hkpWorld* phxPhantom::GetKitWorld() const {
+  hkpSimpleShapePhantom* phantom = GetPhantom();
+  return phantom != nullptr ? phantom->getWorld() : nullptr;
 }

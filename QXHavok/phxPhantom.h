@@ -41,6 +41,11 @@ class phxPhantom : public phxWorldObject {
   uint32_t LoadPhantomCinfo(NiStream& stream);
   void SavePhantomCinfo(NiStream& stream, void* cinfo);
 
+ protected:
+  hkpPropertyList* GetKitProperties() const override;
+  hkpWorld* GetKitWorld() const override;
+  uint32_t GetKitFilterInfo() const override { return GetCollisionFilterInfo(); }
+
  private:
   friend class phxWorld;
   static std::atomic<uint32_t> ms_liveCount;

@@ -1,5 +1,7 @@
 #include "QXHavok/phxPlaneShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <new>
 
@@ -90,6 +92,7 @@ void phxPlaneShape::SaveBinary(NiStream& stream) {
 }
 
 void phxPlaneShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxPlaneShapeCinfo*>(record);
     m_shape = std::make_shared<hkpPlaneShape>(VectorOf(cinfo->m_plane), VectorOf(cinfo->m_centre),

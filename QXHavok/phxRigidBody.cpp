@@ -218,6 +218,7 @@ void* phxRigidBody::GetCinfo(bool& created) {
 
 void phxRigidBody::FillCinfo(phxRigidBodyCinfo& record) const {
   if (m_body == nullptr) return;
+  phxWorldObject::FillCinfo(record);
   hkpRigidBodyCinfo info;
   m_body->getCinfo(info);
   record.m_filterInfo = record.m_kitFilterInfo = info.m_collisionFilterInfo;
@@ -496,23 +497,18 @@ NiObject* phxRigidBody::CreateClone(NiCloningProcess& process) {
 }
 
 void phxRigidBody::CopyToClone(phxRigidBody* clone, NiCloningProcess& process) {
-  CopyMembers(clone, process);
   bool created = false;
   auto* record = static_cast<phxRigidBodyCinfo*>(GetCinfo(created));
+  if (record == nullptr) return;
   if ((GetObjectFlags() & kClonesDynamic) != 0) record->m_motionType = 1;
   const float scale = process.m_afScale[0];
   if (scale != 1.0f) ScaleRecord(*record, scale);
   if ((record->m_filterInfo & kScaledBit) != 0 || scale != 1.0f) record->m_filterInfo |= kScaledBit;
-  if (phxShape* shape = GetShapeWrapper()) {
-    NiObject* shapeClone = process.FindClone(shape);
-    if (shapeClone == nullptr) shapeClone = shape->CreateClone(process);
-    clone->SetShapeWrapper(static_cast<phxShape*>(shapeClone));
-  }
-  clone->CreateHavokObject(record);
+  // The world object's clone filling copies the members and makes the clone's body.
+  GetCinfoForClone(clone, process);
   clone->SetObjectFlags(uint16_t((GetObjectFlags() | clone->GetObjectFlags()) & 0xFC07));
   clone->m_flags = m_flags;
   clone->m_attachedEntries = m_attachedEntries;
-  FreeCinfo(true);
   // A linked constraint already being cloned (a chain cloning its bodies) is
   // taken as it is, not cloned a second time.
   for (const NiPointer<phxSerializable>& linked : m_linkedObjects) {

@@ -138,6 +138,7 @@ class phxRigidBody : public phxEntity {
   void ReleaseHavokObject() override;
   // Writes the kit body's values into record.
   void FillCinfo(phxRigidBodyCinfo& record) const;
+  using phxWorldObject::FillCinfo;
 
   // The entries attached to the body (objects that hang on it and follow it);
   // counted references, released when the list is emptied.
@@ -209,6 +210,11 @@ class phxRigidBody : public phxEntity {
   // The collision object that holds the body (set by it; null while none does).
   phxCollisionObject* GetCollisionOwner() const { return m_collisionOwner; }
   void SetCollisionOwner(phxCollisionObject* owner) { m_collisionOwner = owner; }
+
+ protected:
+  hkpPropertyList* GetKitProperties() const override { return m_body != nullptr ? &m_body->getProperties() : nullptr; }
+  hkpWorld* GetKitWorld() const override { return m_body != nullptr ? m_body->getWorld() : nullptr; }
+  uint32_t GetKitFilterInfo() const override { return m_body != nullptr ? m_body->getCollisionFilterInfo() : 0; }
 
  private:
   uint8_t m_flags = kActive;

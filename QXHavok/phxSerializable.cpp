@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiAssert.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkReferencedObject.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXSpinLock.h"
@@ -76,6 +77,7 @@ const char* const phxSerializable::kNotScrapMessage =
     "Construction info object are expected to only be created in scrap memory!";
 
 phxRefObject::~phxRefObject() {
+  MemoryContextTracker memoryContext(44, true, __FILE__, __LINE__);
   if (m_havokObject != nullptr) m_havokObject->removeReference();
   m_havokObject = nullptr;
 }
@@ -89,6 +91,7 @@ void phxRefObject::SetReferencedObject(hkReferencedObject* object) {
 
 void phxRefObject::AdjustReferenceCount(bool add) {
   if (m_havokObject == nullptr) return;
+  MemoryContextTracker memoryContext(44, true, __FILE__, __LINE__);
   if (add) {
     m_havokObject->addReference();
   } else {
@@ -97,6 +100,7 @@ void phxRefObject::AdjustReferenceCount(bool add) {
 }
 
 void phxRefObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  MemoryContextTracker memoryContext(66, true, __FILE__, __LINE__);
   NiObject::GetViewerStrings(strings);
   if (strings == nullptr) return;
   strings->push_back(std::string(ms_RTTI.GetName()));
@@ -110,6 +114,7 @@ void phxRefObject::GetViewerStrings(NiViewerStringsArray* strings) {
 }
 
 void phxSerializable::GetViewerStrings(NiViewerStringsArray* strings) {
+  MemoryContextTracker memoryContext(58, true, __FILE__, __LINE__);
   phxRefObject::GetViewerStrings(strings);
   if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
 }
@@ -138,6 +143,7 @@ void phxSerializable::SaveBinary(NiStream& stream) {
 
 void phxSerializable::FreeCinfo(bool free) {
   if (!free || m_cinfo == nullptr) return;
+  MemoryContextTracker memoryContext(44, true, __FILE__, __LINE__);
   ReleaseCinfo(m_cinfo);
   m_cinfo = nullptr;
 }

@@ -66,6 +66,8 @@ class phxShapePhantom : public phxPhantom {
     if (memory == nullptr) return nullptr;
     auto* record = new (memory) Cinfo();
     if (phantom != nullptr) {
+      // The world-object part from the wrapper, the filter info and transform from the kit phantom.
+      FillCinfo(*record);
       record->m_filterInfo = phantom->getCollisionFilterInfo();
       record->m_transform = phantom->getTransform();
     }

@@ -118,12 +118,8 @@ void phxSimpleShapePhantom::CreateHavokObject(void* cinfo) {
 NiObject* phxSimpleShapePhantom::CreateClone(NiCloningProcess& process) {
   phxCreationLockScope lock;
   auto* clone = new phxSimpleShapePhantom();
-  CopyMembers(clone, process);
-  clone->SetShapeWrapper(GetShapeWrapper());
-  bool created = false;
-  void* record = GetCinfo(created);
-  clone->CreateHavokObject(record);
-  FreeCinfo(true);
+  // The world object's clone copy: group 0, the shape cloned only when scaled.
+  GetCinfoForClone(clone, process);
   return clone;
 }
 

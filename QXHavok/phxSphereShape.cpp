@@ -1,5 +1,7 @@
 #include "QXHavok/phxSphereShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -78,6 +80,7 @@ void phxSphereShape::SaveBinary(NiStream& stream) {
 }
 
 void phxSphereShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxSphereShapeCinfo*>(record);
     m_shape = std::make_shared<hkpSphereShape>(cinfo->m_radius);

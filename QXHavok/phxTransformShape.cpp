@@ -1,5 +1,7 @@
 #include "QXHavok/phxTransformShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <cmath>
 #include <new>
 
@@ -142,6 +144,7 @@ bool phxTransformShape::IsUnscaled(const NiCloningProcess& process) const {
 }
 
 void phxTransformShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxTransformShapeCinfo*>(record);
     const hkTransform transform = phxTransformFromRecord(cinfo->m_rotation, cinfo->m_translation);

@@ -1,5 +1,7 @@
 #include "QXHavok/phxTriSampledHeightFieldBvTreeShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <algorithm>
 #include <new>
 
@@ -137,6 +139,7 @@ void phxTriSampledHeightFieldBvTreeShape::SaveBinary(NiStream& stream) {
 }
 
 void phxTriSampledHeightFieldBvTreeShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record == nullptr) return;
   const auto* cinfo = static_cast<const HeightFieldCinfo*>(record);
   m_material = cinfo->m_material;

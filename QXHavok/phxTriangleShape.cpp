@@ -1,5 +1,7 @@
 #include "QXHavok/phxTriangleShape.h"
 
+#include "QXCore/Memory/MemoryContextTracker.h"
+
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
@@ -79,6 +81,7 @@ void phxTriangleShape::SaveBinary(NiStream& stream) {
 }
 
 void phxTriangleShape::CreateHavokObject(void* record) {
+  MemoryContextTracker memoryContext(50, false, __FILE__, __LINE__);
   if (record != nullptr) {
     const auto* cinfo = static_cast<const phxTriangleShapeCinfo*>(record);
     hkVector4 vertices[3];

@@ -1,7 +1,10 @@
 #include "QXHavok/phxWorld.h"
 
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXHavok/phxIWorldFrameListener.h"
 #include "QXHavok/phxIWorldStepListener.h"
+#include "QXHavok/phxWorldConstraintListener.h"
+#include "Platform/Havok/hkpConstraintProjector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +52,16 @@ phxWorldINI uMaxNumPhysicsStepsPerUpdate(uint32_t(3), "uMaxNumPhysicsStepsPerUpd
 phxWorldINI uMaxNumPhysicsStepsPerUpdateComplex(uint32_t(1), "uMaxNumPhysicsStepsPerUpdateComplex:HAVOK");
 phxWorldINI iSimType(int32_t(1), "iSimType:HAVOK");
 phxWorldINI bUseWorldLock(true, "bUseWorldLock:HAVOK");
+phxWorldINI bFindContactPointsOnAdd(false, "bFindContactPointsOnAdd:HAVOK");
+phxWorldINI bDebugMultithreaded(false, "bDebugMultithreaded:HAVOK");
+phxWorldINI bUseConstraintProjector(true, "bUseConstraintProjector:HAVOK");
+// The violated constraints a sub-step reports to the constraint listeners at most.
+constexpr uint32_t kMaxReportedViolations = 128;
+
+// Whether any component of v exceeds 0.001 in magnitude.
+bool phxWorldIsMoving(const hkVector4& v) {
+  return std::fabs(v.x) > 0.001f || std::fabs(v.y) > 0.001f || std::fabs(v.z) > 0.001f;
+}
 
 // The layers whose keyframed bodies are an actor's (their velocities drive them).
 bool phxWorldIsBipedLayer(uint32_t filterInfo) {
@@ -58,8 +71,17 @@ bool phxWorldIsBipedLayer(uint32_t filterInfo) {
 
 }  // namespace
 
-phxWorld::phxWorld(const hkpWorldCinfo& info) : m_world(std::make_unique<hkpWorld>(info)) {
+phxWorld::phxWorld(const hkpWorldCinfo& info)
+    : m_world(std::make_unique<hkpWorld>(info)), m_constraintListener(std::make_unique<phxWorldConstraintListener>()) {
+  MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
   m_world->m_userData = reinterpret_cast<uintptr_t>(this);
+  // Job threads may report violations in multithreaded simulation.
+  m_constraintListener->SetUsesSpinLock(s_simulationType == 3);
+  if (bUseConstraintProjector.GetBool()) {
+    m_world->addConstraintListener(m_constraintListener.get());
+    m_constraintListenerInstalled = true;
+  }
+  if (bDebugMultithreaded.GetBool()) m_world->setMultithreadedAccessChecking(true);
   // A sub-step never lasts longer than a second.
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
@@ -78,6 +100,11 @@ void phxWorld::GetViewerStrings(NiViewerStringsArray* strings) const {
   strings->push_back(NiGetViewerString("Shapes", phxShape::GetLiveCount()));
   strings->push_back(NiGetViewerString("Phantoms", phxPhantom::GetLiveCount()));
   strings->push_back(NiGetViewerString("MoppBVTreeShapes", phxMoppBvTreeShape::GetLiveCount()));
+}
+
+hkpRigidBody* phxWorld::GetFixedBody() {
+  phxWorldLock lock(this, phxWorldLock::kRead);
+  return m_world->getFixedRigidBody();
 }
 
 void phxWorld::LockForWrite() {
@@ -133,6 +160,7 @@ uint32_t phxWorld::GetThreadMemoryCount() { return ThreadMemoryTable().GetTakenC
 
 void phxWorld::InitPhysics() {
   if (s_physicsInitialized) return;
+  MemoryContextTracker memoryContext(45, true, __FILE__, __LINE__);
   s_physicsInitialized = true;
   RegisterPhysicsStreamClasses();
   new phxMultithreadedSystem();
@@ -154,6 +182,8 @@ void phxWorld::ShutdownPhysics() {
 
 phxWorld::~phxWorld() {
   --ms_liveCount;
+  if (m_constraintListenerInstalled) m_world->removeConstraintListener(m_constraintListener.get());
+  m_constraintListenerInstalled = false;
   phxVisualDebugger::RemoveWorld(this);
   while (!m_actionWrappers.empty()) RemoveAction(m_actionWrappers.back());
   // Waiting phantoms never went in; those waiting to leave go with the rest.
@@ -171,6 +201,24 @@ phxWorld::~phxWorld() {
   while (!m_objects.empty()) RemoveObject(m_objects.back());
   UnlockWrite();
   ReleaseOwnedListeners();
+  LockForWrite();
+  for (const auto& listener : m_frameListeners) m_world->removeWorldPostSimulationListener(listener.get());
+  UnlockWrite();
+  m_frameListeners.clear();
+}
+
+void phxWorld::AddFrameListener(std::unique_ptr<phxIWorldFrameListener> listener) {
+  if (listener == nullptr) return;
+  phxWorldLock lock(this, phxWorldLock::kWrite);
+  m_world->addWorldPostSimulationListener(listener.get());
+  m_frameListeners.push_back(std::move(listener));
+}
+
+void phxWorld::ProjectViolatedConstraints() {
+  const std::vector<hkpConstraintInstance*> violated = m_constraintListener->TakeViolatedConstraints();
+  if (violated.empty()) return;
+  hkpConstraintProjector().project(violated);
+  for (hkpConstraintInstance* constraint : violated) constraint->removeReference();
 }
 
 namespace {
@@ -236,7 +284,11 @@ void phxWorld::AddObject(phxCollisionObject* object) {
     return;
   }
   LockForWrite();
-  m_world->addEntity(object->GetRigidBody()->GetBody());
+  hkpRigidBody* body = object->GetRigidBody()->GetBody();
+  // With the sleeping-entity flag a resting body off the actors' layer 8 joins asleep.
+  const bool asleep = s_sleepingEntityFlag && phxCollisionFilter::LayerOf(body->getCollisionFilterInfo()) != 8 &&
+                      !phxWorldIsMoving(body->getLinearVelocity()) && !phxWorldIsMoving(body->getAngularVelocity());
+  m_world->addEntity(body, asleep ? HK_ENTITY_ACTIVATION_DO_NOT_ACTIVATE : HK_ENTITY_ACTIVATION_DO_ACTIVATE);
   AddLinkedConstraints(m_world.get(), object->GetRigidBody());
   m_objects.emplace_back(object);
   UnlockWrite();
@@ -293,9 +345,13 @@ void phxWorld::FlushEntityAdds(bool chunk, bool forced) {
   const phxObjectList adds(first, m_pendingAdds.end());
   m_pendingAdds.erase(first, m_pendingAdds.end());
   if (chunk) s_chunkAddedThisFrame = true;
+  MemoryContextTracker memoryContext(48, false, __FILE__, __LINE__);
   LockForWrite();
+  // The checks report and go on; what passes joins as one batch, asleep.
+  phxObjectList joining;
+  std::vector<hkpEntity*> bodies;
   for (const NiPointer<phxCollisionObject>& object : adds) {
-    if (object == nullptr) {
+    if (object == nullptr || object->GetRigidBody() == nullptr || object->GetRigidBody()->GetBody() == nullptr) {
       ReportAssertionFailure(__FILE__, __LINE__, "NULL entity pointer in batch remove array!");
       continue;
     }
@@ -304,11 +360,31 @@ void phxWorld::FlushEntityAdds(bool chunk, bool forced) {
       ReportAssertionFailure(__FILE__, __LINE__, "You must remove the entity from the previous world before attempting to add!");
       continue;
     }
-    m_world->addEntity(body);
+    // One already in this world is left out.
+    if (body->getWorld() == m_world.get()) continue;
+    joining.push_back(object);
+    bodies.push_back(body);
+  }
+  m_world->addEntityBatch(bodies.data(), int(bodies.size()), HK_ENTITY_ACTIVATION_DO_NOT_ACTIVATE);
+  std::vector<hkpEntity*> dynamicBodies;
+  for (const NiPointer<phxCollisionObject>& object : joining) {
+    hkpRigidBody* body = object->GetRigidBody()->GetBody();
+    if (body->getWorld() != m_world.get()) {
+      ReportAssertionFailure(__FILE__, __LINE__, "Entity world is not correct after add!");
+      continue;
+    }
+    const hkpMotionType motion = body->getMotionType();
+    if ((motion >= hkpMotionType::MOTION_DYNAMIC && motion <= hkpMotionType::MOTION_BOX_INERTIA) ||
+        motion == hkpMotionType::MOTION_THIN_BOX_INERTIA)
+      dynamicBodies.push_back(body);
+    // Only a body that moves is woken.
+    if (phxWorldIsMoving(body->getLinearVelocity()) || phxWorldIsMoving(body->getAngularVelocity())) body->activate();
     AddLinkedConstraints(m_world.get(), object->GetRigidBody());
     m_objects.emplace_back(object);
     if (m_debugDisplay) UpdateDebugDisplay(object);
   }
+  if (bFindContactPointsOnAdd.GetBool() && !dynamicBodies.empty())
+    m_world->findInitialContactPoints(dynamicBodies.data(), int(dynamicBodies.size()));
   UnlockWrite();
 }
 
@@ -544,7 +620,7 @@ NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
   return point + m_center;
 }
 
-bool phxWorld::Update(uint32_t) {
+bool phxWorld::Update(uint32_t flags) {
   MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
   s_framePickTime = 0.0f;
   // 1. A chunk of the waiting adds, once per frame.
@@ -572,6 +648,9 @@ bool phxWorld::Update(uint32_t) {
       TellStepListeners(float((m_world->getCurrentTime() + stepTime - start) / physicsTime), stepTime);
       substepped = true;
       StepOnce(stepTime, true);
+      // A multithreaded step reports through the kit's jobs, not here.
+      if (s_simulationType != 3) m_world->reportViolatedConstraints(kMaxReportedViolations);
+      ProjectViolatedConstraints();
     }
     if (!substepped) TellStepListeners(1.0f, 0.0f);
     ZeroKeyframedDrift();
@@ -582,6 +661,12 @@ bool phxWorld::Update(uint32_t) {
     TellStepListeners(1.0f, 0.0f);
   }
   EndStepListeners();
+  // Frame listeners hear of a frame that stepped, after the step listeners
+  // (by index: one may register another as it hears).
+  if (stepped && (flags & 1) == 0) {
+    phxWorldLock lock(this, phxWorldLock::kWrite);
+    for (size_t i = 0; i < m_frameListeners.size(); ++i) m_frameListeners[i]->FrameUpdate(physicsTime);
+  }
   // 4. A chunk of the waiting removals.
   FlushEntityRemovals(true);
   return stepped;

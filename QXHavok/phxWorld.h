@@ -24,6 +24,8 @@ class NiNode;
 class VLTAcousticSpaceListener;
 class phxEntityListener;
 class phxIWorldStepListener;
+class phxIWorldFrameListener;
+class phxWorldConstraintListener;
 class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
 class phxAction;
@@ -144,6 +146,15 @@ class phxWorld : public NiRefObject {
   uint32_t GetStepCount() const { return m_steps; }
 
   hkpWorld* GetWorld() const { return m_world.get(); }
+  // The kit world's fixed body (owned by the kit world), read under the read lock.
+  hkpRigidBody* GetFixedBody();
+
+  // The module's sleeping-entity flag (set as stored; the world manager
+  // clears it at start-up): while set, an object added outside a batch
+  // whose body is not on layer 8 and rests (no velocity component above
+  // 0.001) joins its world asleep. UI thread.
+  static void SetSleepingEntityFlag(bool set) { s_sleepingEntityFlag = set; }
+  static bool GetSleepingEntityFlag() { return s_sleepingEntityFlag; }
 
  private:
   std::unique_ptr<hkpWorld> m_world;
@@ -217,6 +228,18 @@ class phxWorld : public NiRefObject {
   // max(2, 4 r) with r the ratio (1 when fMaxTime is 0).
   static int32_t GetSolverIterationsFor(float stepTime);
 
+  // Takes listener (owned from now on, deleted with the world): registered
+  // with the kit world as a post-simulation listener (under the write lock)
+  // and told once per Update that steps, unless the update's flag bit 0 is set.
+  void AddFrameListener(std::unique_ptr<phxIWorldFrameListener> listener);
+  uint32_t GetFrameListenerCount() const { return static_cast<uint32_t>(m_frameListeners.size()); }
+  // The world's constraint listener (installed on the kit world while
+  // bUseConstraintProjector:HAVOK was set at creation); after each
+  // single-threaded sub-step of Update the kit's projector moves the bodies
+  // of the violated group constraints it collected back together.
+  phxWorldConstraintListener* GetConstraintListener() const { return m_constraintListener.get(); }
+  bool IsConstraintListenerInstalled() const { return m_constraintListenerInstalled; }
+
   // Listeners the world owns, kept until it is destroyed (entity listeners
   // and the second kind, told after each step).
   void AddOwnedEntityListener(std::unique_ptr<hkpEntityListener> listener);
@@ -243,6 +266,11 @@ class phxWorld : public NiRefObject {
   std::vector<phxIWorldStepListener*> m_worldStepListeners;  // told of the coming step's substeps
   VLTAcousticSpaceListener* m_acousticListener = nullptr;
   phxEntityListener* m_entityListener = nullptr;
+  std::vector<std::unique_ptr<phxIWorldFrameListener>> m_frameListeners;
+  std::unique_ptr<phxWorldConstraintListener> m_constraintListener;
+  bool m_constraintListenerInstalled = false;
+  // Projects the violated constraints the last sub-step left (see GetConstraintListener).
+  void ProjectViolatedConstraints();
  public:
   // Adds the phantom (the world does not hold it; a phantom in another world
   // stays there); RemovePhantom takes it out. The world lets go of its
@@ -381,6 +409,7 @@ class phxWorld : public NiRefObject {
   inline static float s_framePhysicsTime = 0.0f;
   inline static float s_carriedTime = 0.0f;
   inline static bool s_chunkAddedThisFrame = false;
+  inline static bool s_sleepingEntityFlag = true;
 
   inline static AddFilter s_addFilter = nullptr;
   inline static bool s_unlimitedPicking = false;

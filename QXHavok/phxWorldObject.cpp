@@ -1,6 +1,10 @@
 #include "QXHavok/phxWorldObject.h"
 
+#include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Havok/hkpPropertyList.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/phxUtilFunctions.h"
+#include "QXHavok/phxWorld.h"
 
 const NiRTTI phxWorldObject::ms_RTTI("phxWorldObject", &phxSerializable::ms_RTTI);
 const NiRTTI phxEntity::ms_RTTI("phxEntity", &phxWorldObject::ms_RTTI);
@@ -105,6 +109,7 @@ void phxWorldObject::SaveBinary(NiStream& stream) {
 }
 
 void phxWorldObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  MemoryContextTracker memoryContext(58, true, __FILE__, __LINE__);
   phxSerializable::GetViewerStrings(strings);
   if (strings == nullptr) return;
   strings->push_back(std::string(ms_RTTI.GetName()));
@@ -141,4 +146,48 @@ void phxEntity::SaveCinfo(NiStream& stream, void* cinfo) {
   stream.Write(uint8_t{0});
   const bool swapped = IsForeignByteOrder(stream);
   stream.Write(swapped ? __builtin_bswap16(entity->m_contactPointCallbackDelay) : entity->m_contactPointCallbackDelay);
+}
+
+void phxWorldObject::SetUserProperty(uint32_t value, uint32_t key) {
+  hkpPropertyList* properties = GetKitProperties();
+  if (properties == nullptr) return;
+  if (key == 0) key = kDefaultPropertyKey;
+  hkpWorld* kit = GetKitWorld();
+  phxWorldLock lock(kit != nullptr ? reinterpret_cast<phxWorld*>(kit->m_userData) : nullptr, phxWorldLock::kWrite);
+  properties->removeProperty(key);
+  if (value != 0) properties->addProperty(key, value);
+}
+
+uint32_t phxWorldObject::GetUserProperty(uint32_t key) const {
+  const hkpPropertyList* properties = GetKitProperties();
+  if (properties == nullptr) return 0;
+  return static_cast<uint32_t>(properties->getProperty(key == 0 ? kDefaultPropertyKey : key));
+}
+
+void phxWorldObject::FillCinfo(phxWorldObjectCinfo& record) const {
+  record.m_shape = m_shapeWrapper != nullptr ? m_shapeWrapper->GetReferencedObject() : nullptr;
+  record.m_broadphaseType = IsKindOf(&phxEntity::ms_RTTI) ? 1 : 2;
+  record.m_filterInfo = GetKitFilterInfo();
+  record.m_propertySize = 0;
+}
+
+void phxWorldObject::GetCinfoForClone(phxWorldObject* clone, NiCloningProcess& process) {
+  if (clone == nullptr) return;
+  bool created = false;
+  auto* record = static_cast<phxWorldObjectCinfo*>(GetCinfo(created));
+  if (record == nullptr) return;
+  record->m_propertySize = 0;
+  phxShape* shape = m_shapeWrapper;
+  if (shape != nullptr && !shape->IsUnscaled(process)) {
+    NiObject* copy = process.FindClone(shape);
+    if (copy == nullptr) copy = shape->CreateClone(process);
+    shape = NiDynamicCast<phxShape>(copy);
+    record->m_shape = shape != nullptr ? shape->GetReferencedObject() : nullptr;
+  }
+  clone->SetShapeWrapper(shape);
+  // The clone is in no collision group yet.
+  record->m_filterInfo &= 0xFFFFu;
+  CopyMembers(clone, process);
+  clone->CreateHavokObject(record);
+  FreeCinfo(true);
 }

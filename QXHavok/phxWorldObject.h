@@ -18,6 +18,9 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXHavok/phxSerializable.h"
 
+class hkpPropertyList;
+class hkpWorld;
+
 // The world-object part of a record, in memory.
 struct phxWorldObjectCinfo {
   uint32_t m_filterInfo = 0;
@@ -79,6 +82,31 @@ class phxWorldObject : public phxSerializable {
   void SaveCinfo(NiStream& stream, void* cinfo) override;
   // Adds the shape wrapper's class and address.
   void GetViewerStrings(NiViewerStringsArray* strings) override;
+
+  // A 32-bit value kept with the kit object under key (0: the wrappers'
+  // default key, under which the game keeps the owner of a body). Setting
+  // drops the key's value first and keeps value unless it is 0, with the
+  // world write-locked while the object is in one. Getting answers 0 without
+  // a kit object or a value. Entities and shape phantoms hold properties.
+  void SetUserProperty(uint32_t value, uint32_t key);
+  uint32_t GetUserProperty(uint32_t key) const;
+  static constexpr uint32_t kDefaultPropertyKey = 0x54574E4B;
+
+  // The world-object part of record from the kit object: the shape, the
+  // broadphase type (1 entity, 2 phantom), the filter info; no properties.
+  void FillCinfo(phxWorldObjectCinfo& record) const;
+  // Fills clone from this object's record (GetCinfo): no properties,
+  // collision group 0, the shape wrapper cloned when the process scales it
+  // (shared otherwise); then the members are copied, the clone's kit object
+  // is created from the record and this object's record is freed.
+  void GetCinfoForClone(phxWorldObject* clone, NiCloningProcess& process);
+
+ protected:
+  // The kit object's filter info (0 without one).
+  virtual uint32_t GetKitFilterInfo() const { return 0; }
+  // The kit object's properties, and the kit world it is in; null without them.
+  virtual hkpPropertyList* GetKitProperties() const { return nullptr; }
+  virtual hkpWorld* GetKitWorld() const { return nullptr; }
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
+#include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   RegisterEditorResources();
   RegisterEditorDialogs();
   InitializeHavokSystem();
+  // As the world manager's start-up does: objects added one by one are woken.
+  phxWorld::SetSleepingEntityFlag(false);
   TemporaryWorkingFolder folder;
   const int result = RUN_ALL_TESTS();
   ShutdownHavokSystem();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/Havok/hkTransform.h"
+#include "Platform/Havok/hkpPropertyList.h"
 #include "Platform/Havok/hkpWorld.h"
 
 class btCollisionShape;
@@ -196,6 +197,9 @@ class hkpEntity {
   hkpWorld* getWorld() const { return m_world; }
   // A word for the owner (the wrappers keep their own address here).
   uintptr_t m_userData = 0;
+  // The entity's kit properties.
+  hkpPropertyList& getProperties() { return m_properties; }
+  const hkpPropertyList& getProperties() const { return m_properties; }
   // Listeners told of the entity's contact points after each step of its
   // world (the caller's; each must stay until removed). Change them only
   // while the world is not stepping.
@@ -210,6 +214,7 @@ class hkpEntity {
   friend class hkpWorld;
   hkpWorld* m_world = nullptr;
   std::vector<hkpContactListener*> m_contactListeners;
+  hkpPropertyList m_properties;
 };
 
 class hkpRigidBody : public hkpEntity {

@@ -13,6 +13,7 @@
 
 #include "Platform/Havok/hkQsTransform.h"
 #include "Platform/Havok/hkReferencedObject.h"
+#include "Platform/Havok/hkpPropertyList.h"
 #include "Platform/Havok/hkpRigidBody.h"
 
 class hkpAllCdPointCollector;
@@ -43,6 +44,9 @@ class hkpSimpleShapePhantom : public hkReferencedObject {
   void setTransform(const hkTransform& transform);
   // The world holding the phantom, or null (hkpWorld::addPhantom).
   hkpWorld* getWorld() const { return m_world; }
+  // The phantom's kit properties.
+  hkpPropertyList& getProperties() { return m_properties; }
+  const hkpPropertyList& getProperties() const { return m_properties; }
 
   // Sweeps the shape from its place to `to` (world positions) through its
   // world's bodies into collector (each contact's distance the fraction of
@@ -60,4 +64,5 @@ class hkpSimpleShapePhantom : public hkReferencedObject {
   hkQuaternion m_rotation;
   uint32_t m_collisionFilterInfo = 0;
   hkpWorld* m_world = nullptr;
+  hkpPropertyList m_properties;
 };

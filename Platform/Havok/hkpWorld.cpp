@@ -14,6 +14,8 @@
 #include "Platform/Havok/hkpBvTreeShape.h"
 #include "Platform/Havok/hkpCollisionFilter.h"
 #include "Platform/Havok/hkpConstraintData.h"
+#include "Platform/Havok/hkpConstraintListener.h"
+#include "Platform/Havok/hkpConstraintProjector.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpAction.h"
 #include "Platform/Havok/hkpConstraintChainInstance.h"
@@ -76,6 +78,12 @@ struct hkpWorld::Bullet {
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)
     : m_bullet(std::make_unique<Bullet>(info.m_broadPhaseWorldSize)), m_broadPhaseWorldSize(info.m_broadPhaseWorldSize) {
   setGravity(info.m_gravity);
+  m_maxConstraintViolation = info.m_maxConstraintViolation;
+  // The fixed body has no shape: Bullet never sees it but as a constraint partner.
+  hkpRigidBodyCinfo fixed;
+  fixed.m_motionType = hkpMotionType::MOTION_FIXED;
+  m_fixedBody = std::make_unique<hkpRigidBody>(fixed);
+  m_fixedBody->m_world = this;
 }
 
 hkpWorld::~hkpWorld() {
@@ -84,7 +92,14 @@ hkpWorld::~hkpWorld() {
   while (!m_entities.empty()) removeEntity(m_entities.back());
   while (!m_phantoms.empty()) removePhantom(m_phantoms.back());
   while (!m_actions.empty()) removeAction(m_actions.back());
+  // The fixed body must not look for this world as it goes.
+  m_fixedBody->m_world = nullptr;
   unmarkForWrite();
+}
+
+void hkpWorld::CheckWriteAccess(const char* what) const {
+  if (!m_accessChecks.load() || m_writer.load() == std::this_thread::get_id()) return;
+  hkRaiseMessage(hkError::kAssert, 0x7C0D2A61, what, __FILE__, __LINE__);
 }
 
 void hkpWorld::addAction(hkpAction* action) {
@@ -154,12 +169,12 @@ static bool hkpWorldConstraintUses(const hkpConstraintInstance* constraint, cons
 
 void hkpWorld::markForWrite() {
   m_lock.lock();
-  ++m_writeDepth;
+  if (m_writeDepth++ == 0) m_writer.store(std::this_thread::get_id());
 }
 
 void hkpWorld::unmarkForWrite() {
   if (m_writeDepth == 0) return;
-  --m_writeDepth;
+  if (--m_writeDepth == 0) m_writer.store(std::thread::id());
   m_lock.unlock();
 }
 
@@ -167,18 +182,28 @@ bool hkpWorld::hasEntity(const hkpEntity* entity) const {
   return std::find(m_entities.begin(), m_entities.end(), entity) != m_entities.end();
 }
 
-void hkpWorld::addEntity(hkpEntity* entity) {
+void hkpWorld::addEntity(hkpEntity* entity, hkpEntityActivation activation) {
   if (entity == nullptr) return;
   if (entity->m_world != nullptr) {
     if (entity->m_world != this) hkRaiseMessage(hkError::kWarning, 0x7DD65995, "Entity is already in another world", __FILE__, __LINE__);
     return;
   }
+  CheckWriteAccess("addEntity: the world is not marked for write by this thread");
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   if (auto* body = dynamic_cast<hkpRigidBody*>(entity)) {
     btRigidBody* bullet = body->GetBulletBody();
     if (hkpWorldIsWelded(bullet))
       bullet->setCollisionFlags(bullet->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     m_bullet->world.addRigidBody(bullet);
+    // Fixed and keyframed bodies keep their states; a frozen body stays frozen.
+    const int state = bullet->getActivationState();
+    if (!bullet->isStaticOrKinematicObject() && state != DISABLE_SIMULATION && state != DISABLE_DEACTIVATION) {
+      if (activation == HK_ENTITY_ACTIVATION_DO_ACTIVATE) {
+        bullet->activate(false);
+      } else {
+        bullet->forceActivationState(ISLAND_SLEEPING);
+      }
+    }
   }
   entity->m_world = this;
   m_entities.push_back(entity);
@@ -189,10 +214,31 @@ void hkpWorld::addEntity(hkpEntity* entity) {
   for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners)) listener->entityAddedCallback(entity);
 }
 
+void hkpWorld::addEntityBatch(hkpEntity* const* entities, int count, hkpEntityActivation activation) {
+  if (entities == nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  for (int i = 0; i < count; ++i)
+    if (entities[i] != nullptr && entities[i]->m_world == nullptr) addEntity(entities[i], activation);
+}
+
+void hkpWorld::findInitialContactPoints(hkpEntity* const* entities, int count) {
+  if (entities == nullptr || count <= 0) return;
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  // Bullet finds the pairs of the whole world in one pass; the entities'
+  // bounds are brought up to date first.
+  for (int i = 0; i < count; ++i) {
+    auto* body = dynamic_cast<hkpRigidBody*>(entities[i]);
+    if (body != nullptr && body->getWorld() == this) m_bullet->world.updateSingleAabb(body->GetBulletBody());
+  }
+  m_bullet->world.performDiscreteCollisionDetection();
+  m_contactIndexValid = false;
+}
+
 bool hkpWorld::removeEntity(hkpEntity* entity) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_entities.begin(), m_entities.end(), entity);
   if (found == m_entities.end()) return false;
+  CheckWriteAccess("removeEntity: the world is not marked for write by this thread");
   for (hkpEntityListener* listener : std::vector<hkpEntityListener*>(m_listeners))
     listener->entityRemovedCallback(entity);
   // As in the kit, an entity takes its constraints out of the world with it.
@@ -252,11 +298,13 @@ void hkpWorld::removeEntityListener(hkpEntityListener* listener) {
 
 void hkpWorld::stepDeltaTime(float seconds) {
   if (seconds <= 0.0f) return;
+  CheckWriteAccess("stepDeltaTime: the world is not marked for write by this thread");
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_bullet->world.stepSimulation(seconds, 4, 1.0f / 60.0f);
   m_contactIndexValid = false;
   m_currentTime += seconds;
   ClampSpeeds();
+  RecordViolatedConstraints();
   UpdateContacts();
   ReportBodyContactPoints();
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
@@ -556,6 +604,7 @@ void hkpWorld::castRay(const hkVector4& from, const hkVector4& to, uint32_t filt
 
 void hkpWorld::stepFixed(float seconds) {
   if (seconds <= 0.0f) return;
+  CheckWriteAccess("stepDeltaTime: the world is not marked for write by this thread");
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   // Keyframed bodies move by their own velocities, as the kit's do; Bullet
   // would derive them from the last move and forget them.
@@ -583,6 +632,7 @@ void hkpWorld::stepFixed(float seconds) {
   }
   m_currentTime += seconds;
   ClampSpeeds();
+  RecordViolatedConstraints();
   UpdateContacts();
   ReportBodyContactPoints();
   for (hkpWorldPostSimulationListener* listener : std::vector<hkpWorldPostSimulationListener*>(m_postListeners))
@@ -674,6 +724,7 @@ bool hkpWorld::removeConstraint(hkpConstraintInstance* constraint) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   auto found = std::find(m_constraints.begin(), m_constraints.end(), constraint);
   if (found == m_constraints.end()) return false;
+  RemoveFrom(m_violated, constraint);
   DropConstraint(constraint);
   m_constraints.erase(found);
   constraint->m_world = nullptr;
@@ -777,4 +828,31 @@ void hkpWorld::ReportBodyContactPoints() {
       for (hkpContactListener* listener : listeners) listener->contactPointCallback(event);
     }
   }
+}
+
+void hkpWorld::addConstraintListener(hkpConstraintListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  AddOnce(m_constraintListeners, listener);
+}
+
+void hkpWorld::removeConstraintListener(hkpConstraintListener* listener) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  RemoveFrom(m_constraintListeners, listener);
+}
+
+void hkpWorld::RecordViolatedConstraints() {
+  m_violated.clear();
+  for (hkpConstraintInstance* constraint : m_constraints)
+    if (constraint->isEnabled() && hkpConstraintProjector::getViolation(*constraint) > m_maxConstraintViolation)
+      m_violated.push_back(constraint);
+}
+
+void hkpWorld::reportViolatedConstraints(uint32_t maxCount) {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  const size_t count = std::min<size_t>(m_violated.size(), maxCount);
+  // A listener may add or remove constraints as it hears: both lists are copies.
+  const std::vector<hkpConstraintInstance*> violated(m_violated.begin(), m_violated.begin() + std::ptrdiff_t(count));
+  const std::vector<hkpConstraintListener*> listeners = m_constraintListeners;
+  for (hkpConstraintInstance* constraint : violated)
+    for (hkpConstraintListener* listener : listeners) listener->constraintViolatedCallback(constraint);
 }

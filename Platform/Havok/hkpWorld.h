@@ -5,11 +5,13 @@
 // changes, entities added and removed, listeners told of additions and
 // removals, and a simulation step. Units are the kit's (metres).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -18,8 +20,10 @@ class hkpAllCdPointCollector;
 class hkpAllRayHitCollector;
 class hkpCollisionFilter;
 class hkpConstraintInstance;
+class hkpConstraintListener;
 class hkpEntity;
 class hkpAction;
+class hkpRigidBody;
 class hkpShape;
 class hkpSimpleShapePhantom;
 class hkpWorld;
@@ -29,10 +33,19 @@ struct hkVector4 {
   float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
 };
 
+// Whether an entity joining a world is woken (the kit's activation choice).
+enum hkpEntityActivation : uint32_t {
+  HK_ENTITY_ACTIVATION_DO_NOT_ACTIVATE = 0,  // a moving body that rests joins asleep
+  HK_ENTITY_ACTIVATION_DO_ACTIVATE = 1,
+};
+
 // What a world is made from.
 struct hkpWorldCinfo {
   float m_broadPhaseWorldSize = 1000.0f;  // side of the broad-phase cube, centred on the origin
   hkVector4 m_gravity = {0.0f, 0.0f, -9.8f, 0.0f};
+  // A step that leaves a constraint's pivots further apart than this (the
+  // kit's units) records it as violated. The engine's worlds all use 0.05.
+  float m_maxConstraintViolation = 0.05f;
 };
 
 // Two bodies that began or stopped touching: the entities (A added to the
@@ -90,9 +103,23 @@ class hkpWorld {
   void markForWrite();
   void unmarkForWrite();
   bool isMarkedForWrite() const { return m_writeDepth > 0; }
+  // With the multithreaded access checks on, adding or removing entities and
+  // stepping from a thread that has not marked the world for write raises
+  // the kit's assertion (and the change goes on). Off at creation.
+  void setMultithreadedAccessChecking(bool enabled) { m_accessChecks.store(enabled); }
+  bool getMultithreadedAccessChecking() const { return m_accessChecks.load(); }
 
-  // Adds the entity (kept by the caller); a second add does nothing.
-  void addEntity(hkpEntity* entity);
+  // Adds the entity (kept by the caller); a second add does nothing. Not
+  // activated, a moving body sleeps until a contact or activate() wakes it.
+  void addEntity(hkpEntity* entity, hkpEntityActivation activation = HK_ENTITY_ACTIVATION_DO_ACTIVATE);
+  // Adds count entities as one batch (nulls and entities of a world are passed over).
+  void addEntityBatch(hkpEntity* const* entities, int count, hkpEntityActivation activation);
+  // Runs the narrow phase once for the entities, so their contact points
+  // exist before the next step (sleeping pairs find none).
+  void findInitialContactPoints(hkpEntity* const* entities, int count);
+  // The world's own fixed body: in the world from its making, never
+  // simulated, the partner of constraints without entity B. Owned by the world.
+  hkpRigidBody* getFixedRigidBody() const { return m_fixedBody.get(); }
   // Removes the entity; false when it is not in this world.
   bool removeEntity(hkpEntity* entity);
   bool hasEntity(const hkpEntity* entity) const;
@@ -116,6 +143,11 @@ class hkpWorld {
   std::unique_ptr<Bullet> m_bullet;
   std::recursive_mutex m_lock;
   int m_writeDepth = 0;
+  std::atomic<std::thread::id> m_writer{};  // the thread that marked for write, while one did
+  std::atomic<bool> m_accessChecks{false};
+  std::unique_ptr<hkpRigidBody> m_fixedBody;
+  // The access check of a change (see setMultithreadedAccessChecking).
+  void CheckWriteAccess(const char* what) const;
   float m_broadPhaseWorldSize;
   std::vector<hkpEntity*> m_entities;
   std::vector<hkpEntityListener*> m_listeners;
@@ -261,6 +293,24 @@ class hkpWorld {
   void BuildChain(class hkpConstraintChainInstance* chain);
   void DropConstraint(hkpConstraintInstance* constraint);
   std::vector<hkpConstraintInstance*> m_constraints;
+
+ public:
+  // Constraint listeners are the caller's; each must stay until removed.
+  void addConstraintListener(hkpConstraintListener* listener);
+  void removeConstraintListener(hkpConstraintListener* listener);
+  uint32_t getNumConstraintListeners() const { return static_cast<uint32_t>(m_constraintListeners.size()); }
+  // The constraints the last step left violated, in the world's order.
+  const std::vector<hkpConstraintInstance*>& getViolatedConstraints() const { return m_violated; }
+  // Tells the constraint listeners of at most maxCount of the violated constraints.
+  void reportViolatedConstraints(uint32_t maxCount);
+  float getMaxConstraintViolation() const { return m_maxConstraintViolation; }
+
+ private:
+  // Records the constraints whose pivots the step left too far apart.
+  void RecordViolatedConstraints();
+  std::vector<hkpConstraintListener*> m_constraintListeners;
+  std::vector<hkpConstraintInstance*> m_violated;  // no references: emptied by every step and removal
+  float m_maxConstraintViolation = 0.05f;
 };
 
 // A body of a snapshot file as read back.

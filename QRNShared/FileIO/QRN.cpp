@@ -79,6 +79,8 @@ void QRN::SetDebrisSettings() {
   }
   PhysicsGlue::SetSettings(physics);
   QRNObjectREFR::InstallPhysicsCallbacks();
+  // Objects added one by one in the editor are woken as they join.
+  phxWorld::SetSleepingEntityFlag(false);
 }
 
 void QRN::UpdateCellPhysics(phxWorld* world, CellPhysicsStep step) {

@@ -202,10 +202,15 @@ TEST_F(phxRigidBodyStream, ModelsWithBodiesOnEachShapeSaveLoadAndSaveAgainByteFo
     ASSERT_NE(collision->GetRigidBody(), nullptr);
     EXPECT_EQ(collision->GetRigidBody()->GetShapeWrapper()->GetRTTI(), shape->GetRTTI());
     EXPECT_EQ(SaveBytes(loaded), first);
-    // A clone at scale 1 saves the same bytes too.
+    // A clone at scale 1 saves the same bytes as the body in no collision
+    // group: a clone starts in group 0.
     NiCloningProcess process;
     NiPointer<NiObject> clone = loaded->Clone(process);
-    EXPECT_EQ(SaveBytes(clone), first);
+    NiPointer<phxRigidBody> ungrouped = BodyOn(shape, [&test](phxRigidBodyCinfo& r) {
+      if (test.edit) test.edit(r);
+      r.m_filterInfo &= 0xFFFFu;
+    });
+    EXPECT_EQ(SaveBytes(clone), SaveBytes(ModelWith(ungrouped, 0x81)));
   }
 }
 

@@ -1,12 +1,15 @@
 // The world's frame: the module's frame time (fixed steps of fMaxTime, the
 // step cap and the carried rest), Update's fixed sub-steps, the add and
-// removal batches spread over frames, and keyframed bodies' drift.
+// removal batches spread over frames, keyframed bodies' drift and the
+// frame listeners.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxIWorldFrameListener.h"
 
 namespace {
 
@@ -211,4 +214,54 @@ TEST(phxWorldFrame, ALockHolderReleasedTwiceLetsGoOnlyOnce) {
   PhysicsTest::ScopedSetting noLock("bUseWorldLock:HAVOK", 0u);
   phxWorldLock skipped(world, phxWorldLock::kWrite);
   EXPECT_FALSE(world->GetWorld()->isMarkedForWrite());
+}
+
+namespace {
+
+// Records what a world tells it; notes its own deletion.
+class RecordingFrameListener : public phxIWorldFrameListener {
+ public:
+  RecordingFrameListener(std::vector<float>& frames, int& postSteps, bool& deleted)
+      : m_frames(frames), m_postSteps(postSteps), m_deleted(deleted) {}
+  ~RecordingFrameListener() override { m_deleted = true; }
+  void FrameUpdate(float physicsTime) override { m_frames.push_back(physicsTime); }
+  void postSimulationCallback(hkpWorld*) override { ++m_postSteps; }
+
+ private:
+  std::vector<float>& m_frames;
+  int& m_postSteps;
+  bool& m_deleted;
+};
+
+}  // namespace
+
+TEST(phxWorldFrame, FrameListenersHearEachSteppedUpdateOnceAndDieWithTheWorld) {
+  std::vector<float> frames;
+  int postSteps = 0;
+  bool deleted = false;
+  PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", kSixtieth);
+  {
+    phxWorldPtr world = new phxWorld(hkpWorldCinfo{});
+    world->AddFrameListener(std::make_unique<RecordingFrameListener>(frames, postSteps, deleted));
+    world->AddFrameListener(nullptr);
+    EXPECT_EQ(world->GetFrameListenerCount(), 1u);
+    // Three sub-steps: three post-simulation calls, one frame call with the frame's time.
+    phxWorld::SetFrameTime(3 * kSixtieth, false);
+    EXPECT_TRUE(world->Update(0));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NEAR(frames[0], 3 * kSixtieth, 1e-6f);
+    EXPECT_EQ(postSteps, 3);
+    // Flag bit 0 skips the frame call, not the steps.
+    phxWorld::SetFrameTime(kSixtieth, false);
+    EXPECT_TRUE(world->Update(1));
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_EQ(postSteps, 4);
+    // A frame that does not step tells nobody.
+    world->SetEnabled(false);
+    phxWorld::SetFrameTime(kSixtieth, false);
+    EXPECT_FALSE(world->Update(0));
+    EXPECT_EQ(frames.size(), 1u);
+    EXPECT_FALSE(deleted);
+  }
+  EXPECT_TRUE(deleted);
 }

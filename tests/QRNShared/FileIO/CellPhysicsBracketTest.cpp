@@ -1,5 +1,6 @@
 // The world manager's physics start-up and the brackets around a cell's
-// physics changes: the reference callbacks come with the world manager, and
+// physics changes: the reference callbacks and the sleeping-entity flag's
+// clearing come with the world manager, and
 // objects added or removed inside a bracket wait for its end.
 
 #include <gtest/gtest.h>
@@ -30,9 +31,12 @@ bool BracketTestInWorld(phxWorld* world, phxCollisionObject* object) {
 TEST(CellPhysicsBrackets, TheWorldManagerInstallsTheReferencesPhysicsCallbacks) {
   phxWorld::SetAddFilter(nullptr);
   phxWorld::SetDataUpdateCallback(nullptr);
+  phxWorld::SetSleepingEntityFlag(true);
   {
     HandlerTestScope handler;
     QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+    // Objects added one by one are woken from now on.
+    EXPECT_FALSE(phxWorld::GetSleepingEntityFlag());
     EXPECT_EQ(phxWorld::GetAddFilter(), &QRNObjectREFR::FilterPhysicsAdd);
     EXPECT_EQ(phxWorld::GetDataUpdateCallback(), &QRNObjectREFR::OnHavokDataUpdate);
     // A plain body under no reference still goes in and steps.
