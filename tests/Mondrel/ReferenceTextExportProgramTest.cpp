@@ -38,7 +38,7 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleLegs001\t440.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }
 
 TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
@@ -68,5 +68,5 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleLegs001\t440.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }

@@ -21,7 +21,7 @@ namespace {
 std::vector<std::pair<int, int>> HeadProbePoints() {
   std::vector<std::pair<int, int>> points;
   for (int y = 220; y <= 284; y += 2) {
-    for (int x = 370; x <= 480; x += 2) points.emplace_back(x, y);
+    for (int x = 380; x <= 520; x += 2) points.emplace_back(x, y);
   }
   return points;
 }

@@ -41,7 +41,7 @@ constexpr float kSampleLegsTarget[3] = {kSamplePhysicsObjects[1].m_position[0], 
 constexpr float kSampleLegsNearDistance = 256.0f;
 
 // The sample legs in the sample cell: a movable static whose model
-// (relative to "Meshes\\") names this project as its behaviour graph, with a
+// (relative to "Meshes\") names this project as its behaviour graph, with a
 // grey box before the head, which the head's turn swings aside. They
 // stand right of the models' row, in front of it, the target 30 degrees to
 // the left of the head's rest direction.
@@ -49,7 +49,7 @@ constexpr const char* kSampleLegsEditorID = "SampleLegs";
 constexpr const char* kSampleLegsModel = "Actors\\Legs\\Legs.nif";
 constexpr const char* kSampleLegsTexture = "textures\\sample\\legs.dds";
 constexpr uint32_t kSampleLegsTexel = 0xFFD0D0D0u;
-constexpr float kSampleLegsPosition[3] = {440.0f, -100.0f, 0.0f};
+constexpr float kSampleLegsPosition[3] = {480.0f, -100.0f, 0.0f};
 constexpr float kSampleLegsHeadBoxHalfSize = 10.0f;
 constexpr float kSampleLegsHeadBoxDistance = 40.0f;  // before the head's origin
 
