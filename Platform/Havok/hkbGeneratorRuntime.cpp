@@ -684,6 +684,9 @@ float hkbClipGenerator::GetTimeUntilEvent(const hkbContext& context) const {
 void hkbClipGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
   const hkaSkeleton* skeleton = SkeletonOf(context);
   output.SetDefaults();
+  // A clip has no motion of its own: the character stays where it stands,
+  // which the modifiers above it (a look-at's target) read.
+  if (context.m_character != nullptr) output.m_worldFromModel = context.m_character->m_worldFromModel;
   if (skeleton == nullptr) {
     output.Clear();
     return;

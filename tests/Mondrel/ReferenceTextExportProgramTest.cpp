@@ -37,7 +37,8 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
             "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }
 
 TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
@@ -66,5 +67,6 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
             "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
             "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+            "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
 }

@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbFootIkDriver.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QXAnimation/QXBehaviorNodeRegistration.h"
 #include "QXAnimation/QXIFootIkRaycastInterfaceDB.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -51,6 +52,7 @@ class QXhkbFootIkTest : public DatabaseTest::DatabaseFixture {
   void SetUp() override {
     DatabaseFixture::SetUp();
     AnimationSettings::Register();
+    QXBehaviorNodeRegistration::Register();  // the legs' root behaviour uses the studio's nodes
     AnimationSettings::FootIK()->SetBool(true);
     QXhkbHkxDB::Initialize();
     SampleData::Result result;

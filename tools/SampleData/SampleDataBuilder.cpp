@@ -31,6 +31,7 @@
 #include "tools/FaceGen/FaceGenFileWriter.h"
 #include "tools/SampleData/SampleHead.h"
 #include "tools/SampleData/SampleBox.h"
+#include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -102,6 +103,9 @@ constexpr uint32_t kSampleWeaponPackageFormID = kSampleRagdollNPCFormID + 1;
 // The sample action model's movable static and its reference.
 constexpr uint32_t kSampleActionsBaseFormID = kSampleWeaponPackageFormID + 1;
 constexpr uint32_t kSampleActionsReferenceFormID = kSampleActionsBaseFormID + 1;
+// The sample legs' movable static and its reference.
+constexpr uint32_t kSampleLegsBaseFormID = kSampleActionsReferenceFormID + 1;
+constexpr uint32_t kSampleLegsReferenceFormID = kSampleLegsBaseFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -562,6 +566,20 @@ std::string SampleCreatureModel() {
   spine->AttachChild(box);
   // The rig's ragdoll bodies and joint, which its graph takes over.
   AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
+  return StreamModelBytes(root);
+}
+
+// The sample legs: the foot IK project's skeleton under a fade node, with a
+// grey box before the head (towards y), which the head's turn to its
+// target swings aside.
+std::string SampleLegsModel() {
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleLegsEditorID);
+  MakeSampleFootIkModel(NiPoint3(0, 0, 0), root);
+  NiPointer<NiTriShape> box = TexturedBox("SampleLegsHeadBox", kSampleLegsHeadBoxHalfSize, kSampleLegsTexture, false);
+  box->SetTranslate(NiPoint3(0, kSampleLegsHeadBoxDistance, 0));
+  if (auto* head = NiDynamicCast<NiNode>(root->GetObjectByName(kSampleFootIkHead))) head->AttachChild(box);
+  root->Update(0.0f);
   return StreamModelBytes(root);
 }
 
@@ -1243,6 +1261,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeMSTT) {
       seed += SeedRecord(kFormTypeMSTT, kSampleCreatureBaseFormID, kSampleCreatureEditorID, "Sample creature");
       seed += SeedRecord(kFormTypeMSTT, kSampleActionsBaseFormID, kSampleActionsEditorID, "Sample physics actions");
+      seed += SeedRecord(kFormTypeMSTT, kSampleLegsBaseFormID, kSampleLegsEditorID, "Sample legs");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -1434,6 +1453,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     place(form.get(), kSampleActionsReferenceFormID,
           {kSampleActionsPosition[0], kSampleActionsPosition[1], kSampleActionsPosition[2]});
   }
+  // The sample legs, whose graph makes them look at their target.
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() != kSampleLegsBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSampleLegsModel);
+    place(form.get(), kSampleLegsReferenceFormID, {kSampleLegsPosition[0], kSampleLegsPosition[1], kSampleLegsPosition[2]});
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -1452,7 +1477,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleActionsReferenceFormID + 1);
+  master.SetNextFormID(kSampleLegsReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1593,6 +1618,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteSampleBehaviorProject(folder, result)) return result;
   if (!WriteSampleCreatureProject(folder, result)) return result;
+  // The sample legs: their foot IK project, model and texture.
+  if (!WriteSampleFootIkProject(folder, result) ||
+      !WriteLooseFile(folder, "Meshes/Actors/Legs/Legs.nif", SampleLegsModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/Legs.dds", MippedTexture(kSampleLegsTexel, kSampleLegsTexel), result)) {
+    return result;
+  }
   if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;
   if (!WriteSampleBody(folder, result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {

@@ -15,7 +15,7 @@ struct LegBone {
 
 const LegBone kBones[] = {{"Pelvis", -1, 0, 0, 30},   {"L Thigh", 0, 0, 5, 0},   {"L Calf", 1, 0.5f, 0, -15},
                           {"L Foot", 2, -0.5f, 0, -15}, {"R Thigh", 0, 0, -5, 0}, {"R Calf", 4, 0.5f, 0, -15},
-                          {"R Foot", 5, -0.5f, 0, -15}};
+                          {"R Foot", 5, -0.5f, 0, -15}, {"Head", 0, 0, 0, 20}};
 
 std::string Number(float value) {
   std::string text = std::to_string(value);
@@ -36,6 +36,9 @@ bool WriteSampleFootIkProject(const std::string& folder, Result& result) {
     tracks += " " + std::to_string(i);
   }
   const std::string root = "Meshes/Actors/Legs/";
+  const std::string target = "{" + Number(kSampleLegsTarget[0]) + " " + Number(kSampleLegsTarget[1]) + " " +
+                             Number(kSampleLegsTarget[2]) + " 0}";
+  const std::string head = std::to_string(std::size(kBones) - 1);
   return WriteBehaviorObjectsFile(folder, root + "Legs.hkx",
                        "object strings hkbProjectStringData\n  characterFilenames [\"Legs.hkx\"]\n"
                        "  characterPath \"Characters\"\nend\n"
@@ -56,13 +59,35 @@ bool WriteSampleFootIkProject(const std::string& folder, Result& result) {
                        "  footRaisedGain 0.9\nend\n"
                        "root \"hkbCharacterData\" @character\nroot \"hkbFootIkDriverInfo\" @footIk\n",
                        result) &&
-         WriteBehaviorObjectsFile(folder, root + "Behaviors/Root.hkx",
-                       "object clip hkbClipGenerator\n  name \"StandClip\"\n  animationName \"Animations\\\\Stand.hkx\"\n"
-                       "  playbackSpeed 1\n  mode 1\nend\n"
-                       "object names hkbBehaviorGraphStringData\n  eventNames [\"Stand\"]\nend\n"
-                       "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
-                       "object graph hkbBehaviorGraph\n  name \"LegsRoot\"\n  rootGenerator @clip\n  data @data\nend\n"
-                       "root \"hkbBehaviorGraph\" @graph\n",
+         WriteStudioBehaviorObjectsFile(folder, root + "Behaviors/Root.hkx",
+                       "object standClip hkbClipGenerator\n  name \"StandClip\"\n"
+                       "  animationName \"Animations\\\\Stand.hkx\"\n  playbackSpeed 1\n  mode 1\nend\n"
+                       "object lookClip hkbClipGenerator\n  name \"LookClip\"\n"
+                       "  animationName \"Animations\\\\Stand.hkx\"\n  playbackSpeed 1\n  mode 1\nend\n"
+                       "object near QXDistTriggerModifier\n  name \"LegsNear\"\n  enable true\n  targetPosition " +
+                           target + "\n  distanceTrigger " + Number(kSampleLegsNearDistance) +
+                           "\n  triggerEvent 1\nend\n"
+                           "object waiting hkbModifierGenerator\n  name \"LegsWaiting\"\n  modifier @near\n"
+                           "  generator @standClip\nend\n"
+                           "object look QXLookAtModifier\n  name \"LegsLook\"\n  enable true\n  lookAtTarget true\n"
+                           "  bones [{" + head + " {0 1 0 0} 180 1 1 true}]\n  limitAngleDegrees 90\n  onGain 1\n"
+                           "  offGain 1\n  useBoneGains true\n  targetLocation " + target +
+                           "\n  targetOutOfLimitEvent -1\nend\n"
+                           "object looking hkbModifierGenerator\n  name \"LegsLooking\"\n  modifier @look\n"
+                           "  generator @lookClip\nend\n"
+                           "object toLooking hkbStateMachineTransitionInfo\n  eventId 1\n  toStateId 1\nend\n"
+                           "object standState hkbStateMachineStateInfo\n  name \"LegsStand\"\n  generator @waiting\n"
+                           "  stateId 0\n  probability 1\n  enable true\nend\n"
+                           "object lookState hkbStateMachineStateInfo\n  name \"LegsLooking\"\n  generator @looking\n"
+                           "  stateId 1\n  probability 1\n  enable true\nend\n"
+                           "object machine hkbStateMachine\n  name \"LegsMachine\"\n  states [@standState @lookState]\n"
+                           "  wildcardTransitions [@toLooking]\n  startStateId 0\n  returnToPreviousStateEventId -1\n"
+                           "  randomTransitionEventId -1\nend\n"
+                           "object names hkbBehaviorGraphStringData\n  eventNames [\"Stand\" \"Near\"]\nend\n"
+                           "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
+                           "object graph hkbBehaviorGraph\n  name \"LegsRoot\"\n  rootGenerator @machine\n"
+                           "  data @data\nend\n"
+                           "root \"hkbBehaviorGraph\" @graph\n",
                        result) &&
          WriteBehaviorObjectsFile(folder, root + "Animations/Stand.hkx",
                        "object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n  numberOfTransformTracks " +
@@ -81,9 +106,9 @@ bool WriteSampleFootIkProject(const std::string& folder, Result& result) {
                        result);
 }
 
-NiPointer<NiNode> MakeSampleFootIkModel(const NiPoint3& origin) {
-  NiPointer<NiNode> model = new NiNode;
-  model->SetName("Legs");
+NiPointer<NiNode> MakeSampleFootIkModel(const NiPoint3& origin, NiNode* root) {
+  NiPointer<NiNode> model = root != nullptr ? root : new NiNode;
+  if (root == nullptr) model->SetName("Legs");
   model->SetTranslate(origin);
   std::vector<NiNode*> nodes;
   for (const LegBone& bone : kBones) {

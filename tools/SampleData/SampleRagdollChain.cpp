@@ -7,14 +7,19 @@
 #include "QXHavok/phxBoxShape.h"
 #include "tools/Hkx/HkxBehaviorClasses.h"
 #include "tools/Hkx/HkxWriter.h"
+#include "tools/SampleData/SampleFootIkCharacter.h"
 
 namespace SampleData {
 
-bool WriteBehaviorObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
-                              Result& result) {
+namespace {
+
+bool WriteObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
+                      Result& result, bool studioNodes) {
   std::vector<uint8_t> bytes;
   std::string error;
-  if (!Hkx::HkxWriter::WriteDescription(Hkx::BehaviorClassDescriptions() + objects, bytes, &error)) {
+  const std::string classes =
+      Hkx::BehaviorClassDescriptions() + (studioNodes ? Hkx::StudioBehaviorClassDescriptions() : std::string());
+  if (!Hkx::HkxWriter::WriteDescription(classes + objects, bytes, &error)) {
     result.m_error = relative + ": " + error;
     return false;
   }
@@ -29,6 +34,18 @@ bool WriteBehaviorObjectsFile(const std::string& folder, const std::string& rela
   }
   result.m_files.push_back(relative);
   return true;
+}
+
+}  // namespace
+
+bool WriteBehaviorObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
+                              Result& result) {
+  return WriteObjectsFile(folder, relative, objects, result, false);
+}
+
+bool WriteStudioBehaviorObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
+                                    Result& result) {
+  return WriteObjectsFile(folder, relative, objects, result, true);
 }
 
 namespace {

@@ -160,6 +160,9 @@ void QRNObjectREFR::SetupAnimationGraph() {
   }
   // Without a manager the 3D keeps its own controllers.
   if (!HasAnimationGraphManager()) return;
+  // The graphs' characters start where the 3D stands: a new 3D has its
+  // placement only in its local transform yet.
+  root->UpdateWorldData();
   SetupAnimationGraphTargets();
   if (!HasNPCBase()) root->Update(0.0f, 0);
   // A 3D whose collision is already in the world: the ragdolls join it now.

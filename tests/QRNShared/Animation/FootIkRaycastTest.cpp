@@ -91,8 +91,10 @@ TEST_F(FootIkRaycastTest, The51stCastingGraphGrowsTheEntriesOnceAndEarlierEntrie
   QXhkbAnimationGraphPtr idle = new QXhkbAnimationGraph(nullptr, false);
   Database().RegisterGraph(idle.Get(), 0);
   Database().UnregisterGraph(idle.Get());
-  for (int i = 0; i < 50; ++i)
-    if (i != 3) EXPECT_FALSE(static_cast<CachedRaycastData*>(entries[size_t(i)])->m_free) << i;
+  for (int i = 0; i < 50; ++i) {
+    if (i == 3) continue;
+    EXPECT_FALSE(static_cast<CachedRaycastData*>(entries[size_t(i)])->m_free) << i;
+  }
   for (const QXhkbAnimationGraphPtr& graph : graphs) Database().UnregisterGraph(graph.Get());
   Database().UnregisterGraph(late.Get());
 }
