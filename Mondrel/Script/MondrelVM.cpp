@@ -204,6 +204,13 @@ QXScriptObjectTypeInfo* MondrelVM::ReadScriptType(const std::string& name, uint3
   if (name.empty() || depth > kMaxScriptParentDepth) return nullptr;
   // The file whose name is the script's, case ignored.
   const std::string lower = LowerScriptName(name);
+  // A script already on the chain being read is its own ancestor: the chain ends there.
+  if (!m_typesBeingRead.insert(lower).second) return nullptr;
+  struct ChainEntry {
+    std::unordered_set<std::string>& chain;
+    const std::string& name;
+    ~ChainEntry() { chain.erase(name); }
+  } chainEntry{m_typesBeingRead, lower};
   std::filesystem::path path;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
@@ -220,7 +227,7 @@ QXScriptObjectTypeInfo* MondrelVM::ReadScriptType(const std::string& name, uint3
   if (!QXScript::CompiledScriptReader::ReadClass(bytes.data(), bytes.size(), name.c_str(), compiled)) return nullptr;
   if (compiled.m_variables.size() > kMaxScriptTypeVariables) return nullptr;
   QXScriptObjectTypeInfo* parent = nullptr;
-  if (!compiled.m_parentName.empty() && LowerScriptName(compiled.m_parentName) != lower) {
+  if (!compiled.m_parentName.empty()) {
     parent = FindOrReadScriptType(compiled.m_parentName, depth + 1);
   }
   const uint32_t count = uint32_t(compiled.m_variables.size());

@@ -98,6 +98,8 @@ class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScript
   QXScriptObjectTypeInfo* FindOrReadScriptType(const std::string& name, uint32_t depth);
   // Kept types by lower-case name, one reference each.
   std::unordered_map<std::string, QXScriptObjectTypeInfo*> m_scriptTypes;
+  // The lower-case names of the parent chain being read, so a loop of parents ends.
+  std::unordered_set<std::string> m_typesBeingRead;
   // The names the types' variables point at; never shrinks while types may live.
   std::unordered_set<std::string> m_variableNames;
   std::unordered_set<uint32_t> m_firstPass;

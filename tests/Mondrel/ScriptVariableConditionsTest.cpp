@@ -93,9 +93,12 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   EXPECT_STREQ(type->GetParent()->GetVariables()[0].m_name, "Base");
   ReleaseTypeInfo(&type);
   EXPECT_EQ(vm.GetScriptObjectType("Missing"), nullptr);
-  // A loop of parents ends.
+  // A loop of parents ends where it comes back: LoopA's parent LoopB has none.
   QXScriptObjectTypeInfo* loop = vm.GetScriptObjectType("LoopA");
-  EXPECT_NE(loop, nullptr);
+  ASSERT_NE(loop, nullptr);
+  ASSERT_NE(loop->GetParent(), nullptr);
+  EXPECT_STREQ(loop->GetParent()->GetVariables()[0].m_name, "B");
+  EXPECT_EQ(loop->GetParent()->GetParent(), nullptr);
   ReleaseTypeInfo(&loop);
 
   // The check finds a variable of a bound script or its parent, case ignored.
