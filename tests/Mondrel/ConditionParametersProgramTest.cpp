@@ -34,14 +34,7 @@ TEST(ConditionParametersProgram, ZeltAndFurnitureParametersChosenInTheDialogAreS
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=15\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string spell = "咒术";
-  const std::string load = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n" +
-                           "settext|物件窗口|2557|SampleSPEL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
-                           "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n";
+  const std::string load = OpenSampleSpellEffectScript();
   const std::string edit = "boxes|yes\n" + load +
                            AddConditionScript("GetZELTValue", "choose|Function Parameters|4011|Targeted Part\n"
                                                               "choose|Function Parameters|4012|BrainCondition\n") +

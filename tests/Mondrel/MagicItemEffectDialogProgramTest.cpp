@@ -62,14 +62,7 @@ TEST(MagicItemEffectDialogProgram, AConditionParameterChosenInTheParameterDialog
   std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=15\r\n";
   const std::string& main = kMainWindowCaption;
   const std::string spell = "咒术";
-  const std::string load = OpenDataDialogWithActivePluginScript() +
-                           "click|数据|1\n"
-                           "gone|数据\n"
-                           "wait|" + main + " - [VardelSample.qdp]\n" +
-                           "settext|物件窗口|2557|SampleSPEL\n"
-                           "sleep|1500\n"
-                           "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
-                           "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n";
+  const std::string load = OpenSampleSpellEffectScript();
   const std::string edit = "boxes|yes\n" + load +
                            "click|Effect Item|4007\nwait|条件项\n"
                            "click|条件项|2186\nwait|Function Parameters\n"

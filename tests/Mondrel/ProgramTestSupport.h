@@ -180,6 +180,22 @@ inline std::string OpenSamplePackageScript(const std::string& filter) {
          "wait|组件\n";
 }
 
+// Script lines that load the plugin as the active file, open the sample
+// spell's dialog ("咒术") from the Object Window (its list must be the
+// spells' category) and its first effect's item dialog, and wait for it.
+inline std::string OpenSampleSpellEffectScript() {
+  const std::string& main = kMainWindowCaption;
+  const std::string spell = "咒术";
+  return OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "settext|物件窗口|2557|SampleSPEL\n"
+         "sleep|1500\n"
+         "notify|物件窗口|1041|-3|0\nwait|" + spell + "\n" +
+         "notify|" + spell + "|2069|-3|0\nwait|Effect Item\n";
+}
+
 // The Object Window's rows (tab-separated, one a line) after the editor
 // starts on the master with the object list on category and the filter set
 // to editorID; the editor is closed again.
