@@ -330,11 +330,7 @@ std::vector<std::string> MondrelVM::ListCompiledScripts() const {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(GetCompiledFolder(), error)) {
     if (!entry.is_regular_file(error)) continue;
-    std::string extension = entry.path().extension().string();
-    for (char& c : extension) {
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    if (extension == ".oex") names.push_back(entry.path().stem().string());
+    if (LowerScriptName(entry.path().extension().string()) == ".oex") names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
   return names;

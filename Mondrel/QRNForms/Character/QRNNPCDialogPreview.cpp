@@ -118,16 +118,7 @@ void QRNNPCDialog::UpdatePreview(QRNNPC* form, HWND window, bool resetCamera) {
   } else if (!head) {
     root = reference->Load3D();
   }
-  if (root != nullptr) {
-    NiMatrix3 turn;
-    turn.FromEulerAnglesXYZ(0.0f, 0.0f, 3.14159265f);
-    root->SetRotate(turn);
-    if (QRNPreviewControl* preview = Preview(window)) {
-      preview->SetPreviewObject(root, true, reference);
-      if (firstShow || resetCamera) preview->ResetCamera();
-      preview->Update(0.0f, false);
-    }
-  }
+  DialogPreviewReference::Show(Preview(window), root, 3.14159265f, reference, firstShow || resetCamera);
   s_busy = false;
   UpdatePreviewTint(form, window);
   SetDlgItemTextA(window, kPreviewStatus, "");

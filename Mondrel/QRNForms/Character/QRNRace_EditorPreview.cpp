@@ -86,16 +86,7 @@ void QRNRaceEditor::UpdatePreview(QRNRace* form, HWND window, bool resetCamera) 
   } else if (reference != nullptr) {
     root = reference->Load3D();
   }
-  if (root != nullptr) {
-    NiMatrix3 turn;
-    turn.FromEulerAnglesXYZ(0.0f, 0.0f, RaceDialogState::Get().m_previewAngle);
-    root->SetRotate(turn);
-    if (QRNPreviewControl* preview = Preview(window)) {
-      preview->SetPreviewObject(root, true, reference);
-      if (firstShow || resetCamera) preview->ResetCamera();
-      preview->Update(0.0f, false);
-    }
-  }
+  DialogPreviewReference::Show(Preview(window), root, RaceDialogState::Get().m_previewAngle, reference, firstShow || resetCamera);
   s_busy = false;
   SetDlgItemTextA(window, kStatusText, "");
 }

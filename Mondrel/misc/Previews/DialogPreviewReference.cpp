@@ -26,6 +26,17 @@ QRNObjectREFR* Find(HWND window) {
   return reference.Get();
 }
 
+void Show(QRNPreviewControl* preview, NiAVObject* root, float angle, QRNObjectREFR* reference, bool resetCamera) {
+  if (root == nullptr) return;
+  NiMatrix3 turn;
+  turn.FromEulerAnglesXYZ(0.0f, 0.0f, angle);
+  root->SetRotate(turn);
+  if (preview == nullptr) return;
+  preview->SetPreviewObject(root, true, reference);
+  if (resetCamera) preview->ResetCamera();
+  preview->Update(0.0f, false);
+}
+
 QRNObjectREFR* FindOrMake(HWND window, QRNForm* base) {
   if (QRNObjectREFR* reference = Find(window)) return reference;
   DialogExtraWorkingData* data = QRNDialog::FindOrAddWorkingData(window);

@@ -11,6 +11,7 @@
 class NiAVObject;
 class QRNForm;
 class QRNObjectREFR;
+class QRNPreviewControl;
 
 namespace DialogPreviewReference {
 
@@ -25,6 +26,9 @@ QRNObjectREFR* FindOrMake(HWND window, QRNForm* base);
 // head) goes under a new fade node as its only child. Returns the root the
 // reference now has, null for no node.
 NiAVObject* Set3D(QRNObjectREFR* reference, NiAVObject* node);
+// Turns root by angle about the vertical axis and shows it for reference in
+// preview (when there is one), the camera reset when resetCamera.
+void Show(QRNPreviewControl* preview, NiAVObject* root, float angle, QRNObjectREFR* reference, bool resetCamera);
 // Takes the reference's 3D out of the dialog's preview control previewKey
 // (when there is one) and drops it.
 void Drop3D(HWND window, uint32_t previewKey);
