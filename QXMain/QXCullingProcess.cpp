@@ -110,8 +110,7 @@ bool QXCullingProcess::CanCullInsideShape(const QXMultiBoundShape& shape) const 
     return false;
   }
   const uint32_t type = shape.GetType();
-  if (type != QXMultiBoundShape::TYPE_AABB && type != QXMultiBoundShape::TYPE_SPHERE) return false;
-  return shape.CompletelyWithin(m_kPlanes);
+  return type == QXMultiBoundShape::TYPE_AABB || type == QXMultiBoundShape::TYPE_SPHERE;
 }
 
 void QXCullingProcess::CullChildrenInsideShape(NiNode& node, const QXMultiBoundShape& shape) {
@@ -120,14 +119,25 @@ void QXCullingProcess::CullChildrenInsideShape(NiNode& node, const QXMultiBoundS
   const uint32_t planes = m_kPlanes.GetActivePlaneState();
   // With no plane left every child is inside them all.
   const bool everyChildInside = !m_kPlanes.IsAnyPlaneActive();
+  // A child the shape contains passes every plane the shape lies wholly
+  // inside of; only the planes the shape straddles are left to test for it.
+  const uint32_t passed = everyChildInside ? 0 : shape.GetPlanesWhollyInside(m_kPlanes);
+  const uint32_t insidePlanes = planes & ~passed;
+  const bool shapeDecides = everyChildInside || passed != 0;
   const uint32_t count = node.GetArrayCount();
   for (uint32_t i = 0; i < count; ++i) {
     if (i + kCullPrefetchDistance < count) PrefetchForCulling(node.GetAt(i + kCullPrefetchDistance));
     NiAVObject* child = node.GetAt(i);
     if (!child || child->GetAppCulled()) continue;
     const NiBound& bound = child->GetWorldBound();
-    if (!everyChildInside && shape.TestSphere(bound) != QXMultiBoundShape::INSIDE) {
+    if (!shapeDecides || (!everyChildInside && shape.TestSphere(bound) != QXMultiBoundShape::INSIDE)) {
       ProcessObject(child);
+      continue;
+    }
+    if ((insidePlanes & NiFrustumPlanes::ALL_PLANES_SET) != 0) {
+      m_kPlanes.SetActivePlaneState(insidePlanes);
+      ProcessObject(child);
+      m_kPlanes.SetActivePlaneState(planes);
       continue;
     }
     // Inside the shape, inside every plane: what Decide answers once no plane is left.

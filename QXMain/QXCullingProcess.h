@@ -52,15 +52,15 @@ class QXCullingProcess : public NiCullingProcess {
   virtual bool TestBaseVisibility(const NiBound& bound);
 
   // Whether CullChildrenInsideShape may stand in for culling a multibound
-  // node's children one by one: shape (a box or a sphere, whose containment
-  // test is exact) lies wholly inside the active camera planes (or none is
-  // left), this is a plain culling process and the mode and compound frustum
-  // test nothing else.
+  // node's children one by one: shape is a box or a sphere (whose containment
+  // and plane tests are exact), this is a plain culling process and the mode
+  // and compound frustum test nothing else.
   bool CanCullInsideShape(const QXMultiBoundShape& shape) const;
   // Culls node's children under a shape that passed CanCullInsideShape: a
-  // child the shape contains passes every plane, so it is decided without
-  // plane tests (the shape is tested once, not again for each child); the
-  // others are culled as usual. Same result as culling each child.
+  // child the shape contains passes every plane the shape lies wholly inside
+  // of, so only the planes the shape straddles are tested for it (none when
+  // the shape is wholly in view: the shape is tested once, not again for each
+  // child); the others are culled as usual. Same result as culling each child.
   void CullChildrenInsideShape(NiNode& node, const QXMultiBoundShape& shape);
   // Children ahead of the one being culled whose flags and bound are fetched
   // early (a node's children lie apart in memory).

@@ -53,16 +53,22 @@ bool QXMultiBoundAABB::CornersWithinFrustum(const NiFrustumPlanes& planes) const
 
 bool QXMultiBoundAABB::WithinFrustum(const NiFrustumPlanes& planes) const { return CornersWithinFrustum(planes); }
 
-bool QXMultiBoundAABB::CompletelyWithin(const NiFrustumPlanes& planes) const {
+uint32_t QXMultiBoundAABB::GetPlanesWhollyInside(const NiFrustumPlanes& planes) const {
+  uint32_t inside = 0;
   for (uint32_t plane = 0; plane < NiFrustumPlanes::MAX_PLANES; ++plane) {
     if (!planes.IsPlaneActive(plane)) continue;
     const NiPlane& p = planes.GetPlane(plane);
     const NiPoint3& n = p.GetNormal();
+    // The box's nearest point to the plane is its centre less its extent along the normal.
     const float r = m_kHalfExtents.x * std::fabs(n.x) + m_kHalfExtents.y * std::fabs(n.y) +
                     m_kHalfExtents.z * std::fabs(n.z);
-    if (n.Dot(m_kCenter) - r < p.GetConstant()) return false;
+    if (n.Dot(m_kCenter) - r >= p.GetConstant()) inside |= 1u << plane;
   }
-  return true;
+  return inside;
+}
+
+bool QXMultiBoundAABB::CompletelyWithin(const NiFrustumPlanes& planes) const {
+  return GetPlanesWhollyInside(planes) == (planes.GetActivePlaneState() & NiFrustumPlanes::ALL_PLANES_SET);
 }
 
 bool QXMultiBoundAABB::ContainsPoint(const NiPoint3& point) const {

@@ -43,15 +43,16 @@ uint32_t QXMultiBoundOBB::TestSphere(const NiBound& bound) const {
   return local.TestSphere(NiBound(ToLocal(bound.GetCenter()), bound.GetRadius()));
 }
 
-bool QXMultiBoundOBB::CompletelyWithin(const NiFrustumPlanes& planes) const {
-  if (m_bEffectivelyAABB) return QXMultiBoundAABB::CompletelyWithin(planes);
+uint32_t QXMultiBoundOBB::GetPlanesWhollyInside(const NiFrustumPlanes& planes) const {
+  if (m_bEffectivelyAABB) return QXMultiBoundAABB::GetPlanesWhollyInside(planes);
+  uint32_t inside = 0;
   for (uint32_t plane = 0; plane < NiFrustumPlanes::MAX_PLANES; ++plane) {
     if (!planes.IsPlaneActive(plane)) continue;
-    for (uint32_t i = 0; i < 8; ++i) {
-      if (planes.GetPlane(plane).Distance(GetCorner(i)) < 0.0f) return false;
-    }
+    bool allCorners = true;
+    for (uint32_t i = 0; i < 8 && allCorners; ++i) allCorners = planes.GetPlane(plane).Distance(GetCorner(i)) >= 0.0f;
+    if (allCorners) inside |= 1u << plane;
   }
-  return true;
+  return inside;
 }
 
 bool QXMultiBoundOBB::ContainsPoint(const NiPoint3& point) const {

@@ -26,7 +26,7 @@ class QXMultiBoundOBB : public QXMultiBoundAABB {
   uint32_t GetType() const override { return TYPE_OBB; }
   uint32_t ContainsShape(const QXMultiBoundShape& other) const override;
   uint32_t TestSphere(const NiBound& bound) const override;
-  bool CompletelyWithin(const NiFrustumPlanes& planes) const override;
+  uint32_t GetPlanesWhollyInside(const NiFrustumPlanes& planes) const override;
   bool ContainsPoint(const NiPoint3& point) const override;
   bool Transform(const NiTransform& transform) override;
 

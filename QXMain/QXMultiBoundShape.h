@@ -39,6 +39,9 @@ class QXMultiBoundShape : public NiObject {
   virtual bool WithinFrustum(const NiFrustumPlanes& planes) const = 0;
   // True only when the shape lies wholly inside every active plane.
   virtual bool CompletelyWithin(const NiFrustumPlanes& planes) const = 0;
+  // The active planes the shape lies wholly inside of, as a plane mask; only
+  // shapes whose test is exact answer any (the base answers none).
+  virtual uint32_t GetPlanesWhollyInside(const NiFrustumPlanes& /*planes*/) const { return 0; }
   // An enclosing sphere.
   virtual void GetBound(NiBound& bound) const = 0;
   // Fills lines and triangles for drawing the shape (triangles in colour);

@@ -21,11 +21,16 @@ bool QXMultiBoundSphere::WithinFrustum(const NiFrustumPlanes& planes) const {
   return true;
 }
 
-bool QXMultiBoundSphere::CompletelyWithin(const NiFrustumPlanes& planes) const {
+uint32_t QXMultiBoundSphere::GetPlanesWhollyInside(const NiFrustumPlanes& planes) const {
+  uint32_t inside = 0;
   for (uint32_t plane = 0; plane < NiFrustumPlanes::MAX_PLANES; ++plane) {
-    if (planes.IsPlaneActive(plane) && planes.GetPlane(plane).Distance(m_kCenter) < m_fRadius) return false;
+    if (planes.IsPlaneActive(plane) && planes.GetPlane(plane).Distance(m_kCenter) >= m_fRadius) inside |= 1u << plane;
   }
-  return true;
+  return inside;
+}
+
+bool QXMultiBoundSphere::CompletelyWithin(const NiFrustumPlanes& planes) const {
+  return GetPlanesWhollyInside(planes) == (planes.GetActivePlaneState() & NiFrustumPlanes::ALL_PLANES_SET);
 }
 
 uint32_t QXMultiBoundSphere::ContainsShape(const QXMultiBoundShape& other) const {

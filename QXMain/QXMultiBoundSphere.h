@@ -21,6 +21,7 @@ class QXMultiBoundSphere : public QXMultiBoundShape {
   uint32_t TestSphere(const NiBound& bound) const override;
   bool WithinFrustum(const NiFrustumPlanes& planes) const override;
   bool CompletelyWithin(const NiFrustumPlanes& planes) const override;
+  uint32_t GetPlanesWhollyInside(const NiFrustumPlanes& planes) const override;
   void GetBound(NiBound& bound) const override { bound.SetCenterAndRadius(m_kCenter, m_fRadius); }
   bool ContainsPoint(const NiPoint3& point) const override { return m_fRadius > (point - m_kCenter).Length(); }
   void SetCenter(const NiPoint3& center) override { m_kCenter = center; }

@@ -3,9 +3,10 @@
 // children culled together by its box shape) with the engine's culling
 // process, against a brute-force sphere-versus-frustum loop over the same
 // 100,000 bounds. The camera stands at the grid's near edge looking across
-// it (90 degrees wide, far 2,000). The visible counter is the number of
-// objects each method keeps; both keep the same ones (the children of a cell
-// whose box is in view are still tested one by one).
+// it, 90 degrees wide: seeing 1,000 units ahead (the loaded cells' reach)
+// the multibounds hide nine objects in ten; seeing 2,000 ahead, four in ten
+// are in view. The visible counter is the number of objects each method
+// keeps; both keep the same ones.
 //
 // The second scene is one a room-and-portal culler exists for: the same grid
 // of cells as rooms (a building of 1,000 rooms), the camera in the first room
@@ -42,10 +43,11 @@ constexpr float kCell = 100.0f;
 
 // The grid of cells shared by both scenes: each cell a node of type Cell with
 // its box as multibound and 100 small shapes, whose bounds are kept for the
-// brute-force loop. The camera looks along +Y from at (90 degrees wide, far 2,000).
+// brute-force loop. The cameras look along +Y from at, 90 degrees wide.
 struct Scene {
   NiNodePtr m_root;
-  NiCameraPtr m_camera;
+  NiCameraPtr m_camera;     // far 1,000
+  NiCameraPtr m_farCamera;  // far 2,000
   std::vector<NiBound> m_bounds;
   std::vector<QXMultiBoundNode*> m_cells;  // column by column
 
@@ -77,11 +79,17 @@ struct Scene {
       }
     }
     m_root->UpdateWorldBound();
-    m_camera = new NiCamera;
-    m_camera->SetRotate(NiMatrix3(NiPoint3(0, 0, 1), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)));
-    m_camera->SetTranslate(at);
-    m_camera->SetViewFrustum(NiFrustum(-1, 1, 0.5f, -0.5f, 1, 2000));
-    m_camera->Update(0.0f);
+    m_camera = MakeCamera(at, 1000.0f);
+    m_farCamera = MakeCamera(at, 2000.0f);
+  }
+
+  static NiCameraPtr MakeCamera(const NiPoint3& at, float farDistance) {
+    NiCameraPtr camera = new NiCamera;
+    camera->SetRotate(NiMatrix3(NiPoint3(0, 0, 1), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)));
+    camera->SetTranslate(at);
+    camera->SetViewFrustum(NiFrustum(-1, 1, 0.5f, -0.5f, 1, farDistance));
+    camera->Update(0.0f);
+    return camera;
   }
 };
 
@@ -115,7 +123,7 @@ RoomScene& GetRoomScene() {
   return *scene;
 }
 
-void CullRepeatedly(benchmark::State& state, Scene& scene, QXCullingProcess& process,
+void CullRepeatedly(benchmark::State& state, Scene& scene, const NiCamera* camera, QXCullingProcess& process,
                     void (*beforePass)(QXCullingProcess&)) {
   NiVisibleArray visible;
   float frame = 0.0f;
@@ -123,14 +131,14 @@ void CullRepeatedly(benchmark::State& state, Scene& scene, QXCullingProcess& pro
     if (beforePass) beforePass(process);
     visible.RemoveAll();
     QXMultiBoundNode::SetCurrentFrameStamp(frame += 1.0f);
-    process.CullScene(scene.m_camera, scene.m_root, &visible);
+    process.CullScene(camera, scene.m_root, &visible);
     benchmark::DoNotOptimize(visible.GetCount());
   }
   state.counters["visible"] = visible.GetCount();
 }
 
-void BruteForceRepeatedly(benchmark::State& state, const Scene& scene) {
-  const NiFrustumPlanes planes(*scene.m_camera);
+void BruteForceRepeatedly(benchmark::State& state, const Scene& scene, const NiCamera* camera) {
+  const NiFrustumPlanes planes(*camera);
   uint32_t visible = 0;
   for (auto _ : state) {
     visible = 0;
@@ -148,12 +156,25 @@ void BruteForceRepeatedly(benchmark::State& state, const Scene& scene) {
 
 void BM_CullingProcessOverMultiboundCells(benchmark::State& state) {
   QXCullingProcess process(nullptr);
-  CullRepeatedly(state, GetScene(), process, nullptr);
+  CullRepeatedly(state, GetScene(), GetScene().m_camera, process, nullptr);
 }
 BENCHMARK(BM_CullingProcessOverMultiboundCells)->Unit(benchmark::kMillisecond);
 
-void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) { BruteForceRepeatedly(state, GetScene()); }
+void BM_BruteForceSpheresAgainstFrustum(benchmark::State& state) {
+  BruteForceRepeatedly(state, GetScene(), GetScene().m_camera);
+}
 BENCHMARK(BM_BruteForceSpheresAgainstFrustum)->Unit(benchmark::kMillisecond);
+
+void BM_CullingProcessOverMultiboundCellsSeenFar(benchmark::State& state) {
+  QXCullingProcess process(nullptr);
+  CullRepeatedly(state, GetScene(), GetScene().m_farCamera, process, nullptr);
+}
+BENCHMARK(BM_CullingProcessOverMultiboundCellsSeenFar)->Unit(benchmark::kMillisecond);
+
+void BM_BruteForceSpheresSeenFar(benchmark::State& state) {
+  BruteForceRepeatedly(state, GetScene(), GetScene().m_farCamera);
+}
+BENCHMARK(BM_BruteForceSpheresSeenFar)->Unit(benchmark::kMillisecond);
 
 // The portal traversal's result for this camera: the camera's room seen
 // directly, the next one through the open portal.
@@ -162,10 +183,10 @@ void SeeTwoRooms(QXCullingProcess& process) {
   QXPortalGraphEntry* entry = process.GetPortalGraphEntry();
   entry->Clear();
   QXCompoundFrustum* direct = QXCompoundFrustum::Acquire();
-  direct->Reset(scene.m_camera);
+  direct->Reset(scene.m_farCamera);
   entry->SetRoomFrustum(scene.m_cameraRoom, direct);
   QXCompoundFrustum* through = QXCompoundFrustum::Acquire();
-  through->Reset(scene.m_camera);
+  through->Reset(scene.m_farCamera);
   through->AddPortalFrustum(*scene.m_portal);
   entry->SetRoomFrustum(scene.m_nextRoom, through);
 }
@@ -173,11 +194,13 @@ void SeeTwoRooms(QXCullingProcess& process) {
 void BM_CullingProcessOverRooms(benchmark::State& state) {
   QXCullingProcess process(nullptr);
   process.SetPortalGraphEntry(new QXPortalGraphEntry);
-  CullRepeatedly(state, GetRoomScene(), process, SeeTwoRooms);
+  CullRepeatedly(state, GetRoomScene(), GetRoomScene().m_farCamera, process, SeeTwoRooms);
 }
 BENCHMARK(BM_CullingProcessOverRooms)->Unit(benchmark::kMillisecond);
 
-void BM_BruteForceSpheresOverRooms(benchmark::State& state) { BruteForceRepeatedly(state, GetRoomScene()); }
+void BM_BruteForceSpheresOverRooms(benchmark::State& state) {
+  BruteForceRepeatedly(state, GetRoomScene(), GetRoomScene().m_farCamera);
+}
 BENCHMARK(BM_BruteForceSpheresOverRooms)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -61,12 +61,12 @@ void NiCullingProcess::Append(NiGeometry& geometry) {
   if (m_pkVisibleSet) m_pkVisibleSet->Add(geometry);
 }
 
-// The scene objects' visibility callback: nodes cull their children, geometry
-// is handed to the process, other objects have nothing to draw.
-void NiAVObject::OnVisible(NiCullingProcess& process) {
-  if (NiNode* node = IsNode()) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) process.Cull(node->GetAt(i));
-  } else if (NiGeometry* geometry = IsGeometry()) {
-    process.Append(*geometry);
-  }
+// The scene objects' visibility callbacks: nodes cull their children,
+// geometry is handed to the process, other objects have nothing to draw.
+void NiAVObject::OnVisible(NiCullingProcess&) {}
+
+void NiNode::OnVisible(NiCullingProcess& process) {
+  for (uint32_t i = 0; i < GetArrayCount(); ++i) process.Cull(GetAt(i));
 }
+
+void NiGeometry::OnVisible(NiCullingProcess& process) { process.Append(*this); }

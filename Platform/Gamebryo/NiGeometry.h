@@ -14,6 +14,8 @@ class NiGeometry : public NiAVObject {
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   NiGeometry* IsGeometry() override { return this; }
+  // Visible geometry is handed to the culling process.
+  void OnVisible(NiCullingProcess& process) override;
 
   NiGeometryData* GetModelData() const { return m_spModelData; }
   void SetModelData(NiGeometryData* data) { m_spModelData = data; }

@@ -15,6 +15,8 @@ class NiNode : public NiAVObject {
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   static NiObject* CreateObject();
   NiNode* IsNode() override { return this; }
+  // A visible node culls its children.
+  void OnVisible(NiCullingProcess& process) override;
 
   NiNode() = default;
   ~NiNode() override;

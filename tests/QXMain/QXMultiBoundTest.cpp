@@ -416,3 +416,61 @@ TEST_F(QXMultiBoundNodeTest, ChildrenOfABoxWhollyInViewAreCulledAsOneByOne) {
     EXPECT_EQ(precomputedShown, test.mode == QXCullingProcess::CULL_FORCE_TESTS);
   }
 }
+
+TEST_F(QXMultiBoundNodeTest, ChildrenOfABoxAcrossSomePlanesAreCulledAsOneByOne) {
+  // Boxes straddling the far plane, a side plane, the near plane, two planes
+  // at a corner and none: the children the box contains are tested only
+  // against the planes it straddles, and the pass keeps exactly what culling
+  // each child under a plain node keeps (a sibling after it too).
+  struct Case {
+    const char* name;
+    NiPoint3 center;
+    NiPoint3 halfExtents;
+  };
+  const Case cases[] = {
+      {"across far", NiPoint3(0, 100, 0), NiPoint3(10, 10, 10)},
+      {"across side", NiPoint3(40, 40, 0), NiPoint3(10, 10, 10)},
+      {"across near", NiPoint3(0, 2, 0), NiPoint3(10, 10, 10)},
+      {"across far corner", NiPoint3(95, 95, 0), NiPoint3(10, 10, 10)},
+      {"wholly in", NiPoint3(0, 50, 0), NiPoint3(10, 10, 10)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    NiPointer<QXMultiBoundNode> node = new QXMultiBoundNode;
+    QXMultiBoundPtr holder = new QXMultiBound;
+    holder->SetShape(new QXMultiBoundAABB(test.center, test.halfExtents));
+    node->SetMultiBound(holder);
+    NiNodePtr plain = new NiNode;
+    std::vector<std::string> names;
+    // A 7 x 7 x 3 lattice across the box and a little past it, radius 1.5.
+    for (int x = -3; x <= 3; ++x) {
+      for (int y = -3; y <= 3; ++y) {
+        for (int z = -1; z <= 1; ++z) {
+          const NiPoint3 at = test.center + NiPoint3(x * 4.0f, y * 4.0f, z * 8.0f);
+          names.push_back(std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(z));
+          node->AttachChild(MakeShape(at, 1.5f, names.back().c_str()));
+          plain->AttachChild(MakeShape(at, 1.5f, names.back().c_str()));
+        }
+      }
+    }
+    node->SetWorldBound(NiBound(test.center, 40.0f));
+    plain->SetWorldBound(NiBound(test.center, 40.0f));
+    NiNodePtr root = new NiNode;
+    root->SetWorldBound(NiBound(NiPoint3::ZERO, 1000));
+    root->AttachChild(node);
+    root->AttachChild(MakeShape(NiPoint3(0, 99, 0), 1.5f, "sibling across far"));
+    NiNodePtr plainRoot = new NiNode;
+    plainRoot->SetWorldBound(NiBound(NiPoint3::ZERO, 1000));
+    plainRoot->AttachChild(plain);
+    plainRoot->AttachChild(MakeShape(NiPoint3(0, 99, 0), 1.5f, "sibling across far"));
+
+    QXMultiBoundNode::SetCurrentFrameStamp(100.0f + test.center.x + test.center.y);
+    QXCullingProcess process(nullptr);
+    QXCullingProcess plainProcess(nullptr);
+    const std::vector<std::string> kept = Cull(process, root);
+    EXPECT_EQ(kept, Cull(plainProcess, plainRoot));
+    // Something of the lattice is kept, and past a straddled plane something is culled.
+    EXPECT_GT(kept.size(), 1u);
+    if (std::string(test.name) != "wholly in") EXPECT_LT(kept.size(), names.size());
+  }
+}
