@@ -17,16 +17,23 @@ Component* FormComponentCast(QRNForm* form) {
   if (form == nullptr) return nullptr;
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
   thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+  // The last class asked about answers without the table: walks meet runs of one class.
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local std::ptrdiff_t lastOffset = kNone;
   const std::type_info* type = &typeid(*form);
-  auto found = offsets.find(type);
-  if (found == offsets.end()) {
-    Component* cast = dynamic_cast<Component*>(form);
-    const std::ptrdiff_t offset =
-        cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(form) : kNone;
-    found = offsets.emplace(type, offset).first;
+  if (type != lastType) {
+    auto found = offsets.find(type);
+    if (found == offsets.end()) {
+      Component* cast = dynamic_cast<Component*>(form);
+      const std::ptrdiff_t offset =
+          cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(form) : kNone;
+      found = offsets.emplace(type, offset).first;
+    }
+    lastType = type;
+    lastOffset = found->second;
   }
-  if (found->second == kNone) return nullptr;
-  return reinterpret_cast<Component*>(reinterpret_cast<char*>(form) + found->second);
+  if (lastOffset == kNone) return nullptr;
+  return reinterpret_cast<Component*>(reinterpret_cast<char*>(form) + lastOffset);
 }
 
 template <class Component>
