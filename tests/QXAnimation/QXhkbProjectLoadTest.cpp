@@ -37,9 +37,12 @@ std::string ProjectText(const std::string& characters) {
          "object project hkbProjectData\n  stringData @strings\nend\nroot \"hkbProjectData\" @project\n";
 }
 
-std::string CharacterText(const std::string& behavior) {
-  return "object strings hkbCharacterStringData\n  animationNames [\"Idle.hkx\"]\n  rigName \"Rig.hkx\"\n"
-         "  behaviorFilename \"" + behavior + "\"\nend\n"
+// A character of the animations (a list's inside) with further members of
+// its string data (whole lines).
+std::string CharacterText(const std::string& behavior, const std::string& animations = "\"Idle.hkx\"",
+                          const std::string& more = "") {
+  return "object strings hkbCharacterStringData\n  animationNames [" + animations + "]\n  rigName \"Rig.hkx\"\n"
+         "  behaviorFilename \"" + behavior + "\"\n" + more + "end\n"
          "object character hkbCharacterData\n  stringData @strings\nend\nroot \"hkbCharacterData\" @character\n";
 }
 
@@ -104,6 +107,16 @@ class QXhkbProjectLoadTest : public DatabaseTest::DatabaseFixture {
   hkbBehaviorGraph* Load(hkbCharacter& character, QXEntryHandle& entry, std::vector<hkbBehaviorGraph*>& graphs) {
     std::string name;
     return QXhkbUtils::LoadProject("Actors\\Dog", "Dog.hkx", character, entry, name, graphs);
+  }
+
+  // Load, then link through the linkers; null when the load fails.
+  hkbBehaviorGraph* LoadAndLink(hkbCharacter& character, QXEntryHandle& entry, std::vector<hkbBehaviorGraph*>& graphs,
+                                hkbSymbolLinker& events, hkbSymbolLinker& variables) {
+    hkbBehaviorGraph* root = Load(character, entry, graphs);
+    if (root == nullptr) return nullptr;
+    if (hkbSymbolIdMap* map = QXhkbUtils::LinkProject(root, graphs, "Actors\\Dog", character, events, variables))
+      map->removeReference();
+    return root;
   }
 };
 
@@ -380,12 +393,10 @@ TEST_F(QXhkbProjectLoadTest, LinkingCompilesAReferencedBehavioursConditionsAgain
   auto* character = new hkbCharacter();
   QXEntryHandle entry;
   std::vector<hkbBehaviorGraph*> graphs;
-  hkbBehaviorGraph* graph = Load(*character, entry, graphs);
+  hkbSymbolLinker events, variables;
+  hkbBehaviorGraph* graph = LoadAndLink(*character, entry, graphs, events, variables);
   ASSERT_NE(graph, nullptr);
   ASSERT_EQ(graphs.size(), 2u);
-  hkbSymbolLinker events, variables;
-  hkbSymbolIdMap* map = QXhkbUtils::LinkProject(graph, graphs, "Actors\\Dog", *character, events, variables);
-  if (map != nullptr) map->removeReference();
   auto* machine = dynamic_cast<hkbStateMachine*>(graphs[1]->m_rootGenerator);
   ASSERT_NE(machine, nullptr);
   auto* condition = dynamic_cast<hkbExpressionCondition*>(machine->m_states[0]->m_transitions[0]->m_condition);
@@ -431,19 +442,22 @@ TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariables
 
 namespace {
 
+// The dog's project, a character "Dog" of the animations and further string
+// data members, and a rig of one skeleton.
+template <class Folder>
+void WriteDogCharacter(Folder& folder, const std::string& animations, const std::string& more) {
+  folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText("\"Dog.hkx\"")));
+  folder.Write("meshes/actors/dog/characters/dog.hkx",
+               Write(CharacterText("Behaviors\\Root.hkx", animations, "  name \"Dog\"\n" + more)));
+  folder.Write("meshes/actors/dog/characters/rig.hkx", Write(RigText(1, false)));
+}
+
 // A character naming four animations (Gone.hkx has no file) and a behaviour
 // with a clip of the list, a clip of its own animation, one that keeps its
 // annotations and one with a binding index past the set.
 template <class Folder>
 void WriteAnimatedDog(Folder& folder) {
-  folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText("\"Dog.hkx\"")));
-  folder.Write("meshes/actors/dog/characters/dog.hkx",
-               Write("object strings hkbCharacterStringData\n  name \"Dog\"\n"
-                     "  animationNames [\"Idle.hkx\" \"Hit.hkx\" \"Paired_Hug.hkx\" \"Gone.hkx\"]\n"
-                     "  rigName \"Rig.hkx\"\n  behaviorFilename \"Behaviors\\\\Root.hkx\"\nend\n"
-                     "object character hkbCharacterData\n  stringData @strings\nend\n"
-                     "root \"hkbCharacterData\" @character\n"));
-  folder.Write("meshes/actors/dog/characters/rig.hkx", Write(RigText(1, false)));
+  WriteDogCharacter(folder, "\"Idle.hkx\" \"Hit.hkx\" \"Paired_Hug.hkx\" \"Gone.hkx\"", "");
   std::string clips;
   const char* kClips[][3] = {{"IdleClip", "IDLE.hkx", "0"}, {"OwnClip", "Own.hkx", "0"},
                              {"QuietClip", "Own.hkx", "16"}, {"FarClip", "", "0"}};
@@ -568,14 +582,8 @@ namespace {
 // animation was made for "Other": a quarter turn of the torso about y.
 template <class Folder>
 void WriteRetargetedDog(Folder& folder) {
-  folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText("\"Dog.hkx\"")));
-  folder.Write("meshes/actors/dog/characters/dog.hkx",
-               Write("object strings hkbCharacterStringData\n  name \"Dog\"\n  animationNames [\"Idle.hkx\"]\n"
-                     "  rigName \"Rig.hkx\"\n  behaviorFilename \"Behaviors\\\\Root.hkx\"\n"
-                     "  retargetingSkeletonMapperFilenames [\"OtherToDog.hkx\" \"OtherToCat.hkx\" \"Gone.hkx\"]\nend\n"
-                     "object character hkbCharacterData\n  stringData @strings\nend\n"
-                     "root \"hkbCharacterData\" @character\n"));
-  folder.Write("meshes/actors/dog/characters/rig.hkx", Write(RigText(1, false)));
+  WriteDogCharacter(folder, "\"Idle.hkx\"",
+                    "  retargetingSkeletonMapperFilenames [\"OtherToDog.hkx\" \"OtherToCat.hkx\" \"Gone.hkx\"]\n");
   folder.Write("meshes/actors/dog/behaviors/root.hkx", Write(BehaviorText("Root", "")));
   auto mapper = [&](const std::string& file, const std::string& onto) {
     folder.Write("meshes/actors/dog/animations/" + file,
@@ -692,13 +700,10 @@ TEST_F(QXhkbProjectLoadTest, LinkingTablesTheProjectsStateMachinesByIdAndHandsOu
     auto* character = new hkbCharacter();
     QXEntryHandle entry;
     std::vector<hkbBehaviorGraph*> graphs;
-    hkbBehaviorGraph* root = Load(*character, entry, graphs);
+    hkbSymbolLinker events, variables;
+    hkbBehaviorGraph* root = LoadAndLink(*character, entry, graphs, events, variables);
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(graphs.size(), 2u);
-    hkbSymbolLinker events;
-    hkbSymbolLinker variables;
-    if (hkbSymbolIdMap* map = QXhkbUtils::LinkProject(root, graphs, "Actors\\Dog", *character, events, variables))
-      map->removeReference();
     auto* subMachine = dynamic_cast<hkbStateMachine*>(graphs[1]->m_rootGenerator);
     ASSERT_NE(subMachine, nullptr);
     EXPECT_EQ(subMachine->m_id, 4);  // root machine, clip, reference, Sub, its machine
