@@ -3,7 +3,6 @@
 // reads (string data, bindings, triggers' payloads) stays shared.
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <unordered_map>
 
