@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Havok/hkMonitorStream.h"
+#include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
 #include "Platform/Havok/hkbVariableBindingSet.h"
 #include "QXAnimation/QXModifierRules.h"
@@ -15,6 +16,12 @@ constexpr float kShortestCrossBlend = 1.1920929e-7f;
 }  // namespace
 
 QXCyclicBlendTransitionGenerator::~QXCyclicBlendTransitionGenerator() { ReleaseTransition(); }
+
+void QXCyclicBlendTransitionGenerator::ReleaseTransition(hkbContext& context) {
+  hkbBehaviorGraph* graph = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
+  if (graph != nullptr && m_transitionOwner != nullptr) graph->ReleaseUniqueIds(*m_transitionOwner);
+  ReleaseTransition();
+}
 
 void QXCyclicBlendTransitionGenerator::ReleaseTransition() {
   if (m_pTransitionEffect != nullptr) m_pTransitionEffect->removeReference();
@@ -48,12 +55,14 @@ void QXCyclicBlendTransitionGenerator::GetChildren(uint32_t /*flags*/, std::vect
 
 void QXCyclicBlendTransitionGenerator::Activate(hkbContext& context) {
   m_currentMode = MODE_DEFAULT;
-  ReleaseTransition();
+  ReleaseTransition(context);
   hkbBlenderGenerator* blender = RunningBlender();
   if (blender == nullptr) return;
   // The copy keeps the old parameter while a cross blend runs; it is
-  // stepped with the live blender so their clips stay in step.
-  hkbNode* copy = hkbBehaviorGraph::CloneSubtree(blender, m_transitionOwner);
+  // stepped with the live blender so their clips stay in step. Its nodes
+  // take node IDs of their own from the character's graph.
+  hkbNode* copy = hkbBehaviorGraph::CloneSubtree(
+      blender, m_transitionOwner, context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr);
   m_pTransitionBlenderGenerator = dynamic_cast<hkbBlenderGenerator*>(copy);
   if (m_pTransitionBlenderGenerator != nullptr) m_pTransitionBlenderGenerator->m_cloneState = CLONE_STATE_TEMPLATE;
   m_pTransitionEffect = new hkbBlendingTransitionEffect();
@@ -67,7 +76,7 @@ void QXCyclicBlendTransitionGenerator::Deactivate(hkbContext& context) {
   if (m_pBlenderGenerator != nullptr) m_pBlenderGenerator->Deactivate(context);
   if (m_pTransitionBlenderGenerator != nullptr) m_pTransitionBlenderGenerator->Deactivate(context);
   m_currentMode = MODE_INACTIVE;
-  ReleaseTransition();
+  ReleaseTransition(context);
 }
 
 void QXCyclicBlendTransitionGenerator::Update(hkbContext& context, float timestep) {

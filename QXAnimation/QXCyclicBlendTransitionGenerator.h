@@ -49,6 +49,8 @@ class QXCyclicBlendTransitionGenerator : public hkbGenerator {
 
  private:
   void ReleaseTransition();
+  // The same, first giving the copies' node IDs back to the character's graph.
+  void ReleaseTransition(hkbContext& context);
   hkbBlenderGenerator* RunningBlender() const { return dynamic_cast<hkbBlenderGenerator*>(m_pBlenderGenerator); }
 
   hkbBehaviorGraph* m_transitionOwner = nullptr;  // holds the transition blender's nodes

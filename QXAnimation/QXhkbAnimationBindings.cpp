@@ -206,7 +206,10 @@ void ValidateAnimationBindings(const hkbCharacter& character, hkbBehaviorGraph* 
       ReportWarning(WarningCategory::Animation, "%s did not load animation %s", name, animation.c_str());
       continue;
     }
-    if (skeleton != nullptr && skeleton->m_bones.size() < binding->m_transformTrackToBoneIndices.size() &&
+    // A retargeted animation's tracks are those of the skeleton it was made for.
+    const hkaSkeletonMapper* mapper = character.GetSetup()->GetRetargetingSkeletonMapperFor(*binding);
+    const hkaSkeleton* posed = mapper != nullptr ? mapper->m_mapping.m_skeletonA : skeleton;
+    if (posed != nullptr && posed->m_bones.size() < binding->m_transformTrackToBoneIndices.size() &&
         strcasestr(animation.c_str(), "Paired_") == nullptr) {
       ReportWarning(WarningCategory::Animation,
                     "The number of bones in %s's %s are greater than the number in the skeleton.", name,

@@ -124,6 +124,7 @@ bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
   }
   hkbSymbolLinker attributes;
   LinkBehaviorGraphs(graphs, attributes, variables, events, properties);
+  if (root != nullptr) root->PrepareAfterLinking();
   if (root != nullptr) AssignNodeIds(*root);
   // The iState tagging generators give their states listeners.
   if (root != nullptr) QXiStateTaggingUtils::TagGraph(character, root);
@@ -159,13 +160,19 @@ void LinkBehaviorGraphs(const std::vector<hkbBehaviorGraph*>& graphs, hkbSymbolL
 }
 
 void AssignNodeIds(hkbBehaviorGraph& root) {
+  if (root.IsActive()) QX_REPORT("Precondition:  This should be called before the behavior graph has been activated.");
   int32_t count = 0;
   NodeWalk walk(root.m_rootGenerator, 0);
   while (hkbNode* node = walk.Next()) {
     node->m_id = int16_t(count++);
     // A state manager listens to the states its table names.
     auto* manager = dynamic_cast<QXIStateManagerModifier*>(node);
-    if (manager == nullptr) continue;
+    if (manager == nullptr) {
+      // Wildcard transitions find their machine again by its ID.
+      if (auto* machine = dynamic_cast<hkbStateMachine*>(node); machine != nullptr && root.m_globalTransitionData)
+        root.m_globalTransitionData->m_stateMachineIdMap[machine->m_id] = machine;
+      continue;
+    }
     for (const QXIStateManagerModifier::QXiStateData& entry : manager->m_stateData) {
       auto* machine = dynamic_cast<hkbStateMachine*>(entry.m_pStateMachine);
       if (machine == nullptr) continue;
@@ -175,6 +182,7 @@ void AssignNodeIds(hkbBehaviorGraph& root) {
   }
   root.m_numStaticNodes = count;
   root.m_nextUniqueId = count;
+  root.m_uniqueIdPool.clear();
 }
 
 void BuildEventNameTable(const hkbSymbolLinker& events, std::unordered_map<std::string, int32_t>& map,

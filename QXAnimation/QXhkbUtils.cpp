@@ -1,5 +1,7 @@
 #include "QXAnimation/QXhkbUtils.h"
 
+#include <strings.h>
+
 #include <algorithm>
 
 #include "Platform/Havok/hkaAnimationContainer.h"
@@ -162,6 +164,10 @@ void LoadCharacter(const char* folder, const hkbProjectData& project, hkbCharact
   if (data == nullptr) return;
   auto* setup = new hkbCharacterSetup();
   setup->SetData(data);
+  // Before the rig the setup has no skeleton to map onto, so this adds
+  // nothing; the rig's load adds the mappers.
+  LoadRetargetingSkeletonMappers(*setup, loader,
+                                 JoinProjectPath(Text(folder), project.m_stringData->m_animationPath).c_str());
   character.SetSetup(setup);
   setup->removeReference();
 }
@@ -189,7 +195,39 @@ bool LoadRig(const char* folder, const hkbProjectData& project, hkbCharacter& ch
   const std::string path = JoinProjectPath(Text(folder), project.m_stringData->m_characterPath);
   setup->SetAnimationSkeleton(
       LoadAnimationSkeleton(path.c_str(), setup->GetData()->m_stringData->m_rigName.c_str(), loader, character));
-  return setup->GetAnimationSkeleton() != nullptr;
+  if (setup->GetAnimationSkeleton() == nullptr) return false;
+  LoadRetargetingSkeletonMappers(*setup, loader,
+                                 JoinProjectPath(Text(folder), project.m_stringData->m_animationPath).c_str());
+  return true;
+}
+
+int LoadRetargetingSkeletonMappers(hkbCharacterSetup& setup, hkbAssetLoader& loader, const char* folder) {
+  const hkaSkeleton* skeleton = setup.GetAnimationSkeleton();
+  const hkbCharacterData* data = setup.GetData();
+  if (skeleton == nullptr || data == nullptr || !data->m_stringData) return 0;
+  const hkbCharacterStringData& strings = *data->m_stringData;
+  int added = 0;
+  for (const std::string& file : strings.m_retargetingSkeletonMapperFilenames) {
+    auto* mapper = dynamic_cast<hkaSkeletonMapper*>(loader.LoadAsset(folder, file.c_str(), "hkaSkeletonMapper"));
+    if (mapper == nullptr) {
+      ReportWarning(WarningCategory::Animation, "Could not load the retargeting skeleton mapper %s for %s.\n",
+                    file.c_str(), strings.m_name.c_str());
+      continue;
+    }
+    // The mapper poses this skeleton bone by bone, so it must be made for it.
+    const hkaSkeleton* from = mapper->m_mapping.m_skeletonA;
+    const hkaSkeleton* to = mapper->m_mapping.m_skeletonB;
+    if (from == nullptr || to == nullptr || strcasecmp(to->m_name.c_str(), skeleton->m_name.c_str()) != 0 ||
+        to->getNumBones() != skeleton->getNumBones()) {
+      ReportWarning(WarningCategory::Animation,
+                    "The retargeting skeleton mapper %s does not map onto %s's skeleton %s; it is not used.\n",
+                    file.c_str(), strings.m_name.c_str(), skeleton->m_name.c_str());
+      continue;
+    }
+    setup.AddRetargetingSkeletonMapper(mapper);
+    ++added;
+  }
+  return added;
 }
 
 hkaSkeleton* LoadAnimationSkeleton(const char* path, const char* rigName, hkbAssetLoader& loader,

@@ -78,6 +78,11 @@ bool LoadRig(const char* folder, const hkbProjectData& project, hkbCharacter& ch
 hkaSkeleton* LoadAnimationSkeleton(const char* path, const char* rigName, hkbAssetLoader& loader,
                                    hkbCharacter& character);
 bool SetupRagdoll(hkbCharacter& character, const hkRootLevelContainer& rig);
+// Adds to the setup the retargeting skeleton mappers its character data
+// names (files under folder, read through loader): only once the setup has
+// its animation skeleton, and only mappers onto that skeleton (same name and
+// bone count); each other file is warned about. The number added.
+int LoadRetargetingSkeletonMappers(hkbCharacterSetup& setup, hkbAssetLoader& loader, const char* folder);
 
 // The project's root behaviour: folder + behaviorPath + the first of its
 // behaviorFilenames (true). More than one is warned about; none, no string

@@ -49,3 +49,13 @@ void hkaSkeletonMapper::mapPose(const std::vector<hkQsTransform>& poseAModel,
     poseBModel[i] = parent >= 0 && size_t(parent) < i ? hkQsMul(poseBModel[size_t(parent)], rest) : rest;
   }
 }
+
+void hkaSkeletonMapper::mapLocalPose(const std::vector<hkQsTransform>& poseALocal,
+                                     std::vector<hkQsTransform>& poseBLocal) const {
+  if (m_mapping.m_skeletonA == nullptr || m_mapping.m_skeletonB == nullptr) return;
+  std::vector<hkQsTransform> aModel;
+  std::vector<hkQsTransform> bModel;
+  m_mapping.m_skeletonA->localToModel(poseALocal, aModel);
+  mapPose(aModel, bModel);
+  m_mapping.m_skeletonB->modelToLocal(bModel, poseBLocal);
+}

@@ -30,6 +30,10 @@ class hkaSkeletonMapper : public hkReferencedObject {
   // B's model pose from A's: mapped bones follow their A bone, the others
   // keep their reference pose under their parent. Both in model space.
   void mapPose(const std::vector<hkQsTransform>& poseAModel, std::vector<hkQsTransform>& poseBModel) const;
+  // The same over local poses (one transform per bone of A, and of B out):
+  // A's pose goes to model space, is mapped, and comes back local to B's
+  // parents. Nothing is written without both skeletons.
+  void mapLocalPose(const std::vector<hkQsTransform>& poseALocal, std::vector<hkQsTransform>& poseBLocal) const;
 
   Mapping m_mapping;
 

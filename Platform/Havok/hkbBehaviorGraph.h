@@ -2,6 +2,7 @@
 // hkbBehaviorGraph: one behaviour file's graph: its root generator and data.
 // The graph is a generator itself, so a behaviour reference can play it.
 
+#include <memory>
 #include <unordered_map>
 
 #include "Platform/Havok/hkbBehaviorGraphData.h"
@@ -42,6 +43,31 @@ class hkbBehaviorGraph : public hkbGenerator {
   bool m_isLinked = false;
   int32_t m_numStaticNodes = 0;
   int32_t m_nextUniqueId = 0;
+  // Node IDs given back by nodes made while the graph runs, handed out again
+  // before new ones (emptied when the graph's node IDs are assigned).
+  std::vector<int16_t> m_uniqueIdPool;
+  // An ID for a node made while the graph runs: one from the pool, else the
+  // next unused one (-1 when the 16-bit IDs are used up).
+  int16_t AllocateUniqueId();
+  // Gives an ID back to the pool; an ID the graph did not hand out (a
+  // static node's, one past those handed out, one already given back) is
+  // ignored.
+  void ReleaseUniqueId(int16_t id);
+
+  // The project-wide table of the graph's state machines by node ID, through
+  // which wildcard (global) transitions are found again (a saved transition
+  // names its machine's ID): every machine reachable from the graph,
+  // referenced behaviours' included. Made by PrepareAfterLinking when any
+  // machine has wildcard transitions and filled as node IDs are assigned; a
+  // clone's table names its own copies.
+  struct GlobalTransitionData {
+    std::unordered_map<int16_t, hkbStateMachine*> m_stateMachineIdMap;
+  };
+  std::unique_ptr<GlobalTransitionData> m_globalTransitionData;
+  // The preparation of a root graph once its project is linked (before its
+  // node IDs are assigned and before it is activated or cloned): makes or
+  // drops the global transition data.
+  void PrepareAfterLinking();
   // The word values of every project variable by global index (the root
   // graph's, made when it is linked).
   std::vector<int32_t> m_variableValueSet;
@@ -55,8 +81,13 @@ class hkbBehaviorGraph : public hkbGenerator {
   hkbBehaviorGraph* Clone() const;
   // A copy of the nodes below node (node included) for a node that runs a
   // second copy of a child itself. owner receives a new graph that owns the
-  // copies (the caller releases it; the copies go with it).
-  static hkbNode* CloneSubtree(const hkbNode* node, hkbBehaviorGraph*& owner);
+  // copies (the caller releases it; the copies go with it). With idSource
+  // (the character's graph, once linked) every copy takes a unique ID of its
+  // own from it, which ReleaseUniqueIds gives back.
+  static hkbNode* CloneSubtree(const hkbNode* node, hkbBehaviorGraph*& owner, hkbBehaviorGraph* idSource = nullptr);
+  // Gives the IDs the copies of owner (a CloneSubtree owner) took from this
+  // graph back to its pool.
+  void ReleaseUniqueIds(hkbBehaviorGraph& owner);
   bool IsActive() const { return m_isActive; }
   // The project's words, 16-byte values (vectors, quaternions) by the index a word holds.
   std::vector<hkVector4> m_quadVariableValues;
@@ -84,6 +115,8 @@ class hkbBehaviorGraph : public hkbGenerator {
   bool m_isActive = false;
   // The nodes a clone made (one reference each), released with it.
   std::vector<hkReferencedObject*> m_clonedObjects;
+  // The unique IDs a subtree copy's nodes took from another graph.
+  std::vector<int16_t> m_takenUniqueIds;
   std::unordered_map<const hkbNode*, hkbNode*> m_clones;
   friend class hkbGraphCloner;
 

@@ -2,6 +2,8 @@
 // The copies point at each other as the originals do; the data a graph only
 // reads (string data, bindings, triggers' payloads) stays shared.
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "Platform/Havok/hkbBehaviorGraph.h"
@@ -19,6 +21,7 @@ class hkbGraphCloner : public hkbNodeCloner {
   hkbNode* CloneChild(const hkbNode* source) override { return Node(source); }
   void Own(hkReferencedObject* object) override { m_clone.m_clonedObjects.push_back(object); }
   hkbBehaviorGraph* GetGraph() override { return &m_clone; }
+  const std::unordered_map<const hkbNode*, hkbNode*>& GetCopies() const { return m_copies; }
   // The copies of the nodes by their originals, for the graph's lookup.
   void Publish() {
     for (const auto& [source, copy] : m_copies) {
@@ -212,11 +215,52 @@ hkbBehaviorGraph* hkbBehaviorGraph::Clone() const {
   cloner.FillGraph(*this, *root);
   cloner.Publish();
   root->m_owner = nullptr;
+  root->m_uniqueIdPool = m_uniqueIdPool;
+  if (m_globalTransitionData != nullptr) {
+    root->m_globalTransitionData = std::make_unique<GlobalTransitionData>();
+    for (const auto& [id, machine] : m_globalTransitionData->m_stateMachineIdMap)
+      root->m_globalTransitionData->m_stateMachineIdMap[id] = static_cast<hkbStateMachine*>(root->GetCloneOf(machine));
+  }
   return root;
 }
 
-hkbNode* hkbBehaviorGraph::CloneSubtree(const hkbNode* node, hkbBehaviorGraph*& owner) {
+hkbNode* hkbBehaviorGraph::CloneSubtree(const hkbNode* node, hkbBehaviorGraph*& owner, hkbBehaviorGraph* idSource) {
   owner = new hkbBehaviorGraph();
   hkbGraphCloner cloner(*owner);
-  return cloner.CloneChild(node);
+  hkbNode* copy = cloner.CloneChild(node);
+  // A graph whose IDs were never assigned hands out none.
+  if (idSource != nullptr && idSource->m_isLinked) {
+    // Nodes without running state are shared, not copied: they keep theirs.
+    std::vector<std::pair<const hkbNode*, hkbNode*>> copies;
+    for (const auto& [source, made] : cloner.GetCopies())
+      if (made != source) copies.emplace_back(source, made);
+    std::sort(copies.begin(), copies.end(),
+              [](const auto& a, const auto& b) { return a.first->m_id < b.first->m_id; });
+    for (const auto& [source, made] : copies) {
+      made->m_id = idSource->AllocateUniqueId();
+      if (made->m_id >= 0) owner->m_takenUniqueIds.push_back(made->m_id);
+    }
+  }
+  return copy;
+}
+
+void hkbBehaviorGraph::ReleaseUniqueIds(hkbBehaviorGraph& owner) {
+  for (const int16_t id : owner.m_takenUniqueIds) ReleaseUniqueId(id);
+  owner.m_takenUniqueIds.clear();
+}
+
+int16_t hkbBehaviorGraph::AllocateUniqueId() {
+  if (!m_uniqueIdPool.empty()) {
+    const int16_t id = m_uniqueIdPool.back();
+    m_uniqueIdPool.pop_back();
+    return id;
+  }
+  if (m_nextUniqueId < 0 || m_nextUniqueId >= INT16_MAX) return -1;
+  return int16_t(m_nextUniqueId++);
+}
+
+void hkbBehaviorGraph::ReleaseUniqueId(int16_t id) {
+  if (id < m_numStaticNodes || id >= m_nextUniqueId) return;
+  if (std::find(m_uniqueIdPool.begin(), m_uniqueIdPool.end(), id) != m_uniqueIdPool.end()) return;
+  m_uniqueIdPool.push_back(id);
 }

@@ -4,7 +4,7 @@
 
 const std::vector<hkx::ClassRecord>& hkbCharacterData::GetClassRecords() {
   static const std::vector<hkx::ClassRecord> records = {{"hkbCharacterData", 1, 4},
-                                                        {"hkbCharacterStringData", 1, 40}};
+                                                        {"hkbCharacterStringData", 2, 48}};
   return records;
 }
 
@@ -37,6 +37,7 @@ bool hkbCharacterData::Read(hkxMemberReader& reader, const hkx::Packfile& packfi
     data.String("rigName", strings->m_rigName);
     data.String("ragdollName", strings->m_ragdollName);
     data.String("behaviorFilename", strings->m_behaviorFilename);
+    data.Strings("retargetingSkeletonMapperFilenames", strings->m_retargetingSkeletonMapperFilenames);
     if (data.Failed()) return false;
     out.m_stringData = strings;
   }

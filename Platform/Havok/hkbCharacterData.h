@@ -19,6 +19,10 @@ class hkbCharacterStringData {
   std::string m_rigName;
   std::string m_ragdollName;
   std::string m_behaviorFilename;
+  // Files of skeleton mappers from the skeletons other animations were made
+  // for onto this character's animation skeleton (relative to the project's
+  // animation folder).
+  std::vector<std::string> m_retargetingSkeletonMapperFilenames;
 };
 
 class hkbCharacterData : public hkReferencedObject {

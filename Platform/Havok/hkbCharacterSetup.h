@@ -3,6 +3,9 @@
 // animation skeleton and the mappers between ragdoll and animation
 // skeletons. Every member is a counted reference (null when not set).
 
+#include <string>
+#include <vector>
+
 #include "Platform/Havok/hkaSkeleton.h"
 #include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkaSkeletonMapper.h"
@@ -25,10 +28,24 @@ class hkbCharacterSetup : public hkReferencedObject {
   hkaSkeletonMapper* GetRagdollToAnimationSkeletonMapper() const { return m_ragdollToAnimationSkeletonMapper; }
   hkaSkeletonMapper* GetAnimationToRagdollSkeletonMapper() const { return m_animationToRagdollSkeletonMapper; }
 
+  // Mappers from the skeletons other animations were made for onto the
+  // animation skeleton (counted, in the order added; a mapper already held
+  // is not added again).
+  void AddRetargetingSkeletonMapper(hkaSkeletonMapper* mapper);
+  const std::vector<hkaSkeletonMapper*>& GetRetargetingSkeletonMappers() const { return m_retargetingSkeletonMappers; }
+  // The first retargeting mapper whose skeleton A has the name (without
+  // case), null when none does.
+  const hkaSkeletonMapper* FindRetargetingSkeletonMapper(const std::string& skeletonName) const;
+  // The mapper that carries an animation of the binding onto the animation
+  // skeleton: null when the binding names no skeleton or the animation
+  // skeleton's own (without case), or no mapper is held from its skeleton.
+  const hkaSkeletonMapper* GetRetargetingSkeletonMapperFor(const hkaAnimationBinding& binding) const;
+
  private:
   hkbCharacterData* m_data = nullptr;
   hkaSkeleton* m_animationSkeleton = nullptr;
   hkaSkeletonMapper* m_ragdollToAnimationSkeletonMapper = nullptr;
   hkaSkeletonMapper* m_animationToRagdollSkeletonMapper = nullptr;
   hkbAnimationBindingSet* m_animationBindingSet = nullptr;
+  std::vector<hkaSkeletonMapper*> m_retargetingSkeletonMappers;
 };

@@ -181,7 +181,22 @@ void hkbBehaviorGraph::UpdateActiveNodes(hkbContext& /*context*/) {
   m_updateActiveNodes = false;
 }
 
+void hkbBehaviorGraph::PrepareAfterLinking() {
+  // Referenced behaviours' machines count: their wildcards are the project's too.
+  const bool hasWildcards = FindGraphNode(m_rootGenerator, 0, [](hkbNode& node) {
+                              const auto* machine = dynamic_cast<const hkbStateMachine*>(&node);
+                              return machine != nullptr && !machine->m_wildcardTransitions.empty();
+                            }) != nullptr;
+  if (hasWildcards) m_globalTransitionData = std::make_unique<GlobalTransitionData>();
+  else m_globalTransitionData.reset();
+}
+
 hkbStateMachine* hkbBehaviorGraph::FindStateMachine(int16_t nodeId) const {
+  if (m_globalTransitionData != nullptr) {
+    const auto& machines = m_globalTransitionData->m_stateMachineIdMap;
+    const auto found = machines.find(nodeId);
+    return found != machines.end() ? found->second : nullptr;
+  }
   return static_cast<hkbStateMachine*>(
       FindGraphNode(m_rootGenerator, hkbNode::FLAG_IGNORE_REFERENCED_BEHAVIORS, [nodeId](hkbNode& node) {
         return node.m_id == nodeId && dynamic_cast<hkbStateMachine*>(&node) != nullptr;
@@ -706,11 +721,29 @@ void hkbClipGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output)
   std::vector<hkQsTransform> transforms;
   std::vector<float> floats;
   animation->SampleTracks(m_cropStartAmountLocalTime + m_localTime, transforms, floats);
-  for (size_t track = 0; track < transforms.size(); ++track) {
-    const int32_t bone = track < binding->m_transformTrackToBoneIndices.size()
-                             ? binding->m_transformTrackToBoneIndices[track]
-                             : (binding->m_transformTrackToBoneIndices.empty() ? int32_t(track) : -1);
-    if (bone >= 0 && bone < bones) output.m_pose[size_t(bone)] = transforms[track];
+  auto boneOfTrack = [binding](size_t track) {
+    const std::vector<int16_t>& indices = binding->m_transformTrackToBoneIndices;
+    return track < indices.size() ? int32_t(indices[track]) : (indices.empty() ? int32_t(track) : -1);
+  };
+  const hkbCharacterSetup* setup = context.m_character->GetSetup();
+  if (const hkaSkeletonMapper* mapper = setup->GetRetargetingSkeletonMapperFor(*binding)) {
+    // An animation made for another skeleton: its tracks pose that skeleton,
+    // which the character's retargeting mapper carries onto this one.
+    const hkaSkeleton& source = *mapper->m_mapping.m_skeletonA;
+    std::vector<hkQsTransform> sourcePose(source.m_bones.size());
+    for (size_t i = 0; i < sourcePose.size(); ++i) sourcePose[i] = source.getReferenceTransform(int(i));
+    for (size_t track = 0; track < transforms.size(); ++track) {
+      const int32_t bone = boneOfTrack(track);
+      if (bone >= 0 && size_t(bone) < sourcePose.size()) sourcePose[size_t(bone)] = transforms[track];
+    }
+    std::vector<hkQsTransform> mapped;
+    mapper->mapLocalPose(sourcePose, mapped);
+    for (size_t i = 0; i < mapped.size() && i < size_t(bones); ++i) output.m_pose[i] = mapped[i];
+  } else {
+    for (size_t track = 0; track < transforms.size(); ++track) {
+      const int32_t bone = boneOfTrack(track);
+      if (bone >= 0 && bone < bones) output.m_pose[size_t(bone)] = transforms[track];
+    }
   }
   for (size_t slot = 0; slot < floats.size() && slot < output.m_floatSlots.size(); ++slot)
     output.m_floatSlots[slot] = floats[slot];

@@ -1,7 +1,8 @@
 // The sample creature in the running editor: opening the sample cell loads
 // its 3D, whose behaviour graph (the sample project) gets a graph manager,
 // and, with the world's clock running (animation on), the render window's
-// frames play its idle, which swings the creature's yellow-green box on its spine.
+// frames play its idle, which swings the creature's yellow-green box on its spine,
+// and the graph's expression condition compiles.
 // Without the project file the box stands still. The creature's ragdoll
 // bodies are taken over by its graph without a warning.
 
@@ -86,6 +87,8 @@ TEST(SampleCreatureProgram, TheSampleCreaturesIdleSwingsItsBoxInTheRenderWindow)
   // they join the cell's physics world, with no warning.
   EXPECT_EQ(warnings.find("Ragdoll for target"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("Ragdoll added to NULL world."), std::string::npos) << warnings;
+  // Its graph's expression condition (the idle walks at a speed) compiled when the project linked.
+  EXPECT_EQ(warnings.find("Could not compile the expression"), std::string::npos) << warnings;
 
   // Without its behaviour project the creature's box is drawn where it
   // stands in the model, the same in every frame.

@@ -690,6 +690,34 @@ TEST(QXCyclicBlendTransitionGeneratorTest, FreezeThenCrossBlendReturnsToDefaultA
   EXPECT_EQ(cyclic.m_currentMode, QXCyclicBlendTransitionGenerator::MODE_INACTIVE);
 }
 
+TEST(QXCyclicBlendTransitionGeneratorTest, ItsBlendersCopyTakesANodeIdOfTheLinkedGraphAndGivesItBack) {
+  NodeTestCharacter test;
+  test.graph->m_isLinked = true;
+  test.graph->m_numStaticNodes = 5;
+  test.graph->m_nextUniqueId = 5;
+  hkbContext context = test.Context();
+  FixedPoseGenerator pose(hkQsTransform(), 0);
+  hkbBlenderGenerator blender;
+  blender.m_id = 2;
+  hkbBlenderGeneratorChild child;
+  child.m_generator = &pose;
+  child.m_weight = 1;
+  blender.m_children = {&child};
+  QXCyclicBlendTransitionGenerator cyclic;
+  cyclic.m_pBlenderGenerator = &blender;
+  for (int round = 0; round < 2; ++round) {
+    cyclic.Activate(context);
+    ASSERT_NE(cyclic.m_pTransitionBlenderGenerator, nullptr);
+    // The first copy takes the next unused ID, the second the one the first gave back.
+    EXPECT_EQ(cyclic.m_pTransitionBlenderGenerator->m_id, 5) << round;
+    EXPECT_EQ(blender.m_id, 2);
+    EXPECT_TRUE(test.graph->m_uniqueIdPool.empty());
+    cyclic.Deactivate(context);
+    EXPECT_EQ(test.graph->m_uniqueIdPool, std::vector<int16_t>{5});
+  }
+  EXPECT_EQ(test.graph->m_nextUniqueId, 6);
+}
+
 TEST(QXiStateTaggingTest, TheTaggingPassSplicesTheTaggerOutAndAddsOneListener) {
   NodeTestCharacter test;
   auto* clip = new hkbClipGenerator();

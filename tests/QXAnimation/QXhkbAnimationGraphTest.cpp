@@ -125,6 +125,22 @@ TEST_F(QXhkbAnimationGraphTest, TwoGraphsOfOneProjectShareItsDataButKeepTheirOwn
   EXPECT_EQ(second->GetCurrentStateName(), "Idle");
 }
 
+TEST_F(QXhkbAnimationGraphTest, TheSampleIdleWalksOnceItsSpeedExpressionHoldsWithoutAnEvent) {
+  NiPointer<NiNode> model = MakeModel();
+  m_messages->Clear();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  // "Speed > 0.5" on the idle state's eventless transition, compiled when the project linked.
+  for (const float speed : {0.0f, 0.5f}) {
+    EXPECT_TRUE(graph->SetVariableFloat("Speed", speed));
+    graph->Update(Step(0.1f), nullptr);
+    EXPECT_EQ(graph->GetCurrentStateName(), "Idle") << speed;
+  }
+  EXPECT_TRUE(graph->SetVariableFloat("Speed", 0.75f));
+  graph->Update(Step(0.1f), nullptr);
+  EXPECT_EQ(graph->GetCurrentStateName(), "Walk");
+  EXPECT_EQ(m_messages->CountWarnings("Could not compile"), 0);
+}
+
 TEST_F(QXhkbAnimationGraphTest, EventsByNameChangeStateAndUnknownOrEarlyEventsAreRefused) {
   NiPointer<NiNode> model = MakeModel();
   QXhkbAnimationGraphPtr early = new QXhkbAnimationGraph(nullptr, false);

@@ -10,6 +10,8 @@
 #include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbClipGenerator.h"
+#include "Platform/Havok/hkbContext.h"
+#include "Platform/Havok/hkbGeneratorOutput.h"
 #include "Platform/Havok/hkbExpressionCondition.h"
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbSymbolLinker.h"
@@ -35,9 +37,12 @@ std::string ProjectText(const std::string& characters) {
          "object project hkbProjectData\n  stringData @strings\nend\nroot \"hkbProjectData\" @project\n";
 }
 
-std::string CharacterText(const std::string& behavior) {
-  return "object strings hkbCharacterStringData\n  animationNames [\"Idle.hkx\"]\n  rigName \"Rig.hkx\"\n"
-         "  behaviorFilename \"" + behavior + "\"\nend\n"
+// A character of the animations (a list's inside) with further members of
+// its string data (whole lines).
+std::string CharacterText(const std::string& behavior, const std::string& animations = "\"Idle.hkx\"",
+                          const std::string& more = "") {
+  return "object strings hkbCharacterStringData\n  animationNames [" + animations + "]\n  rigName \"Rig.hkx\"\n"
+         "  behaviorFilename \"" + behavior + "\"\n" + more + "end\n"
          "object character hkbCharacterData\n  stringData @strings\nend\nroot \"hkbCharacterData\" @character\n";
 }
 
@@ -102,6 +107,16 @@ class QXhkbProjectLoadTest : public DatabaseTest::DatabaseFixture {
   hkbBehaviorGraph* Load(hkbCharacter& character, QXEntryHandle& entry, std::vector<hkbBehaviorGraph*>& graphs) {
     std::string name;
     return QXhkbUtils::LoadProject("Actors\\Dog", "Dog.hkx", character, entry, name, graphs);
+  }
+
+  // Load, then link through the linkers; null when the load fails.
+  hkbBehaviorGraph* LoadAndLink(hkbCharacter& character, QXEntryHandle& entry, std::vector<hkbBehaviorGraph*>& graphs,
+                                hkbSymbolLinker& events, hkbSymbolLinker& variables) {
+    hkbBehaviorGraph* root = Load(character, entry, graphs);
+    if (root == nullptr) return nullptr;
+    if (hkbSymbolIdMap* map = QXhkbUtils::LinkProject(root, graphs, "Actors\\Dog", character, events, variables))
+      map->removeReference();
+    return root;
   }
 };
 
@@ -378,12 +393,10 @@ TEST_F(QXhkbProjectLoadTest, LinkingCompilesAReferencedBehavioursConditionsAgain
   auto* character = new hkbCharacter();
   QXEntryHandle entry;
   std::vector<hkbBehaviorGraph*> graphs;
-  hkbBehaviorGraph* graph = Load(*character, entry, graphs);
+  hkbSymbolLinker events, variables;
+  hkbBehaviorGraph* graph = LoadAndLink(*character, entry, graphs, events, variables);
   ASSERT_NE(graph, nullptr);
   ASSERT_EQ(graphs.size(), 2u);
-  hkbSymbolLinker events, variables;
-  hkbSymbolIdMap* map = QXhkbUtils::LinkProject(graph, graphs, "Actors\\Dog", *character, events, variables);
-  if (map != nullptr) map->removeReference();
   auto* machine = dynamic_cast<hkbStateMachine*>(graphs[1]->m_rootGenerator);
   ASSERT_NE(machine, nullptr);
   auto* condition = dynamic_cast<hkbExpressionCondition*>(machine->m_states[0]->m_transitions[0]->m_condition);
@@ -429,19 +442,22 @@ TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariables
 
 namespace {
 
+// The dog's project, a character "Dog" of the animations and further string
+// data members, and a rig of one skeleton.
+template <class Folder>
+void WriteDogCharacter(Folder& folder, const std::string& animations, const std::string& more) {
+  folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText("\"Dog.hkx\"")));
+  folder.Write("meshes/actors/dog/characters/dog.hkx",
+               Write(CharacterText("Behaviors\\Root.hkx", animations, "  name \"Dog\"\n" + more)));
+  folder.Write("meshes/actors/dog/characters/rig.hkx", Write(RigText(1, false)));
+}
+
 // A character naming four animations (Gone.hkx has no file) and a behaviour
 // with a clip of the list, a clip of its own animation, one that keeps its
 // annotations and one with a binding index past the set.
 template <class Folder>
 void WriteAnimatedDog(Folder& folder) {
-  folder.Write("meshes/actors/dog/dog.hkx", Write(ProjectText("\"Dog.hkx\"")));
-  folder.Write("meshes/actors/dog/characters/dog.hkx",
-               Write("object strings hkbCharacterStringData\n  name \"Dog\"\n"
-                     "  animationNames [\"Idle.hkx\" \"Hit.hkx\" \"Paired_Hug.hkx\" \"Gone.hkx\"]\n"
-                     "  rigName \"Rig.hkx\"\n  behaviorFilename \"Behaviors\\\\Root.hkx\"\nend\n"
-                     "object character hkbCharacterData\n  stringData @strings\nend\n"
-                     "root \"hkbCharacterData\" @character\n"));
-  folder.Write("meshes/actors/dog/characters/rig.hkx", Write(RigText(1, false)));
+  WriteDogCharacter(folder, "\"Idle.hkx\" \"Hit.hkx\" \"Paired_Hug.hkx\" \"Gone.hkx\"", "");
   std::string clips;
   const char* kClips[][3] = {{"IdleClip", "IDLE.hkx", "0"}, {"OwnClip", "Own.hkx", "0"},
                              {"QuietClip", "Own.hkx", "16"}, {"FarClip", "", "0"}};
@@ -556,4 +572,175 @@ TEST_F(QXhkbProjectLoadTest, AnimationsLeftForLaterGiveEmptyEntriesAndTheirFiles
   EXPECT_EQ(m_messages->CountWarnings("does not match in side to the number of animations, aborting."), 1);
   set->removeReference();
   character->removeReference();
+}
+
+namespace {
+
+// The dog's character names three retargeting mappers: one onto its skeleton
+// "S0" (Root, Spine) from "Other" (Pelvis, Extra, Torso; Torso onto Spine),
+// one onto a skeleton of another name and one file that is not there. Its
+// animation was made for "Other": a quarter turn of the torso about y.
+template <class Folder>
+void WriteRetargetedDog(Folder& folder) {
+  WriteDogCharacter(folder, "\"Idle.hkx\"",
+                    "  retargetingSkeletonMapperFilenames [\"OtherToDog.hkx\" \"OtherToCat.hkx\" \"Gone.hkx\"]\n");
+  folder.Write("meshes/actors/dog/behaviors/root.hkx", Write(BehaviorText("Root", "")));
+  auto mapper = [&](const std::string& file, const std::string& onto) {
+    folder.Write("meshes/actors/dog/animations/" + file,
+                 Write("object other hkaSkeleton\n  name \"Other\"\n  bones [\"Pelvis\" \"Extra\" \"Torso\"]\n"
+                       "  parentIndices [-1 0 0]\nend\n"
+                       "object onto hkaSkeleton\n  name \"" + onto + "\"\n  bones [\"Root\" \"Spine\"]\n"
+                       "  parentIndices [-1 0]\nend\n"
+                       "object mapper hkaSkeletonMapper\n  skeletonA @other\n  skeletonB @onto\n"
+                       "  simpleMappingBonesA [0 2]\n  simpleMappingBonesB [0 1]\nend\n"
+                       "root \"hkaSkeletonMapper\" @mapper\n"));
+  };
+  mapper("othertodog.hkx", "S0");
+  mapper("othertocat.hkx", "Cat");
+  const std::string identity = "{0 0 0 0 0 0 0 1 1 1 1 0} ";
+  const std::string turned = "{0 0 0 0 0 0.7071068 0 0.7071068 1 1 1 0} ";
+  // Three tracks, one per bone of "Other": more than the dog's two bones.
+  folder.Write("meshes/actors/dog/animations/idle.hkx",
+               Write("object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n"
+                     "  numberOfTransformTracks 3\n  numberOfFloatTracks 0\n  transforms [" +
+                     identity + identity + turned + identity + identity + turned +
+                     "]\nend\nobject b hkaAnimationBinding\n  originalSkeletonName \"Other\"\n"
+                     "  transformTrackToBoneIndices [0 1 2]\n  duration 1\n  animation @tracks\nend\n"
+                     "object c hkaAnimationContainer\n  bindings [@b]\nend\nroot \"c\" @c\n"));
+}
+
+}  // namespace
+
+TEST_F(QXhkbProjectLoadTest, AnAnimationMadeForAnotherSkeletonPlaysThroughTheCharactersRetargetingMapper) {
+  WriteRetargetedDog(m_folder);
+  auto* character = new hkbCharacter();
+  character->m_name = "Dog";
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  hkbBehaviorGraph* root = Load(*character, entry, graphs);
+  ASSERT_NE(root, nullptr);
+  hkbCharacterSetup* setup = character->GetSetup();
+  // Only the mapper onto the dog's own skeleton is kept; the others are named.
+  ASSERT_EQ(setup->GetRetargetingSkeletonMappers().size(), 1u);
+  EXPECT_EQ(setup->GetRetargetingSkeletonMappers()[0]->m_mapping.m_skeletonA->m_name, "Other");
+  EXPECT_EQ(m_messages->CountWarnings("The retargeting skeleton mapper OtherToCat.hkx does not map onto Dog's "
+                                      "skeleton S0; it is not used."),
+            1);
+  EXPECT_EQ(m_messages->CountWarnings("Could not load the retargeting skeleton mapper Gone.hkx for Dog."), 1);
+
+  auto* set = new hkbAnimationBindingSet();
+  setup->SetAnimationBindingSet(set);
+  std::vector<QXEntryHandle> loaded;
+  m_messages->Clear();
+  EXPECT_EQ(QXhkbUtils::LoadCharacterAnimations("Actors\\Dog", *character, root, true, {}, &loaded), 1);
+  EXPECT_EQ(m_messages->CountWarnings("The number of bones in"), 0) << "three tracks for the three bones of Other";
+
+  // The torso's track turns the dog's spine; without the mapper its track
+  // would name a third bone the dog lacks and the spine would rest.
+  auto* machine = dynamic_cast<hkbStateMachine*>(root->m_rootGenerator);
+  ASSERT_NE(machine, nullptr);
+  auto* clip = dynamic_cast<hkbClipGenerator*>(machine->m_states[0]->m_generator);
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(clip->m_animationBindingIndex, 0);
+  hkbContext context(character, nullptr);
+  hkbGeneratorOutput output(2, 0, 0, 0);
+  clip->Activate(context);
+  clip->Generate(context, output);
+  EXPECT_NEAR(output.m_pose[1].m_rotation.y, 0.7071068f, 1e-5f);
+  EXPECT_NEAR(output.m_pose[1].m_rotation.w, 0.7071068f, 1e-5f);
+  EXPECT_NEAR(output.m_pose[0].m_rotation.w, 1.0f, 1e-5f);
+
+  // The binding of the skeleton's own name plays its tracks bone by bone.
+  const_cast<hkaAnimationBinding*>(set->Get(0)->GetBinding())->m_originalSkeletonName = "s0";
+  EXPECT_EQ(setup->GetRetargetingSkeletonMapperFor(*set->Get(0)->GetBinding()), nullptr);
+  clip->Generate(context, output);
+  EXPECT_NEAR(output.m_pose[1].m_rotation.w, 1.0f, 1e-5f);
+  set->removeReference();
+  character->removeReference();
+}
+
+TEST_F(QXhkbProjectLoadTest, ARetargetingMapperListPastTheDataAreaRefusesTheCharacterFile) {
+  WriteRetargetedDog(m_folder);
+  std::vector<uint8_t> bytes =
+      Write("object strings hkbCharacterStringData\n  retargetingSkeletonMapperFilenames [\"OtherToDog.hkx\"]\nend\n"
+            "object character hkbCharacterData\n  stringData @strings\nend\nroot \"hkbCharacterData\" @character\n");
+  // The string data is the object before the 4-byte character data, just
+  // before the data area; its mapper list's count is the last word of its 48 bytes.
+  const size_t data = size_t(bytes[32] | bytes[33] << 8 | bytes[34] << 16 | uint32_t(bytes[35]) << 24);
+  const size_t count = bytes.size() - data - 4 - 4 - 4;
+  for (int i = 0; i < 4; ++i) bytes[count + size_t(i)] = uint8_t(0x7FFFFFFFu >> (8 * i));
+  m_folder.Write("meshes/actors/dog/characters/dog.hkx", bytes);
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  EXPECT_EQ(Load(*character, entry, graphs), nullptr);
+  EXPECT_EQ(m_messages->CountWarnings("hkbCharacterStringData.retargetingSkeletonMapperFilenames: the array {"), 1)
+      << (m_messages->Warnings().empty() ? "" : m_messages->Warnings().back());
+  EXPECT_EQ(character->GetSetup(), nullptr);
+  character->removeReference();
+}
+
+TEST_F(QXhkbProjectLoadTest, LinkingTablesTheProjectsStateMachinesByIdAndHandsOutUniqueIdsFromItsPool) {
+  // The referenced behaviour's machine has a wildcard transition.
+  std::string sub = BehaviorText("Sub", "");
+  sub.insert(sub.find("object machine"), "object toIdle hkbStateMachineTransitionInfo\n  eventId 0\n  toStateId 0\nend\n");
+  sub.insert(sub.find("  states [@idleState]"), "  wildcardTransitions [@toIdle]\n");
+  struct Case {
+    const char* m_name;
+    std::string m_sub;
+    bool m_table;
+  };
+  const Case cases[] = {{"wildcard", sub, true}, {"none", BehaviorText("Sub", ""), false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_name);
+    QXhkbHkxDB::Shutdown();
+    QXhkbHkxDB::Initialize();
+    WriteDog("\"Dog.hkx\"", BehaviorText("Root", "Behaviors\\Sub.hkx"), RigText(1, false));
+    m_folder.Write("meshes/actors/dog/behaviors/sub.hkx", Write(c.m_sub));
+    auto* character = new hkbCharacter();
+    QXEntryHandle entry;
+    std::vector<hkbBehaviorGraph*> graphs;
+    hkbSymbolLinker events, variables;
+    hkbBehaviorGraph* root = LoadAndLink(*character, entry, graphs, events, variables);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(graphs.size(), 2u);
+    auto* subMachine = dynamic_cast<hkbStateMachine*>(graphs[1]->m_rootGenerator);
+    ASSERT_NE(subMachine, nullptr);
+    EXPECT_EQ(subMachine->m_id, 4);  // root machine, clip, reference, Sub, its machine
+    EXPECT_EQ(root->m_globalTransitionData != nullptr, c.m_table);
+    // Only the table reaches into the referenced behaviour.
+    EXPECT_EQ(root->FindStateMachine(4), c.m_table ? subMachine : nullptr);
+    EXPECT_EQ(root->FindStateMachine(0), root->m_rootGenerator);
+    EXPECT_EQ(root->FindStateMachine(1), nullptr) << "node 1 is a clip";
+
+    // A character's copy finds its own copies; its unique IDs follow the 6 static nodes.
+    hkbBehaviorGraph* clone = QXhkbUtils::CloneBehaviorGraph(*character, *root);
+    if (c.m_table) {
+      EXPECT_NE(clone->FindStateMachine(4), subMachine);
+      EXPECT_EQ(clone->FindStateMachine(4), clone->GetCloneOf(subMachine));
+    }
+    EXPECT_EQ(clone->AllocateUniqueId(), 6);
+    EXPECT_EQ(clone->AllocateUniqueId(), 7);
+    for (const int16_t id : {6, 6, 3, 9}) clone->ReleaseUniqueId(id);  // a repeat, a static node's, one not handed out
+    EXPECT_EQ(clone->m_uniqueIdPool, std::vector<int16_t>{6});
+    EXPECT_EQ(clone->AllocateUniqueId(), 6);
+    EXPECT_EQ(clone->AllocateUniqueId(), 8);
+    // A subtree copy's nodes take IDs of their own and give them back; shared nodes keep theirs.
+    hkbBehaviorGraph* owner = nullptr;
+    hkbNode* copy = hkbBehaviorGraph::CloneSubtree(clone->GetCloneOf(subMachine), owner, clone);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_id, 9);
+    EXPECT_EQ(clone->GetCloneOf(subMachine)->m_id, 4);
+    clone->ReleaseUniqueIds(*owner);
+    EXPECT_EQ(clone->m_uniqueIdPool.size(), 2u) << "the machine's and its clip's copies";
+    owner->removeReference();
+    clone->removeReference();
+
+    // Assigning the IDs again empties the pool.
+    root->m_uniqueIdPool = {7};
+    QXhkbUtils::AssignNodeIds(*root);
+    EXPECT_TRUE(root->m_uniqueIdPool.empty());
+    EXPECT_EQ(root->m_nextUniqueId, 6);
+    character->removeReference();
+  }
 }

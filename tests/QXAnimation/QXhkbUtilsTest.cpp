@@ -106,12 +106,13 @@ TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
 }
 
 TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
-  const std::string character = R"(class hkbCharacterStringData 1
+  const std::string character = R"(class hkbCharacterStringData 2
   animationNames array string
   name string
   rigName string
   ragdollName string
   behaviorFilename string
+  retargetingSkeletonMapperFilenames array string
 end
 class hkbCharacterData 1
   stringData pointer hkbCharacterStringData

@@ -18,12 +18,13 @@ class hkbProjectData 2
   stringData pointer hkbProjectStringData
   defaultEventMode int8
 end
-class hkbCharacterStringData 1
+class hkbCharacterStringData 2
   animationNames array string
   name string
   rigName string
   ragdollName string
   behaviorFilename string
+  retargetingSkeletonMapperFilenames array string
 end
 class hkbCharacterData 1
   stringData pointer hkbCharacterStringData

@@ -851,10 +851,19 @@ object idleToWalk hkbStateMachineTransitionInfo
   eventId 1
   toStateId 1
 end
+object fastEnough hkbExpressionCondition
+  expression "Speed > 0.5"
+end
+object idleToWalkBySpeed hkbStateMachineTransitionInfo
+  transition @toWalk
+  condition @fastEnough
+  eventId -1
+  toStateId 1
+end
 object idleState hkbStateMachineStateInfo
   name "Idle"
   generator @idle
-  transitions [@idleToWalk]
+  transitions [@idleToWalk @idleToWalkBySpeed]
   stateId 0
   probability 1
   enable true
@@ -887,6 +896,7 @@ end
 object data hkbBehaviorGraphData
   stringData @names
   wordVariableValues [0 0 0]
+  variableTypes [3 4 3]
 end
 object graph hkbBehaviorGraph
   name "SampleRoot"
