@@ -1,8 +1,9 @@
 #pragma once
 // VLTAcousticSpaceListener: the short-lived set of references the game
 // touches while they stand in an acoustic space. A touched reference (named
-// by its handle) stays for four world steps after its last touch. It acts
-// while enabled; Stop forgets every reference. The world's thread.
+// by its handle) stays for four steps after its last touch (in a cell's
+// world, four frames: it is the world's frame listener). It acts while
+// enabled; Stop forgets every reference. The world's thread.
 
 #include <cstdint>
 #include <map>

@@ -4,19 +4,22 @@
 // bit with its mask as the kit adds their entities to the world and lets go
 // of them as they leave; once per world step it gets the step time (Step).
 // The world also tells it of phantoms added and removed and of contacts
-// begun and ended. Calls come on the thread that updates the world, under
-// the world's write lock.
+// begun and ended. A listener a world takes as a frame listener (the cells'
+// listeners, phxWorld::SetEntityListener) steps once per frame instead, on
+// the frame's physics time. Calls come on the thread that updates the world,
+// under the world's write lock.
 
 #include <cstdint>
 #include <list>
 
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "QXHavok/phxIWorldFrameListener.h"
 #include "QXHavok/phxRigidBody.h"
 
 class phxPhantom;
 
-class phxEntityListener : public hkpEntityListener, public hkpContactListener {
+class phxEntityListener : public hkpEntityListener, public hkpContactListener, public phxIWorldFrameListener {
  public:
   phxEntityListener(uint32_t mask, bool enabled) : m_mask(mask), m_enabled(enabled) {}
   ~phxEntityListener() override;
@@ -37,6 +40,8 @@ class phxEntityListener : public hkpEntityListener, public hkpContactListener {
   virtual void PhantomRemoved(phxPhantom*) {}
   // The per-step action; seconds is the step's length.
   virtual void Step(float seconds) = 0;
+  // As a frame listener: the frame's step, on its physics time.
+  void FrameUpdate(float physicsTime) override { Step(physicsTime); }
   // The entity's wrapper when its world-object flags share a bit with the mask; otherwise null.
   virtual phxRigidBody* GetListedWrapper(hkpEntity* entity) const;
 

@@ -26,6 +26,7 @@
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxCollisionTree.h"
 #include "QXHavok/phxEntityListener.h"
+#include "QXHavok/phxPhantomOverlapListener.h"
 #include "QXHavok/phxConstraint.h"
 #include "QXHavok/phxFixedConstraint.h"
 #include "QXHavok/phxMoppBvTreeShape.h"
@@ -173,6 +174,7 @@ void phxWorld::InitPhysics() {
 void phxWorld::ShutdownPhysics() {
   if (!s_physicsInitialized) return;
   s_physicsInitialized = false;
+  phxPhantomOverlapListener::DeleteSingleton();
   HavokThreadMemoryRouter::SetMemorySystemReady(false);
   phxVisualDebugger::Release();
   delete phxCollisionFilter::GetSingletonOrNull();
@@ -447,20 +449,52 @@ void phxWorld::SetGravity(const hkVector4& gravity) {
 
 void phxWorld::AddEntityListener(hkpEntityListener* listener) {
   if (listener == nullptr) return;
-  m_world->addEntityListener(listener);
-  if (auto* ours = dynamic_cast<phxEntityListener*>(listener)) {
-    m_world->addContactListener(ours);
-    if (std::find(m_stepListeners.begin(), m_stepListeners.end(), ours) == m_stepListeners.end())
-      m_stepListeners.push_back(ours);
+  auto* ours = dynamic_cast<phxEntityListener*>(listener);
+  if (ours == nullptr) {
+    m_world->addEntityListener(listener);
+    return;
   }
+  ListenToKitWorld(ours);
+  if (std::find(m_stepListeners.begin(), m_stepListeners.end(), ours) == m_stepListeners.end())
+    m_stepListeners.push_back(ours);
 }
 
 void phxWorld::RemoveEntityListener(hkpEntityListener* listener) {
-  m_world->removeEntityListener(listener);
-  if (auto* ours = dynamic_cast<phxEntityListener*>(listener)) {
-    m_world->removeContactListener(ours);
-    m_stepListeners.erase(std::remove(m_stepListeners.begin(), m_stepListeners.end(), ours), m_stepListeners.end());
+  auto* ours = dynamic_cast<phxEntityListener*>(listener);
+  if (ours == nullptr) {
+    m_world->removeEntityListener(listener);
+    return;
   }
+  StopListeningToKitWorld(ours);
+  m_stepListeners.erase(std::remove(m_stepListeners.begin(), m_stepListeners.end(), ours), m_stepListeners.end());
+}
+
+void phxWorld::ListenToKitWorld(phxEntityListener* listener) {
+  m_world->addEntityListener(listener);
+  m_world->addContactListener(listener);
+  if (std::find(m_kitListeners.begin(), m_kitListeners.end(), listener) == m_kitListeners.end())
+    m_kitListeners.push_back(listener);
+}
+
+void phxWorld::StopListeningToKitWorld(phxEntityListener* listener) {
+  m_world->removeEntityListener(listener);
+  m_world->removeContactListener(listener);
+  m_kitListeners.erase(std::remove(m_kitListeners.begin(), m_kitListeners.end(), listener), m_kitListeners.end());
+}
+
+phxEntityListener* phxWorld::AddFrameEntityListener(std::unique_ptr<phxEntityListener> listener) {
+  phxEntityListener* taken = listener.get();
+  if (taken == nullptr) return nullptr;
+  AddFrameListener(std::move(listener));
+  phxWorldLock lock(this, phxWorldLock::kWrite);
+  ListenToKitWorld(taken);
+  return taken;
+}
+
+phxEntityListener* phxWorld::SetEntityListener(std::unique_ptr<phxEntityListener> listener) {
+  phxEntityListener* taken = AddFrameEntityListener(std::move(listener));
+  if (taken != nullptr) m_entityListener = taken;
+  return taken;
 }
 
 void phxWorld::SetDebugDisplay(NiAVObject* scene, bool on) {
@@ -541,7 +575,14 @@ bool phxWorld::Step(float seconds) {
   TellStepListeners(1.0f, seconds);
   StepOnce(seconds, false);
   EndStepListeners();
+  TellFrameListeners(seconds);
   return true;
+}
+
+void phxWorld::TellFrameListeners(float physicsTime) {
+  phxWorldLock lock(this, phxWorldLock::kWrite);
+  // By index: one may register another as it hears.
+  for (size_t i = 0; i < m_frameListeners.size(); ++i) m_frameListeners[i]->FrameUpdate(physicsTime);
 }
 
 void phxWorld::AddStepListener(phxIWorldStepListener* listener) {
@@ -585,6 +626,9 @@ void phxWorld::ReleaseOwnedListeners() {
   // The kit's world may still tell them of entities added directly: they leave it first.
   for (auto& listener : m_ownedEntityListeners) RemoveEntityListener(listener.get());
   for (auto& listener : m_ownedPostListeners) m_world->removeWorldPostSimulationListener(listener.get());
+  for (auto& listener : m_frameListeners) {
+    if (auto* ours = dynamic_cast<phxEntityListener*>(listener.get())) StopListeningToKitWorld(ours);
+  }
   m_acousticListener = nullptr;
   m_entityListener = nullptr;
 }
@@ -661,12 +705,8 @@ bool phxWorld::Update(uint32_t flags) {
     TellStepListeners(1.0f, 0.0f);
   }
   EndStepListeners();
-  // Frame listeners hear of a frame that stepped, after the step listeners
-  // (by index: one may register another as it hears).
-  if (stepped && (flags & 1) == 0) {
-    phxWorldLock lock(this, phxWorldLock::kWrite);
-    for (size_t i = 0; i < m_frameListeners.size(); ++i) m_frameListeners[i]->FrameUpdate(physicsTime);
-  }
+  // Frame listeners hear of a frame that stepped, after the step listeners.
+  if (stepped && (flags & 1) == 0) TellFrameListeners(physicsTime);
   // 4. A chunk of the waiting removals.
   FlushEntityRemovals(true);
   return stepped;
@@ -755,7 +795,7 @@ void phxWorld::AddPhantomNow(phxPhantom* phantom) {
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->addPhantom(kit);
   phantom->m_world = this;
   m_phantoms.push_back(phantom);
-  for (phxEntityListener* listener : m_stepListeners) listener->PhantomAdded(phantom);
+  for (phxEntityListener* listener : m_kitListeners) listener->PhantomAdded(phantom);
   UnlockWrite();
 }
 
@@ -823,7 +863,7 @@ void phxWorld::RemovePhantomNow(phxPhantom* phantom) {
   auto found = std::find(m_phantoms.begin(), m_phantoms.end(), phantom);
   if (found == m_phantoms.end()) return;
   LockForWrite();
-  for (phxEntityListener* listener : m_stepListeners) listener->PhantomRemoved(phantom);
+  for (phxEntityListener* listener : m_kitListeners) listener->PhantomRemoved(phantom);
   if (hkpSimpleShapePhantom* kit = phantom->GetPhantom()) m_world->removePhantom(kit);
   phantom->m_world = nullptr;
   m_phantoms.erase(found);

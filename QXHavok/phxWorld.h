@@ -112,7 +112,7 @@ class phxWorld : public NiRefObject {
 
   void SetGravity(const hkVector4& gravity);
   // An entity listener of ours (phxEntityListener) is also stepped after
-  // each step and told of contacts and phantoms.
+  // each step and told of contacts and phantoms. The caller keeps it.
   void AddEntityListener(hkpEntityListener* listener);
   void RemoveEntityListener(hkpEntityListener* listener);
 
@@ -141,7 +141,8 @@ class phxWorld : public NiRefObject {
   // The display node of an object, or null.
   static NiNode* FindDebugDisplayNode(phxCollisionObject* object);
   bool IsDebugDisplayOn() const { return m_debugDisplay; }
-  // Steps the simulation by seconds when enabled and active; answers whether it stepped.
+  // Steps the simulation by seconds when enabled and active, a frame of one
+  // step: the frame listeners hear it after it; answers whether it stepped.
   bool Step(float seconds);
   uint32_t GetStepCount() const { return m_steps; }
 
@@ -188,13 +189,15 @@ class phxWorld : public NiRefObject {
   // of the waiting adds, then, when enabled and active and both the frame's
   // physics time and the step time (SetFrameTime) are above 0, fixed steps of
   // the step time until the world's time reaches the frame's; keyframed
-  // bodies keep no drift velocity; a chunk of the waiting removals. Flag bit
-  // 0 skips the frame listeners (none are kept yet). True when it stepped.
+  // bodies keep no drift velocity; the frame listeners hear the frame's
+  // physics time unless flag bit 0 is set; a chunk of the waiting removals.
+  // True when it stepped.
   bool Update(uint32_t flags);
 
   // ---- The physics module (process-wide, UI thread) ----
   // Start-up, once per process before any world: the collision filter
-  // singleton, made the default filter of new worlds. Shutdown deletes it.
+  // singleton, made the default filter of new worlds. Shutdown deletes it,
+  // and first the phantom overlap listener when one exists.
   static void InitPhysics();
   static void ShutdownPhysics();
   static bool IsPhysicsInitialized() { return s_physicsInitialized; }
@@ -247,9 +250,17 @@ class phxWorld : public NiRefObject {
   // The world's acoustic listener (one of its owned entity listeners), or null.
   VLTAcousticSpaceListener* GetAcousticListener() const { return m_acousticListener; }
   void SetAcousticListener(VLTAcousticSpaceListener* listener) { m_acousticListener = listener; }
-  // The world's entity listener proper (the cell's trap listener; one of its owned ones), or null.
+  // The world's entity listener proper (the cell's trap listener), or null.
   phxEntityListener* GetEntityListener() const { return m_entityListener; }
-  void SetEntityListener(phxEntityListener* listener) { m_entityListener = listener; }
+  // Takes listener as a frame listener (AddFrameListener), lets it hear the
+  // kit world's entities, contacts and the world's phantoms come and go, and
+  // makes it the world's entity listener. Returns it (the world owns it). A
+  // later call replaces only the one GetEntityListener answers.
+  phxEntityListener* SetEntityListener(std::unique_ptr<phxEntityListener> listener);
+  // A frame listener that also hears entities, contacts and phantoms (the
+  // exterior world's wind), as SetEntityListener without becoming the
+  // world's entity listener. Returns it (the world owns it).
+  phxEntityListener* AddFrameEntityListener(std::unique_ptr<phxEntityListener> listener);
 
   // Adds the collision of every collision object under node, as fixed
   // bodies when asFixed is set; RemoveNodeCollision takes them out again.
@@ -263,6 +274,12 @@ class phxWorld : public NiRefObject {
   std::vector<std::unique_ptr<hkpEntityListener>> m_ownedEntityListeners;
   std::vector<std::unique_ptr<hkpWorldPostSimulationListener>> m_ownedPostListeners;
   std::vector<phxEntityListener*> m_stepListeners;  // stepped after each step, in the order added
+  // Ours that hear the kit world's entities and contacts and the world's phantoms, in the order added.
+  std::vector<phxEntityListener*> m_kitListeners;
+  void ListenToKitWorld(phxEntityListener* listener);
+  void StopListeningToKitWorld(phxEntityListener* listener);
+  // The frame listeners' per-frame call on the frame's physics time (seconds).
+  void TellFrameListeners(float physicsTime);
   std::vector<phxIWorldStepListener*> m_worldStepListeners;  // told of the coming step's substeps
   VLTAcousticSpaceListener* m_acousticListener = nullptr;
   phxEntityListener* m_entityListener = nullptr;

@@ -566,6 +566,11 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // The physics world of the current interior (its own) or, without one, the
   // cells' exterior world (before it exists, one the world manager makes on first use).
   phxWorld* GetCurrentPhysicsWorld();
+  // Saves that world's bodies as a snapshot file, name with ".hkx" appended
+  // (Platform/Havok/hkpSnapshot.md); false, writing nothing, for an empty
+  // name or one whose file name would pass 259 characters, and when the
+  // file could not be written whole. UI thread.
+  [[nodiscard]] bool SavePhysicsFile(const char* name);
   // Flips the collision display: the current interior's collision geometry,
   // or every active grid cell's, goes to the physics world's display with
   // the inverse of the world's display flag.

@@ -1,5 +1,5 @@
-// The world manager's collision display switch, its broken-portal check and
-// the debug drawing of the portal graph.
+// The world manager's collision display switch, the snapshot of its physics
+// world, its broken-portal check and the debug drawing of the portal graph.
 
 #include "Platform/Win32/Win32Window.h"
 #include "QXMain/MessageHandler.h"
@@ -28,6 +28,15 @@ phxWorld* QRN::GetCurrentPhysicsWorld() {
   if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) return exterior;
   if (m_exteriorPhysicsWorld == nullptr) m_exteriorPhysicsWorld = new phxWorld(hkpWorldCinfo{});
   return m_exteriorPhysicsWorld;
+}
+
+bool QRN::SavePhysicsFile(const char* name) {
+  if (name == nullptr || *name == '\0') return false;
+  // The name and ".hkx" in a path buffer; a longer name is refused, not cut.
+  char path[260];
+  const int length = std::snprintf(path, sizeof(path), "%s.hkx", name);
+  if (length < 0 || length >= int(sizeof(path))) return false;
+  return GetCurrentPhysicsWorld()->SaveSnapshot(path);
 }
 
 void QRN::RefreshCollisionGeometry() {

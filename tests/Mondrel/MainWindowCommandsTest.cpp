@@ -153,7 +153,7 @@ bool IsToolbarCommand(uint32_t command) {
 TEST_F(MainWindowCommandsTest, TheMenuAndTheToolbarCarryEveryIdAndTextOfTheTable) {
   uint32_t count = 0;
   const MainCommandRow* rows = GetMainCommandRows(&count);
-  ASSERT_EQ(count, 214u);
+  ASSERT_EQ(count, 215u);
   // Accelerator and internal ids that neither the menu nor the toolbar shows.
   const std::set<uint32_t> unshown = {40013, 40123, 40124, 40140, 40194, 40644};
   HMENU menu = GetMenu(m_window);

@@ -2,16 +2,19 @@
 // collision over them (the crate's hull and the rock's mesh left of the
 // barrel, the cylinders' cross right of the door) and F4 again hides it;
 // with the crate selected and the simulation on, the crate falls onto the
-// rock (seen from above it shrinks).
+// rock (seen from above it shrinks). SaveHavokSnapshot (World menu) writes
+// the cell's world under the typed name, and refuses a name too long.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
+#include "Platform/Havok/hkpWorld.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -146,4 +149,36 @@ TEST(PhysicsModelsProgram, F4DrawsTheSampleModelsCollisionAndTheSelectedCrateFal
   EXPECT_GT(fallen, crate.size() / 4) << fallen << " of " << crate.size();
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(boxes.find("is corrupted"), std::string::npos) << boxes;
+}
+
+TEST(PhysicsModelsProgram, SaveHavokSnapshotWritesTheSampleCellsWorldUnderTheTypedNameAndRefusesALongOne) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string tooLong(300, 'n');
+  const auto save = [&main](const std::string& name) {
+    return "command|" + main + "|41000\n" + "wait|SaveHavokSnapshot\n" + "settext|SaveHavokSnapshot|1000|" + name +
+           "\n" + "click|SaveHavokSnapshot|1\n" + "gone|SaveHavokSnapshot\n";
+  };
+  const std::string script =
+      OpenSampleCellScript(root) + save("CellWorld") + save(tooLong) + "sleep|300\n" + "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  // The file reads back: the cell's bodies under the world's gravity.
+  const std::string bytes = ReadWholeFile(root / "CellWorld.hkx");
+  ASSERT_FALSE(bytes.empty());
+  hkVector4 gravity;
+  std::vector<hkpSnapshotBody> bodies;
+  std::string error;
+  ASSERT_TRUE(hkpReadSnapshot(std::vector<uint8_t>(bytes.begin(), bytes.end()), gravity, bodies, error)) << error;
+  EXPECT_GE(bodies.size(), 3u);  // the crate, the rock and the cylinders at least
+  EXPECT_FLOAT_EQ(gravity.x, 0.0f);
+  EXPECT_NEAR(gravity.z, -9.8f, 0.02f);
+  EXPECT_TRUE(std::any_of(bodies.begin(), bodies.end(), [](const hkpSnapshotBody& body) { return body.m_mass > 0.0f; }));
+  // The long name is refused with a message and writes nothing.
+  EXPECT_NE(ReadWholeFile(root / "boxes.txt").find("Could not save the Havok snapshot"), std::string::npos);
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    EXPECT_EQ(entry.path().filename().string().find("nnnn"), std::string::npos) << entry.path();
+  }
 }

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "Platform/Gamebryo/NiMainLibrary.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -27,6 +30,7 @@
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 using WorldTest::EventRecord;
 using WorldTest::SettingScope;
@@ -685,4 +689,27 @@ TEST_F(QRNWorldManagerTest, TheCollisionDisplayFlipsOnTheExteriorWorldAndFreezin
   EXPECT_TRUE(physics->IsEnabled());
   world->SetWorldFrozen(true);
   EXPECT_FALSE(physics->IsEnabled());
+}
+
+TEST_F(QRNWorldManagerTest, ThePhysicsSnapshotTakesTheNameWithHkxAndRefusesANameItWouldCut) {
+  QRN* world = StartCentred();
+  TemporaryWorkingFolder folder;
+  struct Case {
+    std::string name;
+    bool saved;
+  };
+  // 255 characters and ".hkx" fill the 260-character path buffer; one more would be cut.
+  std::filesystem::create_directory(folder.GetPath() / "sub");
+  const Case cases[] = {
+      {"Snapshot", true}, {"sub/" + std::string(251, 'a'), true}, {"sub/" + std::string(252, 'b'), false}, {"", false}};
+  for (const Case& test : cases) EXPECT_EQ(world->SavePhysicsFile(test.name.c_str()), test.saved) << test.name.size();
+  EXPECT_FALSE(world->SavePhysicsFile(nullptr));
+  // Only the saved names are files: nothing under a cut name.
+  EXPECT_TRUE(std::filesystem::exists(folder.GetPath() / "Snapshot.hkx"));
+  const auto files = [](const std::filesystem::path& path) {
+    return std::distance(std::filesystem::directory_iterator(path), std::filesystem::directory_iterator());
+  };
+  EXPECT_EQ(files(folder.GetPath()), 2);  // Snapshot.hkx and sub
+  EXPECT_EQ(files(folder.GetPath() / "sub"), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.GetPath() / "sub" / (std::string(251, 'a') + ".hkx")));
 }

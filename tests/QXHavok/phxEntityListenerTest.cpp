@@ -1,9 +1,13 @@
-// Listeners a physics world steps: the entity list by mask, the wind's push
-// and the acoustic-space countdown.
+// Listeners a physics world steps: the entity list by mask, the wind's push,
+// the acoustic-space countdown and the world's own entity listener, told
+// once a frame.
 
 #include "QXHavok/phxWindListener.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/QRNWindListener.h"
@@ -84,4 +88,102 @@ TEST(VLTAcousticSpaceListener, AReferenceTouchedOnceIsGoneOnTheFifthStepOfItsWor
   EXPECT_TRUE(acoustic->Contains(second));
   acoustic->Remove(second);
   EXPECT_EQ(acoustic->GetCount(), 0u);
+}
+
+namespace {
+
+// Lists the bodies of flag bit 1; notes each step it gets and its own deletion.
+class RecordingEntityListener : public phxEntityListener {
+ public:
+  RecordingEntityListener(std::vector<float>& steps, bool& deleted) : phxEntityListener(1, true), m_steps(steps), m_deleted(deleted) {}
+  ~RecordingEntityListener() override { m_deleted = true; }
+  void Step(float seconds) override { m_steps.push_back(seconds); }
+
+ private:
+  std::vector<float>& m_steps;
+  bool& m_deleted;
+};
+
+NiPointer<phxCollisionObject> FlaggedBox(float x, uint16_t flags) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape->GetShape();
+  info.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+  info.m_mass = 1.0f;
+  info.m_position = {x, 0.0f, 0.0f, 0.0f};
+  NiPointer<phxRigidBody> body = new phxRigidBody(info);
+  body->SetObjectFlags(flags);
+  return new phxCollisionObject(body);
+}
+
+}  // namespace
+
+TEST(phxEntityListener, TheWorldsEntityListenerHearsBodiesComeAndGoAndStepsOncePerFrameOnItsPhysicsTime) {
+  std::vector<float> steps;
+  bool deleted = false;
+  PhysicsTest::ScopedSetting stepTime("fMaxTime:HAVOK", 1.0f / 60.0f);
+  {
+    NiPointer<phxWorld> world = WorldWithoutGravity();
+    phxEntityListener* listener = world->SetEntityListener(std::make_unique<RecordingEntityListener>(steps, deleted));
+    ASSERT_NE(listener, nullptr);
+    EXPECT_EQ(world->GetEntityListener(), listener);
+    EXPECT_EQ(world->GetFrameListenerCount(), 1u);
+    EXPECT_EQ(world->SetEntityListener(nullptr), nullptr);
+    EXPECT_EQ(world->GetEntityListener(), listener);
+
+    // Added at once and in a batch, removed at once and in a batch; the unflagged one is not listed.
+    NiPointer<phxCollisionObject> direct = FlaggedBox(0.0f, 1), batched = FlaggedBox(5.0f, 1), other = FlaggedBox(10.0f, 2);
+    world->AddObject(direct);
+    world->AddObject(other);
+    EXPECT_EQ(listener->GetListed().size(), 1u);
+    world->BeginAddBatch();
+    world->AddObject(batched);
+    EXPECT_EQ(listener->GetListed().size(), 1u);  // waits with the batch
+    world->EndAddBatch();
+    ASSERT_EQ(listener->GetListed().size(), 2u);
+    EXPECT_EQ(listener->GetListed().front(), batched->GetRigidBody());
+    world->RemoveObject(direct);
+    ASSERT_EQ(listener->GetListed().size(), 1u);
+    EXPECT_EQ(listener->GetListed().front(), batched->GetRigidBody());
+    world->BeginRemoveBatch();
+    world->RemoveObject(batched);
+    world->EndRemoveBatch();
+    EXPECT_TRUE(listener->GetListed().empty());
+
+    // One call a frame on the frame's physics time, however many sub-steps;
+    // flag bit 0 skips it; a single Step is a frame of its own.
+    phxWorld::SetFrameTime(3.0f / 60.0f, false);
+    EXPECT_TRUE(world->Update(0));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_NEAR(steps[0], 3.0f / 60.0f, 1e-6f);
+    phxWorld::SetFrameTime(1.0f / 60.0f, false);
+    EXPECT_TRUE(world->Update(1));
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_TRUE(world->Step(0.02f));
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_FLOAT_EQ(steps[1], 0.02f);
+    phxWorld::ResetFrameTime();
+    EXPECT_FALSE(deleted);
+  }
+  EXPECT_TRUE(deleted);
+}
+
+TEST(phxEntityListener, TheExteriorsWindAsAFrameListenerPushesItsBodiesOncePerFrame) {
+  PhysicsTest::ScopedSetting stepTime("fMaxTime:HAVOK", 1.0f / 60.0f);
+  NiPointer<phxWorld> world = WorldWithoutGravity();
+  phxEntityListener* wind = world->AddFrameEntityListener(std::make_unique<QRNWindListener>());
+  ASSERT_NE(wind, nullptr);
+  EXPECT_EQ(world->GetEntityListener(), nullptr);
+  NiPointer<phxCollisionObject> box = FlaggedBox(0.0f, 1);
+  world->AddObject(box);
+  ASSERT_EQ(wind->GetListed().size(), 1u);
+  // One frame of one sixtieth: the box (1 kg) gets 62.5 N for 1/60 s once, not once per sub-step.
+  phxWindListener::SetWind(1.0f, 0.0f);
+  phxWorld::SetFrameTime(1.0f / 60.0f, false);
+  EXPECT_TRUE(world->Update(0));
+  phxWindListener::SetWind(0.0f, 0.0f);
+  phxWorld::ResetFrameTime();
+  EXPECT_NEAR(box->GetRigidBody()->GetBody()->getLinearVelocity().y, 62.5f / 60.0f, 1e-3f);
+  world->RemoveObject(box);
+  EXPECT_TRUE(wind->GetListed().empty());
 }

@@ -1,6 +1,7 @@
 // The physics wrappers over the kit: worlds from their construction info,
 // the write lock, objects added and removed through scene nodes, listeners,
-// steps only while enabled and active, and keyframed bodies.
+// steps only while enabled and active, keyframed bodies, and the module's
+// shutdown.
 
 #include "QXHavok/phxWorld.h"
 
@@ -13,6 +14,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxPhantomOverlapListener.h"
 
 namespace {
 
@@ -197,4 +199,17 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
   world->GetViewerStrings(&end);
   EXPECT_EQ(count(end, "Worlds"), count(before, "Worlds"));
   EXPECT_EQ(count(end, "RigidBodies"), count(before, "RigidBodies"));
+}
+
+TEST(phxWorld, ShutdownDeletesThePhantomOverlapListenerWhenOneExists) {
+  auto* listener = new phxPhantomOverlapListener();
+  EXPECT_EQ(phxPhantomOverlapListener::GetSingletonOrNull(), listener);
+  phxWorld::ShutdownPhysics();
+  EXPECT_FALSE(phxPhantomOverlapListener::HasSingleton());
+  phxWorld::InitPhysics();
+  // Without one the shutdown runs as ever.
+  phxWorld::ShutdownPhysics();
+  EXPECT_FALSE(phxWorld::IsPhysicsInitialized());
+  phxWorld::InitPhysics();
+  EXPECT_TRUE(phxWorld::IsPhysicsInitialized());
 }

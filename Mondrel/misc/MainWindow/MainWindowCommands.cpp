@@ -1,5 +1,6 @@
 #include "Mondrel/misc/MainWindow/MainWindowCommands.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -123,6 +124,7 @@ const MainCommandRow kRows[] = {
     {40426, "运行物理模拟\tAlt-H", MainCommandOwner::kShell},
     {40427, "Animate Lights and Effects", MainCommandOwner::kShell},
     {40967, "更新光照和特效", MainCommandOwner::kShell},
+    {41000, "SaveHavokSnapshot…", MainCommandOwner::kShell},
     {40448, "调整外部 单元…", MainCommandOwner::kShell},
     {40455, "打开窗口…", MainCommandOwner::kShell},
     {40458, "外部单元COC数据", MainCommandOwner::kShell},
@@ -360,6 +362,28 @@ void ToggleAllCellsTest(HWND window) {
   // Checked before the start: a run that ends at once unchecks it again.
   ShowToggle(window, 40231, 0, true);
   world->RunCellTest(std::atoi(mode));
+}
+
+// 41000: the current cell's physics world saved under the name the user
+// types, ".hkx" appended (relative names land in the game folder).
+void SaveHavokSnapshot(HWND window) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  char name[MAX_PATH] = "";
+  QRNDialog::TextInputParams params;
+  params.m_title = "SaveHavokSnapshot";
+  params.m_size = sizeof(name);
+  params.m_buffer = name;
+  if (DialogBoxParamA(nullptr, MAKEINTRESOURCEA(QRNDialog::kTextInputDialog), window, &QRNDialog::TextInputDlgProc,
+                      reinterpret_cast<LPARAM>(&params)) != 1 ||
+      name[0] == '\0') {
+    return;
+  }
+  if (!world->SavePhysicsFile(name)) {
+    char text[MAX_PATH + 64];
+    std::snprintf(text, sizeof(text), "Could not save the Havok snapshot \"%s.hkx\".", name);
+    MessageBoxA(window, text, "SaveHavokSnapshot", MB_OK | MB_ICONWARNING);
+  }
 }
 
 void ToggleSky(HWND window) {
@@ -635,6 +659,9 @@ bool RunMainWindowCommand(HWND window, uint32_t command) {
       return true;
     case 40231:
       ToggleAllCellsTest(window);
+      return true;
+    case 41000:
+      SaveHavokSnapshot(window);
       return true;
     case 40425:
     case 40426:

@@ -60,14 +60,13 @@ phxWorld* QRNObjectCELL::CreatePhysicsWorld(const NiPoint3& centre, const QRNObj
   phxWorld* world = interior ? new phxWorld(info)
                              : new phxWorldM(info, Uniform(PhysicsGlue::ToPhysics(kExteriorFirstExtent)),
                                              Uniform(PhysicsGlue::ToPhysics(kExteriorSecondExtent)));
-  // Its listeners.
+  // Its listeners, each told once per frame: the acoustic space, the traps
+  // (the world's entity listener) and, outside, the wind.
   auto acoustic = std::make_unique<VLTAcousticSpaceListener>();
   world->SetAcousticListener(acoustic.get());
-  world->AddOwnedEntityListener(std::move(acoustic));
-  auto traps = std::make_unique<QRNTrapListener>(world);
-  world->SetEntityListener(traps.get());
-  world->AddOwnedEntityListener(std::move(traps));
-  if (!interior) world->AddOwnedEntityListener(std::make_unique<QRNWindListener>());
+  world->AddFrameListener(std::move(acoustic));
+  world->SetEntityListener(std::make_unique<QRNTrapListener>(world));
+  if (!interior) world->AddFrameEntityListener(std::make_unique<QRNWindListener>());
   // Its centre (the exterior world's on the ground plane).
   world->CenterAt(interior ? centre : NiPoint3(centre.x, centre.y, 0.0f));
   // One update, then active unless physics is paused.

@@ -72,10 +72,13 @@ TEST(CellPhysics, StartUpMakesOneExteriorWorldWithItsListenersAndShutdownDropsIt
     // Trigger volumes' layer is a trigger layer of the filter.
     ASSERT_NE(phxCollisionFilter::Get(), nullptr);
     EXPECT_TRUE(phxCollisionFilter::Get()->IsTriggerLayer(QRNObjectREFR::kTriggerLayer));
-    // The acoustic space, trap and wind listeners.
-    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 3u);
-    EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 0u);
+    // The acoustic space, trap and wind listeners are its frame listeners;
+    // the trap and wind listeners also hear the kit world's entities.
+    EXPECT_EQ(world->GetFrameListenerCount(), 3u);
+    EXPECT_EQ(world->GetWorld()->getNumWorldPostSimulationListeners(), 3u);
+    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 2u);
     ASSERT_NE(world->GetAcousticListener(), nullptr);
+    ASSERT_NE(world->GetEntityListener(), nullptr);
     EXPECT_TRUE(world->IsSimulationActive());
     EXPECT_EQ(world->GetCenter(), NiPoint3(0.0f, 0.0f, 0.0f));
     QRNObjectCELL::InitWorldPhysics();  // a second start keeps the first world
@@ -128,7 +131,8 @@ TEST(CellPhysics, AnInteriorWorldIsCentredBetweenItsReferencesIgnoringLightsAndA
     EXPECT_EQ(dynamic_cast<phxWorldM*>(world), nullptr);
     EXPECT_FLOAT_EQ(world->GetWorld()->getBroadPhaseWorldSize(), 3250.0f);
     EXPECT_EQ(world->GetCenter(), test.centre);
-    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 2u);  // acoustic space and traps; no wind inside
+    EXPECT_EQ(world->GetFrameListenerCount(), 2u);  // acoustic space and traps; no wind inside
+    EXPECT_EQ(world->GetWorld()->getNumEntityListeners(), 1u);
     EXPECT_EQ(capture.Count("Interior is too large for the havok world!", int(WarningCategory::Havok)) - warned,
               test.tooLarge ? 1 : 0);
     ASSERT_NE(cell.GetCollisionTree(), nullptr);
