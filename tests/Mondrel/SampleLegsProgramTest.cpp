@@ -18,6 +18,7 @@
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
+#include "tools/SampleData/SampleRagdollChain.h"
 
 namespace {
 
@@ -144,7 +145,26 @@ TEST(SampleLegsProgram, EachFootStandsOnTheSlopedGroundUnderIt) {
   EXPECT_LT(feet.m_left, feet.m_right - 2.5) << "left " << feet.m_left << ", right " << feet.m_right;
 }
 
-TEST(SampleLegsProgram, TheTweenSlidesItsReferenceOntoItsMarkOnceTheClockRuns) {
+namespace {
+
+// Where the reference text export placed the reference named name (x, y,
+// z); false when it lists no such reference.
+bool ExportedPlace(const std::filesystem::path& file, const std::string& name, float place[3]) {
+  std::istringstream lines(ReadWholeFile(file));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(name + "\t", 0) != 0) continue;
+    std::istringstream fields(line.substr(name.size() + 1));
+    return bool(fields >> place[0] >> place[1] >> place[2]);
+  }
+  return false;
+}
+
+}  // namespace
+
+// The tween slides onto its mark; the doll's graph hears its root body's
+// contact with the ground under it, whose event starts its own slide.
+TEST(SampleLegsProgram, TheTweenAndTheDollsContactMoveTheirReferencesOnceTheClockRuns) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -152,7 +172,7 @@ TEST(SampleLegsProgram, TheTweenSlidesItsReferenceOntoItsMarkOnceTheClockRuns) {
   const std::filesystem::path after = root / "After.txt";
   const std::string& main = kMainWindowCaption;
   // The current cell's references exported before and after the clock ran
-  // for longer than the tween lasts.
+  // for longer than the slides last.
   const std::string script = LoadMasterScript() +
                              "wait|单元视野\n"
                              "notify|单元视野|1155|-3|0\n"
@@ -168,21 +188,20 @@ TEST(SampleLegsProgram, TheTweenSlidesItsReferenceOntoItsMarkOnceTheClockRuns) {
                              "sleep|500\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const auto tweenPlace = [](const std::filesystem::path& file, float place[3]) {
-    std::istringstream lines(ReadWholeFile(file));
-    std::string line;
-    while (std::getline(lines, line)) {
-      if (line.rfind("SampleTween001\t", 0) != 0) continue;
-      std::istringstream fields(line.substr(line.find('\t') + 1));
-      return bool(fields >> place[0] >> place[1] >> place[2]);
+  const struct {
+    const char* name;
+    const float* start;
+    const float* mark;
+  } moved[] = {{"SampleTween001", SampleData::kSampleTweenStart, SampleData::kSampleTweenMark},
+               {"SampleDoll001", SampleData::kSampleDollPosition, SampleData::kSampleDollMark}};
+  for (const auto& row : moved) {
+    SCOPED_TRACE(row.name);
+    float start[3] = {}, end[3] = {};
+    ASSERT_TRUE(ExportedPlace(before, row.name, start)) << ReadWholeFile(before);
+    ASSERT_TRUE(ExportedPlace(after, row.name, end)) << ReadWholeFile(after);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(start[axis], row.start[axis], 1e-3f) << axis;
+      EXPECT_NEAR(end[axis], row.mark[axis], 0.01f) << axis;
     }
-    return false;
-  };
-  float start[3] = {}, end[3] = {};
-  ASSERT_TRUE(tweenPlace(before, start)) << ReadWholeFile(before);
-  ASSERT_TRUE(tweenPlace(after, end)) << ReadWholeFile(after);
-  for (int axis = 0; axis < 3; ++axis) {
-    EXPECT_NEAR(start[axis], SampleData::kSampleTweenStart[axis], 1e-3f) << axis;
-    EXPECT_NEAR(end[axis], SampleData::kSampleTweenMark[axis], 0.01f) << axis;
   }
 }

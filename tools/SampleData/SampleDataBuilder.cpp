@@ -32,6 +32,7 @@
 #include "tools/SampleData/SampleHead.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
+#include "tools/SampleData/SampleRagdollChain.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -113,6 +114,11 @@ constexpr uint32_t kSampleGroundBaseFormID = kSampleLegsReferenceFormID + 1;
 constexpr uint32_t kSampleGroundReferenceFormID = kSampleGroundBaseFormID + 1;
 constexpr uint32_t kSampleTweenBaseFormID = kSampleGroundReferenceFormID + 1;
 constexpr uint32_t kSampleTweenReferenceFormID = kSampleTweenBaseFormID + 1;
+// The sample doll's movable static and its reference, and the second
+// reference of the sample ground, under the doll.
+constexpr uint32_t kSampleDollBaseFormID = kSampleTweenReferenceFormID + 1;
+constexpr uint32_t kSampleDollReferenceFormID = kSampleDollBaseFormID + 1;
+constexpr uint32_t kSampleDollGroundReferenceFormID = kSampleDollReferenceFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -1332,6 +1338,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedRecord(kFormTypeMSTT, kSampleLegsBaseFormID, kSampleLegsEditorID, "Sample legs");
       seed += SeedRecord(kFormTypeMSTT, kSampleGroundBaseFormID, kSampleGroundEditorID, "Sample ground");
       seed += SeedRecord(kFormTypeMSTT, kSampleTweenBaseFormID, kSampleTweenEditorID, "Sample tween");
+      seed += SeedRecord(kFormTypeMSTT, kSampleDollBaseFormID, kSampleDollEditorID, "Sample doll");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -1536,6 +1543,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (form->GetFormID() == kSampleGroundBaseFormID) {
       base->SetModelPath(kSampleGroundModel);
       place(base, kSampleGroundReferenceFormID, {kSampleLegsPosition[0], kSampleLegsPosition[1], kSampleLegsPosition[2]});
+      place(base, kSampleDollGroundReferenceFormID,
+            {kSampleDollPosition[0], kSampleDollPosition[1], kSampleDollPosition[2]});
+    } else if (form->GetFormID() == kSampleDollBaseFormID) {
+      base->SetModelPath(kSampleDollModel);
+      place(base, kSampleDollReferenceFormID, {kSampleDollPosition[0], kSampleDollPosition[1], kSampleDollPosition[2]});
     } else if (form->GetFormID() == kSampleTweenBaseFormID) {
       base->SetModelPath(kSampleTweenModel);
       place(base, kSampleTweenReferenceFormID, {kSampleTweenStart[0], kSampleTweenStart[1], kSampleTweenStart[2]});
@@ -1559,7 +1571,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleTweenReferenceFormID + 1);
+  master.SetNextFormID(kSampleDollGroundReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1711,7 +1723,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       !WriteLooseFile(folder, "Meshes/Sample/Ground.nif", SampleGroundModel(), result) ||
       !WriteLooseFile(folder, "Textures/Sample/Ground.dds", MippedTexture(kSampleGroundTexel, kSampleGroundTexel), result) ||
       !WriteSampleTweenProject(folder, result) ||
-      !WriteLooseFile(folder, "Meshes/Actors/Legs/LegsTween.nif", SampleTweenModel(), result)) {
+      !WriteLooseFile(folder, "Meshes/Actors/Legs/LegsTween.nif", SampleTweenModel(), result) ||
+      !WriteSampleDollProject(folder, result) ||
+      !WriteLooseFile(folder, "Meshes/Actors/Doll/Doll.nif", StreamModelBytes(MakeSampleDollModel()), result)) {
     return result;
   }
   if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;

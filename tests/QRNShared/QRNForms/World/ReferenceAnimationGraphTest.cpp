@@ -100,6 +100,17 @@ QXhkbAnimationGraph* FirstGraph(const QXAnimationGraphManagerPtr& manager) {
   return first.m_graph;
 }
 
+// Shows the interior cell with its physics world, which has no gravity; the world.
+phxWorld* ShowCellWithWorld(QRNObjectCELL& cell) {
+  cell.SetInterior(true);
+  cell.Create3D();
+  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  cell.InitCellPhysics();
+  phxWorld* world = cell.GetPhysicsWorld();
+  if (world != nullptr) world->GetWorld()->setGravity({0, 0, 0, 0});
+  return world;
+}
+
 // A data folder with the files, searched by a file finder of its own.
 class AnimationFiles : public testing::Test {
  protected:
@@ -602,13 +613,8 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
     ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
     EXPECT_EQ(reference->HasAnimationGraphManager(), c.project);
     QRNObjectCELL cell;
-    cell.SetInterior(true);
-    cell.Create3D();
-    cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
-    cell.InitCellPhysics();
-    phxWorld* world = cell.GetPhysicsWorld();
+    phxWorld* world = ShowCellWithWorld(cell);
     ASSERT_NE(world, nullptr);
-    world->GetWorld()->setGravity({0, 0, 0, 0});
     cell.AddReference(reference);
     EXPECT_EQ(spineBody->getWorld(), world->GetWorld()) << "the creature's collision is in the cell's world";
     QXAnimationGraphManagerPtr manager;
@@ -682,13 +688,8 @@ TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnder
   ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
   ASSERT_TRUE(reference->HasAnimationGraphManager());
   QRNObjectCELL cell;
-  cell.SetInterior(true);
-  cell.Create3D();
-  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
-  cell.InitCellPhysics();
-  phxWorld* world = cell.GetPhysicsWorld();
+  phxWorld* world = ShowCellWithWorld(cell);
   ASSERT_NE(world, nullptr);
-  world->GetWorld()->setGravity({0, 0, 0, 0});
   // Sloping ground in two steps: 4 units high under the left foot, 8 under the right.
   QRNObjectACTI groundBase;
   const float half = 0.5f * 69.99125f;
@@ -846,13 +847,8 @@ TEST_F(AnimationFiles, TheSampleLegsStandEachFootOnTheSampleGroundsSlope) {
   ASSERT_NE(legs, nullptr);
   ASSERT_NE(ground, nullptr);
   QRNObjectCELL cell;
-  cell.SetInterior(true);
-  cell.Create3D();
-  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
-  cell.InitCellPhysics();
-  phxWorld* world = cell.GetPhysicsWorld();
+  phxWorld* world = ShowCellWithWorld(cell);
   ASSERT_NE(world, nullptr);
-  world->GetWorld()->setGravity({0, 0, 0, 0});
   // Both stand where the sample cell places them.
   const float* at = SampleData::kSampleLegsPosition;
   ModelObject legsBase(kFormTypeMSTT, SampleData::kSampleLegsModel);
