@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,12 +79,14 @@ FeetCentres ReadFeet(const std::filesystem::path& prefix) {
   return feet;
 }
 
-// The sample cell drawn once the world's clock has run a while: the feet's
+// The sample cell drawn once the world's clock has run a while, with foot
+// IK on or off (the editor INI's "bFootIK" of [Animation]): the feet's
 // probes and the editor's warnings.
-FeetCentres FeetInRunningEditor(std::string* warnings) {
+FeetCentres FeetInRunningEditor(bool footIk, std::string* warnings) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   if (!PrepareSampleDataFolder(root)) return {};
+  if (!footIk) std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[Animation]\r\nbFootIK=0\r\n";
   const std::string script = LoadMasterScript() +
                              "wait|单元视野\n"
                              "notify|单元视野|1155|-3|0\n"
@@ -91,7 +94,8 @@ FeetCentres FeetInRunningEditor(std::string* warnings) {
                              "sleep|800\n"
                              "command|" + kMainWindowCaption + "|40967\n"
                              "sleep|800\n"
-                             "screenshot|SampleCELL [|" + ScreenshotPath("legs_feet_planted.png").string() + "\n" +
+                             "screenshot|SampleCELL [|" +
+                             ScreenshotPath(footIk ? "legs_feet_planted.png" : "legs_feet_level.png").string() + "\n" +
                              PixelProbesStep("SampleCELL [", FeetProbePoints(), root / "feet") +
                              "close|" + kMainWindowCaption + "\n";
   const int exitCode = RunEditorWithScript(root, script);
@@ -134,15 +138,20 @@ TEST(SampleLegsProgram, TheLegsTriggerRaisesItsEventAndTheHeadTurnsToTheTarget) 
 
 TEST(SampleLegsProgram, EachFootStandsOnTheSlopedGroundUnderIt) {
   std::string warnings;
-  const FeetCentres feet = FeetInRunningEditor(&warnings);
+  const FeetCentres feet = FeetInRunningEditor(true, &warnings);
   // The ground lies 14 units above the model's foot height under the left
   // foot and 4 under the right. At the model's own height the left foot's
-  // box would lie inside the slope, unseen; planted, it stands on it, and
+  // box lies inside the slope, unseen; planted, it stands on it, and
   // higher on the screen than the right one, though farther from the camera
   // by only the feet's 10 units apart.
   ASSERT_GT(feet.m_leftCount, 4u) << "the left foot's box shows above the slope\n" << warnings;
   ASSERT_GT(feet.m_rightCount, 4u) << warnings;
   EXPECT_LT(feet.m_left, feet.m_right - 2.5) << "left " << feet.m_left << ", right " << feet.m_right;
+  // Foot IK switched off in the editor's INI file: the feet keep the
+  // model's height, the left one inside the slope.
+  const FeetCentres level = FeetInRunningEditor(false, &warnings);
+  EXPECT_EQ(level.m_leftCount, 0u) << warnings;
+  EXPECT_GT(level.m_rightCount, 0u) << warnings;
 }
 
 namespace {
