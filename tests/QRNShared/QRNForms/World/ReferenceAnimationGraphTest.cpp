@@ -100,11 +100,16 @@ QXhkbAnimationGraph* FirstGraph(const QXAnimationGraphManagerPtr& manager) {
   return first.m_graph;
 }
 
-// Shows the interior cell with its physics world, which has no gravity; the world.
-phxWorld* ShowCellWithWorld(QRNObjectCELL& cell) {
+// Shows the interior cell (its 3D made, active).
+void ShowCell(QRNObjectCELL& cell) {
   cell.SetInterior(true);
   cell.Create3D();
   cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+}
+
+// ...with its physics world, which has no gravity; the world.
+phxWorld* ShowCellWithWorld(QRNObjectCELL& cell) {
+  ShowCell(cell);
   cell.InitCellPhysics();
   phxWorld* world = cell.GetPhysicsWorld();
   if (world != nullptr) world->GetWorld()->setGravity({0, 0, 0, 0});
@@ -325,9 +330,7 @@ TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndL
   ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
   ASSERT_TRUE(reference->HasAnimationGraphManager());
   QRNObjectCELL cell;
-  cell.SetInterior(true);
-  cell.Create3D();
-  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  ShowCell(cell);
   cell.AddReference(reference);
   ASSERT_EQ(cell.GetReferenceCount(), 1u);
   // The cell's frames step the graph: the idle clip turns the spine over its second.
@@ -795,9 +798,7 @@ TEST_F(AnimationFiles, TheSampleTweenSlidesItsReferenceAndIts3DOntoTheMarkOverIt
   ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
   ASSERT_TRUE(reference->HasAnimationGraphManager());
   QRNObjectCELL cell;
-  cell.SetInterior(true);
-  cell.Create3D();
-  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  ShowCell(cell);
   cell.AddReference(reference);
   // The first step starts the tween where the reference stands; a step of
   // no time moves nothing.
