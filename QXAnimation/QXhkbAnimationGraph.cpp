@@ -432,11 +432,14 @@ void QXhkbAnimationGraph::CopyBonesFromSceneGraph() {
     pose.m_translation = {t.x, t.y, t.z, 0.0f};
     pose.m_rotation = QuaternionOf(bone->GetRotate());
   }
-  if (m_root != nullptr) {
-    const NiPoint3& t = m_root->GetWorldTranslate();
-    m_character->m_worldFromModel.m_translation = {t.x, t.y, t.z, 0.0f};
-    m_character->m_worldFromModel.m_rotation = QuaternionOf(m_root->GetWorldRotate());
-  }
+  PlaceCharacterAtTarget();
+}
+
+void QXhkbAnimationGraph::PlaceCharacterAtTarget() {
+  if (m_character == nullptr || m_root == nullptr) return;
+  const NiPoint3& t = m_root->GetWorldTranslate();
+  m_character->m_worldFromModel.m_translation = {t.x, t.y, t.z, 0.0f};
+  m_character->m_worldFromModel.m_rotation = QuaternionOf(m_root->GetWorldRotate());
 }
 
 // ---- per frame ----
@@ -524,9 +527,11 @@ void QXhkbAnimationGraph::Update(const UpdateData& data, std::vector<EventOutput
     // The kit's generation: the graph's pose of the step into the output
     // whose time is the later one.
     hkbContext context(m_character, HavokWorldOf(m_world));
+    // Generation starts where the character stands; a modifier (a tweener)
+    // may move it, and InterpPose hands that move on to the holder.
     m_currentOutput->SetDefaults();
-    m_behaviorGraph->Generate(context, *m_currentOutput);
     m_currentOutput->m_worldFromModel = m_character->m_worldFromModel;
+    m_behaviorGraph->Generate(context, *m_currentOutput);
   }
   // 9.
   hkbFootIkDriver* footIk = m_character->GetFootIkDriver();

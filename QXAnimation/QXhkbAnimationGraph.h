@@ -149,6 +149,10 @@ class QXhkbAnimationGraph : public QXIRagdollDriver,
   // The bones' local transforms into the character's pose; the root's world
   // transform into its world-from-model.
   void CopyBonesFromSceneGraph();
+  // The root's world transform into the character's world-from-model, with
+  // no transform-delta event: the holder moved the root itself (a user's
+  // move of the reference). Nothing without a root.
+  void PlaceCharacterAtTarget();
 
   // ---- per frame ----
   // Steps the graph or blends towards its next pose and writes the pose

@@ -57,6 +57,19 @@ static bool hkpWorldIsWelded(const btCollisionObject* object) {
   return tree != nullptr && tree->getTriangleInfoMap() != nullptr;
 }
 
+// Bullet files keyframed bodies with the fixed ones, and the two never
+// pair; a keyframed body of the reporting quality pairs with fixed bodies
+// too, so that its contacts with the static world are reported.
+static void hkpWorldAddBulletBody(btDiscreteDynamicsWorld& world, hkpRigidBody* body) {
+  btRigidBody* bullet = body->GetBulletBody();
+  if (bullet->isKinematicObject() &&
+      body->getQualityType() == hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_KEYFRAMED_REPORTING) {
+    world.addRigidBody(bullet, int(btBroadphaseProxy::KinematicFilter), int(btBroadphaseProxy::AllFilter));
+  } else {
+    world.addRigidBody(bullet);
+  }
+}
+
 struct hkpWorld::Bullet {
   explicit Bullet(float side)
       : dispatcher(&configuration),
@@ -194,7 +207,7 @@ void hkpWorld::addEntity(hkpEntity* entity, hkpEntityActivation activation) {
     btRigidBody* bullet = body->GetBulletBody();
     if (hkpWorldIsWelded(bullet))
       bullet->setCollisionFlags(bullet->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
-    m_bullet->world.addRigidBody(bullet);
+    hkpWorldAddBulletBody(m_bullet->world, body);
     // Fixed and keyframed bodies keep their states; a frozen body stays frozen.
     const int state = bullet->getActivationState();
     if (!bullet->isStaticOrKinematicObject() && state != DISABLE_SIMULATION && state != DISABLE_DEACTIVATION) {
@@ -378,7 +391,7 @@ void hkpWorld::reinsertEntity(hkpEntity* entity) {
   auto* body = dynamic_cast<hkpRigidBody*>(entity);
   if (body == nullptr) return;
   m_bullet->world.removeRigidBody(body->GetBulletBody());
-  m_bullet->world.addRigidBody(body->GetBulletBody());
+  hkpWorldAddBulletBody(m_bullet->world, body);
   m_contactIndexValid = false;
 }
 
@@ -551,7 +564,7 @@ void hkpWorld::updateCollisionFilterOnEntity(hkpEntity* entity) {
   m_bullet->broadPhase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &m_bullet->dispatcher);
   // Re-filing the proxy lets the broad phase find its pairs again through the filter.
   m_bullet->world.removeRigidBody(body->GetBulletBody());
-  m_bullet->world.addRigidBody(body->GetBulletBody());
+  hkpWorldAddBulletBody(m_bullet->world, body);
   m_contactIndexValid = false;
 }
 

@@ -69,8 +69,15 @@ bool CachedRaycastData::castRay(const hkVector4& from, const hkVector4& to, floa
   if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull())
     filter->SetLayerCollidesWith(QXLimbIKModifierUtility::kIkCastLayer, QXLimbIKModifierUtility::kIkCastLayerMask);
   phxPickData pick;
-  pick.m_from = {from.x * kFootIkWorldToPhysics, from.y * kFootIkWorldToPhysics, from.z * kFootIkWorldToPhysics, 0};
-  pick.m_to = {to.x * kFootIkWorldToPhysics, to.y * kFootIkWorldToPhysics, to.z * kFootIkWorldToPhysics, 0};
+  // A world centred away from the origin holds its bodies relative to its
+  // centre: the points go through the world's own conversion.
+  if (m_world != nullptr) {
+    pick.m_from = m_world->ToWorldPosition(NiPoint3(from.x, from.y, from.z));
+    pick.m_to = m_world->ToWorldPosition(NiPoint3(to.x, to.y, to.z));
+  } else {
+    pick.m_from = {from.x * kFootIkWorldToPhysics, from.y * kFootIkWorldToPhysics, from.z * kFootIkWorldToPhysics, 0};
+    pick.m_to = {to.x * kFootIkWorldToPhysics, to.y * kFootIkWorldToPhysics, to.z * kFootIkWorldToPhysics, 0};
+  }
   pick.m_filterInfo = (m_group << 16) | QXLimbIKModifierUtility::kIkCastLayer;
   bool hit = false;
   if (m_world != nullptr && m_world->PickObject(pick) && pick.m_hitFraction < 1.0f) {

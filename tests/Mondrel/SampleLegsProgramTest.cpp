@@ -3,17 +3,23 @@
 // reach of their target and raises "Near"; that event switches the graph to
 // the state whose look-at modifier turns the head to the target. While the
 // world's clock stands still the head keeps its rest direction; once it runs
-// the grey box before the head swings towards the target, left of it.
+// the grey box before the head swings towards the target, left of it. The
+// legs stand on the sloped sample ground, each foot on the ground under it;
+// the sample tween's legs slide onto their mark once the clock runs.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleFootIkCharacter.h"
+#include "tools/SampleData/SampleRagdollChain.h"
 
 namespace {
 
@@ -38,6 +44,64 @@ double GreyCentre(const std::filesystem::path& prefix, size_t* count) {
     }
   }
   return *count == 0 ? -1.0 : sum / double(*count);
+}
+
+// Around the legs' feet, below their head box.
+std::vector<std::pair<int, int>> FeetProbePoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 250; y <= 340; ++y) {
+    for (int x = 410; x <= 480; ++x) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The mean y of the probes of the left foot's red box and of the right
+// foot's blue box (-1 when none shows), with the counts.
+struct FeetCentres {
+  double m_left = -1, m_right = -1;
+  size_t m_leftCount = 0, m_rightCount = 0;
+};
+
+FeetCentres ReadFeet(const std::filesystem::path& prefix) {
+  FeetCentres feet;
+  double left = 0, right = 0;
+  for (const PixelProbe& p : ReadPixelProbes(prefix, FeetProbePoints())) {
+    if (p.red > p.green + 60 && p.red > p.blue + 60) {
+      left += p.y;
+      ++feet.m_leftCount;
+    } else if (p.blue > p.red + 60 && p.blue > p.green + 60) {
+      right += p.y;
+      ++feet.m_rightCount;
+    }
+  }
+  if (feet.m_leftCount != 0) feet.m_left = left / double(feet.m_leftCount);
+  if (feet.m_rightCount != 0) feet.m_right = right / double(feet.m_rightCount);
+  return feet;
+}
+
+// The sample cell drawn once the world's clock has run a while, with foot
+// IK on or off (the editor INI's "bFootIK" of [Animation]): the feet's
+// probes and the editor's warnings.
+FeetCentres FeetInRunningEditor(bool footIk, std::string* warnings) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  if (!PrepareSampleDataFolder(root)) return {};
+  if (!footIk) std::ofstream(root / "VardelEditor.ini", std::ios::app) << "[Animation]\r\nbFootIK=0\r\n";
+  const std::string script = LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|SampleCELL [\n"
+                             "sleep|800\n"
+                             "command|" + kMainWindowCaption + "|40967\n"
+                             "sleep|800\n"
+                             "screenshot|SampleCELL [|" +
+                             ScreenshotPath(footIk ? "legs_feet_planted.png" : "legs_feet_level.png").string() + "\n" +
+                             PixelProbesStep("SampleCELL [", FeetProbePoints(), root / "feet") +
+                             "close|" + kMainWindowCaption + "\n";
+  const int exitCode = RunEditorWithScript(root, script);
+  *warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  if (exitCode != 0) return {};
+  return ReadFeet(root / "feet");
 }
 
 }  // namespace
@@ -70,4 +134,83 @@ TEST(SampleLegsProgram, TheLegsTriggerRaisesItsEventAndTheHeadTurnsToTheTarget) 
   // The target stands 30 degrees left of the head's rest direction: the box,
   // 40 units before the head, swings about 20 units (over 8 pixels) left.
   EXPECT_LT(turned, rest - 8.0) << "rest " << rest << ", turned " << turned;
+}
+
+TEST(SampleLegsProgram, EachFootStandsOnTheSlopedGroundUnderIt) {
+  std::string warnings;
+  const FeetCentres feet = FeetInRunningEditor(true, &warnings);
+  // The ground lies 14 units above the model's foot height under the left
+  // foot and 4 under the right. At the model's own height the left foot's
+  // box lies inside the slope, unseen; planted, it stands on it, and
+  // higher on the screen than the right one, though farther from the camera
+  // by only the feet's 10 units apart.
+  ASSERT_GT(feet.m_leftCount, 4u) << "the left foot's box shows above the slope\n" << warnings;
+  ASSERT_GT(feet.m_rightCount, 4u) << warnings;
+  EXPECT_LT(feet.m_left, feet.m_right - 2.5) << "left " << feet.m_left << ", right " << feet.m_right;
+  // Foot IK switched off in the editor's INI file: the feet keep the
+  // model's height, the left one inside the slope.
+  const FeetCentres level = FeetInRunningEditor(false, &warnings);
+  EXPECT_EQ(level.m_leftCount, 0u) << warnings;
+  EXPECT_GT(level.m_rightCount, 0u) << warnings;
+}
+
+namespace {
+
+// Where the reference text export placed the reference named name (x, y,
+// z); false when it lists no such reference.
+bool ExportedPlace(const std::filesystem::path& file, const std::string& name, float place[3]) {
+  std::istringstream lines(ReadWholeFile(file));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(name + "\t", 0) != 0) continue;
+    std::istringstream fields(line.substr(name.size() + 1));
+    return bool(fields >> place[0] >> place[1] >> place[2]);
+  }
+  return false;
+}
+
+}  // namespace
+
+// The tween slides onto its mark; the doll's graph hears its root body's
+// contact with the ground under it, whose event starts its own slide.
+TEST(SampleLegsProgram, TheTweenAndTheDollsContactMoveTheirReferencesOnceTheClockRuns) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path before = root / "Before.txt";
+  const std::filesystem::path after = root / "After.txt";
+  const std::string& main = kMainWindowCaption;
+  // The current cell's references exported before and after the clock ran
+  // for longer than the slides last.
+  const std::string script = LoadMasterScript() +
+                             "wait|单元视野\n"
+                             "notify|单元视野|1155|-3|0\n"
+                             "wait|SampleCELL [\n"
+                             "sleep|500\n"
+                             "filedialog|" + before.string() + "\n" +
+                             "command|" + main + "|40575\n" +
+                             "sleep|500\n"
+                             "command|" + main + "|40967\n"
+                             "sleep|1500\n"
+                             "filedialog|" + after.string() + "\n" +
+                             "command|" + main + "|40575\n" +
+                             "sleep|500\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const struct {
+    const char* name;
+    const float* start;
+    const float* mark;
+  } moved[] = {{"SampleTween001", SampleData::kSampleTweenStart, SampleData::kSampleTweenMark},
+               {"SampleDoll001", SampleData::kSampleDollPosition, SampleData::kSampleDollMark}};
+  for (const auto& row : moved) {
+    SCOPED_TRACE(row.name);
+    float start[3] = {}, end[3] = {};
+    ASSERT_TRUE(ExportedPlace(before, row.name, start)) << ReadWholeFile(before);
+    ASSERT_TRUE(ExportedPlace(after, row.name, end)) << ReadWholeFile(after);
+    for (int axis = 0; axis < 3; ++axis) {
+      EXPECT_NEAR(start[axis], row.start[axis], 1e-3f) << axis;
+      EXPECT_NEAR(end[axis], row.mark[axis], 0.01f) << axis;
+    }
+  }
 }

@@ -105,24 +105,27 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // the sample recipe's workbench keyword; the physics models' movable statics and their references;
   // beside the sample package (a template) one built from it and a Sleep package;
   // the sample creature's movable static and its reference; the ragdoll's body part data, race and NPC;
-  // a Use Weapon package; the action model's movable static and its reference; the sample legs' and theirs.
+  // a Use Weapon package; the action model's movable static and its reference; the sample legs' and theirs;
+  // the legs' sloped ground's and the sample tween's; the sample doll's and a second ground reference under it.
   const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
   const uint32_t creature = 2 + 3;
   const uint32_t actions = 2;
-  const uint32_t legs = 2;
+  const uint32_t legs = 2 + 2 + 2 + 3;
   EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs);
   EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs);
-  // The action model's forms, then the legs', are the last; the master's next form ID follows them.
+  // The action model's forms, then the legs', the ground's, the tween's and the doll's, are the last; the
+  // master's next form ID follows them.
   const uint32_t actionsBase = 0x800 + kFormTypeCount + 15 + physics;
-  for (const auto& [formID, signature] :
-       {std::pair{actionsBase, CodeOf("MSTT")}, std::pair{actionsBase + 1, CodeOf("REFR")},
-        std::pair{actionsBase + 2, CodeOf("MSTT")}, std::pair{actionsBase + 3, CodeOf("REFR")}}) {
+  const char lastForms[][5] = {"MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR", "REFR"};
+  for (uint32_t offset = 0; offset < std::size(lastForms); ++offset) {
+    const uint32_t formID = actionsBase + offset;
     const auto found = masterRecords.m_headers.find(formID);
     ASSERT_NE(found, masterRecords.m_headers.end()) << std::hex << formID;
-    EXPECT_EQ(found->second.m_signature, signature) << std::hex << formID;
+    EXPECT_EQ(found->second.m_signature, CodeOf(lastForms[offset])) << std::hex << formID;
   }
-  for (const auto& [formID, header] : masterRecords.m_headers) EXPECT_LE(formID, actionsBase + 3) << std::hex << formID;
-  EXPECT_EQ(master.PeekNextFormID() & 0xFFFFFF, actionsBase + 4);
+  const uint32_t next = actionsBase + uint32_t(std::size(lastForms));
+  for (const auto& [formID, header] : masterRecords.m_headers) EXPECT_LT(formID, next) << std::hex << formID;
+  EXPECT_EQ(master.PeekNextFormID() & 0xFFFFFF, next);
   for (uint32_t offset : {6u + physics, 7u + physics, 14u + physics}) {
     const auto package = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(package, masterRecords.m_headers.end()) << offset;

@@ -513,20 +513,21 @@ TEST(QXRagdollContactListenerModifierTest, OnlyContactsOutsideTheWatchedSetRaise
     return info;
   }());
   // Two ragdoll bodies overlapping each other high above the floor (one
-  // keyframed), and a third sunk into the floor.
+  // keyframed), a third sunk into the floor and a keyframed fourth too.
   auto a = makeBody(hkpMotionType::MOTION_KEYFRAMED, {0, 0, 10, 0}, 0);
   auto b = makeBody(hkpMotionType::MOTION_DYNAMIC, {0, 0, 10.8f, 0}, 1);
   auto c = makeBody(hkpMotionType::MOTION_DYNAMIC, {5, 0, 0.3f, 0}, 1);
+  auto d = makeBody(hkpMotionType::MOTION_KEYFRAMED, {-5, 0, 0.3f, 0}, 0);
   world.markForWrite();
-  for (hkpRigidBody* body : {floor.get(), a.get(), b.get(), c.get()}) world.addEntity(body);
+  for (hkpRigidBody* body : {floor.get(), a.get(), b.get(), c.get(), d.get()}) world.addEntity(body);
   world.unmarkForWrite();
   auto* skeleton = new hkaSkeleton();
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     skeleton->m_bones.push_back("R" + std::to_string(i));
     skeleton->m_parentIndices.push_back(-1);
     skeleton->m_referencePose.emplace_back();
   }
-  auto* ragdoll = new hkaRagdollInstance({a.get(), b.get(), c.get()}, {}, skeleton);
+  auto* ragdoll = new hkaRagdollInstance({a.get(), b.get(), c.get(), d.get()}, {}, skeleton);
   skeleton->removeReference();
   auto* driver = new hkbRagdollDriver();
   driver->SetRagdoll(ragdoll);
@@ -586,6 +587,14 @@ TEST(QXRagdollContactListenerModifierTest, OnlyContactsOutsideTheWatchedSetRaise
   EXPECT_LE(events, updates + 1);
   contact.Deactivate(context);
   EXPECT_TRUE(c->getContactListeners().empty());
+  // A keyframed body in the fixed floor: at the reporting quality its
+  // contacts with the floor are reported too.
+  bones->m_boneIndices = {3};
+  contact.Activate(context);
+  for (int step = 0; step < 3; ++step) world.stepDeltaTime(1.0f / 60.0f);
+  contact.Update(context, 1.0f / 20.0f);
+  EXPECT_EQ(test.QueuedEvents(), 1);
+  contact.Deactivate(context);
 
   std::string message;
   const struct {
@@ -604,7 +613,7 @@ TEST(QXRagdollContactListenerModifierTest, OnlyContactsOutsideTheWatchedSetRaise
     EXPECT_EQ(message, row.text);
   }
   world.markForWrite();
-  for (hkpRigidBody* body : {floor.get(), a.get(), b.get(), c.get()}) world.removeEntity(body);
+  for (hkpRigidBody* body : {floor.get(), a.get(), b.get(), c.get(), d.get()}) world.removeEntity(body);
   world.unmarkForWrite();
   test.character->SetRagdollDriver(nullptr);
 }

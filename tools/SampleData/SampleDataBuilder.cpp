@@ -32,6 +32,7 @@
 #include "tools/SampleData/SampleHead.h"
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
+#include "tools/SampleData/SampleRagdollChain.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -53,6 +54,7 @@
 #include "QXShader/Shaders/QXShaderTextureSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -106,6 +108,17 @@ constexpr uint32_t kSampleActionsReferenceFormID = kSampleActionsBaseFormID + 1;
 // The sample legs' movable static and its reference.
 constexpr uint32_t kSampleLegsBaseFormID = kSampleActionsReferenceFormID + 1;
 constexpr uint32_t kSampleLegsReferenceFormID = kSampleLegsBaseFormID + 1;
+// The sloped ground under the legs, and the sample tween's legs: a movable
+// static and a reference each.
+constexpr uint32_t kSampleGroundBaseFormID = kSampleLegsReferenceFormID + 1;
+constexpr uint32_t kSampleGroundReferenceFormID = kSampleGroundBaseFormID + 1;
+constexpr uint32_t kSampleTweenBaseFormID = kSampleGroundReferenceFormID + 1;
+constexpr uint32_t kSampleTweenReferenceFormID = kSampleTweenBaseFormID + 1;
+// The sample doll's movable static and its reference, and the second
+// reference of the sample ground, under the doll.
+constexpr uint32_t kSampleDollBaseFormID = kSampleTweenReferenceFormID + 1;
+constexpr uint32_t kSampleDollReferenceFormID = kSampleDollBaseFormID + 1;
+constexpr uint32_t kSampleDollGroundReferenceFormID = kSampleDollReferenceFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -513,8 +526,9 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
 }
 
 // A lit box of the texture (with the land's normal map when normalMap is set).
-NiPointer<NiTriShape> TexturedBox(const char* name, float halfSize, const char* texture, bool normalMap) {
-  NiPointer<NiTriShapeData> data = BuildBoxData(halfSize);
+// A shape of data named name with a lighting property whose texture set
+// names texture (and the landscape's flat normal map with normalMap).
+NiPointer<NiTriShape> TexturedShape(const char* name, NiTriShapeData* data, const char* texture, bool normalMap) {
   NiPointer<NiTriShape> box = new NiTriShape(data);
   box->SetName(name);
   QXShaderSDM::Startup();
@@ -527,6 +541,10 @@ NiPointer<NiTriShape> TexturedBox(const char* name, float halfSize, const char* 
   property->SetMaterial(&material, true);
   box->SetShaderProperty(property);
   return box;
+}
+
+NiPointer<NiTriShape> TexturedBox(const char* name, float halfSize, const char* texture, bool normalMap) {
+  return TexturedShape(name, BuildBoxData(halfSize), texture, normalMap);
 }
 
 // A box model of half-size 32 (or halfSize) named rootName (its shape shapeName) with a
@@ -571,7 +589,9 @@ std::string SampleCreatureModel() {
 
 // The sample legs: the foot IK project's skeleton under a fade node, with a
 // grey box before the head (towards y), which the head's turn to its
-// target swings aside.
+// target swings aside, and a box on each ankle. The pelvis carries a small
+// biped-layer body, through which foot IK finds the legs' physics world and
+// group (the casts pass through it).
 std::string SampleLegsModel() {
   NiPointer<NiNode> root = new QXFadeNode;
   root->SetName(kSampleLegsEditorID);
@@ -579,6 +599,60 @@ std::string SampleLegsModel() {
   NiPointer<NiTriShape> box = TexturedBox("SampleLegsHeadBox", kSampleLegsHeadBoxHalfSize, kSampleLegsTexture, false);
   box->SetTranslate(NiPoint3(0, kSampleLegsHeadBoxDistance, 0));
   if (auto* head = NiDynamicCast<NiNode>(root->GetObjectByName(kSampleFootIkHead))) head->AttachChild(box);
+  const std::pair<const char*, const char*> feet[] = {{kSampleFootIkLeftFoot, kSampleLegsLeftFootTexture},
+                                                      {kSampleFootIkRightFoot, kSampleLegsRightFootTexture}};
+  for (const auto& [bone, texture] : feet) {
+    auto* foot = NiDynamicCast<NiNode>(root->GetObjectByName(bone));
+    if (foot == nullptr) continue;
+    NiPointer<NiTriShape> footBox = TexturedBox((std::string(bone) + " Box").c_str(), kSampleLegsFootBoxHalfSize, texture, false);
+    footBox->SetTranslate(NiPoint3(0, 0, kSampleLegsFootBoxHalfSize));
+    foot->AttachChild(footBox);
+  }
+  if (auto* pelvis = NiDynamicCast<NiNode>(root->GetObjectByName("Pelvis"))) AttachRagdollBodies({pelvis}, {-1}, 0.01f);
+  root->Update(0.0f);
+  return StreamModelBytes(root);
+}
+
+// The sloped ground under the legs: a green slab turned about x, its top
+// kSampleGroundHeight above the model's origin, and on the root a fixed
+// body of the slab's shape.
+std::string SampleGroundModel() {
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleGroundEditorID);
+  const float* half = kSampleGroundHalfExtents;
+  NiPointer<NiNode> slab = new NiNode;
+  slab->SetName("SampleGroundSlab");
+  const float angle = kSampleGroundSlopeDegrees * 3.14159265f / 180.0f;
+  NiMatrix3 turn;
+  turn.FromEulerAnglesXYZ(angle, 0.0f, 0.0f);
+  slab->SetRotate(turn);
+  // The top's centre above the origin: the slab's centre lies half its
+  // thickness below it, along the top's normal (0, -sin, cos).
+  slab->SetTranslate(NiPoint3(0.0f, half[2] * std::sin(angle), kSampleGroundHeight - half[2] * std::cos(angle)));
+  slab->AttachChild(TexturedShape("SampleGround01", BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(half[0], half[1], half[2])),
+                                  kSampleGroundTexture, true));
+  // The body lies on the root, where the reference places it: the hull of
+  // the drawn slab's corners in the model's frame.
+  std::vector<hkVector4> corners;
+  for (int i = 0; i < 8; ++i) {
+    const NiPoint3 corner = slab->GetTranslate() + turn * NiPoint3(i & 1 ? half[0] : -half[0], i & 2 ? half[1] : -half[1],
+                                                                   i & 4 ? half[2] : -half[2]);
+    corners.push_back({corner.x / 69.99125f, corner.y / 69.99125f, corner.z / 69.99125f, 0.0f});
+  }
+  root->SetCollisionObject(SampleGroundCollision(corners));
+  root->AttachChild(slab);
+  root->Update(0.0f);
+  return StreamModelBytes(root);
+}
+
+// The sample tween: the legs' skeleton under a fade node with a slate box
+// on the pelvis.
+std::string SampleTweenModel() {
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleTweenEditorID);
+  MakeSampleFootIkModel(NiPoint3(0, 0, 0), root);
+  if (auto* pelvis = NiDynamicCast<NiNode>(root->GetObjectByName("Pelvis")))
+    pelvis->AttachChild(TexturedBox("SampleTweenBox", 10.0f, kSamplePhysicsTexture, false));
   root->Update(0.0f);
   return StreamModelBytes(root);
 }
@@ -1272,6 +1346,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedRecord(kFormTypeMSTT, kSampleCreatureBaseFormID, kSampleCreatureEditorID, "Sample creature");
       seed += SeedRecord(kFormTypeMSTT, kSampleActionsBaseFormID, kSampleActionsEditorID, "Sample physics actions");
       seed += SeedRecord(kFormTypeMSTT, kSampleLegsBaseFormID, kSampleLegsEditorID, "Sample legs");
+      seed += SeedRecord(kFormTypeMSTT, kSampleGroundBaseFormID, kSampleGroundEditorID, "Sample ground");
+      seed += SeedRecord(kFormTypeMSTT, kSampleTweenBaseFormID, kSampleTweenEditorID, "Sample tween");
+      seed += SeedRecord(kFormTypeMSTT, kSampleDollBaseFormID, kSampleDollEditorID, "Sample doll");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -1469,6 +1546,23 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSampleLegsModel);
     place(form.get(), kSampleLegsReferenceFormID, {kSampleLegsPosition[0], kSampleLegsPosition[1], kSampleLegsPosition[2]});
   }
+  // The sloped ground under the legs, and the tween's legs.
+  for (auto& form : masterForms.m_forms) {
+    auto* base = dynamic_cast<QRNBoundObject*>(form.get());
+    if (base == nullptr) continue;
+    if (form->GetFormID() == kSampleGroundBaseFormID) {
+      base->SetModelPath(kSampleGroundModel);
+      place(base, kSampleGroundReferenceFormID, {kSampleLegsPosition[0], kSampleLegsPosition[1], kSampleLegsPosition[2]});
+      place(base, kSampleDollGroundReferenceFormID,
+            {kSampleDollPosition[0], kSampleDollPosition[1], kSampleDollPosition[2]});
+    } else if (form->GetFormID() == kSampleDollBaseFormID) {
+      base->SetModelPath(kSampleDollModel);
+      place(base, kSampleDollReferenceFormID, {kSampleDollPosition[0], kSampleDollPosition[1], kSampleDollPosition[2]});
+    } else if (form->GetFormID() == kSampleTweenBaseFormID) {
+      base->SetModelPath(kSampleTweenModel);
+      place(base, kSampleTweenReferenceFormID, {kSampleTweenStart[0], kSampleTweenStart[1], kSampleTweenStart[2]});
+    }
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -1487,7 +1581,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleLegsReferenceFormID + 1);
+  master.SetNextFormID(kSampleDollGroundReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1631,7 +1725,17 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   // The sample legs: their foot IK project, model and texture.
   if (!WriteSampleFootIkProject(folder, result) ||
       !WriteLooseFile(folder, "Meshes/Actors/Legs/Legs.nif", SampleLegsModel(), result) ||
-      !WriteLooseFile(folder, "Textures/Sample/Legs.dds", MippedTexture(kSampleLegsTexel, kSampleLegsTexel), result)) {
+      !WriteLooseFile(folder, "Textures/Sample/Legs.dds", MippedTexture(kSampleLegsTexel, kSampleLegsTexel), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/LegsLeftFoot.dds",
+                      MippedTexture(kSampleLegsLeftFootTexel, kSampleLegsLeftFootTexel), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/LegsRightFoot.dds",
+                      MippedTexture(kSampleLegsRightFootTexel, kSampleLegsRightFootTexel), result) ||
+      !WriteLooseFile(folder, "Meshes/Sample/Ground.nif", SampleGroundModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Sample/Ground.dds", MippedTexture(kSampleGroundTexel, kSampleGroundTexel), result) ||
+      !WriteSampleTweenProject(folder, result) ||
+      !WriteLooseFile(folder, "Meshes/Actors/Legs/LegsTween.nif", SampleTweenModel(), result) ||
+      !WriteSampleDollProject(folder, result) ||
+      !WriteLooseFile(folder, "Meshes/Actors/Doll/Doll.nif", StreamModelBytes(MakeSampleDollModel()), result)) {
     return result;
   }
   if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;

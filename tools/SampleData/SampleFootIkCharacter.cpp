@@ -106,6 +106,55 @@ bool WriteSampleFootIkProject(const std::string& folder, Result& result) {
                        result);
 }
 
+bool WriteSampleTweenProject(const std::string& folder, Result& result) {
+  const std::string root = "Meshes/Actors/Legs/";
+  const std::string mark = "{" + Number(kSampleTweenMark[0]) + " " + Number(kSampleTweenMark[1]) + " " +
+                           Number(kSampleTweenMark[2]) + " 0}";
+  // The first state's trigger reaches everywhere, so the tween starts at the
+  // graph's first step from wherever the reference stands then.
+  return WriteBehaviorObjectsFile(folder, root + "LegsTween.hkx",
+                       "object strings hkbProjectStringData\n  characterFilenames [\"LegsTween.hkx\"]\n"
+                       "  characterPath \"Characters\"\nend\n"
+                       "object project hkbProjectData\n  worldUpWS {0 0 1 0}\n  stringData @strings\nend\n"
+                       "root \"hkbProjectData\" @project\n",
+                       result) &&
+         WriteBehaviorObjectsFile(folder, root + "Characters/LegsTween.hkx",
+                       "object strings hkbCharacterStringData\n  animationNames [\"Animations\\\\Stand.hkx\"]\n"
+                       "  rigName \"Rig.hkx\"\n  behaviorFilename \"Behaviors\\\\Tween.hkx\"\nend\n"
+                       "object character hkbCharacterData\n  stringData @strings\nend\n"
+                       "root \"hkbCharacterData\" @character\n",
+                       result) &&
+         WriteStudioBehaviorObjectsFile(folder, root + "Behaviors/Tween.hkx",
+                       "object standClip hkbClipGenerator\n  name \"TweenStandClip\"\n"
+                       "  animationName \"Animations\\\\Stand.hkx\"\n  playbackSpeed 1\n  mode 1\nend\n"
+                       "object moveClip hkbClipGenerator\n  name \"TweenMoveClip\"\n"
+                       "  animationName \"Animations\\\\Stand.hkx\"\n  playbackSpeed 1\n  mode 1\nend\n"
+                       "object start QXDistTriggerModifier\n  name \"TweenStart\"\n  enable true\n  targetPosition " +
+                           mark + "\n  distanceTrigger 1000000\n  triggerEvent 1\nend\n"
+                           "object waiting hkbModifierGenerator\n  name \"TweenWaiting\"\n  modifier @start\n"
+                           "  generator @standClip\nend\n"
+                           "object tween QXTweenerModifier\n  name \"TweenOntoMark\"\n  enable true\n"
+                           "  tweenPosition true\n  tweenRotation false\n  useTweenDuration true\n  tweenDuration " +
+                           Number(kSampleTweenSeconds) + "\n  targetPosition " + mark +
+                           "\n  targetRotation {0 0 0 1}\nend\n"
+                           "object moving hkbModifierGenerator\n  name \"TweenMoving\"\n  modifier @tween\n"
+                           "  generator @moveClip\nend\n"
+                           "object toMoving hkbStateMachineTransitionInfo\n  eventId 1\n  toStateId 1\nend\n"
+                           "object waitState hkbStateMachineStateInfo\n  name \"TweenWait\"\n  generator @waiting\n"
+                           "  stateId 0\n  probability 1\n  enable true\nend\n"
+                           "object moveState hkbStateMachineStateInfo\n  name \"TweenMove\"\n  generator @moving\n"
+                           "  stateId 1\n  probability 1\n  enable true\nend\n"
+                           "object machine hkbStateMachine\n  name \"TweenMachine\"\n  states [@waitState @moveState]\n"
+                           "  wildcardTransitions [@toMoving]\n  startStateId 0\n  returnToPreviousStateEventId -1\n"
+                           "  randomTransitionEventId -1\nend\n"
+                           "object names hkbBehaviorGraphStringData\n  eventNames [\"Wait\" \"Go\"]\nend\n"
+                           "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
+                           "object graph hkbBehaviorGraph\n  name \"TweenRoot\"\n  rootGenerator @machine\n"
+                           "  data @data\nend\n"
+                           "root \"hkbBehaviorGraph\" @graph\n",
+                       result);
+}
+
 NiPointer<NiNode> MakeSampleFootIkModel(const NiPoint3& origin, NiNode* root) {
   NiPointer<NiNode> model = root != nullptr ? root : new NiNode;
   if (root == nullptr) model->SetName("Legs");

@@ -53,7 +53,42 @@ constexpr float kSampleLegsPosition[3] = {480.0f, -100.0f, 0.0f};
 constexpr float kSampleLegsHeadBoxHalfSize = 10.0f;
 constexpr float kSampleLegsHeadBoxDistance = 40.0f;  // before the head's origin
 
+// The legs' feet carry small boxes sitting on the ankles, the left red, the
+// right blue, so that the feet's heights show.
+constexpr float kSampleLegsFootBoxHalfSize = 4.0f;
+constexpr const char* kSampleLegsLeftFootTexture = "textures\\sample\\legsleftfoot.dds";
+constexpr const char* kSampleLegsRightFootTexture = "textures\\sample\\legsrightfoot.dds";
+constexpr uint32_t kSampleLegsLeftFootTexel = 0xFFE03020u;
+constexpr uint32_t kSampleLegsRightFootTexel = 0xFF2040E0u;
+
+// The sloped ground the legs stand on: a movable static placed at the legs'
+// origin whose model is a green slab turned about x so that its top rises
+// one unit per unit towards +y, with a fixed body of the slab's shape. Its
+// top passes kSampleGroundHeight above the legs' origin, so the left foot's
+// ground lies 5 units higher and the right foot's 5 lower, both within the
+// feet's casts.
+constexpr const char* kSampleGroundEditorID = "SampleGround";
+constexpr const char* kSampleGroundModel = "Sample\\Ground.nif";
+constexpr const char* kSampleGroundTexture = "textures\\sample\\ground.dds";
+constexpr uint32_t kSampleGroundTexel = 0xFF40A040u;
+constexpr float kSampleGroundHeight = 9.0f;
+constexpr float kSampleGroundSlopeDegrees = 45.0f;
+constexpr float kSampleGroundHalfExtents[3] = {20.0f, 24.0f, 4.0f};  // world units, along the slab
+
+// The sample tween: a second pair of legs (their project's rig and clip,
+// no foot IK) whose graph, once it starts, slides the reference from
+// kSampleTweenStart onto the mark kSampleTweenMark over kSampleTweenSeconds
+// with a tweener modifier. Their pelvis carries a small slate box.
+constexpr const char* kSampleTweenEditorID = "SampleTween";
+constexpr const char* kSampleTweenModel = "Actors\\Legs\\LegsTween.nif";
+constexpr float kSampleTweenStart[3] = {560.0f, -160.0f, 0.0f};
+constexpr float kSampleTweenMark[3] = {640.0f, -120.0f, 0.0f};
+constexpr float kSampleTweenSeconds = 0.5f;
+
 bool WriteSampleFootIkProject(const std::string& folder, Result& result);
+// The sample tween's project (kSampleTweenModel's graph file) beside the
+// legs' project, whose rig and clip it names.
+bool WriteSampleTweenProject(const std::string& folder, Result& result);
 // WriteBehaviorObjectsFile with the studio's own node classes as well.
 bool WriteStudioBehaviorObjectsFile(const std::string& folder, const std::string& relative, const std::string& objects,
                                     Result& result);

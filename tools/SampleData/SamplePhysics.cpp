@@ -132,6 +132,15 @@ NiPointer<phxCollisionObject> SampleRockCollision() {
   return BodyOn(tree, 0.0f, kStaticLayer);
 }
 
+NiPointer<phxCollisionObject> SampleGroundCollision(const std::vector<hkVector4>& corners) {
+  NiPointer<phxConvexVerticesShape> hull =
+      Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([&](phxConvexVerticesShapeCinfo& c) {
+        c.m_vertices = corners;
+        c.m_radius = 0.0f;  // the hull is the slab itself, with no margin over it
+      });
+  return BodyOn(hull, 0.0f, kStaticLayer);
+}
+
 void AttachRagdollBodies(const std::vector<NiNode*>& bones, const std::vector<int>& parents, float halfSize) {
   std::vector<NiPoint3> places;
   std::vector<NiPointer<phxRigidBody>> bodies;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Havok/hkpWorld.h"
 
 class NiNode;
 class phxCollisionObject;
@@ -23,6 +24,10 @@ constexpr float kSamplePhysicsHalfSize = 36.0f / 69.99125f;
 NiPointer<phxCollisionObject> SampleCrateCollision();
 NiPointer<phxCollisionObject> SampleCylindersCollision();
 NiPointer<phxCollisionObject> SampleRockCollision();
+
+// The sample ground's collision: a fixed convex hull of the corners
+// (physics units, in the model's frame) on the static layer.
+NiPointer<phxCollisionObject> SampleGroundCollision(const std::vector<hkVector4>& corners);
 
 // Gives each bone (parents[i] indexes bones, -1 for none; a parent comes
 // before its children) a blend collision object holding a keyframed box body

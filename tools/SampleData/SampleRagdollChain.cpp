@@ -8,6 +8,8 @@
 #include "tools/Hkx/HkxBehaviorClasses.h"
 #include "tools/Hkx/HkxWriter.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
+#include "tools/SampleData/SamplePhysics.h"
+#include "QXShader/QXFadeNode.h"
 
 namespace SampleData {
 
@@ -72,7 +74,8 @@ std::string SampleRagdollChainBoneName(int bone) {
   return bone >= 0 && bone < 3 ? names[bone] : "Bone" + std::to_string(bone);
 }
 
-bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result& result) {
+bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result& result,
+                                    const std::string& rootBehavior) {
   if (bones < 1) bones = 1;
   std::string animationBones, ragdollBones, parents, pose, mapped;
   for (int i = 0; i < bones; ++i) {
@@ -96,14 +99,16 @@ bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result
                         "object character hkbCharacterData\n  stringData @strings\nend\n"
                         "root \"hkbCharacterData\" @character\n",
                         result) &&
-         WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Behaviors/Root.hkx",
+         (rootBehavior.empty()
+              ? WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Behaviors/Root.hkx",
                         "object clip hkbClipGenerator\n  name \"DollClip\"\n  animationName \"Animations\\\\Idle.hkx\"\n"
                         "  mode 1\nend\n"
                         "object names hkbBehaviorGraphStringData\n  eventNames [\"DollEvent\"]\nend\n"
                         "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
                         "object graph hkbBehaviorGraph\n  name \"DollRoot\"\n  rootGenerator @clip\n  data @data\nend\n"
                         "root \"hkbBehaviorGraph\" @graph\n",
-                        result) &&
+                        result)
+              : WriteStudioBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Behaviors/Root.hkx", rootBehavior, result)) &&
          WriteBehaviorObjectsFile(folder, "Meshes/Actors/Doll/Animations/Idle.hkx",
                         "object tracks hkaInterleavedUncompressedAnimation\n  duration 1\n  numberOfTransformTracks " +
                             std::to_string(bones) + "\n  transforms [" + pose + pose + "]\nend\n"
@@ -166,6 +171,75 @@ SampleRagdollChainModel MakeSampleRagdollChainModel(int bones, int bodies, int e
     chain.m_objects.push_back(object);
   }
   return chain;
+}
+
+namespace {
+
+std::string Vector(const float point[3]) {
+  std::string text = "{";
+  for (int i = 0; i < 3; ++i) text += std::to_string(point[i]) + " ";
+  return text + "0}";
+}
+
+// A state machine state on a generator.
+std::string DollState(const char* object, const char* name, const char* generator, int id) {
+  return std::string("object ") + object + " hkbStateMachineStateInfo\n  name \"" + name + "\"\n  generator @" +
+         generator + "\n  stateId " + std::to_string(id) + "\n  probability 1\n  enable true\nend\n";
+}
+
+}  // namespace
+
+bool WriteSampleDollProject(const std::string& folder, Result& result) {
+  // The first state's trigger reaches everywhere: the doll starts watching
+  // at its graph's first step, when its bodies stand in the cell's world.
+  std::string clips;
+  for (const char* clip : {"waitClip", "watchClip", "slideClip"})
+    clips += std::string("object ") + clip + " hkbClipGenerator\n  name \"Doll" + clip +
+             "\"\n  animationName \"Animations\\\\Idle.hkx\"\n  playbackSpeed 1\n  mode 1\nend\n";
+  const std::string behavior =
+      clips +
+      "object start QXDistTriggerModifier\n  name \"DollStart\"\n  enable true\n  targetPosition " +
+      Vector(kSampleDollMark) +
+      "\n  distanceTrigger 1000000\n  triggerEvent 1\nend\n"
+      "object waiting hkbModifierGenerator\n  name \"DollWaiting\"\n  modifier @start\n  generator @waitClip\nend\n"
+      "object watched hkbBoneIndexArray\n  boneIndices [0]\nend\n"
+      "object contact QXRagdollContactListenerModifier\n  name \"DollContact\"\n  enable true\n  contactEvent 2\n"
+      "  bones @watched\nend\n"
+      "object watching hkbModifierGenerator\n  name \"DollWatching\"\n  modifier @contact\n"
+      "  generator @watchClip\nend\n"
+      "object tween QXTweenerModifier\n  name \"DollSlide\"\n  enable true\n  tweenPosition true\n"
+      "  tweenRotation false\n  useTweenDuration true\n  tweenDuration 0.5\n  targetPosition " +
+      Vector(kSampleDollMark) +
+      "\n  targetRotation {0 0 0 1}\nend\n"
+      "object sliding hkbModifierGenerator\n  name \"DollSliding\"\n  modifier @tween\n  generator @slideClip\nend\n"
+      "object toWatching hkbStateMachineTransitionInfo\n  eventId 1\n  toStateId 1\nend\n"
+      "object toSliding hkbStateMachineTransitionInfo\n  eventId 2\n  toStateId 2\nend\n" +
+      DollState("waitState", "DollWait", "waiting", 0) + DollState("watchState", "DollWatch", "watching", 1) +
+      DollState("slideState", "DollSlide", "sliding", 2) +
+      "object machine hkbStateMachine\n  name \"DollMachine\"\n  states [@waitState @watchState @slideState]\n"
+      "  wildcardTransitions [@toWatching @toSliding]\n  startStateId 0\n  returnToPreviousStateEventId -1\n"
+      "  randomTransitionEventId -1\nend\n"
+      "object names hkbBehaviorGraphStringData\n  eventNames [\"DollEvent\" \"Watch\" \"Touch\"]\nend\n"
+      "object data hkbBehaviorGraphData\n  stringData @names\nend\n"
+      "object graph hkbBehaviorGraph\n  name \"DollRoot\"\n  rootGenerator @machine\n  data @data\nend\n"
+      "root \"hkbBehaviorGraph\" @graph\n";
+  return WriteSampleRagdollChainProject(folder, 2, result, behavior);
+}
+
+NiPointer<NiNode> MakeSampleDollModel() {
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleDollEditorID);
+  auto* bone = new NiNode;
+  bone->SetName(SampleRagdollChainBoneName(0).c_str());
+  auto* spine = new NiNode;
+  spine->SetName(SampleRagdollChainBoneName(1).c_str());
+  spine->SetTranslate(NiPoint3(0, 0, kSampleRagdollChainBoneLength));
+  root->AttachChild(bone);
+  bone->AttachChild(spine);
+  root->Update(0.0f);
+  AttachRagdollBodies({bone, spine}, {-1, 0}, 0.06f);
+  root->Update(0.0f);
+  return root;
 }
 
 }  // namespace SampleData

@@ -30,8 +30,25 @@ constexpr float kSampleRagdollChainBoneLength = 10.0f;
 
 // The name of bone i of the chain.
 std::string SampleRagdollChainBoneName(int bone);
-// Writes the project's files for a chain of bones (at least 1) under folder.
-bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result& result);
+// Writes the project's files for a chain of bones (at least 1) under folder;
+// rootBehavior, when given, is the root behaviour's objects (the studio's
+// nodes allowed) instead of the one clip.
+bool WriteSampleRagdollChainProject(const std::string& folder, int bones, Result& result,
+                                    const std::string& rootBehavior = std::string());
+
+// The sample doll in the sample cell: a movable static whose model
+// (kSampleDollModel under Meshes\) is the chain's two bones, "Root" and
+// "Spine", carrying keyframed ragdoll bodies, sunk into a second sample
+// ground. Its graph (the chain's project) starts watching the root's body
+// with a ragdoll contact listener; the contact with the ground raises
+// "Touch", whose state slides the doll onto kSampleDollMark with a tweener.
+constexpr const char* kSampleDollEditorID = "SampleDoll";
+constexpr const char* kSampleDollModel = "Actors\\Doll\\Doll.nif";
+constexpr float kSampleDollPosition[3] = {300.0f, -200.0f, 0.0f};
+constexpr float kSampleDollMark[3] = {300.0f, -260.0f, 0.0f};
+// The sample doll's project and model.
+bool WriteSampleDollProject(const std::string& folder, Result& result);
+NiPointer<NiNode> MakeSampleDollModel();
 
 struct SampleRagdollChainModel {
   NiPointer<NiNode> m_model;                                   // named "Doll"

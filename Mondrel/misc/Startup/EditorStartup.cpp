@@ -363,8 +363,10 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   if (!RegisterEditorResources()) PrintProgramFlow("Some compiled resources could not be registered.");
 
   // The three INI files, then the message handler again with their values
-  // (the first one is replaced, not left behind).
+  // (the first one is replaced, not left behind). The animation settings are
+  // made first, so that both editor INI files set them.
   SetEngineBaseFolder(".\\");
+  AnimationSettings::Register();
   ReadEditorSettingFiles();
   delete GetMessageHandler();
   StartMessageHandler();
@@ -431,7 +433,6 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The model and .hkx file databases; the cells' exterior physics world.
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
-  AnimationSettings::Register();
   QXFaceGenDB::Init();
   // The face animation's keyframe pools and the FaceGen extra data names.
   QXFaceGenStaticData::Create();

@@ -214,6 +214,7 @@ void QRNObjectREFR::Update3DPosition() {
   node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
   node->SetRotate(GetRotationMatrix());
   node->SetScale(std::fabs(GetScale()));
+  PlaceAnimationGraphCharacters();
 }
 
 bool QRNObjectREFR::WantsLoad3D() const {

@@ -22,6 +22,7 @@
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QRNShared/Animation/IAnimationGraphManagerHolder.h"
 #include "QXAnimation/QXAnimationGraphEvent.h"
+#include "QXAnimation/QXTransformDeltaEvent.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/World/LoadedReferenceData.h"
@@ -60,6 +61,7 @@ class QRNObjectREFR : public QRNForm,
                       public QRNChildCell,
                       public QXHandleRefObject,
                       public QXTEventSink<QXAnimationGraphEvent>,
+                      public QXTEventSink<QXTransformDeltaEvent>,
                       public IAnimationGraphManagerHolder {
  public:
   // Scale in percent: the editing setter's range and the value at construction.
@@ -683,7 +685,8 @@ class QRNObjectREFR : public QRNForm,
   bool PopulateGraphNodesToTarget(NodeArray& targets) override;
   // A new graph owned by this reference.
   bool ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) override;
-  // The reference listens to the graph's events; false for null.
+  // The reference listens to the graph's events and follows its
+  // character's moves; false for null.
   bool SetupAnimEventSinks(QXhkbAnimationGraph* graph) override;
   // The ANIMATION warning "Failed initializing behavior graph on '%s' (%08X).
   // If no more specific warnings, could not find project file.".
@@ -693,6 +696,9 @@ class QRNObjectREFR : public QRNForm,
   void PostChangeAnimationGraphManager(const bool* attach, QXhkbAnimationGraph* graph) override;
   // The sink answers Continue for every animation graph event.
   QXEventResult ProcessEvent(const QXAnimationGraphEvent* event, QXTEventSource<QXAnimationGraphEvent>* source) override;
+  // A graph moved its character (a tweener's slide): the reference takes the
+  // same move, its 3D and cell with it. A move that is not finite is ignored.
+  QXEventResult ProcessEvent(const QXTransformDeltaEvent* event, QXTEventSource<QXTransformDeltaEvent>* source) override;
   // Appends the behaviour graph file of node (for activators, containers,
   // doors, movable statics, projectiles and hazards also derived from the
   // base's model path); true when one is found. Nothing without a node.
@@ -713,6 +719,9 @@ class QRNObjectREFR : public QRNForm,
   // takes that world and its ragdoll (if it has one) joins it; otherwise the
   // ragdolls leave their world and the graphs keep none. Nothing without a manager.
   void PlaceGraphRagdolls(bool join);
+  // After the 3D took the reference's placement: every graph's character
+  // stands where the 3D now stands. Nothing without a manager or 3D.
+  void PlaceAnimationGraphCharacters();
   // ---- Multibound volumes (QRNObjectREFRMultiBoundVolume.cpp) ----
   // The corners of the reference's box in model units: the centre of its
   // 3D's "BBX" bound minus (plus) its half extents, else the base object's

@@ -8,9 +8,11 @@
 #include "QRNShared/Animation/LimbIKCastRegistry.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/MatrixToAngles.h"
 #include "QXMain/MessageHandler.h"
 
 #include <cmath>
@@ -35,17 +37,27 @@ bool BaseModelNamesGraph(const QRNForm* base) {
   }
 }
 
-// Takes the reference off every graph's event source.
+// Takes the reference off every graph's event and transform-delta sources.
 class SinkRemover : public QXAnimationGraphManager::GraphVisitor {
  public:
-  explicit SinkRemover(QXTEventSink<QXAnimationGraphEvent>* sink) : m_sink(sink) {}
+  explicit SinkRemover(QRNObjectREFR* reference) : m_reference(reference) {}
   uint32_t Visit(QXhkbAnimationGraph* graph) override {
-    graph->UnregisterSink(m_sink);
+    graph->UnregisterSink(static_cast<QXTEventSink<QXAnimationGraphEvent>*>(m_reference));
+    graph->GetTransformDeltaSource().UnregisterSink(m_reference);
     return 1;
   }
 
  private:
-  QXTEventSink<QXAnimationGraphEvent>* m_sink;
+  QRNObjectREFR* m_reference;
+};
+
+// Puts each graph's character where its target stands.
+class CharacterPlacer : public QXAnimationGraphManager::GraphVisitor {
+ public:
+  uint32_t Visit(QXhkbAnimationGraph* graph) override {
+    graph->PlaceCharacterAtTarget();
+    return 1;
+  }
 };
 
 // Steps each graph by one frame.
@@ -100,6 +112,7 @@ bool QRNObjectREFR::ConstructAnimationGraph(QXhkbAnimationGraphPtr& out) {
 bool QRNObjectREFR::SetupAnimEventSinks(QXhkbAnimationGraph* graph) {
   if (graph == nullptr) return false;
   graph->AddEventSink(this);
+  graph->GetTransformDeltaSource().AddEventSink(this);
   return true;
 }
 
@@ -132,6 +145,46 @@ void QRNObjectREFR::PostChangeAnimationGraphManager(const bool* attach, QXhkbAni
 QXEventResult QRNObjectREFR::ProcessEvent(const QXAnimationGraphEvent* /*event*/,
                                           QXTEventSource<QXAnimationGraphEvent>* /*source*/) {
   return QXEventResult::Continue;
+}
+
+QXEventResult QRNObjectREFR::ProcessEvent(const QXTransformDeltaEvent* event,
+                                          QXTEventSource<QXTransformDeltaEvent>* /*source*/) {
+  if (event == nullptr) return QXEventResult::Continue;
+  bool finite = true;
+  bool turned = false;
+  NiMatrix3 rotation;
+  for (int r = 0; r < 3; ++r) {
+    for (int k = 0; k < 3; ++k) {
+      const float value = event->m_rotation[r][k];
+      finite = finite && std::isfinite(value);
+      turned = turned || std::fabs(value - (r == k ? 1.0f : 0.0f)) > 1e-6f;
+      rotation.SetEntry(r, k, value);
+    }
+  }
+  const float* t = event->m_translation;
+  finite = finite && std::isfinite(t[0]) && std::isfinite(t[1]) && std::isfinite(t[2]);
+  if (!finite) return QXEventResult::Continue;
+  // The character's new rotation is its old one times the delta.
+  if (turned) {
+    NiPoint3 angles;
+    MatrixToAngles(GetRotationMatrix() * rotation, angles);
+    SetAngle({angles.x, angles.y, angles.z});
+  }
+  if (t[0] != 0.0f || t[1] != 0.0f || t[2] != 0.0f) {
+    SetPosition({m_position.x + t[0], m_position.y + t[1], m_position.z + t[2]});
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    if (handler == nullptr || !handler->IsLoadingFiles()) UpdateCellForPosition();
+  }
+  return QXEventResult::Continue;
+}
+
+void QRNObjectREFR::PlaceAnimationGraphCharacters() {
+  NiAVObject* root = Get3D();
+  QXAnimationGraphManagerPtr manager;
+  if (root == nullptr || !GetAnimationGraphManager(manager)) return;
+  root->UpdateWorldData();
+  CharacterPlacer placer;
+  manager->VisitGraphs(placer);
 }
 
 bool QRNObjectREFR::CollectGraphFiles(NiAVObject* node, PathArray& paths) {

@@ -126,6 +126,11 @@ TEST_F(FootIkRaycastTest, CastsGoIntoTheReferencesWorldWithItsGroupAndCountOnlyU
   // From under the slab upward the normal points down: no hit.
   EXPECT_FALSE(caster->castRay({0, 0, -300, 0}, {0, 0, -100, 0}, 7u, fraction, normal));
   EXPECT_TRUE(caster->m_hadHit) << "sticky";
+  // A world centred away from the origin (a cell's) finds the same ground at
+  // the same world points.
+  world->CenterAt(NiPoint3(500, -300, 200));
+  ASSERT_TRUE(caster->castRay({0, 0, 100, 0}, {0, 0, -100, 0}, fraction, normal));
+  EXPECT_NEAR(fraction, 0.5f, 1e-3f);
   // A reference that has gone leaves no world: every cast misses.
   Database().UnregisterGraph(graph.Get());
   world->RemoveObject(character.collision);

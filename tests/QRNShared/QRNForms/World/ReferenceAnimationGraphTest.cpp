@@ -13,6 +13,9 @@
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiStream.h"
+#include "QXShader/QXShaderManager.h"
+#include "Platform/Havok/hkbCharacter.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QXAnimation/QXAnimationGraphManager.h"
 #include "QRNShared/Animation/VLTFootIkRaycastInterfaceDB.h"
@@ -95,6 +98,22 @@ QXhkbAnimationGraph* FirstGraph(const QXAnimationGraphManagerPtr& manager) {
   } first;
   manager->VisitGraphs(first);
   return first.m_graph;
+}
+
+// Shows the interior cell (its 3D made, active).
+void ShowCell(QRNObjectCELL& cell) {
+  cell.SetInterior(true);
+  cell.Create3D();
+  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+}
+
+// ...with its physics world, which has no gravity; the world.
+phxWorld* ShowCellWithWorld(QRNObjectCELL& cell) {
+  ShowCell(cell);
+  cell.InitCellPhysics();
+  phxWorld* world = cell.GetPhysicsWorld();
+  if (world != nullptr) world->GetWorld()->setGravity({0, 0, 0, 0});
+  return world;
 }
 
 // A data folder with the files, searched by a file finder of its own.
@@ -311,9 +330,7 @@ TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndL
   ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
   ASSERT_TRUE(reference->HasAnimationGraphManager());
   QRNObjectCELL cell;
-  cell.SetInterior(true);
-  cell.Create3D();
-  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
+  ShowCell(cell);
   cell.AddReference(reference);
   ASSERT_EQ(cell.GetReferenceCount(), 1u);
   // The cell's frames step the graph: the idle clip turns the spine over its second.
@@ -599,13 +616,8 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
     ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
     EXPECT_EQ(reference->HasAnimationGraphManager(), c.project);
     QRNObjectCELL cell;
-    cell.SetInterior(true);
-    cell.Create3D();
-    cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
-    cell.InitCellPhysics();
-    phxWorld* world = cell.GetPhysicsWorld();
+    phxWorld* world = ShowCellWithWorld(cell);
     ASSERT_NE(world, nullptr);
-    world->GetWorld()->setGravity({0, 0, 0, 0});
     cell.AddReference(reference);
     EXPECT_EQ(spineBody->getWorld(), world->GetWorld()) << "the creature's collision is in the cell's world";
     QXAnimationGraphManagerPtr manager;
@@ -679,13 +691,8 @@ TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnder
   ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
   ASSERT_TRUE(reference->HasAnimationGraphManager());
   QRNObjectCELL cell;
-  cell.SetInterior(true);
-  cell.Create3D();
-  cell.SetLoadState(QRNObjectCELL::kLoadStateActive);
-  cell.InitCellPhysics();
-  phxWorld* world = cell.GetPhysicsWorld();
+  phxWorld* world = ShowCellWithWorld(cell);
   ASSERT_NE(world, nullptr);
-  world->GetWorld()->setGravity({0, 0, 0, 0});
   // Sloping ground in two steps: 4 units high under the left foot, 8 under the right.
   QRNObjectACTI groundBase;
   const float half = 0.5f * 69.99125f;
@@ -722,5 +729,161 @@ TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnder
   cell.RemoveReference(reference);
   reference->SetBaseObject(nullptr);
   QRNObjectREFR::Release(reference);
+  cell.ClearLoadedState();
+}
+
+TEST_F(AnimationFiles, AMovedOrTurnedReferencesGraphCharacterStandsWhereIts3DNowStands) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleFootIkProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  LooseData data(m_folder.GetPath() / "Data");
+  ModelObject legsBase(kFormTypeMSTT, SampleData::kSampleLegsModel);
+  QRNObjectREFR reference;
+  reference.SetFormID(0x0100ABD2, false);
+  reference.SetBaseObject(&legsBase);
+  reference.SetPosition({10.0f, 20.0f, 0.0f});
+  NiPointer<QXFadeNode> root(new QXFadeNode());
+  root->AttachChild(SampleData::MakeSampleFootIkModel(NiPoint3(0, 0, 0)));
+  reference.Set3D(root, false);
+  reference.Update3DPosition();
+  ASSERT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
+  QXAnimationGraphManagerPtr manager;
+  ASSERT_TRUE(reference.GetAnimationGraphManager(manager));
+  QXhkbAnimationGraph* graph = FirstGraph(manager);
+  ASSERT_NE(graph, nullptr);
+  const hkQsTransform& character = graph->GetCharacter()->m_worldFromModel;
+  EXPECT_NEAR(character.m_translation.x, 10.0f, 1e-4f);
+  // Each way a user moves a reference ends in its 3D's new placement; the
+  // graph's character follows before the next step, and the step (a clip
+  // with no motion) leaves the reference where the user put it.
+  reference.SetPosition({-300.0f, 45.0f, 12.0f});
+  EXPECT_NEAR(character.m_translation.x, -300.0f, 1e-4f);
+  EXPECT_NEAR(character.m_translation.y, 45.0f, 1e-4f);
+  EXPECT_NEAR(character.m_translation.z, 12.0f, 1e-4f);
+  reference.SetAngle({0.0f, 0.0f, 1.5707964f});
+  reference.UpdateAnimationGraphs(1.0f / 30.0f);
+  EXPECT_NEAR(character.m_translation.x, -300.0f, 1e-3f);
+  EXPECT_NEAR(character.m_translation.y, 45.0f, 1e-3f);
+  // A quarter turn about z: the rotation's w and z are both sqrt(1/2).
+  EXPECT_NEAR(std::fabs(character.m_rotation.z), 0.70710677f, 1e-4f);
+  EXPECT_NEAR(std::fabs(character.m_rotation.w), 0.70710677f, 1e-4f);
+  EXPECT_NEAR(reference.GetPosition().x, -300.0f, 1e-3f);
+  EXPECT_NEAR(reference.GetPosition().y, 45.0f, 1e-3f);
+  EXPECT_NEAR(reference.GetAngle().z, 1.5707964f, 1e-4f);
+  graph = nullptr;
+  manager = nullptr;
+  reference.Set3D(nullptr, false);
+  reference.SetBaseObject(nullptr);
+}
+
+TEST_F(AnimationFiles, TheSampleTweenSlidesItsReferenceAndIts3DOntoTheMarkOverItsDuration) {
+  SampleData::Result written;
+  const std::string folder = (m_folder.GetPath() / "Data").string();
+  ASSERT_TRUE(SampleData::WriteSampleFootIkProject(folder, written) &&
+              SampleData::WriteSampleTweenProject(folder, written))
+      << written.m_error;
+  LooseData data(m_folder.GetPath() / "Data");
+  ReportCapture capture;
+  ModelObject tweenBase(kFormTypeMSTT, SampleData::kSampleTweenModel);
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0x0100ABD3, false);
+  reference->SetBaseObject(&tweenBase);
+  const float* start = SampleData::kSampleTweenStart;
+  const float* mark = SampleData::kSampleTweenMark;
+  reference->SetPosition({start[0], start[1], start[2]});
+  NiPointer<QXFadeNode> root(new QXFadeNode());
+  root->AttachChild(SampleData::MakeSampleFootIkModel(NiPoint3(0, 0, 0)));
+  reference->Set3D(root, false);
+  reference->Update3DPosition();
+  ASSERT_EQ(reference->Load3D(), static_cast<NiAVObject*>(root));
+  ASSERT_TRUE(reference->HasAnimationGraphManager());
+  QRNObjectCELL cell;
+  ShowCell(cell);
+  cell.AddReference(reference);
+  // The first step starts the tween where the reference stands; a step of
+  // no time moves nothing.
+  cell.UpdateLoadedCell(0.0f);
+  cell.UpdateLoadedCell(0.0f);
+  EXPECT_NEAR(reference->GetPosition().x, start[0], 1e-3f);
+  EXPECT_NEAR(reference->GetPosition().y, start[1], 1e-3f);
+  // Half the duration: halfway; the 3D goes with the reference.
+  const float step = SampleData::kSampleTweenSeconds / 10.0f;
+  for (int frame = 0; frame < 5; ++frame) cell.UpdateLoadedCell(step);
+  EXPECT_NEAR(reference->GetPosition().x, 0.5f * (start[0] + mark[0]), 1e-2f);
+  EXPECT_NEAR(reference->GetPosition().y, 0.5f * (start[1] + mark[1]), 1e-2f);
+  EXPECT_NEAR(root->GetTranslate().x, reference->GetPosition().x, 1e-4f);
+  // Past the duration it stays on the mark.
+  for (int frame = 0; frame < 20; ++frame) cell.UpdateLoadedCell(step);
+  EXPECT_NEAR(reference->GetPosition().x, mark[0], 1e-2f);
+  EXPECT_NEAR(reference->GetPosition().y, mark[1], 1e-2f);
+  EXPECT_NEAR(reference->GetPosition().z, mark[2], 1e-2f);
+  EXPECT_NEAR(root->GetWorldTranslate().x, mark[0], 1e-2f);
+  EXPECT_NEAR(reference->GetAngle().z, 0.0f, 1e-5f) << "the tween turns nothing";
+  EXPECT_EQ(capture.Count("", kAnimation), 0);
+  reference->Set3D(nullptr, false);
+  cell.RemoveReference(reference);
+  reference->SetBaseObject(nullptr);
+  QRNObjectREFR::Release(reference);
+  cell.ClearLoadedState();
+}
+
+TEST_F(AnimationFiles, TheSampleLegsStandEachFootOnTheSampleGroundsSlope) {
+  const std::string folder = (m_folder.GetPath() / "Data").string();
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder(folder).m_ok);
+  LooseData data(m_folder.GetPath() / "Data");
+  QXShaderManager::RegisterClasses();
+  phxWorld::InitPhysics();
+  const auto load = [&](const char* relative) {
+    std::string path = std::string("Data/Meshes/") + relative;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string bytes = m_folder.Read(path);
+    NiStream stream;
+    NiPointer<NiNode> root;
+    if (!bytes.empty() && stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())))
+      root = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+    return root;
+  };
+  NiPointer<NiNode> legs = load(SampleData::kSampleLegsModel);
+  NiPointer<NiNode> ground = load(SampleData::kSampleGroundModel);
+  ASSERT_NE(legs, nullptr);
+  ASSERT_NE(ground, nullptr);
+  QRNObjectCELL cell;
+  phxWorld* world = ShowCellWithWorld(cell);
+  ASSERT_NE(world, nullptr);
+  // Both stand where the sample cell places them.
+  const float* at = SampleData::kSampleLegsPosition;
+  ModelObject legsBase(kFormTypeMSTT, SampleData::kSampleLegsModel);
+  ModelObject groundBase(kFormTypeMSTT, SampleData::kSampleGroundModel);
+  QRNObjectREFR* references[2] = {new QRNObjectREFR(), new QRNObjectREFR()};
+  const std::pair<ModelObject*, NiNode*> placed[] = {{&groundBase, ground}, {&legsBase, legs}};
+  for (int i = 0; i < 2; ++i) {
+    references[i]->SetFormID(0x0100ABE0 + uint32_t(i), false);
+    references[i]->SetBaseObject(placed[i].first);
+    references[i]->SetPosition({at[0], at[1], at[2]});
+    references[i]->Set3D(placed[i].second, false);
+    references[i]->Update3DPosition();
+    placed[i].second->Update(0.0f);
+    ASSERT_EQ(references[i]->Load3D(), static_cast<NiAVObject*>(placed[i].second));
+    cell.AddReference(references[i]);
+    references[i]->AddCollision();
+  }
+  ASSERT_TRUE(references[1]->HasAnimationGraphManager());
+  NiAVObject* leftFoot = legs->GetObjectByName(SampleData::kSampleFootIkLeftFoot);
+  NiAVObject* rightFoot = legs->GetObjectByName(SampleData::kSampleFootIkRightFoot);
+  for (int frame = 0; frame < 60; ++frame) {
+    phxWorld::SetFrameTime(1.0f / 30.0f, false);
+    cell.UpdateLoadedCell(1.0f / 30.0f);
+    legs->Update(0.0f);
+  }
+  // The slope rises one unit per unit towards +y, the left foot's side.
+  EXPECT_NEAR(leftFoot->GetWorldTranslate().z, SampleData::kSampleGroundHeight + SampleData::kSampleFootIkFootSide, 0.2f);
+  EXPECT_NEAR(rightFoot->GetWorldTranslate().z, SampleData::kSampleGroundHeight - SampleData::kSampleFootIkFootSide, 0.2f);
+  for (QRNObjectREFR* reference : references) {
+    world->RemoveNodeCollision(reference->Get3D());
+    reference->Set3D(nullptr, false);
+    cell.RemoveReference(reference);
+    reference->SetBaseObject(nullptr);
+    QRNObjectREFR::Release(reference);
+  }
   cell.ClearLoadedState();
 }
