@@ -75,23 +75,44 @@ struct hkpWorldDispatcher : btCollisionDispatcher {
 };
 
 // Bullet widens bodies' broad-phase bounds by its own process-wide contact
-// distance; a world with a larger tolerance widens them further, so pairs
-// within the tolerance meet in the narrow phase.
+// distance; a world with a larger tolerance widens them by half of it
+// instead, so pairs within the tolerance meet in the narrow phase. Each
+// bound is set once a step at its widened size (setting Bullet's own first
+// and widening after would shrink and grow every bound each step, breaking
+// and remaking every pair and its contact points).
 struct hkpWorldDynamics : btDiscreteDynamicsWorld {
   hkpWorldDynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadPhase, btConstraintSolver* solver,
                    btCollisionConfiguration* configuration, float tolerance)
       : btDiscreteDynamicsWorld(dispatcher, broadPhase, solver, configuration), m_tolerance(tolerance) {}
   void updateAabbs() override {
-    btDiscreteDynamicsWorld::updateAabbs();
-    const btScalar grow = m_tolerance / 2 - gContactBreakingThreshold;
-    if (grow <= 0) return;
+    const btScalar grow = m_tolerance / 2;
+    if (grow <= gContactBreakingThreshold) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
     const btVector3 margin(grow, grow, grow);
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
       btCollisionObject* object = m_collisionObjects[i];
       btBroadphaseProxy* proxy = object->getBroadphaseHandle();
       if (proxy == nullptr || !(m_forceUpdateAllAabbs || object->isActive())) continue;
-      if (object->getActivationState() == DISABLE_SIMULATION) continue;
-      m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin - margin, proxy->m_aabbMax + margin, m_dispatcher1);
+      btVector3 low, high;
+      object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+      low -= margin;
+      high += margin;
+      // A swept body's bound covers where the step takes it too.
+      if (getDispatchInfo().m_useContinuous && object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+          !object->isStaticOrKinematicObject()) {
+        btVector3 sweptLow, sweptHigh;
+        object->getCollisionShape()->getAabb(object->getInterpolationWorldTransform(), sweptLow, sweptHigh);
+        low.setMin(sweptLow - margin);
+        high.setMax(sweptHigh + margin);
+      }
+      // A body flung so far that its bound overflows stops taking part, as Bullet does.
+      if (object->isStaticObject() || (high - low).length2() < btScalar(1e12)) {
+        m_broadphasePairCache->setAabb(proxy, low, high, m_dispatcher1);
+      } else {
+        object->setActivationState(DISABLE_SIMULATION);
+      }
     }
   }
   float m_tolerance;
