@@ -7,6 +7,7 @@
 #include "Platform/Havok/hkpConstraintProjector.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -750,6 +751,19 @@ int32_t phxWorld::ToSimulationType(int32_t iniValue) {
     case 4: return 3;  // multithreaded
     default: return 2;  // continuous
   }
+}
+
+void phxWorld::FillWorldCinfo(hkpWorldCinfo& info) {
+  info.m_gravity = {0.0f, 0.0f, -9.81f, 0.0f};
+  info.m_collisionTolerance = 0.1f;
+  // The largest float but a few units in the last place: no contact ever counts as resting.
+  info.m_contactRestingVelocity = std::bit_cast<float>(uint32_t(0x7F7FFFEE));
+  info.m_broadPhaseBorderBehaviour = hkpWorldCinfo::BROADPHASE_BORDER_DO_NOTHING;
+  info.m_mtPostponeAndSortBroadPhaseBorderCallbacks = false;
+  info.m_shouldActivateOnRigidBodyTransformChange = false;
+  info.m_expectedMinPsiDeltaTime = fMaxTime.GetFloat();
+  info.m_maxConstraintViolation = 0.05f;
+  info.m_simulationType = static_cast<hkpWorldCinfo::SimulationType>(s_simulationType);
 }
 
 int32_t phxWorld::GetSolverIterationsFor(float stepTime) {

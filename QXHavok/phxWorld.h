@@ -227,6 +227,13 @@ class phxWorld : public NiRefObject {
   // The module's simulation type from an iSimType:HAVOK value (continuous until set).
   static void SetSimulationType(int32_t iniValue) { s_simulationType = ToSimulationType(iniValue); }
   static int32_t GetSimulationType() { return s_simulationType; }
+  // The engine's values of a world's construction info over the kit's
+  // defaults: gravity (0, 0, -9.81), collision tolerance 0.1, no resting
+  // contact speed limit, nothing done at the broad-phase border, no wake
+  // on transform changes, fMaxTime:HAVOK as the shortest step, constraint
+  // violation 0.05 and the module's simulation type. The creator sets the
+  // broad-phase size on top. Every engine world is made from these.
+  static void FillWorldCinfo(hkpWorldCinfo& info);
   // The solver's iterations for a step time against fMaxTime:HAVOK:
   // max(2, 4 r) with r the ratio (1 when fMaxTime is 0).
   static int32_t GetSolverIterationsFor(float stepTime);

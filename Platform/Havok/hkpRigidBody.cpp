@@ -225,6 +225,7 @@ void hkpRigidBody::setPosition(const hkVector4& position) {
   btTransform transform = m_body->getWorldTransform();
   transform.setOrigin(btVector3(position.x, position.y, position.z));
   m_body->setWorldTransform(transform);
+  WakeOnTransformChange();
 }
 
 hkTransform hkpRigidBody::getTransform() const {
@@ -246,6 +247,15 @@ void hkpRigidBody::setTransform(const hkTransform& transform) {
   t.setOrigin(btVector3(transform.m_translation.x, transform.m_translation.y, transform.m_translation.z));
   m_body->setWorldTransform(t);
   m_body->setInterpolationWorldTransform(t);
+  WakeOnTransformChange();
+}
+
+void hkpRigidBody::WakeOnTransformChange() {
+  // A frozen body stays frozen; fixed and keyframed bodies have no sleep to leave.
+  const hkpWorld* world = getWorld();
+  if (world == nullptr || !world->shouldActivateOnRigidBodyTransformChange()) return;
+  if (!hkpRigidBodyMoves(m_motionType) || m_motionType == hkpMotionType::MOTION_KEYFRAMED) return;
+  if (m_body->getActivationState() != DISABLE_SIMULATION) m_body->activate(true);
 }
 
 float hkpRigidBody::getFriction() const { return float(m_body->getFriction()); }

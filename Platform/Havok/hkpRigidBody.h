@@ -226,11 +226,14 @@ class hkpRigidBody : public hkpEntity {
   void setMotionType(hkpMotionType type);
   const hkpShape* getShape() const { return m_shape.get(); }
   hkVector4 getPosition() const;
+  // Setting the position or transform wakes a moving body when its world
+  // activates on transform changes (hkpWorldCinfo).
   void setPosition(const hkVector4& position);
   btRigidBody* GetBulletBody() const { return m_body.get(); }
 
  private:
   void ApplyMotionType();
+  void WakeOnTransformChange();
 
   std::shared_ptr<hkpShape> m_shape;
   hkpMotionType m_motionType;

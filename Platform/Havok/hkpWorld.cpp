@@ -70,11 +70,73 @@ static void hkpWorldAddBulletBody(btDiscreteDynamicsWorld& world, hkpRigidBody* 
   }
 }
 
+// The world's collision tolerance is the distance within which Bullet
+// keeps and solves a pair's contact points (Bullet's own is a process-wide
+// value): every new manifold of the world takes it.
+struct hkpWorldDispatcher : btCollisionDispatcher {
+  hkpWorldDispatcher(btCollisionConfiguration* configuration, float tolerance)
+      : btCollisionDispatcher(configuration), m_tolerance(tolerance) {}
+  btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+    btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(a, b);
+    if (manifold != nullptr && m_tolerance > 0.0f) {
+      manifold->setContactBreakingThreshold(m_tolerance);
+      manifold->setContactProcessingThreshold(m_tolerance);
+    }
+    return manifold;
+  }
+  float m_tolerance;
+};
+
+// Bullet widens bodies' broad-phase bounds by its own process-wide contact
+// distance; a world with a larger tolerance widens them by half of it
+// instead, so pairs within the tolerance meet in the narrow phase. Each
+// bound is set once a step at its widened size (setting Bullet's own first
+// and widening after would shrink and grow every bound each step, breaking
+// and remaking every pair and its contact points).
+struct hkpWorldDynamics : btDiscreteDynamicsWorld {
+  hkpWorldDynamics(btDispatcher* dispatcher, btBroadphaseInterface* broadPhase, btConstraintSolver* solver,
+                   btCollisionConfiguration* configuration, float tolerance)
+      : btDiscreteDynamicsWorld(dispatcher, broadPhase, solver, configuration), m_tolerance(tolerance) {}
+  void updateAabbs() override {
+    const btScalar grow = m_tolerance / 2;
+    if (grow <= gContactBreakingThreshold) {
+      btDiscreteDynamicsWorld::updateAabbs();
+      return;
+    }
+    const btVector3 margin(grow, grow, grow);
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* object = m_collisionObjects[i];
+      btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+      if (proxy == nullptr || !(m_forceUpdateAllAabbs || object->isActive())) continue;
+      btVector3 low, high;
+      object->getCollisionShape()->getAabb(object->getWorldTransform(), low, high);
+      low -= margin;
+      high += margin;
+      // A swept body's bound covers where the step takes it too.
+      if (getDispatchInfo().m_useContinuous && object->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+          !object->isStaticOrKinematicObject()) {
+        btVector3 sweptLow, sweptHigh;
+        object->getCollisionShape()->getAabb(object->getInterpolationWorldTransform(), sweptLow, sweptHigh);
+        low.setMin(sweptLow - margin);
+        high.setMax(sweptHigh + margin);
+      }
+      // A body flung so far that its bound overflows stops taking part, as Bullet does.
+      if (object->isStaticObject() || (high - low).length2() < btScalar(1e12)) {
+        m_broadphasePairCache->setAabb(proxy, low, high, m_dispatcher1);
+      } else {
+        object->setActivationState(DISABLE_SIMULATION);
+      }
+    }
+  }
+  float m_tolerance;
+};
+
 struct hkpWorld::Bullet {
-  explicit Bullet(float side)
-      : dispatcher(&configuration),
-        broadPhase(btVector3(-side / 2, -side / 2, -side / 2), btVector3(side / 2, side / 2, side / 2)),
-        world(&dispatcher, &broadPhase, &solver, &configuration) {
+  explicit Bullet(const hkpWorldCinfo& info)
+      : dispatcher(&configuration, info.m_collisionTolerance),
+        broadPhase(btVector3(-info.m_broadPhaseWorldSize / 2, -info.m_broadPhaseWorldSize / 2, -info.m_broadPhaseWorldSize / 2),
+                   btVector3(info.m_broadPhaseWorldSize / 2, info.m_broadPhaseWorldSize / 2, info.m_broadPhaseWorldSize / 2)),
+        world(&dispatcher, &broadPhase, &solver, &configuration, info.m_collisionTolerance) {
     broadPhase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     // Bullet keeps the contact callback in one process-wide slot.
     static std::once_flag weldingInstalled;
@@ -82,14 +144,14 @@ struct hkpWorld::Bullet {
   }
   hkpWorldPairFilter pairFilter;
   btDefaultCollisionConfiguration configuration;
-  btCollisionDispatcher dispatcher;
+  hkpWorldDispatcher dispatcher;
   btAxisSweep3 broadPhase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  hkpWorldDynamics world;
 };
 
 hkpWorld::hkpWorld(const hkpWorldCinfo& info)
-    : m_bullet(std::make_unique<Bullet>(info.m_broadPhaseWorldSize)), m_broadPhaseWorldSize(info.m_broadPhaseWorldSize) {
+    : m_bullet(std::make_unique<Bullet>(info)), m_broadPhaseWorldSize(info.m_broadPhaseWorldSize), m_cinfo(info) {
   setGravity(info.m_gravity);
   m_maxConstraintViolation = info.m_maxConstraintViolation;
   // The fixed body has no shape: Bullet never sees it but as a constraint partner.
@@ -207,6 +269,7 @@ void hkpWorld::addEntity(hkpEntity* entity, hkpEntityActivation activation) {
     btRigidBody* bullet = body->GetBulletBody();
     if (hkpWorldIsWelded(bullet))
       bullet->setCollisionFlags(bullet->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    ApplyContinuousCollision(body);
     hkpWorldAddBulletBody(m_bullet->world, body);
     // Fixed and keyframed bodies keep their states; a frozen body stays frozen.
     const int state = bullet->getActivationState();
@@ -270,6 +333,31 @@ bool hkpWorld::removeEntity(hkpEntity* entity) {
   entity->m_world = nullptr;
   m_entities.erase(found);
   return true;
+}
+
+void hkpWorld::ApplyContinuousCollision(hkpRigidBody* body) const {
+  btRigidBody* bullet = body->GetBulletBody();
+  // The largest sphere about the body's centre inside its shape's bounds: a
+  // step that moves the body further than that sweeps it, so it cannot pass
+  // through anything thinner.
+  btScalar radius = 0;
+  const btCollisionShape* shape = bullet->getCollisionShape();
+  if (isContinuous() && shape != nullptr && !bullet->isStaticOrKinematicObject()) {
+    btVector3 low, high;
+    shape->getAabb(btTransform::getIdentity(), low, high);
+    radius = std::min({-low.x(), -low.y(), -low.z(), high.x(), high.y(), high.z()});
+    if (radius < 0) radius = 0;
+  }
+  bullet->setCcdMotionThreshold(radius);
+  bullet->setCcdSweptSphereRadius(radius);
+}
+
+hkpWorldCinfo hkpWorld::getCinfo() const {
+  hkpWorldCinfo info = m_cinfo;
+  info.m_broadPhaseWorldSize = m_broadPhaseWorldSize;
+  info.m_gravity = getGravity();
+  info.m_maxConstraintViolation = m_maxConstraintViolation;
+  return info;
 }
 
 void hkpWorld::setGravity(const hkVector4& gravity) {
@@ -391,6 +479,8 @@ void hkpWorld::reinsertEntity(hkpEntity* entity) {
   auto* body = dynamic_cast<hkpRigidBody*>(entity);
   if (body == nullptr) return;
   m_bullet->world.removeRigidBody(body->GetBulletBody());
+  // A body that starts or stops moving gains or loses its sweep.
+  ApplyContinuousCollision(body);
   hkpWorldAddBulletBody(m_bullet->world, body);
   m_contactIndexValid = false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The physics kit's world, bodies and shapes as far as the editor uses them,
 // over Bullet: a world made from its construction info (a broad-phase cube
-// centred on the origin and a gravity vector), a write lock taken around
+// centred on the origin, gravity, collision tolerance, discrete or
+// continuous simulation, waking on transform changes), a write lock taken around
 // changes, entities added and removed, listeners told of additions and
 // removals, and a simulation step. Units are the kit's (metres).
 
@@ -39,13 +40,41 @@ enum hkpEntityActivation : uint32_t {
   HK_ENTITY_ACTIVATION_DO_ACTIVATE = 1,
 };
 
-// What a world is made from.
+// What a world is made from. Units are the kit's (metres, seconds).
 struct hkpWorldCinfo {
+  // How the simulation moves bodies: discrete steps only, or continuous
+  // collision for moving bodies (multithreaded steps are continuous too).
+  enum SimulationType : int32_t {
+    SIMULATION_TYPE_INVALID = 0,
+    SIMULATION_TYPE_DISCRETE = 1,
+    SIMULATION_TYPE_CONTINUOUS = 2,
+    SIMULATION_TYPE_MULTITHREADED = 3,
+  };
+  // What happens to a body whose bounds leave the broad-phase cube. Bullet
+  // keeps such a body in the world and clamps its broad-phase bounds; both
+  // values leave it there, simulated, and tell nobody.
+  enum BroadPhaseBorderBehaviour : int32_t {
+    BROADPHASE_BORDER_ASSERT = 0,
+    BROADPHASE_BORDER_DO_NOTHING = 3,
+  };
+
   float m_broadPhaseWorldSize = 1000.0f;  // side of the broad-phase cube, centred on the origin
   hkVector4 m_gravity = {0.0f, 0.0f, -9.8f, 0.0f};
-  // A step that leaves a constraint's pivots further apart than this (the
-  // kit's units) records it as violated. The engine's worlds all use 0.05.
+  // Bodies closer than this get contact points, and the solver works on them.
+  float m_collisionTolerance = 0.1f;
+  // Stored and answered; Bullet has no resting-contact speed of its own.
+  float m_contactRestingVelocity = 1.0f;
+  BroadPhaseBorderBehaviour m_broadPhaseBorderBehaviour = BROADPHASE_BORDER_ASSERT;
+  // Stored and answered (border callbacks are never raised, see above).
+  bool m_mtPostponeAndSortBroadPhaseBorderCallbacks = true;
+  // Whether setting a body's position or transform wakes it.
+  bool m_shouldActivateOnRigidBodyTransformChange = true;
+  // The shortest step the world expects (seconds); stored and answered.
+  float m_expectedMinPsiDeltaTime = 1.0f / 30.0f;
+  // A step that leaves a constraint's pivots further apart than this
+  // records it as violated.
   float m_maxConstraintViolation = 0.05f;
+  SimulationType m_simulationType = SIMULATION_TYPE_DISCRETE;
 };
 
 // Two bodies that began or stopped touching: the entities (A added to the
@@ -138,6 +167,15 @@ class hkpWorld {
   void stepDeltaTime(float seconds);
   float getBroadPhaseWorldSize() const { return m_broadPhaseWorldSize; }
 
+  // The construction info the world was made from, with the broad-phase
+  // size, gravity and constraint violation as they stand now.
+  hkpWorldCinfo getCinfo() const;
+  hkpWorldCinfo::SimulationType getSimulationType() const { return m_cinfo.m_simulationType; }
+  // Continuous and multithreaded worlds sweep moving bodies between steps.
+  bool isContinuous() const { return m_cinfo.m_simulationType >= hkpWorldCinfo::SIMULATION_TYPE_CONTINUOUS; }
+  float getCollisionTolerance() const { return m_cinfo.m_collisionTolerance; }
+  bool shouldActivateOnRigidBodyTransformChange() const { return m_cinfo.m_shouldActivateOnRigidBodyTransformChange; }
+
  private:
   struct Bullet;
   std::unique_ptr<Bullet> m_bullet;
@@ -148,7 +186,10 @@ class hkpWorld {
   std::unique_ptr<hkpRigidBody> m_fixedBody;
   // The access check of a change (see setMultithreadedAccessChecking).
   void CheckWriteAccess(const char* what) const;
+  // Continuous collision for a moving body joining a continuous world.
+  void ApplyContinuousCollision(hkpRigidBody* body) const;
   float m_broadPhaseWorldSize;
+  hkpWorldCinfo m_cinfo;
   std::vector<hkpEntity*> m_entities;
   std::vector<hkpEntityListener*> m_listeners;
 

@@ -26,7 +26,11 @@ phxWorld* QRN::GetCurrentPhysicsWorld() {
     return m_currentInterior->GetPhysicsWorld();
   }
   if (phxWorld* exterior = QRNObjectCELL::GetExteriorPhysicsWorld()) return exterior;
-  if (m_exteriorPhysicsWorld == nullptr) m_exteriorPhysicsWorld = new phxWorld(hkpWorldCinfo{});
+  if (m_exteriorPhysicsWorld == nullptr) {
+    hkpWorldCinfo info;
+    phxWorld::FillWorldCinfo(info);
+    m_exteriorPhysicsWorld = new phxWorld(info);
+  }
   return m_exteriorPhysicsWorld;
 }
 

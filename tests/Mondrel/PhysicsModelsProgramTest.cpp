@@ -174,7 +174,7 @@ TEST(PhysicsModelsProgram, SaveHavokSnapshotWritesTheSampleCellsWorldUnderTheTyp
   ASSERT_TRUE(hkpReadSnapshot(std::vector<uint8_t>(bytes.begin(), bytes.end()), gravity, bodies, error)) << error;
   EXPECT_GE(bodies.size(), 3u);  // the crate, the rock and the cylinders at least
   EXPECT_FLOAT_EQ(gravity.x, 0.0f);
-  EXPECT_NEAR(gravity.z, -9.8f, 0.02f);
+  EXPECT_FLOAT_EQ(gravity.z, -9.81f);
   EXPECT_TRUE(std::any_of(bodies.begin(), bodies.end(), [](const hkpSnapshotBody& body) { return body.m_mass > 0.0f; }));
   // The long name is refused with a message and writes nothing.
   EXPECT_NE(ReadWholeFile(root / "boxes.txt").find("Could not save the Havok snapshot"), std::string::npos);

@@ -1003,7 +1003,11 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
       preview->m_control->SetPreviewObject(root, true, nullptr);
       preview->m_world = preview->m_control->GetPhysicsWorld();
     }
-    if (preview->m_world == nullptr) preview->m_world = new phxWorld(hkpWorldCinfo());
+    if (preview->m_world == nullptr) {
+      hkpWorldCinfo info;
+      phxWorld::FillWorldCinfo(info);
+      preview->m_world = new phxWorld(info);
+    }
     CollectCollisionObjects(root, preview->m_objects);
     for (phxCollisionObject* object : preview->m_objects)
       if (!preview->m_world->ContainsObject(object)) preview->m_world->AddObject(object);

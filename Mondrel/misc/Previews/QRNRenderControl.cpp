@@ -89,6 +89,7 @@ QRNRenderControl::QRNRenderControl(HWND dialog, const uint32_t record[3])
     : m_dialog(dialog), m_itemID(int(record[0])), m_word1(record[1]), m_word2(record[2]) {
   // The physics world: a cube around the origin, no gravity, simulation off.
   hkpWorldCinfo info;
+  phxWorld::FillWorldCinfo(info);
   info.m_broadPhaseWorldSize = kPhysicsWorldSize;
   m_physicsWorld = new phxWorld(info);
   m_physicsWorld->LockForWrite();

@@ -53,8 +53,9 @@ hkVector4 Uniform(float value) { return {value, value, value, 0.0f}; }
 
 phxWorld* QRNObjectCELL::CreatePhysicsWorld(const NiPoint3& centre, const QRNObjectCELL* cell) {
   const bool interior = cell != nullptr && cell->IsInterior();
-  // The world description: the broad-phase size in physics units.
+  // The world description: the engine's values and the broad-phase size in physics units.
   hkpWorldCinfo info;
+  phxWorld::FillWorldCinfo(info);
   info.m_broadPhaseWorldSize = interior ? kInteriorWorldSize : PhysicsGlue::ToPhysics(kExteriorWorldSize);
   // The world of its kind.
   phxWorld* world = interior ? new phxWorld(info)

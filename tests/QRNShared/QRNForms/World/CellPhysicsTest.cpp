@@ -6,6 +6,7 @@
 
 #include "QXHavok/phxCollisionFilter.h"
 
+#include <bit>
 #include <vector>
 
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -207,4 +208,88 @@ TEST(CellPhysics, FinishingAnAttachAddsTheReferencesCollisionAndRestartsTheFadeO
   cell.DetachCell(true);
   cell.ClearLoadedState();
   ReleaseReferences(cell);
+}
+
+TEST(CellPhysics, ACellsWorldIsMadeFromTheEngineConstructionInfo) {
+  PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", phxWorld::kFrameSeconds);
+  struct Type {
+    int32_t iniValue;
+    hkpWorldCinfo::SimulationType type;
+  };
+  const Type types[] = {{0, hkpWorldCinfo::SIMULATION_TYPE_DISCRETE},
+                        {1, hkpWorldCinfo::SIMULATION_TYPE_CONTINUOUS},
+                        {4, hkpWorldCinfo::SIMULATION_TYPE_MULTITHREADED}};
+  for (const Type& type : types) {
+    SCOPED_TRACE(type.iniValue);
+    phxWorld::SetSimulationType(type.iniValue);
+    WorldPhysicsScope physics;
+    QRNObjectCELL cell;
+    cell.SetInterior(true);
+    cell.Create3D();
+    phxWorld* worlds[] = {QRNObjectCELL::GetExteriorPhysicsWorld(), cell.GetPhysicsWorld()};
+    for (phxWorld* world : worlds) {
+      ASSERT_NE(world, nullptr);
+      const hkpWorldCinfo info = world->GetWorld()->getCinfo();
+      struct Field {
+        const char* name;
+        double actual;
+        double expected;
+      };
+      const Field fields[] = {
+          {"gravity x", info.m_gravity.x, 0.0},
+          {"gravity y", info.m_gravity.y, 0.0},
+          {"gravity z", info.m_gravity.z, -9.81f},
+          {"gravity w", info.m_gravity.w, 0.0},
+          {"collisionTolerance", info.m_collisionTolerance, 0.1f},
+          {"contactRestingVelocity bits", std::bit_cast<uint32_t>(info.m_contactRestingVelocity), 0x7F7FFFEEu},
+          {"broadPhaseBorderBehaviour", info.m_broadPhaseBorderBehaviour, 3},
+          {"mtPostponeAndSortBroadPhaseBorderCallbacks", info.m_mtPostponeAndSortBroadPhaseBorderCallbacks, 0},
+          {"shouldActivateOnRigidBodyTransformChange", info.m_shouldActivateOnRigidBodyTransformChange, 0},
+          {"expectedMinPsiDeltaTime", info.m_expectedMinPsiDeltaTime, phxWorld::kFrameSeconds},
+          {"maxConstraintViolation", info.m_maxConstraintViolation, 0.05f},
+          {"simulationType", info.m_simulationType, type.type},
+      };
+      for (const Field& field : fields) EXPECT_EQ(field.actual, field.expected) << field.name;
+    }
+    // The creator's broad-phase sizes stand on top.
+    EXPECT_FLOAT_EQ(worlds[0]->GetWorld()->getBroadPhaseWorldSize(), 147456.0f / 69.99125f);
+    EXPECT_FLOAT_EQ(worlds[1]->GetWorld()->getBroadPhaseWorldSize(), 3250.0f);
+    cell.ClearLoadedState();
+  }
+  phxWorld::SetSimulationType(1);
+}
+
+TEST(CellPhysics, ABoxFallsAtTheCellWorldsGravity) {
+  PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", phxWorld::kFrameSeconds);
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.Create3D();
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  NiPointer<phxRigidBody> box = DropBox(world, NiPoint3(0.0f, 0.0f, 0.0f));
+  // A sleeping body put somewhere else stays asleep there.
+  NiPointer<phxRigidBody> sleeper = DropBox(world, NiPoint3(2000.0f, 0.0f, 0.0f));
+  sleeper->GetBody()->requestDeactivation();
+  sleeper->GetBody()->setPosition({20.0f, 0.0f, 0.0f, 0.0f});
+  const float start = box->GetBody()->getPosition().z;
+  const double before = world->GetWorld()->getCurrentTime();
+  constexpr int kFrames = 60;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    phxWorld::SetFrameTime(phxWorld::kFrameSeconds, false);
+    world->Update(0);
+  }
+  const double seconds = world->GetWorld()->getCurrentTime() - before;
+  EXPECT_NEAR(seconds, 1.0, 1e-4);
+  // 0.5 g t^2 as the stepper integrates it: the speed grows by g dt before
+  // each step's move, so n steps fall g dt^2 n (n + 1) / 2 (9.8 would fall 5 mm less).
+  const double dt = phxWorld::kFrameSeconds;
+  const double expected = 9.81 * dt * dt * kFrames * (kFrames + 1) / 2.0;
+  EXPECT_NEAR(start - box->GetBody()->getPosition().z, expected, 1e-3);
+  EXPECT_NEAR(start - box->GetBody()->getPosition().z, 0.5 * 9.81 * seconds * seconds, 9.81 * dt * seconds);
+  EXPECT_FALSE(sleeper->GetBody()->isActive());
+  EXPECT_FLOAT_EQ(sleeper->GetBody()->getPosition().x, 20.0f);
+  EXPECT_FLOAT_EQ(sleeper->GetBody()->getPosition().z, 0.0f);
+  world->GetWorld()->removeEntity(sleeper->GetBody());
+  world->GetWorld()->removeEntity(box->GetBody());
+  cell.ClearLoadedState();
 }
