@@ -241,13 +241,13 @@ TEST(CellPhysics, ACellsWorldIsMadeFromTheEngineConstructionInfo) {
           {"gravity z", info.m_gravity.z, -9.81f},
           {"gravity w", info.m_gravity.w, 0.0},
           {"collisionTolerance", info.m_collisionTolerance, 0.1f},
-          {"contactRestingVelocity bits", std::bit_cast<uint32_t>(info.m_contactRestingVelocity), 0x7F7FFFEEu},
-          {"broadPhaseBorderBehaviour", info.m_broadPhaseBorderBehaviour, 3},
-          {"mtPostponeAndSortBroadPhaseBorderCallbacks", info.m_mtPostponeAndSortBroadPhaseBorderCallbacks, 0},
-          {"shouldActivateOnRigidBodyTransformChange", info.m_shouldActivateOnRigidBodyTransformChange, 0},
+          {"contactRestingVelocity bits", double(std::bit_cast<uint32_t>(info.m_contactRestingVelocity)), double(0x7F7FFFEEu)},
+          {"broadPhaseBorderBehaviour", double(info.m_broadPhaseBorderBehaviour), 3},
+          {"mtPostponeAndSortBroadPhaseBorderCallbacks", double(info.m_mtPostponeAndSortBroadPhaseBorderCallbacks), 0},
+          {"shouldActivateOnRigidBodyTransformChange", double(info.m_shouldActivateOnRigidBodyTransformChange), 0},
           {"expectedMinPsiDeltaTime", info.m_expectedMinPsiDeltaTime, phxWorld::kFrameSeconds},
           {"maxConstraintViolation", info.m_maxConstraintViolation, 0.05f},
-          {"simulationType", info.m_simulationType, type.type},
+          {"simulationType", double(info.m_simulationType), double(type.type)},
       };
       for (const Field& field : fields) EXPECT_EQ(field.actual, field.expected) << field.name;
     }
