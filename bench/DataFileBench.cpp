@@ -31,7 +31,9 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNRecordInflater.h"
 #include "QRNShared/FileIO/QRNRecordCompressor.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -177,10 +179,13 @@ BenchData& Data() {
   return data;
 }
 
-// The working folder is the bench root, the data handler exists, messages are silent.
+// The working folder is the bench root, the form classes' factories are
+// registered as start-up registers them, the data handler exists, messages are silent.
 struct HandlerScope {
   HandlerScope() {
     InitMessageHandler(true, false, true, true, nullptr);
+    RegisterWorldFormFactories();
+    RegisterObjectFormFactories();
     SetCurrentDirectoryA(Data().m_root.c_str());
     QRNLoadSettings::bUseVersionControl.SetBool(false);
     QRNDataHandler::Create();
