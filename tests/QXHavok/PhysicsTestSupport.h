@@ -2,6 +2,8 @@
 // Physics test helpers: a land quad mesh of 17 x 17 vertices and a dynamic
 // box dropped into a world, whose bottom is read after some frames.
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -28,6 +30,27 @@ NiPointer<NiTriShape> QuadMesh(Height height) {
 
 inline NiPointer<NiTriShape> FlatQuad(float height) {
   return QuadMesh([height](int, int) { return height; });
+}
+
+// The construction info of a body of mass 1 of shape, moving as motion, at a
+// point (physics units) with a velocity and collision filter info.
+inline hkpRigidBodyCinfo BodyInfo(const std::shared_ptr<hkpShape>& shape, hkpMotionType motion, const hkVector4& at,
+                                  const hkVector4& velocity = {}, uint32_t filterInfo = 0) {
+  hkpRigidBodyCinfo info;
+  info.m_shape = shape;
+  info.m_motionType = motion;
+  info.m_mass = 1.0f;
+  info.m_position = at;
+  info.m_linearVelocity = velocity;
+  info.m_collisionFilterInfo = filterInfo;
+  return info;
+}
+
+// A one-metre box body of mass 1 (physics units), as BodyInfo makes it.
+inline NiPointer<phxRigidBody> UnitBox(hkpMotionType motion, const hkVector4& at, const hkVector4& velocity = {},
+                                       uint32_t filterInfo = 0) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  return new phxRigidBody(BodyInfo(shape->GetShape(), motion, at, velocity, filterInfo));
 }
 
 // A dynamic one-metre box (physics units) whose centre starts at the world point.

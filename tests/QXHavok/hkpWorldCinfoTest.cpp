@@ -10,6 +10,7 @@
 
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxSphereShape.h"
 
@@ -19,13 +20,7 @@ constexpr float kStep = 1.0f / 60.0f;
 
 std::unique_ptr<hkpRigidBody> MakeBody(const std::shared_ptr<hkpShape>& shape, hkpMotionType motion, const hkVector4& at,
                                        const hkVector4& velocity = {}) {
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape;
-  info.m_motionType = motion;
-  info.m_mass = 1.0f;
-  info.m_position = at;
-  info.m_linearVelocity = velocity;
-  return std::make_unique<hkpRigidBody>(info);
+  return std::make_unique<hkpRigidBody>(PhysicsTest::BodyInfo(shape, motion, at, velocity));
 }
 
 hkpWorldCinfo WeightlessInfo(hkpWorldCinfo::SimulationType type) {

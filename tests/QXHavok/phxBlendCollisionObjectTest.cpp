@@ -15,20 +15,14 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBlendCollisionObject.h"
 #include "QXHavok/phxBlendController.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorld.h"
 
 namespace {
 
 NiPointer<phxRigidBody> Body(hkpMotionType type, const hkVector4& at, uint32_t filterInfo = 0) {
-  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = type;
-  info.m_mass = 1.0f;
-  info.m_position = at;
-  info.m_collisionFilterInfo = filterInfo;
-  return new phxRigidBody(info);
+  return PhysicsTest::UnitBox(type, at, {}, filterInfo);
 }
 
 NiMatrix3 TurnAboutZ(float angle) {

@@ -105,13 +105,7 @@ class RecordingEntityListener : public phxEntityListener {
 };
 
 NiPointer<phxCollisionObject> FlaggedBox(float x, uint16_t flags) {
-  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = hkpMotionType::MOTION_DYNAMIC;
-  info.m_mass = 1.0f;
-  info.m_position = {x, 0.0f, 0.0f, 0.0f};
-  NiPointer<phxRigidBody> body = new phxRigidBody(info);
+  NiPointer<phxRigidBody> body = PhysicsTest::UnitBox(hkpMotionType::MOTION_DYNAMIC, {x, 0.0f, 0.0f, 0.0f});
   body->SetObjectFlags(flags);
   return new phxCollisionObject(body);
 }

@@ -20,15 +20,7 @@ namespace {
 
 NiPointer<phxCollisionObject> AddTestBox(hkpMotionType type, const hkVector4& at, const hkVector4& velocity,
                                          uint32_t layer) {
-  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
-  hkpRigidBodyCinfo info;
-  info.m_shape = shape->GetShape();
-  info.m_motionType = type;
-  info.m_mass = 1.0f;
-  info.m_position = at;
-  info.m_linearVelocity = velocity;
-  info.m_collisionFilterInfo = layer;
-  return new phxCollisionObject(new phxRigidBody(info));
+  return new phxCollisionObject(PhysicsTest::UnitBox(type, at, velocity, layer));
 }
 
 hkpRigidBody* KitBody(phxCollisionObject* object) { return object->GetRigidBody()->GetBody(); }
