@@ -12,6 +12,28 @@
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
+namespace {
+
+// The sample cell's references as the export writes them.
+const char* const kSampleCellExport =
+    "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
+    "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleNPC001\t320.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleGround001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleGround002\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleTween001\t560.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleDoll001\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n";
+
+}  // namespace
+
 TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -27,22 +49,7 @@ TEST(ReferenceTextExportProgram, TheCurrentCellsReferencesGoToTheChosenFile) {
                              "sleep|1000\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(target),
-            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
-            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleNPC001\t320.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleGround001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleGround002\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleTween001\t560.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleDoll001\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+  EXPECT_EQ(ReadWholeFile(target), kSampleCellExport);
 }
 
 TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheFile) {
@@ -61,20 +68,5 @@ TEST(ReferenceTextExportProgram, WithNothingQueuedTheDesktopsSaveDialogNamesTheF
                              "sleep|1000\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(target),
-            "Object\tPos X\tPos Y\tPos Z\tRot X\tRot Y\tRot Z\tScale\r\n"
-            "SampleSTAT001\t128.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleLIGH001\t208.0000\t64.0000\t48.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleDOOR001\t256.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleNPC001\t320.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsCrate001\t-50.0000\t64.0000\t200.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsCylinders001\t384.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsRock001\t-64.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleCreature001\t-224.0000\t64.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SamplePhysicsActions001\t96.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleLegs001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleGround001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleGround002\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleTween001\t560.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-            "SampleDoll001\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n");
+  EXPECT_EQ(ReadWholeFile(target), kSampleCellExport);
 }
