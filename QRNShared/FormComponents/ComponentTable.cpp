@@ -1,5 +1,10 @@
 #include "QRNShared/FormComponents/ComponentTable.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNAttackDamageForm.h"
@@ -51,47 +56,90 @@ void Cast(BaseFormComponent** entries, ComponentSlot slot, QRNForm* form) {
   entries[uint32_t(slot)] = dynamic_cast<Component*>(form);
 }
 
+// Every slot of the table by run-time casts. The sound file, the
+// four-modifier variant and the model LOD list have no class yet: their
+// slots stay empty.
+void BuildByCasts(BaseFormComponent** entries, QRNForm* form) {
+  Cast<QRNAIForm>(entries, ComponentSlot::AIForm, form);
+  Cast<QRNActorBaseData>(entries, ComponentSlot::ActorBaseData, form);
+  Cast<QRNAttackDamageForm>(entries, ComponentSlot::AttackDamageForm, form);
+  Cast<QRNBipedModelForm>(entries, ComponentSlot::BipedModelForm, form);
+  Cast<QRNContainer>(entries, ComponentSlot::Container, form);
+  Cast<QRNDescription>(entries, ComponentSlot::Description, form);
+  Cast<QRNEnchantableForm>(entries, ComponentSlot::EnchantableForm, form);
+  Cast<QRNFullName>(entries, ComponentSlot::FullName, form);
+  Cast<QRNHealthForm>(entries, ComponentSlot::HealthForm, form);
+  Cast<QRNTexture>(entries, ComponentSlot::Texture, form);
+  Cast<QRNLeveledList>(entries, ComponentSlot::LeveledList, form);
+  Cast<QRNModel>(entries, ComponentSlot::Model, form);
+  Cast<QRNProduceForm>(entries, ComponentSlot::ProduceForm, form);
+  Cast<QRNQualityForm>(entries, ComponentSlot::QualityForm, form);
+  Cast<QRNRaceForm>(entries, ComponentSlot::RaceForm, form);
+  Cast<VLTBipedObjectForm>(entries, ComponentSlot::BipedObjectForm, form);
+  Cast<QRNSpellList>(entries, ComponentSlot::SpellList, form);
+  Cast<QRNValueForm>(entries, ComponentSlot::ValueForm, form);
+  Cast<QRNWeightForm>(entries, ComponentSlot::WeightForm, form);
+  Cast<QRNReactionForm>(entries, ComponentSlot::ReactionForm, form);
+  Cast<VLTIdleCollection>(entries, ComponentSlot::IdleCollection, form);
+  Cast<VLTDestructibleObjectForm>(entries, ComponentSlot::DestructibleObjectForm, form);
+  Cast<VLTEquipType>(entries, ComponentSlot::EquipType, form);
+  Cast<QRNImageSpaceModifiableForm>(entries, ComponentSlot::ImageSpaceModifiableForm, form);
+  Cast<VLTMessageIcon>(entries, ComponentSlot::MessageIcon, form);
+  Cast<VLTPickupPutdownSounds>(entries, ComponentSlot::PickupPutdownSounds, form);
+  Cast<VLTSkinForm>(entries, ComponentSlot::SkinForm, form);
+  Cast<VLTKeywordForm>(entries, ComponentSlot::KeywordForm, form);
+  Cast<VLTBlockBashData>(entries, ComponentSlot::BlockBashData, form);
+  Cast<VLTMenuDisplayObject>(entries, ComponentSlot::MenuDisplayObject, form);
+  Cast<VLTAttackDataForm>(entries, ComponentSlot::AttackDataForm, form);
+  Cast<VLTOverridePackCollection>(entries, ComponentSlot::OverridePackCollection, form);
+  Cast<VLTPerkRankArray>(entries, ComponentSlot::PerkRankArray, form);
+}
+
+// Where each component lies from the form, for one form class: every object
+// of a class (or every one in the same constructor, whose class is the one
+// being built) gives the same casts, and 33 run-time casts per form are most
+// of the cost of making forms as a file loads.
+struct SlotOffsets {
+  static constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
+  std::ptrdiff_t m_offsets[ComponentTable::kSlotCount];
+};
+
+const SlotOffsets& OffsetsOf(QRNForm* form) {
+  thread_local std::unordered_map<const std::type_info*, SlotOffsets> known;
+  // The last class asked about answers without the table: loads make runs of one class.
+  thread_local const std::type_info* lastType = nullptr;
+  thread_local const SlotOffsets* last = nullptr;
+  const std::type_info* type = &typeid(*form);
+  if (type == lastType) return *last;
+  auto found = known.find(type);
+  if (found == known.end()) {
+    BaseFormComponent* entries[ComponentTable::kSlotCount] = {};
+    BuildByCasts(entries, form);
+    SlotOffsets offsets;
+    for (uint32_t slot = 0; slot < ComponentTable::kSlotCount; ++slot) {
+      offsets.m_offsets[slot] = entries[slot] != nullptr ? reinterpret_cast<char*>(entries[slot]) -
+                                                               reinterpret_cast<char*>(form)
+                                                         : SlotOffsets::kNone;
+    }
+    found = known.emplace(type, offsets).first;
+  }
+  lastType = type;
+  last = &found->second;
+  return *last;
+}
+
 }  // namespace
 
 void ComponentTable::Build(QRNForm* form) {
   Clear();
   m_entries[uint32_t(ComponentSlot::Form)] = form;
   if (form == nullptr) return;
-  // The sound file, the four-modifier variant and the model LOD list have no
-  // class yet: their slots stay empty.
-  Cast<QRNAIForm>(m_entries, ComponentSlot::AIForm, form);
-  Cast<QRNActorBaseData>(m_entries, ComponentSlot::ActorBaseData, form);
-  Cast<QRNAttackDamageForm>(m_entries, ComponentSlot::AttackDamageForm, form);
-  Cast<QRNBipedModelForm>(m_entries, ComponentSlot::BipedModelForm, form);
-  Cast<QRNContainer>(m_entries, ComponentSlot::Container, form);
-  Cast<QRNDescription>(m_entries, ComponentSlot::Description, form);
-  Cast<QRNEnchantableForm>(m_entries, ComponentSlot::EnchantableForm, form);
-  Cast<QRNFullName>(m_entries, ComponentSlot::FullName, form);
-  Cast<QRNHealthForm>(m_entries, ComponentSlot::HealthForm, form);
-  Cast<QRNTexture>(m_entries, ComponentSlot::Texture, form);
-  Cast<QRNLeveledList>(m_entries, ComponentSlot::LeveledList, form);
-  Cast<QRNModel>(m_entries, ComponentSlot::Model, form);
-  Cast<QRNProduceForm>(m_entries, ComponentSlot::ProduceForm, form);
-  Cast<QRNQualityForm>(m_entries, ComponentSlot::QualityForm, form);
-  Cast<QRNRaceForm>(m_entries, ComponentSlot::RaceForm, form);
-  Cast<VLTBipedObjectForm>(m_entries, ComponentSlot::BipedObjectForm, form);
-  Cast<QRNSpellList>(m_entries, ComponentSlot::SpellList, form);
-  Cast<QRNValueForm>(m_entries, ComponentSlot::ValueForm, form);
-  Cast<QRNWeightForm>(m_entries, ComponentSlot::WeightForm, form);
-  Cast<QRNReactionForm>(m_entries, ComponentSlot::ReactionForm, form);
-  Cast<VLTIdleCollection>(m_entries, ComponentSlot::IdleCollection, form);
-  Cast<VLTDestructibleObjectForm>(m_entries, ComponentSlot::DestructibleObjectForm, form);
-  Cast<VLTEquipType>(m_entries, ComponentSlot::EquipType, form);
-  Cast<QRNImageSpaceModifiableForm>(m_entries, ComponentSlot::ImageSpaceModifiableForm, form);
-  Cast<VLTMessageIcon>(m_entries, ComponentSlot::MessageIcon, form);
-  Cast<VLTPickupPutdownSounds>(m_entries, ComponentSlot::PickupPutdownSounds, form);
-  Cast<VLTSkinForm>(m_entries, ComponentSlot::SkinForm, form);
-  Cast<VLTKeywordForm>(m_entries, ComponentSlot::KeywordForm, form);
-  Cast<VLTBlockBashData>(m_entries, ComponentSlot::BlockBashData, form);
-  Cast<VLTMenuDisplayObject>(m_entries, ComponentSlot::MenuDisplayObject, form);
-  Cast<VLTAttackDataForm>(m_entries, ComponentSlot::AttackDataForm, form);
-  Cast<VLTOverridePackCollection>(m_entries, ComponentSlot::OverridePackCollection, form);
-  Cast<VLTPerkRankArray>(m_entries, ComponentSlot::PerkRankArray, form);
+  const SlotOffsets& offsets = OffsetsOf(form);
+  for (uint32_t slot = 1; slot < kSlotCount; ++slot) {
+    if (offsets.m_offsets[slot] != SlotOffsets::kNone) {
+      m_entries[slot] = reinterpret_cast<BaseFormComponent*>(reinterpret_cast<char*>(form) + offsets.m_offsets[slot]);
+    }
+  }
 }
 
 void ComponentTable::InitComponents() {

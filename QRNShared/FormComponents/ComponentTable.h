@@ -1,8 +1,9 @@
 #pragma once
 // ComponentTable: for one form, 38 pointers in a fixed order: the form
 // itself and its component of each of 36 component classes (index 25 is
-// never filled). Built on the stack by run-time casts whenever a form-level
-// operation must reach all components; two tables can be walked in step
+// never filled). Built on the stack whenever a form-level operation must
+// reach all components, from run-time casts remembered per form class; two
+// tables can be walked in step
 // because an index always names the same class. The table also drives the
 // component data export (one tab-separated line per form).
 

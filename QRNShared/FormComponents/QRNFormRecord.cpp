@@ -11,6 +11,7 @@
 #include "QRNShared/FormComponents/QRNHealthForm.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/Memory/MemoryManager.h"
@@ -64,10 +65,10 @@ uint32_t GetFormTypeSignature(uint8_t formType) {
 
 QRNDataChunkFields GetDataChunkFields(QRNForm* form) {
   QRNDataChunkFields fields;
-  if (auto* value = dynamic_cast<QRNValueForm*>(form)) fields.m_value = value->GetValueField();
-  if (auto* health = dynamic_cast<QRNHealthForm*>(form)) fields.m_health = health->GetHealthField();
-  if (auto* weight = dynamic_cast<QRNWeightForm*>(form)) fields.m_weight = weight->GetWeightField();
-  if (auto* damage = dynamic_cast<QRNAttackDamageForm*>(form)) fields.m_damage = damage->GetAttackDamageField();
+  if (auto* value = FormComponentCast<QRNValueForm>(form)) fields.m_value = value->GetValueField();
+  if (auto* health = FormComponentCast<QRNHealthForm>(form)) fields.m_health = health->GetHealthField();
+  if (auto* weight = FormComponentCast<QRNWeightForm>(form)) fields.m_weight = weight->GetWeightField();
+  if (auto* damage = FormComponentCast<QRNAttackDamageForm>(form)) fields.m_damage = damage->GetAttackDamageField();
   return fields;
 }
 
