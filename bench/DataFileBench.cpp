@@ -93,6 +93,11 @@ struct BenchData {
     m_records = RecordCount();
     Generate();
     m_fileSize = std::filesystem::file_size(m_file);
+    // On the disk before anything is timed: otherwise the first save's flush
+    // also writes the generated file back.
+    HANDLE file = CreateFileA(m_file.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE || !FlushFileBuffers(file)) std::abort();
+    CloseHandle(file);
   }
   ~BenchData() {
     std::error_code error;

@@ -22,6 +22,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -70,24 +71,23 @@ bool CellBelow(const QRNForm* a, const QRNForm* b) {
   return first != nullptr && second != nullptr && first->FormTypeBelow(second);
 }
 
-// The save list: the changed forms that are not written by their parents,
-// ordered for the file: by form type (exterior cells with the worldspaces),
-// forms of one type in the order they were changed or loaded, so that an
-// unedited file is written in its own order, interior cells by block,
-// sub-block and form ID; then each worldspace's cells right after the
+// The changed forms that are not written by their parents, each with its
+// order type (found once, in the walk that picks the forms).
+using KeyedForms = std::vector<std::pair<uint8_t, QRNForm*>>;
+
+void AddToSaveList(KeyedForms& keyed, QRNForm* form) {
+  if (form != nullptr && !IsWrittenByParent(form->GetFormTypeByte())) {
+    keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(form), form);
+  }
+}
+
+// The save list ordered for the file: by form type (exterior cells with the
+// worldspaces), forms of one type in the order they were changed or loaded,
+// so that an unedited file is written in its own order, interior cells by
+// block, sub-block and form ID; then each worldspace's cells right after the
 // worldspace (its children group follows its record), the worldspaces in
 // the order they first appear, its cells in their own order.
-std::vector<QRNForm*> BuildSaveList(const std::vector<QRNForm*>& changed) {
-  // Each form's order type is found once, in the walk that picks the forms.
-  std::vector<std::pair<uint8_t, QRNForm*>> keyed;
-  keyed.reserve(changed.size());
-  for (size_t i = 0; i < changed.size(); ++i) {
-    PrefetchAhead(changed, i, 16);
-    QRNForm* form = changed[i];
-    if (form != nullptr && !IsWrittenByParent(form->GetFormTypeByte())) {
-      keyed.emplace_back(QRNObjectCELL::GetSaveOrderType(form), form);
-    }
-  }
+std::vector<QRNForm*> BuildSaveList(KeyedForms& keyed) {
   const auto below = [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.first == kFormTypeCELL && CellBelow(a.second, b.second);
@@ -131,7 +131,7 @@ void SaveChildRecords(QRNDataHandler& handler, QRNForm* form) {
   if (form->GetFormTypeByte() == kFormTypeCELL) {
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) cell->SaveReferenceRecords(handler.GetActiveFile());
   }
-  if (auto* kept = dynamic_cast<QRNPlaceholderForm*>(form)) {
+  if (auto* kept = FormComponentCast<QRNPlaceholderForm>(form)) {
     for (uint32_t i = 0; i < kept->GetChildRecordCount(); ++i) handler.SaveFormToActiveFile(kept->GetChildRecordAt(i));
   }
 }
@@ -172,10 +172,18 @@ bool QRNDataHandler::Save(const char* name) {
   std::vector<QRNForm*> changed;
   if (altered != nullptr) changed.assign(altered->begin(), altered->end());
   bool prepared = true;
+  // The walk that prepares the forms also picks those of the save list: a
+  // million forms spread over the heap are walked once, not twice.
+  KeyedForms keyed;
+  keyed.reserve(changed.size());
   for (size_t i = 0; i < changed.size(); ++i) {
     PrefetchAhead(changed, i, 16);
     QRNForm* form = changed[i];
-    if (form == nullptr || form->PreSaveProcess()) continue;
+    if (form == nullptr) continue;
+    if (form->PreSaveProcess()) {
+      AddToSaveList(keyed, form);
+      continue;
+    }
     ReportWarning(WarningCategory::Plugins, "Pre-processing failed on form '%s'. Save aborted.",
                   form->GetFormEditorID());
     CloseAllFiles();
@@ -263,7 +271,7 @@ bool QRNDataHandler::Save(const char* name) {
 
       // The save list, in form-type order.
       PrintProgramFlow("...Sorting forms to save");
-      const std::vector<QRNForm*> saveList = BuildSaveList(changed);
+      const std::vector<QRNForm*> saveList = BuildSaveList(keyed);
 
       // Each form, a cell with its references, landscape and navmeshes after it.
       PrintProgramFlow("...Saving data");

@@ -198,12 +198,15 @@ void QRNRecordCompressor::SubmitCurrent() {
 
 bool QRNRecordCompressor::WriteOldest(bool wait) {
   if (m_submitted.empty()) return false;
-  NiPointer<QRNRecordCompressTask> batch = m_submitted.front();
-  if (!batch->IsDone()) {
+  // Asked after every queued record: the oldest batch is looked at without
+  // taking a reference, whose count a worker may be changing.
+  QRNRecordCompressTask* oldest = m_submitted.front();
+  if (!oldest->IsDone()) {
     if (!wait) return false;
-    if (m_manager != nullptr) m_manager->AnnounceQueueWait(batch);
-    batch->WaitUntilDone();
+    if (m_manager != nullptr) m_manager->AnnounceQueueWait(oldest);
+    oldest->WaitUntilDone();
   }
+  NiPointer<QRNRecordCompressTask> batch = std::move(m_submitted.front());
   m_submitted.pop_front();
   // Records whose bytes follow each other in the batch's output (the built
   // ones) are written with one write; a failed write names its first form.

@@ -367,8 +367,10 @@ class QRNForm : public BaseFormComponent {
 
  public:
   // True when SaveData builds the record from this form's own members only
-  // (no other form, no file, no message): a save may then build it on a
-  // worker thread while the UI thread leaves the form unchanged.
+  // (other forms by their form IDs alone, no file, no message), besides the
+  // script data BeginRecord reads, which a save does not change: a save may
+  // then build it on a worker thread while the UI thread leaves the forms
+  // unchanged.
   virtual bool BuildsRecordOnAnyThread() const { return false; }
 
   // A hint for a reader that knows the IDs of records ahead: asks the

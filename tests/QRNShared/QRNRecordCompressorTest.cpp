@@ -100,6 +100,57 @@ TEST_P(RecordCompressionThreads, ASaveOnSeveralThreadsWritesTheSameBytesAsOneOnT
   }
 }
 
+// A plugin of forms that build their own records on the save's workers:
+// keywords, globals, misc items naming keywords, statics; some compressed,
+// over several batches.
+std::string BuildPlainFormsPlugin(bool big) {
+  FixtureBuilder b(big);
+  std::string keywords;
+  for (uint32_t i = 0; i < 600; ++i) {
+    keywords += b.Record("KYWD", 0x800 + i,
+                         b.Text("EDID", "Kw" + std::to_string(i)) + b.Sub().Chunk("CNAM", b.Sub().U32(i * 77).Get()).Get());
+  }
+  std::string globals;
+  for (uint32_t i = 0; i < 600; ++i) {
+    globals += b.Record("GLOB", 0x1000 + i,
+                        b.Text("EDID", "Gl" + std::to_string(i)) + b.Sub().Chunk("FNAM", std::string(1, 'f')).Get() +
+                            b.Sub().Chunk("FLTV", b.Sub().U32(FixtureBuilder::Bits(float(i) / 4)).Get()).Get());
+  }
+  std::string items;
+  for (uint32_t i = 0; i < 600; ++i) {
+    const std::string data = b.Text("EDID", "Misc" + std::to_string(i)) +
+                             b.Sub().Chunk("OBND", b.Sub().U16(1).U16(2).U16(3).U16(4).U16(5).U16(uint16_t(i)).Get())
+                                 .Get() +
+                             b.Text("FULL", "Item " + std::to_string(i)) + b.Text("MODL", "Clutter\\Item.nif") +
+                             b.Sub().Chunk("KSIZ", b.Sub().U32(2).Get())
+                                 .Chunk("KWDA", b.Sub().U32(0x800 + i).U32(0x801 + i).Get())
+                                 .Chunk("DATA", b.Sub().U32(i).U32(FixtureBuilder::Bits(0.5f)).Get())
+                                 .Get();
+    items += i % 3 == 0 ? b.CompressedRecord("MISC", 0x2000 + i, data) : b.Record("MISC", 0x2000 + i, data);
+  }
+  std::string statics;
+  for (uint32_t i = 0; i < 600; ++i) {
+    statics += b.Record("STAT", 0x3000 + i,
+                        b.Text("EDID", "Stat" + std::to_string(i)) +
+                            b.Sub().Chunk("OBND", std::string(12, char(i))).Get() + b.Text("MODL", "Rock.nif") +
+                            b.Sub().Chunk("DNAM", b.Sub().U32(FixtureBuilder::Bits(30)).U32(0).Get()).Get());
+  }
+  return b.File(b.Group(0, CodeOf("KYWD"), keywords) + b.Group(0, CodeOf("GLOB"), globals) +
+                b.Group(0, CodeOf("MISC"), items) + b.Group(0, CodeOf("STAT"), statics));
+}
+
+TEST_P(RecordCompressionThreads, FormsThatBuildTheirOwnRecordsAreBuiltOnTheWorkersToTheSameBytes) {
+  const std::string plugin = BuildPlainFormsPlugin(GetParam());
+  const std::vector<uint32_t> renamed = {0x800, 0x1001, 0x2002, 0x3003};
+  const std::string single = LoadAndSave(plugin, 1, renamed);
+  ASSERT_GT(single.size(), 2400u * 30);
+  for (uint32_t threads : {2u, 5u}) {
+    const std::string several = LoadAndSave(plugin, threads, renamed);
+    ASSERT_EQ(several.size(), single.size()) << threads << " threads";
+    EXPECT_TRUE(several == single) << threads << " threads";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothByteOrders, RecordCompressionThreads, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";

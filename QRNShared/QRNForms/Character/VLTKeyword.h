@@ -27,6 +27,8 @@ class VLTKeyword : public QRNForm {
   bool Load(QRNFile* file) override;
   // EDID, then CNAM except in byte-swapped saves.
   void SaveData() override;
+  // Its record is built from its own members.
+  bool BuildsRecordOnAnyThread() const override { return true; }
   // Components and colour of another keyword (of any keyword type).
   void CopyForm(QRNForm* source) override;
   // True for another class, other components or another colour.

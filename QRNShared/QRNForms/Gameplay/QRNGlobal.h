@@ -36,6 +36,8 @@ class QRNGlobal : public QRNForm {
   // loads as a short. The float is byte-reversed for the other byte order.
   bool Load(QRNFile* file) override;
   void SaveData() override;
+  // Its record is built from its own members.
+  bool BuildsRecordOnAnyThread() const override { return true; }
   void CopyForm(QRNForm* source) override;
   // False only for another global with the same components, type and value.
   bool IsDifferentForm(QRNForm* other) override;

@@ -42,6 +42,8 @@ class QRNObjectMISC : public QRNBoundObject,
   // The record type is not tested: keys and soul gems load through it.
   bool Load(QRNFile* file) override;
   void SaveData() override;
+  // Its record is built from its own members and the form IDs of the forms it names.
+  bool BuildsRecordOnAnyThread() const override { return true; }
   // The components' forms, then InitExtraData.
   void InitItem() override;
   // From a misc item or a subclass: the components pairwise.

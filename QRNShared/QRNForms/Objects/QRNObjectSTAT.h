@@ -35,6 +35,8 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public 
   void FreeFormData() override;
   bool Load(QRNFile* file) override;
   void SaveData() override;
+  // Its record is built from its own members and the form IDs of the forms it names.
+  bool BuildsRecordOnAnyThread() const override { return true; }
   // Resolves the texture swaps and the material (MASTERFILE warning when the ID names no material object).
   void InitItem() override;
   bool IsFlagBit7Set() const override { return (GetFlags() & 0x80) != 0; }
