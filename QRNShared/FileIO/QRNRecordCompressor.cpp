@@ -15,9 +15,10 @@ namespace {
 // costs little against the deflate of its records.
 constexpr uint32_t kBatchRecords = 128;
 constexpr uint32_t kBatchBytes = 256 * 1024;
-// Records built on the workers cost more than a deflate each: more of them
-// go in one batch, whose records are written with one write.
-constexpr uint32_t kBatchBuilds = 512;
+// Records built on the workers are small and quick to build: many of them
+// go in one batch, whose records are written with one write, so that a save
+// of a million forms wakes a worker a few hundred times, not thousands.
+constexpr uint32_t kBatchBuilds = 2048;
 constexpr uint32_t kMaxSaveThreads = 16;
 // Batches waiting per worker before the UI thread writes the oldest.
 constexpr uint32_t kBatchesPerWorker = 4;
@@ -156,6 +157,8 @@ void QRNRecordCompressor::QueueBuild(QRNForm* form, bool swapped) {
 void QRNRecordCompressor::QueueRecord(uint8_t* data, uint32_t length, bool compress, bool swapped, QRNForm* form,
                                       bool build) {
   if (m_current == nullptr) m_current = new QRNRecordCompressTask(this);
+  // A batch of builds grows to its full size at once, not by doubling.
+  if (build && m_current->m_builds == 0) m_current->m_records.reserve(kBatchBuilds);
   m_current->m_records.push_back(
       {data, length, form, compress, swapped, build, QRNRecordBuffer::CompressOutcome::kUnchanged, 0, 0});
   m_current->m_bytes += length;
@@ -245,6 +248,7 @@ bool QRNRecordCompressor::WriteOldest(bool wait) {
   writeRun();
   MemoryManager& memory = MemoryManager::GetSingleton();
   for (QRNRecordCompressTask::Record& record : batch->m_records) {
+    if (record.m_data == nullptr) continue;  // built on a worker: no bytes of its own
     memory.Deallocate(record.m_data, false);
     record.m_data = nullptr;
   }
