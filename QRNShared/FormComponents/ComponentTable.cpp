@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "QRNShared/FormComponents/QRNAIForm.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
@@ -38,6 +36,7 @@
 #include "QRNShared/FormComponents/VLTPerkRankArray.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/FormComponents/VLTSkinForm.h"
+#include "QRNShared/QRNForms/FormClassMemo.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -105,27 +104,18 @@ struct SlotOffsets {
 };
 
 const SlotOffsets& OffsetsOf(QRNForm* form) {
-  thread_local std::unordered_map<const std::type_info*, SlotOffsets> known;
-  // The last class asked about answers without the table: loads make runs of one class.
-  thread_local const std::type_info* lastType = nullptr;
-  thread_local const SlotOffsets* last = nullptr;
-  const std::type_info* type = &typeid(*form);
-  if (type == lastType) return *last;
-  auto found = known.find(type);
-  if (found == known.end()) {
+  thread_local FormClassMemo<SlotOffsets> known;
+  return known.Get(form, [](QRNForm* first) {
     BaseFormComponent* entries[ComponentTable::kSlotCount] = {};
-    BuildByCasts(entries, form);
+    BuildByCasts(entries, first);
     SlotOffsets offsets;
     for (uint32_t slot = 0; slot < ComponentTable::kSlotCount; ++slot) {
       offsets.m_offsets[slot] = entries[slot] != nullptr ? reinterpret_cast<char*>(entries[slot]) -
-                                                               reinterpret_cast<char*>(form)
+                                                               reinterpret_cast<char*>(first)
                                                          : SlotOffsets::kNone;
     }
-    found = known.emplace(type, offsets).first;
-  }
-  lastType = type;
-  last = &found->second;
-  return *last;
+    return offsets;
+  });
 }
 
 }  // namespace

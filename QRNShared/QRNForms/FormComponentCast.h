@@ -7,33 +7,21 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <typeinfo>
-#include <unordered_map>
 
+#include "QRNShared/QRNForms/FormClassMemo.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
 template <class Component>
 Component* FormComponentCast(QRNForm* form) {
   if (form == nullptr) return nullptr;
   constexpr std::ptrdiff_t kNone = PTRDIFF_MIN;
-  thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
-  // The last class asked about answers without the table: walks meet runs of one class.
-  thread_local const std::type_info* lastType = nullptr;
-  thread_local std::ptrdiff_t lastOffset = kNone;
-  const std::type_info* type = &typeid(*form);
-  if (type != lastType) {
-    auto found = offsets.find(type);
-    if (found == offsets.end()) {
-      Component* cast = dynamic_cast<Component*>(form);
-      const std::ptrdiff_t offset =
-          cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(form) : kNone;
-      found = offsets.emplace(type, offset).first;
-    }
-    lastType = type;
-    lastOffset = found->second;
-  }
-  if (lastOffset == kNone) return nullptr;
-  return reinterpret_cast<Component*>(reinterpret_cast<char*>(form) + lastOffset);
+  thread_local FormClassMemo<std::ptrdiff_t> offsets;
+  const std::ptrdiff_t offset = offsets.Get(form, [](QRNForm* first) {
+    Component* cast = dynamic_cast<Component*>(first);
+    return cast != nullptr ? reinterpret_cast<char*>(cast) - reinterpret_cast<char*>(first) : kNone;
+  });
+  if (offset == kNone) return nullptr;
+  return reinterpret_cast<Component*>(reinterpret_cast<char*>(form) + offset);
 }
 
 template <class Component>
