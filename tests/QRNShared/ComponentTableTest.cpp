@@ -5,9 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNHealthForm.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNValueForm.h"
 #include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/VLTKeywordForm.h"
+#include "QRNShared/QRNForms/Character/VLTKeyword.h"
+#include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectMISC.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -99,6 +106,40 @@ TEST(ComponentTable, BuildingPutsTheFormInSlotZeroAndLeavesSlot25Empty) {
   EXPECT_EQ(table.GetEntry(ComponentTable::kSlotCount), nullptr);
   table.Clear();
   EXPECT_EQ(table.GetEntry(0u), nullptr);
+}
+
+// The table remembers each form class's component offsets: forms of several
+// classes in turn, two of one class among them, still get their own components.
+TEST(ComponentTable, FormsOfClassesInTurnEachGetTheirOwnComponents) {
+  QRNObjectMISC misc;
+  QRNObjectSTAT statue;
+  QRNObjectMISC otherMisc;
+  VLTKeyword keyword;
+  QRNGlobal global;
+  QRNPlaceholderForm kept(kFormTypeSOUN);
+  QRNForm* forms[] = {&misc, &statue, &otherMisc, &keyword, &misc, &global, &kept, &statue, &otherMisc};
+  for (QRNForm* form : forms) {
+    ComponentTable table;
+    table.Build(form);
+    EXPECT_EQ(table.GetEntry(ComponentSlot::Form), static_cast<BaseFormComponent*>(form));
+    const auto expect = [&](ComponentSlot slot, BaseFormComponent* component) {
+      EXPECT_EQ(table.GetEntry(slot), component) << typeid(*form).name() << " slot " << uint32_t(slot);
+    };
+    expect(ComponentSlot::FullName, dynamic_cast<QRNFullName*>(form));
+    expect(ComponentSlot::Model, dynamic_cast<QRNModel*>(form));
+    expect(ComponentSlot::ValueForm, dynamic_cast<QRNValueForm*>(form));
+    expect(ComponentSlot::WeightForm, dynamic_cast<QRNWeightForm*>(form));
+    expect(ComponentSlot::KeywordForm, dynamic_cast<VLTKeywordForm*>(form));
+  }
+  // The classes differ where it matters: the misc item has a name, a model and a value, the global none.
+  ComponentTable table;
+  table.Build(&misc);
+  EXPECT_NE(table.GetEntry(ComponentSlot::FullName), nullptr);
+  EXPECT_NE(table.GetEntry(ComponentSlot::Model), nullptr);
+  EXPECT_NE(table.GetEntry(ComponentSlot::ValueForm), nullptr);
+  table.Build(&global);
+  EXPECT_EQ(table.GetEntry(ComponentSlot::FullName), nullptr);
+  EXPECT_EQ(table.GetEntry(ComponentSlot::Model), nullptr);
 }
 
 TEST(ComponentTable, TheSlotNumbersFollowTheFixedComponentOrder) {
