@@ -45,12 +45,10 @@ bool IsWrittenByParent(uint8_t type) {
 // Asks for the first bytes of the form distance places ahead in a walk over
 // forms: a save walks up to a million forms spread over the heap, and each
 // first touch of a form would otherwise wait for memory.
-void PrefetchAhead(const std::vector<QRNForm*>& forms, size_t at, size_t distance) {
-  if (at + distance >= forms.size()) return;
-  const char* form = reinterpret_cast<const char*>(forms[at + distance]);
+void PrefetchForm(const QRNForm* form) {
   if (form == nullptr) return;
   __builtin_prefetch(form);
-  __builtin_prefetch(form + 64);
+  __builtin_prefetch(reinterpret_cast<const char*>(form) + 64);
 }
 
 // The worldspace a form is written with: a worldspace itself, or the
@@ -81,46 +79,41 @@ void AddToSaveList(KeyedForms& keyed, QRNForm* form) {
   }
 }
 
-// The save list ordered for the file: by form type (exterior cells with the
+// Orders the save list for the file, in place (a save of a million forms
+// makes no second list): by form type (exterior cells with the
 // worldspaces), forms of one type in the order they were changed or loaded,
 // so that an unedited file is written in its own order, interior cells by
 // block, sub-block and form ID; then each worldspace's cells right after the
 // worldspace (its children group follows its record), the worldspaces in
 // the order they first appear, its cells in their own order.
-std::vector<QRNForm*> BuildSaveList(KeyedForms& keyed) {
+void SortSaveList(KeyedForms& keyed) {
   const auto below = [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.first == kFormTypeCELL && CellBelow(a.second, b.second);
   };
+  if (keyed.size() < 2) return;
   // The forms of a file saved before and loaded come in order already: the
   // sort would leave them as they are.
-  if (keyed.size() >= 2 && !std::is_sorted(keyed.begin(), keyed.end(), below)) {
-    std::stable_sort(keyed.begin(), keyed.end(), below);
-  }
-  std::vector<QRNForm*> forms(keyed.size());
-  for (size_t i = 0; i < keyed.size(); ++i) forms[i] = keyed[i].second;
-  if (forms.size() < 2) return forms;
+  if (!std::is_sorted(keyed.begin(), keyed.end(), below)) std::stable_sort(keyed.begin(), keyed.end(), below);
 
   // The worldspaces and their exterior cells are the forms of the worldspace order type.
-  const auto firstKey = std::find_if(keyed.begin(), keyed.end(), [](const auto& k) { return k.first == kFormTypeWRLD; });
-  const auto lastKey = std::find_if(firstKey, keyed.end(), [](const auto& k) { return k.first != kFormTypeWRLD; });
-  const auto first = forms.begin() + (firstKey - keyed.begin());
-  const auto last = forms.begin() + (lastKey - keyed.begin());
+  const auto first = std::find_if(keyed.begin(), keyed.end(), [](const auto& k) { return k.first == kFormTypeWRLD; });
+  const auto last = std::find_if(first, keyed.end(), [](const auto& k) { return k.first != kFormTypeWRLD; });
   std::vector<const QRNForm*> worlds;
   for (auto it = first; it != last; ++it) {
-    if (std::find(worlds.begin(), worlds.end(), WorldOf(*it)) == worlds.end()) worlds.push_back(WorldOf(*it));
+    const QRNForm* world = WorldOf(it->second);
+    if (std::find(worlds.begin(), worlds.end(), world) == worlds.end()) worlds.push_back(world);
   }
   auto rank = [&worlds](const QRNForm* form) {
     const size_t world = size_t(std::find(worlds.begin(), worlds.end(), WorldOf(form)) - worlds.begin());
     return world * 2 + (form->GetFormTypeByte() == kFormTypeWRLD ? 0 : 1);
   };
-  const auto worldBelow = [&rank](const QRNForm* a, const QRNForm* b) {
-    const size_t first = rank(a);
-    const size_t second = rank(b);
-    return first != second ? first < second : (first % 2 == 1 && CellBelow(a, b));
+  const auto worldBelow = [&rank](const auto& a, const auto& b) {
+    const size_t first = rank(a.second);
+    const size_t second = rank(b.second);
+    return first != second ? first < second : (first % 2 == 1 && CellBelow(a.second, b.second));
   };
   if (!std::is_sorted(first, last, worldBelow)) std::stable_sort(first, last, worldBelow);
-  return forms;
 }
 
 // The records a saved form's file keeps after it in its children group: a
@@ -177,7 +170,7 @@ bool QRNDataHandler::Save(const char* name) {
   KeyedForms keyed;
   keyed.reserve(changed.size());
   for (size_t i = 0; i < changed.size(); ++i) {
-    PrefetchAhead(changed, i, 16);
+    if (i + 16 < changed.size()) PrefetchForm(changed[i + 16]);
     QRNForm* form = changed[i];
     if (form == nullptr) continue;
     if (form->PreSaveProcess()) {
@@ -271,14 +264,15 @@ bool QRNDataHandler::Save(const char* name) {
 
       // The save list, in form-type order.
       PrintProgramFlow("...Sorting forms to save");
-      const std::vector<QRNForm*> saveList = BuildSaveList(keyed);
+      SortSaveList(keyed);
+      const KeyedForms& saveList = keyed;
 
       // Each form, a cell with its references, landscape and navmeshes after it.
       PrintProgramFlow("...Saving data");
       for (size_t i = 0; i < saveList.size(); ++i) {
         if (!written) break;
-        PrefetchAhead(saveList, i, 8);
-        QRNForm* form = saveList[i];
+        if (i + 8 < saveList.size()) PrefetchForm(saveList[i + 8].second);
+        QRNForm* form = saveList[i].second;
         // A form that builds its record from its own data only is built on
         // the compressor's workers; any other form is saved once they are
         // done, so no form they read changes under them.

@@ -22,26 +22,48 @@ constexpr uint32_t kBatchBuilds = 2048;
 constexpr uint32_t kMaxSaveThreads = 16;
 // Batches waiting per worker before the UI thread writes the oldest.
 constexpr uint32_t kBatchesPerWorker = 4;
+// Written batches whose storage is kept for the next ones, and the largest
+// output kept.
+constexpr size_t kSpareBatches = 4;
+constexpr size_t kSpareOutputBytes = 4u << 20;
 
 }  // namespace
+
+// A record of a batch: its own bytes, or where its compressed or built
+// bytes lie in the batch's output.
+struct QRNRecordBatchRecord {
+  uint8_t* m_data;
+  uint32_t m_length;
+  QRNForm* m_form;
+  bool m_compress;
+  bool m_swapped;
+  bool m_build;  // built on the worker from m_form (QueueBuild)
+  QRNRecordBuffer::CompressOutcome m_outcome;
+  uint32_t m_outputOffset;  // the compressed record in the batch's output (kCompressed)
+  uint32_t m_outputLength;
+};
+
+// The storage of a written batch, emptied, for the next batch to fill: a
+// save of a million records would otherwise take fresh pages for every batch.
+struct QRNRecordBatchBuffers {
+  std::vector<QRNRecordBatchRecord> m_records;
+  std::vector<uint8_t> m_output;
+};
 
 // One batch of records in queue order. The workers only change the records'
 // bytes; the done word tells the UI thread the batch is ready.
 class QRNRecordCompressTask : public QRNRecordBatchTask {
  public:
-  struct Record {
-    uint8_t* m_data;
-    uint32_t m_length;
-    QRNForm* m_form;
-    bool m_compress;
-    bool m_swapped;
-    bool m_build;  // built on the worker from m_form (QueueBuild)
-    QRNRecordBuffer::CompressOutcome m_outcome;
-    uint32_t m_outputOffset;  // the compressed record in the batch's output (kCompressed)
-    uint32_t m_outputLength;
-  };
+  using Record = QRNRecordBatchRecord;
 
-  explicit QRNRecordCompressTask(QRNRecordCompressor* owner) : m_owner(owner) { m_records.reserve(kBatchRecords); }
+  // spare: storage of a written batch to fill again (null for none).
+  QRNRecordCompressTask(QRNRecordCompressor* owner, QRNRecordBatchBuffers* spare) : m_owner(owner) {
+    if (spare != nullptr) {
+      m_records.swap(spare->m_records);
+      m_output.swap(spare->m_output);
+    }
+    m_records.reserve(kBatchRecords);
+  }
   ~QRNRecordCompressTask() override {
     for (Record& record : m_records) {
       if (record.m_data != nullptr) MemoryManager::GetSingleton().Deallocate(record.m_data, false);
@@ -156,7 +178,10 @@ void QRNRecordCompressor::QueueBuild(QRNForm* form, bool swapped) {
 
 void QRNRecordCompressor::QueueRecord(uint8_t* data, uint32_t length, bool compress, bool swapped, QRNForm* form,
                                       bool build) {
-  if (m_current == nullptr) m_current = new QRNRecordCompressTask(this);
+  if (m_current == nullptr) {
+    m_current = new QRNRecordCompressTask(this, m_spares.empty() ? nullptr : &m_spares.back());
+    if (!m_spares.empty()) m_spares.pop_back();
+  }
   // A batch of builds grows to its full size at once, not by doubling.
   if (build && m_current->m_builds == 0) m_current->m_records.reserve(kBatchBuilds);
   m_current->m_records.push_back(
@@ -251,6 +276,15 @@ bool QRNRecordCompressor::WriteOldest(bool wait) {
     if (record.m_data == nullptr) continue;  // built on a worker: no bytes of its own
     memory.Deallocate(record.m_data, false);
     record.m_data = nullptr;
+  }
+  // The workers are done with the batch: its storage serves the next one,
+  // unless an unusually large record made it big.
+  if (m_spares.size() < kSpareBatches && batch->m_output.capacity() <= kSpareOutputBytes) {
+    batch->m_records.clear();
+    batch->m_output.clear();
+    QRNRecordBatchBuffers& spare = m_spares.emplace_back();
+    spare.m_records.swap(batch->m_records);
+    spare.m_output.swap(batch->m_output);
   }
   return true;
 }

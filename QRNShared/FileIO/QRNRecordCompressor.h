@@ -21,9 +21,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QRNForm;
 class QRNRecordCompressTask;
+struct QRNRecordBatchBuffers;
 class QRNRecordBatchManager;
 
 class QRNRecordCompressor {
@@ -106,4 +108,5 @@ class QRNRecordCompressor {
 
   uint32_t m_queuedBuilds = 0;
   uint32_t m_emptyBuilds = 0;
+  std::vector<QRNRecordBatchBuffers> m_spares;  // storage of written batches, emptied
 };
