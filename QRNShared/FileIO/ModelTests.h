@@ -24,8 +24,15 @@ bool IsMarkerObject(const QRNForm* form);
 // texture list from it; true when the list changed. A model that does not
 // load is a MODELS warning naming it (false). The model is released.
 bool UpdateTextureListFromModel(QRNModel* model, QRNForm* form);
-// The resource IDs of the base textures under node, each once, in walk order.
+// The resource IDs of the textures under node (each shader property's own
+// textures, or a texturing property's base texture), each once, in walk order.
 void CollectModelTextures(NiAVObject* node, QXTArray<QXResource::ID>& textures);
+// The same, and the values of the value nodes under node (the add-on node
+// indices), each once, in walk order.
+void CollectModelChildData(NiAVObject* node, QXTArray<QXResource::ID>& textures, QXTArray<uint32_t>& addons);
+// 2 when any geometry under object has a lighting shader property (exactly
+// that class) with shader flag 10 or 21 set, else 0: bits 1-3 of the model flags.
+uint8_t ModelShaderFlagValue(NiAVObject* object);
 // MODELS warning and true for a geometry whose skin instance is not a
 // dismemberment skin instance; for a node the children are checked and the
 // answer is true when any of them was reported. False for null and other objects.

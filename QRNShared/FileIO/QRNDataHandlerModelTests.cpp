@@ -9,6 +9,7 @@
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
@@ -40,6 +41,9 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
+#include "QXMain/QXValueNode.h"
+#include "QXShader/QXShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/FileFinder.h"
 
@@ -207,19 +211,68 @@ bool CheckDismemberableSkinsOf(NiAVObject* object, const char* objectName) {
   return true;
 }
 
-void CollectTextures(NiAVObject* object, QXTArray<QXResource::ID>& textures) {
+void AddUniqueTexture(const char* name, QXTArray<QXResource::ID>& textures) {
+  if (name == nullptr || name[0] == '\0') return;
+  const QXResource::ID id(name);
+  for (const QXResource::ID& known : textures) {
+    if (known == id) return;
+  }
+  textures.Add(id);
+}
+
+// The named source textures a studio shader property visits.
+class TextureIDCollector : public QXShaderProperty::ForEachVisitor {
+ public:
+  explicit TextureIDCollector(QXTArray<QXResource::ID>& textures) : m_textures(textures) {}
+  int32_t Visit(NiTexture* texture) override {
+    if (auto* source = NiDynamicCast<NiSourceTexture>(texture)) AddUniqueTexture(source->GetFilename(), m_textures);
+    return 1;
+  }
+
+ private:
+  QXTArray<QXResource::ID>& m_textures;
+};
+
+// Depth first, children in order: the textures of each object's shader
+// property (or plain texturing property) and the values of the value nodes,
+// each once. addons may be null.
+void CollectChildData(NiAVObject* object, QXTArray<QXResource::ID>& textures, QXTArray<uint32_t>* addons) {
   if (object == nullptr) return;
-  if (auto* texturing = static_cast<NiTexturingProperty*>(object->GetProperty(NiProperty::TEXTURING))) {
-    const char* name = texturing->GetBaseTextureName();
-    if (name[0] != '\0') {
-      const QXResource::ID id(name);
-      bool present = false;
-      for (const QXResource::ID& known : textures) present = present || known == id;
-      if (!present) textures.Add(id);
+  for (uint32_t i = 0; i < object->GetPropertyCount(); ++i) {
+    NiProperty* property = object->GetPropertyAt(i);
+    if (auto* shader = NiDynamicCast<QXShaderProperty>(property)) {
+      TextureIDCollector collector(textures);
+      shader->ForEachTexture(collector);
+    } else if (auto* texturing = NiDynamicCast<NiTexturingProperty>(property)) {
+      AddUniqueTexture(texturing->GetBaseTextureName(), textures);
     }
   }
   if (NiNode* node = object->IsNode()) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CollectTextures(node->GetAt(i), textures);
+    if (auto* value = NiDynamicCast<QXValueNode>(node); value != nullptr && addons != nullptr) {
+      const auto index = static_cast<uint32_t>(value->GetValue());
+      bool present = false;
+      for (uint32_t known : *addons) present = present || known == index;
+      if (!present) addons->Add(index);
+    }
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CollectChildData(node->GetAt(i), textures, addons);
+  }
+}
+
+// Whether the model flags of this form's model follow its shaders: races,
+// weapons, and an armour addon's male and female biped models.
+bool ShaderFlagsFollowModel(const QRNModel* model, QRNForm* form) {
+  if (form == nullptr) return false;
+  switch (form->GetFormType()) {
+    case kFormTypeRACE:
+    case kFormTypeWEAP:
+      return true;
+    case kFormTypeARMA:
+      if (auto* biped = dynamic_cast<QRNBipedModelForm*>(form)) {
+        return model == &biped->GetMaleModel() || model == &biped->GetFemaleModel();
+      }
+      return false;
+    default:
+      return false;
   }
 }
 
@@ -255,7 +308,31 @@ bool HasModelTextureList(QRNForm* form) {
   }
 }
 
-void CollectModelTextures(NiAVObject* node, QXTArray<QXResource::ID>& textures) { CollectTextures(node, textures); }
+void CollectModelTextures(NiAVObject* node, QXTArray<QXResource::ID>& textures) {
+  CollectChildData(node, textures, nullptr);
+}
+
+void CollectModelChildData(NiAVObject* node, QXTArray<QXResource::ID>& textures, QXTArray<uint32_t>& addons) {
+  CollectChildData(node, textures, &addons);
+}
+
+uint8_t ModelShaderFlagValue(NiAVObject* object) {
+  if (object == nullptr) return 0;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(object)) {
+    NiProperty* property = geometry->GetShaderProperty();
+    // Exactly the lighting shader's class, not a subclass of it.
+    if (property != nullptr && property->GetRTTI() == &QXLightingShaderProperty::ms_RTTI) {
+      auto* lighting = static_cast<QXLightingShaderProperty*>(property);
+      if (lighting->GetFlag(10) || lighting->GetFlag(21)) return 2;
+    }
+  }
+  if (NiNode* node = object->IsNode()) {
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+      if (ModelShaderFlagValue(node->GetAt(i)) != 0) return 2;
+    }
+  }
+  return 0;
+}
 
 bool UpdateTextureListFromModel(QRNModel* model, QRNForm* form) {
   if (model == nullptr) return false;
@@ -271,9 +348,10 @@ bool UpdateTextureListFromModel(QRNModel* model, QRNForm* form) {
     return false;
   }
   QXTArray<QXResource::ID> textures;
-  CollectTextures(root, textures);
-  const QXTArray<uint32_t> addons;
-  const bool changed = model->UpdateModelChildData(textures, addons, form);
+  QXTArray<uint32_t> addons;
+  CollectChildData(root, textures, &addons);
+  bool changed = model->UpdateModelChildData(textures, addons, form);
+  if (ShaderFlagsFollowModel(model, form)) changed = model->UpdateShaderFlagBits(ModelShaderFlagValue(root), form) || changed;
   root = nullptr;  // the model is released
   return changed;
 }

@@ -48,7 +48,8 @@ bool Contains(const QXTArray<T>& list, const T& value) {
 }
 
 // Marks form changed after its child data changed, checking it out first.
-void MarkChildDataChanged(QRNForm* form) {
+// what: "model child data" for the lists, "child data" for the flag bits.
+void MarkChildDataChanged(QRNForm* form, const char* what) {
   if (form == nullptr || form->IsAltered()) {
     return;
   }
@@ -59,9 +60,8 @@ void MarkChildDataChanged(QRNForm* form) {
   char user[260] = {};
   form->GetCheckOutUserName(user, sizeof(user));
   ReportWarning(WarningCategory::MasterFile,
-                "Could not checkout form '%s' (%08X) with type %s to update the model child data.  Currently "
-                "checked out to %s",
-                form->GetFormEditorID(), form->GetFormID(), form->GetSignatureText(), user);
+                "Could not checkout form '%s' (%08X) with type %s to update the %s.  Currently checked out to %s",
+                form->GetFormEditorID(), form->GetFormID(), form->GetSignatureText(), what, user);
 }
 }  // namespace
 
@@ -170,7 +170,17 @@ bool QRNModel::UpdateModelChildData(const QXTArray<QXResource::ID>& textures, co
     return false;
   }
   ReplaceLists(textures, addons);
-  MarkChildDataChanged(form != nullptr ? form : dynamic_cast<QRNForm*>(this));
+  MarkChildDataChanged(form != nullptr ? form : dynamic_cast<QRNForm*>(this), "model child data");
+  return true;
+}
+
+bool QRNModel::UpdateShaderFlagBits(uint8_t value, QRNForm* form) {
+  value &= kShaderFlagBits;
+  if ((m_modelFlags & kShaderFlagBits) == value) {
+    return false;
+  }
+  m_modelFlags = static_cast<uint8_t>((m_modelFlags & ~kShaderFlagBits) | value);
+  MarkChildDataChanged(form != nullptr ? form : dynamic_cast<QRNForm*>(this), "child data");
   return true;
 }
 

@@ -88,6 +88,11 @@ class QRNModel : public BaseFormComponent {
   // when null) is marked changed. True when the component changed.
   bool UpdateModelChildData(const QXTArray<QXResource::ID>& textures, const QXTArray<uint32_t>& addons,
                             QRNForm* form = nullptr);
+  // Step 4 of the update: bits 1-3 of the model flags take value (the other
+  // bits stay); when they change, form (the owning form when null) is marked
+  // changed. True when the flags changed.
+  static constexpr uint8_t kShaderFlagBits = 0x0E;
+  bool UpdateShaderFlagBits(uint8_t value, QRNForm* form = nullptr);
 
   // ---- model database ----
   // Queues every texture of the list by its resource ID in collection,

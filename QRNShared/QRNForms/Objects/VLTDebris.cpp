@@ -100,10 +100,12 @@ bool VLTDebris::UpdateTextureLists() {
       continue;
     }
     QXTArray<QXResource::ID> textures;
-    CollectModelTextures(root, textures);
+    QXTArray<uint32_t> addons;
+    CollectModelChildData(root, textures, addons);
     model->m_textures.Clear(false);
     for (const QXResource::ID& id : textures) model->m_textures.Add(id);
     model->m_addons.Clear(false);
+    for (uint32_t index : addons) model->m_addons.Add(index);
     rebuilt = true;
   }
   return rebuilt;

@@ -17,6 +17,9 @@
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXMain/QXValueNode.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
@@ -90,6 +93,9 @@ class ModelChecks : public WorldTest::WorldFixture {
     NiPointer<NiTriShape> shape = new NiTriShape(data);
     child->AttachChild(shape);
     root->AttachChild(child);
+    SaveModel(root, relative);
+  }
+  void SaveModel(NiNode* root, const std::string& relative) {
     QXStream stream;
     stream.InsertObject(root);
     m_folder.Write(relative, "");
@@ -236,6 +242,55 @@ TEST_F(ModelChecks, ExtraModelsOfRacesWeaponsProjectilesAndBodyPartsAreRebuilt) 
   }
 }
 
+// A model with two add-on value nodes and a lit shape whose lighting shader
+// has flag 21 set: the update keeps the add-on indices the model holds (in
+// any order) and derives bit 1 of a weapon's model flags from the shader.
+TEST_F(ModelChecks, TheUpdateKeepsTheModelsAddonIndicesAndDerivesTheWeaponsShaderFlagBit) {
+  QXShaderManager::RegisterClasses();  // the lighting shader property in model files
+  NiNodePtr root = new NiNode();
+  for (int32_t value : {7, 9}) {
+    NiPointer<QXValueNode> addon = new QXValueNode();
+    addon->SetValue(value);
+    root->AttachChild(addon);
+  }
+  NiPointer<NiTriShape> shape = WorldTest::MakeTriangleShape();
+  NiPointer<QXLightingShaderProperty> lighting = new QXLightingShaderProperty();
+  lighting->SetFlag(21, true);
+  shape->AttachProperty(lighting);
+  root->AttachChild(shape);
+  // The fixture holds both "meshes" and "Meshes": the model goes into each.
+  SaveModel(root, "meshes/Addons.nif");
+  SaveModel(root, "Meshes/Addons.nif");
+
+  ModelStatic* kept = AddStatic("KeptAddons", "Addons.nif");
+  QXTArray<uint32_t> stored;
+  stored.Add(9);
+  stored.Add(7);
+  kept->UpdateModelChildData(QXTArray<QXResource::ID>(), stored);
+  kept->SetAltered(false);
+  EXPECT_FALSE((*m_handler)->UpdateModelTextureList(kept));  // the same indices in another order
+  ASSERT_EQ(kept->GetAddonCount(), 2);
+  EXPECT_FALSE(kept->IsAltered());
+
+  ModelStatic* fresh = AddStatic("NewAddons", "Addons.nif");
+  EXPECT_TRUE((*m_handler)->UpdateModelTextureList(fresh));
+  ASSERT_EQ(fresh->GetAddonCount(), 2);
+  EXPECT_EQ(fresh->GetAddonIndices()[0], 7u);
+  EXPECT_EQ(fresh->GetAddonIndices()[1], 9u);
+  EXPECT_EQ(fresh->GetModelFlags(), 0);  // a static's flags do not follow its shaders
+
+  auto* weapon = Add(new QRNObjectWEAP(), "LitWeapon");
+  weapon->SetModelPath("Addons.nif");
+  weapon->SetModelFlags(0x11);
+  weapon->SetAltered(false);
+  EXPECT_TRUE((*m_handler)->UpdateModelTextureList(weapon));
+  EXPECT_EQ(weapon->GetModelFlags(), 0x13);  // bit 1 set, bits 0 and 4-7 kept
+  EXPECT_TRUE(weapon->IsAltered());
+  weapon->SetAltered(false);
+  EXPECT_FALSE((*m_handler)->UpdateModelTextureList(weapon));
+  EXPECT_FALSE(weapon->IsAltered());
+}
+
 // A light without a model is a marker: it keeps no texture list and the
 // model test passes it over; an embedded weapon (flag 0x20) needs no model.
 TEST_F(ModelChecks, ModellessLightsAreMarkersAndEmbeddedWeaponsNeedNoModel) {
@@ -254,6 +309,19 @@ TEST_F(ModelChecks, ModellessLightsAreMarkersAndEmbeddedWeaponsNeedNoModel) {
   EXPECT_EQ(m_capture->CountText("EmbeddedWeapon"), 0);
   EXPECT_EQ(m_capture->CountText("lamp.nif"), 1);  // the light with a model is tested
 }
+
+namespace {
+// A shader property of its own class that holds one texture.
+class OneTextureShader : public QXShaderProperty {
+ public:
+  explicit OneTextureShader(NiTexture* texture) : m_texture(texture) {}
+  QXRenderPass** GetRenderPasses(NiGeometry*, int32_t, QXShaderAccumulator*) override { return nullptr; }
+  int32_t ForEachTexture(ForEachVisitor& visitor) override { return visitor.Visit(m_texture); }
+
+ private:
+  NiPointer<NiTexture> m_texture;
+};
+}  // namespace
 
 TEST(ModelTextureCollection, BaseTexturesAreCollectedOnceInWalkOrder) {
   NiSourceTexture::SetUsePreloading(false);
@@ -280,6 +348,27 @@ TEST(ModelTextureCollection, BaseTexturesAreCollectedOnceInWalkOrder) {
   ASSERT_EQ(textures.GetSize(), 2u);
   EXPECT_TRUE(textures[0] == QXResource::ID("textures\\stone.dds"));
   EXPECT_TRUE(textures[1] == QXResource::ID("textures\\moss.dds"));
+
+  // A studio shader property's own textures count; a lighting shader's flag
+  // 10 sets the flag bit, a property of another class does not.
+  NiPointer<NiTriShape> shaded = new NiTriShape();
+  NiPointer<OneTextureShader> shader = new OneTextureShader(texture("textures\\shaded.dds"));
+  shader->SetFlag(10, true);
+  shaded->AttachProperty(shader);
+  root->AttachChild(shaded);
+  QXTArray<QXResource::ID> withShader;
+  QXTArray<uint32_t> addons;
+  CollectModelChildData(root, withShader, addons);
+  ASSERT_EQ(withShader.GetSize(), 3u);
+  EXPECT_TRUE(withShader[2] == QXResource::ID("textures\\shaded.dds"));
+  EXPECT_EQ(ModelShaderFlagValue(root), 0);
+  NiPointer<NiTriShape> lit = new NiTriShape();
+  NiPointer<QXLightingShaderProperty> lighting = new QXLightingShaderProperty();
+  lit->AttachProperty(lighting);
+  root->AttachChild(lit);
+  EXPECT_EQ(ModelShaderFlagValue(root), 0);
+  lighting->SetFlag(10, true);
+  EXPECT_EQ(ModelShaderFlagValue(root), 2);
   NiSourceTexture::SetUsePreloading(true);
 }
 
