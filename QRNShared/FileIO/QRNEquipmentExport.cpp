@@ -43,14 +43,17 @@ uint32_t FormID(const QRNForm* form) { return form != nullptr ? form->GetFormID(
 // An absent extra counts as full health.
 bool IsPerfect(const ContainerItemExtra* extra) { return extra == nullptr || extra->GetItemCondition() >= kPerfect; }
 
-void WriteLine(QXFile& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void WriteLine(QXFile& file, const char* format, ...) {
+// False when the file took fewer bytes than the line holds.
+bool WriteLine(QXFile& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool WriteLine(QXFile& file, const char* format, ...) {
   char line[1024];
   va_list arguments;
   va_start(arguments, format);
   const int length = std::vsnprintf(line, sizeof line, format, arguments);
   va_end(arguments);
-  if (length > 0) file.Write(line, uint32_t(std::min<size_t>(size_t(length), sizeof line - 1)));
+  if (length <= 0) return true;
+  const auto bytes = uint32_t(std::min<size_t>(size_t(length), sizeof line - 1));
+  return file.Write(line, bytes) == bytes;
 }
 
 }  // namespace
@@ -70,8 +73,8 @@ bool QRN::ExportEquipmentInPerfectCondition() {
     ReportWarning(WarningCategory::Default, "Unable to create file \"%s\".", kEquipmentFile);
     return false;
   }
-  WriteLine(file, "REFERENCE ID\tREFERENCE NAME\tCELL ID\tCELL NAME\tCONTAINER ID\tCONTAINER NAME\tOBJECT ID\tOBJECT NAME\r\n");
-  ForEachFormInFormIDMap([&file](QRNForm* form) {
+  bool written = WriteLine(file, "REFERENCE ID\tREFERENCE NAME\tCELL ID\tCELL NAME\tCONTAINER ID\tCONTAINER NAME\tOBJECT ID\tOBJECT NAME\r\n");
+  ForEachFormInFormIDMap([&file, &written](QRNForm* form) {
     QRNObjectREFR* reference = form->GetFormType() == kFormTypeREFR ? form->AsReference() : nullptr;
     if (reference != nullptr) {
       if (form->IsDeleted() || (form->GetFlags() & QRNForm::kFlagTemporary) != 0) return;
@@ -79,13 +82,13 @@ bool QRN::ExportEquipmentInPerfectCondition() {
       // The reference's health fraction (1 without one).
       if (!IsEquipment(base) || !(reference->GetExtraDataList().GetHealthPerc() >= kPerfect)) return;
       const QRNObjectCELL* cell = reference->GetParentCell();
-      WriteLine(file, "%08X\t%s\t%08X\t%s\t\t\t%08X\t%s\r\n", FormID(reference), EditorID(reference), FormID(cell),
+      written &= WriteLine(file, "%08X\t%s\t%08X\t%s\t\t\t%08X\t%s\r\n", FormID(reference), EditorID(reference), FormID(cell),
                 EditorID(cell), FormID(base), EditorID(base));
     } else if (auto* container = dynamic_cast<QRNContainer*>(form)) {
       for (uint32_t i = 0; i < container->GetCount(); ++i) {
         const ContainerObject* entry = container->GetEntry(i);
         if (entry == nullptr || !IsEquipment(entry->m_item) || !IsPerfect(entry->m_extra.get())) continue;
-        WriteLine(file, "\t\t\t\t%08X\t%s\t%08X\t%s\r\n", FormID(form), EditorID(form), FormID(entry->m_item),
+        written &= WriteLine(file, "\t\t\t\t%08X\t%s\t%08X\t%s\r\n", FormID(form), EditorID(form), FormID(entry->m_item),
                   EditorID(entry->m_item));
       }
     } else if (auto* list = dynamic_cast<QRNLeveledList*>(form)) {
@@ -93,11 +96,15 @@ bool QRN::ExportEquipmentInPerfectCondition() {
       list->Evaluate(kLevel, kCalculations, results, 0, 0);
       for (const CalculatedObject& result : results) {
         if (!IsEquipment(result.m_form) || !IsPerfect(&result.m_extra)) continue;
-        WriteLine(file, "\t\t%08X\t%s\t%08X\t%s\r\n", FormID(form), EditorID(form), FormID(result.m_form),
+        written &= WriteLine(file, "\t\t%08X\t%s\t%08X\t%s\r\n", FormID(form), EditorID(form), FormID(result.m_form),
                   EditorID(result.m_form));
       }
     }
   });
-  file.Close();
+  file.Close();  // flushes: a full disk shows only now
+  if (!written || !file.IsGood()) {
+    ReportWarning(WarningCategory::Default, "Unable to write file \"%s\".", kEquipmentFile);
+    return false;
+  }
   return true;
 }

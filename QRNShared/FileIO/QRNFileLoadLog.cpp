@@ -44,6 +44,12 @@ void WriteFormattedLine(QXFile& file, const char* format, ...) {
 
 const char* Text(const QXFixedString& text) { return text.IsNull() ? "" : text.c_str(); }
 
+// Closes an opened file, flushing it, and reports bytes that did not reach the disk.
+void CloseWritten(QXFile& file, const std::string& path) {
+  file.Close();
+  if (!file.IsGood()) ReportWarning(WarningCategory::Default, "Unable to write file \"%s\".", path.c_str());
+}
+
 }  // namespace
 
 void QRN::FileLoadLogDeleter::operator()(FileLoadLog* log) const { delete log; }
@@ -182,8 +188,8 @@ void QRN::WriteFileLoadLog() {
     }
     LogMessage(summary, count, double(loaded) / 1048576.0, double(seeked) / 1048576.0, outOfOrder,
                double(elapsed) / 1000.0);
-    text.Close();
-    table.Close();
+    if (textOpen) CloseWritten(text, textPath);
+    if (tableOpen) CloseWritten(table, tablePath);
   }
   m_fileLoadLog.reset();
 }
@@ -216,7 +222,7 @@ void QRN::WriteCellFileEntries(const char* header, uint32_t cellFormID) {
         WriteFormattedLine(file, "%s", Text(entry.m_streamName));
       }
     }
-    file.Close();
+    CloseWritten(file, path);
   }
   m_fileLoadLog->m_entries.clear();
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -116,6 +119,46 @@ TEST(EquipmentExport, DamagedReferencesAreLeftOut) {
   for (const auto& c : cases) {
     EXPECT_EQ(text.find(std::string("\t") + c.m_editorID + "\t") != std::string::npos, c.m_listed) << c.m_editorID;
   }
+  handler->ClearData();
+  QRN::Destroy();
+}
+
+namespace {
+// While it lives, files may not grow past limit bytes: a write past it fails
+// (as on a full disk) instead of raising the signal that would end the program.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lower{limit, m_old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+};
+}  // namespace
+
+// A file that cannot be written whole is reported by name and the export
+// does not answer success.
+TEST(EquipmentExport, AWriteThatFailsIsReportedAndNotAnsweredAsDone) {
+  YesCapture capture;
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
+  {
+    FileSizeLimit limit(16);  // the header alone is longer
+    EXPECT_FALSE(world->ExportEquipmentInPerfectCondition());
+  }
+  EXPECT_EQ(capture.Count("Unable to write file \"EquipmentInPerfectCondition.txt\"."), 1);
   handler->ClearData();
   QRN::Destroy();
 }

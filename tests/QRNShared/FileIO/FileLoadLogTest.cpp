@@ -72,3 +72,14 @@ TEST(FileLoadLog, WithoutACellTheReportsAreNamedUnknownAndOutOfOrderReadsAreMark
   EXPECT_EQ(table.substr(0, table.find("\r\n", table.find("\r\n") + 2) + 2),
             " , File, Position, Size, Source, Thread\r\n*, meshes\\a.nif, 100, 50, Data\\Main.qxa, 00001234\r\n");
 }
+
+// A report the disk does not take is named in a warning.
+TEST(FileLoadLog, AReportThatCannotBeWrittenIsNamed) {
+  LogFixture f;
+  std::filesystem::create_symlink("/dev/full", f.folder.GetPath() / "FileLoad - Unknown.txt");
+  f.world->StartFileLoadLog();
+  f.Open("meshes\\a.nif", "Data\\Main.qxa", 0, 10);
+  f.world->WriteFileLoadLog();
+  EXPECT_EQ(f.capture.Count("Unable to write file \"FileLoad - Unknown.txt\"."), 1);
+  EXPECT_EQ(f.capture.Count("FileLoad - Unknown.csv"), 0);
+}
