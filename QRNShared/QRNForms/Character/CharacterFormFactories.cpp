@@ -32,6 +32,12 @@ float NPCBodyWeight(QRNForm* form) {
   return npc != nullptr ? npc->GetBodyWeight() : -1.0f;
 }
 
+// An NPC's health actor value (24); 0 for other forms.
+float NPCHealth(const QRNForm* form) {
+  auto* npc = dynamic_cast<QRNNPC*>(const_cast<QRNForm*>(form));
+  return npc != nullptr ? npc->GetActorValue(QRNClass::kHealthValue) : 0.0f;
+}
+
 // The ranks an actor's perk list offers for a perk.
 uint8_t PerkRankCount(const QRNForm* form) {
   const auto* perk = dynamic_cast<const VLTPerk*>(form);
@@ -53,6 +59,7 @@ void RegisterCharacterFormFactories() {
   SetIdleAnimationEventFunction(&IdleAnimationEvent);
   SetIdleFirstFlagFunction(&IdleIsLoose);
   SetNPCWeightFunction(&NPCBodyWeight);
+  SetDestructibleActorHealthFunction(&NPCHealth);
   VLTPerkRankArray::SetRankCountQuery(&PerkRankCount);
   // Made on the first call (from start-up), not by static initialisation.
   static ConcreteObjectFormFactory<VLTKeyword, kFormTypeKYWD, 70, 4> keywordFactory(

@@ -338,6 +338,7 @@ TEST_F(DestructibleObjectFormTest, DialogButtonIsRequiredAndCaptionedByTheData) 
 }
 
 TEST_F(DestructibleObjectFormTest, LoadingAnNpcTakesItsHealthActorValue) {
+  const ActorHealthFunction installed = GetDestructibleActorHealthFunction();
   SetDestructibleActorHealthFunction([](const QRNForm*) { return 57.9f; });
   DestructibleForm npc(kFormTypeNPC_);
   DestructibleForm crate;
@@ -346,7 +347,7 @@ TEST_F(DestructibleObjectFormTest, LoadingAnNpcTakesItsHealthActorValue) {
          [&](QRNFile* file) { form->LoadChunk(file); });
     form->Destruction().InitItem(form);
   }
-  SetDestructibleActorHealthFunction(nullptr);
+  SetDestructibleActorHealthFunction(installed);  // start-up's hook back
   EXPECT_EQ(npc.GetData()->m_health, 57);
   EXPECT_EQ(crate.GetData()->m_health, 10);
 }

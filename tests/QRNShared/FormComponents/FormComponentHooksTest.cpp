@@ -29,6 +29,8 @@
 #include "QRNShared/FormComponents/VLTIdleCollection.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
 #include "QRNShared/Magic/EnchantmentItem.h"
+#include "QRNShared/QRNForms/Character/QRNClass.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/Magic/MagicItem.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
@@ -73,6 +75,7 @@ const ComponentHookRow kComponentHooks[] = {
        return VLTBipedObjectForm::GetSlotNameFunction() ==
               static_cast<const char* (*)(QRNForm*, uint32_t)>(&QRNRace::GetBipedObjectName);
      }},
+    // Waiting for its provider's class.
     {"SetFormListEntriesFunction", "the list form class (VLTListForm)", false,
      [] { return GetFormListEntriesFunction() != nullptr; }},
     {"SetNPCWeightFunction", "the NPC class's weight (NAM7)", true, [] { return GetNPCWeightFunction() != nullptr; }},
@@ -80,8 +83,7 @@ const ComponentHookRow kComponentHooks[] = {
      [] { return GetMagicItemCostFunction() == &MagicItem::GetCostOf; }},
     {"SetSpellCostFunction", "MagicItem::GetSpellCostOf", true,
      [] { return GetSpellCostFunction() == &MagicItem::GetSpellCostOf; }},
-    // Waiting for their providers' classes.
-    {"SetDestructibleActorHealthFunction", "the NPC's health actor value", false,
+    {"SetDestructibleActorHealthFunction", "the NPC's health actor value", true,
      [] { return GetDestructibleActorHealthFunction() != nullptr; }},
     {"SetIdleAnimationEventFunction", "the idle form class (QRNIdleForm)", true,
      [] { return GetIdleAnimationEventFunction() != nullptr; }},
@@ -103,6 +105,16 @@ TEST(FormComponentHooks, StartUpInstallsEveryHookWhoseProviderIsBuiltAndNoOther)
 }
 
 TEST(FormComponentHooks, TheInstalledHooksAnswerAsTheirProviders) {
+  // An NPC's destruction health is its health actor value, with its race's starting health.
+  QRNRace race;
+  race.GetRaceData().m_startingHealth = 40.0f;
+  QRNNPC npc;
+  npc.SetRace(&race);
+  const float health = npc.GetActorValue(QRNClass::kHealthValue);
+  EXPECT_GE(health, 40.0f);
+  EXPECT_EQ(GetDestructibleActorHealth(&npc, -1), int32_t(health));
+  EXPECT_EQ(GetDestructibleActorHealth(&race, -1), 0);  // not an NPC
+
   // A leveled list's chance none follows its global's value (low 8 bits of 300 give 44).
   QRNGlobal global;
   global.SetValue(300.9f);
