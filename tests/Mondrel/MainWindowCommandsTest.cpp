@@ -32,6 +32,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/Sky/QXTreeManager.h"
@@ -519,6 +520,45 @@ TEST(MainWindowWork, TheMapMarkerFileListsEveryMarkerReferenceInMapOrder) {
   // A second export replaces the file.
   ASSERT_TRUE(WriteMapMarkerData("MapMarkerData.txt"));
   EXPECT_EQ(folder.Read("MapMarkerData.txt"), text);
+  QRNBuiltInForms::Set(BuiltInForm::MapMarker, nullptr);
+}
+
+// A marker's location answers the clearable keyword and counts its special
+// references of the boss type (default objects 209 and 34).
+TEST(MainWindowWork, TheMapMarkerFileCountsTheLocationsBossesAndItsClearableKeyword) {
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string types = b.Group(0, CodeOf("LCRT"), b.Record("LCRT", 0x802, b.Text("EDID", "Boss")) +
+                                                          b.Record("LCRT", 0x803, b.Text("EDID", "Guard")));
+  const std::string keywords = b.Group(0, CodeOf("KYWD"), b.Record("KYWD", 0x804, b.Text("EDID", "Clearable")));
+  const std::string lair = b.Text("EDID", "Lair") + b.Sub()
+                                                         .Chunk("KSIZ", b.Sub().U32(1).Get())
+                                                         .Chunk("KWDA", b.Sub().U32(0x804).Get())
+                                                         .Chunk("LCSR", b.Sub().U32(0x802).U32(0x901).U32(0).U32(0).Get())
+                                                         .Chunk("LCSR", b.Sub().U32(0x803).U32(0x902).U32(0).U32(0).Get())
+                                                         .Chunk("LCSR", b.Sub().U32(0x802).U32(0x903).U32(0).U32(0).Get())
+                                                         .Get();
+  const std::string locations = b.Group(0, CodeOf("LCTN"), b.Record("LCTN", 0x810, lair));
+  data.WriteFile("Lair.qdp", b.File(types + keywords + locations));
+  data.Select({}, "Lair.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  defaults->SetDefaultObject(34, QRNForm::LookupByID(0x802));
+  defaults->SetDefaultObject(209, QRNForm::LookupByID(0x804));
+  auto* marker = new QRNBoundObject(kFormTypeSTAT);
+  marker->SetFormID(0x10, false);
+  data->AddForm(marker);
+  QRNBuiltInForms::Set(BuiltInForm::MapMarker, marker);
+  QRNObjectCELL* cell = data->NewInteriorCell("Cave");
+  auto* reference = new QRNObjectREFR();
+  reference->SetFormID(0xA00, false);
+  reference->SetBaseObject(marker);
+  reference->GetExtraDataList().SetLocation(QRNForm::LookupByID(0x810));
+  cell->AddReference(reference);
+
+  ASSERT_TRUE(WriteMapMarkerData("MapMarkerData.txt"));
+  const std::string text = data.ReadFile("../MapMarkerData.txt");
+  EXPECT_NE(text.find("\tLair\tY\t2\r\n"), std::string::npos) << text;
   QRNBuiltInForms::Set(BuiltInForm::MapMarker, nullptr);
 }
 

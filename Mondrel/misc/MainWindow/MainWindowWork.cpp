@@ -27,6 +27,8 @@
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/QRNForms/World/VLTLocationRefType.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -170,6 +172,7 @@ bool WriteMapMarkerData(const char* path) {
   const QRNForm* markerStatic = QRNBuiltInForms::Get(BuiltInForm::MapMarker);
   VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
   const QRNForm* clearable = defaults->GetDefaultObject(kDefaultObjectClearableKeyword);
+  const auto* boss = dynamic_cast<const VLTLocationRefType*>(defaults->GetDefaultObject(kDefaultObjectBoss));
   ForEachFormInFormIDMap([&](QRNForm* form) {
     QRNObjectREFR* reference = form->GetFormType() == kFormTypeREFR ? form->AsReference() : nullptr;
     if (reference == nullptr || markerStatic == nullptr || reference->GetBaseObject() != markerStatic) return;
@@ -186,13 +189,15 @@ bool WriteMapMarkerData(const char* path) {
     QRNForm* location = extra.GetLocation();
     const VLTKeywordForm* keywords = location != nullptr ? GetFormAsKeywordForm(location) : nullptr;
     const bool flaggedClearable = keywords != nullptr && clearable != nullptr && keywords->HasKeyword(clearable);
-    // Locations count their bosses once the location form exists; none do yet.
-    const int32_t bossCount = 0;
-    (void)kDefaultObjectBoss;
+    // The location's special references of the boss type.
+    uint32_t bossCount = 0;
+    if (const auto* place = dynamic_cast<const VLTLocation*>(location); place != nullptr && boss != nullptr) {
+      place->HasSpecialRefType(boss, &bossCount);
+    }
     file.WriteFormatted("%s\t%s\t'(%08X)'\t%s (%i, %i)\t%s\t%s\t%i\r\n", name, type, reference->GetFormID(),
                         cell != nullptr ? DisplayName(cell) : "", cell != nullptr ? cell->GetGridX() : 0,
                         cell != nullptr ? cell->GetGridY() : 0, location != nullptr ? DisplayName(location) : "NONE",
-                        flaggedClearable ? "Y" : "N", bossCount);
+                        flaggedClearable ? "Y" : "N", int(bossCount));
   });
   return true;
 }
