@@ -661,8 +661,9 @@ void QRN::SetSkyModeForCell(QRNObjectCELL* cell) {
   if (SettingIsSet("bNo3D:General") || (m_sky == nullptr && cell == nullptr)) {
     return;
   }
-  // The sky takes the mode when it exists (it keeps its own 3D and climate).
   m_skyMode = GetSkyModeForCell(cell);
+  // The sky takes the mode when it exists (it keeps its own 3D and climate).
+  if (m_sky != nullptr) m_sky->SetMode(m_skyMode);
 }
 
 void QRN::MoveSkyToCamera(const NiPoint3& point) {

@@ -71,10 +71,11 @@ uint32_t QRN::DetectBrokenPortals() {
   const int answer = ShowMessageBox("Yes = all cells. No = loaded area only.", "Detect broken portals", MB_YESNO);
   uint32_t broken = 0;
   if (answer == IDYES) {
+    // Every cell the data handler has: the interiors, then each worldspace's cells.
     QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-    const uint32_t count = handler != nullptr ? handler->GetInteriorCellCount() : 0;
+    const uint32_t count = handler != nullptr ? handler->GetTotalCellCount() : 0;
     for (uint32_t index = 0; index < count; ++index) {
-      if (QRNObjectCELL* cell = handler->GetInteriorCellAt(index)) broken += cell->DetectBrokenPortals();
+      if (QRNObjectCELL* cell = handler->GetCellByIndex(index)) broken += cell->DetectBrokenPortals();
     }
     return broken;
   }

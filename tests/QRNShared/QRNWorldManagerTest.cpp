@@ -2,6 +2,7 @@
 // interiors, display switches and the per-frame update.
 
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Sky/Sky.h"
 
 #include <gtest/gtest.h>
 
@@ -583,6 +584,21 @@ TEST_F(QRNWorldManagerTest, SkyModeFollowsTheInteriorFlagsAndTheWorldspace) {
   EXPECT_EQ(world->GetSkyModeForCell(nullptr), 2u);
   m_worldSpace->SetWorldSpaceFlags(QRNWorldSpace::kFlagSkyModeOne);
   EXPECT_EQ(world->GetSkyModeForCell(nullptr), 1u);
+}
+
+// Switching the sky for a cell hands the mode to the world manager's sky.
+TEST_F(QRNWorldManagerTest, SettingTheSkyModeForACellSetsTheSkysMode) {
+  Sky sky;
+  QRN* world = QRN::Create(nullptr, nullptr, nullptr, &sky, 0);
+  QRNObjectCELL* room = (*m_handler)->NewInteriorCell("Room");
+  room->SetCellFlag(0x80, true);
+  world->SetSkyModeForCell(room);
+  EXPECT_EQ(world->GetSkyMode(), 2u);
+  EXPECT_EQ(sky.GetMode(), 2u);
+  room->SetCellFlag(0x100, true);
+  world->SetSkyModeForCell(room);
+  EXPECT_EQ(sky.GetMode(), 3u);
+  QRN::Destroy();  // before the sky goes
 }
 
 TEST_F(QRNWorldManagerTest, ClearingTheWorldUnloadsEveryCellAndForgetsTheWorldspace) {

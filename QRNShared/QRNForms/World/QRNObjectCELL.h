@@ -412,6 +412,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // counter (unsigned; the stamp 0xFFFFFFFF never expires); false without
   // loaded data. An exterior cell's stamp is set to 2 s after its attach.
   bool IsExpired() const;
+  // The loaded data's expiry stamp in milliseconds of the time counter (0xFFFFFFFF: never).
+  uint32_t GetExpiry() const { return m_expiry; }
 
   // The process-wide cell reference lock over the reference arrays of all
   // cells: recursive per thread (enter as often as leave); waiting threads

@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -119,7 +120,7 @@ struct PortalScene {
 
 }  // namespace
 
-TEST(BrokenPortals, NoChecksTheShownInteriorOnlyAndYesEveryInteriorCell) {
+TEST(BrokenPortals, NoChecksTheShownInteriorOnlyAndYesEveryCellExteriorsToo) {
   PortalCapture capture;
   HandlerTestScope handler;
   QRN* world = QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);
@@ -130,6 +131,18 @@ TEST(BrokenPortals, NoChecksTheShownInteriorOnlyAndYesEveryInteriorCell) {
     QRNObjectCELL* vault = handler->NewInteriorCell("Vault");
     scene.AddJoinedRooms(vault, 0xB10, 5.0f, 0.0f, true);
     scene.AddJoinedRooms(vault, 0xB20, 5.0f, 0.0f, false);  // one side only: not checked
+    auto* tamr = new QRNWorldSpace();
+    tamr->SetFormID(0xC00, false);
+    tamr->SetEditorID("Tamr");
+    handler->AddForm(tamr);
+    auto* field = new QRNObjectCELL();
+    field->SetFormID(0xC01, false);
+    field->SetEditorID("Field");
+    field->SetInterior(false);
+    field->SetGridCoordinates(0, 0);
+    handler->AddForm(field);
+    ASSERT_TRUE(tamr->AddCell(field));
+    scene.AddJoinedRooms(field, 0xB30, 5.0f, 0.0f, true);
 
     world->SetCurrentInteriorCell(hall);
     capture.Answer(IDNO);
@@ -145,8 +158,8 @@ TEST(BrokenPortals, NoChecksTheShownInteriorOnlyAndYesEveryInteriorCell) {
         << capture.m_warnings[0];
     capture.m_warnings.clear();
     capture.Answer(IDYES);
-    EXPECT_EQ(world->DetectBrokenPortals(), 2u);
-    EXPECT_EQ(capture.m_warnings.size(), 2u);
+    EXPECT_EQ(world->DetectBrokenPortals(), 3u);
+    EXPECT_EQ(capture.m_warnings.size(), 3u);
     capture.m_warnings.clear();
     capture.Answer(0);  // no box (batch mode): nothing is checked
     EXPECT_EQ(world->DetectBrokenPortals(), 0u);

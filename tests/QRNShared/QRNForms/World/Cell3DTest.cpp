@@ -200,12 +200,17 @@ TEST(Cell3D, AttachingAndDetachingWalkTheLoadStatesWithTheirEventsInOrder) {
 TEST(Cell3D, AnAttachedExteriorCellExpiresTwoSecondsLaterAndAnInteriorNever) {
   QRNObjectCELL exterior;
   exterior.SetGridCoordinates(3, 3);
+  const uint32_t before = uint32_t(timeGetTime());
   exterior.AttachCell(nullptr);
+  const uint32_t after = uint32_t(timeGetTime());
   EXPECT_FALSE(exterior.IsExpired());
+  EXPECT_GE(exterior.GetExpiry(), before + 2000u);
+  EXPECT_LE(exterior.GetExpiry(), after + 2000u);
   QRNObjectCELL interior;
   interior.SetInterior(true);
   interior.AttachCell(nullptr);
   EXPECT_FALSE(interior.IsExpired());
+  EXPECT_EQ(interior.GetExpiry(), 0xFFFFFFFFu);
   exterior.ClearLoadedState();
   interior.ClearLoadedState();
   EXPECT_FALSE(exterior.IsExpired());
