@@ -21,6 +21,7 @@
 #include "Platform/Gamebryo/NiPSysBombModifier.h"
 #include "Platform/Gamebryo/NiMeshPSysData.h"
 #include "Platform/Gamebryo/NiPSysColliderManager.h"
+#include "Platform/Gamebryo/NiPSysMeshEmitter.h"
 #include "Platform/Gamebryo/NiPSysMeshUpdateModifier.h"
 #include "Platform/Gamebryo/NiPSysEmitterCtlr.h"
 #include "Platform/Gamebryo/NiPSysGravityModifier.h"
@@ -76,6 +77,7 @@ const BlockType kBlockTypes[] = {
     {"NiPSysSphericalCollider", &NiPSysSphericalCollider::CreateObject},
     {"NiMeshPSysData", &NiMeshPSysData::CreateObject},
     {"NiPSysMeshUpdateModifier", &NiPSysMeshUpdateModifier::CreateObject},
+    {"NiPSysMeshEmitter", &NiPSysMeshEmitter::CreateObject},
     {"NiAmbientLight", &NiAmbientLight::CreateObject},
     {"NiDirectionalLight", &NiDirectionalLight::CreateObject},
     {"NiPointLight", &NiPointLight::CreateObject},

@@ -16,6 +16,9 @@
 #include "Platform/Gamebryo/NiPSysBombModifier.h"
 #include "Platform/Gamebryo/NiPSysColliderManager.h"
 #include "Platform/Gamebryo/NiPSysGravityModifier.h"
+#include "Platform/Gamebryo/NiPSysMeshEmitter.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "Platform/Gamebryo/NiPSysPlanarCollider.h"
 #include "Platform/Gamebryo/NiPSysSphericalCollider.h"
 #include "Platform/Gamebryo/NiStream.h"
@@ -176,7 +179,8 @@ TEST(QXParticleStream, EveryParticleBlockTypeIsRegistered) {
                            "QXStripPSysData", "QXStripParticleSystem", "QXPSysHavokUpdateModifier", "NiMeshPSysData",
                            "NiPSysMeshUpdateModifier", "QXPSysRecycleBoundModifier", "QXPSysInheritVelocityModifier",
                            "NiPSysGravityModifier", "NiPSysBombModifier",
-                           "NiPSysColliderManager", "NiPSysPlanarCollider", "NiPSysSphericalCollider"}) {
+                           "NiPSysColliderManager", "NiPSysPlanarCollider", "NiPSysSphericalCollider",
+                           "NiPSysMeshEmitter"}) {
     NiObjectPtr object = NiStream::CreateObjectByType(name);
     ASSERT_NE(object, nullptr) << name;
     EXPECT_STREQ(object->GetRTTI()->GetName(), name);
@@ -329,4 +333,78 @@ TEST(QXParticleStream, AClonedSceneRefersToItsOwnSystemAndMaster) {
   ASSERT_NE(system->GetParticleData(), nullptr);
   EXPECT_NE(system->GetParticleData(), source->GetParticleData());
   EXPECT_EQ(system->GetParticleData()->GetMaxNumParticles(), 50);
+}
+
+namespace {
+// A one-triangle mesh at (x, 0, 0) with its corners 1 unit around it.
+NiPointer<NiTriShape> EmitterMesh(const char* name, float x) {
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  const NiPoint3 corners[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  data->SetData(3, corners, nullptr, nullptr, nullptr, 0);
+  const uint16_t triangle[3] = {0, 1, 2};
+  data->SetTriangles(1, triangle);
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  shape->SetName(name);
+  shape->SetTranslate(NiPoint3(x, 0.0f, 0.0f));
+  return shape;
+}
+}  // namespace
+
+// A mesh emitter keeps its meshes in order through the model stream and a
+// clone (the clone's meshes are the cloned meshes), and starts its particles
+// on the meshes in world space.
+TEST(QXParticleStream, AMeshEmitterKeepsItsMeshesInOrderThroughStreamAndClone) {
+  NiNodePtr root = new NiNode;
+  NiPointer<NiTriShape> east = EmitterMesh("East", 100.0f);
+  NiPointer<NiTriShape> west = EmitterMesh("West", -100.0f);
+  root->AttachChild(east);
+  root->AttachChild(west);
+  NiParticleSystemPtr system = new NiParticleSystem;
+  system->SetModelData(new NiParticlesData(8, true, false));
+  root->AttachChild(system);
+  NiPSysMeshEmitterPtr emitter = new NiPSysMeshEmitter;
+  emitter->SetName("Mesh");
+  emitter->AddGeometryEmitter(west);
+  emitter->AddGeometryEmitter(east);
+  emitter->m_eEmissionType = NiPSysMeshEmitter::kEmitFromFaceCenter;
+  emitter->m_eInitVelocityType = NiPSysMeshEmitter::kVelocityFromDirection;
+  emitter->m_kEmitAxis = NiPoint3(0.0f, 0.0f, 5.0f);
+  emitter->m_fSpeed = 2.0f;
+  system->AddModifier(emitter);
+
+  const std::vector<uint8_t> bytes = Save(root);
+  NiStream stream;
+  ASSERT_TRUE(Load(stream, bytes, bytes.size())) << stream.GetLastErrorMessage();
+  auto* loadedRoot = NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+  ASSERT_NE(loadedRoot, nullptr);
+  auto* loadedSystem = NiDynamicCast<NiParticleSystem>(loadedRoot->GetAt(2));
+  ASSERT_NE(loadedSystem, nullptr);
+  auto* loaded = Modifier<NiPSysMeshEmitter>(loadedSystem, "Mesh");
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetGeometryEmitterCount(), 2u);
+  EXPECT_EQ(loaded->GetGeometryEmitter(0), loadedRoot->GetAt(1));  // West first
+  EXPECT_EQ(loaded->GetGeometryEmitter(1), loadedRoot->GetAt(0));
+  EXPECT_EQ(loaded->m_eEmissionType, uint32_t(NiPSysMeshEmitter::kEmitFromFaceCenter));
+  EXPECT_TRUE(loaded->IsEqual(emitter));
+  EXPECT_EQ(Save(loadedRoot), bytes);
+
+  NiCloningProcess process;
+  NiNodePtr copy = static_cast<NiNode*>(root->Clone(process));
+  auto* copiedSystem = NiDynamicCast<NiParticleSystem>(copy->GetAt(2));
+  auto* copied = Modifier<NiPSysMeshEmitter>(copiedSystem, "Mesh");
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copied->GetGeometryEmitterCount(), 2u);
+  EXPECT_EQ(copied->GetGeometryEmitter(0), copy->GetAt(1));
+  EXPECT_EQ(copied->GetGeometryEmitter(1), copy->GetAt(0));
+
+  // Every particle starts at a triangle's centre, 1/3 unit inside its mesh, moving along the axis.
+  root->Update(0.0f);
+  ASSERT_EQ(emitter->EmitParticles(0.0f, 4, nullptr), 4);
+  NiParticlesData* data = system->GetParticleData();
+  for (uint16_t i = 0; i < data->GetNumParticles(); ++i) {
+    const NiPoint3& start = data->GetPositions()[i];
+    EXPECT_NEAR(std::abs(start.x), 100.0f + (start.x > 0 ? 1.0f : -1.0f) / 3.0f, 1e-3f) << i;
+    EXPECT_NEAR(start.y, 1.0f / 3.0f, 1e-4f);
+    EXPECT_NEAR(data->GetParticleInfo()[i].m_kVelocity.z, 2.0f, 1e-5f);
+  }
 }
