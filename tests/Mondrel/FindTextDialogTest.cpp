@@ -14,7 +14,10 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXResource/FilePathUtilities.h"
@@ -223,7 +226,23 @@ TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
   auto* quest = new QRNQuest();
   quest->AddStage(10)->AddItem()->GetLogText().SetText("Nothing here");
   quest->AddStage(20)->AddItem()->GetLogText().SetText("The fire spreads");
+  for (const char* text : {"Find the well", "Put out the fire"}) {
+    auto* objective = new QRNQuestObjective();
+    objective->SetIndex(uint16_t(quest->GetObjectiveCount() * 10 + 10));
+    objective->GetDisplayText().SetText(text);
+    quest->AddObjective(objective);
+  }
   Add(quest, "FireQuest");
+  // A faction found by its female rank title alone.
+  auto* order = new QRNFaction();
+  auto* rank = new QRNFaction::FactionRank();
+  rank->m_maleTitle.SetText("Warden");
+  rank->m_femaleTitle.SetText("Firekeeper");
+  order->InsertRank(0, rank);
+  Add(order, "OrderOfTheHearth");
+  auto* effect = new EffectSetting();
+  effect->SetDescription("Sets the target on fire.");
+  Add(effect, "BurnEffect");
 
   HWND window = OpenFindTextWindow(nullptr);
   ASSERT_NE(window, nullptr);
@@ -244,7 +263,11 @@ TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
   uint32_t questRows = 0;
   for (uint32_t i = 0; i < data->m_formResults.GetSize(); ++i) questRows += data->m_formResults[i] == quest ? 1 : 0;
   EXPECT_EQ(questRows, 2u);
-  EXPECT_EQ(data->m_formResults.GetSize(), 6u);
+  EXPECT_EQ(data->m_formResults.GetSize(), 8u);
+  uint32_t factionRows = 0;
+  for (uint32_t i = 0; i < data->m_formResults.GetSize(); ++i) factionRows += data->m_formResults[i] == order ? 1 : 0;
+  EXPECT_EQ(factionRows, 1u);
+  EXPECT_NE(std::find(data->m_formResults.begin(), data->m_formResults.end(), effect), data->m_formResults.end());
 
   const auto selectTab = [&](int tab) {
     SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
@@ -258,12 +281,12 @@ TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
   EXPECT_EQ(data->m_currentTab, 2);
   EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, kFindTextFormList)));
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, kFindTextStageList)));
-  ASSERT_EQ(RowCount(window, kFindTextFormList), 6);
+  ASSERT_EQ(RowCount(window, kFindTextFormList), 8);
   char heading[64] = "";
   GetDlgItemTextA(window, kFindTextHeading, heading, sizeof heading);
   EXPECT_STREQ(heading, "物件");
   std::multiset<std::string> secondColumn;
-  for (int row = 0; row < 6; ++row) secondColumn.insert(CellText(GetDlgItem(window, kFindTextFormList), row, 1));
+  for (int row = 0; row < 8; ++row) secondColumn.insert(CellText(GetDlgItem(window, kFindTextFormList), row, 1));
   // A game setting shows its setting name (as the setting holds it once a file set its value).
   EXPECT_EQ(secondColumn.count(m_setting->GetName()), 1u);
 
@@ -272,6 +295,11 @@ TEST_F(FindTextTest, TheWindowSearchesAndListsFormsAndQuestStagesOnTheirTabs) {
   ASSERT_EQ(RowCount(window, kFindTextStageList), 1);
   EXPECT_EQ(CellText(GetDlgItem(window, kFindTextStageList), 0, 0), "FireQuest");
   EXPECT_EQ(CellText(GetDlgItem(window, kFindTextStageList), 0, 1), "20");
+  selectTab(4);
+  ASSERT_EQ(RowCount(window, kFindTextObjectiveList), 1);
+  EXPECT_EQ(CellText(GetDlgItem(window, kFindTextObjectiveList), 0, 0), "FireQuest");
+  EXPECT_EQ(CellText(GetDlgItem(window, kFindTextObjectiveList), 0, 1), "20");
+  EXPECT_EQ(CellText(GetDlgItem(window, kFindTextObjectiveList), 0, 2), "Put out the fire");
 
   // A new search replaces the results; one that finds nothing leaves the lists empty.
   SetDlgItemTextA(window, kFindTextEdit, "[");

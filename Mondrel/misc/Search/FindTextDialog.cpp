@@ -30,7 +30,10 @@
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/Magic/EffectSetting.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXResource/FilePathUtilities.h"
@@ -182,6 +185,10 @@ bool MatchesOtherTexts(const TextMatcher& matcher, QRNForm* form, QXString& mode
     // Descriptions are searched whole, however long.
     if (matcher.Matches(description->GetDescription().GetText(), true)) return true;
   }
+  // A magic effect keeps its description of its own.
+  if (const auto* effect = form->GetFormType() == kFormTypeMGEF ? dynamic_cast<const EffectSetting*>(form) : nullptr) {
+    if (matcher.Matches(effect->GetDescription().GetText(), true)) return true;
+  }
   return false;
 }
 
@@ -217,6 +224,21 @@ void SearchFormIDMap(const TextMatcher& matcher, FormResults& results) {
     if (IsFormTextFind(matcher, form, model)) finds.push_back(form);
   });
   for (QRNForm* setting : settings) results.AddUnique(setting);
+  // Factions whose rank titles (either sex's) match.
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeFACT, [&](QRNForm* form) -> uint32_t {
+      const auto* faction = dynamic_cast<const QRNFaction*>(form);
+      for (uint32_t i = 0; faction != nullptr && i < faction->GetRankCount(); ++i) {
+        const QRNFaction::FactionRank* rank = faction->GetRank(int32_t(i));
+        if (rank != nullptr && (matcher.Matches(rank->m_maleTitle.GetText()) ||
+                                matcher.Matches(rank->m_femaleTitle.GetText()))) {
+          results.AddUnique(form);
+          break;
+        }
+      }
+      return 1;
+    });
+  }
   results.BeginWalk();
   for (QRNForm* form : finds) results.AddFromWalk(form);
 }
@@ -252,6 +274,16 @@ void SearchQuests(const TextMatcher& matcher, FormResults& forms, QXSimpleList<Q
         record->m_quest = quest;
       }
       record->m_stages.PushBack(new QuestStageSearchRow{quest, int32_t(stage->GetIndex())});
+    }
+    for (uint32_t position = 0; position < quest->GetObjectiveCount(); ++position) {
+      const QRNQuestObjective* objective = quest->GetObjectiveAt(position);
+      const char* text = objective != nullptr ? objective->GetDisplayText().GetText() : nullptr;
+      if (text == nullptr || !matcher.Matches(text)) continue;
+      if (record == nullptr) {
+        record = new QuestSearchRecord();
+        record->m_quest = quest;
+      }
+      record->m_objectives.PushBack(new QuestObjectiveSearchRow{quest, int32_t(objective->GetIndex()), text});
     }
     if (record != nullptr) {
       questResults.PushBack(record);
