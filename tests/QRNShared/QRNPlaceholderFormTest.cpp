@@ -201,7 +201,7 @@ TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
 // The README lists the form types whose records are kept as read; the line is
 // generated from the factory table, and this test fails with the new line to
 // paste whenever a form class replaces a placeholder.
-TEST(QRNPlaceholderForm, TheReadmeListsTheTypesThatStillUseThePlaceholderForm) {
+TEST(QRNPlaceholderForm, TheFeatureNotesListTheTypesThatStillUseThePlaceholderForm) {
   std::string list;
   uint32_t count = 0;
   for (uint32_t type = 0; type < kFormTypeCount; ++type) {
@@ -211,10 +211,10 @@ TEST(QRNPlaceholderForm, TheReadmeListsTheTypesThatStillUseThePlaceholderForm) {
   EXPECT_LE(count, 118u);
   const std::string line = "Form types still kept as read (" + std::to_string(count) + " of 118): " + list + ".";
 
-  std::ifstream readme(TARNWICK_SOURCE_DIR "/README.md");
-  ASSERT_TRUE(readme.good());
-  std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
-  EXPECT_NE(text.find(line), std::string::npos) << "README.md should carry this line:\n" << line;
+  std::ifstream notes(TARNWICK_SOURCE_DIR "/docs/FEATURES.md");
+  ASSERT_TRUE(notes.good());
+  std::string text((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(line), std::string::npos) << "docs/FEATURES.md should carry this line:\n" << line;
 }
 
 TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorkingCopiesCommitARename) {
