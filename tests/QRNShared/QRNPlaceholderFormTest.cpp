@@ -196,11 +196,9 @@ TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
   QRNForm::FreeRecordBuffer();
 }
 
-// Prints the README line of the types whose factory still makes placeholder
-// forms, taken from the factory table as registered.
-// The README lists the form types whose records are kept as read; the line is
-// generated from the factory table, and this test fails with the new line to
-// paste whenever a form class replaces a placeholder.
+// docs/FEATURES.md lists the form types whose records are kept as read; the
+// line is generated from the factory table as registered, and this test fails
+// with the new line to paste whenever a form class replaces a placeholder.
 TEST(QRNPlaceholderForm, TheFeatureNotesListTheTypesThatStillUseThePlaceholderForm) {
   std::string list;
   uint32_t count = 0;
