@@ -43,6 +43,8 @@ class NiPoint3;
 class NiColorA;
 class QXNiLinesConstructor;
 class QRNBoundObject;
+class ActorCauseRecord;
+class QRNContainer;
 class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
@@ -363,6 +365,37 @@ class QRNObjectREFR : public QRNForm,
   void SetRandomTeleportMarker(QRNObjectREFR* marker);
   // The own encounter zone, else the worldspace's.
   QRNForm* GetEncounterZone() const;
+  // Field of view times factor; the light is rebuilt from its base with the new value.
+  void ScaleFOV(float factor);
+  // The primitive's half extents; a multibound or room marker whose multibound
+  // half extents differ warns (FORMS) and, when the reference can be checked
+  // out, gives them to the primitive. Without a primitive the multibound half
+  // extents, else a zero point.
+  NiPoint3 GetPrimitiveExtents();
+  // Whether node or a geometry below it has a shader property with flag 29.
+  static bool SupportsExternalEmittance(NiAVObject* node);
+  // A light with an emittance source, else whether the 3D supports external
+  // emittance; a reference with a source whose 3D does not warns (MODELS).
+  bool UsesEmittance() const;
+  // ExtraCharge when not -1, else the enchantable base's amount; setting the
+  // base's amount removes the extra. Only for bases with an enchantment component.
+  float GetCharge() const;
+  void SetCharge(float value);
+  // Inventory-item bases only: stores the handle when it names a container
+  // reference, else the null handle.
+  void SetSpawnContainer(const QXPointerHandle<QRNObjectREFR>& handle);
+  // An NPC base whose template is a levelled character list.
+  bool IsLeveledNPC() const;
+  // The actor cause held in ExtraActorCause (counted), or null; null removes it.
+  virtual void SetActorCause(ActorCauseRecord* cause);
+  virtual ActorCauseRecord* GetActorCause() const;
+  // The base object's weight, -1 for bases without a weight component.
+  float GetBaseWeight() const;
+  // The base's container component for container and NPC bases, else null.
+  QRNContainer* GetContainerComponent() const;
+  // Containers: their respawn flag (0x2); NPCs: actor base flag 0x8; other
+  // bases: true unless form flag 0x40000000 is set.
+  bool GetRefreshFlag() const;
 
   // ---- Initialisation (QRNObjectREFR_InitItem.cpp) ----
   // Once per load (form flag 0x8): checks, repairs and reports the loaded

@@ -1,22 +1,35 @@
 // The reference pickers' filters, the category of a picked reference and
-// small queries over the base object, the cell and the decal group.
+// small queries over the base object (charge, weight, container, refresh
+// flag), the cell, the decal group, emittance and the primitive's extents.
 
 #include <unordered_set>
 
+#include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiProperty.h"
 #include "QRNShared/ExtraData/ExtraActivateRef.h"
+#include "QRNShared/ExtraData/ExtraActorCause.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/FormComponents/QRNEnchantableForm.h"
+#include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/QRNForms/Character/QRNActorBase.h"
+#include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderProperty.h"
 
 namespace {
 
@@ -267,4 +280,121 @@ bool QRNObjectREFR::IsPersistentEverywhere() const {
 QRNForm* QRNObjectREFR::GetPersistentLocation() const {
   if (!IsPersistent() || IsPersistentEverywhere()) return nullptr;
   return m_extraData->GetLocation();
+}
+
+// ---- base object, charge, emittance and primitive queries ----
+
+namespace {
+
+constexpr uint32_t kFormFlagNoRefresh = 0x40000000;
+constexpr uint32_t kActorBaseFlagRefresh = 0x8;
+constexpr uint32_t kShaderFlagExternalEmittance = 29;
+
+}  // namespace
+
+void QRNObjectREFR::ScaleFOV(float factor) {
+  if (BaseType(this) != kFormTypeLIGH) return;
+  SetFOV(GetFOV() * factor);
+  if (Get3D() != nullptr) RefreshLight();
+}
+
+NiPoint3 QRNObjectREFR::GetPrimitiveExtents() {
+  const NiPoint3* multiBound = GetMultiBoundHalfExtents();
+  VLTPrimitive* primitive = m_extraData->GetPrimitive();
+  if (primitive == nullptr) return multiBound != nullptr ? *multiBound : NiPoint3::ZERO;
+  if (multiBound != nullptr && !(primitive->GetBounds() == *multiBound)) {
+    ReportWarning(WarningCategory::Forms, "Primitive reference '%s' (%08X) has half-extents that differ from its multibound data.",
+                  GetFormEditorID(), GetFormID());
+    if (TryCheckOut()) primitive->SetBounds(*multiBound);
+  }
+  return primitive->GetBounds();
+}
+
+bool QRNObjectREFR::SupportsExternalEmittance(NiAVObject* node) {
+  if (node == nullptr) return false;
+  if (auto* geometry = NiDynamicCast<NiGeometry>(node)) {
+    auto* shader = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty());
+    if (shader != nullptr && shader->GetFlag(kShaderFlagExternalEmittance)) return true;
+  }
+  if (NiNode* parent = node->IsNode()) {
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) {
+      if (SupportsExternalEmittance(parent->GetAt(i))) return true;
+    }
+  }
+  return false;
+}
+
+bool QRNObjectREFR::UsesEmittance() const {
+  const bool hasSource = GetEmittanceSource() != nullptr;
+  if (hasSource && BaseType(this) == kFormTypeLIGH) return true;
+  if (SupportsExternalEmittance(Get3D())) return true;
+  if (hasSource) {
+    ReportWarning(WarningCategory::Models,
+                  "3D for Ref '%s' (%08X) does not support external emittance but ref has explicit emittance data",
+                  GetFormEditorID(), GetFormID());
+  }
+  return false;
+}
+
+float QRNObjectREFR::GetCharge() const {
+  const auto* enchantable = FormComponentCast<QRNEnchantableForm>(m_baseObject);
+  if (enchantable == nullptr) return -1.0f;
+  const float charge = m_extraData->GetCharge();
+  return charge != -1.0f ? charge : float(enchantable->GetAmount());
+}
+
+void QRNObjectREFR::SetCharge(float value) {
+  const auto* enchantable = FormComponentCast<QRNEnchantableForm>(m_baseObject);
+  if (enchantable == nullptr) return;
+  if (value == float(enchantable->GetAmount())) {
+    m_extraData->RemoveExtra(kExtraCharge);
+  } else {
+    m_extraData->SetCharge(value);
+  }
+}
+
+void QRNObjectREFR::SetSpawnContainer(const QXPointerHandle<QRNObjectREFR>& handle) {
+  if (!IsInventoryItem(m_baseObject)) return;
+  const QRNObjectREFR* container = handle.IsNull() ? nullptr : MakeReferencePointerFromConstHandle(handle).Get();
+  const bool isContainer = container != nullptr && BaseType(container) == kFormTypeCONT;
+  m_extraData->SetSpawnContainer(isContainer ? handle : QXPointerHandle<QRNObjectREFR>());
+}
+
+bool QRNObjectREFR::IsLeveledNPC() const {
+  const auto* actor = HasNPCBase() ? dynamic_cast<const QRNActorBase*>(m_baseObject) : nullptr;
+  const QRNForm* pattern = actor != nullptr ? actor->GetTemplate() : nullptr;
+  return pattern != nullptr && pattern->GetFormType() == kFormTypeLVLN;
+}
+
+void QRNObjectREFR::SetActorCause(ActorCauseRecord* cause) { m_extraData->SetActorCause(cause); }
+
+ActorCauseRecord* QRNObjectREFR::GetActorCause() const {
+  const ExtraActorCause* extra = m_extraData->GetActorCauseExtra();
+  return extra != nullptr ? extra->GetCause() : nullptr;
+}
+
+float QRNObjectREFR::GetBaseWeight() const {
+  const auto* weight = FormComponentCast<QRNWeightForm>(m_baseObject);
+  return weight != nullptr ? weight->GetWeight() : -1.0f;
+}
+
+QRNContainer* QRNObjectREFR::GetContainerComponent() const {
+  const uint8_t type = BaseType(this);
+  if (type != kFormTypeCONT && type != kFormTypeNPC_) return nullptr;
+  return FormComponentCast<QRNContainer>(m_baseObject);
+}
+
+bool QRNObjectREFR::GetRefreshFlag() const {
+  switch (BaseType(this)) {
+    case kFormTypeCONT: {
+      const auto* container = dynamic_cast<const QRNObjectCONT*>(m_baseObject);
+      return container != nullptr && (container->GetContainerFlags() & QRNObjectCONT::kFlagRespawns) != 0;
+    }
+    case kFormTypeNPC_: {
+      const auto* actor = dynamic_cast<const QRNActorBase*>(m_baseObject);
+      return actor != nullptr && (actor->GetActorBaseFlags() & kActorBaseFlagRefresh) != 0;
+    }
+    default:
+      return (GetFlags() & kFormFlagNoRefresh) == 0;
+  }
 }

@@ -18,6 +18,15 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/AI/ActorCause.h"
+#include "QRNShared/ExtraData/MultiBoundMarkerData.h"
+#include "QRNShared/misc/VLTPrimitive.h"
+#include "QRNShared/WorldTestSupport.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXShader/QXFadeNode.h"
@@ -399,4 +408,96 @@ TEST(CellReferenceQueries, NormalizeAngleBringsAnglesIntoZeroToTwoPi) {
   EXPECT_GE(far, 0.0f);
   EXPECT_LE(far, kTwoPi);
   EXPECT_TRUE(std::isinf(NormalizeAngle(INFINITY)));
+}
+
+// The base-object queries: refresh flag, charge, weight, container, levelled
+// NPC, spawn container, actor cause, emittance and primitive extents.
+TEST(ReferenceQueries, ChargeWeightContainerAndRefreshFollowTheBaseObject) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNObjectREFR* rock = world.Place(world.Base("Rock", kFormTypeSTAT));
+  EXPECT_TRUE(rock->GetRefreshFlag());  // until form flag 0x40000000
+  SetFlag(rock, 0x40000000);
+  EXPECT_FALSE(rock->GetRefreshFlag());
+  EXPECT_EQ(rock->GetBaseWeight(), -1.0f);
+  EXPECT_EQ(rock->GetContainerComponent(), nullptr);
+  EXPECT_EQ(rock->GetCharge(), -1.0f);  // no enchantment component
+
+  auto* chest = world.Base<QRNObjectCONT>("Chest");
+  QRNObjectREFR* chestRef = world.Place(chest);
+  EXPECT_NE(chestRef->GetContainerComponent(), nullptr);
+  EXPECT_FALSE(chestRef->GetRefreshFlag());
+  chest->SetContainerFlags(QRNObjectCONT::kFlagRespawns);
+  EXPECT_TRUE(chestRef->GetRefreshFlag());
+
+  auto* sword = world.Base<QRNObjectWEAP>("Sword");
+  sword->SetWeight(12.5f);
+  sword->SetAmount(300);
+  QRNObjectREFR* swordRef = world.Place(sword);
+  EXPECT_EQ(swordRef->GetBaseWeight(), 12.5f);
+  EXPECT_EQ(swordRef->GetCharge(), 300.0f);
+  swordRef->SetCharge(120.0f);
+  EXPECT_EQ(swordRef->GetCharge(), 120.0f);
+  swordRef->SetCharge(300.0f);  // the base's own charge: the extra goes
+  EXPECT_FALSE(swordRef->GetExtraDataList().HasType(kExtraCharge));
+
+  // A spawn container must be a container reference.
+  swordRef->SetSpawnContainer(HandleOf(rock));
+  QXPointerHandle<QRNObjectREFR> spawn;
+  swordRef->GetSpawnContainer(spawn);
+  EXPECT_TRUE(spawn.IsNull());
+  swordRef->SetSpawnContainer(HandleOf(chestRef));
+  swordRef->GetSpawnContainer(spawn);
+  EXPECT_EQ(spawn, HandleOf(chestRef));
+  rock->SetSpawnContainer(HandleOf(chestRef));  // a static is no inventory item
+  rock->GetSpawnContainer(spawn);
+  EXPECT_TRUE(spawn.IsNull());
+
+  auto* npc = world.Base<QRNNPC>("Bandit");
+  QRNObjectREFR* bandit = world.Place(npc);
+  EXPECT_FALSE(bandit->IsLeveledNPC());
+  npc->SetTemplate(world.Base<QRNLevCharacter>("BanditList"));
+  EXPECT_TRUE(bandit->IsLeveledNPC());
+  EXPECT_NE(bandit->GetContainerComponent(), nullptr);
+
+  auto* cause = new ActorCauseRecord();  // made with one count, the test's
+  bandit->SetActorCause(cause);
+  EXPECT_EQ(bandit->GetActorCause(), cause);
+  EXPECT_EQ(cause->GetRefCount(), 2);
+  bandit->SetActorCause(nullptr);
+  EXPECT_EQ(bandit->GetActorCause(), nullptr);
+  EXPECT_EQ(cause->GetRefCount(), 1);
+  cause->Release();
+}
+
+TEST(ReferenceQueries, EmittanceAndPrimitiveExtentsWarnWhereTheirDataDisagree) {
+  ReportCapture capture;
+  QueryWorld world;
+  QRNObjectREFR* rock = world.Place(world.Base("Rock", kFormTypeSTAT));
+  EXPECT_FALSE(rock->UsesEmittance());
+  rock->SetEmittanceSource(world.Base("Lamp", kFormTypeLIGH));
+  EXPECT_FALSE(rock->UsesEmittance());  // its 3D does not support it
+  EXPECT_EQ(capture.Count("does not support external emittance but ref has explicit emittance data",
+                          int(WarningCategory::Models)),
+            1);
+  NiNodePtr root = new NiNode();
+  NiPointer<NiTriShape> shape = WorldTest::MakeTriangleShape();
+  NiPointer<QXLightingShaderProperty> lighting = new QXLightingShaderProperty();
+  shape->AttachProperty(lighting);
+  root->AttachChild(shape);
+  EXPECT_FALSE(QRNObjectREFR::SupportsExternalEmittance(root));
+  lighting->SetFlag(29, true);
+  EXPECT_TRUE(QRNObjectREFR::SupportsExternalEmittance(root));
+
+  // A room marker's primitive takes the multibound half extents when they differ.
+  QRNObjectREFR* room = world.Place(QRNBuiltInForms::Get(BuiltInForm::RoomMarker));
+  auto bounds = std::make_unique<MultiBoundMarkerData>();
+  bounds->SetHalfExtents(NiPoint3(10.0f, 20.0f, 30.0f));
+  room->GetExtraDataList().SetMultiBoundData(std::move(bounds));
+  EXPECT_EQ(room->GetPrimitiveExtents(), NiPoint3(10.0f, 20.0f, 30.0f));  // no primitive
+  room->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(1, NiPoint3(5.0f, 5.0f, 5.0f), {}));
+  EXPECT_EQ(room->GetPrimitiveExtents(), NiPoint3(10.0f, 20.0f, 30.0f));
+  EXPECT_EQ(capture.Count("has half-extents that differ from its multibound data.", int(WarningCategory::Forms)), 1);
+  EXPECT_EQ(room->GetPrimitiveExtents(), NiPoint3(10.0f, 20.0f, 30.0f));
+  EXPECT_EQ(capture.Count("has half-extents that differ from its multibound data.", int(WarningCategory::Forms)), 1);
 }
