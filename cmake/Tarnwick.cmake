@@ -114,10 +114,12 @@ function(tarnwick_test folder)
   tarnwick_link_libraries(${target})
   tarnwick_link_tool_libraries(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
+  # ctest can run each test alone; scripts/test runs the programs whole
+  # instead (scripts/run-tests) and ctest only for the tests without this label.
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data")
+    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS test_program)
 endfunction()
 
 # tarnwick_resources(<target> <name> <script.rc>...): compiles the resource

@@ -139,8 +139,10 @@ void QRN::UpdateFrame(float) {
   if (!s_worldFrozen) {
     s_frameSeconds = float(s_frameMilliseconds) / 1000.0f;
   }
-  // The physics frame: its time first, then each shown world steps once.
-  phxWorld::SetFrameTime(s_frameSeconds, false);
+  // The physics frame: its time first, then each shown world steps once. A
+  // frozen world's frames pass no physics time, so none is carried into the
+  // frames after it thaws.
+  phxWorld::SetFrameTime(s_worldFrozen ? 0.0f : s_frameSeconds, false);
   LockWorldUpdate(true);
   if (m_currentInterior != nullptr) {
     m_currentInterior->UpdateLoadedCell(s_frameSeconds);

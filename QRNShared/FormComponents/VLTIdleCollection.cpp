@@ -237,6 +237,7 @@ void VLTIdleCollection::LoadDialog(HWND window) { s_dialogFunctions.Load(this, w
 void VLTIdleCollection::GetComponentDialog(HWND window) { s_dialogFunctions.Get(this, window); }
 
 void SetIdlePickerFunction(IdlePickerFunction function) { s_picker = function; }
+IdlePickerFunction GetIdlePickerFunction() { return s_picker; }
 
 QRNForm* RunIdlePicker(HWND owner, bool firstFlagOnly) {
   return s_picker != nullptr ? s_picker(owner, firstFlagOnly) : nullptr;

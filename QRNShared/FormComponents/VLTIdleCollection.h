@@ -120,5 +120,6 @@ bool IdleHasFirstFlag(const QRNForm* idle);
 // cancelled. Without one, Insert adds nothing.
 using IdlePickerFunction = QRNForm* (*)(HWND owner, bool firstFlagOnly);
 void SetIdlePickerFunction(IdlePickerFunction function);
+IdlePickerFunction GetIdlePickerFunction();
 // The installed picker's choice; null without one.
 QRNForm* RunIdlePicker(HWND owner, bool firstFlagOnly);

@@ -10,6 +10,7 @@
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
+#include "Mondrel/EditModuleFactoryScope.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
@@ -277,7 +278,7 @@ TEST_F(BaseHotkeysTest, F10OpensTheSceneGraphViewerOnTheSceneRoot) {
 
 TEST_F(BaseHotkeysTest, UndoRedoAndModeKeysRefreshTheActiveModulesGizmo) {
   static const RefreshCountingFactory factory;
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(factory.GetName(), &factory);
+  EditModuleFactoryScope registered(factory);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   ASSERT_TRUE(manager.SelectModule("RefreshCountingEditModule"));
   auto* module = static_cast<RefreshCountingModule*>(manager.GetActiveModule());

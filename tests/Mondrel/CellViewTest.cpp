@@ -31,6 +31,7 @@
 #include "QRNShared/ExtraData/ExtraLock.h"
 #include <algorithm>
 #include <map>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -404,7 +405,7 @@ TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference
   ExtraRefHandle none;
   leverList.GetEnableStateParent(none);
   EXPECT_TRUE(none.IsNull());  // only the selection changes
-  ExtraDataList::SetFormListFunction(nullptr);
+  RegisterWorldFormFactories();  // start-up's hooks back
   gateList.RemoveAllLinkedRefs();
   DestroyWindow(helper);
 }

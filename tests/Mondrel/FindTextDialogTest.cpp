@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ class FindTextTest : public ::testing::Test {
     m_setting.reset();
     ReferenceLists().clear();
     m_lists.clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
   }
   // Reads a master holding the setting's GMST record, as the editor reads each file it loads.
   void LoadSettingFile() {

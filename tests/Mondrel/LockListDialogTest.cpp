@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ class LockListTest : public ::testing::Test {
     m_references.clear();
     m_lists.clear();
     Lists().clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
   }
 
   QRNObjectREFR* Add(const char* editorID, uint32_t formID, QRNForm* base, uint32_t flags = 0) {

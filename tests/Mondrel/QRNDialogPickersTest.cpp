@@ -240,8 +240,7 @@ TEST_F(PickerTest, InstalledSelectionPicksAKeywordIntoAPage) {
   }});
   SetComponentPopupMenuControl(page.Get(), 3131, 5320);
   SendMessageA(page.Get(), WM_COMMAND, 40660, 0);
-  SetComponentFormSelectionFunction(nullptr);
-  SetIdlePickerFunction(nullptr);
+  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
   EXPECT_EQ(offered, (Rows{"ironHelm", "IronSword", "Steel", "SteelIRONBar"}));
   ASSERT_EQ(form.GetKeywordCount(), 1u);
   EXPECT_STREQ(form.GetKeyword(0)->GetFormEditorID(), "Steel");
@@ -333,8 +332,7 @@ TEST_F(PickerTest, FactionListInsertAndNewCommandAddAPickedFactionOnce) {
     component_page::SendListKey(page.Get(), 1088, VK_INSERT);
   }
   EXPECT_EQ(npc.GetFactions().size(), 1u);
-  SetComponentFormSelectionFunction(nullptr);
-  SetIdlePickerFunction(nullptr);
+  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
 }
 
 // Stands in for the renderer core's window: render targets and draws are counted.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/EditModuleFactoryScope.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32Window.h"
@@ -129,8 +130,8 @@ TEST(RenderWindowEditModuleManager, ASavesStartAndEndReachTheCurrentModuleThenTh
   HandlerTestScope handler;
   static const SaveRecordingFactory current("SaveCurrentModule");
   static const SaveRecordingFactory overlay("SaveOverlayModule");
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(current.GetName(), &current);
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(overlay.GetName(), &overlay);
+  EditModuleFactoryScope currentModule(current);
+  EditModuleFactoryScope overlayModule(overlay);
   VLTRenderWindowEditModuleManager manager;
   manager.ListenToDataHandler();
   g_saveCalls.clear();
@@ -157,6 +158,39 @@ TEST(RenderWindowEditModuleManager, ASavesStartAndEndReachTheCurrentModuleThenTh
   manager.ListenToDataHandler();
   handler->SendEditorEvent(QRNDataHandlerEditorEvent::kSaveEnded);
   EXPECT_EQ(g_saveCalls, (std::vector<std::string>{"SaveCurrentModule end"}));
+}
+
+// The table holds eight factories: the editor's four and four more. A ninth
+// name is refused with a message and cannot be selected; a name already there
+// still takes its new factory, and a freed entry takes the ninth.
+TEST(RenderWindowEditModuleManager, AFullFactoryTableRefusesTheNinthModuleWithAMessage) {
+  ReportCapture capture;
+  static const SaveRecordingFactory extra[] = {SaveRecordingFactory("ExtraModule1"), SaveRecordingFactory("ExtraModule2"),
+                                               SaveRecordingFactory("ExtraModule3"), SaveRecordingFactory("ExtraModule4"),
+                                               SaveRecordingFactory("ExtraModule5")};
+  static const SaveRecordingFactory again("ExtraModule4");
+  EditModuleFactoryScope first(extra[0]), second(extra[1]), third(extra[2]);
+  {
+    EditModuleFactoryScope fourth(extra[3]);
+    EXPECT_EQ(capture.Count("edit module table is full"), 0);
+    EXPECT_FALSE(VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ExtraModule5", &extra[4]));
+    EXPECT_EQ(capture.Count("The render window's edit module table is full (8 modules): ExtraModule5 is not registered.",
+                            int(WarningCategory::Default)),
+              1);
+    EXPECT_EQ(VLTRenderWindowEditModuleManager::FindFactory("ExtraModule5"), nullptr);
+    VLTRenderWindowEditModuleManager manager;
+    EXPECT_TRUE(manager.SelectModule("ExtraModule5"));
+    EXPECT_EQ(manager.GetCurrentModule(), nullptr);
+    EXPECT_EQ(capture.Count("Could not select the requested render window edit module: ExtraModule5"), 1);
+    EXPECT_TRUE(VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("extramodule4", &again));
+    EXPECT_EQ(VLTRenderWindowEditModuleManager::FindFactory("ExtraModule4"), &again);
+    for (const char* name : {"ReferenceEditModule", "LandscapeEditModule", "NavMeshEditModule", "PrimitiveEditModule"})
+      EXPECT_NE(VLTRenderWindowEditModuleManager::FindFactory(name), nullptr) << name;
+  }
+  EXPECT_EQ(VLTRenderWindowEditModuleManager::FindFactory("ExtraModule4"), nullptr);
+  EditModuleFactoryScope fifth(extra[4]);
+  EXPECT_EQ(VLTRenderWindowEditModuleManager::FindFactory("ExtraModule5"), &extra[4]);
+  EXPECT_EQ(capture.Count("edit module table is full"), 1);
 }
 
 TEST(RenderWindowEditModule, APressAndReleaseWithoutMovementIsAClick) {

@@ -26,6 +26,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/EditModuleFactoryScope.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Menu.h"
@@ -1312,8 +1313,7 @@ TEST_F(RenderWindowFrameTest, ClicksAndBoxDragsOnDrawnReferencesSelectThemThroug
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   HWND dialog = m_window->GetWindow();
   ASSERT_NE(dialog, nullptr);
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
-                                                              &g_referencePickingTestFactory);
+  EditModuleFactoryScope pickingModule(g_referencePickingTestFactory);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   manager.SelectModule("ReferencePickingTestModule");
   QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
@@ -1440,8 +1440,7 @@ POINT ShownClientPoint(VLTRenderWindow& window, const NiPoint3& point) {
 // under its shared portal geometry only while that geometry's parent is hidden.
 TEST_F(RenderWindowFrameTest, ReferencesUnderThePortalGraphsNodesArePickedThoughTheSceneRootMissesThem) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
-                                                              &g_referencePickingTestFactory);
+  EditModuleFactoryScope pickingModule(g_referencePickingTestFactory);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   manager.SelectModule("ReferencePickingTestModule");
   QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
@@ -1547,8 +1546,7 @@ void PumpRenderWindowMessages() {
 // neighbouring cell east of the shown one is picked and a click selects it.
 TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelectedByAClick) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ReferencePickingTestModule",
-                                                              &g_referencePickingTestFactory);
+  EditModuleFactoryScope pickingModule(g_referencePickingTestFactory);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   manager.SelectModule("ReferencePickingTestModule");
   QRNWorldSpace* world = AddWorldSpace(0x4100, "Moor");
@@ -1602,7 +1600,7 @@ TEST_F(RenderWindowFrameTest, AReferenceOfANeighbouringGridCellIsPickedAndSelect
 TEST_F(RenderWindowFrameTest, ARightClickShowsTheContextMenuWithTheModulesItems) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   HWND dialog = m_window->GetWindow();
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("ContextMenuTestModule", &g_contextMenuTestFactory);
+  EditModuleFactoryScope contextMenuModule(g_contextMenuTestFactory);
   VLTRenderWindowEditModuleManager& manager = VLTRenderWindowEditModuleManager::Get();
   ASSERT_TRUE(manager.SelectModule("ContextMenuTestModule"));
   auto* module = static_cast<ContextMenuTestModule*>(manager.GetActiveModule());
@@ -1697,7 +1695,7 @@ TEST_F(RenderWindowFrameTest, EveryMessageIsIgnoredWhileAModuleSwitchRuns) {
     mutable uint32_t framesDuringSwitch = 99;
   };
   static FrameAskingFactory factory;
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("FrameAskingModule", &factory);
+  EditModuleFactoryScope frameAskingModule(factory);
   ASSERT_TRUE(VLTRenderWindowEditModuleManager::Get().SelectModule("FrameAskingModule"));
   EXPECT_EQ(factory.framesDuringSwitch, 0u);
   const uint32_t frames = m_window->GetFrameCount();

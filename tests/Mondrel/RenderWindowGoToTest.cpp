@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(RenderWindowGoTo, ALockListDoubleClickTakesTheRenderWindowToTheRowsReferenc
   DestroyWindow(window);
   Lists().clear();
   for (QRNObjectREFR* reference : references) reference->DecRefCount();
-  ExtraDataList::SetFormListFunction(nullptr);
+  RegisterWorldFormFactories();  // start-up's hooks back
 }
 
 TEST(RenderWindowGoTo, APickRecordStartsWithOneHitAndTheViewCamera) {

@@ -5,6 +5,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/EditModuleFactoryScope.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -133,7 +134,7 @@ class SearchReplaceRefreshFactory : public VLTRenderWindowEditModuleFactory {
 TEST_F(SearchReplaceTest, AReplaceRefreshesTheRenderWindow) {
   VLTRenderWindow renderWindow;
   static const SearchReplaceRefreshFactory factory;
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(factory.GetName(), &factory);
+  EditModuleFactoryScope registered(factory);
   VLTRenderWindowEditModuleManager& modules = VLTRenderWindowEditModuleManager::Get();
   const std::string before = modules.GetCurrentModule() != nullptr ? modules.GetCurrentModule()->GetName() : "";
   modules.SelectModule(factory.GetName());

@@ -24,6 +24,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST(SubsystemFillers, MagicItemCombosListEnchantmentsThenSpellsByCastingTypeAnd
   EnchantmentItem::SetWeaponAnimationTypeFunction([](const QRNForm*) -> uint32_t { return 8; });
   EXPECT_TRUE(staff->IsValidForObject(sword));
   EXPECT_FALSE(weapon->IsValidForObject(sword));
-  EnchantmentItem::SetWeaponAnimationTypeFunction(nullptr);
+  RegisterObjectFormFactories();  // start-up's hooks back
   EXPECT_FALSE(staff->IsValidForObject(sword));
   EXPECT_TRUE(weapon->IsCastAndDeliveryOne());
 }

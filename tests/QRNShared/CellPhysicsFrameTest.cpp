@@ -18,6 +18,7 @@ class CellPhysicsFrameTest : public WorldTest::WorldFixture {};
 
 TEST_F(CellPhysicsFrameTest, TheShownWorldStepsBySubStepsOncePerFrame) {
   PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", phxWorld::kFrameSeconds);
+  phxWorld::ResetFrameTime();  // no time carried over from frames before
   QRNObjectCELL::InitWorldPhysics();
   QRN* world = StartWorld();
   world->SetWorldSpace(m_worldSpace, true);

@@ -3,6 +3,7 @@
 // errors (instead of ending the process) and a data handler for a test's scope.
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 #include <string>
@@ -14,14 +15,24 @@ class FatalCapture : public ReportCapture {
   std::vector<std::string> m_fatalErrors;
 };
 
-// A data handler that exists for the scope; next free ID as given.
+// A data handler that exists for the scope; next free ID as given. It ends
+// as the program's shutdown ends it: ClearData destroys the forms it holds
+// (the handler's destructor leaves them), then the default object manager,
+// which outlives every clear, goes too, so that later tests start without
+// the forms of this one.
 class DataHandlerScope {
  public:
   explicit DataHandlerScope(uint32_t nextID = 0x800) {
     QRNDataHandler::Create();
     QRNDataHandler::GetSingleton()->SetNextID(nextID);
   }
-  ~DataHandlerScope() { QRNDataHandler::Destroy(); }
+  ~DataHandlerScope() {
+    if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+      handler->ClearData();
+      QRNDataHandler::Destroy();
+    }
+    VLTDefaultObjectManager::DestroySingleton();
+  }
   DataHandlerScope(const DataHandlerScope&) = delete;
   DataHandlerScope& operator=(const DataHandlerScope&) = delete;
   QRNDataHandler* operator->() const { return QRNDataHandler::GetSingleton(); }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -12,21 +14,34 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
 
+// In a fresh run of the program (a death test of the "threadsafe" style starts
+// one), where no form lives yet: the game settings that start-up registers are
+// forms that live as long as the program, so after them the maps never go.
 TEST(QRNForm, TheFirstFormCreatesTheMapsAndTheLastOneFreesThem) {
-  ASSERT_EQ(QRNForm::GetLiveFormCount(), 0u);
-  EXPECT_FALSE(QRNForm::HasFormMaps());
-  for (int round = 0; round < 2; ++round) {
-    auto first = std::make_unique<QRNForm>();
-    auto second = std::make_unique<QRNForm>();
-    EXPECT_TRUE(QRNForm::HasFormMaps());
-    EXPECT_EQ(QRNForm::GetLiveFormCount(), 2u);
-    first.reset();
-    EXPECT_TRUE(QRNForm::HasFormMaps());
-    second.reset();
-    EXPECT_FALSE(QRNForm::HasFormMaps());
-    EXPECT_EQ(QRNForm::LookupByID(0x800), nullptr);
-    EXPECT_EQ(QRNForm::LookupByEditorID("Anything"), nullptr);
-  }
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto check = [] {
+    std::string wrong;
+    const auto expect = [&wrong](bool holds, const char* what) {
+      if (!holds) wrong += std::string(what) + "\n";
+    };
+    expect(QRNForm::GetLiveFormCount() == 0u, "no form lives at the start");
+    expect(!QRNForm::HasFormMaps(), "no maps at the start");
+    for (int round = 0; round < 2; ++round) {
+      auto first = std::make_unique<QRNForm>();
+      auto second = std::make_unique<QRNForm>();
+      expect(QRNForm::HasFormMaps(), "the first form made the maps");
+      expect(QRNForm::GetLiveFormCount() == 2u, "two forms live");
+      first.reset();
+      expect(QRNForm::HasFormMaps(), "the maps stay while a form lives");
+      second.reset();
+      expect(!QRNForm::HasFormMaps(), "the last form freed the maps");
+      expect(QRNForm::LookupByID(0x800) == nullptr, "no form by ID");
+      expect(QRNForm::LookupByEditorID("Anything") == nullptr, "no form by editor ID");
+    }
+    std::fputs(wrong.c_str(), stderr);
+    std::exit(wrong.empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(QRNForm, WithoutADataHandlerANewFormHasNoIDNoFileAndNoStamp) {

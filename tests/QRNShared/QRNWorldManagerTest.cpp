@@ -123,6 +123,8 @@ TEST_F(QRNWorldManagerTest, TheWorldManagerHandsThePhysicsSettingsToThePhysicsGl
   EXPECT_FLOAT_EQ(speed->GetFloat(), 25.0f);
   extent->SetFloat(3.5f);
   speed->SetFloat(40.0f);
+  // Seven grids raise the exterior buffer's setting for good (to 64 places); later worlds take the default again.
+  SettingScope buffer("uExterior Cell Buffer:General", 0);
   SettingScope grids("uGridsToLoad:General", 7);
   StartWorld();
   const PhysicsGlue::Settings& glue = PhysicsGlue::GetSettings();

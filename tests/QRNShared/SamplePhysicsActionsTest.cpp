@@ -34,6 +34,9 @@ TEST(SamplePhysicsActions, TheSampleActionModelSavesBackByteForByteAndActsInAWor
   // The stream classes, as start-up registers them.
   QXShaderManager::RegisterClasses();
   phxWorld::InitPhysics();
+  // A node keeps its extra data in the order of their names' shared strings;
+  // held here, the names keep their strings from the first save to the second.
+  const NiFixedString names[] = {NiFixedString("HKE"), NiFixedString("QXX")};
   const std::string bytes = SampleData::StreamModelBytes(SampleData::SampleActionsModel());
   ASSERT_FALSE(bytes.empty());
   NiStream stream;

@@ -54,17 +54,32 @@ VLTRenderWindowEditModuleManager::~VLTRenderWindowEditModuleManager() { Reset();
 
 VLTRenderWindowEditModuleManager& VLTRenderWindowEditModuleManager::Get() { return g_editModuleManager; }
 
-void VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(const char* name,
+bool VLTRenderWindowEditModuleManager::RegisterEditModuleFactory(const char* name,
                                                                  const VLTRenderWindowEditModuleFactory* factory) {
-  if (name == nullptr || factory == nullptr) return;
+  if (name == nullptr || factory == nullptr) return false;
   for (int i = 0; i < g_editModuleFactoryCount; ++i) {
     if (SameModuleName(g_editModuleFactories[i].name, name)) {
       g_editModuleFactories[i].factory = factory;
-      return;
+      return true;
     }
   }
-  if (g_editModuleFactoryCount < kEditModuleFactoryCapacity)
-    g_editModuleFactories[g_editModuleFactoryCount++] = EditModuleFactoryEntry{name, factory};
+  if (g_editModuleFactoryCount == kEditModuleFactoryCapacity) {
+    ReportWarning(WarningCategory::Default,
+                  "The render window's edit module table is full (%d modules): %s is not registered.",
+                  kEditModuleFactoryCapacity, name);
+    return false;
+  }
+  g_editModuleFactories[g_editModuleFactoryCount++] = EditModuleFactoryEntry{name, factory};
+  return true;
+}
+
+void VLTRenderWindowEditModuleManager::UnregisterEditModuleFactory(const char* name) {
+  for (int i = 0; i < g_editModuleFactoryCount; ++i) {
+    if (!SameModuleName(g_editModuleFactories[i].name, name)) continue;
+    for (int j = i + 1; j < g_editModuleFactoryCount; ++j) g_editModuleFactories[j - 1] = g_editModuleFactories[j];
+    g_editModuleFactories[--g_editModuleFactoryCount] = EditModuleFactoryEntry{};
+    return;
+  }
 }
 
 const VLTRenderWindowEditModuleFactory* VLTRenderWindowEditModuleManager::FindFactory(const char* name) {

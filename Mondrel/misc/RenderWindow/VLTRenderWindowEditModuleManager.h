@@ -65,9 +65,13 @@ class VLTRenderWindowEditModuleManager : public QXTEventSink<QRNDataHandlerEdito
   QXEventResult ProcessEvent(const QRNDataHandlerEditorEvent* event,
                              QXTEventSource<QRNDataHandlerEditorEvent>* source) override;
 
-  // The factory registry (names compared without case). The factories live
-  // in static storage; registering a name again replaces its factory.
-  static void RegisterEditModuleFactory(const char* name, const VLTRenderWindowEditModuleFactory* factory);
+  // The factory registry (names compared without case), of eight entries.
+  // The factories live in static storage; registering a name again replaces
+  // its factory. A new name in a full table is refused with a warning
+  // (false).
+  static bool RegisterEditModuleFactory(const char* name, const VLTRenderWindowEditModuleFactory* factory);
+  // Takes the name's entry out of the registry (a module made by it lives on).
+  static void UnregisterEditModuleFactory(const char* name);
   static const VLTRenderWindowEditModuleFactory* FindFactory(const char* name);
   // Registers the factories of the modules the editor has (start-up).
   static void RegisterEditModuleFactories();

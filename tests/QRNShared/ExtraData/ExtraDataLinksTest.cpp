@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class ExtraDataLinksTest : public ::testing::Test {
   }
   void TearDown() override {
     Lists().clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
     QRNRecordBuffer::Free();
   }
   QRNObjectREFR& Ref(uint32_t index) { return *m_references[index]; }

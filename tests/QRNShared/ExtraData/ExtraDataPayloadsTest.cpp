@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ class ExtraDataPayloadsTest : public ::testing::Test {
   void TearDown() override {
     ExtraAliasInstanceArray::SetQuestPriorityFunction(nullptr);
     ExtraAliasInstanceArray::SetAliasKeywordsFunction(nullptr);
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
     Priorities().clear();
     AliasKeywords().clear();
     Lists().clear();

@@ -19,6 +19,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -652,7 +653,7 @@ TEST_F(ExtraDataRecordsTest, AnOcclusionPlaneLearnsItsNeighboursPlanes) {
   list.SetOcclusionShape(plane);
   Load(list, Bytes().Chunk("XORD", Bytes().U32(0).U32(0x908).U32(0).U32(0).Get()).Get(), false);
   list.InitItem(&m_owner);
-  ExtraDataList::SetFormListFunction(nullptr);
+  RegisterWorldFormFactories();  // start-up's hooks back
 
   EXPECT_EQ(plane->GetLinkedShape(1), neighbourPlane);
   EXPECT_EQ(plane->GetLinkedShape(0), nullptr);

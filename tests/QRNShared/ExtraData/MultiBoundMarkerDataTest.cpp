@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class MultiBoundMarkerDataTest : public ::testing::Test {
     QRNBuiltInForms::Set(BuiltInForm::MultiBoundMarker, m_savedMarker);
     QRNBuiltInForms::Set(BuiltInForm::RoomMarker, m_savedRoom);
     Lists().clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
     QRNRecordBuffer::Free();
   }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ class ReferenceLinkRecordsTest : public ::testing::Test {
     SetByteSwappedSave(false);
     QRNRecordBuffer::Free();
     Lists().clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
   }
 
   static ExtraWaterData& Water(ExtraDataList& list) {

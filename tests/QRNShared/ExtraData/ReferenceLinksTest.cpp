@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class ReferenceLinksTest : public ::testing::Test {
   void TearDown() override {
     QRNWaterSystem::DestroySingleton();
     Lists().clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
   }
   QRNObjectREFR& AddReference(uint32_t formID) {
     m_references.push_back(std::make_unique<QRNObjectREFR>());

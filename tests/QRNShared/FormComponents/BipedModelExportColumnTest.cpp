@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST(BipedModelOwnerTest, TheReferencesOwnerChoosesTheMemberWithTheMaleFallback)
   womanList.SetOwner(nullptr);
   manList.SetOwner(nullptr);
   s_lists.clear();
-  ExtraDataList::SetFormListFunction(nullptr);
+  RegisterWorldFormFactories();  // start-up's hooks back
 }
 
 TEST(BipedModelExportColumnTest, HeaderAndRowsHaveTheSameFourColumns) {

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST_F(FormPathLookupTest, TexturePathOfABipedFormFollowsTheOwnersSex) {
   EXPECT_STREQ(GetFormTexturePath(nullptr), "");
   womanList.SetOwner(nullptr);
   manList.SetOwner(nullptr);
-  ExtraDataList::SetFormListFunction(nullptr);
+  RegisterWorldFormFactories();  // start-up's hooks back
   OwnerLists().clear();
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -62,7 +63,7 @@ class KeywordListCommandsTest : public ::testing::Test {
     m_sword.SetFormID(0x804, false);
   }
   void TearDown() override {
-    SetComponentFormSelectionFunction(nullptr);
+    QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
     ObjectWindow::GetDragGroup().clear();
   }
   int Rows(HWND list) { return int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }

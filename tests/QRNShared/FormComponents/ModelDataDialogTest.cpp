@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -91,7 +92,7 @@ class ModelDataDialogTest : public DatabaseTest::DatabaseFixture {
   }
   void TearDown() override {
     if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
-    SetComponentFormSelectionFunction(nullptr);
+    QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
     SetTextureSwapShaderFunction(m_installedShader);
     Win32ClearCommonDialogAnswers();
     QXModelDB::Shutdown();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class NamesFileMapMarkerTest : public ::testing::Test {
   }
   void TearDown() override {
     Lists().clear();
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
   }
 
   TemporaryWorkingFolder m_folder;

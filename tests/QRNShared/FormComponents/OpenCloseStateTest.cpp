@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class OpenCloseStateTest : public ::testing::Test {
   }
   void TearDown() override {
     AIEventSourceTable::RemoveOpenCloseSink(&m_recorder);
-    ExtraDataList::SetFormListFunction(nullptr);
+    RegisterWorldFormFactories();  // start-up's hooks back
     Lists().clear();
     NavMeshObstacleManager::SetUpdatesEnabled(true);
   }

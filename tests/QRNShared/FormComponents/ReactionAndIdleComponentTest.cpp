@@ -31,8 +31,9 @@ class ReactionAndIdleComponentTest : public ::testing::Test {
  protected:
   void TearDown() override {
     QRNRecordBuffer::Free();
-    SetIdleAnimationEventFunction(nullptr);
+    SetIdleAnimationEventFunction(m_startUpEvent);
   }
+  const IdleAnimationEventFunction m_startUpEvent = GetIdleAnimationEventFunction();
   TemporaryWorkingFolder m_folder;
   ReportCapture m_reports;
   DataHandlerScope m_handler;

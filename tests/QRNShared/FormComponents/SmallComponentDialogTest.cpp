@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(SmallComponentDialogTest, ComponentsFillTheirControlsAndReadThemBack) {
          s_selectedForm = ping;
          SetComponentFormSelectionFunction(&SelectForm);
          SendMessageA(p, WM_COMMAND, MAKEWPARAM(5130, BN_CLICKED), LPARAM(GetDlgItem(p, 5130)));
-         SetComponentFormSelectionFunction(nullptr);
+         QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
          EXPECT_EQ(s_selectionTypes, std::vector<uint8_t>{kFormTypeSNDR});
        },
        [&](const TestItem& i) {
@@ -349,6 +350,8 @@ TEST_F(SmallComponentDialogTest, IdleListKeysMoveInsertAndDeleteIdles) {
   QRNForm* a = Placeholder(kFormTypeIDLE, 0x820, "IdleA");
   QRNForm* b = Placeholder(kFormTypeIDLE, 0x821, "IdleB");
   QRNForm* c = Placeholder(kFormTypeIDLE, 0x822, "IdleC");
+  const IdlePickerFunction startUpPicker = GetIdlePickerFunction();
+  const IdleAnimationEventFunction startUpEvent = GetIdleAnimationEventFunction();
   SetIdlePickerFunction(&PickIdle);
   SetIdleAnimationEventFunction(&EventOf);
   struct Case {
@@ -384,8 +387,8 @@ TEST_F(SmallComponentDialogTest, IdleListKeysMoveInsertAndDeleteIdles) {
     EXPECT_EQ(after, test.m_after);
     EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), LRESULT(test.m_after.size()));
   }
-  SetIdlePickerFunction(nullptr);
-  SetIdleAnimationEventFunction(nullptr);
+  SetIdlePickerFunction(startUpPicker);
+  SetIdleAnimationEventFunction(startUpEvent);
 }
 
 class TestNPC : public QRNPlaceholderForm, public VLTPerkRankArray {
@@ -417,7 +420,7 @@ TEST_F(SmallComponentDialogTest, PerkListShowsRanksAndDeleteTakesOneRankAtATime)
   SetComponentFormSelectionFunction(&SelectForm);
   OpenPerkMenuOnList(page.Get());
   SendMessageA(page.Get(), WM_COMMAND, MAKEWPARAM(40660, 0), 0);
-  SetComponentFormSelectionFunction(nullptr);
+  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
   EXPECT_EQ(s_selectionTypes, std::vector<uint8_t>{kFormTypePERK});
   EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
 }
@@ -477,7 +480,7 @@ TEST_F(SmallComponentDialogTest, IdleMenuCommandsActOnTheListTheMenuWasOpenedFor
   ASSERT_EQ(marker.GetIdleCount(), 2u);
   EXPECT_EQ(marker.GetIdle(1), b);
   EXPECT_EQ(GetComponentPopupMenuControl(page.Get(), VLTIdleCollection::kPopupMenu), 0);
-  SetIdlePickerFunction(nullptr);
+  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
 }
 
 class TestAttackNPC : public QRNPlaceholderForm, public QRNRaceForm, public VLTAttackDataForm {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Win32/Win32.h"
+#include "QRNShared/FormComponents/FormComponentHooks.h"
 
 using namespace record_cases;
 
@@ -204,7 +205,7 @@ TEST_F(SpellListComponentTest, DialogListShowsSortedRowsAndSortsByClickedColumn)
   form.Spells().HandleComponentDialogMessage(page, WM_NOTIFY, 0, LPARAM(&click), &result);
   EXPECT_EQ(GetWindowLongPtrA(list, GWLP_USERDATA), -2);
   EXPECT_EQ(RowText(page, list, 0, 0, form.Spells()), "FireBolt");
-  SetSpellCostFunction(nullptr);
+  InstallFormComponentHooks();  // start-up's hooks back
   QRNDialog::DestroyExtraList(page);  // the popup menu that LoadDialog attached
   DestroyWindow(page);
 }

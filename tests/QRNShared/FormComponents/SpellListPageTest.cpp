@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -51,7 +52,7 @@ class SpellListPageTest : public ::testing::Test {
     ObjectWindow::GetDragGroup().clear();
   }
   void TearDown() override {
-    SetComponentFormSelectionFunction(nullptr);
+    QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
     ObjectWindow::GetDragGroup().clear();
   }
   std::unique_ptr<QRNPlaceholderForm> Make(uint8_t type, uint32_t id, const char* name) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 
 namespace {
 
@@ -298,6 +299,6 @@ TEST_F(TeleportDataTest, TheMarkersPlacementIsKeptAsItsEditorMoveData) {
     EXPECT_EQ(move->m_position.x, 10.0f);
     EXPECT_EQ(move->m_rotation.z, 1.5f);
   }
-  ExtraDataList::SetFormListFunction(nullptr);
+  RegisterWorldFormFactories();  // start-up's hooks back
   g_markerLists.clear();
 }

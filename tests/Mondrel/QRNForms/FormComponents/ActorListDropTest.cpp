@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -159,7 +160,7 @@ TEST_F(ActorListDropTest, AddCommandPlacesThePackageBeforeTheFocusedRowOrAtTheEn
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_patrol, &guard, &m_sleep, &eat}));
   if (IsWindow(dialog)) DestroyWindow(dialog);
-  SetComponentFormSelectionFunction(nullptr);
+  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
 }
 
 struct PackageMenuChoice {

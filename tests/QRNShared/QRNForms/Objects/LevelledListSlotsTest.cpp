@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXScript/QXScriptObjectPolicies.h"
+#include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class ComboRecorder {
     };
     QRNLeveledList::SetDialogFunctions(functions);
   }
-  ~ComboRecorder() { QRNLeveledList::SetDialogFunctions({}); }
+  ~ComboRecorder() { QRNLeveledListDialog::Install(); }  // the editor's own page back, as start-up installs it
   ComboRecorder(const ComboRecorder&) = delete;
   ComboRecorder& operator=(const ComboRecorder&) = delete;
 };

@@ -261,6 +261,7 @@ TEST(CellPhysics, ACellsWorldIsMadeFromTheEngineConstructionInfo) {
 
 TEST(CellPhysics, ABoxFallsAtTheCellWorldsGravity) {
   PhysicsTest::ScopedSetting step("fMaxTime:HAVOK", phxWorld::kFrameSeconds);
+  phxWorld::ResetFrameTime();  // no time carried over from frames before
   QRNObjectCELL cell;
   cell.SetInterior(true);
   cell.Create3D();

@@ -116,6 +116,14 @@ phxWorld* ShowCellWithWorld(QRNObjectCELL& cell) {
   return world;
 }
 
+// The animation system for a test's scope, made and ended as start-up and shutdown do.
+struct AnimationSystemScope {
+  AnimationSystemScope() { InitAnimationSystem(); }
+  ~AnimationSystemScope() { ShutdownAnimationSystem(); }
+  AnimationSystemScope(const AnimationSystemScope&) = delete;
+  AnimationSystemScope& operator=(const AnimationSystemScope&) = delete;
+};
+
 // A data folder with the files, searched by a file finder of its own.
 class AnimationFiles : public testing::Test {
  protected:
@@ -125,7 +133,11 @@ class AnimationFiles : public testing::Test {
     m_finder = std::make_unique<FileFinder>(false);
     m_finder->AddSearchFolder(((m_folder.GetPath() / "Data").string() + "/").c_str());
   }
-  void TearDown() override { m_finder.reset(); }
+  void TearDown() override {
+    m_finder.reset();
+    ShutdownAnimationSystem();
+    phxWorld::ResetFrameTime();  // the frames' physics time, as a new start has it
+  }
   void WriteDataFile(const std::string& name) const { m_folder.Write("Data/" + name, "behaviour"); }
 
   // The data folder's files through the resource system, and the behaviour
@@ -158,7 +170,7 @@ class AnimationFiles : public testing::Test {
 
 TEST(ReferenceAnimationGraph, AReferenceWithoutAGraphAnswersTheDefaults) {
   ReportCapture capture;
-  InitAnimationSystem();
+  AnimationSystemScope animation;
   QRNObjectREFR reference;
   QXAnimationGraphManagerPtr manager;
   EXPECT_FALSE(reference.HasAnimationGraphManager());
@@ -358,7 +370,7 @@ TEST_F(AnimationFiles, AnAnimatedReferenceInAShownCellPosesItsBonesEachFrameAndL
 
 TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLeaveTheFootIkDatabase) {
   ReportCapture capture;
-  InitAnimationSystem();
+  AnimationSystemScope animation;
   VLTFootIkRaycastInterfaceDB* footIk = VLTFootIkRaycastInterfaceDB::GetSingleton();
   ASSERT_NE(footIk, nullptr);
   const uint32_t registered = footIk->GetGraphCount();
@@ -403,7 +415,7 @@ TEST(ReferenceAnimationGraph, TheManagerLivesInTheExtraDataAndItsGraphsJoinAndLe
 }
 
 TEST(ReferenceAnimationGraph, GraphEventsReachTheReferenceWhichLetsTheOtherSinksHearThemToo) {
-  InitAnimationSystem();
+  AnimationSystemScope animation;
   ListeningReference reference;
   QXhkbAnimationGraphPtr graph;
   ASSERT_TRUE(reference.ConstructAnimationGraph(graph));
@@ -431,7 +443,7 @@ TEST(ReferenceAnimationGraph, GraphEventsReachTheReferenceWhichLetsTheOtherSinks
 
 TEST(ReferenceAnimationGraph, Setting3DTargetsTheGraphsOnceAndReleasingItDropsTheManager) {
   ReportCapture capture;
-  InitAnimationSystem();
+  AnimationSystemScope animation;
   QRNBoundObject door(kFormTypeDOOR);
   QRNObjectREFR reference;
   reference.SetBaseObject(&door);
@@ -478,7 +490,7 @@ TEST(ReferenceAnimationGraph, Setting3DTargetsTheGraphsOnceAndReleasingItDropsTh
 
 TEST(ReferenceAnimationGraph, AnNPCsManagerHeldElsewhereIsReportedWhenIts3DGoes) {
   ReportCapture capture;
-  InitAnimationSystem();
+  AnimationSystemScope animation;
   QRNBoundObject npc(kFormTypeNPC_);
   QRNObjectREFR reference;
   reference.SetBaseObject(&npc);
@@ -495,7 +507,7 @@ TEST(ReferenceAnimationGraph, AnNPCsManagerHeldElsewhereIsReportedWhenIts3DGoes)
 }
 
 TEST(ReferenceAnimationGraph, TheManagerIsNeitherSavedNorCopiedNorCompared) {
-  InitAnimationSystem();
+  AnimationSystemScope animation;
   QRNBoundObject owner(kFormTypeNPC_);
   QRNObjectREFR reference;
   reference.GetExtraDataList().SetOwner(&owner);
@@ -566,6 +578,7 @@ TEST(ReferenceAnimationGraph, TheManagerChecksItsGraphsAndTargets) {
 
 TEST(ReferenceAnimationGraph, WithoutTheFootIkDatabaseAManagerChangeIsReported) {
   ReportCapture capture;
+  const bool wasUp = VLTFootIkRaycastInterfaceDB::HasSingleton();
   ShutdownAnimationSystem();
   {
     QRNObjectREFR reference;
@@ -573,7 +586,7 @@ TEST(ReferenceAnimationGraph, WithoutTheFootIkDatabaseAManagerChangeIsReported) 
     EXPECT_TRUE(reference.HasAnimationGraphManager());
   }
   EXPECT_EQ(capture.Count("QXTSingletonSDMBase isn't initialized yet.", -1), 2);  // joining and leaving
-  InitAnimationSystem();
+  if (wasUp) InitAnimationSystem();
 }
 
 TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTheIdleThroughPhysicsSteps) {

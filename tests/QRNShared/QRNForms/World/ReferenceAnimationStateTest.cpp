@@ -73,6 +73,9 @@ TEST(ReferenceAnimationState, ASaveKeepsControllersOnlyForSequencesOtherThanTheI
 TEST(ReferenceAnimationState, FurnitureWithAGraphNeedsAnUpdateOnlyInAnActiveCell) {
   ReportCapture capture;
   InitAnimationSystem();
+  struct Shutdown {
+    ~Shutdown() { ShutdownAnimationSystem(); }  // as the program's shutdown ends it
+  } shutdown;
   QRNBoundObject chair(kFormTypeFURN);
   QRNBoundObject lever(kFormTypeACTI);
   QRNObjectCELL cell;

@@ -27,6 +27,7 @@ struct UseCountWorld {
   QRNObjectCELL* hall = nullptr;
   QRNObjectCELL* cellar = nullptr;
   uint32_t nextID = 0x6000;
+  bool worldLeftTheData = false;  // the worldspace, out of the handler's lists, is the test's to delete
 
   UseCountWorld() {
     QRN::Create();
@@ -39,6 +40,7 @@ struct UseCountWorld {
     cellar = handler->NewInteriorCell("Cellar");
   }
   ~UseCountWorld() {
+    if (worldLeftTheData) delete world;
     handler->ClearData();
     QRN::Destroy();
   }
@@ -181,6 +183,7 @@ TEST(ReferenceUseCount, EveryPathKeepsTheCountOfTheFullWalk) {
          w.ExpectCountsMatch("back");
          EXPECT_EQ(w.barrel->GetReferenceUseCount(), 3u);
          w.handler->RemoveFormFromLists(w.world);
+         w.worldLeftTheData = true;
        }},
       {"a cell destroyed with its references", 1,
        [](UseCountWorld& w) {
