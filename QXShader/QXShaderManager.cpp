@@ -24,6 +24,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/QXGeometryListCullingProcess.h"
+#include "QXMain/QXModelDB.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXMain/SettingT.h"
 #include "QXResource/QXResourceLooseFileLocation.h"
@@ -289,6 +290,9 @@ void AssignEffectShader(NiGeometry* geometry, const uint32_t* flags, uint32_t fl
   geometry->SetShaderProperty(QXEffectShaderProperty::CreateDefault(flags, flagCount));
 }
 void PrepareForStep(NiAVObject* object) { QXShaderManager::PrepareObject(object, 0, 0); }
+// A model the model database has loaded: its geometry gets its shaders (and
+// its lighting materials the default maps of what they miss) once.
+void PrepareLoadedModel(NiAVObject* root, bool morphing) { QXShaderManager::PrepareObject(root, morphing ? 1u : 0u, 0); }
 
 // Geometry whose property has flag 62 joins shadow scene node 0 as effect-lit.
 void RegisterEffectLit(NiGeometry* geometry) {
@@ -445,6 +449,7 @@ void QXShaderManager::Initialize() {
   s.m_leafDampenStart = fLeafAnimDampenDistStart.GetFloat();
   s.m_leafDampenEnd = fLeafAnimDampenDistEnd.GetFloat();
   QXEffectShaderStep::Install(&AssignEffectShader, &PrepareForStep);
+  QXModelDB::SetPrepareFunction(&PrepareLoadedModel);
   QXGeometryListCullingProcess::InstallShadowFlagFunction(&ApplyShadowFlag);
   // The culling task thread (with the multithreaded switch on), and the
   // frame's image-space record from the default base block.
@@ -480,6 +485,8 @@ void QXShaderManager::Reinitialize() {
 void QXShaderManager::Shutdown(bool releaseAll) {
   State& s = S();
   MTRenderingSystem::Shutdown();
+  // Without the renderer a loaded model has nothing to be prepared for.
+  QXModelDB::SetPrepareFunction(nullptr);
   if (releaseAll) {
     for (DefaultTexture& entry : s_defaults) entry.m_texture = nullptr;
     s.m_intz = nullptr;

@@ -15,8 +15,8 @@ namespace {
 
 Win32QtPresenter* g_presenter = nullptr;
 
-bool SaveScreenshot(HWND window, const std::string& path) {
-  return g_presenter != nullptr && g_presenter->SaveScreenshot(window, path);
+bool SaveScreenshot(HWND window, const std::string& path, int maxWidth, int maxHeight) {
+  return g_presenter != nullptr && g_presenter->SaveScreenshot(window, path, maxWidth, maxHeight);
 }
 
 bool ReadMenuTitles(HWND window, std::vector<std::string>* titles) {

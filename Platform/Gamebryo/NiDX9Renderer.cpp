@@ -39,10 +39,13 @@ NiDX9Renderer::NiDX9Renderer(IDirect3DDevice9* device) : m_pkD3DDevice(device) {
 NiDX9Renderer::~NiDX9Renderer() {
   NiDX9Renderer* self = this;
   g_renderer.compare_exchange_strong(self, nullptr);
-  for (auto& entry : m_kDeclarations) {
-    if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
+  {
+    std::lock_guard<std::mutex> guard(m_kDeclarationLock);
+    for (auto& entry : m_kDeclarations) {
+      if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
+    }
+    m_kDeclarations.clear();
   }
-  m_kDeclarations.clear();
   for (IDirect3DVertexDeclaration9*& declaration : m_apStripDeclarations) {
     if (declaration != nullptr) declaration->Release();
     declaration = nullptr;

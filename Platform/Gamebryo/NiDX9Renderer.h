@@ -276,6 +276,8 @@ class NiDX9Renderer {
   IDirect3DDevice9* m_pkD3DDevice;
   std::recursive_mutex m_kLock;
   std::unique_ptr<NiDX9RenderState> m_pkRenderState;
+  // Geometry is prepared on loader threads while the render thread draws.
+  mutable std::mutex m_kDeclarationLock;
   std::unordered_map<const NiGeometry*, GeometryDeclaration> m_kDeclarations;
   uint32_t m_uiFrameID = 0;
   uint32_t m_uiBackgroundColor = 0xFF000000u;

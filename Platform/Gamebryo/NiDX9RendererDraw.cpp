@@ -232,6 +232,7 @@ bool NiDX9Renderer::EndFrame() {
 void NiDX9Renderer::SetGeometryDeclaration(NiGeometry* geometry, IDirect3DVertexDeclaration9* declaration,
                                            uint32_t usage, uint32_t streams) {
   if (geometry == nullptr) return;
+  std::lock_guard<std::mutex> guard(m_kDeclarationLock);
   auto found = m_kDeclarations.find(geometry);
   if (found != m_kDeclarations.end()) {
     if (found->second.m_pkDeclaration != nullptr) found->second.m_pkDeclaration->Release();
@@ -247,6 +248,7 @@ void NiDX9Renderer::SetGeometryDeclaration(NiGeometry* geometry, IDirect3DVertex
 }
 
 IDirect3DVertexDeclaration9* NiDX9Renderer::GetGeometryDeclaration(const NiGeometry* geometry) const {
+  std::lock_guard<std::mutex> guard(m_kDeclarationLock);
   auto found = m_kDeclarations.find(geometry);
   return found != m_kDeclarations.end() ? found->second.m_pkDeclaration : nullptr;
 }

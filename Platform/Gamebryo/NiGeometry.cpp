@@ -59,6 +59,15 @@ void NiGeometry::SetSkinInstance(NiSkinInstance* skin) { m_spSkinInstance = skin
 void NiGeometry::ProcessClone(NiCloningProcess& process) {
   NiAVObject::ProcessClone(process);
   auto* clone = static_cast<NiGeometry*>(process.FindClone(this));
+  // The shader property keeps per-geometry state (its render passes, the
+  // lights that reach the geometry): a clone drawn beside its source, or
+  // beside another clone, gets a property of its own. Other properties stay
+  // shared render state.
+  NiProperty* shader = GetShaderProperty();
+  if (clone != nullptr && shader != nullptr && clone->GetShaderProperty() == shader) {
+    NiPointer<NiObject> copy(shader->Clone(process));
+    if (auto* property = NiDynamicCast<NiProperty>(static_cast<NiObject*>(copy))) clone->AttachProperty(property);
+  }
   if (!clone || !m_spSkinInstance) return;
   NiObject* skin = process.FindClone(m_spSkinInstance);
   if (!skin) skin = m_spSkinInstance->Clone(process);

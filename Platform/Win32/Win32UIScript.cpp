@@ -38,6 +38,8 @@ RequestKind g_requestKind = RequestKind::Screenshot;
 HWND g_requestWindow = nullptr;
 std::string g_requestPath;
 std::vector<POINT> g_requestPoints;
+int g_requestMaxWidth = 0;
+int g_requestMaxHeight = 0;
 bool g_requestPending = false;
 bool g_requestResult = false;
 
@@ -91,7 +93,8 @@ bool WritePaintedPixels(HWND window, const std::vector<POINT>& points, const std
 }
 
 bool RunRequest(RequestKind kind, HWND window, const std::string& path) {
-  if (kind == RequestKind::Screenshot) return g_screenshot != nullptr && g_screenshot(window, path);
+  if (kind == RequestKind::Screenshot)
+    return g_screenshot != nullptr && g_screenshot(window, path, g_requestMaxWidth, g_requestMaxHeight);
   if (kind == RequestKind::Pixel) return WritePaintedPixels(window, g_requestPoints, path);
   std::vector<std::string> titles;
   if (g_menuTitles == nullptr || !g_menuTitles(window, &titles)) return false;
@@ -297,6 +300,9 @@ void RunStep(const std::string& line) {
     g_requestWindow = window;
     g_requestPath = fields[many ? 3 : pixel ? 4 : 2];
     g_requestPoints.clear();
+    const bool sized = verb == "screenshot" && fields.size() >= 5;
+    g_requestMaxWidth = sized ? std::atoi(fields[3].c_str()) : 0;
+    g_requestMaxHeight = sized ? std::atoi(fields[4].c_str()) : 0;
     if (many) {
       std::istringstream list(fields[2]);
       for (std::string point; std::getline(list, point, ';');) {

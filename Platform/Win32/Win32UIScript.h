@@ -26,7 +26,8 @@
 //   filedialog|<path>                  the next file dialog is answered with the path
 //   desktopdialog|<answer>             wait for the desktop's own common dialog and answer it
 //                                      (a file or folder path, or a colour "#rrggbb")
-//   screenshot|<title>|<path>          save a picture of the window (with a presenter)
+//   screenshot|<title>|<path>[|<max width>|<max height>]  save a picture of the window (with a
+//                                      presenter), scaled down to fit the size when one is given
 //   menutitles|<title>|<path>          write the menu bar titles the window draws, one a line
 //   pixel|<title>|<x>|<y>|<path>       write the colour the window's own painting (its last
 //                                      StretchDIBits image) gives client point (x, y), as
@@ -54,8 +55,9 @@
 #include <string>
 #include <vector>
 
-// Saves a picture of a window; installed by the desktop presenter's owner.
-typedef bool (*Win32ScreenshotFunction)(HWND window, const std::string& path);
+// Saves a picture of a window, scaled down to fit maxWidth x maxHeight pixels
+// when those are above 0; installed by the desktop presenter's owner.
+typedef bool (*Win32ScreenshotFunction)(HWND window, const std::string& path, int maxWidth, int maxHeight);
 void Win32SetScreenshotFunction(Win32ScreenshotFunction function);
 // The menu bar titles a window draws; installed by the desktop presenter's owner.
 typedef bool (*Win32MenuTitlesFunction)(HWND window, std::vector<std::string>* titles);

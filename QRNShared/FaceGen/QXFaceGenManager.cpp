@@ -27,6 +27,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNFileArray.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXQueuedResourceCollection.h"
@@ -579,6 +580,8 @@ SettingT<INISettingCollection> bFaceGenWarnings(false, "bFaceGenWarnings:MESSAGE
 void QXFaceGenManager::QueueFaceResources(QRNNPC* npc, uint32_t priority, QueuedFile* parent) {
   // Without the I/O manager nothing loads in the background: the head's files are demanded when it is built.
   if (npc == nullptr || IOManager::GetSingleton() == nullptr) return;
+  // The head's collections are FaceGen's: they and what they queue count in its file-reading context.
+  MemoryContextTracker context(77, true, __FILE__, __LINE__);
   const bool warnings = bFaceGenWarnings.GetBool();
   QXAutoQueuedResourceCollection<QXModelDB::QueuedHandles> models;
   QXAutoQueuedResourceCollection<QXTextureDB::QueuedHandles> textures;

@@ -141,6 +141,7 @@ bool QRNModelDB::HasModel(const char* path) {
 
 QXModelDB::Parameters QRNModelDB::GetRequestParameters() {
   QXModelDB::Parameters parameters;
+  parameters.m_prepare = true;  // the shaders set up once, before a reference draws the model
   parameters.m_useErrorMarker = true;
   parameters.m_process = true;
   return parameters;

@@ -61,7 +61,7 @@ class QRNModelDB {
   static void MakeMeshesPath(const char* path, char* out, uint32_t size);
   // Whether the model database holds a loaded entry for the path (prefixed as above).
   static bool HasModel(const char* path);
-  // The parameters of the editor's model requests: processed, error model where missing.
+  // The parameters of the editor's model requests: prepared for the shaders, processed, error model where missing.
   static QXModelDB::Parameters GetRequestParameters();
   // The shared root of a form's model, loaded on first demand on the calling
   // thread (the error model where the file is missing, with the model

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "DialogClassSupport.h"
 #include "Mondrel/Resources/EditorResources.h"
+#include "Mondrel/misc/CellView/CellView.h"
+#include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
@@ -357,4 +361,51 @@ TEST_F(ReferenceClipboardTest, TwoRaisesLiftBySixUnitsWithOneUndoRecordEach) {
   EXPECT_FLOAT_EQ(crate->GetPosition().z, 16.0f);
   EXPECT_FLOAT_EQ(crate->Get3D()->GetTranslate().z, 16.0f);
   EXPECT_EQ(UndoStack::Get()->GetCount(), records + 2);
+}
+
+// Paste (Ctrl+V), duplicate (Ctrl+D) and a multibound around the selection
+// (Ctrl+B) make references the Cell View lists at once, each one row.
+TEST_F(ReferenceClipboardTest, ReferencesMadeByPasteDuplicateAndMultiboundShowInTheCellViewAtOnce) {
+  // The base rows, then the reference module's own rows as it becomes active again.
+  InstallRenderWindowHotkeys();
+  VLTRenderWindowEditModuleManager::Get().SelectModule("LandscapeEditModule");
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+  m_module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(m_module, nullptr);
+  VLTRenderWindow::InstallSelectionBox();
+  RegisterDialogClassClone("ViewerClass");
+  QRNObjectREFR* rock = Place(NiPoint3(0, 0, 0), "CellViewRock", nullptr, {{NiPoint3(0, 0, 0), 8.0f}});
+  HWND view = CreateCellView();
+  ASSERT_NE(view, nullptr);
+  HWND cells = GetDlgItem(view, kCellViewCellList);
+  HWND objects = GetDlgItem(view, kCellViewObjectList);
+  ListViewClickItem(cells, ListViewFindItemByData(cells, m_cell));
+  ASSERT_EQ(GetCellViewCurrentCell(), m_cell);
+  const struct {
+    const char* name;
+    uint8_t key;
+  } cases[] = {{"paste", 'V'}, {"duplicate", 'D'}, {"multibound", 'B'}};
+  Select({rock});
+  m_module->Copy();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HotkeyFunction function = FindHotkeyFunction(c.key, false, true, false);
+    ASSERT_NE(function, nullptr);
+    const uint32_t before = m_cell->GetReferenceCount();
+    // The multibound is built around the selection's 3D: the rock again.
+    m_module->ClearSelection(true);
+    Select({rock});
+    SetPickPoint(NiPoint3(300, 0, 0));
+    function(m_module);
+    ASSERT_GT(m_cell->GetReferenceCount(), before);
+    for (uint32_t i = before; i < m_cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* made = m_cell->GetReferenceAt(i);
+      EXPECT_GE(ListViewFindItemByData(objects, made), 0) << i;
+    }
+    int live = 0;
+    for (uint32_t i = 0; i < m_cell->GetReferenceCount(); ++i) live += m_cell->GetReferenceAt(i)->IsDeleted() ? 0 : 1;
+    EXPECT_EQ(int(SendMessageA(objects, LVM_GETITEMCOUNT, 0, 0)), live);
+  }
+  DestroyWindow(view);
+  UnregisterAllHotkeys();
 }

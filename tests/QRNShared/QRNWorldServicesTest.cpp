@@ -25,6 +25,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/QXShaderSDM.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -293,6 +294,9 @@ TEST(QRNWorldServices, LightMarkersOfShadowLightsAreTintedByWhetherTheSceneHolds
 // Preparing a model hands every texture of its subtree to the renderer's
 // precache; a cloned model is prepared the same way.
 TEST(QRNWorldServices, PreparingAModelPrecachesTheTexturesOfItsWholeSubtreeAndSoDoesACloneOfIt) {
+  // The clone's geometry gets shader properties of its own, whose materials
+  // are the material cache's shared copies, as in the running program.
+  QXShaderSDM::Startup();
   OwnedMaterials materials;
   NiDX9Renderer renderer(nullptr);
   NiDX9Renderer::SetRenderer(&renderer);
@@ -309,6 +313,12 @@ TEST(QRNWorldServices, PreparingAModelPrecachesTheTexturesOfItsWholeSubtreeAndSo
   NiPointer<NiAVObject> clone = QRN::CloneModel(root, cloner);
   ASSERT_NE(clone, nullptr);
   EXPECT_NE(static_cast<NiAVObject*>(clone), static_cast<NiAVObject*>(root));
+  // Drawn beside its source, the clone's shape has a shader property of its own.
+  NiAVObject* sourceShape = root->GetAt(1);
+  NiAVObject* cloneShape = clone->IsNode() != nullptr ? clone->IsNode()->GetAt(1) : nullptr;
+  ASSERT_NE(cloneShape, nullptr);
+  EXPECT_NE(cloneShape->IsGeometry()->GetShaderProperty(), sourceShape->IsGeometry()->GetShaderProperty());
+  EXPECT_NE(cloneShape->IsGeometry()->GetShaderProperty(), nullptr);
   EXPECT_EQ(renderer.GetPrecacheCount(), 2u);
   renderer.PerformPrecache();
   QRN::PrepareModelTextures(nullptr);

@@ -566,7 +566,7 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
 // project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
 // spine's turns swing the box. Bip01 and its spine carry the rig's two ragdoll bodies.
 std::string SampleCreatureModel() {
-  NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, false);
+  NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, true);
   box->SetTranslate(NiPoint3(0, 0, 40));
   NiPointer<NiNode> root = new QXFadeNode;
   root->SetName(kSampleCreatureEditorID);
@@ -596,7 +596,7 @@ std::string SampleLegsModel() {
   NiPointer<NiNode> root = new QXFadeNode;
   root->SetName(kSampleLegsEditorID);
   MakeSampleFootIkModel(NiPoint3(0, 0, 0), root);
-  NiPointer<NiTriShape> box = TexturedBox("SampleLegsHeadBox", kSampleLegsHeadBoxHalfSize, kSampleLegsTexture, false);
+  NiPointer<NiTriShape> box = TexturedBox("SampleLegsHeadBox", kSampleLegsHeadBoxHalfSize, kSampleLegsTexture, true);
   box->SetTranslate(NiPoint3(0, kSampleLegsHeadBoxDistance, 0));
   if (auto* head = NiDynamicCast<NiNode>(root->GetObjectByName(kSampleFootIkHead))) head->AttachChild(box);
   const std::pair<const char*, const char*> feet[] = {{kSampleFootIkLeftFoot, kSampleLegsLeftFootTexture},
@@ -604,7 +604,7 @@ std::string SampleLegsModel() {
   for (const auto& [bone, texture] : feet) {
     auto* foot = NiDynamicCast<NiNode>(root->GetObjectByName(bone));
     if (foot == nullptr) continue;
-    NiPointer<NiTriShape> footBox = TexturedBox((std::string(bone) + " Box").c_str(), kSampleLegsFootBoxHalfSize, texture, false);
+    NiPointer<NiTriShape> footBox = TexturedBox((std::string(bone) + " Box").c_str(), kSampleLegsFootBoxHalfSize, texture, true);
     footBox->SetTranslate(NiPoint3(0, 0, kSampleLegsFootBoxHalfSize));
     foot->AttachChild(footBox);
   }
@@ -652,7 +652,7 @@ std::string SampleTweenModel() {
   root->SetName(kSampleTweenEditorID);
   MakeSampleFootIkModel(NiPoint3(0, 0, 0), root);
   if (auto* pelvis = NiDynamicCast<NiNode>(root->GetObjectByName("Pelvis")))
-    pelvis->AttachChild(TexturedBox("SampleTweenBox", 10.0f, kSamplePhysicsTexture, false));
+    pelvis->AttachChild(TexturedBox("SampleTweenBox", 10.0f, kSamplePhysicsTexture, true));
   root->Update(0.0f);
   return StreamModelBytes(root);
 }
@@ -727,15 +727,18 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
   std::string maskPath = std::string("Textures/") + kSampleTintMask;
   std::replace(maskPath.begin(), maskPath.end(), '\\', '/');
   // The face part's material names its skin's sub-surface tint map (black: no
-  // light under the skin) and its detail map (the neutral 64 grey), as a face
+  // light under the skin), its detail map (the neutral 64 grey) and its tint
+  // map (the neutral 128 grey, the FaceGen head's own tint goes over it), as a face
   // part's model does; without them the renderer warns when the head is drawn.
   return WriteLooseFile(folder, meshPath(kSampleHeadModel).c_str(),
                         HeadModel("SampleHeadShape", "textures\\sample\\face.dds", true,
-                                  "textures\\sample\\face_sk.dds", "textures\\sample\\face_detail.dds"),
+                                  "textures\\sample\\face_sk.dds", "textures\\sample\\face_detail.dds",
+                                  "textures\\sample\\face_tint.dds"),
                         result) &&
          WriteLooseFile(folder, "Textures/Sample/Face.dds", MippedTexture(kSampleFaceTexel, kSampleFaceTexel), result) &&
          WriteLooseFile(folder, "Textures/Sample/Face_sk.dds", MippedTexture(0xFF000000u, 0xFF000000u), result) &&
          WriteLooseFile(folder, "Textures/Sample/Face_detail.dds", MippedTexture(0x40404040u, 0x40404040u), result) &&
+         WriteLooseFile(folder, "Textures/Sample/Face_tint.dds", MippedTexture(0x80808080u, 0x80808080u), result) &&
          WriteLooseFile(folder, meshPath(kSampleHeadTri).c_str(), asText(FaceGenFileWriter::WriteTri(morphs)), result) &&
          WriteLooseFile(folder, meshPath(kSampleHeadRaceTri).c_str(), asText(FaceGenFileWriter::WriteTri(races)), result) &&
          WriteLooseFile(folder, meshPath(kSampleHeadChargenTri).c_str(), asText(FaceGenFileWriter::WriteTri(chargen)),
@@ -1438,6 +1441,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (mask != nullptr) {
       mask->SetTexture(kSampleTintMask);
       mask->SetMaskType(1);
+    }
+    // Its skin tone (type 6, no default colour: it paints nothing) gives the body tint.
+    if (RaceTintMask* skin = sampleRace->AddTintMask(0, std::make_unique<RaceTintMask>(2))) {
+      skin->SetTexture(kSampleTintMask);
+      skin->SetMaskType(6);
     }
   }
   if (headPart != nullptr) {

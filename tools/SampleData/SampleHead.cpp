@@ -29,7 +29,7 @@ std::vector<NiPoint3> HeadVertices() {
 }
 
 std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned, const char* subSurface,
-                      const char* detail) {
+                      const char* detail, const char* tint) {
   NiPointer<NiTriShapeData> data = HeadData();
   NiPointer<NiTriShape> shape = new NiTriShape(data);
   shape->SetName(shapeName);
@@ -41,6 +41,7 @@ std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned, 
   set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
   if (subSurface != nullptr) set->SetTexturePath(2, subSurface);
   if (detail != nullptr) set->SetTexturePath(3, detail);
+  if (tint != nullptr) set->SetTexturePath(6, tint);
   material.SetTextureSet(set);
   property->SetMaterial(&material, true);
   property->SetFlag(10, true);  // FaceGen

@@ -18,9 +18,10 @@ constexpr float kHeadHeight = 16.0f;
 std::vector<NiPoint3> HeadVertices();
 // The model file: root "SampleHead" holding the bone and the skinned block
 // named shapeName, whose face material's texture set names diffuse and, when
-// given, the skin's sub-surface tint map and the face detail map. With
-// skinned false the block has no skin (the manager refuses such a part).
+// given, the skin's sub-surface tint map, the face detail map and the face
+// tint map. With skinned false the block has no skin (the manager refuses
+// such a part).
 std::string HeadModel(const char* shapeName, const char* diffuse, bool skinned = true,
-                      const char* subSurface = nullptr, const char* detail = nullptr);
+                      const char* subSurface = nullptr, const char* detail = nullptr, const char* tint = nullptr);
 
 }  // namespace SampleData

@@ -987,7 +987,9 @@ void FillCellViewObjectList(HWND list, QRNObjectCELL* cell) {
 
 void AddReferenceToCellView(QRNObjectREFR* reference) {
   if (reference == nullptr || g_view.window == nullptr || reference->GetParentCell() != g_view.currentCell) return;
+  if (!PassesFilter(reference) || ListViewFindItemByData(g_view.objectList, reference) >= 0) return;
   AddCellViewObject(g_view.objectList, reference);
+  SortObjects();
 }
 
 void SelectCellViewCell(QRNObjectCELL* cell) {

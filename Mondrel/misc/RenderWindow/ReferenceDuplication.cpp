@@ -130,6 +130,8 @@ QRNObjectREFR* DuplicateReferenceWithOffset(QRNObjectREFR& source, const QRNPoin
   }
   cell->AddReference(copy);
   if (world != nullptr && QRNObjectCELL::IsLoaded(cell, false)) world->AttachReference(copy, cell, nullptr, 0, nullptr);
+  // A copy in the cell the Cell View lists shows there at once.
+  AddReferenceToCellView(copy);
   return copy;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Platform/Gamebryo/NiAVObject.h"
@@ -378,6 +379,7 @@ void CreateMultiboundAroundSelection() {
       marker->Update3DPosition();
       if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->UpdateSceneGraph();
     }
+    AddReferenceToCellView(marker);
   }
   // The count CreateFromSelection gave the caller; a cell holds its own.
   marker->DecRefCount();

@@ -373,6 +373,11 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   if (g_commandLine.batch) SetWarningCategorySilenced(static_cast<int>(WarningCategory::Textures), true);
   // The crash handler of the version-controlled setup.
   if (!IsDebuggerPresent() && QRNLoadSettings::bUseVersionControl.GetBool()) GetCrashHandler()->Install();
+  // The editor demands behaviour files on the UI thread while cells load in
+  // the background (a graph made as its reference attaches, the idle roots of
+  // a dialog); the demand waits for the queued load, so the stall warning the
+  // engine gives such a demand stays off.
+  QXhkbHkxDB::SetStallWarning(false);
 
   // One editor at a time (the model viewer excepted). The user's editors
   // see each other's top-level windows through the window registry.

@@ -344,11 +344,14 @@ bool Win32QtPresenter::Grab(HWND window, Win32QtImage* image) {
   return true;
 }
 
-bool Win32QtPresenter::SaveScreenshot(HWND window, const std::string& path) {
+bool Win32QtPresenter::SaveScreenshot(HWND window, const std::string& path, int maxWidth, int maxHeight) {
   Win32QtWindow* widget = m_impl->WidgetOf(window);
   if (!widget) return false;
   m_impl->ProcessEvents();
-  return widget->grab().save(QString::fromUtf8(path.c_str()), "PNG");
+  QPixmap picture = widget->grab();
+  if (maxWidth > 0 && maxHeight > 0 && (picture.width() > maxWidth || picture.height() > maxHeight))
+    picture = picture.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return picture.save(QString::fromUtf8(path.c_str()), "PNG");
 }
 
 std::vector<std::string> Win32QtPresenter::MenuBarTitles(HWND window) {

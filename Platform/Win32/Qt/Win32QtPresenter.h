@@ -56,8 +56,10 @@ class Win32QtPresenter {
   // Draws a window (a top-level window with its menu bar, or a control) as it
   // is shown now. False when the window is not presented.
   bool Grab(HWND window, Win32QtImage* image);
-  // Saves Grab's picture as a PNG file (UTF-8 path). False on failure.
-  bool SaveScreenshot(HWND window, const std::string& path);
+  // Saves Grab's picture as a PNG file (UTF-8 path), scaled down (smoothly,
+  // keeping its proportions) to fit maxWidth x maxHeight when both are above 0.
+  // False on failure.
+  bool SaveScreenshot(HWND window, const std::string& path, int maxWidth = 0, int maxHeight = 0);
   // The titles the window's menu bar draws now, left to right (UTF-8, "&"
   // marks kept); a title moved into the bar's overflow menu is not drawn and
   // not listed. Empty for a window without a menu bar or not presented.

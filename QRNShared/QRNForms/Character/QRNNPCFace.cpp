@@ -190,7 +190,8 @@ void QRNNPC::ComputeBodyTint(NiColor& color, bool checkOut) {
       const float value = (v * channel + (1.0f - kept) * 0.5f) * 255.0f;
       bytes[c] = uint8_t(!(value > 0.0f) ? 0.0f : value >= 255.0f ? 255.0f : value);
     }
-  } else if (!entries.empty()) {
+  } else if (!entries.empty() && HeadDataOf(GetRace(), GetActorBaseFlags() & QRNActorBaseData::kFemale)->ClaimSkinToneReport()) {
+    // Once per race and sex: every head and preview of the session asks again.
     ReportWarning(WarningCategory::FaceGen,
                   "Could not find 'Skin Tone' data from masterfile to apply body tinting for NPC '%s' (%08X). Please "
                   "have an artist add Skin Tone data to this NPC's race.",

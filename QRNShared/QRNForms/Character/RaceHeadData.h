@@ -12,6 +12,7 @@
 // DFTM/DFTF; the tint masks (RaceTintMask::Save). The default hair colours
 // are the race's HCLF.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -81,6 +82,9 @@ class RaceHeadData {
   bool RemoveTintMask(const RaceTintMask* mask);
   // Swaps mask i with its neighbour before (up) or after it; false at either end.
   bool MoveTintMask(uint32_t i, bool up);
+  // True only the first time it is asked: the faces built from this data
+  // report its missing skin tone once, not at every body tint. Any thread.
+  bool ClaimSkinToneReport() const { return !m_skinToneReported.exchange(true); }
 
   // ---- record ----
   // The section for sex (0 male, 1 female).
@@ -116,4 +120,5 @@ class RaceHeadData {
   std::vector<RaceFormSlot> m_hairColors;
   RaceFormSlot m_defaultHairColor;
   std::vector<RaceFormSlot> m_headParts;
+  mutable std::atomic<bool> m_skinToneReported{false};
 };

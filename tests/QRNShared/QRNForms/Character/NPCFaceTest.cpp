@@ -190,10 +190,13 @@ TEST(QRNNPCFace, TintEntriesAndTheBodyTintFollowTheSkinTone) {
   f.npc->ComputeBodyTint(color, true);
   EXPECT_EQ(f.npc->GetTextureLighting(), (std::array<uint8_t, 3>{255, 0, 0}));
   EXPECT_FALSE(f.npc->IsAltered());
-  // Masks without a skin tone: mid grey and the FACEGEN report.
+  // Masks without a skin tone: mid grey and the FACEGEN report, once for the
+  // race however often a head or a preview asks again.
   f.skin->SetMaskType(2);
   f.npc->ComputeBodyTint(color, false);
   EXPECT_EQ(f.npc->GetTextureLighting(), (std::array<uint8_t, 3>{128, 128, 128}));
+  f.npc->ComputeBodyTint(color, true);
+  f.npc->ComputeBodyTint(color, false);
   EXPECT_EQ(f.capture.Count("Could not find 'Skin Tone' data from masterfile to apply body tinting for NPC 'Anna' "
                             "(00000900). Please have an artist add Skin Tone data to this NPC's race.",
                             int(WarningCategory::FaceGen)),
