@@ -19,6 +19,7 @@
 const NiRTTI QXCullingProcess::ms_RTTI("QXCullingProcess", &NiCullingProcess::ms_RTTI);
 
 bool QXCullingProcess::ms_bCompoundFrustumsDisabled = false;
+bool QXCullingProcess::ms_bNonLandCulled = false;
 
 QXCullingProcess::QXCullingProcess(NiVisibleArray* visibleSet) : NiCullingProcess(visibleSet) {}
 

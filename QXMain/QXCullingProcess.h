@@ -115,6 +115,10 @@ class QXCullingProcess : public NiCullingProcess {
   // room lists and occluders (as in mode 3). Set by the render window.
   static bool CompoundFrustumsDisabled() { return ms_bCompoundFrustumsDisabled; }
   static void SetCompoundFrustumsDisabled(bool disabled) { ms_bCompoundFrustumsDisabled = disabled; }
+  // The process-wide state of the render window's non-land culling (Shift+C):
+  // true while every kind of object but land is culled. UI thread.
+  static bool IsNonLandCulled() { return ms_bNonLandCulled; }
+  static void SetNonLandCulled(bool culled) { ms_bNonLandCulled = culled; }
 
  protected:
   // Whether the compound frustum takes part in this decision.
@@ -137,4 +141,5 @@ class QXCullingProcess : public NiCullingProcess {
   uint8_t m_ucDistanceFade = 1;
 
   static bool ms_bCompoundFrustumsDisabled;
+  static bool ms_bNonLandCulled;
 };

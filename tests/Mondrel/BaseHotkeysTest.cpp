@@ -117,7 +117,7 @@ TEST_F(BaseHotkeysTest, KeysFindTheirRowsByCharacterWithTheModifiersHeld) {
   Press(VK_F5, false, false, true);
   Press('V', true, true, false);
   EXPECT_EQ(capture.Count("Delete selection: not available yet"), 0);
-  EXPECT_EQ(capture.Count("Refresh: not available yet"), 1);
+  EXPECT_EQ(capture.Count("Refresh: not available yet"), 0);
   EXPECT_EQ(capture.Count("Paste clipboard contents in place: not available yet"), 0);
   EXPECT_EQ(capture.Count("Paste clipboard contents: not available yet"), 0);
   EXPECT_EQ(NameOf(GetLastHotkeyFunction()), "HKFunc_PasteInPlace");

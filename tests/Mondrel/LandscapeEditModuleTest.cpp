@@ -46,6 +46,7 @@ class LandscapeEditModuleTest : public WorldTest::WorldFixture {
     for (int key : {VK_CONTROL, VK_LBUTTON, VK_RBUTTON}) Win32SetKeyDown(key, false);
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     VLTRenderWindow::GetLandscapeColors() = m_saved;
+    VLTRenderWindow::GetLandscapeColors().KeepBrushPreferences();
     UndoStack::Destroy();
     m_window.reset();
     WorldFixture::TearDown();

@@ -85,6 +85,7 @@ class LandscapeToolWindowsTest : public ::testing::Test {
     EditorStartupState::SetMainWindow(nullptr);
     DestroyWindow(m_main);
     VLTRenderWindow::GetLandscapeColors() = m_savedState;
+    VLTRenderWindow::GetLandscapeColors().KeepBrushPreferences();
     m_handler->ClearData();
   }
   QRNLandTexture* AddTexture(const char* editorID, const char* diffuse, uint32_t uses) {

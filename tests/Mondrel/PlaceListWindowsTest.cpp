@@ -251,7 +251,9 @@ TEST_F(PlaceListWindowsTest, TheBetaCommentsWindowListsColoursAndGoesToTheCommen
   // A reference still in its cell: the render window goes to it.
   DoubleClick(window, 0);
   EXPECT_EQ(m_renderWindow.GetShownCell(), m_cellar);
-  EXPECT_FLOAT_EQ(m_renderWindow.GetCameraPosition()[0], 5.0f);
+  QXPointerHandle<QRNObjectREFR> barrelHandle;
+  barrel->GetHandle(barrelHandle);
+  EXPECT_TRUE(m_renderWindow.IsSelected(barrelHandle));
   // A reference that has left the commented cell: a warning, and the place 100 units up.
   DoubleClick(window, 1);
   EXPECT_EQ(m_capture.Count("Parent cell of ref (00000A02) has changed since betacomment was generated."), 1);

@@ -20,6 +20,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/RoomPortalLinks.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowPrimitiveEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Window.h"
@@ -560,6 +561,126 @@ TEST_F(PrimitiveLinksTest, ABoxZoneGivesACapsuleAlongItsLongerSide) {
     EXPECT_NEAR(std::fabs(start.y - end.y), alongX ? 0.0f : 600.0f * kUnits, 1e-3f);
     EXPECT_NEAR((start.x + end.x) * 0.5f, 700.0f * kUnits, 1e-3f);
   }
+}
+
+// A plane zone's current acts in the half disc behind its plane: the region
+// is the plane's centre, its end the plane's normal (its own Y axis) with the
+// radius, the larger of the plane's width and height (physics units).
+TEST_F(PrimitiveLinksTest, APlaneZoneActsInTheHalfDiscBehindItsPlane) {
+  constexpr float kUnits = 1.0f / 69.99125f;
+  QRNObjectREFR* water = Place(NiPoint3(0.0f, 0.0f, 0.0f));
+  QRNObjectREFR* zone = Place(NiPoint3(300.0f, 100.0f, 20.0f),
+                              QRNBuiltInForms::Get(BuiltInForm::WaterCurrentZoneMarker), kPrimitiveTestPi * 0.5f);
+  zone->GetExtraDataList().AddPrimitive(std::make_unique<VLTPrimitivePlane>(400.0f, 120.0f, VLTPrimitive::Colour{}));
+  auto* data = new ExtraWaterCurrentZoneData();
+  zone->GetExtraDataList().AddExtra(data);
+  data->m_vectorL = QRNPoint3{1.0f, 0.0f, 0.0f};
+  AttachZoneToWaterReferences(zone, {water});
+  QXCurrent* current = water->GetExtraDataList().GetOrCreateWaterCurrent(false, 0);
+  ASSERT_NE(current, nullptr);
+  const QXCurrentAction* action = current->GetFirstAction();
+  ASSERT_NE(action, nullptr);
+  ASSERT_EQ(action->GetType(), int32_t(QXCurrentAction::HALF_CIRCLE));
+  EXPECT_NEAR(action->region.x, 300.0f * kUnits, 1e-4f);
+  EXPECT_NEAR(action->region.y, 100.0f * kUnits, 1e-4f);
+  EXPECT_NEAR(action->region.z, 20.0f * kUnits, 1e-4f);
+  const NiPoint3 normal = zone->GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f);
+  const QXCurrentVector& end = action->GetRegionEnd();
+  EXPECT_NEAR(end.x, normal.x, 1e-5f);
+  EXPECT_NEAR(end.y, normal.y, 1e-5f);
+  EXPECT_NEAR(end.z, normal.z, 1e-5f);
+  EXPECT_NEAR(end.w, 200.0f * kUnits, 1e-4f);
+  // Behind the plane and inside the radius the current flows; in front of it, or beyond the radius, not.
+  struct Case {
+    float along;  // world units along the normal from the plane's centre
+    bool flows;
+  } const cases[] = {{-100.0f, true}, {-190.0f, true}, {100.0f, false}, {-260.0f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.along);
+    const QXCurrentVector at{(300.0f + c.along * normal.x) * kUnits, (100.0f + c.along * normal.y) * kUnits,
+                             20.0f * kUnits, 0.0f};
+    QXCurrentVector flow{}, spin{};
+    EXPECT_EQ(action->Apply(at, flow, spin), c.flows);
+  }
+}
+
+// Turned together with another reference, a box zone builds its capsule
+// again along its new long side.
+TEST_F(PrimitiveLinksTest, AZoneTurnedInAGroupRebuildsItsCurrentAlongItsNewAxis) {
+  auto* waterType = new QRNPlaceholderForm(kFormTypeWATR);
+  waterType->SetFormID(0x7920, false);
+  QRNDataHandler::GetSingleton()->AddForm(waterType);
+  auto* pondBase = new QRNObjectACTI();
+  pondBase->SetFormID(0x7921, false);
+  pondBase->SetWaterForm(waterType);
+  QRNDataHandler::GetSingleton()->AddForm(pondBase);
+  QRNObjectREFR* water = Place(NiPoint3(700.0f, 0.0f, 0.0f), pondBase);
+  QRNObjectREFR* zone = Place(NiPoint3(700.0f, 0.0f, 0.0f), QRNBuiltInForms::Get(BuiltInForm::WaterCurrentZoneMarker));
+  zone->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(300.0f, 100.0f, 50.0f), {}));
+  QRNObjectREFR* crate = Place(NiPoint3(700.0f, 0.0f, 0.0f));
+  AttachZoneToWaterReferences(zone, {water});
+  const auto axisOfCapsule = [&]() {
+    QXCurrent* current = water->GetExtraDataList().GetOrCreateWaterCurrent(false, 0);
+    const QXCurrentAction* action = current != nullptr ? current->GetFirstAction() : nullptr;
+    EXPECT_NE(action, nullptr);
+    if (action == nullptr) return NiPoint3(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(current->GetActionCount(), 1);
+    return NiPoint3(action->GetRegionEnd().x - action->region.x, action->GetRegionEnd().y - action->region.y, 0.0f);
+  };
+  ASSERT_GT(std::fabs(axisOfCapsule().x), 1.0f);
+  Select({zone, crate});
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  // A quarter turn about Z: a drag of 10 pixels is a tenth of them times the rotation speed.
+  const float rotate = EditorPreferences::Get().movement.fObjRotate.GetFloat();
+  const uint32_t flags = EditorPreferences::Get().movement.uFlags.GetUnsigned();
+  EditorPreferences::Get().movement.fObjRotate.SetFloat(kPrimitiveTestPi * 0.5f);
+  EditorPreferences::Get().movement.uFlags.SetUnsigned(flags & ~0x3u);
+  module->OnRotate(2, 10);
+  EditorPreferences::Get().movement.fObjRotate.SetFloat(rotate);
+  EditorPreferences::Get().movement.uFlags.SetUnsigned(flags);
+  const NiPoint3 axis = axisOfCapsule();
+  EXPECT_NEAR(axis.x, 0.0f, 1e-2f);
+  EXPECT_GT(std::fabs(axis.y), 1.0f);
+}
+
+// A current marker turned in the render window gives its water the new
+// direction at the same speed, however often it is turned or dragged.
+TEST_F(PrimitiveLinksTest, TurningACurrentMarkerTurnsItsWatersCurrentAndKeepsItsSpeed) {
+  auto* waterType = new QRNPlaceholderForm(kFormTypeWATR);
+  waterType->SetFormID(0x7910, false);
+  QRNDataHandler::GetSingleton()->AddForm(waterType);
+  auto* pondBase = new QRNObjectACTI();
+  pondBase->SetFormID(0x7911, false);
+  pondBase->SetWaterForm(waterType);
+  QRNDataHandler::GetSingleton()->AddForm(pondBase);
+  QRNObjectREFR* pond = Place(NiPoint3(0.0f, 0.0f, 0.0f), pondBase);
+  pond->GetExtraDataList().SetCurrentLinearVelocity({0.0f, 2.0f, 0.0f});
+  QRNObjectREFR* marker = pond->AddWaterCurrentMarker();
+  ASSERT_NE(marker, nullptr);
+  pond->OnMoved();
+  EXPECT_EQ(marker->GetScalePercent(), 20u);  // speed 2 at 0.1 per unit
+  auto* module = dynamic_cast<VLTRenderWindowReferenceEditModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+  ASSERT_NE(module, nullptr);
+  for (const float turn : {kPrimitiveTestPi * -0.5f, kPrimitiveTestPi * -0.5f, 0.0f}) {
+    SCOPED_TRACE(turn);
+    module->ApplyReferenceAngles(marker, NiPoint3(0.0f, 0.0f, turn));
+    QRNPoint3 velocity;
+    pond->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+    const NiPoint3 axis = marker->GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(velocity.x, 2.0f * axis.x, 1e-3f);
+    EXPECT_NEAR(velocity.y, 2.0f * axis.y, 1e-3f);
+    EXPECT_NEAR(marker->GetAngle().z, turn, 1e-4f);
+    EXPECT_EQ(marker->GetScalePercent(), 20u);
+  }
+  // Dragged away, it comes back onto its water with the same current.
+  marker->SetPosition({500.0f, 0.0f, 0.0f});
+  marker->OnMoved();
+  EXPECT_FLOAT_EQ(marker->GetPosition().x, 0.0f);
+  QRNPoint3 velocity;
+  pond->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+  EXPECT_NEAR(velocity.y, 2.0f, 1e-3f);
+  EXPECT_EQ(marker->GetScalePercent(), 20u);
 }
 
 // Deleting a multibound marker in the reference module gives what its

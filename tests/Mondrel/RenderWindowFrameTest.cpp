@@ -182,6 +182,12 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     // A smaller shadow mask left by an earlier run; the dialog's creation
     // sets it back to full size.
     if (Setting* quarter = INISettingCollection::GetSingleton()->Find("iShadowMaskQuarter:Display")) quarter->SetInt(2);
+    // The scenes here are laid out for a shown cell seen from 1000 units above.
+    m_cellCameraDistance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
+    if (m_cellCameraDistance != nullptr) {
+      m_savedCellCameraDistance = m_cellCameraDistance->GetFloat();
+      m_cellCameraDistance->SetFloat(1000.0f);
+    }
     m_window = std::make_unique<VLTRenderWindow>();
     m_window->Show(nullptr, nullptr);
     m_hasRenderer = QXRendererSetup::GetRenderer() != nullptr;
@@ -205,6 +211,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     (*m_handler)->ClearData();
     std::filesystem::remove_all("data");
     UnregisterClassA("MonitorClass", nullptr);
+    if (m_cellCameraDistance != nullptr) m_cellCameraDistance->SetFloat(m_savedCellCameraDistance);
     ResourceSystemTest::TearDown();
   }
 
@@ -241,6 +248,8 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
   std::unique_ptr<HandlerTestScope> m_handler = std::make_unique<HandlerTestScope>();
   std::unique_ptr<VLTRenderWindow> m_window;
   EditorSceneRoots m_roots;
+  Setting* m_cellCameraDistance = nullptr;
+  float m_savedCellCameraDistance = 256.0f;
   bool m_hasRenderer = false;
 };
 

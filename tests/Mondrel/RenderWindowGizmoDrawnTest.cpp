@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/Setting.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -110,6 +113,12 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     QXModelDB::SetByName(true);
     QXModelDB::Initialize();
     RegisterDialogClassClone("MonitorClass");
+    // The scenes here are laid out for a shown cell seen from 1000 units above.
+    m_cellCameraDistance = INIPrefSettingCollection::GetSingleton()->Find("fCellCameraInitialDistance:General");
+    if (m_cellCameraDistance != nullptr) {
+      m_savedCellCameraDistance = m_cellCameraDistance->GetFloat();
+      m_cellCameraDistance->SetFloat(1000.0f);
+    }
     m_window = std::make_unique<VLTRenderWindow>();
     m_window->Show(nullptr, nullptr);
     m_hasRenderer = QXRendererSetup::GetRenderer() != nullptr;
@@ -138,6 +147,7 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     (*m_handler)->ClearData();
     std::filesystem::remove_all("data");
     UnregisterClassA("MonitorClass", nullptr);
+    if (m_cellCameraDistance != nullptr) m_cellCameraDistance->SetFloat(m_savedCellCameraDistance);
     ResourceSystemTest::TearDown();
   }
 
@@ -227,6 +237,8 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
   std::unique_ptr<HandlerTestScope> m_handler = std::make_unique<HandlerTestScope>();
   std::unique_ptr<VLTRenderWindow> m_window;
   EditorSceneRoots m_roots;
+  Setting* m_cellCameraDistance = nullptr;
+  float m_savedCellCameraDistance = 256.0f;
   bool m_hasRenderer = false;
   std::vector<QRNObjectREFR*> m_references;
   std::vector<NiPointer<NiTriShape>> m_boxes;

@@ -1,5 +1,7 @@
-// The render window's go-to from the lock list, the pick record, the Havok
-// stop and the light radius display with its main-window command.
+// The render window's go-to from the lock list (it selects the reference;
+// its framing is tested with a drawn reference in a dialog of its own), the
+// pick record, the Havok stop and the light radius display with its
+// main-window command.
 
 #include <gtest/gtest.h>
 
@@ -103,9 +105,9 @@ TEST(RenderWindowGoTo, ALockListDoubleClickTakesTheRenderWindowToTheRowsReferenc
   ASSERT_FALSE(handle.IsNull());
   EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{handle.GetValue()});
   EXPECT_EQ(renderWindow.GetShownCell(), &cell);
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 200.0f);
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[1], -50.0f);
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[2], 8.0f);
+  // Without a dialog there is no camera to frame the reference with, and the
+  // camera is never put at the reference's origin, inside it.
+  EXPECT_FALSE(renderWindow.GetCameraPosition()[0] == 200.0f && renderWindow.GetCameraPosition()[1] == -50.0f);
 
   // Outside the rows nothing changes.
   DoubleClick(window, -1);

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
@@ -93,6 +94,33 @@ TEST_F(UndoStackTest, MovingThreeReferencesUndoesAndRedoesInOneStep) {
   EXPECT_EQ(references[0]->GetPosition().x, 1100.0f);
   EXPECT_EQ(references[1]->GetPosition().y, 800.0f);
   EXPECT_EQ(references[2]->GetPosition().z, 64.0f);
+}
+
+// An NPC's height is part of its reference's scale in the world but not of
+// the reference's own scale: undoing a move leaves the own scale as it was.
+TEST_F(UndoStackTest, UndoingAMoveOfATallOrShortNPCKeepsItsScale) {
+  uint32_t formID = 0x7A00;
+  for (const float height : {1.5f, 0.8f, 1.0f}) {
+    SCOPED_TRACE(height);
+    auto* npc = new QRNNPC();
+    npc->SetFormID(formID++, false);
+    npc->SetHeight(height);
+    (*m_handler)->AddForm(npc);
+    QRNObjectREFR* reference = Place(Cell(0, 0), npc);
+    reference->SetScale(1.2f);
+    const float x = reference->GetPosition().x;
+    VLTRenderWindowSelection selection = SelectionOf({reference});
+    UndoStack history;
+    history.AddReferenceChange(kUndoReferenceTransform, selection);
+    reference->SetPosition({x + 300.0f, 0.0f, 0.0f});
+    history.AddReferenceChange(kUndoReferenceTransform, selection);
+    history.Undo();
+    EXPECT_EQ(reference->GetPosition().x, x);
+    EXPECT_EQ(reference->GetScalePercent(), 120u);
+    history.Redo();
+    EXPECT_EQ(reference->GetPosition().x, x + 300.0f);
+    EXPECT_EQ(reference->GetScalePercent(), 120u);
+  }
 }
 
 TEST_F(UndoStackTest, AMoveIntoAnotherCellIsUndoneIntoTheFirstCell) {

@@ -411,10 +411,11 @@ void ShowRow(HWND list, int row) {
   if (type == kFormTypeREFR) {
     auto* reference = form->AsReference();
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
-    ShowCellInRenderWindow(reference->GetParentCell(), false);
+    // The render window shows the reference's cell, selects it and frames it.
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
-      const float position[3] = {reference->GetPosition().x, reference->GetPosition().y, reference->GetPosition().z};
-      renderWindow->PlaceCamera(position);
+      QXPointerHandle<QRNObjectREFR> handle;
+      reference->GetHandle(handle);
+      renderWindow->GoToReference(handle);
     }
     return;
   }

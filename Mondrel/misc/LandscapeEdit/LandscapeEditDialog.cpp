@@ -246,18 +246,23 @@ INT_PTR HandleCommand(HWND dialog, WPARAM wParam) {
   switch (id) {
     case 1000:
       if (changed) state.brushRadius = ReadInt(dialog, 1000);
+      state.KeepBrushPreferences();
       return TRUE;
     case 1017:
       state.brushRadius = ReadInt(dialog, 1000);
+      state.KeepBrushPreferences();
       return TRUE;
     case 1002:
       if (changed) state.falloffPercent = ReadInt(dialog, 1002);
+      state.KeepBrushPreferences();
       return TRUE;
     case 1003:
       if (changed) state.maxOpacity = ReadInt(dialog, 1003);
+      state.KeepBrushPreferences();
       return TRUE;
     case 1004:
       if (changed) state.targetHeight = GetDlgItemFloat(dialog, 1004);
+      state.KeepBrushPreferences();
       return TRUE;
     case 1006:
     case 1009:
@@ -268,12 +273,14 @@ INT_PTR HandleCommand(HWND dialog, WPARAM wParam) {
       return TRUE;
     case 1007:
       state.flags ^= VLTLandscapeColorState::kFlagShowEditRadius;
+      state.KeepBrushPreferences();
       if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get(); renderWindow != nullptr && renderWindow->GetWindow()) {
         SendMessageA(renderWindow->GetWindow(), WM_USER + 20, 1, 0);
       }
       return TRUE;
     case 5518:
       state.flags ^= VLTLandscapeColorState::kFlagAbsoluteHeight;
+      state.KeepBrushPreferences();
       SendMessageA(dialog, kLandscapeEditRefresh, 0, 0);
       return TRUE;
     case 5413:

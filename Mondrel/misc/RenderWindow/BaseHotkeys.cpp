@@ -26,6 +26,8 @@
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/QXCullingProcess.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ namespace {
 
 // The bit of "uFlags:Movement" set while gizmos show world axes.
 constexpr uint32_t kGizmoWorldAlignedFlag = 0x40;
+// The bit of "uFlags:Movement" set while camera moves load the cells around the camera.
+constexpr uint32_t kCameraLoadsCellsFlag = 0x4;
 
 void SendMainWindowCommand(uint32_t command) {
   if (HWND main = EditorStartupState::GetMainWindow()) SendMessageA(main, WM_COMMAND, WPARAM(command), 0);
@@ -69,33 +73,53 @@ void ToggleEditModuleWith(const char* other) {
 
 // ---- The rows' functions ----
 
-void HKFunc_AnchorCamera(VLTRenderWindowEditModule*) {
+// The camera orbits the selection's centre, backed away along its view by
+// the module's framing factor times the selection's radius.
+void HKFunc_AnchorCamera(VLTRenderWindowEditModule* module) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr || window->GetCameraRig() == nullptr) return;
-  if (window->GetSelectionGroup().empty()) {
-    window->GetCameraRig()->ReleaseAnchor();
+  VLTRenderWindowCamera* camera = window->GetCameraRig();
+  NiPoint3 centre(0.0f, 0.0f, 0.0f);
+  float radius = 0.0f;
+  if (window->IsSelectionEmpty() || module == nullptr || !module->GetSelectionBounds(centre, radius, true)) {
+    camera->ReleaseAnchor();
     return;
   }
-  // Anchoring on the selection needs its bounds from the edit module.
-  ReportEditModuleCommandNotAvailable("Anchor the camera");
+  camera->SetAnchor(centre, radius, true);
+  window->OnCameraMoved();
 }
 
-void HKFunc_CycleThroughCameraViews(VLTRenderWindowEditModule*) {
+// The next of the four views, framing the selection when there is one.
+void HKFunc_CycleThroughCameraViews(VLTRenderWindowEditModule* module) {
   VLTRenderWindow* window = VLTRenderWindow::Get();
   if (window == nullptr || window->GetCameraRig() == nullptr) return;
   VLTRenderWindowCamera* camera = window->GetCameraRig();
   camera->SetView((camera->GetView() + 1) % 4);
+  NiPoint3 centre(0.0f, 0.0f, 0.0f);
+  float radius = 0.0f;
+  if (module != nullptr && module->GetSelectionBounds(centre, radius, false)) {
+    camera->LookAt(centre, module->GetFramingDistanceFactor() * radius);
+    window->OnCameraPlaced();
+    window->OnCameraMoved();
+  }
+  window->UpdatePositionText();
   window->UpdateCaption();
   camera->UpdateOrbitDirection();
 }
 
+// Everything but land goes or comes back as one group, the marker
+// categories' show flags with it.
 void HKFunc_ToggleNonlandCulling(VLTRenderWindowEditModule*) {
   static const uint32_t kinds[] = {4, 0, 1, 3, 7, 14};
-  SetNodeKindsCulled(kinds, 6, !IsNodeKindCulled(4));
+  const bool culled = !IsNodeKindCulled(4);
+  SetNodeKindsCulled(kinds, 6, culled);
+  ShowHideOptions::SetAllShown(!culled);
+  QXCullingProcess::SetNonLandCulled(culled);
 }
 
-void HKFunc_ClearSelection(VLTRenderWindowEditModule*) {
-  if (VLTRenderWindow* window = VLTRenderWindow::Get()) window->GetSelection().Clear(true);
+// Through the module, so that its gizmo leaves the references with them.
+void HKFunc_ClearSelection(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->ClearSelection(true);
 }
 
 void HKFunc_Copy(VLTRenderWindowEditModule* module) {
@@ -106,6 +130,7 @@ void HKFunc_CutSelection(VLTRenderWindowEditModule* module) {
 }
 void HKFunc_DeleteSelection(VLTRenderWindowEditModule* module) {
   if (module != nullptr) module->DeleteSelection();
+  RequestRenderWindowRedraw();
 }
 
 void HKFunc_DropCamera(VLTRenderWindowEditModule*) {
@@ -140,9 +165,11 @@ void HKFunc_EditNavmesh(VLTRenderWindowEditModule*) { ToggleEditModuleWith("NavM
 void HKFunc_ObjectPalette(VLTRenderWindowEditModule*) { SendMainWindowCommand(40686); }
 void HKFunc_Paste(VLTRenderWindowEditModule* module) {
   if (module != nullptr) module->Paste(false);
+  RequestRenderWindowRedraw();
 }
 void HKFunc_PasteInPlace(VLTRenderWindowEditModule* module) {
   if (module != nullptr) module->Paste(true);
+  RequestRenderWindowRedraw();
 }
 void HKFunc_PickingPreferences(VLTRenderWindowEditModule*) { SendMainWindowCommand(40744); }
 
@@ -151,15 +178,28 @@ void HKFunc_Redo(VLTRenderWindowEditModule* module) {
   if (module != nullptr) module->RefreshGizmo();
 }
 
-void HKFunc_Refresh(VLTRenderWindowEditModule*) { ReportEditModuleCommandNotAvailable("Refresh"); }
+// The cells around the camera loaded again, the grid as wide as the settings say.
+void HKFunc_Refresh(VLTRenderWindowEditModule*) {
+  VLTRenderWindow* window = VLTRenderWindow::Get();
+  const Setting* grids = INISettingCollection::GetSingleton()->Find("uGridsToLoad:General");
+  if (window != nullptr) window->ReloadWorld(grids != nullptr ? grids->GetUnsigned() : 5);
+}
 void HKFunc_Save(VLTRenderWindowEditModule*) { SendMainWindowCommand(40146); }
 
-// The held keys of a drag: the base drag logic asks the registry whether
-// their combinations are down, so pressing them alone does nothing.
-void HKFunc_SetLightFadeScalingKeyDown(VLTRenderWindowEditModule*) {}
-void HKFunc_SetLightFOVScalingKeyDown(VLTRenderWindowEditModule*) {}
-void HKFunc_SetLightSDBScalingKeyDown(VLTRenderWindowEditModule*) {}
-void HKFunc_SetScalingKeyDown(VLTRenderWindowEditModule*) {}
+// The held keys of a drag: each names what a scaling drag changes; the base
+// drag logic asks the registry whether their combinations are down.
+void HKFunc_SetLightFadeScalingKeyDown(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetScalingTarget(2);
+}
+void HKFunc_SetLightFOVScalingKeyDown(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetScalingTarget(3);
+}
+void HKFunc_SetLightSDBScalingKeyDown(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetScalingTarget(4);
+}
+void HKFunc_SetScalingKeyDown(VLTRenderWindowEditModule* module) {
+  if (module != nullptr) module->SetScalingTarget(1);
+}
 
 void HKFunc_ToggleGizmoOrientation(VLTRenderWindowEditModule* module) {
   if (module == nullptr) return;
@@ -224,11 +264,10 @@ void HKFunc_ShowSceneGraph(VLTRenderWindowEditModule* module) {
 }
 void HKFunc_ToggleBrightLights(VLTRenderWindowEditModule*) { SendMainWindowCommand(40208); }
 
+// Whether camera moves load the cells around the camera: bit 2 of the movement flags.
 void HKFunc_ToggleCellWindowLoads(VLTRenderWindowEditModule*) {
-  VLTRenderWindow* window = VLTRenderWindow::Get();
-  if (window == nullptr) return;
-  const uint32_t bit = VLTRenderWindow::kViewLoadDone;
-  window->SetViewFlag(bit, (window->GetViewFlags() & bit) == 0);
+  Setting& flags = EditorPreferences::Get().movement.uFlags;
+  flags.SetUnsigned(flags.GetUnsigned() ^ kCameraLoadsCellsFlag);
 }
 
 void HKFunc_ToggleCollisionGeometry(VLTRenderWindowEditModule*) { SendMainWindowCommand(40189); }

@@ -320,7 +320,11 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   const bool begun = renderer->BeginUsingRenderTargetGroup(drawn, NiRenderTargetGroup::CLEAR_ALL);
   if (begun) {
     m_mainAccumulator->m_bDeferredShadows = mask != nullptr;
+    // The wireframe view draws the scene's faces as lines; the gizmo stays solid.
+    NiDX9RenderState* state = renderer->GetRenderState();
+    if (m_wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     DrawScene(camera, m_scene, culler, node, mirror);
+    if (m_wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     m_mainAccumulator->m_bDeferredShadows = false;
     if (sceneTarget == nullptr) DrawGizmoOnTop(camera, culler, gizmo, drawn);
     renderer->EndUsingRenderTargetGroup();

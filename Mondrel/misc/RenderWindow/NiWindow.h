@@ -67,6 +67,9 @@ class NiWindow : public QXRendererWindow {
 
   NiAVObject* GetScene() const { return m_scene; }
   uint32_t GetFramesDrawn() const { return m_framesDrawn; }
+  // Whether Render draws the scene's faces as lines (the wireframe view).
+  void SetWireframe(bool wireframe) { m_wireframe = wireframe; }
+  bool IsWireframe() const { return m_wireframe; }
   QXShaderAccumulator* GetMainAccumulator() const { return m_mainAccumulator; }
   QXShaderAccumulator* GetSecondAccumulator() const { return m_secondAccumulator; }
   QXShaderAccumulator* GetShadowAccumulator() const { return m_shadowAccumulator; }
@@ -151,6 +154,7 @@ class NiWindow : public QXRendererWindow {
   HWND m_dialog = nullptr;
   NiPointer<NiAVObject> m_scene;
   uint32_t m_framesDrawn = 0;
+  bool m_wireframe = false;
   std::vector<NiPointer<NiCamera>> m_cameras;
   NiPointer<QXShaderAccumulator> m_mainAccumulator;
   NiPointer<QXShaderAccumulator> m_secondAccumulator;

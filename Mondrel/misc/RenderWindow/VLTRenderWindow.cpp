@@ -12,15 +12,18 @@
 #include "Mondrel/misc/CellView/CellView.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/NiWindow.h"
 #include "Mondrel/misc/RenderWindow/OrthoGrid/VLTRenderOrthoGrid.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowBorder.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Platform/Win32/Win32Gdi.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -34,6 +37,7 @@
 #include "QXMain/QXCullingProcess.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
+#include "QXMain/SettingT.h"
 #include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
@@ -46,6 +50,7 @@
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 
 namespace {
 
@@ -63,7 +68,21 @@ void UpdateVisualDebuggerCamera(const NiCamera* camera) {
                                   PhysicsGlue::ToPhysics(frustum.m_fFar), 75.0f, "Render Window");
 }
 
+// The frames of the frame-time average.
+SettingT<INISettingCollection> uFPSPollFrameCount(uint32_t(30), "uFPSPollFrameCount:General");
+
+// A preference of the render window's by name, or fallback when it is not registered.
+bool RenderWindowFlag(const char* name, bool fallback) {
+  const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
+  if (setting == nullptr) setting = INISettingCollection::GetSingleton()->Find(name);
+  return setting != nullptr ? setting->GetBool() : fallback;
+}
+
 VLTRenderWindow* g_renderWindow = nullptr;
+// Set while the dialog has lost the keyboard focus.
+bool g_renderWindowLostFocus = false;
+// The main menu's item checked while the render window is shown (not minimised).
+constexpr UINT kRenderWindowMenuItem = 40423;
 VLTLandscapeColorState g_landscapeColors;
 bool g_showPortals = false;
 bool g_cameraFrozen = false;
@@ -92,6 +111,10 @@ void ApplyRenderWindowDebugSwitch(bool on, bool otherOn) {
 VLTRenderWindow::VLTRenderWindow() : m_orthoGrid(std::make_unique<VLTRenderOrthoGrid>()) { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
+  // Only a handler that still lives holds the window; a destroyed one took its sinks along.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler != nullptr && &handler->GetEditorEvents() == m_editorEvents) m_editorEvents->UnregisterSink(this);
+  m_editorEvents = nullptr;
   DestroyGizmos();
   m_border.reset();
   DestroyWindowNow();
@@ -103,6 +126,22 @@ VLTRenderWindow::~VLTRenderWindow() {
 }
 
 VLTRenderWindow* VLTRenderWindow::Get() { return g_renderWindow; }
+
+void VLTRenderWindow::ListenToDataHandler() {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr || &handler->GetEditorEvents() == m_editorEvents) return;
+  m_editorEvents = &handler->GetEditorEvents();
+  m_editorEvents->AddEventSink(this);
+}
+
+QXEventResult VLTRenderWindow::ProcessEvent(const QRNDataHandlerEditorEvent* event,
+                                            QXTEventSource<QRNDataHandlerEditorEvent>*) {
+  if (event != nullptr && event->m_code == QRNDataHandlerEditorEvent::kFilesClosed && m_window != nullptr)
+    InvalidateRect(m_window, nullptr, TRUE);
+  return QXEventResult::Continue;
+}
+
+bool VLTRenderWindow::HasLostFocus() { return g_renderWindowLostFocus; }
 
 bool VLTRenderWindow::IsCameraFrozen() { return g_cameraFrozen; }
 
@@ -184,16 +223,15 @@ void VLTRenderWindow::NotifyLoadEnd() { m_loading = false; }
 // runs, each idle frame steps it: nothing waits in the model loader and no
 // key or mouse input is queued.
 void VLTRenderWindow::UpdateFrame() {
-  // 1. No nested frame, none unless Active.
-  if ((m_flags & kFlagInFrame) != 0 || (m_window != nullptr && m_state != kActive)) return;
+  // 1. No nested frame, none without the dialog or unless Active.
+  if ((m_flags & kFlagInFrame) != 0 || m_window == nullptr || m_state != kActive) return;
   VLTRenderWindowEditModuleManager::Get().EndOverlayIfRequested();
   m_flags |= kFlagInFrame;
   ++m_frames;
   // 3-4. The editor's frame timer and the frame-time average.
   GetFrameTimer().Tick();
   const DWORD now = GetTickCount();
-  const Setting* pollCount = INISettingCollection::GetSingleton()->Find("uFPSPollFrameCount:General");
-  const uint32_t poll = pollCount != nullptr ? pollCount->GetUnsigned() : 30;
+  const uint32_t poll = uFPSPollFrameCount.GetUnsigned();
   if (poll != 0) {
     if (m_framesAveraged == poll) {
       m_framesAveraged = 0;
@@ -212,7 +250,13 @@ void VLTRenderWindow::UpdateFrame() {
   // 6. Finished background work, then cell work while no input waits.
   QRN* world = QRN::GetSingletonOrNull();
   if (world != nullptr) {
-    if (IOManager* io = IOManager::GetSingleton()) io->ProcessCompletedTasks();
+    // Without background loading the frame waits for the loads under way.
+    if (IOManager* io = IOManager::GetSingleton()) {
+      if (!RenderWindowFlag("bBackgroundLoading:General", true) && IOManager::IsActiveFlagSet())
+        io->WaitForCompletion(5);
+      else
+        io->ProcessCompletedTasks();
+    }
     const bool loaderBusy = ModelLoader::GetSingletonOrNull() != nullptr && ModelLoader::GetSingletonOrNull()->IsBusy();
     if (world->HasPendingCellWork() && !loaderBusy && GetQueueStatus(QS_INPUT) == 0) world->Update(0);
   }
@@ -222,8 +266,15 @@ void VLTRenderWindow::UpdateFrame() {
     if (DistantTerrainManager* terrain = space != nullptr ? space->GetTerrainManager() : nullptr)
       terrain->SetCameraPosition(m_cameraRig->GetSceneCamera()->GetWorldLocation());
   }
-  // 7-10. The world advances with a cell shown.
-  if (world != nullptr && m_currentCell != nullptr) {
+  // 7. The world advances while the simulation runs, and with a cell shown
+  // while the render window's water updates and the module draws continuously.
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  const bool advances =
+      world != nullptr && (!QRN::IsWorldFrozen() ||
+                           (m_currentCell != nullptr && RenderWindowFlag("bUpdateRenderWindowWater:Water", true) &&
+                            (module == nullptr || module->NeedsContinuousRender())));
+  // 8-10.
+  if (advances) {
     OnCameraMoved();
     if (!IsPhysicsPaused() && m_cameraRig != nullptr) UpdateVisualDebuggerCamera(m_cameraRig->GetSceneCamera());
     world->UpdateFrame(0.0f);
@@ -252,6 +303,7 @@ void VLTRenderWindow::Render() {
   static const ImageSpaceData s_defaultImageSpace;
   QXShaderManager::SetImageSpaceBaseData(m_currentCell != nullptr ? m_currentCell->GetImageSpace()
                                                                   : s_defaultImageSpace.m_afData);
+  m_viewport->SetWireframe((m_renderFlags & kRenderWireframe) != 0);
   m_viewport->Render(m_cameraRig->GetSceneCamera(), nullptr, m_cullingProcess, nullptr, nullptr,
                      ShadowSceneNode::Get(0), m_sceneRoots != nullptr && m_sceneRoots->m_flag != 0);
   m_viewport->Present();
@@ -263,8 +315,19 @@ void VLTRenderWindow::Render() {
 }
 
 void VLTRenderWindow::UpdateMemoryStats(bool keepTotal) {
+  // With "bUpdateMNumberForSelected:General" the selection's own share is
+  // measured too, and the total is that share and the rest of the scene.
+  const bool perSelection = RenderWindowFlag("bUpdateMNumberForSelected:General", false);
+  if (perSelection) {
+    uint64_t selected = 0;
+    m_selection.Visit([&selected](QRNObjectREFR* reference) {
+      if (NiAVObject* root = reference->Get3D()) selected += VLTSceneInfo::MeasureGeometryMemory(root);
+    });
+    m_memorySelected = selected;
+  }
   if (!keepTotal) {
-    m_memoryTotal = VLTSceneInfo::MeasureLoadedArea();
+    const uint64_t area = VLTSceneInfo::MeasureLoadedArea();
+    m_memoryTotal = perSelection ? m_memorySelected + (area > m_memorySelected ? area - m_memorySelected : 0) : area;
     m_memoryMeasured = true;
   }
   m_flags |= kFlagBorder;
@@ -363,10 +426,25 @@ void VLTRenderWindow::UpdateCaption() {
     std::snprintf(caption, sizeof(caption), "%s", kCaption);
   } else {
     const char* id = m_currentCell->GetFormEditorID();
-    char memory[128] = "";
-    if (m_memoryMeasured) VLTSceneInfo::FormatMemoryUsage(m_memoryTotal, memory, sizeof(memory), false);
-    std::snprintf(caption, sizeof(caption), "%s [%s, %s] - M#: %s", id != nullptr ? id : "",
-                  m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), memory);
+    if (id == nullptr) id = "";
+    char memory[128] = "", selected[128] = "", without[128] = "";
+    if (m_memoryMeasured) {
+      VLTSceneInfo::FormatMemoryUsage(m_memoryTotal, memory, sizeof(memory), false);
+      VLTSceneInfo::FormatMemoryUsage(m_memorySelected, selected, sizeof(selected), false);
+      VLTSceneInfo::FormatMemoryUsage(m_memoryTotal > m_memorySelected ? m_memoryTotal - m_memorySelected : 0, without,
+                                      sizeof(without), false);
+    }
+    if (!RenderWindowFlag("bUpdateMNumberForSelected:General", false)) {
+      std::snprintf(caption, sizeof(caption), "%s [%s, %s] - M#: %s", id, m_cameraRig->GetViewName(false),
+                    m_cameraRig->GetProjectionName(), memory);
+    } else if (m_currentCell->IsInterior()) {
+      std::snprintf(caption, sizeof(caption), "%s [%s, %s] - M#: %s     Selected M#: %s      Without selected M#: %s",
+                    id, m_cameraRig->GetViewName(false), m_cameraRig->GetProjectionName(), memory, selected, without);
+    } else {
+      std::snprintf(caption, sizeof(caption), "%s %d,%d [%s, %s] - M#: %s     Selected M#: %s     Without selected M#: %s",
+                    id, m_currentCell->GetGridX(), m_currentCell->GetGridY(), m_cameraRig->GetViewName(true),
+                    m_cameraRig->GetProjectionName(), memory, selected, without);
+    }
   }
   SetWindowTextA(m_window, caption);
 }
@@ -406,8 +484,10 @@ void VLTRenderWindow::OnCameraPlaced() {
   // In an exterior the loaded grid follows the camera across cell borders
   // (the world manager's hysteresis decides when). Showing a cell gives the
   // grid its first centre; a camera move alone never loads a worldspace.
+  // Only while camera moves load cells (bit 2 of "uFlags:Movement", Alt+A).
+  const bool loadsCells = (EditorPreferences::Get().movement.uFlags.GetUnsigned() & 4) != 0;
   QRN* world = QRN::GetSingletonOrNull();
-  if (world != nullptr && !m_loading && world->GetCurrentInteriorCell() == nullptr &&
+  if (world != nullptr && loadsCells && !m_loading && world->GetCurrentInteriorCell() == nullptr &&
       world->GetCurrentWorldSpace() != nullptr && world->GetCentreX() != QRN::kUnset &&
       world->GetCentreY() != QRN::kUnset) {
     world->UpdateCentreFromPosition(m_camera, false);
@@ -499,25 +579,139 @@ bool VLTRenderWindow::GoToReference(const QXPointerHandle<QRNObjectREFR>& handle
   // No frames while the world changes; every path ends Active again.
   m_state = kSuspended;
   QXHandleRefPointer<QRNObjectREFR> reference;
-  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference)) {
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, reference) ||
+      reference->GetParentCell() == nullptr) {
     Activate();
     return false;
   }
-  if (QRNObjectCELL* cell = reference->GetParentCell()) {
-    ShowCell(cell, false);
-  } else {
-    m_shownCell = nullptr;
-  }
+  ShowCell(reference->GetParentCell(), false);
+  // The reference's 3D is loaded before it is framed.
+  if (IOManager* io = IOManager::GetSingleton()) io->WaitForCompletion(5);
   Activate();
-  m_selection.Clear(false);
-  m_selection.AddReference(handle, false);
-  const QRNPoint3& position = reference->GetPosition();
-  const float camera[3] = {position.x, position.y, position.z};
-  PlaceCamera(camera);
+  // Selected through the window (a reference whose form dialog is open is
+  // not), then seen from outside its bounds, looking at their centre.
+  SelectReference(handle, true);
+  FrameSelection();
   return true;
 }
 
+float VLTRenderWindow::GetFramingDistanceFactor() const {
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  return module != nullptr ? module->GetFramingDistanceFactor() : 0.0f;
+}
+
+void VLTRenderWindow::GoToPosition(const NiPoint3& position) {
+  ObjectWindow::GetDragGroup().clear();
+  m_state = kSuspended;
+  const float point[3] = {position.x, position.y, position.z};
+  UpdateCellView(point, false);
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world != nullptr && world->GetCurrentInteriorCell() == nullptr && world->GetCurrentWorldSpace() != nullptr)
+    world->LoadExteriorGrid(point, true);
+  Activate();
+  if (m_cameraRig != nullptr) {
+    m_cameraRig->LookAt(position, GetFramingDistanceFactor());
+    OnCameraPlaced();
+  }
+  UpdateSceneGraph();
+  UpdateCurrentCell();
+}
+
+namespace {
+
+int32_t ShowReference(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  SetReferenceEditorVisibility(handle, ReferenceEditorVisibility::kShown);
+  return 1;
+}
+
+int32_t ReapplyReferenceVisibility(QRNObjectREFR* reference) {
+  QXPointerHandle<QRNObjectREFR> handle;
+  reference->GetHandle(handle);
+  SetReferenceEditorVisibility(handle, GetReferenceEditorVisibility(handle));
+  return 1;
+}
+
+// The Cell View's reference list.
+constexpr int kCellViewReferenceList = 1156;
+
+void RepaintCellViewReferences() {
+  if (HWND cellView = GetCellViewWindow())
+    if (HWND list = GetDlgItem(cellView, kCellViewReferenceList)) InvalidateRect(list, nullptr, TRUE);
+}
+
+}  // namespace
+
+void VLTRenderWindow::ShowAllReferences() {
+  WalkLoadedReferences(&ShowReference);
+  RepaintCellViewReferences();
+}
+
+void VLTRenderWindow::RefreshReferenceVisibility() {
+  WalkLoadedReferences(&ReapplyReferenceVisibility);
+  RepaintCellViewReferences();
+}
+
+void VLTRenderWindow::ReloadWorld(uint32_t gridSize) {
+  // 1.
+  m_state = kSuspended;
+  if (IOManager* io = IOManager::GetSingleton()) io->WaitForCompletion(5);
+  // 2. The world cleared and loaded again where the camera is.
+  QRN* world = QRN::GetSingletonOrNull();
+  QRNObjectCELL* interior = world != nullptr ? world->GetCurrentInteriorCell() : nullptr;
+  QRNWorldSpace* space = world != nullptr ? world->GetCurrentWorldSpace() : nullptr;
+  if (interior != nullptr || space != nullptr) {
+    const NiPoint3 camera = m_cameraRig != nullptr ? m_cameraRig->GetPosition()
+                                                   : NiPoint3(m_camera[0], m_camera[1], m_camera[2]);
+    const float position[3] = {camera.x, camera.y, camera.z};
+    QRN::ClearWorld();
+    Setting* grids = INISettingCollection::GetSingleton()->Find("uGridsToLoad:General");
+    if (grids != nullptr && grids->GetUnsigned() != gridSize) {
+      grids->SetUnsigned(gridSize);
+      world->RecreateGrid(false);
+    }
+    if (interior != nullptr) {
+      world->SetInteriorCell(interior, position);
+    } else {
+      world->SetWorldSpace(space, true);
+      world->LoadExteriorGrid(position, true);
+    }
+  }
+  // 4.
+  UpdateSceneGraph();
+  UpdateCurrentCell();
+  UpdatePositionText();
+  if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewRefreshMessage, 0, 0);
+  m_flags |= kFlagMemory;
+  // 5. What the user hid stays hidden unless the preferences unhide it.
+  if (RenderWindowFlag("bUnhideAllObjectsOnRefresh:General", true))
+    ShowAllReferences();
+  else
+    RefreshReferenceVisibility();
+  // 6.
+  Activate();
+}
+
 VLTLandscapeColorState& VLTRenderWindow::GetLandscapeColors() { return g_landscapeColors; }
+
+void VLTLandscapeColorState::ReadBrushPreferences() {
+  const LandscapeBrushSettings& brush = EditorPreferences::Get().landscapeBrush;
+  brushRadius = brush.iRadius.GetInt();
+  falloffPercent = brush.iFalloff.GetInt();
+  maxOpacity = brush.iOpacity.GetInt();
+  targetHeight = brush.fDrawHeight.GetFloat();
+  flags = static_cast<uint32_t>(brush.iFlags.GetInt());
+}
+
+void VLTLandscapeColorState::KeepBrushPreferences() const {
+  LandscapeBrushSettings& brush = EditorPreferences::Get().landscapeBrush;
+  brush.iRadius.SetInt(brushRadius);
+  brush.iFalloff.SetInt(falloffPercent);
+  brush.iOpacity.SetInt(maxOpacity);
+  brush.fDrawHeight.SetFloat(targetHeight);
+  brush.iFlags.SetInt(static_cast<int32_t>(flags));
+}
 
 bool& VLTRenderWindow::ShowPortals() { return g_showPortals; }
 
@@ -584,6 +778,8 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   int placement[4] = {};
   if (LoadWindowPlacement(kCaption, placement))
     SetWindowPos(dialog, nullptr, placement[0], placement[1], placement[2], placement[3], SWP_NOZORDER);
+  else
+    PlaceInMainWindowQuarter(dialog);
   RECT client{};
   GetClientRect(dialog, &client);
   m_clientWidth = m_clientHeight = 0;
@@ -593,6 +789,22 @@ void VLTRenderWindow::CreateDialogParts(HWND dialog) {
   Activate();
   // The reference module is the window's default.
   VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+}
+
+void VLTRenderWindow::PlaceInMainWindowQuarter(HWND dialog) {
+  HWND main = EditorStartupState::GetMainWindow();
+  if (main == nullptr) return;
+  RECT area{};
+  GetClientRect(main, &area);
+  RECT bar{};
+  if (HWND toolbar = GetMainToolbar(); toolbar != nullptr && GetWindowRect(toolbar, &bar)) area.top += bar.bottom - bar.top;
+  if (HWND status = GetMainStatusBar(); status != nullptr && GetWindowRect(status, &bar))
+    area.bottom -= bar.bottom - bar.top;
+  const int borderX = GetSystemMetrics(SM_CXBORDER), borderY = GetSystemMetrics(SM_CYBORDER);
+  POINT corner{area.left + borderX, area.top + borderY};
+  ClientToScreen(main, &corner);
+  const int width = (area.right - area.left) - 2 * borderX, height = (area.bottom - area.top) - 2 * borderY;
+  SetWindowPos(dialog, nullptr, corner.x + width / 2, corner.y, width / 2, height / 2, SWP_NOZORDER);
 }
 
 void VLTRenderWindow::PaintDialog() {
@@ -628,10 +840,30 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       m_window = nullptr;
       m_state = kClosed;
       return FALSE;
-    case WM_SIZE:
-      if (wParam == SIZE_MINIMIZED) return FALSE;
+    case WM_SIZE: {
+      // The main menu's render-window item is checked while the window is not minimised.
+      HWND main = EditorStartupState::GetMainWindow();
+      HMENU menu = main != nullptr ? GetMenu(main) : nullptr;
+      if (wParam == SIZE_MINIMIZED) {
+        if (menu != nullptr) CheckMenuItem(menu, kRenderWindowMenuItem, MF_BYCOMMAND | MF_UNCHECKED);
+        return FALSE;
+      }
+      if (wParam == SIZE_RESTORED) {
+        if (menu != nullptr) CheckMenuItem(menu, kRenderWindowMenuItem, MF_BYCOMMAND | MF_CHECKED);
+        UpdateWindow(m_window);
+      }
       Resize(LOWORD(lParam), HIWORD(lParam));
       UpdateFrame();
+      return FALSE;
+    }
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != 0) SetFocus(m_window);
+      return FALSE;
+    case WM_SETFOCUS:
+      g_renderWindowLostFocus = false;
+      return FALSE;
+    case WM_KILLFOCUS:
+      g_renderWindowLostFocus = true;
       return FALSE;
     case WM_PAINT:
       PaintDialog();
@@ -651,9 +883,10 @@ INT_PTR VLTRenderWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       UpdateFrame();
       return FALSE;
     case WM_KEYUP:
-      // A released key ends the hotkey being held.
-      ClearLastHotkeyFunction();
+      // A released key ends the hotkey being held; the module hears it too.
       if (!input) return FALSE;
+      ClearLastHotkeyFunction();
+      RouteToEditModule(message, wParam, lParam);
       UpdateFrame();
       return FALSE;
     case WM_LBUTTONDOWN:
@@ -748,8 +981,11 @@ void VLTRenderWindow::ShowCell(QRNObjectCELL* cell, bool moveCamera) {
   m_shownCell = cell;
   // A frozen camera would cull the new cell from where it stood in the old one.
   if (g_cameraFrozen) SetCameraFrozen(false);
-  // 2. The base module's answer to a cell change: no selection.
-  m_selection.Clear(false);
+  // 2. The active module's answer to a cell change (the base clears its selection).
+  if (VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule())
+    module->OnCellChanged(cell);
+  else
+    m_selection.Clear(false);
   // 3. The cell's centre; no frames while the world changes.
   const NiPoint3 cellCentre = GetCellCentre(cell->GetGridX(), cell->GetGridY());
   float point[3] = {cellCentre.x, cellCentre.y, cellCentre.z};

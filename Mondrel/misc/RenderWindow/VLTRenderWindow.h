@@ -20,6 +20,8 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QXCore/QXTEventSink.h"
 #include "QXSystem/QXPointerHandle.h"
 
 class NiPick;
@@ -43,14 +45,22 @@ struct VLTLandscapeColorState {
   // on every brush stroke and edited by the landscape settings window.
   static constexpr uint32_t kFlagShowEditRadius = 0x1;
   static constexpr uint32_t kFlagAbsoluteHeight = 0x2;
+  // The brush: kept in the "Landscape" preferences (ReadBrushPreferences,
+  // KeepBrushPreferences), so that it lasts from one run to the next.
   int32_t brushRadius = 5;       // cells of the land grid, "iLandscapeBrushSizeMin/Max:General"
-  int32_t falloffPercent = 50;   // 1 to 100
+  int32_t falloffPercent = 75;   // 1 to 100
   int32_t maxOpacity = 100;      // percent
-  float targetHeight = 0.0f;     // world units
+  float targetHeight = 10.0f;    // world units
   uint32_t flags = kFlagShowEditRadius;
   int32_t editMode = 0;          // 0 sculpt, 1 flatten, 2 vertex colour, 3 soften, 4 draw
   int32_t heightMode = 0;        // 0 increment, 1 raise to, 2 lower to
   QRNLandTexture* currentLandTexture = nullptr;  // the texture painted, or null (not owned)
+
+  // The brush from "iRadius", "iFalloff", "iOpacity", "fDrawHeight" and
+  // "iFlags" of the Landscape preferences (start-up, after the preferences
+  // file is read), and back into them (after every change of the brush).
+  void ReadBrushPreferences();
+  void KeepBrushPreferences() const;
 };
 
 // The record a ray pick through the render window works with: the two
@@ -70,7 +80,7 @@ class VLTRenderWindowRotationGizmo;
 class VLTRenderWindowScaleGizmo;
 class VLTRenderWindowTranslationGizmo;
 
-class VLTRenderWindow {
+class VLTRenderWindow : public QXTEventSink<QRNDataHandlerEditorEvent> {
  public:
   // View flag bits.
   static constexpr uint32_t kViewLoadDone = 0x4;
@@ -83,12 +93,20 @@ class VLTRenderWindow {
   // Constructed at start-up before the main window exists; becomes the one
   // render window (Get).
   VLTRenderWindow();
-  ~VLTRenderWindow();
+  ~VLTRenderWindow() override;
   VLTRenderWindow(const VLTRenderWindow&) = delete;
   VLTRenderWindow& operator=(const VLTRenderWindow&) = delete;
 
   // The render window, or null.
   static VLTRenderWindow* Get();
+
+  // Hears the data handler's editor events (the second half of start-up):
+  // when files are closed or loaded (event 2) the whole dialog is repainted.
+  void ListenToDataHandler();
+  QXEventResult ProcessEvent(const QRNDataHandlerEditorEvent* event,
+                             QXTEventSource<QRNDataHandlerEditorEvent>* source) override;
+  // Whether the render window's dialog lost the keyboard focus (and has not got it back).
+  static bool HasLostFocus();
 
   // The four gizmos the edit modules attach, and their shared materials:
   // created once for the process (a second call does nothing; each built
@@ -181,9 +199,23 @@ class VLTRenderWindow {
   // Whether the window ignores its next click (a reference picker took it).
   bool IsIgnoringNextClick() const { return m_ignoreNextClick; }
   void SetIgnoreNextClick(bool ignore) { m_ignoreNextClick = ignore; }
-  // Goes to a reference: shows its cell, selects it and moves the camera to
-  // its position. False, with nothing changed, for a null or stale handle.
+  // Goes to a reference: shows its cell, waits for the loads it started,
+  // selects it and frames it (FrameSelection). False for a null or stale
+  // handle and for a reference without a cell, which change nothing; the
+  // window ends Active on every path.
   bool GoToReference(const QXPointerHandle<QRNObjectREFR>& handle);
+  // Goes to a world position: the Cell View and the loaded grid follow, and
+  // the camera looks at it from the active module's framing factor.
+  void GoToPosition(const NiPoint3& position);
+  // Clears the loaded world and loads it again around the camera with a grid
+  // gridSize cells wide ("uGridsToLoad:General"); then every loaded
+  // reference is shown ("bUnhideAllObjectsOnRefresh:General") or takes its
+  // stored editor visibility again. Nothing is reloaded without a world.
+  void ReloadWorld(uint32_t gridSize);
+  // Every loaded reference takes its stored editor visibility again, or is
+  // shown; the Cell View's reference list is repainted.
+  void RefreshReferenceVisibility();
+  void ShowAllReferences();
   // The cell last shown by GoToReference, or null.
   QRNObjectCELL* GetShownCell() const { return m_shownCell; }
   // Puts the camera in front of the selection: it looks at the active
@@ -321,6 +353,8 @@ class VLTRenderWindow {
   void UpdateMemoryStats(bool keepTotal);
   // The last measured figure (bytes) and whether one was measured.
   uint64_t GetMemoryTotal() const { return m_memoryTotal; }
+  // The selection's share of it (bytes), measured with "bUpdateMNumberForSelected:General" on.
+  uint64_t GetMemorySelected() const { return m_memorySelected; }
   bool HasMemoryTotal() const { return m_memoryMeasured; }
   // The memory border round the dialog (null before the dialog exists).
   VLTRenderWindowBorder* GetBorder() const { return m_border.get(); }
@@ -336,6 +370,9 @@ class VLTRenderWindow {
   QRNObjectCELL* GetCurrentCell() const { return m_currentCell; }
   void UpdateCurrentCell();
   void UpdateCaption();
+  // After a selection change: the selection's memory share when it is
+  // measured ("bUpdateMNumberForSelected:General"), and the caption.
+  void UpdateSelectionCaption();
   // Part 2 of the main status bar: the camera position and the cell.
   void UpdatePositionText();
   // The text UpdatePositionText writes: with an interior's editor ID
@@ -348,7 +385,7 @@ class VLTRenderWindow {
   // The window's side of a camera move: the exterior grid's centre, the current cell, the position text, the lights.
   void OnCameraPlaced();
   // The active module's framing distance factor (0 with no module).
-  float GetFramingDistanceFactor() const { return 0.0f; }
+  float GetFramingDistanceFactor() const;
   // A mouse move at client (x, y): the cursor for what lies under it, then
   // the camera's gestures (rotate, zoom, pan); true when one of them took
   // the move or the mouse did not move (nothing left for the module).
@@ -385,6 +422,7 @@ class VLTRenderWindow {
   NiMatrix3 m_cameraRotation;
   uint32_t m_flags = kFlagInput;
   uint64_t m_memoryTotal = 0;
+  uint64_t m_memorySelected = 0;
   bool m_memoryMeasured = false;
   std::unique_ptr<VLTRenderWindowBorder> m_border;
   std::unique_ptr<VLTRenderOrthoGrid> m_orthoGrid;
@@ -410,4 +448,8 @@ class VLTRenderWindow {
   float m_averageFrameTime = 0.0001f;
   uint32_t m_framesAveraged = 0;
   DWORD m_lastFrameTick = 0;
+  QXTEventSource<QRNDataHandlerEditorEvent>* m_editorEvents = nullptr;
+  // Places the dialog in the upper right quarter of the main window's client
+  // area between its tool bar and status bar (no placement stored yet).
+  void PlaceInMainWindowQuarter(HWND dialog);
 };

@@ -154,6 +154,11 @@ class VLTRenderWindowEditModule {
   // Whether one of the scaling hotkeys is held (set by the hotkeys).
   // Held also while one of the four scaling hotkeys is held.
   void SetScalingKeyHeld(bool held) { m_scalingKeyHeld = held; }
+  // What a scaling drag changes, set by the four scaling keys: 1 the
+  // reference's scale, 2 a light's fade, 3 a light's field of view, 4 a
+  // light's shadow depth bias; 0 before any was pressed.
+  void SetScalingTarget(int32_t target) { m_scalingTarget = target; }
+  int32_t GetScalingTarget() const { return m_scalingTarget; }
   bool IsScalingKeyHeld() const;
   // The rectangle of a box selection, in client coordinates, and the band
   // drawn over the scene that selects what lies inside it (made over the
@@ -221,6 +226,7 @@ class VLTRenderWindowEditModule {
   bool m_swallowNextLeftUp = false;
   bool m_ignoreNextMouseMove = false;
   bool m_scalingKeyHeld = false;
+  int32_t m_scalingTarget = 0;
   NiPoint3 m_dragCursorOffset{0.0f, 0.0f, 0.0f};
   POINT m_savedCursor{0, 0};
   bool m_cursorCaptured = false;

@@ -208,7 +208,7 @@ void VLTRenderWindowLandscapeEditModule::SetBrushRadius(int32_t radius, bool upd
       radius > LandscapeIntSetting("iLandscapeBrushSizeMax:General", 60))
     return;
   LandscapeState().brushRadius = radius;
-  EditorPreferences::Get().landscapeBrush.iRadius.SetInt(radius);
+  LandscapeState().KeepBrushPreferences();
   if (m_brushDisc != nullptr) {
     m_brushDisc->SetScale(float(std::abs(radius)));
     m_brushDisc->Update(0.0f);

@@ -518,6 +518,8 @@ void VLTRenderWindowReferenceEditModule::RotateGroup(int32_t axis, NiMatrix3 ste
     }
     reference->OnMoved();
     RefreshReference3D(reference);
+    // Planes, portals and current markers follow as after a single turn.
+    UpdateMarkerLinksAfterTransform(reference, true);
   });
 }
 

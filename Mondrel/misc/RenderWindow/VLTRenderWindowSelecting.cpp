@@ -11,6 +11,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "QXMain/INIPrefSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -19,6 +20,7 @@ namespace {
 
 bool RenderWindowPreference(const char* name) {
   const Setting* setting = INIPrefSettingCollection::GetSingleton()->Find(name);
+  if (setting == nullptr) setting = INISettingCollection::GetSingleton()->Find(name);
   return setting != nullptr && setting->GetBool();
 }
 
@@ -31,7 +33,15 @@ void VLTRenderWindow::SelectReference(const QXPointerHandle<QRNObjectREFR>& hand
   SelectCellViewReference(reference.Get());
   const QRNPoint3& position = reference->GetPosition();
   if (m_cameraRig != nullptr) m_cameraRig->SetAnchor(NiPoint3(position.x, position.y, position.z), 0.0f, false);
-  if (updateCaption) UpdateCaption();
+  if (updateCaption) UpdateSelectionCaption();
+}
+
+void VLTRenderWindow::UpdateSelectionCaption() {
+  // The selection's memory share, kept against the last measured total.
+  if (RenderWindowPreference("bUpdateMNumberForSelected:General"))
+    UpdateMemoryStats(true);
+  else
+    UpdateCaption();
 }
 
 void VLTRenderWindow::DeselectReference(const QXPointerHandle<QRNObjectREFR>& handle, bool updateCaption,
@@ -51,7 +61,7 @@ void VLTRenderWindow::DeselectReference(const QXPointerHandle<QRNObjectREFR>& ha
       m_cameraRig->SetAnchor(NiPoint3(position.x, position.y, position.z), 0.0f, false);
     }
   }
-  if (updateCaption) UpdateCaption();
+  if (updateCaption) UpdateSelectionCaption();
 }
 
 void VLTRenderWindow::ClearSelection(bool updateCaption) {
@@ -64,7 +74,7 @@ void VLTRenderWindow::ClearSelection(bool updateCaption) {
   m_selection.Clear(false);
   m_selection.SetAutoUpdateBounds(true);
   m_selection.RecomputeBounds();
-  if (updateCaption) UpdateCaption();
+  if (updateCaption) UpdateSelectionCaption();
   UpdateSceneGraph();
 }
 
@@ -79,7 +89,8 @@ void VLTRenderWindow::FrameSelection() {
     factor = module->GetFramingDistanceFactor();
   }
   m_cameraRig->LookAt(centre, factor * radius);
-  UpdateCurrentCell();
+  // The window's copy of the camera, the status bar and the caption's cell follow.
+  OnCameraPlaced();
 }
 
 QXPointerHandle<QRNObjectREFR> VLTRenderWindow::GetFirstSelected() {

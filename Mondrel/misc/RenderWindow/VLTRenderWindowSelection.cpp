@@ -5,6 +5,7 @@
 
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
@@ -49,6 +50,8 @@ void VLTRenderWindowSelection::Clear(bool undoEffects) {
     }
   }
   m_handles.clear();
+  // The batch-action window lists the selection as it is now.
+  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
   m_centre = NiPoint3(0.0f, 0.0f, 0.0f);
   m_radius = 0.0f;
 }
@@ -64,6 +67,7 @@ void VLTRenderWindowSelection::Add(const Handle& handle) {
     reference->UpdateLinkLines(true);
   }
   reference->SetSelectionMarker(true);
+  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
 }
 
 bool VLTRenderWindowSelection::Remove(const Handle& handle) {
@@ -78,6 +82,7 @@ bool VLTRenderWindowSelection::Remove(const Handle& handle) {
   }
   // The bounds no longer hold the removed reference.
   if (m_autoUpdateBounds) RecomputeBounds();
+  VLTRefBatchActionDialog::GetInstance().FillSelectionList();
   return true;
 }
 

@@ -102,11 +102,19 @@ QXCurrentAction* AddZoneCurrentAction(QRNObjectREFR* zone, QRNObjectREFR* water)
     } else if (kind == VLTPrimitive::kBox || kind == VLTPrimitive::kSphere) {
       action = current->AddCircleAction(flow, spin, QXCurrentVector{at.x, at.y, half.x, 1.0f});
     } else if (kind == VLTPrimitive::kPlane) {
-      // The plane's width along its own X axis, its extent the larger of width and height.
-      const NiPoint3 e = zone->GetRotationMatrix() * NiPoint3(half.x, 0.0f, 0.0f);
+      // The half of a disc behind the plane: the region is the plane's
+      // centre, its end the plane's normal (its own Y axis) with the radius,
+      // the larger of the plane's width and height. The plane's node places
+      // it while it is in the scene, else the zone's own placement.
+      const NiNode* node = primitive->GetNode() != nullptr && primitive->GetNode()->GetParent() != nullptr
+                               ? primitive->GetNode()
+                               : nullptr;
+      const NiMatrix3 rotation = node != nullptr ? node->GetWorldRotate() : zone->GetRotationMatrix();
+      const NiPoint3 centre = node != nullptr ? node->GetWorldTranslate() * kZoneWorldToPhysics : at;
+      const NiPoint3 normal = rotation * NiPoint3(0.0f, 1.0f, 0.0f);
       const float extent = std::max(half.x, half.z);
-      action = current->AddAction(flow, spin, QXCurrentVector{at.x + e.x, at.y + e.y, extent, 3.0f},
-                                  QXCurrentVector{at.x - e.x, at.y - e.y, extent, 3.0f}, QXCurrentAction::HALF_CIRCLE);
+      action = current->AddAction(flow, spin, QXCurrentVector{centre.x, centre.y, centre.z, 0.0f},
+                                  QXCurrentVector{normal.x, normal.y, normal.z, extent}, QXCurrentAction::HALF_CIRCLE);
     }
   }
   if (action == nullptr) {
@@ -177,7 +185,7 @@ void UpdateWaterCurrentMarker(QRNObjectREFR* reference) {
     water->SetAltered(true);
     const INISettingCollection* settings = INISettingCollection::GetSingleton();
     const Setting* unit = settings != nullptr ? settings->Find("fWaterCurrentMarkerScale:General") : nullptr;
-    const float unitScale = unit != nullptr && unit->GetFloat() != 0.0f ? unit->GetFloat() : 0.1f;
+    const float unitScale = unit != nullptr && unit->GetFloat() > 0.0f ? unit->GetFloat() : 0.1f;
     const NiPoint3 v = reference->GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f) * (reference->GetScale() / unitScale);
     water->GetExtraDataList().SetCurrentLinearVelocity({v.x, v.y, v.z});
   } else if (reference->IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker)) {

@@ -181,6 +181,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   }
   // The render window's edit modules hear when a save starts and ends.
   VLTRenderWindowEditModuleManager::Get().ListenToDataHandler();
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->ListenToDataHandler();
   // The undo history of the render window's edits.
   UndoStack::Create();
   // A batch job closes the editor when it is done.

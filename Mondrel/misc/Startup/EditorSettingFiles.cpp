@@ -1,6 +1,7 @@
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -34,6 +35,8 @@ void ReadEditorSettingFiles() {
   ReadSettingCollectionFromFile(INISettingCollection::GetSingleton(), kEditorINIFile);
   ReadSettingCollectionFromFile(INISettingCollection::GetSingleton(), kEditorCustomINIFile);
   ReadSettingCollectionFromFile(INIPrefSettingCollection::GetSingleton(), kEditorPrefsINIFile);
+  // The landscape brush as the user left it.
+  VLTRenderWindow::GetLandscapeColors().ReadBrushPreferences();
 }
 
 void SaveEditorPreferences(bool modelViewerMode, bool mainWindowMaximized) {
@@ -41,6 +44,7 @@ void SaveEditorPreferences(bool modelViewerMode, bool mainWindowMaximized) {
     return;
   }
   EditorPreferences::Get().bMaximizeEditor.SetBool(mainWindowMaximized);
+  VLTRenderWindow::GetLandscapeColors().KeepBrushPreferences();
   WriteSettingCollectionToFile(INIPrefSettingCollection::GetSingleton());
 }
 

@@ -238,7 +238,9 @@ uint32_t UndoStack::AddReferenceChange(uint32_t kind, VLTRenderWindowSelection& 
     record->position[0] = position.x;
     record->position[1] = position.y;
     record->position[2] = position.z;
-    record->scale = reference->GetScale();
+    // The reference's own scale: GetScale includes an NPC's height, which
+    // writing it back would multiply in a second time.
+    record->scale = float(reference->GetScalePercent()) / 100.0f;
     const ExtraDataList& extra = reference->GetExtraDataList();
     if (const VLTPrimitive* primitive = extra.GetPrimitive()) {
       record->primitiveBounds[0] = primitive->GetBounds().x;

@@ -16,7 +16,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/QXOcclusionShape.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -24,8 +26,13 @@ using ReferencePointer = QXHandleRefPointer<QRNObjectREFR>;
 
 // The editor's source name under which a move without base object is reported.
 constexpr const char* kEditorSource = "Mondrel/QRNForms/QRNObjectREFR_Editor";
-// The current marker's scale per unit of current speed.
-constexpr float kCurrentMarkerScale = 1.0f;
+// The current marker's scale that means unit speed.
+SettingT<INISettingCollection> fWaterCurrentMarkerScale(0.1f, "fWaterCurrentMarkerScale:General");
+
+float CurrentMarkerUnitScale() {
+  const float unit = fWaterCurrentMarkerScale.GetFloat();
+  return unit > 0.0f ? unit : 0.1f;
+}
 
 bool IsWaterReference(const QRNObjectREFR* reference) {
   const QRNForm* base = reference->GetBaseObject();
@@ -61,7 +68,17 @@ void QRNObjectREFR::OnMoved() {
     ReferencePointer sideOne = MakeReferencePointerFromConstHandle(sides[1]);
     if (sideZero.Get() != nullptr && sideOne.Get() != nullptr) sideOne->AlignRoomAndPortal(this, sideZero.Get());
   } else if (IsBaseBuiltIn(BuiltInForm::WaterCurrentMarker)) {
-    if (QRNObjectREFR* water = m_extraData->GetLinkedRef(nullptr)) water->PlaceWaterCurrentMarker();
+    // The turned or scaled marker gives its water the current (its +Y axis,
+    // unit speed at "fWaterCurrentMarkerScale:General"); then it goes back
+    // onto its water, facing that current.
+    if (QRNObjectREFR* water = m_extraData->GetLinkedRef(nullptr)) {
+      if (water->TryCheckOut()) {
+        water->SetAltered(true);
+        const NiPoint3 v = GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f) * (GetScale() / CurrentMarkerUnitScale());
+        water->GetExtraDataList().SetCurrentLinearVelocity({v.x, v.y, v.z});
+      }
+      water->PlaceWaterCurrentMarker();
+    }
   } else if (IsWaterReference(this) && !IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker)) {
     PlaceWaterCurrentMarker();
   }
@@ -89,7 +106,7 @@ void QRNObjectREFR::PlaceWaterCurrentMarker() {
   const float horizontal = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
   const float speed = std::sqrt(horizontal * horizontal + velocity.z * velocity.z);
   marker->SetAngle({-std::atan2(velocity.z, horizontal), 0.0f, std::atan2(velocity.x, velocity.y)});
-  marker->SetScale(speed * kCurrentMarkerScale);
+  marker->SetScale(speed * CurrentMarkerUnitScale());
   if (m_parentCell != nullptr && QRNObjectCELL::IsLoaded(m_parentCell, false)) {
     if (marker->Get3D() != nullptr) {
       marker->Update3DPosition();

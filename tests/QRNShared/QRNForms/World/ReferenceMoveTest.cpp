@@ -31,7 +31,8 @@ TEST(ReferenceMove, AWatersCurrentMarkerFollowsTheWaterAndPointsDownstream) {
   water->GetExtraDataList().GetWaterHandle(held);
   EXPECT_EQ(held.GetValue(), HandleValue(marker));
 
-  // The water moves: its marker takes its place, heads along the flow (+X) and grows with the speed.
+  // The water moves: its marker takes its place, heads along the flow (+X)
+  // and grows with the speed, 0.1 of scale per unit ("fWaterCurrentMarkerScale:General").
   water->SetPosition({500.0f, 600.0f, 10.0f});
   water->OnMoved();
   EXPECT_FLOAT_EQ(marker->GetPosition().x, 500.0f);
@@ -39,15 +40,28 @@ TEST(ReferenceMove, AWatersCurrentMarkerFollowsTheWaterAndPointsDownstream) {
   EXPECT_FLOAT_EQ(marker->GetPosition().z, 10.0f);
   EXPECT_NEAR(marker->GetAngle().z, std::numbers::pi_v<float> / 2.0f, 1e-5f);
   EXPECT_NEAR(marker->GetAngle().x, 0.0f, 1e-6f);
-  EXPECT_EQ(marker->GetScalePercent(), 300u);
+  EXPECT_EQ(marker->GetScalePercent(), 30u);
   QRNPoint3 moveData;
   marker->GetEditorMoveData(moveData);
   EXPECT_FLOAT_EQ(moveData.x, 500.0f);
 
-  // Dragging the marker away puts it back on its water.
+  // Dragging the marker away puts it back on its water, its current unchanged.
   marker->SetPosition({0.0f, 0.0f, 0.0f});
   marker->OnMoved();
   EXPECT_FLOAT_EQ(marker->GetPosition().x, 500.0f);
+  EXPECT_EQ(marker->GetScalePercent(), 30u);
+  QRNPoint3 velocity;
+  water->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+  EXPECT_NEAR(velocity.x, 3.0f, 1e-4f);
+  EXPECT_NEAR(velocity.y, 0.0f, 1e-4f);
+  // Turned to face +Y and grown to 0.5, it gives its water that current.
+  marker->SetAngle({0.0f, 0.0f, 0.0f});
+  marker->SetScale(0.5f);
+  marker->OnMoved();
+  water->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+  EXPECT_NEAR(velocity.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(velocity.y, 5.0f, 1e-4f);
+  EXPECT_EQ(marker->GetScalePercent(), 50u);
   // A marker found in another cell comes back to its water's cell.
   QRNObjectCELL* elsewhere = world.handler->NewInteriorCell("Elsewhere");
   elsewhere->AddReference(marker);
