@@ -147,7 +147,11 @@ bool QXSpeedSamplerDBManager::Preload(const char* project, TablePtr& out) {
   ReportWarning(WarningCategory::Animation, "The speed sampled data for %s was not preloaded.", name.c_str());
   auto table = std::make_shared<SpeedTable>();
   const uint8_t* at = bytes.data();
-  ReadTable(at, bytes.data() + bytes.size(), *table);
+  if (!ReadTable(at, bytes.data() + bytes.size(), *table)) {
+    ReportWarning(WarningCategory::Animation, "The speed sampled data file %s is cut short; it is not used.",
+                  path.c_str());
+    return false;
+  }
   out = table;
   Store(name, table);
   return true;

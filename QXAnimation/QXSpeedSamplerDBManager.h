@@ -49,8 +49,9 @@ class QXSpeedSamplerDBManager {
   // from the bad table on) when a record is cut short.
   bool LoadPack(const std::vector<uint8_t>& bytes);
   // out := the project's table. False when it was there already, or when
-  // the project has no file of its own; else reads that file, warning "The
-  // speed sampled data for %s was not preloaded.", and returns true.
+  // the project has no file of its own, or its file is cut short (warned of,
+  // nothing stored); else reads that file, warning "The speed sampled data
+  // for %s was not preloaded.", and returns true.
   bool Preload(const char* project, TablePtr& out);
   void Store(const std::string& project, TablePtr table);
   // The output that reaches goal speed in the project's state and

@@ -777,7 +777,7 @@ TEST(QXSynchronizedClipGeneratorTest, RoleBindingsEventMapMarksAndEarlyExit) {
   paired->removeReference();
 
   // Annotations: prefix + event (+ '.' payload).
-  const std::unordered_map<std::string, int32_t> events = {{"Hit", 0}, {"NPCHit", 1}, {"PairEnd", 2}};
+  const QXhkbNameMap events = {{"Hit", 0}, {"NPCHit", 1}, {"PairEnd", 2}};
   const QXSynchronizedClipGeneratorUtils::MapEventFindFunctor finder(events);
   std::string payload;
   EXPECT_EQ(QXSynchronizedClipGeneratorUtils::FindEventForAnnotation("Hit.left", finder, payload), 0);

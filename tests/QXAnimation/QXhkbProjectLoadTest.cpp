@@ -413,18 +413,21 @@ TEST_F(QXhkbProjectLoadTest, LinkingCompilesAReferencedBehavioursConditionsAgain
 TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariablesGiveStateNames) {
   hkbSymbolLinker events;
   events.Link({"Hit", "Walk", "hit"})->removeReference();
-  std::unordered_map<std::string, int32_t> map;
+  QXhkbNameMap map;
   std::vector<std::string> names;
   QXhkbUtils::BuildEventNameTable(events, map, names, "Dog");
   EXPECT_EQ(names, (std::vector<std::string>{"Hit", "Walk", "hit"}));
   EXPECT_EQ(m_messages->CountWarnings("Project Dog's event name hit linked with a different capitalization already"), 1);
-  EXPECT_EQ(map.at("hit"), 2);
-  EXPECT_EQ(map.count("Hit"), 0u);
+  // One entry for both spellings, found in any case, at the later index.
+  EXPECT_EQ(map.size(), 2u);
+  for (const char* name : {"hit", "Hit", "HIT"}) EXPECT_EQ(map.at(name), 2) << name;
+  EXPECT_EQ(map.find("HIT")->first, "hit");
+  EXPECT_EQ(map.at("wALK"), 1);
 
   // "iState_Run" 3 and "iState_Idle" 1; "iState_" alone is no state variable.
   hkbSymbolLinker variables;
   variables.Link({"iState_Run", "Speed", "iState_Idle", "iState_"})->removeReference();
-  std::unordered_map<std::string, int32_t> variableMap;
+  QXhkbNameMap variableMap;
   QXhkbUtils::BuildVariableNameMap(variables, variableMap, "Dog");
   auto* graph = new hkbBehaviorGraph();
   graph->m_variableValueSet = {3, 7, 1, 9};
