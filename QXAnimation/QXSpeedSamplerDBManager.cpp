@@ -193,3 +193,24 @@ void QXSpeedSamplerDBManager::SetBehaviorWorldScale(float scale) {
 
 float QXSpeedSamplerDBManager::GetBehaviorWorldScale() { return g_worldScale; }
 float QXSpeedSamplerDBManager::GetInverseBehaviorWorldScale() { return g_inverseWorldScale; }
+
+void QXSpeedSamplerDBManager::ConvertTransforms(bool toPhysics, float factor, const hkQsTransform* source,
+                                                hkQsTransform* destination, size_t count) {
+  if (source == nullptr || destination == nullptr) return;
+  const float scale = (toPhysics ? g_inverseWorldScale : g_worldScale) * factor;
+  for (size_t i = 0; i < count; ++i) {
+    destination[i] = source[i];
+    destination[i].m_translation.x *= scale;
+    destination[i].m_translation.y *= scale;
+    destination[i].m_translation.z *= scale;
+  }
+}
+
+void QXSpeedSamplerDBManager::ConvertTransform(bool toPhysics, const hkQsTransform& source, hkQsTransform& destination) {
+  const float scale = toPhysics ? g_inverseWorldScale : g_worldScale;
+  destination = source;
+  destination.m_translation.x *= scale;
+  destination.m_translation.y *= scale;
+  destination.m_translation.z *= scale;
+  destination.m_translation.w *= scale;
+}

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Havok/hkQsTransform.h"
+
 class QXSpeedSamplerDBManager {
  public:
   struct Sample {
@@ -66,6 +68,14 @@ class QXSpeedSamplerDBManager {
   static void SetBehaviorWorldScale(float scale);
   static float GetBehaviorWorldScale();
   static float GetInverseBehaviorWorldScale();
+  // Copies count transforms (both pointers given, else nothing) with each
+  // translation times the reciprocal (toPhysics: game to physics units) or
+  // the scale (physics to game units), times factor. For the kit's ragdoll
+  // drive, pose matching and get-up.
+  static void ConvertTransforms(bool toPhysics, float factor, const hkQsTransform* source, hkQsTransform* destination,
+                                size_t count);
+  // One transform the same way without a factor; all four translation components are scaled.
+  static void ConvertTransform(bool toPhysics, const hkQsTransform& source, hkQsTransform& destination);
 
  private:
   mutable std::mutex m_lock;

@@ -28,6 +28,9 @@ class hkbCharacterSetup;
 class QXhkbHkxDB : public QXLoadingEntryDB {
  public:
   static constexpr uint32_t kMaxPath = 260;
+  // The default event mode every loaded project gets (the kit's
+  // EVENT_MODE_IGNORE_FROM_GENERATOR).
+  static constexpr int8_t kProjectEventMode = 2;
 
   // The arguments of a load request (packed: they travel in the 12 bytes of
   // a pending-load record).

@@ -503,6 +503,9 @@ TEST_F(QXhkbAnimationGraphTest, AGraphGoesByItsProjectFilesNameAndItsSpeedDataIs
   ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, false));
   EXPECT_STREQ(graph->GetProjectName().c_str(), "Sample");
   EXPECT_EQ(graph->GetCharacter()->m_name, "Sample");
+  ASSERT_NE(graph->GetCharacter()->GetProjectData(), nullptr);
+  EXPECT_EQ(graph->GetCharacter()->GetProjectData()->m_defaultEventMode, QXhkbHkxDB::kProjectEventMode)
+      << "whatever the file says";
   QXSpeedSamplerDBManager* speeds = QXSpeedSamplerDBManager::GetSingleton();
   EXPECT_FLOAT_EQ(speeds->Query(graph->GetCharacter()->m_name.c_str(), 3, 0.0f, 100.0f), 1.0f);
 

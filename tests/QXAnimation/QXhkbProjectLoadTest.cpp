@@ -747,3 +747,55 @@ TEST_F(QXhkbProjectLoadTest, LinkingTablesTheProjectsStateMachinesByIdAndHandsOu
     character->removeReference();
   }
 }
+
+namespace {
+
+// Records the files asked for; finds none.
+class RecordingLoader : public hkbAssetLoader {
+ public:
+  hkReferencedObject* LoadAsset(const char*, const char* fileName, const char*) override {
+    m_files.emplace_back(fileName != nullptr ? fileName : "");
+    return nullptr;
+  }
+  std::vector<std::string> m_files;
+};
+
+}  // namespace
+
+// Where an animation has a file name besides its name, its binding is read
+// from the file name and its entry in the file table is named by its name;
+// either stands in for the other where it is empty.
+TEST(QXhkbAnimationFiles, BindingsPreferTheFileNamesAndTheFileTableTheNames) {
+  auto strings = std::make_shared<hkbCharacterStringData>();
+  strings->m_animationNames = {"Animations\\Idle.hkx", "", "Animations\\Hit.hkx"};
+  strings->m_animationFilenames = {"Animations\\IdleFile.hkx", "Animations\\WalkFile.hkx", ""};
+  auto* loader = new RecordingLoader();
+  auto* set = new hkbAnimationBindingSet();
+  QXhkbUtils::BuildAnimationBindings(strings.get(), set, *loader, "Actors\\Dog\\", {});
+  EXPECT_EQ(loader->m_files,
+            (std::vector<std::string>{"Animations\\IdleFile.hkx", "Animations\\WalkFile.hkx", "Animations\\Hit.hkx"}));
+  EXPECT_EQ(set->GetSize(), 3u) << "one entry per animation, so the indices hold";
+  loader->removeReference();
+  set->removeReference();
+
+  auto* character = new hkbCharacter();
+  auto* setup = new hkbCharacterSetup();
+  auto* data = new hkbCharacterData();
+  data->m_stringData = strings;
+  setup->SetData(data);
+  data->removeReference();
+  character->SetSetup(setup);
+  setup->removeReference();
+  auto* project = new hkbProjectData();
+  project->m_stringData = std::make_shared<hkbProjectStringData>();
+  character->SetProjectData(project);
+  project->removeReference();
+  std::vector<QXhkbHkxDB::ProjectDBData::AnimationFile> table(3);
+  QXhkbUtils::GetAnimationFileIDs("Actors\\Dog", *character, table);
+  char buffer[QXhkbHkxDB::kMaxPath];
+  const char* expected[] = {"Actors\\Dog\\Animations\\Idle.hkx", "Actors\\Dog\\Animations\\WalkFile.hkx",
+                            "Actors\\Dog\\Animations\\Hit.hkx"};
+  for (size_t i = 0; i < table.size(); ++i)
+    EXPECT_EQ(table[i].m_id, QXResource::ID(QXhkbHkxDB::MakePath(expected[i], buffer))) << expected[i];
+  character->removeReference();
+}
