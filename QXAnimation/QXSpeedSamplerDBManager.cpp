@@ -147,7 +147,11 @@ bool QXSpeedSamplerDBManager::Preload(const char* project, TablePtr& out) {
   ReportWarning(WarningCategory::Animation, "The speed sampled data for %s was not preloaded.", name.c_str());
   auto table = std::make_shared<SpeedTable>();
   const uint8_t* at = bytes.data();
-  ReadTable(at, bytes.data() + bytes.size(), *table);
+  if (!ReadTable(at, bytes.data() + bytes.size(), *table)) {
+    ReportWarning(WarningCategory::Animation, "The speed sampled data file %s is cut short; it is not used.",
+                  path.c_str());
+    return false;
+  }
   out = table;
   Store(name, table);
   return true;
@@ -189,3 +193,24 @@ void QXSpeedSamplerDBManager::SetBehaviorWorldScale(float scale) {
 
 float QXSpeedSamplerDBManager::GetBehaviorWorldScale() { return g_worldScale; }
 float QXSpeedSamplerDBManager::GetInverseBehaviorWorldScale() { return g_inverseWorldScale; }
+
+void QXSpeedSamplerDBManager::ConvertTransforms(bool toPhysics, float factor, const hkQsTransform* source,
+                                                hkQsTransform* destination, size_t count) {
+  if (source == nullptr || destination == nullptr) return;
+  const float scale = (toPhysics ? g_inverseWorldScale : g_worldScale) * factor;
+  for (size_t i = 0; i < count; ++i) {
+    destination[i] = source[i];
+    destination[i].m_translation.x *= scale;
+    destination[i].m_translation.y *= scale;
+    destination[i].m_translation.z *= scale;
+  }
+}
+
+void QXSpeedSamplerDBManager::ConvertTransform(bool toPhysics, const hkQsTransform& source, hkQsTransform& destination) {
+  const float scale = toPhysics ? g_inverseWorldScale : g_worldScale;
+  destination = source;
+  destination.m_translation.x *= scale;
+  destination.m_translation.y *= scale;
+  destination.m_translation.z *= scale;
+  destination.m_translation.w *= scale;
+}

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Platform/Havok/hkQsTransform.h"
+
 class QXSpeedSamplerDBManager {
  public:
   struct Sample {
@@ -49,8 +51,9 @@ class QXSpeedSamplerDBManager {
   // from the bad table on) when a record is cut short.
   bool LoadPack(const std::vector<uint8_t>& bytes);
   // out := the project's table. False when it was there already, or when
-  // the project has no file of its own; else reads that file, warning "The
-  // speed sampled data for %s was not preloaded.", and returns true.
+  // the project has no file of its own, or its file is cut short (warned of,
+  // nothing stored); else reads that file, warning "The speed sampled data
+  // for %s was not preloaded.", and returns true.
   bool Preload(const char* project, TablePtr& out);
   void Store(const std::string& project, TablePtr table);
   // The output that reaches goal speed in the project's state and
@@ -65,6 +68,14 @@ class QXSpeedSamplerDBManager {
   static void SetBehaviorWorldScale(float scale);
   static float GetBehaviorWorldScale();
   static float GetInverseBehaviorWorldScale();
+  // Copies count transforms (both pointers given, else nothing) with each
+  // translation times the reciprocal (toPhysics: game to physics units) or
+  // the scale (physics to game units), times factor. For the kit's ragdoll
+  // drive, pose matching and get-up.
+  static void ConvertTransforms(bool toPhysics, float factor, const hkQsTransform* source, hkQsTransform* destination,
+                                size_t count);
+  // One transform the same way without a factor; all four translation components are scaled.
+  static void ConvertTransform(bool toPhysics, const hkQsTransform& source, hkQsTransform& destination);
 
  private:
   mutable std::mutex m_lock;

@@ -5,12 +5,12 @@
 // role's annotations turned into triggers of its binding slot.
 
 #include <string>
-#include <unordered_map>
 
 #include "Platform/Havok/hkaAnimationBinding.h"
 #include "Platform/Havok/hkaSkeleton.h"
 #include "Platform/Havok/hkbAnimationBindingWithTriggers.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "QXAnimation/QXhkbNameMap.h"
 
 class QXSynchronizedClipGenerator;
 
@@ -26,11 +26,11 @@ class FindEventFunctor {
 // Over a project's event name map.
 class MapEventFindFunctor : public FindEventFunctor {
  public:
-  explicit MapEventFindFunctor(const std::unordered_map<std::string, int32_t>& events) : m_events(&events) {}
+  explicit MapEventFindFunctor(const QXhkbNameMap& events) : m_events(&events) {}
   int32_t FindEvent(const std::string& name) const override;
 
  private:
-  const std::unordered_map<std::string, int32_t>* m_events;
+  const QXhkbNameMap* m_events;
 };
 
 // A new binding (the caller's reference) sharing source's animation and

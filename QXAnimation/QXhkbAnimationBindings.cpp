@@ -108,10 +108,15 @@ void BuildAnimationBindings(const hkbCharacterStringData* strings, hkbAnimationB
   // The set is built once per project.
   if (set->GetSize() != 0) return;
   set->Reserve(strings->m_animationNames.size());
-  for (const std::string& file : strings->m_animationNames) {
+  for (size_t i = 0; i < strings->m_animationNames.size(); ++i) {
+    // The bindings prefer the animation's file name to its name.
+    const std::vector<std::string>& files = strings->m_animationFilenames;
+    const std::string& file = i < files.size() && !files[i].empty() ? files[i] : strings->m_animationNames[i];
+    // An animation without a file keeps its slot, so later animations keep their indices.
     auto* entry = new hkbAnimationBindingWithTriggers();
-    auto* binding =
-        dynamic_cast<hkaAnimationBinding*>(loader.LoadAsset(animationFolder, file.c_str(), "hkaAnimationBinding"));
+    auto* binding = file.empty() ? nullptr
+                                 : dynamic_cast<hkaAnimationBinding*>(
+                                       loader.LoadAsset(animationFolder, file.c_str(), "hkaAnimationBinding"));
     entry->SetBinding(binding);
     if (binding != nullptr) AddAnnotationTriggers(*binding, events, *entry);
     set->Append(entry);
@@ -233,14 +238,17 @@ void GetAnimationFileIDs(const char* folder, const hkbCharacter& character,
   const hkbProjectData* project = character.GetProjectData();
   if (strings == nullptr || project == nullptr || !project->m_stringData) return;
   const std::string animationFolder = JoinProjectPath(BindText(folder), project->m_stringData->m_animationPath);
-  if (strings->m_animationNames.size() != table.size()) {
+  const std::vector<std::string>& files = strings->m_animationFilenames;
+  if (strings->m_animationNames.size() != table.size() || (!files.empty() && files.size() != table.size())) {
     ReportWarning(WarningCategory::Animation,
                   "For some reason the list of animation filenames does not match in side to the number of "
                   "animations, aborting.");
     return;
   }
   for (size_t i = 0; i < table.size(); ++i) {
-    const std::string path = JoinProjectPath(animationFolder, strings->m_animationNames[i]);
+    // The file table prefers the animation's name to its file name.
+    const std::string& name = strings->m_animationNames[i];
+    const std::string path = JoinProjectPath(animationFolder, !name.empty() ? name : (files.empty() ? "" : files[i]));
     char buffer[QXhkbHkxDB::kMaxPath];
     table[i].m_id = QXResource::ID(QXhkbHkxDB::MakePath(path.c_str(), buffer));
   }

@@ -50,7 +50,7 @@ bool SettingBool(AnimationSettings::INISetting* setting, bool fallback) {
 // node to the project's synchronized clip map, then stops.
 class SynchronizedClipNameVisitor : public QXAnimGraphVisit::QXhkbVisitor {
  public:
-  SynchronizedClipNameVisitor(hkbCharacterData* data, std::unordered_map<std::string, int32_t>& names)
+  SynchronizedClipNameVisitor(hkbCharacterData* data, QXhkbNameMap& names)
       : QXhkbVisitor(data, 0), m_names(names) {}
   uint32_t Visit(hkbNode* node) override {
     QXhkbUtils::NodeWalk walk(node, GetChildFlags());
@@ -62,7 +62,7 @@ class SynchronizedClipNameVisitor : public QXAnimGraphVisit::QXhkbVisitor {
   }
 
  private:
-  std::unordered_map<std::string, int32_t>& m_names;
+  QXhkbNameMap& m_names;
 };
 
 QXhkbHkxDB::ProjectDBData* ProjectOf(const QXEntryHandle& entry) {
@@ -148,11 +148,12 @@ void QXhkbAnimationGraph::Unload() {
   m_character = nullptr;
   // The graph's objects belong to the project's files: let them go last.
   m_projectEntry.Release();
+  m_projectName = QXFixedString();
+  m_projectFileName.clear();
 }
 
 bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
   const char* name = projectName != nullptr ? projectName : "";
-  m_projectName = name;
   // 1. Folder and file name of the project.
   const char* slash = std::strrchr(name, '\\');
   if (const char* forward = std::strrchr(name, '/'); forward != nullptr && (slash == nullptr || forward > slash)) {
@@ -162,7 +163,6 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
   const char* file = slash != nullptr ? slash + 1 : name;
   Unload();
   m_character = new hkbCharacter();
-  m_character->m_name = name;
   // The character's ragdoll driver receives the rig's ragdoll, when it has one.
   auto* driver = new hkbRagdollDriver();
   m_character->SetRagdollDriver(driver);
@@ -176,6 +176,10 @@ bool QXhkbAnimationGraph::Load(const char* projectName, bool loadAnimations) {
                   name);
     return false;
   }
+  // The project and its character go by the project file's name without
+  // folder or extension: the speed data and the clip data are keyed so.
+  m_projectName = m_projectFileName.c_str();
+  m_character->m_name = m_projectFileName;
   // A character whose data tells how its feet stand gets a foot IK driver.
   if (hkbFootIkDriverInfo* info = const_cast<hkbFootIkDriverInfo*>(GetFootIkDriverInfo())) {
     auto* footIk = new hkbFootIkDriver(info);

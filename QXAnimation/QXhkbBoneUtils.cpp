@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiQuaternion.h"
 #include "Platform/Gamebryo/NiTimeController.h"
+#include "Platform/Havok/hkQsTransformMath.h"
 #include "QXAnimation/QXhkbAnimationGraph.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXCore/QXAssert.h"
@@ -80,8 +81,10 @@ void CopyPoseToBones(const std::vector<hkQsTransform>& pose, size_t count, const
       continue;
     }
     bone->SetTranslate(NiPoint3(t.m_translation.x, t.m_translation.y, t.m_translation.z));
+    // Blended poses drift off unit length: a scaled quaternion would skew the bone.
+    const hkQuaternion unit = hkQuatNormalized(t.m_rotation);
     NiMatrix3 rotation;
-    NiQuaternion(t.m_rotation.w, t.m_rotation.x, t.m_rotation.y, t.m_rotation.z).ToRotation(rotation);
+    NiQuaternion(unit.w, unit.x, unit.y, unit.z).ToRotation(rotation);
     bone->SetRotate(rotation);
   }
 }

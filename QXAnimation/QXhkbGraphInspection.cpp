@@ -11,6 +11,7 @@
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
 #include "Platform/Havok/hkbBlenderGenerator.h"
 #include "Platform/Havok/hkbBlenderGeneratorChild.h"
+#include "Platform/Havok/hkbBlendingTransitionEffect.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbModifierGenerator.h"
 #include "Platform/Havok/hkbPoseMatchingGenerator.h"
@@ -160,9 +161,32 @@ class Inspection {
 
   bool WalkChildren(hkbNode* node, const GraphInspectionPath& path) {
     if ((path.m_depth & 1) != 0) return Walk(SingleActiveChild(node), path);
+    if (auto* machine = dynamic_cast<hkbStateMachine*>(node); machine != nullptr && machine->HasActiveTransitions())
+      return WalkTransition(*machine, path);
     return WalkAll(node,
                    hkbNode::FLAG_ACTIVE_ONLY | (m_options.m_visitModifiers ? 0u : uint32_t(hkbNode::FLAG_GENERATORS_ONLY)),
                    path);
+  }
+
+  // A machine blending from one state to another: the state blended to
+  // weighs the transition's weight (its elapsed time plus the offset along
+  // its curve), the state blended from the rest.
+  bool WalkTransition(hkbStateMachine& machine, const GraphInspectionPath& path) {
+    float t = 0.0f;
+    if (machine.m_transitionDuration > 0.0f)
+      t = std::clamp((machine.m_transitionElapsed + m_options.m_timeOffset) / machine.m_transitionDuration, 0.0f, 1.0f);
+    const float w = hkbBlendingTransitionEffect::ApplyBlendCurve(machine.m_transitionCurve, t);
+    const std::pair<int32_t, float> sides[] = {{machine.m_currentStateId, w}, {machine.m_transitionFromStateId, 1.0f - w}};
+    bool result = false;
+    for (const auto& [stateId, weight] : sides) {
+      const hkbStateMachineStateInfo* state = machine.FindState(stateId);
+      if (state == nullptr || state->m_generator == nullptr) continue;
+      GraphInspectionPath next = path;
+      next.m_poseWeight *= weight;
+      next.m_worldFromModelWeight *= weight;
+      result |= Walk(state->m_generator, next);
+    }
+    return result;
   }
 
   bool WalkBlender(hkbBlenderGenerator& blender, const GraphInspectionPath& path) {

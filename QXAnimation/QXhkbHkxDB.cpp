@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Havok/hkbCharacterSetup.h"
+#include "Platform/Havok/hkbProjectData.h"
 #include "QXCore/QXAssert.h"
 #include "Platform/Win32/Win32Thread.h"
 #include "QXMain/MessageHandler.h"
@@ -182,6 +183,11 @@ void QXhkbHkxDB::LoadData(Entry* entry, QXResource::Stream* stream, const char* 
     delete data;
     return;
   }
+  // Every project runs with events from generators ignored, whatever its file says.
+  if (args.m_isProject)
+    if (const hkRootLevelContainer* root = data->GetRootContainer())
+      if (hkbProjectData* project = root->Find<hkbProjectData>("hkbProjectData"))
+        project->m_defaultEventMode = kProjectEventMode;
   ReleaseReference(static_cast<DBData*>(__atomic_exchange_n(&entry->m_data, static_cast<void*>(data), __ATOMIC_SEQ_CST)));
   if (args.m_loadedFlag != nullptr) *args.m_loadedFlag = 1;
 }

@@ -20,6 +20,7 @@
 #include "QXMain/QXEntryHandle.h"
 #include "QXMain/QXLoadingEntryDB.h"
 #include "QXMain/QXQueuedResourceCollection.h"
+#include "QXAnimation/QXhkbNameMap.h"
 
 class hkbAnimationBindingSet;
 class hkbCharacterSetup;
@@ -27,6 +28,9 @@ class hkbCharacterSetup;
 class QXhkbHkxDB : public QXLoadingEntryDB {
  public:
   static constexpr uint32_t kMaxPath = 260;
+  // The default event mode every loaded project gets (the kit's
+  // EVENT_MODE_IGNORE_FROM_GENERATOR).
+  static constexpr int8_t kProjectEventMode = 2;
 
   // The arguments of a load request (packed: they travel in the 12 bytes of
   // a pending-load record).
@@ -94,15 +98,15 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
       std::vector<QXEntryHandle>* m_loadedEntries = nullptr;
       std::vector<AnimationFile>* m_animationFiles = nullptr;
       std::vector<uint32_t>* m_loadedAnimationBits = nullptr;
-      std::unordered_map<std::string, int32_t>* m_variableNameMap = nullptr;
-      std::unordered_map<std::string, int32_t>* m_eventNameMap = nullptr;
+      QXhkbNameMap* m_variableNameMap = nullptr;
+      QXhkbNameMap* m_eventNameMap = nullptr;
       std::vector<std::string>* m_eventNames = nullptr;
       std::vector<std::string>* m_stateNames = nullptr;
-      std::unordered_map<std::string, int32_t>* m_synchronizedClipMap = nullptr;
+      QXhkbNameMap* m_synchronizedClipMap = nullptr;
       std::vector<uint32_t>* m_extraBindingSlots = nullptr;
       void** m_speedTable = nullptr;
       hkbAnimationBindingSet** m_animationBindingSet = nullptr;
-      std::unordered_map<std::string, int32_t>* m_characterPropertyMap = nullptr;
+      QXhkbNameMap* m_characterPropertyMap = nullptr;
       hkbCharacterSetup** m_lockedSetup = nullptr;
       hkbCharacterSetup** m_unlockedSetup = nullptr;
     };
@@ -133,8 +137,8 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     const std::vector<AnimationFile>& GetAnimationFiles() const { return m_animationFiles; }
     // Event name -> project event id; variable name -> index into the root
     // graph's value set. Built by the shared setup, read-only after it.
-    const std::unordered_map<std::string, int32_t>& GetEventNameMap() const { return m_eventNameMap; }
-    const std::unordered_map<std::string, int32_t>& GetVariableNameMap() const { return m_variableNameMap; }
+    const QXhkbNameMap& GetEventNameMap() const { return m_eventNameMap; }
+    const QXhkbNameMap& GetVariableNameMap() const { return m_variableNameMap; }
 
    private:
     void WaitForState(uint32_t state) const;
@@ -143,15 +147,15 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     std::vector<QXEntryHandle> m_loadedEntries;
     std::vector<AnimationFile> m_animationFiles;
     std::vector<uint32_t> m_loadedAnimationBits;
-    std::unordered_map<std::string, int32_t> m_variableNameMap;
-    std::unordered_map<std::string, int32_t> m_eventNameMap;
+    QXhkbNameMap m_variableNameMap;
+    QXhkbNameMap m_eventNameMap;
     std::vector<std::string> m_eventNames;
     std::vector<std::string> m_stateNames;
-    std::unordered_map<std::string, int32_t> m_synchronizedClipMap;
+    QXhkbNameMap m_synchronizedClipMap;
     std::vector<uint32_t> m_extraBindingSlots;
     void* m_speedTable = nullptr;
     hkbAnimationBindingSet* m_animationBindingSet = nullptr;  // counted
-    std::unordered_map<std::string, int32_t> m_characterPropertyMap;
+    QXhkbNameMap m_characterPropertyMap;
     hkbCharacterSetup* m_lockedSetup = nullptr;
     hkbCharacterSetup* m_unlockedSetup = nullptr;
   };

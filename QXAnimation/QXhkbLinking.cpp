@@ -55,23 +55,15 @@ void AddNames(const hkbBehaviorGraph& graph, hkbSymbolLinker& variables, hkbSymb
   properties.Link(strings->m_characterPropertyNames)->removeReference();
 }
 
-void BuildNameMap(const hkbSymbolLinker& linker, std::unordered_map<std::string, int32_t>& map,
-                  std::vector<std::string>* names, const char* projectName, const char* warning) {
-  // Names compare without case: a lower-cased key finds a differently
-  // capitalised name linked before.
-  std::unordered_map<std::string, std::string> seen;
+void BuildNameMap(const hkbSymbolLinker& linker, QXhkbNameMap& map, std::vector<std::string>* names,
+                  const char* projectName, const char* warning) {
+  // The map ignores case: a name linked before in another capitalisation is
+  // warned of and its key gives way to the later index and spelling.
   for (size_t i = 0; i < linker.GetNumNames(); ++i) {
     const std::string& name = linker.GetName(i);
     if (names != nullptr) (*names)[i] = name;
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    auto [found, added] = seen.emplace(key, name);
-    if (!added) {
-      ReportWarning(WarningCategory::Animation, warning, LinkText(projectName), name.c_str());
-      map.erase(found->second);
-      found->second = name;
-    }
-    map[name] = int32_t(i);
+    if (map.erase(name) != 0) ReportWarning(WarningCategory::Animation, warning, LinkText(projectName), name.c_str());
+    map.emplace(name, int32_t(i));
   }
 }
 
@@ -185,19 +177,19 @@ void AssignNodeIds(hkbBehaviorGraph& root) {
   root.m_uniqueIdPool.clear();
 }
 
-void BuildEventNameTable(const hkbSymbolLinker& events, std::unordered_map<std::string, int32_t>& map,
+void BuildEventNameTable(const hkbSymbolLinker& events, QXhkbNameMap& map,
                          std::vector<std::string>& names, const char* projectName) {
   names.assign(events.GetNumNames(), std::string());
   BuildNameMap(events, map, &names, projectName, "Project %s's event name %s linked with a different capitalization already");
 }
 
-void BuildVariableNameMap(const hkbSymbolLinker& variables, std::unordered_map<std::string, int32_t>& map,
+void BuildVariableNameMap(const hkbSymbolLinker& variables, QXhkbNameMap& map,
                           const char* projectName) {
   BuildNameMap(variables, map, nullptr, projectName,
                "Project %s's variable name %s linked with a different capitalization already");
 }
 
-void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std::string, int32_t>& variables,
+void BuildStateNames(const hkbBehaviorGraph* graph, const QXhkbNameMap& variables,
                      std::vector<std::string>& stateNames) {
   const std::vector<int32_t>* values = GetVariableValueSet(graph);
   if (values == nullptr) return;

@@ -250,6 +250,11 @@ hkaSkeleton* LoadAnimationSkeleton(const char* path, const char* rigName, hkbAss
   const hkbRagdollDriver* driver = character.GetRagdollDriver();
   const hkaSkeleton* ragdollSkeleton =
       driver != nullptr && driver->GetRagdoll() != nullptr ? driver->GetRagdoll()->m_skeleton : nullptr;
+  // A character without a ragdoll driver (the animation preview's) still
+  // must not take the rig's ragdoll skeleton for its animation skeleton.
+  if (ragdollSkeleton == nullptr)
+    if (const hkaRagdollInstance* ragdoll = rig->Find<hkaRagdollInstance>("hkaRagdollInstance"))
+      ragdollSkeleton = ragdoll->m_skeleton;
   for (hkaSkeleton* skeleton : animations->m_skeletons)
     if (skeleton != ragdollSkeleton) return skeleton;
   return nullptr;

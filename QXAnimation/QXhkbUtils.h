@@ -130,11 +130,11 @@ bool LinkOrBlockUntilLinked(const QXEntryHandle& entry, hkbBehaviorGraph* root,
 void LinkBehaviorGraphs(const std::vector<hkbBehaviorGraph*>& graphs, hkbSymbolLinker& attributes,
                         hkbSymbolLinker& variables, hkbSymbolLinker& events, hkbSymbolLinker& properties);
 void AssignNodeIds(hkbBehaviorGraph& root);
-void BuildEventNameTable(const hkbSymbolLinker& events, std::unordered_map<std::string, int32_t>& map,
+void BuildEventNameTable(const hkbSymbolLinker& events, QXhkbNameMap& map,
                          std::vector<std::string>& names, const char* projectName);
-void BuildVariableNameMap(const hkbSymbolLinker& variables, std::unordered_map<std::string, int32_t>& map,
+void BuildVariableNameMap(const hkbSymbolLinker& variables, QXhkbNameMap& map,
                           const char* projectName);
-void BuildStateNames(const hkbBehaviorGraph* graph, const std::unordered_map<std::string, int32_t>& variables,
+void BuildStateNames(const hkbBehaviorGraph* graph, const QXhkbNameMap& variables,
                      std::vector<std::string>& stateNames);
 // The character's own copy of the project's root behaviour (a new reference
 // the caller owns), set as the character's behaviour. With
@@ -146,7 +146,7 @@ const std::vector<int32_t>* GetVariableValueSet(const hkbBehaviorGraph* graph);
 
 // ---- animation bindings ----
 
-using EventNameMap = std::unordered_map<std::string, int32_t>;
+using EventNameMap = QXhkbNameMap;
 
 // Fills the character's binding set (its setup's) from the animation files
 // (read now through a loader whose files join loadedEntries, or left empty

@@ -4,7 +4,7 @@
 
 const std::vector<hkx::ClassRecord>& hkbCharacterData::GetClassRecords() {
   static const std::vector<hkx::ClassRecord> records = {{"hkbCharacterData", 1, 4},
-                                                        {"hkbCharacterStringData", 2, 48}};
+                                                        {"hkbCharacterStringData", 3, 56}};
   return records;
 }
 
@@ -33,6 +33,7 @@ bool hkbCharacterData::Read(hkxMemberReader& reader, const hkx::Packfile& packfi
     auto strings = std::make_shared<hkbCharacterStringData>();
     hkxMemberReader data(packfile, link - 1, error);
     data.Strings("animationNames", strings->m_animationNames);
+    data.Strings("animationFilenames", strings->m_animationFilenames);
     data.String("name", strings->m_name);
     data.String("rigName", strings->m_rigName);
     data.String("ragdollName", strings->m_ragdollName);

@@ -15,6 +15,9 @@
 class hkbCharacterStringData {
  public:
   std::vector<std::string> m_animationNames;
+  // The files of the animations, by the same index, where they differ from
+  // the names (an empty entry, or a list too short: the name is the file).
+  std::vector<std::string> m_animationFilenames;
   std::string m_name;
   std::string m_rigName;
   std::string m_ragdollName;

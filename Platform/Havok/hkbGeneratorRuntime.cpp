@@ -671,29 +671,50 @@ void hkbClipGenerator::Update(hkbContext& context, float timestep) {
 
 float hkbClipGenerator::GetTimeUntilEvent(const hkbContext& context) const {
   const float duration = GetDuration(context);
-  const float speed = std::isfinite(m_playbackSpeed) && m_playbackSpeed > 0.0f ? m_playbackSpeed : 0.0f;
-  if (!(duration > 0.0f) || speed == 0.0f) return kNoEvent;
+  // The trigger times on the clip's own timeline [0, duration].
   std::vector<float> times;
-  for (const Trigger& trigger : m_triggers)
-    times.push_back(trigger.m_relativeToEndOfClip ? duration + trigger.m_localTime : trigger.m_localTime);
+  for (const Trigger& trigger : m_triggers) {
+    if (trigger.m_acyclic) {
+      times.push_back(trigger.m_localTime);
+      continue;
+    }
+    const float at = trigger.m_relativeToEndOfClip ? duration + trigger.m_localTime : trigger.m_localTime;
+    times.push_back(std::clamp(at, 0.0f, std::max(duration, 0.0f)));
+  }
   if (m_animationControl == nullptr && m_animationBindingIndex >= 0) {
     const hkbCharacterSetup* setup = context.m_character != nullptr ? context.m_character->GetSetup() : nullptr;
     const hkbAnimationBindingSet* set = setup != nullptr ? setup->GetAnimationBindingSet() : nullptr;
     if (const hkbAnimationBindingWithTriggers* entry = set != nullptr ? set->Get(size_t(m_animationBindingIndex)) : nullptr)
-      for (const auto& trigger : entry->GetTriggers()) times.push_back(trigger.m_localTime - m_cropStartAmountLocalTime);
+      for (const auto& trigger : entry->GetTriggers())
+        times.push_back(std::clamp(trigger.m_localTime - m_cropStartAmountLocalTime, 0.0f, std::max(duration, 0.0f)));
   }
-  const bool loops = m_mode == MODE_LOOPING || m_mode == MODE_PING_PONG;
-  float soonest = kNoEvent;
+  float speed = std::isfinite(m_playbackSpeed) ? m_playbackSpeed : 0.0f;
+  if (times.empty() || speed == 0.0f || !(duration > 0.0f)) return kNoEvent;
+  float now = m_localTime;
+  float earliestAhead = kNoEvent, latestAhead = -kNoEvent, earliestBehind = kNoEvent, latestBehind = -kNoEvent;
   for (float at : times) {
-    if (at < 0.0f || at > duration) continue;
-    float ahead = at - m_localTime;
-    if (ahead <= 0.0f) {
-      if (!loops) continue;
-      ahead += duration;
+    if (at >= now) {
+      earliestAhead = std::min(earliestAhead, at);
+      latestAhead = std::max(latestAhead, at);
+    } else {
+      earliestBehind = std::min(earliestBehind, at);
+      latestBehind = std::max(latestBehind, at);
     }
-    soonest = std::min(soonest, ahead / speed);
   }
-  return soonest;
+  // Played backward, the clip runs forward on its mirrored timeline.
+  if (speed < 0.0f) {
+    speed = -speed;
+    now = duration - now;
+    const float mirroredAhead = duration - latestBehind;
+    earliestBehind = duration - latestAhead;
+    earliestAhead = mirroredAhead;
+  }
+  // A looping clip reaches the first trigger behind on its next cycle; any
+  // other reaches its end when no trigger lies ahead.
+  const float until = m_mode == MODE_LOOPING
+                          ? std::min((earliestAhead - now) / speed, (earliestBehind + duration - now) / speed)
+                          : (std::min(earliestAhead, duration) - now) / speed;
+  return std::min(until, kNoEvent);
 }
 
 void hkbClipGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {

@@ -11,6 +11,8 @@
 // tracks). Created at start-up and destroyed at shutdown
 // (InitAnimationSystem). UI thread only.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -82,8 +84,16 @@ struct AnimationBoundAnimRecord {
 // first), its clips by name and its bound animations.
 class AnimationClipProjectRecord : public QXIntrusiveRefCounted {
  public:
+  // Clip names compare without case, as the game's fixed strings do.
+  struct ClipNameLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+      });
+    }
+  };
   QXTArray<QXFixedString> m_files;
-  std::map<std::string, AnimationClipRecord> m_clips;  // by clip name
+  std::map<std::string, AnimationClipRecord, ClipNameLess> m_clips;  // by clip name
   std::vector<AnimationBoundAnimRecord> m_boundAnims;
 };
 using AnimationClipProjectRecordPtr = QXTSmartPointer<AnimationClipProjectRecord>;

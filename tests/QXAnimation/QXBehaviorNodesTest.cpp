@@ -28,6 +28,7 @@
 #include "QXAnimation/QXEventOnFalseToTrueModifier.h"
 #include "QXAnimation/QXIStateManagerModifier.h"
 #include "QXAnimation/QXInterpValueModifier.h"
+#include "QXAnimation/QXLookAtModifier.h"
 #include "QXAnimation/QXModifierRules.h"
 #include "QXAnimation/QXModifyOnceModifier.h"
 #include "QXAnimation/QXOffsetAnimationGenerator.h"
@@ -239,7 +240,10 @@ root "d" @manager
   ASSERT_NE(timer, nullptr);
   EXPECT_FLOAT_EQ(timer->m_alarmTimeSeconds, 1.5f);
   EXPECT_EQ(timer->m_userData, 2u);
-  EXPECT_NE(dynamic_cast<hkbModifier*>(made[3]), nullptr) << "a modifier without its own operations loads as the kit's";
+  auto* look = dynamic_cast<QXLookAtModifier*>(made[3]);
+  ASSERT_NE(look, nullptr) << "the look-at modifier loads as the studio's own class";
+  EXPECT_EQ(look->m_name, "Look");
+  EXPECT_TRUE(look->m_enable);
   auto* wave = dynamic_cast<VLTGamebryoSequenceGenerator*>(made[4]);
   ASSERT_NE(wave, nullptr);
   EXPECT_FLOAT_EQ(wave->GetBlendWeight(), 0.75f);
@@ -777,7 +781,7 @@ TEST(QXSynchronizedClipGeneratorTest, RoleBindingsEventMapMarksAndEarlyExit) {
   paired->removeReference();
 
   // Annotations: prefix + event (+ '.' payload).
-  const std::unordered_map<std::string, int32_t> events = {{"Hit", 0}, {"NPCHit", 1}, {"PairEnd", 2}};
+  const QXhkbNameMap events = {{"Hit", 0}, {"NPCHit", 1}, {"PairEnd", 2}};
   const QXSynchronizedClipGeneratorUtils::MapEventFindFunctor finder(events);
   std::string payload;
   EXPECT_EQ(QXSynchronizedClipGeneratorUtils::FindEventForAnnotation("Hit.left", finder, payload), 0);

@@ -88,3 +88,28 @@ TEST(QXSpeedSamplerDB, AWorldScaleOfZeroIsIgnored) {
   EXPECT_FLOAT_EQ(QXSpeedSamplerDBManager::GetBehaviorWorldScale(), 70.0f);
   EXPECT_FLOAT_EQ(QXSpeedSamplerDBManager::GetInverseBehaviorWorldScale(), 1.0f / 70.0f);
 }
+
+// Poses go to the physics kit in its units and come back in the game's.
+TEST(QXSpeedSamplerDB, TransformsConvertBetweenGameAndPhysicsUnitsByTheWorldScale) {
+  const float before = QXSpeedSamplerDBManager::GetBehaviorWorldScale();
+  QXSpeedSamplerDBManager::SetBehaviorWorldScale(70.0f);
+  hkQsTransform pose[2];
+  pose[0].m_translation = {70.0f, 140.0f, -7.0f, 7.0f};
+  pose[0].m_rotation = {0.0f, 0.0f, 1.0f, 0.0f};
+  pose[1].m_translation = {0.0f, 35.0f, 0.0f, 0.0f};
+  hkQsTransform physics[2];
+  QXSpeedSamplerDBManager::ConvertTransforms(true, 2.0f, pose, physics, 2);
+  EXPECT_FLOAT_EQ(physics[0].m_translation.x, 2.0f);
+  EXPECT_FLOAT_EQ(physics[0].m_translation.y, 4.0f);
+  EXPECT_FLOAT_EQ(physics[0].m_translation.z, -0.2f);
+  EXPECT_FLOAT_EQ(physics[0].m_translation.w, 7.0f) << "the fourth component stays";
+  EXPECT_FLOAT_EQ(physics[0].m_rotation.z, 1.0f) << "rotations are copied";
+  EXPECT_FLOAT_EQ(physics[1].m_translation.y, 1.0f);
+  hkQsTransform game;
+  QXSpeedSamplerDBManager::ConvertTransform(false, physics[1], game);
+  EXPECT_FLOAT_EQ(game.m_translation.y, 70.0f);
+  QXSpeedSamplerDBManager::ConvertTransform(true, pose[0], game);
+  EXPECT_FLOAT_EQ(game.m_translation.w, 0.1f) << "one transform scales all four";
+  QXSpeedSamplerDBManager::ConvertTransforms(true, 1.0f, pose, nullptr, 2);  // nothing to write to
+  QXSpeedSamplerDBManager::SetBehaviorWorldScale(before);
+}

@@ -480,3 +480,56 @@ TEST_F(QXhkbAnimationGraphTest, ALoadWithoutSpeedDataDoesNotWarn) {
 }
 
 }  // namespace
+
+namespace {
+
+void AppendWord(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
+}
+
+// The graph and its character go by the project file's name: the speed data
+// a load preloads, and the queries of its speed sampler, find its table.
+TEST_F(QXhkbAnimationGraphTest, AGraphGoesByItsProjectFilesNameAndItsSpeedDataIsFoundThere) {
+  QXSpeedSamplerDBManager::Create();
+  // State 3, direction 0, one sample: output 1 at speed 100.
+  std::vector<uint8_t> table;
+  for (uint32_t word : {0u, 1u, 3u, 1u, 0u, 1u, 0x3F800000u, 0x42C80000u}) AppendWord(table, word);
+  m_folder.Write("Meshes/SpeedData/SampleData/Sample.spd", table);
+  // A file cut inside its record stores nothing.
+  table.resize(table.size() - 2);
+  m_folder.Write("Meshes/SpeedData/CutData/Cut.spd", table);
+
+  QXhkbAnimationGraphPtr graph = new QXhkbAnimationGraph(nullptr, false);
+  ASSERT_TRUE(graph->Load(SampleData::kSampleBehaviorProject, false));
+  EXPECT_STREQ(graph->GetProjectName().c_str(), "Sample");
+  EXPECT_EQ(graph->GetCharacter()->m_name, "Sample");
+  ASSERT_NE(graph->GetCharacter()->GetProjectData(), nullptr);
+  EXPECT_EQ(graph->GetCharacter()->GetProjectData()->m_defaultEventMode, QXhkbHkxDB::kProjectEventMode)
+      << "whatever the file says";
+  QXSpeedSamplerDBManager* speeds = QXSpeedSamplerDBManager::GetSingleton();
+  EXPECT_FLOAT_EQ(speeds->Query(graph->GetCharacter()->m_name.c_str(), 3, 0.0f, 100.0f), 1.0f);
+
+  QXSpeedSamplerDBManager::TablePtr cut;
+  EXPECT_FALSE(speeds->Preload("Cut", cut));
+  EXPECT_EQ(cut, nullptr);
+  EXPECT_FLOAT_EQ(speeds->Query("Cut", 3, 0.0f, 100.0f), 100.0f);
+  QXSpeedSamplerDBManager::Destroy();
+}
+
+// Events and variables are found by name in any letter case.
+TEST_F(QXhkbAnimationGraphTest, EventAndVariableNamesAreFoundWithoutLetterCase) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  for (const char* speed : {"speed", "SPEED", "sPeEd"}) {
+    EXPECT_TRUE(graph->SetVariableFloat(speed, 0.25f)) << speed;
+    float read = 0;
+    EXPECT_TRUE(graph->GetVariableFloat("Speed", read));
+    EXPECT_FLOAT_EQ(read, 0.25f) << speed;
+  }
+  std::vector<int32_t> ids;
+  EXPECT_TRUE(graph->GetEventIds({"IDLE", "hit"}, ids));
+  EXPECT_TRUE(graph->SendEvent("walk"));
+  EXPECT_EQ(graph->GetCurrentStateName(), "Walk");
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 
 #include "Platform/Havok/hkbBlenderGenerator.h"
 #include "Platform/Havok/hkbBlenderGeneratorChild.h"
+#include "Platform/Havok/hkbBlendingTransitionEffect.h"
+#include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbPoseMatchingGenerator.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
@@ -261,4 +263,47 @@ TEST(QXhkbGraphInspection, APoseMatcherIsVisitedAndFollowsItsCurrentMatchOrEvery
   QXhkbUtils::InspectGraph(options, *character, graph, false, inactive);
   EXPECT_TRUE(inactive.m_matchers.empty());
   EXPECT_EQ(inactive.m_visits.size(), 2u);
+}
+
+// A machine 0.3 s into a 0.5 s linear blend from state A to state B: B
+// weighs 0.6 and A 0.4; a time offset of 0.1 s looks ahead to 0.8 and 0.2.
+TEST(QXhkbGraphInspection, AMachineInTransitionWalksBothStatesByTheBlendsWeight) {
+  Nodes nodes;
+  auto* machine = nodes.Make<hkbStateMachine>();
+  const char* names[] = {"A", "B"};
+  for (int32_t id = 0; id < 2; ++id) {
+    auto* state = nodes.Make<hkbStateMachineStateInfo>();
+    state->m_stateId = id;
+    state->m_generator = nodes.Clip(names[id]);
+    machine->m_states.push_back(state);
+  }
+  machine->m_currentStateId = 1;
+  machine->m_transitionFromStateId = 0;
+  machine->m_transitionElapsed = 0.3f;
+  machine->m_transitionDuration = 0.5f;
+  machine->m_transitionCurve = hkbBlendingTransitionEffect::BLEND_CURVE_LINEAR;
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  graph->m_rootGenerator = machine;
+  auto* character = nodes.Make<hkbCharacter>();
+
+  for (const auto& [offset, toWeight] : {std::pair{0.0f, 0.6f}, std::pair{0.1f, 0.8f}}) {
+    QXhkbUtils::GraphInspectionOptions options;
+    options.m_visitClips = true;
+    options.m_timeOffset = offset;
+    ClipRecorder recorder;
+    EXPECT_TRUE(QXhkbUtils::InspectGraph(options, *character, graph, true, recorder));
+    ASSERT_EQ(recorder.m_visits.size(), 2u) << offset;
+    EXPECT_EQ(recorder.m_visits[0].m_clip, "B");
+    EXPECT_NEAR(recorder.m_visits[0].m_poseWeight, toWeight, 1e-5f) << offset;
+    EXPECT_EQ(recorder.m_visits[1].m_clip, "A");
+    EXPECT_NEAR(recorder.m_visits[1].m_poseWeight, 1.0f - toWeight, 1e-5f) << offset;
+  }
+  // Once the blend ends only B is walked, at full weight.
+  machine->m_transitionFromStateId = -1;
+  QXhkbUtils::GraphInspectionOptions options;
+  options.m_visitClips = true;
+  ClipRecorder settled;
+  QXhkbUtils::InspectGraph(options, *character, graph, true, settled);
+  ASSERT_EQ(settled.m_visits.size(), 1u);
+  EXPECT_FLOAT_EQ(settled.m_visits[0].m_poseWeight, 1.0f);
 }

@@ -413,18 +413,21 @@ TEST_F(QXhkbProjectLoadTest, LinkingCompilesAReferencedBehavioursConditionsAgain
 TEST_F(QXhkbProjectLoadTest, NameTablesWarnOfCaseOnlyCollisionsAndStateVariablesGiveStateNames) {
   hkbSymbolLinker events;
   events.Link({"Hit", "Walk", "hit"})->removeReference();
-  std::unordered_map<std::string, int32_t> map;
+  QXhkbNameMap map;
   std::vector<std::string> names;
   QXhkbUtils::BuildEventNameTable(events, map, names, "Dog");
   EXPECT_EQ(names, (std::vector<std::string>{"Hit", "Walk", "hit"}));
   EXPECT_EQ(m_messages->CountWarnings("Project Dog's event name hit linked with a different capitalization already"), 1);
-  EXPECT_EQ(map.at("hit"), 2);
-  EXPECT_EQ(map.count("Hit"), 0u);
+  // One entry for both spellings, found in any case, at the later index.
+  EXPECT_EQ(map.size(), 2u);
+  for (const char* name : {"hit", "Hit", "HIT"}) EXPECT_EQ(map.at(name), 2) << name;
+  EXPECT_EQ(map.find("HIT")->first, "hit");
+  EXPECT_EQ(map.at("wALK"), 1);
 
   // "iState_Run" 3 and "iState_Idle" 1; "iState_" alone is no state variable.
   hkbSymbolLinker variables;
   variables.Link({"iState_Run", "Speed", "iState_Idle", "iState_"})->removeReference();
-  std::unordered_map<std::string, int32_t> variableMap;
+  QXhkbNameMap variableMap;
   QXhkbUtils::BuildVariableNameMap(variables, variableMap, "Dog");
   auto* graph = new hkbBehaviorGraph();
   graph->m_variableValueSet = {3, 7, 1, 9};
@@ -743,4 +746,56 @@ TEST_F(QXhkbProjectLoadTest, LinkingTablesTheProjectsStateMachinesByIdAndHandsOu
     EXPECT_EQ(root->m_nextUniqueId, 6);
     character->removeReference();
   }
+}
+
+namespace {
+
+// Records the files asked for; finds none.
+class RecordingLoader : public hkbAssetLoader {
+ public:
+  hkReferencedObject* LoadAsset(const char*, const char* fileName, const char*) override {
+    m_files.emplace_back(fileName != nullptr ? fileName : "");
+    return nullptr;
+  }
+  std::vector<std::string> m_files;
+};
+
+}  // namespace
+
+// Where an animation has a file name besides its name, its binding is read
+// from the file name and its entry in the file table is named by its name;
+// either stands in for the other where it is empty.
+TEST(QXhkbAnimationFiles, BindingsPreferTheFileNamesAndTheFileTableTheNames) {
+  auto strings = std::make_shared<hkbCharacterStringData>();
+  strings->m_animationNames = {"Animations\\Idle.hkx", "", "Animations\\Hit.hkx"};
+  strings->m_animationFilenames = {"Animations\\IdleFile.hkx", "Animations\\WalkFile.hkx", ""};
+  auto* loader = new RecordingLoader();
+  auto* set = new hkbAnimationBindingSet();
+  QXhkbUtils::BuildAnimationBindings(strings.get(), set, *loader, "Actors\\Dog\\", {});
+  EXPECT_EQ(loader->m_files,
+            (std::vector<std::string>{"Animations\\IdleFile.hkx", "Animations\\WalkFile.hkx", "Animations\\Hit.hkx"}));
+  EXPECT_EQ(set->GetSize(), 3u) << "one entry per animation, so the indices hold";
+  loader->removeReference();
+  set->removeReference();
+
+  auto* character = new hkbCharacter();
+  auto* setup = new hkbCharacterSetup();
+  auto* data = new hkbCharacterData();
+  data->m_stringData = strings;
+  setup->SetData(data);
+  data->removeReference();
+  character->SetSetup(setup);
+  setup->removeReference();
+  auto* project = new hkbProjectData();
+  project->m_stringData = std::make_shared<hkbProjectStringData>();
+  character->SetProjectData(project);
+  project->removeReference();
+  std::vector<QXhkbHkxDB::ProjectDBData::AnimationFile> table(3);
+  QXhkbUtils::GetAnimationFileIDs("Actors\\Dog", *character, table);
+  char buffer[QXhkbHkxDB::kMaxPath];
+  const char* expected[] = {"Actors\\Dog\\Animations\\Idle.hkx", "Actors\\Dog\\Animations\\WalkFile.hkx",
+                            "Actors\\Dog\\Animations\\Hit.hkx"};
+  for (size_t i = 0; i < table.size(); ++i)
+    EXPECT_EQ(table[i].m_id, QXResource::ID(QXhkbHkxDB::MakePath(expected[i], buffer))) << expected[i];
+  character->removeReference();
 }

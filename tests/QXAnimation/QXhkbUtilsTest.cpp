@@ -106,8 +106,9 @@ TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
 }
 
 TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
-  const std::string character = R"(class hkbCharacterStringData 2
+  const std::string character = R"(class hkbCharacterStringData 3
   animationNames array string
+  animationFilenames array string
   name string
   rigName string
   ragdollName string

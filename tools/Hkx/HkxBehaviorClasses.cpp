@@ -18,8 +18,9 @@ class hkbProjectData 2
   stringData pointer hkbProjectStringData
   defaultEventMode int8
 end
-class hkbCharacterStringData 2
+class hkbCharacterStringData 3
   animationNames array string
+  animationFilenames array string
   name string
   rigName string
   ragdollName string

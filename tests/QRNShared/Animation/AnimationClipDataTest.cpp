@@ -59,6 +59,13 @@ class AnimationClipDataTest : public DatabaseTest::DatabaseFixture {
     const AnimationBoundAnimRecord* bound = nullptr;
     ASSERT_TRUE(Data().GetClipData(QXFixedString("Attacker"), QXFixedString("Attack"), clip, bound));
     EXPECT_FLOAT_EQ(clip->m_value, 1.5f);
+    // Clip and event names are found in any letter case.
+    const AnimationClipRecord* anyCase = nullptr;
+    EXPECT_TRUE(Data().GetClipData(QXFixedString("attacker"), QXFixedString("ATTACK"), anyCase, bound));
+    EXPECT_EQ(anyCase, clip);
+    float hit = 0;
+    EXPECT_TRUE(AnimationClipDataSingleton::GetEventTime(*clip, QXFixedString("hitframe"), hit));
+    EXPECT_FLOAT_EQ(hit, 0.5f);
     ASSERT_EQ(clip->m_events.size(), 2u) << "HitFrame once and PickUp; the rest are not kept";
     float time = 0;
     EXPECT_TRUE(AnimationClipDataSingleton::GetEventTime(*clip, QXFixedString("HitFrame"), time));
