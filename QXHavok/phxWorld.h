@@ -371,9 +371,10 @@ class phxWorld : public NiRefObject {
   static void SetDataUpdateCallback(DataUpdateCallback callback) { s_dataUpdate = callback; }
   static DataUpdateCallback GetDataUpdateCallback() { return s_dataUpdate; }
 
-  // Adds the collision objects of the tree under node with bodies of the
-  // motion type, each placed where its node stands in the scene (node world
-  // transforms must be current).
+  // Gives every body of the tree under node the motion type, then adds the
+  // tree through AddCollisionTree (forced, recursing; keyframed marks the
+  // first object for a keyframed motion): each body is placed where its node
+  // stands and the tree shares one collision group.
   void AddTree(NiAVObject* node, hkpMotionType motion);
   // Puts the object's body where its node stands (keyframed bodies follow their nodes).
   void PlaceAtNode(phxCollisionObject* object);
@@ -448,6 +449,8 @@ class phxWorld : public NiRefObject {
   // kit action was in this world). Memory context 46.
   void AddAction(phxAction* action);
   bool RemoveAction(phxAction* action);
+  // Takes the wrapper off the action list only (its kit action is left alone).
+  void ForgetAction(phxAction* action);
   uint32_t GetActionCount() const { return static_cast<uint32_t>(m_actionWrappers.size()); }
   // Each listed wrapper still in a world gets StepAction with the update's
   // physics time (seconds); the others leave the list. Update calls it once

@@ -864,3 +864,42 @@ TEST_F(phxCollisionShapeStream, APhantomOfAFileBeforeVersion49HasItsShapeShrunkA
     EXPECT_EQ(loaded->GetPhantom()->getShape(), shape->GetKitShape().get());
   }
 }
+
+TEST_F(phxCollisionShapeStream, ATreeOrListOverAChildWithoutKitShapeKeepsItsRecordThroughLoadSaveAndClones) {
+  // The MOPP code of a tree over a box, put on a tree whose child has no kit shape.
+  NiPointer<phxMoppBvTreeShape> built = MoppOver(Box(0.5f));
+  bool created = false;
+  auto* builtInfo = static_cast<phxMoppBvTreeShapeCinfo*>(built->GetCinfo(created));
+  ASSERT_NE(builtInfo->m_code, nullptr);
+  NiPointer<phxMoppBvTreeShape> tree = new phxMoppBvTreeShape();
+  tree->SetChild(Translated(nullptr, 1.0f));
+  tree->SetCode(builtInfo->m_code);
+  built->FreeCinfo(created);
+  tree->CreateHavokObject(tree->GetCinfo(created));
+  NiPointer<phxListShape> list = ListOf({Box(0.5f, 1), Translated(nullptr, 1.0f), Sphere(0.5f, 2)}, {0xA, 0xB, 0xC});
+
+  struct Case {
+    const char* name;
+    phxShape* shape;
+  };
+  for (const Case& test : {Case{"tree", tree}, Case{"list", list}}) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(test.shape->GetKitShape(), nullptr);
+    const std::vector<char> bytes = SaveShape(test.shape);
+    ShapeStream stream;
+    phxShape* loaded = LoadShape<phxShape>(stream, bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetKitShape(), nullptr);
+    EXPECT_EQ(SaveShape(loaded), bytes);
+    // Every clone writes the same file, and so does the shape it was cloned from.
+    for (int i = 0; i < 2; ++i) {
+      NiCloningProcess process;
+      NiPointer<NiObject> clone = loaded->CreateClone(process);
+      EXPECT_EQ(SaveShape(clone), bytes) << "clone " << i;
+    }
+    EXPECT_EQ(SaveShape(loaded), bytes);
+  }
+  auto* treeInfo = static_cast<phxMoppBvTreeShapeCinfo*>(tree->GetCinfo(created));
+  EXPECT_NE(treeInfo->m_code, nullptr);
+  EXPECT_FALSE(created);
+}

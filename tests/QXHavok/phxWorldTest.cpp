@@ -14,6 +14,8 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxMouseSpringAction.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxPhantomOverlapListener.h"
 
 namespace {
@@ -162,7 +164,42 @@ TEST(phxWorld, ShiftingTheOriginMovesTheCentreAndBodiesKeepTheirScenePlace) {
   EXPECT_NEAR(after.x, before.x, 1e-3);
   EXPECT_NEAR(after.y, before.y, 1e-3);
   EXPECT_NEAR(after.z, before.z, 1e-3);
+  // A trigger box standing on the body stays on it through the shift.
+  NiPointer<phxBoxShape> triggerShape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  phxSimpleShapePhantomPtr trigger = new phxSimpleShapePhantom(triggerShape->GetShape());
+  world->AddPhantom(trigger);
+  trigger->GetPhantom()->setPosition(world->ToWorldPosition(after + NiPoint3(0.0f, 0.0f, PhysicsGlue::ToWorld(1.2f))));
+  const NiPoint3 triggerBefore = world->FromWorldPosition(trigger->GetPhantom()->getTransform().m_translation);
+  std::vector<const hkpEntity*> touched;
+  trigger->GetPhantom()->getPenetrations(touched);
+  EXPECT_EQ(touched.size(), 1u);
+  world->ShiftOriginWorldUnits(NiPoint3(3000.0f, -2000.0f, 500.0f));
+  const NiPoint3 triggerAfter = world->FromWorldPosition(trigger->GetPhantom()->getTransform().m_translation);
+  EXPECT_NEAR(triggerAfter.x, triggerBefore.x, 1e-2);
+  EXPECT_NEAR(triggerAfter.y, triggerBefore.y, 1e-2);
+  EXPECT_NEAR(triggerAfter.z, triggerBefore.z, 1e-2);
+  touched.clear();
+  trigger->GetPhantom()->getPenetrations(touched);
+  EXPECT_EQ(touched.size(), 1u);
+  world->RemovePhantom(trigger);
   world->RemoveObject(box);
+}
+
+// The kit takes a body's actions out with the body; the action wrapper then
+// released leaves the world's list, and the world goes without touching it.
+TEST(phxWorld, AnActionTakenOutWithItsBodyLeavesTheWorldsListWhenItsWrapperGoes) {
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  NiPointer<phxCollisionObject> box = MakeBox(hkpMotionType::MOTION_DYNAMIC, 2.0f);
+  world->AddObject(box);
+  NiPointer<phxMouseSpringAction> spring =
+      world->AddMouseSpring(box->GetRigidBody()->GetBody(), NiPoint3(0.0f, 0.0f, 150.0f), 0.5f, 0.3f, 0.95f, 250.0f);
+  ASSERT_NE(spring, nullptr);
+  EXPECT_EQ(world->GetActionCount(), 1u);
+  world->RemoveObject(box);
+  EXPECT_EQ(spring->GetHavokWorld(), nullptr);
+  spring = nullptr;
+  EXPECT_EQ(world->GetActionCount(), 0u);
+  world = nullptr;
 }
 
 TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
