@@ -97,6 +97,7 @@ void phxWorld::GetViewerStrings(NiViewerStringsArray* strings) const {
   strings->push_back("phxWorld");
   strings->push_back(NiGetViewerString("Enabled", m_enabled));
   strings->push_back(NiGetViewerString("Worlds", ms_liveCount.load()));
+  strings->push_back(NiGetViewerString("Actions", phxAction::GetLiveCount()));
   strings->push_back(NiGetViewerString("Contraints", phxConstraint::GetLiveCount()));
   strings->push_back(NiGetViewerString("Entities", phxEntity::GetLiveCount()));
   strings->push_back(NiGetViewerString("RigidBodies", phxRigidBody::GetLiveCount()));
@@ -111,11 +112,23 @@ hkpRigidBody* phxWorld::GetFixedBody() {
 }
 
 void phxWorld::LockForWrite() {
-  if (bUseWorldLock.GetBool()) m_world->markForWrite();
+  if (!bUseWorldLock.GetBool()) return;
+  m_readWriteLock.LockForWrite();
+  m_world->markForWrite();
 }
 
 void phxWorld::UnlockWrite() {
-  if (bUseWorldLock.GetBool()) m_world->unmarkForWrite();
+  if (!bUseWorldLock.GetBool()) return;
+  m_world->unmarkForWrite();
+  m_readWriteLock.UnlockWrite();
+}
+
+void phxWorld::LockForRead() {
+  if (bUseWorldLock.GetBool()) m_readWriteLock.LockForRead();
+}
+
+void phxWorld::UnlockRead() {
+  if (bUseWorldLock.GetBool()) m_readWriteLock.UnlockRead();
 }
 
 bool phxWorld::SaveSnapshot(const char* path) {

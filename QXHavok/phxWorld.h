@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -70,12 +71,13 @@ class phxWorld : public NiRefObject {
   void GetViewerStrings(NiViewerStringsArray* strings) const;
 
   // The world lock, taken only while bUseWorldLock:HAVOK is set (the kit's
-  // own calls lock for themselves); readers take the same lock as writers.
-  // Recursive on one thread.
+  // own calls lock for themselves): many readers at once or one writer, who
+  // also marks the kit world for writing. The writer may take further read
+  // and write holds on its thread; a reader must not ask for the write hold.
   void LockForWrite();
   void UnlockWrite();
-  void LockForRead() { LockForWrite(); }
-  void UnlockRead() { UnlockWrite(); }
+  void LockForRead();
+  void UnlockRead();
   // Writes the world's bodies as a snapshot file (Platform/Havok/hkpSnapshot.md);
   // whether the whole file was written.
   [[nodiscard]] bool SaveSnapshot(const char* path);
@@ -459,6 +461,7 @@ class phxWorld : public NiRefObject {
 
  private:
   std::vector<phxAction*> m_actionWrappers;
+  QXReadWriteLock m_readWriteLock;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -220,11 +223,12 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
     hkpRigidBodyCinfo info;
     info.m_shape = shape->GetShape();
     NiPointer<phxRigidBody> body = new phxRigidBody(info);
+    NiPointer<phxMouseSpringAction> spring = new phxMouseSpringAction();
     world->SetEnabled(false);
     NiViewerStringsArray after;
     world->GetViewerStrings(&after);
     EXPECT_EQ(after[1], "Enabled = false");
-    for (const char* name : {"Worlds", "Entities", "RigidBodies", "Shapes"}) {
+    for (const char* name : {"Worlds", "Actions", "Entities", "RigidBodies", "Shapes"}) {
       SCOPED_TRACE(name);
       EXPECT_EQ(count(after, name), count(before, name) + 1);
     }
@@ -235,7 +239,34 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
   NiViewerStringsArray end;
   world->GetViewerStrings(&end);
   EXPECT_EQ(count(end, "Worlds"), count(before, "Worlds"));
+  EXPECT_EQ(count(end, "Actions"), count(before, "Actions"));
   EXPECT_EQ(count(end, "RigidBodies"), count(before, "RigidBodies"));
+}
+
+// Readers share the world lock; a writer waits until the last reader is gone.
+TEST(phxWorld, ReadersOfTheWorldShareItsLockAndAWriterWaitsForThem) {
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  phxWorldLock reading(world, phxWorldLock::kRead);
+  std::future<void> reader = std::async(std::launch::async, [&world] {
+    phxWorldLock lock(world, phxWorldLock::kRead);
+    // A read inside a read on the same thread.
+    phxWorldLock again(world, phxWorldLock::kRead);
+  });
+  EXPECT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  std::atomic<bool> wrote{false};
+  std::future<void> writer = std::async(std::launch::async, [&world, &wrote] {
+    world->LockForWrite();
+    // The writer reads under its own write hold.
+    world->LockForRead();
+    wrote = true;
+    world->UnlockRead();
+    world->UnlockWrite();
+  });
+  EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_FALSE(wrote);
+  reading.Release();
+  EXPECT_EQ(writer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_TRUE(wrote);
 }
 
 TEST(phxWorld, ShutdownDeletesThePhantomOverlapListenerWhenOneExists) {
