@@ -16,6 +16,7 @@ phxAction::phxAction() { ++ms_liveCount; }
 
 phxAction::~phxAction() {
   RemoveFromWorld();
+  if (m_listedWorld != nullptr) m_listedWorld->ForgetAction(this);
   FreeCinfo(true);
   SetReferencedObject(nullptr);
   --ms_liveCount;

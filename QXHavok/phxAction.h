@@ -106,7 +106,12 @@ class phxAction : public phxSerializable {
   NiObject* m_linkedB = nullptr;
 
  private:
+  friend class phxWorld;
   static std::atomic<uint32_t> ms_liveCount;
+  // The world whose action list names this wrapper (null while none does):
+  // the kit may take the action out with its body without telling the
+  // world, so the wrapper takes itself off that list when it goes.
+  phxWorld* m_listedWorld = nullptr;
 };
 
 // Record helpers: count floats in the stream's order, ignored and zero words.

@@ -3,9 +3,11 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "QXHavok/PhysicsGlue.h"
 
 const NiRTTI phxCapsuleShape::ms_RTTI("phxCapsuleShape", &phxConvexShape::ms_RTTI);
 
@@ -117,4 +119,90 @@ NiObject* phxCapsuleShape::CreateClone(NiCloningProcess& process) {
   clone->m_material = m_material;
   FreeCinfo(true);
   return clone;
+}
+
+void phxCapsuleShape::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxSphereRepShape::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(phxConvexShape::ms_RTTI.GetName()));
+  if (m_shape != nullptr) strings->push_back(NiGetViewerString("范围", PhysicsGlue::ToWorld(m_shape->getRadius())));
+  strings->push_back(std::string(ms_RTTI.GetName()));
+}
+
+namespace {
+
+constexpr uint32_t kCapsuleSides = 6;
+constexpr uint32_t kCapsuleCapRings = 3;
+
+hkVector4 Cross(const hkVector4& a, const hkVector4& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+
+hkVector4 Unit(const hkVector4& v) {
+  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  return length > 0.0f ? hkVector4{v.x / length, v.y / length, v.z / length, 0.0f} : hkVector4{0.0f, 0.0f, 1.0f, 0.0f};
+}
+
+// Rings from the pole beyond a to the pole beyond b, joined by quads (the
+// poles by fans); flat triangle indices, anticlockwise seen from outside.
+void CapsuleMesh(const hkVector4& a, const hkVector4& b, float radius, std::vector<hkVector4>& vertices,
+                 std::vector<uint32_t>& triangles) {
+  const hkVector4 axis = Unit({b.x - a.x, b.y - a.y, b.z - a.z, 0.0f});
+  const hkVector4 other = std::fabs(axis.x) < 0.9f ? hkVector4{1.0f, 0.0f, 0.0f, 0.0f} : hkVector4{0.0f, 1.0f, 0.0f, 0.0f};
+  const hkVector4 u = Unit(Cross(other, axis));
+  const hkVector4 v = Cross(axis, u);
+  const auto at = [](const hkVector4& p, const hkVector4& d, float k) {
+    return hkVector4{p.x + d.x * k, p.y + d.y * k, p.z + d.z * k, 0.0f};
+  };
+  const auto ring = [&](const hkVector4& centre, float ringRadius) {
+    for (uint32_t j = 0; j < kCapsuleSides; ++j) {
+      const float phi = 2.0f * float(M_PI) * float(j) / float(kCapsuleSides);
+      vertices.push_back(at(at(centre, u, ringRadius * std::cos(phi)), v, ringRadius * std::sin(phi)));
+    }
+  };
+  vertices.clear();
+  triangles.clear();
+  vertices.push_back(at(a, axis, -radius));
+  for (uint32_t i = kCapsuleCapRings; i-- > 0;) {
+    const float theta = 0.5f * float(M_PI) * float(i) / float(kCapsuleCapRings);
+    ring(at(a, axis, -radius * std::sin(theta)), radius * std::cos(theta));
+  }
+  for (uint32_t i = 0; i < kCapsuleCapRings; ++i) {
+    const float theta = 0.5f * float(M_PI) * float(i) / float(kCapsuleCapRings);
+    ring(at(b, axis, radius * std::sin(theta)), radius * std::cos(theta));
+  }
+  vertices.push_back(at(b, axis, radius));
+  const uint32_t rings = 2 * kCapsuleCapRings;
+  const uint32_t last = uint32_t(vertices.size()) - 1;
+  const auto index = [](uint32_t r, uint32_t j) { return 1 + r * kCapsuleSides + j % kCapsuleSides; };
+  for (uint32_t j = 0; j < kCapsuleSides; ++j) triangles.insert(triangles.end(), {0, index(0, j + 1), index(0, j)});
+  for (uint32_t r = 0; r + 1 < rings; ++r) {
+    for (uint32_t j = 0; j < kCapsuleSides; ++j) {
+      triangles.insert(triangles.end(), {index(r, j), index(r, j + 1), index(r + 1, j + 1)});
+      triangles.insert(triangles.end(), {index(r, j), index(r + 1, j + 1), index(r + 1, j)});
+    }
+  }
+  for (uint32_t j = 0; j < kCapsuleSides; ++j)
+    triangles.insert(triangles.end(), {index(rings - 1, j), index(rings - 1, j + 1), last});
+}
+
+}  // namespace
+
+void phxCapsuleShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colour) {
+  if (node == nullptr || m_shape == nullptr) return;
+  std::vector<hkVector4> vertices;
+  std::vector<uint32_t> triangles;
+  CapsuleMesh(m_shape->getVertexA(), m_shape->getVertexB(), m_shape->getRadius(), vertices, triangles);
+  AttachGeometryDisplay(node, vertices, triangles, colour, ms_RTTI.GetName());
+}
+
+void phxCapsuleShape::GetTriangles(std::vector<hkVector4>& vertices,
+                                   std::vector<std::array<uint32_t, 4>>& triangles) const {
+  vertices.clear();
+  triangles.clear();
+  if (m_shape == nullptr) return;
+  std::vector<uint32_t> flat;
+  CapsuleMesh(m_shape->getVertexA(), m_shape->getVertexB(), m_shape->getRadius(), vertices, flat);
+  triangles.reserve(flat.size() / 3);
+  for (size_t i = 0; i + 2 < flat.size(); i += 3) triangles.push_back({flat[i], flat[i + 1], flat[i + 2], 0u});
 }

@@ -4,6 +4,9 @@
 // little-endian): u32 material, f32 radius, 8 reserved bytes, f32 x4 first
 // end point, f32 x4 second end point (the kit's units).
 
+#include <array>
+#include <vector>
+
 #include "QXHavok/phxBoxShape.h"
 
 struct phxCapsuleShapeCinfo {
@@ -35,6 +38,15 @@ class phxCapsuleShape : public phxConvexShape {
   void CreateHavokObject(void* cinfo) override;
   void* GetCinfo(bool& created) override;
   void ReleaseHavokObject() override;
+  // The convex base's lines, then the class name.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+  // The capsule's display mesh (6 sides, one segment along the axis, each
+  // cap in three rings and a pole) named "phxCapsuleShape" under node.
+  void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
+  // The same mesh for the navmesh builder: vertices (the kit's units) and
+  // triangles as three vertex indices and a zero word, outward anticlockwise;
+  // both arrays are replaced. Nothing without a kit capsule.
+  void GetTriangles(std::vector<hkVector4>& vertices, std::vector<std::array<uint32_t, 4>>& triangles) const;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -7,6 +7,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 std::atomic<int32_t> g_collisionDisplayMode{1};
@@ -28,7 +29,7 @@ void GetMaterialColor(uint32_t material, NiColorA& colour) {
   if (mode == 0) {
     phxMaterialColorCallback callback = g_colorCallback.load();
     if (callback == nullptr) {
-      NiAssert::Report(__FILE__, __LINE__, "phxShape::GetMaterialColor() callback function is NULL! ");
+      ReportWarning(WarningCategory::Havok, "phxShape::GetMaterialColor() callback function is NULL! ");
       return;
     }
     callback(material, colour);
@@ -40,7 +41,7 @@ void GetMaterialColor(uint32_t material, NiColorA& colour) {
 bool GetMaterialName(uint32_t material, std::string& name) {
   phxMaterialNameCallback callback = g_nameCallback.load();
   if (callback == nullptr) {
-    NiAssert::Report(__FILE__, __LINE__, "phxShape::GetMaterialName() callback function is NULL! ");
+    ReportWarning(WarningCategory::Havok, "phxShape::GetMaterialName() callback function is NULL! ");
     return false;
   }
   return callback(material, name);

@@ -32,15 +32,15 @@ void SetMaterialNameCallback(phxMaterialNameCallback callback);
 void SetMaterialStairsCallback(phxMaterialStairsCallback callback);
 void SetCollisionDisplayCallback(phxCollisionDisplayCallback callback);
 
-// The colours of mode 2.
-constexpr NiColorA kStairsDisplayColour(1.0f, 0.5f, 0.0f, 1.0f);
-constexpr NiColorA kOtherDisplayColour(0.3f, 0.3f, 0.9f, 1.0f);
+// The colours of mode 2: yellow stairs, everything else black.
+constexpr NiColorA kStairsDisplayColour(1.0f, 1.0f, 0.0f, 1.0f);
+constexpr NiColorA kOtherDisplayColour(0.0f, 0.0f, 0.0f, 1.0f);
 
-// Mode 0: the colour callback's ("phxShape::GetMaterialColor() callback
-// function is NULL! " and colour unchanged without one); mode 2: the stairs
-// or the other colour; mode 1: colour unchanged.
+// Mode 0: the colour callback's (the HAVOK warning "phxShape::GetMaterialColor()
+// callback function is NULL! " and colour unchanged without one); mode 2:
+// the stairs or the other colour; mode 1: colour unchanged.
 void GetMaterialColor(uint32_t material, NiColorA& colour);
-// The editor's name of a material; false (and the report) without a callback.
+// The editor's name of a material; false (and a HAVOK warning) without a callback.
 bool GetMaterialName(uint32_t material, std::string& name);
 bool GetMaterialIsStairs(uint32_t material);
 // Colours geometry (GetMaterialColor unless the mode is 1), hands it to the

@@ -30,6 +30,12 @@ void SetGroup(phxRigidBody* body, uint32_t group) {
   SetFilterInfo(body, (FilterInfoOf(body) & ~kGroupMask) | (group << phxCollisionFilter::kGroupShift));
 }
 
+// Has the body's world ask its filter again for the body's pairs.
+void Refilter(phxRigidBody* body) {
+  if (body->GetBody() == nullptr) return;
+  if (hkpWorld* world = body->GetBody()->getWorld()) world->updateCollisionFilterOnEntity(body->GetBody());
+}
+
 void Add(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
   if (body != nullptr) {
@@ -87,7 +93,10 @@ void SetMotionType(phxCollisionObject* object, phxCollisionTreeParams& params) {
 }
 
 void SetGroupOperation(phxCollisionObject* object, phxCollisionTreeParams& params) {
-  if (phxRigidBody* body = object->GetRigidBody()) SetGroup(body, uint32_t(params.m_first));
+  phxRigidBody* body = object->GetRigidBody();
+  if (body == nullptr) return;
+  SetGroup(body, uint32_t(params.m_first));
+  Refilter(body);
 }
 
 void CountActive(phxCollisionObject* object, phxCollisionTreeParams& params) {
@@ -105,6 +114,7 @@ void SetLayer(phxCollisionObject* object, phxCollisionTreeParams& params) {
   const uint32_t wanted = uint32_t(params.m_second), onlyIf = uint32_t(params.m_first);
   if (wanted == layer || (onlyIf != 0 && onlyIf != layer)) return;
   SetFilterInfo(body, (info & ~phxCollisionFilter::kLayerMask) | (wanted & phxCollisionFilter::kLayerMask));
+  Refilter(body);
 }
 
 void KeyframeFixed(phxCollisionObject* object, phxCollisionTreeParams&) {
@@ -118,8 +128,9 @@ void Move(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
   const auto* shift = reinterpret_cast<const hkVector4*>(params.m_first);
   if (body == nullptr || shift == nullptr) return;
+  // In the owner's frame: a body at an offset from its owner keeps the offset.
   const hkVector4 at = body->GetPosition();
-  body->GetBody()->setPosition({at.x + shift->x, at.y + shift->y, at.z + shift->z, 0.0f});
+  body->SetPosition({at.x + shift->x, at.y + shift->y, at.z + shift->z, 0.0f});
 }
 
 void SetBodyActive(phxCollisionObject* object, phxCollisionTreeParams& params) {
@@ -145,7 +156,7 @@ void SetCollisionEnabled(phxCollisionObject* object, phxCollisionTreeParams& par
   const uint32_t info = FilterInfoOf(body);
   SetFilterInfo(body, params.m_first != 0 ? info & ~phxWorldObject::kNoCollisionBit
                                           : info | phxWorldObject::kNoCollisionBit);
-  if (hkpWorld* world = body->GetBody()->getWorld()) world->updateCollisionFilterOnEntity(body->GetBody());
+  Refilter(body);
 }
 
 void SetRestitution(phxCollisionObject* object, phxCollisionTreeParams& params) {

@@ -3,6 +3,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/phxWorld.h"
 
+#include <cstdio>
 #include <new>
 
 #include "Platform/Gamebryo/NiAssert.h"
@@ -11,9 +12,12 @@
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpConstraintMotor.h"
 #include "Platform/Havok/hkpRigidBody.h"
+#include "Platform/Havok/hkError.h"
+#include "QXHavok/phxConstraintChain.h"
 #include "QXHavok/phxPositionConstraintMotor.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxSpringDamperConstraintMotor.h"
+#include "QXHavok/phxUnaryAction.h"
 #include "QXHavok/phxVelocityConstraintMotor.h"
 
 const NiRTTI phxConstraint::ms_RTTI("phxConstraint", &phxSerializable::ms_RTTI);
@@ -84,17 +88,36 @@ bool phxConstraint::SetWorld(phxWorld* world) {
 }
 
 bool phxConstraint::UpdateEntityB(phxWorld* world, bool adding) {
-  // The kit's world holds a constraint without entity B to its fixed body, so
-  // there is nothing to take on or give back for one.
-  if (!adding || world == nullptr) return false;
-  phxRigidBody* b = GetBody('B');
-  if (b == nullptr || b->GetBody() == nullptr) return true;
-  // A second body not yet in a world joins body A's collision group.
-  const phxRigidBody* a = GetBody('A');
-  if (b->GetBody()->getWorld() == nullptr && a != nullptr && a->GetBody() != nullptr) {
-    const uint32_t group = a->GetBody()->getCollisionFilterInfo() & 0xFFFF0000u;
-    b->GetBody()->setCollisionFilterInfo(group | (b->GetBody()->getCollisionFilterInfo() & 0xFFFFu));
+  hkpConstraintInstance* instance = GetConstraintInstance();
+  if (instance == nullptr || world == nullptr || world->GetWorld() == nullptr) return false;
+  hkpRigidBody* fixed = world->GetWorld()->getFixedRigidBody();
+  // 1. Leaving: the fixed body taken on entering is given back.
+  if (!adding) {
+    if (fixed != nullptr && instance->getEntityB() == fixed) instance->setEntityB(nullptr);
+    return false;
   }
+  phxRigidBody* b = GetBody('B');
+  // 3. No second body with a wrapper: the constraint holds to the world's fixed body.
+  if (b == nullptr || b->GetBody() == nullptr) {
+    instance->setEntityB(fixed);
+    return true;
+  }
+  // 2. A second body not yet in a world joins body A's collision group, and
+  // comes into the world first unless the world is collecting a batch.
+  hkpRigidBody* kitB = b->GetBody();
+  const phxRigidBody* a = GetBody('A');
+  if (kitB->getWorld() == nullptr && a != nullptr && a->GetBody() != nullptr) {
+    const uint32_t group = a->GetBody()->getCollisionFilterInfo() & 0xFFFF0000u;
+    kitB->setCollisionFilterInfo(group | (kitB->getCollisionFilterInfo() & 0xFFFFu));
+  }
+  if (world->IsAddBatchOpen() || kitB->getWorld() == world->GetWorld()) return false;
+  phxMoveBodyToWorld(b, world);
+  if (kitB->getWorld() != nullptr) return false;
+  if ((b->GetObjectFlags() & (phxWorldObject::kQueuedForAdd | phxWorldObject::kQueuedForRemoval)) != 0) return false;
+  char text[512];
+  std::snprintf(text, sizeof(text), "%s", phxConstraintChain::kBodiesNotInWorldWarning);
+  hkRaiseMessage(hkError::kWarning, phxConstraintChain::kBodiesNotInWorldWarningId, text, __FILE__, __LINE__);
+  phxMoveBodyToWorld(b, world);
   return false;
 }
 

@@ -59,8 +59,10 @@ class phxConstraint : public phxSerializable {
   // constraint, without a world or when it is in world already.
   bool SetWorld(phxWorld* world);
   // Entity B as the constraint enters (adding) or leaves world: a second body
-  // not yet in a world takes body A's collision group (its upper 16 bits);
-  // without one the constraint holds to the world's fixed body (true).
+  // not yet in a world takes body A's collision group (its upper 16 bits) and,
+  // unless the world collects a batch, enters the world first (kit warning
+  // 0x234F24FC and a second try when it stays out unqueued); without one the
+  // constraint holds to the world's fixed body (true), given back on leaving.
   bool UpdateEntityB(phxWorld* world, bool adding);
   // Enables or disables the joint (kept for when it enters a world); false
   // without a kit constraint.

@@ -134,7 +134,21 @@ void* phxConstraintChain::GetCinfo(bool& created) {
   return cinfo;
 }
 
+namespace {
+// The kit body of entity's wrapper's clone (made now, unless only found is
+// asked for); entity itself when there is no such clone.
+hkpEntity* phxChainClonedEntity(hkpEntity* entity, NiCloningProcess& process, bool make) {
+  phxRigidBody* body = phxChainWrapperOf(entity);
+  if (body == nullptr) return entity;
+  NiObject* cloned = process.FindClone(body);
+  if (cloned == nullptr && make) cloned = body->CreateClone(process);
+  auto* clonedBody = NiDynamicCast<phxRigidBody>(cloned);
+  return clonedBody != nullptr && clonedBody->GetBody() != nullptr ? clonedBody->GetBody() : entity;
+}
+}  // namespace
+
 NiObject* phxConstraintChain::CreateClone(NiCloningProcess& process) {
+  if (GetChainInstance() == nullptr && m_chainLinkMissing && m_cinfo != nullptr) return CloneKeptRecord(process);
   phxCreationLockScope lock;
   phxConstraint* clone = NewWrapper();
   CopyMembers(clone, process);
@@ -151,6 +165,28 @@ NiObject* phxConstraintChain::CreateClone(NiCloningProcess& process) {
     if (clonedBody != nullptr && clonedBody->GetBody() != nullptr) entity = clonedBody->GetBody();
   }
   CopyToClone(clone, process);
+  return clone;
+}
+
+NiObject* phxConstraintChain::CloneKeptRecord(NiCloningProcess& process) {
+  phxCreationLockScope lock;
+  auto* clone = static_cast<phxConstraintChain*>(NewWrapper());
+  CopyMembers(clone, process);
+  const auto* kept = static_cast<const phxConstraintChainCinfo*>(m_cinfo);
+  auto* copy = static_cast<phxConstraintChainCinfo*>(clone->NewCinfo());
+  if (copy == nullptr) return clone;
+  MemoryContextTracker context(kConstraintMemoryContext, false, __FILE__, __LINE__);
+  // The clone's own data, scaled as the kind scales; this record stays as it is.
+  copy->SetData(kept->GetData());
+  copy->CloneData(nullptr, process);
+  copy->m_priority = kept->m_priority;
+  copy->m_entityA = phxChainClonedEntity(kept->m_entityA, process, false);
+  copy->m_entityB = phxChainClonedEntity(kept->m_entityB, process, true);
+  copy->m_chainedLinkCount = kept->m_chainedLinkCount;
+  for (hkpEntity* entity : kept->m_chainedEntities)
+    copy->m_chainedEntities.push_back(phxChainClonedEntity(entity, process, true));
+  clone->m_cinfo = copy;
+  clone->m_chainLinkMissing = true;
   return clone;
 }
 

@@ -63,6 +63,9 @@ class phxConstraintChain : public phxConstraint {
 
  protected:
   phxConstraintChain() = default;
+  // A chain kept without a kit chain: the clone gets its own copy of the
+  // record (bodies mapped to their clones) and is kept the same way.
+  NiObject* CloneKeptRecord(NiCloningProcess& process);
 
  private:
   // The chained wrappers the link resolved (null for a link to no body),

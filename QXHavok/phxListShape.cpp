@@ -139,14 +139,21 @@ void phxListShape::CreateHavokObject(void* record) {
       kitChildren.push_back(kit);
     }
     m_material = cinfo->m_material;
-    // A list over a child without a kit shape would not collide as the file says: none is made.
-    if (complete) {
-      m_shape = std::make_shared<hkpListShape>(kitChildren);
-      uint32_t i = 0;
-      for (uint32_t key = m_shape->getFirstKey(); key != hkpListShape::kInvalidKey; key = m_shape->getNextKey(key), ++i)
-        if (i < cinfo->m_filterInfos.size()) m_shape->setCollisionFilterInfo(key, cinfo->m_filterInfos[i]);
-      m_children = cinfo->m_children;
+    m_children = cinfo->m_children;
+    // A list over a child without a kit shape would not collide as the file
+    // says: none is made, and the wrapper keeps its own record so that a save
+    // writes back the children and filter infos it was given.
+    if (!complete) {
+      if (record == m_cinfo) return;
+      bool created = false;
+      auto* kept = static_cast<phxListShapeCinfo*>(GetCinfo(created));
+      *kept = *cinfo;
+      return;
     }
+    m_shape = std::make_shared<hkpListShape>(kitChildren);
+    uint32_t i = 0;
+    for (uint32_t key = m_shape->getFirstKey(); key != hkpListShape::kInvalidKey; key = m_shape->getNextKey(key), ++i)
+      if (i < cinfo->m_filterInfos.size()) m_shape->setCollisionFilterInfo(key, cinfo->m_filterInfos[i]);
   }
   PostCreate(record);
 }
@@ -163,11 +170,13 @@ NiObject* phxListShape::CreateClone(NiCloningProcess& process) {
   CopyMembers(clone, process);
   bool created = false;
   auto* cinfo = static_cast<phxListShapeCinfo*>(GetCinfo(created));
-  for (NiPointer<phxShape>& child : cinfo->m_children)
+  // A kept record (no kit list) stays this wrapper's: the clone works on a copy.
+  phxListShapeCinfo copy = *cinfo;
+  for (NiPointer<phxShape>& child : copy.m_children)
     if (child != nullptr && !child->IsUnscaled(process)) child = static_cast<phxShape*>(child->CreateClone(process));
-  clone->CreateHavokObject(cinfo);
+  clone->CreateHavokObject(&copy);
   clone->m_material = m_material;
-  FreeCinfo(true);
+  FreeCinfo(created);
   return clone;
 }
 

@@ -132,6 +132,16 @@ void phxMoppBvTreeShape::CreateHavokObject(void* record) {
       if (built != nullptr) built->removeReference();
       // 6: welding for a compressed mesh that has none.
       WeldChild();
+    } else if (record != m_cinfo) {
+      // Without a child shape no tree is made; the wrapper keeps its own copy
+      // of the record so that a save still writes the code and the scale.
+      SetCode(cinfo->m_code);
+      auto* kept = static_cast<phxMoppBvTreeShapeCinfo*>(m_cinfo);
+      kept->m_material = cinfo->m_material;
+      kept->m_scale = cinfo->m_scale;
+      return;
+    } else {
+      return;
     }
   }
   PostCreate(record);
@@ -159,11 +169,13 @@ NiObject* phxMoppBvTreeShape::CreateClone(NiCloningProcess& process) {
   CopyMembers(clone, process);
   bool created = false;
   auto* cinfo = static_cast<phxMoppBvTreeShapeCinfo*>(GetCinfo(created));
-  cinfo->m_scale *= process.m_afScale[0];
+  // A kept record (no kit tree) stays this wrapper's: the clone takes a scaled copy.
+  phxMoppBvTreeShapeCinfo copy = *cinfo;
+  copy.m_scale *= process.m_afScale[0];
   clone->m_child = CloneChild(process);
-  clone->CreateHavokObject(cinfo);
+  clone->CreateHavokObject(&copy);
   clone->m_material = m_material;
-  FreeCinfo(true);
+  FreeCinfo(created);
   return clone;
 }
 

@@ -6,6 +6,8 @@
 #include "Platform/Havok/hkError.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxHingeConstraint.h"
+#include "QXHavok/phxLimitedHingeConstraint.h"
+#include "QXHavok/phxMalleableConstraint.h"
 #include "QXHavok/phxRagdollConstraint.h"
 #include "QXHavok/phxSerializable.h"
 
@@ -15,7 +17,9 @@ phxConstraintCinfo* phxRagdollTemplateData::CreateTemplateCinfo(uint32_t type) {
   switch (type) {
     case 0: return new phxBallAndSocketConstraintCinfo();
     case 1: return new phxHingeConstraintCinfo();
+    case 2: return new phxLimitedHingeConstraintCinfo();
     case 7: return new phxRagdollConstraintCinfo();
+    case 13: return new phxMalleableConstraintCinfo();
     default: return nullptr;
   }
 }
@@ -59,7 +63,7 @@ void phxRagdollTemplateData::LoadBinary(NiStream& stream) {
       return;
     }
     m_infos[i]->Load(stream);
-    m_linkIdCount += m_infos[i]->m_linkCount;
+    m_linkIdCount += m_infos[i]->m_linkCount + m_infos[i]->GetNestedLinkCount();
     // The data belongs to the template, not to the info's address.
     if (m_infos[i]->GetData() != nullptr) m_infos[i]->GetData()->m_userData = 0;
   }

@@ -6,9 +6,9 @@
 // Block: the name as a fixed string; the five values (u32 each); u32
 // constraint count n; n u32 kit constraint types; then n constraint records,
 // each read and written by the info of its type (ball-and-socket 0, hinge 1,
-// ragdoll 7; the limited hinge 2 and the malleable constraint 13 have no
-// info yet). A record of any other type cannot be skipped (its length is not
-// stored): the block is refused with a HAVOK warning naming file and block.
+// limited hinge 2, ragdoll 7, malleable 13). A record of any other type
+// cannot be skipped (its length is not stored): the block is refused with a
+// HAVOK warning naming file and block.
 
 #include <array>
 #include <cstdint>

@@ -521,6 +521,12 @@ hkVector4 phxRigidBody::GetPosition() const {
   return m_body != nullptr ? m_body->getPosition() : hkVector4{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+void phxRigidBody::SetPosition(const hkVector4& position) {
+  if (m_body != nullptr) m_body->setPosition(position);
+}
+
+void phxRigidBody::OwnerToBodyFrame(hkVector4&, hkQuaternion&) const {}
+
 hkAabb phxRigidBody::GetWorldAabb() const {
   hkAabb box;
   const hkVector4 at = GetPosition();

@@ -163,6 +163,8 @@ class phxRigidBody : public phxEntity {
   virtual NiPointer<NiNode> CreateDisplayNode(NiNode* node);
   // The body's place in the owner's frame (physics units; zero without a body).
   virtual hkVector4 GetPosition() const;
+  // Puts the body's owner's frame at position (physics units); nothing without a body.
+  virtual void SetPosition(const hkVector4& position);
   // The box of the body's shape where it stands, grown by 0.001.
   hkAabb GetWorldAabb() const;
 
@@ -172,6 +174,9 @@ class phxRigidBody : public phxEntity {
   // rotation within the frame's physics step; at the target it only stops
   // velocities above 0.001; with no step (or outside any world) it is placed.
   void MoveToTransform(const NiPoint3& position, const hkQuaternion& rotation);
+  // The kit body's place and turn for an owner's frame at position and
+  // rotation (physics units); the same for a plain body.
+  virtual void OwnerToBodyFrame(hkVector4& position, hkQuaternion& rotation) const;
   // Blends the velocities by blend (0 keeps them, 1 takes the new ones)
   // towards those reaching target (physics units) and rotation in
   // 1 / inverseStep seconds, clamped to the speed limits, gravity offset.

@@ -71,9 +71,12 @@ void phxRigidBody::SetActive(bool active) {
 void phxRigidBody::MoveToTransform(const NiPoint3& position, const hkQuaternion& rotation) {
   if (m_body == nullptr) return;
   hkpRigidBody& body = *m_body;
-  const hkVector4 target = ConvertWorldToPhysicsUnits(position);
+  // The owner's frame is the target; a body at an offset from it goes to its own place.
+  hkVector4 target = ConvertWorldToPhysicsUnits(position);
+  hkQuaternion goal = rotation;
+  OwnerToBodyFrame(target, goal);
   const hkVector4 offset = Subtract(target, body.getPosition());
-  const hkQuaternion turn = Normalised(Multiply(rotation, Conjugate(RotationOf(body))));
+  const hkQuaternion turn = Normalised(Multiply(goal, Conjugate(RotationOf(body))));
   const float angle = 2.0f * std::acos(std::fmin(1.0f, std::fabs(turn.w)));
   const auto exceeds = [](const hkVector4& v) {
     return std::fabs(v.x) > 0.001f || std::fabs(v.y) > 0.001f || std::fabs(v.z) > 0.001f;
@@ -86,11 +89,11 @@ void phxRigidBody::MoveToTransform(const NiPoint3& position, const hkQuaternion&
   }
   const float step = phxWorld::GetStepTime();
   if (step <= 0.0f) {
-    Place(body, target, rotation);
+    Place(body, target, goal);
     return;
   }
   const float k = 1.0f / step;
-  const hkVector4 centre = Add(target, Rotate(rotation, body.getCenterOfMassLocal()));
+  const hkVector4 centre = Add(target, Rotate(goal, body.getCenterOfMassLocal()));
   hkVector4 linear = Scaled(Subtract(centre, body.getCenterOfMassInWorld()), k);
   if (Length(linear) > body.getMaxLinearVelocity()) {
     body.setPosition(target);
@@ -101,11 +104,11 @@ void phxRigidBody::MoveToTransform(const NiPoint3& position, const hkQuaternion&
   float unused = 0.0f;
   if (AxisAngle(turn, axis, unused)) angular = Scaled(axis, angle * k);
   if (Length(angular) > body.getMaxAngularVelocity()) {
-    Place(body, body.getPosition(), rotation);
+    Place(body, body.getPosition(), goal);
     angular = {};
   }
   // Outside any world nothing integrates the velocities: the body is placed too.
-  if (body.getWorld() == nullptr) Place(body, target, rotation);
+  if (body.getWorld() == nullptr) Place(body, target, goal);
   body.setLinearVelocity(linear);
   body.setAngularVelocity(angular);
 }

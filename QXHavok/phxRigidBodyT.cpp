@@ -111,6 +111,12 @@ void phxRigidBodyT::SetPosition(const hkVector4& position) {
   m_body->setPosition({position.x + offset.x, position.y + offset.y, position.z + offset.z, 0.0f});
 }
 
+void phxRigidBodyT::OwnerToBodyFrame(hkVector4& position, hkQuaternion& rotation) const {
+  const hkVector4 offset = Rotate(rotation, m_localTranslation);
+  position = {position.x + offset.x, position.y + offset.y, position.z + offset.z, 0.0f};
+  rotation = phxNormalized(Multiply(rotation, m_localRotation));
+}
+
 void phxRigidBodyT::SetRotation(const hkQuaternion& rotation) {
   if (m_body == nullptr) return;
   const hkQuaternion body = phxNormalized(Multiply(rotation, m_localRotation));

@@ -37,7 +37,8 @@ class phxRigidBodyT : public phxRigidBody {
   hkVector4 GetPosition() const override;
   hkQuaternion GetRotation() const;
   // Nothing without a kit body.
-  void SetPosition(const hkVector4& position);
+  void SetPosition(const hkVector4& position) override;
+  void OwnerToBodyFrame(hkVector4& position, hkQuaternion& rotation) const override;
   void SetRotation(const hkQuaternion& rotation);
   void SetPositionAndRotation(const hkVector4& position, const hkQuaternion& rotation);
   // The base's centre minus t turned by the kit body's own rotation.

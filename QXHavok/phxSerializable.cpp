@@ -68,6 +68,7 @@
 #include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxTransformShape.h"
 #include "QXHavok/phxTriSampledHeightFieldBvTreeShape.h"
+#include "QXHavok/phxUtilFunctions.h"
 
 const NiRTTI phxRefObject::ms_RTTI("phxRefObject", &NiObject::ms_RTTI);
 const NiRTTI phxSerializable::ms_RTTI("phxSerializable", &phxRefObject::ms_RTTI);
@@ -194,6 +195,16 @@ void phxSerializable::ReleaseCinfo(void* cinfo) {
 }
 
 bool phxSerializable::IsForeignByteOrder(const NiStream& stream) const { return stream.IsForeignByteOrder(); }
+
+void phxShape::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxSerializable::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  std::string name;
+  if (!GetMaterialName(m_material, name)) name = "Error: Unable to find material in editor! ";
+  strings->push_back(NiGetViewerString("Material", NiFormatViewerString("%s (%u)", name.c_str(), m_material).c_str()));
+  strings->push_back(NiGetViewerString("Stairs", phxUtilFunctions::GetMaterialIsStairs(m_material) ? "Yes" : "No"));
+}
 
 bool phxShape::IsEqual(NiObject* other) {
   if (!phxSerializable::IsEqual(other)) return false;

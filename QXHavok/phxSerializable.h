@@ -105,6 +105,9 @@ class phxShape : public phxSerializable {
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
   // Also compares the material.
   bool IsEqual(NiObject* other) override;
+  // The base lines, "phxShape", then "Material" (the material's name and id)
+  // and "Stairs" ("Yes" or "No").
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
   uint32_t GetMaterial() const { return m_material; }
   void SetMaterial(uint32_t material) { m_material = material; }
   // The kit shape the wrapper holds (shared with the bodies built on it), or null.

@@ -197,3 +197,22 @@ void phxTransformShape::BuildDisplayGeometry(NiNode* node, const NiColorA& colou
   }
   if (m_child != nullptr) m_child->BuildDisplayGeometry(placed, colour);
 }
+
+void phxTransformShape::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxShape::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  if (m_shape != nullptr) {
+    const hkTransform& transform = m_shape->getTransform();
+    NiPoint3 t;
+    ConvertPhysicsToWorldUnits(t, transform.m_translation);
+    strings->push_back(NiGetViewerString("Trans", t));
+    const NiMatrix3 r = phxRotationToMatrix(transform.m_rotation);
+    strings->push_back(NiGetViewerString(
+        "Rot", NiFormatViewerString("(%g, %g, %g) (%g, %g, %g) (%g, %g, %g)", r.GetEntry(0, 0), r.GetEntry(0, 1),
+                                    r.GetEntry(0, 2), r.GetEntry(1, 0), r.GetEntry(1, 1), r.GetEntry(1, 2),
+                                    r.GetEntry(2, 0), r.GetEntry(2, 1), r.GetEntry(2, 2))
+                   .c_str()));
+  }
+  if (m_child != nullptr) m_child->GetViewerStrings(strings);
+}

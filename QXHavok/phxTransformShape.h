@@ -53,6 +53,8 @@ class phxTransformShape : public phxShape {
   void* GetCinfo(bool& created) override;
   void ReleaseHavokObject() override;
   void BuildDisplayGeometry(NiNode* node, const NiColorA& colour) override;
+  // The base lines, the class name, "Trans" (world units), "Rot", then the child's lines.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

@@ -17,6 +17,7 @@
 #include "Platform/Havok/hkpClosestRayHitCollector.h"
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/phxAabbPhantom.h"
 #include "QXHavok/phxCachingShapePhantom.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
@@ -96,6 +97,7 @@ void phxWorld::GetViewerStrings(NiViewerStringsArray* strings) const {
   strings->push_back("phxWorld");
   strings->push_back(NiGetViewerString("Enabled", m_enabled));
   strings->push_back(NiGetViewerString("Worlds", ms_liveCount.load()));
+  strings->push_back(NiGetViewerString("Actions", phxAction::GetLiveCount()));
   strings->push_back(NiGetViewerString("Contraints", phxConstraint::GetLiveCount()));
   strings->push_back(NiGetViewerString("Entities", phxEntity::GetLiveCount()));
   strings->push_back(NiGetViewerString("RigidBodies", phxRigidBody::GetLiveCount()));
@@ -110,11 +112,23 @@ hkpRigidBody* phxWorld::GetFixedBody() {
 }
 
 void phxWorld::LockForWrite() {
-  if (bUseWorldLock.GetBool()) m_world->markForWrite();
+  if (!bUseWorldLock.GetBool()) return;
+  m_readWriteLock.LockForWrite();
+  m_world->markForWrite();
 }
 
 void phxWorld::UnlockWrite() {
-  if (bUseWorldLock.GetBool()) m_world->unmarkForWrite();
+  if (!bUseWorldLock.GetBool()) return;
+  m_world->unmarkForWrite();
+  m_readWriteLock.UnlockWrite();
+}
+
+void phxWorld::LockForRead() {
+  if (bUseWorldLock.GetBool()) m_readWriteLock.LockForRead();
+}
+
+void phxWorld::UnlockRead() {
+  if (bUseWorldLock.GetBool()) m_readWriteLock.UnlockRead();
 }
 
 bool phxWorld::SaveSnapshot(const char* path) {
@@ -637,10 +651,27 @@ void phxWorld::ReleaseOwnedListeners() {
 void phxWorld::CenterAt(const NiPoint3& worldPoint) {
   const hkVector4 from = ConvertWorldToPhysicsUnits(m_center);
   const hkVector4 to = ConvertWorldToPhysicsUnits(worldPoint);
+  const hkVector4 shift = {to.x - from.x, to.y - from.y, to.z - from.z, 0.0f};
   LockForWrite();
-  m_world->shiftOrigin({to.x - from.x, to.y - from.y, to.z - from.z, 0.0f});
+  m_world->shiftOrigin(shift);
+  // Box and caching phantoms live beside the kit world: they move with it here.
+  for (phxPhantom* phantom : m_phantoms) {
+    if (auto* box = NiDynamicCast<phxAabbPhantom>(phantom); box != nullptr && box->GetAabbPhantom() != nullptr) {
+      hkAabb aabb = box->GetAabbPhantom()->getAabb();
+      aabb.m_min = {aabb.m_min.x - shift.x, aabb.m_min.y - shift.y, aabb.m_min.z - shift.z, aabb.m_min.w};
+      aabb.m_max = {aabb.m_max.x - shift.x, aabb.m_max.y - shift.y, aabb.m_max.z - shift.z, aabb.m_max.w};
+      box->GetAabbPhantom()->setAabb(aabb);
+    } else if (auto* caching = NiDynamicCast<phxCachingShapePhantom>(phantom);
+               caching != nullptr && caching->GetCachingPhantom() != nullptr) {
+      hkTransform transform = caching->GetCachingPhantom()->getTransform();
+      transform.m_translation = {transform.m_translation.x - shift.x, transform.m_translation.y - shift.y,
+                                 transform.m_translation.z - shift.z, transform.m_translation.w};
+      caching->GetCachingPhantom()->setTransform(transform);
+    }
+  }
   m_center = worldPoint;
   UnlockWrite();
+  RefreshPhantomCaches();
 }
 
 void phxWorld::ShiftOrigin(const hkVector4& shift) {
@@ -1065,12 +1096,11 @@ void phxWorld::PlaceAtNode(phxCollisionObject* object) {
 }
 
 void phxWorld::AddTree(NiAVObject* node, hkpMotionType motion) {
-  ForEachCollisionObject(node, [this, motion](phxCollisionObject* object) {
-    if (object->GetRigidBody() == nullptr) return;
-    PlaceAtNode(object);
-    object->GetRigidBody()->SetMotionType(motion);
-    AddObject(object);
-  });
+  // The motion first, then the tree enters through the add operation: its
+  // bodies are placed at their nodes and share one collision group, so the
+  // layer matrix decides what they meet.
+  SetCollisionTreeMotionType(node, motion, true, true, false);
+  AddCollisionTree(node, true, motion == hkpMotionType::MOTION_KEYFRAMED, 0, true);
 }
 
 void phxWorld::SetTreeMotionType(NiAVObject* node, hkpMotionType motion) {

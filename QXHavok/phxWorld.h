@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "Platform/Gamebryo/NiRefObject.h"
 #include "Platform/Havok/hkpWorld.h"
+#include "QXCore/QXReadWriteLock.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Gamebryo/NiTransform.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -70,12 +71,13 @@ class phxWorld : public NiRefObject {
   void GetViewerStrings(NiViewerStringsArray* strings) const;
 
   // The world lock, taken only while bUseWorldLock:HAVOK is set (the kit's
-  // own calls lock for themselves); readers take the same lock as writers.
-  // Recursive on one thread.
+  // own calls lock for themselves): many readers at once or one writer, who
+  // also marks the kit world for writing. The writer may take further read
+  // and write holds on its thread; a reader must not ask for the write hold.
   void LockForWrite();
   void UnlockWrite();
-  void LockForRead() { LockForWrite(); }
-  void UnlockRead() { UnlockWrite(); }
+  void LockForRead();
+  void UnlockRead();
   // Writes the world's bodies as a snapshot file (Platform/Havok/hkpSnapshot.md);
   // whether the whole file was written.
   [[nodiscard]] bool SaveSnapshot(const char* path);
@@ -371,9 +373,10 @@ class phxWorld : public NiRefObject {
   static void SetDataUpdateCallback(DataUpdateCallback callback) { s_dataUpdate = callback; }
   static DataUpdateCallback GetDataUpdateCallback() { return s_dataUpdate; }
 
-  // Adds the collision objects of the tree under node with bodies of the
-  // motion type, each placed where its node stands in the scene (node world
-  // transforms must be current).
+  // Gives every body of the tree under node the motion type, then adds the
+  // tree through AddCollisionTree (forced, recursing; keyframed marks the
+  // first object for a keyframed motion): each body is placed where its node
+  // stands and the tree shares one collision group.
   void AddTree(NiAVObject* node, hkpMotionType motion);
   // Puts the object's body where its node stands (keyframed bodies follow their nodes).
   void PlaceAtNode(phxCollisionObject* object);
@@ -448,6 +451,8 @@ class phxWorld : public NiRefObject {
   // kit action was in this world). Memory context 46.
   void AddAction(phxAction* action);
   bool RemoveAction(phxAction* action);
+  // Takes the wrapper off the action list only (its kit action is left alone).
+  void ForgetAction(phxAction* action);
   uint32_t GetActionCount() const { return static_cast<uint32_t>(m_actionWrappers.size()); }
   // Each listed wrapper still in a world gets StepAction with the update's
   // physics time (seconds); the others leave the list. Update calls it once
@@ -456,6 +461,7 @@ class phxWorld : public NiRefObject {
 
  private:
   std::vector<phxAction*> m_actionWrappers;
+  QXReadWriteLock m_readWriteLock;
 };
 
 using phxWorldPtr = NiPointer<phxWorld>;

@@ -14,13 +14,20 @@ void phxWorld::AddAction(phxAction* action) {
   LockForWrite();
   if (action->GetAction()->getWorld() == nullptr) m_world->addAction(action->GetAction());
   UnlockWrite();
+  if (action->m_listedWorld != nullptr && action->m_listedWorld != this) action->m_listedWorld->ForgetAction(action);
   if (std::find(m_actionWrappers.begin(), m_actionWrappers.end(), action) == m_actionWrappers.end())
     m_actionWrappers.push_back(action);
+  action->m_listedWorld = this;
+}
+
+void phxWorld::ForgetAction(phxAction* action) {
+  m_actionWrappers.erase(std::remove(m_actionWrappers.begin(), m_actionWrappers.end(), action), m_actionWrappers.end());
+  if (action->m_listedWorld == this) action->m_listedWorld = nullptr;
 }
 
 bool phxWorld::RemoveAction(phxAction* action) {
   if (action == nullptr) return false;
-  m_actionWrappers.erase(std::remove(m_actionWrappers.begin(), m_actionWrappers.end(), action), m_actionWrappers.end());
+  ForgetAction(action);
   if (action->GetAction() == nullptr) return false;
   MemoryContextTracker context(phxAction::kActionMemoryContext, false, __FILE__, __LINE__);
   LockForWrite();
@@ -35,8 +42,7 @@ void phxWorld::StepActions(float seconds) {
   for (phxAction* action : actions) {
     if (std::find(m_actionWrappers.begin(), m_actionWrappers.end(), action) == m_actionWrappers.end()) continue;
     if (action->GetHavokWorld() == nullptr) {
-      m_actionWrappers.erase(std::remove(m_actionWrappers.begin(), m_actionWrappers.end(), action),
-                             m_actionWrappers.end());
+      ForgetAction(action);
       continue;
     }
     action->StepAction(seconds);

@@ -435,6 +435,11 @@ void hkpWorld::shiftOrigin(const hkVector4& shift) {
     bullet->setInterpolationWorldTransform(transform);
     m_bullet->world.updateSingleAabb(bullet);
   }
+  // Phantoms (trigger boxes and the like) keep their place in the scene too.
+  for (hkpSimpleShapePhantom* phantom : m_phantoms) {
+    const hkVector4& at = phantom->getTransform().m_translation;
+    phantom->setPosition({at.x - shift.x, at.y - shift.y, at.z - shift.z, at.w});
+  }
 }
 
 namespace {
@@ -844,7 +849,10 @@ void hkpWorld::BuildConstraint(hkpConstraintInstance* constraint) {
   auto* bodyA = dynamic_cast<hkpRigidBody*>(constraint->getEntityA());
   auto* bodyB = dynamic_cast<hkpRigidBody*>(constraint->getEntityB());
   if (bodyA == nullptr || bodyA->getWorld() != this) return;
-  if (constraint->getEntityB() != nullptr && (bodyB == nullptr || bodyB->getWorld() != this)) return;
+  // The world's fixed body holds the joint to the world itself.
+  const bool toFixed = constraint->getEntityB() == nullptr || bodyB == m_fixedBody.get();
+  if (toFixed) bodyB = nullptr;
+  if (!toFixed && (bodyB == nullptr || bodyB->getWorld() != this)) return;
   btRigidBody& bulletB = bodyB != nullptr ? *bodyB->GetBulletBody() : btTypedConstraint::getFixedBody();
   btTypedConstraint* built = constraint->getData()->createBulletConstraint(*bodyA->GetBulletBody(), bulletB);
   if (built == nullptr) return;

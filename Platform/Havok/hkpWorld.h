@@ -202,8 +202,9 @@ class hkpWorld {
   // The listener is the caller's; it must stay until removed.
   void addContactListener(hkpContactListener* listener);
   void removeContactListener(hkpContactListener* listener);
-  // Moves the world's origin by shift (the kit's units): every entity keeps
-  // its place in the scene, so its position in the world moves by -shift.
+  // Moves the world's origin by shift (the kit's units): every entity and
+  // phantom keeps its place in the scene, so its position in the world moves
+  // by -shift.
   void shiftOrigin(const hkVector4& shift);
 
  private:

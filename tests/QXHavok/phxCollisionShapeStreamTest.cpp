@@ -9,7 +9,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,7 +22,10 @@
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QXHavok/CollisionElementCount.h"
+#include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionDisplay.h"
+#include "QXHavok/phxTransformShape.h"
+#include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCompressedMeshShape.h"
 #include "QXHavok/phxConvexSweepShape.h"
@@ -863,4 +869,151 @@ TEST_F(phxCollisionShapeStream, APhantomOfAFileBeforeVersion49HasItsShapeShrunkA
     ASSERT_NE(loaded->GetPhantom(), nullptr);
     EXPECT_EQ(loaded->GetPhantom()->getShape(), shape->GetKitShape().get());
   }
+}
+
+TEST_F(phxCollisionShapeStream, ATreeOrListOverAChildWithoutKitShapeKeepsItsRecordThroughLoadSaveAndClones) {
+  // The MOPP code of a tree over a box, put on a tree whose child has no kit shape.
+  NiPointer<phxMoppBvTreeShape> built = MoppOver(Box(0.5f));
+  bool created = false;
+  auto* builtInfo = static_cast<phxMoppBvTreeShapeCinfo*>(built->GetCinfo(created));
+  ASSERT_NE(builtInfo->m_code, nullptr);
+  NiPointer<phxMoppBvTreeShape> tree = new phxMoppBvTreeShape();
+  tree->SetChild(Translated(nullptr, 1.0f));
+  tree->SetCode(builtInfo->m_code);
+  built->FreeCinfo(created);
+  tree->CreateHavokObject(tree->GetCinfo(created));
+  NiPointer<phxListShape> list = ListOf({Box(0.5f, 1), Translated(nullptr, 1.0f), Sphere(0.5f, 2)}, {0xA, 0xB, 0xC});
+
+  struct Case {
+    const char* name;
+    phxShape* shape;
+  };
+  for (const Case& test : {Case{"tree", tree}, Case{"list", list}}) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(test.shape->GetKitShape(), nullptr);
+    const std::vector<char> bytes = SaveShape(test.shape);
+    ShapeStream stream;
+    phxShape* loaded = LoadShape<phxShape>(stream, bytes);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetKitShape(), nullptr);
+    EXPECT_EQ(SaveShape(loaded), bytes);
+    // Every clone writes the same file, and so does the shape it was cloned from.
+    for (int i = 0; i < 2; ++i) {
+      NiCloningProcess process;
+      NiPointer<NiObject> clone = loaded->CreateClone(process);
+      EXPECT_EQ(SaveShape(clone), bytes) << "clone " << i;
+    }
+    EXPECT_EQ(SaveShape(loaded), bytes);
+  }
+  auto* treeInfo = static_cast<phxMoppBvTreeShapeCinfo*>(tree->GetCinfo(created));
+  EXPECT_NE(treeInfo->m_code, nullptr);
+  EXPECT_FALSE(created);
+}
+
+namespace {
+bool NameMaterial(uint32_t material, std::string& name) {
+  if (material != 7) return false;
+  name = "Stone";
+  return true;
+}
+bool StairsMaterial(uint32_t material) { return material == 9; }
+
+bool HasLine(const NiViewerStringsArray& strings, const std::string& line) {
+  return std::find(strings.begin(), strings.end(), line) != strings.end();
+}
+}  // namespace
+
+TEST_F(phxCollisionShapeStream, ShapesNameTheirMaterialAndStairsAndModeTwoColoursStairsYellowAndTheRestBlack) {
+  SetMaterialNameCallback(&NameMaterial);
+  phxUtilFunctions::SetMaterialIsStairsCallback(&StairsMaterial);
+  NiPointer<phxBoxShape> stone = Box(0.5f, 7);
+  NiPointer<phxBoxShape> stairs = Box(0.5f, 9);
+  NiPointer<phxCapsuleShape> capsule = Made<phxCapsuleShape, phxCapsuleShapeCinfo>([](phxCapsuleShapeCinfo& c) {
+    c.m_vertexA[2] = -1.0f, c.m_vertexB[0] = 0.0f, c.m_vertexB[2] = 1.0f;
+    c.m_radius = 0.5f;
+  });
+  NiPointer<phxTransformShape> placed = new phxTransformShape();
+  placed->SetChild(stone);
+  bool created = false;
+  auto* record = static_cast<phxTransformShapeCinfo*>(placed->GetCinfo(created));
+  record->m_translation[0] = 1.0f;
+  placed->CreateHavokObject(record);
+  struct Case {
+    const char* name;
+    phxShape* shape;
+    std::vector<std::string> lines;
+  };
+  const std::string trans = NiGetViewerString("Trans", NiPoint3(PhysicsGlue::ToWorld(1.0f), 0.0f, 0.0f));
+  const Case cases[] = {
+      {"stone box", stone, {"phxShape", "Material = Stone (7)", "Stairs = No", "phxBoxShape"}},
+      {"stairs box", stairs, {"Material = Error: Unable to find material in editor!  (9)", "Stairs = Yes"}},
+      {"capsule", capsule, {"phxShape", "phxConvexShape", NiGetViewerString("范围", PhysicsGlue::ToWorld(0.5f)), "phxCapsuleShape"}},
+      {"transform", placed, {"phxTransformShape", trans, "Rot = (1, 0, 0) (0, 1, 0) (0, 0, 1)", "Material = Stone (7)"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    NiViewerStringsArray strings;
+    test.shape->GetViewerStrings(&strings);
+    for (const std::string& line : test.lines) EXPECT_TRUE(HasLine(strings, line)) << line;
+  }
+  SetCollisionDisplayMode(2);
+  NiColorA colour(0.5f, 0.5f, 0.5f, 1.0f);
+  GetMaterialColor(9, colour);
+  EXPECT_EQ(colour.r, 1.0f);
+  EXPECT_EQ(colour.g, 1.0f);
+  EXPECT_EQ(colour.b, 0.0f);
+  GetMaterialColor(7, colour);
+  EXPECT_EQ(colour.r, 0.0f);
+  EXPECT_EQ(colour.g, 0.0f);
+  EXPECT_EQ(colour.b, 0.0f);
+  // Without a colour callback mode 0 warns and leaves the colour alone.
+  SetCollisionDisplayMode(0);
+  SetMaterialColorCallback(nullptr);
+  m_warnings->m_warnings.clear();
+  GetMaterialColor(7, colour);
+  EXPECT_EQ(colour.r, 0.0f);
+  ASSERT_EQ(m_warnings->m_warnings.size(), 1u);
+  EXPECT_NE(m_warnings->m_warnings[0].find("phxShape::GetMaterialColor() callback function is NULL! "), std::string::npos);
+  SetMaterialNameCallback(nullptr);
+  phxUtilFunctions::SetMaterialIsStairsCallback(nullptr);
+}
+
+TEST_F(phxCollisionShapeStream, ACapsulesMeshIsClosedOnItsSurfaceAndFacesOutward) {
+  NiPointer<phxCapsuleShape> capsule = Made<phxCapsuleShape, phxCapsuleShapeCinfo>([](phxCapsuleShapeCinfo& c) {
+    c.m_vertexA[0] = 0.0f, c.m_vertexA[1] = -1.0f;
+    c.m_vertexB[0] = 0.0f, c.m_vertexB[1] = 2.0f;
+    c.m_radius = 0.5f;
+  });
+  std::vector<hkVector4> vertices;
+  std::vector<std::array<uint32_t, 4>> triangles;
+  capsule->GetTriangles(vertices, triangles);
+  // Two poles and six rings of six; every edge shared by exactly two triangles.
+  ASSERT_EQ(vertices.size(), 38u);
+  ASSERT_EQ(triangles.size(), 72u);
+  std::map<std::pair<uint32_t, uint32_t>, int> edges;
+  for (const auto& t : triangles) {
+    EXPECT_EQ(t[3], 0u);
+    for (int i = 0; i < 3; ++i) ++edges[std::minmax(t[i], t[(i + 1) % 3])];
+  }
+  for (const auto& [edge, count] : edges) EXPECT_EQ(count, 2) << edge.first << "-" << edge.second;
+  // Each vertex lies on the surface: half a unit from the segment x = z = 0, y in [-1, 2].
+  const auto closest = [](const hkVector4& p) { return hkVector4{0.0f, std::clamp(p.y, -1.0f, 2.0f), 0.0f, 0.0f}; };
+  for (const hkVector4& p : vertices) {
+    const hkVector4 c = closest(p);
+    EXPECT_NEAR(std::sqrt((p.x - c.x) * (p.x - c.x) + (p.y - c.y) * (p.y - c.y) + (p.z - c.z) * (p.z - c.z)), 0.5f, 1e-4f);
+  }
+  // Faces turn outward: the normal points away from the segment.
+  for (const auto& t : triangles) {
+    const hkVector4 &a = vertices[t[0]], &b = vertices[t[1]], &c = vertices[t[2]];
+    const hkVector4 e1{b.x - a.x, b.y - a.y, b.z - a.z, 0.0f}, e2{c.x - a.x, c.y - a.y, c.z - a.z, 0.0f};
+    const hkVector4 n{e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x, 0.0f};
+    const hkVector4 mid{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3, 0.0f};
+    const hkVector4 in = closest(mid);
+    EXPECT_GT(n.x * (mid.x - in.x) + n.y * (mid.y - in.y) + n.z * (mid.z - in.z), 0.0f);
+  }
+  // The display is the same mesh under a node named after the class.
+  NiPointer<NiNode> node = new NiNode();
+  capsule->BuildDisplayGeometry(node, NiColorA(1, 0, 0, 1));
+  ASSERT_GT(node->GetArrayCount(), 0u);
+  EXPECT_STREQ(node->GetAt(0)->GetName(), "phxCapsuleShape");
 }

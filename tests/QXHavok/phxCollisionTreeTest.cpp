@@ -19,6 +19,7 @@
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxBlendCollisionObject.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxRigidBody.h"
@@ -387,4 +388,55 @@ TEST_F(phxCollisionTreeTest, TheBlendingOperationSwitchesBlendObjectsOnlyAndLink
   EXPECT_EQ(third->GetLinkedCount(), 0u);
   EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), nullptr);
   phxRigidBody::ClearLinkedInTree(nullptr);
+}
+
+TEST(phxCollisionTreeRefilter, ALayerOrGroupChangedByTheTreeTakesEffectOnABodyAlreadyInTheWorld) {
+  phxWorld::InitPhysics();
+  const phxCollisionFilter* filter = phxCollisionFilter::Get();
+  ASSERT_NE(filter, nullptr);
+  constexpr uint32_t kStatic = 1, kClutter = 4, kNonCollidable = 15;
+  constexpr uint32_t kFloorGroup = 0x20, kCrateGroup = 0x21;
+  const uint32_t floorInfo = kFloorGroup << 16 | kStatic;
+  // The premise: clutter rests on static ground, a non-collidable layer or the ground's own group does not.
+  ASSERT_TRUE(filter->IsCollisionEnabled(kCrateGroup << 16 | kClutter, floorInfo));
+  ASSERT_FALSE(filter->IsCollisionEnabled(kCrateGroup << 16 | kNonCollidable, floorInfo));
+  ASSERT_FALSE(filter->IsCollisionEnabled(kFloorGroup << 16 | kClutter, floorInfo));
+  struct Case {
+    const char* name;
+    uint32_t operation;
+    uintptr_t first;
+    uintptr_t second;
+  };
+  const Case cases[] = {
+      {"layer 9 to non-collidable", phxCollisionTree::kSetLayer, 0, kNonCollidable},
+      {"group 7 to the floor's", phxCollisionTree::kSetGroup, kFloorGroup, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+    NiPointer<phxBoxShape> slab = new phxBoxShape({20.0f, 20.0f, 0.5f, 0.0f}, 0.0f);
+    NiPointer<phxRigidBody> floor = new phxRigidBody(
+        PhysicsTest::BodyInfo(slab->GetShape(), hkpMotionType::MOTION_FIXED, {0.0f, 0.0f, -0.5f, 0.0f}, {}, floorInfo));
+    NiPointer<NiNode> crateNode = new NiNode();
+    crateNode->SetCollisionObject(new phxCollisionObject(PhysicsTest::UnitBox(
+        hkpMotionType::MOTION_DYNAMIC, {0.0f, 0.0f, 0.6f, 0.0f}, {}, kCrateGroup << 16 | kClutter)));
+    phxRigidBody* crate = static_cast<phxCollisionObject*>(crateNode->GetCollisionObject())->GetRigidBody();
+    world->LockForWrite();
+    world->GetWorld()->addEntity(floor->GetBody());
+    world->GetWorld()->addEntity(crate->GetBody());
+    world->UnlockWrite();
+    PhysicsTest::RunFrames(world, 1.0f);
+    EXPECT_NEAR(crate->GetBody()->getPosition().z, 0.5f, 0.05f);
+    phxCollisionTreeParams params;
+    params.m_operation = test.operation;
+    params.m_first = test.first;
+    params.m_second = test.second;
+    phxWorld::ApplyCollisionOperation(crateNode, params);
+    PhysicsTest::RunFrames(world, 1.0f);
+    EXPECT_LT(crate->GetBody()->getPosition().z, -1.0f);
+    world->LockForWrite();
+    world->GetWorld()->removeEntity(crate->GetBody());
+    world->GetWorld()->removeEntity(floor->GetBody());
+    world->UnlockWrite();
+  }
 }

@@ -274,6 +274,19 @@ TEST_F(phxConstraintChainTest, AChainWithABodyThatHasNoWrapperSavesANullLinkAndL
   EXPECT_NE(m_messages->m_warnings[0].find("constraint chain block"), std::string::npos);
   // The kept record writes back what was read: the pivots, the null link, bodies A and B.
   EXPECT_EQ(PhysicsModel::Save(loaded), bytes);
+  // Each clone keeps a record of its own, and the model it came from still writes the whole chain.
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    NiCloningProcess process;
+    NiPointer<NiObject> copy = loaded->CreateClone(process);
+    auto* clonedChain = NiDynamicCast<phxBallSocketConstraintChain>(PhysicsModel::BodyOf(copy, 0)->GetLinkedAt(0));
+    ASSERT_NE(clonedChain, nullptr);
+    EXPECT_NE(clonedChain, loadedChain);
+    EXPECT_EQ(clonedChain->GetConstraintInstance(), nullptr);
+    EXPECT_EQ(PhysicsModel::Save(copy).size(), bytes.size());
+    EXPECT_EQ(PhysicsModel::Save(loaded), bytes);
+  }
+  EXPECT_TRUE(g_chainReports.empty()) << g_chainReports.front();
 }
 
 TEST_F(phxConstraintChainTest, AGroupConstraintReportsItsMissingDataAndKeepsItsLinksAndPriority) {

@@ -920,7 +920,7 @@ TEST_F(phxConstraintStream, AFixedConstraintHoldsABodyToTheWorldAndAMissingBodyB
   EXPECT_EQ(fixed->GetConstraintInstance()->getOwner(), nullptr);
 }
 
-TEST_F(phxConstraintStream, AConstraintEntersAndLeavesAWorldByItselfKeepsItsEnabledStateAndGivesBodyBItsGroup) {
+TEST_F(phxConstraintStream, AConstraintEntersAndLeavesAWorldByItselfKeepsItsEnabledStateAndBringsBodyBInWithItsGroup) {
   NiPointer<phxRigidBody> a = DynamicBox({0, 0, 3, 0});
   NiPointer<phxRigidBody> b = DynamicBox({0, 0, 4, 0});
   a->GetBody()->setCollisionFilterInfo(0x00070001u);
@@ -934,23 +934,27 @@ TEST_F(phxConstraintStream, AConstraintEntersAndLeavesAWorldByItselfKeepsItsEnab
   EXPECT_TRUE(joint->SetWorld(world));
   EXPECT_FALSE(joint->SetWorld(world));  // already there
   EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), world->GetWorld());
-  // Body B, in no world yet, joined body A's group and kept its layer.
+  // Body B, in no world yet, joined body A's group, kept its layer and came into the world.
   EXPECT_EQ(b->GetBody()->getCollisionFilterInfo(), 0x00070002u);
+  EXPECT_EQ(b->GetBody()->getWorld(), world->GetWorld());
   world->LockForWrite();
   world->GetWorld()->addEntity(a->GetBody());
-  world->GetWorld()->addEntity(b->GetBody());
   world->UnlockWrite();
   ASSERT_TRUE(joint->GetConstraintInstance()->isSimulated());
   EXPECT_FALSE(joint->GetConstraintInstance()->isEnabled());
   EXPECT_TRUE(joint->SetEnabled(true));
   EXPECT_TRUE(joint->GetConstraintInstance()->isEnabled());
-  // Without body B it holds to the world's fixed body (entity B stays none).
-  EXPECT_TRUE(alone->UpdateEntityB(world, true));
+  // Without body B it takes the world's fixed body as entity B while it is in the world.
   EXPECT_TRUE(alone->SetWorld(world));
   EXPECT_TRUE(alone->GetConstraintInstance()->isSimulated());
-  EXPECT_EQ(alone->GetEntityB(), nullptr);
+  ASSERT_NE(world->GetFixedBody(), nullptr);
+  EXPECT_EQ(alone->GetEntityB(), world->GetFixedBody());
+  EXPECT_EQ(alone->GetBody('B'), nullptr);
+  for (int step = 0; step < 60; ++step) world->GetWorld()->stepFixed(1.0f / 60.0f);
+  EXPECT_NEAR(a->GetBody()->getPosition().z, 3.0f, 0.05f);
   EXPECT_TRUE(alone->RemoveFromWorld());
   EXPECT_EQ(alone->GetConstraintInstance()->getOwner(), nullptr);
+  EXPECT_EQ(alone->GetEntityB(), nullptr);
   EXPECT_FALSE(joint->SetWorld(nullptr));
   EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), nullptr);
   NiPointer<phxFixedConstraint> empty = new phxFixedConstraint();

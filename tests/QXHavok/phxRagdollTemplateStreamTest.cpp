@@ -15,6 +15,8 @@
 #include "Platform/Havok/hkError.h"
 #include "Platform/Havok/hkaSkeleton.h"
 #include "Platform/Havok/hkpConstraintData.h"
+#include "QXHavok/phxLimitedHingeConstraint.h"
+#include "QXHavok/phxMalleableConstraint.h"
 #include "QXHavok/phxPoseArray.h"
 #include "QXHavok/phxRagdollConstraint.h"
 #include "QXHavok/phxRagdollTemplate.h"
@@ -98,18 +100,63 @@ TEST_F(phxRagdollTemplateStream, APartWithoutConstraintsIsNameValuesAndAZeroCoun
   EXPECT_EQ(std::memcmp(bytes.data() + blockEnd - sizeof(expected), expected, sizeof(expected)), 0);
 }
 
+TEST_F(phxRagdollTemplateStream, LimitedHingeAndMalleablePartsLoadAndSaveBackByteForByte) {
+  NiPointer<phxRagdollTemplateData> part = Part("Forearm", 0);
+  auto hinge = std::make_unique<phxLimitedHingeConstraintCinfo>();
+  hinge->EnsureData();
+  hinge->Data()->m_angLimit = {-0.5f, 1.25f};
+  hinge->Data()->setMaxFrictionTorque(0.5f);
+  ASSERT_TRUE(part->AddConstraint(2, std::move(hinge)));
+  auto malleable = std::make_unique<phxMalleableConstraintCinfo>();
+  malleable->EnsureData();
+  auto* inner = new hkpBallAndSocketConstraintData();
+  inner->m_pivots.m_translationA = {0, 0, 2, 0};
+  malleable->Data()->setWrappedConstraintData(inner);
+  inner->removeReference();
+  malleable->Data()->setStrength(0.75f);
+  ASSERT_TRUE(part->AddConstraint(13, std::move(malleable)));
+  NiPointer<phxRagdollTemplate> ragdoll = new phxRagdollTemplate();
+  ragdoll->SetName("Ragdoll");
+  ragdoll->AddPart(part);
+  ragdoll->AddPart(Part("Hand", 1));
+  const std::vector<char> bytes = SaveRoot(ragdoll);
+
+  NiStream stream;
+  ASSERT_TRUE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) << stream.GetLastErrorMessage();
+  auto* loaded = NiDynamicCast<phxRagdollTemplate>(stream.GetObjectAt(0));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetPartCount(), 2u);
+  const phxRagdollTemplateData* arm = loaded->GetPart(0);
+  ASSERT_EQ(arm->GetConstraintCount(), 2u);
+  EXPECT_EQ(arm->GetConstraintType(0), 2u);
+  EXPECT_EQ(arm->GetConstraintType(1), 13u);
+  const auto* loadedHinge = static_cast<hkpLimitedHingeConstraintData*>(arm->GetConstraintCinfo(0)->GetData());
+  ASSERT_NE(loadedHinge, nullptr);
+  EXPECT_EQ(loadedHinge->m_angLimit.m_maxAngle, 1.25f);
+  EXPECT_EQ(loadedHinge->getMaxFrictionTorque(), 0.5f);
+  const auto* loadedMalleable = static_cast<hkpMalleableConstraintData*>(arm->GetConstraintCinfo(1)->GetData());
+  ASSERT_NE(loadedMalleable, nullptr);
+  EXPECT_EQ(loadedMalleable->getStrength(), 0.75f);
+  ASSERT_NE(loadedMalleable->getWrappedConstraintData(), nullptr);
+  EXPECT_EQ(loadedMalleable->getWrappedConstraintData()->getType(), hkpConstraintData::CONSTRAINT_TYPE_BALLANDSOCKET);
+  // The part after them still reads from the right place.
+  EXPECT_STREQ(loaded->GetPart(1)->GetName().c_str(), "Hand");
+  EXPECT_EQ(loaded->GetPart(1)->GetConstraintType(0), 7u);
+  EXPECT_EQ(SaveRoot(loaded), bytes);
+}
+
 TEST_F(phxRagdollTemplateStream, ATemplateTypeWithoutInfoOrACountPastTheBlockIsRefused) {
-  // A part whose one constraint is of type 2 (no info yet), and a pose array claiming a million bones.
+  // A part whose one constraint is of type 3 (no template kind), and a pose array claiming a million bones.
   std::vector<char> bytes = SaveRoot(Part("Arm", 1));
   const uint8_t ragdollType[] = {1, 0, 0, 0, 7, 0, 0, 0};
   auto at = std::search(bytes.begin(), bytes.end(), std::begin(ragdollType), std::end(ragdollType));
   ASSERT_NE(at, bytes.end());
-  at[4] = 2;
+  at[4] = 3;
   auto* sink = new QuietKit();
   hkError::replaceInstance(sink);
   NiStream stream;
   EXPECT_FALSE(stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size())));
-  EXPECT_NE(std::string(stream.GetLastErrorMessage()).find("phxRagdollTemplateData: the template constraint type 2 cannot be read."),
+  EXPECT_NE(std::string(stream.GetLastErrorMessage()).find("phxRagdollTemplateData: the template constraint type 3 cannot be read."),
             std::string::npos);
   EXPECT_EQ(sink->m_warnings.size(), 1u);
   hkError::replaceInstance(nullptr);

@@ -10,7 +10,11 @@
 
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/PhysicsTestSupport.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxCollisionTree.h"
+#include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxWorld.h"
 
 namespace {
@@ -119,4 +123,48 @@ TEST_F(phxRigidBodyMotion, SetActiveWakesTheBodyOrPutsItToSleep) {
   NiPointer<phxRigidBody> empty = new phxRigidBody();
   empty->SetActive(true);  // nothing without a kit body
   EXPECT_EQ(empty->GetBody(), nullptr);
+}
+
+TEST(phxRigidBodyOffsetMotion, AnOffsetBodyKeepsItsOffsetWhenTheTreeMovesItOrItIsDrivenToATransform) {
+  // A kit body at (1, 0, 0) taken over at an offset: its owner's frame is the
+  // origin, then turned a quarter about z, so the kit body stands at (0, 1, 0).
+  const auto offsetBody = [] {
+    NiPointer<phxRigidBody> plain = PhysicsTest::UnitBox(hkpMotionType::MOTION_KEYFRAMED, {1.0f, 0.0f, 0.0f, 0.0f});
+    NiPointer<phxRigidBodyT> body = phxRigidBodyT::ConvertFrom(*plain);
+    body->SetPositionAndRotation({}, kQuarterTurn);
+    return body;
+  };
+  struct Case {
+    const char* name;
+    void (*move)(phxRigidBodyT& body);
+  };
+  const Case cases[] = {
+      {"tree move by (0, 0, 2)",
+       [](phxRigidBodyT& body) {
+         NiPointer<NiNode> node = new NiNode();
+         node->SetCollisionObject(new phxCollisionObject(&body));
+         const hkVector4 shift{0.0f, 0.0f, 2.0f, 0.0f};
+         phxCollisionTreeParams params;
+         params.m_operation = phxCollisionTree::kMove;
+         params.m_first = reinterpret_cast<uintptr_t>(&shift);
+         phxWorld::ApplyCollisionOperation(node, params);
+         node->SetCollisionObject(nullptr);
+       }},
+      {"driven to (0, 0, 2) outside a world",
+       [](phxRigidBodyT& body) { body.MoveToTransform(NiPoint3(0.0f, 0.0f, PhysicsGlue::ToWorld(2.0f)), kQuarterTurn); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    NiPointer<phxRigidBodyT> body = offsetBody();
+    test.move(*body);
+    const hkVector4 kit = body->GetBody()->getPosition();
+    EXPECT_NEAR(kit.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(kit.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(kit.z, 2.0f, 1e-4f);
+    const hkVector4 owner = body->GetPosition();
+    EXPECT_NEAR(owner.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(owner.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(owner.z, 2.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(body->GetRotation().w), std::sqrt(0.5f), 1e-4f);
+  }
 }

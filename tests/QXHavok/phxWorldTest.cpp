@@ -8,12 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxMouseSpringAction.h"
+#include "QXHavok/phxSimpleShapePhantom.h"
 #include "QXHavok/phxPhantomOverlapListener.h"
 
 namespace {
@@ -162,7 +167,42 @@ TEST(phxWorld, ShiftingTheOriginMovesTheCentreAndBodiesKeepTheirScenePlace) {
   EXPECT_NEAR(after.x, before.x, 1e-3);
   EXPECT_NEAR(after.y, before.y, 1e-3);
   EXPECT_NEAR(after.z, before.z, 1e-3);
+  // A trigger box standing on the body stays on it through the shift.
+  NiPointer<phxBoxShape> triggerShape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  phxSimpleShapePhantomPtr trigger = new phxSimpleShapePhantom(triggerShape->GetShape());
+  world->AddPhantom(trigger);
+  trigger->GetPhantom()->setPosition(world->ToWorldPosition(after + NiPoint3(0.0f, 0.0f, PhysicsGlue::ToWorld(1.2f))));
+  const NiPoint3 triggerBefore = world->FromWorldPosition(trigger->GetPhantom()->getTransform().m_translation);
+  std::vector<const hkpEntity*> touched;
+  trigger->GetPhantom()->getPenetrations(touched);
+  EXPECT_EQ(touched.size(), 1u);
+  world->ShiftOriginWorldUnits(NiPoint3(3000.0f, -2000.0f, 500.0f));
+  const NiPoint3 triggerAfter = world->FromWorldPosition(trigger->GetPhantom()->getTransform().m_translation);
+  EXPECT_NEAR(triggerAfter.x, triggerBefore.x, 1e-2);
+  EXPECT_NEAR(triggerAfter.y, triggerBefore.y, 1e-2);
+  EXPECT_NEAR(triggerAfter.z, triggerBefore.z, 1e-2);
+  touched.clear();
+  trigger->GetPhantom()->getPenetrations(touched);
+  EXPECT_EQ(touched.size(), 1u);
+  world->RemovePhantom(trigger);
   world->RemoveObject(box);
+}
+
+// The kit takes a body's actions out with the body; the action wrapper then
+// released leaves the world's list, and the world goes without touching it.
+TEST(phxWorld, AnActionTakenOutWithItsBodyLeavesTheWorldsListWhenItsWrapperGoes) {
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  NiPointer<phxCollisionObject> box = MakeBox(hkpMotionType::MOTION_DYNAMIC, 2.0f);
+  world->AddObject(box);
+  NiPointer<phxMouseSpringAction> spring =
+      world->AddMouseSpring(box->GetRigidBody()->GetBody(), NiPoint3(0.0f, 0.0f, 150.0f), 0.5f, 0.3f, 0.95f, 250.0f);
+  ASSERT_NE(spring, nullptr);
+  EXPECT_EQ(world->GetActionCount(), 1u);
+  world->RemoveObject(box);
+  EXPECT_EQ(spring->GetHavokWorld(), nullptr);
+  spring = nullptr;
+  EXPECT_EQ(world->GetActionCount(), 0u);
+  world = nullptr;
 }
 
 TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
@@ -183,11 +223,12 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
     hkpRigidBodyCinfo info;
     info.m_shape = shape->GetShape();
     NiPointer<phxRigidBody> body = new phxRigidBody(info);
+    NiPointer<phxMouseSpringAction> spring = new phxMouseSpringAction();
     world->SetEnabled(false);
     NiViewerStringsArray after;
     world->GetViewerStrings(&after);
     EXPECT_EQ(after[1], "Enabled = false");
-    for (const char* name : {"Worlds", "Entities", "RigidBodies", "Shapes"}) {
+    for (const char* name : {"Worlds", "Actions", "Entities", "RigidBodies", "Shapes"}) {
       SCOPED_TRACE(name);
       EXPECT_EQ(count(after, name), count(before, name) + 1);
     }
@@ -198,7 +239,34 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
   NiViewerStringsArray end;
   world->GetViewerStrings(&end);
   EXPECT_EQ(count(end, "Worlds"), count(before, "Worlds"));
+  EXPECT_EQ(count(end, "Actions"), count(before, "Actions"));
   EXPECT_EQ(count(end, "RigidBodies"), count(before, "RigidBodies"));
+}
+
+// Readers share the world lock; a writer waits until the last reader is gone.
+TEST(phxWorld, ReadersOfTheWorldShareItsLockAndAWriterWaitsForThem) {
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo());
+  phxWorldLock reading(world, phxWorldLock::kRead);
+  std::future<void> reader = std::async(std::launch::async, [&world] {
+    phxWorldLock lock(world, phxWorldLock::kRead);
+    // A read inside a read on the same thread.
+    phxWorldLock again(world, phxWorldLock::kRead);
+  });
+  EXPECT_EQ(reader.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  std::atomic<bool> wrote{false};
+  std::future<void> writer = std::async(std::launch::async, [&world, &wrote] {
+    world->LockForWrite();
+    // The writer reads under its own write hold.
+    world->LockForRead();
+    wrote = true;
+    world->UnlockRead();
+    world->UnlockWrite();
+  });
+  EXPECT_EQ(writer.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  EXPECT_FALSE(wrote);
+  reading.Release();
+  EXPECT_EQ(writer.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+  EXPECT_TRUE(wrote);
 }
 
 TEST(phxWorld, ShutdownDeletesThePhantomOverlapListenerWhenOneExists) {

@@ -23,6 +23,7 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
+#include "QXHavok/phxCollisionFilter.h"
 #include "QXHavok/phxConvexVerticesShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
@@ -211,6 +212,58 @@ TEST_F(ReferenceCollisionTest, ASimulatedCrateSettlesOnTheFloorAndItsNewPlaceIsW
   Simulate(0.5f);
   EXPECT_NEAR(crate->GetPosition().z, settled.z, 0.01f);
   m_physics->GetWorld()->removeEntity(floor->GetBody());
+}
+
+TEST_F(ReferenceCollisionTest, ASimulatedClutterCrateRestsOnStaticGroundAndFallsThroughNonCollidableGround) {
+  // A reference of base at the point whose 3D root carries a box body on the
+  // layer, of the half size (physics units).
+  const auto place = [this](QRNForm* base, const QRNPoint3& at, uint32_t layer, float half, bool simulated) {
+    auto* reference = new QRNObjectREFR();
+    reference->SetBaseObject(base);
+    if (simulated) g_simulated.insert(HandleOf(reference));
+    NiPointer<phxBoxShape> shape = new phxBoxShape({half, half, half, 0.0f}, 0.0f);
+    hkpRigidBodyCinfo info;
+    info.m_shape = shape->GetShape();
+    info.m_motionType = hkpMotionType::MOTION_DYNAMIC;
+    info.m_mass = 10.0f;
+    info.m_collisionFilterInfo = layer;
+    NiPointer<QXFadeNode> model = new QXFadeNode();
+    model->SetCollisionObject(new phxCollisionObject(new phxRigidBody(info)));
+    reference->Set3D(model, false);
+    reference->SetPosition(at);
+    m_loaded->cell.AddReference(reference);
+    return reference;
+  };
+  constexpr uint32_t kStatic = 1, kClutter = 4, kNonCollidable = 15;
+  struct Case {
+    uint32_t groundLayer;
+    bool rests;
+  };
+  const Case cases[] = {{kStatic, true}, {kNonCollidable, false}};
+  m_world->SetWorldFrozen(false);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.groundLayer);
+    const float x = test.groundLayer * 5000.0f;
+    QRNObjectREFR* ground =
+        place(&m_furniture, {x, 0.0f, -PhysicsGlue::ToWorld(10.0f)}, test.groundLayer, 10.0f, false);
+    QRNObjectREFR* crate = place(&m_clutter, {x, 0.0f, 100.0f}, kClutter, 0.5f, true);
+    ASSERT_TRUE(InWorld(ground));
+    ASSERT_TRUE(InWorld(crate));
+    // Each reference's tree is a collision group of its own, so the layer matrix decides.
+    const uint32_t crateInfo = CollisionOf(crate)->GetRigidBody()->GetBody()->getCollisionFilterInfo();
+    const uint32_t groundInfo = CollisionOf(ground)->GetRigidBody()->GetBody()->getCollisionFilterInfo();
+    EXPECT_NE(phxCollisionFilter::GroupOf(crateInfo), 0u);
+    EXPECT_NE(phxCollisionFilter::GroupOf(groundInfo), 0u);
+    EXPECT_NE(phxCollisionFilter::GroupOf(crateInfo), phxCollisionFilter::GroupOf(groundInfo));
+    Simulate(2.0f);
+    if (test.rests) {
+      EXPECT_NEAR(crate->GetPosition().z, PhysicsGlue::ToWorld(0.5f), 1.0f);
+    } else {
+      EXPECT_LT(crate->GetPosition().z, -PhysicsGlue::ToWorld(1.0f));
+    }
+    EXPECT_TRUE(crate->RemoveCollision());
+    EXPECT_TRUE(ground->RemoveCollision());
+  }
 }
 
 TEST_F(ReferenceCollisionTest, ACrateModelFileWithABodyFallsOntoTheFloorOnceInTheCell) {
