@@ -59,26 +59,6 @@ std::string ArmorRecordData(FixtureBuilder& b, uint32_t rating, uint32_t templat
   return body.Get();
 }
 
-// An NPC as its class writes one, at the given level; with a template it
-// takes its statistics (template-use bit 1) from it.
-std::string NPCRecordData(FixtureBuilder& b, uint32_t level, uint32_t templateID) {
-  const uint16_t useStats = templateID != 0 ? 1u << QRNActorBaseData::kUseStats : 0;
-  auto body = b.Sub()
-                  .Chunk("OBND", std::string(12, '\0'))
-                  .Chunk("ACBS", b.Sub().U32(0).U16(0).U16(0).U16(uint16_t(level)).U16(0).U16(0).U16(100).U16(35)
-                                     .U16(useStats).U16(0).U16(0).Get());
-  if (templateID != 0) body.Chunk("TPLT", b.Sub().U32(templateID).Get());
-  return body.Chunk("AIDT", std::string("\0\x02\x32\x03", 4) + std::string(16, '\0'))
-      .Chunk("DATA", "")
-      .Chunk("DNAM", std::string(18, '\x05') + std::string(30, '\0') + std::string("\x01\0\0\0", 4))
-      .Chunk("NAM5", b.Sub().U16(255).Get())
-      .Chunk("NAM6", b.Sub().U32(FixtureBuilder::Bits(1.0f)).Get())
-      .Chunk("NAM7", b.Sub().U32(FixtureBuilder::Bits(50.0f)).Get())
-      .Chunk("NAM8", b.Sub().U32(1).Get())
-      .Chunk("QNAM", std::string(12, '\0'))
-      .Get();
-}
-
 const std::vector<TemplatedKind>& Kinds() {
   static const std::vector<TemplatedKind> kinds = {
       {"Weapon", "WEAP", "weapon",
@@ -95,7 +75,7 @@ const std::vector<TemplatedKind>& Kinds() {
        [](QRNForm* form) -> QRNForm* { return dynamic_cast<QRNObjectARMO*>(form)->GetTemplate(); }},
       {"NPC", "NPC_", "actorbase",
        [](FixtureBuilder& b, uint32_t id, const char* editorID, uint32_t value, uint32_t templateID) {
-         return b.Record("NPC_", id, b.Text("EDID", editorID) + NPCRecordData(b, value, templateID),
+         return b.Record("NPC_", id, b.Text("EDID", editorID) + TemplatedNPCSubRecords(b, uint16_t(value), templateID),
                          kNPCNoHealthRecordFlag);
        },
        kNPCNoHealthRecordFlag,
