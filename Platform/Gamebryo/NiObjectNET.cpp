@@ -22,9 +22,6 @@ std::shared_mutex& GetExtraDataLock() {
   return *lock;
 }
 
-// Items are ordered by the address of their interned name.
-intptr_t NameKey(const char* name) { return reinterpret_cast<intptr_t>(name); }
-
 }  // namespace
 
 NiObjectNET::NiObjectNET() = default;
@@ -36,19 +33,12 @@ NiObjectNET::~NiObjectNET() {
 
 // --- Extra data -------------------------------------------------------------
 
+// Items keep the order they were added in (a model's file order), so a model
+// saves back as it was read; names are interned, so a name is found by its
+// address. An object holds few items: the search is linear.
 int NiObjectNET::FindExtraDataIndex(const char* name) const {
-  int low = 0;
-  int high = static_cast<int>(m_usExtraDataSize) - 1;
-  const intptr_t key = NameKey(name);
-  while (low <= high) {
-    int middle = (low + high) / 2;
-    intptr_t here = NameKey(m_ppkExtra[middle]->GetName().c_str());
-    if (here == key) return middle;
-    if (here < key) {
-      low = middle + 1;
-    } else {
-      high = middle - 1;
-    }
+  for (int index = 0; index < static_cast<int>(m_usExtraDataSize); ++index) {
+    if (m_ppkExtra[index]->GetName().c_str() == name) return index;
   }
   return -1;
 }
@@ -79,26 +69,8 @@ bool NiObjectNET::AddExtraData(NiExtraData* item) {
         m_usMaxSize = static_cast<uint16_t>(capacity);
       }
     }
-    if (added) {
-      const intptr_t key = NameKey(item->GetName().c_str());
-      int position = m_usExtraDataSize;
-      m_ppkExtra[position] = item;
-      ++m_usExtraDataSize;
-      while (position > 0 && NameKey(m_ppkExtra[position - 1]->GetName().c_str()) >= key) {
-        if (NameKey(m_ppkExtra[position - 1]->GetName().c_str()) == key) {
-          // Same name: take the new item out again.
-          std::memmove(&m_ppkExtra[position], &m_ppkExtra[position + 1],
-                       (m_usExtraDataSize - position - 1) * sizeof(NiExtraData*));
-          --m_usExtraDataSize;
-          m_ppkExtra[m_usExtraDataSize] = nullptr;
-          added = false;
-          break;
-        }
-        m_ppkExtra[position] = m_ppkExtra[position - 1];
-        m_ppkExtra[position - 1] = item;
-        --position;
-      }
-    }
+    if (added && FindExtraDataIndex(item->GetName().c_str()) >= 0) added = false;  // the first of a name stays
+    if (added) m_ppkExtra[m_usExtraDataSize++] = item;
   }
   if (!added) item->DecRefCount();
   return added;

@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -448,8 +449,13 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
         previousCell->RemoveReference(reference);
       }
     }
+    // A form read again holds that record's data alone: the components
+    // (names, models, lists...) go back to their defaults with the form's own data.
     form->ReleaseScripts();
+    // An addon node gives up its index: the record read names its own.
+    if (auto* node = type == kFormTypeADDN ? dynamic_cast<VLTAddonNode*>(form) : nullptr) RemoveAddonNode(node);
     form->FreeFormData();
+    form->RestartComponentsForRead();
     form->InitFormData();
   }
 
@@ -515,6 +521,9 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     }
   }
   LoadForm(form, file);
+  if (!isNew && type == kFormTypeADDN) {
+    if (auto* node = dynamic_cast<VLTAddonNode*>(form)) RegisterAddonNode(node);
+  }
 
   if (type == kFormTypeCELL) {
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form)) {

@@ -100,6 +100,7 @@ void QRNActorBaseData::InitComponent() {
   m_deathItem = nullptr;
   m_voiceType = nullptr;
   m_template = nullptr;
+  m_templateResolved = true;
   m_factions.clear();
 }
 
@@ -133,6 +134,7 @@ void QRNActorBaseData::CopyComponent(BaseFormComponent* source) {
   m_deathItem = other->m_deathItem;
   m_voiceType = other->m_voiceType;
   m_template = other->m_template;
+  m_templateResolved = other->m_templateResolved;
   m_templateFlags = other->m_templateFlags;
   m_bleedoutOverride = other->m_bleedoutOverride;
   ForEachReference([](QRNForm* form, QRNForm* user) { form->AddFormUser(user); }, owner);
@@ -215,6 +217,7 @@ bool QRNActorBaseData::LoadChunk(QRNFile* file) {
     if (!ReadComponentChunk(file, data, 4)) return true;
     QRNForm* raw = IDAsForm(QRNRecordBuffer::GetUInt32(data, swap));
     (code == MakeChunkID("INAM") ? m_deathItem : code == MakeChunkID("VTCK") ? m_voiceType : m_template) = raw;
+    if (code == MakeChunkID("TPLT")) m_templateResolved = false;
   } else {
     return false;
   }
@@ -269,6 +272,7 @@ void QRNActorBaseData::InitItem(QRNForm* owner) {
       {m_template, kFormTypeNONE, "Unable to find template form (%08X) on ActorBase (%08X) '%s'."},
   };
   for (Reference& reference : references) {
+    if (&reference.slot == &m_template && m_templateResolved) continue;
     const uint32_t id = RawID(reference.slot);
     if (id == 0) continue;
     reference.slot = Resolve(id, owner, reference.type);
@@ -278,6 +282,7 @@ void QRNActorBaseData::InitItem(QRNForm* owner) {
       reference.slot->AddFormUser(owner);
     }
   }
+  m_templateResolved = true;
 
   if ((m_flags & kPCLevelMult) != 0 && (m_template == nullptr || !UsesTemplateData(kUseStats))) {
     if (m_level < 100) {
@@ -294,6 +299,11 @@ void QRNActorBaseData::InitItem(QRNForm* owner) {
 
 // ---- template ---------------------------------------------------------------------
 
+QRNForm* QRNActorBaseData::GetTemplate() const {
+  if (m_templateResolved) return m_template;
+  return Resolve(RawID(m_template), dynamic_cast<const QRNForm*>(this), kFormTypeNONE);
+}
+
 QRNForm* QRNActorBaseData::GetNonNPCTemplate(QRNForm* npc, uint16_t* flags) {
   uint16_t combined = 0xFFFF;
   QRNForm* result = nullptr;
@@ -308,7 +318,7 @@ QRNForm* QRNActorBaseData::GetNonNPCTemplate(QRNForm* npc, uint16_t* flags) {
     if (std::find(seen.begin(), seen.end(), form) != seen.end()) break;
     seen.push_back(form);
     combined &= data->m_templateFlags;
-    form = data->m_template;
+    form = data->GetTemplate();
   }
   if (flags != nullptr) *flags = combined;
   return result;
@@ -319,7 +329,7 @@ QRNForm* QRNActorBaseData::GetScriptSourceNPC(QRNForm* npc) {
   std::vector<QRNForm*> seen;
   for (QRNActorBaseData* data = ActorBaseDataOf(source); data != nullptr && data->UsesTemplateData(kUseScript);
        data = ActorBaseDataOf(source)) {
-    QRNForm* next = data->m_template;
+    QRNForm* next = data->GetTemplate();
     if (next == nullptr || next->GetFormType() != kFormTypeNPC_) break;
     // A chain that loops stops where it meets itself.
     if (std::find(seen.begin(), seen.end(), next) != seen.end()) break;
@@ -337,23 +347,25 @@ bool QRNActorBaseData::HasLeveledTemplate() {
 
 bool QRNActorBaseData::IsInTemplateChain(const QRNForm* form, QRNForm* npc) {
   std::vector<QRNForm*> seen;
-  for (QRNActorBaseData* data = ActorBaseDataOf(npc); data != nullptr; data = ActorBaseDataOf(data->m_template)) {
-    if (data->m_template == form && form != nullptr) return true;
-    if (std::find(seen.begin(), seen.end(), data->m_template) != seen.end()) break;
-    seen.push_back(data->m_template);
+  for (QRNActorBaseData* data = ActorBaseDataOf(npc); data != nullptr; data = ActorBaseDataOf(data->GetTemplate())) {
+    QRNForm* next = data->GetTemplate();
+    if (next == form && form != nullptr) return true;
+    if (std::find(seen.begin(), seen.end(), next) != seen.end()) break;
+    seen.push_back(next);
   }
   return false;
 }
 
 bool QRNActorBaseData::IsTemplateLeveled() const {
-  return m_template != nullptr && m_template->GetFormType() == kFormTypeLVLN;
+  const QRNForm* form = GetTemplate();
+  return form != nullptr && form->GetFormType() == kFormTypeLVLN;
 }
 
 bool QRNActorBaseData::IsFemale() const {
   const QRNActorBaseData* data = this;
   std::vector<const QRNActorBaseData*> seen;
-  while (data->UsesTemplateData(kUseTraits) && data->m_template != nullptr) {
-    const QRNActorBaseData* next = ActorBaseDataOf(data->m_template);
+  while (data->UsesTemplateData(kUseTraits) && data->GetTemplate() != nullptr) {
+    const QRNActorBaseData* next = ActorBaseDataOf(data->GetTemplate());
     // A leveled template has no single answer here; the NPC's own flag stands.
     if (next == nullptr || std::find(seen.begin(), seen.end(), next) != seen.end()) break;
     seen.push_back(data);

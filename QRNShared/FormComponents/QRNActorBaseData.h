@@ -145,8 +145,14 @@ class QRNActorBaseData : public BaseFormComponent {
   QRNForm* GetDeathItem() const { return m_deathItem; }
   void SetDeathItem(QRNForm* form) { m_deathItem = form; }
   void SetVoiceType(QRNForm* form) { m_voiceType = form; }
-  QRNForm* GetTemplate() const { return m_template; }
-  void SetTemplate(QRNForm* form) { m_template = form; }
+  // The form the template names: the resolved one, or before InitItem the
+  // one the stored ID names (only looked up, nothing resolved), so a walk
+  // along a chain of templates may pass NPCs not yet initialised.
+  QRNForm* GetTemplate() const;
+  void SetTemplate(QRNForm* form) {
+    m_template = form;
+    m_templateResolved = true;
+  }
 
   // ---- factions ----
   const std::vector<FactionRank>& GetFactions() const { return m_factions; }
@@ -186,5 +192,6 @@ class QRNActorBaseData : public BaseFormComponent {
   QRNForm* m_deathItem = nullptr;
   QRNForm* m_voiceType = nullptr;
   QRNForm* m_template = nullptr;
+  bool m_templateResolved = true;  // false while m_template holds the read form ID
   std::vector<FactionRank> m_factions;
 };

@@ -18,7 +18,8 @@ class QRNDescription : public BaseFormComponent {
 
   QRNDescription() = default;
 
-  void InitComponent() override {}
+  // No text (the control id, set by the form, stays).
+  void InitComponent() override { m_text.SetText(nullptr); }
   void ResetComponent() override {}
   // Copies the text and the control id.
   void CopyComponent(BaseFormComponent* source) override;

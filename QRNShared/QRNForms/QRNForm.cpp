@@ -396,6 +396,16 @@ void QRNForm::ResetAllComponents() {
   table.ResetComponents();
 }
 
+void QRNForm::RestartComponentsForRead() {
+  const uint8_t formType = GetFormType();
+  if (SkipsComponentFanOut(formType) || formType == kFormTypeCELL) return;
+  ComponentTable table;
+  table.Build(this);
+  table.SetEntry(uint32_t(ComponentSlot::Form), nullptr);
+  table.ResetComponents();
+  table.InitComponents();
+}
+
 void QRNForm::CopyComponents(QRNForm* source) {
   if (source == nullptr) {
     return;

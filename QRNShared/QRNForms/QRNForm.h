@@ -282,6 +282,10 @@ class QRNForm : public BaseFormComponent {
   // ---- Component fan-outs ----
   void InitAllComponents();
   void ResetAllComponents();
+  // Every component but the form's own part (its editor ID stays) reset and
+  // back to its defaults, for a record read again over the form. Cells and
+  // the types whose components are not walked keep theirs.
+  void RestartComponentsForRead();
   void CopyComponents(QRNForm* source);
   bool CompareComponents(QRNForm* other);
   void CollectAllAssetPaths(QXTArray<QXFixedString>& paths);

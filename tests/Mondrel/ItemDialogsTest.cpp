@@ -176,6 +176,48 @@ TEST_F(ItemDialogsTest, ChoosingATemplateShowsItsDataAndLocksAllButTheIdentityCo
   EXPECT_EQ(armor->GetSlotMask(), 2u);
 }
 
+// The armour itself, and an armour whose template chain leads back to it, are
+// refused as its template: the template stays, and a chosen loop names both.
+TEST_F(ItemDialogsTest, AnArmourOrAChainLeadingBackToItIsRefusedAsItsTemplate) {
+  auto* armor = dynamic_cast<QRNObjectARMO*>(Form(0x861));
+  auto* base = dynamic_cast<QRNObjectARMO*>(Form(0x864));
+  ASSERT_NE(armor, nullptr);
+  ASSERT_NE(base, nullptr);
+  struct RefusalCase {
+    const char* name;
+    QRNObjectARMO* before;  // the armour's template when the dialog opens
+    QRNObjectARMO* chosen;
+    int warnings;
+  };
+  const RefusalCase cases[] = {
+      {"Itself", nullptr, armor, 0},
+      {"ItselfOverATemplate", base, armor, 0},
+      {"AChainBack", nullptr, base, 1},
+  };
+  for (const RefusalCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    ReportCapture capture;
+    base->SetTemplate(std::string(row.name) == "AChainBack" ? armor : nullptr);
+    armor->SetTemplate(row.before);
+    HWND dialog = Open(armor);
+    ASSERT_NE(dialog, nullptr);
+    HWND templates = GetDlgItem(dialog, QRNObjectARMOEditor::kTemplateCombo);
+    ASSERT_GE(ComboBoxSelectByData(templates, row.chosen), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(QRNObjectARMOEditor::kTemplateCombo, CBN_SELENDOK), LPARAM(templates));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    EXPECT_EQ(QRNDialog::FindFormDialog(armor), nullptr);
+    EXPECT_EQ(armor->GetTemplate(), row.chosen == armor ? nullptr : row.before);
+    EXPECT_EQ(capture.Count("Armor 'Boots' cannot take 'IronBoots' as its template: 'IronBoots' takes its data from "
+                            "'Boots', directly or through other templates.",
+                            int(WarningCategory::Editor)),
+              row.warnings);
+    // The save finds the armour's file: a template chain that loops ends.
+    EXPECT_NE(armor->GetLastFile(), nullptr);
+  }
+  base->SetTemplate(nullptr);
+  armor->SetTemplate(nullptr);
+}
+
 TEST_F(ItemDialogsTest, TheAddonListTakesDroppedAddonsOnceAndItsPopupDeletes) {
   auto* armor = dynamic_cast<QRNObjectARMO*>(Form(0x861));
   auto* addon = dynamic_cast<QRNObjectARMA*>(Form(0x862));

@@ -182,6 +182,28 @@ TEST_F(WeaponDialogTest, ATemplateLeavesOnlyTheIdentityControlsEnabledAndShowsIt
   EXPECT_EQ(m_sword->GetAttackDamage(), 33);
 }
 
+// A weapon whose template chain leads back to the edited one is refused as
+// its template (the warning names both) and the template stays.
+TEST_F(WeaponDialogTest, AWeaponWhoseChainLeadsBackIsRefusedAsTheTemplate) {
+  ReportCapture capture;
+  m_great->SetTemplate(m_sword);  // GreatSword takes its data from Sword
+  for (const char* chosen : {"GreatSword", "Sword"}) {
+    SCOPED_TRACE(chosen);
+    HWND dialog = Open(m_sword);
+    ASSERT_NE(dialog, nullptr);
+    Choose(dialog, WeaponEditor::kTemplateCombo, chosen, CBN_SELENDOK);
+    EXPECT_TRUE(Enabled(dialog, 1015));  // no template's data locks the page
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    EXPECT_EQ(m_sword->GetTemplate(), nullptr);
+  }
+  EXPECT_EQ(capture.Count("Weapon 'Sword' cannot take 'GreatSword' as its template: 'GreatSword' takes its data from "
+                          "'Sword', directly or through other templates.",
+                          int(WarningCategory::Editor)),
+            1);
+  EXPECT_EQ(m_sword->GetAttackDamage(), 10);
+  m_great->SetTemplate(nullptr);
+}
+
 TEST_F(WeaponDialogTest, UntickingPlayableTicksAndLocksCannotBeDropped) {
   HWND dialog = Open(m_sword);
   ASSERT_NE(dialog, nullptr);

@@ -82,16 +82,21 @@ TEST(NiObjectNET, ExtraDataIsFoundByInternedNameAndADuplicateNameIsRefused) {
   EXPECT_EQ(first->GetRefCount(), 1u);
 }
 
-TEST(NiObjectNET, ManyExtraDataItemsStaySortedAndFindable) {
+TEST(NiObjectNET, ManyExtraDataItemsKeepTheOrderTheyWereAddedInAndStayFindable) {
   NiNodePtr node = new NiNode;
   std::vector<std::string> names;
   for (int i = 0; i < 40; ++i) names.push_back("Item" + std::to_string(i * 7 % 40));
+  // Names interned in another order than the items are added: the items' order
+  // must not follow where their names live.
+  std::vector<NiFixedString> interned;
+  for (auto name = names.rbegin(); name != names.rend(); ++name) interned.emplace_back(name->c_str());
   for (const std::string& name : names) EXPECT_TRUE(node->AddExtraData(new NiIntegerExtraData(name.c_str())));
-  for (uint16_t i = 1; i < node->GetExtraDataSize(); ++i) {
-    EXPECT_LT(reinterpret_cast<intptr_t>(node->GetExtraDataAt(i - 1)->GetName().c_str()),
-              reinterpret_cast<intptr_t>(node->GetExtraDataAt(i)->GetName().c_str()));
-  }
+  EXPECT_FALSE(node->AddExtraData(new NiIntegerExtraData(names[5].c_str())));
+  ASSERT_EQ(node->GetExtraDataSize(), names.size());
+  for (uint16_t i = 0; i < node->GetExtraDataSize(); ++i) EXPECT_TRUE(node->GetExtraDataAt(i)->GetName().Equals(names[i].c_str())) << i;
   for (const std::string& name : names) EXPECT_NE(node->FindExtraData(name.c_str()), nullptr) << name;
+  EXPECT_TRUE(node->RemoveExtraData(names[3].c_str()));
+  EXPECT_TRUE(node->GetExtraDataAt(3)->GetName().Equals(names[4].c_str()));
 }
 
 TEST(NiNode, AttachingAChildThatHangsElsewhereMovesItAndANodeCannotHangBelowItself) {

@@ -336,6 +336,27 @@ inline std::string FreshNPCSubRecords(FixtureBuilder& b, uint32_t flags = 0) {
       .Get();
 }
 
+// As FreshNPCSubRecords, at the given level; with a template (its form ID)
+// the NPC takes its statistics from it (template-use bit 1) and names it in
+// "TPLT" after "ACBS", where its class writes it.
+inline std::string TemplatedNPCSubRecords(FixtureBuilder& b, uint16_t level, uint32_t templateID) {
+  const uint16_t useStats = templateID != 0 ? 0x2 : 0;
+  auto body = b.Sub()
+                  .Chunk("OBND", std::string(12, '\0'))
+                  .Chunk("ACBS", b.Sub().U32(0).U16(0).U16(0).U16(level).U16(0).U16(0).U16(100).U16(35).U16(useStats)
+                                     .U16(0).U16(0).Get());
+  if (templateID != 0) body.Chunk("TPLT", b.Sub().U32(templateID).Get());
+  return body.Chunk("AIDT", std::string("\0\x02\x32\x03", 4) + std::string(16, '\0'))
+      .Chunk("DATA", "")
+      .Chunk("DNAM", std::string(18, '\x05') + std::string(30, '\0') + std::string("\x01\0\0\0", 4))
+      .Chunk("NAM5", b.Sub().U16(255).Get())
+      .Chunk("NAM6", b.Sub().U32(FixtureBuilder::Bits(1.0f)).Get())
+      .Chunk("NAM7", b.Sub().U32(FixtureBuilder::Bits(50.0f)).Get())
+      .Chunk("NAM8", b.Sub().U32(1).Get())
+      .Chunk("QNAM", std::string(12, '\0'))
+      .Get();
+}
+
 // Captures warnings (ReportCapture), program-flow lines, status texts and fatal errors.
 class LoadCapture : public ReportCapture {
  public:

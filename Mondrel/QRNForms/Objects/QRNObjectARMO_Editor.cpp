@@ -5,6 +5,7 @@
 
 #include "Mondrel/QRNForms/FormComponents/ComponentPopupMenu.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -14,6 +15,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 
@@ -138,7 +140,20 @@ void QRNObjectARMOEditor::GetFormDialog(QRNObjectARMO* form, HWND window) {
   data.m_durability = uint8_t(GetDlgItemInt(window, kDurabilityEdit, nullptr, FALSE));
   form->QRNForm::GetFormDialog(window);
   auto* chosen = dynamic_cast<QRNObjectARMO*>(static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, kTemplateCombo))));
-  form->SetTemplate(chosen != form ? chosen : nullptr);
+  // An armour is never its own template (the dialog edits a copy: the armour
+  // itself is the dialog's form), nor one whose chain leads back to it: such
+  // a choice is refused and the template stays.
+  const QRNForm* edited = QRNDialog::GetDialogForm(window);
+  if (chosen == form || chosen == edited) chosen = nullptr;
+  if (chosen != nullptr && chosen != form->GetTemplate() &&
+      (QRNObjectARMO::TemplateChainReaches(chosen, form) || QRNObjectARMO::TemplateChainReaches(chosen, edited))) {
+    ReportWarning(WarningCategory::Editor,
+                  "Armor '%s' cannot take '%s' as its template: '%s' takes its data from '%s', directly or through "
+                  "other templates.",
+                  form->GetFormEditorID(), chosen->GetFormEditorID(), chosen->GetFormEditorID(), form->GetFormEditorID());
+    chosen = form->GetTemplate();
+  }
+  form->SetTemplate(chosen);
 }
 
 bool QRNObjectARMOEditor::HandleMessage(QRNObjectARMO* form, HWND window, uint32_t message, WPARAM wParam,

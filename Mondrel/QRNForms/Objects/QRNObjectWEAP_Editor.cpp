@@ -566,8 +566,19 @@ void QRNObjectWEAPEditor::GetFormDialog(QRNObjectWEAP* form, HWND window) {
   data.m_skill = skill < 0 ? -1 : int32_t(skill);
   if (HWND templates = GetDlgItem(window, kTemplateCombo)) {
     auto* chosen = dynamic_cast<QRNObjectWEAP*>(static_cast<QRNForm*>(ComboBoxGetSelectedData(templates)));
-    // A weapon is never its own template.
-    if (chosen == form || chosen == QRNDialog::GetDialogForm(window)) chosen = nullptr;
+    // A weapon is never its own template, nor one whose chain leads back to it:
+    // such a choice is refused and the template stays.
+    const QRNForm* edited = QRNDialog::GetDialogForm(window);
+    if (chosen == form || chosen == edited) chosen = nullptr;
+    if (chosen != nullptr && chosen != form->GetTemplate() &&
+        (Weapon::TemplateChainReaches(chosen, form) || Weapon::TemplateChainReaches(chosen, edited))) {
+      ReportWarning(WarningCategory::Editor,
+                    "Weapon '%s' cannot take '%s' as its template: '%s' takes its data from '%s', directly or through "
+                    "other templates.",
+                    form->GetFormEditorID(), chosen->GetFormEditorID(), chosen->GetFormEditorID(),
+                    form->GetFormEditorID());
+      chosen = form->GetTemplate();
+    }
     form->SetTemplate(chosen);
   }
 }

@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/Objects/QRNCombatStyle.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
+#include "QRNShared/QRNForms/TemplateChain.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/SettingT.h"
@@ -317,16 +318,15 @@ bool QRNNPC::IsHeadPartValidFor(const VLTHeadPart* part) const {
 
 namespace {
 
-// Whether following the template chain from npc through NPCs meets an NPC twice.
+// Whether following the template chain from npc through NPCs meets an NPC
+// twice. The NPCs passed may not be initialised yet: their templates are
+// looked up by the form IDs they hold.
 bool TemplateChainLoops(QRNNPC* npc) {
-  std::vector<const QRNForm*> seen;
-  for (QRNForm* form = npc; form != nullptr && form->GetFormType() == kFormTypeNPC_;) {
-    if (std::find(seen.begin(), seen.end(), form) != seen.end()) return true;
-    seen.push_back(form);
-    auto* data = dynamic_cast<QRNActorBaseData*>(form);
-    form = data != nullptr ? data->GetTemplate() : nullptr;
-  }
-  return false;
+  return TemplateChain::FindLoop(static_cast<QRNForm*>(npc), [](QRNForm* form) -> QRNForm* {
+           auto* data = form->GetFormType() == kFormTypeNPC_ ? dynamic_cast<QRNActorBaseData*>(form) : nullptr;
+           QRNForm* next = data != nullptr ? data->GetTemplate() : nullptr;
+           return next != nullptr && next->GetFormType() == kFormTypeNPC_ ? next : nullptr;
+         }) != nullptr;
 }
 
 }  // namespace
@@ -443,9 +443,9 @@ void QRNNPC::CopyFromTemplate(QRNForm* templateForm) {
   // 1.
   QRNForm* own = GetTemplate();
   if (own != nullptr && own->GetFormType() == kFormTypeNPC_ && TemplateChainLoops(this)) {
+    // The template stays as read (a save writes it back); nothing is taken from a loop.
     ReportWarning(WarningCategory::MasterFile, "template '%s' (%08X) is invalid for actorbase '%s' (%08X) [Looping].",
                   own->GetFormEditorID(), own->GetFormID(), GetFormEditorID(), GetFormID());
-    SetTemplate(nullptr);
     return;
   }
   if (own == nullptr && templateForm == nullptr) return;

@@ -14,6 +14,14 @@
 
 namespace ObjectFormLinks {
 
+// As Resolve below, but only looks: owner becomes no user and nothing changes.
+inline QRNForm* Find(const QRNForm* owner, uint32_t id, uint8_t formType) {
+  if (id == 0 || owner == nullptr) return nullptr;
+  ResolveFormIDLoadOrder(id, owner->GetLastFile());
+  QRNForm* form = QRNForm::LookupByID(id);
+  return form == nullptr || (formType != 0 && form->GetFormType() != formType) ? nullptr : form;
+}
+
 // The form that id (a raw ID of owner's file) names once rewritten to the
 // load order, when it is of formType (any type for 0); owner becomes its
 // user. Null for 0 or when nothing fitting is found; resolvedID gets the rewritten ID.

@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
+#include "QRNShared/QRNForms/TemplateChain.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
@@ -208,8 +209,23 @@ void QRNObjectARMO::SaveData() {
 
 // ---- After loading ----
 
+QRNObjectARMO* QRNObjectARMO::GetNamedTemplate() const {
+  if (m_template != nullptr || m_templateID == 0) return m_template;
+  return dynamic_cast<QRNObjectARMO*>(ObjectFormLinks::Find(this, m_templateID, kFormTypeARMO));
+}
+
+bool QRNObjectARMO::TemplateChainLoops() const {
+  return TemplateChain::FindLoop(this, [](const QRNObjectARMO* armor) { return armor->GetNamedTemplate(); }) != nullptr;
+}
+
+bool QRNObjectARMO::TemplateChainReaches(const QRNObjectARMO* start, const QRNForm* target) {
+  return TemplateChain::Reaches(start, target, [](const QRNObjectARMO* armor) { return armor->GetNamedTemplate(); });
+}
+
 QRNFile* QRNObjectARMO::GetLastFile() const {
-  return m_template != nullptr ? m_template->GetLastFile() : QRNBoundObject::GetLastFile();
+  // The end of the template chain; a chain that loops has none, the armour's own stands.
+  const QRNObjectARMO* last = TemplateChain::Last(this, [](const QRNObjectARMO* armor) { return armor->m_template; });
+  return last->QRNBoundObject::GetLastFile();
 }
 
 void QRNObjectARMO::InitItem() {
@@ -229,7 +245,14 @@ void QRNObjectARMO::InitItem() {
     }
     m_templateID = 0;
   }
-  if (m_template != nullptr) {
+  // A template chain that comes back to an armour it passed has no data to
+  // take: the armour keeps its template as read and resolves its own data.
+  const bool loops = m_template != nullptr && TemplateChainLoops();
+  if (loops) {
+    ReportWarning(WarningCategory::MasterFile, "template '%s' (%08X) is invalid for armor '%s' (%08X) [Looping].",
+                  m_template->GetFormEditorID(), m_template->GetFormID(), GetFormEditorID(), GetFormID());
+  }
+  if (m_template != nullptr && !loops) {
     // 3. A templated armour takes the template's data.
     if (!m_template->IsInitialized()) m_template->InitItem();
     TakeTemplateData();
@@ -295,7 +318,7 @@ void QRNObjectARMO::CopyArmorData(const QRNObjectARMO* other) {
 
 void QRNObjectARMO::TakeTemplateData() {
   QRNObjectARMO* source = m_template;
-  if (source == nullptr || source == this) return;
+  if (source == nullptr || source == this || TemplateChainLoops()) return;
   QRNRaceForm::CopyComponent(static_cast<QRNRaceForm*>(source));
   QRNWeightForm::CopyComponent(static_cast<QRNWeightForm*>(source));
   VLTDestructibleObjectForm::CopyComponent(static_cast<VLTDestructibleObjectForm*>(source));

@@ -118,6 +118,13 @@ class QRNObjectARMO : public QRNBoundObject,
   QRNObjectARMO* GetTemplate() const { return m_template; }
   uint32_t GetTemplateID() const;
   void SetTemplate(QRNObjectARMO* armor);
+  // The armour the template names: the resolved one, or before InitItem the
+  // one the stored ID names (only looked up). Null for none.
+  QRNObjectARMO* GetNamedTemplate() const;
+  // Whether the template chain from this armour comes back to an armour it passed.
+  bool TemplateChainLoops() const;
+  // Whether the template chain from start (start included) reaches target.
+  static bool TemplateChainReaches(const QRNObjectARMO* start, const QRNForm* target);
   // Takes the template's data (name, enchantment and value stay).
   void TakeTemplateData();
 

@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QRNShared/QRNForms/TemplateChain.h"
 #include "QRNShared/misc/FixedStrings.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
@@ -533,8 +534,23 @@ void QRNObjectWEAP::SaveData() {
 
 // ---- After loading ----
 
+QRNObjectWEAP* QRNObjectWEAP::GetNamedTemplate() const {
+  if (m_template != nullptr || m_templateID == 0) return m_template;
+  return dynamic_cast<QRNObjectWEAP*>(ObjectFormLinks::Find(this, m_templateID, kFormTypeWEAP));
+}
+
+bool QRNObjectWEAP::TemplateChainLoops() const {
+  return TemplateChain::FindLoop(this, [](const QRNObjectWEAP* weapon) { return weapon->GetNamedTemplate(); }) != nullptr;
+}
+
+bool QRNObjectWEAP::TemplateChainReaches(const QRNObjectWEAP* start, const QRNForm* target) {
+  return TemplateChain::Reaches(start, target, [](const QRNObjectWEAP* weapon) { return weapon->GetNamedTemplate(); });
+}
+
 QRNFile* QRNObjectWEAP::GetLastFile() const {
-  return m_template != nullptr ? m_template->GetLastFile() : QRNBoundObject::GetLastFile();
+  // The end of the template chain; a chain that loops has none, the weapon's own stands.
+  const QRNObjectWEAP* last = TemplateChain::Last(this, [](const QRNObjectWEAP* weapon) { return weapon->m_template; });
+  return last->QRNBoundObject::GetLastFile();
 }
 
 void QRNObjectWEAP::InitItem() {
@@ -553,8 +569,13 @@ void QRNObjectWEAP::InitItem() {
     }
     m_templateID = 0;
   }
-  // 3. A templated weapon takes the template's data and resolves nothing of its own.
-  if (m_template != nullptr) {
+  // A template chain that comes back to a weapon it passed has no data to
+  // take: the weapon keeps its template as read and resolves its own data.
+  if (m_template != nullptr && TemplateChainLoops()) {
+    ReportWarning(WarningCategory::MasterFile, "template '%s' (%08X) is invalid for weapon '%s' (%08X) [Looping].",
+                  m_template->GetFormEditorID(), m_template->GetFormID(), GetFormEditorID(), GetFormID());
+  } else if (m_template != nullptr) {
+    // 3. A templated weapon takes the template's data and resolves nothing of its own.
     if (!m_template->IsInitialized()) m_template->InitItem();
     TakeTemplateData();
     SetInitialized(true);
@@ -609,7 +630,7 @@ void QRNObjectWEAP::ResolveReferences() {
 
 void QRNObjectWEAP::TakeTemplateData() {
   QRNObjectWEAP* source = m_template;
-  if (source == nullptr || source == this) return;
+  if (source == nullptr || source == this || TemplateChainLoops()) return;
   QRNModelTextureSwap::CopyComponent(static_cast<QRNModelTextureSwap*>(source));
   QRNIcon::CopyComponent(static_cast<QRNIcon*>(source));
   QRNWeightForm::CopyComponent(static_cast<QRNWeightForm*>(source));

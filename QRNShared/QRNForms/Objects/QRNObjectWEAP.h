@@ -249,6 +249,13 @@ class QRNObjectWEAP : public QRNBoundObject,
   QRNObjectWEAP* GetTemplate() const { return m_template; }
   uint32_t GetTemplateID() const;
   void SetTemplate(QRNObjectWEAP* weapon);
+  // The weapon the template names: the resolved one, or before InitItem the
+  // one the stored ID names (only looked up). Null for none.
+  QRNObjectWEAP* GetNamedTemplate() const;
+  // Whether the template chain from this weapon comes back to a weapon it passed.
+  bool TemplateChainLoops() const;
+  // Whether the template chain from start (start included) reaches target.
+  static bool TemplateChainReaches(const QRNObjectWEAP* start, const QRNForm* target);
   uint32_t GetSoundLevel() const { return m_soundLevel; }
   void SetSoundLevel(uint32_t level) { m_soundLevel = level; }
 

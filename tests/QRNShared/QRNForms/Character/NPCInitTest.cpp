@@ -239,7 +239,7 @@ TEST(QRNNPCTemplate, EachTemplateBitCopiesItsGroupOnly) {
   }
 }
 
-TEST(QRNNPCTemplate, ALoopIsClearedALevelledTemplateClearsUniqueAndSoundsComeAlong) {
+TEST(QRNNPCTemplate, ALoopIsReportedAndKeptALevelledTemplateClearsUniqueAndSoundsComeAlong) {
   RegisterGameSettings();
   ReportCapture capture;
   int sent = 0;
@@ -264,7 +264,7 @@ TEST(QRNNPCTemplate, ALoopIsClearedALevelledTemplateClearsUniqueAndSoundsComeAlo
   b.SetTemplate(&a);
   a.CopyFromTemplate(nullptr);
   EXPECT_EQ(capture.Count("template 'B' (000009A1) is invalid for actorbase 'A' (000009A0) [Looping]."), 1);
-  EXPECT_EQ(a.GetTemplate(), nullptr);
+  EXPECT_EQ(a.GetTemplate(), &b);  // kept as read: nothing is taken from a loop
   EXPECT_EQ(sent, 0);
   b.SetTemplate(nullptr);
 
