@@ -5,6 +5,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 
+#include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
 
 namespace {
@@ -36,6 +37,17 @@ constexpr uint32_t kBitWorldMap = 28;
 
 bool HasControl(HWND window, int id) { return GetDlgItem(window, id) != nullptr; }
 
+// The common boxes share their ids with other controls of some dialogs (the
+// weather's fog edits, the animated object's event combo): only a button is
+// the form's box.
+bool HasCheckBox(HWND window, int id) {
+  HWND control = GetDlgItem(window, id);
+  if (control == nullptr) return false;
+  char name[32] = "";
+  GetClassNameA(control, name, sizeof(name));
+  return _stricmp(name, "Button") == 0;
+}
+
 // A light's dialog has a box 2298 of its own (portal-strict, a light flag),
 // and so do the activators' (ignore object interaction): the form's bit 17
 // is not shown or read there.
@@ -48,13 +60,13 @@ bool OwnsHighDetailLODBox(const QRNForm* form) {
 bool OwnsWorldMapBox(const QRNForm* form) { return form->GetFormType() != kFormTypeFURN; }
 
 void SetBox(HWND window, int id, bool checked) {
-  if (HasControl(window, id)) {
+  if (HasCheckBox(window, id)) {
     CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
   }
 }
 
 void SetEnabledBox(HWND window, int id, bool checked) {
-  if (HWND control = GetDlgItem(window, id)) {
+  if (HWND control = HasCheckBox(window, id) ? GetDlgItem(window, id) : nullptr) {
     EnableWindow(control, TRUE);
     CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -130,14 +142,14 @@ void QRNFormFieldsDialog::Get(QRNForm* form, HWND window) {
     form->SetEditorID(text);
   }
   auto readBit = [&](int id, uint32_t bit) {
-    if (HasControl(window, id)) {
+    if (HasCheckBox(window, id)) {
       const uint32_t flags = form->GetFlags();
       form->SetFlags(IsDlgItemChecked(window, id) ? (flags | (1u << bit)) : (flags & ~(1u << bit)));
     }
   };
   readBit(kChildrenCanUseBox, kBitChildrenCanUse);
   readBit(kBit19Box, kBit19);
-  if (HasControl(window, kLocalMapBox)) {
+  if (HasCheckBox(window, kLocalMapBox)) {
     form->SetShownOnLocalMap(IsDlgItemChecked(window, kLocalMapBox));
   }
   if (form->IsBoundObject()) {

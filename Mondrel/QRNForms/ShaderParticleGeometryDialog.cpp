@@ -46,7 +46,9 @@ void ShaderParticleGeometryDialog::GetFormDialog(Geometry* form, HWND window) {
     type = Geometry::kTypeSnow;
   }
   form->SetUInt(Geometry::kParticleType, type);
-  for (const Field& field : kFloatFields) form->SetFloat(field.m_index, GetDlgItemFloat(window, field.m_control));
+  for (const Field& field : kFloatFields) {
+    form->SetFloat(field.m_index, GetDlgItemFloatKeeping(window, field.m_control, form->GetFloat(field.m_index), 2));
+  }
   for (const Field& field : kUIntFields) {
     form->SetUInt(field.m_index, GetDlgItemInt(window, field.m_control, nullptr, FALSE));
   }

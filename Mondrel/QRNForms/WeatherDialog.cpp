@@ -211,7 +211,10 @@ void StoreSelection(QRNWeather* form, HWND window, uint32_t type, uint32_t time)
     const float alpha = form->GetCloudLayerAlpha(uint32_t(layer), time);
     form->SetCloudLayerAlpha(uint32_t(layer), time, ReadEdited(window, WeatherDialog::kLayerAlphaEdit, alpha, 2));
   }
-  form->SetImageSpace(time, static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, WeatherDialog::kImageSpaceCombo))));
+  // An empty slot shows the default image space; left so, it stays empty.
+  auto* imageSpace = static_cast<QRNForm*>(ComboBoxGetSelectedData(GetDlgItem(window, WeatherDialog::kImageSpaceCombo)));
+  if (form->GetOwnImageSpace(time) == nullptr && imageSpace == form->GetImageSpace(time)) return;
+  form->SetImageSpace(time, imageSpace);
 }
 
 // The colour, alpha and image space of a type and time.

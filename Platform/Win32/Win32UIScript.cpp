@@ -171,6 +171,98 @@ int AnswerBox(HWND, LPCSTR text, LPCSTR caption, UINT type, void*) {
   }
 }
 
+// The visible top-level windows now.
+std::vector<HWND> VisibleTopLevelWindows() {
+  struct Collect {
+    std::vector<HWND> windows;
+    static BOOL CALLBACK Each(HWND window, LPARAM lParam) {
+      if (IsWindowVisible(window)) reinterpret_cast<Collect*>(lParam)->windows.push_back(window);
+      return TRUE;
+    }
+  } collect;
+  EnumWindows(&Collect::Each, reinterpret_cast<LPARAM>(&collect));
+  return collect.windows;
+}
+
+// The "dialogs" step: each row of the list view opened by a double click,
+// its window closed with the button; one line a row into path:
+// <the row's first cell>\t<caption>\t<closed|stayed|none>. Rows are taken by their item data
+// as listed at the start, so a list refilled by a commit goes on where it was.
+void OpenAndCloseEveryRow(const std::string& line, HWND window, HWND list, int listId, int button,
+                          const std::string& path) {
+  std::vector<LPARAM> rows;
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    rows.push_back(item.lParam);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (size_t index = 0; index < rows.size(); ++index) {
+    LVFINDINFOA find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = rows[index];
+    const int row = static_cast<int>(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    char name[512] = "";
+    LVITEMA text = {};
+    text.pszText = name;
+    text.cchTextMax = sizeof(name);
+    if (row >= 0) SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&text));
+    out << name << '\t';
+    if (row < 0) {
+      out << "\tnone\n";
+      continue;
+    }
+    const std::vector<HWND> before = VisibleTopLevelWindows();
+    NMITEMACTIVATE notify = {};
+    notify.hdr.hwndFrom = list;
+    notify.hdr.idFrom = static_cast<UINT_PTR>(listId);
+    notify.hdr.code = static_cast<UINT>(NM_DBLCLK);
+    notify.iItem = row;
+    SendMessageA(window, WM_NOTIFY, notify.hdr.idFrom, reinterpret_cast<LPARAM>(&notify));
+    HWND opened = nullptr;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (opened == nullptr && std::chrono::steady_clock::now() < until) {
+      for (HWND candidate : VisibleTopLevelWindows()) {
+        if (std::find(before.begin(), before.end(), candidate) == before.end() &&
+            GetDlgItem(candidate, button) != nullptr) {
+          opened = candidate;
+          break;
+        }
+      }
+      if (opened == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (opened == nullptr) {
+      out << "\tnone\n";
+      continue;
+    }
+    char caption[512] = "";
+    GetWindowTextA(opened, caption, sizeof(caption));
+    out << caption << '\t';
+    SendMessageA(GetDlgItem(opened, button), BM_CLICK, 0, 0);
+    auto gone = [&](int seconds) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+      while (IsWindow(opened) && IsWindowVisible(opened)) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      return true;
+    };
+    if (gone(5)) {
+      out << "closed\n";
+      continue;
+    }
+    out << "stayed\n";
+    // A window that stays is cancelled, so that the next row starts alone.
+    if (HWND cancel = GetDlgItem(opened, IDCANCEL)) SendMessageA(cancel, BM_CLICK, 0, 0);
+    if (!gone(5)) PostMessageA(opened, WM_CLOSE, 0, 0);
+    if (!gone(5)) Fail(line, "a window would not close");
+  }
+  if (!out) Fail(line, "the rows could not be written");
+}
+
 void RunStep(const std::string& line) {
   std::vector<std::string> fields;
   std::stringstream stream(line);
@@ -381,6 +473,12 @@ void RunStep(const std::string& line) {
       out << "\n";
     }
     if (!out) Fail(line, "the rows could not be written");
+  } else if (verb == "dialogs") {
+    // dialogs|title|control|button|path: every row opened and its window closed with the button.
+    need(5);
+    HWND window = WaitFor(line, fields[1]);
+    OpenAndCloseEveryRow(line, window, control(window), std::atoi(fields[2].c_str()), std::atoi(fields[3].c_str()),
+                         fields[4]);
   } else if (verb == "rowcolours") {
     // rowcolours|title|control|path: the text colour each row of a list view is drawn in, RRGGBB.
     need(4);

@@ -38,6 +38,10 @@
 //   text|<title>|<control id>|<path>    write the control's text
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //                                      (a list box: its items, one a line)
+//   dialogs|<title>|<control id>|<button id>|<path>  open each row of a list view (a double
+//                                      click) and press the button on the window it opens; one
+//                                      line a row into the file: the row's first cell, the window's caption and
+//                                      "closed", "stayed" (then cancelled) or "none" (no window)
 //   rowcolours|<title>|<control id>|<path>  write the text colour each row of a list view is
 //                                      drawn in (after the parent's custom draw), RRGGBB, one a line
 //   cursor|<path>                      write the cursor shown now: "hot <x> <y>" and its rows of

@@ -636,6 +636,10 @@ void QRNPackage::CopyForm(QRNForm* source) {
   const bool propagate = !IsTemporary() && m_type == kTypeTemplate && ownData != nullptr &&
                          other->GetCustomData() != nullptr && DiffersTemplatedContent(*other);
   RemoveReferencedFormUsers();
+  // The type first: a change of type makes the parts a new package of that
+  // type starts with (a target, the weapon-drawn flag); the source's own
+  // parts and flags then replace them, so the copy holds what the source does.
+  SetPackageType(other->m_type);
   if (other->m_location != nullptr) {
     if (m_location == nullptr) m_location = std::make_unique<PackageLocation>();
     m_location->CopyFrom(other->m_location.get(), true);

@@ -43,8 +43,8 @@ TEST(BodyPartDataProgram, TheExportWritesEveryBodyPartDataAndItsImportChangesNot
 
 // A double click on the sample body part data opens its dialog; it has no
 // skeleton model, so the dialog says there is nothing to check against and
-// OK keeps it open until Cancel.
-TEST(BodyPartDataProgram, TheDialogOpensFromTheObjectWindowAndOKWantsASkeleton) {
+// OK warns that none is selected and closes it.
+TEST(BodyPartDataProgram, TheDialogOpensFromTheObjectWindowAndOKWithoutASkeletonWarnsAndCloses) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
@@ -57,9 +57,6 @@ TEST(BodyPartDataProgram, TheDialogOpensFromTheObjectWindowAndOKWantsASkeleton) 
                              "notify|物件窗口|1041|-3|0\n"
                              "wait|" + caption + "\n"
                              "click|" + caption + "|1\n"
-                             "sleep|500\n"
-                             "wait|" + caption + "\n"
-                             "click|" + caption + "|2\n"
                              "gone|" + caption + "\n"
                              "boxes|no\n"
                              "close|" + kMainWindowCaption + "\n";

@@ -60,6 +60,7 @@ TEST(QRNCombatStyleEditor, SlidersQuantiseValuesByTheirScale) {
   const CombatSliderCase cases[] = {
       {2.5f, true, 130, 2.5f}, {10.7f, true, 280, 10.0f}, {0.337f, false, 33, 0.33f},
       {1.0f, true, 100, 1.0f}, {-1.0f, false, 0, 0.0f},   {3.0f, false, 100, 1.0f},
+      {0.52f, false, 52, 0.52f}, {0.29f, false, 29, 0.29f}, {1.05f, true, 101, 1.05f},
   };
   for (const CombatSliderCase& row : cases) {
     SCOPED_TRACE(row.value);
@@ -67,9 +68,16 @@ TEST(QRNCombatStyleEditor, SlidersQuantiseValuesByTheirScale) {
     EXPECT_EQ(position, row.position);
     EXPECT_FLOAT_EQ(StyleEditor::SliderValue(position, row.extended), row.readBack);
   }
+  // Every step's value comes back to its own position, so values do not drift.
+  for (const bool extended : {false, true}) {
+    for (int position = 0; position <= (extended ? StyleEditor::kExtendedMaximum : StyleEditor::kUnitMaximum); ++position) {
+      EXPECT_EQ(StyleEditor::SliderPosition(StyleEditor::SliderValue(position, extended), extended), position)
+          << (extended ? "extended " : "unit ") << position;
+    }
+  }
 }
 
-TEST_F(CombatStyleDialogTest, TheGeneralPageShowsItsSlidersAndOKRewritesOnlyTheGeneralGroup) {
+TEST_F(CombatStyleDialogTest, TheGeneralPageShowsItsSlidersAndOKKeepsTheValuesOfUnmovedSliders) {
   m_style->SetValue(QRNCombatStyle::kGeneral, QRNCombatStyle::kGeneralMeleeScore, 2.5f);
   m_style->SetValue(QRNCombatStyle::kGeneral, QRNCombatStyle::kGeneralAvoidThreatChance, 0.337f);
   m_style->SetValue(QRNCombatStyle::kMelee, 7, 0.337f);
@@ -80,10 +88,12 @@ TEST_F(CombatStyleDialogTest, TheGeneralPageShowsItsSlidersAndOKRewritesOnlyTheG
   char text[32] = {};
   GetDlgItemTextA(dialog, 5414, text, sizeof text);
   EXPECT_STREQ(text, "2.50");
+  SendMessageA(GetDlgItem(dialog, 5413), TBM_SETPOS, TRUE, 140);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_FALSE(IsWindow(dialog));
-  EXPECT_FLOAT_EQ(m_style->GetValue(QRNCombatStyle::kGeneral, QRNCombatStyle::kGeneralMeleeScore), 2.5f);
-  EXPECT_FLOAT_EQ(m_style->GetValue(QRNCombatStyle::kGeneral, QRNCombatStyle::kGeneralAvoidThreatChance), 0.33f);
+  EXPECT_FLOAT_EQ(m_style->GetValue(QRNCombatStyle::kGeneral, QRNCombatStyle::kGeneralMeleeScore), 3.0f);
+  // Avoid threat was not moved: it keeps the value its steps do not reach.
+  EXPECT_FLOAT_EQ(m_style->GetValue(QRNCombatStyle::kGeneral, QRNCombatStyle::kGeneralAvoidThreatChance), 0.337f);
   EXPECT_FLOAT_EQ(m_style->GetValue(QRNCombatStyle::kMelee, 7), 0.337f);  // its page was never shown
 }
 

@@ -109,10 +109,10 @@ TEST(VLTBodyPartDataDialogTest, ThePartListSortsAndDeletesOnTheCopyAndTheRagdoll
   EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_EQ(form->GetPartCount(), 3u);
 
-  // OK without a skeleton model keeps the dialog open.
+  // OK without a skeleton model warns and commits the dialog's copy.
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
   EXPECT_EQ(capture.Count("No model selected for body part data 'WolfBody'"), 1);
-  EXPECT_EQ(QRNDialog::FindFormDialog(form), dialog);
+  EXPECT_EQ(QRNDialog::FindFormDialog(form), nullptr);
   QRNDialog::CloseAllFormDialogs();
-  EXPECT_EQ(form->GetPartCount(), 3u);
+  EXPECT_EQ(form->GetPartCount(), 2u);
 }

@@ -4,6 +4,7 @@
 
 #include "Mondrel/QRNForms/Character/QRNNPCDialog.h"
 
+#include <array>
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
@@ -67,8 +68,12 @@ void QRNNPCDialog::UpdatePreviewTint(QRNNPC* form, HWND window) {
   if (reference == nullptr || reference->Get3D() == nullptr) return;
   std::vector<NPCTintEntry> layers;
   form->BuildTintLayers(layers);
+  // The preview only shows the body tint: the working copy keeps the
+  // texture lighting it was read with, so OK alone does not rewrite it.
   NiColor body;
+  const std::array<uint8_t, 3> lighting = form->GetTextureLighting();
   form->ComputeBodyTint(body, false);
+  form->SetTextureLighting(lighting[0], lighting[1], lighting[2]);
   std::vector<NiGeometry*> geometries;
   CollectGeometry(reference->Get3D(), geometries);
   for (NiGeometry* geometry : geometries) {

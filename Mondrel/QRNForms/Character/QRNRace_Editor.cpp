@@ -170,8 +170,6 @@ void FillGeneralPage(QRNRace* form, HWND window) {
   const bool immobile = (flags & kImmobile) != 0 && (flags & (kSwims | kFlies | kWalks)) == 0;
   for (const RaceFlagBox& box : kGeneralFlags) Check(window, box.m_control, (flags & box.m_flag) != 0);
   Check(window, Editor::kImmobileBox, immobile);
-  // A race that does not swim does not fight in water.
-  Check(window, 1220, (flags & kSwims) == 0 || (flags & kNoCombatInWater) != 0);
   for (const RaceFlagBox& box : kGeneralFlags) {
     if ((kClearedByImmobile & box.m_flag) != 0 || box.m_flag == kAvoidsRoads) EnableDlgItem(window, box.m_control, !immobile);
   }
@@ -188,7 +186,7 @@ void ReadGeneralPage(QRNRace* form, HWND window) {
   }
   float* values[] = {&data.m_startingHealth, &data.m_startingThaumis, &data.m_startingStamina, &data.m_baseCarryWeight,
                      &data.m_healthRegen,    &data.m_thaumisRegen,    &data.m_staminaRegen,    &data.m_flightRadius};
-  for (int i = 0; i < 8; ++i) *values[i] = GetDlgItemFloat(window, 5464 + i);
+  for (int i = 0; i < 8; ++i) *values[i] = GetDlgItemFloatKeeping(window, 5464 + i, *values[i], 2);
   if (HWND size = GetDlgItem(window, Editor::kSizeCombo)) {
     const int selected = int(SendMessageA(size, CB_GETCURSEL, 0, 0));
     if (selected >= 0) data.m_size = uint32_t(selected);

@@ -83,6 +83,11 @@ void SelectOrFirst(HWND combo, void* data) {
   if (ComboBoxSelectByData(combo, data) < 0) ComboBoxSetCurSel(combo, 0);
 }
 
+// Selects data in combo, or nothing when it is not listed.
+void SelectIfListed(HWND combo, void* data) {
+  if (combo != nullptr) SendMessageA(combo, CB_SETCURSEL, WPARAM(ComboBoxFindData(combo, data)), 0);
+}
+
 bool HasSelection(HWND combo) { return combo != nullptr && SendMessageA(combo, CB_GETCURSEL, 0, 0) >= 0; }
 
 // The actor value combos start with " NONE " (-1): a datum of -1 reads like the
@@ -462,9 +467,11 @@ void EffectSettingEditor::SetFormDialog(EffectSetting* form, HWND window) {
   }
   if (list != nullptr) SetupCounterList(list);
   FillCastingTypeCombo(GetDlgItem(window, kCastingTypeCombo));
-  SelectOrFirst(GetDlgItem(window, kCastingTypeCombo), Datum(intptr_t(form->GetCastingType())));
+  // A casting type or delivery past the listed ones (a new effect's 3 and 5)
+  // selects none, and stays as it is until the user picks one.
+  SelectIfListed(GetDlgItem(window, kCastingTypeCombo), Datum(intptr_t(form->GetCastingType())));
   FillDeliveryCombo(GetDlgItem(window, kDeliveryCombo));
-  SelectOrFirst(GetDlgItem(window, kDeliveryCombo), Datum(intptr_t(form->GetDelivery())));
+  SelectIfListed(GetDlgItem(window, kDeliveryCombo), Datum(intptr_t(form->GetDelivery())));
   if (list != nullptr) FillCounterRows(list, counters);
   FillCandidates(form, window, counters);
 
@@ -545,7 +552,7 @@ intptr_t SelectedNumber(HWND window, int control, intptr_t fallback) {
   HWND combo = GetDlgItem(window, control);
   if (combo == nullptr || SendMessageA(combo, CB_GETCOUNT, 0, 0) <= 0) return fallback;
   const int index = int(SendMessageA(combo, CB_GETCURSEL, 0, 0));
-  return DatumValue(ComboBoxGetItemData(combo, index >= 0 ? index : 0));
+  return index >= 0 ? DatumValue(ComboBoxGetItemData(combo, index)) : fallback;
 }
 
 float ClampedAIValue(HWND window, int control) {

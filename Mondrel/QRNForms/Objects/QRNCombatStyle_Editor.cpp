@@ -123,8 +123,12 @@ void ReadCombatStylePage(Style& form, HWND window, int page) {
       flags = IsDlgButtonChecked(window, entry.m_control) == BST_CHECKED ? flags | entry.m_flag : flags & ~entry.m_flag;
       continue;
     }
+    // A slider left where the fill put it keeps the stored value, which its
+    // steps may not reach.
+    const bool extended = entry.m_kind == kExtended;
     const int position = int(SendMessageA(control, TBM_GETPOS, 0, 0));
-    form.SetValue(entry.m_group, entry.m_index, StyleEditor::SliderValue(position, entry.m_kind == kExtended));
+    if (position == StyleEditor::SliderPosition(form.GetValue(entry.m_group, entry.m_index), extended)) continue;
+    form.SetValue(entry.m_group, entry.m_index, StyleEditor::SliderValue(position, extended));
   }
   form.SetCombatFlags(flags);
 }
@@ -171,7 +175,9 @@ void QRNCombatStyleEditor::Install() {
 
 int QRNCombatStyleEditor::SliderPosition(float value, bool extended) {
   const double v = value;
-  const double position = extended && v > 1.0 ? (v - 1.0) * 20.0 + 100.0 : v * 100.0;
+  // Truncated, but a value one of the slider's own steps gave (0.52 is
+  // 0.51999998 as a float) comes back to that step, not the one below.
+  const double position = (extended && v > 1.0 ? (v - 1.0) * 20.0 + 100.0 : v * 100.0) + 1e-4;
   const int maximum = extended ? kExtendedMaximum : kUnitMaximum;
   if (!(position > 0.0)) return 0;
   return position >= maximum ? maximum : int(position);

@@ -210,7 +210,9 @@ void SetLightDialog(Light* light, HWND window) {
 void GetLightDialog(Light* light, HWND window) {
   light->SetTime(ReadSigned(window, kTimeEdit));
   light->SetRadius(ReadUnsigned(window, kRadiusEdit, 16, UINT32_MAX));
-  light->SetNearClip(GetDlgItemFloat(window, kNearClipEdit));
+  // Only spot lights edit the near clip; the clamped field of any other
+  // light would give its smallest value in place of the stored one.
+  if (IsWindowEnabled(GetDlgItem(window, kNearClipEdit))) light->SetNearClip(GetDlgItemFloat(window, kNearClipEdit));
   light->SetFade(GetDlgItemFloat(window, kFadeEdit));
   light->SetFOV(GetDlgItemFloat(window, kFovEdit));
   light->SetFalloffExponent(GetDlgItemFloat(window, kFalloffEdit));

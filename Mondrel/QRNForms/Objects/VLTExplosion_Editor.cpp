@@ -112,15 +112,15 @@ void VLTExplosionEditor::SetFormDialog(VLTExplosion* form, HWND window) {
 }
 
 void VLTExplosionEditor::GetFormDialog(VLTExplosion* form, HWND window) {
-  form->SetForce(GetDlgItemFloat(window, kForceEdit));
-  form->SetDamage(GetDlgItemFloat(window, kDamageEdit));
+  form->SetForce(GetDlgItemFloatKeeping(window, kForceEdit, form->GetForce(), 2));
+  form->SetDamage(GetDlgItemFloatKeeping(window, kDamageEdit, form->GetDamage(), 2));
   if (HWND levels = GetDlgItem(window, kSoundLevelCombo)) {
     form->SetSoundLevel(uint32_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(levels))));
   }
-  form->SetVerticalOffset(GetDlgItemFloat(window, kVerticalOffsetEdit));
+  form->SetVerticalOffset(GetDlgItemFloatKeeping(window, kVerticalOffsetEdit, form->GetVerticalOffset(), 1));
   // The fill has marked the data as units: the radii are stored as typed.
-  form->SetRadius(GetDlgItemFloat(window, kRadiusEdit));
-  form->SetImageSpaceRadius(GetDlgItemFloat(window, kImageSpaceRadiusEdit));
+  form->SetRadius(GetDlgItemFloatKeeping(window, kRadiusEdit, form->GetRadius(), 1));
+  form->SetImageSpaceRadius(GetDlgItemFloatKeeping(window, kImageSpaceRadiusEdit, form->GetImageSpaceRadius(), 1));
   uint32_t knockDown = 0;
   for (const ExplosionKnockDownRadio& radio : kExplosionKnockDownRadios) {
     if (IsDlgButtonChecked(window, radio.m_control) == BST_CHECKED) {

@@ -78,10 +78,10 @@ void VLTHazardEditor::SetFormDialog(VLTHazard* form, HWND window) {
 
 void VLTHazardEditor::GetFormDialog(VLTHazard* form, HWND window) {
   form->SetLimit(GetDlgItemInt(window, kLimitEdit, nullptr, FALSE));
-  form->SetRadius(GetDlgItemFloat(window, kRadiusEdit));
-  form->SetLifetime(GetDlgItemFloat(window, kLifetimeEdit));
-  form->SetImageSpaceRadius(GetDlgItemFloat(window, kImageSpaceRadiusEdit));
-  form->SetTargetInterval(GetDlgItemFloat(window, kTargetIntervalEdit));
+  form->SetRadius(GetDlgItemFloatKeeping(window, kRadiusEdit, form->GetRadius(), 1));
+  form->SetLifetime(GetDlgItemFloatKeeping(window, kLifetimeEdit, form->GetLifetime(), 1));
+  form->SetImageSpaceRadius(GetDlgItemFloatKeeping(window, kImageSpaceRadiusEdit, form->GetImageSpaceRadius(), 1));
+  form->SetTargetInterval(GetDlgItemFloatKeeping(window, kTargetIntervalEdit, form->GetTargetInterval(), 1));
   QRNForm* light = SelectedHazardForm(window, kLightCombo);
   form->SetReference(Hazard::kLight, dynamic_cast<QRNObjectLIGH*>(light) != nullptr ? light : nullptr);
   QRNForm* sound = SelectedHazardForm(window, kSoundCombo);

@@ -39,10 +39,15 @@ void VLTMovableStaticEditor::GetFormDialog(VLTMovableStatic* form, HWND window) 
   const bool update = IsDlgButtonChecked(window, kUpdateAnimationsCheck) == BST_CHECKED;
   form->SetFlags(update ? form->GetFlags() | VLTMovableStatic::kFlagUpdateAnimations
                         : form->GetFlags() & ~VLTMovableStatic::kFlagUpdateAnimations);
+  // The box shows the form's local-map flag (the base sets it last); the
+  // flags byte's bit follows only when the user changed the box, so that a
+  // byte that disagrees with the form flag is kept as it was read.
   const bool onMap = IsDlgButtonChecked(window, kLocalMapCheck) == BST_CHECKED;
   const uint8_t flags = form->GetMovableFlags();
-  form->SetMovableFlags(onMap ? uint8_t(flags | VLTMovableStatic::kFlagOnLocalMap)
-                              : uint8_t(flags & ~VLTMovableStatic::kFlagOnLocalMap));
+  if (onMap != form->IsShownOnLocalMap()) {
+    form->SetMovableFlags(onMap ? uint8_t(flags | VLTMovableStatic::kFlagOnLocalMap)
+                                : uint8_t(flags & ~VLTMovableStatic::kFlagOnLocalMap));
+  }
   form->QRNForm::GetFormDialog(window);
 }
 

@@ -515,6 +515,15 @@ void SetDlgItemFloat(HWND dialog, int itemID, float value, int decimals) {
   SetDlgItemTextA(dialog, itemID, text);
 }
 
+float GetDlgItemFloatKeeping(HWND dialog, int itemID, float shown, int decimals) {
+  char format[16];
+  char text[64];
+  std::snprintf(format, sizeof(format), "%%.%df", decimals);
+  std::snprintf(text, sizeof(text), format, double(shown));
+  const float read = GetDlgItemFloat(dialog, itemID);
+  return read == float(std::strtod(text, nullptr)) ? shown : read;
+}
+
 void GetDlgItemString(HWND dialog, int itemID, QXString& text) {
   HWND item = GetDlgItem(dialog, itemID);
   const int length = item != nullptr ? GetWindowTextLengthA(item) : 0;

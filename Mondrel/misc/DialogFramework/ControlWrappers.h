@@ -107,6 +107,10 @@ void* TabControlGetItemData(HWND tabs, int index);
 // ---- Dialog items ----
 float GetDlgItemFloat(HWND dialog, int itemID);
 void SetDlgItemFloat(HWND dialog, int itemID, float value, int decimals);
+// The field's number, or shown when the field still holds the number that
+// SetDlgItemFloat(shown, decimals) wrote: a value finer than the field's
+// decimals is kept as it is unless the user changes the field.
+float GetDlgItemFloatKeeping(HWND dialog, int itemID, float shown, int decimals);
 // Enables or disables the dialog's control itemID when it has one.
 void EnableDlgItem(HWND dialog, int itemID, bool enable);
 // Whether the dialog's check box or radio button itemID is checked.

@@ -112,7 +112,12 @@ bool InitFormDialog(HWND window, const FormDialogRequest* request) {
     return false;
   }
   copy->MakeTemporary();
-  if (request->m_form != nullptr) copy->CopyForm(request->m_form);
+  if (request->m_form != nullptr) {
+    copy->CopyForm(request->m_form);
+    // The copy goes by the form's own ID (a temporary form is not entered in
+    // the table), so what it reports names the form being edited.
+    copy->SetFormID(request->m_form->GetFormID(), false);
+  }
   copy->SetAltered(true);
   list->AddExtra(DialogExtraLocalCopy::Create(copy));
   // Permission (weapons and armour addons always open).

@@ -138,8 +138,10 @@ NiPointer<NiAVObject> QRNNPC::Create3D(QRNObjectREFR* reference) {
   BipedAnim* biped = extras.GetBiped()->Get();
   biped->SetRoot(skeletonRoot);
   if (skeletonRoot == nullptr) {
+    // A dialog's preview reference is nobody's: the NPC is named then.
+    const QRNForm* named = reference->IsTemporary() ? static_cast<const QRNForm*>(this) : reference;
     ReportWarning(WarningCategory::Models, "Could not find root bone to init root for BipedAnim on '%s' (%08X)",
-                  reference->GetFormEditorID(), reference->GetFormID());
+                  named->GetFormEditorID(), named->GetFormID());
   }
   root->UpdateWorldData();
   LoadReference3D(reference, root);

@@ -260,10 +260,12 @@ bool VLTBodyPartData::CheckAgainstSkeleton(NiAVObject* root) const {
 
 bool VLTBodyPartData::ValidateFormData() {
   const char* path = QRNModel::GetModelPath();
+  // Data without a skeleton model (the built-in ones) is valid as it is:
+  // the missing model is a warning, and OK keeps what the dialog holds.
   if (path[0] == '\0') {
     ReportWarning(WarningCategory::Models, "No model selected for body part data '%s' (%08X).", GetFormEditorID(),
                   GetFormID());
-    return false;
+    return true;
   }
   char full[QXModelDB::kMaxPath];
   QRNModelDB::MakeMeshesPath(path, full, sizeof full);

@@ -473,9 +473,14 @@ bool QRNWeather::IsDifferentForm(QRNForm* other) {
       std::memcmp(m_cloudAlphas, weather->m_cloudAlphas, sizeof(m_cloudAlphas)) != 0) {
     return true;
   }
+  // No image space is the default one: the copy makes it explicit.
+  auto imageSpaceID = [](const QRNForm* imageSpace, uint32_t id) {
+    const uint32_t named = IDOf(imageSpace, id);
+    return named != 0 ? named : kDefaultImageSpaceID;
+  };
   for (uint32_t time = 0; time < kTimeCount; ++time) {
-    if (IDOf(m_imageSpaces[time], m_imageSpaceIDs[time]) !=
-        IDOf(weather->m_imageSpaces[time], weather->m_imageSpaceIDs[time])) {
+    if (imageSpaceID(m_imageSpaces[time], m_imageSpaceIDs[time]) !=
+        imageSpaceID(weather->m_imageSpaces[time], weather->m_imageSpaceIDs[time])) {
       return true;
     }
   }

@@ -120,6 +120,8 @@ class QRNWeather : public QRNForm {
   // The image space of the time (0..3), the default image space (0x167)
   // when it has none; asserts for a time above 3 and answers null.
   QRNForm* GetImageSpace(uint32_t time) const;
+  // The image space the record names for the time (0..3): null when it names none.
+  QRNForm* GetOwnImageSpace(uint32_t time) const { return time < kTimeCount ? m_imageSpaces[time] : nullptr; }
   bool IsCloudLayerEnabled(uint32_t layer) const;
   void SetCloudLayerEnabled(uint32_t layer, bool enabled);
 
