@@ -243,6 +243,18 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
       EXPECT_EQ(item.GetRunOnReference() != nullptr, c.warning.empty()) << c.name;
     }
   }
+  // A reference named by GetDistance or by IsCurrentFurnitureRef resolves and has the owner as its user.
+  for (uint16_t function : {uint16_t(1), uint16_t(162)}) {
+    QRNConditionItem item;
+    item.SetFunction(function);
+    item.m_parameters.Set(0, 0x861);
+    item.InitItem(&owner);
+    EXPECT_EQ(item.m_parameters.GetForm(0), persistent) << function;
+    QRNFormList* users = persistent->GetUserList(false);
+    ASSERT_NE(users, nullptr) << function;
+    EXPECT_NE(users->IndexOf(&owner), QRNFormList::kInvalidIndex) << function;
+    persistent->RemoveFormUser(&owner);
+  }
   // With aliases a reference parameter is an alias ID, never a form.
   QRNConditionItem alias;
   alias.SetFunction(136);
