@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QXMain/QXBound.h"
+
 #include <string>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -214,6 +216,25 @@ TEST(QRNBoundObject, AModelSetsTheBoundsWhenTheyAreEmptyOrTheCheckOutSettingIsOn
     EXPECT_EQ(object.GetBound(5), c.expectedMinX == -10 ? 30 : 2);
   }
   setting->SetBool(saved);
+}
+
+TEST(QRNBoundObject, ABBXBoxOnTheRootGivesTheBoundsAndTheGeometryIsIgnored) {
+  // The triangle alone spans x -10 and z 30; the box is centred at (100, -50, 7) with half sizes (20.5, 4, 3).
+  NiNodePtr root = new NiNode();
+  root->AttachChild(WorldTest::MakeTriangleShape());
+  auto* box = new QXBound();
+  box->SetCenter(NiPoint3(100.0f, -50.0f, 7.0f));
+  box->SetExtents(NiPoint3(20.5f, 4.0f, 3.0f));
+  root->AddExtraData(box);
+  QRNBoundObject object(kFormTypeSTAT);
+  object.UpdateBoundsFromModel(root);
+  const int16_t expected[6] = {79, -54, 4, 120, -46, 10};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(object.GetBound(i), expected[i]) << i;
+  // A box past the limits leaves the bounds as they were.
+  box->SetExtents(NiPoint3(40000.0f, 1.0f, 1.0f));
+  QRNBoundObject outside(kFormTypeSTAT);
+  outside.UpdateBoundsFromModel(root);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(outside.GetBound(i), 0) << i;
 }
 
 TEST(QRNBoundObject, TheReferenceUseCounterNeverGoesBelowZero) {
