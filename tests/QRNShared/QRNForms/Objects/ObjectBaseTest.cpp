@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "QXMain/QXBound.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 
 #include <string>
 
@@ -235,6 +238,47 @@ TEST(QRNBoundObject, ABBXBoxOnTheRootGivesTheBoundsAndTheGeometryIsIgnored) {
   QRNBoundObject outside(kFormTypeSTAT);
   outside.UpdateBoundsFromModel(root);
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(outside.GetBound(i), 0) << i;
+}
+
+TEST(QRNBoundObject, EachItemTypeGoesIntoAContainerByItsOwnRule) {
+  QRNObjectWEAP sword;
+  QRNObjectWEAP unplayableSword;
+  unplayableSword.GetWeaponData().m_flags = QRNObjectWEAP::kFlagNotPlayable;
+  QRNAmmo arrow;
+  QRNAmmo unplayableArrow;
+  unplayableArrow.SetAmmoFlags(QRNAmmo::kFlagNotPlayable);
+  QRNBoundObject book(kFormTypeBOOK);
+  book.SetFlags(book.GetFlags() | 0x4);  // form flag 0x4 keeps no item out
+  QRNBoundObject armour(kFormTypeARMO);
+  armour.SetFlags(armour.GetFlags() | 0x4);
+  QRNBoundObject hiddenArmour(kFormTypeARMO);
+  hiddenArmour.SetFlags(hiddenArmour.GetFlags() | 0x10);
+  QRNBoundObject misc(kFormTypeMISC);
+  QRNBoundObject potion(kFormTypeALCH);
+  QRNBoundObject ingredient(kFormTypeINGR);
+  QRNBoundObject note(kFormTypeNOTE);
+  QRNBoundObject statue(kFormTypeSTAT);
+  QRNBoundObject key(kFormTypeKEYM);
+  const struct {
+    const char* name;
+    QRNBoundObject* object;
+    bool added;
+  } cases[] = {
+      {"weapon", &sword, true},         {"weapon with flag 0x80", &unplayableSword, false},
+      {"ammunition", &arrow, true},     {"ammunition with flag 0x2", &unplayableArrow, false},
+      {"book with flag 0x4", &book, true}, {"armour with flag 0x4", &armour, true},
+      {"armour with flag 0x10", &hiddenArmour, false}, {"misc item", &misc, true},
+      {"potion", &potion, true},        {"ingredient", &ingredient, true},
+      {"note", &note, true},            {"static", &statue, false},
+      {"key", &key, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNContainer chest;
+    c.object->AddToContainer(&chest, 1, nullptr);
+    ASSERT_EQ(chest.GetCount(), c.added ? 1u : 0u);
+    if (c.added) EXPECT_EQ(chest.GetEntry(0)->m_item, c.object);
+  }
 }
 
 TEST(QRNBoundObject, TheReferenceUseCounterNeverGoesBelowZero) {
