@@ -4,12 +4,11 @@
 // 0x12D7 (4823). Every entry has its name and short name; flag 1 marks the
 // 15 functions the editor can test on a speaker's base object without a
 // running game, and a callback computes a function's result for a subject.
-// Condition functions are the flagged ones and those the conditions name
-// (the others have no callback); GetIsID, GetIsRace and GetIsVoiceType
-// evaluate in the editor, the others give no result yet. GetIsFormType is
-// flagged without a callback. The parameter lists are the editor's own: the functions
-// the conditions test or name have theirs, the others none yet (their
-// parameter words are kept as read). Constant data.
+// The 391 condition functions have a callback, the other 336 entries and
+// the closing entry none (GetIsFormType is flagged without one). GetIsID,
+// GetIsRace and GetIsVoiceType evaluate in the editor; the others give no
+// result there. Each condition function has its parameter list (name,
+// type, optional); a function without parameters has none. Constant data.
 
 #include <cstdint>
 

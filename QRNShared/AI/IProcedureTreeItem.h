@@ -63,5 +63,15 @@ IProcedureTreeItem* CreateProcedureTreeItem(const QXFixedString& kind);
 // (CITC, CTDA, CIS1, CIS2, PRCB, FNAM, PKC2, PKCU, PFO2, PFOR) up to the next
 // ANAM or any other sub-record, so that they are not taken for the package's own.
 void SkipUnreadProcedureTreeChunks(QRNFile* file);
+// The deepest nesting a loaded tree keeps (the top item is level 1): the
+// children of a branch at this level are passed over with one MASTERFILE
+// warning naming the package, so that every walk of a loaded tree stays
+// within a bounded depth.
+constexpr uint32_t kMaxProcedureTreeDepth = 256;
+// True while LoadProcedureTreeItem reads an item at kMaxProcedureTreeDepth.
+bool IsProcedureTreeLoadAtDepthLimit();
+// Passes over count item groups with everything they nest, without making
+// items and without recursion; reports the cut once per loaded tree.
+void SkipNestedProcedureTreeItems(QRNFile* file, uint32_t count);
 // Registers the five kinds; done once by RegisterAIProcedureTypes.
 void RegisterProcedureTreeItemTypes();

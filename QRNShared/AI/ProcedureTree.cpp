@@ -37,6 +37,22 @@ bool IsProcedureTreeItemChunk(uint32_t type) {
   }
   return false;
 }
+
+// The nesting of the item LoadProcedureTreeItem reads now (0 outside a
+// load) and whether this tree's cut was reported; both go back when the
+// top item is read.
+thread_local uint32_t t_loadDepth = 0;
+thread_local bool t_cutReported = false;
+
+class LoadDepthScope {
+ public:
+  LoadDepthScope() {
+    if (t_loadDepth++ == 0) t_cutReported = false;
+  }
+  ~LoadDepthScope() { --t_loadDepth; }
+  LoadDepthScope(const LoadDepthScope&) = delete;
+  LoadDepthScope& operator=(const LoadDepthScope&) = delete;
+};
 }  // namespace
 
 void RegisterProcedureTreeItemTypes() {
@@ -55,8 +71,42 @@ void SkipUnreadProcedureTreeChunks(QRNFile* file) {
   while (IsProcedureTreeItemChunk(file->GetChunkType())) file->NextChunk();
 }
 
+bool IsProcedureTreeLoadAtDepthLimit() { return t_loadDepth >= kMaxProcedureTreeDepth; }
+
+void SkipNestedProcedureTreeItems(QRNFile* file, uint32_t count) {
+  if (file == nullptr || count == 0) return;
+  if (!t_cutReported) {
+    t_cutReported = true;
+    ReportWarning(WarningCategory::MasterFile,
+                  "Package (%08X) in file '%s' nests its procedure tree deeper than %u levels: the items below are not loaded.",
+                  file->GetFormID(), file->GetFileName(), kMaxProcedureTreeDepth);
+  }
+  // Each group opens with ANAM; a branch's PRCB adds its children to the
+  // groups still to pass. A missing ANAM ends the walk (the counts are
+  // not to be trusted past it), as when the items are read.
+  uint64_t pending = count;
+  const uint32_t kPNAM = MakeChunkID("PNAM");
+  const uint32_t kPRCB = MakeChunkID("PRCB");
+  while (pending > 0 && file->GetChunkType() == kANAM) {
+    --pending;
+    file->NextChunk();
+    for (;;) {
+      const uint32_t type = file->GetChunkType();
+      if (type == kPRCB) {
+        uint32_t words[2] = {};
+        file->GetChunkDataTwoUInt32(words);
+        pending += words[0];
+      } else if (type != kPNAM && !IsProcedureTreeItemChunk(type)) {
+        break;
+      }
+      file->NextChunk();
+    }
+  }
+}
+
 IProcedureTreeItem* LoadProcedureTreeItem(QRNFile* file) {
   if (file == nullptr) return nullptr;
+  LoadDepthScope depth;
   // 1. An item opens with its kind.
   if (file->GetChunkType() != kANAM) {
     ReportWarning(WarningCategory::MasterFile, "LoadProcedureTreeItem:  File '%s' has package with missing procedure tree item.",

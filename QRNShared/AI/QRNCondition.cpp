@@ -697,8 +697,10 @@ void QRNCondition::DescribeInvalidForms(QRNForm* owner, const QRNFormList* list,
   ForEachItemForm([&](QRNForm* form, ItemFormSlot slot) {
     if (QRNForm::CanCheckInReference(form, owner, list)) return false;
     char line[300];
-    std::snprintf(line, sizeof line, slot == ItemFormSlot::kRunOnReference ? "Ref (%08X) '%s', " : "CF Value (%08X) '%s', ",
-                  form->GetFormID(), form->GetFormEditorID());
+    const char* format = slot == ItemFormSlot::kRunOnReference ? "Ref (%08X) '%s', "
+                         : slot == ItemFormSlot::kGlobal       ? "CF Value (%08X) '%s', "
+                                                                : "Condition function param (%08X) '%s', ";
+    std::snprintf(line, sizeof line, format, form->GetFormID(), form->GetFormEditorID());
     text += line;
     return false;
   });

@@ -94,6 +94,11 @@ void VLTProcedureTreeBranch::Load(QRNFile* file) {
   file->GetChunkDataTwoUInt32(words);
   m_flags = words[1];
   file->NextChunk();
+  // A tree nested past the bound keeps this branch, without the items below it.
+  if (IsProcedureTreeLoadAtDepthLimit()) {
+    SkipNestedProcedureTreeItems(file, words[0]);
+    return;
+  }
   for (uint32_t i = 0; i < words[0]; ++i) {
     // A child without its ANAM consumes nothing: the later ones would only
     // repeat the report (the count is not to be trusted past that point).

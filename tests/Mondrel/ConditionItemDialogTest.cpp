@@ -70,11 +70,16 @@ TEST(ConditionItemDialogTest, TheDialogShowsTheItemAndOkReadsItBack) {
   std::vector<std::string> runOnTexts;
   int functions = 0;
   bool offersFormType = true;
+  std::vector<uint16_t> offered;
   std::string value, parameters, selectedFunction;
   EXPECT_TRUE(RunItemDialog(item, {[&](HWND dialog) {
     HWND list = GetDlgItem(dialog, 4001);
     functions = int(SendMessageA(list, CB_GETCOUNT, 0, 0));
     offersFormType = ComboBoxFindData(list, reinterpret_cast<void*>(uintptr_t(ConditionFunctionTable::kGetIsFormType))) >= 0;
+    for (const char* name : {"GetStage", "GetDistance", "GetIsAliasRef", "GetActorValue", "HasKeyword", "GetKnockStateEnum"}) {
+      const int32_t index = ConditionFunctionTable::FindFunction(name);
+      if (ComboBoxFindData(list, reinterpret_cast<void*>(uintptr_t(index))) >= 0) offered.push_back(uint16_t(index));
+    }
     char text[64] = "";
     ComboBoxGetSelectedText(list, text, sizeof(text));
     selectedFunction = text;
@@ -93,12 +98,10 @@ TEST(ConditionItemDialogTest, TheDialogShowsTheItemAndOkReadsItBack) {
     SetDlgItemTextA(dialog, 4004, "4.25");
     SendMessageA(dialog, WM_COMMAND, IDOK, 0);
   }}));
-  uint32_t expected = 0;
-  for (uint16_t index = 0; index < ConditionFunctionTable::kFunctionCount; ++index) {
-    if (ConditionFunctionTable::GetFunction(index)->m_callback != nullptr) ++expected;
-  }
-  EXPECT_EQ(functions, int(expected));
+  // Every condition function of the table, GetIsFormType excepted.
+  EXPECT_EQ(functions, 391);
   EXPECT_FALSE(offersFormType);
+  EXPECT_EQ(offered, (std::vector<uint16_t>{58, 1, 566, 14, 560, 725}));
   EXPECT_EQ(selectedFunction, "GetIsID");
   EXPECT_EQ(runOnTexts, (std::vector<std::string>{"Subject", "目标", "Reference", "Combat Target", "Linked Reference",
                                                   "Quest Alias", "Package Data", "Event Data"}));

@@ -204,6 +204,9 @@ TEST_F(ObjectDialogsTest, TheTreeDialogShowsItsAnimationValuesClampedAndOKWrites
   EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kTrunkFlexibility), 5.0f);
   EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kLeafFrequency), 2.5f);
   EXPECT_EQ(tree->GetAnimationValue(QRNObjectTREE::kBranchFlexibility), 1.0f);
+  // The committed edit derives the sway values from trunk 5 and branch 1.
+  const float derived[7] = {0.2f, 0.03f, 0.04f, 0.034f, 0.5f, 0.5f, 0.4f};
+  for (uint32_t i = 0; i < 7; ++i) EXPECT_NEAR(tree->GetAnimationValue(2 + i), derived[i], 1e-6f) << 2 + i;
 }
 
 TEST_F(ObjectDialogsTest, TheMovableStaticDialogShowsItsSoundAndFlagAndOKWritesThemBack) {

@@ -157,6 +157,13 @@ TEST_F(PackageDialogTest, TheTabsFollowTheTypeAtOpeningAndAfterATypeChange) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(TabTitles(dialog), (std::vector<std::string>{"Sleep", "标记", "条件", "时间表", "开始/结束/更改", "空闲"}));
   EXPECT_EQ(Editor::GetShownPage(dialog), 11);
+  // The type list shows the package's own type beside the two it can change to.
+  HWND types = GetDlgItem(dialog, Editor::kTypeCombo);
+  const int selected = int(SendMessageA(types, CB_GETCURSEL, 0, 0));
+  char shown[64] = {};
+  SendMessageA(types, CB_GETLBTEXT, WPARAM(selected), reinterpret_cast<LPARAM>(shown));
+  EXPECT_STREQ(shown, "Sleep");
+  EXPECT_EQ(SendMessageA(types, CB_GETCOUNT, 0, 0), 3);
   QRNDialog::CloseAllFormDialogs();
 
   dialog = Open(Package(0x901));

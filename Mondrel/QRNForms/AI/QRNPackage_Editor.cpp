@@ -675,6 +675,11 @@ void QRNPackageEditor::SetFormDialog(QRNPackage* form, HWND window) {
     SendMessageA(types, CB_RESETCONTENT, 0, 0);
     ComboBoxAddItem(types, "组件", reinterpret_cast<void*>(intptr_t(QRNPackage::kTypeCustom)), false);
     ComboBoxAddItem(types, "Package Template", reinterpret_cast<void*>(intptr_t(QRNPackage::kTypeTemplate)), false);
+    // A package of one of the older types shows its own type, not the first entry.
+    const int8_t own = form->GetPackageType();
+    if (own != QRNPackage::kTypeCustom && own != QRNPackage::kTypeTemplate && QRNPackage::GetTypeName(own)[0] != '\0') {
+      ComboBoxAddItem(types, QRNPackage::GetTypeName(own), reinterpret_cast<void*>(intptr_t(own)), false);
+    }
   }
   for (uint32_t index = 0; index < 3; ++index) form->GetEventAction(index).SetIndex(index);
   if (HWND tabs = GetDlgItem(window, kTabs)) {

@@ -26,6 +26,7 @@
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/GridCellArray.h"
@@ -160,11 +161,16 @@ std::vector<QRNObjectCELL*> LoadedCellsForMultiBounds() {
 }
 
 // After the stored form took the working copy's data: objects give their
-// loaded references their model again; a multibound reference's users that
+// loaded references their model again (a tree derives its sway values first); a multibound reference's users that
 // point at the working copy point at the stored reference instead.
 void UpdateCommittedForm(QRNForm* stored, QRNForm* copy) {
   if (auto* object = dynamic_cast<QRNBoundObject*>(stored)) {
-    object->ReloadReferences3D();
+    // A tree derives its sway values from its flexibilities before its references reload.
+    if (auto* tree = dynamic_cast<QRNObjectTREE*>(object)) {
+      tree->DeriveAnimationValues();
+    } else {
+      object->ReloadReferences3D();
+    }
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
     return;
   }

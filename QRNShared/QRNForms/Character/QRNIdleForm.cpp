@@ -459,6 +459,7 @@ bool QRNIdleForm::InsertIntoTree() {
   if (m_parent != nullptr) {
     QXTHashMap<QRNIdleForm*, bool> visited(37);
     visited.Insert(this, true);
+    uint32_t depth = 0;
     for (QRNIdleForm* parent = m_parent; parent != nullptr; parent = parent->m_parent) {
       if (visited.ContainsKey(parent)) {
         ReportWarning(WarningCategory::MasterFile, "Infinite loop detected in init for %s.", description.c_str());
@@ -466,6 +467,16 @@ bool QRNIdleForm::InsertIntoTree() {
         break;
       }
       visited.Insert(parent, true);
+      // Too deep: kept with its links, outside the tree; reported at the
+      // first level past the bound only (the ancestor reached is the root).
+      if (++depth >= kMaxTreeDepth) {
+        if (parent->m_parent == nullptr) {
+          ReportWarning(WarningCategory::MasterFile,
+                        "%s lies deeper than %u levels in its idle tree: it and the idles below it stay out of the tree.",
+                        description.c_str(), kMaxTreeDepth);
+        }
+        return false;
+      }
     }
     // 3. The previous chain must stay under the same parent and not loop.
     for (QRNIdleForm* previous = m_previous; m_parent != nullptr && previous != nullptr;

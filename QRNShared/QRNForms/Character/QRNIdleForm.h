@@ -87,6 +87,10 @@ class QRNIdleForm : public QRNForm {
   void RemoveChildAt(uint32_t index);
   // Takes this idle out of whatever holds it (loose list, parent, action root).
   void Detach();
+  // The deepest an idle stands below its tree's root: an idle whose parent
+  // chain is longer keeps its links as read but stays out of the tree (as
+  // do the idles below it), so that walks over a tree stay bounded.
+  static constexpr uint32_t kMaxTreeDepth = 256;
   // Places the idle after a load; false when it fits nowhere.
   bool InsertIntoTree();
   // Moves the followers of start (by their previous links) right after it.

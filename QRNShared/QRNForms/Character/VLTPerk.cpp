@@ -543,6 +543,9 @@ void VLTEntryPointPerkEntry::GetColumnText(uint32_t column, char* buffer, size_t
 const char* VLTEntryPointPerkEntry::GetDetailText() const { return perk_entry_points::GetEntryPointName(m_entryPoint); }
 
 bool VLTEntryPointPerkEntry::CheckFormReferences(QRNForm* owner, const QRNFormList* list) {
+  for (const std::unique_ptr<QRNCondition>& conditions : m_conditions) {
+    if (conditions && !conditions->CheckFormsValid(owner, list)) return false;
+  }
   return !m_data || m_data->CheckFormReferences(owner, list);
 }
 
@@ -557,6 +560,12 @@ void VLTEntryPointPerkEntry::RemoveFormReference(QRNForm* form) {
 }
 
 void VLTEntryPointPerkEntry::ReportFormReferences(QRNForm* owner, const QRNFormList* list, QXString& text) {
+  for (const std::unique_ptr<QRNCondition>& conditions : m_conditions) {
+    if (!conditions || conditions->CheckFormsValid(owner, list)) continue;
+    std::string invalid;
+    conditions->DescribeInvalidForms(owner, list, invalid);
+    text.Append(invalid.c_str());
+  }
   if (m_data && !m_data->CheckFormReferences(owner, list)) m_data->ReportFormReferences(owner, list, text);
 }
 
@@ -848,6 +857,7 @@ void VLTPerk::RemoveFormReferences(QRNForm* deletedForm) {
 bool VLTPerk::CheckFormReferences(const QRNFormList* list) {
   if (!QRNForm::CheckFormReferences(list)) return false;
   if (m_nextPerk != nullptr && !CanCheckInReference(m_nextPerk, this, list)) return false;
+  if (!m_conditions.CheckFormsValid(this, list)) return false;
   for (VLTPerkEntry* entry : m_entries) {
     if (!entry->CheckFormReferences(this, list)) return false;
   }
@@ -856,6 +866,9 @@ bool VLTPerk::CheckFormReferences(const QRNFormList* list) {
 
 void VLTPerk::ReportFormReferences(const QRNFormList* list, QXString& message) {
   QRNForm::ReportFormReferences(list, message);
+  std::string conditions;
+  m_conditions.DescribeInvalidForms(this, list, conditions);
+  message.Append(conditions.c_str());
   AppendFailing(m_nextPerk, this, list, "NextPerk (%08X) '%s', ", message);
   for (VLTPerkEntry* entry : m_entries) entry->ReportFormReferences(this, list, message);
 }

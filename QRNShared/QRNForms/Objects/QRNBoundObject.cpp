@@ -83,17 +83,25 @@ void QRNBoundObject::AddToContainer(QRNContainer* collection, uint16_t level, co
     list->AddItemsToTarget(collection, level, nullptr);
     return;
   }
+  // Each carriable type by its own rule: weapons and ammunition check their
+  // flags in their own classes, a light asks whether it can be carried.
+  constexpr uint32_t kArmorNotCarried = 0x10;
+  bool carried = false;
   switch (GetFormType()) {
-    case kFormTypeARMO: case kFormTypeBOOK: case kFormTypeINGR: case kFormTypeLIGH: case kFormTypeMISC:
-    case kFormTypeWEAP: case kFormTypeAMMO: case kFormTypeALCH: case kFormTypeNOTE:
-      // A light is loot only when it can be carried (IsInventoryItem asks the light class).
-      if ((GetFlags() & kFlagNonPlayable) == 0 && IsInventoryItem(this)) {
-        collection->AddItem(this, 1, ContainerItemExtra::HasContent(extra) ? extra : nullptr);
-      }
+    case kFormTypeARMO:
+      carried = (GetFlags() & kArmorNotCarried) == 0;
+      break;
+    case kFormTypeBOOK: case kFormTypeINGR: case kFormTypeMISC: case kFormTypeWEAP: case kFormTypeAMMO:
+    case kFormTypeALCH: case kFormTypeNOTE:
+      carried = true;
+      break;
+    case kFormTypeLIGH:
+      carried = IsInventoryItem(this);
       break;
     default:
       break;
   }
+  if (carried) collection->AddItem(this, 1, ContainerItemExtra::HasContent(extra) ? extra : nullptr);
 }
 
 void QRNBoundObject::AddToContainerOf(QRNForm* object, QRNContainer* collection, uint16_t level,

@@ -123,11 +123,12 @@ class QRNBoundObject : public QRNObject, public QRNCellUseList {
   virtual uint32_t CountKeptSubRecords(uint32_t code) const;
 
   // ---- Loot ----
-  // Form flag of an item the player cannot take.
-  static constexpr uint32_t kFlagNonPlayable = 0x4;
-  // Adds what the object gives as loot at level to collection: a playable
-  // loose inventory item itself (count 1, with a copy of extra when it has
-  // content), a leveled item list what it calculates at level; other objects nothing.
+  // Adds what the object gives as loot at level to collection: an item that
+  // can be carried itself (count 1, with a copy of extra when it has
+  // content): armour without form flag 0x10, books, ingredients, misc items,
+  // potions and notes, carried lights, weapons and ammunition unless their
+  // own flags forbid it; a leveled item list what it calculates at level;
+  // other objects nothing.
   virtual void AddToContainer(QRNContainer* collection, uint16_t level, const ContainerItemExtra* extra);
   // AddToContainer of a bound object; also the leveled lists whose class is no
   // QRNBoundObject. Nothing for a null or unbound form.

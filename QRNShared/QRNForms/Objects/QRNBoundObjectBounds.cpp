@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXBound.h"
 #include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
 
@@ -98,12 +99,14 @@ void QRNBoundObject::UpdateBoundsFromModel(NiAVObject* node) {
   for (int16_t value : m_bounds) empty = empty && value == 0;
   const bool checkOut = CheckOutOnBoundFix();
   if (!unset && !empty && !checkOut) return;
-  // 1.-3. The root's own transform is not applied.
+  // 1.-3. A "BBX" box on the root gives the bounds; else the geometry
+  // does (the root's own transform is not applied).
   BoundsWalk walk;
-  walk.Visit(node, NiTransform());
-  NiPoint3 low = walk.m_min;
-  NiPoint3 high = walk.m_max;
-  if (!walk.m_geometry) {
+  const QXBound* box = NiDynamicCast<QXBound>(node->FindExtraData(NiFixedString("BBX")));
+  if (box == nullptr) walk.Visit(node, NiTransform());
+  NiPoint3 low = box != nullptr ? box->GetCenter() - box->GetExtents() : walk.m_min;
+  NiPoint3 high = box != nullptr ? box->GetCenter() + box->GetExtents() : walk.m_max;
+  if (box == nullptr && !walk.m_geometry) {
     low = walk.m_particles ? NiPoint3(-32768.0f, -32768.0f, -32768.0f) : NiPoint3(0.0f, 0.0f, 0.0f);
     high = walk.m_particles ? NiPoint3(32767.0f, 32767.0f, 32767.0f) : NiPoint3(0.0f, 0.0f, 0.0f);
   }

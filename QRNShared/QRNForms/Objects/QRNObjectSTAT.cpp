@@ -139,6 +139,7 @@ void QRNObjectSTAT::SetLODModelPath(uint32_t level, const char* path) {
 
 void QRNObjectSTAT::CopyStaticFields(const QRNObjectSTAT* other) {
   m_maxAngle = other->m_maxAngle;
+  m_skyStatic = other->m_skyStatic;
   ObjectFormLinks::Replace(m_material, other->m_material, this);
   m_materialID = other->m_materialID;
   if (other->m_lodPaths == nullptr) {
@@ -163,6 +164,7 @@ bool QRNObjectSTAT::IsDifferentForm(QRNForm* other) {
   if (stat == nullptr || stat->GetFormType() != GetFormType()) return true;
   if (CompareComponents(stat) || ScriptsDiffer(this, stat)) return true;
   if (m_maxAngle != stat->m_maxAngle || GetMaterialID() != stat->GetMaterialID()) return true;
+  if (m_skyStatic != stat->m_skyStatic) return true;
   if ((m_lodPaths == nullptr) != (stat->m_lodPaths == nullptr)) return true;
   for (uint32_t level = 0; m_lodPaths != nullptr && level < kLODLevelCount; ++level) {
     if (std::strcmp(GetLODModelPath(level), stat->GetLODModelPath(level)) != 0) return true;

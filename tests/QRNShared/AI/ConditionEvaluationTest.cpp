@@ -77,7 +77,7 @@ TEST(ConditionEvaluation, ItemsPassFailOrRunByTheirFunction) {
       {"operator 7", W::Item(ConditionFunctionTable::kGetIsID, &w.crate, 1.0f, 7), true, true},
       {"a reference function without a subject", W::Item(ConditionFunctionTable::kGetIsID, &w.barrel, 1.0f), false, false},
       {"a function the editor does not test", W::Item(576, nullptr, 9.0f, 2), true, true},
-      {"no condition function", W::Item(0, nullptr, 1.0f), true, false},
+      {"no condition function", W::Item(57, nullptr, 1.0f), true, false},
       {"GetIsFormType has no evaluator", W::Item(ConditionFunctionTable::kGetIsFormType, nullptr, 1.0f), true, false},
       {"GetIsAliasRef == 0", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 0.0f), true, true},
       {"GetIsAliasRef == 1", W::Item(ConditionFunctionTable::kGetIsAliasRef, nullptr, 1.0f), true, false},
@@ -215,8 +215,8 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
        false},
       {"a missing run-on reference without owner", ConditionFunctionTable::kGetIsID, 0, 2, 0x871, 0, false,
        "Could not find reference (00000871) for condition item on UNKNOWN owner.", false},
-      {"no condition function", 0, 0, 0, 0, 0, true,
-       ownerText + " in file  contains bad condition item data. Function \"GetWantBlocking\" is not a condition function.",
+      {"no condition function", 57, 0, 0, 0, 0, true,
+       ownerText + " in file  contains bad condition item data. Function \"SetStage\" is not a condition function.",
        false},
       {"a missing global", ConditionFunctionTable::kGetIsID, 0, 0, 0, 0x872, true,
        "Unable to find Value QRNGlobal (00000872) in QRNConditionItem Init for form:\n\n" + ownerText + ".", false},
@@ -242,6 +242,18 @@ TEST(ConditionEvaluation, InitItemResolvesFormsAndReportsWhatIsMissing) {
     if (c.runOn == 2) {
       EXPECT_EQ(item.GetRunOnReference() != nullptr, c.warning.empty()) << c.name;
     }
+  }
+  // A reference named by GetDistance or by IsCurrentFurnitureRef resolves and has the owner as its user.
+  for (uint16_t function : {uint16_t(1), uint16_t(162)}) {
+    QRNConditionItem item;
+    item.SetFunction(function);
+    item.m_parameters.Set(0, 0x861);
+    item.InitItem(&owner);
+    EXPECT_EQ(item.m_parameters.GetForm(0), persistent) << function;
+    QRNFormList* users = persistent->GetUserList(false);
+    ASSERT_NE(users, nullptr) << function;
+    EXPECT_NE(users->IndexOf(&owner), QRNFormList::kInvalidIndex) << function;
+    persistent->RemoveFormUser(&owner);
   }
   // With aliases a reference parameter is an alias ID, never a form.
   QRNConditionItem alias;
@@ -368,14 +380,14 @@ TEST(ConditionEvaluation, ItemTextsJoinTheirPartsAndAListDescribesItsItems) {
   second.m_runOn = QRNConditionItem::kRunOnTarget;
   second.m_flags |= QRNConditionItem::kFlagUseGlobal;
   second.m_global = &global;
-  QRNConditionItem third = ConditionEvaluationWorld::Item(14, nullptr, 5.0f, 4);
+  QRNConditionItem third = ConditionEvaluationWorld::Item(46, nullptr, 5.0f, 4);
   third.m_runOn = QRNConditionItem::kRunOnReference;
   QRNCondition list;
   for (const QRNConditionItem& item : {first, second, third}) list.AppendItem(item);
   std::string text;
   list.BuildDescription(text);
   EXPECT_EQ(text, "(GetIsID Barrel01 == 1.00) OR OnTarget(GetIsRace INVALID >= Global: 'GateOpen') AND "
-                  "OnRef(GetActorValue NONE < 5.00)");
+                  "OnRef(GetDead NONE < 5.00)");
   struct Case {
     uint32_t parts;
     const char* text;

@@ -20,6 +20,7 @@
 #include "QRNShared/AI/QRNUseWeaponPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/AI/PackageDataInfoList.h"
+#include "QRNShared/AI/VLTProcedureTreeBranch.h"
 #include "Platform/Win32/Win32.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
@@ -744,4 +745,53 @@ TEST(PackageSort, ListsSortByIDOrTextEitherWayWithNullLast) {
     SCOPED_TRACE(c.column);
     EXPECT_EQ(QRNPackage::ComparePackagesForSort(c.a, c.b, c.column), c.expected);
   }
+}
+
+TEST(PackageDeepTree, APluginWithATreeNestedPastTheBoundLoadsWarnsOnceAndKeepsTheRecord) {
+  // 30,000 Sequences each holding the next, a Done procedure at the bottom
+  // (about 1.17 MB of tree), then the value names and the event actions.
+  constexpr uint32_t kLevels = 30000;
+  std::string tree;
+  tree.reserve(kLevels * 40 + 64);
+  const std::string sequence = Layout(false).Chunk("ANAM", Z("Sequence")).Chunk("CITC", Word(false, 0)).Get() +
+                               Layout(false).Chunk("PRCB", Layout(false).U32(1).U32(0).Get()).Get();
+  for (uint32_t i = 0; i < kLevels; ++i) tree += sequence;
+  tree += Layout(false).Chunk("ANAM", Z("Procedure")).Chunk("CITC", Word(false, 0)).Chunk("PNAM", Z("Done"))
+              .Chunk("FNAM", Word(false, 0)).Get();
+  const std::string names = Layout(false).Chunk("UNAM", Byte(0)).Chunk("BNAM", Z("Sit")).Chunk("PNAM", Word(false, 1)).Get();
+  const std::string body = Pkdt(false, 0, 19, 0, 2, 0, 0xFFFF, 0) + Psdt(false, -1, -1, 0, -1, -1, 0) +
+                           Pkcu(false, 1, 0, 3) + Values(false, 1) + tree + names + Actions(false, 0, 1, 0x4F4C4548u);
+
+  LoadCapture capture;
+  DataFolderScope data;
+  data.WriteFile("Deep.qdm", BuildDataFile(true, {}, {{"PACK", 0x900, "DeepTree", 0, body}}));
+  data.Select({"Deep.qdm"});
+  ASSERT_TRUE(data->LoadFiles(false));
+
+  auto* package = dynamic_cast<QRNPackage*>(QRNForm::LookupByID(0x900));
+  ASSERT_NE(package, nullptr);
+  EXPECT_STREQ(package->GetEditorID(), "DeepTree");
+  EXPECT_EQ(capture.Count("Package (00000900) in file 'Deep.qdm' nests its procedure tree deeper than 256 levels",
+                          int(WarningCategory::MasterFile)),
+            1);
+  // The tree holds the levels down to the bound; what follows it is read in place.
+  QRNCustomPackageData* custom = package->GetCustomData();
+  ASSERT_NE(custom, nullptr);
+  uint32_t depth = 0;
+  for (const IProcedureTreeItem* item = custom->GetOwnTree(); item != nullptr;) {
+    ++depth;
+    const auto* branch = dynamic_cast<const VLTProcedureTreeBranch*>(item);
+    item = branch != nullptr ? branch->GetChild(0) : nullptr;
+  }
+  EXPECT_EQ(depth, kMaxProcedureTreeDepth);
+  EXPECT_STREQ(custom->GetDescriptions()->GetName(0), "Sit");
+  EXPECT_EQ(package->GetEventAction(0).GetTopic().m_value, 0x4F4C4548u);
+  // The kept tree saves, copies and compares like any other.
+  const std::string saved = world_record_test::SavedSubRecords(*package, false);
+  EXPECT_NE(saved.find(names), std::string::npos);
+  auto copy = LoaderPackage();
+  copy->CopyForm(package);
+  ASSERT_NE(copy->GetCustomData(), nullptr);
+  ASSERT_NE(copy->GetCustomData()->GetOwnTree(), nullptr);
+  EXPECT_FALSE(copy->GetCustomData()->GetOwnTree()->IsDifferent(custom->GetOwnTree()));
 }

@@ -247,6 +247,35 @@ TEST(IdleTreeManager, PlacementReportsLoopsStrangersAndDanglingIdles) {
   }
 }
 
+TEST(IdleTreeManager, AChainDeeperThanTheBoundKeepsItsIdlesAndLinksOutsideTheTreeWithOneWarning) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  // A root under the action, then 2,000 idles each the child of the one before.
+  constexpr uint32_t kChain = 2000;
+  std::vector<IdleRow> rows = {{0x910, "RootIdle", kActionID, 0, 0, ""}};
+  std::vector<std::string> names(kChain);
+  for (uint32_t i = 1; i <= kChain; ++i) {
+    names[i - 1] = "Deep" + std::to_string(i);
+    rows.push_back({0x910 + i, names[i - 1].c_str(), 0x910 + i - 1, 0, 0, ""});
+  }
+  data.WriteFile("Idles.qdp", IdlePlugin(b, rows));
+  data.Select({}, "Idles.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(capture.Count("'Deep256' (00000A10) lies deeper than 256 levels in its idle tree",
+                          int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_EQ(capture.Count("lies deeper than", int(WarningCategory::MasterFile)), 1);
+  // The tree holds the root and 255 levels below it; every idle stays, with its parent as read.
+  EXPECT_EQ(Idle(0x910 + 254)->GetChildCount(), 1u);
+  EXPECT_EQ(Idle(0x910 + 255)->GetChildCount(), 0u);
+  for (uint32_t i : {256u, 257u, kChain}) {
+    ASSERT_NE(Idle(0x910 + i), nullptr) << i;
+    EXPECT_EQ(Idle(0x910 + i)->GetParent(), Idle(0x910 + i - 1)) << i;
+  }
+  EXPECT_FALSE(Idle(0x910)->IsInSubtree(Idle(0x910 + 256)));
+}
+
 TEST(IdleTreeManager, ChildrenEndInPreviousOrderWithADeletedChildLast) {
   ReportCapture capture;
   DataFolderScope data;

@@ -440,3 +440,51 @@ TEST(PerkConditionFilters, EachTabIsTestedOnItsFilterForm) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
 }
+
+// A check-in of a perk needs the forms its own conditions and its entry
+// points' conditions name; the report names each one missing.
+TEST(PerkCheckIn, TheOwnAndTheEntryPointConditionsMustHaveTheirFormsCheckedIn) {
+  QRNObjectSTAT statue;
+  statue.SetFormID(0x901, false);
+  statue.SetEditorID("Statue");
+  QRNObjectSTAT bench;
+  bench.SetFormID(0x902, false);
+  bench.SetEditorID("Bench");
+  VLTPerk perk;
+  perk.SetFormID(0x900, false);
+  perk.SetEditorID("Sculptor");
+  auto item = [](QRNForm* form) {
+    QRNConditionItem condition;
+    condition.SetFunction(72);  // GetIsID
+    condition.m_parameters.SetForm(0, form);
+    return condition;
+  };
+  perk.GetConditions().AppendItem(item(&statue));
+  auto* entry = static_cast<VLTEntryPointPerkEntry*>(VLTPerkEntry::Create(VLTPerkEntry::kEntryPoint, &perk));
+  entry->SetEntryPoint(14);
+  entry->ResetConditionTabs(1);
+  entry->GetConditions(0)->AppendItem(item(&bench));
+  ASSERT_TRUE(perk.AddEntry(entry));
+  const struct {
+    const char* name;
+    std::vector<QRNForm*> listed;
+    const char* missing;  // in the report; null: the check passes
+  } cases[] = {
+      {"both listed", {&statue, &bench}, nullptr},
+      {"the perk's own condition", {&bench}, "Condition function param (00000901) 'Statue', "},
+      {"an entry point's condition", {&statue}, "Condition function param (00000902) 'Bench', "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNFormList list;
+    for (QRNForm* form : c.listed) list.Add(form);
+    EXPECT_EQ(perk.CheckFormReferences(&list), c.missing == nullptr);
+    QXString report;
+    perk.ReportFormReferences(&list, report);
+    const std::string text = report.c_str();
+    if (c.missing != nullptr) {
+      EXPECT_NE(text.find(c.missing), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("Condition function param"), c.missing == nullptr ? std::string::npos : text.find(c.missing)) << text;
+  }
+}

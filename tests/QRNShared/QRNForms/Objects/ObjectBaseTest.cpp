@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "QXMain/QXBound.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+
 #include <string>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -214,6 +219,66 @@ TEST(QRNBoundObject, AModelSetsTheBoundsWhenTheyAreEmptyOrTheCheckOutSettingIsOn
     EXPECT_EQ(object.GetBound(5), c.expectedMinX == -10 ? 30 : 2);
   }
   setting->SetBool(saved);
+}
+
+TEST(QRNBoundObject, ABBXBoxOnTheRootGivesTheBoundsAndTheGeometryIsIgnored) {
+  // The triangle alone spans x -10 and z 30; the box is centred at (100, -50, 7) with half sizes (20.5, 4, 3).
+  NiNodePtr root = new NiNode();
+  root->AttachChild(WorldTest::MakeTriangleShape());
+  auto* box = new QXBound();
+  box->SetCenter(NiPoint3(100.0f, -50.0f, 7.0f));
+  box->SetExtents(NiPoint3(20.5f, 4.0f, 3.0f));
+  root->AddExtraData(box);
+  QRNBoundObject object(kFormTypeSTAT);
+  object.UpdateBoundsFromModel(root);
+  const int16_t expected[6] = {79, -54, 4, 120, -46, 10};
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(object.GetBound(i), expected[i]) << i;
+  // A box past the limits leaves the bounds as they were.
+  box->SetExtents(NiPoint3(40000.0f, 1.0f, 1.0f));
+  QRNBoundObject outside(kFormTypeSTAT);
+  outside.UpdateBoundsFromModel(root);
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(outside.GetBound(i), 0) << i;
+}
+
+TEST(QRNBoundObject, EachItemTypeGoesIntoAContainerByItsOwnRule) {
+  QRNObjectWEAP sword;
+  QRNObjectWEAP unplayableSword;
+  unplayableSword.GetWeaponData().m_flags = QRNObjectWEAP::kFlagNotPlayable;
+  QRNAmmo arrow;
+  QRNAmmo unplayableArrow;
+  unplayableArrow.SetAmmoFlags(QRNAmmo::kFlagNotPlayable);
+  QRNBoundObject book(kFormTypeBOOK);
+  book.SetFlags(book.GetFlags() | 0x4);  // form flag 0x4 keeps no item out
+  QRNBoundObject armour(kFormTypeARMO);
+  armour.SetFlags(armour.GetFlags() | 0x4);
+  QRNBoundObject hiddenArmour(kFormTypeARMO);
+  hiddenArmour.SetFlags(hiddenArmour.GetFlags() | 0x10);
+  QRNBoundObject misc(kFormTypeMISC);
+  QRNBoundObject potion(kFormTypeALCH);
+  QRNBoundObject ingredient(kFormTypeINGR);
+  QRNBoundObject note(kFormTypeNOTE);
+  QRNBoundObject statue(kFormTypeSTAT);
+  QRNBoundObject key(kFormTypeKEYM);
+  const struct {
+    const char* name;
+    QRNBoundObject* object;
+    bool added;
+  } cases[] = {
+      {"weapon", &sword, true},         {"weapon with flag 0x80", &unplayableSword, false},
+      {"ammunition", &arrow, true},     {"ammunition with flag 0x2", &unplayableArrow, false},
+      {"book with flag 0x4", &book, true}, {"armour with flag 0x4", &armour, true},
+      {"armour with flag 0x10", &hiddenArmour, false}, {"misc item", &misc, true},
+      {"potion", &potion, true},        {"ingredient", &ingredient, true},
+      {"note", &note, true},            {"static", &statue, false},
+      {"key", &key, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QRNContainer chest;
+    c.object->AddToContainer(&chest, 1, nullptr);
+    ASSERT_EQ(chest.GetCount(), c.added ? 1u : 0u);
+    if (c.added) EXPECT_EQ(chest.GetEntry(0)->m_item, c.object);
+  }
 }
 
 TEST(QRNBoundObject, TheReferenceUseCounterNeverGoesBelowZero) {

@@ -361,6 +361,18 @@ TEST(QRNObjectTREE, TheTreeManagerDerivesTheSwayValuesFromTheFlexibilities) {
 }
 
 // A door is both a magic caster and a magic target; statics are neither.
+TEST(QRNObjectSTAT, TheSkyStaticMarkIsCopiedAndCompared) {
+  QRNObjectSTAT sky;
+  sky.SetSkyStatic(true);
+  QRNObjectSTAT copy;
+  EXPECT_TRUE(copy.IsDifferentForm(&sky));
+  copy.CopyForm(&sky);
+  EXPECT_TRUE(copy.IsSkyStatic());
+  EXPECT_FALSE(copy.IsDifferentForm(&sky));
+  sky.SetSkyStatic(false);
+  EXPECT_TRUE(copy.IsDifferentForm(&sky));
+}
+
 TEST(QRNObjectDOOR, ADoorIsAMagicCasterAndTarget) {
   QRNObjectDOOR door;
   QRNObjectSTAT rock;
