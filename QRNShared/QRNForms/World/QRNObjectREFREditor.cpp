@@ -231,9 +231,13 @@ void QRNObjectREFR::ShowAfterDialog() {
   if (node == nullptr) return;
   node->SetAppCulled(false);
   Update3DPosition();
-  // Light references get their light back; rebuilding it from the base
-  // waits for the light form's own light building.
-  if (NiLight* light = GetSceneLight(this)) {
+  // A light reference's light is built again from its base, so the dialog's
+  // edits (radius, field of view, fade) show; the rebuild puts it back in the
+  // shadow scene. Other references keep no light.
+  const QRNForm* base = GetBaseObject();
+  if (base != nullptr && base->GetFormTypeByte() == kFormTypeLIGH) {
+    RefreshLight();
+  } else if (NiLight* light = GetSceneLight(this)) {
     if (ShadowSceneNode* scene = ShadowSceneNode::Get(0)) scene->AddLight(light, false);
   }
   SetTeleportMarkerCulled(this, false);

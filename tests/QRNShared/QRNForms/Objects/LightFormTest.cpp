@@ -581,3 +581,24 @@ TEST(LightRadiusDisplay, ASpotlightShowsAConeAndAHemisphereTwoHalfCircles) {
     }
   }
 }
+
+// A light reference shown again after its dialog gets its light built anew
+// from the base, with the radius its dialog gave it.
+TEST(LightSceneLight, ShowingALightReferenceAfterItsDialogRebuildsItsLightWithTheNewRadius) {
+  QRNObjectLIGH light;
+  light.SetEditorID("Lamp");
+  light.SetColor(200, 100, 50);
+  light.SetRadius(300);
+  PlacedLight placed(light);
+  NiLight* first = QRNObjectLIGH::RebuildReferenceLight(&placed.reference);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FLOAT_EQ(first->GetSpecularColor().r, 300.0f);
+  placed.reference.HideForDialog();
+  placed.reference.SetRadius(450.0f);
+  placed.reference.ShowAfterDialog();
+  auto* shown = NiDynamicCast<NiLight>(placed.reference.GetLight());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FLOAT_EQ(shown->GetSpecularColor().r, 450.0f);
+  EXPECT_EQ(placed.Root()->GetArrayCount(), 1u);  // the old light left the 3D
+  ShadowSceneNode::DestroyMain();
+}
