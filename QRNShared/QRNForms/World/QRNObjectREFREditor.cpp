@@ -16,6 +16,7 @@
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -190,8 +191,12 @@ void QRNObjectREFR::GetMarkerColor(float (&rgba)[4]) const {
   for (const Row& row : kRows) {
     if (IsBaseBuiltIn(row.base)) colour = row.colour;
   }
-  // Activators keep the default until their form class carries a marker colour.
   if (BaseType(this) == kFormTypeASPC) colour = kAcousticSpace;
+  // An activator's own marker colour.
+  if (const auto* activator = BaseType(this) == kFormTypeACTI ? dynamic_cast<const QRNObjectACTI*>(GetBaseObject())
+                                                              : nullptr) {
+    colour = activator->GetMarkerColor();
+  }
   for (uint32_t i = 0; i < 4; ++i) rgba[i] = colour[i];
 }
 

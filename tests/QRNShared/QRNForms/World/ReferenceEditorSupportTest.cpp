@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/Character/VLTKeyword.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/TeleportData.h"
@@ -145,7 +146,11 @@ TEST(ReferenceEditorSupport, MarkerColoursFollowTheBaseObject) {
   };
   QRNForm* acoustic = world.Base("Cave", kFormTypeASPC);
   QRNForm* rock = world.Base("Rock");
+  QRNObjectACTI lever;  // an activator: its own marker colour
+  lever.SetEditorID("Lever");
+  lever.SetMarkerColor(0.25f, 0.5f, 0.75f);
   const Case cases[] = {
+      {&lever, {0.25f, 0.5f, 0.75f, 0.15f}},
       {QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker), {0.3f, 0.8f, 0.1f, 0.15f}},
       {QRNBuiltInForms::Get(BuiltInForm::PlaneMarker), {1.0f, 1.0f, 1.0f, 0.15f}},
       {QRNBuiltInForms::Get(BuiltInForm::RoomMarker), {0.0f, 0.5f, 1.0f, 0.2f}},
