@@ -580,6 +580,12 @@ void QRNWorldSpace::ResolveStoredForms() {
   ResolveSlot(this, m_location, m_storedIDs[kStoredLocation], kFormTypeLCTN, WarningCategory::Cells,
               "Unable to find location (%08X) on owner worldspace \"%s\".",
               "Unable to find location (%08X) on owner worldspace (%08X).");
+  // The original location is held in memory only; one that is no location any more is dropped.
+  if (m_originalLocation != nullptr && m_originalLocation->GetFormType() != kFormTypeLCTN) {
+    ReportWarning(WarningCategory::Forms, "Unable to find master location (%08X) on worldspace '%s' (%08X).",
+                  m_originalLocation->GetFormID(), GetFormEditorID(), GetFormID());
+    m_originalLocation = nullptr;
+  }
   ResolveSlot(this, m_water, m_storedIDs[kStoredWater], kFormTypeWATR, WarningCategory::MasterFile,
               "Unable to find water type (%08X) on owner worldspace \"%s\".",
               "Unable to find water type (%08X) on owner worldspace (%08X).");
@@ -634,6 +640,30 @@ bool QRNWorldSpace::FormTypeBelow(const QRNForm* other) const {
   return QRNFormIDListView::FormTypeBelow(other);
 }
 
+void QRNWorldSpace::ChangeLocationOnCopy(QRNForm* location) {
+  // A temporary world (a dialog's working copy) only takes the location.
+  if ((GetFlags() & kFlagTemporary) == 0 && location != m_location) {
+    // The first change keeps the location the world had, so that the story
+    // manager still finds the world's references there.
+    if (m_originalLocation == nullptr && m_location != nullptr) {
+      m_originalLocation = m_location;
+      if (!m_originalLocation->TryCheckOut()) {
+        ReportWarning(WarningCategory::MasterFile,
+                      "Failed to check out world's original location '%s' (%08X). Quillen story will still find refs "
+                      "in this world in the original location.",
+                      m_originalLocation->GetFormEditorID(), m_originalLocation->GetFormID());
+      }
+    }
+    if (location != nullptr && !location->TryCheckOut()) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Failed to check out world's new location '%s' (%08X). Quillen story will not find refs in this "
+                    "world in the new location.",
+                    location->GetFormEditorID(), location->GetFormID());
+    }
+  }
+  SwapUsedForm(m_location, location);
+}
+
 void QRNWorldSpace::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<QRNWorldSpace*>(source);
   if (other == nullptr || other == this) return;
@@ -647,7 +677,7 @@ void QRNWorldSpace::CopyForm(QRNForm* source) {
   m_parentUseFlags = other->m_parentUseFlags;
   SwapUsedForm(m_lightingTemplate, other->m_lightingTemplate);
   SwapUsedForm(m_encounterZone, other->m_encounterZone);
-  SwapUsedForm(m_location, other->m_location);
+  ChangeLocationOnCopy(other->m_location);
   // Inherited values become own values of the copy.
   SwapUsedForm(m_climate, other->GetClimate());
   SwapUsedForm(m_water, other->GetWorldForUseFlag(kUseWater)->m_water);
@@ -752,6 +782,7 @@ void QRNWorldSpace::RemoveFormReferences(QRNForm* deletedForm) {
   clear(m_encounterZone);
   clear(m_lightingTemplate);
   clear(m_location);
+  clear(m_originalLocation);
   clear(m_music);
   if (GetWorldForUseFlag(kUseWater)->m_water == deletedForm) m_water = nullptr;
   if (GetWorldForUseFlag(kUseLOD)->m_lodWater == deletedForm) m_lodWater = nullptr;

@@ -218,6 +218,8 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   QRNForm* GetLightingTemplate() const { return m_lightingTemplate; }
   QRNForm* GetEncounterZone() const { return m_encounterZone; }
   QRNForm* GetOwnLocation() const { return m_location; }
+  // The location the world had before a copy changed it (never saved), or null.
+  QRNForm* GetOriginalLocation() const { return m_originalLocation; }
   // The own location; else the encounter zone's location (the data
   // handler's default zone "NoZoneZone" counts as none); else null.
   QRNForm* GetLocation() const;
@@ -275,6 +277,9 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // references then move into the new exterior cells.
   QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
   void CopyForm(QRNForm* source) override;
+  // Step 3 of a copy: the location taken from the source, keeping the first
+  // location the world had as its original one (both checked out).
+  void ChangeLocationOnCopy(QRNForm* location);
   bool IsDifferentForm(QRNForm* other) override;
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
   // Cells (60) and TLOD (74), and what a cell holds (61-70, 72, 73).
@@ -362,6 +367,7 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   float m_distantLODMultiplier = 1.0f;
   QRNForm* m_encounterZone = nullptr;
   QRNForm* m_location = nullptr;
+  QRNForm* m_originalLocation = nullptr;  // in memory only
   QRNTexture m_canopyShadow;
   QRNTexture m_waterEnvironmentMap;
   QRNTexture m_lodDiffuse;

@@ -4,6 +4,7 @@
 // max-height data.
 
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLocation.h"
 
 #include <gtest/gtest.h>
 
@@ -480,4 +481,30 @@ TEST_F(WorldSpaceTest, ADuplicateHasCellsOfItsOwnAndClearingTheDataFreesEachOnce
   }
   // Each world frees its own cells: nothing is freed twice.
   EXPECT_TRUE(handler->ClearData());
+}
+
+// The first location change a copy brings keeps the location the world had
+// as its original one; later changes keep that one; a temporary copy keeps none.
+TEST_F(WorldSpaceTest, ACopyThatChangesTheLocationKeepsTheFirstOneAsTheOriginal) {
+  VLTLocation first, second, third;
+  QRNWorldSpace world, source;
+  world.SetLocation(&first);
+  source.SetLocation(&second);
+  world.CopyForm(&source);
+  EXPECT_EQ(world.GetOwnLocation(), &second);
+  EXPECT_EQ(world.GetOriginalLocation(), &first);
+  source.SetLocation(&third);
+  world.CopyForm(&source);
+  EXPECT_EQ(world.GetOwnLocation(), &third);
+  EXPECT_EQ(world.GetOriginalLocation(), &first);
+  world.RemoveFormReferences(&first);
+  EXPECT_EQ(world.GetOriginalLocation(), nullptr);
+
+  QRNWorldSpace copy;
+  copy.MakeTemporary();
+  copy.SetLocation(&first);
+  copy.CopyForm(&source);
+  EXPECT_EQ(copy.GetOwnLocation(), &third);
+  EXPECT_EQ(copy.GetOriginalLocation(), nullptr);
+  for (QRNWorldSpace* w : {&world, &source, &copy}) w->SetLocation(nullptr);
 }
