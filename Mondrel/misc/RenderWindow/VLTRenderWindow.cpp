@@ -92,6 +92,14 @@ void ApplyRenderWindowDebugSwitch(bool on, bool otherOn) {
 VLTRenderWindow::VLTRenderWindow() : m_orthoGrid(std::make_unique<VLTRenderOrthoGrid>()) { g_renderWindow = this; }
 
 VLTRenderWindow::~VLTRenderWindow() {
+  // The edit modules and the culling switches belong to the window and end
+  // with it: a module would keep pointing at it, a frozen camera culling
+  // from it.
+  if (g_renderWindow == this) {
+    VLTRenderWindowEditModuleManager::Get().Reset();
+    if (g_cameraFrozen) SetCameraFrozen(false);
+    if (g_debugGeometryShown) SetDebugGeometryShown(false);
+  }
   DestroyGizmos();
   m_border.reset();
   DestroyWindowNow();
