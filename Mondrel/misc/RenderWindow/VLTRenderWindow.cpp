@@ -95,7 +95,7 @@ VLTRenderWindow::~VLTRenderWindow() {
   // The edit modules and the culling switches belong to the window and end
   // with it: a module would keep pointing at it, a frozen camera culling
   // from it.
-  if (g_renderWindow == this) {
+  if (g_renderWindow == this || g_renderWindow == nullptr) {
     VLTRenderWindowEditModuleManager::Get().Reset();
     if (g_cameraFrozen) SetCameraFrozen(false);
     if (g_debugGeometryShown) SetDebugGeometryShown(false);
