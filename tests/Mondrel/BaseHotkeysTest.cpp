@@ -57,7 +57,8 @@ class BaseHotkeysTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int key : {VK_SHIFT, VK_CONTROL, VK_MENU}) Win32SetKeyDown(key, false);
-    VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+    // No module and no rows, as the program starts.
+    VLTRenderWindowEditModuleManager::Get().Reset();
     UnregisterAllHotkeys();
     ResetCommandAvailabilityReports();
   }

@@ -240,7 +240,8 @@ TEST_F(PickerTest, InstalledSelectionPicksAKeywordIntoAPage) {
   }});
   SetComponentPopupMenuControl(page.Get(), 3131, 5320);
   SendMessageA(page.Get(), WM_COMMAND, 40660, 0);
-  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+  SetComponentFormSelectionFunction(nullptr);
+  SetIdlePickerFunction(nullptr);
   EXPECT_EQ(offered, (Rows{"ironHelm", "IronSword", "Steel", "SteelIRONBar"}));
   ASSERT_EQ(form.GetKeywordCount(), 1u);
   EXPECT_STREQ(form.GetKeyword(0)->GetFormEditorID(), "Steel");
@@ -332,7 +333,8 @@ TEST_F(PickerTest, FactionListInsertAndNewCommandAddAPickedFactionOnce) {
     component_page::SendListKey(page.Get(), 1088, VK_INSERT);
   }
   EXPECT_EQ(npc.GetFactions().size(), 1u);
-  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+  SetComponentFormSelectionFunction(nullptr);
+  SetIdlePickerFunction(nullptr);
 }
 
 // Stands in for the renderer core's window: render targets and draws are counted.

@@ -30,8 +30,10 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32Profile.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
@@ -212,6 +214,13 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     std::filesystem::remove_all("data");
     UnregisterClassA("MonitorClass", nullptr);
     if (m_cellCameraDistance != nullptr) m_cellCameraDistance->SetFloat(m_savedCellCameraDistance);
+    // The placement the window saved on closing or moving leaves the preferences file again.
+    char preferences[300];
+    std::snprintf(preferences, sizeof(preferences), ".\\%s", EditorStartupState::GetApplicationName(4));
+    for (const char* part : {"X", "Y", "W", "H"}) {
+      WritePrivateProfileStringA("常规", (std::string(VLTRenderWindow::kCaption) + " " + part).c_str(), nullptr,
+                                 preferences);
+    }
     ResourceSystemTest::TearDown();
   }
 

@@ -115,6 +115,14 @@ VLTRenderWindow::~VLTRenderWindow() {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler != nullptr && &handler->GetEditorEvents() == m_editorEvents) m_editorEvents->UnregisterSink(this);
   m_editorEvents = nullptr;
+  // The edit modules and the culling switches belong to the window and end
+  // with it: a module would keep pointing at it, a frozen camera culling
+  // from it.
+  if (g_renderWindow == this || g_renderWindow == nullptr) {
+    VLTRenderWindowEditModuleManager::Get().Reset();
+    if (g_cameraFrozen) SetCameraFrozen(false);
+    if (g_debugGeometryShown) SetDebugGeometryShown(false);
+  }
   DestroyGizmos();
   m_border.reset();
   DestroyWindowNow();

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -63,7 +62,7 @@ class KeywordListCommandsTest : public ::testing::Test {
     m_sword.SetFormID(0x804, false);
   }
   void TearDown() override {
-    QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+    SetComponentFormSelectionFunction(nullptr);
     ObjectWindow::GetDragGroup().clear();
   }
   int Rows(HWND list) { return int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }

@@ -21,7 +21,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -92,7 +91,7 @@ class ModelDataDialogTest : public DatabaseTest::DatabaseFixture {
   }
   void TearDown() override {
     if (IsWindow(m_dialog)) DestroyWindow(m_dialog);
-    QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+    SetComponentFormSelectionFunction(nullptr);
     SetTextureSwapShaderFunction(m_installedShader);
     Win32ClearCommonDialogAnswers();
     QXModelDB::Shutdown();

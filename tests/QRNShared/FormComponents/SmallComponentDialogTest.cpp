@@ -31,7 +31,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 namespace {
 
@@ -241,7 +240,7 @@ TEST_F(SmallComponentDialogTest, ComponentsFillTheirControlsAndReadThemBack) {
          s_selectedForm = ping;
          SetComponentFormSelectionFunction(&SelectForm);
          SendMessageA(p, WM_COMMAND, MAKEWPARAM(5130, BN_CLICKED), LPARAM(GetDlgItem(p, 5130)));
-         QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+         SetComponentFormSelectionFunction(nullptr);
          EXPECT_EQ(s_selectionTypes, std::vector<uint8_t>{kFormTypeSNDR});
        },
        [&](const TestItem& i) {
@@ -420,7 +419,7 @@ TEST_F(SmallComponentDialogTest, PerkListShowsRanksAndDeleteTakesOneRankAtATime)
   SetComponentFormSelectionFunction(&SelectForm);
   OpenPerkMenuOnList(page.Get());
   SendMessageA(page.Get(), WM_COMMAND, MAKEWPARAM(40660, 0), 0);
-  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+  SetComponentFormSelectionFunction(nullptr);
   EXPECT_EQ(s_selectionTypes, std::vector<uint8_t>{kFormTypePERK});
   EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
 }
@@ -480,7 +479,7 @@ TEST_F(SmallComponentDialogTest, IdleMenuCommandsActOnTheListTheMenuWasOpenedFor
   ASSERT_EQ(marker.GetIdleCount(), 2u);
   EXPECT_EQ(marker.GetIdle(1), b);
   EXPECT_EQ(GetComponentPopupMenuControl(page.Get(), VLTIdleCollection::kPopupMenu), 0);
-  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+  SetIdlePickerFunction(nullptr);
 }
 
 class TestAttackNPC : public QRNPlaceholderForm, public QRNRaceForm, public VLTAttackDataForm {

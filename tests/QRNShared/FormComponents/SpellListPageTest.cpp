@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -52,7 +51,7 @@ class SpellListPageTest : public ::testing::Test {
     ObjectWindow::GetDragGroup().clear();
   }
   void TearDown() override {
-    QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+    SetComponentFormSelectionFunction(nullptr);
     ObjectWindow::GetDragGroup().clear();
   }
   std::unique_ptr<QRNPlaceholderForm> Make(uint8_t type, uint32_t id, const char* name) {

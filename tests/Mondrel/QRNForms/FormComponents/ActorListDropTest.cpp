@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 
 using namespace component_page;
 
@@ -160,7 +159,7 @@ TEST_F(ActorListDropTest, AddCommandPlacesThePackageBeforeTheFocusedRowOrAtTheEn
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   EXPECT_EQ(m_npc.AI().GetPackages(), (std::vector<QRNForm*>{&m_patrol, &guard, &m_sleep, &eat}));
   if (IsWindow(dialog)) DestroyWindow(dialog);
-  QRNDialog::InstallEditorSelectionFunctions();  // start-up's pickers back
+  SetComponentFormSelectionFunction(nullptr);
 }
 
 struct PackageMenuChoice {
