@@ -35,6 +35,10 @@ class QXFaceGenDB {
   static void Shutdown();
   // Frees the files nobody holds: one release queue of each cache, or both.
   static void ProcessReleaseQueues(bool both);
+  // Whether a demand that must wait for the busy I/O worker is reported as a
+  // stall hazard (FACEGEN): on at program start, turned off by the editor's start-up.
+  static void SetStallWarning(bool on);
+  static bool GetStallWarning();
   // The key path of name under "meshes\" in buffer (kMaxPath bytes).
   static const char* MakePath(const char* name, char* buffer);
 

@@ -1,6 +1,7 @@
 // The TRI and FG caches of QXFaceGenDB: keys under "meshes\", loads through
 // the loading entry database, start-up and shutdown.
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -113,6 +114,14 @@ bool QXFaceGenDB::TRI::DBTraits::IsDataUnshared(Entry* entry) {
   return data == nullptr || data->GetRefCount() == 1;
 }
 
+namespace {
+std::atomic<bool> g_faceGenStallWarning{true};
+}  // namespace
+
+void QXFaceGenDB::SetStallWarning(bool on) { g_faceGenStallWarning.store(on); }
+
+bool QXFaceGenDB::GetStallWarning() { return g_faceGenStallWarning.load(); }
+
 int QXFaceGenDB::TRI::Demand(const char* path, TriData*& data, const CArgs& args) {
   if (path == nullptr || path[0] == '\0') return 1;
   DBTraits* database = GetDatabase();
@@ -137,6 +146,9 @@ int QXFaceGenDB::TRI::Demand(const char* path, TriData*& data, const CArgs& args
                              0, handle);
     if (code == QXResource::kResultPending) {
       QXResource::WakeIOThread();
+      if (GetStallWarning()) {
+        ReportWarning(WarningCategory::FaceGen, "%s Demanded and busy while IOManager active. Stall hazard.", path);
+      }
       code = database->WaitForEntry(handle, false);
     }
   } else {
@@ -186,11 +198,11 @@ void QXFaceGenDB::TRI::QueuedHandles::QueueTRI(const QRNModel* source, const CAr
   if (path == nullptr || path[0] == '\0' || database == nullptr || !IsQueueing()) return;
   char prefixed[kMaxPath];
   const char* meshPath = MakePath(path, prefixed);
-  // The extension becomes ".tri" (a path without one keeps its name whole).
+  // The extension becomes ".tri"; a path without one names no TRI file.
   char key[kMaxPath];
   const char* dot = std::strrchr(meshPath, '.');
-  const size_t stem = dot != nullptr ? static_cast<size_t>(dot - meshPath) : std::strlen(meshPath);
-  if (stem + 5 > sizeof key) {
+  const size_t stem = dot != nullptr ? static_cast<size_t>(dot - meshPath) : 0;
+  if (dot == nullptr || stem + 5 > sizeof key) {
     if (m_warnings) ReportWarning(WarningCategory::FaceGen, "Could not queue TRI file %s\n", path);
     return;
   }

@@ -474,11 +474,16 @@ void QXFaceGenManager::ApplyHeadPartTexture(NiNode* node, VLTHeadPart* headPart,
       // (c)
       ApplyNormalMap(property, material, set);
     }
-    // The face tint from the NPC's tint layers.
+    // The face tint from the NPC's tint layers; the default one while the
+    // data handler tests every model.
     NiPointer<NiTexture> tint;
-    std::vector<NPCTintEntry> layers;
-    npc->BuildTintLayers(layers);
-    if (!BuildFaceTintTexture(layers, tint)) tint = QXShaderManager::GetDefaultTexture("QXShader_DefFacegenEGTMap");
+    const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    if (handler == nullptr || !handler->IsTestingModels()) {
+      std::vector<NPCTintEntry> layers;
+      npc->BuildTintLayers(layers);
+      if (!BuildFaceTintTexture(layers, tint)) tint = nullptr;
+    }
+    if (tint == nullptr) tint = QXShaderManager::GetDefaultTexture("QXShader_DefFacegenEGTMap");
     face->m_spTintTexture = tint;
     QXString tintPath;
     npc->GetFaceTintPath(tintPath);

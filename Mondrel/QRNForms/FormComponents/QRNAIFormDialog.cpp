@@ -9,6 +9,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -46,10 +47,30 @@ struct PackageColumn {
   int m_width;
 };
 constexpr PackageColumn kPackageColumns[] = {
-    {"EditorID", 100}, {"ID", 4},        {"类型", 50},       {"周期", 75},       {"月份", 65},       {"日期", 40},
+    {"EditorID", 100}, {"ID", 0},        {"类型", 50},       {"周期", 75},       {"月份", 65},       {"日期", 40},
     {"时间", 40},      {"持续时间", 50}, {"目标数据", 200}, {"地点数据", 200}, {"状态数据", 200},
 };
 constexpr int kPackageColumnCount = int(std::size(kPackageColumns));
+
+// The columns' widths while the editor runs: the defaults, then what the
+// last closed dialog left. A width of 0 shows as 4.
+int* PackageColumnWidths() {
+  static int widths[kPackageColumnCount] = {};
+  static bool filled = false;
+  if (!filled) {
+    for (int column = 0; column < kPackageColumnCount; ++column) widths[column] = kPackageColumns[column].m_width;
+    filled = true;
+  }
+  return widths;
+}
+
+void StorePackageColumnWidths(HWND list) {
+  if (list == nullptr || ListViewGetColumnCount(list) != kPackageColumnCount) return;
+  int* widths = PackageColumnWidths();
+  for (int column = 0; column < kPackageColumnCount; ++column) {
+    widths[column] = int(SendMessageA(list, LVM_GETCOLUMNWIDTH, WPARAM(column), 0));
+  }
+}
 
 // The attribute combos and the actor value whose named values they list.
 struct AttributeCombo {
@@ -257,8 +278,9 @@ void QRNAIFormDialog::FillPackageList(const QRNAIForm* component, HWND list) {
   if (ListViewGetColumnCount(list) == 0) {
     SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
                  LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP);
+    const int* widths = PackageColumnWidths();
     for (int column = 0; column < kPackageColumnCount; ++column) {
-      ListViewInsertColumn(list, column, kPackageColumns[column].m_title, kPackageColumns[column].m_width,
+      ListViewInsertColumn(list, column, kPackageColumns[column].m_title, widths[column] == 0 ? 4 : widths[column],
                            LVCFMT_CENTER);
     }
   }
@@ -315,6 +337,7 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
       return TRUE;
     }
     case WM_DESTROY:
+      StorePackageColumnWidths(GetDlgItem(dialog, kPackageList));
       delete Copy(dialog);
       QRNDialog::DestroyExtraList(dialog);
       return FALSE;
@@ -354,8 +377,22 @@ INT_PTR CALLBACK QRNAIFormDialog::AIDialogProc(HWND dialog, UINT message, WPARAM
       EditSelectedPackage(dialog);
       return TRUE;
     }
+    // The framework's form-list handlers colour the rows and give their tips.
+    if (header->code == NM_CUSTOMDRAW) {
+      SetWindowLongPtrA(dialog, DWLP_MSGRESULT,
+                        QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam)));
+      return TRUE;
+    }
+    if (header->code == LVN_GETINFOTIPA) {
+      QRNDialog::HandleFormListInfoTip(reinterpret_cast<NMLVGETINFOTIPA*>(lParam));
+      return TRUE;
+    }
     if (header->code != LVN_KEYDOWN) return FALSE;
     switch (reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey) {
+      case VK_F5:
+        if ((GetKeyState(VK_CONTROL) & 0x8000) == 0) return FALSE;
+        ExportListViewToTextFile(header->hwndFrom);
+        return TRUE;
       case VK_INSERT:
         AddNewPackage(dialog, *copy);
         return TRUE;

@@ -439,6 +439,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QRNModelDB::Init();
   QXhkbHkxDB::Initialize();
   QXFaceGenDB::Init();
+  QXFaceGenDB::SetStallWarning(false);
   // The face animation's keyframe pools and the FaceGen extra data names.
   QXFaceGenStaticData::Create();
   ApplyEditorPhysicsSettings();

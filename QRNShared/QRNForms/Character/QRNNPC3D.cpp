@@ -257,8 +257,15 @@ bool QRNNPC::InitWornObject(QRNObjectREFR*, BipedAnim* biped, InventoryEntry* en
 }
 
 bool QRNNPC::AttachFaceGenHead(QRNObjectREFR* reference, NiAVObject* root) {
-  // The race builds the head from the NPC's face; it joins the skeleton's root
-  // and its skin binds to the skeleton's bones ("NPC Head [Head]" and the rest).
+  // A head this NPC built before and that no 3D holds now is attached again;
+  // otherwise the race builds the head from the NPC's face. It joins the
+  // skeleton's root and its skin binds to the skeleton's bones ("NPC Head
+  // [Head]" and the rest).
+  NiPointer<NiNode> cached(FindCachedHead(this));
+  if (cached != nullptr && cached->GetParent() == nullptr && NiDynamicCast<NiNode>(root) != nullptr) {
+    AttachHead(reference, cached, root);
+    if (cached->GetParent() != nullptr) return true;
+  }
   auto* race = dynamic_cast<QRNRace*>(GetRace());
   NiPointer<NiNode> head;
   if (NiDynamicCast<NiNode>(root) == nullptr || race == nullptr || !race->BuildFaceGenHead(head, this, true, false) ||

@@ -5,12 +5,18 @@
 
 #include <cmath>
 #include <filesystem>
+#include <atomic>
+#include <chrono>
 #include <limits>
+#include <string>
+#include <thread>
 
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FaceGen/QXResourceFaceGenBinaryFile.h"
+#include "QXResource/QXResourceEntryDB.h"
 #include "QXResource/QXResourceSystem.h"
+#include "Platform/Win32/Win32.h"
 #include "tests/QXMain/GeometryTestSupport.h"
 #include "tests/QXResource/ResourceTestSupport.h"
 #include "tools/FaceGen/FaceGenFileWriter.h"
@@ -455,13 +461,14 @@ TEST_F(FaceGenCacheTest, QueuedTriFilesLoadThroughTheQueuesAndReportFailuresOnly
     const std::string good = warnings ? "Good1" : "Good0";
     const std::string missing = warnings ? "Missing1" : "Missing0";
     m_folder.Write("meshes/actors/" + good + ".tri", FaceGenFileWriter::WriteTri(StillMesh(4)));
-    QRNModel goodPart, missingPart, emptyPart;
+    QRNModel goodPart, missingPart, emptyPart, plainPart;
     goodPart.SetModelPath(("Actors\\" + good + ".nif").c_str());  // the extension becomes .tri
     missingPart.SetModelPath(("Actors\\" + missing + ".tri").c_str());
+    plainPart.SetModelPath("Actors\\NoExtension");  // names no TRI file: not queued
     NiPointer<TRI::QueuedHandles> collection(new TRI::QueuedHandles(2, nullptr));
     EXPECT_FALSE(collection->GetWarnings());
     collection->SetWarnings(warnings);
-    for (const QRNModel* part : {&goodPart, &missingPart, &emptyPart, static_cast<QRNModel*>(nullptr)}) {
+    for (const QRNModel* part : {&goodPart, &missingPart, &emptyPart, &plainPart, static_cast<QRNModel*>(nullptr)}) {
       collection->QueueTRI(part, {});
     }
     EXPECT_EQ(collection->GetRequestCount(), 2u);
@@ -470,6 +477,8 @@ TEST_F(FaceGenCacheTest, QueuedTriFilesLoadThroughTheQueuesAndReportFailuresOnly
     TRI::GetDatabase()->ProcessQueues(nullptr);
     EXPECT_EQ(collection->GetFileState(), QueuedFile::kFileComplete);
     EXPECT_EQ(m_warnings->Count("Could not load TRI meshes\\Actors\\" + missing + ".tri"), warnings ? 1 : 0);
+    EXPECT_EQ(m_warnings->Count("Could not queue TRI file Actors\\NoExtension"), warnings ? 1 : 0);
+    EXPECT_FALSE(TRI::HasFile("Actors\\NoExtension.tri"));
     // The queued file is now known and served without reading it again.
     EXPECT_TRUE(TRI::HasFile(("Actors\\" + good + ".tri").c_str()));
     TRI::TriData* data = nullptr;
@@ -478,7 +487,45 @@ TEST_F(FaceGenCacheTest, QueuedTriFilesLoadThroughTheQueuesAndReportFailuresOnly
     EXPECT_EQ(data->GetArrays().m_diffMorphs.GetSize(), 1u);
     data->DecRef();
   }
-  EXPECT_EQ(m_warnings->Count("Could not"), 1);
+  EXPECT_EQ(m_warnings->Count("Could not"), 2);
+}
+
+TEST_F(FaceGenCacheTest, ADemandWhileTheWorkerIsBusyWarnsOfTheStallUnlessTheSwitchIsOffAndWaits) {
+  m_folder.Write("meshes/actors/a.tri", FaceGenFileWriter::WriteTri(StillMesh(4)));
+  m_folder.Write("meshes/actors/b.tri", FaceGenFileWriter::WriteTri(StillMesh(4)));
+  // A worker that serves the TRI queues, as the I/O manager does.
+  std::atomic<bool> stop{false};
+  std::atomic<uint32_t> worker{0};
+  std::thread thread([&] {
+    worker = GetCurrentThreadId();
+    while (!stop) {
+      TRI::GetDatabase()->ProcessQueues(nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  while (worker == 0) std::this_thread::yield();
+  QXResource::SetIOThread(worker);
+  QXResource::SetIOManagerActive(true);
+  const bool saved = QXFaceGenDB::GetStallWarning();
+  struct Case {
+    bool warn;
+    const char* path;
+  } cases[] = {{true, "Actors\\A.tri"}, {false, "Actors\\B.tri"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    QXFaceGenDB::SetStallWarning(c.warn);
+    TRI::TriData* data = nullptr;
+    EXPECT_EQ(TRI::Demand(c.path, data, {}), 0);
+    ASSERT_NE(data, nullptr);
+    data->DecRef();
+    EXPECT_EQ(m_warnings->Count(std::string(c.path) + " Demanded and busy while IOManager active. Stall hazard."),
+              c.warn ? 1 : 0);
+  }
+  QXFaceGenDB::SetStallWarning(saved);
+  QXResource::SetIOManagerActive(false);
+  QXResource::SetIOThread(0);
+  stop = true;
+  thread.join();
 }
 
 }  // namespace

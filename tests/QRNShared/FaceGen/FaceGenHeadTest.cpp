@@ -73,6 +73,23 @@ TEST_F(FaceGenHeadTest, TheRaceBuildsTheHeadFromItsPartsMorphedAndTinted) {
   EXPECT_EQ(m_warnings->Count("Could not find bone \"NPC Head [Head]\" for the head node."), 1);
 }
 
+TEST_F(FaceGenHeadTest, WhileTheModelTestRunsTheFaceTakesTheDefaultTint) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  ASSERT_NE(handler, nullptr);
+  handler->SetTestingModels(true);
+  const bool built = m_race->BuildFaceGenHead(m_head, m_npc, true, false);
+  handler->SetTestingModels(false);
+  ASSERT_TRUE(built);
+  NiGeometry* geometry = HeadPartGeometry();
+  ASSERT_NE(geometry, nullptr);
+  auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
+  ASSERT_NE(property, nullptr);
+  auto* face = dynamic_cast<QXLightingShaderMaterialFace*>(property->GetLightingMaterial());
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(static_cast<NiTexture*>(face->m_spTintTexture),
+            static_cast<NiTexture*>(QXShaderManager::GetDefaultTexture("QXShader_DefFacegenEGTMap")));
+}
+
 TEST_F(FaceGenHeadTest, MissingRaceMorphsUnskinnedPartsAndOtherRacesAreHandled) {
   // Another race's name is not in the race-morph TRI: reported, the part copied unmorphed.
   m_race->SetEditorID("OtherRace");

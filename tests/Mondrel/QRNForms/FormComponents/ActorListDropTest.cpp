@@ -201,4 +201,32 @@ TEST_F(ActorListDropTest, RightClickShowsThePackageMenuAndItsDeleteRemovesTheSel
   if (IsWindow(dialog)) DestroyWindow(dialog);
 }
 
+TEST_F(ActorListDropTest, ThePackageColumnsKeepTheirWidthsWhileTheEditorRunsAndTheRowsDrawAsFormRows) {
+  m_npc.AI().AddPackage(&m_patrol);
+  HWND dialog = OpenAIDialog(64363, m_npc.AI());
+  ASSERT_NE(dialog, nullptr);
+  HWND list = GetDlgItem(dialog, kPackageList);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 100);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 1, 0), 4);  // "ID", 0 by default
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 8, 0), 200);
+  // The rows are drawn by the form lists' custom draw.
+  NMLVCUSTOMDRAW draw{};
+  draw.nmcd.hdr.hwndFrom = list;
+  draw.nmcd.hdr.idFrom = kPackageList;
+  draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+  draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+  SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 0);
+  SendMessageA(dialog, WM_NOTIFY, kPackageList, LPARAM(&draw));
+  EXPECT_EQ(GetWindowLongPtrA(dialog, DWLP_MSGRESULT), LONG_PTR(CDRF_NOTIFYITEMDRAW));
+  // A width the user gave is there the next time the list opens.
+  SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, 150);
+  DestroyWindow(dialog);
+  dialog = OpenAIDialog(64364, m_npc.AI());
+  ASSERT_NE(dialog, nullptr);
+  list = GetDlgItem(dialog, kPackageList);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 150);
+  SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, 100);  // as the next test expects it
+  DestroyWindow(dialog);
+}
+
 }  // namespace

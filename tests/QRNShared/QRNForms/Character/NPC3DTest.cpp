@@ -337,6 +337,37 @@ TEST_F(NPC3DTest, AttachingAHeadNeedsTheHeadBoneAndEmbeddedWeaponsTheirNodes) {
   npc.SetEditorID("");
 }
 
+// A 3D load reads the head cache first: a cached head that no 3D holds is
+// attached again; one held by another 3D, or none, leaves it to the race
+// (none here, so nothing is built).
+TEST_F(NPC3DTest, TheCachedHeadIsAttachedAgainBeforeTheRaceBuildsOne) {
+  QRNNPC npc;
+  QRNObjectREFR reference;
+  reference.SetBaseObject(&npc);
+  auto skeleton = [] {
+    NiPointer<NiNode> root = new NiNode();
+    NiPointer<NiNode> bone = new NiNode();
+    bone->SetName("NPC Head [Head]");
+    root->AttachChild(bone);
+    return root;
+  };
+  NiPointer<NiNode> first = skeleton();
+  EXPECT_FALSE(npc.AttachFaceGenHead(&reference, first));  // no cached head, no race
+  NiPointer<NiNode> head = new NiNode();
+  npc.CacheHead(head);
+  EXPECT_TRUE(npc.AttachFaceGenHead(&reference, first));
+  EXPECT_EQ(head->GetParent(), first);
+  NiPointer<NiNode> second = skeleton();
+  EXPECT_FALSE(npc.AttachFaceGenHead(&reference, second));  // the head stays with the first 3D
+  EXPECT_EQ(head->GetParent(), first);
+  first->DetachChild(head);
+  EXPECT_TRUE(npc.AttachFaceGenHead(&reference, second));
+  EXPECT_EQ(head->GetParent(), second);
+  EXPECT_EQ(QRNNPC::FindCachedHead(&npc), head);
+  npc.DropCachedHead();
+  second->DetachChild(head);
+}
+
 // The head a FaceGen race builds for the player (form ID 7) is marked as the player's; others are not.
 TEST_F(NPC3DTest, ThePlayersFaceGenHeadIsMarkedAsThePlayers) {
   auto* race = new QRNRace();
