@@ -73,5 +73,8 @@ bool IsProcedureTreeLoadAtDepthLimit();
 // Passes over count item groups with everything they nest, without making
 // items and without recursion; reports the cut once per loaded tree.
 void SkipNestedProcedureTreeItems(QRNFile* file, uint32_t count);
+// Whether a tree read on this thread was cut since the last call with clear
+// set; a package's load asks it to keep a cut record as read.
+bool WasProcedureTreeLoadCut(bool clear);
 // Registers the five kinds; done once by RegisterAIProcedureTypes.
 void RegisterProcedureTreeItemTypes();

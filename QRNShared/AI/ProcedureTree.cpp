@@ -43,6 +43,7 @@ bool IsProcedureTreeItemChunk(uint32_t type) {
 // top item is read.
 thread_local uint32_t t_loadDepth = 0;
 thread_local bool t_cutReported = false;
+thread_local bool t_cutSinceAsked = false;
 
 class LoadDepthScope {
  public:
@@ -73,12 +74,20 @@ void SkipUnreadProcedureTreeChunks(QRNFile* file) {
 
 bool IsProcedureTreeLoadAtDepthLimit() { return t_loadDepth >= kMaxProcedureTreeDepth; }
 
+bool WasProcedureTreeLoadCut(bool clear) {
+  const bool cut = t_cutSinceAsked;
+  if (clear) t_cutSinceAsked = false;
+  return cut;
+}
+
 void SkipNestedProcedureTreeItems(QRNFile* file, uint32_t count) {
   if (file == nullptr || count == 0) return;
+  t_cutSinceAsked = true;
   if (!t_cutReported) {
     t_cutReported = true;
     ReportWarning(WarningCategory::MasterFile,
-                  "Package (%08X) in file '%s' nests its procedure tree deeper than %u levels: the items below are not loaded.",
+                  "Package (%08X) in file '%s' nests its procedure tree deeper than %u levels: the items below are not "
+                  "loaded, and the package is saved as it was read.",
                   file->GetFormID(), file->GetFileName(), kMaxProcedureTreeDepth);
   }
   // Each group opens with ANAM; a branch's PRCB adds its children to the

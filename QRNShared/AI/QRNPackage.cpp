@@ -119,6 +119,7 @@ void QRNPackage::InitFormData() {
 }
 
 void QRNPackage::FreeFormData() {
+  m_keptRecord.clear();
   m_location.reset();
   m_target.reset();
   m_data.reset();
@@ -383,6 +384,8 @@ bool QRNPackage::Load(QRNFile* file) {
   // Warning boxes stay closed while the record is read; one summary follows.
   IncrementMessageBoxSuppressCount();
   const uint32_t warningsBefore = GetWarningCount();
+  WasProcedureTreeLoadCut(true);
+  m_keptRecord.clear();
   ReadRecordHeader(file);
   const bool swapped = file->NeedsByteSwap();
   uint32_t code = file->GetChunkType();
@@ -472,6 +475,7 @@ bool QRNPackage::Load(QRNFile* file) {
     if (advance && !file->NextChunk()) break;
     code = file->GetChunkType();
   }
+  if (WasProcedureTreeLoadCut(true)) KeepRecordAsRead(file);
   DecrementMessageBoxSuppressCount();
   if (GetWarningCount() != warningsBefore) {
     const char* log = GetWarningLogFile(GetCurrentWarningCategory());
@@ -482,8 +486,28 @@ bool QRNPackage::Load(QRNFile* file) {
   return true;
 }
 
+void QRNPackage::KeepRecordAsRead(QRNFile* file) {
+  m_keptRecord.clear();
+  file->FirstChunk();
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    if (code == kEDID) continue;  // written from the editor ID
+    const uint8_t* data = file->GetChunkPointer();
+    const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
+    m_keptRecord.push_back({code, std::vector<uint8_t>(data, data + size)});
+  }
+}
+
 void QRNPackage::SaveData() {
   const bool swapped = IsByteSwappedSave();
+  // A cut record goes back as read; its bytes are in the file's own order.
+  if (!m_keptRecord.empty() && !swapped) {
+    BeginRecord();
+    for (const KeptChunk& chunk : m_keptRecord) {
+      AddChunk(chunk.m_signature, chunk.m_bytes.data(), uint32_t(chunk.m_bytes.size()));
+    }
+    EndRecord();
+    return;
+  }
   BeginRecord();
   uint8_t record[12];
   QRNRecordBuffer::PutUInt32(record, m_packageFlags & ~kFlagTransient, swapped);
@@ -631,6 +655,15 @@ void QRNPackage::RemoveReferencedFormUsers() {
 void QRNPackage::CopyForm(QRNForm* source) {
   auto* other = dynamic_cast<QRNPackage*>(source);
   if (other == nullptr || other == this) return;
+  // An edit replaces a record kept as read: from then on the package saves
+  // what it holds, without the items its load passed over.
+  if (!m_keptRecord.empty() && IsDifferentForm(other)) {
+    ReportWarning(WarningCategory::MasterFile,
+                  "Package '%s' (%08X) was changed: the procedure tree items nested deeper than %u levels, which "
+                  "were not loaded, are not saved.",
+                  GetFormEditorID(), GetFormID(), kMaxProcedureTreeDepth);
+    m_keptRecord.clear();
+  }
   CopyComponents(other);
   QRNCustomPackageData* ownData = GetCustomData();
   const bool propagate = !IsTemporary() && m_type == kTypeTemplate && ownData != nullptr &&
@@ -689,6 +722,9 @@ void QRNPackage::CopyForm(QRNForm* source) {
     GetCustomData()->SetVersion(uint16_t(GetCustomData()->GetVersion() + 1));
     UpdatePackagesFromTemplate(this);
   }
+  // A duplicate of a package kept as read keeps its record too; a dialog's
+  // working copy (temporary) does not: its OK compares it with the package.
+  if (!IsTemporary() && m_keptRecord.empty() && !other->m_keptRecord.empty()) m_keptRecord = other->m_keptRecord;
 }
 
 bool QRNPackage::IsDifferentForm(QRNForm* form) {

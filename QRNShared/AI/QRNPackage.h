@@ -217,6 +217,11 @@ class QRNPackage : public QRNForm, public IPackageOwner {
   // IDLB and IDLN: idle sub-records the collection does not read, kept as
   // read and written after the collection's own.
   std::vector<KeptChunk> m_idleChunks;
+  // A record whose procedure tree was cut on load: every sub-record but the
+  // editor ID as read, written back in place of the form's own (only while
+  // no edit changed the package).
+  std::vector<KeptChunk> m_keptRecord;
+  void KeepRecordAsRead(QRNFile* file);
   static inline DialogFunctions s_dialogFunctions;
   static inline ScriptsDifferFunction s_scriptsDiffer = nullptr;
   NiPointer<NiRefObject> m_panelHolder;

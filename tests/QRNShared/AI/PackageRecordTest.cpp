@@ -786,12 +786,27 @@ TEST(PackageDeepTree, APluginWithATreeNestedPastTheBoundLoadsWarnsOnceAndKeepsTh
   EXPECT_EQ(depth, kMaxProcedureTreeDepth);
   EXPECT_STREQ(custom->GetDescriptions()->GetName(0), "Sit");
   EXPECT_EQ(package->GetEventAction(0).GetTopic().m_value, 0x4F4C4548u);
-  // The kept tree saves, copies and compares like any other.
-  const std::string saved = world_record_test::SavedSubRecords(*package, false);
-  EXPECT_NE(saved.find(names), std::string::npos);
+  // The record saves back as it was read, the whole tree with it, also after
+  // the dialog's working copy comes back unchanged. (Compared as truths: the
+  // strings are a megabyte long.)
+  const auto tail = [&](QRNPackage& form) {
+    const std::string saved = world_record_test::SavedSubRecords(form, false);
+    return saved.size() >= body.size() ? saved.substr(saved.size() - body.size()) : saved;
+  };
+  EXPECT_TRUE(tail(*package) == body);
   auto copy = LoaderPackage();
+  copy->MakeTemporary();
   copy->CopyForm(package);
   ASSERT_NE(copy->GetCustomData(), nullptr);
   ASSERT_NE(copy->GetCustomData()->GetOwnTree(), nullptr);
   EXPECT_FALSE(copy->GetCustomData()->GetOwnTree()->IsDifferent(custom->GetOwnTree()));
+  package->CopyForm(copy.get());  // OK without a change: still saved as read
+  EXPECT_TRUE(tail(*package) == body);
+  // A change is saved, with a warning that the items past the bound go.
+  copy->SetPackageFlags(copy->GetPackageFlags() ^ 0x4);
+  package->CopyForm(copy.get());
+  EXPECT_EQ(capture.Count("was changed: the procedure tree items nested deeper than 256 levels",
+                          int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_LT(world_record_test::SavedSubRecords(*package, false).size(), body.size());
 }
