@@ -315,6 +315,16 @@ void hkpRigidBody::activate() {
   m_body->activate(true);
 }
 
+void hkpRigidBody::enableDeactivation(bool enable) {
+  if (enable) {
+    if (m_body->getActivationState() == DISABLE_DEACTIVATION) m_body->forceActivationState(ACTIVE_TAG);
+  } else {
+    m_body->forceActivationState(DISABLE_DEACTIVATION);
+  }
+}
+
+bool hkpRigidBody::isDeactivationEnabled() const { return m_body->getActivationState() != DISABLE_DEACTIVATION; }
+
 void hkpRigidBody::requestDeactivation() {
   if (m_body->getActivationState() == DISABLE_SIMULATION) return;
   m_body->forceActivationState(ISLAND_SLEEPING);

@@ -272,6 +272,10 @@ class hkpRigidBody : public hkpEntity {
   // Puts the body to sleep as the kit's deactivation does (velocities kept);
   // contacts or activate() wake it.
   void requestDeactivation();
+  // Whether the kit may put the body to sleep when it comes to rest; off,
+  // the body stays awake (until switched on again).
+  void enableDeactivation(bool enable);
+  bool isDeactivationEnabled() const;
   // The transform the simulation last reported for the body.
   hkTransform getMotionStateTransform() const { return getTransform(); }
 
