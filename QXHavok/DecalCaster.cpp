@@ -20,14 +20,6 @@ constexpr char kFile[] = "QXHavok\\DecalCaster.cpp";
 DecalCaster* g_small = nullptr;
 DecalCaster* g_large = nullptr;
 
-// The squared distance (kit units) from point to the box.
-float DistanceToBoxSquared(const hkVector4& point, const hkAabb& box) {
-  auto axis = [](float p, float low, float high) { return p < low ? low - p : (p > high ? p - high : 0.0f); };
-  const float x = axis(point.x, box.m_min.x, box.m_max.x), y = axis(point.y, box.m_min.y, box.m_max.y),
-              z = axis(point.z, box.m_min.z, box.m_max.z);
-  return x * x + y * y + z * z;
-}
-
 }  // namespace
 
 DecalCaster::DecalCaster(float radius) : m_radius(radius) {
@@ -36,6 +28,7 @@ DecalCaster::DecalCaster(float radius) : m_radius(radius) {
   NiPointer<phxSphereShape> sphere = new phxSphereShape(radius, true);
   m_filterInfo = (group << 16) | kProbeLayer;
   m_probe = new phxSimpleShapePhantom(sphere->GetKitShape());
+  m_probe->SetCollisionFilterInfo(m_filterInfo);
   if (filter != nullptr) filter->SetLayerCollidesWith(kProbeLayer, kConstructionMask);
 }
 
@@ -66,19 +59,14 @@ void DecalCaster::Cast(phxWorld* world, const NiPoint3& position, std::vector<co
   const hkVector4 centre = world->ToWorldPosition(position);
   hkTransform placed;
   placed.m_translation = centre;
+  world->LockForWrite();
   m_probe->SetTransform(placed);
+  world->UnlockWrite();
   bodies.clear();
+  // The bodies the probe sphere itself touches there, as the filter lets its info meet them.
   phxWorldLock lock(world, phxWorldLock::kRead);
-  const float radius = PhysicsGlue::ToPhysics(m_radius);
-  const hkpCollisionFilter* filter = kit->getCollisionFilter();
-  for (const hkpEntity* entity : kit->getEntities()) {
-    const auto* body = dynamic_cast<const hkpRigidBody*>(entity);
-    if (body == nullptr || body->getShape() == nullptr) continue;
-    if (filter != nullptr && !filter->isCollisionEnabled(m_filterInfo, body->getCollisionFilterInfo())) continue;
-    hkAabb box;
-    body->getShape()->getAabb(body->getTransform(), 0.0f, box);
-    if (DistanceToBoxSquared(centre, box) <= radius * radius) bodies.push_back(entity);
-  }
+  const hkpShape* sphere = m_probe->GetPhantom() != nullptr ? m_probe->GetPhantom()->getShape() : nullptr;
+  if (sphere != nullptr) kit->getPenetrations(*sphere, placed, m_filterInfo, bodies);
 }
 
 void DecalCaster::FindTargets(phxWorld* world, NiPoint3& position, NiPoint3& direction, std::vector<NiAVObject*>& targets) {

@@ -339,8 +339,19 @@ void phxBlendCollisionObject::RefreshInWorld() {
   if (body == nullptr || m_storedWorld == nullptr) return;
   const uint32_t layer = body->GetBody()->getCollisionFilterInfo() & 0x7F;
   if (layer != 8 && layer != 32 && layer != 33) return;
-  // A body held by no world joins the stored one; one in another world stays there.
-  if (body->GetBody()->getWorld() == nullptr && !m_storedWorld->ContainsObject(this)) m_storedWorld->AddObject(this);
+  // The body moves into the stored world, out of any other world it is in.
+  hkpWorld* current = body->GetBody()->getWorld();
+  if (current == m_storedWorld->GetWorld()) return;
+  if (current != nullptr) {
+    NiPointer<phxBlendCollisionObject> hold(this);
+    if (auto* other = reinterpret_cast<phxWorld*>(current->m_userData)) {
+      other->RemoveObject(this);
+    } else {
+      current->removeEntity(body->GetBody());
+    }
+    if (body->GetBody()->getWorld() != nullptr) return;
+  }
+  if (!m_storedWorld->ContainsObject(this)) m_storedWorld->AddObject(this);
 }
 
 void phxBlendCollisionObject::BeginBlendUpdate() {

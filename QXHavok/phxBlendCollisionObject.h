@@ -66,7 +66,8 @@ class phxBlendCollisionObject : public phxCollisionObject {
   void Blend();
   // Sets body's (or the linked body's) motion type and the gains for it.
   void SetMotion(hkpMotionType type, NiObject* body, bool activate);
-  // Puts the body into the stored world when its layer is a blended one.
+  // Moves the body into the stored world, out of any other it is in, when
+  // its layer is a blended one (8, 32 or 33).
   void RefreshInWorld();
   void BeginBlendUpdate();
   void EndBlendUpdate();

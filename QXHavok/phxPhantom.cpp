@@ -37,3 +37,10 @@ hkpWorld* phxPhantom::GetKitWorld() const {
   hkpSimpleShapePhantom* phantom = GetPhantom();
   return phantom != nullptr ? phantom->getWorld() : nullptr;
 }
+
+bool phxPhantom::RemoveFromWorld() {
+  phxWorld* world = GetWorldOrPending();
+  if (world == nullptr) return false;
+  world->RemovePhantom(this);
+  return true;
+}

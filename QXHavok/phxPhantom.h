@@ -24,6 +24,9 @@ class phxPhantom : public phxWorldObject {
   uint8_t GetPendingFlags() const { return m_pendingFlags; }
   // The world the phantom is in or waits to enter, or null.
   phxWorld* GetWorldOrPending() const { return m_world != nullptr ? m_world : m_pendingWorld; }
+  // Out of the world it is in or waits to enter (that world's phantom
+  // removal, which batches while the world collects removals); whether there was one.
+  bool RemoveFromWorld() override;
   // The kit's phantom behind the wrapper (null when it has none).
   virtual hkpSimpleShapePhantom* GetPhantom() const { return nullptr; }
   // The collision filter word the phantom is on (its layer in the low bits).

@@ -521,6 +521,8 @@ void phxRagdollController::MakeBodyDynamic(hkpRigidBody* body) {
   body->setMotionType(hkpMotionType::MOTION_DYNAMIC);
   body->activate();
   body->setQualityType(hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING);
+  // A driven ragdoll bone must not fall asleep between its pose targets.
+  body->enableDeactivation(false);
 }
 
 void phxRagdollController::MakeBodyKeyframed(hkpRigidBody* body) {

@@ -18,6 +18,10 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxConstraint.h"
+#include "QXHavok/phxConstraintChain.h"
+#include "Platform/Havok/hkpAction.h"
+#include "Platform/Havok/hkpListShape.h"
+#include "Platform/Havok/hkpConstraintChainInstance.h"
 
 const NiRTTI phxRigidBody::ms_RTTI("phxRigidBody", &phxEntity::ms_RTTI);
 
@@ -40,9 +44,45 @@ phxRigidBody::~phxRigidBody() {
 
 NiObject* phxRigidBody::CreateObject() { return new phxRigidBody(); }
 
+namespace {
+bool phxIsKeyframedOrFixed(hkpMotionType type) {
+  return type == hkpMotionType::MOTION_KEYFRAMED || type == hkpMotionType::MOTION_FIXED;
+}
+}  // namespace
+
+bool phxRigidBody::IsHeldByConstraintChain() const {
+  if (m_body == nullptr) return false;
+  if (const hkpWorld* world = m_body->getWorld()) {
+    std::vector<hkpEntity*> entities;
+    for (const hkpAction* action : world->getActions()) {
+      if (action == nullptr || action->m_userData != phxConstraintChain::kChainActionMarker) continue;
+      entities.clear();
+      action->getEntities(entities);
+      if (std::find(entities.begin(), entities.end(), m_body.get()) != entities.end()) return true;
+    }
+  }
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) {
+    auto* chain = NiDynamicCast<phxConstraintChain>(static_cast<phxSerializable*>(linked));
+    const hkpConstraintChainInstance* instance = chain != nullptr ? chain->GetChainInstance() : nullptr;
+    if (instance != nullptr && instance->getChainAction() != nullptr &&
+        instance->getChainAction()->m_userData == phxConstraintChain::kChainActionMarker)
+      return true;
+  }
+  return false;
+}
+
 bool phxRigidBody::SetMotionType(hkpMotionType type) {
   if (m_body == nullptr || m_body->getMotionType() == type) return false;
+  const hkpMotionType current = m_body->getMotionType();
+  // A body without mass cannot be simulated, and a chain's fixed link stays fixed.
+  if (phxIsKeyframedOrFixed(current) && IsDynamicMotionType(int32_t(type)) && GetMass() == 0.0f) return false;
+  if (current == hkpMotionType::MOTION_FIXED && type == hkpMotionType::MOTION_KEYFRAMED && IsHeldByConstraintChain())
+    return false;
+  hkpWorld* kit = m_body->getWorld();
+  auto* world = kit != nullptr ? reinterpret_cast<phxWorld*>(kit->m_userData) : nullptr;
+  if (world != nullptr) world->LockForWrite();
   m_body->setMotionType(type);
+  if (world != nullptr) world->UnlockWrite();
   return true;
 }
 
@@ -359,6 +399,14 @@ void phxRigidBody::LoadBinary(NiStream& stream) {
 
 void phxRigidBody::LinkObject(NiStream& stream) {
   phxWorldObject::LinkObject(stream);
+  // Files before version 83 gave a dynamic list body the mass of each of its children.
+  if (stream.GetEngineVersion() < 83 && m_body != nullptr && IsDynamicMotionType(int32_t(m_body->getMotionType()))) {
+    const hkpShape* shape = m_body->getShape();
+    if (shape != nullptr && shape->getType() == hkpShape::kList) {
+      const int32_t children = static_cast<const hkpListShape*>(shape)->getNumChildShapes();
+      if (children > 0) m_body->setMass(m_body->getMass() / float(children));
+    }
+  }
   for (uint32_t i = 0; i < m_linkedCount; ++i) AddLinked(stream.GetObjectFromLinkID());
   m_linkedCount = 0;
 }

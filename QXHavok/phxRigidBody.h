@@ -91,8 +91,12 @@ class phxRigidBody : public phxEntity {
   static constexpr uint32_t kScaledBit = 0x2000;
 
   // Sets the motion type through the kit, under the body's world's write
-  // lock; false without a kit body or when it already has the type.
+  // lock; false without a kit body or when it already has the type. Refused
+  // (false): a keyframed or fixed body without mass made dynamic, and a
+  // fixed body a constraint chain holds made keyframed.
   bool SetMotionType(hkpMotionType type);
+  // Whether a constraint chain's kit action works on the body.
+  bool IsHeldByConstraintChain() const;
   // The kit body's motion type; fixed without a kit body.
   hkpMotionType GetMotionType() const {
     return m_body != nullptr ? m_body->getMotionType() : hkpMotionType::MOTION_FIXED;

@@ -49,6 +49,7 @@ bool phxWorldM::UpdateBroadphaseCentre(const hkVector4& centre) {
 
 void phxWorldM::GetViewerStrings(NiViewerStringsArray* strings) const {
   if (strings == nullptr) return;
+  phxWorld::GetViewerStrings(strings);
   strings->push_back("phxWorldM");
   NiPoint3 total, border;
   ConvertPhysicsToWorldUnits(total, m_worldTotalSize);

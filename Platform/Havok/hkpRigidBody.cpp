@@ -179,6 +179,16 @@ hkpRigidBody::~hkpRigidBody() {
   if (hkpWorld* world = getWorld()) world->removeEntity(this);
 }
 
+void hkpRigidBody::setMass(float mass) {
+  m_mass = mass;
+  if (!hkpRigidBodyMoves(m_motionType)) return;
+  btVector3 inertia(0, 0, 0);
+  const float moving = m_mass > 0.0f ? m_mass : 0.0f;
+  if (moving > 0.0f && m_body->getCollisionShape() != nullptr) m_body->getCollisionShape()->calculateLocalInertia(moving, inertia);
+  m_body->setMassProps(moving, inertia);
+  m_body->updateInertiaTensor();
+}
+
 void hkpRigidBody::ApplyMotionType() {
   int flags = m_body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (m_motionType == hkpMotionType::MOTION_KEYFRAMED || m_motionType == hkpMotionType::MOTION_CHARACTER) {
@@ -304,6 +314,16 @@ void hkpRigidBody::activate() {
   if (m_motionType == hkpMotionType::MOTION_KEYFRAMED) m_body->setActivationState(DISABLE_DEACTIVATION);
   m_body->activate(true);
 }
+
+void hkpRigidBody::enableDeactivation(bool enable) {
+  if (enable) {
+    if (m_body->getActivationState() == DISABLE_DEACTIVATION) m_body->forceActivationState(ACTIVE_TAG);
+  } else {
+    m_body->forceActivationState(DISABLE_DEACTIVATION);
+  }
+}
+
+bool hkpRigidBody::isDeactivationEnabled() const { return m_body->getActivationState() != DISABLE_DEACTIVATION; }
 
 void hkpRigidBody::requestDeactivation() {
   if (m_body->getActivationState() == DISABLE_SIMULATION) return;

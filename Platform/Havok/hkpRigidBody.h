@@ -272,6 +272,10 @@ class hkpRigidBody : public hkpEntity {
   // Puts the body to sleep as the kit's deactivation does (velocities kept);
   // contacts or activate() wake it.
   void requestDeactivation();
+  // Whether the kit may put the body to sleep when it comes to rest; off,
+  // the body stays awake (until switched on again).
+  void enableDeactivation(bool enable);
+  bool isDeactivationEnabled() const;
   // The transform the simulation last reported for the body.
   hkTransform getMotionStateTransform() const { return getTransform(); }
 
@@ -283,6 +287,9 @@ class hkpRigidBody : public hkpEntity {
   void setAngularVelocity(const hkVector4& velocity);
   // The mass (kilograms; a body that does not move counts none in the simulation).
   float getMass() const { return m_mass; }
+  // A new mass (kept aside while the body does not move); a moving body's
+  // inertia follows it.
+  void setMass(float mass);
   // Adds impulse (the kit's units) to the angular motion; fixed and keyframed bodies ignore it.
   void applyAngularImpulse(const hkVector4& impulse);
   // Gives the body another shape (null is ignored); only outside a world,

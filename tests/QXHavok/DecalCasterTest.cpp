@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
@@ -92,5 +96,27 @@ TEST_F(DecalCasterTest, ARayOntoAFloorMovesThePointThereAndListsWhatTheProbeReac
   EXPECT_EQ(up, NiPoint3(0, 0, 1));
   EXPECT_TRUE(none.empty());
   for (NiNode* node : {static_cast<NiNode*>(floor), static_cast<NiNode*>(near), static_cast<NiNode*>(far), static_cast<NiNode*>(actor)})
+    world->RemoveObject(static_cast<phxCollisionObject*>(node->GetCollisionObject()));
+}
+
+TEST_F(DecalCasterTest, TheProbeListsWhatItsSphereTouchesNotWhatABoxAroundABodyReaches) {
+  NiPointer<phxWorld> world = new phxWorld(hkpWorldCinfo());
+  // A long bar turned 45 degrees: its box comes within 253 units of the
+  // origin, the bar itself stays 1250 away. A crate 200 away is reached.
+  NiNodePtr bar = FixedBox(world, NiPoint3(900, 900, 0), NiPoint3(20, 1000, 20), 1);
+  auto* barBody = static_cast<phxCollisionObject*>(bar->GetCollisionObject())->GetRigidBody()->GetBody();
+  const float quarter[4] = {0.0f, 0.0f, std::sin(float(M_PI) / 8.0f), std::cos(float(M_PI) / 8.0f)};
+  barBody->setPositionAndRotation(barBody->getPosition(), quarter);
+  NiNodePtr crate = FixedBox(world, NiPoint3(200, 0, 0), NiPoint3(20, 20, 20), 1);
+  DecalCaster* caster = DecalCaster::Get(256.0f, true);
+  ASSERT_NE(caster, nullptr);
+  DecalCaster::SetMode(0);
+  std::vector<const hkpEntity*> bodies;
+  caster->Cast(world, NiPoint3(0, 0, 0), bodies);
+  const auto* crateBody = static_cast<phxCollisionObject*>(crate->GetCollisionObject())->GetRigidBody()->GetBody();
+  EXPECT_NE(std::find(bodies.begin(), bodies.end(), crateBody), bodies.end());
+  EXPECT_EQ(std::find(bodies.begin(), bodies.end(), barBody), bodies.end());
+  EXPECT_EQ(caster->GetProbe()->GetCollisionFilterInfo(), caster->GetFilterInfo());
+  for (NiNode* node : {static_cast<NiNode*>(bar), static_cast<NiNode*>(crate)})
     world->RemoveObject(static_cast<phxCollisionObject*>(node->GetCollisionObject()));
 }

@@ -265,3 +265,28 @@ TEST(phxBlendCollisionObject, InAWorldAKeyedBodyFollowsItsNodeAndADynamicOneMove
   EXPECT_NEAR(leader.node->GetWorldTransform().m_Translate.z,
               falling->GetBody()->getPosition().z * PhysicsGlue::kGameUnitsPerMetre, 0.05f);
 }
+
+TEST(phxBlendCollisionObject, RefreshingMovesABipedLayerBodyIntoTheStoredWorldOutOfAnotherOne) {
+  phxWorld::InitPhysics();
+  struct Case {
+    uint32_t layer;
+    bool moves;
+  };
+  for (const Case& test : {Case{8, true}, Case{32, true}, Case{33, true}, Case{4, false}}) {
+    SCOPED_TRACE(test.layer);
+    phxWorldPtr first = new phxWorld(hkpWorldCinfo());
+    phxWorldPtr stored = new phxWorld(hkpWorldCinfo());
+    NiPointer<phxRigidBody> body = Body(hkpMotionType::MOTION_DYNAMIC, {0.0f, 0.0f, 0.0f, 0.0f}, test.layer);
+    Blended blended(body, NiPoint3(0.0f, 0.0f, 0.0f));
+    first->AddObject(blended.blend);
+    ASSERT_EQ(body->GetBody()->getWorld(), first->GetWorld());
+    blended.blend->SetStoredWorld(stored);
+    blended.blend->RefreshInWorld();
+    EXPECT_EQ(body->GetBody()->getWorld(), test.moves ? stored->GetWorld() : first->GetWorld());
+    EXPECT_EQ(first->ContainsObject(blended.blend), !test.moves);
+    EXPECT_EQ(stored->ContainsObject(blended.blend), test.moves);
+    first->RemoveObject(blended.blend);
+    stored->RemoveObject(blended.blend);
+    blended.blend->SetStoredWorld(nullptr);
+  }
+}

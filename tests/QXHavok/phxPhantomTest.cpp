@@ -15,6 +15,7 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxWorld.h"
+#include "QXHavok/phxWorldM.h"
 
 namespace {
 
@@ -212,4 +213,40 @@ TEST(phxPhantom, PhantomsInABatchWaitForItsEndAndOneRemovedWhileWaitingNeverGoes
   world = nullptr;
   EXPECT_EQ(kept->GetWorldOrPending(), nullptr);
   EXPECT_EQ(kept->GetPendingFlags(), 0u);
+}
+
+TEST(phxPhantom, RemoveFromWorldTakesItOutOfItsWorldOrOutOfAWaitingAdd) {
+  phxWorldPtr world = MakeWorld();
+  NiPointer<phxBoxShape> shape = new phxBoxShape(NiPoint3(64.0f, 64.0f, 64.0f));
+  phxSimpleShapePhantomPtr phantom = new phxSimpleShapePhantom(shape->GetShape());
+  EXPECT_FALSE(phantom->RemoveFromWorld());
+  world->AddPhantom(phantom);
+  ASSERT_EQ(phantom->GetWorld(), world);
+  EXPECT_TRUE(phantom->RemoveFromWorld());
+  EXPECT_EQ(phantom->GetWorld(), nullptr);
+  EXPECT_EQ(phantom->GetPhantom()->getWorld(), nullptr);
+  EXPECT_EQ(world->GetPhantomCount(), 0u);
+  // Waiting in an open batch, it never goes in.
+  world->BeginAddBatch();
+  world->AddPhantom(phantom);
+  EXPECT_EQ(phantom->GetWorldOrPending(), world);
+  EXPECT_TRUE(phantom->RemoveFromWorld());
+  world->EndAddBatch();
+  EXPECT_EQ(phantom->GetWorld(), nullptr);
+  EXPECT_EQ(world->GetPhantomCount(), 0u);
+}
+
+TEST(phxPhantom, TheExteriorWorldsDebugTextStartsWithTheWorldsOwnLines) {
+  phxWorldMPtr world = new phxWorldM(hkpWorldCinfo(), {100.0f, 100.0f, 100.0f, 0.0f}, {10.0f, 10.0f, 10.0f, 0.0f});
+  NiViewerStringsArray strings;
+  world->GetViewerStrings(&strings);
+  ASSERT_GE(strings.size(), 4u);
+  EXPECT_EQ(strings[0], "phxWorld");
+  EXPECT_EQ(strings[1], "Enabled = true");
+  const auto at = std::find(strings.begin(), strings.end(), "phxWorldM");
+  ASSERT_NE(at, strings.end());
+  ASSERT_GE(strings.end() - at, 3);
+  EXPECT_EQ(at[1], NiGetViewerString("WorldTotalSize", NiPoint3(PhysicsGlue::ToWorld(100.0f), PhysicsGlue::ToWorld(100.0f),
+                                                                 PhysicsGlue::ToWorld(100.0f))));
+  EXPECT_EQ(at[2].rfind("BorderSize = ", 0), 0u);
 }

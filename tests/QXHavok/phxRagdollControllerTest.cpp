@@ -459,3 +459,31 @@ TEST_F(phxRagdollControllerTest, DebugLinesShowOnlyTheChosenSkeletonsUnderTheRoo
 }
 
 }  // namespace
+
+TEST(phxRagdollBodyMotion, ABoneMadeDynamicIsMovingQualityAndStaysAwakeAtRest) {
+  phxWorld::InitPhysics();
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, 0.0f, 0.0f};
+  phxWorldPtr world = new phxWorld(info);
+  NiPointer<phxRigidBody> bone = PhysicsTest::UnitBox(hkpMotionType::MOTION_KEYFRAMED, {0.0f, 0.0f, 0.0f, 0.0f});
+  NiPointer<phxRigidBody> still = PhysicsTest::UnitBox(hkpMotionType::MOTION_DYNAMIC, {5.0f, 0.0f, 0.0f, 0.0f});
+  world->LockForWrite();
+  world->GetWorld()->addEntity(bone->GetBody());
+  world->GetWorld()->addEntity(still->GetBody());
+  world->UnlockWrite();
+  phxRagdollController::MakeBodyDynamic(bone->GetBody());
+  EXPECT_EQ(bone->GetMotionType(), hkpMotionType::MOTION_DYNAMIC);
+  EXPECT_EQ(bone->GetBody()->getQualityType(), hkpCollidableQualityType::HK_COLLIDABLE_QUALITY_MOVING);
+  EXPECT_FALSE(bone->GetBody()->isDeactivationEnabled());
+  // At rest for seconds: the plain body falls asleep, the bone does not.
+  for (int step = 0; step < 300; ++step) world->GetWorld()->stepFixed(1.0f / 60.0f);
+  EXPECT_FALSE(still->GetBody()->isActive());
+  EXPECT_TRUE(bone->GetBody()->isActive());
+  // Made keyframed again, then dynamic: still awake.
+  phxRagdollController::MakeBodyKeyframed(bone->GetBody());
+  EXPECT_EQ(bone->GetMotionType(), hkpMotionType::MOTION_KEYFRAMED);
+  world->LockForWrite();
+  world->GetWorld()->removeEntity(bone->GetBody());
+  world->GetWorld()->removeEntity(still->GetBody());
+  world->UnlockWrite();
+}

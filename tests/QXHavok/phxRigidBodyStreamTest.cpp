@@ -20,6 +20,7 @@
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCapsuleShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxListShape.h"
 #include "QXHavok/phxRigidBody.h"
 #include "QXHavok/phxRigidBodyT.h"
 #include "QXHavok/phxTransformShape.h"
@@ -720,3 +721,59 @@ TEST_F(phxRigidBodyStream, AnOffsetBodyOfVersion46HasItsStoredOffsetInOldUnitsAn
 }
 
 }  // namespace
+
+TEST_F(phxRigidBodyStream, ADynamicListBodyOfAFileBeforeVersion83WeighsEachChildOnce) {
+  const auto listBody = [](int8_t motion) {
+    NiPointer<phxListShape> list = new phxListShape();
+    bool created = false;
+    auto* record = static_cast<phxListShapeCinfo*>(list->GetCinfo(created));
+    record->m_children.emplace_back(LoadedBox(0.5f, 0.5f, 0.5f, 0.05f));
+    record->m_children.emplace_back(LoadedBox(0.25f, 0.25f, 0.25f, 0.05f));
+    list->CreateHavokObject(record);
+    return BodyOn(list, [motion](phxRigidBodyCinfo& r) { r.m_motionType = motion; });
+  };
+  struct Case {
+    uint32_t version;
+    int8_t motion;
+    float mass;
+  };
+  const Case cases[] = {{82, 1, 5.0f}, {83, 1, 10.0f}, {82, 4, 10.0f}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.version) + " motion " + std::to_string(test.motion));
+    NiPointer<phxRigidBody> body = listBody(test.motion);
+    const std::vector<char> bytes = SaveBytes(ModelWith(body, 0));
+    VersionedBodyStream stream(test.version);
+    NiPointer<NiObject> loaded = LoadBytes(bytes, stream);
+    phxCollisionObject* collision = CollisionOfChild(loaded);
+    ASSERT_NE(collision, nullptr);
+    ASSERT_NE(collision->GetRigidBody()->GetBody(), nullptr);
+    EXPECT_FLOAT_EQ(collision->GetRigidBody()->GetMass(), test.mass);
+  }
+}
+
+TEST_F(phxRigidBodyStream, AMasslessKeyframedOrFixedBodyRefusesToBecomeDynamic) {
+  struct Case {
+    int8_t motion;
+    float mass;
+    hkpMotionType wanted;
+    bool taken;
+  };
+  const Case cases[] = {
+      {5, 0.0f, hkpMotionType::MOTION_DYNAMIC, false},
+      {4, 0.0f, hkpMotionType::MOTION_DYNAMIC, false},
+      {5, 0.0f, hkpMotionType::MOTION_KEYFRAMED, true},
+      {5, 2.0f, hkpMotionType::MOTION_DYNAMIC, true},
+      {4, 2.0f, hkpMotionType::MOTION_DYNAMIC, true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::to_string(test.motion) + " mass " + std::to_string(test.mass));
+    NiPointer<phxRigidBody> body = BodyOn(LoadedBox(0.5f, 0.5f, 0.5f, 0.05f), [&test](phxRigidBodyCinfo& r) {
+      r.m_motionType = test.motion;
+      r.m_mass = test.mass;
+      r.m_filterInfo = 0x00030001;
+    });
+    const hkpMotionType before = body->GetMotionType();
+    EXPECT_EQ(body->SetMotionType(test.wanted), test.taken);
+    EXPECT_EQ(body->GetMotionType(), test.taken ? test.wanted : before);
+  }
+}

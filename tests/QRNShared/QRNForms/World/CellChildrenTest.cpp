@@ -543,6 +543,8 @@ TEST(CellChildren, PhysicsMotionAndCullingReachTheReferencesThatTakeThem) {
   NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
   hkpRigidBodyCinfo info;
   info.m_shape = shape->GetShape();
+  // A body with mass: a massless one refuses to become dynamic.
+  info.m_mass = 1.0f;
   phxRigidBody* bodies[2] = {};
   for (int i = 0; i < 2; ++i) {
     NiPointer<QXFadeNode> model = new QXFadeNode();
