@@ -143,6 +143,16 @@ bool QXAnimationGraphManager::SetActiveGraph(uint32_t index) {
   return true;
 }
 
+bool QXAnimationGraphManager::CollectProspectiveClips(const std::vector<std::string>& events, int32_t index,
+                                                     QXFixedString& projectName,
+                                                     std::vector<QXhkbAnimationGraph::ProspectiveClip>& out) {
+  QXSpinLockGuard guard(&m_graphsLock);
+  const uint32_t graph = index < 0 ? m_activeIndex : uint32_t(index);
+  if (graph >= m_graphs.GetSize() || m_graphs[graph].Get() == nullptr) return false;
+  projectName = m_graphs[graph]->GetProjectName();
+  return m_graphs[graph]->CollectProspectiveClips(events, out);
+}
+
 bool QXAnimationGraphManager::BindChannels(const ChannelArray& channels) {
   QXSpinLockGuard guard(&m_graphsLock);
   const bool result = AddChannels(channels, nullptr);

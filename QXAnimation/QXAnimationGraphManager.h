@@ -13,6 +13,8 @@
 // dependents lock before a dependent's graphs lock; never the reverse.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "QXAnimation/QXAnimationGraphChannel.h"
@@ -86,6 +88,11 @@ class QXAnimationGraphManager : public QXTEventSink<QXAnimationGraphEvent>, publ
 
   // Calls visitor on each graph in order while it answers 1; on the active graph only.
   void VisitGraphs(GraphVisitor& visitor);
+  // Under the graphs lock: the clips the events would start on graph index
+  // (negative: the active graph), with that graph's project name; false past
+  // the last graph or when its graph finds none.
+  bool CollectProspectiveClips(const std::vector<std::string>& events, int32_t index, QXFixedString& projectName,
+                               std::vector<QXhkbAnimationGraph::ProspectiveClip>& out);
   void VisitActiveGraph(GraphVisitor& visitor);
   // Events of the active graph go on to every dependent (not to this
   // manager's graphs); the source always goes on.

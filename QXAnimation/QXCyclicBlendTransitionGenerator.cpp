@@ -159,6 +159,11 @@ float QXCyclicBlendTransitionGenerator::GetTimeUntilEvent(const hkbContext& cont
   return m_pBlenderGenerator != nullptr ? m_pBlenderGenerator->GetTimeUntilEvent(context) : 3.4028235e38f;
 }
 
+void QXCyclicBlendTransitionGenerator::GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const {
+  info = {};
+  if (m_pBlenderGenerator != nullptr) m_pBlenderGenerator->GetSyncInfo(context, info);
+}
+
 bool QXCyclicBlendTransitionGenerator::IsValid(const hkbCharacter* /*character*/, std::string& error) const {
   const hkbBlenderGenerator* blender = RunningBlender();
   if (m_pBlenderGenerator == nullptr) error = "Blender Generator not set.";

@@ -32,6 +32,8 @@ class QXCyclicBlendTransitionGenerator : public hkbGenerator {
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;
   void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
   float GetTimeUntilEvent(const hkbContext& context) const override;
+  // The cycle of the generator it wraps (none without one), so a tweener above it lasts that cycle.
+  void GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const override;
   bool IsValid(const hkbCharacter* character, std::string& error) const override;
   hkbNode* Clone(hkbNodeCloner& cloner) const override;
   BoundMember FindBoundMember(const std::string& path) override;

@@ -67,6 +67,11 @@ float QXOffsetAnimationGenerator::GetTimeUntilEvent(const hkbContext& context) c
   return m_pDefaultGenerator != nullptr ? m_pDefaultGenerator->GetTimeUntilEvent(context) : 3.4028235e38f;
 }
 
+void QXOffsetAnimationGenerator::GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const {
+  info = {};
+  if (m_pDefaultGenerator != nullptr) m_pDefaultGenerator->GetSyncInfo(context, info);
+}
+
 void QXOffsetAnimationGenerator::ComputeOffsets(hkbContext& context) {
   // 1. The position within the range (the start is not subtracted).
   const float range = m_fOffsetRangeEnd - m_fOffsetRangeStart;

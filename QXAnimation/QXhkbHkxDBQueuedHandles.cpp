@@ -12,9 +12,15 @@ void QXhkbHkxDB::QueuedHandles::QueueAnimation(const char* name, bool project) {
   args.m_isProject = project;
   QXEntryHandle handle;
   const uint32_t code = RequestEntry(name, handle, true, GetPriority(), &args);
+  // A file that cannot even be queued joins no record.
+  if (code != QXResource::kResultSuccess && code != QXResource::kResultPending) {
+    if (GetReportFailures()) ReportWarning(WarningCategory::Animation, "Could not queue animation %s\n", name);
+    return;
+  }
   AddRequest(handle, name, code);
 }
 
 void QXhkbHkxDB::QueuedHandles::OnLoadFailed(const char* path) {
-  ReportWarning(WarningCategory::Animation, "Could not load behavior file %s", path != nullptr ? path : "(null)");
+  ReportWarning(WarningCategory::Animation, "Could not load animation %s\n",
+                path != nullptr && path[0] != '\0' ? path : "(null)");
 }

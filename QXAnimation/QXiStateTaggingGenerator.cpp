@@ -30,6 +30,11 @@ float QXiStateTaggingGenerator::GetTimeUntilEvent(const hkbContext& context) con
   return m_pDefaultGenerator != nullptr ? m_pDefaultGenerator->GetTimeUntilEvent(context) : 3.4028235e38f;
 }
 
+void QXiStateTaggingGenerator::GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const {
+  info = {};
+  if (m_pDefaultGenerator != nullptr) m_pDefaultGenerator->GetSyncInfo(context, info);
+}
+
 void QXiStateTaggingGenerator::Generate(hkbContext& context, hkbGeneratorOutput& output) {
   hkMonitorStream::TimerScope timer("TtQXiStateTaggingGenerator::generate");
   if (m_pDefaultGenerator != nullptr) m_pDefaultGenerator->Generate(context, output);

@@ -18,6 +18,8 @@ class hkbBlenderGenerator : public hkbGenerator {
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;
   void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
   float GetTimeUntilEvent(const hkbContext& context) const override;
+  // The children's cycles averaged by their weights (children of weight 0 left out).
+  void GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const override;
   BoundMember FindBoundMember(const std::string& path) override {
     if (path == "blendParameter") return {&m_blendParameter, BoundMember::REAL, false};
     return {};

@@ -369,6 +369,19 @@ float hkbBlenderGenerator::GetTimeUntilEvent(const hkbContext& context) const {
   return soonest;
 }
 
+void hkbBlenderGenerator::GetSyncInfo(const hkbContext& context, hkbGeneratorSyncInfo& info) const {
+  info = {};
+  float weights = 0.0f, frequency = 0.0f;
+  for (const hkbBlenderGeneratorChild* child : m_children) {
+    if (child == nullptr || child->m_generator == nullptr || !(child->m_weight > 0.0f)) continue;
+    hkbGeneratorSyncInfo part;
+    child->m_generator->GetSyncInfo(context, part);
+    weights += child->m_weight;
+    frequency += child->m_weight * part.m_baseFrequency;
+  }
+  if (weights > 0.0f) info.m_baseFrequency = frequency / weights;
+}
+
 // ---- state machine ----
 
 namespace {

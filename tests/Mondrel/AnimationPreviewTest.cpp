@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,7 @@
 #include "tests/QXAnimation/SampleBehaviorProjectFixture.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
+#include "tools/SampleData/SampleRagdollChain.h"
 
 namespace {
 
@@ -341,4 +343,75 @@ TEST_F(SampleAnimationPreview, TheSampleCharacterBringsItsSkeletonAnimationsAndB
   EXPECT_FALSE(clips->LoadProject("Actors\\Sample\\Missing.hkx"));
   clips->Clear();
   if (made) AnimationClipDataSingleton::Destroy();
+}
+
+namespace {
+
+// The sample creature's bones: Bip01 > Bip01 Spine > Bip01 Head.
+NiPointer<NiNode> SampleSkeletonModel() {
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("SampleModel");
+  NiNode* parent = model;
+  for (const char* name : {"Bip01", "Bip01 Spine", "Bip01 Head"}) {
+    NiNode* bone = new NiNode;
+    bone->SetName(name);
+    if (parent != model) bone->SetTranslate(NiPoint3(0, 0, 10));
+    parent->AttachChild(bone);
+    parent = bone;
+  }
+  return model;
+}
+
+// The angle (degrees) a bone's rotation turns away from its parent's.
+float TurnDegrees(const NiAVObject* bone) {
+  const NiMatrix3& m = bone->GetRotate();
+  const float trace = m.GetEntry(0, 0) + m.GetEntry(1, 1) + m.GetEntry(2, 2);
+  return std::acos(std::clamp((trace - 1.0f) * 0.5f, -1.0f, 1.0f)) * 180.0f / 3.14159265f;
+}
+
+}  // namespace
+
+// The sample idle turns the spine 45 degrees at its start and end and 90 half
+// way through its two seconds: the preview poses the model's bones so, and
+// the head, which has no turn of its own, keeps its place on the spine.
+TEST_F(SampleAnimationPreview, ThePlayingAnimationPosesTheModelsBones) {
+  HavokAnimationPreviewContainer container(SampleData::kSampleBehaviorProject);
+  NiPointer<NiNode> model = SampleSkeletonModel();
+  container.SetModel(model);
+  ASSERT_TRUE(container.HasSkeleton());
+  NiAVObject* spine = model->GetObjectByName(NiFixedString("Bip01 Spine"));
+  NiAVObject* head = model->GetObjectByName(NiFixedString("Bip01 Head"));
+  container.Update(1.0f, false);
+  EXPECT_NEAR(TurnDegrees(spine), 0.0f, 0.01f) << "nothing plays before an animation is chosen";
+
+  container.LoadAnimation("Data\\Meshes\\Actors\\Sample\\Animations\\Idle.hkx");
+  const struct {
+    float m_step, m_spine;
+  } steps[] = {{0.0f, 45.0f}, {1.0f, 90.0f}, {0.5f, 67.5f}, {0.5f, 45.0f}, {0.5f, 67.5f} /* looped */};
+  for (const auto& step : steps) {
+    container.Update(step.m_step, false);
+    EXPECT_NEAR(TurnDegrees(spine), step.m_spine, 1.0f) << container.GetTime();
+    EXPECT_NEAR(head->GetTranslate().z, 10.0f, 1e-4f);
+  }
+  // The world transforms follow: the head swings round with the spine.
+  EXPECT_GT((head->GetWorldTranslate() - NiPoint3(0, 0, 20)).Length(), 1.0f);
+  EXPECT_EQ(m_messages->CountWarnings(""), 0);
+}
+
+// The doll's rig holds its ragdoll skeleton first: the preview still finds
+// the animation skeleton and the model's bones.
+TEST_F(SampleAnimationPreview, ARigsRagdollSkeletonIsNotTakenForTheAnimationSkeleton) {
+  SampleData::Result result;
+  ASSERT_TRUE(SampleData::WriteSampleRagdollChainProject(m_folder.Path(), 2, result)) << result.m_error;
+  HavokAnimationPreviewContainer container(SampleData::kSampleRagdollChainProject);
+  ASSERT_NE(container.GetSkeleton(), nullptr);
+  EXPECT_EQ(container.GetSkeleton()->m_name, "Doll");
+  NiPointer<NiNode> model = new NiNode;
+  model->SetName("DollModel");
+  NiNode* root = new NiNode;
+  root->SetName(SampleData::SampleRagdollChainBoneName(0).c_str());
+  model->AttachChild(root);
+  container.SetModel(model);
+  EXPECT_TRUE(container.HasSkeleton());
+  EXPECT_EQ(m_messages->CountWarnings("has no skeleton"), 0);
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -477,6 +479,12 @@ TEST_F(NPCDialogTest, TheAnimationPagesTimerAdvancesTheChosenAnimationOnTheBody)
   SendMessageA(dialog, WM_TIMER, timer->m_timerID, 0);
   EXPECT_GT(container->GetTime(), 0.25f);
   EXPECT_LT(container->GetTime(), 0.5f);
+  // The body moves: Hit holds the spine turned 30 degrees.
+  const NiAVObject* spine = container->GetModel()->GetObjectByName(NiFixedString("Bip01 Spine"));
+  ASSERT_NE(spine, nullptr);
+  const NiMatrix3& turn = spine->GetRotate();
+  const float trace = turn.GetEntry(0, 0) + turn.GetEntry(1, 1) + turn.GetEntry(2, 2);
+  EXPECT_NEAR(std::acos((trace - 1.0f) * 0.5f) * 180.0f / 3.14159265f, 30.0f, 0.5f);
   // Paused, the clock stands.
   const float paused = container->GetTime();
   Command(dialog, Dialog::kAnimationPlayButton, BN_CLICKED);

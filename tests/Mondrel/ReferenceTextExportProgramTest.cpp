@@ -30,7 +30,8 @@ const char* const kSampleCellExport =
     "SampleGround001\t480.0000\t-100.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
     "SampleGround002\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
     "SampleTween001\t560.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
-    "SampleDoll001\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n";
+    "SampleDoll001\t300.0000\t-200.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n"
+    "SampleStudioCreature001\t-480.0000\t-160.0000\t0.0000\t0.0000\t0.0000\t0.0000\t1.0000\r\n";
 
 }  // namespace
 

@@ -249,6 +249,18 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
   // in; the mouse over the pelvis body, as the camera sees it.
   NiCamera* camera = control->GetCamera();
   ASSERT_NE(camera, nullptr);
+  // The skeleton has no geometry, so no bound: the camera frames its bones,
+  // every one of them in view.
+  for (const char* name : {"Bip01", "Bip01 Pelvis", "Bip01 Head", "Bip01 R UpperArm"}) {
+    const NiAVObject* bone = root->GetObjectByName(NiFixedString(name));
+    ASSERT_NE(bone, nullptr) << name;
+    float boneX = -1.0f, boneY = -1.0f;
+    ASSERT_TRUE(camera->WorldPtToScreenPt(bone->GetWorldTranslate(), boneX, boneY)) << name;
+    EXPECT_GT(boneX, 0.0f) << name;
+    EXPECT_LT(boneX, 1.0f) << name;
+    EXPECT_GT(boneY, 0.0f) << name;
+    EXPECT_LT(boneY, 1.0f) << name;
+  }
   NiNode* cameraRoot = control->GetCameraRoot();
   cameraRoot->SetTranslate(cameraRoot->GetTranslate() * 0.2f);
   cameraRoot->Update(0.0f);

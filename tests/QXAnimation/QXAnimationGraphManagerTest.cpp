@@ -204,6 +204,31 @@ TEST_F(QXAnimationGraphManagerTest, FollowingAndEventsFromSeveralThreadsKeepOneL
   EXPECT_TRUE(follower->RemoveDependentManager(grandFollower.Get()));
 }
 
+// The clips the events would start, asked of one graph of the manager.
+TEST_F(QXAnimationGraphManagerTest, ProspectiveClipsComeFromTheNamedOrTheActiveGraphWithItsProjectName) {
+  QXhkbAnimationGraphPtr idle = Graph();
+  QXhkbAnimationGraphPtr walking = Graph();
+  ASSERT_TRUE(walking->SendEvent("Walk"));
+  QXAnimationGraphManagerPtr manager = Manager({idle, walking});
+  struct Case {
+    int32_t m_index;
+    bool m_found;
+  } cases[] = {{-1, true} /* the active graph, the first */, {0, true}, {1, false} /* walking already */, {2, false}};
+  for (const Case& c : cases) {
+    QXFixedString project;
+    std::vector<QXhkbAnimationGraph::ProspectiveClip> clips;
+    EXPECT_EQ(manager->CollectProspectiveClips({"Walk"}, c.m_index, project, clips), c.m_found) << c.m_index;
+    EXPECT_EQ(clips.size(), c.m_found ? 1u : 0u) << c.m_index;
+    if (c.m_index < 2) {
+      EXPECT_STREQ(project.c_str(), "Sample") << c.m_index;
+    }
+  }
+  ASSERT_TRUE(manager->SetActiveGraph(1));
+  QXFixedString project;
+  std::vector<QXhkbAnimationGraph::ProspectiveClip> clips;
+  EXPECT_FALSE(manager->CollectProspectiveClips({"Walk"}, -1, project, clips));
+}
+
 TEST(DeferredUpdateTest, TheRingHolds128ManagersAndWraps) {
   DeferredUpdate::Create();
   DeferredUpdate* queue = DeferredUpdate::GetSingleton();

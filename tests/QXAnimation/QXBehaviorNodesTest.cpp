@@ -36,6 +36,7 @@
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
 #include "QXAnimation/QXSynchronizedClipGeneratorUtils.h"
 #include "QXAnimation/QXTimerModifier.h"
+#include "QXAnimation/QXTweenerModifier.h"
 #include "QXAnimation/QXiStateTaggingGenerator.h"
 #include "QXAnimation/QXiStateTaggingUtils.h"
 #include "QXAnimation/VLTGamebryoSequenceGenerator.h"
@@ -981,4 +982,52 @@ TEST(QXBehaviorNodeRegistrationTest, TheMemberRecordsAgreeWithTheWritersClasses)
   EXPECT_EQ(addBone[0].m_role, 2) << "ROLE_BONE_INDEX";
   EXPECT_EQ(addBone[1].m_roleFlags, 16) << "FLAG_OUTPUT";
   EXPECT_TRUE(QXBehaviorNodeRegistration::GetMemberRecords("QXBoneSwitchGenerator")[0].m_align16);
+}
+
+// The studio's wrapping generators report the cycle of what they wrap, so a
+// tweener over them lasts one cycle: 2 s under the tag and the offset
+// generator, the weighted mean of 2 s and 1 s cycles under the cyclic blend.
+TEST(QXBehaviorNodeSyncTest, WrappingGeneratorsPassTheirChildsCycleUp) {
+  hkbContext context(nullptr, nullptr);
+  hkbClipGenerator slow;
+  slow.m_enforcedDuration = 2.0f;
+  hkbClipGenerator fast;
+  fast.m_enforcedDuration = 1.0f;
+  hkbBlenderGeneratorChild slowChild, fastChild, silentChild;
+  slowChild.m_generator = &slow;
+  slowChild.m_weight = 0.5f;
+  fastChild.m_generator = &fast;
+  fastChild.m_weight = 0.5f;
+  silentChild.m_generator = &fast;
+  silentChild.m_weight = 0.0f;
+  hkbBlenderGenerator blender;
+  blender.m_children = {&slowChild, &fastChild, &silentChild};
+  QXiStateTaggingGenerator tag;
+  tag.m_pDefaultGenerator = &slow;
+  QXOffsetAnimationGenerator offset;
+  offset.m_pDefaultGenerator = &slow;
+  QXCyclicBlendTransitionGenerator cyclic;
+  cyclic.m_pBlenderGenerator = &blender;
+  QXiStateTaggingGenerator empty;
+  const struct {
+    const char* m_what;
+    const hkbGenerator* m_generator;
+    float m_frequency;
+  } cases[] = {{"tag", &tag, 0.5f}, {"offset", &offset, 0.5f}, {"cyclic blend", &cyclic, 0.75f}, {"no child", &empty, 0.0f}};
+  for (const auto& c : cases) {
+    hkbGeneratorSyncInfo info;
+    info.m_baseFrequency = 99.0f;
+    c.m_generator->GetSyncInfo(context, info);
+    EXPECT_FLOAT_EQ(info.m_baseFrequency, c.m_frequency) << c.m_what;
+  }
+  QXTweenerModifier tween;
+  hkbGeneratorSyncInfo info;
+  offset.GetSyncInfo(context, info);
+  tween.HandleChildSyncInfo(context, info);
+  EXPECT_FLOAT_EQ(tween.m_duration, 2.0f);
+  // The nodes are locals here: nothing of them is counted down.
+  blender.m_children.clear();
+  tag.m_pDefaultGenerator = nullptr;
+  offset.m_pDefaultGenerator = nullptr;
+  cyclic.m_pBlenderGenerator = nullptr;
 }

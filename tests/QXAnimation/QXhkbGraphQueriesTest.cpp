@@ -58,8 +58,11 @@ TEST(QXhkbGraphQueries, TheTimeUntilAClipsNextEventFollowsItsModeAndDirection) {
     clip.m_localTime = c.m_localTime;
     for (const TriggerAt& trigger : c.m_triggers) clip.AddTrigger(trigger.m_time, 0, trigger.m_relativeToEnd, trigger.m_acyclic, false);
     const float until = clip.GetTimeUntilEvent(context);
-    if (c.m_expected == kNever) EXPECT_EQ(until, kNever) << c.m_what;
-    else EXPECT_NEAR(until, c.m_expected, 1e-5f) << c.m_what;
+    if (c.m_expected == kNever) {
+      EXPECT_EQ(until, kNever) << c.m_what;
+    } else {
+      EXPECT_NEAR(until, c.m_expected, 1e-5f) << c.m_what;
+    }
   }
 }
 

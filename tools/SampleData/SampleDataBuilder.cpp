@@ -119,6 +119,9 @@ constexpr uint32_t kSampleTweenReferenceFormID = kSampleTweenBaseFormID + 1;
 constexpr uint32_t kSampleDollBaseFormID = kSampleTweenReferenceFormID + 1;
 constexpr uint32_t kSampleDollReferenceFormID = kSampleDollBaseFormID + 1;
 constexpr uint32_t kSampleDollGroundReferenceFormID = kSampleDollReferenceFormID + 1;
+// The studio creature's movable static and its reference.
+constexpr uint32_t kSampleStudioCreatureBaseFormID = kSampleDollGroundReferenceFormID + 1;
+constexpr uint32_t kSampleStudioCreatureReferenceFormID = kSampleStudioCreatureBaseFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -586,6 +589,38 @@ std::string SampleCreatureModel() {
   AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
   return StreamModelBytes(root);
 }
+
+}  // namespace
+
+NiPointer<NiNode> SampleStudioCreatureModel() {
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleStudioCreatureEditorID);
+  NiNode* pelvis = new NiNode;
+  pelvis->SetName("Bip01");
+  NiNode* spine = new NiNode;
+  spine->SetName("Bip01 Spine");
+  spine->SetTranslate(NiPoint3(0, 0, 10));
+  NiNode* head = new NiNode;
+  head->SetName("Bip01 Head");
+  head->SetTranslate(NiPoint3(0, 0, 10));
+  NiNode* arm = new NiNode;
+  arm->SetName("Bip01 Arm");
+  arm->SetTranslate(NiPoint3(5, 0, 0));
+  root->AttachChild(pelvis);
+  pelvis->AttachChild(spine);
+  spine->AttachChild(head);
+  spine->AttachChild(arm);
+  NiPointer<NiTriShape> body = TexturedBox("SampleStudioCreatureBody", 12.0f, kSamplePhysicsTexture, false);
+  body->SetTranslate(NiPoint3(0, 0, 20));
+  spine->AttachChild(body);
+  NiPointer<NiTriShape> hand = TexturedBox("SampleStudioCreatureHand", 6.0f, kSamplePhysicsTexture, false);
+  hand->SetTranslate(NiPoint3(30, 0, 0));
+  arm->AttachChild(hand);
+  root->Update(0.0f);
+  return root;
+}
+
+namespace {
 
 // The sample legs: the foot IK project's skeleton under a fade node, with a
 // grey box before the head (towards y), which the head's turn to its
@@ -1352,6 +1387,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedRecord(kFormTypeMSTT, kSampleGroundBaseFormID, kSampleGroundEditorID, "Sample ground");
       seed += SeedRecord(kFormTypeMSTT, kSampleTweenBaseFormID, kSampleTweenEditorID, "Sample tween");
       seed += SeedRecord(kFormTypeMSTT, kSampleDollBaseFormID, kSampleDollEditorID, "Sample doll");
+      seed += SeedRecord(kFormTypeMSTT, kSampleStudioCreatureBaseFormID, kSampleStudioCreatureEditorID,
+                         "Sample studio creature");
     }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
@@ -1571,6 +1608,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       place(base, kSampleTweenReferenceFormID, {kSampleTweenStart[0], kSampleTweenStart[1], kSampleTweenStart[2]});
     }
   }
+  // The studio creature, posed by the studio-node project.
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() != kSampleStudioCreatureBaseFormID) continue;
+    if (auto* base = dynamic_cast<QRNBoundObject*>(form.get())) base->SetModelPath(kSampleStudioCreatureModel);
+    place(form.get(), kSampleStudioCreatureReferenceFormID,
+          {kSampleStudioCreaturePosition[0], kSampleStudioCreaturePosition[1], kSampleStudioCreaturePosition[2]});
+  }
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
@@ -1589,7 +1633,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleDollGroundReferenceFormID + 1);
+  master.SetNextFormID(kSampleStudioCreatureReferenceFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());
@@ -1729,7 +1773,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   if (!WriteLooseFile(folder, "Textures/Sample/Barrel.dds", MippedTexture(), result)) return result;
   if (!WriteSampleBehaviorProject(folder, result)) return result;
-  if (!WriteSampleCreatureProject(folder, result)) return result;
+  if (!WriteSampleCreatureProject(folder, result) ||
+      !WriteLooseFile(folder, "Meshes/Actors/SampleCreature/SampleCreature.nif",
+                      StreamModelBytes(SampleStudioCreatureModel()), result)) {
+    return result;
+  }
   // The sample legs: their foot IK project, model and texture.
   if (!WriteSampleFootIkProject(folder, result) ||
       !WriteLooseFile(folder, "Meshes/Actors/Legs/Legs.nif", SampleLegsModel(), result) ||

@@ -36,6 +36,8 @@
 #include <vector>
 
 #include "tools/FxpPack/FxpBuilder.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/QRNForms/World/LandData.h"
 
 namespace QXShaderStaging {
@@ -111,6 +113,18 @@ constexpr const char* kSampleCreatureModel = "Actors\\Sample\\Sample.nif";
 constexpr const char* kSampleCreatureTexture = "textures\\sample\\creature.dds";
 constexpr uint32_t kSampleCreatureTexel = 0xFFC0D030u;
 constexpr float kSampleCreaturePosition[3] = {-224.0f, 64.0f, 0.0f};
+// The studio creature: a movable static whose model (relative to "Meshes\")
+// is the studio-node creature project's skeleton, Bip01 > Bip01 Spine >
+// Bip01 Head and Bip01 Arm, with a slate box on the spine and one at the end
+// of the arm. Its name gives it that project (kSampleCreatureProject) as its
+// graph, which raises the arm a quarter turn through its bone switch, leans
+// the spine through its offset animation and turns the head to a point. It
+// stands away from the other models, left of the actions.
+constexpr const char* kSampleStudioCreatureEditorID = "SampleStudioCreature";
+constexpr const char* kSampleStudioCreatureModel = "Actors\\SampleCreature\\SampleCreature.nif";
+constexpr float kSampleStudioCreaturePosition[3] = {-480.0f, -160.0f, 0.0f};
+// The studio creature's model before it is streamed.
+NiPointer<NiNode> SampleStudioCreatureModel();
 // The sample action model (SamplePhysics.h, each body drawn as a small
 // slate box): a movable static with one reference in front of the models'
 // row, clear of the crate's fall onto the rock. Its bodies act once it is

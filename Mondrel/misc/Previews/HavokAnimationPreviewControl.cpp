@@ -8,6 +8,7 @@
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "Platform/Havok/hkaInterleavedUncompressedAnimation.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
 #include "QXResource/FilePathUtilities.h"
@@ -67,11 +68,31 @@ void HavokAnimationPreviewContainer::LoadAnimation(const char* path) {
 
 void HavokAnimationPreviewContainer::Update(float seconds, bool) {
   if (m_skeletonRoot == nullptr || !m_playing || m_binding.m_binding == nullptr) return;
-  // The clock loops over the animation's length; posing the bones waits for
-  // sampled animation tracks.
-  const float duration = m_binding.m_binding->m_duration;
+  // The clock loops over the animation's length.
+  const hkaAnimationBinding& binding = *m_binding.m_binding;
+  const float duration = binding.m_duration;
   m_time = duration > 0 ? std::fmod(m_time + seconds, duration) : 0;
   if (m_time < 0) m_time += duration;
+  // The tracks sampled at that time pose their bones; a bone without a
+  // track keeps the skeleton's reference pose. The animation files carry no
+  // extracted root motion, so the model itself stays where it stands.
+  const hkaSkeleton& skeleton = *m_skeleton.m_skeleton;
+  std::vector<hkQsTransform> pose(skeleton.m_bones.size());
+  for (size_t bone = 0; bone < pose.size(); ++bone)
+    if (bone < skeleton.m_referencePose.size()) pose[bone] = skeleton.m_referencePose[bone];
+  if (const hkaInterleavedUncompressedAnimation* animation = binding.m_animation) {
+    std::vector<hkQsTransform> tracks;
+    std::vector<float> floats;
+    animation->SampleTracks(m_time, tracks, floats);
+    const std::vector<int16_t>& boneOfTrack = binding.m_transformTrackToBoneIndices;
+    for (size_t track = 0; track < tracks.size(); ++track) {
+      const int32_t bone = track < boneOfTrack.size() ? boneOfTrack[track] : (boneOfTrack.empty() ? int32_t(track) : -1);
+      if (bone >= 0 && size_t(bone) < pose.size()) pose[size_t(bone)] = tracks[track];
+    }
+  }
+  QXhkbUtils::CopyPoseToBones(pose, pose.size(), m_bones);
+  // The bones' world transforms follow their new local ones before the next draw.
+  if (m_model != nullptr) m_model->Update(0.0f);
 }
 
 // ---- control ----

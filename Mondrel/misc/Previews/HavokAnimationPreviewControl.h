@@ -5,8 +5,8 @@
 // kit loaded for the character (its skeleton, animation list and the
 // playing animation), all read through the .hkx file database: the
 // skeleton and animation list from the character's project, the playing
-// animation's binding from its file. Animation files hold no sampled tracks
-// yet, so models show unanimated while the clock runs. UI thread only.
+// animation's binding from its file. While it plays, its sampled tracks pose
+// the model's bones. UI thread only.
 
 #include <cstdint>
 #include <utility>
@@ -36,7 +36,8 @@ class HavokAnimationPreviewContainer : public QXIntrusiveRefCounted {
   // An empty path changes nothing; otherwise the file's animation replaces
   // the playing one, or an ANIMATION warning leaves it playing.
   void LoadAnimation(const char* path);
-  // Advances the playing animation by seconds.
+  // Advances the playing animation by seconds and poses the model's bones
+  // at the new time (bones without a track take the reference pose).
   void Update(float seconds, bool allowMovement);
 
   const QXString& GetName() const { return m_name; }

@@ -12,7 +12,28 @@
 #include "QXMain/QXTextureDB.h"
 #include "QXShader/ShadowSceneNode.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+// The world positions of object and every node below it.
+void CollectPositions(const NiAVObject* object, std::vector<NiPoint3>& out) {
+  if (object == nullptr) return;
+  out.push_back(object->GetWorldTranslate());
+  if (const auto* node = NiDynamicCast<NiNode>(const_cast<NiAVObject*>(object)))
+    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CollectPositions(node->GetAt(i), out);
+}
+
+// A bound around points: their mean, out to the farthest (at least 1 unit).
+NiBound BoundOfPoints(const std::vector<NiPoint3>& points) {
+  NiPoint3 centre(0, 0, 0);
+  for (const NiPoint3& point : points) centre = centre + point;
+  if (!points.empty()) centre = centre * (1.0f / float(points.size()));
+  float radius = 1.0f;
+  for (const NiPoint3& point : points) radius = std::max(radius, (point - centre).Length());
+  return NiBound(centre, radius);
+}
 
 PreviewMovementSettings s_movement;
 PreviewPlateSettings s_plate;
@@ -117,6 +138,14 @@ void QRNPreviewControl::ResetCamera() {
     } else {
       bound.Merge(child->GetWorldBound());
     }
+  }
+  // A model without geometry (a bare skeleton) has no bound of its own: its
+  // nodes' places frame it, so its skeleton lines and bodies are in view.
+  if (bound.GetRadius() <= 0.0f) {
+    std::vector<NiPoint3> points;
+    for (uint32_t i = 0; i < root->GetArrayCount(); ++i)
+      if (root->GetAt(i) != m_ground) CollectPositions(root->GetAt(i), points);
+    bound = BoundOfPoints(points);
   }
   NiPoint3 position = bound.GetCenter();
   position.y -= 2.2f * bound.GetRadius();

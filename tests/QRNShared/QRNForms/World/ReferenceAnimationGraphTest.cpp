@@ -900,3 +900,40 @@ TEST_F(AnimationFiles, TheSampleLegsStandEachFootOnTheSampleGroundsSlope) {
   }
   cell.ClearLoadedState();
 }
+
+// The sample master's studio creature: its model's name gives it the
+// studio-node project, whose bone switch raises the arm a quarter turn about
+// z from the upper-body clip while the idle keeps the rest.
+TEST_F(AnimationFiles, TheStudioCreaturesModelPlaysTheStudioNodeProjectOnItsBones) {
+  SampleData::Result written;
+  ASSERT_TRUE(SampleData::WriteSampleCreatureProject((m_folder.GetPath() / "Data").string(), written))
+      << written.m_error;
+  LooseData data(m_folder.GetPath() / "Data");
+  ReportCapture capture;
+  ModelObject creature(kFormTypeMSTT, SampleData::kSampleStudioCreatureModel);
+  QRNObjectREFR reference;
+  reference.SetFormID(0x0100ABD0, false);
+  reference.SetBaseObject(&creature);
+  NiPointer<NiNode> root = SampleData::SampleStudioCreatureModel();
+  reference.Set3D(root, false);
+  ASSERT_EQ(reference.Load3D(), static_cast<NiAVObject*>(root));
+  QXAnimationGraphManagerPtr manager;
+  ASSERT_TRUE(reference.GetAnimationGraphManager(manager));
+  QXhkbAnimationGraph* graph = FirstGraph(manager);
+  ASSERT_NE(graph, nullptr);
+  EXPECT_TRUE(graph->IsActive());
+  EXPECT_STREQ(graph->GetProjectName().c_str(), "SampleCreature");
+  NiAVObject* arm = root->GetObjectByName(NiFixedString("Bip01 Arm"));
+  ASSERT_NE(arm, nullptr);
+  EXPECT_NEAR(arm->GetRotate().GetEntry(0, 0), 1.0f, 1e-4f) << "the model's own pose";
+  QXhkbAnimationGraph::UpdateData step;
+  step.m_timeDelta = 0.1f;
+  step.m_forceFullUpdate = true;
+  graph->Update(step, nullptr);
+  EXPECT_NEAR(arm->GetRotate().GetEntry(0, 0), 0.0f, 1e-3f);
+  EXPECT_NEAR(std::fabs(arm->GetRotate().GetEntry(0, 1)), 1.0f, 1e-3f);
+  EXPECT_EQ(capture.Count("", kAnimation), 0);
+  reference.UnloadAnimationGraphs();
+  reference.Set3D(nullptr, false);
+  reference.SetBaseObject(nullptr);
+}
