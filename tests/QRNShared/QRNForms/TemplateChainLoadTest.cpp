@@ -1,7 +1,9 @@
 // Chains of templates read from a plugin through the data handler: weapons,
 // armours and NPCs taking their data from a template that takes its own from
 // another, stored in any order, and chains that come back to a form they
-// passed, which load with a warning naming the forms and save back as read.
+// passed, which load with a warning naming the forms and save back as read;
+// and the other chains the load follows (levelled lists) in the order that
+// resolves last.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
@@ -198,3 +201,77 @@ INSTANTIATE_TEST_SUITE_P(EveryTemplatedType, TemplateChainLoad, ::testing::Range
                          [](const ::testing::TestParamInfo<size_t>& info) {
                            return std::string(Kinds()[info.param].name);
                          });
+
+namespace {
+
+// A levelled list record (bounds, chance none 0, no flags) holding the given forms at level 1.
+std::string LeveledListRecord(FixtureBuilder& b, const char (&signature)[5], uint32_t id, const char* editorID,
+                              const std::vector<uint32_t>& entries) {
+  auto body = b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("LVLD", std::string(1, '\0')).Chunk("LVLF", std::string(1, '\0'));
+  body.Chunk("LLCT", std::string(1, char(entries.size())));
+  for (uint32_t entry : entries) body.Chunk("LVLO", b.Sub().U16(1).U16(0).U32(entry).U16(1).U16(0).Get());
+  return b.Record(signature, id, b.Text("EDID", editorID) + body.Get());
+}
+
+}  // namespace
+
+// Other chains the load follows while some of their forms still hold the
+// file's IDs, each stored so that the form asking resolves first: two
+// levelled lists holding each other, and an NPC whose template is a levelled
+// actor list that holds the NPC. They load without a crash; the list that
+// resolves last drops the entry that closes the loop.
+TEST(TemplateChainLoadOthers, ChainsMetBeforeTheirFormsResolveLoadInTheOrderThatResolvesLast) {
+  struct OtherCase {
+    const char* name;
+    std::function<std::string(FixtureBuilder&)> plugin;
+    const char* warning;  // "" for none
+    std::function<void()> check;
+  };
+  const OtherCase cases[] = {
+      {"LeveledItemsHoldingEachOther",
+       [](FixtureBuilder& b) {
+         return b.File(b.Group(0, CodeOf("LVLI"), LeveledListRecord(b, "LVLI", 0x920, "Outer", {0x921}) +
+                                                      LeveledListRecord(b, "LVLI", 0x921, "Inner", {0x920})));
+       },
+       "Leveled list 'Inner' cannot hold 'Outer': 'Outer' holds 'Inner', directly or through other leveled lists.",
+       [] {
+         auto* outer = dynamic_cast<QRNLeveledList*>(QRNForm::LookupByID(0x920));
+         auto* inner = dynamic_cast<QRNLeveledList*>(QRNForm::LookupByID(0x921));
+         ASSERT_NE(outer, nullptr);
+         ASSERT_NE(inner, nullptr);
+         ASSERT_EQ(outer->GetEntryCount(), 1u);
+         EXPECT_EQ(outer->GetEntry(0).m_form, QRNForm::LookupByID(0x921));
+         EXPECT_EQ(inner->GetEntryCount(), 0u);
+       }},
+      {"NPCWhoseTemplateListHoldsIt",
+       [](FixtureBuilder& b) {
+         return b.File(b.Group(0, CodeOf("NPC_"),
+                               b.Record("NPC_", 0x930, b.Text("EDID", "Bandit") + TemplatedNPCSubRecords(b, 3, 0x931),
+                                        kNPCNoHealthRecordFlag)) +
+                       b.Group(0, CodeOf("LVLN"), LeveledListRecord(b, "LVLN", 0x931, "Bandits", {0x930})));
+       },
+       "",
+       [] {
+         auto* bandit = dynamic_cast<QRNNPC*>(QRNForm::LookupByID(0x930));
+         ASSERT_NE(bandit, nullptr);
+         EXPECT_EQ(bandit->GetTemplate(), QRNForm::LookupByID(0x931));
+         EXPECT_TRUE(bandit->HasLeveledTemplate());
+         auto* list = dynamic_cast<QRNLeveledList*>(QRNForm::LookupByID(0x931));
+         ASSERT_NE(list, nullptr);
+         ASSERT_EQ(list->GetEntryCount(), 1u);
+         EXPECT_EQ(list->GetEntry(0).m_form, bandit);
+       }},
+  };
+  for (const OtherCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    ReportCapture capture;
+    DataFolderScope data;
+    FixtureBuilder b(false);
+    data.WriteFile("Other.qdp", row.plugin(b));
+    data.Select({}, "Other.qdp");
+    ASSERT_TRUE(data->LoadFiles(false));
+    row.check();
+    if (*row.warning != '\0') EXPECT_EQ(capture.Count(row.warning), 1) << row.warning;
+    EXPECT_EQ(capture.Count("[Looping]"), 0);
+  }
+}
