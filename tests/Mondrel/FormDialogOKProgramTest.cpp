@@ -157,6 +157,7 @@ std::string SweepScript(const std::filesystem::path& root, int button) {
 struct SweepResult {
   std::string rows;
   std::string changes;
+  std::string boxes;
 };
 
 SweepResult Sweep(int button) {
@@ -170,6 +171,7 @@ SweepResult Sweep(int button) {
       << ReadWholeFile(root / "EditorWarnings.txt");
   SweepResult result;
   result.rows = ReadWholeFile(root / "rows.txt");
+  result.boxes = ReadWholeFile(root / "boxes.txt");
   result.changes = DescribeRecordChanges(original, ReadWholeFile(root / "Data" / "VardelSample.qdp"),
                                          ReadWholeFile(root / "Data" / "Vardel.qdm"));
   return result;
@@ -197,6 +199,11 @@ TEST(FormDialogOKProgram, EveryObjectWindowRowOpenedAndClosedWithOKLeavesThePlug
   EXPECT_GT(std::count(closed.begin(), closed.end(), '\n'), 100) << result.rows;
   EXPECT_EQ(RowsEndingWith(result.rows, "stayed"), "");
   EXPECT_EQ(result.changes, "");
+  // The ragdoll NPC's preview has no skeleton root: the report names the NPC by its own ID.
+  const std::string rootBone = "Could not find root bone to init root for BipedAnim on 'SampleRagdollNPC' (";
+  for (size_t at = result.boxes.find(rootBone); at != std::string::npos; at = result.boxes.find(rootBone, at + 1)) {
+    EXPECT_EQ(result.boxes.compare(at + rootBone.size(), 9, "0000089A)"), 0) << result.boxes.substr(at, 120);
+  }
 }
 
 TEST(FormDialogOKProgram, EveryObjectWindowRowOpenedAndClosedWithCancelLeavesThePluginAsItWas) {
