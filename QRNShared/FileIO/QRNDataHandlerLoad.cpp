@@ -302,8 +302,17 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
       mismatch = true;
     }
     if (file->GetStateFlag3() && active == nullptr) {
-      active = file;
-      continue;
+      if (file->HasValidHeader()) {
+        active = file;
+        continue;
+      }
+      // Its header is not read: a save would write one without the file's
+      // masters over it. It loads as the other selected files do.
+      ReportWarning(WarningCategory::MasterFile,
+                    "File '%s' is not a valid data file (its first record is not the file header): it is not made "
+                    "the active file, and saving does not write over it.",
+                    file->GetFileName());
+      file->SetActive(false);
     }
     AddLoadedFile(file);
     if (GetLoadedFileCount() >= kMaxLoadedFiles) {

@@ -138,6 +138,17 @@ void ReportUnwrittenForm(QRNFile& target, QRNForm* saving) {
                 form->GetFormID(), target.GetFileName());
 }
 
+// A file that did not load as a valid data file keeps its bytes: a header
+// written now would not hold its masters.
+void RefuseInvalidTarget(const char* name) {
+  char text[700];
+  std::snprintf(text, sizeof(text),
+                "File '%s' did not load as a valid data file (its first record is not the file header), so it is "
+                "not written over.\n\nPlease select another file to save to.",
+                name);
+  ShowMessageBox(text, "文件错误", MB_OK);
+}
+
 }  // namespace
 
 bool QRNDataHandler::Save(const char* name) {
@@ -197,9 +208,16 @@ bool QRNDataHandler::Save(const char* name) {
 
   // The target.
   QRNFile* target = GetActiveFile();
-  if (target == nullptr) {
+  if (target != nullptr && !target->HasValidHeader()) {
+    RefuseInvalidTarget(target->GetFileName());
+    CloseAllFiles();
+    target = nullptr;
+  } else if (target == nullptr) {
     QRNFile* listed = name != nullptr ? LookupFileByName(name) : nullptr;
     if (name == nullptr || name[0] == '\0') {
+      CloseAllFiles();
+    } else if (listed != nullptr && !listed->HasValidHeader()) {
+      RefuseInvalidTarget(name);
       CloseAllFiles();
     } else if (listed != nullptr && (listed->GetStateFlag0() || listed->IsSelected())) {
       char text[600];

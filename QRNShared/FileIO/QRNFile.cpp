@@ -107,6 +107,7 @@ SYSTEMTIME QRNFile::GetLastWriteTime() const { return ToLocalSystemTime(m_lastWr
 int32_t QRNFile::LoadHeader() {
   if (!m_stream && !OpenQRN(false, false)) return kErrorNotFound;
   Rewind(true);
+  m_validHeader = m_fileSize == 0 || (m_hasHeader && m_header.m_signature == kQRN4);
   if (!m_hasHeader || m_header.m_signature != kQRN4) {
     Rewind(false);
     return kErrorNotOpen;

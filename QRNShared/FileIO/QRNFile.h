@@ -242,6 +242,9 @@ class QRNFile {
   const QRNRecordHeader& GetCurrentHeader() const { return m_header; }
   const QRNRecordHeader& GetRecordHeader() const { return m_header; }
   bool HasCurrentHeader() const { return m_hasHeader; }
+  // False once LoadHeader found a file whose first record is not the file
+  // header: such a file is never made active nor written over.
+  bool HasValidHeader() const { return m_validHeader; }
   uint32_t GetRecordSignature() const { return m_header.m_signature; }
   uint32_t GetFormID() const { return m_header.m_formID; }
   uint16_t GetFormVersion() const { return m_header.m_formVersion; }
@@ -411,7 +414,10 @@ class QRNFile {
   bool ReadHeaderAt(uint32_t offset, bool report);
   bool ReportBadStructure(uint32_t offset, const char* format, ...) __attribute__((format(printf, 3, 4)));
   void OfferTruncation(uint32_t offset);
-  void RemapHeaderFormID(QRNRecordHeader& header);
+  // Puts the load index of the file that owns a record's form ID into its
+  // top byte; false, with the ID left as stored, when the ID's file byte
+  // names neither a master nor this file.
+  [[nodiscard]] bool RemapHeaderFormID(QRNRecordHeader& header);
   // Parses the sub-record header at offset of the record data.
   bool ParseChunkAt(uint32_t offset);
   // Copies a number of size bytes from the current sub-record (see GetChunkDataUInt32).
@@ -449,6 +455,7 @@ class QRNFile {
   // Cursor.
   QRNRecordHeader m_header;
   bool m_hasHeader = false;
+  bool m_validHeader = true;
   uint32_t m_formOffset = 0;
   uint32_t m_nextOffset = 0;  // where NextForm reads the next header
   uint32_t m_fileSize = 0;

@@ -37,7 +37,8 @@ bool QRNFile::PrefetchNextRecord(uint32_t* formID) {
   if (header.m_signature == 0) return false;  // damaged: the reading reports it
   const uint64_t end = uint64_t{offset} + QRNRecordHeader::kSize + header.m_dataSize;
   if (end > m_fileSize) return false;
-  RemapHeaderFormID(header);
+  // An ID that names no file keeps its stored value; the reading reports it.
+  static_cast<void>(RemapHeaderFormID(header));
   *formID = header.m_formID;
 
   PrefetchedRecord record{offset, UINT32_MAX, false};

@@ -172,7 +172,12 @@ bool QRNFile::ReadHeaderAt(uint32_t offset, bool report) {
     m_containerKeys.push_back(key);
     m_nextOffset = offset + QRNRecordHeader::kSize;
   } else {
-    RemapHeaderFormID(header);
+    if (!RemapHeaderFormID(header) && report && m_mastersResolved) {
+      ReportWarning(WarningCategory::MasterFile,
+                    "Record %s (%08X) at offset %u in '%s' has a form ID whose file byte names none of the file's %u "
+                    "masters nor the file itself; the ID is kept as it is.",
+                    signature, header.m_formID, offset, m_name, GetMasterCount());
+    }
     m_nextOffset = static_cast<uint32_t>(end);
   }
   m_header = header;
@@ -181,18 +186,24 @@ bool QRNFile::ReadHeaderAt(uint32_t offset, bool report) {
   return true;
 }
 
-void QRNFile::RemapHeaderFormID(QRNRecordHeader& header) {
+bool QRNFile::RemapHeaderFormID(QRNRecordHeader& header) {
   // A file outside the load order keeps its IDs as stored.
   const uint8_t own = GetLoadIndex();
-  if (own == kNoLoadIndex) return;
+  if (own == kNoLoadIndex) return true;
   const uint32_t id = header.m_formID;
+  const uint32_t index = id & 0xFFFFFF;
+  // File byte b names master b, or this file when it is the master count;
+  // a byte past that names no file: the ID is kept as stored (a save writes
+  // it back as it was) and the reader reports it with its record.
+  const uint32_t fileByte = id >> 24;
+  if (fileByte > GetMasterCount() && !(index >= 1 && index < kFirstFormID)) return false;
   uint32_t top = own;
   if (m_mastersResolved) {
-    if (QRNFile* master = GetFileByLocalIndex((id >> 24) + 1)) top = master->GetLoadIndex();
+    if (QRNFile* master = GetFileByLocalIndex(fileByte + 1)) top = master->GetLoadIndex();
   }
-  const uint32_t index = id & 0xFFFFFF;
   if (index >= 1 && index < kFirstFormID) top = 0;  // built-in forms
   header.m_formID = (top << 24) | index;
+  return true;
 }
 
 void QRNFile::OfferTruncation(uint32_t offset) {

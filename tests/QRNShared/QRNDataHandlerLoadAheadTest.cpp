@@ -21,9 +21,10 @@ std::string BuildPlugin(FixtureBuilder& b, uint32_t keywords, uint32_t statedRec
     const std::string filler(i % 50 == 7 ? 60000 : 5 + (i * 37) % 400, char('a' + i % 26));
     const std::string data = (i % 11 == 5 ? std::string() : b.Text("EDID", "Ahead" + std::to_string(i))) +
                              b.Sub().Chunk("DATA", filler).Get();
-    body += i % 4 == 1 ? b.CompressedRecord("KYWD", 0x01000800 + i, data) : b.Record("KYWD", 0x01000800 + i, data);
+    // File byte 0: a plugin without masters names itself so.
+    body += i % 4 == 1 ? b.CompressedRecord("KYWD", 0x00000800 + i, data) : b.Record("KYWD", 0x00000800 + i, data);
   }
-  body += b.Record("KYWD", 0x01000800 + keywords, b.Text("EDID", "Ahead3"));  // editor ID taken
+  body += b.Record("KYWD", 0x00000800 + keywords, b.Text("EDID", "Ahead3"));  // editor ID taken
   std::string file = b.File(b.Group(0, CodeOf("KYWD"), body));
   if (statedRecords != 0) {
     // The HEDR record count (after the 24-byte header, the sub-record header and the version).

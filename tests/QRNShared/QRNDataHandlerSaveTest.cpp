@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <sys/resource.h>
@@ -108,6 +111,80 @@ class PreSaveKeyword : public QRNPlaceholderForm {
 };
 
 }  // namespace
+
+// A plugin over one master: file byte 0 names the master, 1 the plugin
+// itself, anything past that no file. Such an ID is reported with its record,
+// kept as stored, and saved back as it was.
+TEST(QRNDataHandlerSave, AFormIDWhoseFileByteNamesNoFileIsReportedAndKeptThroughLoadAndSave) {
+  LoadCapture capture;
+  DataFolderScope data;
+  struct Case {
+    uint32_t stored;
+    const char* editorID;
+    uint32_t loaded;
+    bool reported;
+  };
+  const Case cases[] = {
+      {0x00000802, "SharedChanged", 0x00000802, false},
+      {0x01000900, "PluginOwn", 0x01000900, false},
+      {0x02000901, "PastThePlugin", 0x02000901, true},
+      {0xFFFFFFFF, "AllOnes", 0xFFFFFFFF, true},
+      {0x050007A0, "BuiltInRange", 0x000007A0, false},  // IDs below 0x800 are the built-in forms'
+  };
+  const std::string master = BuildDataFile(true, {}, {{"KYWD", 0x801, "MasterKeyword"}, {"KYWD", 0x802, "Shared"}});
+  data.WriteFile("Base.qdm", master, 20);
+  std::vector<TestRecord> records;
+  for (const Case& row : cases) records.push_back({"KYWD", row.stored, row.editorID});
+  data.WriteFile("Mod.qdp", BuildDataFile(false, {{"Base.qdm", master.size()}}, records), 10);
+  data.Select({"Base.qdm"}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.editorID);
+    EXPECT_EQ(DataFolderScope::EditorIDOf(row.loaded), row.editorID);
+    char report[160];
+    std::snprintf(report, sizeof report, "Record KYWD (%08X) at offset", row.stored);
+    EXPECT_EQ(capture.Count(report, int(WarningCategory::MasterFile)), row.reported ? 1 : 0);
+  }
+  EXPECT_EQ(capture.Count("has a form ID whose file byte names none of the file's 1 masters nor the file itself; the "
+                          "ID is kept as it is."),
+            2);
+
+  ASSERT_TRUE(data->Save(nullptr));
+  const SavedFile saved = ReadSavedFile("Mod.qdp");
+  for (const Case& row : cases) {
+    if (!row.reported) continue;
+    SCOPED_TRACE(row.editorID);
+    const auto found = std::find_if(saved.m_records.begin(), saved.m_records.end(),
+                                    [&](const SavedRecord& record) { return record.m_editorID == row.editorID; });
+    ASSERT_NE(found, saved.m_records.end());
+    EXPECT_EQ(found->m_formID, row.stored);
+  }
+}
+
+// A plugin whose first record is not the header loads, reported, as a file
+// that is not the active one; a save to it is refused and leaves its bytes.
+TEST(QRNDataHandlerSave, APluginWithoutItsHeaderIsNotMadeActiveAndASaveDoesNotWriteOverIt) {
+  LoadCapture capture;
+  DataFolderScope data;
+  const std::string master = BuildDataFile(true, {}, {{"KYWD", 0x801, "MasterKeyword"}});
+  data.WriteFile("Base.qdm", master, 20);
+  std::string plugin = BuildDataFile(false, {{"Base.qdm", master.size()}}, {{"KYWD", 0x01000900, "PluginKeyword"}});
+  uint32_t headerData = 0;
+  std::memcpy(&headerData, plugin.data() + 4, 4);
+  plugin.erase(0, 24 + headerData);  // the header record goes
+  data.WriteFile("Headless.qdp", plugin, 10);
+  data.Select({"Base.qdm"}, "Headless.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  EXPECT_EQ(data->GetActiveFile(), nullptr);
+  EXPECT_EQ(capture.Count("File 'Headless.qdp' is not a valid data file (its first record is not the file header): it "
+                          "is not made the active file, and saving does not write over it.",
+                          int(WarningCategory::MasterFile)),
+            1);
+  EXPECT_FALSE(data->Save("Headless.qdp"));
+  EXPECT_FALSE(data->Save(nullptr));
+  EXPECT_EQ(data.ReadFile("Headless.qdp"), plugin);
+  EXPECT_EQ(data->GetActiveFile(), nullptr);
+}
 
 TEST(QRNDataHandlerSave, SavingTheActivePluginWritesItsFormsWithTheLoadedMastersAndABackup) {
   LoadCapture capture;

@@ -189,7 +189,7 @@ TEST_F(QRNFileFormatTest, RecordHeaderFormIDsTakeTheLoadIndexOfTheFileTheirFileB
       {0x00000ABC, 0x03000ABC},  // first master
       {0x01000ABC, 0x04000ABC},  // second master
       {0x02000ABC, 0x06000ABC},  // the file itself
-      {0x07000ABC, 0x06000ABC},  // any higher byte: the file itself too
+      {0x07000ABC, 0x07000ABC},  // any higher byte names no file: kept as stored
   };
   std::string records;
   for (const Case& c : cases) records += RecordBytes("MISC", 0, c.m_stored, Layout().Chunk("EDID", "a").Get());

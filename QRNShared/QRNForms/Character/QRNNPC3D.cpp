@@ -138,10 +138,10 @@ NiPointer<NiAVObject> QRNNPC::Create3D(QRNObjectREFR* reference) {
   BipedAnim* biped = extras.GetBiped()->Get();
   biped->SetRoot(skeletonRoot);
   if (skeletonRoot == nullptr) {
-    // A dialog's preview reference is nobody's: the NPC is named then.
-    const QRNForm* named = reference->IsTemporary() ? static_cast<const QRNForm*>(this) : reference;
+    // A dialog's preview reference has an ID of nobody's: the NPC's is named then.
+    const uint32_t formID = reference->IsTemporary() ? GetFormID() : reference->GetFormID();
     ReportWarning(WarningCategory::Models, "Could not find root bone to init root for BipedAnim on '%s' (%08X)",
-                  named->GetFormEditorID(), named->GetFormID());
+                  reference->GetFormEditorID(), formID);
   }
   root->UpdateWorldData();
   LoadReference3D(reference, root);

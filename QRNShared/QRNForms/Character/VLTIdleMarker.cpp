@@ -59,7 +59,17 @@ void VLTIdleMarker::CopyForm(QRNForm* source) {
 
 bool VLTIdleMarker::IsDifferentForm(QRNForm* other) {
   auto* marker = dynamic_cast<VLTIdleMarker*>(other);
-  return marker == nullptr || CompareComponents(marker);
+  if (marker == nullptr) return true;
+  // Bit 0x08 only tells that the dialog was opened (its fill sets it on the
+  // working copy): it alone makes no marker different.
+  const uint8_t mine = GetIdleFlags();
+  const uint8_t theirs = marker->GetIdleFlags();
+  SetIdleFlags(uint8_t(mine & ~kFlagDialogOpened));
+  marker->SetIdleFlags(uint8_t(theirs & ~kFlagDialogOpened));
+  const bool different = CompareComponents(marker);
+  SetIdleFlags(mine);
+  marker->SetIdleFlags(theirs);
+  return different;
 }
 
 const char* VLTIdleMarker::GetMarkerModel() const {

@@ -98,7 +98,9 @@ bool WeaponData::operator==(const WeaponData& other) const {
                              {m_minRange, other.m_minRange},
                              {m_maxRange, other.m_maxRange},
                              {m_animationMultiplier, other.m_animationMultiplier},
-                             {m_gatedValue, other.m_gatedValue},
+                             // The gated value means something only while its flag is set (the dialog clears it else).
+                             {(m_extendedFlags & QRNObjectWEAP::kExtendedFlagGated) != 0 ? m_gatedValue : 0.0f,
+                              (other.m_extendedFlags & QRNObjectWEAP::kExtendedFlagGated) != 0 ? other.m_gatedValue : 0.0f},
                              {m_stagger, other.m_stagger},
                              {mine.m_sightFOV, theirs.m_sightFOV},
                              {mine.m_fireRate, theirs.m_fireRate},

@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 
+#include <algorithm>
+
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -231,7 +233,22 @@ void VLTExplosion::CopyForm(QRNForm* source) {
 bool VLTExplosion::IsDifferentForm(QRNForm* other) {
   auto* explosion = dynamic_cast<VLTExplosion*>(other);
   if (explosion == nullptr || CompareComponents(explosion)) return true;
-  return ObjectFormLinks::DataWordsDiffer(*this, *explosion, &VLTExplosion::GetDataWords);
+  if (((m_flags ^ explosion->m_flags) & kFlagRadiusInUnits) == 0) {
+    return ObjectFormLinks::DataWordsDiffer(*this, *explosion, &VLTExplosion::GetDataWords);
+  }
+  // Radii in feet and the same radii in units (what the dialog's fill makes
+  // of them) are the same explosion: compare them in units.
+  uint32_t mine[13];
+  uint32_t theirs[13];
+  GetDataWords(mine);
+  explosion->GetDataWords(theirs);
+  mine[8] = QRNRecordBuffer::FloatBits(GetRadius());
+  mine[9] = QRNRecordBuffer::FloatBits(GetImageSpaceRadius());
+  theirs[8] = QRNRecordBuffer::FloatBits(explosion->GetRadius());
+  theirs[9] = QRNRecordBuffer::FloatBits(explosion->GetImageSpaceRadius());
+  mine[11] &= ~kFlagRadiusInUnits;
+  theirs[11] &= ~kFlagRadiusInUnits;
+  return !std::equal(std::begin(mine), std::end(mine), std::begin(theirs));
 }
 
 void VLTExplosion::RemoveFormReferences(QRNForm* deletedForm) {

@@ -1,0 +1,213 @@
+// Opening a form's dialog and pressing OK changes nothing: in the running
+// editor, with the sample plugin active, every row of the Object Window's
+// "All" list is opened and closed with OK (and, once more, with Cancel),
+// the plugin is saved and compared record by record with the one the
+// sample data wrote.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// A plugin's records by signature and form ID: the record header's flags and
+// its data, groups left out (they only hold records).
+using RecordKey = std::tuple<std::string, uint32_t>;
+using RecordMap = std::map<RecordKey, std::string>;
+
+uint32_t ReadU32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+// The records of a data file (24-byte record and group headers); false when
+// the bytes do not parse.
+bool ReadRecords(const std::string& bytes, RecordMap* records) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < 24) return false;
+    const std::string type = bytes.substr(at, 4);
+    const uint32_t size = ReadU32(bytes, at + 4);
+    if (type == "GRUP") {
+      if (size < 24 || size > bytes.size() - at) return false;
+      at += 24;  // the group's records follow in place
+      continue;
+    }
+    if (size > bytes.size() - at - 24) return false;
+    const uint32_t flags = ReadU32(bytes, at + 8);
+    const uint32_t formID = ReadU32(bytes, at + 12);
+    std::string flagsText(4, '\0');
+    std::memcpy(flagsText.data(), &flags, 4);
+    (*records)[{type, formID}] = flagsText + bytes.substr(at + 24, size);
+    at += 24 + size;
+  }
+  return true;
+}
+
+std::string Hex(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof(text), "%08X", value);
+  return text;
+}
+
+// The sub-records of a record's data (6-byte headers).
+std::vector<std::pair<std::string, std::string>> SubRecords(const std::string& data) {
+  std::vector<std::pair<std::string, std::string>> subRecords;
+  size_t at = 4;  // after the record flags
+  while (data.size() - at >= 6) {
+    const uint16_t size = uint16_t(uint8_t(data[at + 4]) | uint8_t(data[at + 5]) << 8);
+    subRecords.emplace_back(data.substr(at, 4), data.substr(at + 6, size));
+    at += 6 + size;
+  }
+  return subRecords;
+}
+
+// What the dialogs' own steps add to a record that lacked it, by signature:
+// the NPC dialog gives a working copy without race or class the first ones
+// and the attack data page takes the NPC's race as its attack race.
+struct DialogAddition {
+  const char* signature;
+  const char* subRecord;
+};
+constexpr DialogAddition kDialogAdditions[] = {{"NPC_", "RNAM"}, {"NPC_", "CNAM"}, {"NPC_", "ATKR"}};
+
+bool IsDialogAddition(const std::string& signature, const std::string& subRecord) {
+  for (const DialogAddition& addition : kDialogAdditions) {
+    if (signature == addition.signature && subRecord == addition.subRecord) return true;
+  }
+  return false;
+}
+
+// Whether the saved record holds what the original did, apart from the
+// dialogs' own additions of sub-records the original lacked.
+bool SameRecord(const std::string& signature, const std::string& original, const std::string& saved) {
+  if (original == saved) return true;
+  if (original.compare(0, 4, saved, 0, 4) != 0) return false;  // the record flags
+  auto was = SubRecords(original);
+  std::vector<std::pair<std::string, std::string>> is;
+  for (auto& subRecord : SubRecords(saved)) {
+    const bool lacked = std::none_of(was.begin(), was.end(), [&](const auto& old) { return old.first == subRecord.first; });
+    if (!(lacked && IsDialogAddition(signature, subRecord.first))) is.push_back(subRecord);
+  }
+  return was == is;
+}
+
+// Names every record of the saved plugin that is not in the original or
+// differs from it (a master's record saved into the plugin is compared with
+// the master's), and every record the plugin lost; empty when none. The
+// header is left out: a dialog may take form IDs for its working copies.
+// The built-in Player (no record of any file) takes its race and class from
+// the dialog and is the one record allowed in.
+std::string DescribeRecordChanges(const std::string& before, const std::string& after, const std::string& master) {
+  RecordMap was, is, masters;
+  if (!ReadRecords(before, &was)) return "the original plugin does not parse";
+  if (!ReadRecords(after, &is)) return "the saved plugin does not parse";
+  if (!ReadRecords(master, &masters)) return "the master does not parse";
+  constexpr uint32_t kPlayerFormID = 0x7;
+  std::ostringstream changes;
+  for (const auto& [key, data] : is) {
+    const auto& [type, formID] = key;
+    if (type == "QRN4") continue;
+    auto old = was.find(key);
+    if (old == was.end()) old = masters.find(key);
+    if (old == masters.end()) {
+      if (!(type == "NPC_" && formID == kPlayerFormID)) changes << "added " << type << " " << Hex(formID) << "\n";
+    } else if (!SameRecord(type, old->second, data)) {
+      changes << "changed " << type << " " << Hex(formID) << "\n";
+    } else if (was.count(key) == 0 && old->second == data) {
+      changes << "copied unchanged " << type << " " << Hex(formID) << "\n";
+    }
+  }
+  for (const auto& [key, data] : was) {
+    if (is.count(key) == 0) changes << "lost " << std::get<0>(key) << " " << Hex(std::get<1>(key)) << "\n";
+  }
+  return changes.str();
+}
+
+// Loads the master and the plugin (active) with the Object Window on its
+// "All" list, opens and closes every row with the button, saves and closes.
+// The rows' file and the message boxes' log are written into root.
+std::string SweepScript(const std::filesystem::path& root, int button) {
+  const std::string& main = kMainWindowCaption;
+  return "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
+         "click|数据|1\n"
+         "gone|数据\n"
+         "wait|" + main + " - [VardelSample.qdp]\n" +
+         "sleep|500\n"
+         "dialogs|物件窗口|1041|" + std::to_string(button) + "|" + (root / "rows.txt").string() + "\n" +
+         "command|" + main + "|40127\n"
+         "sleep|500\n"
+         "close|" + main + "\n";
+}
+
+struct SweepResult {
+  std::string rows;
+  std::string changes;
+  std::string boxes;
+};
+
+SweepResult Sweep(int button) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  EXPECT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditor.ini")
+      << "[General]\r\nbUseVersionControl=0\r\nbObjectWindowStartInAll=1\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  const std::string original = ReadWholeFile(root / "Data" / "VardelSample.qdp");
+  EXPECT_EQ(WaitForEditor(StartEditorWithScript(root, SweepScript(root, button)), 600), 0)
+      << ReadWholeFile(root / "EditorWarnings.txt");
+  SweepResult result;
+  result.rows = ReadWholeFile(root / "rows.txt");
+  result.boxes = ReadWholeFile(root / "boxes.txt");
+  result.changes = DescribeRecordChanges(original, ReadWholeFile(root / "Data" / "VardelSample.qdp"),
+                                         ReadWholeFile(root / "Data" / "Vardel.qdm"));
+  return result;
+}
+
+// The rows that end with the word (a window "closed" with the button, or one that "stayed").
+std::string RowsEndingWith(const std::string& rows, const std::string& word) {
+  std::istringstream lines(rows);
+  std::string found;
+  const std::string ending = "\t" + word;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() >= ending.size() && line.compare(line.size() - ending.size(), ending.size(), ending) == 0) {
+      found += line + "\n";
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+// Rows of form types whose dialog this editor does not have yet open none.
+TEST(FormDialogOKProgram, EveryObjectWindowRowOpenedAndClosedWithOKLeavesThePluginAsItWas) {
+  const SweepResult result = Sweep(IDOK);
+  const std::string closed = RowsEndingWith(result.rows, "closed");
+  EXPECT_GT(std::count(closed.begin(), closed.end(), '\n'), 100) << result.rows;
+  EXPECT_EQ(RowsEndingWith(result.rows, "stayed"), "");
+  EXPECT_EQ(result.changes, "");
+  // The ragdoll NPC's preview has no skeleton root: the report names the NPC by its own ID.
+  const std::string rootBone = "Could not find root bone to init root for BipedAnim on 'SampleRagdollNPC' (";
+  for (size_t at = result.boxes.find(rootBone); at != std::string::npos; at = result.boxes.find(rootBone, at + 1)) {
+    EXPECT_EQ(result.boxes.compare(at + rootBone.size(), 9, "0000089A)"), 0) << result.boxes.substr(at, 120);
+  }
+}
+
+TEST(FormDialogOKProgram, EveryObjectWindowRowOpenedAndClosedWithCancelLeavesThePluginAsItWas) {
+  const SweepResult result = Sweep(IDCANCEL);
+  EXPECT_EQ(RowsEndingWith(result.rows, "stayed"), "");
+  EXPECT_EQ(result.changes, "");
+}
