@@ -373,6 +373,7 @@ TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference
   QRNObjectREFR* gate = CellViewFixture::Place(hall, f.rock, "GateRef", 0x2101);
   ExtraDataList leverList, gateList;
   g_lists = {{lever, &leverList}, {gate, &gateList}};
+  const ExtraDataList::FormListFunction formLists = ExtraDataList::GetFormListFunction();
   ExtraDataList::SetFormListFunction(&ListOfForm);
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = &PickerAnswerProc;
@@ -404,7 +405,7 @@ TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference
   ExtraRefHandle none;
   leverList.GetEnableStateParent(none);
   EXPECT_TRUE(none.IsNull());  // only the selection changes
-  ExtraDataList::SetFormListFunction(nullptr);
+  ExtraDataList::SetFormListFunction(formLists);
   gateList.RemoveAllLinkedRefs();
   DestroyWindow(helper);
 }
