@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
@@ -77,13 +78,20 @@ void QXShaderProperty::CopyCloneFields(QXShaderProperty* clone, NiCloningProcess
   CopyMembers(clone, process);
   clone->m_auiFlags[0] = m_auiFlags[0];
   clone->m_auiFlags[1] = m_auiFlags[1];
-  if (m_pMaterial != nullptr) {
-    clone->SetMaterial(m_pMaterial, GetControllers() != nullptr || m_pMaterial->GetUniqueStamp() != 0);
+  if (m_pMaterial != nullptr && (GetControllers() != nullptr || m_pMaterial->GetUniqueStamp() != 0)) {
+    clone->SetMaterial(m_pMaterial, true);
+  } else if (m_pMaterial != nullptr) {
+    // A shared material stays shared: the clone holds the very same one.
+    clone->SetMaterialDirect(m_pMaterial);
   } else {
     clone->SetMaterial(nullptr);
   }
   clone->m_fAlpha = m_fAlpha;
   clone->m_iLastRenderPassState = kNoRenderPassState;
+  // Cloned with its model, the property fades with the model's copy.
+  if (m_pFadeNode != nullptr) {
+    if (auto* fadeNode = NiDynamicCast<QXFadeNode>(process.FindClone(m_pFadeNode))) clone->SetFadeNode(fadeNode);
+  }
 }
 
 void QXShaderProperty::LoadBinary(NiStream& stream) {

@@ -26,6 +26,8 @@ bool IsPlainInventoryType(uint8_t type, bool allowWorn) {
 
 void ExtraDataList::SetFormListFunction(FormListFunction function) { s_formListFunction = function; }
 
+ExtraDataList::FormListFunction ExtraDataList::GetFormListFunction() { return s_formListFunction; }
+
 ExtraDataList* ExtraDataList::GetFormList(QRNForm* form) {
   return form != nullptr && s_formListFunction != nullptr ? s_formListFunction(form) : nullptr;
 }

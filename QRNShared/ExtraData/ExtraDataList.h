@@ -558,6 +558,8 @@ class ExtraDataList : public BaseExtraList {
   // ---- the list of another form ------------------------------------------------
   using FormListFunction = ExtraDataList* (*)(QRNForm* form);
   static void SetFormListFunction(FormListFunction function);
+  // The installed function (null when none), so that a caller can put it back.
+  static FormListFunction GetFormListFunction();
   // The extra-data list of a reference or cell; null when none is known.
   static ExtraDataList* GetFormList(QRNForm* form);
   // Removal of a user from a form's users (the form code installs it).

@@ -374,6 +374,7 @@ TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference
   QRNObjectREFR* gate = CellViewFixture::Place(hall, f.rock, "GateRef", 0x2101);
   ExtraDataList leverList, gateList;
   g_lists = {{lever, &leverList}, {gate, &gateList}};
+  const ExtraDataList::FormListFunction formLists = ExtraDataList::GetFormListFunction();
   ExtraDataList::SetFormListFunction(&ListOfForm);
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = &PickerAnswerProc;
@@ -405,7 +406,7 @@ TEST(CellView, PickedReferencesBecomeTheSelectionsEnableParentAndLinkedReference
   ExtraRefHandle none;
   leverList.GetEnableStateParent(none);
   EXPECT_TRUE(none.IsNull());  // only the selection changes
-  RegisterWorldFormFactories();  // start-up's hooks back
+  ExtraDataList::SetFormListFunction(formLists);
   gateList.RemoveAllLinkedRefs();
   DestroyWindow(helper);
 }

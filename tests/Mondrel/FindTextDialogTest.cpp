@@ -75,6 +75,7 @@ int RowCount(HWND window, int list) { return int(SendMessageA(GetDlgItem(window,
 class FindTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_formLists = ExtraDataList::GetFormListFunction();
     ExtraDataList::SetFormListFunction(&ReferenceListOf);
     // Game settings are static objects (the clear leaves them to their owner)
     // whose values come from the GMST records of the files read.
@@ -109,7 +110,7 @@ class FindTextTest : public ::testing::Test {
     m_setting.reset();
     ReferenceLists().clear();
     m_lists.clear();
-    RegisterWorldFormFactories();  // start-up's hooks back
+    ExtraDataList::SetFormListFunction(m_formLists);
   }
   // Reads a master holding the setting's GMST record, as the editor reads each file it loads.
   void LoadSettingFile() {
@@ -161,6 +162,7 @@ class FindTextTest : public ::testing::Test {
     return found;
   }
   TemporaryWorkingFolder m_folder;  // the working folder outlives the handler
+  ExtraDataList::FormListFunction m_formLists = nullptr;  // the program's, put back afterwards
   HandlerTestScope m_handler;
   std::map<QRNForm*, std::string> m_labels;
   std::vector<std::unique_ptr<ExtraDataList>> m_lists;

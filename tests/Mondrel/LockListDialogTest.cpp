@@ -41,6 +41,7 @@ using Row = std::vector<std::string>;
 class LockListTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_formLists = ExtraDataList::GetFormListFunction();
     ExtraDataList::SetFormListFunction(&ListOf);
     m_chest.SetFormID(0x900, false);
     m_chest.SetEditorID("Chest");
@@ -57,7 +58,7 @@ class LockListTest : public ::testing::Test {
     m_references.clear();
     m_lists.clear();
     Lists().clear();
-    RegisterWorldFormFactories();  // start-up's hooks back
+    ExtraDataList::SetFormListFunction(m_formLists);
   }
 
   QRNObjectREFR* Add(const char* editorID, uint32_t formID, QRNForm* base, uint32_t flags = 0) {
@@ -121,6 +122,7 @@ class LockListTest : public ::testing::Test {
     return ids;
   }
 
+  ExtraDataList::FormListFunction m_formLists = nullptr;  // the program's, put back afterwards
   ReportCapture m_capture;
   HandlerTestScope m_handler;
   QRNObjectCONT m_chest;

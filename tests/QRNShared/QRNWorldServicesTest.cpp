@@ -25,7 +25,6 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/VLTGrassManager.h"
-#include "QXShader/QXShaderSDM.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -294,9 +293,6 @@ TEST(QRNWorldServices, LightMarkersOfShadowLightsAreTintedByWhetherTheSceneHolds
 // Preparing a model hands every texture of its subtree to the renderer's
 // precache; a cloned model is prepared the same way.
 TEST(QRNWorldServices, PreparingAModelPrecachesTheTexturesOfItsWholeSubtreeAndSoDoesACloneOfIt) {
-  // The clone's geometry gets shader properties of its own, whose materials
-  // are the material cache's shared copies, as in the running program.
-  QXShaderSDM::Startup();
   OwnedMaterials materials;
   NiDX9Renderer renderer(nullptr);
   NiDX9Renderer::SetRenderer(&renderer);
