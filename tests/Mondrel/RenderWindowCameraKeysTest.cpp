@@ -445,6 +445,7 @@ TEST_F(RenderWindowCameraKeysTest, F5ReloadsTheShownInteriorAndUnhidesItsReferen
 TEST_F(RenderWindowCameraKeysTest, AReleasedKeyReachesTheActiveModuleOnlyWhileInputIsOn) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("KeyUpCountingEditModule", &g_keyUpCountingFactory);
+  ASSERT_EQ(VLTRenderWindowEditModuleManager::FindFactory("KeyUpCountingEditModule"), &g_keyUpCountingFactory);
   ASSERT_TRUE(VLTRenderWindowEditModuleManager::Get().SelectModule("KeyUpCountingEditModule"));
   auto* module = dynamic_cast<KeyUpCountingModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
   ASSERT_NE(module, nullptr);
@@ -501,7 +502,10 @@ class RenderWindowKeyRowsTest : public ::testing::Test {
   }
   void TearDown() override {
     HoldModifiers(false, false, false);
+    // Exactly the active module's rows, as a module switch leaves them.
     UnregisterAllHotkeys();
+    if (VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule())
+      active->RegisterHotkeys();
     m_window.reset();
   }
   static VLTRenderWindowEditModule* Module() {
