@@ -32,9 +32,17 @@ QRNObjectREFR* Resolve(uint32_t value) {
   return value == 0 ? nullptr : MakeReferencePointerFromConstHandle(Handle(value)).Get();
 }
 
+// A door is gone to (shown, selected, framed); a teleport marker, which
+// stands in no cell of its own, by its place.
 void GoTo(QRNObjectREFR* reference) {
   VLTRenderWindow* renderWindow = VLTRenderWindow::Get();
-  if (renderWindow != nullptr && reference != nullptr) renderWindow->GoToReference(HandleOf(reference));
+  if (renderWindow == nullptr || reference == nullptr) return;
+  if (reference->GetParentCell() != nullptr) {
+    renderWindow->GoToReference(HandleOf(reference));
+    return;
+  }
+  const QRNPoint3& position = reference->GetPosition();
+  renderWindow->GoToPosition(NiPoint3(position.x, position.y, position.z));
 }
 
 // The view buttons keep whether they show the far end (1) in their window's user data.

@@ -1,7 +1,7 @@
 // The render window's hotkeys in the real editor: keys pressed in the render
-// window run their rows ("." is Delete, Alt does not count for F5), a row of
-// a later owner says so once, and the main window's command 40735 lists the
-// reference module's rows (the 50 base rows and its own 25) in the hotkey dialog.
+// window run their rows ("." is Delete, F5 reloads the cells), and the main
+// window's command 40735 lists the reference module's rows (the 50 base rows
+// and its own 25) in the hotkey dialog.
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
   EXPECT_EQ(CountOccurrences(warnings, "Toggle grid: not available yet"), 0u) << warnings;
   // The full stop is Delete, which the reference module runs (nothing is selected).
   EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 0u) << warnings;
-  EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 1u) << warnings;
+  // F5 (Alt does not count) reloads the cells around the camera, with no message.
+  EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 0u) << warnings;
 
   std::istringstream lines(ReadWholeFile(rows));
   std::vector<std::string> listed;

@@ -12,7 +12,10 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/PickPreferences.h"
 #include "Mondrel/misc/RenderWindow/PickPreferencesDialog.h"
+#include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/RenderWindowCommands.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "OffscreenPresenter.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
@@ -131,6 +134,33 @@ TEST_F(PickPreferencesDialogTest, ThePortalButtonIsPressedExactlyWhilePortalsAre
   PickPreferences::SetMode(PickPreferences::kPortals, PickPreferences::kNormal);
   PickPreferences::RefreshDialog();
   EXPECT_FALSE(pressed());
+  DestroyWindow(owner);
+}
+
+// Ctrl+P, the reference module's portal-mode key, presses and releases the
+// portal button and shows the mode in the open window.
+TEST_F(PickPreferencesDialogTest, ControlPTogglesThePortalModeWithItsButtonAndTheWindow) {
+  HWND owner = CreateWindowExA(0, "Static", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(CreateMainToolbar(owner), nullptr);
+  HWND toolbar = GetMainToolbar();
+  auto pressed = [&] { return SendMessageA(toolbar, TB_ISBUTTONCHECKED, PickPreferencesDialog::kPortalModeButton, 0) != 0; };
+  VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
+  VLTRenderWindowEditModule* module = VLTRenderWindowEditModuleManager::Get().GetActiveModule();
+  ASSERT_NE(module, nullptr);
+  UnregisterAllHotkeys();
+  module->RegisterHotkeys();
+  HotkeyFunction portalMode = FindHotkeyFunction('P', false, true, false);
+  ASSERT_NE(portalMode, nullptr);
+  ASSERT_NE(Open(), nullptr);
+  for (const bool pickOnly : {true, false}) {
+    SCOPED_TRACE(pickOnly);
+    portalMode(module);
+    EXPECT_EQ(PickPreferences::GetMode(PickPreferences::kPortals),
+              pickOnly ? PickPreferences::kPickOnly : PickPreferences::kNormal);
+    EXPECT_EQ(pressed(), pickOnly);
+    ExpectBoxesShowModes();
+  }
   DestroyWindow(owner);
 }
 

@@ -120,6 +120,8 @@ inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 inline bool PrepareSampleDataFolder(const std::filesystem::path& root) {
   if (!SampleData::BuildSampleDataFolder("Data").m_ok) return false;
   std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  // The sample cell's pictures are framed for a camera 1000 units above the cell.
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=1000.0000\r\n";
   return true;
 }
 

@@ -30,6 +30,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/INIPrefSettingCollection.h"
@@ -275,6 +276,23 @@ TEST_F(ReferenceClipboardTest, CutThenMoveClipboardBringsTheReferencesBackAfterY
   m_module->MoveReferenceToCell(HandleOf(crate), QRNPoint3{});
   EXPECT_EQ(capture.Count("Failed to move reference 'Crate' (00007700). Unable to find new parent cell."), 1);
   EXPECT_EQ(crate->GetParentCell(), m_cell);
+}
+
+// A door moved into the shown cell takes the marker of its far door, which
+// stands at this door, along by the same offset.
+TEST_F(ReferenceClipboardTest, ADoorMovedToTheShownCellTakesItsFarDoorsMarkerAlong) {
+  QRNObjectREFR* door = Place(NiPoint3(100, 0, 0), "NearDoor");
+  QRNObjectREFR* farDoor = Place(NiPoint3(900, 900, 0), "FarDoor");
+  door->GetOrCreateTeleportData()->SetLinkedDoor(farDoor);
+  TeleportData* farSide = farDoor->GetOrCreateTeleportData();
+  farSide->SetLinkedDoor(door);
+  farSide->SetMarkerPosition({110.0f, 0.0f, 0.0f});
+  m_module->MoveReferenceToCell(HandleOf(door), QRNPoint3{50.0f, -20.0f, 4.0f});
+  EXPECT_FLOAT_EQ(door->GetPosition().x, 150.0f);
+  EXPECT_FLOAT_EQ(farSide->GetMarkerPosition().x, 160.0f);
+  EXPECT_FLOAT_EQ(farSide->GetMarkerPosition().y, -20.0f);
+  EXPECT_FLOAT_EQ(farSide->GetMarkerPosition().z, 4.0f);
+  EXPECT_TRUE(farDoor->IsAltered());
 }
 
 TEST_F(ReferenceClipboardTest, ThreeStaticsDroppedOnAWallLandAtTheHitAsOneUndoStep) {

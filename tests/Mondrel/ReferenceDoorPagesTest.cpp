@@ -280,11 +280,14 @@ TEST_F(ReferenceDoorPagesTest, TheViewButtonsGoToTheFarEndAndBack) {
   ASSERT_NE(dialog, nullptr);
   Click(dialog, T::kViewLinkedDoorButton);
   EXPECT_EQ(DialogText(dialog, T::kViewLinkedDoorButton), "View Teleport Door");
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 400.0f);
-  // The second click comes back to the edited door and resets both buttons.
+  // The render window goes to the far door: it is selected (and framed).
+  EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{HandleOf(back)});
+  // The second click comes back to the edited door and resets both buttons;
+  // a reference whose dialog is open is not selected.
   Click(dialog, T::kViewLinkedDoorButton);
   EXPECT_EQ(DialogText(dialog, T::kViewLinkedDoorButton), "View Linked Door");
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 1.0f);
+  EXPECT_EQ(renderWindow.GetShownCell(), m_hall);
+  EXPECT_TRUE(renderWindow.IsSelectionEmpty());
   Click(dialog, T::kViewMarkerButton);
   EXPECT_EQ(DialogText(dialog, T::kViewMarkerButton), "View Teleport Door");
   EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 410.0f);

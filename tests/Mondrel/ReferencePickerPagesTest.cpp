@@ -140,7 +140,7 @@ TEST_F(ReferencePickerPagesTest, TheViewButtonGoesToTheTargetAndDoesNothingWitho
   EXPECT_EQ(attached.Get(), hook);
   Click(dialog, P::kViewButton);
   EXPECT_EQ(renderWindow.GetShownCell(), m_hall);
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 30.0f);
+  EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{HandleOf(hook)});
 }
 
 }  // namespace

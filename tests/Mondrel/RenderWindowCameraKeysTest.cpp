@@ -29,6 +29,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
+#include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Platform/D3D9TestSupport.h"
@@ -444,6 +445,7 @@ TEST_F(RenderWindowCameraKeysTest, F5ReloadsTheShownInteriorAndUnhidesItsReferen
 TEST_F(RenderWindowCameraKeysTest, AReleasedKeyReachesTheActiveModuleOnlyWhileInputIsOn) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("KeyUpCountingEditModule", &g_keyUpCountingFactory);
+  ASSERT_EQ(VLTRenderWindowEditModuleManager::FindFactory("KeyUpCountingEditModule"), &g_keyUpCountingFactory);
   ASSERT_TRUE(VLTRenderWindowEditModuleManager::Get().SelectModule("KeyUpCountingEditModule"));
   auto* module = dynamic_cast<KeyUpCountingModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
   ASSERT_NE(module, nullptr);
@@ -500,7 +502,10 @@ class RenderWindowKeyRowsTest : public ::testing::Test {
   }
   void TearDown() override {
     HoldModifiers(false, false, false);
+    // Exactly the active module's rows, as a module switch leaves them.
     UnregisterAllHotkeys();
+    if (VLTRenderWindowEditModule* active = VLTRenderWindowEditModuleManager::Get().GetActiveModule())
+      active->RegisterHotkeys();
     m_window.reset();
   }
   static VLTRenderWindowEditModule* Module() {
@@ -634,4 +639,69 @@ TEST(RenderWindowSelectionLists, AddingRemovingAndClearingRefillTheBatchActionLi
   batch.Toggle(nullptr);
   EXPECT_EQ(batch.GetWindow(), nullptr);
   for (QRNObjectREFR* reference : references) QRNObjectREFR::Release(reference);
+}
+
+// The dialog without a renderer: its first placement, the menu item that
+// follows its size, the focus byte, the repaint when files close or load,
+// and the go-to of a world position.
+TEST(RenderWindowDialog, ItOpensInTheMainWindowsUpperRightQuarterAndAnswersItsShellMessages) {
+  TemporaryWorkingFolder folder;  // no stored placement
+  HandlerTestScope handler;
+  RegisterDialogClassClone("MonitorClass");
+  const bool noRenderer = EditorShellSettings::bNoRenderer.GetBool();
+  EditorShellSettings::bNoRenderer.SetBool(true);
+  HWND main = CreateWindowExA(0, "STATIC", "main", WS_OVERLAPPEDWINDOW, 100, 80, 800, 600, nullptr, nullptr, nullptr,
+                              nullptr);
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, 40423, "Render window");
+  SetMenu(main, menu);
+  HWND previousMain = EditorStartupState::GetMainWindow();
+  EditorStartupState::SetMainWindow(main);
+  {
+    VLTRenderWindow window;
+    window.Show(main, nullptr);
+    HWND dialog = window.GetWindow();
+    ASSERT_NE(dialog, nullptr);
+    RECT area{};
+    GetClientRect(main, &area);
+    const int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+    POINT corner{area.left + bx, area.top + by};
+    ClientToScreen(main, &corner);
+    const int width = area.right - area.left - 2 * bx, height = area.bottom - area.top - 2 * by;
+    RECT placed{};
+    GetWindowRect(dialog, &placed);
+    EXPECT_EQ(placed.left, corner.x + width / 2);
+    EXPECT_EQ(placed.top, corner.y);
+    EXPECT_EQ(placed.right - placed.left, width / 2);
+    EXPECT_EQ(placed.bottom - placed.top, height / 2);
+
+    SendMessageA(dialog, WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_FALSE(GetMenuState(menu, 40423, MF_BYCOMMAND) & MF_CHECKED);
+    SendMessageA(dialog, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 200));
+    EXPECT_TRUE(GetMenuState(menu, 40423, MF_BYCOMMAND) & MF_CHECKED);
+    SendMessageA(dialog, WM_KILLFOCUS, 0, 0);
+    EXPECT_TRUE(VLTRenderWindow::HasLostFocus());
+    SendMessageA(dialog, WM_SETFOCUS, 0, 0);
+    EXPECT_FALSE(VLTRenderWindow::HasLostFocus());
+
+    // Files closed or loaded: the whole dialog is painted again.
+    window.ListenToDataHandler();
+    MSG paint{};
+    while (PeekMessageA(&paint, dialog, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageA(&paint);
+    handler->SendEditorEvent(QRNDataHandlerEditorEvent::kFilesClosed);
+    EXPECT_TRUE(PeekMessageA(&paint, dialog, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+
+    // A world position: the camera looks at it from the module's framing factor.
+    window.GoToPosition(NiPoint3(500.0f, -300.0f, 40.0f));
+    const NiPoint3 camera = window.GetCameraRig()->GetPosition();
+    const NiPoint3 away = camera - NiPoint3(500.0f, -300.0f, 40.0f);
+    EXPECT_NEAR(std::sqrt(away.x * away.x + away.y * away.y + away.z * away.z), window.GetFramingDistanceFactor(),
+                1e-3f);
+    EXPECT_FLOAT_EQ(window.GetCameraPosition()[0], camera.x);
+    EXPECT_EQ(window.GetState(), VLTRenderWindow::kActive);
+  }
+  EditorStartupState::SetMainWindow(previousMain);
+  DestroyWindow(main);
+  EditorShellSettings::bNoRenderer.SetBool(noRenderer);
+  UnregisterClassA("MonitorClass", nullptr);
 }

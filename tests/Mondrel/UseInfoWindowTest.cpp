@@ -226,7 +226,6 @@ TEST_F(UseInfoTest, DoubleClickingACellRowGoesToTheFormsReferenceInThatCell) {
   QXPointerHandle<QRNObjectREFR> last;
   references.back()->GetHandle(last);
   EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{last.GetValue()});
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 40.0f);
   EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
   // Outside the rows nothing happens.
   renderWindow.ClearSelectionGroup();

@@ -620,6 +620,8 @@ void VLTRenderWindow::GoToPosition(const NiPoint3& position) {
   if (m_cameraRig != nullptr) {
     m_cameraRig->LookAt(position, GetFramingDistanceFactor());
     OnCameraPlaced();
+  } else {
+    std::memcpy(m_camera, point, sizeof(m_camera));
   }
   UpdateSceneGraph();
   UpdateCurrentCell();

@@ -19,6 +19,9 @@
 #include "QRNShared/FormComponents/VLTBipedObjectForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "Platform/Gamebryo/NiLight.h"
+#include "QRNShared/ExtraData/TeleportData.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/ReferenceLinkLineBatch.h"
@@ -52,6 +55,13 @@ bool PlacesCreatedReferencesAtTarget() {
   Setting* setting = INIPrefSettingCollection::GetSingleton()->Find("bPlaceCreatedRefsAtTarget:General");
   if (setting == nullptr) setting = INISettingCollection::GetSingleton()->Find("bPlaceCreatedRefsAtTarget:General");
   return setting == nullptr || setting->GetBool();
+}
+
+// A reference's light joins the main shadow scene's lights (once).
+void AddSceneLightBack(QRNObjectREFR* reference) {
+  auto* light = dynamic_cast<NiLight*>(reference->GetLight());
+  ShadowSceneNode* scene = ShadowSceneNode::Get(0);
+  if (light != nullptr && scene != nullptr && scene->FindLight(light) == nullptr) scene->AddLight(light, false);
 }
 
 // Why a dragged form makes no reference; kPlace when it makes one.
@@ -171,7 +181,8 @@ void VLTRenderWindowReferenceEditModule::Paste(bool inPlace) {
   RefreshGizmo();
   EndLinkLineBatch();
   if (copies.empty()) return;
-  // 8. The copies are one step of the history.
+  // 8. The copies' lights shine in the scene; the copies are one step of the history.
+  window->GetSelection().Visit(&AddSceneLightBack);
   window->UpdateSceneGraph();
   if (UndoStack* history = UndoStack::Get()) history->AddReferenceChange(kUndoReferencesCreated, window->GetSelection());
   // 9. Links among the copies point at the copies; their scripts follow.
@@ -291,6 +302,17 @@ void VLTRenderWindowReferenceEditModule::MoveReferenceToCell(const QXPointerHand
     Select(node);
   else
     window->SelectReference(handle, true);
+  // 8. A door's far side keeps the marker of where it leads at this door:
+  // the marker moves with it (it is the far door's teleport data's own).
+  if (const TeleportData* teleport = reference->GetTeleportData()) {
+    QRNObjectREFR* farDoor = teleport->GetLinkedDoor();
+    TeleportData* farTeleport = farDoor != nullptr ? farDoor->GetTeleportData() : nullptr;
+    if (farTeleport != nullptr && farTeleport->GetMarker() != nullptr && farDoor->TryCheckOut()) {
+      const QRNPoint3& marker = farTeleport->GetMarkerPosition();
+      farTeleport->SetMarkerPosition({marker.x + offset.x, marker.y + offset.y, marker.z + offset.z});
+      farDoor->SetAltered(true);
+    }
+  }
   window->SetFlag(VLTRenderWindow::kFlagLights, true);
 }
 
@@ -341,6 +363,7 @@ void VLTRenderWindowReferenceEditModule::OnDrop(const std::vector<QRNForm*>& for
       SetCollisionUpdateFlagInTree(node, true);
       node->Update(0.0f);
     }
+    AddSceneLightBack(reference.Get());
     if (HasNoOpenFormDialog(handle)) placed.AddReference(handle, false);
   }
   // 3.-4.

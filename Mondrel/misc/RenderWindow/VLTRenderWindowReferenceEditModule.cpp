@@ -665,6 +665,10 @@ void VLTRenderWindowReferenceEditModule::MoveGrab(int x, int y) {
   NiPoint3 origin, direction;
   if (m_grabSpring == nullptr || window == nullptr || !window->ClientPointToRay(POINT{x, y}, origin, direction)) return;
   m_grabSpring->SetMousePosition(origin + direction * m_grabDistance);
+  // The grabbed reference's after-move handling: its cell, lights and links follow the body.
+  if (QXHandleRefPointer<QRNObjectREFR> grabbed =
+          MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(m_grabbedReference)))
+    grabbed->OnMoved();
 }
 
 void VLTRenderWindowReferenceEditModule::ReleaseGrab() {

@@ -161,9 +161,12 @@ void HKFunc_ToggleFlycam(VLTRenderWindowEditModule*) {
 
 void HKFunc_ToggleLocationSnap(VLTRenderWindowEditModule*) { ToggleMovementSnap(kLocationSnapButton, 0x1); }
 
+// Portals picked alone, or normally again; the picking window and the
+// portal-mode toolbar button (40645) follow.
 void HKFunc_TogglePortalMode(VLTRenderWindowEditModule*) {
   const bool pickOnly = PickPreferences::GetMode(PickPreferences::kPortals) == PickPreferences::kPickOnly;
   PickPreferences::SetMode(PickPreferences::kPortals, pickOnly ? PickPreferences::kNormal : PickPreferences::kPickOnly);
+  PickPreferences::RefreshDialog();
 }
 
 void HKFunc_ToggleReferenceSnap(VLTRenderWindowEditModule* module) {
