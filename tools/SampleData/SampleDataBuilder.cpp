@@ -62,6 +62,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace SampleData {
 namespace {
@@ -565,14 +566,9 @@ std::string BoxModel(const char* rootName, const char* shapeName, const char* te
   return StreamModelBytes(root);
 }
 
-// The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
-// project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
-// spine's turns swing the box. Bip01 and its spine carry the rig's two ragdoll bodies.
-std::string SampleCreatureModel() {
-  NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, true);
-  box->SetTranslate(NiPoint3(0, 0, 40));
-  NiPointer<NiNode> root = new QXFadeNode;
-  root->SetName(kSampleCreatureEditorID);
+// The sample rigs' bones under root: Bip01, its spine 10 units up and the
+// head 10 units above that. Answers the pelvis and the spine.
+std::pair<NiNode*, NiNode*> AttachSampleSpine(NiNode* root) {
   NiNode* pelvis = new NiNode;
   pelvis->SetName("Bip01");
   NiNode* spine = new NiNode;
@@ -584,6 +580,18 @@ std::string SampleCreatureModel() {
   root->AttachChild(pelvis);
   pelvis->AttachChild(spine);
   spine->AttachChild(head);
+  return {pelvis, spine};
+}
+
+// The sample creature: Bip01 > Bip01 Spine (10 above it, as in the sample
+// project's rig) > Bip01 Head and a yellow-green box 40 above the spine, so that the
+// spine's turns swing the box. Bip01 and its spine carry the rig's two ragdoll bodies.
+std::string SampleCreatureModel() {
+  NiPointer<NiTriShape> box = TexturedBox("SampleCreatureBox", 16.0f, kSampleCreatureTexture, true);
+  box->SetTranslate(NiPoint3(0, 0, 40));
+  NiPointer<NiNode> root = new QXFadeNode;
+  root->SetName(kSampleCreatureEditorID);
+  auto [pelvis, spine] = AttachSampleSpine(root);
   spine->AttachChild(box);
   // The rig's ragdoll bodies and joint, which its graph takes over.
   AttachRagdollBodies({pelvis, spine}, {-1, 0}, 0.06f);
@@ -595,20 +603,10 @@ std::string SampleCreatureModel() {
 NiPointer<NiNode> SampleStudioCreatureModel() {
   NiPointer<NiNode> root = new QXFadeNode;
   root->SetName(kSampleStudioCreatureEditorID);
-  NiNode* pelvis = new NiNode;
-  pelvis->SetName("Bip01");
-  NiNode* spine = new NiNode;
-  spine->SetName("Bip01 Spine");
-  spine->SetTranslate(NiPoint3(0, 0, 10));
-  NiNode* head = new NiNode;
-  head->SetName("Bip01 Head");
-  head->SetTranslate(NiPoint3(0, 0, 10));
+  NiNode* spine = AttachSampleSpine(root).second;
   NiNode* arm = new NiNode;
   arm->SetName("Bip01 Arm");
   arm->SetTranslate(NiPoint3(5, 0, 0));
-  root->AttachChild(pelvis);
-  pelvis->AttachChild(spine);
-  spine->AttachChild(head);
   spine->AttachChild(arm);
   NiPointer<NiTriShape> body = TexturedBox("SampleStudioCreatureBody", 12.0f, kSamplePhysicsTexture, false);
   body->SetTranslate(NiPoint3(0, 0, 20));
