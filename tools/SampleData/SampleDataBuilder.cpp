@@ -608,10 +608,10 @@ NiPointer<NiNode> SampleStudioCreatureModel() {
   arm->SetName("Bip01 Arm");
   arm->SetTranslate(NiPoint3(5, 0, 0));
   spine->AttachChild(arm);
-  NiPointer<NiTriShape> body = TexturedBox("SampleStudioCreatureBody", 12.0f, kSamplePhysicsTexture, false);
+  NiPointer<NiTriShape> body = TexturedBox("SampleStudioCreatureBody", 12.0f, kSamplePhysicsTexture, true);
   body->SetTranslate(NiPoint3(0, 0, 20));
   spine->AttachChild(body);
-  NiPointer<NiTriShape> hand = TexturedBox("SampleStudioCreatureHand", 6.0f, kSamplePhysicsTexture, false);
+  NiPointer<NiTriShape> hand = TexturedBox("SampleStudioCreatureHand", 6.0f, kSamplePhysicsTexture, true);
   hand->SetTranslate(NiPoint3(30, 0, 0));
   arm->AttachChild(hand);
   root->Update(0.0f);
