@@ -10,6 +10,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/TeleportData.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 
@@ -172,6 +173,12 @@ bool ReferenceTeleportPage::HandleMessage(QRNObjectREFR* reference, HWND window,
     if (teleport != nullptr) {
       QRNObjectREFR* marker = teleport->GetMarker();
       const bool placed = marker != nullptr && marker->GetPosition().x != TeleportData::GetParkedValue();
+      // The working copy's marker is in no cell yet; it is viewed in the
+      // linked door's cell, where a loaded marker lives (the teleport data
+      // takes it out again when it ends).
+      QRNObjectREFR* door = teleport->GetLinkedDoor();
+      if (placed && marker->GetParentCell() == nullptr && door != nullptr && door->GetParentCell() != nullptr)
+        door->GetParentCell()->AddReference(marker);
       ViewFarEnd(window, kViewMarkerButton, placed ? marker : nullptr, reference);
     }
     return handled();

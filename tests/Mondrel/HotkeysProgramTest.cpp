@@ -48,7 +48,8 @@ TEST(HotkeysProgram, KeysInTheRenderWindowRunTheirRowsAndTheDialogListsThem) {
   EXPECT_EQ(CountOccurrences(warnings, "Toggle grid: not available yet"), 0u) << warnings;
   // The full stop is Delete, which the reference module runs (nothing is selected).
   EXPECT_EQ(CountOccurrences(warnings, "Delete selection: not available yet"), 0u) << warnings;
-  EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 1u) << warnings;
+  // F5 reloads the shown cell, with no message.
+  EXPECT_EQ(CountOccurrences(warnings, "Refresh: not available yet"), 0u) << warnings;
 
   std::istringstream lines(ReadWholeFile(rows));
   std::vector<std::string> listed;

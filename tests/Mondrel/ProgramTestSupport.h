@@ -115,11 +115,15 @@ inline std::vector<PixelProbe> ReadPixelProbes(const std::filesystem::path& pref
 inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 
 // The sample Data folder and an editor INI without version control, with
-// physics steps of 1/60 s, in root (the test's working folder). False when
-// the sample data could not be built.
+// physics steps of 1/60 s, in root (the test's working folder), and
+// preferences that open a cell with the camera 1000 units away, the distance
+// the drawn sample cell's probe points are laid out for (a test that writes
+// preferences of its own appends them). False when the sample data could not
+// be built.
 inline bool PrepareSampleDataFolder(const std::filesystem::path& root) {
   if (!SampleData::BuildSampleDataFolder("Data").m_ok) return false;
   std::ofstream(root / "VardelEditor.ini") << "[General]\r\nbUseVersionControl=0\r\n[HAVOK]\r\nfMaxTime=0.0166667\r\n";
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[General]\r\nfCellCameraInitialDistance=1000.0000\r\n";
   return true;
 }
 

@@ -278,16 +278,30 @@ TEST_F(ReferenceDoorPagesTest, TheViewButtonsGoToTheFarEndAndBack) {
   teleport->SetMarkerPosition({410.0f, 520.0f, 0.0f});
   HWND dialog = Open(door);
   ASSERT_NE(dialog, nullptr);
+  // Each view goes to its reference's cell and selects it (the edited door,
+  // whose dialog is open, is not selected); without a dialog there is no
+  // camera to frame it with, and the camera is never put at its origin.
+  const auto expectWentTo = [&](QRNObjectREFR* reference, bool selected) {
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(renderWindow.GetShownCell(), m_hall);
+    EXPECT_EQ(renderWindow.GetSelectionGroup(),
+              selected ? std::vector<uint32_t>{HandleOf(reference)} : std::vector<uint32_t>{});
+    EXPECT_FALSE(renderWindow.GetCameraPosition()[0] == reference->GetPosition().x &&
+                 renderWindow.GetCameraPosition()[1] == reference->GetPosition().y);
+  };
   Click(dialog, T::kViewLinkedDoorButton);
   EXPECT_EQ(DialogText(dialog, T::kViewLinkedDoorButton), "View Teleport Door");
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 400.0f);
+  expectWentTo(back, true);
   // The second click comes back to the edited door and resets both buttons.
   Click(dialog, T::kViewLinkedDoorButton);
   EXPECT_EQ(DialogText(dialog, T::kViewLinkedDoorButton), "View Linked Door");
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 1.0f);
+  expectWentTo(door, false);
   Click(dialog, T::kViewMarkerButton);
   EXPECT_EQ(DialogText(dialog, T::kViewMarkerButton), "View Teleport Door");
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 410.0f);
+  // The working copy's marker, in no cell until then, is viewed in the far door's cell.
+  QRNObjectREFR* marker = Copy(dialog)->GetTeleportData()->GetMarker();
+  expectWentTo(marker, true);
+  EXPECT_FLOAT_EQ(marker->GetPosition().x, 410.0f);
   Click(dialog, T::kViewMarkerButton);
   EXPECT_EQ(DialogText(dialog, T::kViewMarkerButton), "View Teleport Marker");
 }

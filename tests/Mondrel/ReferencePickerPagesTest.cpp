@@ -140,7 +140,10 @@ TEST_F(ReferencePickerPagesTest, TheViewButtonGoesToTheTargetAndDoesNothingWitho
   EXPECT_EQ(attached.Get(), hook);
   Click(dialog, P::kViewButton);
   EXPECT_EQ(renderWindow.GetShownCell(), m_hall);
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 30.0f);
+  EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{HandleOf(hook)});
+  // Without a dialog there is no camera to frame the target with, and the
+  // camera is never put at the target's origin, inside it.
+  EXPECT_FALSE(renderWindow.GetCameraPosition()[0] == 30.0f && renderWindow.GetCameraPosition()[1] == 40.0f);
 }
 
 }  // namespace

@@ -226,7 +226,9 @@ TEST_F(UseInfoTest, DoubleClickingACellRowGoesToTheFormsReferenceInThatCell) {
   QXPointerHandle<QRNObjectREFR> last;
   references.back()->GetHandle(last);
   EXPECT_EQ(renderWindow.GetSelectionGroup(), std::vector<uint32_t>{last.GetValue()});
-  EXPECT_FLOAT_EQ(renderWindow.GetCameraPosition()[0], 40.0f);
+  // Without a dialog there is no camera to frame the reference with, and the
+  // camera is never put at the reference's origin, inside it.
+  EXPECT_FALSE(renderWindow.GetCameraPosition()[0] == 40.0f && renderWindow.GetCameraPosition()[1] == 5.0f);
   EXPECT_STREQ(VLTRenderWindowEditModuleManager::Get().GetActiveModuleName(), "ReferenceEditModule");
   // Outside the rows nothing happens.
   renderWindow.ClearSelectionGroup();
