@@ -100,7 +100,7 @@ TEST(ObjectModelsProgram, TheStaticDialogOpensFromTheObjectWindowAndWritesTheFor
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
   const std::string& main = kMainWindowCaption;
   const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
   auto rows = [&](const char* name) { return "rows|物件窗口|1041|" + (root / name).string() + "\n"; };
@@ -131,7 +131,7 @@ TEST(ObjectModelsProgram, TheStaticsDistantLODMeshIsChosenInItsDialogAndSaved) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
   ASSERT_TRUE(PrepareSampleDataFolder(root));
-  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=8\r\n";  // the statics
+  std::ofstream(root / "VardelEditorPrefs.ini", std::ios::app) << "[常规]\r\nObject Selection=8\r\n";  // the statics
   const std::string& main = kMainWindowCaption;
   const std::string caption = kFormFactoryDescriptions[kFormTypeSTAT].displayName;
   const std::string lod = "远景 LOD 模型";

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/EditModuleFactoryScope.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/RenderWindow/BatchAction/VLTRefBatchActionDialog.h"
 #include "Mondrel/misc/SceneInfo/VLTSceneInfo.h"
@@ -444,7 +445,7 @@ TEST_F(RenderWindowCameraKeysTest, F5ReloadsTheShownInteriorAndUnhidesItsReferen
 
 TEST_F(RenderWindowCameraKeysTest, AReleasedKeyReachesTheActiveModuleOnlyWhileInputIsOn) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
-  VLTRenderWindowEditModuleManager::RegisterEditModuleFactory("KeyUpCountingEditModule", &g_keyUpCountingFactory);
+  EditModuleFactoryScope registered(g_keyUpCountingFactory, "KeyUpCountingEditModule");
   ASSERT_EQ(VLTRenderWindowEditModuleManager::FindFactory("KeyUpCountingEditModule"), &g_keyUpCountingFactory);
   ASSERT_TRUE(VLTRenderWindowEditModuleManager::Get().SelectModule("KeyUpCountingEditModule"));
   auto* module = dynamic_cast<KeyUpCountingModule*>(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
