@@ -681,7 +681,10 @@ TEST_F(AnimationFiles, TheCreaturesRagdollJoinsItsCellsWorldAndItsBodiesFollowTh
     cell.ClearLoadedState();
   }
   drive->SetBool(true);
-  if (ownListener) GraphPhysicsStepListener::Destroy();
+  // The last frame's graph waits in the listener for a step that never comes:
+  // the listener goes (and a fresh one stands in) while the files it read live.
+  GraphPhysicsStepListener::Destroy();
+  if (!ownListener) GraphPhysicsStepListener::Create();
 }
 
 TEST_F(AnimationFiles, APlacedCharacterWithFootIkLegsStandsOnItsCellsGroundUnderEachFoot) {
