@@ -39,12 +39,14 @@ NiDX9Renderer::NiDX9Renderer(IDirect3DDevice9* device) : m_pkD3DDevice(device) {
 NiDX9Renderer::~NiDX9Renderer() {
   NiDX9Renderer* self = this;
   g_renderer.compare_exchange_strong(self, nullptr);
+  // The declarations are released after the table's lock (see SetGeometryDeclaration).
+  std::unordered_map<const NiGeometry*, GeometryDeclaration> declarations;
   {
     std::lock_guard<std::mutex> guard(m_kDeclarationLock);
-    for (auto& entry : m_kDeclarations) {
-      if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
-    }
-    m_kDeclarations.clear();
+    declarations.swap(m_kDeclarations);
+  }
+  for (auto& entry : declarations) {
+    if (entry.second.m_pkDeclaration != nullptr) entry.second.m_pkDeclaration->Release();
   }
   for (IDirect3DVertexDeclaration9*& declaration : m_apStripDeclarations) {
     if (declaration != nullptr) declaration->Release();

@@ -232,19 +232,23 @@ bool NiDX9Renderer::EndFrame() {
 void NiDX9Renderer::SetGeometryDeclaration(NiGeometry* geometry, IDirect3DVertexDeclaration9* declaration,
                                            uint32_t usage, uint32_t streams) {
   if (geometry == nullptr) return;
-  std::lock_guard<std::mutex> guard(m_kDeclarationLock);
-  auto found = m_kDeclarations.find(geometry);
-  if (found != m_kDeclarations.end()) {
-    if (found->second.m_pkDeclaration != nullptr) found->second.m_pkDeclaration->Release();
-    if (declaration == nullptr) {
-      m_kDeclarations.erase(found);
-      return;
+  // The replaced declaration is released after the table's lock: releasing
+  // the last count takes the device's context, which a frame holds while it
+  // reads the table.
+  IDirect3DVertexDeclaration9* replaced = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(m_kDeclarationLock);
+    auto found = m_kDeclarations.find(geometry);
+    if (found != m_kDeclarations.end()) {
+      replaced = found->second.m_pkDeclaration;
+      if (declaration == nullptr) m_kDeclarations.erase(found);
     }
-  } else if (declaration == nullptr) {
-    return;
+    if (declaration != nullptr) {
+      declaration->AddRef();
+      m_kDeclarations[geometry] = GeometryDeclaration{declaration, usage, streams};
+    }
   }
-  declaration->AddRef();
-  m_kDeclarations[geometry] = GeometryDeclaration{declaration, usage, streams};
+  if (replaced != nullptr) replaced->Release();
 }
 
 IDirect3DVertexDeclaration9* NiDX9Renderer::GetGeometryDeclaration(const NiGeometry* geometry) const {
