@@ -1,6 +1,7 @@
 #include "Platform/Havok/hkpCompressedMeshShape.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -170,9 +171,15 @@ uint32_t hkpCompressedMeshBvh::getShapeKey(int32_t triangle) const {
 void hkpMeshWeldingUtility::computeWeldingInfo(hkpCompressedMeshShape& shape) {
   // Edges by their two end points (quantised to 1/1024 of a unit), counted over all chunks.
   using Point = std::tuple<int64_t, int64_t, int64_t>;
-  auto key = [](const hkVector4& v) {
-    return Point(int64_t(v.x * 1024.0f), int64_t(v.y * 1024.0f), int64_t(v.z * 1024.0f));
+  // Read points may be anything: NaN and values past the 64-bit range quantise to the range's ends.
+  auto quantise = [](float f) -> int64_t {
+    const double q = double(f) * 1024.0;
+    if (!(q == q)) return 0;
+    if (q >= 9.0e18) return INT64_MAX;
+    if (q <= -9.0e18) return INT64_MIN;
+    return int64_t(q);
   };
+  auto key = [&](const hkVector4& v) { return Point(quantise(v.x), quantise(v.y), quantise(v.z)); };
   auto edge = [](const Point& a, const Point& b) { return a < b ? std::make_pair(a, b) : std::make_pair(b, a); };
   std::map<std::pair<Point, Point>, int32_t> uses;
   std::vector<std::vector<hkVector4>> chunkVertices(shape.m_chunks.size());

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -574,6 +575,19 @@ TEST_F(phxCollisionShapeStream, AMoppOverAMeshWithoutWeldingWeldsItAndTheNextSav
   data->m_chunks[0].m_weldingInfo[0] = 0x55;
   NiPointer<phxMoppBvTreeShape> second = MoppOver(MeshOver(data));
   EXPECT_EQ(data->m_chunks[0].m_weldingInfo[0], 0x55);
+}
+
+TEST_F(phxCollisionShapeStream, WeldingAMeshReadWithPointsPastAnyRangeOrNotANumberStillWeldsEachChunk) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const hkVector4& offset :
+       {hkVector4{nan, 0.0f, 0.0f, 0.0f}, hkVector4{1.0e30f, -1.0e30f, inf, 0.0f}}) {
+    NiPointer<phxCompressedMeshShapeData> data = CompressedMeshBuilder::Build(RockInput(6));
+    ASSERT_FALSE(data->m_chunks.empty());
+    data->m_chunks[0].m_offset = offset;
+    NiPointer<phxMoppBvTreeShape> tree = MoppOver(MeshOver(data));
+    EXPECT_EQ(data->m_chunks[0].m_weldingInfo.size(), 12u);
+  }
 }
 
 TEST_F(phxCollisionShapeStream, ABulletRayHitsALoadedRockOnItsTrianglesAndAClonedRockAtScale2IsTwiceAsLarge) {
