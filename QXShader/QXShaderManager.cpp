@@ -413,6 +413,9 @@ void QXShaderManager::Initialize() {
     SetShader(kSkyShader, new QXSkyShader);
     SetShader(kWaterShader, new QXWaterShader);
     ReadSharedPackage();
+    // A new manager starts from the default base block: a block an earlier
+    // window pointed at may be gone with its form.
+    SetImageSpaceBaseData(nullptr);
     CreateImageSpaceManager(renderer);
     RegisterClasses();
     // ".ztx" files reach the texture database through the tiled-texture expander.

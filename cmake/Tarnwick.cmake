@@ -115,11 +115,12 @@ function(tarnwick_test folder)
   tarnwick_link_tool_libraries(${target})
   target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock)
   # ctest can run each test alone; scripts/test runs the programs whole
-  # instead (scripts/run-tests) and ctest only for the tests without this label.
+  # instead (scripts/run-tests) and ctest only for the tests without the
+  # test_program label (the sanitizer step also for the programs it names).
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS test_program)
+    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS "test_program;${target}")
 endfunction()
 
 # tarnwick_resources(<target> <name> <script.rc>...): compiles the resource

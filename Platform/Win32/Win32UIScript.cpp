@@ -425,6 +425,20 @@ void RunStep(const std::string& line) {
     std::ofstream out(fields[3], std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) Fail(line, "the text could not be written");
+  } else if (verb == "firstrow") {
+    need(4);
+    HWND list = control(WaitFor(line, fields[1]));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      char text[512] = "";
+      LVITEMA item = {};
+      item.pszText = text;
+      item.cchTextMax = sizeof(text);
+      if (SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0) SendMessageA(list, LVM_GETITEMTEXTA, 0, reinterpret_cast<LPARAM>(&item));
+      if (fields[3] == text) break;
+      if (std::chrono::steady_clock::now() > until) Fail(line, "the first row never read the text");
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   } else if (verb == "rows") {
     // rows|title|control|path: each row of a list view, its cells separated by tabs
     // (a list box: each item; a combo box: the selected item).

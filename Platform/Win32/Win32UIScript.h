@@ -36,6 +36,8 @@
 //                                      each into the file <prefix>_<x>_<y>.txt
 //   shown|<title>|<control id>|<path>   write "1" when the control is visible, else "0"
 //   text|<title>|<control id>|<path>    write the control's text
+//   firstrow|<title>|<control id>|<text>  wait (up to 30 s) until a list view's first row's
+//                                      first cell reads text (a list refilled behind a timer)
 //   rows|<title>|<control id>|<path>    write a list view's rows, one a line, cells tab-separated
 //                                      (a list box: its items, one a line)
 //   dialogs|<title>|<control id>|<button id>|<path>  open each row of a list view (a double

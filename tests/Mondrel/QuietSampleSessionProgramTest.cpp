@@ -74,7 +74,7 @@ TEST(QuietSampleSessionProgram, TheSampleCellAndTheFirstDialogsShowNoBoxButTheNo
   for (const DialogCase& dialog : kDialogs) {
     const std::string caption = dialog.caption;
     script += "settext|物件窗口|2557|" + std::string(dialog.editorID) + "\n"
-              "sleep|1500\n"
+              "firstrow|物件窗口|1041|" + std::string(dialog.editorID) + "\n"
               "rows|物件窗口|1041|" + (root / (std::string(dialog.editorID) + ".txt")).string() + "\n"
               "notify|物件窗口|1041|-3|0\n"
               "wait|" + caption + "\n"

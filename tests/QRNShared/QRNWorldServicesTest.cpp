@@ -25,6 +25,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/QXShaderMaterialCache.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXGrassShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
@@ -227,6 +228,9 @@ NiPointer<NiTriShape> TexturedShape(const char* textureName, OwnedMaterials& mat
   material->m_spDiffuseTexture = NiSourceTexture::CreateFromPixelData(pixels, textureName, NiTexture::FormatPrefs());
   auto* property = new QXLightingShaderProperty;
   property->SetMaterialDirect(material);
+  // The test owns the material: a reference of its own keeps a material cache
+  // that an earlier test of the process started from freeing it with the property.
+  QXShaderMaterialCache::AddReference(material);
   NiPointer<NiTriShape> shape = new NiTriShape();
   shape->SetShaderProperty(property);
   return shape;

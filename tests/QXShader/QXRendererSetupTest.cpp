@@ -151,6 +151,7 @@ TEST_F(RendererSetupTest, SizeRequestsAreAppliedToTheRendererAndItsTargets) {
 
   // Releasing while another object holds the renderer warns in the singular, then in the plural.
   InitMessageHandler(true, false, true, true, nullptr);
+  MessageHandler* initial = GetMessageHandler();
   auto* warnings = new GeometryTest::WarningCapture;
   renderer->IncRefCount();
   QXRendererSetup::ReleaseRenderer(true);
@@ -168,6 +169,7 @@ TEST_F(RendererSetupTest, SizeRequestsAreAppliedToTheRendererAndItsTargets) {
   renderer->DecRefCount();  // the last holder deletes it
   delete warnings;
   direct3D->Release();
+  delete initial;
 }
 
 }  // namespace

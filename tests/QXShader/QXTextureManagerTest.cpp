@@ -242,6 +242,7 @@ TEST_F(TextureManagerTest, TheStartupSetEndsWithTheHDRDownsampleChain) {
 
 TEST_F(TextureManagerTest, ReturningATargetThatIsNotLentWarnsWithItsName) {
   InitMessageHandler(true, false, true, true, nullptr);
+  MessageHandler* initial = GetMessageHandler();
   auto* warnings = new GeometryTest::WarningCapture;
   QXRenderTargetGroup* target = m_pool->BorrowRenderTarget(m_renderer.get(), QXTextureManager::kDOFMask, 0, 0, 0);
   m_pool->ReturnRenderTarget(target);
@@ -252,6 +253,7 @@ TEST_F(TextureManagerTest, ReturningATargetThatIsNotLentWarnsWithItsName) {
             1);
   EXPECT_EQ(m_pool->GetFreeCount(), 1u);
   delete warnings;
+  delete initial;
 }
 
 TEST_F(TextureManagerTest, ACubeTargetHasAGroupPerFaceAndEachFaceIsDrawnAlone) {

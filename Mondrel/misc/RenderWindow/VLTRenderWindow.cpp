@@ -122,6 +122,9 @@ VLTRenderWindow::~VLTRenderWindow() {
     VLTRenderWindowEditModuleManager::Get().Reset();
     if (g_cameraFrozen) SetCameraFrozen(false);
     if (g_debugGeometryShown) SetDebugGeometryShown(false);
+    // The frames pointed the shaders at the shown cell's image space, which
+    // may go with the data: the engine's defaults stand in again.
+    QXShaderManager::SetImageSpaceBaseData(nullptr);
   }
   DestroyGizmos();
   m_border.reset();
