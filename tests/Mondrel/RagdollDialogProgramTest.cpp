@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QXHavok/phxPoseArray.h"
@@ -258,4 +261,72 @@ TEST(RagdollDialogProgram, PreviewOnTheNPCOfTheRagdollsBodyPartDataBuildsTheCont
   ASSERT_EQ(RunEditorWithScript(root, read), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "actor.txt"), "SampleRagdollNPC\n");
   EXPECT_EQ(ReadWholeFile(root / "rebuilt.txt"), "1");
+}
+
+namespace {
+
+// Rows across the preview pane (item 2175 at 390, 39, 381 x 292 client
+// pixels), every pixel along them, so a skeleton's one-pixel lines that
+// cross a row are read.
+std::vector<std::pair<int, int>> PanePoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 60; y <= 300; y += 30)
+    for (int x = 400; x <= 760; ++x) points.emplace_back(x, y);
+  return points;
+}
+
+enum class LineColour { kNone, kRed, kBlue, kGreen };
+
+LineColour ColourOf(const PixelProbe& p) {
+  if (p.red > 150 && p.green < 80 && p.blue < 80) return LineColour::kRed;
+  if (p.blue > 150 && p.red < 80 && p.green < p.blue) return LineColour::kBlue;  // a dynamic body's is light blue
+  if (p.green > 150 && p.red < 80 && p.blue < 80) return LineColour::kGreen;
+  return LineColour::kNone;
+}
+
+}  // namespace
+
+// The pane is black before Preview. After it, each display box draws its
+// skeleton over the sample ragdoll in the pane, in its own colour alone:
+// keyframed red, ragdoll blue, last pose green.
+TEST(RagdollDialogProgram, AfterPreviewEachDisplayBoxDrawsItsSkeletonInThePaneInItsColour) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=65\r\n";
+  const std::string caption = "Ragdoll";
+  struct Box {
+    int id;
+    const char* stage;
+    LineColour colour;
+  };
+  const Box boxes[] = {{5119, "keyframed", LineColour::kRed},
+                       {5128, "ragdoll", LineColour::kBlue},
+                       {5130, "last", LineColour::kGreen}};
+  std::string script = OpenSampleRagdollAndPreviewScript();
+  // The preview is pressed at the end of the opening lines: read the pane before it.
+  const std::string press = "click|" + caption + "|2331\n";
+  script.replace(script.rfind(press), press.size(), PixelProbesStep(caption, PanePoints(), root / "before") + press);
+  for (const Box& box : boxes) {
+    const std::string click = "click|" + caption + "|" + std::to_string(box.id) + "\n";
+    script += click + "sleep|500\n" + PixelProbesStep(caption, PanePoints(), root / box.stage) + click;
+  }
+  script += "click|" + caption + "|2\ngone|" + caption + "\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+
+  auto count = [&](const char* stage) {
+    std::map<LineColour, int> counts;
+    for (const PixelProbe& p : ReadPixelProbes(root / stage, PanePoints())) ++counts[ColourOf(p)];
+    return counts;
+  };
+  const std::map<LineColour, int> before = count("before");
+  EXPECT_GT(before.count(LineColour::kNone) ? before.at(LineColour::kNone) : 0, 2000) << "the pane was read";
+  EXPECT_EQ(before.size(), 1u) << "nothing is drawn before Preview";
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.stage);
+    std::map<LineColour, int> counts = count(box.stage);
+    EXPECT_GE(counts[box.colour], 3) << "the spine and head cross the rows above the pelvis";
+    for (LineColour other : {LineColour::kRed, LineColour::kBlue, LineColour::kGreen})
+      if (other != box.colour) EXPECT_EQ(counts[other], 0);
+  }
 }

@@ -245,8 +245,6 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
     EXPECT_EQ(body->getWorld(), world->GetWorld());
   }
 
-  // The camera brought within the impulse ray's 500 units, as the user zooms
-  // in; the mouse over the pelvis body, as the camera sees it.
   NiCamera* camera = control->GetCamera();
   ASSERT_NE(camera, nullptr);
   // The skeleton has no geometry, so no bound: the camera frames its bones,
@@ -261,10 +259,10 @@ TEST(VLTRagdollDialogTest, OverThePreviewSpacePushesTheBodyUnderTheMouseAndHolds
     EXPECT_GT(boneY, 0.0f) << name;
     EXPECT_LT(boneY, 1.0f) << name;
   }
-  NiNode* cameraRoot = control->GetCameraRoot();
-  cameraRoot->SetTranslate(cameraRoot->GetTranslate() * 0.2f);
-  cameraRoot->Update(0.0f);
   const NiPoint3 pelvis = world->FromWorldPosition(bodies[0]->getPosition());
+  // Framed on the skeleton, the camera is within the impulse ray's 500 units of it.
+  EXPECT_LT((pelvis - camera->GetWorldTranslate()).Length(), 500.0f);
+  // The mouse over the pelvis body, as the camera sees it.
   float x = 0.0f, y = 0.0f;
   ASSERT_TRUE(camera->WorldPtToScreenPt(pelvis, x, y));
   RECT item{};

@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/AttachEffectShaderProperties.h"
 #include "Platform/Havok/hkaSkeleton.h"
 #include "QXHavok/RagdollFeedbackData.h"
 #include "QXHavok/phxPoseArray.h"
@@ -35,6 +36,8 @@
 #include "Platform/Gamebryo/NiControllerManager.h"
 #include "Platform/Gamebryo/NiControllerSequence.h"
 #include "Platform/Gamebryo/NiGeometry.h"
+#include "Platform/Gamebryo/NiLines.h"
+#include "Platform/Gamebryo/NiLinesData.h"
 #include "Platform/Havok/hkpMouseSpringAction.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionFilter.h"
@@ -47,6 +50,7 @@
 #include "QXHavok/phxRagdollSettings.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/QXEffectShaderStep.h"
 
 namespace {
 
@@ -892,8 +896,32 @@ void SetRagdollBodyAlpha(NiAVObject* object, float alpha) {
     if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->SetAlpha(alpha);
     return;
   }
+  // The debug skeletons are drawn whole over the body.
+  if (object->GetName() == NiFixedString(phxRagdollController::kDebugLinesName)) return;
   if (NiNode* node = object->IsNode())
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i) SetRagdollBodyAlpha(node->GetAt(i), alpha);
+}
+
+// The controller's three debug skeletons drawn in their colours: keyframed
+// red, ragdoll blue, last pose green, each line through the effect shader in
+// its vertex colours (the controller's lines have no shader of their own).
+void PrepareDebugSkeletons(phxRagdollController* controller) {
+  NiNode* skeletons = controller->GetDebugLinesNode();
+  if (skeletons == nullptr) return;
+  const NiColorA colours[3] = {NiColorA(1, 0, 0, 1), NiColorA(0, 0, 1, 1), NiColorA(0, 1, 0, 1)};
+  for (uint32_t k = 0; k < 3 && k < skeletons->GetArrayCount(); ++k) {
+    auto* skeleton = NiDynamicCast<NiNode>(skeletons->GetAt(k));
+    for (uint32_t i = 0; skeleton != nullptr && i < skeleton->GetArrayCount(); ++i) {
+      auto* lines = NiDynamicCast<NiLines>(skeleton->GetAt(i));
+      auto* data = lines != nullptr ? NiDynamicCast<NiLinesData>(lines->GetModelData()) : nullptr;
+      if (data == nullptr || data->GetVertexCount() < 2) continue;
+      const NiPoint3 ends[2] = {data->GetVertices()[0], data->GetVertices()[1]};
+      const NiColorA lineColours[2] = {colours[k], colours[k]};
+      data->SetData(2, ends, nullptr, lineColours, nullptr, 0);
+    }
+  }
+  AttachEffectShaderProperties(skeletons);
+  QXEffectShaderStep::PrepareObject(skeletons);
 }
 
 // The first controller of node that is a bone level-of-detail controller itself (no subclass).
@@ -1001,6 +1029,8 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
       // The old preview leaves the control first.
       s_previews.erase(window);
       preview->m_control->SetPreviewObject(root, true, nullptr);
+      // The control's camera was framed on its ground plate: frame the ragdoll.
+      preview->m_control->ResetCamera();
       preview->m_world = preview->m_control->GetPhysicsWorld();
     }
     if (preview->m_world == nullptr) {
@@ -1038,6 +1068,7 @@ void BuildPreview(VLTRagdoll* form, HWND window) {
   controller->SetFeedbackData(&preview->m_feedback);
   if (hadController && sameBodyPartData) controller->ApplyFeedbackBones();
   controller->Activate();
+  PrepareDebugSkeletons(controller);
   // Slider 2181 picks the skeleton's bone level of detail, when it has levels.
   preview->m_boneLOD = FindBoneLODController(controller->GetRootNode());
   if (HWND slider = GetDlgItem(window, 2181)) {

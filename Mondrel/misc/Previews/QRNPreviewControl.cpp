@@ -25,14 +25,19 @@ void CollectPositions(const NiAVObject* object, std::vector<NiPoint3>& out) {
     for (uint32_t i = 0; i < node->GetArrayCount(); ++i) CollectPositions(node->GetAt(i), out);
 }
 
-// A bound around points: their mean, out to the farthest (at least 1 unit).
+// A bound around points: the middle of their box, out to the farthest (at
+// least 1 unit) and a quarter more, so points at the edge stay well in view.
 NiBound BoundOfPoints(const std::vector<NiPoint3>& points) {
-  NiPoint3 centre(0, 0, 0);
-  for (const NiPoint3& point : points) centre = centre + point;
-  if (!points.empty()) centre = centre * (1.0f / float(points.size()));
+  if (points.empty()) return NiBound(NiPoint3(0, 0, 0), 1.0f);
+  NiPoint3 low = points.front(), high = points.front();
+  for (const NiPoint3& point : points) {
+    low = NiPoint3(std::min(low.x, point.x), std::min(low.y, point.y), std::min(low.z, point.z));
+    high = NiPoint3(std::max(high.x, point.x), std::max(high.y, point.y), std::max(high.z, point.z));
+  }
+  const NiPoint3 centre = (low + high) * 0.5f;
   float radius = 1.0f;
   for (const NiPoint3& point : points) radius = std::max(radius, (point - centre).Length());
-  return NiBound(centre, radius);
+  return NiBound(centre, radius * 1.25f);
 }
 
 PreviewMovementSettings s_movement;
