@@ -74,6 +74,15 @@ const QRNObjectSTAT* DirectionalStatic(const QRNBoundObject* object) {
 // Shader flag of the geometry that takes projected texture coordinates.
 constexpr uint32_t kFlagProjectedUV = 23;
 
+// The name a scaled copy of object's model for reference is kept under: with a directional material, the material's.
+void ScaledCopyName(const QRNBoundObject* object, const QRNObjectREFR* reference, bool directional, char* out) {
+  if (directional) {
+    object->GetScaledDirectionalCopyName(reference, out);
+  } else {
+    object->GetScaledCopyName(reference, out);
+  }
+}
+
 }  // namespace
 
 uint32_t QRNBoundObject::GetScaledCopiesMade() { return g_scaledCopiesMade; }
@@ -94,11 +103,7 @@ NiPointer<NiNode> QRNBoundObject::Load3D(const QRNObjectREFR* reference) {
   const QRNObjectSTAT* directional = DirectionalStatic(this);
   char cached[kPathSize] = "";
   if (reference != nullptr && reference->GetScale() != 1.0f) {
-    if (directional != nullptr) {
-      GetScaledDirectionalCopyName(reference, cached);
-    } else {
-      GetScaledCopyName(reference, cached);
-    }
+    ScaledCopyName(this, reference, directional != nullptr, cached);
   } else if (directional != nullptr) {
     GetDirectionalCopyName(reference, cached);
   }
@@ -186,11 +191,7 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
     }
     clone->SetScale(scale);
     char scaled[kPathSize];
-    if (directional != nullptr) {
-      GetScaledDirectionalCopyName(reference, scaled);
-    } else {
-      GetScaledCopyName(reference, scaled);
-    }
+    ScaledCopyName(this, reference, directional != nullptr, scaled);
     if (NiPointer<NiNode> existing = FindCachedModelCopy(scaled)) {
       if (existing->GetScale() == scale) return Clone3D(reference, copy);
       if (directional != nullptr) {
