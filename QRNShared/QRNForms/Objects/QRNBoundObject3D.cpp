@@ -175,10 +175,12 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
   const QRNObjectSTAT* directional = DirectionalStatic(this);
   QXMaterialObject* material = directional != nullptr ? directional->GetDirectionalMaterial() : nullptr;
   const bool projected = material != nullptr && !material->HasShaderData();
-  if (material != nullptr && material->HasShaderData() &&
-      !QXShaderProperty::SetShaderFlagOnSubtree(clone, kFlagProjectedUV, true, true)) {
-    ReportWarning(WarningCategory::Shaders, "Trying to use directional material on non-lighting shader object: %s.",
-                  clone->GetName().c_str());
+  if (material != nullptr && material->HasShaderData()) {
+    if (!QXShaderProperty::SetShaderFlagOnSubtree(clone, kFlagProjectedUV, true, true)) {
+      ReportWarning(WarningCategory::Shaders, "Trying to use directional material on non-lighting shader object: %s.",
+                    clone->GetName().c_str());
+    }
+    directional->SetDirectionalShaderValues(clone);
   }
   bool applied = false;
   bool reportEmpty = false;

@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderUtil.h"
 
 QRNObjectSTAT::QRNObjectSTAT() : QRNBoundObject(kFormTypeSTAT) {
   QRNModelTextureSwap::InitComponent();
@@ -143,12 +144,26 @@ bool QRNObjectSTAT::ProjectDirectionalMaterial(NiNode* node, const QRNObjectREFR
   if (node == nullptr || material == nullptr) return false;
   NiTransform transform;
   if (reference != nullptr) reference->GetTransform(transform);
-  // The selection takes whole degrees; an angle read from a file may be anything.
-  const float angle = std::isfinite(m_maxAngle) ? std::fmin(std::fmax(m_maxAngle, 0.0f), 180.0f) : kDefaultMaxAngle;
-  if (!QXMultiIndexTriShapeUtils::ApplyDirectionalMaterial(node, transform, material, static_cast<uint32_t>(angle)))
+  // The selection takes whole degrees.
+  if (!QXMultiIndexTriShapeUtils::ApplyDirectionalMaterial(node, transform, material,
+                                                           static_cast<uint32_t>(DirectionalAngle())))
     return false;
   QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(node, material);
   return true;
+}
+
+float QRNObjectSTAT::DirectionalAngle() const {
+  // An angle read from a file may be anything.
+  return std::isfinite(m_maxAngle) ? std::fmin(std::fmax(m_maxAngle, 0.0f), 180.0f) : kDefaultMaxAngle;
+}
+
+void QRNObjectSTAT::SetDirectionalShaderValues(NiAVObject* node) const {
+  QXMaterialObject* material = GetDirectionalMaterial();
+  if (node == nullptr || material == nullptr) return;
+  constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
+  const float values[8] = {material->GetValue(0), material->GetValue(1),
+                           std::cos(DirectionalAngle() * kRadiansPerDegree), material->GetExtraValue()};
+  QXShaderUtil::SetProjectedUVRecursive(node, values, nullptr);
 }
 
 void QRNObjectSTAT::SetDirectionalProjection(NiAVObject* node, const QRNObjectREFR* reference) const {

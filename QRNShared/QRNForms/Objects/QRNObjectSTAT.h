@@ -85,6 +85,10 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public 
   // Sets, on the shapes under node that carry the material, its projection
   // for reference's place (none: the origin).
   void SetDirectionalProjection(NiAVObject* node, const QRNObjectREFR* reference) const;
+  // Hands a material drawn from its own shader values to the lighting
+  // shaders under node: its two values, the cosine of the maximum angle and
+  // its extra value.
+  void SetDirectionalShaderValues(NiAVObject* node) const;
   // Drops a projected directional material from every shape under node.
   static void RemoveDirectionalMaterial(NiAVObject* node);
 
@@ -114,6 +118,8 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public 
   static inline DialogFunctions s_dialogFunctions;
   void LoadDirectionalData(QRNFile* file);
   void LoadLODPaths(QRNFile* file);
+  // The maximum angle in 0-180 degrees.
+  float DirectionalAngle() const;
 
   float m_maxAngle = kDefaultMaxAngle;
   QRNForm* m_material = nullptr;

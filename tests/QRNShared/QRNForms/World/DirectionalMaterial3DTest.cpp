@@ -1,7 +1,8 @@
 // A static's directional material on its references' 3D: the faces that look
 // towards the material take it on each reference's clone, scaled references
 // share one material copy, a material of its own shader values marks the
-// lighting shaders, and a model that cannot take it is reported.
+// lighting shaders with its values, and a model that cannot take it is
+// reported.
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,9 @@ TEST_F(DirectionalMaterial3DTest, AMaterialOfItsOwnShaderValuesMarksTheLightingS
       {true, false, "Trying to use directional material on non-lighting shader object: CLONE Rock3.", false, false},
   };
   QRNObjectCELL* cell = Cell(0, 0);
+  m_material->GetMaterialObject().SetValue(0, 0.25f);
+  m_material->GetMaterialObject().SetValue(1, 0.75f);
+  m_material->GetMaterialObject().SetExtraValue(2.0f);
   for (uint32_t i = 0; i < 4; ++i) {
     const Case& c = cases[i];
     m_handles[0].Release();
@@ -158,6 +162,7 @@ TEST_F(DirectionalMaterial3DTest, AMaterialOfItsOwnShaderValuesMarksTheLightingS
     std::snprintf(editorID, sizeof editorID, "Rock%u", i);
     m_material->GetMaterialObject().SetHasShaderData(c.m_shaderData);
     QRNObjectSTAT* rock = SnowedStatic(editorID, c.m_lit, 0);
+    rock->SetMaxAngle(60.0f);
     QRNObjectREFR* reference = Place(cell, rock);
     const size_t before = m_capture->m_reports.size();
     ASSERT_NE(reference->Load3D(), nullptr) << i;
@@ -166,6 +171,13 @@ TEST_F(DirectionalMaterial3DTest, AMaterialOfItsOwnShaderValuesMarksTheLightingS
     EXPECT_EQ(NiDynamicCast<QXMultiIndexTriShape>(shape) != nullptr, c.m_converted) << i;
     auto* lighting = NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty());
     EXPECT_EQ(lighting != nullptr && lighting->GetFlag(23), c.m_projectedUV) << i;
+    if (c.m_projectedUV) {
+      // The material's values, with the cosine of the maximum angle, drive the lighting shader's projection.
+      EXPECT_FLOAT_EQ(lighting->m_afProjectedUVValues[0], 0.25f) << i;
+      EXPECT_FLOAT_EQ(lighting->m_afProjectedUVValues[1], 0.75f) << i;
+      EXPECT_NEAR(lighting->m_afProjectedUVValues[2], 0.5f, 1e-6f) << i;
+      EXPECT_FLOAT_EQ(lighting->m_afProjectedUVValues[3], 2.0f) << i;
+    }
     if (c.m_warning != nullptr) {
       char expected[200];
       std::snprintf(expected, sizeof expected, c.m_warning, rock->GetFormID());
