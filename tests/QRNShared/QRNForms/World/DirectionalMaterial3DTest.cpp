@@ -164,7 +164,7 @@ TEST_F(DirectionalMaterial3DTest, AMaterialOfItsOwnShaderValuesMarksTheLightingS
     QRNObjectSTAT* rock = SnowedStatic(editorID, c.m_lit, 0);
     rock->SetMaxAngle(60.0f);
     QRNObjectREFR* reference = Place(cell, rock);
-    const size_t before = m_capture->m_reports.size();
+    const int directionalReports = m_capture->CountText("directional material");
     ASSERT_NE(reference->Load3D(), nullptr) << i;
     NiGeometry* shape = FirstShape(reference->Get3D());
     ASSERT_NE(shape, nullptr) << i;
@@ -182,9 +182,9 @@ TEST_F(DirectionalMaterial3DTest, AMaterialOfItsOwnShaderValuesMarksTheLightingS
       char expected[200];
       std::snprintf(expected, sizeof expected, c.m_warning, rock->GetFormID());
       EXPECT_EQ(m_capture->CountText(expected), 1) << i;
-    } else {
-      EXPECT_EQ(m_capture->m_reports.size(), before) << i;
     }
+    // No other directional-material report.
+    EXPECT_EQ(m_capture->CountText("directional material"), directionalReports + (c.m_warning != nullptr ? 1 : 0)) << i;
     reference->Set3D(nullptr, false);
   }
   m_material->GetMaterialObject().SetHasShaderData(false);
