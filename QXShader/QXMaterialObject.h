@@ -45,6 +45,11 @@ class QXMaterialObject {
     return index < m_kShaderProperties.size() ? m_kShaderProperties[index] : nullptr;
   }
 
+  // Whether the material is drawn from its own shader values (the models'
+  // shaders take them) rather than projected onto a model's geometry.
+  bool HasShaderData() const { return m_bHasShaderData; }
+  void SetHasShaderData(bool hasShaderData) { m_bHasShaderData = hasShaderData; }
+
   // Forgets what an earlier application left on shape (its directional-material property).
   void ResetShapeState(QXMultiIndexTriShape* shape) const;
 
@@ -54,5 +59,6 @@ class QXMaterialObject {
   float m_fScale = 1.0f;
   float m_fFalloff = 1.0f;
   float m_fExtraValue = 0.0f;
+  bool m_bHasShaderData = false;
   std::vector<NiPointer<QXLightingShaderProperty>> m_kShaderProperties;
 };

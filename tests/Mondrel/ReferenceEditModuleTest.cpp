@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeUtils.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/MainWindow/EditorPreferences.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
@@ -21,7 +23,9 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowReferenceEditModule.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
+#include "Platform/D3D9TestSupport.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32Window.h"
@@ -31,6 +35,8 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -39,6 +45,7 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/MatrixToAngles.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace {
 
@@ -797,4 +804,54 @@ TEST_F(ReferenceEditModuleTest, NumpadZeroRunsTheFlycamRowAndNudgesMoveOnlyInSel
     EXPECT_EQ(PositionOf(crate).z != before, c.moves);
   }
   m_module->SetManipulationMode(0);
+}
+
+// A moved static lays its directional material again on its 3D; once the
+// material is drawn from its own shader values, a move takes the laid one away.
+TEST_F(ReferenceEditModuleTest, AMoveLaysASelectedStaticsDirectionalMaterialAgainOrTakesItAway) {
+  // The device the selected triangles' index lists are made on, for this test only.
+  struct DeviceScope {
+    DeviceScope() {
+      CreateTestDevice(D3DDEVTYPE_NULLREF, &direct3D, &device);
+      QXMultiIndexTriShapeUtils::SetDevice(device);
+    }
+    ~DeviceScope() {
+      QXMultiIndexTriShapeUtils::SetDevice(nullptr);
+      if (device != nullptr) device->Release();
+      if (direct3D != nullptr) direct3D->Release();
+    }
+    IDirect3D9* direct3D = nullptr;
+    IDirect3DDevice9* device = nullptr;
+  } deviceScope;
+  auto* material = new VLTMaterialObject();
+  material->SetFormID(0x7480, false);
+  material->GetMaterialObject().SetDirection(NiPoint3(0, 0, -1));
+  QRNDataHandler::GetSingleton()->AddForm(material);
+  auto* rock = new QRNObjectSTAT();
+  rock->SetFormID(0x7481, false);
+  rock->SetMaterial(material);
+  QRNDataHandler::GetSingleton()->AddForm(rock);
+  QRNObjectREFR* reference = Place(NiPoint3(0, 0, 0), true, rock);
+  // One triangle facing up, drawn by a lighting shader.
+  const NiPoint3 vertices[3] = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+  const NiPoint3 normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(3, vertices, normals, nullptr, nullptr, 0);
+  const uint16_t triangle[3] = {0, 1, 2};
+  data->SetTriangles(1, triangle);
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  shape->SetShaderProperty(new QXLightingShaderProperty());
+  auto* node = NiDynamicCast<NiNode>(reference->Get3D());
+  node->AttachChild(shape);
+  node->Update(0.0f);
+  Select({reference});
+  EXPECT_TRUE(m_module->OnPageUp());
+  auto* converted = NiDynamicCast<QXMultiIndexTriShape>(node->GetAt(0));
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->GetAdditionalTriangleCount(), 1u);
+  EXPECT_TRUE(converted->HasMaterialProjection());
+  material->GetMaterialObject().SetHasShaderData(true);
+  EXPECT_TRUE(m_module->OnPageDown());
+  EXPECT_EQ(converted->GetAdditionalIndexBuffer(), nullptr);
+  EXPECT_EQ(converted->GetDirectionalMaterialProperty(), nullptr);
 }

@@ -26,6 +26,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -37,6 +38,7 @@
 #include "QXMain/Setting.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/QXFixedScreenSizeNode.h"
+#include "QXShader/QXMaterialObject.h"
 
 namespace {
 
@@ -772,9 +774,25 @@ void VLTRenderWindowReferenceEditModule::ResizePrimitive(const NiPoint3& vector)
   reference->SetSelectionMarker(true);
 }
 
-// Directional materials are not projected onto references' 3D yet: there
-// is nothing to project again after a change.
-void VLTRenderWindowReferenceEditModule::UpdateDirectionalMaterials() {}
+// A selected static's directional material follows its reference's new turn
+// and place; one drawn from its own shader values leaves no projection.
+void VLTRenderWindowReferenceEditModule::UpdateDirectionalMaterials() {
+  VLTRenderWindowSelection* selection = WindowSelection();
+  if (selection == nullptr) return;
+  selection->Visit([](QRNObjectREFR* reference) {
+    QRNForm* base = reference->GetBaseObject();
+    if (base == nullptr || base->GetFormType() != kFormTypeSTAT) return;
+    const auto* stat = dynamic_cast<const QRNObjectSTAT*>(base);
+    QXMaterialObject* material = stat != nullptr ? stat->GetDirectionalMaterial() : nullptr;
+    auto* node = NiDynamicCast<NiNode>(reference->Get3D());
+    if (material == nullptr || node == nullptr) return;
+    if (material->HasShaderData()) {
+      QRNObjectSTAT::RemoveDirectionalMaterial(node);
+      return;
+    }
+    if (stat->ProjectDirectionalMaterial(node, reference)) stat->SetDirectionalProjection(node, reference);
+  });
+}
 
 // With decals shown, the decals of the loaded interior, or of every attached
 // cell of the loaded grid, are rebuilt where the references now stand.

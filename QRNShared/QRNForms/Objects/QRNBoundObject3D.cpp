@@ -1,5 +1,6 @@
 // A bound object's part in its references' 3D: the model's clone per
-// reference, with scaled copies kept in the model database. UI thread.
+// reference, with scaled and directional-material copies kept in the model
+// database. UI thread.
 
 #include <cstdio>
 
@@ -8,11 +9,15 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXModelDB.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXMaterialObject.h"
+#include "QXShader/QXShaderProperty.h"
 
 namespace {
 
@@ -59,6 +64,25 @@ NiPointer<NiNode> FindCachedModelCopy(const char* name) {
   return root;
 }
 
+// A static (form type 34) whose references show a directional material; null for any other object.
+const QRNObjectSTAT* DirectionalStatic(const QRNBoundObject* object) {
+  if (object->GetFormType() != kFormTypeSTAT) return nullptr;
+  const auto* stat = dynamic_cast<const QRNObjectSTAT*>(object);
+  return stat != nullptr && stat->GetDirectionalMaterial() != nullptr ? stat : nullptr;
+}
+
+// Shader flag of the geometry that takes projected texture coordinates.
+constexpr uint32_t kFlagProjectedUV = 23;
+
+// The name a scaled copy of object's model for reference is kept under: with a directional material, the material's.
+void ScaledCopyName(const QRNBoundObject* object, const QRNObjectREFR* reference, bool directional, char* out) {
+  if (directional) {
+    object->GetScaledDirectionalCopyName(reference, out);
+  } else {
+    object->GetScaledCopyName(reference, out);
+  }
+}
+
 }  // namespace
 
 uint32_t QRNBoundObject::GetScaledCopiesMade() { return g_scaledCopiesMade; }
@@ -74,13 +98,21 @@ NiPointer<NiNode> QRNBoundObject::Load3D(const QRNObjectREFR* reference) {
   // reference (a dialog's preview or a check) asks at priority 6.
   const uint32_t priority =
       reference != nullptr && reference->IsTemporary() ? 6 : ModelLoader::GetObjectPriority(this);
-  // A reference of another scale takes the scaled copy when one was registered.
+  // A reference of another scale takes the scaled copy when one was
+  // registered, and a directional material its copy for the material.
+  const QRNObjectSTAT* directional = DirectionalStatic(this);
+  char cached[kPathSize] = "";
   if (reference != nullptr && reference->GetScale() != 1.0f) {
-    char scaled[kPathSize];
-    GetScaledCopyName(reference, scaled);
-    if (NiPointer<NiNode> cached = FindCachedModelCopy(scaled)) {
-      ++g_scaledCopiesReused;
-      return cached;
+    ScaledCopyName(this, reference, directional != nullptr, cached);
+  } else if (directional != nullptr) {
+    GetDirectionalCopyName(reference, cached);
+  }
+  if (cached[0] != '\0') {
+    if (NiPointer<NiNode> found = FindCachedModelCopy(cached)) {
+      if (reference != nullptr && reference->GetScale() != 1.0f) ++g_scaledCopiesReused;
+      if (directional != nullptr && !directional->GetDirectionalMaterial()->HasShaderData())
+        directional->ProjectDirectionalMaterial(found, reference);
+      return found;
     }
   }
   NiPointer<NiNode> root;
@@ -138,8 +170,22 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
   char name[kPathSize + 8];
   std::snprintf(name, sizeof name, "%s %s", copy ? "COPY" : "CLONE", label);
   clone->SetName(name);
-  // The first reference of a new scale registers the scaled model; the
-  // reference is given a clone of that copy.
+  // A material drawn from its own shader values marks the lighting shaders;
+  // one without is projected onto the geometry below.
+  const QRNObjectSTAT* directional = DirectionalStatic(this);
+  QXMaterialObject* material = directional != nullptr ? directional->GetDirectionalMaterial() : nullptr;
+  const bool projected = material != nullptr && !material->HasShaderData();
+  if (material != nullptr && material->HasShaderData()) {
+    if (!QXShaderProperty::SetShaderFlagOnSubtree(clone, kFlagProjectedUV, true, true)) {
+      ReportWarning(WarningCategory::Shaders, "Trying to use directional material on non-lighting shader object: %s.",
+                    clone->GetName().c_str());
+    }
+    directional->SetDirectionalShaderValues(clone);
+  }
+  bool applied = false;
+  bool reportEmpty = false;
+  // The first reference of a new scale registers the scaled model (with its
+  // material); the reference is given a clone of that copy.
   if (scale != 1.0f && model->GetScale() == 1.0f) {
     if (NiPointer<NiAVObject> scaledClone = ScaledCloneOfModel(model, scale)) {
       scaledClone->SetName(name);
@@ -147,19 +193,55 @@ NiPointer<NiAVObject> QRNBoundObject::Clone3D(QRNObjectREFR* reference, bool cop
     }
     clone->SetScale(scale);
     char scaled[kPathSize];
-    GetScaledCopyName(reference, scaled);
+    ScaledCopyName(this, reference, directional != nullptr, scaled);
     if (NiPointer<NiNode> existing = FindCachedModelCopy(scaled)) {
       if (existing->GetScale() == scale) return Clone3D(reference, copy);
-      ReportWarning(WarningCategory::Models, "Invalid scale found on QXModelDB copy of file '%s'", scaled);
-    } else if (auto* node = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone))) {
-      QXEntryHandle handle;
-      if (QXModelDB::AddEntry(scaled, node, handle, 0) == 0) {
-        ++g_scaledCopiesMade;
-        clone = CloneOfModel(node);
-        if (clone == nullptr) return nullptr;
+      if (directional != nullptr) {
+        ReportWarning(WarningCategory::Models, "Invalid scale found on QXModelDB copy of file '%s' (%08X)",
+                      GetFormEditorID(), GetFormID());
+      } else {
+        ReportWarning(WarningCategory::Models, "Invalid scale found on QXModelDB copy of file '%s'", scaled);
+      }
+    } else {
+      if (directional != nullptr) {
+        // The material's copy of the model, when there is one, at this scale.
+        char materialCopy[kPathSize];
+        GetDirectionalCopyName(reference, materialCopy);
+        if (NiPointer<NiNode> found = FindCachedModelCopy(materialCopy)) {
+          if (NiPointer<NiAVObject> scaledClone = ScaledCloneOfModel(found, scale)) {
+            scaledClone->SetName(name);
+            scaledClone->SetScale(scale);
+            clone = scaledClone;
+          }
+        }
+        if (projected) {
+          applied = directional->ProjectDirectionalMaterial(NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone)),
+                                                            reference);
+          reportEmpty = !applied;
+        }
+      }
+      if (auto* node = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone))) {
+        QXEntryHandle handle;
+        if (QXModelDB::AddEntry(scaled, node, handle, 0) == 0) {
+          ++g_scaledCopiesMade;
+          clone = CloneOfModel(node);
+          if (clone == nullptr) return nullptr;
+        }
       }
     }
+  } else if (projected) {
+    // The material's copy of the model carries it already; any other model takes it here.
+    char materialCopy[kPathSize];
+    GetDirectionalCopyName(reference, materialCopy);
+    applied = FindCachedModelCopy(materialCopy) != nullptr ||
+              directional->ProjectDirectionalMaterial(NiDynamicCast<NiNode>(static_cast<NiAVObject*>(clone)), reference);
+    reportEmpty = !applied;
   }
+  if (reportEmpty) {
+    ReportWarning(WarningCategory::Models, "Empty directional material found for '%s' (%08X)", GetFormEditorID(),
+                  GetFormID());
+  }
+  if (applied) directional->SetDirectionalProjection(clone, reference);
   clone->SetAppCulled(false);
   clone->SetScale(1.0f);
   clone->SetRotate(NiMatrix3::IDENTITY);

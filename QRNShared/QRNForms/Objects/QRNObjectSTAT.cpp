@@ -1,6 +1,12 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 
+#include <cmath>
 #include <cstring>
+
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShape.h"
+#include "Gamebryo/CoreLibs/NiMain/QXMultiIndexTriShapeUtils.h"
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTransform.h"
 
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -10,8 +16,11 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXShader/QXShaderUtil.h"
 
 QRNObjectSTAT::QRNObjectSTAT() : QRNBoundObject(kFormTypeSTAT) {
   QRNModelTextureSwap::InitComponent();
@@ -123,6 +132,59 @@ void QRNObjectSTAT::InitItem() {
 void QRNObjectSTAT::SetMaterial(QRNForm* material) {
   ObjectFormLinks::Replace(m_material, material, this);
   m_materialID = 0;
+}
+
+QXMaterialObject* QRNObjectSTAT::GetDirectionalMaterial() const {
+  auto* material = dynamic_cast<VLTMaterialObject*>(m_material);
+  return material != nullptr ? &material->GetMaterialObject() : nullptr;
+}
+
+bool QRNObjectSTAT::ProjectDirectionalMaterial(NiNode* node, const QRNObjectREFR* reference) const {
+  QXMaterialObject* material = GetDirectionalMaterial();
+  if (node == nullptr || material == nullptr) return false;
+  NiTransform transform;
+  if (reference != nullptr) reference->GetTransform(transform);
+  // The selection takes whole degrees.
+  if (!QXMultiIndexTriShapeUtils::ApplyDirectionalMaterial(node, transform, material,
+                                                           static_cast<uint32_t>(DirectionalAngle())))
+    return false;
+  QXMultiIndexTriShapeUtils::ApplyMaterialToShaders(node, material);
+  return true;
+}
+
+float QRNObjectSTAT::DirectionalAngle() const {
+  // An angle read from a file may be anything.
+  return std::isfinite(m_maxAngle) ? std::fmin(std::fmax(m_maxAngle, 0.0f), 180.0f) : kDefaultMaxAngle;
+}
+
+void QRNObjectSTAT::SetDirectionalShaderValues(NiAVObject* node) const {
+  QXMaterialObject* material = GetDirectionalMaterial();
+  if (node == nullptr || material == nullptr) return;
+  constexpr float kRadiansPerDegree = 3.14159265358979323846f / 180.0f;
+  const float values[8] = {material->GetValue(0), material->GetValue(1),
+                           std::cos(DirectionalAngle() * kRadiansPerDegree), material->GetExtraValue()};
+  QXShaderUtil::SetProjectedUVRecursive(node, values, nullptr);
+}
+
+void QRNObjectSTAT::SetDirectionalProjection(NiAVObject* node, const QRNObjectREFR* reference) const {
+  if (node == nullptr || GetDirectionalMaterial() == nullptr) return;
+  QXMultiIndexTriShapeUtils::MaterialProjectionSettings settings;
+  settings.m_pkReferenceNode = node;
+  NiPoint3 place(0.0f, 0.0f, 0.0f);
+  if (reference != nullptr) place = NiPoint3(reference->GetPosition().x, reference->GetPosition().y, reference->GetPosition().z);
+  QXMultiIndexTriShapeUtils::ApplyMaterialProjection(node, place, settings);
+}
+
+void QRNObjectSTAT::RemoveDirectionalMaterial(NiAVObject* node) {
+  if (node == nullptr) return;
+  if (auto* parent = NiDynamicCast<NiNode>(node)) {
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) RemoveDirectionalMaterial(parent->GetAt(i));
+    return;
+  }
+  if (auto* shape = NiDynamicCast<QXMultiIndexTriShape>(node)) {
+    shape->ClearAdditionalTriList();
+    shape->SetDirectionalMaterialProperty(nullptr);
+  }
 }
 
 const char* QRNObjectSTAT::GetLODModelPath(uint32_t level) const {

@@ -17,6 +17,8 @@
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 
+class QXMaterialObject;
+
 class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public AttachedScriptsPanel {
  public:
   static constexpr float kDefaultMaxAngle = 90.0f;
@@ -74,6 +76,21 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public 
   uint32_t GetMaterialID() const { return m_material != nullptr ? m_material->GetFormID() : m_materialID; }
   // Points the static at material (null: none), moving the user record.
   void SetMaterial(QRNForm* material);
+  // The renderer's side of the directional material; null without a material object.
+  QXMaterialObject* GetDirectionalMaterial() const;
+  // Lays the directional material over node for reference's turn (none: no
+  // turn): the faces that look towards it within the maximum angle draw it.
+  // True when a shape under node took it.
+  bool ProjectDirectionalMaterial(NiNode* node, const QRNObjectREFR* reference) const;
+  // Sets, on the shapes under node that carry the material, its projection
+  // for reference's place (none: the origin).
+  void SetDirectionalProjection(NiAVObject* node, const QRNObjectREFR* reference) const;
+  // Hands a material drawn from its own shader values to the lighting
+  // shaders under node: its two values, the cosine of the maximum angle and
+  // its extra value.
+  void SetDirectionalShaderValues(NiAVObject* node) const;
+  // Drops a projected directional material from every shape under node.
+  static void RemoveDirectionalMaterial(NiAVObject* node);
 
   // The LOD model path of level 0-3; null without LOD paths or for another level.
   const char* GetLODModelPath(uint32_t level) const;
@@ -101,6 +118,8 @@ class QRNObjectSTAT : public QRNBoundObject, public QRNModelTextureSwap, public 
   static inline DialogFunctions s_dialogFunctions;
   void LoadDirectionalData(QRNFile* file);
   void LoadLODPaths(QRNFile* file);
+  // The maximum angle in 0-180 degrees.
+  float DirectionalAngle() const;
 
   float m_maxAngle = kDefaultMaxAngle;
   QRNForm* m_material = nullptr;

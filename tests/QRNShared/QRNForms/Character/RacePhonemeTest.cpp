@@ -17,6 +17,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Character/AttackAnimationArrayMap.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/RacePhonemeTables.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -218,6 +219,8 @@ TEST(RaceChecks, InitialisationNamesEachSexsBehaviourProjectAfterItsGraphFile) {
   EXPECT_EQ(race.GetBehaviorProjectName(0), "DefaultMale");
   EXPECT_EQ(race.GetBehaviorProjectName(1), "Dog.Project");
   EXPECT_EQ(capture.Count("needs to have at least one Biped Object Name in the editor."), 1);
+  // The attack maps the initialisation cached for the two projects go with the test.
+  AttackAnimationArrayMap::ClearCache();
 }
 
 TEST(RaceChecks, EachAttackAnimationIsCheckedAgainstItsHitFrameUnlessPairedOrABash) {
