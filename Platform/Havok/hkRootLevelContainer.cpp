@@ -64,7 +64,7 @@ const std::vector<KitClass>& KitClasses() {
       {{"hkbProjectData", 2, 32}, &Create<hkbProjectData>, &ReadWithStrings<hkbProjectData>},
       {{"hkbProjectStringData", 1, 64}, nullptr, nullptr},
       {{"hkbCharacterData", 1, 4}, &Create<hkbCharacterData>, &ReadWithStrings<hkbCharacterData>},
-      {{"hkbCharacterStringData", 3, 56}, nullptr, nullptr},
+      {{"hkbCharacterStringData", 4, 64}, nullptr, nullptr},
       Plain<hkbFootIkDriverInfoLeg>("hkbFootIkDriverInfoLeg", 1, 32),
       Plain<hkbFootIkDriverInfo>("hkbFootIkDriverInfo", 1, 40),
       Plain<hkbBehaviorGraphStringData>("hkbBehaviorGraphStringData", 1, 32),

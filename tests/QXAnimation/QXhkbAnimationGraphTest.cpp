@@ -119,6 +119,10 @@ TEST_F(QXhkbAnimationGraphTest, TwoGraphsOfOneProjectShareItsDataButKeepTheirOwn
   EXPECT_EQ(first->GetBehaviorGraphs()[0], second->GetBehaviorGraphs()[0]) << "one template";
   EXPECT_EQ(first->GetCharacter()->GetSetup()->GetAnimationBindingSet(),
             second->GetCharacter()->GetSetup()->GetAnimationBindingSet());
+  // The project's character property map, linked by the first, is set into both.
+  EXPECT_NE(first->GetCharacter()->GetSetup()->GetCharacterPropertyIdMap(), nullptr);
+  EXPECT_EQ(first->GetCharacter()->GetSetup()->GetCharacterPropertyIdMap(),
+            second->GetCharacter()->GetSetup()->GetCharacterPropertyIdMap());
   // A state change on one leaves the other where it is.
   EXPECT_TRUE(first->SendEvent("Walk"));
   EXPECT_EQ(first->GetCurrentStateName(), "Walk");

@@ -18,7 +18,7 @@ class hkbProjectData 2
   stringData pointer hkbProjectStringData
   defaultEventMode int8
 end
-class hkbCharacterStringData 3
+class hkbCharacterStringData 4
   animationNames array string
   animationFilenames array string
   name string
@@ -26,6 +26,7 @@ class hkbCharacterStringData 3
   ragdollName string
   behaviorFilename string
   retargetingSkeletonMapperFilenames array string
+  characterPropertyNames array string
 end
 class hkbCharacterData 1
   stringData pointer hkbCharacterStringData
