@@ -20,6 +20,7 @@
 
 class hkpPropertyList;
 class hkpWorld;
+class phxWorld;
 
 // The world-object part of a record, in memory.
 struct phxWorldObjectCinfo {
@@ -92,6 +93,26 @@ class phxWorldObject : public phxSerializable {
   uint32_t GetUserProperty(uint32_t key) const;
   static constexpr uint32_t kDefaultPropertyKey = 0x54574E4B;
 
+  // ---- worlds ----
+  // Moves the object into world, out of the one it is in first: true when it
+  // went in; false without a kit object, when it is there already or cannot
+  // go in. Without a world: takes it out of its world, false.
+  virtual bool SetWorld(phxWorld* world);
+  bool AddToWorld(phxWorld* world) { return SetWorld(world); }
+  // The wrapper world of the kit world the object is in, null when none.
+  phxWorld* GetKitWorldWrapper() const;
+
+  // ---- collision filter info ----
+  virtual uint32_t GetCollisionFilterInfo() const { return GetKitFilterInfo(); }
+  // Writes the kit object's filter info, then UpdateCollisionFilter.
+  virtual void SetCollisionFilterInfo(uint32_t info);
+  // Has the object's world, when it has one, ask its filter again for the object.
+  void UpdateCollisionFilter();
+  // The group (upper 16 bits) becomes group, the rest kept.
+  void SetCollisionGroup(uint32_t group);
+  // Clears (true) or sets (false) the no-collision bit.
+  void SetCollisionEnabled(bool enabled);
+
   // The world-object part of record from the kit object: the shape, the
   // broadphase type (1 entity, 2 phantom), the filter info; no properties.
   void FillCinfo(phxWorldObjectCinfo& record) const;
@@ -107,6 +128,14 @@ class phxWorldObject : public phxSerializable {
   // The kit object's properties, and the kit world it is in; null without them.
   virtual hkpPropertyList* GetKitProperties() const { return nullptr; }
   virtual hkpWorld* GetKitWorld() const { return nullptr; }
+  virtual void SetKitFilterInfo(uint32_t /*info*/) {}
+  virtual bool HasKitObject() const { return GetReferencedObject() != nullptr; }
+  // Whether the object is in world or waits to enter it.
+  virtual bool IsInWorld(const phxWorld& world) const;
+  // Puts the object into world (it is in none); true when it went in or waits to.
+  virtual bool EnterWorld(phxWorld& /*world*/) { return false; }
+  // The world asks its filter again for the object.
+  virtual void RefilterIn(phxWorld& /*world*/) {}
 
  private:
   static std::atomic<uint32_t> ms_liveCount;

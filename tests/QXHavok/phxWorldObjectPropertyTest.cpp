@@ -1,7 +1,10 @@
-// World objects' user properties, the world-object part of their records
-// and the record a clone is made from.
+// World objects' user properties, the world-object part of their records,
+// the record a clone is made from, their moves between worlds and their
+// filter info.
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "QXHavok/PhysicsTestSupport.h"
@@ -92,4 +95,74 @@ TEST(phxWorldObjectProperty, APhantomsCloneIsInNoGroupAndSharesAnUnscaledShape) 
   EXPECT_EQ(clone->GetPhantom()->getCollisionFilterInfo(), 5u);
   EXPECT_EQ(clone->GetShapeWrapper(), static_cast<phxShape*>(shape));
   EXPECT_EQ(phantom->GetPhantom()->getCollisionFilterInfo(), (7u << 16) | 5u);
+}
+
+// Bodies (through the collision object that holds them) and phantoms move
+// between worlds by themselves; an object already there, one without a kit
+// object or a body no collision object holds does not go in.
+TEST(phxWorldObjectWorlds, BodiesAndPhantomsMoveBetweenWorldsAndLeaveThemByThemselves) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  NiPointer<phxCollisionObject> owner = new phxCollisionObject(PropertyTestBody(shape, 1));
+  phxSimpleShapePhantomPtr phantom = new phxSimpleShapePhantom(shape->GetShape());
+  phxWorldPtr first = new phxWorld(hkpWorldCinfo{});
+  phxWorldPtr second = new phxWorld(hkpWorldCinfo{});
+  phxWorld* const a = first;
+  phxWorld* const b = second;
+  const struct {
+    const char* m_what;
+    phxWorldObject* m_object;
+    std::function<phxWorld*()> m_in;
+  } cases[] = {
+      {"body", owner->GetRigidBody(),
+       [&]() -> phxWorld* {
+         return first->ContainsObject(owner) ? a : second->ContainsObject(owner) ? b : nullptr;
+       }},
+      {"phantom", phantom, [&] { return phantom->GetWorldOrPending(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.m_what);
+    EXPECT_TRUE(c.m_object->AddToWorld(first));
+    EXPECT_EQ(c.m_in(), a);
+    EXPECT_FALSE(c.m_object->SetWorld(first)) << "already there";
+    EXPECT_TRUE(c.m_object->SetWorld(second));
+    EXPECT_EQ(c.m_in(), b);
+    EXPECT_EQ(c.m_object->GetKitWorldWrapper(), b);
+    EXPECT_FALSE(c.m_object->SetWorld(nullptr));
+    EXPECT_EQ(c.m_in(), nullptr);
+    EXPECT_FALSE(c.m_object->RemoveFromWorld()) << "in none";
+    // Into an open add batch: it waits there and counts as in.
+    first->BeginAddBatch();
+    EXPECT_TRUE(c.m_object->SetWorld(first));
+    EXPECT_FALSE(c.m_object->SetWorld(first));
+    first->EndAddBatch();
+    EXPECT_EQ(c.m_object->GetKitWorldWrapper(), a);
+    EXPECT_TRUE(c.m_object->RemoveFromWorld());
+    EXPECT_EQ(c.m_in(), nullptr);
+  }
+  NiPointer<phxRigidBody> loose = PropertyTestBody(shape, 1);
+  EXPECT_FALSE(loose->SetWorld(first)) << "no collision object holds it";
+  NiPointer<phxRigidBody> empty = new phxRigidBody();
+  EXPECT_FALSE(empty->SetWorld(first));
+  EXPECT_EQ(first->GetObjectCount() + first->GetPhantomCount(), 0u);
+}
+
+// The group and the no-collision bit change alone, for bodies and phantoms;
+// without a kit object nothing changes.
+TEST(phxWorldObjectFilter, GroupAndCollisionChangesKeepTheRestOfTheFilterInfo) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  NiPointer<phxRigidBody> body = PropertyTestBody(shape, (5u << 16) | 3u);
+  phxSimpleShapePhantomPtr phantom = new phxSimpleShapePhantom(shape->GetShape());
+  phantom->SetCollisionFilterInfo((5u << 16) | 3u);
+  for (phxWorldObject* object : {static_cast<phxWorldObject*>(body), static_cast<phxWorldObject*>(phantom)}) {
+    object->SetCollisionGroup(9);
+    EXPECT_EQ(object->GetCollisionFilterInfo(), (9u << 16) | 3u);
+    object->SetCollisionEnabled(false);
+    EXPECT_EQ(object->GetCollisionFilterInfo(), (9u << 16) | phxWorldObject::kNoCollisionBit | 3u);
+    object->SetCollisionEnabled(true);
+    EXPECT_EQ(object->GetCollisionFilterInfo(), (9u << 16) | 3u);
+  }
+  EXPECT_EQ(body->GetBody()->getCollisionFilterInfo(), (9u << 16) | 3u) << "the kit body's own";
+  NiPointer<phxRigidBody> empty = new phxRigidBody();
+  empty->SetCollisionGroup(4);
+  EXPECT_EQ(empty->GetCollisionFilterInfo(), 0u);
 }
