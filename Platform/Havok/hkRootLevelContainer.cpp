@@ -92,7 +92,7 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkaAnimationContainer>("hkaAnimationContainer", 1, 16),
       Plain<hkaRagdollInstance>("hkaRagdollInstance", 1, 28),
       Plain<hkaSkeletonMapper>("hkaSkeletonMapper", 2, 32),
-      Plain<hkbBoneWeightArray>("hkbBoneWeightArray", 0, 8),
+      Plain<hkbBoneWeightArray>("hkbBoneWeightArray", 1, 12),
       Plain<hkbBoneIndexArray>("hkbBoneIndexArray", 0, 8),
       Plain<hkbVariableBindingSet>("hkbVariableBindingSet", 1, 16),
   };

@@ -253,7 +253,8 @@ end
 }
 
 const std::string& StudioBehaviorClassDescriptions() {
-  static const std::string text = R"(class hkbBoneWeightArray 0
+  static const std::string text = R"(class hkbBoneWeightArray 1
+  variableBindingSet pointer hkbVariableBindingSet
   boneWeights array real
 end
 class hkbBoneIndexArray 0
