@@ -85,7 +85,7 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbExpressionCondition>("hkbExpressionCondition", 1, 8),
       Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 2, 20),
       Plain<hkbStateMachineStateInfo>("hkbStateMachineStateInfo", 1, 32),
-      Plain<hkbStateMachine>("hkbStateMachine", 1, 44),
+      Plain<hkbStateMachine>("hkbStateMachine", 2, 48),
       Plain<hkaSkeleton>("hkaSkeleton", 2, 40),
       Plain<hkaInterleavedUncompressedAnimation>("hkaInterleavedUncompressedAnimation", 1, 28),
       Plain<hkaAnimationBinding>("hkaAnimationBinding", 2, 52),

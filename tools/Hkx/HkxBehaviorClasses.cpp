@@ -197,7 +197,7 @@ class hkbStateMachineStateInfo 1
   probability real
   enable bool
 end
-class hkbStateMachine 1
+class hkbStateMachine 2
   name string
   userData uint32
   id int16
@@ -206,6 +206,7 @@ class hkbStateMachine 1
   startStateId int32
   returnToPreviousStateEventId int32
   randomTransitionEventId int32
+  startStateMode int8
 end
 class hkaSkeleton 2
   name string
