@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiAssert.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkError.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -628,6 +629,10 @@ bool phxRigidBody::EnterWorld(phxWorld& world) {
 void phxRigidBody::RefilterIn(phxWorld& world) { world.UpdateCollisionFilterOnEntity(m_body.get()); }
 
 bool phxRigidBody::RemoveFromWorld() {
+  MemoryContextTracker memoryContext(48, true, __FILE__, __LINE__);
+  ResetUseCount();
+  // Its constraints and actions leave with it.
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) linked->RemoveFromWorld();
   phxWorld* world = GetKitWorldWrapper();
   if (world == nullptr) return false;
   if (m_collisionOwner != nullptr && world->ContainsObject(m_collisionOwner)) {

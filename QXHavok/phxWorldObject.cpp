@@ -230,3 +230,12 @@ void phxWorldObject::SetCollisionEnabled(bool enabled) {
   const uint32_t info = GetCollisionFilterInfo();
   SetCollisionFilterInfo(enabled ? info & ~kNoCollisionBit : info | kNoCollisionBit);
 }
+
+uint16_t phxWorldObject::AdjustUseCount(bool up) {
+  if (up) {
+    ++m_useCount;
+    return 0;
+  }
+  if (m_useCount == 0) return 0;
+  return --m_useCount;
+}

@@ -53,6 +53,11 @@ class phxWorldObject : public phxSerializable {
   static constexpr uint16_t kQueuedForRemoval = 0x20;
   uint16_t GetObjectFlags() const { return m_objectFlags; }
   void SetObjectFlags(uint16_t flags) { m_objectFlags = flags; }
+  // How many users hold the object in place (the water system's count):
+  // up raises it and answers 0; down lowers it, stopping at 0, and answers
+  // the new count (0 when it was 0). A body leaving its world sets it to 0.
+  uint16_t AdjustUseCount(bool up);
+  uint16_t GetUseCount() const { return m_useCount; }
 
   // The record's file sizes.
   static constexpr uint32_t kRecordSize = 24;
@@ -141,7 +146,10 @@ class phxWorldObject : public phxSerializable {
   static std::atomic<uint32_t> ms_liveCount;
   NiPointer<phxShape> m_shapeWrapper;
   uint16_t m_objectFlags = 0;
-  uint32_t m_objectWord = 0;
+  uint16_t m_useCount = 0;
+
+ protected:
+  void ResetUseCount() { m_useCount = 0; }
 };
 
 // phxEntity: a world object the simulation moves or collides with.

@@ -130,6 +130,15 @@ TEST(phxWorldObjectWorlds, BodiesAndPhantomsMoveBetweenWorldsAndLeaveThemByThems
     EXPECT_FALSE(c.m_object->SetWorld(nullptr));
     EXPECT_EQ(c.m_in(), nullptr);
     EXPECT_FALSE(c.m_object->RemoveFromWorld()) << "in none";
+    // Users hold it in place until it leaves.
+    EXPECT_TRUE(c.m_object->SetWorld(a));
+    EXPECT_EQ(c.m_object->AdjustUseCount(true), 0u);
+    EXPECT_EQ(c.m_object->AdjustUseCount(true), 0u);
+    EXPECT_EQ(c.m_object->AdjustUseCount(false), 1u);
+    c.m_object->SetWorld(nullptr);
+    EXPECT_EQ(c.m_object->GetUseCount(), std::string(c.m_what) == "body" ? 0u : 1u) << "a body's leave resets it";
+    EXPECT_EQ(c.m_object->AdjustUseCount(false), 0u);
+    EXPECT_EQ(c.m_object->AdjustUseCount(false), 0u) << "it stops at 0";
     // Into an open add batch: it waits there and counts as in.
     first->BeginAddBatch();
     EXPECT_TRUE(c.m_object->SetWorld(first));
