@@ -8,6 +8,8 @@
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "QXHavok/PhysicsTestSupport.h"
+#include "Platform/Havok/hkpConstraintInstance.h"
+#include "QXHavok/phxBallAndSocketConstraint.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxSimpleShapePhantom.h"
 
@@ -153,6 +155,34 @@ TEST(phxWorldObjectWorlds, BodiesAndPhantomsMoveBetweenWorldsAndLeaveThemByThems
   NiPointer<phxRigidBody> empty = new phxRigidBody();
   EXPECT_FALSE(empty->SetWorld(first));
   EXPECT_EQ(first->GetObjectCount() + first->GetPhantomCount(), 0u);
+}
+
+// A body leaving its world by itself takes the constraints it links out
+// first; entering again brings them back.
+TEST(phxWorldObjectWorlds, ABodyLeavesWithItsConstraints) {
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  NiPointer<phxCollisionObject> first = new phxCollisionObject(PropertyTestBody(shape, 1));
+  NiPointer<phxCollisionObject> second = new phxCollisionObject(PropertyTestBody(shape, 1));
+  NiPointer<phxBallAndSocketConstraint> joint = new phxBallAndSocketConstraint();
+  bool built = false;
+  phxConstraintCinfo* info = joint->GetConstraintCinfo(built);
+  info->EnsureData();
+  info->m_entityA = first->GetRigidBody()->GetBody();
+  info->m_entityB = second->GetRigidBody()->GetBody();
+  joint->CreateHavokObject(info);
+  first->GetRigidBody()->AddLinked(joint);
+  phxWorldPtr world = new phxWorld(hkpWorldCinfo{});
+  EXPECT_TRUE(second->GetRigidBody()->AddToWorld(world));
+  EXPECT_TRUE(first->GetRigidBody()->AddToWorld(world));
+  ASSERT_NE(joint->GetConstraintInstance()->getOwner(), nullptr);
+  EXPECT_TRUE(first->GetRigidBody()->RemoveFromWorld());
+  EXPECT_EQ(joint->GetConstraintInstance()->getOwner(), nullptr);
+  EXPECT_TRUE(second->GetRigidBody()->GetBody()->getWorld() != nullptr) << "the other body stays";
+  EXPECT_TRUE(first->GetRigidBody()->SetWorld(world));
+  EXPECT_NE(joint->GetConstraintInstance()->getOwner(), nullptr);
+  first->GetRigidBody()->ClearLinked();
+  world->RemoveObject(first);
+  world->RemoveObject(second);
 }
 
 // The group and the no-collision bit change alone, for bodies and phantoms;
