@@ -639,7 +639,11 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldFlushesQueuedSceneObjectReleases) {
 
 TEST_F(QRNWorldManagerTest, ClearingTheWorldFreesTheBehaviourFilesNobodyHolds) {
   StartCentred();
-  QXhkbHkxDB::Initialize();
+  // The database lives for this test only, also when an assertion ends it early.
+  struct DatabaseScope {
+    DatabaseScope() { QXhkbHkxDB::Initialize(); }
+    ~DatabaseScope() { QXhkbHkxDB::Shutdown(); }
+  } database;
   std::vector<uint8_t> bytes;
   std::string error;
   ASSERT_TRUE(Hkx::HkxWriter::WriteDescription("class Named 1\n  name string\nend\nobject a Named\nend\nroot \"a\" @a\n",
@@ -661,7 +665,6 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldFreesTheBehaviourFilesNobodyHolds) {
     ASSERT_EQ(QXhkbHkxDB::DemandEntry("a.hkx", again, true, &args), 0u);
     EXPECT_EQ(loaded, held ? 0 : 1);
   }
-  QXhkbHkxDB::Shutdown();
 }
 
 TEST_F(QRNWorldManagerTest, DistanceLevelIsOneNearTheCentreThreeFartherAndFiveForNone) {
