@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "Platform/Havok/hkbBehaviorGraph.h"
+#include "Platform/Havok/hkbBoneWeightArray.h"
+#include "Platform/Havok/hkbCharacter.h"
+
 QXBoneSwitchGenerator::~QXBoneSwitchGenerator() {
   if (!m_ownsBoneData) return;
   for (QXBoneSwitchGeneratorBoneData* data : m_ChildrenA)
@@ -64,8 +68,11 @@ void QXBoneSwitchGenerator::Generate(hkbContext& context, hkbGeneratorOutput& ou
   // 2. Each bone data's selected bones over it.
   const int32_t bones = std::min(output.m_boneCount, output.GetMaxBones());
   if (m_pDefaultGenerator == nullptr || bones <= 0) return;
+  hkbBehaviorGraph* values = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
   for (const QXBoneSwitchGeneratorBoneData* data : m_ChildrenA) {
-    const hkbBoneWeightArray* weights = data != nullptr ? data->GetBoneWeight() : nullptr;
+    hkbBoneWeightArray* weights = data != nullptr ? data->GetBoneWeight() : nullptr;
+    // Weights bound to variables take the character's values first.
+    if (weights != nullptr && weights->m_hasVariableBindings && values != nullptr) weights->CopyVariablesToMembers(*values);
     if (data == nullptr || data->m_pGenerator == nullptr || weights == nullptr ||
         weights->m_boneWeights.size() < size_t(bones))
       continue;
@@ -141,7 +148,7 @@ hkbNode* QXBoneSwitchGenerator::Clone(hkbNodeCloner& cloner) const {
     if (weights != nullptr && weights->m_hasVariableBindings) {
       auto* own = new hkbBoneWeightArray();
       own->m_boneWeights = weights->m_boneWeights;
-      own->m_hasVariableBindings = true;
+      own->SetVariableBindingSet(weights->GetVariableBindingSet());
       dataCopy->SetBoneWeight(own);
       own->removeReference();
     } else {

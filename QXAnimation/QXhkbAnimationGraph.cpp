@@ -267,16 +267,18 @@ void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimati
   QXhkbHkxDB::ProjectDBData::SharedSetup setup;
   if (!project->BeginSharedSetup(setup)) {
     // The project's binding set is shared by every graph built from it.
-    if (hkbCharacterSetup* characterSetup = m_character->GetSetup())
+    if (hkbCharacterSetup* characterSetup = m_character->GetSetup()) {
       characterSetup->SetAnimationBindingSet(project->GetAnimationBindingSet());
+      characterSetup->SetCharacterPropertyIdMap(project->GetCharacterPropertyMap());
+    }
     return;
   }
   hkbSymbolLinker events;
   hkbSymbolLinker variables;
-  if (hkbSymbolIdMap* properties =
-          QXhkbUtils::LinkProject(m_templateGraph, m_graphs, folder, *m_character, events, variables)) {
-    properties->removeReference();
-  }
+  // The project keeps the character property map the link hands over.
+  hkbSymbolIdMap* properties = QXhkbUtils::LinkProject(m_templateGraph, m_graphs, folder, *m_character, events, variables);
+  hkAssignReference(*setup.m_characterPropertyMap, properties);
+  if (properties != nullptr) properties->removeReference();
   QXhkbUtils::BuildEventNameTable(events, *setup.m_eventNameMap, *setup.m_eventNames, m_projectFileName.c_str());
   QXhkbUtils::BuildVariableNameMap(variables, *setup.m_variableNameMap, m_projectFileName.c_str());
   QXhkbUtils::BuildStateNames(m_templateGraph, *setup.m_variableNameMap, *setup.m_stateNames);
@@ -307,6 +309,8 @@ void QXhkbAnimationGraph::SetUpSharedTables(const char* folder, bool loadAnimati
       speeds->Preload(m_projectName.c_str(), table);
     }
   project->EndSharedSetup();
+  if (hkbCharacterSetup* characterSetup = m_character->GetSetup())
+    characterSetup->SetCharacterPropertyIdMap(project->GetCharacterPropertyMap());
 }
 
 bool QXhkbAnimationGraph::Activate() {

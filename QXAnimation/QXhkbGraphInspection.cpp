@@ -159,8 +159,22 @@ class Inspection {
     return result;
   }
 
+  // A node of an inactive branch of a running graph takes the character's
+  // bound variables first, as it would when it became active.
+  void CopyBoundVariables(hkbNode& node) {
+    if (m_options.m_inactiveGraph || node.GetVariableBindingSet() == nullptr) return;
+    if (dynamic_cast<hkbStateMachine*>(&node) == nullptr && dynamic_cast<hkbManualSelectorGenerator*>(&node) == nullptr &&
+        dynamic_cast<hkbBehaviorReferenceGenerator*>(&node) == nullptr && dynamic_cast<hkbBlenderGenerator*>(&node) == nullptr)
+      return;
+    if (hkbBehaviorGraph* values = m_context.m_character != nullptr ? m_context.m_character->GetBehavior() : nullptr)
+      node.CopyVariablesToMembers(*values);
+  }
+
   bool WalkChildren(hkbNode* node, const GraphInspectionPath& path) {
-    if ((path.m_depth & 1) != 0) return Walk(SingleActiveChild(node), path);
+    if ((path.m_depth & 1) != 0) {
+      CopyBoundVariables(*node);
+      return Walk(SingleActiveChild(node), path);
+    }
     if (auto* machine = dynamic_cast<hkbStateMachine*>(node); machine != nullptr && machine->HasActiveTransitions())
       return WalkTransition(*machine, path);
     return WalkAll(node,
@@ -190,6 +204,7 @@ class Inspection {
   }
 
   bool WalkBlender(hkbBlenderGenerator& blender, const GraphInspectionPath& path) {
+    if ((path.m_depth & 1) != 0) CopyBoundVariables(blender);
     const bool keep = (blender.m_flags & kDontDeactivateChildrenWithZeroWeights) != 0;
     bool result = false;
     for (const hkbBlenderGeneratorChild* child : blender.m_children) {

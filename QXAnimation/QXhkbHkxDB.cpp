@@ -71,6 +71,7 @@ QXhkbHkxDB::ProjectDBData::~ProjectDBData() {
   hkAssignReference<hkbAnimationBindingSet>(m_animationBindingSet, nullptr);
   hkAssignReference<hkbCharacterSetup>(m_unlockedSetup, nullptr);
   hkAssignReference<hkbCharacterSetup>(m_lockedSetup, nullptr);
+  hkAssignReference<hkbSymbolIdMap>(m_characterPropertyMap, nullptr);
   // The files the project kept loaded are released with it.
   m_animationFiles.clear();
   m_loadedEntries.clear();

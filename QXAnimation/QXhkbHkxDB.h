@@ -24,6 +24,7 @@
 
 class hkbAnimationBindingSet;
 class hkbCharacterSetup;
+class hkbSymbolIdMap;
 
 class QXhkbHkxDB : public QXLoadingEntryDB {
  public:
@@ -106,7 +107,7 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
       std::vector<uint32_t>* m_extraBindingSlots = nullptr;
       void** m_speedTable = nullptr;
       hkbAnimationBindingSet** m_animationBindingSet = nullptr;
-      QXhkbNameMap* m_characterPropertyMap = nullptr;
+      hkbSymbolIdMap** m_characterPropertyMap = nullptr;
       hkbCharacterSetup** m_lockedSetup = nullptr;
       hkbCharacterSetup** m_unlockedSetup = nullptr;
     };
@@ -131,6 +132,8 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     const std::vector<std::string>& GetStateNames() const { return m_stateNames; }
     // The project's animation binding set, null before the shared setup made it.
     hkbAnimationBindingSet* GetAnimationBindingSet() const { return m_animationBindingSet; }
+    // The character's property indices to the project's, null before the shared setup linked them.
+    hkbSymbolIdMap* GetCharacterPropertyMap() const { return m_characterPropertyMap; }
     // The ragdoll setups of the project (null until its first graph built them).
     hkbCharacterSetup* GetLockedSetup() const { return m_lockedSetup; }
     hkbCharacterSetup* GetUnlockedSetup() const { return m_unlockedSetup; }
@@ -155,7 +158,7 @@ class QXhkbHkxDB : public QXLoadingEntryDB {
     std::vector<uint32_t> m_extraBindingSlots;
     void* m_speedTable = nullptr;
     hkbAnimationBindingSet* m_animationBindingSet = nullptr;  // counted
-    QXhkbNameMap m_characterPropertyMap;
+    hkbSymbolIdMap* m_characterPropertyMap = nullptr;  // counted
     hkbCharacterSetup* m_lockedSetup = nullptr;
     hkbCharacterSetup* m_unlockedSetup = nullptr;
   };

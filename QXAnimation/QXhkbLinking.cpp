@@ -87,8 +87,7 @@ hkbSymbolIdMap* LinkProject(hkbBehaviorGraph* root, const std::vector<hkbBehavio
   }
   hkbSymbolIdMap* map = nullptr;
   if (data != nullptr && data->m_stringData) {
-    // The character's own property names are not kept by the character data.
-    map = properties.Link({});
+    map = properties.Link(data->m_stringData->m_characterPropertyNames);
   }
   return map;
 }

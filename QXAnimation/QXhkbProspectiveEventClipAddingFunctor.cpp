@@ -93,7 +93,18 @@ bool ProspectiveEventClipAddingFunctor::VisitClipGenerator(GraphInspectionContex
 bool ProspectiveEventClipAddingFunctor::VisitStateMachine(GraphInspectionContext& context, hkbStateMachine* machine,
                                                           const GraphInspectionPath& path,
                                                           std::vector<GraphInspectionState>& states) {
-  if (machine == nullptr || m_done || m_nextEvent >= m_events.size()) return false;
+  if (machine == nullptr) return false;
+  if (m_done || m_nextEvent >= m_events.size()) {
+    if (path.m_depth != 0 && machine->m_startStateMode == hkbStateMachine::START_STATE_MODE_RANDOM) {
+      const hkbBehaviorGraph* graph = context.m_character != nullptr ? context.m_character->GetBehavior() : nullptr;
+      ReportWarning(WarningCategory::Animation,
+                    "%s's state machine %s has a random start state mode, but we are trying to guess what clip is "
+                    "going to come out of it.  This will lead to visual errors.",
+                    graph != nullptr && !graph->m_name.empty() ? graph->m_name.c_str() : "unknown",
+                    machine->m_name.c_str());
+    }
+    return false;
+  }
   const int32_t fromState = path.m_depth != 0 ? int32_t(path.m_tag) : -1;
   std::vector<TransitionTarget> targets;
   if (!FindTransitionsForEvent(context, *machine, fromState, m_events[m_nextEvent], targets)) return false;

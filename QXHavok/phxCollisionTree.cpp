@@ -15,27 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kGroupMask = 0xFFFF0000u;
-
-// The body's filter info, changed in the kit body and its wrapper's record alike.
-void SetFilterInfo(phxRigidBody* body, uint32_t info) {
-  if (body->GetBody() != nullptr) body->GetBody()->setCollisionFilterInfo(info);
-}
-
-uint32_t FilterInfoOf(const phxRigidBody* body) {
-  return body->GetBody() != nullptr ? body->GetBody()->getCollisionFilterInfo() : 0;
-}
-
-void SetGroup(phxRigidBody* body, uint32_t group) {
-  SetFilterInfo(body, (FilterInfoOf(body) & ~kGroupMask) | (group << phxCollisionFilter::kGroupShift));
-}
-
-// Has the body's world ask its filter again for the body's pairs.
-void Refilter(phxRigidBody* body) {
-  if (body->GetBody() == nullptr) return;
-  if (hkpWorld* world = body->GetBody()->getWorld()) world->updateCollisionFilterOnEntity(body->GetBody());
-}
-
 void Add(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
   if (body != nullptr) {
@@ -47,7 +26,7 @@ void Add(phxCollisionObject* object, phxCollisionTreeParams& params) {
     // One group for the walk: the first object decides, later ones join it.
     uint32_t group = uint32_t(params.m_second);
     if (group == 0) {
-      const uint32_t info = FilterInfoOf(body);
+      const uint32_t info = body->GetCollisionFilterInfo();
       group = phxCollisionFilter::GroupOf(info);
       if (group == 0) {
         phxCollisionFilter* filter = phxCollisionFilter::Get();
@@ -58,7 +37,7 @@ void Add(phxCollisionObject* object, phxCollisionTreeParams& params) {
       }
       params.m_second = group;
     }
-    SetGroup(body, group);
+    body->SetCollisionGroup(group);
     phxWorld* world = params.m_world;
     if (world != nullptr && !world->ContainsObject(object)) {
       object->SetUpdateFlag(params.m_flag);
@@ -95,8 +74,7 @@ void SetMotionType(phxCollisionObject* object, phxCollisionTreeParams& params) {
 void SetGroupOperation(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
   if (body == nullptr) return;
-  SetGroup(body, uint32_t(params.m_first));
-  Refilter(body);
+  body->SetCollisionGroup(uint32_t(params.m_first));
 }
 
 void CountActive(phxCollisionObject* object, phxCollisionTreeParams& params) {
@@ -109,12 +87,11 @@ void CountActive(phxCollisionObject* object, phxCollisionTreeParams& params) {
 void SetLayer(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
   if (body == nullptr) return;
-  const uint32_t info = FilterInfoOf(body);
+  const uint32_t info = body->GetCollisionFilterInfo();
   const uint32_t layer = phxCollisionFilter::LayerOf(info);
   const uint32_t wanted = uint32_t(params.m_second), onlyIf = uint32_t(params.m_first);
   if (wanted == layer || (onlyIf != 0 && onlyIf != layer)) return;
-  SetFilterInfo(body, (info & ~phxCollisionFilter::kLayerMask) | (wanted & phxCollisionFilter::kLayerMask));
-  Refilter(body);
+  body->SetCollisionFilterInfo((info & ~phxCollisionFilter::kLayerMask) | (wanted & phxCollisionFilter::kLayerMask));
 }
 
 void KeyframeFixed(phxCollisionObject* object, phxCollisionTreeParams&) {
@@ -153,10 +130,7 @@ void TreeSetBlending(phxCollisionObject* object, phxCollisionTreeParams& params)
 void SetCollisionEnabled(phxCollisionObject* object, phxCollisionTreeParams& params) {
   phxRigidBody* body = object->GetRigidBody();
   if (body == nullptr) return;
-  const uint32_t info = FilterInfoOf(body);
-  SetFilterInfo(body, params.m_first != 0 ? info & ~phxWorldObject::kNoCollisionBit
-                                          : info | phxWorldObject::kNoCollisionBit);
-  Refilter(body);
+  body->SetCollisionEnabled(params.m_first != 0);
 }
 
 void SetRestitution(phxCollisionObject* object, phxCollisionTreeParams& params) {

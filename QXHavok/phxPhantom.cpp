@@ -38,6 +38,11 @@ hkpWorld* phxPhantom::GetKitWorld() const {
   return phantom != nullptr ? phantom->getWorld() : nullptr;
 }
 
+bool phxPhantom::EnterWorld(phxWorld& world) {
+  world.AddPhantom(this);
+  return GetWorldOrPending() == &world;
+}
+
 bool phxPhantom::RemoveFromWorld() {
   phxWorld* world = GetWorldOrPending();
   if (world == nullptr) return false;

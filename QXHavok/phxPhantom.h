@@ -30,8 +30,8 @@ class phxPhantom : public phxWorldObject {
   // The kit's phantom behind the wrapper (null when it has none).
   virtual hkpSimpleShapePhantom* GetPhantom() const { return nullptr; }
   // The collision filter word the phantom is on (its layer in the low bits).
-  virtual uint32_t GetCollisionFilterInfo() const { return m_filterInfo; }
-  virtual void SetCollisionFilterInfo(uint32_t info) { m_filterInfo = info; }
+  uint32_t GetCollisionFilterInfo() const override { return m_filterInfo; }
+  void SetCollisionFilterInfo(uint32_t info) override { m_filterInfo = info; }
   // The handle of the game object the phantom stands for (null when none);
   // a handle, so a phantom outliving its owner finds nothing.
   const QXUntypedPointerHandle& GetOwnerHandle() const { return m_owner; }
@@ -48,6 +48,8 @@ class phxPhantom : public phxWorldObject {
   hkpPropertyList* GetKitProperties() const override;
   hkpWorld* GetKitWorld() const override;
   uint32_t GetKitFilterInfo() const override { return GetCollisionFilterInfo(); }
+  bool IsInWorld(const phxWorld& world) const override { return GetWorldOrPending() == &world; }
+  bool EnterWorld(phxWorld& world) override;
 
  private:
   friend class phxWorld;

@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiAssert.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Havok/hkError.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -609,4 +610,37 @@ NiPointer<NiNode> phxRigidBody::CreateDisplayNode(NiNode* node) {
   NiPointer<NiNode> display = node != nullptr ? node : new NiNode();
   if (phxShape* shape = GetShapeWrapper()) shape->BuildDisplayGeometry(display, phxWorld::kDebugDisplayColour);
   return display;
+}
+
+void phxRigidBody::SetKitFilterInfo(uint32_t info) {
+  if (m_body != nullptr) m_body->setCollisionFilterInfo(info);
+}
+
+bool phxRigidBody::IsInWorld(const phxWorld& world) const {
+  return (m_collisionOwner != nullptr && world.ContainsObject(m_collisionOwner)) || phxWorldObject::IsInWorld(world);
+}
+
+bool phxRigidBody::EnterWorld(phxWorld& world) {
+  if (m_collisionOwner == nullptr) return false;
+  world.AddObject(m_collisionOwner);
+  return world.ContainsObject(m_collisionOwner);
+}
+
+void phxRigidBody::RefilterIn(phxWorld& world) { world.UpdateCollisionFilterOnEntity(m_body.get()); }
+
+bool phxRigidBody::RemoveFromWorld() {
+  MemoryContextTracker memoryContext(48, true, __FILE__, __LINE__);
+  ResetUseCount();
+  // Its constraints and actions leave with it.
+  for (const NiPointer<phxSerializable>& linked : m_linkedObjects) linked->RemoveFromWorld();
+  phxWorld* world = GetKitWorldWrapper();
+  if (world == nullptr) return false;
+  if (m_collisionOwner != nullptr && world->ContainsObject(m_collisionOwner)) {
+    world->RemoveObject(m_collisionOwner);
+  } else {
+    // In the kit world without the wrapper world's record of it.
+    phxWorldLock lock(world, phxWorldLock::kWrite);
+    world->GetWorld()->removeEntity(m_body.get());
+  }
+  return true;
 }

@@ -224,6 +224,16 @@ class phxRigidBody : public phxEntity {
   hkpPropertyList* GetKitProperties() const override { return m_body != nullptr ? &m_body->getProperties() : nullptr; }
   hkpWorld* GetKitWorld() const override { return m_body != nullptr ? m_body->getWorld() : nullptr; }
   uint32_t GetKitFilterInfo() const override { return m_body != nullptr ? m_body->getCollisionFilterInfo() : 0; }
+  void SetKitFilterInfo(uint32_t info) override;
+  bool HasKitObject() const override { return m_body != nullptr; }
+  // A body goes into a world through the collision object that holds it.
+  bool IsInWorld(const phxWorld& world) const override;
+  bool EnterWorld(phxWorld& world) override;
+  void RefilterIn(phxWorld& world) override;
+
+ public:
+  // Out of the world it is in or waits to enter; whether there was one.
+  bool RemoveFromWorld() override;
 
  private:
   uint8_t m_flags = kActive;

@@ -139,8 +139,13 @@ bool phxWorld::SaveSnapshot(const char* path) {
 
 void phxWorld::UpdateCollisionFilterOnObject(phxCollisionObject* object) {
   if (object == nullptr || object->GetRigidBody() == nullptr) return;
+  UpdateCollisionFilterOnEntity(object->GetRigidBody()->GetBody());
+}
+
+void phxWorld::UpdateCollisionFilterOnEntity(hkpEntity* entity) {
+  if (entity == nullptr || entity->getWorld() != m_world.get()) return;
   LockForWrite();
-  m_world->updateCollisionFilterOnEntity(object->GetRigidBody()->GetBody());
+  m_world->updateCollisionFilterOnEntity(entity);
   UnlockWrite();
 }
 

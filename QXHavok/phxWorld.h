@@ -83,6 +83,8 @@ class phxWorld : public NiRefObject {
   [[nodiscard]] bool SaveSnapshot(const char* path);
   // Asks the collision filter again for the object's pairs after its filter info changed.
   void UpdateCollisionFilterOnObject(phxCollisionObject* object);
+  // The same for a kit entity of this world (others are left alone).
+  void UpdateCollisionFilterOnEntity(hkpEntity* entity);
 
   // Adds the object's rigid body (the world holds the object while it is in).
   void AddObject(phxCollisionObject* object);

@@ -152,8 +152,7 @@ void phxWorldObject::SetUserProperty(uint32_t value, uint32_t key) {
   hkpPropertyList* properties = GetKitProperties();
   if (properties == nullptr) return;
   if (key == 0) key = kDefaultPropertyKey;
-  hkpWorld* kit = GetKitWorld();
-  phxWorldLock lock(kit != nullptr ? reinterpret_cast<phxWorld*>(kit->m_userData) : nullptr, phxWorldLock::kWrite);
+  phxWorldLock lock(GetKitWorldWrapper(), phxWorldLock::kWrite);
   properties->removeProperty(key);
   if (value != 0) properties->addProperty(key, value);
 }
@@ -190,4 +189,53 @@ void phxWorldObject::GetCinfoForClone(phxWorldObject* clone, NiCloningProcess& p
   CopyMembers(clone, process);
   clone->CreateHavokObject(record);
   FreeCinfo(true);
+}
+
+phxWorld* phxWorldObject::GetKitWorldWrapper() const {
+  hkpWorld* kit = GetKitWorld();
+  return kit != nullptr ? reinterpret_cast<phxWorld*>(kit->m_userData) : nullptr;
+}
+
+bool phxWorldObject::IsInWorld(const phxWorld& world) const {
+  return GetKitWorld() != nullptr && GetKitWorld() == world.GetWorld();
+}
+
+bool phxWorldObject::SetWorld(phxWorld* world) {
+  if (!HasKitObject()) return false;
+  if (world == nullptr) {
+    RemoveFromWorld();
+    return false;
+  }
+  if (IsInWorld(*world)) return false;
+  MemoryContextTracker memoryContext(45, true, __FILE__, __LINE__);
+  RemoveFromWorld();
+  return EnterWorld(*world);
+}
+
+void phxWorldObject::SetCollisionFilterInfo(uint32_t info) {
+  if (!HasKitObject()) return;
+  SetKitFilterInfo(info);
+  UpdateCollisionFilter();
+}
+
+void phxWorldObject::UpdateCollisionFilter() {
+  if (phxWorld* world = GetKitWorldWrapper()) RefilterIn(*world);
+}
+
+void phxWorldObject::SetCollisionGroup(uint32_t group) {
+  SetCollisionFilterInfo((GetCollisionFilterInfo() & 0xFFFFu) | (group << 16));
+}
+
+void phxWorldObject::SetCollisionEnabled(bool enabled) {
+  const uint32_t info = GetCollisionFilterInfo();
+  SetCollisionFilterInfo(enabled ? info & ~kNoCollisionBit : info | kNoCollisionBit);
+}
+
+uint16_t phxWorldObject::AdjustUseCount(bool up) {
+  if (up) {
+    ++m_useCount;
+    return 0;
+  }
+  if (m_useCount == 0) return 0;
+  return --m_useCount;
 }

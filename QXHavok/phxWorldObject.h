@@ -20,6 +20,7 @@
 
 class hkpPropertyList;
 class hkpWorld;
+class phxWorld;
 
 // The world-object part of a record, in memory.
 struct phxWorldObjectCinfo {
@@ -52,6 +53,11 @@ class phxWorldObject : public phxSerializable {
   static constexpr uint16_t kQueuedForRemoval = 0x20;
   uint16_t GetObjectFlags() const { return m_objectFlags; }
   void SetObjectFlags(uint16_t flags) { m_objectFlags = flags; }
+  // How many users hold the object in place (the water system's count):
+  // up raises it and answers 0; down lowers it, stopping at 0, and answers
+  // the new count (0 when it was 0). A body leaving its world sets it to 0.
+  uint16_t AdjustUseCount(bool up);
+  uint16_t GetUseCount() const { return m_useCount; }
 
   // The record's file sizes.
   static constexpr uint32_t kRecordSize = 24;
@@ -92,6 +98,26 @@ class phxWorldObject : public phxSerializable {
   uint32_t GetUserProperty(uint32_t key) const;
   static constexpr uint32_t kDefaultPropertyKey = 0x54574E4B;
 
+  // ---- worlds ----
+  // Moves the object into world, out of the one it is in first: true when it
+  // went in; false without a kit object, when it is there already or cannot
+  // go in. Without a world: takes it out of its world, false.
+  virtual bool SetWorld(phxWorld* world);
+  bool AddToWorld(phxWorld* world) { return SetWorld(world); }
+  // The wrapper world of the kit world the object is in, null when none.
+  phxWorld* GetKitWorldWrapper() const;
+
+  // ---- collision filter info ----
+  virtual uint32_t GetCollisionFilterInfo() const { return GetKitFilterInfo(); }
+  // Writes the kit object's filter info, then UpdateCollisionFilter.
+  virtual void SetCollisionFilterInfo(uint32_t info);
+  // Has the object's world, when it has one, ask its filter again for the object.
+  void UpdateCollisionFilter();
+  // The group (upper 16 bits) becomes group, the rest kept.
+  void SetCollisionGroup(uint32_t group);
+  // Clears (true) or sets (false) the no-collision bit.
+  void SetCollisionEnabled(bool enabled);
+
   // The world-object part of record from the kit object: the shape, the
   // broadphase type (1 entity, 2 phantom), the filter info; no properties.
   void FillCinfo(phxWorldObjectCinfo& record) const;
@@ -107,12 +133,23 @@ class phxWorldObject : public phxSerializable {
   // The kit object's properties, and the kit world it is in; null without them.
   virtual hkpPropertyList* GetKitProperties() const { return nullptr; }
   virtual hkpWorld* GetKitWorld() const { return nullptr; }
+  virtual void SetKitFilterInfo(uint32_t /*info*/) {}
+  virtual bool HasKitObject() const { return GetReferencedObject() != nullptr; }
+  // Whether the object is in world or waits to enter it.
+  virtual bool IsInWorld(const phxWorld& world) const;
+  // Puts the object into world (it is in none); true when it went in or waits to.
+  virtual bool EnterWorld(phxWorld& /*world*/) { return false; }
+  // The world asks its filter again for the object.
+  virtual void RefilterIn(phxWorld& /*world*/) {}
 
  private:
   static std::atomic<uint32_t> ms_liveCount;
   NiPointer<phxShape> m_shapeWrapper;
   uint16_t m_objectFlags = 0;
-  uint32_t m_objectWord = 0;
+  uint16_t m_useCount = 0;
+
+ protected:
+  void ResetUseCount() { m_useCount = 0; }
 };
 
 // phxEntity: a world object the simulation moves or collides with.

@@ -124,6 +124,7 @@ class hkbGraphCloner : public hkbNodeCloner {
       copy->m_currentStateId = machine->m_currentStateId;
       copy->m_returnToPreviousStateEventId = machine->m_returnToPreviousStateEventId;
       copy->m_randomTransitionEventId = machine->m_randomTransitionEventId;
+      copy->m_startStateMode = machine->m_startStateMode;
       for (const hkbStateMachineStateInfo* state : machine->m_states) copy->m_states.push_back(State(state));
       for (const hkbStateMachineTransitionInfo* t : machine->m_wildcardTransitions)
         copy->m_wildcardTransitions.push_back(Transition(t));

@@ -4,7 +4,7 @@
 
 const std::vector<hkx::ClassRecord>& hkbCharacterData::GetClassRecords() {
   static const std::vector<hkx::ClassRecord> records = {{"hkbCharacterData", 1, 4},
-                                                        {"hkbCharacterStringData", 3, 56}};
+                                                        {"hkbCharacterStringData", 4, 64}};
   return records;
 }
 
@@ -39,6 +39,7 @@ bool hkbCharacterData::Read(hkxMemberReader& reader, const hkx::Packfile& packfi
     data.String("ragdollName", strings->m_ragdollName);
     data.String("behaviorFilename", strings->m_behaviorFilename);
     data.Strings("retargetingSkeletonMapperFilenames", strings->m_retargetingSkeletonMapperFilenames);
+    data.Strings("characterPropertyNames", strings->m_characterPropertyNames);
     if (data.Failed()) return false;
     out.m_stringData = strings;
   }

@@ -26,6 +26,8 @@ class hkbCharacterStringData {
   // for onto this character's animation skeleton (relative to the project's
   // animation folder).
   std::vector<std::string> m_retargetingSkeletonMapperFilenames;
+  // The character's own properties, by the names its behaviours use.
+  std::vector<std::string> m_characterPropertyNames;
 };
 
 class hkbCharacterData : public hkReferencedObject {

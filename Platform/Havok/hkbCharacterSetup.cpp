@@ -7,6 +7,7 @@
 hkbCharacterSetup::~hkbCharacterSetup() {
   for (hkaSkeletonMapper* mapper : m_retargetingSkeletonMappers) mapper->removeReference();
   hkAssignReference<hkbAnimationBindingSet>(m_animationBindingSet, nullptr);
+  hkAssignReference<hkbSymbolIdMap>(m_characterPropertyIdMap, nullptr);
   hkAssignReference<hkaSkeletonMapper>(m_animationToRagdollSkeletonMapper, nullptr);
   hkAssignReference<hkaSkeletonMapper>(m_ragdollToAnimationSkeletonMapper, nullptr);
   hkAssignReference<hkaSkeleton>(m_animationSkeleton, nullptr);

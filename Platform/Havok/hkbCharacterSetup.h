@@ -10,6 +10,7 @@
 #include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkaSkeletonMapper.h"
 #include "Platform/Havok/hkbCharacterData.h"
+#include "Platform/Havok/hkbSymbolIdMap.h"
 
 class hkbCharacterSetup : public hkReferencedObject {
  public:
@@ -22,6 +23,9 @@ class hkbCharacterSetup : public hkReferencedObject {
   // The project's animation binding set the character plays from.
   void SetAnimationBindingSet(hkbAnimationBindingSet* set) { hkAssignReference(m_animationBindingSet, set); }
   hkbAnimationBindingSet* GetAnimationBindingSet() const { return m_animationBindingSet; }
+  // The project's map of the character's property indices to project-wide ones.
+  void SetCharacterPropertyIdMap(hkbSymbolIdMap* map) { hkAssignReference(m_characterPropertyIdMap, map); }
+  hkbSymbolIdMap* GetCharacterPropertyIdMap() const { return m_characterPropertyIdMap; }
 
   hkbCharacterData* GetData() const { return m_data; }
   hkaSkeleton* GetAnimationSkeleton() const { return m_animationSkeleton; }
@@ -47,5 +51,6 @@ class hkbCharacterSetup : public hkReferencedObject {
   hkaSkeletonMapper* m_ragdollToAnimationSkeletonMapper = nullptr;
   hkaSkeletonMapper* m_animationToRagdollSkeletonMapper = nullptr;
   hkbAnimationBindingSet* m_animationBindingSet = nullptr;
+  hkbSymbolIdMap* m_characterPropertyIdMap = nullptr;
   std::vector<hkaSkeletonMapper*> m_retargetingSkeletonMappers;
 };

@@ -15,6 +15,11 @@ class hkbManualSelectorGenerator : public hkbGenerator {
   void HandleEvent(hkbContext& context, const hkbEvent& event) override;
   void Generate(hkbContext& context, hkbGeneratorOutput& output) override;
   float GetTimeUntilEvent(const hkbContext& context) const override;
+  // The selected index may be bound to a variable; it takes effect when the selector activates.
+  BoundMember FindBoundMember(const std::string& path) override {
+    if (path == "selectedGeneratorIndex") return {&m_selectedGeneratorIndex, BoundMember::INT8, false};
+    return {};
+  }
 
   std::vector<hkbGenerator*> m_generators;
   int8_t m_selectedGeneratorIndex = 0;

@@ -72,18 +72,23 @@ void CopyBinding(hkbBehaviorGraph& graph, const hkbNode::BoundMember& member, in
   }
 }
 
-void CopyBindings(hkbNode& node, hkbVariableBindingSet* set, hkbBehaviorGraph& graph, bool toVariables) {
+}  // namespace
+
+void hkbCopyBoundVariables(hkbVariableBindingSet* set, hkbBehaviorGraph& graph, bool toVariables,
+                           const std::function<hkbNode::BoundMember(const std::string&)>& find) {
   if (set == nullptr) return;
   for (const hkbVariableBindingSet::Binding& binding : set->m_bindings) {
-    const hkbNode::BoundMember member = node.FindBoundMember(binding.m_memberPath);
+    const hkbNode::BoundMember member = find(binding.m_memberPath);
     if (member.m_kind == hkbNode::BoundMember::NONE || member.m_address == nullptr) continue;
     if (toVariables && !member.m_output) continue;
     if (int32_t* word = BoundVariableWord(graph, binding.m_variableIndex)) CopyBinding(graph, member, *word, toVariables);
   }
 }
 
-}  // namespace
+void hkbNode::CopyVariablesToMembers(hkbBehaviorGraph& graph) {
+  hkbCopyBoundVariables(m_variableBindingSet, graph, false, [this](const std::string& path) { return FindBoundMember(path); });
+}
 
-void hkbNode::CopyVariablesToMembers(hkbBehaviorGraph& graph) { CopyBindings(*this, m_variableBindingSet, graph, false); }
-
-void hkbNode::CopyMembersToVariables(hkbBehaviorGraph& graph) { CopyBindings(*this, m_variableBindingSet, graph, true); }
+void hkbNode::CopyMembersToVariables(hkbBehaviorGraph& graph) {
+  hkbCopyBoundVariables(m_variableBindingSet, graph, true, [this](const std::string& path) { return FindBoundMember(path); });
+}

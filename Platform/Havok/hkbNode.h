@@ -6,6 +6,7 @@
 // flags below. Read-only once loaded, except what the link step sets once.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,3 +107,9 @@ class hkbNode : public hkReferencedObject {
  private:
   hkbVariableBindingSet* m_variableBindingSet = nullptr;
 };
+
+// Copies the bindings of set between the variables of graph (the
+// character's) and the members find gives for their paths: into the
+// members, or (toVariables) the output members into their variables.
+void hkbCopyBoundVariables(hkbVariableBindingSet* set, hkbBehaviorGraph& graph, bool toVariables,
+                           const std::function<hkbNode::BoundMember(const std::string&)>& find);

@@ -39,6 +39,7 @@ void hkbStateMachine::Read(hkxMemberReader& reader) {
   reader.Int32("startStateId", m_startStateId);
   reader.Int32("returnToPreviousStateEventId", m_returnToPreviousStateEventId);
   reader.Int32("randomTransitionEventId", m_randomTransitionEventId);
+  reader.Int8("startStateMode", m_startStateMode);
   // A start state the machine does not have starts in its first state.
   m_currentStateId = m_startStateId;
   if (FindState(m_startStateId) == nullptr && !m_states.empty() && m_states[0] != nullptr)

@@ -26,6 +26,10 @@ class hkbStateMachine : public hkbGenerator {
   int32_t m_currentStateId = 0;
   int32_t m_returnToPreviousStateEventId = -1;
   int32_t m_randomTransitionEventId = -1;
+  // How the machine's designer meant its first state to be chosen; the
+  // machine itself always starts in its start state.
+  enum StartStateMode : int8_t { START_STATE_MODE_DEFAULT = 0, START_STATE_MODE_SYNC = 1, START_STATE_MODE_RANDOM = 2 };
+  int8_t m_startStateMode = START_STATE_MODE_DEFAULT;
   // Running state of a transition: the state blended from (-1 when none),
   // time into the blend and its length, and the effect's curve.
   int32_t m_transitionFromStateId = -1;

@@ -21,6 +21,7 @@
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorld.h"
 #include "QXCore/IAssertionHandler.h"
@@ -639,6 +640,10 @@ void QRN::ClearWorld() {
   // The models nobody holds any more.
   if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) {
     loader->ReleaseUnusedModels(false);
+  }
+  // The behaviour files nobody holds any more.
+  if (QXhkbHkxDB::GetSingleton() != nullptr) {
+    QXhkbHkxDB::FlushReleasedEntries(true);
   }
   // The head-part models no head holds, then the morph and face files nobody holds any more.
   QXFaceGenManager::Update();

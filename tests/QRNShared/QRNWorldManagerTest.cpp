@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QXAnimation/QXhkbHkxDB.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorldM.h"
 #include "QXMain/QXPortalGraph.h"
@@ -32,6 +33,7 @@
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/Hkx/HkxWriter.h"
 
 using WorldTest::EventRecord;
 using WorldTest::SettingScope;
@@ -633,6 +635,36 @@ TEST_F(QRNWorldManagerTest, ClearingTheWorldFlushesQueuedSceneObjectReleases) {
   QRN::ClearWorld();
   EXPECT_TRUE(deleted);
   EXPECT_EQ(NiMainLibrary::GetQueuedReleaseCount(), 0u);
+}
+
+TEST_F(QRNWorldManagerTest, ClearingTheWorldFreesTheBehaviourFilesNobodyHolds) {
+  StartCentred();
+  // The database lives for this test only, also when an assertion ends it early.
+  struct DatabaseScope {
+    DatabaseScope() { QXhkbHkxDB::Initialize(); }
+    ~DatabaseScope() { QXhkbHkxDB::Shutdown(); }
+  } database;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(Hkx::HkxWriter::WriteDescription("class Named 1\n  name string\nend\nobject a Named\nend\nroot \"a\" @a\n",
+                                               bytes, &error))
+      << error;
+  m_folder.Write("meshes/a.hkx", bytes);
+  uint8_t loaded = 0;
+  QXhkbHkxDB::CArgs args;
+  args.m_loadedFlag = &loaded;
+  // A file still held stays loaded; one let go is read again after the clear.
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "let go");
+    QXEntryHandle handle;
+    ASSERT_EQ(QXhkbHkxDB::DemandEntry("a.hkx", handle, true, &args), 0u);
+    if (!held) handle.Release();
+    QRN::ClearWorld();
+    loaded = 0;
+    QXEntryHandle again;
+    ASSERT_EQ(QXhkbHkxDB::DemandEntry("a.hkx", again, true, &args), 0u);
+    EXPECT_EQ(loaded, held ? 0 : 1);
+  }
 }
 
 TEST_F(QRNWorldManagerTest, DistanceLevelIsOneNearTheCentreThreeFartherAndFiveForNone) {

@@ -200,6 +200,7 @@ object wave VLTGamebryoSequenceGenerator
   fPercent 0.25
 end
 object weights hkbBoneWeightArray
+  variableBindingSet @weightBindings
   boneWeights [0 1]
 end
 object data QXBoneSwitchGeneratorBoneData
@@ -221,6 +222,10 @@ end
 object wrap hkbModifierGenerator
   modifier @every
   generator @switch
+end
+object weightBindings hkbVariableBindingSet
+  memberPaths ["boneWeights:1"]
+  variableIndices [0]
 end
 root "a" @wrap
 root "b" @timer
@@ -253,6 +258,7 @@ root "d" @manager
   ASSERT_NE(boneSwitch, nullptr);
   ASSERT_EQ(boneSwitch->m_ChildrenA.size(), 1u);
   EXPECT_EQ(boneSwitch->m_ChildrenA[0]->GetBoneWeight()->m_boneWeights.size(), 2u);
+  EXPECT_TRUE(boneSwitch->m_ChildrenA[0]->GetBoneWeight()->m_hasVariableBindings);
   EXPECT_EQ(boneSwitch->m_userData, 1u);
   auto* manager = dynamic_cast<QXIStateManagerModifier*>(made[9]);
   ASSERT_NE(manager, nullptr);
@@ -596,6 +602,17 @@ TEST(QXBoneSwitchGeneratorTest, SelectedBonesComeFromTheirChildAndOverlapsAreInv
   weightsB->m_boneWeights = {0, 0, 1};
   boneSwitch.Generate(context, output);
   EXPECT_FLOAT_EQ(output.m_pose[2].m_translation.x, 1.0f);
+  // A weight bound to a variable takes the character's value as it generates: 0 gives bone 1 back to the default.
+  auto* bindings = new hkbVariableBindingSet();
+  bindings->m_bindings = {{"boneWeights:1", 0}, {"boneWeights:9", 0}, {"boneWeights:x", 0}};
+  weightsA->SetVariableBindingSet(bindings);
+  bindings->removeReference();
+  ASSERT_EQ(test.graph->GetVariableIdMap(), nullptr);
+  test.graph->m_variableValueSet = {0};
+  boneSwitch.Generate(context, output);
+  EXPECT_FLOAT_EQ(weightsA->m_boneWeights[1], 0.0f);
+  EXPECT_FLOAT_EQ(output.m_pose[1].m_translation.x, 0.0f);
+  EXPECT_FLOAT_EQ(output.m_pose[2].m_translation.x, 1.0f) << "the unbound weight stays";
   weightsA->removeReference();
   weightsB->removeReference();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,7 +12,9 @@
 #include "QXMain/QXBoneLODExtraData.h"
 #include "Platform/Havok/hkbBehaviorGraph.h"
 #include "Platform/Havok/hkbCharacter.h"
+#include "Platform/Havok/hkbClipGenerator.h"
 #include "Platform/Havok/hkbContext.h"
+#include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbGeneratorOutput.h"
 #include "Platform/Havok/hkbStringEventPayload.h"
 #include "QXAnimation/AnimationSettings.h"
@@ -119,6 +122,10 @@ TEST_F(QXhkbAnimationGraphTest, TwoGraphsOfOneProjectShareItsDataButKeepTheirOwn
   EXPECT_EQ(first->GetBehaviorGraphs()[0], second->GetBehaviorGraphs()[0]) << "one template";
   EXPECT_EQ(first->GetCharacter()->GetSetup()->GetAnimationBindingSet(),
             second->GetCharacter()->GetSetup()->GetAnimationBindingSet());
+  // The project's character property map, linked by the first, is set into both.
+  EXPECT_NE(first->GetCharacter()->GetSetup()->GetCharacterPropertyIdMap(), nullptr);
+  EXPECT_EQ(first->GetCharacter()->GetSetup()->GetCharacterPropertyIdMap(),
+            second->GetCharacter()->GetSetup()->GetCharacterPropertyIdMap());
   // A state change on one leaves the other where it is.
   EXPECT_TRUE(first->SendEvent("Walk"));
   EXPECT_EQ(first->GetCurrentStateName(), "Walk");
@@ -452,6 +459,44 @@ TEST_F(QXhkbAnimationGraphTest, ProspectiveClipsAreThoseTheEventsTransitionsWoul
   // Once walking, nothing leads anywhere by Walk.
   ASSERT_TRUE(graph->SendEvent("Walk"));
   EXPECT_FALSE(graph->CollectProspectiveClips({"Walk"}, clips));
+}
+
+// A machine the events lead into is guessed to start in its start state; one
+// whose designer chose a random start says the guess may be wrong.
+TEST_F(QXhkbAnimationGraphTest, AProspectiveClipUnderARandomStartMachineIsGuessedWithAWarning) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  auto* root = dynamic_cast<hkbStateMachine*>(graph->GetBehaviorGraph()->m_rootGenerator);
+  ASSERT_NE(root, nullptr);
+  auto walk = std::find_if(root->m_states.begin(), root->m_states.end(),
+                           [](const hkbStateMachineStateInfo* state) { return state->m_name == "Walk"; });
+  ASSERT_NE(walk, root->m_states.end());
+  auto* clip = new hkbClipGenerator();
+  clip->m_name = "NestedClip";
+  auto* start = new hkbStateMachineStateInfo();
+  start->m_generator = clip;
+  auto* nested = new hkbStateMachine();
+  nested->m_name = "Nested";
+  nested->m_states = {start};
+  hkbGenerator* const walking = (*walk)->m_generator;
+  (*walk)->m_generator = nested;
+  for (const int8_t mode : {hkbStateMachine::START_STATE_MODE_RANDOM, hkbStateMachine::START_STATE_MODE_DEFAULT}) {
+    SCOPED_TRACE(int(mode));
+    nested->m_startStateMode = mode;
+    m_messages->Clear();
+    std::vector<QXhkbAnimationGraph::ProspectiveClip> clips;
+    ASSERT_TRUE(graph->CollectProspectiveClips({"Walk"}, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_STREQ(clips[0].m_clipName.c_str(), "NestedClip");
+    EXPECT_EQ(m_messages->CountWarnings("'s state machine Nested has a random start state mode, but we are trying to "
+                                        "guess what clip is going to come out of it."),
+              mode == hkbStateMachine::START_STATE_MODE_RANDOM ? 1 : 0);
+  }
+  (*walk)->m_generator = walking;
+  nested->m_states.clear();
+  for (hkReferencedObject* object : {static_cast<hkReferencedObject*>(nested), static_cast<hkReferencedObject*>(start),
+                                     static_cast<hkReferencedObject*>(clip)})
+    object->removeReference();
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "Platform/Havok/hkbStateMachine.h"
 #include "Platform/Havok/hkbManualSelectorGenerator.h"
 #include "Platform/Havok/hkbPoseMatchingGenerator.h"
+#include "Platform/Havok/hkbVariableBindingSet.h"
+#include "Platform/Havok/hkbCharacter.h"
 #include "QXAnimation/QXBoneSwitchGenerator.h"
 #include "QXAnimation/QXOffsetAnimationGenerator.h"
 #include "QXAnimation/QXSynchronizedClipGenerator.h"
@@ -129,6 +131,40 @@ TEST(QXhkbGraphInspection, AnInactiveSelectorPredictsItsClampedChild) {
   ClipRecorder every;
   QXhkbUtils::InspectGraph(options, *character, graph, false, every);
   EXPECT_EQ(every.m_visits.size(), 3u);
+}
+
+// In an inactive branch of a running graph the selector takes its bound
+// index from the character's variables before its child is predicted; a
+// graph inspected as not running keeps the index it has.
+TEST(QXhkbGraphInspection, AnInactiveSelectorOfARunningGraphPredictsByItsBoundVariable) {
+  Nodes nodes;
+  auto* selector = nodes.Make<hkbManualSelectorGenerator>();
+  selector->m_generators = {nodes.Clip("First"), nodes.Clip("Second"), nodes.Clip("Third")};
+  auto* bindings = nodes.Make<hkbVariableBindingSet>();
+  bindings->m_bindings = {{"selectedGeneratorIndex", 0}};
+  selector->SetVariableBindingSet(bindings);
+  auto* blender = nodes.Make<hkbBlenderGenerator>();
+  blender->m_children = {nodes.Child(nodes.Clip("Main"), 1.0f), nodes.Child(selector, 0.0f)};
+  auto* graph = nodes.Make<hkbBehaviorGraph>();
+  graph->m_rootGenerator = blender;
+  graph->m_variableValueSet = {2};
+  auto* character = nodes.Make<hkbCharacter>();
+  character->SetBehavior(graph);
+  for (const bool running : {true, false}) {
+    SCOPED_TRACE(running ? "running" : "not running");
+    selector->m_selectedGeneratorIndex = 0;
+    QXhkbUtils::GraphInspectionOptions options;
+    options.m_visitClips = true;
+    options.m_searchInactive = true;
+    options.m_includeZeroWeightChildren = true;
+    options.m_inactiveGraph = !running;
+    ClipRecorder recorder;
+    QXhkbUtils::InspectGraph(options, *character, graph, running, recorder);
+    ASSERT_EQ(recorder.m_visits.size(), 2u);
+    EXPECT_EQ(recorder.m_visits[1].m_clip, running ? "Third" : "First");
+    EXPECT_TRUE(recorder.m_visits[1].m_inactive);
+  }
+  character->SetBehavior(nullptr);
 }
 
 namespace {

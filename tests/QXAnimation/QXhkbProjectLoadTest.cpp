@@ -668,9 +668,10 @@ TEST_F(QXhkbProjectLoadTest, ARetargetingMapperListPastTheDataAreaRefusesTheChar
       Write("object strings hkbCharacterStringData\n  retargetingSkeletonMapperFilenames [\"OtherToDog.hkx\"]\nend\n"
             "object character hkbCharacterData\n  stringData @strings\nend\nroot \"hkbCharacterData\" @character\n");
   // The string data is the object before the 4-byte character data, just
-  // before the data area; its mapper list's count is the last word of its 48 bytes.
+  // before the data area; its mapper list's count is the word before its
+  // last array (the character property names, 8 bytes).
   const size_t data = size_t(bytes[32] | bytes[33] << 8 | bytes[34] << 16 | uint32_t(bytes[35]) << 24);
-  const size_t count = bytes.size() - data - 4 - 4 - 4;
+  const size_t count = bytes.size() - data - 4 - 4 - 4 - 8;
   for (int i = 0; i < 4; ++i) bytes[count + size_t(i)] = uint8_t(0x7FFFFFFFu >> (8 * i));
   m_folder.Write("meshes/actors/dog/characters/dog.hkx", bytes);
   auto* character = new hkbCharacter();
@@ -797,5 +798,28 @@ TEST(QXhkbAnimationFiles, BindingsPreferTheFileNamesAndTheFileTableTheNames) {
                             "Actors\\Dog\\Animations\\Hit.hkx"};
   for (size_t i = 0; i < table.size(); ++i)
     EXPECT_EQ(table[i].m_id, QXResource::ID(QXhkbHkxDB::MakePath(expected[i], buffer))) << expected[i];
+  character->removeReference();
+}
+
+// The character's property names take the project-wide indices its
+// behaviours gave them first; a name no behaviour uses takes the next one.
+TEST_F(QXhkbProjectLoadTest, TheCharactersPropertiesLinkToTheIndicesOfItsBehaviours) {
+  std::string root = BehaviorText("Root", "");
+  root.insert(root.find("  eventNames"), "  characterPropertyNames [\"Wet\" \"Speed\"]\n");
+  WriteDog("\"Dog.hkx\"", root, RigText(1, false));
+  m_folder.Write("meshes/actors/dog/characters/dog.hkx",
+                 Write(CharacterText("Behaviors\\Root.hkx", "\"Idle.hkx\"",
+                                     "  characterPropertyNames [\"Height\" \"Speed\"]\n")));
+  auto* character = new hkbCharacter();
+  QXEntryHandle entry;
+  std::vector<hkbBehaviorGraph*> graphs;
+  ASSERT_NE(Load(*character, entry, graphs), nullptr);
+  ASSERT_EQ(character->GetSetup()->GetData()->m_stringData->m_characterPropertyNames.size(), 2u);
+  hkbSymbolLinker events;
+  hkbSymbolLinker variables;
+  hkbSymbolIdMap* map = QXhkbUtils::LinkProject(graphs[0], graphs, "Actors\\Dog", *character, events, variables);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->m_globalIds, (std::vector<int32_t>{2, 1}));
+  map->removeReference();
   character->removeReference();
 }

@@ -106,7 +106,7 @@ TEST_F(QXhkbUtilsTest, AProjectWithoutStringDataOrOfAnotherLayoutIsInvalid) {
 }
 
 TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
-  const std::string character = R"(class hkbCharacterStringData 3
+  const std::string character = R"(class hkbCharacterStringData 4
   animationNames array string
   animationFilenames array string
   name string
@@ -114,6 +114,7 @@ TEST_F(QXhkbUtilsTest, ThePreviewCharacterListsItsAnimationNames) {
   ragdollName string
   behaviorFilename string
   retargetingSkeletonMapperFilenames array string
+  characterPropertyNames array string
 end
 class hkbCharacterData 1
   stringData pointer hkbCharacterStringData

@@ -18,7 +18,7 @@ class hkbProjectData 2
   stringData pointer hkbProjectStringData
   defaultEventMode int8
 end
-class hkbCharacterStringData 3
+class hkbCharacterStringData 4
   animationNames array string
   animationFilenames array string
   name string
@@ -26,6 +26,7 @@ class hkbCharacterStringData 3
   ragdollName string
   behaviorFilename string
   retargetingSkeletonMapperFilenames array string
+  characterPropertyNames array string
 end
 class hkbCharacterData 1
   stringData pointer hkbCharacterStringData
@@ -196,7 +197,7 @@ class hkbStateMachineStateInfo 1
   probability real
   enable bool
 end
-class hkbStateMachine 1
+class hkbStateMachine 2
   name string
   userData uint32
   id int16
@@ -205,6 +206,7 @@ class hkbStateMachine 1
   startStateId int32
   returnToPreviousStateEventId int32
   randomTransitionEventId int32
+  startStateMode int8
 end
 class hkaSkeleton 2
   name string
@@ -252,7 +254,8 @@ end
 }
 
 const std::string& StudioBehaviorClassDescriptions() {
-  static const std::string text = R"(class hkbBoneWeightArray 0
+  static const std::string text = R"(class hkbBoneWeightArray 1
+  variableBindingSet pointer hkbVariableBindingSet
   boneWeights array real
 end
 class hkbBoneIndexArray 0
