@@ -474,7 +474,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   };
   // The run's single entry: -1 or 100 stop; 0 steps (the render window's
   // idle frames); 1-5, 8 and 10-49 start a run of that mode after the
-  // step countdown; 6 and 7 run as 1 and 2; 9 writes per-cell file lists.
+  // step countdown; 6 and 7 run as 1 and 2 and render-test each cell; 9
+  // writes per-cell file lists.
   void RunCellTest(int32_t command);
   static void SetCellTestCameraFunction(CellTestCameraFunction function) { s_cellTestCamera = function; }
   static QXTEventSource<CellTestFinishedEvent>& GetCellTestFinishedEvents();
