@@ -581,6 +581,13 @@ bool VLTRenderWindow::OnMouseMove(int x, int y) {
   return false;
 }
 
+void VLTRenderWindow::SetCameraRotation(const NiMatrix3& rotation) {
+  m_cameraRotation = rotation;
+  if (m_cameraRig == nullptr) return;
+  m_cameraRig->GetNode()->SetRotate(rotation);
+  m_cameraRig->UpdateNode();
+}
+
 void VLTRenderWindow::PlaceCamera(const float* position) {
   if (position == nullptr) return;
   std::memcpy(m_camera, position, sizeof(m_camera));

@@ -302,8 +302,9 @@ class VLTRenderWindow : public QXTEventSink<QRNDataHandlerEditorEvent> {
   static bool RenderTestFrame(QRNObjectCELL* cell, RenderTestLimits& measured);
 
  public:
-  // The camera's rotation (row-major 3 x 3, identity at start); the view follows it.
-  void SetCameraRotation(const NiMatrix3& rotation) { m_cameraRotation = rotation; }
+  // The camera's rotation (row-major 3 x 3, identity at start); the camera
+  // turns to it at once.
+  void SetCameraRotation(const NiMatrix3& rotation);
   const NiMatrix3& GetCameraRotation() const { return m_cameraRotation; }
 
   // The flag word. kFlagLights: lights are rebuilt after the next frame.

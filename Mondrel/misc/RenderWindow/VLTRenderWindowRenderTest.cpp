@@ -48,14 +48,11 @@ void VLTRenderWindow::SetRenderTestCameraView(const NiPoint3& position, const Ni
   VLTRenderWindow* window = Get();
   if (window == nullptr || window->m_cameraRig == nullptr) return;
   // The camera node alone moves: a view of the test loads no other cells.
-  NiNode* node = window->m_cameraRig->GetNode();
-  node->SetTranslate(position);
-  node->SetRotate(rotation);
-  window->m_cameraRig->UpdateNode();
+  window->m_cameraRig->GetNode()->SetTranslate(position);
   window->m_camera[0] = position.x;
   window->m_camera[1] = position.y;
   window->m_camera[2] = position.z;
-  window->m_cameraRotation = rotation;
+  window->SetCameraRotation(rotation);
 }
 
 bool VLTRenderWindow::RenderTestFrame(QRNObjectCELL* cell, RenderTestLimits& measured) {
