@@ -21,7 +21,7 @@ const PlaceListWindow::Column kColumns[] = {
 };
 
 HWND g_window = nullptr;
-std::vector<RenderTestView> g_entries;
+std::vector<RenderTestResult> g_entries;
 
 void SetTitle(HWND window) {
   char title[512];
@@ -43,7 +43,7 @@ void GetItemText(NMLVDISPINFOA* info) {
   if ((info->item.mask & LVIF_TEXT) == 0 || info->item.pszText == nullptr || info->item.cchTextMax <= 0) return;
   const auto index = size_t(info->item.iItem);
   if (index >= g_entries.size()) return;
-  const RenderTestView& view = g_entries[index];
+  const RenderTestResult& view = g_entries[index];
   char* text = info->item.pszText;
   const auto size = size_t(info->item.cchTextMax);
   switch (info->item.iSubItem) {
@@ -82,7 +82,7 @@ void Open(HWND owner) {
 
 HWND GetOpenWindow() { return g_window; }
 
-const std::vector<RenderTestView>& GetEntries() { return g_entries; }
+const std::vector<RenderTestResult>& GetEntries() { return g_entries; }
 
 bool LoadFile(HWND window, const char* name) {
   g_entries.clear();
@@ -131,7 +131,7 @@ INT_PTR CALLBACK RenderTestFailuresWindowProc(HWND window, UINT message, WPARAM 
       if (header->code == NM_DBLCLK) {
         const int row = reinterpret_cast<NMITEMACTIVATE*>(lParam)->iItem;
         if (row >= 0 && size_t(row) < g_entries.size() && g_entries[size_t(row)].m_cell != nullptr) {
-          const RenderTestView& view = g_entries[size_t(row)];
+          const RenderTestResult& view = g_entries[size_t(row)];
           const float position[3] = {view.m_position.x, view.m_position.y, view.m_position.z};
           PlaceListWindow::ShowPlace(view.m_cell, position, view.m_rotation);
         }

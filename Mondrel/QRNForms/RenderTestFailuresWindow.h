@@ -9,7 +9,7 @@
 
 #include "Platform/Win32/Win32.h"
 
-struct RenderTestView;
+struct RenderTestResult;
 
 constexpr int kRenderTestFailuresResource = 374;
 constexpr int kRenderTestFailuresCommand = 40684;
@@ -23,7 +23,7 @@ void Open(HWND owner);
 // The open window, or null.
 HWND GetOpenWindow();
 // The views listed, in file order.
-const std::vector<RenderTestView>& GetEntries();
+const std::vector<RenderTestResult>& GetEntries();
 // Reads ".\RTF\" + name into the list and sets the title text; false when the file cannot be read.
 bool LoadFile(HWND window, const char* name);
 

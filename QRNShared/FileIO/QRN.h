@@ -48,6 +48,8 @@ class QRNObjectCELL;
 class QRNObjectREFR;
 class QRNWorldSpace;
 class QRNLandTexture;
+class QRNObjectLAND;
+struct QRNPoint3;
 class QueuedReference;
 class Sky;
 class phxWorld;
@@ -240,10 +242,20 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // Landscape queries at a world position, from the exterior cell under it
   // (exact floor) when that cell is in state 3 to 7.
   bool GetLandHeight(const float* position, float& height);
+  // The land's smooth and face normals at the position; both (0, 0, 1), and
+  // false, where no loaded land answers.
+  bool GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face);
   QRNLandTexture* GetLandTextureAt(const float* position);
   // The land's four-component vertex value (r, g, b, a) interpolated at the
   // position into value; white where no land is loaded or it has no colours.
   void GetLandVertexValueAt(const float* position, float* value);
+
+ private:
+  // The land of the exterior cell under the position when that cell is
+  // loaded (state 3 to 7), else null; null for a null position.
+  QRNObjectLAND* GetLoadedLandAt(const float* position);
+
+ public:
 
   // ---- Per-frame update, display switches, services (QRNWorldDisplay.cpp) ----
   // Once per frame from the render window: the current interior's, or else
@@ -474,7 +486,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   };
   // The run's single entry: -1 or 100 stop; 0 steps (the render window's
   // idle frames); 1-5, 8 and 10-49 start a run of that mode after the
-  // step countdown; 6 and 7 run as 1 and 2; 9 writes per-cell file lists.
+  // step countdown; 6 and 7 run as 1 and 2 and render-test each cell; 9
+  // writes per-cell file lists.
   void RunCellTest(int32_t command);
   static void SetCellTestCameraFunction(CellTestCameraFunction function) { s_cellTestCamera = function; }
   static QXTEventSource<CellTestFinishedEvent>& GetCellTestFinishedEvents();

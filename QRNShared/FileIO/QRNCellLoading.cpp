@@ -753,16 +753,22 @@ bool QRN::IsReferenceLoadable(const QRNObjectREFR* reference) {
   return reference != nullptr && (reference->GetFlags() & kFlagReferenceDeleted) == 0;
 }
 
+QRNObjectLAND* QRN::GetLoadedLandAt(const float* position) {
+  if (position == nullptr) return nullptr;
+  QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
+  return QRNObjectCELL::IsLoaded(cell, false) ? cell->GetLand() : nullptr;
+}
+
 bool QRN::GetLandHeight(const float* position, float& height) {
   height = QRNObjectLAND::kDefaultHeight;
-  if (position == nullptr) {
-    return false;
-  }
-  QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
-  if (!QRNObjectCELL::IsLoaded(cell, false) || cell->GetLand() == nullptr) {
-    return false;
-  }
-  return cell->GetLand()->GetHeightAt(position[0], position[1], height);
+  QRNObjectLAND* land = GetLoadedLandAt(position);
+  return land != nullptr && land->GetHeightAt(position[0], position[1], height);
+}
+
+bool QRN::GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
+  smooth = face = QRNPoint3{0.0f, 0.0f, 1.0f};
+  QRNObjectLAND* land = GetLoadedLandAt(position);
+  return land != nullptr && land->GetNormalsAt(QRNPoint3{position[0], position[1], 0.0f}, smooth, face);
 }
 
 void QRN::GetLandVertexValueAt(const float* position, float* value) {
@@ -770,12 +776,7 @@ void QRN::GetLandVertexValueAt(const float* position, float* value) {
     return;
   }
   QRNObjectLAND::VertexValue result;
-  if (position != nullptr) {
-    QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
-    if (QRNObjectCELL::IsLoaded(cell, false) && cell->GetLand() != nullptr) {
-      result = cell->GetLand()->GetVertexValueAt(position[0], position[1]);
-    }
-  }
+  if (QRNObjectLAND* land = GetLoadedLandAt(position)) result = land->GetVertexValueAt(position[0], position[1]);
   value[0] = result.r;
   value[1] = result.g;
   value[2] = result.b;
@@ -783,12 +784,6 @@ void QRN::GetLandVertexValueAt(const float* position, float* value) {
 }
 
 QRNLandTexture* QRN::GetLandTextureAt(const float* position) {
-  if (position == nullptr) {
-    return nullptr;
-  }
-  QRNObjectCELL* cell = GetExteriorCell(ToCellFloor(position[0]), ToCellFloor(position[1]));
-  if (!QRNObjectCELL::IsLoaded(cell, false) || cell->GetLand() == nullptr) {
-    return nullptr;
-  }
-  return cell->GetLand()->GetTextureAt(position[0], position[1]);
+  QRNObjectLAND* land = GetLoadedLandAt(position);
+  return land != nullptr ? land->GetTextureAt(position[0], position[1]) : nullptr;
 }

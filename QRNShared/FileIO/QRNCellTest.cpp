@@ -109,6 +109,11 @@ bool BoundsToCellRange(const QRNWorldSpace* worldSpace, int32_t& minX, int32_t& 
   return true;
 }
 
+// The cell test's callback of commands 6 and 7.
+void RenderTestVisitedCell(QRNObjectCELL* cell, void* userData, uint32_t) {
+  (void)QRNObjectCELL::RenderTest(cell, userData);
+}
+
 bool CellQualifies(QRNObjectCELL* cell, const QRNForm* location) {
   if (cell == nullptr || cell->IsDeleted() || cell->GetReferenceCount() == 0) return false;
   // With a location filter the cell's location, or one it lies within, must be that one.
@@ -147,7 +152,8 @@ void QRN::RunCellTest(int32_t command) {
     StopCellTest();
     return;
   }
-  // The cell render test of commands 6 and 7 comes with the renderer.
+  // Commands 6 and 7 render-test each visited cell from its references.
+  if (command == 6 || command == 7) m_cellTestCallback = &RenderTestVisitedCell;
   int32_t mode = command;
   if (command == 6) mode = 1;
   if (command == 7) mode = 2;

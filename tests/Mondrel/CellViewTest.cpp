@@ -13,6 +13,7 @@
 #include "DialogClassSupport.h"
 #include "ListViewTestSupport.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
 #include "Platform/Win32/Win32Controls.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -644,4 +645,33 @@ TEST(CellView, AWorldspaceAddedToTheDataHandlerJoinsTheOpenViewsWorldspaceList) 
   QRNWorldSpace* added = f.MakeWorldSpace("AddedWorld", 0x951);
   EXPECT_GE(ComboBoxFindData(combo, added), 0);
   EXPECT_GE(ComboBoxFindData(combo, quiet), 0);  // the refill lists every worldspace
+}
+
+// The references the render window has selected show selected when their
+// cell's objects are listed; listing them leaves the render window's
+// selection as it was.
+TEST(CellView, TheRenderWindowsSelectedReferencesShowSelectedWhenTheirCellIsListed) {
+  CellViewFixture f;
+  QRNObjectCELL* hall = f.handler->NewInteriorCell("Hall");
+  CellViewFixture::Place(hall, f.tree, "HallTree", 0x2200);
+  QRNObjectREFR* rock = CellViewFixture::Place(hall, f.rock, "HallRock", 0x2201);
+  QRNObjectREFR* lamp = CellViewFixture::Place(hall, f.tree, "HallLamp", 0x2202);
+  VLTRenderWindow renderWindow;
+  for (QRNObjectREFR* reference : {rock, lamp}) {
+    QXPointerHandle<QRNObjectREFR> handle;
+    reference->GetHandle(handle);
+    renderWindow.GetSelection().Add(handle);
+  }
+  f.Open();
+  f.SelectCell(hall);
+  std::vector<void*> selected;
+  for (int row = -1; (row = int(SendMessageA(f.objects, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0;) {
+    selected.push_back(ListViewGetItemData(f.objects, row));
+  }
+  std::sort(selected.begin(), selected.end());
+  std::vector<void*> expected = {rock, lamp};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(selected, expected);
+  EXPECT_EQ(renderWindow.GetSelection().GetCount(), 2u);
+  renderWindow.GetSelection().Clear(true);
 }

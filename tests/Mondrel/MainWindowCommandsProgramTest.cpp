@@ -1,6 +1,7 @@
 // The main window's commands in the real editor, as a user chooses them from
 // the menu after loading the sample master: the exterior cell adjustment
-// window opens, the cell test asks for its mode and runs, the grass command
+// window opens, the cell test asks for its mode and runs (mode 7: the
+// interiors, each render-tested from its references), the grass command
 // is carried out, and a command of an owner that is not built yet says so in
 // the warning log.
 
@@ -26,7 +27,7 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
                              main +
                              "|40231\n"
                              "wait|Enter TestAllCells Mode\n"
-                             "settext|Enter TestAllCells Mode|1000|2\n"
+                             "settext|Enter TestAllCells Mode|1000|7\n"
                              "click|Enter TestAllCells Mode|1\n"
                              "gone|Enter TestAllCells Mode\n"
                              "command|" +
@@ -45,6 +46,11 @@ TEST(MainWindowCommandsProgram, MenuCommandsReachTheirWindowsTheCellTestAndTheNo
   EXPECT_TRUE(std::filesystem::exists(root / "TestAllCells.xls"));
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_NE(warnings.find("基于Havok生成: not available yet"), std::string::npos) << warnings;
+  // The sample interior was render-tested from its references within the default limits.
+  EXPECT_NE(warnings.find(" reference positions."), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("Testing 0 reference positions."), std::string::npos) << warnings;
+  EXPECT_EQ(warnings.find("!!!RenderTestCell failed!!!"), std::string::npos) << warnings;
+  EXPECT_FALSE(std::filesystem::exists(root / "RTF"));
   // The grass command reaches the grass manager now.
   EXPECT_EQ(warnings.find("草地: not available yet"), std::string::npos) << warnings;
 }

@@ -19,6 +19,7 @@
 #include "Mondrel/misc/ObjectWindow/ObjectWindowSortKeys.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowState.h"
 #include "Platform/Win32/Win32Menu.h"
+#include "Platform/Win32/Win32WindowObserver.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowColumns.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/Previews/VLTPreviewWindow.h"
@@ -283,10 +284,45 @@ TEST(ObjectWindowCommands, ContextMenuOfAStaticOffersItsItemsAndOpensANewWindowO
   ObjectWindowState* second = GetObjectWindowState(GetObjectWindow(1));
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->category, StaticCategory());
+  // It takes the first window's size, 10 pixels right of and below it.
+  RECT first = {}, opened = {};
+  GetWindowRect(f.window, &first);
+  GetWindowRect(second->window, &opened);
+  EXPECT_EQ(opened.left, first.left + 10);
+  EXPECT_EQ(opened.top, first.top + 10);
+  EXPECT_EQ(opened.right - opened.left, first.right - first.left);
+  EXPECT_EQ(opened.bottom - opened.top, first.bottom - first.top);
 
   // Command 291 from elsewhere than the list's menu opens no window.
   SendMessageA(f.window, WM_COMMAND, 291, 0);
   EXPECT_EQ(GetObjectWindowCount(), 2);
+}
+
+// Group and category nodes of the tree are drawn bold, folder nodes in the list's own font.
+TEST(ObjectWindowCommands, TheTreeDrawsCategoriesBoldAndFoldersPlain) {
+  StaticObjectFactory statics;
+  ObjectWindowFixture f;
+  static_cast<QRNBoundObject*>(f.AddStatic("Chair", 0x900))->SetModelPath("Furniture\\Chair.nif");
+  f.Open();
+  HWND tree = GetDlgItem(f.window, kObjectWindowTree);
+  auto* category = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  ASSERT_NE(category, nullptr);
+  auto* folder = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(category)));
+  ASSERT_NE(folder, nullptr);
+  char text[64] = "";
+  TVITEMA item = {};
+  item.mask = TVIF_TEXT;
+  item.hItem = folder;
+  item.pszText = text;
+  item.cchTextMax = sizeof(text);
+  SendMessageA(tree, TVM_GETITEMA, 0, LPARAM(&item));
+  EXPECT_STREQ(text, "Furniture");
+  Win32ItemLook look = {};
+  ASSERT_TRUE(Win32QueryItemLook(tree, DWORD_PTR(category), &look));
+  ASSERT_TRUE(look.hasFont);
+  EXPECT_GE(look.font.lfWeight, 700);
+  ASSERT_TRUE(Win32QueryItemLook(tree, DWORD_PTR(folder), &look));
+  EXPECT_FALSE(look.hasFont);
 }
 
 // The preview command opens the preview window on the first selected bound

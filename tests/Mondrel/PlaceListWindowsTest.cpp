@@ -142,7 +142,7 @@ TEST_F(PlaceListWindowsTest, TheFailuresWindowListsTheChosenFileAndTakesTheCamer
   measured.m_timeMilliseconds = 33;
   NiMatrix3 turned;
   turned.FromEulerAnglesXYZ(0.0f, 0.0f, 1.5707964f);
-  RenderTestView view;
+  RenderTestResult view;
   view.m_values = measured;
   view.m_cell = m_gate;
   view.m_position = NiPoint3(100.0f, -200.0f, 50.0f);

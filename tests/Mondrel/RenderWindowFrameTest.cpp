@@ -66,6 +66,7 @@
 #include "QXHavok/phxWorld.h"
 #include "QXShader/QXFadeNode.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/RenderTestLimits.h"
 #include "QRNShared/QRNForms/World/ReferenceEditorVisibility.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -2070,4 +2071,79 @@ TEST_F(RenderWindowFrameTest, F4DrawsACratesCollisionHullAroundItsBoxAndF4AgainH
   hall->RefreshCollisionGeometry(world, false);
   EXPECT_EQ(colourAt(beside), before);
   world->RemoveObject(collision);
+}
+
+namespace {
+
+// The views a render test handed over: where the camera stood, where it looked, what the frame measured.
+struct RenderTestViews {
+  std::vector<NiPoint3> m_positions;
+  std::vector<NiPoint3> m_directions;
+  std::vector<RenderTestLimits> m_measured;
+};
+
+void RecordRenderTestView(const RenderTestLimits& measured, QRNObjectCELL*, const NiPoint3& position,
+                          const NiMatrix3& rotation, void* userData) {
+  auto* views = static_cast<RenderTestViews*>(userData);
+  views->m_positions.push_back(position);
+  views->m_directions.push_back(rotation * NiPoint3(0.0f, 1.0f, 0.0f));
+  views->m_measured.push_back(measured);
+}
+
+}  // namespace
+
+// A cell's render test stands the render window's camera on each reference,
+// last first, draws and measures 24 views there (pitches 45, 0, -45, each in
+// eight headings from +Y towards +X), hands every view over the limits to the
+// callback, and puts the camera back.
+TEST_F(RenderWindowFrameTest, ACellsRenderTestDrawsTwentyFourMeasuredViewsFromEachReference) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  struct CameraScope {
+    CameraScope() { VLTRenderWindow::InstallRenderTestCamera(); }
+    ~CameraScope() { QRNObjectCELL::SetRenderTestCamera(RenderTestCamera()); }
+  } scope;
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Tested");
+  m_window->ShowCell(hall, true);
+  ASSERT_NE(hall->Get3D(), nullptr);
+  SetGreyAmbient(0.6f);
+  NiPoint3 centre, turn;
+  hall->GetCenterPoint(centre, turn);
+  // The box the camera stands in is drawn in every view, the other only in the views towards it.
+  AddDrawnReference(hall, 0x7001, centre);
+  AddDrawnReference(hall, 0x7002, centre + NiPoint3(400.0f, 0.0f, 0.0f));
+  const NiPoint3 camera = m_window->GetCameraRig()->GetPosition();
+  const NiMatrix3 rotation = m_window->GetCameraRig()->GetRotation();
+  const uint32_t frames = m_window->GetViewport()->GetFramesDrawn();
+  // Limits of 0 fail every view: the pass count is not measured and keeps 100.
+  RenderTestViews views;
+  RenderTestLimits limits;
+  limits.m_geometryCount = limits.m_triangleCount = limits.m_newPassCount = limits.m_activeLights = 0;
+  limits.m_callback = &RecordRenderTestView;
+  limits.m_userData = &views;
+  EXPECT_FALSE(QRNObjectCELL::RenderTestCell(hall, &limits, false));
+  EXPECT_EQ(m_window->GetViewport()->GetFramesDrawn(), frames + 48);
+  ASSERT_EQ(views.m_positions.size(), 48u);
+  const NiPoint3 standing[2] = {centre + NiPoint3(400.0f, 0.0f, 0.0f), centre};
+  const float half = std::sqrt(0.5f);
+  const struct {
+    int view;
+    NiPoint3 direction;
+  } looks[] = {{0, {0.0f, half, half}}, {2, {half, 0.0f, half}},    {8, {0.0f, 1.0f, 0.0f}},
+               {10, {1.0f, 0.0f, 0.0f}}, {14, {-1.0f, 0.0f, 0.0f}}, {20, {0.0f, -half, -half}}};
+  for (int i = 0; i < 48; ++i) {
+    EXPECT_LT((views.m_positions[size_t(i)] - standing[i / 24]).Length(), 0.01f) << i;
+    EXPECT_EQ(views.m_measured[size_t(i)].m_newPassCount, 100u) << i;
+  }
+  for (const auto& look : looks) {
+    EXPECT_LT((views.m_directions[size_t(look.view)] - look.direction).Length(), 0.001f) << look.view;
+  }
+  // From the first box, looking along +X at the second draws more than looking away.
+  EXPECT_GT(views.m_measured[24 + 10].m_triangleCount, views.m_measured[24 + 14].m_triangleCount);
+  EXPECT_GT(views.m_measured[24 + 10].m_geometryCount, 0u);
+  EXPECT_LT((m_window->GetCameraRig()->GetPosition() - camera).Length(), 0.01f);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      EXPECT_FLOAT_EQ(m_window->GetCameraRig()->GetRotation().GetEntry(row, column), rotation.GetEntry(row, column));
+    }
+  }
 }

@@ -370,10 +370,23 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
   const float far[2] = {40960.0f, 40960.0f};
   EXPECT_FALSE(world->GetLandHeight(far, height));
   EXPECT_FLOAT_EQ(height, -2048.0f);
+  QRNPoint3 smooth{0.5f, 0.5f, 0.5f}, face{0.5f, 0.5f, 0.5f};
+  EXPECT_FALSE(world->GetLandSurfaceAt(far, smooth, face));
+  for (const QRNPoint3& normal : {smooth, face}) {
+    EXPECT_EQ(normal.x, 0.0f);
+    EXPECT_EQ(normal.y, 0.0f);
+    EXPECT_EQ(normal.z, 1.0f);
+  }
   // -4096.5 lies in cell -2 for the landscape queries (exact floor).
   const float border[2] = {-4096.5f, 100.0f};
   QRNObjectLAND* land = world->GetExteriorCell(-2, 0)->GetLand();
   ASSERT_NE(land, nullptr);
+  // A loaded cell's land answers with the normals of its vertex nearest the point.
+  QRNPoint3 own, ownFace;
+  ASSERT_TRUE(land->GetNormalsAt(QRNPoint3{border[0], border[1], 0.0f}, own, ownFace));
+  EXPECT_TRUE(world->GetLandSurfaceAt(border, smooth, face));
+  EXPECT_EQ(smooth.z, own.z);
+  EXPECT_EQ(face.z, ownFace.z);
   EXPECT_EQ(world->GetLandTextureAt(border), QRNLandTexture::GetDefault());
   QRNLandTexture rock;
   land->SetBaseTexture(1, &rock);  // the south-east quad of cell -2

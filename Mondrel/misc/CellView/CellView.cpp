@@ -967,11 +967,21 @@ void FillCellViewCellList(HWND list) {
 
 void AddCellViewObject(HWND list, QRNForm* form) {
   if (list == nullptr || form == nullptr || form->IsTemporary() || form->IsDeleted()) return;
-  if (const QRNObjectREFR* reference = AsReference(form)) {
-    if (reference->GetBaseObject() != nullptr && reference->GetBaseObject()->IsDeleted()) return;
-  }
+  const QRNObjectREFR* reference = AsReference(form);
+  if (reference != nullptr && reference->GetBaseObject() != nullptr && reference->GetBaseObject()->IsDeleted()) return;
   const int row = ListViewInsertCallbackItem(list, form, true, -1);
   SetCallbackSubItems(list, row, 9);
+  // A reference the render window has selected shows selected; the list's
+  // own selection handling leaves the render window's as it is.
+  VLTRenderWindow* renderWindow = reference != nullptr ? VLTRenderWindow::Get() : nullptr;
+  if (renderWindow == nullptr || renderWindow->GetSelection().IsEmpty()) return;
+  bool selected = false;
+  renderWindow->GetSelection().Visit([&](QRNObjectREFR* member) { selected = selected || member == reference; });
+  if (!selected) return;
+  const bool suppress = g_view.suppress;
+  g_view.suppress = true;
+  ListViewSelectItemByData(list, form, true);
+  g_view.suppress = suppress;
 }
 
 void FillCellViewObjectList(HWND list, QRNObjectCELL* cell) {

@@ -25,6 +25,7 @@
 #include "Platform/Win32/Win32Controls.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Dialog.h"
+#include "Platform/Win32/Win32Gdi.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNObject.h"
@@ -263,6 +264,28 @@ const QRNForm* TopForm(const ObjectWindowState& state) {
   return static_cast<const QRNForm*>(ListViewGetItemData(state.list, top));
 }
 
+// The tree's custom draw: group and category nodes (no folder path) are
+// drawn bold, in the list's font with its weight or'ed with 700.
+LRESULT DrawTreeItem(const ObjectWindowState& state, NMTVCUSTOMDRAW* draw) {
+  if (draw->nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+  if (draw->nmcd.dwDrawStage != CDDS_ITEMPREPAINT) return CDRF_DODEFAULT;
+  const auto* node = reinterpret_cast<const ObjectTreeNode*>(draw->nmcd.lItemlParam);
+  if (node == nullptr || !node->path.empty()) return CDRF_DODEFAULT;
+  // Made once from the first list's font; every Object Window's list shares that font.
+  static HFONT s_bold = nullptr;
+  if (s_bold == nullptr) {
+    LOGFONTA font = {};
+    auto* listFont = reinterpret_cast<HGDIOBJ>(SendMessageA(state.list, WM_GETFONT, 0, 0));
+    if (listFont == nullptr) listFont = GetStockObject(DEFAULT_GUI_FONT);
+    if (GetObjectA(listFont, sizeof(font), &font) != sizeof(font)) return CDRF_DODEFAULT;
+    font.lfWeight |= FW_BOLD;
+    s_bold = CreateFontIndirectA(&font);
+    if (s_bold == nullptr) return CDRF_DODEFAULT;
+  }
+  SelectObject(draw->nmcd.hdc, s_bold);
+  return CDRF_NEWFONT;
+}
+
 void OnTreeNotify(ObjectWindowState& state, NMHDR* header) {
   switch (header->code) {
     case TVN_GETDISPINFOA: {
@@ -419,7 +442,14 @@ BOOL OnInitDialog(HWND window, const ObjectWindowState* source) {
   if (source != nullptr) state->category = source->category;
   FillTree(*state);
   SelectCategoryNode(*state);
-  PlaceWindow(*state, static_cast<int>(g_windows.size()));
+  RECT sourceRect = {};
+  if (source != nullptr && source->window != nullptr && GetWindowRect(source->window, &sourceRect)) {
+    // Opened from another window: its size, 10 pixels right of and below it.
+    MoveWindow(window, sourceRect.left + 10, sourceRect.top + 10, sourceRect.right - sourceRect.left,
+               sourceRect.bottom - sourceRect.top, TRUE);
+  } else {
+    PlaceWindow(*state, static_cast<int>(g_windows.size()));
+  }
   g_windows.push_back(state);
   for (int32_t& sort : state->sortValues) sort = 1;
   SetWindowLongA(state->list, GWL_STYLE, GetWindowLongA(state->list, GWL_STYLE) | LVS_SHAREIMAGELISTS);
@@ -519,6 +549,10 @@ INT_PTR CALLBACK ObjectWindowDlgProc(HWND window, UINT message, WPARAM wParam, L
       return FALSE;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->idFrom == kObjectWindowTree && header->code == NM_CUSTOMDRAW) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, DrawTreeItem(*state, reinterpret_cast<NMTVCUSTOMDRAW*>(header)));
+        return TRUE;
+      }
       if (header->idFrom == kObjectWindowTree) OnTreeNotify(*state, header);
       if (header->idFrom == kObjectWindowList && header->code == LVN_ENDLABELEDITA) {
         const bool keep = ObjectWindow::RenameForm(*state, reinterpret_cast<NMLVDISPINFOA*>(header));

@@ -305,20 +305,24 @@ void VLTRenderWindow::UpdateFrame() {
   m_flags &= ~kFlagInFrame;
 }
 
-void VLTRenderWindow::Render() {
+bool VLTRenderWindow::DrawFrame(const QRNObjectCELL* cell) {
   if (m_state != kActive || m_viewport == nullptr || m_cameraRig == nullptr || QRN::GetSingletonOrNull() == nullptr)
-    return;
+    return false;
   m_state = kRendering;
-  // The frame is seen through the shown cell's image space; without a cell
+  // The frame is seen through the cell's image space; without a cell
   // through the engine's defaults.
   static const ImageSpaceData s_defaultImageSpace;
-  QXShaderManager::SetImageSpaceBaseData(m_currentCell != nullptr ? m_currentCell->GetImageSpace()
-                                                                  : s_defaultImageSpace.m_afData);
+  QXShaderManager::SetImageSpaceBaseData(cell != nullptr ? cell->GetImageSpace() : s_defaultImageSpace.m_afData);
   m_viewport->SetWireframe((m_renderFlags & kRenderWireframe) != 0);
   m_viewport->Render(m_cameraRig->GetSceneCamera(), nullptr, m_cullingProcess, nullptr, nullptr,
                      ShadowSceneNode::Get(0), m_sceneRoots != nullptr && m_sceneRoots->m_flag != 0);
   m_viewport->Present();
   m_state = kActive;
+  return true;
+}
+
+void VLTRenderWindow::Render() {
+  if (!DrawFrame(m_currentCell)) return;
   if ((m_flags & kFlagLights) != 0) {
     WalkLoadedReferences(&QRN::RefreshReferenceLight);
     m_flags &= ~kFlagLights;
@@ -578,6 +582,13 @@ bool VLTRenderWindow::OnMouseMove(int x, int y) {
     return true;
   }
   return false;
+}
+
+void VLTRenderWindow::SetCameraRotation(const NiMatrix3& rotation) {
+  m_cameraRotation = rotation;
+  if (m_cameraRig == nullptr) return;
+  m_cameraRig->GetNode()->SetRotate(rotation);
+  m_cameraRig->UpdateNode();
 }
 
 void VLTRenderWindow::PlaceCamera(const float* position) {

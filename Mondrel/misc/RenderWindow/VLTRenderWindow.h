@@ -31,6 +31,7 @@ class QXCullingProcess;
 class VLTRenderWindowCamera;
 struct EditorSceneRoots;
 class QRNObjectCELL;
+struct RenderTestLimits;
 class QRNObjectREFR;
 class VLTRenderWindowBorder;
 class VLTRenderOrthoGrid;
@@ -291,10 +292,19 @@ class VLTRenderWindow : public QXTEventSink<QRNDataHandlerEditorEvent> {
 
  private:
   std::vector<uint32_t> m_simulatedReferences;
+  // Draws one frame from the camera seen through cell's image space (the
+  // engine's defaults for null) and presents it; false, with nothing drawn,
+  // unless Active with a viewport and a camera.
+  bool DrawFrame(const QRNObjectCELL* cell);
+  // The render tests' side (VLTRenderWindowRenderTest.cpp).
+  static bool GetRenderTestCameraView(NiPoint3& position, NiMatrix3& rotation);
+  static void SetRenderTestCameraView(const NiPoint3& position, const NiMatrix3& rotation);
+  static bool RenderTestFrame(QRNObjectCELL* cell, RenderTestLimits& measured);
 
  public:
-  // The camera's rotation (row-major 3 x 3, identity at start); the view follows it.
-  void SetCameraRotation(const NiMatrix3& rotation) { m_cameraRotation = rotation; }
+  // The camera's rotation (row-major 3 x 3, identity at start); the camera
+  // turns to it at once.
+  void SetCameraRotation(const NiMatrix3& rotation);
   const NiMatrix3& GetCameraRotation() const { return m_cameraRotation; }
 
   // The flag word. kFlagLights: lights are rebuilt after the next frame.
@@ -343,6 +353,9 @@ class VLTRenderWindow : public QXTEventSink<QRNDataHandlerEditorEvent> {
   // only); with kFlagLights set, every loaded reference's light is then
   // built again and the flag cleared.
   void Render();
+  // The render tests' camera and frame (QRNObjectCELL::RenderTestView)
+  // through this window's camera (start-up, once).
+  static void InstallRenderTestCamera();
   // Calls function for the references of the loaded interior, or of every
   // attached cell of the loaded grid, each cell's from the last to the
   // first, until one answers other than 1; that answer, else 1.

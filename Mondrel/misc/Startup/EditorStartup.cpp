@@ -454,6 +454,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   InstallWaterCurrentZoneLinks();
   InstallReferenceEditorServices();
   VLTRenderWindow::InstallSimulatedReferences();
+  VLTRenderWindow::InstallRenderTestCamera();
   // The render window's hotkeys: the base rows of the module it starts with.
   InstallRenderWindowHotkeys();
   // The shaders' static data and the studio's model-stream classes; the

@@ -43,7 +43,9 @@ class QRNRegionObjectBase;
 class IDirect3DBaseTexture9;
 class IDirect3DDevice9;
 class IDirect3DSurface9;
-struct RenderTestView;
+struct RenderTestCamera;
+struct RenderTestLimits;
+struct RenderTestResult;
 class QRNObjectREFR;
 class QRNVersionControl;
 class QXFile;
@@ -1094,11 +1096,35 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Appends a failed view to its cell's render-test file: a cell other than
   // the last one written starts its file anew with the header line. Null
   // forgets the last cell. False when the file cannot be written (reported).
-  static bool WriteRenderTestResult(const RenderTestView* view);
+  static bool WriteRenderTestResult(const RenderTestResult* view);
   // Reads a render-test file into views (appended in file order); the header
   // line is skipped, each further line read with the defaults for what it
   // does not give. False when the file cannot be read.
-  static bool ReadRenderTestFile(const char* path, std::vector<RenderTestView>& views);
+  static bool ReadRenderTestFile(const char* path, std::vector<RenderTestResult>& views);
+  // The render window's camera and frame the render tests use (installed at
+  // start-up; an empty one uninstalls it).
+  static void SetRenderTestCamera(const RenderTestCamera& camera);
+  static const RenderTestCamera& GetRenderTestCamera();
+  // One view: moves the camera to position and rotation, draws a frame of
+  // cell and measures it (the time in milliseconds around the frame). True
+  // when every value is within limits; otherwise limits' callback (when set)
+  // gets the measured view, and false. False without a camera or a frame.
+  static bool RenderTestView(QRNObjectCELL* cell, const NiPoint3& position, const NiMatrix3& rotation,
+                             const RenderTestLimits& limits);
+  // 24 views from position: pitches 45, 0 and -45 degrees (up is positive),
+  // each with headings 0, 45, ..., 315 degrees (0 along +Y, 90 along +X). All
+  // are drawn; false when any failed.
+  static bool RenderTestPoint(QRNObjectCELL* cell, const NiPoint3& position, const RenderTestLimits& limits);
+  // Tests cell (its 3D must be loaded) from its references' positions, last
+  // to first (a reference with 3D from its 3D's world translation). The
+  // navmeshes keep no triangles yet, so useNavMesh tests no point. Null
+  // limits are the defaults, whose failures go to the cell's RTF file. The
+  // camera is put back afterwards; a failure is reported (CELLS). False when
+  // any view failed, nothing was tested, or there is no 3D or camera.
+  static bool RenderTestCell(QRNObjectCELL* cell, const RenderTestLimits* limits, bool useNavMesh);
+  // The cell test's render test (commands 6 and 7): the cell's references
+  // with the default limits. userData is not used.
+  static bool RenderTest(QRNObjectCELL* cell, void* userData);
   // Gives a debug node an alpha property with blending on, prepares its
   // shaders and attaches it under the loaded cell's "MarkerNode". False, with
   // nothing attached, for a null node or a cell without that node.

@@ -1,6 +1,7 @@
-// The cell's local-map texture files and its render-test files: their names,
-// saving a rendered local map, the render-test limits, and writing and
-// reading the failed views of a render test.
+// The cell's local-map texture files and its render tests: the names of both
+// files, saving a rendered local map, the render-test limits, the views drawn
+// through the render window's camera, and writing and reading the failed
+// views of a render test.
 
 #include <cmath>
 #include <cstdio>
@@ -13,8 +14,10 @@
 #include "Platform/Gamebryo/NiAlphaProperty.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Win32/Win32File.h"
+#include "Platform/Win32/Win32Time.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/RenderTestLimits.h"
 #include "QXCore/QXString.h"
@@ -34,6 +37,8 @@ constexpr float kDegreesPerRadian = 57.29578f;
 
 // The cell whose render-test file was written last (its header is there).
 const QRNObjectCELL* g_lastRenderTestCell = nullptr;
+// The render window's camera and frame (empty until the editor installs them).
+RenderTestCamera g_renderTestCamera;
 
 // snprintf into path; false (path emptied) when it did not fit.
 template <class... Args>
@@ -49,7 +54,7 @@ bool Print(char* path, uint32_t size, const char* format, Args... args) {
 
 void WriteDefaultRenderTestResult(const RenderTestLimits& measured, QRNObjectCELL* cell, const NiPoint3& position,
                                   const NiMatrix3& rotation, void*) {
-  RenderTestView view;
+  RenderTestResult view;
   view.m_values = measured;
   view.m_cell = cell;
   view.m_position = position;
@@ -138,7 +143,7 @@ bool QRNObjectCELL::GetRenderTestFileName(char* path, uint32_t size) const {
   return Print(path, size, "%sEXT-%s-(%i, %i).txt", kRenderTestFolder, world, int(GetGridX()), int(GetGridY()));
 }
 
-bool QRNObjectCELL::WriteRenderTestResult(const RenderTestView* view) {
+bool QRNObjectCELL::WriteRenderTestResult(const RenderTestResult* view) {
   if (view == nullptr) {
     g_lastRenderTestCell = nullptr;
     return true;
@@ -179,7 +184,7 @@ bool QRNObjectCELL::WriteRenderTestResult(const RenderTestView* view) {
   return true;
 }
 
-bool QRNObjectCELL::ReadRenderTestFile(const char* path, std::vector<RenderTestView>& views) {
+bool QRNObjectCELL::ReadRenderTestFile(const char* path, std::vector<RenderTestResult>& views) {
   if (path == nullptr || path[0] == '\0') return false;
   QXFile file(path, QXFile::kRead, QXFile::kMinimumBufferLimit, false);
   if (!file.Exists()) return false;
@@ -193,7 +198,7 @@ bool QRNObjectCELL::ReadRenderTestFile(const char* path, std::vector<RenderTestV
     const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     start = end;
     if (line.empty()) continue;
-    RenderTestView view;
+    RenderTestResult view;
     view.m_values = RenderTestLimits();
     unsigned int formID = 0;
     float angles[3] = {0.0f, 0.0f, 0.0f};
@@ -216,6 +221,86 @@ bool QRNObjectCELL::ReadRenderTestFile(const char* path, std::vector<RenderTestV
   }
   return true;
 }
+
+void QRNObjectCELL::SetRenderTestCamera(const RenderTestCamera& camera) { g_renderTestCamera = camera; }
+
+const RenderTestCamera& QRNObjectCELL::GetRenderTestCamera() { return g_renderTestCamera; }
+
+bool QRNObjectCELL::RenderTestView(QRNObjectCELL* cell, const NiPoint3& position, const NiMatrix3& rotation,
+                                   const RenderTestLimits& limits) {
+  const RenderTestCamera& camera = g_renderTestCamera;
+  if (camera.m_set == nullptr || camera.m_renderFrame == nullptr) return false;
+  camera.m_set(position, rotation);
+  // The pass and sixth counts are not measured: they keep their defaults.
+  RenderTestLimits measured;
+  measured.m_geometryCount = 0;
+  measured.m_triangleCount = 0;
+  measured.m_activeLights = 0;
+  const DWORD start = GetTickCount();
+  const bool drawn = camera.m_renderFrame(cell, measured);
+  measured.m_timeMilliseconds = uint32_t(GetTickCount() - start);
+  if (!drawn) return false;
+  if (limits.Passes(measured)) return true;
+  if (limits.m_callback != nullptr) limits.m_callback(measured, cell, position, rotation, limits.m_userData);
+  return false;
+}
+
+bool QRNObjectCELL::RenderTestPoint(QRNObjectCELL* cell, const NiPoint3& position, const RenderTestLimits& limits) {
+  constexpr float kEighth = 0.7853982f;  // 45 degrees
+  bool passed = true;
+  for (const float pitch : {kEighth, 0.0f, -kEighth}) {
+    // The camera looks along its local +Y: raised by the pitch, then turned
+    // clockwise seen from above by the heading (0 along +Y, 90 along +X).
+    const float cp = std::cos(pitch), sp = std::sin(pitch);
+    const NiMatrix3 raise(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, cp, -sp), NiPoint3(0.0f, sp, cp));
+    for (int step = 0; step < 8; ++step) {
+      const float heading = float(step) * kEighth;
+      const float ch = std::cos(heading), sh = std::sin(heading);
+      const NiMatrix3 turn(NiPoint3(ch, sh, 0.0f), NiPoint3(-sh, ch, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f));
+      if (!RenderTestView(cell, position, turn * raise, limits)) passed = false;
+    }
+  }
+  return passed;
+}
+
+bool QRNObjectCELL::RenderTestCell(QRNObjectCELL* cell, const RenderTestLimits* limits, bool useNavMesh) {
+  const RenderTestCamera& camera = g_renderTestCamera;
+  if (cell == nullptr || cell->Get3D() == nullptr || camera.m_get == nullptr || camera.m_set == nullptr) return false;
+  const RenderTestLimits used = limits != nullptr ? *limits : RenderTestLimits::MakeDefault();
+  NiPoint3 savedPosition;
+  NiMatrix3 savedRotation;
+  if (!camera.m_get(savedPosition, savedRotation)) return false;
+  std::vector<NiPoint3> points;
+  if (useNavMesh) {
+    // The navmeshes keep no triangles of their own yet: no point to test.
+    ReportWarning(WarningCategory::InGame, "Testing %i NavMesh triangles.", 0);
+  } else {
+    ReportWarning(WarningCategory::InGame, "Testing %i reference positions.", int(cell->GetReferenceCount()));
+    struct Collect : IReferenceFunctor {
+      std::vector<NiPoint3>* m_points = nullptr;
+      uint32_t Visit(QRNObjectREFR* reference) override {
+        const NiAVObject* root = reference->Get3D();
+        const QRNPoint3& own = reference->GetPosition();
+        m_points->push_back(root != nullptr ? root->GetWorldTranslate() : NiPoint3(own.x, own.y, own.z));
+        return 1;
+      }
+    } collect;
+    collect.m_points = &points;
+    cell->ForEachReference(collect);
+  }
+  // The views are drawn outside the cell's lock.
+  bool passed = !points.empty();
+  for (const NiPoint3& point : points) {
+    if (!RenderTestPoint(cell, point, used)) passed = false;
+  }
+  camera.m_set(savedPosition, savedRotation);
+  if (!passed && !points.empty()) {
+    ReportWarning(WarningCategory::Cells, "!!!RenderTestCell failed!!! (see file in RTF folder for more info)");
+  }
+  return passed;
+}
+
+bool QRNObjectCELL::RenderTest(QRNObjectCELL* cell, void*) { return RenderTestCell(cell, nullptr, false); }
 
 namespace {
 // The half size of a location marker's octahedron, in world units.

@@ -34,9 +34,23 @@ struct RenderTestLimits {
 
 // One view of a render-test file read back: the measured values, the cell
 // (null when its form ID names no cell), the camera position and rotation.
-struct RenderTestView {
+struct RenderTestResult {
   RenderTestLimits m_values;
   QRNObjectCELL* m_cell = nullptr;
   NiPoint3 m_position;
   NiMatrix3 m_rotation;
+};
+
+// The render window's side of a render test: what moves its camera and draws
+// one frame. The editor installs it at start-up (QRNObjectCELL::
+// SetRenderTestCamera); without it a render test tests nothing. UI thread only.
+struct RenderTestCamera {
+  // The camera's position and rotation; false when there is no camera.
+  bool (*m_get)(NiPoint3& position, NiMatrix3& rotation) = nullptr;
+  // Moves the camera there (rotation row-major, the camera looking along its
+  // local +Y) and updates it.
+  void (*m_set)(const NiPoint3& position, const NiMatrix3& rotation) = nullptr;
+  // Draws one frame of cell from the camera and fills measured's geometry
+  // (draw calls), triangle and active-light counts. False when no frame was drawn.
+  bool (*m_renderFrame)(QRNObjectCELL* cell, RenderTestLimits& measured) = nullptr;
 };

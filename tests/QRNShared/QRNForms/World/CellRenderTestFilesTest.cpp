@@ -175,7 +175,7 @@ TEST_F(CellRenderTestFilesTest, FailedViewsOfOneCellShareOneHeaderAndReadBackInO
     std::ofstream out("RTF/INT-Cellar.txt", std::ios::binary);
     out << cellarText << "(0000ABCD)\t(0.00, 0.00, 0.00)\t(0.00, 0.00, 0.00)\t1\t2\t3\t4\t5\r\n";
   }
-  std::vector<RenderTestView> views;
+  std::vector<RenderTestResult> views;
   ASSERT_TRUE(QRNObjectCELL::ReadRenderTestFile(".\\RTF\\INT-Cellar.txt", views));
   ASSERT_EQ(views.size(), 3u);
   EXPECT_EQ(views[0].m_cell, cellar);
