@@ -143,7 +143,6 @@ struct SampleWorld {
     for (const uint32_t type : {kFormTypeSTAT, kFormTypeDOOR}) {
       if (QRNForm* form = QRNForm::LookupByID(0x800 + type)) m_models.push_back(form);
     }
-    std::fprintf(stderr, "files %u cell %p models %zu\n", handler->GetLoadedFileCount(), (void*)m_sampleCell, m_models.size());
     if (m_sampleCell == nullptr || m_models.empty()) {
       Fail("no sample cell or models");
       return;
