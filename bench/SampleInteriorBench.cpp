@@ -16,7 +16,10 @@
 //       attach and the culling set-up), load_3d_ms (the frames until every
 //       reference has its 3D from the model loader) and draw_ms (the first
 //       frame with all of them: shaders, textures, batches). It runs once a
-//       repetition; only the first repetition finds no program compiled.
+//       repetition, each time a new hall; the shader programs and the two
+//       models stay loaded from whatever ran before in the process (the
+//       models' files are read once, so the 3D of the hall is copied from
+//       the model cache during ShowCell).
 
 #include <benchmark/benchmark.h>
 
