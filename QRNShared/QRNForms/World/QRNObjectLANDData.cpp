@@ -24,11 +24,77 @@ constexpr uint32_t kReaderBufferSize = 16 * 1024;
 // The cell, quad or square index of an offset: a point on an inner or outer
 // edge belongs to the western or southern side.
 // size is a power of two, so its reciprocal is exact.
-int32_t IndexOf(float offset, float size) {
+inline int32_t IndexOf(float offset, float size) {
   int32_t index = int32_t(offset * (1.0f / size));
   const int32_t whole = int32_t(offset);
   if (whole != 0 && whole % int32_t(size) == 0) --index;
   return index;
+}
+
+// The quad of the cell at (cellX, cellY) that the point falls in; false
+// outside the cell. Fills the cell and quad fields of the position.
+inline bool LocateQuad(const QRNPoint3& point, int32_t cellX, int32_t cellY, LandPosition& position) {
+  const float offsetX = point.x - float(cellX * 4096);
+  const float offsetY = point.y - float(cellY * 4096);
+  if (!(offsetX >= 0.0f && offsetY >= 0.0f && offsetX <= kCellSize && offsetY <= kCellSize)) return false;
+  position.cellOffsetX = offsetX;
+  position.cellOffsetY = offsetY;
+  position.quadColumn = IndexOf(offsetX, kQuadSize);
+  position.quadRow = IndexOf(offsetY, kQuadSize);
+  position.quad = position.quadColumn + 2 * position.quadRow;
+  position.quadAgain = position.quad;
+  return true;
+}
+
+// The square within the located quad and the triangle of it (even squares
+// are split from south-west to north-east, odd ones the other way; picked
+// without branches, which queries at scattered points would mispredict).
+inline void LocateSquare(LandPosition& position) {
+  position.quadOffsetX = position.cellOffsetX - kQuadSize * float(position.quadColumn);
+  position.quadOffsetY = position.cellOffsetY - kQuadSize * float(position.quadRow);
+  position.squareColumn = IndexOf(position.quadOffsetX, kSquareSize);
+  position.squareRow = IndexOf(position.quadOffsetY, kSquareSize);
+  position.squareOffsetX = position.quadOffsetX - kSquareSize * float(position.squareColumn);
+  position.squareOffsetY = position.quadOffsetY - kSquareSize * float(position.squareRow);
+  const int32_t odd = (position.squareColumn + position.squareRow) & 1;
+  const int32_t aboveRising = !(position.squareOffsetX > position.squareOffsetY);
+  const int32_t aboveFalling = position.squareOffsetX + position.squareOffsetY > kSquareSize;
+  position.oddSquare = odd != 0;
+  position.upperTriangle = (aboveRising ^ ((aboveRising ^ aboveFalling) & odd)) != 0;
+}
+
+// The height within one 128-unit square of a quad: the triangle the point is
+// on, interpolated from its vertices. p is the square's south-west vertex,
+// sx and sy the offsets from it. The four triangles share one sum, its
+// vertices and weights picked from a table rather than by branches (queries
+// at scattered points would mispredict them); each case keeps its own order
+// of operations, so the result is the same to the bit.
+inline float HeightInSquare(const QRNPoint3* vertices, float base, int32_t p, float sx, float sy, bool oddSquare,
+                            bool upperTriangle) {
+  // Per case (odd square, upper triangle): the vertices A, B, C, D, E of
+  // A + u (B - C) / 128 + v (D - E) / 128, as offsets from p.
+  static constexpr int8_t kCorners[4][5] = {
+      {0, 1, 0, 18, 1},     // even, lower: u = sx, v = sy
+      {0, 17, 0, 18, 17},   // even, upper: u = sy, v = sx
+      {0, 1, 0, 17, 0},     // odd, lower: u = sx, v = sy
+      {18, 18, 1, 18, 17},  // odd, upper: u = sy - 128, v = sx - 128, A + (both terms)
+  };
+  // The far corner's weights are 128 minus the offsets, negated (exact), so
+  // its difference from A turns into a sum.
+  static constexpr float kLess[4] = {0.0f, 0.0f, 0.0f, 128.0f};
+  constexpr float kStep = 1.0f / 128.0f;
+  const int32_t upper = upperTriangle ? 1 : 0;
+  const int32_t which = (oddSquare ? 2 : 0) | upper;
+  const int8_t* corner = kCorners[which];
+  const auto h = [&](int offset) { return vertices[p + offset].z + base; };
+  const float offsets[2] = {sx, sy};
+  const float u = offsets[upper] - kLess[which];
+  const float v = offsets[upper ^ 1] - kLess[which];
+  const float a = h(corner[0]);
+  const float first = u * (h(corner[1]) - h(corner[2])) * kStep;
+  const float second = v * (h(corner[3]) - h(corner[4])) * kStep;
+  const float sums[2] = {a + first + second, a + (first + second)};
+  return sums[which >> 1 & upper];
 }
 
 }  // namespace
@@ -249,35 +315,14 @@ void QRNObjectLAND::GetNeighbourLands(QRNObjectLAND* (&lands)[8], bool loadMissi
 
 bool QRNObjectLAND::Locate(const QRNPoint3& point, LandPosition& position, uint32_t flags) const {
   if (m_data == nullptr) return false;
-  const float offsetX = point.x - float(GetOriginX());
-  const float offsetY = point.y - float(GetOriginY());
-  if (!(offsetX >= 0.0f && offsetY >= 0.0f && offsetX <= kCellSize && offsetY <= kCellSize)) return false;
-  position.cellOffsetX = offsetX;
-  position.cellOffsetY = offsetY;
-  position.quadColumn = IndexOf(offsetX, kQuadSize);
-  position.quadRow = IndexOf(offsetY, kQuadSize);
-  position.quad = position.quadColumn + 2 * position.quadRow;
-  position.quadAgain = position.quad;
+  if (!LocateQuad(point, m_data->cellX, m_data->cellY, position)) return false;
   if ((flags & kLocateQuadOnly) != 0) return true;
-  position.quadOffsetX = offsetX - kQuadSize * float(position.quadColumn);
-  position.quadOffsetY = offsetY - kQuadSize * float(position.quadRow);
-  position.squareColumn = IndexOf(position.quadOffsetX, kSquareSize);
-  position.squareRow = IndexOf(position.quadOffsetY, kSquareSize);
-  position.squareOffsetX = position.quadOffsetX - kSquareSize * float(position.squareColumn);
-  position.squareOffsetY = position.quadOffsetY - kSquareSize * float(position.squareRow);
+  LocateSquare(position);
   const int32_t p = position.squareColumn + LandData::kSide * position.squareRow;
-  position.oddSquare = ((position.squareColumn + position.squareRow) & 1) != 0;
-  if (!position.oddSquare) {
-    position.upperTriangle = !(position.squareOffsetX > position.squareOffsetY);
-    position.triangle[0] = position.upperTriangle ? p + 17 : p + 1;
-    position.triangle[1] = p;
-    position.triangle[2] = p + 18;
-  } else {
-    position.upperTriangle = position.squareOffsetX + position.squareOffsetY > kSquareSize;
-    position.triangle[0] = position.upperTriangle ? p + 18 : p;
-    position.triangle[1] = p + 1;
-    position.triangle[2] = p + 17;
-  }
+  // The corner off the diagonal, then the diagonal's ends, per triangle.
+  static constexpr int8_t kTriangles[4][3] = {{1, 0, 18}, {17, 0, 18}, {0, 1, 17}, {18, 1, 17}};
+  const int8_t* corners = kTriangles[(position.oddSquare ? 2 : 0) + (position.upperTriangle ? 1 : 0)];
+  for (int i = 0; i < 3; ++i) position.triangle[i] = p + corners[i];
   position.vertex = position.triangle[0];
   if ((flags & kLocateNearest) != 0) {
     const int32_t wholeX = int32_t(point.x);
@@ -312,30 +357,23 @@ bool QRNObjectLAND::Locate(const QRNPoint3& point, LandPosition& position, uint3
 
 float QRNObjectLAND::GetHeightAtPosition(const LandPosition& position) const {
   if (m_data == nullptr || !IsQuad(position.quad)) return DefaultLandHeight();
-  const QRNPoint3* vertices = m_data->vertices[position.quad];
-  const float base = m_data->baseHeight;
-  const auto h = [&](int32_t vertex) { return vertices[vertex].z + base; };
-  const int32_t p = position.squareColumn + LandData::kSide * position.squareRow;
-  const float sx = position.squareOffsetX;
-  const float sy = position.squareOffsetY;
-  constexpr float kStep = 1.0f / 128.0f;
-  if (!position.oddSquare) {
-    if (!position.upperTriangle) return h(p) + sx * (h(p + 1) - h(p)) * kStep + sy * (h(p + 18) - h(p + 1)) * kStep;
-    return h(p) + sy * (h(p + 17) - h(p)) * kStep + sx * (h(p + 18) - h(p + 17)) * kStep;
-  }
-  if (position.upperTriangle) {
-    return h(p + 18) - ((128.0f - sy) * (h(p + 18) - h(p + 1)) * kStep + (128.0f - sx) * (h(p + 18) - h(p + 17)) * kStep);
-  }
-  return h(p) + sx * (h(p + 1) - h(p)) * kStep + sy * (h(p + 17) - h(p)) * kStep;
+  return HeightInSquare(m_data->vertices[position.quad], m_data->baseHeight,
+                        position.squareColumn + LandData::kSide * position.squareRow, position.squareOffsetX,
+                        position.squareOffsetY, position.oddSquare, position.upperTriangle);
 }
 
 bool QRNObjectLAND::GetHeightAt(const QRNPoint3& point, float& height) const {
+  // Locate's square and triangle alone, inline: the brushes, the markers and
+  // the land's own bound ask this for many points.
   LandPosition position;
-  if (!Locate(point, position, 0)) {
+  if (m_data == nullptr || !LocateQuad(point, m_data->cellX, m_data->cellY, position)) {
     height = DefaultLandHeight();
     return false;
   }
-  height = GetHeightAtPosition(position);
+  LocateSquare(position);
+  height = HeightInSquare(m_data->vertices[position.quad], m_data->baseHeight,
+                          position.squareColumn + LandData::kSide * position.squareRow, position.squareOffsetX,
+                          position.squareOffsetY, position.oddSquare, position.upperTriangle);
   return true;
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -87,6 +90,43 @@ TEST(LandData, BothTrianglesGiveTheSameHeightAtASquaresCentre) {
   EXPECT_FLOAT_EQ(height, (30.0f + 70.0f) / 2.0f);  // the odd square's diagonal 2 to 18
   ASSERT_TRUE(land->GetHeightAt(128.0f, 0.0f, height));
   EXPECT_EQ(height, 50.0f);
+}
+
+TEST(LandData, EachTriangleGivesItsOwnInterpolationToTheBit) {
+  auto land = LoadedLand();
+  std::mt19937 random(5);
+  for (int quad = 0; quad < 4; ++quad)
+    for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex)
+      land->SetVertexHeight(false, quad, vertex, float(int(random() % 8192) - 4096) * 0.37f);
+  const LandData* data = land->GetLandData();
+  std::uniform_real_distribution<float> coordinate(0.0f, 4096.0f);
+  int seen[2][2] = {};
+  for (int i = 0; i < 20000; ++i) {
+    const QRNPoint3 point{coordinate(random), coordinate(random), 0.0f};
+    LandPosition position;
+    ASSERT_TRUE(land->Locate(point, position, 0));
+    // Each triangle's plane as the land has always summed it, term by term.
+    const QRNPoint3* vertices = data->vertices[position.quad];
+    const auto h = [&](int vertex) { return vertices[vertex].z + data->baseHeight; };
+    const int p = position.squareColumn + LandData::kSide * position.squareRow;
+    const float sx = position.squareOffsetX, sy = position.squareOffsetY, k = 1.0f / 128.0f;
+    float expected = 0.0f;
+    if (!position.oddSquare) {
+      expected = !position.upperTriangle ? h(p) + sx * (h(p + 1) - h(p)) * k + sy * (h(p + 18) - h(p + 1)) * k
+                                         : h(p) + sy * (h(p + 17) - h(p)) * k + sx * (h(p + 18) - h(p + 17)) * k;
+    } else {
+      expected = position.upperTriangle ? h(p + 18) - ((128.0f - sy) * (h(p + 18) - h(p + 1)) * k +
+                                                       (128.0f - sx) * (h(p + 18) - h(p + 17)) * k)
+                                        : h(p) + sx * (h(p + 1) - h(p)) * k + sy * (h(p + 17) - h(p)) * k;
+    }
+    ++seen[position.oddSquare][position.upperTriangle];
+    float height = 0.0f;
+    ASSERT_TRUE(land->GetHeightAt(point, height));
+    ASSERT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(expected)) << point.x << ", " << point.y;
+    ASSERT_EQ(std::bit_cast<uint32_t>(land->GetHeightAtPosition(position)), std::bit_cast<uint32_t>(expected));
+  }
+  for (const auto& odd : seen)
+    for (int count : odd) EXPECT_GT(count, 1000);
 }
 
 TEST(LandData, WithoutDataTheQueriesAnswerTheWorldsDefaultHeight) {

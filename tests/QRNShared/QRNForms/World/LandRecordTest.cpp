@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +17,7 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/World/LandData.h"
+#include "QRNShared/QRNForms/World/LandRecordGrid.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -402,3 +407,52 @@ INSTANTIATE_TEST_SUITE_P(BothByteOrders, LandRecord, ::testing::Values(false, tr
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "BigEndian" : "LittleEndian";
                          });
+
+TEST(LandRecordGrid, NormalsAndColoursMatchTheirPerPointFormulasToTheBit) {
+  std::mt19937 random(3);
+  std::vector<uint8_t> normals(LandRecordGrid::kPointBytesSize);
+  std::vector<uint8_t> colours(LandRecordGrid::kPointBytesSize);
+  for (uint8_t& byte : normals) byte = uint8_t(random());
+  for (uint8_t& byte : colours) byte = uint8_t(random());
+  std::fill_n(normals.begin() + 3 * 40, 3, 0);  // a zero vector stays zero
+  LandData* block = LandDataPool::Take();
+  LandRecordGrid::DecodeNormals(normals.data(), *block);
+  LandRecordGrid::DecodeColours(colours.data(), *block);
+  const auto bits = [](float value) { return std::bit_cast<uint32_t>(value); };
+  for (int point = 0; point < LandRecordGrid::kGridPoints; ++point) {
+    int quad = 0;
+    int vertex = 0;
+    LandRecordGrid::GridPointSource(point, quad, vertex);
+    const auto* n = reinterpret_cast<const int8_t*>(normals.data() + 3 * point);
+    const QRNPoint3 expected =
+        LandRecordGrid::Normalised(QRNPoint3{float(n[0]) / 127.0f, float(n[1]) / 127.0f, float(n[2]) / 127.0f});
+    const QRNPoint3& normal = block->normals[quad][vertex];
+    ASSERT_EQ(bits(normal.x), bits(expected.x)) << point;
+    ASSERT_EQ(bits(normal.y), bits(expected.y)) << point;
+    ASSERT_EQ(bits(normal.z), bits(expected.z)) << point;
+    ASSERT_EQ(bits(block->colours[quad][vertex].g), bits(float(colours[3 * point + 1]) / 255.0f)) << point;
+  }
+  // Edited normals of any length (and none) and colours past the range encode per point.
+  std::uniform_real_distribution<float> any(-3.0f, 3.0f);
+  for (int quad = 0; quad < LandData::kQuadCount; ++quad) {
+    for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex) {
+      block->normals[quad][vertex] = vertex % 50 == 0 ? QRNPoint3{} : QRNPoint3{any(random), any(random), any(random)};
+      block->colours[quad][vertex] = LandColour{any(random), any(random), any(random), 1.0f};
+    }
+  }
+  std::vector<uint8_t> written(LandRecordGrid::kPointBytesSize);
+  std::vector<uint8_t> writtenColours(LandRecordGrid::kPointBytesSize);
+  LandRecordGrid::EncodeNormals(*block, written.data());
+  LandRecordGrid::EncodeColours(*block, writtenColours.data());
+  for (int point = 0; point < LandRecordGrid::kGridPoints; ++point) {
+    int quad = 0;
+    int vertex = 0;
+    LandRecordGrid::GridPointSource(point, quad, vertex);
+    const QRNPoint3 normal = LandRecordGrid::Normalised(block->normals[quad][vertex]);
+    EXPECT_EQ(written[3 * point], uint8_t(int8_t(int32_t(normal.x * 127.0f)))) << point;
+    EXPECT_EQ(written[3 * point + 2], uint8_t(int8_t(int32_t(normal.z * 127.0f)))) << point;
+    const float red = block->colours[quad][vertex].r * 255.0f;
+    EXPECT_EQ(writtenColours[3 * point], uint8_t(red < 0.0f ? 0 : (red >= 255.0f ? 255 : int32_t(red)))) << point;
+  }
+  LandDataPool::Return(block);
+}
