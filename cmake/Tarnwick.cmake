@@ -120,7 +120,14 @@ function(tarnwick_test folder)
   gtest_discover_tests(${target}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS "test_program;${target}")
+    PROPERTIES ENVIRONMENT "TARNWICK_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data" LABELS test_program
+    TEST_LIST ${target}_TESTS)
+  # Each test is labelled with its program too (ctest -L '^test_X$'), set
+  # after the discovered list is read: a list passed to the discovery's
+  # properties comes out as separate words.
+  set(labels ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${labels} "if(${target}_TESTS)\n  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"test_program;${target}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels})
 endfunction()
 
 # tarnwick_resources(<target> <name> <script.rc>...): compiles the resource
