@@ -41,6 +41,7 @@
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -356,6 +357,40 @@ TEST_F(RenderWindowCameraKeysTest, SevenDrawsTheSceneAsLinesAndChecksTheMenuItem
   EXPECT_EQ(FrameBrightnessAt(inside), solid);
   EditorStartupState::SetMainWindow(previousMain);
   DestroyWindow(main);
+}
+
+// The pathfinding debug view in its mode 2 draws its debug geometry alone;
+// in another mode, or switched off, the scene is drawn again.
+TEST_F(RenderWindowCameraKeysTest, ThePathfindingDebugViewsModeTwoDrawsItsDebugGeometryAlone) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  NiPoint3 centre;
+  ShowHallWithBoxes(centre);
+  const POINT onBox = ShownAt(NiPoint3(centre.x - 12.0f, centre.y + 20.0f, centre.z + 32.0f));
+  const POINT onDebugBox = ShownAt(NiPoint3(centre.x + 76.0f, centre.y + 20.0f, centre.z + 32.0f));
+  ASSERT_GT(FrameBrightnessAt(onBox), 60);
+  ASSERT_LT(FrameBrightnessAt(onDebugBox), 30);
+  // The debug geometry: a box beside the first.
+  PathingDebugDraw* pathing = PathingDebugDraw::GetSingleton();
+  NiNode* debugNode = pathing->GetDebugNode();
+  ASSERT_NE(debugNode, nullptr);
+  NiPointer<NiTriShape> debugBox = MakeBox(NiPoint3(centre.x + 88.0f, centre.y, centre.z));
+  debugNode->AttachChild(debugBox);
+  debugNode->Update(0.0f);
+  struct Case {
+    bool on;
+    int32_t mode;
+    bool alone;
+  };
+  for (const Case& c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.on << " " << c.mode);
+    pathing->SetDebugViewOn(c.on);
+    pathing->SetMode(c.mode);
+    EXPECT_EQ(FrameBrightnessAt(onBox) > 60, !c.alone);
+    EXPECT_EQ(FrameBrightnessAt(onDebugBox) > 60, c.alone);
+  }
+  pathing->SetDebugViewOn(false);
+  pathing->SetMode(0);
+  debugNode->DetachChild(debugBox);
 }
 
 TEST_F(RenderWindowCameraKeysTest, CFramesTheSelectionInTheNextViewAndShiftFOrbitsIt) {
