@@ -43,6 +43,7 @@
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraph.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -912,8 +913,8 @@ TEST_F(PrimitiveLinksTest, APortalWithOneRoomStandsInThatRoomsWall) {
 }
 
 // Joined rooms cull as one: the flagged room's object holds the other's
-// space and the portals of both; unjoined, each room's object holds its own
-// portal again and no neighbour.
+// space and the portals of both and alone stands in the cell's portal graph;
+// unjoined, each room's object holds its own portal again and no neighbour.
 TEST_F(PrimitiveLinksTest, JoinedRoomsCullAsOneRoomWithBothPortalsAndUnjoinedAsTwo) {
   QRNObjectREFR* first = PlaceRoom(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(100.0f, 50.0f, 80.0f));
   QRNObjectREFR* second = PlaceRoom(NiPoint3(0.0f, 200.0f, 0.0f), NiPoint3(100.0f, 50.0f, 80.0f));
@@ -928,6 +929,14 @@ TEST_F(PrimitiveLinksTest, JoinedRoomsCullAsOneRoomWithBothPortalsAndUnjoinedAsT
   };
   QXPortal* firstDoor = portalOf(first, NiPoint3(100.0f, 0.0f, 0.0f));
   QXPortal* secondDoor = portalOf(second, NiPoint3(100.0f, 200.0f, 0.0f));
+  m_cell->Create3D();
+  QXPortalGraph* graph = m_cell->CreatePortalGraph();
+  ASSERT_NE(graph, nullptr);
+  const auto inGraph = [graph](const QXMultiBoundRoom* room) {
+    for (uint32_t i = 0; i < graph->GetRoomCount(); ++i)
+      if (graph->GetRoom(i) == room) return true;
+    return false;
+  };
   Select({first, second});
   LinkOrBreakPlanesOrRooms();
   const bool firstFlagged = first->GetExtraDataList().GetRoomRefData()->m_flag != 0;
@@ -942,8 +951,12 @@ TEST_F(PrimitiveLinksTest, JoinedRoomsCullAsOneRoomWithBothPortalsAndUnjoinedAsT
   EXPECT_EQ(joined->GetPortalCount(), 0u);
   EXPECT_EQ(firstDoor->GetRoom(0), master);
   EXPECT_EQ(secondDoor->GetRoom(0), master);
+  EXPECT_TRUE(inGraph(master));
+  EXPECT_FALSE(inGraph(joined));
 
   LinkOrBreakPlanesOrRooms();
+  EXPECT_TRUE(inGraph(master));
+  EXPECT_TRUE(inGraph(joined));
   EXPECT_EQ(master->GetJoinedRoomCount(), 0u);
   EXPECT_EQ(joined->GetJoinedRoomCount(), 0u);
   EXPECT_EQ(firstDoor->GetRoom(0), first->GetExtraDataList().GetRoom());

@@ -20,6 +20,7 @@
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXMultiBoundRoom.h"
 #include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraph.h"
 
 namespace {
 
@@ -328,7 +329,8 @@ QXMultiBoundRoom* RoomObjectOf(QRNObjectREFR* room) {
 
 // Each joined group of rooms keeps exactly one flagged room (the first
 // flagged one met from start, else start itself), and that room's object
-// holds the spaces of the others as its neighbours; theirs hold none.
+// holds the spaces of the others as its neighbours; theirs hold none. Only
+// the flagged room's object is a room of its cell's portal graph.
 void SettleRoomGroup(QRNObjectREFR* start) {
   const std::vector<QRNObjectREFR*> group = RoomGroupOf(start);
   bool flagged = false;
@@ -347,6 +349,15 @@ void SettleRoomGroup(QRNObjectREFR* start) {
     if (QXMultiBoundRoom* object = room->GetExtraDataList().GetRoom()) {
       while (object->GetJoinedRoomCount() > 0) object->RemoveJoinedRoom(object->GetJoinedRoom(0));
     }
+  }
+  for (QRNObjectREFR* room : group) {
+    QXMultiBoundRoom* object = room->GetExtraDataList().GetRoom();
+    QXPortalGraph* graph = room->GetParentCell() != nullptr ? room->GetParentCell()->GetPortalGraph() : nullptr;
+    if (object == nullptr || graph == nullptr || room->IsTemporary()) continue;
+    if (room == master)
+      graph->AddRoom(object);
+    else
+      graph->RemoveRoom(object);
   }
   QXMultiBoundRoom* masterObject = master->GetExtraDataList().GetRoom();
   if (masterObject == nullptr) return;
