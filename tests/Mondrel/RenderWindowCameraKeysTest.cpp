@@ -1,9 +1,10 @@
 // The render window's camera keys and its going to a reference, in process
 // with the dialog, its renderer (llvmpipe over EGL) and a shown interior:
 // going to a reference frames it, D clears through the module, 7 draws the
-// wireframe, C and Shift+F frame and anchor on the selection, Alt+A stops
-// the grid following the camera, F5 reloads, and a released key reaches the
-// module. The keys that need no dialog are tested on the hotkey rows alone.
+// wireframe, the pathfinding debug view's mode 2 draws its geometry alone,
+// C and Shift+F frame and anchor on the selection, Alt+A stops the grid
+// following the camera, F5 reloads and announces the cells again, and a
+// released key reaches the module. The keys that need no dialog are tested on the hotkey rows alone.
 
 #include <gtest/gtest.h>
 
@@ -465,15 +466,31 @@ TEST_F(RenderWindowCameraKeysTest, F5ReloadsTheShownInteriorAndUnhidesItsReferen
     bool unhide;
     ReferenceEditorVisibility after;
   } const cases[] = {{false, ReferenceEditorVisibility::kHidden}, {true, ReferenceEditorVisibility::kShown}};
+  // The reloaded hall is announced as attached once more than it began to attach.
+  struct AttachLog : QXTEventSink<CellAttachDetachEvent> {
+    QXEventResult ProcessEvent(const CellAttachDetachEvent* event, QXTEventSource<CellAttachDetachEvent>*) override {
+      if (event->m_cell == hall) ++counts[event->m_kind];
+      return QXEventResult::Continue;
+    }
+    QRNObjectCELL* hall = nullptr;
+    int counts[4] = {};
+  } log;
+  log.hall = hall;
+  QRN::GetSingleton()->AddEventSink(&log);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unhide);
     unhide->SetBool(c.unhide);
     SetReferenceEditorVisibility(HandleOf(m_box), ReferenceEditorVisibility::kHidden);
+    const int attached = log.counts[CellAttachDetachEvent::kAttached];
+    const int announced = log.counts[CellAttachDetachEvent::kAttachEnd];
     Key(VK_F5, false, false, true);  // Alt does not count for F keys
     EXPECT_EQ(QRN::GetSingleton()->GetCurrentInteriorCell(), hall);
     EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
     EXPECT_EQ(GetReferenceEditorVisibility(HandleOf(m_box)), c.after);
+    EXPECT_EQ(log.counts[CellAttachDetachEvent::kAttachEnd] - announced,
+              log.counts[CellAttachDetachEvent::kAttached] - attached + 1);
   }
+  QRN::GetSingleton()->UnregisterSink(&log);
   SetReferenceEditorVisibility(HandleOf(m_box), ReferenceEditorVisibility::kShown);
   unhide->SetBool(saved);
 }
