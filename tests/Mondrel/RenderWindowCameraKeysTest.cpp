@@ -4,7 +4,8 @@
 // wireframe, the pathfinding debug view's mode 2 draws its geometry alone,
 // C and Shift+F frame and anchor on the selection, Alt+A stops the grid
 // following the camera, F5 reloads and announces the cells again, and a
-// released key reaches the module. The keys that need no dialog are tested on the hotkey rows alone.
+// released key reaches the module. The keys that need no dialog are tested
+// on the hotkey rows alone.
 
 #include <gtest/gtest.h>
 
