@@ -139,6 +139,14 @@ void QXMultiBoundRoom::AddJoinedRoom(QXMultiBound* multiBound) {
   AddChildMultiBound(multiBound);
 }
 
+void QXMultiBoundRoom::RemoveJoinedRoom(QXMultiBound* multiBound) {
+  if (multiBound == nullptr) return;
+  for (uint32_t i = m_kJoinedRooms.GetSize(); i > 0; --i) {
+    if (m_kJoinedRooms[i - 1] == multiBound) m_kJoinedRooms.RemoveRange(i - 1, 1);
+  }
+  RemoveValue(m_kChildMultiBounds, multiBound);
+}
+
 bool QXMultiBoundRoom::HasJoinedRoom(const QXMultiBound* multiBound) const {
   for (uint32_t i = 0; i < m_kJoinedRooms.GetSize(); ++i) {
     if (m_kJoinedRooms[i] == multiBound) return true;

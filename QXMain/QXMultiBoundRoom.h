@@ -64,6 +64,8 @@ class QXMultiBoundRoom : public QXMultiBoundNode {
   uint32_t GetJoinedRoomCount() const { return m_kJoinedRooms.GetSize(); }
   QXMultiBound* GetJoinedRoom(uint32_t index) const { return m_kJoinedRooms[index]; }
   bool HasJoinedRoom(const QXMultiBound* multiBound) const;
+  // Takes a joined room's multibound out of the room's space (every time it is held).
+  void RemoveJoinedRoom(QXMultiBound* multiBound);
 
  private:
   QXTArray<NiPointer<QXMultiBound>> m_kJoinedRooms;

@@ -1,7 +1,7 @@
 // The primitive edit module on a small interior: arming and cancelling from
 // the toolbar, wrapping the selection, one-click placement, portals in a
 // room and between two rooms, and the portal-between-rooms geometry; then
-// the links of planes, multibounds and water currents.
+// the links of planes, rooms, portals, multibounds and water currents.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,9 @@
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXCurrent.h"
 #include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraph.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -873,4 +876,91 @@ TEST_F(PrimitiveLinksTest, RoomsJoinAndUnjoinAndAPortalConnectsToAQuarterTurnedR
   portal->GetExtraDataList().GetPortalConnection(side0, 0);
   EXPECT_EQ(side1.GetValue(), 0u);
   EXPECT_EQ(side0.GetValue(), h1.GetValue());
+}
+
+// A portal connected to a room alone (it moves to side 0), or reconnected
+// with its side-0 room only, stands in that room's nearest wall.
+TEST_F(PrimitiveLinksTest, APortalWithOneRoomStandsInThatRoomsWall) {
+  const auto giveNode = [](QRNObjectREFR* reference) {
+    auto* node = new NiNode();
+    const QRNPoint3& p = reference->GetPosition();
+    node->SetTranslate(NiPoint3(p.x, p.y, p.z));
+    reference->GetExtraDataList().GetPrimitive()->Set3D(new NiNode(), new NiNode(), node);
+    node->Update(0.0f);
+  };
+  for (const bool presetSideZero : {false, true}) {
+    SCOPED_TRACE(presetSideZero);
+    QRNObjectREFR* room = PlaceRoom(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(100.0f, 50.0f, 40.0f));
+    giveNode(room);
+    // Inside the room, nearest its +X face, facing along Y: the +Y face lines up with its normal.
+    QRNObjectREFR* portal = Place(NiPoint3(80.0f, 10.0f, 0.0f), QRNBuiltInForms::Get(BuiltInForm::PortalMarker));
+    portal->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(20.0f, 1.0f, 20.0f), {}));
+    giveNode(portal);
+    QXPointerHandle<QRNObjectREFR> portalHandle, roomHandle, side0, side1;
+    portal->GetHandle(portalHandle);
+    room->GetHandle(roomHandle);
+    if (presetSideZero) portal->GetExtraDataList().SetPortalConnection(0, roomHandle);
+    ConnectPortalToRoom(portalHandle, presetSideZero ? nullptr : room);
+    portal->GetExtraDataList().GetPortalConnection(side0, 0);
+    portal->GetExtraDataList().GetPortalConnection(side1, 1);
+    EXPECT_EQ(side0.GetValue(), roomHandle.GetValue());
+    EXPECT_TRUE(side1.IsNull());
+    EXPECT_FLOAT_EQ(portal->GetPosition().x, 80.0f);
+    EXPECT_FLOAT_EQ(portal->GetPosition().y, 50.0f);
+    EXPECT_TRUE(portal->IsAltered());
+    EXPECT_TRUE(room->IsAltered());
+  }
+}
+
+// Joined rooms cull as one: the flagged room's object holds the other's
+// space and the portals of both and alone stands in the cell's portal graph;
+// unjoined, each room's object holds its own portal again and no neighbour.
+TEST_F(PrimitiveLinksTest, JoinedRoomsCullAsOneRoomWithBothPortalsAndUnjoinedAsTwo) {
+  QRNObjectREFR* first = PlaceRoom(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(100.0f, 50.0f, 80.0f));
+  QRNObjectREFR* second = PlaceRoom(NiPoint3(0.0f, 200.0f, 0.0f), NiPoint3(100.0f, 50.0f, 80.0f));
+  const auto portalOf = [&](QRNObjectREFR* room, const NiPoint3& at) {
+    QRNObjectREFR* portal = Place(at, QRNBuiltInForms::Get(BuiltInForm::PortalMarker));
+    portal->GetExtraDataList().AddPrimitive(std::make_unique<VLTPrimitivePlane>(100.0f, 160.0f, VLTPrimitive::Colour{}));
+    portal->GetExtraDataList().SetPortal(new QXPortal());
+    QXPointerHandle<QRNObjectREFR> handle;
+    room->GetHandle(handle);
+    portal->GetExtraDataList().SetPortalConnection(0, handle);
+    return portal->GetExtraDataList().GetPortal();
+  };
+  QXPortal* firstDoor = portalOf(first, NiPoint3(100.0f, 0.0f, 0.0f));
+  QXPortal* secondDoor = portalOf(second, NiPoint3(100.0f, 200.0f, 0.0f));
+  m_cell->Create3D();
+  QXPortalGraph* graph = m_cell->CreatePortalGraph();
+  ASSERT_NE(graph, nullptr);
+  const auto inGraph = [graph](const QXMultiBoundRoom* room) {
+    for (uint32_t i = 0; i < graph->GetRoomCount(); ++i)
+      if (graph->GetRoom(i) == room) return true;
+    return false;
+  };
+  Select({first, second});
+  LinkOrBreakPlanesOrRooms();
+  const bool firstFlagged = first->GetExtraDataList().GetRoomRefData()->m_flag != 0;
+  QXMultiBoundRoom* master = (firstFlagged ? first : second)->GetExtraDataList().GetRoom();
+  QXMultiBoundRoom* joined = (firstFlagged ? second : first)->GetExtraDataList().GetRoom();
+  ASSERT_NE(master, nullptr);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(master->GetJoinedRoomCount(), 1u);
+  EXPECT_TRUE(master->HasJoinedRoom(joined->GetMultiBound()));
+  EXPECT_EQ(joined->GetJoinedRoomCount(), 0u);
+  EXPECT_EQ(master->GetPortalCount(), 2u);
+  EXPECT_EQ(joined->GetPortalCount(), 0u);
+  EXPECT_EQ(firstDoor->GetRoom(0), master);
+  EXPECT_EQ(secondDoor->GetRoom(0), master);
+  EXPECT_TRUE(inGraph(master));
+  EXPECT_FALSE(inGraph(joined));
+
+  LinkOrBreakPlanesOrRooms();
+  EXPECT_TRUE(inGraph(master));
+  EXPECT_TRUE(inGraph(joined));
+  EXPECT_EQ(master->GetJoinedRoomCount(), 0u);
+  EXPECT_EQ(joined->GetJoinedRoomCount(), 0u);
+  EXPECT_EQ(firstDoor->GetRoom(0), first->GetExtraDataList().GetRoom());
+  EXPECT_EQ(secondDoor->GetRoom(0), second->GetExtraDataList().GetRoom());
+  EXPECT_EQ(master->GetPortalCount(), 1u);
+  EXPECT_EQ(joined->GetPortalCount(), 1u);
 }

@@ -1,9 +1,11 @@
 // The render window's camera keys and its going to a reference, in process
 // with the dialog, its renderer (llvmpipe over EGL) and a shown interior:
 // going to a reference frames it, D clears through the module, 7 draws the
-// wireframe, C and Shift+F frame and anchor on the selection, Alt+A stops
-// the grid following the camera, F5 reloads, and a released key reaches the
-// module. The keys that need no dialog are tested on the hotkey rows alone.
+// wireframe, the pathfinding debug view's mode 2 draws its geometry alone,
+// C and Shift+F frame and anchor on the selection, Alt+A stops the grid
+// following the camera, F5 reloads and announces the cells again, and a
+// released key reaches the module. The keys that need no dialog are tested
+// on the hotkey rows alone.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,7 @@
 #include "Platform/Win32/Win32WindowObserver.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -358,6 +361,40 @@ TEST_F(RenderWindowCameraKeysTest, SevenDrawsTheSceneAsLinesAndChecksTheMenuItem
   DestroyWindow(main);
 }
 
+// The pathfinding debug view in its mode 2 draws its debug geometry alone;
+// in another mode, or switched off, the scene is drawn again.
+TEST_F(RenderWindowCameraKeysTest, ThePathfindingDebugViewsModeTwoDrawsItsDebugGeometryAlone) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  NiPoint3 centre;
+  ShowHallWithBoxes(centre);
+  const POINT onBox = ShownAt(NiPoint3(centre.x - 12.0f, centre.y + 20.0f, centre.z + 32.0f));
+  const POINT onDebugBox = ShownAt(NiPoint3(centre.x + 76.0f, centre.y + 20.0f, centre.z + 32.0f));
+  ASSERT_GT(FrameBrightnessAt(onBox), 60);
+  ASSERT_LT(FrameBrightnessAt(onDebugBox), 30);
+  // The debug geometry: a box beside the first.
+  PathingDebugDraw* pathing = PathingDebugDraw::GetSingleton();
+  NiNode* debugNode = pathing->GetDebugNode();
+  ASSERT_NE(debugNode, nullptr);
+  NiPointer<NiTriShape> debugBox = MakeBox(NiPoint3(centre.x + 88.0f, centre.y, centre.z));
+  debugNode->AttachChild(debugBox);
+  debugNode->Update(0.0f);
+  struct Case {
+    bool on;
+    int32_t mode;
+    bool alone;
+  };
+  for (const Case& c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.on << " " << c.mode);
+    pathing->SetDebugViewOn(c.on);
+    pathing->SetMode(c.mode);
+    EXPECT_EQ(FrameBrightnessAt(onBox) > 60, !c.alone);
+    EXPECT_EQ(FrameBrightnessAt(onDebugBox) > 60, c.alone);
+  }
+  pathing->SetDebugViewOn(false);
+  pathing->SetMode(0);
+  debugNode->DetachChild(debugBox);
+}
+
 TEST_F(RenderWindowCameraKeysTest, CFramesTheSelectionInTheNextViewAndShiftFOrbitsIt) {
   D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
   NiPoint3 centre;
@@ -430,15 +467,31 @@ TEST_F(RenderWindowCameraKeysTest, F5ReloadsTheShownInteriorAndUnhidesItsReferen
     bool unhide;
     ReferenceEditorVisibility after;
   } const cases[] = {{false, ReferenceEditorVisibility::kHidden}, {true, ReferenceEditorVisibility::kShown}};
+  // The reloaded hall is announced as attached once more than it began to attach.
+  struct AttachLog : QXTEventSink<CellAttachDetachEvent> {
+    QXEventResult ProcessEvent(const CellAttachDetachEvent* event, QXTEventSource<CellAttachDetachEvent>*) override {
+      if (event->m_cell == hall) ++counts[event->m_kind];
+      return QXEventResult::Continue;
+    }
+    QRNObjectCELL* hall = nullptr;
+    int counts[4] = {};
+  } log;
+  log.hall = hall;
+  QRN::GetSingleton()->AddEventSink(&log);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unhide);
     unhide->SetBool(c.unhide);
     SetReferenceEditorVisibility(HandleOf(m_box), ReferenceEditorVisibility::kHidden);
+    const int attached = log.counts[CellAttachDetachEvent::kAttached];
+    const int announced = log.counts[CellAttachDetachEvent::kAttachEnd];
     Key(VK_F5, false, false, true);  // Alt does not count for F keys
     EXPECT_EQ(QRN::GetSingleton()->GetCurrentInteriorCell(), hall);
     EXPECT_EQ(m_window->GetState(), VLTRenderWindow::kActive);
     EXPECT_EQ(GetReferenceEditorVisibility(HandleOf(m_box)), c.after);
+    EXPECT_EQ(log.counts[CellAttachDetachEvent::kAttachEnd] - announced,
+              log.counts[CellAttachDetachEvent::kAttached] - attached + 1);
   }
+  QRN::GetSingleton()->UnregisterSink(&log);
   SetReferenceEditorVisibility(HandleOf(m_box), ReferenceEditorVisibility::kShown);
   unhide->SetBool(saved);
 }

@@ -489,6 +489,9 @@ TEST_F(RenderWindowFrameTest, FramesRunOnlyWhileActiveOutsideAFrameAndNotForARep
   m_window->SetFlag(VLTRenderWindow::kFlagInFrame, false);
   m_window->SetFlag(VLTRenderWindow::kFlagInput, true);
   m_window->Activate();
+  // The key pressed is let go: no hotkey stays held for the tests after.
+  SendMessageA(dialog, WM_KEYUP, 'A', 1);
+  EXPECT_EQ(GetLastHotkeyFunction(), nullptr);
 }
 
 TEST_F(RenderWindowFrameTest, TheNextFrameAppliesTheShadowScenesQueuedLightAdditionAndRemoval) {

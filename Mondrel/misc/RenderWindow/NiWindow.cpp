@@ -22,6 +22,7 @@
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXShader/QXShadowDirectionalLight.h"
 #include "QXShader/QXShadowLight.h"
@@ -573,6 +574,10 @@ void NiWindow::DrawScene(NiCamera* camera, NiAVObject* scene, QXCullingProcess* 
   culler->SetAccumulator(m_mainAccumulator);
   m_mainAccumulator->StartAccumulating(camera);
   NiAVObject* culled = scene != nullptr ? scene : static_cast<NiAVObject*>(node);
+  // The pathfinding debug view's mode 2 shows its debug geometry alone.
+  const PathingDebugDraw* pathing = PathingDebugDraw::GetSingletonOrNull();
+  if (pathing != nullptr && pathing->IsDebugViewOn() && pathing->GetMode() == 2 && pathing->GetDebugNode() != nullptr)
+    culled = pathing->GetDebugNode();
   if (culled != nullptr) culler->CullScene(camera, culled, nullptr);
   m_mainAccumulator->FinishAccumulating();
   QXBatchRenderer::EndCurrentTechnique();

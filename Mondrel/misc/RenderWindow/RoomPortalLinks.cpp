@@ -18,6 +18,9 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
+#include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXPortal.h"
+#include "QXMain/QXPortalGraph.h"
 
 namespace {
 
@@ -84,13 +87,16 @@ void ConnectPortalToRoom(const QXPointerHandle<QRNObjectREFR>& portalHandle, QRN
       side1->AlignRoomAndPortal(portal.Get(), side0.Get());
     }
   } else if (side0.Get() == nullptr && side1.Get() != nullptr && side1->TryCheckOut()) {
-    // 4. A lone side-1 room moves to side 0.
+    // 4. A lone side-1 room moves to side 0 and the portal stands in its wall.
     ExtraDataList& list = portal->GetExtraDataList();
     list.SetPortalConnection(0, RoomHandleOf(side1.Get()));
     list.SetPortalConnection(1, QXPointerHandle<QRNObjectREFR>());
+    side1->AlignRoomAndPortal(portal.Get(), side1.Get());
     portal->SetAltered(true);
     side1->SetAltered(true);
   } else if (side0.Get() != nullptr && side0->TryCheckOut()) {
+    // 3. A lone side-0 room: the portal stands in its wall.
+    side0->AlignRoomAndPortal(portal.Get(), side0.Get());
     side0->SetAltered(true);
   }
   // 5.
@@ -285,18 +291,48 @@ void LinkOrBreakPlanes(QRNObjectREFR* a, QRNObjectREFR* b) {
   b->UpdateLinkLines(true);
 }
 
-// Each joined group of rooms keeps exactly one flagged room: the first
-// flagged one met from start, else start itself.
-void SettleRoomGroupFlag(QRNObjectREFR* start) {
+QRNObjectREFR* RoomFromHandleValue(uint32_t value) {
+  return MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(value)).Get();
+}
+
+// The rooms joined with start through their joined-room lists, start first.
+std::vector<QRNObjectREFR*> RoomGroupOf(QRNObjectREFR* start) {
   std::vector<QRNObjectREFR*> group{start};
   for (size_t i = 0; i < group.size(); ++i) {
     RoomRecord* record = group[i]->GetExtraDataList().GetRoomRefData();
     if (record == nullptr) continue;
     for (uint32_t handle : record->m_linkedRooms) {
-      QRNObjectREFR* room = MakeReferencePointerFromConstHandle(QXPointerHandle<QRNObjectREFR>(handle)).Get();
+      QRNObjectREFR* room = RoomFromHandleValue(handle);
       if (room != nullptr && std::find(group.begin(), group.end(), room) == group.end()) group.push_back(room);
     }
   }
+  return group;
+}
+
+// The room of the group that carries the joined flag.
+QRNObjectREFR* RoomGroupMaster(const std::vector<QRNObjectREFR*>& group) {
+  for (QRNObjectREFR* room : group) {
+    const RoomRecord* record = room->GetExtraDataList().GetRoomRefData();
+    if (record != nullptr && record->m_flag != 0) return room;
+  }
+  return group.front();
+}
+
+// The room object a room marker culls through, made from its marker when it has none.
+QXMultiBoundRoom* RoomObjectOf(QRNObjectREFR* room) {
+  ExtraDataList& extra = room->GetExtraDataList();
+  if (extra.GetRoom() == nullptr) {
+    if (QXMultiBoundRoom* made = MultiBoundMarkerData::CreateMultiBoundRoom(RoomHandleOf(room))) extra.SetRoom(made);
+  }
+  return extra.GetRoom();
+}
+
+// Each joined group of rooms keeps exactly one flagged room (the first
+// flagged one met from start, else start itself), and that room's object
+// holds the spaces of the others as its neighbours; theirs hold none. Only
+// the flagged room's object is a room of its cell's portal graph.
+void SettleRoomGroup(QRNObjectREFR* start) {
+  const std::vector<QRNObjectREFR*> group = RoomGroupOf(start);
   bool flagged = false;
   for (QRNObjectREFR* room : group) {
     RoomRecord* record = room->GetExtraDataList().GetRoomRefData();
@@ -308,26 +344,102 @@ void SettleRoomGroupFlag(QRNObjectREFR* start) {
     }
   }
   if (!flagged) start->GetExtraDataList().SetRoomRefDataFlag(1);
+  QRNObjectREFR* master = RoomGroupMaster(group);
+  for (QRNObjectREFR* room : group) {
+    if (QXMultiBoundRoom* object = room->GetExtraDataList().GetRoom()) {
+      while (object->GetJoinedRoomCount() > 0) object->RemoveJoinedRoom(object->GetJoinedRoom(0));
+    }
+  }
+  for (QRNObjectREFR* room : group) {
+    QXMultiBoundRoom* object = room->GetExtraDataList().GetRoom();
+    QXPortalGraph* graph = room->GetParentCell() != nullptr ? room->GetParentCell()->GetPortalGraph() : nullptr;
+    if (object == nullptr || graph == nullptr || room->IsTemporary()) continue;
+    if (room == master)
+      graph->AddRoom(object);
+    else
+      graph->RemoveRoom(object);
+  }
+  QXMultiBoundRoom* masterObject = master->GetExtraDataList().GetRoom();
+  if (masterObject == nullptr) return;
+  for (QRNObjectREFR* room : group) {
+    QXMultiBoundRoom* object = room != master ? room->GetExtraDataList().GetRoom() : nullptr;
+    if (object != nullptr && object->GetMultiBound() != nullptr) masterObject->AddJoinedRoom(object->GetMultiBound());
+  }
+}
+
+// Calls visit for every reference of the current interior cell, or of the
+// current worldspace's persistent cell and each of its cells.
+template <class Visit>
+void VisitShownReferences(Visit visit) {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  auto walk = [&visit](QRNObjectCELL* cell) {
+    if (cell == nullptr) return;
+    for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
+      if (QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) visit(reference);
+    }
+  };
+  if (QRNObjectCELL* interior = world->GetCurrentInterior()) {
+    walk(interior);
+  } else if (QRNWorldSpace* space = world->GetCurrentWorldSpace()) {
+    walk(space->GetPersistentCell());
+    space->GetCellMap().ForEach([&walk](QRNObjectCELL* cell) { walk(cell); });
+  }
+}
+
+// The portals that name a room of the rooms' groups stand in the room object
+// of the side's group's flagged room, and in no other room object of them.
+void ResortPortals(const std::vector<QRNObjectREFR*>& rooms) {
+  std::vector<QRNObjectREFR*> all;
+  for (QRNObjectREFR* room : rooms) {
+    for (QRNObjectREFR* member : RoomGroupOf(room))
+      if (std::find(all.begin(), all.end(), member) == all.end()) all.push_back(member);
+  }
+  VisitShownReferences([&all](QRNObjectREFR* reference) {
+    QXPortal* portal = reference->GetExtraDataList().GetPortal();
+    if (portal == nullptr || !reference->IsBaseBuiltIn(BuiltInForm::PortalMarker)) return;
+    QRNObjectREFR* sides[2] = {PortalSide(reference, 0).Get(), PortalSide(reference, 1).Get()};
+    const auto inGroups = [&all](QRNObjectREFR* room) {
+      return room != nullptr && std::find(all.begin(), all.end(), room) != all.end();
+    };
+    if (!inGroups(sides[0]) && !inGroups(sides[1])) return;
+    for (QRNObjectREFR* room : all) {
+      if (QXMultiBoundRoom* object = room->GetExtraDataList().GetRoom()) object->RemovePortal(portal);
+    }
+    QXMultiBoundRoom* objects[2] = {portal->GetRoom(0), portal->GetRoom(1)};
+    for (uint32_t side = 0; side < 2; ++side) {
+      if (!inGroups(sides[side])) continue;
+      objects[side] = RoomGroupMaster(RoomGroupOf(sides[side]))->GetExtraDataList().GetRoom();
+      if (objects[side] != nullptr) objects[side]->AddPortal(portal);
+    }
+    portal->SetRooms(objects[0], objects[1]);
+  });
 }
 
 void JoinOrUnjoinRooms(QRNObjectREFR* a, QRNObjectREFR* b) {
   a->SetAltered(true);
   b->SetAltered(true);
+  // Each room culls through a room object of its own marker's shape.
+  if (a->TryCheckOut() && b->TryCheckOut()) {
+    RoomObjectOf(a);
+    RoomObjectOf(b);
+  }
   QXPointerHandle<QRNObjectREFR> ha, hb;
   a->GetHandle(ha);
   b->GetHandle(hb);
   if (a->GetExtraDataList().RoomRefDataContains(hb.GetValue())) {
     a->GetExtraDataList().RemoveRoomRefDataMember(hb.GetValue());
     b->GetExtraDataList().RemoveRoomRefDataMember(ha.GetValue());
-    SettleRoomGroupFlag(a);
-    SettleRoomGroupFlag(b);
+    SettleRoomGroup(a);
+    SettleRoomGroup(b);
   } else {
     a->GetExtraDataList().AddRoomRefDataMember(hb.GetValue());
     b->GetExtraDataList().AddRoomRefDataMember(ha.GetValue());
     a->AddFormUser(b);
     b->AddFormUser(a);
-    SettleRoomGroupFlag(a);
+    SettleRoomGroup(a);
   }
+  ResortPortals({a, b});
 }
 
 }  // namespace

@@ -350,10 +350,32 @@ void VLTRenderWindow::UpdateMemoryStats(bool keepTotal) {
   UpdateCaption();
 }
 
+namespace {
+
+// Calls visit for the loaded interior cell, or for every attached cell of the
+// loaded grid, until one answers other than 1; that answer, else 1.
+template <class Visit>
+int32_t VisitLoadedCells(QRN* world, Visit visit) {
+  if (world == nullptr) return 1;
+  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return visit(interior);
+  GridCellArray* grid = world->GetGrid();
+  if (grid == nullptr) return 1;
+  for (uint32_t i = 0; i < grid->GetDimension(); ++i) {
+    for (uint32_t j = 0; j < grid->GetDimension(); ++j) {
+      QRNObjectCELL* cell = grid->GetCell(i, j);
+      if (cell == nullptr || cell->GetLoadState() != QRNObjectCELL::kLoadStateActive) continue;
+      const int32_t answer = visit(cell);
+      if (answer != 1) return answer;
+    }
+  }
+  return 1;
+}
+
+}  // namespace
+
 int32_t VLTRenderWindow::WalkLoadedReferences(int32_t (*function)(QRNObjectREFR* reference)) {
-  QRN* world = QRN::GetSingletonOrNull();
-  if (world == nullptr || function == nullptr) return 1;
-  auto walkCell = [function](QRNObjectCELL* cell) {
+  if (function == nullptr) return 1;
+  return VisitLoadedCells(QRN::GetSingletonOrNull(), [function](QRNObjectCELL* cell) {
     for (uint32_t i = cell->GetReferenceCount(); i > 0; --i) {
       if (QRNObjectREFR* reference = cell->GetReferenceAt(i - 1)) {
         const int32_t answer = function(reference);
@@ -361,19 +383,7 @@ int32_t VLTRenderWindow::WalkLoadedReferences(int32_t (*function)(QRNObjectREFR*
       }
     }
     return int32_t(1);
-  };
-  if (QRNObjectCELL* interior = world->GetCurrentInteriorCell()) return walkCell(interior);
-  GridCellArray* grid = world->GetGrid();
-  if (grid == nullptr) return 1;
-  for (uint32_t i = 0; i < grid->GetDimension(); ++i) {
-    for (uint32_t j = 0; j < grid->GetDimension(); ++j) {
-      QRNObjectCELL* cell = grid->GetCell(i, j);
-      if (cell == nullptr || cell->GetLoadState() != QRNObjectCELL::kLoadStateActive) continue;
-      const int32_t answer = walkCell(cell);
-      if (answer != 1) return answer;
-    }
-  }
-  return 1;
+  });
 }
 
 void VLTRenderWindow::Activate() {
@@ -708,7 +718,12 @@ void VLTRenderWindow::ReloadWorld(uint32_t gridSize) {
   UpdatePositionText();
   if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewRefreshMessage, 0, 0);
   m_flags |= kFlagMemory;
-  // 5. What the user hid stays hidden unless the preferences unhide it.
+  // 5. The loaded cells are announced as attached again; what the user hid
+  // stays hidden unless the preferences unhide it.
+  VisitLoadedCells(world, [](QRNObjectCELL* cell) {
+    cell->NotifyAttached();
+    return int32_t(1);
+  });
   if (RenderWindowFlag("bUnhideAllObjectsOnRefresh:General", true))
     ShowAllReferences();
   else

@@ -676,6 +676,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // (plain doors as navmesh obstacles, lights built unless the editor hides them).
   // Sends the attach events 0 and 1.
   void AttachCell(NiNode* parent);
+  // Sends attach event 1 again for a loaded cell (load state 6 or 7), so
+  // that its listeners take it in afresh after a reload.
+  void NotifyAttached();
   // Queues the references' models or places their loaded 3D (markers
   // first), adds the cell's collision when asked; load state 7.
   void FinishAttach(bool withCollision);

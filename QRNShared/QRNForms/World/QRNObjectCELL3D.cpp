@@ -182,6 +182,10 @@ NiNode* QRNObjectCELL::Create3D() {
   return m_root;
 }
 
+void QRNObjectCELL::NotifyAttached() {
+  if (IsLoaded(this, true)) ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttachEnd);
+}
+
 void QRNObjectCELL::AttachCell(NiNode* parent) {
   // Attach begins; the 3D hangs under parent.
   ICellAttachDetachEventSource::Notify(this, CellAttachDetachEvent::kAttached);
