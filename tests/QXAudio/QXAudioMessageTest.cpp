@@ -73,6 +73,17 @@ TEST_F(AudioQueueTest, AMessagePostedDuringAPassIsHandledInTheNextPass) {
   EXPECT_EQ(faded.front().m_pass, asked.front().m_pass + 1);
 }
 
+TEST_F(AudioQueueTest, MessagesForAnUnregisteredSoundDoNothing) {
+  QXSoundHandle handle = ReadySound();
+  for (uint32_t type : {4u, 5u, 7u, 10u, 13u, 18u, 19u, 26u, 45u, 51u}) {
+    m_manager->PostSimpleMessage(type, handle.GetSoundID() + 100, 1000, nullptr);
+  }
+  WaitPasses(3);
+  EXPECT_TRUE(What(TheBench().Events()).empty());
+  EXPECT_TRUE(handle.IsValid());
+  EXPECT_TRUE(m_reports->Reports().empty());
+}
+
 TEST_F(AudioQueueTest, MessagesForALoadingSoundReplayInOrderOnceItIsPrepared) {
   TheBench().m_holdLoads.store(true);
   QXSoundHandle handle;
