@@ -36,10 +36,7 @@ QXAudioManager::~QXAudioManager() {
   m_soundMap.Clear();
   for (auto it = m_soundStateMap.Begin(); !it.IsEnd(); it.Next()) delete *it.GetValue();
   m_soundStateMap.Clear();
-  for (auto it = m_followedObjects.Begin(); !it.IsEnd(); it.Next()) {
-    if (NiAVObject* object = *it.GetValue()) object->DecRefCount();
-  }
-  m_followedObjects.Clear();
+  ClearFollowedObjects();
   ClearCacheLocked();
   for (QXSoundInfo* info : m_soundInfoFreeStack) delete info;
   m_queues[0].FreeAll();

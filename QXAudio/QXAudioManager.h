@@ -235,6 +235,10 @@ class QXAudioManager {
   uint32_t DispatchFromQueue(QXAudioMessage* message, bool replayed);
   QXAudioMessage* CloneMessage(const QXAudioMessage& message);
   void RecycleToFreePool(QXAudioMessage* message);
+  // Every message of the queue, reset and back in the free pool.
+  void RecycleQueue(QXAudioMessageQueue& queue);
+  // Empties the followed-object map, dropping its references.
+  void ClearFollowedObjects();
   void ReturnNode(QXAudioMessage* message);
   // Message handlers (QXAudioManagerMessages.cpp).
   uint32_t HandleInitializeBackEnd(QXAudioMessage* message);

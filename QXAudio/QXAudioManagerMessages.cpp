@@ -302,8 +302,7 @@ void QXAudioManager::ReleaseAllSounds() {
   QXAudioImplementation* implementation = s_implementation.load();
   for (auto it = m_soundMap.Begin(); !it.IsEnd(); it.Next()) {
     QXGameSound* sound = *it.GetValue();
-    QXAudioMessageQueue& deferred = sound->GetDeferredMessages();
-    while (QXAudioMessage* message = deferred.PopFront()) RecycleToFreePool(message);
+    RecycleQueue(sound->GetDeferredMessages());
     if (implementation != nullptr) implementation->ReleaseGameSound(sound);
   }
   m_soundMap.Clear();
@@ -311,11 +310,8 @@ void QXAudioManager::ReleaseAllSounds() {
   for (auto it = m_soundStateMap.Begin(); !it.IsEnd(); it.Next()) m_soundInfoFreeStack.push_back(*it.GetValue());
   m_soundStateMap.Clear();
   m_soundStateLock.UnlockWrite();
-  for (auto it = m_followedObjects.Begin(); !it.IsEnd(); it.Next()) {
-    if (NiAVObject* object = *it.GetValue()) object->DecRefCount();
-  }
-  m_followedObjects.Clear();
-  while (QXAudioMessage* message = m_retryList.PopFront()) RecycleToFreePool(message);
+  ClearFollowedObjects();
+  RecycleQueue(m_retryList);
 }
 
 uint32_t QXAudioManager::HandlePlay(QXGameSound* sound) {

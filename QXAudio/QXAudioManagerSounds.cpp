@@ -202,14 +202,7 @@ bool QXAudioManager::UpdateSound(uint32_t soundID, QXGameSound* sound) {
   if (sound->HasState(QXGameSound::kStatePrepared)) {
     QXAudioMessageQueue deferred;
     deferred.Swap(sound->GetDeferredMessages());
-    while (QXAudioMessage* message = deferred.PopFront()) {
-      const uint32_t result = ProcessMessage(message);
-      if (result == kMessageSuspended) {
-        QX_REPORT("An audio-thread-suspension message was deferred - that should never happen.");
-      } else if (result == kMessageDone) {
-        RecycleToFreePool(message);
-      }
-    }
+    while (QXAudioMessage* message = deferred.PopFront()) DispatchFromQueue(message, true);
     sound->Update();
   }
   return false;
@@ -222,8 +215,7 @@ void QXAudioManager::RemoveSound(uint32_t soundID) {
     callback(sound->GetReleaseUserData(), sound->HasState(QXGameSound::kStateAlive));
   }
   UnfollowSound(soundID);
-  QXAudioMessageQueue& deferred = sound->GetDeferredMessages();
-  while (QXAudioMessage* message = deferred.PopFront()) RecycleToFreePool(message);
+  RecycleQueue(sound->GetDeferredMessages());
   if (QXAudioImplementation* implementation = s_implementation.load()) implementation->ReleaseGameSound(sound);
 }
 
@@ -248,6 +240,13 @@ void QXAudioManager::FollowObject(uint32_t soundID, NiAVObject* object) {
 void QXAudioManager::UnfollowSound(uint32_t soundID) {
   NiAVObject* object = nullptr;
   if (m_followedObjects.Remove(soundID, object) && object != nullptr) object->DecRefCount();
+}
+
+void QXAudioManager::ClearFollowedObjects() {
+  for (auto it = m_followedObjects.Begin(); !it.IsEnd(); it.Next()) {
+    if (NiAVObject* object = *it.GetValue()) object->DecRefCount();
+  }
+  m_followedObjects.Clear();
 }
 
 void QXAudioManager::UpdateFollowedObjects() {

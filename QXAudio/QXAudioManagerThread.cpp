@@ -113,6 +113,10 @@ void QXAudioManager::RecycleToFreePool(QXAudioMessage* message) {
   m_freePool.GiveBack(message);
 }
 
+void QXAudioManager::RecycleQueue(QXAudioMessageQueue& queue) {
+  while (QXAudioMessage* message = queue.PopFront()) RecycleToFreePool(message);
+}
+
 QXAudioMessage* QXAudioManager::CloneMessage(const QXAudioMessage& message) {
   QXAudioMessage* clone = nullptr;
   {

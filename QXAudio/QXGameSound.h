@@ -1,9 +1,9 @@
 #pragma once
 // One playable sound: its identity, its published parameters, its flags and
 // its deferred messages, and the operations a back end implements. Built on
-// the caller's thread (Part of QXAudioManager's build operations), then owned
-// and changed by the audio thread only; LoadSync may run on an I/O thread
-// while the sound is marked loading, so the state flags are atomic.
+// the caller's thread (QXAudioManager's build operations), then owned and
+// changed by the audio thread only; LoadSync may run on an I/O thread while
+// the sound is marked loading, so the state flags are atomic.
 
 #include "QXAudio/QXAudioMessage.h"
 #include "QXResource/QXResourceID.h"
