@@ -56,6 +56,7 @@ struct Bench {
   std::vector<Event> m_events;
   std::vector<std::string> m_asyncLoads;
   std::vector<std::pair<std::string, DWORD>> m_syncLoads;
+  std::vector<QXGameSound*> m_created;  // every sound the back end made, in order
   std::atomic<uint32_t> m_passes{0};
   std::atomic<bool> m_holdLoads{false};
   std::atomic<bool> m_failInitialize{false};
@@ -88,6 +89,7 @@ struct Bench {
     m_events.clear();
     m_asyncLoads.clear();
     m_syncLoads.clear();
+    m_created.clear();
     m_passes.store(0);
     m_holdLoads.store(false);
     m_failInitialize.store(false);
@@ -170,7 +172,12 @@ class TestAudio : public QXNullImplAudio {
     SetListener(new TestListener());
     return true;
   }
-  QXGameSound* CreateGameSound(const QXResource::ID& id) override { return new TestSound(id); }
+  QXGameSound* CreateGameSound(const QXResource::ID& id) override {
+    QXGameSound* sound = new TestSound(id);
+    std::lock_guard<std::mutex> guard(TheBench().m_lock);
+    TheBench().m_created.push_back(sound);
+    return sound;
+  }
   QXFixedString GetPlatformID() const override { return QXFixedString("Test"); }
 };
 

@@ -84,6 +84,21 @@ TEST_F(AudioQueueTest, MessagesForAnUnregisteredSoundDoNothing) {
   EXPECT_TRUE(m_reports->Reports().empty());
 }
 
+TEST_F(AudioQueueTest, DestroyingASoundThatIsStillRegisteredIsReportedAndLeftToTheMap) {
+  QXSoundHandle handle = ReadySound();
+  QXGameSound* registered = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(TheBench().m_lock);
+    registered = TheBench().m_created.front();
+  }
+  m_manager->PostSimpleMessage(QXAudioManager::kDestroySound, 0, 0, registered);
+  handle.Play();
+  WaitPasses(3);
+  EXPECT_EQ(m_reports->Count("Releasing an audio resource that's still in the Sound Map."), 1);
+  EXPECT_TRUE(handle.IsValid());
+  EXPECT_EQ(TheBench().Events("Play").size(), 1u);
+}
+
 TEST_F(AudioQueueTest, MessagesForALoadingSoundReplayInOrderOnceItIsPrepared) {
   TheBench().m_holdLoads.store(true);
   QXSoundHandle handle;
