@@ -3,7 +3,10 @@
 
 #include "AudioTestSupport.h"
 
+#include "QXAudio/QXAudioDebugData.h"
 #include "QXAudio/QXSoundCategoryHandle.h"
+
+#include "Platform/Gamebryo/NiNode.h"
 
 using namespace AudioTest;
 
@@ -97,6 +100,49 @@ TEST_F(AudioQueueTest, DestroyingASoundThatIsStillRegisteredIsReportedAndLeftToT
   EXPECT_EQ(m_reports->Count("Releasing an audio resource that's still in the Sound Map."), 1);
   EXPECT_TRUE(handle.IsValid());
   EXPECT_EQ(TheBench().Events("Play").size(), 1u);
+}
+
+TEST_F(AudioQueueTest, AFollowingSoundTakesItsObjectsPositionEachPassUntilItStopsFollowing) {
+  QXSoundHandle handle = ReadySound();
+  handle.Play();
+  NiPointer<NiNode> node(new NiNode());
+  NiTransform transform = node->GetWorldTransform();
+  transform.m_Translate = NiPoint3(5.0f, 6.0f, 7.0f);
+  node->SetWorldTransform(transform);
+  ASSERT_TRUE(handle.SetObjectToFollow(node));
+  WaitPasses(3);
+  EXPECT_EQ(TheBench().Events("Position").back().m_x, 5.0f);
+  m_manager->PostSimpleMessage(QXAudioManager::kStopFollowing, handle.GetSoundID(), 0, nullptr);
+  WaitPasses(3);
+  const size_t positions = TheBench().Events("Position").size();
+  WaitPasses(3);
+  EXPECT_EQ(TheBench().Events("Position").size(), positions);
+  EXPECT_EQ(node->GetRefCount(), 1u);
+}
+
+TEST_F(AudioQueueTest, ADebugSnapshotListsThePlayingSounds) {
+  QXSoundHandle playing = Build("sound\\fx\\loop.wav", QXGameSound::kCreateLoop);
+  QXSoundHandle quiet = Build("sound\\fx\\quiet.wav", QXGameSound::kCreateLoop);
+  WaitPasses(3);
+  playing.Play();
+  WaitPasses(3);
+  Batch([&] {
+    m_manager->PostSimpleMessage(QXAudioManager::kCreateDebugData, 0, 0, nullptr);
+    m_manager->PostSimpleMessage(QXAudioManager::kDebugSnapshot, 0, 0, nullptr);
+  });
+  WaitPasses(3);
+  std::vector<QXAudioDebugDataEntry> entries;
+  Batch([&] {
+    ASSERT_NE(m_manager->GetDebugData(), nullptr);
+    entries = m_manager->GetDebugData()->TakeSnapshot();
+  });
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].m_soundID, playing.GetSoundID());
+  EXPECT_STREQ(entries[0].m_path, "sound\\fx\\loop.wav");
+  m_manager->PostSimpleMessage(QXAudioManager::kDestroyDebugData, 0, 0, nullptr);
+  WaitPasses(3);
+  Batch([&] { EXPECT_EQ(m_manager->GetDebugData(), nullptr); });
+  EXPECT_TRUE(quiet.IsValid());
 }
 
 TEST_F(AudioQueueTest, MessagesForALoadingSoundReplayInOrderOnceItIsPrepared) {
