@@ -253,9 +253,12 @@ class FakeCharacteristics : public QXISoundDescriptor::QXIPlaybackCharacteristic
   uint8_t m_dbVariance = 0;
 };
 
-// A descriptor of one file with a form ID and descriptor flags.
+// A descriptor of one file with a form ID and descriptor flags. Its sounds
+// have priority 64, so that they load on the audio thread in the pass that
+// registers them.
 class FakeDescriptor : public QXISoundDescriptor {
  public:
+  FakeDescriptor() { m_characteristics.m_priority = 64; }
   bool FillPlayData(QXSoundPlayData& data) override {
     if (m_file.empty()) return false;
     data.m_resourceID = QXResource::ID(m_file.c_str());
@@ -361,6 +364,16 @@ class AudioFixture : public testing::Test {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (TheBench().m_passes.load() < target && std::chrono::steady_clock::now() < deadline) Sleep(1);
     ASSERT_GE(TheBench().m_passes.load(), target) << "the audio thread made no progress";
+  }
+  // Waits (at most ten seconds) until done answers true; false when it never does.
+  template <class Done>
+  static bool WaitUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      Sleep(1);
+    }
+    return true;
   }
   // The posts of body run in one pass: the thread is parked meanwhile.
   template <class Body>

@@ -56,12 +56,9 @@ TEST_F(AudioFixture, ABackEndThatFailsIsReplacedByTheNullOne) {
   EXPECT_EQ(m_reports->Count("The NULL audio implementation failed to initialize."), 0);
   // The thread goes on with the null back end.
   QXSoundHandle handle = Build("sound\\fx\\door.wav");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (handle.IsValid() && std::chrono::steady_clock::now() < deadline) {
-    handle.Release();
-    Sleep(1);
-  }
-  EXPECT_FALSE(handle.HasSound());
+  QXSoundHandle released = handle;
+  EXPECT_TRUE(handle.Release());
+  EXPECT_TRUE(WaitUntil([&] { return !released.IsValid(); }));
 }
 
 TEST_F(AudioFixture, AMaximumCacheBelowTheInitialSizeIsReportedAndInitialisationGoesOn) {
@@ -133,8 +130,7 @@ TEST_F(AudioLoadTest, PriorityAboveSixtyFourLoadsOnTheIOThread) {
   Build("sound\\fx\\near.wav", 0, 64);
   Build("sound\\fx\\far.wav", 0, 65);
   WaitPasses(3);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (TheBench().SyncLoads().empty() && std::chrono::steady_clock::now() < deadline) Sleep(1);
+  EXPECT_TRUE(WaitUntil([] { return !TheBench().SyncLoads().empty(); }));
   EXPECT_EQ(TheBench().AsyncLoads("sound\\fx\\near.wav"), 1);
   EXPECT_EQ(TheBench().AsyncLoads("sound\\fx\\far.wav"), 0);
   const auto sync = TheBench().SyncLoads();
@@ -174,13 +170,14 @@ TEST_F(AudioLoadTest, ASecondPlaybackComesFromTheCacheOnlyForCacheableSounds) {
                {"sound\\fx\\never.wav", QXGameSound::kCreateNeverCache, 128, 2}};
   for (const auto& c : cases) {
     QXSoundHandle first = Build(c.file, c.flags, c.priority);
-    WaitPasses(3);
+    EXPECT_TRUE(WaitUntil([&] { return Loads(c.file) == 1; })) << c.file;
+    QXSoundHandle gone = first;
     first.Release();
-    WaitPasses(3);
+    EXPECT_TRUE(WaitUntil([&] { return !gone.IsValid(); })) << c.file;
     QXSoundHandle second = Build(c.file, c.flags, c.priority);
     WaitPasses(3);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Loads(c.file) < c.loads && std::chrono::steady_clock::now() < deadline) Sleep(1);
+    EXPECT_TRUE(WaitUntil([&] { return Loads(c.file) >= c.loads; })) << c.file;
+    WaitPasses(2);
     EXPECT_EQ(Loads(c.file), c.loads) << c.file;
     EXPECT_TRUE(second.IsValid()) << c.file;
   }
@@ -210,10 +207,8 @@ TEST_F(AudioLoadTest, ACachedSiblingOfADescriptorPlaysWhileTheAskedFileLoadsInto
   ASSERT_TRUE(m_manager->BuildSoundFromDescriptor(second, &descriptor, 0));
   second.Play();
   WaitPasses(3);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   const uint32_t asked = QXResource::ID("sound\\fx\\bird02.wav").m_file;
-  while (!m_manager->IsInCache(asked) && std::chrono::steady_clock::now() < deadline) Sleep(1);
-  EXPECT_TRUE(m_manager->IsInCache(asked));
+  EXPECT_TRUE(WaitUntil([&] { return m_manager->IsInCache(asked); }));
   const std::vector<Event> plays = TheBench().Events("Play");
   ASSERT_EQ(plays.size(), 1u);
   EXPECT_EQ(plays[0].m_file, "sound\\fx\\bird01.wav");
