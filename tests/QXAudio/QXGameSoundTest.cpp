@@ -3,6 +3,8 @@
 
 #include "AudioTestSupport.h"
 
+#include "QXAudio/QXSoundCategoryHandle.h"
+
 #include <cmath>
 
 using namespace AudioTest;
@@ -98,6 +100,15 @@ TEST(QXSoundPlayData, UnitConversions) {
   EXPECT_FLOAT_EQ(AttenuationToDecibels(&attenuation), 2.5f);
   EXPECT_EQ(DecibelsToAttenuation(2.5f), 250);
   EXPECT_EQ(DecibelsToAttenuation(700.0f), static_cast<uint16_t>(70000 & 0xFFFF));
+}
+
+TEST(QXSoundCategoryHandle, ANullCategoryIsReportedAndTheHandleDoesNothing) {
+  AssertionCapture reports;
+  QXSoundCategoryHandle handle(nullptr);
+  handle.Mute(100);
+  handle.Unmute(100);
+  EXPECT_EQ(reports.Count("QXSoundCategoryHandle created with NULL category pointer."), 1);
+  EXPECT_EQ(reports.Reports().size(), 1u);
 }
 
 }  // namespace
