@@ -55,6 +55,8 @@ class QXTCreateFactoryManager {
     m_creators.emplace(name.c_str(), Entry{name, creator});
     return true;
   }
+  // Removes the creator registered under name; false when there is none.
+  bool Unregister(const Key& name) { return m_creators.erase(name.c_str()) != 0; }
   bool IsRegistered(const Key& name) const { return m_creators.count(name.c_str()) != 0; }
   // A new product of the name's creator (caller owns it); null when no
   // creator is registered under it.

@@ -1,10 +1,10 @@
 // The main function of every test program: registers the block types, the
 // form factories, the program's compiled resources, the editor's dialog
-// code and the physics module through the editor's own start-up calls, then
-// runs the tests in a fresh temporary working folder of the program's own, so
-// that whatever a test writes by a relative name (the editor's preference file,
-// exports) lands there and is removed at the end, never in the checkout or the
-// build folder.
+// code, the audio engine's statics and the physics module through the
+// editor's own start-up calls, then runs the tests in a fresh temporary
+// working folder of the program's own, so that whatever a test writes by a
+// relative name (the editor's preference file, exports) lands there and is
+// removed at the end, never in the checkout or the build folder.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
+#include "QXAudio/QXAudioStatics.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   RegisterGameSettingFactory();
   RegisterEditorResources();
   RegisterEditorDialogs();
+  RegisterAudioStatics();
   InitializeHavokSystem();
   // As the world manager's start-up does: objects added one by one are woken.
   phxWorld::SetSleepingEntityFlag(false);

@@ -1,0 +1,21 @@
+#include "QXAudio/QXAudioStatics.h"
+
+#include "QXAudio/QXAudioImplementation.h"
+#include "QXAudio/QXAudioManager.h"
+#include "QXAudio/QXAudioSettings.h"
+#include "QXAudio/QXNullImplAudio.h"
+
+namespace {
+
+const QXTDerivedCreator<QXNullImplAudio, QXAudioImplementation> g_nullCreator;
+bool g_registered = false;
+
+}  // namespace
+
+void RegisterAudioStatics() {
+  if (g_registered) return;
+  g_registered = true;
+  QXAudioSettings::Register();
+  GetAudioImplementationFactory().Register(QXFixedString(QXNullImplAudio::kPlatformID), &g_nullCreator);
+  QXAudioManager::ReservePendingLoads(16);
+}
