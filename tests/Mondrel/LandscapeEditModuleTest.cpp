@@ -44,6 +44,8 @@ class LandscapeEditModuleTest : public WorldTest::WorldFixture {
 
   void TearDown() override {
     for (int key : {VK_CONTROL, VK_LBUTTON, VK_RBUTTON}) Win32SetKeyDown(key, false);
+    // A hotkey looked up is held until its key is released; the released keys hold none.
+    ClearLastHotkeyFunction();
     VLTRenderWindowEditModuleManager::Get().SelectModule("ReferenceEditModule");
     VLTRenderWindow::GetLandscapeColors() = m_saved;
     VLTRenderWindow::GetLandscapeColors().KeepBrushPreferences();

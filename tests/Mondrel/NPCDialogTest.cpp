@@ -27,6 +27,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXShaderMaterialCache.h"
+#include "QXShader/ShadowSceneNode.h"
 #include "QXShader/Shaders/QXLightingShaderMaterial.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 #include "tools/SampleData/SampleDataBuilder.h"
@@ -92,6 +93,8 @@ class NPCDialogTest : public ::testing::Test {
   }
   void TearDown() override {
     QRNDialog::CloseAllFormDialogs();
+    // The preview made the main shadow scene where none was; it goes with the dialogs.
+    ShadowSceneNode::DestroyMain();
     Win32SetCommonDialogHook(nullptr, nullptr);
   }
 
@@ -410,8 +413,12 @@ TEST_F(NPCDialogTest, BodyTintedGeometryWithoutTheTintMaterialIsReported) {
                           int(WarningCategory::FaceGen)),
             1);
   EXPECT_EQ(capture.Count("Geometry 'Boots'"), 0);
-  body = nullptr;
+  // The shadow scene queues the released 3D for its next update: that queue is
+  // let go here, so the shapes go before the material they point at.
   reference->Set3D(nullptr, false);
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->ProcessQueuedRemovals();
+  EXPECT_EQ(body->GetRefCount(), 1u);
+  body = nullptr;
 }
 
 // Page 10's clock: while the page is shown a dialog timer advances the

@@ -69,12 +69,20 @@ void Press(HWND dialog, int button) { SendMessageA(dialog, WM_COMMAND, MAKEWPARA
 
 class PickerTest : public ::testing::Test {
  protected:
-  void TearDown() override { m_handler->ClearData(); }
+  void TearDown() override {
+    // Idles belong to idle trees, which the clear destroys; these stand in none, so they go here.
+    for (QRNForm* idle : m_idles) {
+      m_handler->RemoveForm(kFormTypeIDLE, idle);
+      delete idle;
+    }
+    m_handler->ClearData();
+  }
   QRNForm* AddForm(uint8_t type, const char* editorID) {
     auto* form = new QRNPlaceholderForm(type);
     form->SetFormID(m_handler->GetNextID(), false);
     form->SetEditorID(editorID);
     m_handler->AddForm(form);
+    if (type == kFormTypeIDLE) m_idles.push_back(form);
     return form;
   }
   QXTArray<QRNForm*> Keywords() {
@@ -84,6 +92,7 @@ class PickerTest : public ::testing::Test {
   }
 
   HandlerTestScope m_handler;
+  std::vector<QRNForm*> m_idles;
 };
 
 TEST_F(PickerTest, FilterListsMatchesInAnyCaseWithTheNewRowLast) {
