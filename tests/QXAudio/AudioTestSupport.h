@@ -20,6 +20,7 @@
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/IOManager.h"
+#include "QXMain/GeometryTestSupport.h"
 #include "QXMain/MessageHandler.h"
 
 #include "Platform/Win32/Win32.h"
@@ -278,28 +279,7 @@ class FakeDescriptor : public QXISoundDescriptor {
   FakeCharacteristics m_characteristics;
 };
 
-class WarningCapture : public MessageHandler {
- public:
-  int Warning(const char* text) override {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_warnings.push_back(text != nullptr ? text : "");
-    return 0;
-  }
-  int Count(const std::string& text) {
-    std::lock_guard<std::mutex> guard(m_lock);
-    int count = 0;
-    for (const std::string& warning : m_warnings) count += warning.find(text) != std::string::npos;
-    return count;
-  }
-  size_t Size() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_warnings.size();
-  }
-
- private:
-  std::mutex m_lock;
-  std::vector<std::string> m_warnings;
-};
+using GeometryTest::WarningCapture;
 
 inline const QXTDerivedCreator<TestAudio, QXAudioImplementation>& TestCreator() {
   static const QXTDerivedCreator<TestAudio, QXAudioImplementation> s_creator;

@@ -28,6 +28,10 @@ class WarningCapture : public MessageHandler {
     for (const std::string& warning : m_warnings) count += warning.find(text) != std::string::npos;
     return count;
   }
+  size_t Size() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_warnings.size();
+  }
 
  private:
   std::mutex m_lock;
