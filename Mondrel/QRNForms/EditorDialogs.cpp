@@ -25,6 +25,7 @@
 #include "Mondrel/QRNForms/Objects/QRNLevCharacter_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
@@ -199,6 +200,7 @@ void RegisterEditorDialogs() {
   VLTPerkEditor::Install();
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();
+  VLTListFormEditor::Install();
   QRNObjectCONTEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();

@@ -14,7 +14,7 @@
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/QRNForms/Gameplay/CollisionLayerRecord.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -67,10 +67,10 @@ void AddLayerForms(HWND combo, bool activatorLayersOnly) {
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   if (handler == nullptr) return;
   handler->ForEachFormOfType(kFormTypeCOLL, [combo, activatorLayersOnly](QRNForm* form) {
-    CollisionLayerRecord layer;
-    if (ReadCollisionLayer(form, layer) &&
-        (!activatorLayersOnly || (layer.m_flags & CollisionLayerRecord::kFlagActivatorLayer) != 0)) {
-      ComboBoxAddItem(combo, layer.m_name.c_str(), Data(int(layer.m_index)), false);
+    const auto* layer = dynamic_cast<const VLTCollisionLayer*>(form);
+    if (layer != nullptr &&
+        (!activatorLayersOnly || (layer->GetLayerFlags() & VLTCollisionLayer::kFlagTriggerVolume) != 0)) {
+      ComboBoxAddItem(combo, layer->GetLayerName().c_str(), Data(int(layer->GetIndex())), false);
     }
     return 1u;
   });
@@ -81,9 +81,9 @@ std::string LayerName(uint32_t index) {
   std::string name;
   if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
     handler->ForEachFormOfType(kFormTypeCOLL, [index, &name](QRNForm* form) {
-      CollisionLayerRecord layer;
-      if (!ReadCollisionLayer(form, layer) || layer.m_index != index) return 1u;
-      name = layer.m_name;
+      const auto* layer = dynamic_cast<const VLTCollisionLayer*>(form);
+      if (layer == nullptr || layer->GetIndex() != index) return 1u;
+      name = layer->GetLayerName();
       return 0u;
     });
   }

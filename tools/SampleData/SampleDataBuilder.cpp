@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -1530,6 +1531,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       global->SetValue(kSampleGlobalValue);
       global->SetFlagBit6(true);  // constant
     }
+  }
+  // The sample list form holds the sample keyword and the sample static, in that order.
+  for (auto& form : masterForms.m_forms) {
+    auto* list = dynamic_cast<VLTListForm*>(form.get());
+    if (list == nullptr) continue;
+    for (auto& member : masterForms.m_forms) {
+      if (member->GetFormID() == 0x800 + kFormTypeKYWD) list->AddForm(member.get());
+    }
+    list->AddForm(placed);
   }
   // The interior is lit by a white directional light from above and a grey ambient.
   if (InteriorLightingData* lighting = cell != nullptr ? cell->GetLightingData() : nullptr) {
