@@ -25,6 +25,7 @@
 #include "Mondrel/QRNForms/Objects/QRNLevCharacter_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
@@ -201,6 +202,7 @@ void RegisterEditorDialogs() {
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();
   VLTListFormEditor::Install();
+  VLTColorFormEditor::Install();
   QRNObjectCONTEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();

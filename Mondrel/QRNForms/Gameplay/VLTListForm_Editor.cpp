@@ -153,15 +153,16 @@ void VLTListFormEditor::Install() {
 
 int VLTListFormEditor::CompareRows(const VLTListForm& list, const QRNForm* a, const QRNForm* b, int32_t state) {
   const int32_t key = state < 0 ? -state : state;
+  // Names compare by sign only, so that reversing any difference reverses the order.
+  const auto sign = [](int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); };
   int order = 0;
   switch (key) {
-    case 2: order = strcasecmp(Signature(a), Signature(b)); break;
-    case 3: order = strcasecmp(a->GetFormEditorID(), b->GetFormEditorID()); break;
+    case 2: order = sign(strcasecmp(Signature(a), Signature(b))); break;
+    case 3: order = sign(strcasecmp(a->GetFormEditorID(), b->GetFormEditorID())); break;
     case 4: order = a->GetFormID() < b->GetFormID() ? -1 : 1; break;
     default: order = list.IndexOf(a) < list.IndexOf(b) ? -1 : 1; break;
   }
-  if (state < 0) order = order == -1 ? 1 : (order == 0 ? 0 : -1);
-  return order;
+  return state < 0 ? -order : order;
 }
 
 void VLTListFormEditor::SetFormDialog(VLTListForm* form, HWND window) {
