@@ -25,6 +25,7 @@
 #include "Mondrel/QRNForms/Objects/QRNLevCharacter_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
@@ -203,6 +204,7 @@ void RegisterEditorDialogs() {
   VLTOutfitEditor::Install();
   VLTListFormEditor::Install();
   VLTColorFormEditor::Install();
+  VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();

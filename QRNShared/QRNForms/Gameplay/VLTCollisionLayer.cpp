@@ -12,7 +12,9 @@
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXString.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
 
 namespace {
 
@@ -21,22 +23,12 @@ constexpr uint32_t kCountChunk = MakeChunkID("INTV");
 // The name is read into a buffer of this size, its terminator included.
 constexpr uint32_t kNameBufferSize = 260;
 
+SettingT<INISettingCollection> bEditCodeLayers(false, "bEditCodeLayers:Havok");
+
 // The layers InitItem entered, by index.
 std::map<uint32_t, VLTCollisionLayer*>& IndexMap() {
   static std::map<uint32_t, VLTCollisionLayer*> map;
   return map;
-}
-
-// Every loaded layer, in the data handler's order.
-std::vector<VLTCollisionLayer*> LoadedLayers() {
-  std::vector<VLTCollisionLayer*> layers;
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-    handler->ForEachFormOfType(kFormTypeCOLL, [&layers](QRNForm* form) {
-      if (auto* layer = dynamic_cast<VLTCollisionLayer*>(form)) layers.push_back(layer);
-      return 1u;
-    });
-  }
-  return layers;
 }
 
 void RemoveFirst(std::vector<VLTCollisionLayer*>& layers, const QRNForm* layer) {
@@ -225,7 +217,7 @@ VLTCollisionLayer* VLTCollisionLayer::GetLayerByIndex(uint32_t index) {
 uint32_t VLTCollisionLayer::ResolveIndex(uint32_t index, const VLTCollisionLayer* except) {
   if (index != kNoIndex) return std::min(index, kIndexCount - 1);
   bool used[kIndexCount] = {};
-  for (const VLTCollisionLayer* layer : LoadedLayers()) {
+  for (const VLTCollisionLayer* layer : GetLoadedLayers()) {
     if (layer != except && layer->m_index < kIndexCount) used[layer->m_index] = true;
   }
   for (uint32_t i = 0; i < kIndexCount; ++i) {
@@ -234,10 +226,23 @@ uint32_t VLTCollisionLayer::ResolveIndex(uint32_t index, const VLTCollisionLayer
   return kIndexCount - 1;
 }
 
+std::vector<VLTCollisionLayer*> VLTCollisionLayer::GetLoadedLayers() {
+  std::vector<VLTCollisionLayer*> layers;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    handler->ForEachFormOfType(kFormTypeCOLL, [&layers](QRNForm* form) {
+      if (auto* layer = dynamic_cast<VLTCollisionLayer*>(form)) layers.push_back(layer);
+      return 1u;
+    });
+  }
+  return layers;
+}
+
+bool VLTCollisionLayer::CanEditCodeLayers() { return bEditCodeLayers.GetBool(); }
+
 void VLTCollisionLayer::ValidateAll() {
   std::unordered_map<std::string, VLTCollisionLayer*> names;
   std::unordered_map<uint32_t, VLTCollisionLayer*> indices;
-  for (VLTCollisionLayer* layer : LoadedLayers()) {
+  for (VLTCollisionLayer* layer : GetLoadedLayers()) {
     // An unnamed layer clashes with no other.
     const auto named = layer->m_name.empty() ? std::make_pair(names.end(), true) : names.emplace(layer->m_name, layer);
     if (!named.second) {

@@ -76,11 +76,15 @@ class VLTCollisionLayer : public QRNForm, public QRNDescription {
   void SetCollidesWith(const std::vector<VLTCollisionLayer*>& layers) { m_collidesWith = layers; }
   bool CollidesWith(const VLTCollisionLayer* layer) const;
 
+  // Every layer of the data handler, in its order.
+  static std::vector<VLTCollisionLayer*> GetLoadedLayers();
   // The layer InitItem entered under index; null when none.
   static VLTCollisionLayer* GetLayerByIndex(uint32_t index);
   // The index a layer takes for kNoIndex: the lowest of 0-63 that no loaded
   // layer but except uses; 63 when all are used. Any other value above 63 gives 63.
   static uint32_t ResolveIndex(uint32_t index, const VLTCollisionLayer* except);
+  // "bEditCodeLayers:Havok" (default false): the program's own layers may be edited and deleted.
+  static bool CanEditCodeLayers();
   // The load-time checks of every loaded layer: names and indices used twice
   // and one-sided relations, each a FORMS warning. Nothing is changed.
   static void ValidateAll();
