@@ -1,6 +1,6 @@
 // The list form's (3274) and the colour form's (5521) dialogs on the editor's
 // own resources, driven through window messages: the list's columns and
-// rows, moving members by buttons and arrow keys (nothing past the ends),
+// rows and member menu, moving members by buttons and arrow keys (nothing past the ends),
 // Delete, dropped forms joining once; the colour form's colour and playable
 // flag read back on OK.
 
@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/DataFilesTestSupport.h"
@@ -83,6 +84,7 @@ TEST_F(GameplayFormDialogsTest, TheListFormsDialogMovesAndDeletesMembersAndOKKee
   ASSERT_NE(dialog, nullptr);
   HWND list = GetDlgItem(dialog, VLTListForm::kMemberList);
   ASSERT_EQ(ListViewGetColumnCount(list), 4);
+  EXPECT_NE(QRNDialog::FindPopupMenu(dialog, VLTListForm::kPopupMenu), nullptr);
   ASSERT_EQ(int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), 3);
   using Names = std::vector<std::string>;
   // The first row cannot move up; the buttons and the arrow keys move it down.

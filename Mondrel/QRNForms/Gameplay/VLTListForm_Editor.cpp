@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
+#include "Mondrel/misc/DialogFramework/DialogExtraData.h"
+#include "Mondrel/misc/DialogFramework/QRNDialogFormListDraw.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
@@ -131,6 +133,21 @@ bool HandleMemberListNotify(VLTListForm& form, HWND window, const NMHDR* header,
       out = 0;
       return true;
     }
+    case NM_RCLICK:
+      if (DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, VLTListForm::kPopupMenu)) {
+        if (menu->m_subMenu == nullptr) return false;
+        // The menu's source: its form-list commands run on the selected members.
+        menu->m_reserved = uint32_t(VLTListForm::kMemberList);
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        QRNDialog::TrackSelectedFormPopupMenu(menu->m_subMenu, cursor, window, list);
+        out = 0;
+        return true;
+      }
+      return false;
+    case NM_CUSTOMDRAW:
+      out = QRNDialog::HandleFormListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(const_cast<NMHDR*>(header)));
+      return true;
     case NM_DBLCLK:
       if (QRNForm* member = MemberOfRow(form, list, FirstSelectedRow(list))) {
         member->OpenDialog(QRNDialog::GetMainWindow(), false, 0);
@@ -170,6 +187,9 @@ void VLTListFormEditor::SetFormDialog(VLTListForm* form, HWND window) {
     SetupMemberList(list);
     RefreshListView(*form, list);
   }
+  if (QRNDialog::FindPopupMenu(window, VLTListForm::kPopupMenu) == nullptr) {
+    QRNDialog::AddPopupMenu(window, VLTListForm::kPopupMenu);
+  }
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -191,6 +211,14 @@ bool VLTListFormEditor::HandleMessage(VLTListForm* form, HWND window, uint32_t m
       const int id = LOWORD(wParam);
       if (list != nullptr && (id == VLTListForm::kMoveUpButton || id == VLTListForm::kMoveDownButton)) {
         MoveSelected(*form, list, id == VLTListForm::kMoveDownButton);
+        out = 0;
+        return true;
+      }
+      DialogExtraPopupMenu* menu = QRNDialog::FindPopupMenu(window, VLTListForm::kPopupMenu);
+      if (list != nullptr && QRNDialog::IsFormListMenuCommand(uint32_t(id)) && menu != nullptr &&
+          menu->m_reserved == uint32_t(VLTListForm::kMemberList)) {
+        menu->m_reserved = 0;
+        QRNDialog::HandleFormListMenuCommandForSelection(list, uint32_t(id));
         out = 0;
         return true;
       }
