@@ -12,7 +12,6 @@
 #include "QRNShared/ExtraData/ExtraCollisionData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
-#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -64,30 +63,19 @@ uint32_t ToColorRef(const VLTPrimitive::Colour& colour) {
 
 // Adds the collision-layer forms in the data handler's order, those offered to activators only when asked.
 void AddLayerForms(HWND combo, bool activatorLayersOnly) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return;
-  handler->ForEachFormOfType(kFormTypeCOLL, [combo, activatorLayersOnly](QRNForm* form) {
-    const auto* layer = dynamic_cast<const VLTCollisionLayer*>(form);
-    if (layer != nullptr &&
-        (!activatorLayersOnly || (layer->GetLayerFlags() & VLTCollisionLayer::kFlagTriggerVolume) != 0)) {
+  for (const VLTCollisionLayer* layer : VLTCollisionLayer::GetLoadedLayers()) {
+    if (!activatorLayersOnly || (layer->GetLayerFlags() & VLTCollisionLayer::kFlagTriggerVolume) != 0) {
       ComboBoxAddItem(combo, layer->GetLayerName().c_str(), Data(int(layer->GetIndex())), false);
     }
-    return 1u;
-  });
+  }
 }
 
 // The name of a layer as its collision-layer form gives it; "" without one.
 std::string LayerName(uint32_t index) {
-  std::string name;
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-    handler->ForEachFormOfType(kFormTypeCOLL, [index, &name](QRNForm* form) {
-      const auto* layer = dynamic_cast<const VLTCollisionLayer*>(form);
-      if (layer == nullptr || layer->GetIndex() != index) return 1u;
-      name = layer->GetLayerName();
-      return 0u;
-    });
+  for (const VLTCollisionLayer* layer : VLTCollisionLayer::GetLoadedLayers()) {
+    if (layer->GetIndex() == index) return layer->GetLayerName();
   }
-  return name;
+  return std::string();
 }
 
 void FillLayers(QRNObjectREFR* reference, HWND window) {
