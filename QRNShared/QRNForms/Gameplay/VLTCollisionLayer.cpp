@@ -52,6 +52,12 @@ void VLTCollisionLayer::LeaveIndexMap() {
 }
 
 void VLTCollisionLayer::FreeFormData() {
+  // An overriding record is read into the emptied form: nothing of the earlier one stays.
+  LeaveIndexMap();
+  m_index = kNoIndex;
+  m_debugColor = 0;
+  m_flags = 0;
+  m_name.clear();
   m_collidesWith.clear();
   m_loadedIDs.clear();
   QRNForm::FreeFormData();

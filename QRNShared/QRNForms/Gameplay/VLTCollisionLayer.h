@@ -33,7 +33,7 @@ class VLTCollisionLayer : public QRNForm, public QRNDescription {
   ~VLTCollisionLayer() override;
 
   // ---- Form slots ----
-  // Empties the list.
+  // Back to a new layer's fields (out of the index map, an empty list).
   void FreeFormData() override;
   // False when the current record is not a COLL.
   bool Load(QRNFile* file) override;
