@@ -15,8 +15,10 @@
 #include "QXCore/QXAssert.h"
 #include "QXCore/QXThreadRecord.h"
 #include "QXMain/QXOcclusionQuery.h"
+#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXBatchRenderer.h"
 #include "QXShader/QXRenderPass.h"
+#include "QXShader/QXRenderTargetGroup.h"
 #include "QXShader/QXRenderer.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderManager.h"
@@ -476,7 +478,9 @@ void QXShaderAccumulator::FinishMainFirstHalf(bool drawTransparent) {
 
 void QXShaderAccumulator::FinishMainSecondHalf() {
   NiDX9RenderState* state = RenderState();
-  // The frame's depth into a texture: the resolve draw where INTZ is supported.
+  // The frame's depth into a texture: the resolve draw where INTZ is
+  // supported, else the extra passes drawn into the scene depth target.
+  if (m_bDepthTextureOn && !QXShaderManager::IsINTZSupported()) DrawDepthByExtraPasses();
   if (m_bDepthTextureOn && QXShaderManager::IsINTZSupported() && state != nullptr) {
     QXShaderManager::SetDepthTextureOverride(nullptr);
     // The resolve copies the depth buffer into the texture on stage 0: the
@@ -520,6 +524,38 @@ void QXShaderAccumulator::FinishMainSecondHalf() {
   RenderBatches(0x4A801873u, 0x4A801873u, 0, -1);
   if (!m_bWaterReflectionView && !m_bExtraPassAltGroup) DrawDebugGeometry();
   ClearAll(false);
+}
+
+void QXShaderAccumulator::DrawDepthByExtraPasses() {
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  ImageSpaceManager* manager = ImageSpaceManager::GetSingleton();
+  QXRenderTargetGroup* target = manager != nullptr && manager->IsInitialized() ? manager->GetDepthBuffer() : nullptr;
+  NiRenderTargetGroup* buffer = target != nullptr ? target->GetCurrentBuffer() : nullptr;
+  if (renderer == nullptr || buffer == nullptr) return;
+  QXShaderManager::SetDepthTextureOverride(nullptr);
+  // The scene's group is left for the draw and taken up again, uncleared.
+  NiPointer<NiRenderTargetGroup> scene = renderer->GetCurrentRenderTargetGroup();
+  if (scene != nullptr) renderer->EndUsingRenderTargetGroup();
+  // Cleared to the farthest depth where no pass draws.
+  const uint32_t background = renderer->GetBackgroundColor();
+  renderer->SetBackgroundColor(kFarDepthColour);
+  if (renderer->BeginUsingRenderTargetGroup(buffer, NiRenderTargetGroup::CLEAR_ALL)) {
+    if (m_pkCamera != nullptr) renderer->SetCameraData(m_pkCamera);
+    NiDX9RenderState* state = RenderState();
+    if (m_bExtraPassAltGroup) {
+      RenderGroup(12, 0);
+    } else {
+      if (m_bDecalsOn && state != nullptr) state->SetRenderState(D3DRS_DEPTHBIAS, FloatBits(DepthBias(1.0f)));
+      RenderGroup(13, 0);
+      if (state != nullptr) state->SetRenderState(D3DRS_DEPTHBIAS, 0);
+      RenderGroup(11, 0);
+    }
+    QXBatchRenderer::EndCurrentTechnique();
+    renderer->EndUsingRenderTargetGroup();
+  }
+  renderer->SetBackgroundColor(background);
+  if (scene != nullptr) renderer->BeginUsingRenderTargetGroup(scene, 0);
+  if (m_pkCamera != nullptr) renderer->SetCameraData(m_pkCamera);
 }
 
 void QXShaderAccumulator::PrepareWaterStencil() {

@@ -152,6 +152,10 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   // Clears the stencil (every bit writable) before the water's stencil passes mark their water.
   void PrepareWaterStencil();
   void AccumulateLinkedObject(NiGeometry* geometry, bool inUse, bool localMap);
+  // Without INTZ: the extra-pass groups drawn into the scene depth target
+  // (which the depth texture then is) inside their own render target group.
+  void DrawDepthByExtraPasses();
+  static constexpr uint32_t kFarDepthColour = 0xFFFFFFFFu;
   // The main shadow scene node's debug entries, each geometry through its
   // own passes with depth test and writes from its flags 31 and 32.
   void DrawDebugGeometry();

@@ -99,7 +99,7 @@ HRESULT IDirect3D9::CheckDeviceFormat(UINT Adapter, D3DDEVTYPE, D3DFORMAT, DWORD
   // Depth: D24S8 and D16 surfaces, INTZ textures.
   if ((Usage & D3DUSAGE_DEPTHSTENCIL) != 0) {
     const bool surface = RType == D3DRTYPE_SURFACE && (CheckFormat == D3DFMT_D24S8 || CheckFormat == D3DFMT_D16);
-    return surface || (RType == D3DRTYPE_TEXTURE && CheckFormat == D3DFMT_INTZ) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    return surface || (m_intzOffered && RType == D3DRTYPE_TEXTURE && CheckFormat == D3DFMT_INTZ) ? D3D_OK : D3DERR_NOTAVAILABLE;
   }
   if ((Usage & D3DUSAGE_RENDERTARGET) != 0)
     return D3D9GLContext::IsRenderable(CheckFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;

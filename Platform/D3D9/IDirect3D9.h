@@ -41,6 +41,9 @@ class IDirect3D9 {
   // and D16 depth-stencil surfaces and INTZ depth-stencil textures.
   HRESULT CheckDeviceFormat(UINT Adapter, D3DDEVTYPE DeviceType, D3DFORMAT AdapterFormat, DWORD Usage,
                             D3DRESOURCETYPE RType, D3DFORMAT CheckFormat);
+  // Whether INTZ depth-stencil textures are offered (on at creation); off,
+  // the adapter stands for hardware without them.
+  void SetINTZOffered(bool offered) { m_intzOffered = offered; }
   HRESULT CreateDevice(UINT Adapter, D3DDEVTYPE DeviceType, HWND hFocusWindow, DWORD BehaviorFlags,
                        D3DPRESENT_PARAMETERS* pPresentationParameters, IDirect3DDevice9** ppReturnedDeviceInterface);
   // Multisampling of render targets and depth-stencil surfaces: 2, 4 and 8
@@ -55,6 +58,7 @@ class IDirect3D9 {
 
   std::atomic<ULONG> m_references{1};
   std::once_flag m_systemMemoryNotice;
+  bool m_intzOffered = true;
 };
 
 // A new entry object with one reference; null unless SDKVersion is

@@ -82,6 +82,7 @@
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShader.h"
 #include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderAccumulator.h"
 #include "QXShader/QXFadeNode.h"
 #include "QXShader/QXRenderPass.h"
 #include "QXShader/QXShaderSDM.h"
@@ -684,6 +685,29 @@ TEST_F(RenderWindowFrameTest, AFrameCastsFromTheFourShadowLightsNearestTheViewAn
   for (NiPointer<NiPointLight>& kit : kits) node->RemoveLight(kit);
   NiWindow::SetShadowsEnabled(shadows);
   EditorShellSettings::bDrawShadows.SetBool(shadows);
+}
+
+// Depth of field and the water read the frame's depth: each frame of the
+// shown cell resolves it once into the depth texture, and only that scene.
+TEST_F(RenderWindowFrameTest, EachFrameOfTheShownCellResolvesItsDepthIntoTheDepthTextureOnce) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  ASSERT_TRUE(QXShaderManager::IsINTZSupported());
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  NiPoint3 centre, rotation;
+  hall->GetCenterPoint(centre, rotation);
+  AddBox(centre);
+  const IDirect3DDevice9* device = NiDX9Renderer::GetRenderer()->GetD3DDevice();
+  const uint32_t before = device->GetRenderStateRecord().m_counts.m_depthResolves;
+  for (int frame = 1; frame <= 2; ++frame) {
+    SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    EXPECT_EQ(device->GetRenderStateRecord().m_counts.m_depthResolves, before + uint32_t(frame));
+  }
+  NiTexture* depth = QXShaderManager::GetDepthTexture();
+  ASSERT_NE(depth, nullptr);
+  EXPECT_EQ(depth, QXShaderManager::GetINTZDepthTexture(0, 0));
+  // Other views drawn with the main accumulator resolve nothing.
+  EXPECT_FALSE(m_window->GetViewport()->GetMainAccumulator()->m_bDepthTextureOn);
 }
 
 TEST_F(RenderWindowFrameTest, TheDialogsCreationSetsTheShadowMaskToFullSize) {

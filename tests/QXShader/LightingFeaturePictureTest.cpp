@@ -20,6 +20,7 @@
 #include "Platform/Gamebryo/NiSkinData.h"
 #include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiSkinPartition.h"
+#include "QXShader/ImageSpaceManager.h"
 #include "QXShader/QXFogProperty.h"
 #include "QXShader/Shaders/QXLightingShader.h"
 #include "QXShader/Shaders/QXLightingShaderMaterialFace.h"
@@ -791,6 +792,55 @@ TEST_F(LightingFeaturePictureTest, TheFramesDepthIsResolvedIntoTheINTZTextureOnS
   auto* data = static_cast<NiDX9TextureData*>(depth->GetRendererData());
   EXPECT_EQ(bound, data->GetD3DTexture());
   if (bound != nullptr) bound->Release();
+}
+
+// An adapter without INTZ: the quad's extra pass draws its depth into the
+// scene depth target, which then is the depth texture; elsewhere it stays far.
+TEST_F(LightingFeaturePictureTest, WithoutINTZTheExtraPassesDrawTheFramesDepthIntoTheSceneDepthTarget) {
+  m_direct3D->SetINTZOffered(false);
+  QXShaderManager::Initialize();
+  ASSERT_FALSE(QXShaderManager::IsINTZSupported());
+  NiPointer<NiTriShape> quad = Quad("white");
+  PropertyOf(quad)->SetFlag(32, true);
+  m_node->SetAt(5, quad);
+  m_node->Update(0.0f);
+  QXShaderManager::PrepareObject(quad, 0, 0);
+  NiPointer<NiCamera> camera = ForwardCamera();
+  QXCullingProcess process(nullptr);
+  const std::vector<uint32_t> scene = Draw(camera, process, kGrey, [&process] {
+    auto* accumulator = static_cast<QXShaderAccumulator*>(process.GetAccumulator());
+    accumulator->m_bDepthTextureOn = true;
+    accumulator->m_bExtraPassesOn = true;
+  });
+  EXPECT_EQ(At(scene, 32, 32), 0xFFFFFFFFu) << "the scene's target is drawn as before";
+  QXRenderTargetGroup* target = ImageSpaceManager::GetSingleton()->GetDepthBuffer();
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(QXShaderManager::GetDepthTexture(), target->GetTexture());
+  IDirect3DSurface9* surface = target->GetCurrentBuffer()->GetColourSurface();
+  D3DSURFACE_DESC description{};
+  ASSERT_EQ(surface->GetDesc(&description), D3D_OK);
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(m_device->CreateOffscreenPlainSurface(description.Width, description.Height, description.Format,
+                                                   D3DPOOL_SYSTEMMEM, &copy, nullptr),
+            D3D_OK);
+  ASSERT_EQ(m_device->GetRenderTargetData(surface, copy), D3D_OK);
+  D3DLOCKED_RECT locked{};
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+  auto depthAt = [&](uint32_t x, uint32_t y) {
+    float value = 0.0f;
+    std::memcpy(&value, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+    return value;
+  };
+  const float centre = depthAt(description.Width / 2, description.Height / 2), corner = depthAt(1, 1);
+  copy->UnlockRect();
+  copy->Release();
+  EXPECT_EQ(description.Format, D3DFMT_R32F);
+  EXPECT_FLOAT_EQ(corner, 1.0f);
+  // The quad's own depth, nearer than the far plane.
+  EXPECT_GT(centre, 0.0f);
+  EXPECT_LT(centre, 1.0f);
+  m_direct3D->SetINTZOffered(true);
+  QXShaderManager::Initialize();
 }
 
 TEST_F(LightingFeaturePictureTest, LevelOfDetailShapesDrawNothingWhileTheRendererSuppressesThem) {

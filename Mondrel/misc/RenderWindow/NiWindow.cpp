@@ -321,12 +321,18 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
   const bool begun = renderer->BeginUsingRenderTargetGroup(drawn, NiRenderTargetGroup::CLEAR_ALL);
   if (begun) {
     m_mainAccumulator->m_bDeferredShadows = mask != nullptr;
+    // The main scene's depth goes into the depth texture that depth of field
+    // and the water read; without INTZ the extra passes draw it.
+    m_mainAccumulator->m_bDepthTextureOn = mainScene;
+    m_mainAccumulator->m_bExtraPassesOn = mainScene && !QXShaderManager::IsINTZSupported();
     // The wireframe view draws the scene's faces as lines; the gizmo stays solid.
     NiDX9RenderState* state = renderer->GetRenderState();
     if (m_wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     DrawScene(camera, m_scene, culler, node, mirror);
     if (m_wireframe && state != nullptr) state->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
     m_mainAccumulator->m_bDeferredShadows = false;
+    m_mainAccumulator->m_bDepthTextureOn = false;
+    m_mainAccumulator->m_bExtraPassesOn = false;
     if (sceneTarget == nullptr) DrawGizmoOnTop(camera, culler, gizmo, drawn);
     renderer->EndUsingRenderTargetGroup();
   }
