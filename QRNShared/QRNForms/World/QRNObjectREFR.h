@@ -701,7 +701,8 @@ class QRNObjectREFR : public QRNForm,
   static bool HasAddonNodes(NiAVObject* node);
   // Under each value-node marker of node's tree that names an add-on node
   // form with a model (not a master particle system), that form's 3D for
-  // this reference replaces the one attached before ("BASE ..."), at a random
+  // this reference replaces the one attached before (a child named "BASE ...",
+  // "CLONE ..." or "COPY ..."), at a random
   // controller phase; true when anything was attached.
   bool AttachAddonNodes(NiAVObject* node);
   // Culls the markers of master particle add-on nodes until StartAddonParticles.

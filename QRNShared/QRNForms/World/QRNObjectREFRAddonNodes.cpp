@@ -33,6 +33,15 @@ bool IsMaster(const VLTAddonNode* addon) {
   return (addon->GetNodeFlags() & VLTAddonNode::kFlagMasterParticleSystem) != 0;
 }
 
+// A model root's name ("BASE " from the model database) or a built 3D's ("CLONE ", "COPY ").
+bool IsAttachedModelName(const char* name) {
+  if (name == nullptr) return false;
+  for (const char* prefix : {"BASE", "CLONE ", "COPY "}) {
+    if (std::strncmp(name, prefix, std::strlen(prefix)) == 0) return true;
+  }
+  return false;
+}
+
 // Visits every marker of the subtree; visit answers whether to go below it.
 template <typename Visit>
 void ForEachMarker(NiAVObject* object, Visit&& visit) {
@@ -57,7 +66,7 @@ bool QRNObjectREFR::AttachAddonNodes(NiAVObject* node) {
     for (uint32_t i = marker->GetArrayCount(); i > 0; --i) {
       NiAVObject* child = marker->GetAt(i - 1);
       const char* name = child != nullptr ? child->GetName().c_str() : nullptr;
-      if (name != nullptr && std::strncmp(name, "BASE", 4) == 0) marker->DetachChildAt(i - 1);
+      if (IsAttachedModelName(name)) marker->DetachChildAt(i - 1);
     }
     VLTAddonNode* addon = AddonOf(marker);
     if (addon == nullptr || !HasModel(addon) || IsMaster(addon)) return true;

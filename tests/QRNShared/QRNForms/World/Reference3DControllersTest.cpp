@@ -18,10 +18,13 @@
 #include "Platform/Gamebryo/NiTransformInterpolator.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/FormComponents/VLTOpenCloseForm.h"
+#include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/LoadedCellFixture.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXMain/QXValueNode.h"
+#include "QXMain/QXXFlags.h"
 
 namespace {
 
@@ -71,6 +74,12 @@ struct Model {
   NiPointer<NiNode> panel;
   NiPointer<NiControllerManager> manager;
 };
+
+uint32_t CountChildren(NiNode* node) {
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) count += node->GetAt(i) != nullptr ? 1 : 0;
+  return count;
+}
 
 constexpr uint32_t kLoop = NiTimeController::LOOP;
 constexpr uint32_t kClamp = NiTimeController::CLAMP;
@@ -215,4 +224,44 @@ TEST_F(Reference3DControllersTest, TheControllerPhaseReachesEveryControllerOfThe
     EXPECT_GE(phase, 0.0f);
     EXPECT_LE(phase, 9.99f);
   }
+}
+
+TEST_F(Reference3DControllersTest, AddonMarkersGetTheirModelOnceAndLoseItWithThe3D) {
+  auto* addon = new VLTAddonNode();
+  addon->SetNodeIndex(7);
+  addon->SetModelPath("Box.nif");
+  (*m_handler)->AddForm(addon);
+  auto* master = new VLTAddonNode();
+  master->SetNodeIndex(8);
+  master->SetModelPath("Box.nif");
+  master->SetNodeFlags(VLTAddonNode::kFlagMasterParticleSystem);
+  (*m_handler)->AddForm(master);
+  NiPointer<QXFadeNode> root = new QXFadeNode();
+  auto* flags = new QXXFlags();
+  flags->SetFlags(QXXFlags::ADDON);
+  root->AddExtraData(flags);
+  NiPointer<QXValueNode> marker = new QXValueNode();
+  marker->SetValue(7);
+  root->AttachChild(marker);
+  NiPointer<QXValueNode> masterMarker = new QXValueNode();
+  masterMarker->SetValue(8);
+  root->AttachChild(masterMarker);
+
+  QRNObjectREFR* reference = Load(&m_static, root);
+  ASSERT_NE(reference->GetLoadedData(), nullptr);
+  EXPECT_TRUE(reference->GetLoadedData()->HasState(LoadedReferenceData::kHasAddons));
+  ASSERT_EQ(CountChildren(marker), 1u);
+  EXPECT_EQ(CountChildren(masterMarker), 0u);
+  // Loading again replaces the model instead of adding a second.
+  reference->Load3D();
+  EXPECT_EQ(CountChildren(marker), 1u);
+  // Master particle markers wait culled until the cell attaches.
+  QRNObjectREFR::MarkAddonNodes(root);
+  EXPECT_TRUE(masterMarker->GetAppCulled());
+  EXPECT_FALSE(marker->GetAppCulled());
+  QRNObjectREFR::StartAddonParticles(root);
+  EXPECT_FALSE(masterMarker->GetAppCulled());
+  // Releasing the 3D takes the model off its marker.
+  reference->Set3D(nullptr, false);
+  EXPECT_EQ(CountChildren(marker), 0u);
 }
