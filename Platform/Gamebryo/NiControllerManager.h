@@ -38,6 +38,10 @@ class NiControllerManager : public NiTimeController {
   NiDefaultAVObjectPalette* GetObjectPalette();
   void SetObjectPalette(NiDefaultAVObjectPalette* palette) { m_spObjectPalette = palette; }
 
+  // Whether the sequences' root motion accumulates (stored with the manager).
+  bool IsCumulative() const { return m_bCumulative; }
+  void SetCumulative(bool cumulative) { m_bCumulative = cumulative; }
+
   void Update(float time) override;
 
   void LoadBinary(NiStream& stream) override;

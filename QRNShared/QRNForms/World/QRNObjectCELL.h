@@ -484,6 +484,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t m_expiry = 0xFFFFFFFFu;
   uint32_t m_frameUpdates = 0;
   float m_lastFrameSeconds = 0.0f;
+  // The running time the cell's 3D controllers see: the sum of the frames' steps.
+  double m_controllerSeconds = 0.0;
   uint32_t m_lightingRefreshes = 0;
   uint32_t m_hiddenNodeTypes = 0;  // node types recorded hidden for this cell
 
@@ -702,8 +704,9 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // nodes of "MultiBoundNode Node" by kind (0 NPCs, 1 or 7 markers, 3 other
   // objects, 4 non-lights); other kinds do nothing.
   void SetMarkerNodesCulled(bool culled, uint32_t kind);
-  // The per-frame update of a loaded cell: an attached interior steps its
-  // world, the root updates for the time, animated lights whose handle no
+  // The per-frame update of a loaded cell (time: the frame's step in
+  // seconds): an attached interior steps its world, the root updates at the
+  // cell's running time (the sum of the steps), animated lights whose handle no
   // longer resolves leave their lists (the others' 3D outside "DynamicNode"
   // updates for the time), then QueueDecals.
   void UpdateLoadedCell(float time);

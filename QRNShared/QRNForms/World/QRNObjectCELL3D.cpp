@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -232,6 +233,11 @@ bool IsHiddenInEditor(QRNObjectREFR* reference) {
 
 void QRNObjectCELL::AttachReference3D(QRNObjectREFR* reference) {
   if (reference == nullptr) return;
+  // Master particle add-ons show once the cell attaches.
+  const LoadedReferenceData* data = reference->GetLoadedData();
+  if (reference->Get3D() != nullptr && data != nullptr && data->HasState(LoadedReferenceData::kHasAddons)) {
+    QRNObjectREFR::StartAddonParticles(reference->Get3D());
+  }
   if (VLTLoadedReferenceCollection* loaded = VLTLoadedReferenceCollection::GetSingleton()) {
     loaded->AddReference(reference);
   }
@@ -571,8 +577,10 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
       if (reference != nullptr && reference->HasAnimationGraphManager()) reference->UpdateAnimationGraphs(time);
     }
   }
-  // The tree for the time.
-  if (m_root != nullptr) m_root->Update(time);
+  // The tree for the cell's clock: controllers take a running time, the
+  // frame gives the step.
+  if (std::isfinite(time) && time > 0.0f) m_controllerSeconds += time;
+  if (m_root != nullptr) m_root->Update(float(m_controllerSeconds));
   if (m_loadedData != nullptr) {
     // Attached animated lights: a handle that no longer resolves leaves the
     // list; the others' base lights take their flicker or pulse a step on.
@@ -604,7 +612,7 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
       NiAVObject* model = reference->Get3D();
       if (model != nullptr && model->GetParent() != dynamic &&
           !QRNObjectREFR::IsMarkerBaseObject(reference->GetBaseObject())) {
-        model->Update(time);
+        model->Update(float(m_controllerSeconds));
       }
     }
     UpdateLightNodeColors();

@@ -673,6 +673,46 @@ class QRNObjectREFR : public QRNForm,
   // 0x100 of its flags or the reference passes its fade test.
   void SetFadeFlag(NiAVObject* node);
 
+  // ---- Starting a loaded 3D's controllers (QRNObjectREFRControllers.cpp) ----
+  // The last per-base step of a loaded 3D without a behaviour graph: NPCs
+  // have finished theirs in their own 3D build and staffs keep their pose;
+  // everything else starts its controllers (InitAnimation3D).
+  void Finish3D(NiAVObject* node);
+  // Starts the model's controllers: without a controller manager the
+  // controllers simply run at time 0. With one: controllers on the root go,
+  // a cumulative manager is reported; an open-close base poses its open
+  // state; a looping "Idle" and a "SpecialIdle" play (a non-looping "Idle" is
+  // reported); without either and without an open state the first sequence
+  // poses its start. True with a manager, else the plain update's answer.
+  bool InitAnimation3D(NiAVObject* node);
+  // Moves skinned geometry of node's children that comes before its bones to
+  // after them (and reports it, and tri-strip skins); true when nothing was reported.
+  static bool CheckSkinning(NiAVObject* node);
+  // Removes every controller below node that targets node itself, reporting
+  // it as an ANIMATION warning.
+  void RemoveRootControllers(NiAVObject* node);
+  // Writes time as the start time of every controller of every object of node's subtree.
+  static void SetControllerPhase(NiAVObject* node, float time);
+  // A random start time of (random mod 1000) / 100 seconds.
+  static float RandomControllerPhase();
+
+  // ---- Add-on nodes (QRNObjectREFRAddonNodes.cpp) ----
+  // Whether node's "QXX" flags have the add-on bit.
+  static bool HasAddonNodes(NiAVObject* node);
+  // Under each value-node marker of node's tree that names an add-on node
+  // form with a model (not a master particle system), that form's 3D for
+  // this reference replaces the one attached before (a child named "BASE ...",
+  // "CLONE ..." or "COPY ..."), at a random
+  // controller phase; true when anything was attached.
+  bool AttachAddonNodes(NiAVObject* node);
+  // Culls the markers of master particle add-on nodes until StartAddonParticles.
+  static void MarkAddonNodes(NiAVObject* node);
+  // Shows the master particle markers again (not below a marker that stays culled).
+  static void StartAddonParticles(NiAVObject* node);
+  // Takes the markers' collision out of the cell's world and their attached
+  // models off them (the add-on forms forget the reference).
+  void DetachAddonNodes(NiAVObject* node);
+
   // ---- Link walks and link lines (QRNObjectREFRLinks.cpp) ----
   // Calls the functor for each link in the order they were made until it
   // answers anything but 1.

@@ -62,6 +62,8 @@ NiPointer<NiAVObject> NPCHead3D(QRNForm* base) {
 
 // Form flag 0x100000: the reference's 3D settles onto the world below when loaded.
 constexpr uint32_t kFlagSettles = 0x100000;
+// Form flag 0x80: the reference's 3D shows no add-on nodes.
+constexpr uint32_t kFlagAddonsOff = 0x80;
 
 bool HasBaseType(const QRNObjectREFR* reference, uint8_t type) {
   return reference->GetBaseObject() != nullptr && reference->GetBaseObject()->GetFormType() == type;
@@ -180,6 +182,16 @@ NiAVObject* QRNObjectREFR::Load3D() {
                   m_baseObject->GetFormID(), GetEditorID().c_str(), GetFormID());
     node->SetName(name);
   }
+  // Add-on nodes: the loaded data records them; form flag 0x80 keeps them off.
+  const bool addons = HasAddonNodes(node);
+  SetLoadedStateBits(LoadedReferenceData::kHasAddons, addons);
+  if (addons && (GetFlags() & kFlagAddonsOff) != 0) {
+    DetachAddonNodes(node);
+  } else if (addons) {
+    AttachAddonNodes(node);
+  }
+  // Copies of one model start their controllers at different times.
+  if (m_baseObject != nullptr && m_baseObject->IsFlagBit16Set()) SetControllerPhase(node, RandomControllerPhase());
   // Placed at the reference; flagged references settle onto the world below.
   node->SetTranslate(NiPoint3(m_position.x, m_position.y, m_position.z));
   node->SetRotate(GetRotationMatrix());
@@ -245,6 +257,10 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
       auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
       if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
       UnloadAnimationGraphs();
+      // The add-on models go with it.
+      const bool addons = HasAddonNodes(current);
+      SetLoadedStateBits(LoadedReferenceData::kHasAddons, addons);
+      if (addons) DetachAddonNodes(current);
     }
     // Its cell's trap listener forgets the trigger events and trap zone of the old 3D.
     if (QRNTrapListener* traps = FindTrapListenerForReference(this)) {

@@ -211,8 +211,11 @@ void QRNObjectREFR::SetupAnimationGraph() {
       task.CreateGraphManagerNow();
     }
   }
-  // Without a manager the 3D keeps its own controllers.
-  if (!HasAnimationGraphManager()) return;
+  // Without a manager the 3D's own controllers start.
+  if (!HasAnimationGraphManager()) {
+    Finish3D(root);
+    return;
+  }
   // The graphs' characters start where the 3D stands: a new 3D has its
   // placement only in its local transform yet.
   root->UpdateWorldData();
