@@ -366,6 +366,7 @@ TEST(PickPreferences, EachCategoryIsExcludedOrMadeTheOnlyOnePicked) {
                       make(kFormTypeCONT)};
   std::vector<Handle> handles;
   for (QRNForm* base : bases) {
+    f.handler->AddForm(base);  // the handler frees the bases with its data
     Handle handle;
     f.handler->CreateReference(handle, base, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
     handles.push_back(handle);

@@ -447,7 +447,9 @@ TEST_F(PackageForms, ACopyBackThatChangesATemplateUpdatesItsPackagesWithoutAskin
   EXPECT_EQ(boxes, 2);
   EXPECT_EQ(oldest->GetCustomData()->GetVersion(), 4);
   Win32SetMessageBoxHook(nullptr, nullptr);
+  // The earlier mode is back; the handler that restoring it made goes too, so that none is left.
   InitMessageHandler(batch, false, true, true, nullptr);
+  delete GetMessageHandler();
   delete handler;
 }
 
@@ -499,7 +501,9 @@ TEST_F(PackageForms, ATemplateChecksInOnlyWithItsPackagesAndAskingPassesOverOthe
   }
   Win32SetMessageBoxHook(nullptr, nullptr);
   QRNLoadSettings::bUseVersionControl.SetBool(versionControl);
+  // The earlier mode is back; the handler that restoring it made goes too, so that none is left.
   InitMessageHandler(batch, false, true, true, nullptr);
+  delete GetMessageHandler();
   delete handler;
 }
 
