@@ -71,6 +71,7 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
+    QRNPlaceholderFormFactory(kFormTypeFLST),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
     QRNPlaceholderFormFactory(kFormTypeMATT),
@@ -92,6 +93,8 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSNDR),
     QRNPlaceholderFormFactory(kFormTypeSNCT),
     QRNPlaceholderFormFactory(kFormTypeSOPM),
+    QRNPlaceholderFormFactory(kFormTypeCOLL),
+    QRNPlaceholderFormFactory(kFormTypeCLFM),
     QRNPlaceholderFormFactory(kFormTypeREVB),
 };
 // clang-format on
