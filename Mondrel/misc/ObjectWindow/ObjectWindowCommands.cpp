@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Mondrel/QRNForms/LocationRefTypeUsers.h"
 #include "Mondrel/Resources/EditorResources.h"
@@ -195,13 +196,20 @@ bool RenameForm(ObjectWindowState& state, const NMLVDISPINFOA* info) {
 void DeleteSelectedForms(ObjectWindowState& state) {
   const int first = FirstSelectedRow(state.list);
   if (first < 0) return;
+  // The selected forms are taken first: the questions and the deletions may
+  // refill or replace the list while they run.
   int last = first;
+  std::vector<QRNForm*> forms;
+  for (int row = first; row >= last;) {
+    last = row;
+    if (auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, row))) forms.push_back(form);
+    const int next = NextSelectedRow(state.list, row);
+    if (next <= row) break;
+    row = next;
+  }
   bool deletedAny = false;
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  for (int row = first; row >= 0; row = NextSelectedRow(state.list, row)) {
-    last = row;
-    auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, row));
-    if (form == nullptr) continue;
+  for (QRNForm* form : forms) {
     char message[400];
     std::snprintf(message, sizeof(message), "Delete object '%s'?", form->GetFormEditorID());
     if (MessageBoxA(MainOwner(), message, "Are you sure?", MB_YESNO) != IDYES) continue;
@@ -210,7 +218,7 @@ void DeleteSelectedForms(ObjectWindowState& state) {
     if (form->IsBoundObject() && handler != nullptr) handler->DeleteReferencesOfBase(form, false);
     deletedAny = true;
   }
-  if (!deletedAny) return;
+  if (!deletedAny || !IsWindow(state.list)) return;
   SendMessageA(state.list, LVM_REDRAWITEMS, static_cast<WPARAM>(first), last);
   UpdateWindow(state.window);
 }
