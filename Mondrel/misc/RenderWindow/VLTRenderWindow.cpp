@@ -108,7 +108,12 @@ void ApplyRenderWindowDebugSwitch(bool on, bool otherOn) {
 
 }  // namespace
 
-VLTRenderWindow::VLTRenderWindow() : m_orthoGrid(std::make_unique<VLTRenderOrthoGrid>()) { g_renderWindow = this; }
+VLTRenderWindow::VLTRenderWindow() : m_orthoGrid(std::make_unique<VLTRenderOrthoGrid>()) {
+  g_renderWindow = this;
+  // A new window starts with no key held: a key pressed over an earlier
+  // window may never see its release here.
+  ClearLastHotkeyFunction();
+}
 
 VLTRenderWindow::~VLTRenderWindow() {
   // Only a handler that still lives holds the window; a destroyed one took its sinks along.
