@@ -200,7 +200,7 @@ void DeleteSelectedForms(ObjectWindowState& state) {
   // refill or replace the list while they run.
   int last = first;
   std::vector<QRNForm*> forms;
-  for (int row = first; row >= last;) {
+  for (int row = first;;) {
     last = row;
     if (auto* form = static_cast<QRNForm*>(ListViewGetItemData(state.list, row))) forms.push_back(form);
     const int next = NextSelectedRow(state.list, row);
