@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <memory>
 
+#include "Mondrel/DialogClassSupport.h"
+#include "Mondrel/misc/LandscapeEdit/LandscapeEditDialog.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
@@ -21,6 +23,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -127,6 +130,26 @@ TEST_F(LandscapeEditModuleTest, TheNumberKeysSetTheRadiusInsteadOfTheirBaseRowsA
   EXPECT_EQ(VLTRenderWindow::GetLandscapeColors().editMode, 1);
   FindHotkeyFunction('F', false, false, false)(m_module);
   EXPECT_EQ(VLTRenderWindow::GetLandscapeColors().editMode, 0);
+}
+
+TEST_F(LandscapeEditModuleTest, TheSettingsWindowsRadiusAndVertexColourBoxReachTheBrushCircle) {
+  TemporaryWorkingFolder folder;  // closing the window writes the preferences file
+  RegisterDialogClassClone("LandClass");
+  HWND dialog = LandscapeEditDialog::Create(nullptr);
+  ASSERT_NE(dialog, nullptr);
+  SetDlgItemTextA(dialog, VLTRenderWindowLandscapeEditModule::kRadiusControl, "7");
+  EXPECT_EQ(VLTRenderWindow::GetLandscapeColors().brushRadius, 7);
+  EXPECT_FLOAT_EQ(m_module->GetBrushDisc()->GetScale(), 7.0f);
+  auto circleColour = [&] { return m_module->GetBrushDisc()->GetModelData()->GetColors()[0]; };
+  EXPECT_FLOAT_EQ(circleColour().g, 0.0f);  // height work: red
+  CheckDlgButton(dialog, 1008, BST_CHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
+  EXPECT_EQ(VLTRenderWindow::GetLandscapeColors().editMode, 2);
+  EXPECT_FLOAT_EQ(circleColour().g, 165.0f / 255.0f);  // vertex colouring: orange
+  CheckDlgButton(dialog, 1008, BST_UNCHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1008, BN_CLICKED), 0);
+  EXPECT_FLOAT_EQ(circleColour().g, 0.0f);
+  DestroyWindow(dialog);
 }
 
 TEST_F(LandscapeEditModuleTest, AFlattenDragKeepsTheHeightOfItsFirstPressAcrossCells) {

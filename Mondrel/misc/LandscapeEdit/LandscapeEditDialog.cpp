@@ -8,6 +8,7 @@
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowLandscapeEditModule.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
@@ -214,7 +215,6 @@ void SetMode(HWND dialog, int id) {
     case 1008:
       state.editMode = checked ? 2 : 0;
       if (checked) {
-        // The landscape edit module paints vertex colours from this state on its next stroke.
         for (int other : {1010, 1006, 1009}) CheckBox(dialog, other, false);
       }
       break;
@@ -245,11 +245,12 @@ INT_PTR HandleCommand(HWND dialog, WPARAM wParam) {
   const bool changed = code == EN_CHANGE;
   switch (id) {
     case 1000:
-      if (changed) state.brushRadius = ReadInt(dialog, 1000);
-      state.KeepBrushPreferences();
-      return TRUE;
     case 1017:
-      state.brushRadius = ReadInt(dialog, 1000);
+      if (id == 1017 || changed) {
+        state.brushRadius = ReadInt(dialog, 1000);
+        // The active module scales its brush circle to the new radius.
+        if (auto* module = VLTRenderWindowLandscapeEditModule::GetActive()) module->SetBrushRadius(state.brushRadius, false);
+      }
       state.KeepBrushPreferences();
       return TRUE;
     case 1002:
@@ -269,6 +270,8 @@ INT_PTR HandleCommand(HWND dialog, WPARAM wParam) {
     case 1008:
     case 1010:
       SetMode(dialog, id);
+      // Entering or leaving vertex colouring recolours the module's brush circle.
+      if (auto* module = VLTRenderWindowLandscapeEditModule::GetActive()) module->UpdateBrushDiscMaterial();
       SendMessageA(dialog, kLandscapeEditRefresh, 0, 0);
       return TRUE;
     case 1007:

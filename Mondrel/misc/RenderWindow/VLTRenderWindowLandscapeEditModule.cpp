@@ -10,6 +10,7 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
@@ -202,6 +203,10 @@ void VLTRenderWindowLandscapeEditModule::RegisterHotkeys() {
 }
 
 // ---- Brush settings ----
+
+VLTRenderWindowLandscapeEditModule* VLTRenderWindowLandscapeEditModule::GetActive() {
+  return AsLandscapeModule(VLTRenderWindowEditModuleManager::Get().GetActiveModule());
+}
 
 void VLTRenderWindowLandscapeEditModule::SetBrushRadius(int32_t radius, bool updateDialog) {
   if (radius < EditorShellSettings::iLandscapeBrushSizeMin.GetInt() ||

@@ -31,6 +31,10 @@ class VLTRenderWindowLandscapeEditModule : public VLTRenderWindowEditModule {
   explicit VLTRenderWindowLandscapeEditModule(VLTRenderWindow* window);
   ~VLTRenderWindowLandscapeEditModule() override;
 
+  // The render window's active module when it is this one, else null: the
+  // settings dialog hands its radius and mode changes to it.
+  static VLTRenderWindowLandscapeEditModule* GetActive();
+
   void RegisterHotkeys() override;
   bool OnLeftButtonDown(int x, int y, NiAVObject* picked) override;
   bool OnLeftButtonUp(int x, int y, NiAVObject* picked) override;
