@@ -1,6 +1,6 @@
 // What committing a form dialog does beyond copying the working copy: a
 // reference's multibound users follow it from the working copy to the
-// stored reference.
+// stored reference, and a shown primitive takes its new shape.
 
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 
@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QXMain/QXMultiBoundNode.h"
 
 namespace {
@@ -54,6 +55,22 @@ struct ReferenceDialogFixture {
     hall->AddReference(reference);
     return reference;
   }
+  // Opens the generic form dialog over reference; its working copy.
+  QRNObjectREFR* Open(QRNObjectREFR* reference, HWND& dialog) {
+    FormDialogRequest request;
+    request.m_formType = kFormTypeREFR;
+    request.m_form = reference;
+    request.m_argument = 1;
+    dialog = CreateDialogParamA(nullptr, kReferenceTemplate, nullptr, &QRNDialog::FormDialogProc,
+                                reinterpret_cast<LPARAM>(&request));
+    if (dialog == nullptr) return nullptr;
+    for (const CapturedReport& report : capture.m_reports) ADD_FAILURE() << report.m_text;
+    return QRNDialog::GetLocalCopyForm(dialog)->AsReference();
+  }
+  static void PressOK(HWND dialog) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+  }
 };
 
 }  // namespace
@@ -86,4 +103,24 @@ TEST(FormDialogCommit, UsersOfTheWorkingCopysMultiboundPointAtTheStoredReference
   EXPECT_FLOAT_EQ(bound->GetScale(), 2.0f);
   EXPECT_EQ(user->GetExtraDataList().GetMultiBoundRef(), bound);
   EXPECT_EQ(other->GetExtraDataList().GetMultiBoundRef(), user);
+}
+
+TEST(FormDialogCommit, AShownPrimitiveTakesItsNewSizeInPlaceAfterOK) {
+  ReferenceDialogFixture f;
+  QRNObjectREFR* box = f.Place();
+  box->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(VLTPrimitive::kBox, NiPoint3(10, 10, 10), {}));
+  NiPointer<NiAVObject> shown(box->Load3D());
+  ASSERT_NE(shown, nullptr);
+  HWND dialog = nullptr;
+  QRNObjectREFR* working = f.Open(box, dialog);
+  ASSERT_NE(working, nullptr);
+  working->GetExtraDataList().GetPrimitive()->SetBounds(NiPoint3(20, 5, 5));
+  ReferenceDialogFixture::PressOK(dialog);
+  VLTPrimitive* primitive = box->GetExtraDataList().GetPrimitive();
+  ASSERT_NE(primitive, nullptr);
+  EXPECT_FLOAT_EQ(primitive->GetBounds().x, 20.0f);
+  // The new shape's node is the reference's 3D in place of the old one.
+  ASSERT_NE(primitive->GetNode(), nullptr);
+  EXPECT_EQ(box->Get3D(), primitive->GetNode());
+  EXPECT_NE(box->Get3D(), shown);
 }

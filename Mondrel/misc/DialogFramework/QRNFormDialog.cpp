@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectTREE.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/VLTPrimitive.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/MessageHandler.h"
@@ -176,7 +177,17 @@ void UpdateCommittedForm(QRNForm* stored, QRNForm* copy) {
   }
   QRNObjectREFR* reference = stored->AsReference();
   QRNObjectREFR* working = copy->AsReference();
-  if (reference == nullptr || working == nullptr || working->GetExtraDataList().GetMultiBound() == nullptr) return;
+  if (reference == nullptr || working == nullptr) return;
+  // The copied primitive has no 3D yet: a shown reference is attached again
+  // with its new shape (as a rescale does), and its room, portal or multibound follows.
+  VLTPrimitive* primitive = reference->GetExtraDataList().GetPrimitive();
+  QRN* world = QRN::GetSingletonOrNull();
+  if (primitive != nullptr && world != nullptr && reference->Get3D() != nullptr && primitive->GetNode() == nullptr) {
+    reference->Set3D(nullptr, false);
+    world->AttachReference(reference, reference->GetParentCell(), nullptr, 0, nullptr);
+    reference->UpdateMarkerShapes();
+  }
+  if (working->GetExtraDataList().GetMultiBound() == nullptr) return;
   for (QRNObjectCELL* cell : LoadedCellsForMultiBounds()) {
     for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
       ExtraDataList& extras = cell->GetReferenceAt(i)->GetExtraDataList();
