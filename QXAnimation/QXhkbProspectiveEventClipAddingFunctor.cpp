@@ -1,5 +1,7 @@
 #include "QXAnimation/QXhkbProspectiveEventClipAddingFunctor.h"
 
+#include <algorithm>
+
 #include "Platform/Havok/hkbContext.h"
 #include "QXAnimation/QXhkbUtils.h"
 #include "QXMain/MessageHandler.h"
@@ -20,9 +22,17 @@ int32_t ProspectiveGlobalEvent(const hkbBehaviorGraph* graph, int32_t local) {
 
 bool ResolveTransitionTarget(hkbStateMachine& machine, hkbBehaviorGraph* graph,
                              const hkbStateMachineTransitionInfo& transition, TransitionTarget& out) {
-  if (machine.FindState(transition.m_toStateId) != nullptr) {
-    out.m_stateMachine = &machine;
-    out.m_stateId = transition.m_toStateId;
+  hkbStateMachine* target = &machine;
+  int32_t targetState = transition.m_toStateId;
+  // A transition may lead on into the machine that its target state plays.
+  if ((transition.m_flags & hkbStateMachineTransitionInfo::FLAG_TO_NESTED_STATE_ID_IS_VALID) != 0) {
+    const hkbStateMachineStateInfo* state = machine.FindState(transition.m_toStateId);
+    target = state != nullptr ? dynamic_cast<hkbStateMachine*>(state->m_generator) : nullptr;
+    targetState = transition.m_toNestedStateId;
+  }
+  if (target != nullptr && target->FindState(targetState) != nullptr) {
+    out.m_stateMachine = target;
+    out.m_stateId = targetState;
     out.m_behavior = nullptr;
     return true;
   }
@@ -39,25 +49,41 @@ bool FindTransitionsForEvent(GraphInspectionContext& context, hkbStateMachine& m
     QX_REPORT("ANIMATION:  This function requires the root behavior be set.");
     return false;
   }
-  // An inactive machine would start in the state it is in (or was last sent to).
+  // An inactive machine would start in the state it is in (or was last sent
+  // to: a running blend has its target as the current state already).
   if (fromState < 0) fromState = machine.m_currentStateId;
   const hkbStateMachineStateInfo* state = machine.FindState(fromState);
   if (state == nullptr || eventIndex < 0) return false;
-  bool found = false;
   // A transition fires only while its condition holds for the character.
   const hkbContext running(context.m_character, nullptr);
-  std::vector<const hkbStateMachineTransitionInfo*> fired;
+  struct Fired {
+    hkbStateMachine* machine;
+    const hkbStateMachineTransitionInfo* transition;
+  };
+  std::vector<Fired> fired;
   fired.reserve(5);
-  using TransitionList = std::vector<hkbStateMachineTransitionInfo*>;
-  for (const TransitionList* list : {static_cast<const TransitionList*>(&state->m_transitions),
-                                     static_cast<const TransitionList*>(&machine.m_wildcardTransitions)})
-    for (const hkbStateMachineTransitionInfo* transition : *list)
+  auto collect = [&](hkbStateMachine& owner, const std::vector<hkbStateMachineTransitionInfo*>& list) {
+    for (const hkbStateMachineTransitionInfo* transition : list)
       if (transition != nullptr && ProspectiveGlobalEvent(context.m_behavior, transition->m_eventId) == eventIndex &&
           (transition->m_condition == nullptr || transition->m_condition->IsTrue(running)))
-        fired.push_back(transition);
-  for (const hkbStateMachineTransitionInfo* transition : fired) {
+        fired.push_back({&owner, transition});
+  };
+  collect(machine, state->m_transitions);
+  collect(machine, machine.m_wildcardTransitions);
+  // The machines nested in the state, each in its current state, answer the
+  // event by their own wildcard transitions (a machine met twice ends the walk).
+  std::vector<const hkbStateMachine*> seen{&machine};
+  for (auto* nested = dynamic_cast<hkbStateMachine*>(state->m_generator);
+       nested != nullptr && std::find(seen.begin(), seen.end(), nested) == seen.end();) {
+    seen.push_back(nested);
+    collect(*nested, nested->m_wildcardTransitions);
+    const hkbStateMachineStateInfo* current = nested->FindState(nested->m_currentStateId);
+    nested = current != nullptr ? dynamic_cast<hkbStateMachine*>(current->m_generator) : nullptr;
+  }
+  bool found = false;
+  for (const Fired& entry : fired) {
     TransitionTarget target;
-    if (!ResolveTransitionTarget(machine, context.m_behavior, *transition, target)) continue;
+    if (!ResolveTransitionTarget(*entry.machine, context.m_behavior, *entry.transition, target)) continue;
     out.push_back(target);
     found = true;
   }

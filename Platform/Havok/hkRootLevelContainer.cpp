@@ -83,6 +83,8 @@ const std::vector<KitClass>& KitClasses() {
       Plain<hkbBehaviorReferenceGenerator>("hkbBehaviorReferenceGenerator", 1, 24),
       Plain<hkbBlendingTransitionEffect>("hkbBlendingTransitionEffect", 1, 32),
       Plain<hkbExpressionCondition>("hkbExpressionCondition", 1, 8),
+      // Version 3 adds the nested target state; version 2 files still load.
+      Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 3, 24),
       Plain<hkbStateMachineTransitionInfo>("hkbStateMachineTransitionInfo", 2, 20),
       Plain<hkbStateMachineStateInfo>("hkbStateMachineStateInfo", 1, 32),
       Plain<hkbStateMachine>("hkbStateMachine", 2, 48),

@@ -201,6 +201,7 @@ class hkbGraphCloner : public hkbNodeCloner {
     copy->m_condition = source->m_condition;
     copy->m_eventId = source->m_eventId;
     copy->m_toStateId = source->m_toStateId;
+    copy->m_toNestedStateId = source->m_toNestedStateId;
     copy->m_flags = source->m_flags;
     return copy;
   }

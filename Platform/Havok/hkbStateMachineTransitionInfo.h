@@ -15,5 +15,9 @@ class hkbStateMachineTransitionInfo : public hkReferencedObject {
   hkbCondition* m_condition = nullptr;  // null: always
   int32_t m_eventId = -1;
   int32_t m_toStateId = 0;
+  // With FLAG_TO_NESTED_STATE_ID_IS_VALID: the state of the machine that is
+  // the target state's generator the transition leads on into.
+  int32_t m_toNestedStateId = 0;
+  static constexpr uint16_t FLAG_TO_NESTED_STATE_ID_IS_VALID = 0x2000;
   uint16_t m_flags = 0;
 };

@@ -1,12 +1,19 @@
 #include "Platform/Havok/hkxMemberReader.h"
 
+#include <algorithm>
+#include <cstring>
+
 bool hkxMemberReader::CheckClassRecords(const hkx::Packfile& packfile, const std::vector<hkx::ClassRecord>& records,
                                         std::string* error) {
   for (const hkx::ClassRecord& record : records) {
     const int c = packfile.FindClass(record.m_name);
     if (c < 0) continue;
     const hkx::Class& cls = packfile.GetClasses()[size_t(c)];
-    if (cls.m_version != record.m_version || cls.m_size != record.m_size) {
+    // A class may be known in more than one version: any of its records will do.
+    const bool known = std::any_of(records.begin(), records.end(), [&](const hkx::ClassRecord& other) {
+      return std::strcmp(other.m_name, record.m_name) == 0 && cls.m_version == other.m_version && cls.m_size == other.m_size;
+    });
+    if (!known) {
       if (error)
         *error = cls.m_name + " has version " + std::to_string(cls.m_version) + " and size " +
                  std::to_string(cls.m_size) + ", not version " + std::to_string(record.m_version) + " and size " +

@@ -461,6 +461,70 @@ TEST_F(QXhkbAnimationGraphTest, ProspectiveClipsAreThoseTheEventsTransitionsWoul
   EXPECT_FALSE(graph->CollectProspectiveClips({"Walk"}, clips));
 }
 
+// A transition may lead on into a state of the machine its target state
+// plays, and a machine nested in the current state answers an event by its
+// own wildcard transitions.
+TEST_F(QXhkbAnimationGraphTest, ProspectiveClipsFollowNestedStateIdsAndNestedWildcards) {
+  NiPointer<NiNode> model = MakeModel();
+  QXhkbAnimationGraphPtr graph = MakeGraph(model);
+  auto* root = dynamic_cast<hkbStateMachine*>(graph->GetBehaviorGraph()->m_rootGenerator);
+  ASSERT_NE(root, nullptr);
+  auto named = [&](const char* name) {
+    auto it = std::find_if(root->m_states.begin(), root->m_states.end(),
+                           [&](const hkbStateMachineStateInfo* state) { return state->m_name == name; });
+    return it != root->m_states.end() ? *it : nullptr;
+  };
+  hkbStateMachineStateInfo* idle = named("Idle");
+  hkbStateMachineStateInfo* walk = named("Walk");
+  ASSERT_TRUE(idle != nullptr && walk != nullptr && !idle->m_transitions.empty());
+  hkbStateMachineTransitionInfo* toWalk = idle->m_transitions[0];
+  std::vector<int32_t> ids;
+  ASSERT_TRUE(graph->GetEventIds({"Hit"}, ids));
+  // Nested: state 0 plays "NestedStart", state 1 "NestedHit"; Hit leads to 1 from anywhere.
+  std::vector<hkReferencedObject*> made;
+  auto* nested = new hkbStateMachine();
+  nested->m_name = "Nested";
+  for (const char* clipName : {"NestedStart", "NestedHit"}) {
+    auto* clip = new hkbClipGenerator();
+    clip->m_name = clipName;
+    auto* state = new hkbStateMachineStateInfo();
+    state->m_generator = clip;
+    state->m_stateId = int32_t(nested->m_states.size());
+    nested->m_states.push_back(state);
+    made.insert(made.end(), {clip, state});
+  }
+  auto* onHit = new hkbStateMachineTransitionInfo();
+  onHit->m_eventId = ids[0];
+  onHit->m_toStateId = 1;
+  nested->m_wildcardTransitions = {onHit};
+  made.insert(made.end(), {onHit, nested});
+  hkbGenerator* const walking = walk->m_generator;
+  walk->m_generator = nested;
+  const uint16_t flags = toWalk->m_flags;
+  std::vector<QXhkbAnimationGraph::ProspectiveClip> clips;
+  toWalk->m_flags |= hkbStateMachineTransitionInfo::FLAG_TO_NESTED_STATE_ID_IS_VALID;
+  toWalk->m_toNestedStateId = 1;
+  ASSERT_TRUE(graph->CollectProspectiveClips({"Walk"}, clips));
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_STREQ(clips[0].m_clipName.c_str(), "NestedHit");
+  // A nested state the machine lacks is no target.
+  toWalk->m_toNestedStateId = 7;
+  m_messages->Clear();
+  clips.clear();
+  EXPECT_FALSE(graph->CollectProspectiveClips({"Walk"}, clips));
+  EXPECT_EQ(m_messages->CountWarnings("has an illegal state/nested state on the transition."), 1);
+  toWalk->m_flags = flags;
+  // Walk then Hit: the walk state's own transitions do not answer Hit, the nested machine's wildcard does.
+  clips.clear();
+  ASSERT_TRUE(graph->CollectProspectiveClips({"Walk", "Hit"}, clips));
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_STREQ(clips[0].m_clipName.c_str(), "NestedHit");
+  walk->m_generator = walking;
+  nested->m_states.clear();
+  nested->m_wildcardTransitions.clear();
+  for (hkReferencedObject* object : made) object->removeReference();
+}
+
 // A machine the events lead into is guessed to start in its start state; one
 // whose designer chose a random start says the guess may be wrong.
 TEST_F(QXhkbAnimationGraphTest, AProspectiveClipUnderARandomStartMachineIsGuessedWithAWarning) {

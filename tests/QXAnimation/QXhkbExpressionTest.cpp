@@ -366,11 +366,24 @@ TEST(QXhkbExpressionFileTest, ConditionsAndExpressionRecordsReadFromTheirFile) {
   ASSERT_NE(data, nullptr);
   EXPECT_EQ(data->m_variableTypes, (std::vector<int8_t>{4, 0, 4, 7}));
 
-  // A transition of the former layout (without its condition) is refused by size and version.
+  // A transition of the layout before the nested target state still loads.
+  const std::string line = "class hkbStateMachineTransitionInfo 3\n  transition pointer hkbBlendingTransitionEffect\n"
+                           "  condition pointer *\n  eventId int32\n  toStateId int32\n  toNestedStateId int32\n";
+  std::string previous = Hkx::BehaviorClassDescriptions();
+  ASSERT_NE(previous.find(line), std::string::npos);
+  previous.replace(previous.find(line), line.size(),
+                   "class hkbStateMachineTransitionInfo 2\n  transition pointer hkbBlendingTransitionEffect\n"
+                   "  condition pointer *\n  eventId int32\n  toStateId int32\n");
+  ASSERT_TRUE(Hkx::HkxWriter::WriteDescription(previous + kExpressionBehavior, bytes, &error)) << error;
+  hkx::Packfile second;
+  ASSERT_TRUE(second.Read(bytes.data(), bytes.size(), &error)) << error;
+  hkRootLevelContainer loaded;
+  EXPECT_TRUE(loaded.Build(second, &error)) << error;
+  // One of the layout before that (without its condition) is refused by size and version.
   std::string former = Hkx::BehaviorClassDescriptions();
-  const std::string line = "class hkbStateMachineTransitionInfo 2\n  transition pointer hkbBlendingTransitionEffect\n  condition pointer *\n";
   former.replace(former.find(line), line.size(),
-                 "class hkbStateMachineTransitionInfo 1\n  transition pointer hkbBlendingTransitionEffect\n");
+                 "class hkbStateMachineTransitionInfo 1\n  transition pointer hkbBlendingTransitionEffect\n"
+                 "  eventId int32\n  toStateId int32\n");
   std::string objects = kExpressionBehavior;
   for (const char* member : {"  condition @starts\n", "  condition @running\n", "  condition @broken\n"})
     objects.erase(objects.find(member), std::strlen(member));

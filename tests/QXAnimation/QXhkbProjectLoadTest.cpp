@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "Platform/Havok/hkbAnimationBindingSet.h"
 #include "Platform/Havok/hkbBehaviorReferenceGenerator.h"
@@ -321,7 +322,10 @@ TEST_F(QXhkbProjectLoadTest, TheProgramsClassRecordsMatchTheWritersLayouts) {
       Hkx::BehaviorClassDescriptions() + Hkx::StudioBehaviorClassDescriptions(), classes, objects, &error))
       << error;
   QXBehaviorNodeRegistration::Register();
+  // The first record of a name is the layout the writer makes; later ones are older layouts still read.
+  std::set<std::string> current;
   for (const hkx::ClassRecord& record : hkRootLevelContainer::GetClassRecords()) {
+    if (!current.insert(record.m_name).second) continue;
     SCOPED_TRACE(record.m_name);
     auto found = std::find_if(classes.begin(), classes.end(), [&](const hkx::Class& c) { return c.m_name == record.m_name; });
     ASSERT_NE(found, classes.end());

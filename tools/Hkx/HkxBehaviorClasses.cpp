@@ -182,11 +182,12 @@ end
 class hkbExpressionCondition 1
   expression string
 end
-class hkbStateMachineTransitionInfo 2
+class hkbStateMachineTransitionInfo 3
   transition pointer hkbBlendingTransitionEffect
   condition pointer *
   eventId int32
   toStateId int32
+  toNestedStateId int32
   flags uint32
 end
 class hkbStateMachineStateInfo 1
