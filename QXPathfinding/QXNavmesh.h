@@ -115,6 +115,14 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   // doors, the cut-triangle map, the cell and the info pointer stay.
   void Clear();
 
+  // The stored layout: version 12, the cell as a factory object, vertices,
+  // triangles, extra infos, doors, cover and the grid (its own file).
+  bool Save(QXPathingStreamWrite& stream) const;
+  // False, with a PATHFINDING warning naming the navmesh, field and count,
+  // when a count is more than the bytes left can hold (nothing is allocated
+  // for it), and false when a factory key is unknown; the rest is not read.
+  bool Load(QXPathingStreamRead& stream);
+
   // The grid (its own file).
   void BuildGrid();
   void AddTrianglesToGrid(uint32_t first, uint32_t last);

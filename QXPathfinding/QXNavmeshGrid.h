@@ -12,6 +12,9 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
 
+class QXPathingStreamRead;
+class QXPathingStreamWrite;
+
 class QXNavmeshGrid {
  public:
   using Cell = QXTArray<uint16_t>;
@@ -38,6 +41,12 @@ class QXNavmeshGrid {
   // Frees the cells and marks the grid invalid.
   void Clear();
   void CopyFrom(const QXNavmeshGrid& other);
+
+  // N, the two widths, both corners, then each cell as a count and its indices.
+  bool Save(QXPathingStreamWrite& stream) const;
+  // False (grid invalid) when the stream runs short or a count is more than
+  // the bytes left can hold; a size above 12 is reported and still read.
+  bool Load(QXPathingStreamRead& stream);
 
   int32_t GetCellsPerSide() const { return m_cellsPerSide; }
   float GetCellWidthX() const { return m_cellWidthX; }

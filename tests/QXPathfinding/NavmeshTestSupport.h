@@ -9,6 +9,8 @@
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
 #include "QXPathfinding/QXPathingNumericIDVisitor.h"
+#include "QXPathfinding/QXPathingStreamRead.h"
+#include "QXPathfinding/QXPathingStreamWrite.h"
 
 class TestNavmesh : public QXNavmesh {
  public:
@@ -51,8 +53,8 @@ class TestPathingCell : public QXPathingCell {
  public:
   static uint32_t TypeKey() { return 0x7E57CE11u; }
   uint32_t GetTypeKey() const override { return TypeKey(); }
-  bool Save(QXPathingStreamWrite&) const override { return true; }
-  bool Load(QXPathingStreamRead&) override { return true; }
+  bool Save(QXPathingStreamWrite& stream) const override { return stream.WriteFormRef(m_id); }
+  bool Load(QXPathingStreamRead& stream) override { return stream.ReadFormRef(&m_id); }
   void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override { visitor.Visit(m_id); }
   bool IsValid() const override { return m_id != 0; }
   bool IsLoaded() const override { return true; }
@@ -70,8 +72,8 @@ class TestPathingDoor : public QXPathingDoor {
  public:
   static uint32_t TypeKey() { return 0x7E57D008u; }
   uint32_t GetTypeKey() const override { return TypeKey(); }
-  bool Save(QXPathingStreamWrite&) const override { return true; }
-  bool Load(QXPathingStreamRead&) override { return true; }
+  bool Save(QXPathingStreamWrite& stream) const override { return stream.WriteFormRef(m_id); }
+  bool Load(QXPathingStreamRead& stream) override { return stream.ReadFormRef(&m_id); }
   void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override { visitor.Visit(m_id); }
   bool IsSameDoor(const QXPathingDoor& other) const override {
     const auto* door = dynamic_cast<const TestPathingDoor*>(&other);

@@ -1,0 +1,28 @@
+// The unsupported slots of both pathing streams and the type-key helper.
+
+#include "QXCore/QXCRC32.h"
+#include "QXMain/MessageHandler.h"
+#include "QXPathfinding/QXPathingStreamRead.h"
+#include "QXPathfinding/QXPathingStreamWrite.h"
+
+namespace {
+
+bool ReportUnsupported() {
+  ReportWarning(WarningCategory::Pathfinding, "Unsupported data type on this stream");
+  return false;
+}
+
+}  // namespace
+
+bool QXPathingStreamWrite::WriteTypedValue1(const void*) { return ReportUnsupported(); }
+bool QXPathingStreamWrite::WriteTypedValue2(const void*) { return ReportUnsupported(); }
+bool QXPathingStreamWrite::WriteTypedValue3(const void*) { return ReportUnsupported(); }
+bool QXPathingStreamRead::ReadTypedValue1(void*) { return ReportUnsupported(); }
+bool QXPathingStreamRead::ReadTypedValue2(void*) { return ReportUnsupported(); }
+bool QXPathingStreamRead::ReadTypedValue3(void*) { return ReportUnsupported(); }
+
+uint32_t CalculatePathingTypeKey(const char* className) {
+  uint32_t key = 0;
+  CalculateCRC32ForString(key, className, CRC32StringMode::AsIs);
+  return key;
+}
