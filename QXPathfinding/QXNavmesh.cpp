@@ -5,6 +5,7 @@
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXPathfinding/FindTriangleForLocationFilter.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 
 #include <cfloat>
@@ -138,6 +139,21 @@ bool QXNavmesh::HasPortalTo(uint32_t navmeshID) const {
     }
   }
   return false;
+}
+
+bool QXNavmesh::CollectPortalTriangles(const QXNavmeshInfo& info, QXTArray<uint16_t>& out) const {
+  out.Clear(false);
+  out.SetAllocSize(100);
+  for (uint32_t t = 0; t < m_triangles.GetSize() && t < kNone; ++t) {
+    for (uint32_t edge = 0; edge < 3; ++edge) {
+      const QXNavmeshEdgeExtraInfo* record = GetEdgeExtraInfo(t, edge);
+      if (record != nullptr && record->navmeshID == info.m_navmeshID) {
+        out.Add(uint16_t(t));
+        break;
+      }
+    }
+  }
+  return !out.IsEmpty();
 }
 
 QXPathingCell* QXNavmesh::GetPathingCell() const { return m_pathingCell.GetChecked(); }

@@ -73,6 +73,9 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   // Bounds of every vertex a triangle uses; false (outs untouched) without triangles.
   bool GetBounds(NiPoint3& minimum, NiPoint3& maximum) const;
   bool HasPortalTo(uint32_t navmeshID) const;
+  // Empties out and lists each triangle (once) with a portal edge to the
+  // info's navmesh; whether any was found.
+  bool CollectPortalTriangles(const QXNavmeshInfo& info, QXTArray<uint16_t>& out) const;
   QXNavmeshInfo* GetNavmeshInfo() const { return m_navmeshInfo; }
   void SetNavmeshInfo(QXNavmeshInfo* info) { m_navmeshInfo = info; }
   // Reports "Null pointer" when the navmesh has no cell.

@@ -9,16 +9,6 @@ namespace {
 
 constexpr uint32_t kVersion = 12;
 
-// Whether count elements of at least elementBytes each fit the bytes left;
-// else the PATHFINDING warning.
-bool CountFits(QXPathingStreamRead& stream, uint32_t navmeshID, const char* field, uint32_t count,
-               uint32_t elementBytes) {
-  if (uint64_t(count) * elementBytes <= stream.GetBytesLeft()) return true;
-  ReportWarning(WarningCategory::Pathfinding, "Navmesh %08X: %s count %u is more than the data holds", navmeshID,
-                field, count);
-  return false;
-}
-
 bool WritePoint(QXPathingStreamWrite& stream, const NiPoint3& p) {
   return stream.WriteFloat(p.x) && stream.WriteFloat(p.y) && stream.WriteFloat(p.z);
 }
@@ -100,11 +90,11 @@ bool QXNavmesh::Load(QXPathingStreamRead& stream) {
   if (!QXTPathingFactory<QXPathingCell>::LoadSmartPointer(stream, m_pathingCell)) return false;
 
   uint32_t count = 0;
-  if (!stream.ReadUInt32(&count) || !CountFits(stream, id, "vertex", count, 12)) return false;
+  if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "vertex", count, 12)) return false;
   m_vertices.SetSize(count);
   for (NiPoint3& p : m_vertices) ReadPoint(stream, p);
 
-  if (!stream.ReadUInt32(&count) || !CountFits(stream, id, "triangle", count, 16)) return false;
+  if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "triangle", count, 16)) return false;
   m_triangles.SetSize(count);
   for (QXNavmeshTriangle& t : m_triangles) {
     for (uint16_t& v : t.vertices) stream.ReadUInt16(&v);
@@ -112,7 +102,7 @@ bool QXNavmesh::Load(QXPathingStreamRead& stream) {
     stream.ReadUInt32(&t.flags);
   }
 
-  if (!stream.ReadUInt32(&count) || !CountFits(stream, id, "edge extra info", count, 10)) return false;
+  if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "edge extra info", count, 10)) return false;
   m_edgeExtraInfos.SetSize(count);
   for (QXNavmeshEdgeExtraInfo& e : m_edgeExtraInfos) {
     stream.ReadUInt32(&e.type);
@@ -121,7 +111,7 @@ bool QXNavmesh::Load(QXPathingStreamRead& stream) {
   }
 
   // A door takes at least its triangle and its key.
-  if (!stream.ReadUInt32(&count) || !CountFits(stream, id, "door", count, 6)) return false;
+  if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "door", count, 6)) return false;
   m_doors.Clear(false);
   m_doors.SetSize(count);
   for (QXNavmeshDoorPortal& d : m_doors) {
@@ -129,7 +119,7 @@ bool QXNavmesh::Load(QXPathingStreamRead& stream) {
     if (!QXTPathingFactory<QXPathingDoor>::LoadSmartPointer(stream, d.door)) return false;
   }
 
-  if (!stream.ReadUInt32(&count) || !CountFits(stream, id, "cover triangle", count, 2)) return false;
+  if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "cover triangle", count, 2)) return false;
   m_coverTriangles.SetSize(count);
   for (uint16_t& t : m_coverTriangles) stream.ReadUInt16(&t);
 

@@ -26,3 +26,15 @@ uint32_t CalculatePathingTypeKey(const char* className) {
   CalculateCRC32ForString(key, className, CRC32StringMode::AsIs);
   return key;
 }
+
+bool CheckStoredCount(QXPathingStreamRead& stream, const char* owner, uint32_t ownerID, const char* field,
+                      uint32_t count, uint32_t elementBytes) {
+  if (uint64_t(count) * elementBytes <= stream.GetBytesLeft()) return true;
+  if (ownerID != 0) {
+    ReportWarning(WarningCategory::Pathfinding, "%s %08X: %s count %u is more than the data holds", owner, ownerID,
+                  field, count);
+  } else {
+    ReportWarning(WarningCategory::Pathfinding, "%s: %s count %u is more than the data holds", owner, field, count);
+  }
+  return false;
+}

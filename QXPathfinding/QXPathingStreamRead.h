@@ -37,3 +37,9 @@ class QXPathingStreamRead {
   // Whether the data comes from a master or plugin file.
   virtual bool IsMasterFileStream() const { return false; }
 };
+
+// Whether count stored elements of at least elementBytes each fit the bytes
+// left; else the PATHFINDING warning "<owner> <ID>: <field> count <count> is
+// more than the data holds" (the ID left out when 0), and false.
+bool CheckStoredCount(QXPathingStreamRead& stream, const char* owner, uint32_t ownerID, const char* field,
+                      uint32_t count, uint32_t elementBytes);

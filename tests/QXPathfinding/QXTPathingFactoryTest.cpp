@@ -10,52 +10,6 @@
 
 namespace {
 
-// A byte stream in memory, enough for the factory's own fields.
-class MemoryStream : public QXPathingStreamWrite, public QXPathingStreamRead {
- public:
-  bool WriteString(const QXFixedString&) override { return false; }
-  bool WriteFloat(float v) override { return Put(&v, 4); }
-  bool WriteDouble(double v) override { return Put(&v, 8); }
-  bool WriteUInt32(uint32_t v) override { return Put(&v, 4); }
-  bool WriteInt32(int32_t v) override { return Put(&v, 4); }
-  bool WriteUInt16(uint16_t v) override { return Put(&v, 2); }
-  bool WriteInt16(int16_t v) override { return Put(&v, 2); }
-  bool WriteUInt8(uint8_t v) override { return Put(&v, 1); }
-  bool WriteInt8(int8_t v) override { return Put(&v, 1); }
-  bool WriteBool(bool v) override { return Put(&v, 1); }
-  bool WriteFormRef(uint32_t v) override { return Put(&v, 4); }
-  bool ReadString(QXFixedString*) override { return false; }
-  bool ReadFloat(float* v) override { return Get(v, 4); }
-  bool ReadDouble(double* v) override { return Get(v, 8); }
-  bool ReadUInt32(uint32_t* v) override { return Get(v, 4); }
-  bool ReadInt32(int32_t* v) override { return Get(v, 4); }
-  bool ReadUInt16(uint16_t* v) override { return Get(v, 2); }
-  bool ReadInt16(int16_t* v) override { return Get(v, 2); }
-  bool ReadUInt8(uint8_t* v) override { return Get(v, 1); }
-  bool ReadInt8(int8_t* v) override { return Get(v, 1); }
-  bool ReadBool(bool* v) override { return Get(v, 1); }
-  bool ReadFormRef(uint32_t* v) override { return Get(v, 4); }
-  uint32_t GetStreamTypeKey() const override { return 1; }
-  uint32_t GetDataVersion() const override { return 0; }
-  uint32_t GetDynamicVersion() const override { return 0; }
-  uint64_t GetBytesLeft() const override { return m_bytes.size() - m_read; }
-
-  std::string m_bytes;
-  size_t m_read = 0;
-
- private:
-  bool Put(const void* v, size_t n) {
-    m_bytes.append(static_cast<const char*>(v), n);
-    return true;
-  }
-  bool Get(void* v, size_t n) {
-    if (n > m_bytes.size() - m_read) return false;
-    std::memcpy(v, m_bytes.data() + m_read, n);
-    m_read += n;
-    return true;
-  }
-};
-
 using CellFactory = QXTPathingFactory<QXPathingCell>;
 using CellManager = QXTSmartPointerPathingFactoryManager<QXPathingCell>;
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-uint32_t PackCoordinates(int16_t x, int16_t y) { return uint32_t(uint16_t(x)) << 16 | uint16_t(y); }
-
 // The identifier when such a form exists, else 0.
 uint32_t Validated(uint32_t id) { return id != 0 && QRNForm::LookupByID(id) != nullptr ? id : 0; }
 
@@ -24,7 +22,7 @@ uint32_t PathingCell::GetClassTypeKey() {
 
 bool PathingCell::Save(QXPathingStreamWrite& stream) const {
   if (!stream.WriteFormRef(m_worldSpaceID)) return false;
-  if (m_worldSpaceID != 0) return stream.WriteInt32(int32_t(PackCoordinates(m_gridX, m_gridY)));
+  if (m_worldSpaceID != 0) return stream.WriteInt32(int32_t(QRNWorldSpace::PackCoordinates(m_gridX, m_gridY)));
   return stream.WriteFormRef(m_interiorCellID);
 }
 
@@ -56,7 +54,7 @@ void PathingCell::VisitNumericIDs(QXPathingNumericIDVisitor& visitor) {
 QRNObjectCELL* PathingCell::GetCell() const {
   if (m_worldSpaceID != 0) {
     auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(m_worldSpaceID));
-    return world != nullptr ? world->GetCellAt(PackCoordinates(m_gridX, m_gridY)) : nullptr;
+    return world != nullptr ? world->GetCellAt(QRNWorldSpace::PackCoordinates(m_gridX, m_gridY)) : nullptr;
   }
   return m_interiorCellID != 0 ? dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(m_interiorCellID)) : nullptr;
 }

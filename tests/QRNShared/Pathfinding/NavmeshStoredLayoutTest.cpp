@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreams.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QXPathfinding/QXNavmesh.h"
-#include "QRNShared/RecordsTestSupport.h"
+#include "QRNShared/Pathfinding/PathingStreamTestSupport.h"
 
 namespace {
 
@@ -46,34 +45,13 @@ void Fill(IdNavmesh& mesh) {
 }
 
 std::string Saved(const QXNavmesh& mesh, bool swap) {
-  MasterFilePathingStreamGetSize counter;
-  EXPECT_TRUE(mesh.Save(counter));
-  std::string bytes(counter.GetSize(), '\0');
-  MasterFilePathingStreamWriteToBuffer writer(reinterpret_cast<uint8_t*>(bytes.data()), counter.GetSize(), swap);
-  EXPECT_TRUE(mesh.Save(writer));
-  EXPECT_EQ(writer.GetPosition(), counter.GetSize());
-  return bytes;
+  return pathing_test::Saved([&](QXPathingStreamWrite& stream) { return mesh.Save(stream); }, swap);
 }
 
-// Loads each payload as an NVNM sub-record of one record; the results in order.
-// The file has load index loadIndex.
-std::vector<bool> LoadEach(const std::vector<std::string>& payloads, bool swap, std::vector<IdNavmesh*> meshes,
+std::vector<bool> LoadEach(const std::vector<std::string>& payloads, bool swap, IdNavmesh* mesh,
                            uint8_t loadIndex = 0) {
-  TemporaryWorkingFolder folder;
-  std::string chunks;
-  for (const std::string& payload : payloads) {
-    chunks += swap ? record_test::SwappedBytes().Chunk("NVNM", payload).Get() : Bytes().Chunk("NVNM", payload).Get();
-  }
-  std::vector<bool> results;
-  record_test::LoadChunks(
-      folder, "NAVM", chunks,
-      [&](QRNFile* file) {
-        file->SetLoadIndex(loadIndex);
-        PathingStreamMasterFileRead reader(file);
-        results.push_back(meshes[results.size() % meshes.size()]->Load(reader));
-      },
-      swap);
-  return results;
+  return pathing_test::LoadEach(
+      payloads, swap, [&](QXPathingStreamRead& stream) { return mesh->Load(stream); }, loadIndex);
 }
 
 TEST(NavmeshStoredLayout, RoundTripsByteForByteInBothByteOrders) {
@@ -83,7 +61,7 @@ TEST(NavmeshStoredLayout, RoundTripsByteForByteInBothByteOrders) {
     Fill(mesh);
     const std::string bytes = Saved(mesh, swap);
     IdNavmesh loaded;
-    ASSERT_EQ(LoadEach({bytes}, swap, {&loaded}), std::vector<bool>{true});
+    ASSERT_EQ(LoadEach({bytes}, swap, &loaded), std::vector<bool>{true});
     EXPECT_EQ(Saved(loaded, swap), bytes);
     ASSERT_EQ(loaded.GetTriangleCount(), 4u);
     auto* cell = dynamic_cast<PathingCell*>(loaded.GetPathingCell());
@@ -102,7 +80,7 @@ TEST(NavmeshStoredLayout, FormReferencesAreRenumberedByLoadOrder) {
   IdNavmesh mesh;
   Fill(mesh);
   IdNavmesh loaded;
-  ASSERT_EQ(LoadEach({Saved(mesh, false)}, false, {&loaded}, 3), std::vector<bool>{true});
+  ASSERT_EQ(LoadEach({Saved(mesh, false)}, false, &loaded, 3), std::vector<bool>{true});
   EXPECT_EQ(static_cast<PathingCell*>(loaded.GetPathingCell())->m_worldSpaceID, 0x03000A0Bu);
   EXPECT_EQ(static_cast<PathingDoor*>(loaded.GetDoor(0)->door.Get())->m_doorID, 0x03000D00u);
   EXPECT_EQ(loaded.GetEdgeExtraInfo(0, 0)->navmeshID, 0x03000D01u);
@@ -118,7 +96,7 @@ TEST(NavmeshStoredLayout, EmptyNavmeshIs64BytesAndKeyZeroReleasesTheCell) {
   older[0] = 11;
   IdNavmesh loaded;
   loaded.SetPathingCell(new PathingCell);
-  ASSERT_EQ(LoadEach({older}, false, {&loaded}), std::vector<bool>{true});
+  ASSERT_EQ(LoadEach({older}, false, &loaded), std::vector<bool>{true});
   EXPECT_EQ(loaded.GetPathingCell(), nullptr);
   EXPECT_FALSE(loaded.GetGrid().GetCellsPerSide() != 0);
   EXPECT_EQ(Saved(loaded, false), bytes);
@@ -129,14 +107,13 @@ TEST(NavmeshStoredLayout, CutsAndHugeCountsFailWithoutReadingPastTheData) {
   IdNavmesh mesh;
   Fill(mesh);
   const std::string bytes = Saved(mesh, false);
-  std::vector<std::string> payloads;
-  for (size_t cut = 0; cut < bytes.size(); ++cut) payloads.push_back(bytes.substr(0, cut));
+  std::vector<std::string> payloads = pathing_test::Cuts(bytes);
   // The vertex count (after version, key and 8 cell bytes) made 0xFFFFFFFF.
   std::string huge = bytes;
   huge.replace(16, 4, Bytes().U32(0xFFFFFFFF).Get());
   payloads.push_back(huge);
   IdNavmesh target;
-  const std::vector<bool> results = LoadEach(payloads, false, {&target});
+  const std::vector<bool> results = LoadEach(payloads, false, &target);
   ASSERT_EQ(results.size(), payloads.size());
   for (size_t i = 0; i < results.size(); ++i) EXPECT_FALSE(results[i]) << i;
   EXPECT_EQ(capture.Count("Navmesh 00ABCDEF: vertex count 4294967295 is more than the data holds",
