@@ -41,11 +41,6 @@ class TestNavmesh : public QXNavmesh {
     }
   }
 
-  QXTArray<NiPoint3>& Vertices() { return m_vertices; }
-  QXTArray<QXNavmeshTriangle>& Triangles() { return m_triangles; }
-  QXTArray<uint16_t>& Cover() { return m_coverTriangles; }
-  QXNavmeshGrid& Grid() { return m_grid; }
-
  private:
   uint32_t m_id;
 };

@@ -32,7 +32,9 @@ TEST(QXNavmeshMath, SegmentCrossingsFollowTheirSideRules) {
     EXPECT_EQ(SegmentsCrossXY(c.a, c.b, c.c, c.d), c.crosses);
     NiPoint3 out{7, 7, 7};
     EXPECT_EQ(SegmentCrossPoint(c.a, c.b, c.c, c.d, out), c.crosses);
-    if (c.crosses) EXPECT_EQ(out, c.point);
+    if (c.crosses) {
+      EXPECT_EQ(out, c.point);
+    }
   }
   // The inclusive form takes A on C D, but not D on A B.
   NiPoint3 out;
@@ -140,7 +142,9 @@ TEST(QXNavmeshMath, TriangleHeightsCountTheEdgesAndRefuseDegenerateOnes) {
     SCOPED_TRACE(c.name);
     float height = -1.0f;
     EXPECT_EQ(HeightAboveTriangle(c.a, c.b, c.c, c.p, height, 50.0f, 50.0f), c.over);
-    if (c.over) EXPECT_FLOAT_EQ(height, c.height);
+    if (c.over) {
+      EXPECT_FLOAT_EQ(height, c.height);
+    }
   }
   float height;
   EXPECT_FALSE(PlaneHeightAt({1, 1, 0}, {0, 0, 5}, {1, 0, 0}, height));

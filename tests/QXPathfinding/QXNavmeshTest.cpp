@@ -4,6 +4,8 @@
 
 #include "NavmeshTestSupport.h"
 #include "QXCore/AssertionCapture.h"
+#include "QXPathfinding/FindTriangleForLocationFilter.h"
+#include "QXPathfinding/QXNavmeshSearchLockGuard.h"
 
 namespace {
 
@@ -155,6 +157,35 @@ TEST(QXNavmesh, ClearKeepsTheCellAndVisitsOfferEveryIdentifier) {
   EXPECT_EQ(mesh.GetTriangleCount(), 0u);
   EXPECT_EQ(mesh.GetDoorCount(), 0u);
   EXPECT_EQ(mesh.GetPathingCell(), cell);
+}
+
+TEST(QXNavmesh, PointsOverATriangleAreFilteredByTheirHeightAboveOrBelowIt) {
+  TestNavmesh mesh;
+  mesh.BuildQuadStrip(1, 100.0f, 50.0f);
+  const FindTriangleForLocationFilterCheckDeltaZ filter(180.0f, 64.0f);
+  struct Case {
+    NiPoint3 point;
+    bool over;
+  } const cases[] = {
+      {{60, 20, 230}, true}, {{60, 20, 231}, false}, {{60, 20, -14}, true},
+      {{60, 20, -15}, false}, {{20, 60, 50}, false}, {{100, 50, 50}, true},
+  };
+  for (const Case& c : cases) {
+    float difference = 7.0f;
+    EXPECT_EQ(mesh.IsPointOverTriangle(0, c.point, filter, difference), c.over) << c.point.z;
+    if (c.over) {
+      EXPECT_FLOAT_EQ(difference, 50.0f - c.point.z);
+    }
+  }
+}
+
+TEST(QXNavmesh, TheSearchLockGuardHoldsTheLockForReading) {
+  {
+    QXNavmeshSearchLockGuard guard;
+    QXNavmeshSearchLockGuard second;
+    EXPECT_EQ(GetNavmeshSearchLock().GetState(), 2u);
+  }
+  EXPECT_EQ(GetNavmeshSearchLock().GetState(), 0u);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@ namespace {
 class IdNavmesh : public QXNavmesh {
  public:
   uint32_t GetNavmeshID() const override { return 0x00ABCDEF; }
-  QXTArray<uint16_t>& Cover() { return m_coverTriangles; }
 };
 
 // Two quads (4 triangles) with an exterior cell, a portal and a door.
