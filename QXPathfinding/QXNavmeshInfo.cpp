@@ -176,11 +176,19 @@ bool QXNavmeshInfo::Load(QXPathingStreamRead& stream) {
   return QXTPathingFactory<QXPathingCell>::LoadSmartPointer(stream, m_parentCell);
 }
 
-void CollectLoadedNavmeshes(const QXTArray<QXNavmeshInfo*>& infos, QXTArray<QXTSmartPointer<QXNavmesh>>& out) {
+void CollectLoadedNavmeshes(const QXTArray<QXNavmeshInfo*>& infos, QXLoadedNavmeshArray& out) {
   for (QXNavmeshInfo* info : infos) {
     if (info == nullptr) continue;
     QXTSmartPointer<QXNavmesh> navmesh;
     info->GetNavmesh(navmesh);
     out.Add(navmesh);
   }
+}
+
+bool QXNavmeshTriangleReference::Save(QXPathingStreamWrite& stream) const {
+  return stream.WriteFormRef(navmeshID) && stream.WriteUInt16(triangle);
+}
+
+bool QXNavmeshTriangleReference::Load(QXPathingStreamRead& stream) {
+  return stream.ReadFormRef(&navmeshID) && stream.ReadUInt16(&triangle);
 }

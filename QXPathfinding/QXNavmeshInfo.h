@@ -11,6 +11,7 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
+#include "QXCore/QXTSmallArray.h"
 #include "QXPathfinding/QXNavmeshBounds.h"
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
@@ -73,5 +74,18 @@ class QXNavmeshInfo {
   uint8_t m_flags = 0;
 };
 
-// The loaded navmeshes of a list of infos, one per non-null info, in order.
-void CollectLoadedNavmeshes(const QXTArray<QXNavmeshInfo*>& infos, QXTArray<QXTSmartPointer<QXNavmesh>>& out);
+// Room for 32 navmesh references before the array goes to the heap.
+using QXLoadedNavmeshArray = QXTArray<QXTSmartPointer<QXNavmesh>, QXTSmallArrayHeapAllocator<32 * sizeof(void*)>>;
+// Appends the loaded navmesh (null while not loaded) of each non-null info, in order.
+void CollectLoadedNavmeshes(const QXTArray<QXNavmeshInfo*>& infos, QXLoadedNavmeshArray& out);
+
+// A triangle of a navmesh named by ID: stored as the ID (a form reference),
+// then the triangle index.
+struct QXNavmeshTriangleReference {
+  uint32_t navmeshID = 0;
+  uint16_t triangle = 0xFFFF;
+
+  bool IsValid() const { return navmeshID != 0 && triangle != 0xFFFF; }
+  bool Save(QXPathingStreamWrite& stream) const;
+  bool Load(QXPathingStreamRead& stream);
+};

@@ -127,6 +127,30 @@ TEST(QXNavmeshInfo, SetBoundsKeepsTheFlagWithTheBoundsAndVisitsEveryIdentifier) 
   info.m_navmesh = mesh.Get();
   EXPECT_TRUE(info.GetNavmesh(held));
   EXPECT_EQ(mesh->GetRefCount(), 2u);
+  QXNavmeshInfo unloaded;
+  QXTArray<QXNavmeshInfo*> infos;
+  infos.Add(&info);
+  infos.Add(nullptr);
+  infos.Add(&unloaded);
+  QXLoadedNavmeshArray loaded;
+  CollectLoadedNavmeshes(infos, loaded);
+  ASSERT_EQ(loaded.GetSize(), 2u);
+  EXPECT_EQ(loaded[0].Get(), mesh.Get());
+  EXPECT_FALSE(loaded[1]);
+}
+
+TEST(QXNavmeshInfo, TriangleReferencesStoreTheIdThenTheIndex) {
+  const QXNavmeshTriangleReference cases[] = {{0x12, 3}, {0, 3}, {0x12, 0xFFFF}};
+  for (const QXNavmeshTriangleReference& reference : cases) {
+    MemoryStream stream;
+    ASSERT_TRUE(reference.Save(stream));
+    EXPECT_EQ(stream.m_bytes.size(), 6u);
+    QXNavmeshTriangleReference loaded;
+    ASSERT_TRUE(loaded.Load(stream));
+    EXPECT_EQ(loaded.navmeshID, reference.navmeshID);
+    EXPECT_EQ(loaded.triangle, reference.triangle);
+    EXPECT_EQ(loaded.IsValid(), reference.navmeshID == 0x12 && reference.triangle == 3);
+  }
 }
 
 }  // namespace
