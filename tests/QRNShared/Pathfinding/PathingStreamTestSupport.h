@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreams.h"
+#include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamGetSize.h"
+#include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamWriteToBuffer.h"
+#include "QRNShared/Pathfinding/Pathing/PathingStreamMasterFileRead.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace pathing_test {

@@ -1,4 +1,4 @@
-#include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreams.h"
+#include "QRNShared/Pathfinding/Pathing/PathingStreamMasterFileRead.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +13,6 @@ namespace {
 
 constexpr uint32_t kStringBufferSize = 260;
 
-void Reverse(uint8_t* bytes, uint32_t size) { std::reverse(bytes, bytes + size); }
-
 }  // namespace
 
 PathingStreamMasterFileRead::PathingStreamMasterFileRead(QRNFile* file)
@@ -28,7 +26,7 @@ bool PathingStreamMasterFileRead::ReadValue(void* value, uint32_t size) {
   }
   std::memcpy(value, m_data + m_position, size);
   m_position += size;
-  if (size > 1 && m_file->NeedsByteSwap()) Reverse(static_cast<uint8_t*>(value), size);
+  if (size > 1 && m_file->NeedsByteSwap()) std::reverse(static_cast<uint8_t*>(value), static_cast<uint8_t*>(value) + size);
   return true;
 }
 
@@ -77,34 +75,4 @@ uint32_t PathingStreamMasterFileRead::GetDataVersion() const { return m_file->Ge
 uint32_t PathingStreamMasterFileRead::GetDynamicVersion() const {
   QX_REPORT("This stream type doesn't return a dynamic version number");
   return 0;
-}
-
-bool MasterFilePathingStreamWriter::PutValue(const void* value, uint32_t size) {
-  uint8_t bytes[8];
-  std::memcpy(bytes, value, size);
-  if (m_swap && size > 1) Reverse(bytes, size);
-  return Put(bytes, size);
-}
-
-bool MasterFilePathingStreamWriter::WriteString(const QXFixedString& value) {
-  const char* text = value.c_str() != nullptr ? value.c_str() : "";
-  const uint32_t length = uint32_t(std::strlen(text));
-  return PutValue(&length, 4) && Put(text, length);
-}
-
-bool MasterFilePathingStreamWriteToBuffer::Put(const void* bytes, uint32_t size) {
-  if (size > m_size - m_position) return false;
-  std::memcpy(m_buffer + m_position, bytes, size);
-  m_position += size;
-  return true;
-}
-
-uint32_t MasterFilePathingStreamWriteToBuffer::GetStreamTypeKey() const {
-  static const uint32_t key = CalculatePathingTypeKey("MasterFilePathingStreamWriteToBuffer");
-  return key;
-}
-
-uint32_t MasterFilePathingStreamGetSize::GetStreamTypeKey() const {
-  static const uint32_t key = CalculatePathingTypeKey("MasterFilePathingStreamGetSize");
-  return key;
 }
