@@ -86,20 +86,18 @@ NiPoint3 QXNavmeshExpandedBounds::GetOffsetTo(const NiPoint3& point) const {
 }
 
 bool QXNavmeshExpandedBounds::Save(QXPathingStreamWrite& stream) const {
-  bool ok = stream.WriteFloat(m_min.x) && stream.WriteFloat(m_min.y) && stream.WriteFloat(m_min.z) &&
-            stream.WriteFloat(m_max.x) && stream.WriteFloat(m_max.y) && stream.WriteFloat(m_max.z);
+  bool ok = WritePathingPoint(stream, m_min) && WritePathingPoint(stream, m_max);
   ok = ok && stream.WriteUInt32(GetTriangleCount());
   for (uint16_t index : m_triangles) ok = ok && stream.WriteUInt16(index);
   ok = ok && stream.WriteUInt32(GetVertexCount());
-  for (const NiPoint3& p : m_vertices) ok = ok && stream.WriteFloat(p.x) && stream.WriteFloat(p.y) && stream.WriteFloat(p.z);
+  for (const NiPoint3& p : m_vertices) ok = ok && WritePathingPoint(stream, p);
   return ok;
 }
 
 bool QXNavmeshExpandedBounds::Load(QXPathingStreamRead& stream) {
   m_triangles.Clear(true);
   m_vertices.Clear(true);
-  bool ok = stream.ReadFloat(&m_min.x) && stream.ReadFloat(&m_min.y) && stream.ReadFloat(&m_min.z) &&
-            stream.ReadFloat(&m_max.x) && stream.ReadFloat(&m_max.y) && stream.ReadFloat(&m_max.z);
+  bool ok = ReadPathingPoint(stream, m_min) && ReadPathingPoint(stream, m_max);
   uint32_t count = 0;
   if (!ok || !stream.ReadUInt32(&count) || !BoundsCountFits(stream, "triangle", count, 6)) return false;
   m_triangles.SetSize(count * 3);
@@ -109,7 +107,7 @@ bool QXNavmeshExpandedBounds::Load(QXPathingStreamRead& stream) {
     return false;
   }
   m_vertices.SetSize(count);
-  for (NiPoint3& p : m_vertices) ok = stream.ReadFloat(&p.x) && stream.ReadFloat(&p.y) && stream.ReadFloat(&p.z);
+  for (NiPoint3& p : m_vertices) ok = ReadPathingPoint(stream, p);
   for (uint16_t index : m_triangles) {
     if (index >= count) {
       ReportWarning(WarningCategory::Pathfinding, "Navmesh bounds: a triangle names vertex %u of %u", index, count);

@@ -27,7 +27,7 @@ bool QXNavmesh::GetTriangleCellRange(uint32_t triangle, int32_t& minX, int32_t& 
 }
 
 void QXNavmesh::AddTrianglesToGrid(uint32_t first, uint32_t last) {
-  if (!m_grid.IsValid() || m_grid.GetCellsPerSide() == 0) {
+  if (m_grid.GetCellsPerSide() == 0) {
     QX_ASSERT_FILE(QX_NAVMESH_FILE, false,
                    "Can't add triangles to an invalid grid, make sure you set the bounds first");
     return;
@@ -42,7 +42,7 @@ void QXNavmesh::AddTrianglesToGrid(uint32_t first, uint32_t last) {
 }
 
 void QXNavmesh::RemoveTrianglesFromGrid(uint32_t first, uint32_t last) {
-  if (!m_grid.IsValid() || m_grid.GetCellsPerSide() == 0) {
+  if (m_grid.GetCellsPerSide() == 0) {
     QX_ASSERT_FILE(QX_NAVMESH_FILE, false, "Can't remove triangles from invalid grid, Make sure you set bounds first");
     return;
   }
@@ -129,7 +129,7 @@ void QXNavmesh::BuildGrid() {
 }
 
 void QXNavmesh::CollectGridTriangles(const NiPoint3& a, const NiPoint3& b, QXTArray<uint16_t>& out) const {
-  if (!m_grid.IsValid() || m_grid.GetCellsPerSide() == 0) {
+  if (m_grid.GetCellsPerSide() == 0) {
     QX_ASSERT_FILE(QX_NAVMESH_FILE, false, "Invalid Navmesh Grid");
     return;
   }

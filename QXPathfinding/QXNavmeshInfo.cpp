@@ -108,8 +108,8 @@ void QXNavmeshInfo::GetDescription(char* buffer, size_t size) const {
 }
 
 bool QXNavmeshInfo::Save(QXPathingStreamWrite& stream) const {
-  bool ok = stream.WriteFormRef(m_navmeshID) && stream.WriteUInt32(m_flags) && stream.WriteFloat(m_centre.x) &&
-            stream.WriteFloat(m_centre.y) && stream.WriteFloat(m_centre.z) && stream.WriteFloat(m_preferredFraction);
+  bool ok = stream.WriteFormRef(m_navmeshID) && stream.WriteUInt32(m_flags) && WritePathingPoint(stream, m_centre) &&
+            stream.WriteFloat(m_preferredFraction);
   const uint32_t standard = m_standardAdjacencyCount < m_adjacencyCount ? m_standardAdjacencyCount : m_adjacencyCount;
   ok = ok && stream.WriteUInt32(standard);
   for (uint32_t i = 0; i < standard; ++i) ok = ok && stream.WriteFormRef(m_adjacent[i]);
@@ -131,9 +131,7 @@ bool QXNavmeshInfo::Load(QXPathingStreamRead& stream) {
   uint32_t flags = 0;
   if (!stream.ReadFormRef(&m_navmeshID) || !stream.ReadUInt32(&flags)) return false;
   m_flags = uint8_t(flags);
-  stream.ReadFloat(&m_centre.x);
-  stream.ReadFloat(&m_centre.y);
-  stream.ReadFloat(&m_centre.z);
+  ReadPathingPoint(stream, m_centre);
   if (!stream.ReadFloat(&m_preferredFraction)) return false;
   QX_ASSERT_FILE(QX_NAVMESH_INFO_FILE, m_preferredFraction >= 0.0f && m_preferredFraction <= 1.0f,
                  "Hey, no fair going outside the lines!");

@@ -9,19 +9,12 @@ namespace {
 
 constexpr uint32_t kVersion = 12;
 
-bool WritePoint(QXPathingStreamWrite& stream, const NiPoint3& p) {
-  return stream.WriteFloat(p.x) && stream.WriteFloat(p.y) && stream.WriteFloat(p.z);
-}
-bool ReadPoint(QXPathingStreamRead& stream, NiPoint3& p) {
-  return stream.ReadFloat(&p.x) && stream.ReadFloat(&p.y) && stream.ReadFloat(&p.z);
-}
-
 }  // namespace
 
 bool QXNavmeshGrid::Save(QXPathingStreamWrite& stream) const {
   QX_ASSERT_FILE(QX_NAVMESH_FILE, m_cellsPerSide <= kMaxCellsPerSide, "Invalid navmesh grid size.");
   bool ok = stream.WriteUInt32(uint32_t(m_cellsPerSide)) && stream.WriteFloat(m_cellWidthX) &&
-            stream.WriteFloat(m_cellWidthY) && WritePoint(stream, m_min) && WritePoint(stream, m_max);
+            stream.WriteFloat(m_cellWidthY) && WritePathingPoint(stream, m_min) && WritePathingPoint(stream, m_max);
   for (int32_t i = 0; ok && i < GetCellCount(); ++i) {
     const Cell& cell = m_cells[size_t(i)];
     ok = stream.WriteUInt32(cell.GetSize());
@@ -34,8 +27,8 @@ bool QXNavmeshGrid::Load(QXPathingStreamRead& stream) {
   uint32_t size = 0;
   bool ok = stream.ReadUInt32(&size);
   QX_ASSERT_FILE(QX_NAVMESH_FILE, size <= uint32_t(kMaxCellsPerSide), "Invalid navmesh grid size.");
-  ok = ok && stream.ReadFloat(&m_cellWidthX) && stream.ReadFloat(&m_cellWidthY) && ReadPoint(stream, m_min) &&
-       ReadPoint(stream, m_max);
+  ok = ok && stream.ReadFloat(&m_cellWidthX) && stream.ReadFloat(&m_cellWidthY) && ReadPathingPoint(stream, m_min) &&
+       ReadPathingPoint(stream, m_max);
   m_cells.reset();
   m_cellsPerSide = 0;
   // Each cell takes at least its 4-byte count.
@@ -61,7 +54,7 @@ bool QXNavmeshGrid::Load(QXPathingStreamRead& stream) {
 bool QXNavmesh::Save(QXPathingStreamWrite& stream) const {
   bool ok = stream.WriteInt32(int32_t(kVersion)) && QXTPathingFactory<QXPathingCell>::SaveSmartPointer(stream, m_pathingCell);
   ok = ok && stream.WriteUInt32(m_vertices.GetSize());
-  for (const NiPoint3& p : m_vertices) ok = ok && WritePoint(stream, p);
+  for (const NiPoint3& p : m_vertices) ok = ok && WritePathingPoint(stream, p);
   ok = ok && stream.WriteUInt32(m_triangles.GetSize());
   for (const QXNavmeshTriangle& t : m_triangles) {
     for (uint16_t v : t.vertices) ok = ok && stream.WriteUInt16(v);
@@ -92,7 +85,7 @@ bool QXNavmesh::Load(QXPathingStreamRead& stream) {
   uint32_t count = 0;
   if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "vertex", count, 12)) return false;
   m_vertices.SetSize(count);
-  for (NiPoint3& p : m_vertices) ReadPoint(stream, p);
+  for (NiPoint3& p : m_vertices) ReadPathingPoint(stream, p);
 
   if (!stream.ReadUInt32(&count) || !CheckStoredCount(stream, "Navmesh", id, "triangle", count, 16)) return false;
   m_triangles.SetSize(count);

@@ -1,5 +1,6 @@
 // The unsupported slots of both pathing streams and the type-key helper.
 
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXCRC32.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
@@ -37,4 +38,12 @@ bool CheckStoredCount(QXPathingStreamRead& stream, const char* owner, uint32_t o
     ReportWarning(WarningCategory::Pathfinding, "%s: %s count %u is more than the data holds", owner, field, count);
   }
   return false;
+}
+
+bool WritePathingPoint(QXPathingStreamWrite& stream, const NiPoint3& point) {
+  return stream.WriteFloat(point.x) && stream.WriteFloat(point.y) && stream.WriteFloat(point.z);
+}
+
+bool ReadPathingPoint(QXPathingStreamRead& stream, NiPoint3& point) {
+  return stream.ReadFloat(&point.x) && stream.ReadFloat(&point.y) && stream.ReadFloat(&point.z);
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class NiPoint3;
 class QXFixedString;
 
 class QXPathingStreamRead {
@@ -43,3 +44,5 @@ class QXPathingStreamRead {
 // more than the data holds" (the ID left out when 0), and false.
 bool CheckStoredCount(QXPathingStreamRead& stream, const char* owner, uint32_t ownerID, const char* field,
                       uint32_t count, uint32_t elementBytes);
+// A point as three floats.
+bool ReadPathingPoint(QXPathingStreamRead& stream, NiPoint3& point);

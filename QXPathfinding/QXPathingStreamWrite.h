@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class NiPoint3;
 class QXFixedString;
 
 class QXPathingStreamWrite {
@@ -32,3 +33,5 @@ class QXPathingStreamWrite {
 
 // The CRC-32 (as is) of a class name, for the type keys of streams and factory classes.
 uint32_t CalculatePathingTypeKey(const char* className);
+// A point as three floats.
+bool WritePathingPoint(QXPathingStreamWrite& stream, const NiPoint3& point);
