@@ -70,4 +70,26 @@ TEST(QXNavmeshBoundsBuilder, InteriorVerticesGoWhereTheAreaKeepsAndTheSurfaceSta
   }
 }
 
+TEST(QXNavmeshBoundsBuilder, ACollapseThatWouldTurnATriangleOverIsRefused) {
+  // A four-pointed star around its centre (index 8): collapsing into a tip
+  // turns triangles clockwise, collapsing into an inner corner does not.
+  QXNavmeshBoundsBuilder builder;
+  builder.BuildFromNavmesh(Mesh({{10, 0, 0}, {1, 1, 0}, {0, 10, 0}, {-1, 1, 0}, {-10, 0, 0}, {-1, -1, 0},
+                                 {0, -10, 0}, {1, -1, 0}, {0, 0, 0}},
+                                {8, 0, 1, 8, 1, 2, 8, 2, 3, 8, 3, 4, 8, 4, 5, 8, 5, 6, 8, 6, 7, 8, 7, 0}));
+  builder.RemoveInteriorVertices();
+  EXPECT_EQ(builder.GetVertexCount(), 8u);
+  QXNavmeshExpandedBounds out;
+  builder.Export(out);
+  float area = 0.0f;
+  for (uint32_t t = 0; t < out.GetTriangleCount(); ++t) {
+    NiPoint3 a, b, c;
+    out.GetTriangle(t, a, b, c);
+    const float cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    EXPECT_GE(cross, 0.0f) << t;
+    area += cross / 2.0f;
+  }
+  EXPECT_FLOAT_EQ(area, 40.0f);
+}
+
 }  // namespace
