@@ -3,8 +3,8 @@
 // indices, three 16-bit edge links and a 32-bit flag word. The link of edge i
 // reads as 0xFFFF (no neighbour) while bit i of the flag word is set. Edges 0
 // and 1 each have a 6-bit edge-info field in the flag word (at bits 16 and
-// 22): a 4-bit cover value, then a left-cover and a right-cover bit. Plain
-// data; any thread that owns the navmesh.
+// 22): a 4-bit cover value, then a left-cover and a right-cover bit. Edge 2
+// has none. Plain data; any thread that owns the navmesh.
 
 #include <cstdint>
 
@@ -12,6 +12,15 @@ struct QXNavmeshTriangle {
   static constexpr uint16_t kNoNeighbour = 0xFFFF;
   static constexpr uint32_t kEdgeInfoShift[2] = {16, 22};
   static constexpr uint32_t kEdgeInfoMask = 0x3F;
+  static constexpr uint32_t kExtraInfoFlags = 0x7;
+  static constexpr uint32_t kLargeActor = 0x10;
+  static constexpr uint32_t kDisabled = 0x20;
+  static constexpr uint32_t kPreferred = 0x40;
+  static constexpr uint32_t kCutter = 0x100;
+  static constexpr uint32_t kWater = 0x200;
+  static constexpr uint32_t kClosedDoor = 0x1000;
+  // Cover of 2 or more, or a side bit, on edge 0 or 1.
+  static constexpr uint32_t kCoverBits = 0x0FBE0000;
   // Cleared whenever the cover of an edge is written by hand.
   static constexpr uint32_t kFlagBit30 = 1u << 30;
 
@@ -34,10 +43,15 @@ struct QXNavmeshTriangle {
   // Whether an edge-info field holds anything.
   bool IsEdgeInfoInUse(uint32_t edge) const { return GetEdgeInfoField(edge) != 0; }
 
-  // Writes the edge-info field of edge 0 or 1 (value 0 to 15); other edges are ignored.
+  bool HasExtraInfo(uint32_t edge) const { return edge < 3 && (flags & (1u << edge)) != 0; }
+
+  // Writes the edge-info field of edge 0 or 1; edge 2 is ignored. The value
+  // is clamped to 15; the side bits are kept only for a value of 2 or more.
   static void SetEdgeInfo(QXNavmeshTriangle& triangle, uint32_t edge, uint32_t value, bool left, bool right) {
     if (edge >= 2) return;
-    const uint32_t field = (value & 0xF) | (left ? 0x10u : 0u) | (right ? 0x20u : 0u);
+    const uint32_t cover = value > 15 ? 15 : value;
+    const uint32_t sides = cover >= 2 ? (left ? 0x10u : 0u) | (right ? 0x20u : 0u) : 0u;
+    const uint32_t field = cover | sides;
     triangle.flags = (triangle.flags & ~(kEdgeInfoMask << kEdgeInfoShift[edge])) | (field << kEdgeInfoShift[edge]);
   }
 };

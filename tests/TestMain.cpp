@@ -1,5 +1,5 @@
 // The main function of every test program: registers the block types, the
-// form factories, the program's compiled resources, the editor's dialog
+// form and pathing factories, the program's compiled resources, the editor's dialog
 // code, the audio engine's statics and the physics module through the
 // editor's own start-up calls, then runs the tests in a fresh temporary
 // working folder of the program's own, so that whatever a test writes by a
@@ -14,18 +14,22 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/Havok/HavokSystem.h"
+#include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QXAudio/QXAudioStatics.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
+#include "QXPathfinding/QXPathingFactories.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   QXStream::RegisterBlockTypes();
   RegisterWorldFormFactories();
+  RegisterPathingFactories();
+  RegisterGamePathingFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();

@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
@@ -57,6 +58,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXStream.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXPathfinding/QXPathingFactories.h"
 #include "QXPathfinding/QXNavmeshRender.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
@@ -345,6 +347,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXStream::RegisterBlockTypes();
   // The form classes' factories, before any data file is read.
   RegisterWorldFormFactories();
+  RegisterPathingFactories();
+  RegisterGamePathingFactories();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();

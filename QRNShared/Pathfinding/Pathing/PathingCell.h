@@ -1,0 +1,35 @@
+#pragma once
+// PathingCell: the game's pathing cell: a worldspace with the grid
+// coordinates of one of its exterior cells, or an interior cell (worldspace
+// 0). Stored as the worldspace reference, then the packed coordinates (x in
+// the high 16 bits, y in the low) or the interior cell's reference.
+
+#include "QXPathfinding/QXPathingCell.h"
+
+class QRNObjectCELL;
+
+class PathingCell : public QXPathingCell {
+ public:
+  static uint32_t GetClassTypeKey();
+
+  uint32_t GetTypeKey() const override { return GetClassTypeKey(); }
+  bool Save(QXPathingStreamWrite& stream) const override;
+  // Off a stream that is not a data file's, identifiers of forms that do not exist are cleared.
+  bool Load(QXPathingStreamRead& stream) override;
+  void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override;
+  bool IsValid() const override { return m_worldSpaceID != 0 || m_interiorCellID != 0; }
+  // Load state 4, 6 or 7.
+  bool IsLoaded() const override;
+  // Load state 7.
+  bool IsAttached() const override;
+  bool IsSamePathingSpace(const QXPathingCell& other) const override;
+  void GetName(char* buffer, size_t size) const override;
+
+  // The named cell form, or null.
+  QRNObjectCELL* GetCell() const;
+
+  uint32_t m_worldSpaceID = 0;
+  int16_t m_gridX = 0;
+  int16_t m_gridY = 0;
+  uint32_t m_interiorCellID = 0;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// PathingDoor: the game's pathing door: a door reference, stored as its form
+// reference. Its identity is that reference's form ID.
+
+#include "QXPathfinding/QXPathingDoor.h"
+
+class PathingDoor : public QXPathingDoor {
+ public:
+  static uint32_t GetClassTypeKey();
+
+  uint32_t GetTypeKey() const override { return GetClassTypeKey(); }
+  bool Save(QXPathingStreamWrite& stream) const override;
+  bool Load(QXPathingStreamRead& stream) override;
+  void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override;
+  bool IsSameDoor(const QXPathingDoor& other) const override;
+  // The door reference's name (its editor ID), "" when it is gone.
+  void GetName(char* buffer, size_t size) const override;
+
+  uint32_t m_doorID = 0;
+};

@@ -1,0 +1,167 @@
+#pragma once
+// QXNavmesh: the walkable surface of one cell: triangles over shared vertices
+// with links to their neighbours, portal links to other navmeshes through
+// edge extra infos, doors, cover edges, the grid for point lookup and the
+// run-time state that closed doors and obstacles lay over it. Every index is
+// 16-bit and 0xFFFF means none, so a navmesh holds at most 0xFFFF vertices
+// and triangles. Edited on the UI thread; searches on other threads only read
+// it while they hold the navmesh search lock for reading. Counted: held
+// through QXTSmartPointer<QXNavmesh>.
+//
+// Stored indices are not trusted: an accessor given a bad index reports it
+// and answers null or false, and a triangle whose vertex lies past the vertex
+// array counts as missing. The arrays stay as read, so a save keeps them.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "Platform/Gamebryo/NiTMapBase.h"
+#include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXNavmeshDoorPortal.h"
+#include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
+#include "QXPathfinding/QXNavmeshGrid.h"
+#include "QXPathfinding/QXNavmeshObstacleCutRecord.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
+#include "QXPathfinding/QXPathingCell.h"
+#include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
+
+#define QX_NAVMESH_FILE "QXPathfinding\\QXNavmesh"
+
+class FindTriangleForLocationFilter;
+class QXNavmeshInfo;
+class QXPathingNumericIDVisitor;
+class QXPathingStreamRead;
+class QXPathingStreamWrite;
+
+class QXNavmesh : public QXIntrusiveRefCounted {
+ public:
+  static constexpr uint16_t kNone = 0xFFFF;
+  // The memory context of navmesh loading and editing.
+  static constexpr int kMemoryContext = 72;
+  using CutTriangleMap = NiTMapBase<uint16_t, QXTSmartPointer<QXNavmeshObstacleCutRecord>>;
+
+  QXNavmesh();
+  ~QXNavmesh() override;
+
+  // The navmesh's identifier (the form ID of the game's navmesh).
+  virtual uint32_t GetNavmeshID() const = 0;
+
+  // Accessors; a bad index is reported and answers null or false.
+  uint32_t GetVertexCount() const { return m_vertices.GetSize(); }
+  uint32_t GetTriangleCount() const { return m_triangles.GetSize(); }
+  uint32_t GetEdgeExtraInfoCount() const { return m_edgeExtraInfos.GetSize(); }
+  uint32_t GetDoorCount() const { return m_doors.GetSize(); }
+  const NiPoint3* GetVertex(uint32_t index) const;
+  QXNavmeshTriangle* GetTriangle(uint32_t index) const;
+  // The three vertex positions; false when the triangle or a vertex is missing.
+  bool GetTriangleVertices(uint32_t triangle, NiPoint3& v0, NiPoint3& v1, NiPoint3& v2) const;
+  // Edge i runs from vertex i to vertex (i + 1) mod 3; false for an edge
+  // outside 0 to 2 (reported) or a missing triangle.
+  bool GetEdgeVertexIndices(uint32_t triangle, uint32_t edge, uint16_t& first, uint16_t& second) const;
+  bool GetEdgeVertices(uint32_t triangle, uint32_t edge, NiPoint3& first, NiPoint3& second) const;
+  // (V0 + V1 + V2) x 0.333333 (single precision); the origin for a missing triangle.
+  NiPoint3 GetTriangleCenter(uint32_t triangle) const;
+  // Unit normal of (V1 - V0) x (V2 - V0), zero when degenerate or missing.
+  NiPoint3 GetTriangleNormal(uint32_t triangle) const;
+  // The record behind a flagged edge, null when the edge has none.
+  QXNavmeshEdgeExtraInfo* GetEdgeExtraInfo(uint32_t triangle, uint32_t edge) const;
+  uint32_t CountLinkedEdges(uint32_t triangle) const;
+  const QXNavmeshDoorPortal* GetDoor(uint32_t index) const;
+  // The first door entry of the triangle, or -1.
+  int32_t FindDoorForTriangle(uint16_t triangle) const;
+  // Bounds of every vertex a triangle uses; false (outs untouched) without triangles.
+  bool GetBounds(NiPoint3& minimum, NiPoint3& maximum) const;
+  bool HasPortalTo(uint32_t navmeshID) const;
+  // Empties out and lists each triangle (once) with a portal edge to the
+  // info's navmesh; whether any was found.
+  bool CollectPortalTriangles(const QXNavmeshInfo& info, QXTArray<uint16_t>& out) const;
+  QXNavmeshInfo* GetNavmeshInfo() const { return m_navmeshInfo; }
+  void SetNavmeshInfo(QXNavmeshInfo* info) { m_navmeshInfo = info; }
+  // Reports "Null pointer" when the navmesh has no cell.
+  QXPathingCell* GetPathingCell() const;
+  void SetPathingCell(QXPathingCell* cell) { m_pathingCell = cell; }
+  const QXTArray<uint16_t>& GetCoverTriangles() const { return m_coverTriangles; }
+  const QXNavmeshGrid& GetGrid() const { return m_grid; }
+  // Copies the cut-triangle entry of a triangle into out; false when none.
+  bool FindCutTriangleEntry(uint16_t triangle, QXTSmartPointer<QXNavmeshObstacleCutRecord>& out) const;
+
+  // Whether point lies over the triangle (edges included) with the filter
+  // accepting it; difference = the surface height minus the point's height.
+  bool IsPointOverTriangle(uint32_t triangle, const NiPoint3& point, const FindTriangleForLocationFilter& filter,
+                           float& difference) const;
+
+  // Editing (UI thread). The adders answer the new index, 0xFFFF when the
+  // array is full (0xFFFF elements) or cannot grow.
+  uint16_t AddVertex(const NiPoint3& point);
+  uint16_t AddTriangle(const QXNavmeshTriangle& triangle);
+  uint16_t AddEdgeExtraInfo(const QXNavmeshEdgeExtraInfo& record);
+  uint16_t AddDoor(const QXNavmeshDoorPortal& entry);
+  // Moves the last vertex into the hole and re-points the triangles that used it.
+  void RemoveVertex(uint16_t index);
+  // Moves the last record into the hole; edges that used the removed record
+  // become boundary edges, those of the moved one follow it.
+  void RemoveEdgeExtraInfo(uint16_t index);
+  // The edge's record, made when missing; navmesh and triangle are reset to none.
+  QXNavmeshEdgeExtraInfo* GetOrCreateEdgeExtraInfo(uint16_t triangle, uint32_t edge);
+  void SetEdgeInfo(uint16_t triangle, uint32_t edge, uint32_t value, bool left, bool right);
+  // Reverses the winding; edges 0 and 1 swap their data, edge 2 keeps its own.
+  void FlipTriangle(uint16_t triangle);
+  // Brings a cover edge to a position with an info field: -1 or +1 for the direction turned.
+  int32_t RotateTriangle(uint16_t triangle);
+  // Rebuilds the cover list: enabled triangles with cover of 2 or more, or a side bit.
+  void BuildFlaggedTriangleList();
+  void CollectTriangleVertices(const QXTArray<uint16_t>& triangles, QXTArray<uint16_t>& out) const;
+  void CollectTriangleExtraInfos(const QXTArray<uint16_t>& triangles, QXTArray<uint16_t>& out) const;
+  void VisitNumericIDs(QXPathingNumericIDVisitor& visitor);
+  // Frees the geometry, grid, cover list, obstacles and doors; the closed
+  // doors, the cut-triangle map, the cell and the info pointer stay.
+  void Clear();
+
+  // The stored layout: version 12, the cell as a factory object, vertices,
+  // triangles, extra infos, doors, cover and the grid (its own file).
+  bool Save(QXPathingStreamWrite& stream) const;
+  // False, with a PATHFINDING warning naming the navmesh, field and count,
+  // when a count is more than the bytes left can hold (nothing is allocated
+  // for it), and false when a factory key is unknown; the rest is not read.
+  bool Load(QXPathingStreamRead& stream);
+
+  // The grid (its own file).
+  void BuildGrid();
+  void AddTrianglesToGrid(uint32_t first, uint32_t last);
+  void RemoveTrianglesFromGrid(uint32_t first, uint32_t last);
+  // Every triangle of the cells from a's to b's, each once, in no set order.
+  void CollectGridTriangles(const NiPoint3& a, const NiPoint3& b, QXTArray<uint16_t>& out) const;
+
+ protected:
+  QXTArray<NiPoint3> m_vertices;
+  QXTArray<QXNavmeshTriangle> m_triangles;
+  QXTArray<QXNavmeshEdgeExtraInfo> m_edgeExtraInfos;
+  QXTArray<QXNavmeshDoorPortal> m_doors;
+  // Run-time only: one entry per triangle a closed door covers.
+  QXTArray<QXNavmeshDoorPortal> m_closedDoors;
+  QXTArray<uint16_t> m_coverTriangles;
+  QXNavmeshGrid m_grid;
+  QXTArray<QXTSmartPointer<QXNavmeshObstacleCutRecord>> m_obstacles;
+  CutTriangleMap* m_cutTriangles = nullptr;
+  QXTSmartPointer<QXPathingCell> m_pathingCell;
+  QXNavmeshInfo* m_navmeshInfo = nullptr;
+
+ protected:
+  // The array check of the engine's arrays, answering null instead of the
+  // address past the end.
+  template <class T>
+  static T* CheckedAt(const QXTArray<T>& array, uint32_t index) {
+    if (index >= array.GetSize()) {
+      ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "Invalid index passed to GetAt()");
+      return nullptr;
+    }
+    return array.GetData() + index;
+  }
+
+ private:
+  // The grid rectangle of a triangle's footprint; false for a missing triangle.
+  bool GetTriangleCellRange(uint32_t triangle, int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY) const;
+  bool IsTriangleInCell(uint32_t triangle, int32_t ix, int32_t iy, const NiPoint3 vertices[3],
+                        const int32_t cellX[3], const int32_t cellY[3]) const;
+};

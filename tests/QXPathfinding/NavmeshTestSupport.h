@@ -1,0 +1,128 @@
+#pragma once
+// The pathing tests' small world: a navmesh with an ID, quad strips built in
+// code, and a test cell and door with their own factory type keys.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "QXPathfinding/QXNavmesh.h"
+#include "QXPathfinding/QXPathingCell.h"
+#include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXPathingNumericIDVisitor.h"
+#include "QXPathfinding/QXPathingStreamRead.h"
+#include "QXPathfinding/QXPathingStreamWrite.h"
+
+class TestNavmesh : public QXNavmesh {
+ public:
+  explicit TestNavmesh(uint32_t id = 0x00012345) : m_id(id) {}
+  uint32_t GetNavmeshID() const override { return m_id; }
+
+  // A strip of `quads` squares of `size` units along +x at height z, each
+  // split into two counter-clockwise triangles linked to their neighbours.
+  void BuildQuadStrip(uint32_t quads, float size = 100.0f, float z = 0.0f) {
+    for (uint32_t i = 0; i <= quads; ++i) {
+      AddVertex({float(i) * size, 0.0f, z});
+      AddVertex({float(i) * size, size, z});
+    }
+    for (uint32_t i = 0; i < quads; ++i) {
+      const uint16_t a = uint16_t(2 * i), b = uint16_t(2 * i + 2), c = uint16_t(2 * i + 3), d = uint16_t(2 * i + 1);
+      const uint16_t lower = uint16_t(2 * i), upper = uint16_t(2 * i + 1);
+      QXNavmeshTriangle first;
+      first.vertices[0] = a; first.vertices[1] = b; first.vertices[2] = c;
+      first.edgeLinks[1] = i + 1 < quads ? uint16_t(upper + 2) : kNone;
+      first.edgeLinks[2] = upper;
+      QXNavmeshTriangle second;
+      second.vertices[0] = a; second.vertices[1] = c; second.vertices[2] = d;
+      second.edgeLinks[0] = lower;
+      second.edgeLinks[2] = i > 0 ? uint16_t(lower - 2) : kNone;
+      AddTriangle(first);
+      AddTriangle(second);
+    }
+  }
+
+ private:
+  uint32_t m_id;
+};
+
+class TestPathingCell : public QXPathingCell {
+ public:
+  static uint32_t TypeKey() { return 0x7E57CE11u; }
+  uint32_t GetTypeKey() const override { return TypeKey(); }
+  bool Save(QXPathingStreamWrite& stream) const override { return stream.WriteFormRef(m_id); }
+  bool Load(QXPathingStreamRead& stream) override { return stream.ReadFormRef(&m_id); }
+  void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override { visitor.Visit(m_id); }
+  bool IsValid() const override { return m_id != 0; }
+  bool IsLoaded() const override { return true; }
+  bool IsAttached() const override { return true; }
+  bool IsSamePathingSpace(const QXPathingCell& other) const override {
+    const auto* cell = dynamic_cast<const TestPathingCell*>(&other);
+    return cell != nullptr && cell->m_id == m_id;
+  }
+  void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestCell%u", m_id); }
+
+  uint32_t m_id = 0;
+};
+
+class TestPathingDoor : public QXPathingDoor {
+ public:
+  static uint32_t TypeKey() { return 0x7E57D008u; }
+  uint32_t GetTypeKey() const override { return TypeKey(); }
+  bool Save(QXPathingStreamWrite& stream) const override { return stream.WriteFormRef(m_id); }
+  bool Load(QXPathingStreamRead& stream) override { return stream.ReadFormRef(&m_id); }
+  void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override { visitor.Visit(m_id); }
+  bool IsSameDoor(const QXPathingDoor& other) const override {
+    const auto* door = dynamic_cast<const TestPathingDoor*>(&other);
+    return door != nullptr && door->m_id == m_id;
+  }
+  void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestDoor%u", m_id); }
+
+  uint32_t m_id = 0;
+};
+
+// A little-endian byte stream in memory, written and read back (no strings).
+class MemoryStream : public QXPathingStreamWrite, public QXPathingStreamRead {
+ public:
+  bool WriteString(const QXFixedString&) override { return false; }
+  bool WriteFloat(float v) override { return Put(&v, 4); }
+  bool WriteDouble(double v) override { return Put(&v, 8); }
+  bool WriteUInt32(uint32_t v) override { return Put(&v, 4); }
+  bool WriteInt32(int32_t v) override { return Put(&v, 4); }
+  bool WriteUInt16(uint16_t v) override { return Put(&v, 2); }
+  bool WriteInt16(int16_t v) override { return Put(&v, 2); }
+  bool WriteUInt8(uint8_t v) override { return Put(&v, 1); }
+  bool WriteInt8(int8_t v) override { return Put(&v, 1); }
+  bool WriteBool(bool v) override { return Put(&v, 1); }
+  bool WriteFormRef(uint32_t v) override { return Put(&v, 4); }
+  bool ReadString(QXFixedString*) override { return false; }
+  bool ReadFloat(float* v) override { return Get(v, 4); }
+  bool ReadDouble(double* v) override { return Get(v, 8); }
+  bool ReadUInt32(uint32_t* v) override { return Get(v, 4); }
+  bool ReadInt32(int32_t* v) override { return Get(v, 4); }
+  bool ReadUInt16(uint16_t* v) override { return Get(v, 2); }
+  bool ReadInt16(int16_t* v) override { return Get(v, 2); }
+  bool ReadUInt8(uint8_t* v) override { return Get(v, 1); }
+  bool ReadInt8(int8_t* v) override { return Get(v, 1); }
+  bool ReadBool(bool* v) override { return Get(v, 1); }
+  bool ReadFormRef(uint32_t* v) override { return Get(v, 4); }
+  uint32_t GetStreamTypeKey() const override { return 1; }
+  uint32_t GetDataVersion() const override { return 0; }
+  uint32_t GetDynamicVersion() const override { return 0; }
+  uint64_t GetBytesLeft() const override { return m_bytes.size() - m_read; }
+
+  std::string m_bytes;
+  size_t m_read = 0;
+
+ private:
+  bool Put(const void* v, size_t n) {
+    m_bytes.append(static_cast<const char*>(v), n);
+    return true;
+  }
+  bool Get(void* v, size_t n) {
+    if (n > m_bytes.size() - m_read) return false;
+    std::memcpy(v, m_bytes.data() + m_read, n);
+    m_read += n;
+    return true;
+  }
+};
+
