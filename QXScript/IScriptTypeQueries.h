@@ -7,17 +7,21 @@
 
 #include <cstdint>
 
-#include "QXScript/QXScriptObjectPolicies.h"
-
 class QXScriptObjectTypeInfo;
 
 namespace QXScript {
+
+// An object handle as the conditions pass it: the form ID in the low 32 bits
+// (the editor binds scripts to forms, never to in-game references).
+using ObjectHandle = uint64_t;
 
 class IFindBoundObjectFunctor;
 
 class IScriptTypeQueries {
  public:
   virtual ~IScriptTypeQueries() = default;
+  // Whether scripts are bound to the handle.
+  virtual bool HasBoundScripts(ObjectHandle handle) const = 0;
   // Whether the machine holds compiled script types at all.
   virtual bool HasScriptTypes() const = 0;
   // Calls the functor for each script bound to the handle until it answers
@@ -33,5 +37,9 @@ class IScriptTypeQueries {
 // The machine's queries (not owned; null clears them). Start-up installs the editor's.
 void SetScriptTypeQueries(IScriptTypeQueries* queries);
 IScriptTypeQueries* GetScriptTypeQueries();
+
+// Whether scripts are bound to the form of this ID (its handle); false for
+// ID 0 or without queries.
+bool AreScriptsBoundToForm(uint32_t formID);
 
 }  // namespace QXScript

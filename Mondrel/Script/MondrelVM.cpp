@@ -130,7 +130,6 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
 
 void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
-  QXScript::SetObjectHandlePolicy(Instance().get());
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
   // Forms' attached scripts are read from and written to their records' VMAD.
@@ -169,7 +168,7 @@ void MondrelVM::Start() {
 
 MondrelVM* MondrelVM::GetSingleton() { return Instance().get(); }
 
-bool MondrelVM::HasBoundObjects(QXScript::ObjectHandle handle) const {
+bool MondrelVM::HasBoundScripts(QXScript::ObjectHandle handle) const {
   if (handle == 0 || handle > 0xFFFFFFFFu) return false;
   const auto found = m_bindings.find(uint32_t(handle));
   return found != m_bindings.end() && !found->second.empty();

@@ -19,7 +19,6 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXScript/BoundScript.h"
 #include "QXScript/IScriptTypeQueries.h"
-#include "QXScript/QXScriptObjectPolicies.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
 // the form it names, which follows a copied form to its copy; values read
@@ -37,7 +36,7 @@ namespace MRScript {
 class ListDlg;
 }
 
-class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScriptTypeQueries {
+class MondrelVM : public QXScript::IScriptTypeQueries {
  public:
   // Creates the one object when missing, installs the form model's hook
   // (QRNFormEditorHooks::m_processFormScripts1) and makes the object the
@@ -67,10 +66,8 @@ class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScript
   }
   bool HasProcessedFormScripts2(uint32_t formID) const { return m_secondPass.count(formID) != 0; }
 
-  // ---- object handle policy: a form's handle is its form ID ----
-  QXScript::ObjectHandle GetHandleForFormID(uint32_t formID) const override { return formID; }
-  // True when scripts are bound to the form of the handle.
-  bool HasBoundObjects(QXScript::ObjectHandle handle) const override;
+  // True when scripts are bound to the form of the handle (its form ID).
+  bool HasBoundScripts(QXScript::ObjectHandle handle) const override;
 
   // ---- script type queries over the compiled scripts ----
   // A script's type is read from "<name>.oex" in the compiled folder (name

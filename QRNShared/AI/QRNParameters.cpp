@@ -414,8 +414,7 @@ namespace {
 
 // The machine's handle of the form's scripts.
 QXScript::ObjectHandle ScriptHandleOf(const QRNForm* form) {
-  const QXScript::IObjectHandlePolicy* policy = QXScript::GetObjectHandlePolicy();
-  return policy != nullptr ? policy->GetHandleForFormID(form->GetFormID()) : QXScript::ObjectHandle(form->GetFormID());
+  return QXScript::ObjectHandle(form->GetFormID());
 }
 
 // Adds the names of the numeric and boolean variables it visits.

@@ -54,6 +54,7 @@ class FakeScriptMachine : public QXScript::IScriptTypeQueries {
     ReleaseTypeInfo(&m_child);
     ReleaseTypeInfo(&m_parent);
   }
+  bool HasBoundScripts(QXScript::ObjectHandle handle) const override { return m_bound.count(uint32_t(handle)) != 0; }
   bool HasScriptTypes() const override { return m_hasTypes; }
   bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override {
     const auto found = m_bound.find(uint32_t(handle));
