@@ -7,20 +7,18 @@
 
 #include <cstdint>
 
+#include "QXScript/IObjectHandlePolicy.h"
+
 class QXScriptObjectTypeInfo;
 
 namespace QXScript {
-
-// An object handle as the conditions pass it: the form ID in the low 32 bits
-// (the editor binds scripts to forms, never to in-game references).
-using ObjectHandle = uint64_t;
 
 class IFindBoundObjectFunctor;
 
 class IScriptTypeQueries {
  public:
   virtual ~IScriptTypeQueries() = default;
-  // Whether scripts are bound to the handle.
+  // Whether scripts are bound to the handle (the conditions pass a form's ID).
   virtual bool HasBoundScripts(ObjectHandle handle) const = 0;
   // Whether the machine holds compiled script types at all.
   virtual bool HasScriptTypes() const = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kSourceFile = "QXScript\\QXScriptByteCode";
+constexpr const char* kByteCodeFile = "QXScript\\QXScriptByteCode";
 
 const QXScriptByteCode::OpcodeInfo kOpcodes[QXScriptByteCode::kOpcodeCount] = {
     {"Noop", "", 0, 6},          {"IAdd", "SII", 0, 6},        {"FAdd", "SFF", 0, 6},
@@ -186,7 +186,7 @@ uint32_t QXScriptByteCode::GetStringIndex(const QXFixedString& text) {
   if (found != table.m_indices.end()) return found->second;
   const uint32_t index = uint32_t(table.m_strings.size());
   if (index >= (1u << kStringIndexBits)) {
-    ReportAssertionFailure(kSourceFile, __LINE__, "Too many strings for packed script code");
+    ReportAssertionFailure(kByteCodeFile, __LINE__, "Too many strings for packed script code");
     return 0;
   }
   table.m_strings.push_back(text);
@@ -305,13 +305,13 @@ QXScriptByteCode::Argument QXScriptByteCode::DecodeArgument(QXBitReader& reader,
     return uint32_t(end.GetWord() - start.GetWord()) * 32 + end.GetBitPosition() - start.GetBitPosition();
   };
   if (consumed(reader) != GetArgumentBitSize(argument, localWidth, memberWidth)) {
-    ReportAssertionFailure(kSourceFile, __LINE__, "Argument size mismatch on read");
+    ReportAssertionFailure(kByteCodeFile, __LINE__, "Argument size mismatch on read");
   }
   QXBitReader skip = start;
   BitSource source{skip, nullptr, 0xFFFFFFFFu};
   ReadArgumentBits(source, localWidth, memberWidth, nullptr, false);
   if (skip.GetWord() != reader.GetWord() || skip.GetBitPosition() != reader.GetBitPosition()) {
-    ReportAssertionFailure(kSourceFile, __LINE__, "Argument skip mismatch on read");
+    ReportAssertionFailure(kByteCodeFile, __LINE__, "Argument skip mismatch on read");
   }
   return argument;
 }
@@ -359,7 +359,7 @@ void QXScriptByteCode::EncodeArgument(QXBitWriter& writer, const Argument& argum
       const uint32_t width = local ? localWidth : memberWidth;
       const uint32_t index = local ? argument.GetLocalIndex() : argument.GetMemberIndex();
       if (width == 0 || width > 31 || (index >> width) != 0) {
-        ReportAssertionFailure(kSourceFile, __LINE__, local ? "Wrong LocalVar bits size" : "Wrong MemberVar bits size");
+        ReportAssertionFailure(kByteCodeFile, __LINE__, local ? "Wrong LocalVar bits size" : "Wrong MemberVar bits size");
       }
       if (width != 0 && width <= 31) writer.Write(index, width);
       break;
@@ -371,7 +371,7 @@ void QXScriptByteCode::EncodeArgument(QXBitWriter& writer, const Argument& argum
   const Argument written = ReadArgument(check, localWidth, memberWidth);
   if (written != argument || check.GetWord() != writer.GetWord() ||
       check.GetBitPosition() != writer.GetBitPosition()) {
-    ReportAssertionFailure(kSourceFile, __LINE__, "Mismatch between written and read bitstreams");
+    ReportAssertionFailure(kByteCodeFile, __LINE__, "Mismatch between written and read bitstreams");
   }
 }
 
@@ -436,7 +436,7 @@ bool QXScriptByteCode::SkipInstruction(QXBitReader& reader, const char* message,
   BitSource source{reader, m_buffer, m_bitLength};
   const uint32_t opcode = source.Read(kOpcodeBits);
   if (!source.m_ok || opcode >= kOpcodeCount) {
-    ReportAssertionFailure(kSourceFile, __LINE__, message);
+    ReportAssertionFailure(kByteCodeFile, __LINE__, message);
     return false;
   }
   const uint32_t variable = HasCallCount(opcode) ? source.Read(kCallCountBits) : 0;
@@ -449,7 +449,7 @@ bool QXScriptByteCode::SkipInstruction(QXBitReader& reader, const char* message,
       ReadArgumentBits(source, m_localWidth, m_memberWidth, nullptr, release);
     }
   }
-  if (!source.m_ok) ReportAssertionFailure(kSourceFile, __LINE__, message);
+  if (!source.m_ok) ReportAssertionFailure(kByteCodeFile, __LINE__, message);
   return source.m_ok;
 }
 
@@ -464,7 +464,7 @@ void QXScriptByteCode::Release() {
       }
     }
     if (!inSync || GetPosition(reader) != m_bitLength) {
-      ReportAssertionFailure(kSourceFile, __LINE__, "Unexpected out-of-sync releasing instruction stream");
+      ReportAssertionFailure(kByteCodeFile, __LINE__, "Unexpected out-of-sync releasing instruction stream");
     }
     delete[] m_buffer;
   }
@@ -513,7 +513,7 @@ void QXScriptByteCode::Visit(IVisitor& visitor) const {
     BitSource source{reader, m_buffer, m_bitLength};
     const uint32_t opcode = source.Read(kOpcodeBits);
     if (!source.m_ok || opcode >= kOpcodeCount) {
-      ReportAssertionFailure(kSourceFile, __LINE__, message);
+      ReportAssertionFailure(kByteCodeFile, __LINE__, message);
       return;
     }
     const uint32_t variable = HasCallCount(opcode) ? source.Read(kCallCountBits) : 0;
@@ -531,7 +531,7 @@ void QXScriptByteCode::Visit(IVisitor& visitor) const {
       if (handing && source.m_ok) handing = visitor.OnArgument(argument) == 1;
     }
     if (!source.m_ok) {
-      ReportAssertionFailure(kSourceFile, __LINE__, message);
+      ReportAssertionFailure(kByteCodeFile, __LINE__, message);
       return;
     }
   }

@@ -10,7 +10,7 @@ namespace QXScript {
 
 namespace {
 
-constexpr int kMachineContext = 20;
+constexpr int kLoggerContext = 20;
 constexpr uint32_t kMessageLimit = 1023;
 constexpr const char kTruncatedMarker[] = "\n\t<truncated stack>";
 constexpr uint32_t kPatternLength = 6;   // "%s: %s"
@@ -71,7 +71,7 @@ void ErrorLogger::FormatError(const char* message, uint32_t severity, char* buff
     ReportSmallBuffer(buffer, bufferSize);
     return;
   }
-  MemoryContextTracker context(kMachineContext, true, __FILE__, __LINE__);
+  MemoryContextTracker context(kLoggerContext, true, __FILE__, __LINE__);
   const char* text = message != nullptr ? message : "";
   std::snprintf(buffer, bufferSize, "%s: %.*s", name, CutLength(text, bufferSize - nameLength - kPatternLength), text);
 }
@@ -85,7 +85,7 @@ void ErrorLogger::FormatErrorWithStack(const char* const* traceLines, uint32_t l
     ReportSmallBuffer(buffer, bufferSize);
     return;
   }
-  MemoryContextTracker context(kMachineContext, true, __FILE__, __LINE__);
+  MemoryContextTracker context(kLoggerContext, true, __FILE__, __LINE__);
   const char* text = message != nullptr ? message : "";
   const int cut = CutLength(text, bufferSize - nameLength - kStackPatternLength - kMarkerLength);
   int written = std::snprintf(buffer, bufferSize, "%s: %.*s\nstack:", name, cut, text);

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-class QXFixedString;
+#include "QXSystem/QXFixedString.h"
 
 // One variable of a type: its name and its type word (0-15 the machine's
 // basic type codes, 16 and above an object type whose lowest bit marks an array).
@@ -70,6 +70,8 @@ class QXScriptObjectTypeInfo {
   uint32_t GetSecondWordCount() const { return m_wordC & 0x7FFu; }
   uint32_t GetFlagStreamOffset() const { return (m_wordC >> 11) & 0x7Fu; }
   QXScriptObjectTypeInfo* GetParent() const { return m_parent; }
+  const QXFixedString& GetName() const { return m_name; }
+  void SetName(const QXFixedString& name) { m_name = name; }
   uint32_t GetReferenceCount() const { return m_referenceCount.load(); }
   void AddReference() { m_referenceCount.fetch_add(1); }
 
@@ -94,6 +96,7 @@ class QXScriptObjectTypeInfo {
   uint32_t VisitOwnVariables(IVariableVisitor& visitor);
 
   std::atomic<uint32_t> m_referenceCount{1};
+  QXFixedString m_name;
   QXScriptObjectTypeInfo* m_parent;
   uint32_t m_wordA;
   uint32_t m_wordB;

@@ -56,3 +56,32 @@ class TestLogger : public QXScript::ErrorLogger {
   std::mutex m_mutex;
   std::vector<std::pair<std::string, uint32_t>> m_posted;
 };
+
+#include <atomic>
+#include <cstdio>
+
+#include "QXScript/IObjectHandlePolicy.h"
+#include "QXSystem/QXFixedString.h"
+
+// A handle policy that counts its persist and release calls and describes a
+// handle as "h:<hex>"; the empty handle is 0.
+class CountingHandlePolicy : public QXScript::IObjectHandlePolicy {
+ public:
+  bool IsHandleOfType(uint32_t, QXScript::ObjectHandle) const override { return true; }
+  bool IsHandleLoaded(QXScript::ObjectHandle) const override { return true; }
+  QXScript::ObjectHandle GetEmptyHandle() const override { return 0; }
+  QXScript::ObjectHandle GetHandleForObject(uint32_t, const void*) const override { return 0; }
+  bool IsReferenceHandle(QXScript::ObjectHandle) const override { return false; }
+  QXScript::ObjectHandle GetBaseObjectHandle(QXScript::ObjectHandle) const override { return 0; }
+  QXScript::ObjectHandle GetSubstituteHandle(QXScript::ObjectHandle) const override { return 0; }
+  void* GetObjectForHandle(uint32_t, QXScript::ObjectHandle) const override { return nullptr; }
+  void PersistHandle(QXScript::ObjectHandle) override { ++m_persisted; }
+  void ReleaseHandle(QXScript::ObjectHandle) override { ++m_released; }
+  void DescribeHandle(QXScript::ObjectHandle handle, QXFixedString& text) const override {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "h:%llx", static_cast<unsigned long long>(handle));
+    text = buffer;
+  }
+  std::atomic<int> m_persisted{0};
+  std::atomic<int> m_released{0};
+};

@@ -1,0 +1,81 @@
+#pragma once
+// QXScriptObject: a live instance of a linked script type, bound to a
+// 64-bit object handle. Its reference word holds the count in bits 0-30 and
+// a lock bit in bit 31; the handle policy hears of the object's handle only
+// when the count passes between 1 and 2 (the owner alone, or holders
+// besides it), with the reference word locked, so a policy call never runs
+// twice at a time for one object. The reference and lock words change only
+// by compare-and-swap: stacks on several threads take and drop references.
+
+#include <atomic>
+#include <cstdint>
+
+#include "QXScript/IObjectHandlePolicy.h"
+#include "QXSystem/QXFixedString.h"
+
+class QXScriptObjectTypeInfo;
+
+class QXScriptObject {
+ public:
+  static constexpr uint32_t kFlagConstructed = 1u << 0;
+  static constexpr uint32_t kFlagInitialized = 1u << 1;
+  static constexpr uint32_t kFlagChainValid = 1u << 2;
+  static constexpr uint32_t kPendingShift = 3;
+
+  // An object of type (one reference taken) with no reference of its own,
+  // the policy's empty handle and the pending-initialisation count. The
+  // first object records the policy; another policy later is reported
+  // ("Policies changed along the way.") and replaces it.
+  static QXScriptObject* Create(QXScriptObjectTypeInfo* type, QXScript::IObjectHandlePolicy* policy,
+                                uint32_t pendingCount);
+  // Frees an object whose last reference went (Release answered 0).
+  static void Destroy(QXScriptObject* object);
+
+  // A count of 1 becomes 2 with the policy's PersistHandle; others go up by one.
+  void AddRef();
+  // A count of 2 becomes 1 with the policy's ReleaseHandle; others go down by
+  // one. The new count; the caller that sees 0 destroys the object.
+  uint32_t Release();
+  uint32_t GetRefCount() const { return m_referenceWord.load() & kCountMask; }
+  QXScript::ObjectHandle GetHandle();
+  // With holders besides the owner, the policy persists the new handle and releases the old.
+  void SetHandle(QXScript::ObjectHandle handle);
+  // Whether the object has holders besides its owner (count above 1).
+  bool IsPersisted();
+  // The policy's text for the object's handle.
+  void DescribeHandle(QXFixedString& text);
+
+  QXScriptObjectTypeInfo* GetType() const { return m_type; }
+  const QXFixedString& GetState() const { return m_state; }
+  uint32_t GetFlags() const { return m_flags.load(); }
+  uint32_t GetPendingCount() const { return m_flags.load() >> kPendingShift; }
+  // Lowers the pending-initialisation count unless it is 0; the new count.
+  uint32_t DecrementPendingCount();
+  // Bit 0 of the lock word: queued for its initial property values.
+  void SetQueued() { m_lockWord.fetch_or(1u); }
+  void ClearQueued() { m_lockWord.fetch_and(~uintptr_t(1)); }
+  bool IsQueued() const { return (m_lockWord.load() & 1u) != 0; }
+
+  // The process-wide policy the objects record (null before the first object).
+  static QXScript::IObjectHandlePolicy* GetHandlePolicy();
+  // Forgets the recorded policy (its owner is going).
+  static void ForgetHandlePolicy(QXScript::IObjectHandlePolicy* policy);
+
+ private:
+  static constexpr uint32_t kCountMask = 0x7FFFFFFFu;
+  static constexpr uint32_t kLockBit = 0x80000000u;
+
+  QXScriptObject(QXScriptObjectTypeInfo* type, uint32_t pendingCount);
+  ~QXScriptObject();
+  // Waits until the lock bit is free, then sets it; the count it guarded.
+  uint32_t LockReferenceWord();
+  void UnlockReferenceWord(uint32_t count) { m_referenceWord.store(count); }
+
+  std::atomic<uint32_t> m_flags;
+  QXScriptObjectTypeInfo* m_type;
+  QXFixedString m_state;
+  // Bits 1 and up: the stack holding the object; bit 0: queued.
+  std::atomic<uintptr_t> m_lockWord{0};
+  QXScript::ObjectHandle m_handle = 0;
+  std::atomic<uint32_t> m_referenceWord{0};
+};
