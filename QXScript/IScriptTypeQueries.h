@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "QXScript/IObjectHandlePolicy.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 class QXScriptObjectTypeInfo;
 
@@ -27,9 +28,8 @@ class IScriptTypeQueries {
   virtual bool FindBoundObject(ObjectHandle handle, IFindBoundObjectFunctor& functor) const = 0;
   // Reads the compiled type of the script called name again; false when it cannot.
   virtual bool ReloadScriptType(const char* name) = 0;
-  // The linked type of the script called name with one reference the caller
-  // drops (ReleaseTypeInfo); null when the machine has none of that name.
-  virtual QXScriptObjectTypeInfo* GetScriptObjectType(const char* name) = 0;
+  // The linked type of the script called name; null when the machine has none of that name.
+  virtual QXTSmartPointer<QXScriptObjectTypeInfo> GetScriptObjectType(const char* name) = 0;
 };
 
 // The machine's queries (not owned; null clears them). Start-up installs the editor's.

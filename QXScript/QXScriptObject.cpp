@@ -5,7 +5,6 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXSpinLock.h"
-#include "QXScript/QXScriptObjectTypeInfo.h"
 
 namespace {
 
@@ -35,11 +34,9 @@ QXScriptObject* QXScriptObject::Create(QXScriptObjectTypeInfo* type, QXScript::I
 void QXScriptObject::Destroy(QXScriptObject* object) { delete object; }
 
 QXScriptObject::QXScriptObject(QXScriptObjectTypeInfo* type, uint32_t pendingCount)
-    : m_flags(kFlagChainValid | (pendingCount << kPendingShift)), m_type(type), m_state(GetEmptyFixedString()) {
-  if (m_type != nullptr) m_type->AddReference();
-}
+    : m_flags(kFlagChainValid | (pendingCount << kPendingShift)), m_type(type), m_state(GetEmptyFixedString()) {}
 
-QXScriptObject::~QXScriptObject() { ReleaseTypeInfo(&m_type); }
+QXScriptObject::~QXScriptObject() = default;
 
 uint32_t QXScriptObject::LockReferenceWord() {
   for (uint32_t attempt = 0;; ++attempt) {

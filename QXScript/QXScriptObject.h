@@ -11,9 +11,8 @@
 #include <cstdint>
 
 #include "QXScript/IObjectHandlePolicy.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QXSystem/QXFixedString.h"
-
-class QXScriptObjectTypeInfo;
 
 class QXScriptObject {
  public:
@@ -45,7 +44,7 @@ class QXScriptObject {
   // The policy's text for the object's handle.
   void DescribeHandle(QXFixedString& text);
 
-  QXScriptObjectTypeInfo* GetType() const { return m_type; }
+  QXScriptObjectTypeInfo* GetType() const { return m_type.Get(); }
   const QXFixedString& GetState() const { return m_state; }
   uint32_t GetFlags() const { return m_flags.load(); }
   uint32_t GetPendingCount() const { return m_flags.load() >> kPendingShift; }
@@ -72,7 +71,7 @@ class QXScriptObject {
   void UnlockReferenceWord(uint32_t count) { m_referenceWord.store(count); }
 
   std::atomic<uint32_t> m_flags;
-  QXScriptObjectTypeInfo* m_type;
+  QXScriptObjectTypeInfo::Pointer m_type;
   QXFixedString m_state;
   // Bits 1 and up: the stack holding the object; bit 0: queued.
   std::atomic<uintptr_t> m_lockWord{0};

@@ -19,6 +19,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXScript/BoundScript.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
 // the form it names, which follows a copied form to its copy; values read
@@ -81,24 +82,22 @@ class MondrelVM : public QXScript::IScriptTypeQueries {
   // one; false (the kept one stays) when the file is missing or unreadable.
   bool ReloadScriptType(const char* name) override;
   // The kept type, read first when there is none; null when it cannot be read.
-  QXScriptObjectTypeInfo* GetScriptObjectType(const char* name) override;
+  QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
   // Drops every kept type (each type keeps its parents while referenced).
   void ReleaseScriptTypes();
   ~MondrelVM() override;
 
  private:
   MondrelVM();
-  // A new type read from the script's file, with one reference; parents
+  // A new type linked from the script file's parent and variables; parents
   // come from the kept types (read as needed, at most depth further).
-  QXScriptObjectTypeInfo* ReadScriptType(const std::string& name, uint32_t depth);
-  // The kept type of name (no reference added), read when missing.
-  QXScriptObjectTypeInfo* FindOrReadScriptType(const std::string& name, uint32_t depth);
-  // Kept types by lower-case name, one reference each.
-  std::unordered_map<std::string, QXScriptObjectTypeInfo*> m_scriptTypes;
+  QXScriptObjectTypeInfo::Pointer ReadScriptType(const std::string& name, uint32_t depth);
+  // The kept type of name, read when missing.
+  QXScriptObjectTypeInfo::Pointer FindOrReadScriptType(const std::string& name, uint32_t depth);
+  // Kept types by lower-case name.
+  std::unordered_map<std::string, QXScriptObjectTypeInfo::Pointer> m_scriptTypes;
   // The lower-case names of the parent chain being read, so a loop of parents ends.
   std::unordered_set<std::string> m_typesBeingRead;
-  // The names the types' variables point at; never shrinks while types may live.
-  std::unordered_set<std::string> m_variableNames;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
 

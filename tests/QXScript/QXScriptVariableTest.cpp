@@ -19,11 +19,6 @@ namespace {
 
 using Word = QXScriptVariable::TypeWord;
 
-QXScriptObjectTypeInfo* MakeType(const char* name) {
-  auto* type = new QXScriptObjectTypeInfo(nullptr, 0, 0, 0, 0);
-  type->SetName(name);
-  return type;
-}
 
 QXScriptArray* MakeIntArray(std::initializer_list<int32_t> values) {
   QXScriptArray* array = QXScriptArray::Create(QXScriptVariable::kInt, uint32_t(values.size()));
@@ -39,12 +34,12 @@ std::string Text(const QXScriptVariable& value, uint32_t length = 64, bool quote
 }
 
 TEST(QXScriptVariable, TypeWordsNoneAndText) {
-  QXScriptObjectTypeInfo* type = MakeType("GuardScript");
+  QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo("GuardScript"));
   CountingHandlePolicy policy;
-  QXScriptObject* guard = QXScriptObject::Create(type, &policy, 0);
+  QXScriptObject* guard = QXScriptObject::Create(type.Get(), &policy, 0);
   guard->SetHandle(0xAB);
-  const Word typed = QXScriptVariable::MakeTypeWord(type, false);
-  const Word typedArray = QXScriptVariable::MakeTypeWord(type, true);
+  const Word typed = QXScriptVariable::MakeTypeWord(type.Get(), false);
+  const Word typedArray = QXScriptVariable::MakeTypeWord(type.Get(), true);
   struct Case {
     Word type;
     std::function<void(QXScriptVariable&)> fill;
@@ -77,7 +72,7 @@ TEST(QXScriptVariable, TypeWordsNoneAndText) {
     EXPECT_EQ(value.IsNone(), c.none) << c.text;
     EXPECT_EQ(Text(value), c.text);
   }
-  EXPECT_EQ(QXScriptVariable::GetElementTypeInfo(typedArray), type);
+  EXPECT_EQ(QXScriptVariable::GetElementTypeInfo(typedArray), type.Get());
   EXPECT_EQ(QXScriptVariable::GetElementForm(typedArray), typed);
   EXPECT_EQ(QXScriptVariable::GetArrayForm(3), Word(13));
   EXPECT_EQ(QXScriptVariable::GetElementRawType(15), 5u);
@@ -86,7 +81,6 @@ TEST(QXScriptVariable, TypeWordsNoneAndText) {
   EXPECT_EQ(guard->GetRefCount(), 0u);  // every value let its reference go
   QXScriptObject::Destroy(guard);
   QXScriptObject::ForgetHandlePolicy(&policy);
-  ReleaseTypeInfo(&type);
 }
 
 TEST(QXScriptVariable, QuotingCutsToTheBufferAndSettersKeepTheirKind) {

@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 #include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 
 namespace {
@@ -55,7 +56,7 @@ class BoundFormsPolicy : public QXScript::IScriptTypeQueries {
   bool HasScriptTypes() const override { return false; }
   bool FindBoundObject(QXScript::ObjectHandle, QXScript::IFindBoundObjectFunctor&) const override { return false; }
   bool ReloadScriptType(const char*) override { return false; }
-  QXScriptObjectTypeInfo* GetScriptObjectType(const char*) override { return nullptr; }
+  QXTSmartPointer<QXScriptObjectTypeInfo> GetScriptObjectType(const char*) override { return nullptr; }
 
  private:
   std::set<uint32_t> m_bound;
