@@ -8,6 +8,7 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
+#include "QXScript/QXScriptObject.h"
 
 namespace {
 
@@ -117,4 +118,21 @@ void QXScriptArray::ClearObjectReferences() {
       inner->ClearObjectReferences();
     }
   }
+}
+
+uint32_t QXScriptArray::CountReferencesTo(const QXScriptObject* target, QXScriptVisitedSet& visited, int32_t depth) {
+  QXSpinLockGuard guard(&m_lock);
+  uint32_t count = 0;
+  QXScriptVariable* elements = GetElements();
+  for (uint32_t i = 0; i < m_count; ++i) {
+    QXScriptObject* object = elements[i].GetObject();
+    if (object == nullptr) continue;
+    if (object == target) {
+      ++count;
+    } else if (depth != 0 && !visited.Contains(object)) {
+      visited.Insert(object, false);
+      count += object->CountReferencesTo(target, visited, depth);
+    }
+  }
+  return count;
 }

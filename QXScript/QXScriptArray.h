@@ -8,7 +8,14 @@
 #include <cstdint>
 
 #include "QXCore/QXSpinLock.h"
+#include "QXCore/QXTBTree.h"
 #include "QXScript/QXScriptVariable.h"
+
+// The objects and arrays a reference search has looked into, by address.
+struct QXScriptAddressOrder {
+  static uintptr_t Value(const void* address) { return reinterpret_cast<uintptr_t>(address); }
+};
+using QXScriptVisitedSet = QXTBTree<const void*, QXScriptAddressOrder>;
 
 class QXScriptArray {
  public:
@@ -35,6 +42,8 @@ class QXScriptArray {
   void ToText(char* buffer, uint32_t length);
   // Every object element becomes None; array elements are cleared the same way.
   void ClearObjectReferences();
+  // How many object elements are target or, searched to depth, reach it.
+  uint32_t CountReferencesTo(const QXScriptObject* target, QXScriptVisitedSet& visited, int32_t depth);
 
  private:
   QXScriptArray(QXScriptVariable::TypeWord elementType, uint32_t count);
