@@ -18,10 +18,14 @@ class QXScriptObjectTypeInfo;
 
 namespace QXScript {
 
+// The order of script names: their texts ignoring case (null reads as "").
+inline int CompareScriptNames(const QXFixedString& first, const QXFixedString& second) {
+  return strcasecmp(first.c_str() != nullptr ? first.c_str() : "", second.c_str() != nullptr ? second.c_str() : "");
+}
+
 struct NameLess {
   bool operator()(const QXFixedString& first, const QXFixedString& second) const {
-    return strcasecmp(first.c_str() != nullptr ? first.c_str() : "", second.c_str() != nullptr ? second.c_str() : "") <
-           0;
+    return CompareScriptNames(first, second) < 0;
   }
 };
 

@@ -10,6 +10,7 @@
 #include "QXCore/QXSpinLock.h"
 #include "QXMain/QXBitReader.h"
 #include "QXMain/QXBitWriter.h"
+#include "QXScript/FixedStringReference.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ const QXScriptByteCode::OpcodeInfo kOpcodes[QXScriptByteCode::kOpcodeCount] = {
     {"ArrayCreate", "Su", 3, 1}, {"ArrayLength", "SS", 3, 1},  {"ArrayGetElement", "SSI", 3, 1},
     {"ArraySetElement", "SIA", 3, 1},
 };
-
-// Holds one reference on a string without keeping a QXFixedString object:
-// the packed stream keeps only the string's index.
-void TakeStringReference(const QXFixedString& text) {
-  alignas(QXFixedString) unsigned char slot[sizeof(QXFixedString)];
-  new (slot) QXFixedString(text);  // left undestroyed: the reference stays
-}
-
-void DropStringReference(const QXFixedString& text) {
-  if (text.IsNull()) return;
-  alignas(QXFixedString) unsigned char slot[sizeof(QXFixedString)];
-  std::memcpy(slot, &text, sizeof(QXFixedString));  // a fixed string is its one pointer
-  std::launder(reinterpret_cast<QXFixedString*>(slot))->~QXFixedString();
-}
 
 // The interned strings numbered for packed code; kept until exit.
 struct StringTable {
@@ -105,7 +92,7 @@ void ReadArgumentBits(BitSource& source, uint32_t localWidth, uint32_t memberWid
       const uint32_t index = source.Read(QXScriptByteCode::kStringIndexBits);
       if (!source.m_ok || (out == nullptr && !release)) break;
       const QXFixedString text = QXScriptByteCode::GetIndexedString(index);
-      if (release) DropStringReference(text);
+      if (release) QXScript::DropFixedStringReference(text.c_str());
       argument = kind == Argument::kString ? Argument::MakeString(text) : Argument::MakeIdentifier(text);
       break;
     }
@@ -325,7 +312,7 @@ void QXScriptByteCode::EncodeArgument(QXBitWriter& writer, const Argument& argum
     case Argument::kIdentifier:
     case Argument::kString: {
       const QXFixedString& text = kind == Argument::kString ? argument.GetString() : argument.GetIdentifier();
-      TakeStringReference(text);
+      QXScript::TakeFixedStringReference(text);
       writer.Write(GetStringIndex(text), kStringIndexBits);
       break;
     }

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <strings.h>
 #include <vector>
 
 #include "QXCore/IAssertionHandler.h"
@@ -25,7 +24,7 @@ constexpr uint32_t kSpareC = 0xFE000000u;
 const char* TextOf(const QXFixedString& name) { return name.c_str() != nullptr ? name.c_str() : ""; }
 
 int CompareNames(const QXFixedString& first, const QXFixedString& second) {
-  return strcasecmp(TextOf(first), TextOf(second));
+  return QXScript::CompareScriptNames(first, second);
 }
 
 void Log(QXScript::ErrorLogger* logger, uint32_t severity, const char* format, ...) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "QXScript/FixedStringReference.h"
 #include "QXScript/QXScriptArray.h"
 #include "QXScript/QXScriptObject.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
@@ -60,12 +61,9 @@ void QXScriptVariable::TakeReference() const {
     case kObject:
       reinterpret_cast<QXScriptObject*>(m_value)->AddRef();
       break;
-    case kString: {
-      // A second fixed string over the same entry, left undestroyed: one reference more.
-      alignas(QXFixedString) unsigned char slot[sizeof(QXFixedString)];
-      new (slot) QXFixedString(*StringSlot());
+    case kString:
+      QXScript::TakeFixedStringReference(*StringSlot());
       break;
-    }
     case kObjectArray:
     case kStringArray:
     case kIntArray:
@@ -88,12 +86,9 @@ void QXScriptVariable::ReleaseValue() {
       if (object->Release() == 0) QXScriptObject::Destroy(object);
       break;
     }
-    case kString: {
-      alignas(QXFixedString) unsigned char slot[sizeof(QXFixedString)];
-      std::memcpy(slot, &value, sizeof(value));
-      std::launder(reinterpret_cast<QXFixedString*>(slot))->~QXFixedString();
+    case kString:
+      QXScript::DropFixedStringReference(reinterpret_cast<const char*>(value));
       break;
-    }
     case kObjectArray:
     case kStringArray:
     case kIntArray:

@@ -37,6 +37,7 @@ TEST(QXScriptVariable, TypeWordsNoneAndText) {
   QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo("GuardScript"));
   CountingHandlePolicy policy;
   QXScriptObject* guard = QXScriptObject::Create(type.Get(), &policy, 0);
+  guard->AddRef();  // the owner's reference
   guard->SetHandle(0xAB);
   const Word typed = QXScriptVariable::MakeTypeWord(type.Get(), false);
   const Word typedArray = QXScriptVariable::MakeTypeWord(type.Get(), true);
@@ -78,7 +79,8 @@ TEST(QXScriptVariable, TypeWordsNoneAndText) {
   EXPECT_EQ(QXScriptVariable::GetElementRawType(15), 5u);
   EXPECT_EQ(QXScriptVariable::MakeTypeWord(nullptr, true), Word(11));
 
-  EXPECT_EQ(guard->GetRefCount(), 0u);  // every value let its reference go
+  EXPECT_EQ(guard->GetRefCount(), 1u);  // every value let its reference go
+  EXPECT_EQ(guard->Release(), 0u);
   QXScriptObject::Destroy(guard);
   QXScriptObject::ForgetHandlePolicy(&policy);
 }
