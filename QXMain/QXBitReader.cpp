@@ -27,3 +27,12 @@ uint32_t QXBitReader::ReadWord() {
   if (m_bitPosition != 0) value |= *m_word << (32 - m_bitPosition);
   return value;
 }
+
+uint32_t QXBitReader::Peek(uint32_t count) const {
+  if (count == 0 || count > 31) {
+    ReportAssertionFailure("QXMain\\QXBitReader", __LINE__, "Invalid bit count in QXBitReader::Peek");
+    return 0;
+  }
+  QXBitReader copy(*this);
+  return copy.Read(count);
+}

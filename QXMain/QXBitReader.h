@@ -15,6 +15,9 @@ class QXBitReader {
   // 1-31 asserts "Invalid bit count in QXBitReader::Read" and reads nothing
   // (0, the reader stays): a shift by 32 or more has no defined result.
   uint32_t Read(uint32_t count);
+  // The next count bits (1-31) without moving the reader; a count outside
+  // 1-31 asserts "Invalid bit count in QXBitReader::Peek" and gives 0.
+  uint32_t Peek(uint32_t count) const;
   // The next 32 bits; the reader stands in the next word at the same position.
   uint32_t ReadWord();
 

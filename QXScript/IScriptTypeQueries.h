@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "QXScript/QXScriptObjectPolicies.h"
+#include "QXScript/IObjectHandlePolicy.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 class QXScriptObjectTypeInfo;
 
@@ -18,6 +19,8 @@ class IFindBoundObjectFunctor;
 class IScriptTypeQueries {
  public:
   virtual ~IScriptTypeQueries() = default;
+  // Whether scripts are bound to the handle (the conditions pass a form's ID).
+  virtual bool HasBoundScripts(ObjectHandle handle) const = 0;
   // Whether the machine holds compiled script types at all.
   virtual bool HasScriptTypes() const = 0;
   // Calls the functor for each script bound to the handle until it answers
@@ -25,13 +28,16 @@ class IScriptTypeQueries {
   virtual bool FindBoundObject(ObjectHandle handle, IFindBoundObjectFunctor& functor) const = 0;
   // Reads the compiled type of the script called name again; false when it cannot.
   virtual bool ReloadScriptType(const char* name) = 0;
-  // The linked type of the script called name with one reference the caller
-  // drops (ReleaseTypeInfo); null when the machine has none of that name.
-  virtual QXScriptObjectTypeInfo* GetScriptObjectType(const char* name) = 0;
+  // The linked type of the script called name; null when the machine has none of that name.
+  virtual QXTSmartPointer<QXScriptObjectTypeInfo> GetScriptObjectType(const char* name) = 0;
 };
 
 // The machine's queries (not owned; null clears them). Start-up installs the editor's.
 void SetScriptTypeQueries(IScriptTypeQueries* queries);
 IScriptTypeQueries* GetScriptTypeQueries();
+
+// Whether scripts are bound to the form of this ID (its handle); false for
+// ID 0 or without queries.
+bool AreScriptsBoundToForm(uint32_t formID);
 
 }  // namespace QXScript

@@ -1,108 +1,169 @@
 #pragma once
-// QXScriptObjectTypeInfo: the script machine's packed record of one script
-// object type: a reference count, the parent type and three packed words
-// that give the counts of the sections of its data block (lead entries, the
-// variables, two kinds of larger entries, two runs of 4-byte entries, then
-// the variables' flag stream). The conditions read the variables through
-// VisitVariables; the machine builds and links the records. Any thread; the
-// reference count is interlocked.
+// QXScriptObjectTypeInfo: the run-time description of one script type
+// (class): its name, parent and documentation, and once linked its user
+// flags, variables (with types, flags and initial values), properties,
+// static functions, the functions of the empty state and of every named
+// state, and the state its objects start in. The counts live in bit fields
+// of three words, whose widths are limits: a class that exceeds one links
+// as invalid. The tables share one block; names are found ignoring case.
+// Until it is linked a type holds the native functions bound to it.
+//
+// Types are counted (interlocked) and held through QXTSmartPointer. They are
+// linked and bound on the linker's thread and read-only afterwards.
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 
-class QXFixedString;
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTScatterTable.h"
+#include "QXScript/ICallable.h"
+#include "QXScript/QXScriptPropertyTypeInfo.h"
+#include "QXScript/QXScriptVariable.h"
+#include "QXSystem/QXFixedString.h"
+#include "QXSystem/QXTSmartPointer.h"
 
-// One variable of a type: its name and its type word (0-15 the machine's
-// basic type codes, 16 and above an object type whose lowest bit marks an array).
-struct QXScriptVariableEntry {
-  const char* m_name = nullptr;
-  uint32_t m_typeWord = 0;
-};
-
-// Whether the type word names an array: 11-15, or an object type with the lowest bit set.
-bool IsArrayTypeWord(uint32_t typeWord);
-// The basic type code of a type word: the word below 16; for object types 11 for an array, else 1.
-uint32_t GetBasicTypeCode(uint32_t typeWord);
+namespace QXScript {
+class ErrorLogger;
+struct LinkDescription;
+}  // namespace QXScript
 
 class QXScriptObjectTypeInfo {
  public:
-  // Sizes of the entries of the data block's sections.
-  static constexpr uint32_t kLeadEntrySize = 4;
-  static constexpr uint32_t kVariableEntrySize = sizeof(QXScriptVariableEntry);
-  static constexpr uint32_t kTwelveByteEntrySize = 12;
-  static constexpr uint32_t kFortyByteEntrySize = 40;
-  static constexpr uint32_t kWordEntrySize = 4;
-  static constexpr uint32_t kLinkedState = 3;
+  using Pointer = QXTSmartPointer<QXScriptObjectTypeInfo>;
+  enum LinkState : uint32_t { kUnlinked = 0, kLinking = 1, kLinkedInvalid = 2, kLinkedValid = 3 };
+  // Orders of ForEachVariable.
+  enum VariableOrder : uint32_t { kParentsFirst = 0, kOwnOnly = 1, kOwnThenParents = 2 };
+  // Limits of the packed fields.
+  static constexpr uint32_t kMaxUserFlags = 63;
+  static constexpr uint32_t kMaxVariables = 1023;
+  static constexpr uint32_t kMaxInitialValues = 1023;
+  static constexpr uint32_t kMaxProperties = 1023;
+  static constexpr uint32_t kMaxStaticFunctions = 511;
+  static constexpr uint32_t kMaxEmptyStateFunctions = 2047;
+  static constexpr uint32_t kMaxNamedStates = 127;
+  static constexpr uint32_t kMaxStateFunctions = 511;
 
-  // Answers 1 to go on; anything else stops the walk.
+  // Answers 1 to go on; anything else stops the walk and is returned.
   class IVariableVisitor {
    public:
     virtual ~IVariableVisitor() = default;
-    virtual uint32_t Visit(const QXScriptVariableEntry& variable, uint32_t typeWord, uint32_t flags) = 0;
+    virtual uint32_t Visit(const QXFixedString& name, QXScriptVariable::TypeWord type, uint32_t userFlags) = 0;
   };
 
-  // A record with one reference, the packed words and a data block of
-  // dataWords 32-bit words (zeroed); parent (may be null) gets a reference.
-  QXScriptObjectTypeInfo(QXScriptObjectTypeInfo* parent, uint32_t wordA, uint32_t wordB, uint32_t wordC,
-                         uint32_t dataWords);
+  // An unlinked type of that name with no reference yet.
+  explicit QXScriptObjectTypeInfo(const QXFixedString& name);
+  // Reports "Bad refcount" when references remain.
   ~QXScriptObjectTypeInfo();
   QXScriptObjectTypeInfo(const QXScriptObjectTypeInfo&) = delete;
   QXScriptObjectTypeInfo& operator=(const QXScriptObjectTypeInfo&) = delete;
 
-  // Word A: state (bits 0-1), lead count (2-7), variable count (8-17), flag width (18-23; bit 23: a whole word).
-  static uint32_t MakeWordA(uint32_t state, uint32_t leadCount, uint32_t variableCount, uint32_t flagWidth);
-  // Word B: 12-byte count (0-9), 40-byte count (10-19), first 4-byte count (20-28).
-  static uint32_t MakeWordB(uint32_t twelveCount, uint32_t fortyCount, uint32_t firstWordCount);
-  // Word C: second 4-byte count (0-10), flag stream offset in 8-byte units (11-17).
-  static uint32_t MakeWordC(uint32_t secondWordCount, uint32_t flagStreamOffset);
-  // The data block's words a record of these packed words needs, flag stream words included.
-  static uint32_t GetDataWordCount(uint32_t wordA, uint32_t wordB, uint32_t wordC, uint32_t flagStreamWords);
+  uint32_t* GetRefCountWord() { return &m_refCount; }
+  uint32_t GetRefCount() const { return __atomic_load_n(&m_refCount, __ATOMIC_SEQ_CST); }
+  const QXFixedString& GetName() const { return m_name; }
+  QXScriptObjectTypeInfo* GetParent() const { return m_parent.Get(); }
+  const QXFixedString& GetDocumentation() const { return m_documentation; }
 
-  uint32_t GetState() const { return m_wordA & 0x3u; }
-  uint32_t GetLeadCount() const { return (m_wordA >> 2) & 0x3Fu; }
+  uint32_t GetLinkState() const { return m_wordA & 0x3u; }
+  // The linker marks a type it is about to link (kLinking).
+  void SetLinkState(uint32_t state) { m_wordA = (m_wordA & ~0x3u) | (state & 0x3u); }
+  // Linked, valid or not.
+  bool IsLinked() const { return GetLinkState() >= kLinkedInvalid; }
+  uint32_t GetUserFlagCount() const { return (m_wordA >> 2) & 0x3Fu; }
   uint32_t GetVariableCount() const { return (m_wordA >> 8) & 0x3FFu; }
-  uint32_t GetFlagWidth() const { return (m_wordA >> 18) & 0x3Fu; }
-  bool HasWholeWordFlags() const { return (m_wordA & (1u << 23)) != 0; }
-  uint32_t GetTwelveByteCount() const { return m_wordB & 0x3FFu; }
-  uint32_t GetFortyByteCount() const { return (m_wordB >> 10) & 0x3FFu; }
-  uint32_t GetFirstWordCount() const { return (m_wordB >> 20) & 0x1FFu; }
-  uint32_t GetSecondWordCount() const { return m_wordC & 0x7FFu; }
-  uint32_t GetFlagStreamOffset() const { return (m_wordC >> 11) & 0x7Fu; }
-  QXScriptObjectTypeInfo* GetParent() const { return m_parent; }
-  uint32_t GetReferenceCount() const { return m_referenceCount.load(); }
-  void AddReference() { m_referenceCount.fetch_add(1); }
+  uint32_t GetVariableFlagBits() const { return (m_wordA >> 18) & 0x3Fu; }
+  uint32_t GetInitialValueCount() const { return m_wordB & 0x3FFu; }
+  uint32_t GetPropertyCount() const { return (m_wordB >> 10) & 0x3FFu; }
+  uint32_t GetStaticFunctionCount() const { return (m_wordB >> 20) & 0x1FFu; }
+  uint32_t GetEmptyStateFunctionCount() const { return m_wordC & 0x7FFu; }
+  uint32_t GetNamedStateCount() const { return (m_wordC >> 11) & 0x7Fu; }
+  uint32_t GetAutoStateIndex() const { return (m_wordC >> 18) & 0x7Fu; }
+  uint32_t GetWordA() const { return m_wordA; }
+  uint32_t GetWordB() const { return m_wordB; }
+  uint32_t GetWordC() const { return m_wordC; }
 
-  // The variables (the section after the lead entries, on the entries' alignment).
-  QXScriptVariableEntry* GetVariables();
-  // The address after the first 4-byte entries, with the lead count.
-  uint8_t* GetVariableSectionEnd(uint32_t* leadCount);
-  // The address after the second 4-byte entries.
-  uint8_t* GetFlagStreamBase();
-  // Where the flag stream starts: the base moved on by the offset.
-  uint32_t* GetFlagStream();
+  // The variables of the type and its parents, up to the first type that is not linked valid.
+  uint32_t GetChainVariableCount() const;
+  // The name of the variable of an absolute index; false past the chain.
+  bool GetVariableName(uint32_t index, QXFixedString& name) const;
+  bool HasVariable(const QXFixedString& name, bool validOnly) const;
+  // The type of an own variable; 0 when there is none.
+  QXScriptVariable::TypeWord GetVariableType(const QXFixedString& name, bool validOnly) const;
+  // Visits (name, type, user flags) of the chain's linked valid types in the order.
+  uint32_t ForEachVariable(IVariableVisitor& visitor, uint32_t order) const;
+  // Gives the chain's GetChainVariableCount() variables their types and then
+  // the initial values of the type and of each parent.
+  void InitializeVariables(QXScriptVariable* variables) const;
+  void GetVariableNames(QXTArray<QXFixedString>& names) const;
+  // Name to absolute index of the chain's (or only the own) variables.
+  void BuildVariableIndexMap(QXTScatterTable<QXFixedString, uint32_t>& map, bool ownOnly) const;
 
-  // Mode 0 walks the parent first (mode 0), then this type; mode 2 this type
-  // and then, while every answer was 1, the parent (mode 2); other modes this
-  // type only. A type that is not linked (state 3) visits nothing. The last
-  // answer, 1 when nothing was visited.
-  uint32_t VisitVariables(IVariableVisitor& visitor, uint32_t mode);
+  bool HasProperty(const QXFixedString& name, bool validOnly) const;
+  // A copy of an own property; a default one when there is none.
+  void GetProperty(QXScriptPropertyTypeInfo& property, const QXFixedString& name, bool validOnly) const;
 
-  friend void ReleaseTypeInfo(QXScriptObjectTypeInfo* info);
+  bool GetStaticFunction(const QXFixedString& name, QXScript::CallablePointer& function, bool validOnly) const;
+  // The empty state name searches the empty state's functions.
+  bool GetMemberFunction(const QXFixedString& stateName, const QXFixedString& functionName,
+                         QXScript::CallablePointer& function, bool validOnly) const;
+  // The pending native of that kind, state and name; reported ("Call of
+  // FindUnlinkedFunction in linked state") on a linked type.
+  QXScript::ICallable* FindUnlinkedFunction(bool wantStatic, const QXFixedString& stateName,
+                                            const QXFixedString& functionName) const;
+
+  bool HasUserFlag(const QXFixedString& name, bool validOnly) const;
+  uint32_t GetUserFlagMask(const QXFixedString& name, bool validOnly) const;
+  // The named state objects start in: the state's name when the type is
+  // linked valid and has one, else the empty string.
+  const QXFixedString& GetAutoStateName() const;
+  // The auto state of a new object: the first of the type and its parents that has one.
+  const QXFixedString& GetInheritedAutoStateName() const;
+
+  // Binds a native function: kept pending while unlinked, replacing a
+  // function of the same signature once linked. Problems are logged.
+  bool BindNativeFunction(QXScript::ICallable* function, QXScript::ErrorLogger* logger);
+  // Fills the type from the description; true when it ends linked valid.
+  bool Link(const QXScript::LinkDescription& description, QXScript::ErrorLogger* logger);
+  // Back to unlinked; with keepNatives the bound natives stay pending with
+  // the name and parent, ready for a relink.
+  void Clear(bool keepNatives);
 
  private:
-  uint32_t VisitOwnVariables(IVariableVisitor& visitor);
+  struct UserFlagEntry;
+  struct VariableEntry;
+  struct InitialValueEntry;
+  struct PropertyEntry;
+  struct StateEntry;
+  struct PendingNative;
+  struct Layout;
 
-  std::atomic<uint32_t> m_referenceCount{1};
-  QXScriptObjectTypeInfo* m_parent;
-  uint32_t m_wordA;
-  uint32_t m_wordB;
-  uint32_t m_wordC;
-  std::unique_ptr<uint32_t[]> m_data;
+  bool CanAnswer(bool validOnly) const;
+  Layout GetLayout() const;
+  unsigned char* GetBlock() const { return static_cast<unsigned char*>(m_data); }
+  UserFlagEntry* GetUserFlags() const;
+  VariableEntry* GetVariables() const;
+  InitialValueEntry* GetInitialValues() const;
+  PropertyEntry* GetProperties() const;
+  QXScript::CallablePointer* GetStaticFunctions() const;
+  QXScript::CallablePointer* GetEmptyStateFunctions() const;
+  StateEntry* GetStates() const;
+  const uint32_t* GetVariableFlagWords() const;
+  QXScript::CallablePointer* GetStateFunctions(const StateEntry& state) const;
+  uint32_t GetVariableFlags(uint32_t position) const;
+  int32_t FindVariable(const QXFixedString& name) const;
+  const StateEntry* FindState(const QXFixedString& name) const;
+  static int32_t FindFunction(const QXScript::CallablePointer* functions, uint32_t count,
+                              const QXFixedString& name);
+  uint32_t VisitOwnVariables(IVariableVisitor& visitor) const;
+  bool BindLinked(QXScript::ICallable* function, QXScript::ErrorLogger* logger);
+  void ReleaseBlock(PendingNative** keptNatives);
+  static void FreePending(PendingNative* list);
+
+  uint32_t m_refCount = 0;
+  QXFixedString m_name;
+  Pointer m_parent;
+  QXFixedString m_documentation;
+  uint32_t m_wordA = 0;
+  uint32_t m_wordB = 0;
+  uint32_t m_wordC = 0;
+  // Linked: the tables' block. Unlinked: the list of pending natives.
+  void* m_data = nullptr;
 };
-
-// Drops one reference: "Bad refcount" asserted (nothing changes) when it is
-// already 0; at 0 the record is destroyed. Null does nothing.
-void ReleaseTypeInfo(QXScriptObjectTypeInfo* info);
-// The same through the holder's pointer, which becomes null.
-void ReleaseTypeInfo(QXScriptObjectTypeInfo** info);

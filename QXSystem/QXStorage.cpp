@@ -10,28 +10,47 @@ QXStorage::~QXStorage() {
   if (GetRefCount() != 0) ReportAssertionFailure("QXSystem\\QXTSmartPointer", 429, "Bad refcount");
 }
 
-uint32_t QXStorage::ReadU16(uint16_t& out) {
-  uint8_t bytes[2];
-  const uint32_t status = Read(2, bytes);
+uint32_t QXStorage::ReadNumber(uint32_t size, uint64_t& out) {
+  uint8_t bytes[8];
+  const uint32_t status = Read(size, bytes);
   if (status != 0) return status;
-  out = m_bigEndian ? uint16_t(bytes[0] << 8 | bytes[1]) : uint16_t(bytes[1] << 8 | bytes[0]);
+  out = 0;
+  for (uint32_t i = 0; i < size; ++i) out |= uint64_t(bytes[i]) << (m_bigEndian ? 8 * (size - 1 - i) : 8 * i);
+  return status;
+}
+
+uint32_t QXStorage::WriteNumber(uint32_t size, uint64_t value) {
+  uint8_t bytes[8];
+  for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(value >> (m_bigEndian ? 8 * (size - 1 - i) : 8 * i));
+  return Write(size, bytes);
+}
+
+uint32_t QXStorage::ReadU16(uint16_t& out) {
+  uint64_t value = 0;
+  const uint32_t status = ReadNumber(2, value);
+  if (status == 0) out = uint16_t(value);
   return status;
 }
 
 uint32_t QXStorage::ReadU32(uint32_t& out) {
-  uint8_t bytes[4];
-  const uint32_t status = Read(4, bytes);
-  if (status != 0) return status;
-  out = 0;
-  for (uint32_t i = 0; i < 4; ++i) out |= uint32_t(bytes[i]) << (m_bigEndian ? 8 * (3 - i) : 8 * i);
+  uint64_t value = 0;
+  const uint32_t status = ReadNumber(4, value);
+  if (status == 0) out = uint32_t(value);
   return status;
 }
 
-uint32_t QXStorage::WriteU32(uint32_t value) {
-  uint8_t bytes[4];
-  for (uint32_t i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (m_bigEndian ? 8 * (3 - i) : 8 * i));
-  return Write(4, bytes);
+uint32_t QXStorage::ReadU64(uint64_t& out) {
+  uint64_t value = 0;
+  const uint32_t status = ReadNumber(8, value);
+  if (status == 0) out = value;
+  return status;
 }
+
+uint32_t QXStorage::WriteU16(uint16_t value) { return WriteNumber(2, value); }
+
+uint32_t QXStorage::WriteU32(uint32_t value) { return WriteNumber(4, value); }
+
+uint32_t QXStorage::WriteU64(uint64_t value) { return WriteNumber(8, value); }
 
 uint32_t QXStorage::ReadString(QXFixedString& out, bool shortHeader) {
   uint32_t length = 0;

@@ -30,10 +30,14 @@ class QXStorage : public QXIntrusiveRefCounted {
   // Numbers in a big-endian storage are byte-swapped on the way in and out.
   bool IsBigEndian() const { return m_bigEndian; }
   void SetBigEndian(bool bigEndian) { m_bigEndian = bigEndian; }
-  // 2 or 4 bytes into out; the read status (0 success, out untouched otherwise).
+  // 2, 4 or 8 bytes into out; the read status (0 success, out untouched
+  // otherwise). A 64-bit field is swapped whole, all eight bytes reversed.
   uint32_t ReadU16(uint16_t& out);
   uint32_t ReadU32(uint32_t& out);
+  uint32_t ReadU64(uint64_t& out);
+  uint32_t WriteU16(uint16_t value);
   uint32_t WriteU32(uint32_t value);
+  uint32_t WriteU64(uint64_t value);
   // A length (16 bits with shortHeader, else 32), then that many bytes of
   // text assigned to out (length 0 assigns ""). A length past what the
   // storage has left is refused (1) and nothing is assigned. The status of the last read.
@@ -42,5 +46,9 @@ class QXStorage : public QXIntrusiveRefCounted {
   uint32_t ReadFixedString(QXFixedString& out, bool shortHeader);
 
  private:
+  // The number of size bytes in the storage's byte order, and back.
+  uint32_t ReadNumber(uint32_t size, uint64_t& out);
+  uint32_t WriteNumber(uint32_t size, uint64_t value);
+
   bool m_bigEndian = false;
 };

@@ -20,6 +20,7 @@
 #include "Platform/Win32/Win32Process.h"
 #include "Platform/Win32/Win32Sync.h"
 #include "QXScript/CompiledScriptReader.h"
+#include "QXScript/LinkDescription.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 
@@ -130,7 +131,6 @@ bool MondrelVM::RunScriptCompiler(const std::string& scriptName, const std::stri
 
 void MondrelVM::Start() {
   if (Instance() == nullptr) Instance().reset(new MondrelVM());
-  QXScript::SetObjectHandlePolicy(Instance().get());
   // The conditions ask the machine for bound scripts and their types.
   QXScript::SetScriptTypeQueries(Instance().get());
   // Forms' attached scripts are read from and written to their records' VMAD.
@@ -169,7 +169,7 @@ void MondrelVM::Start() {
 
 MondrelVM* MondrelVM::GetSingleton() { return Instance().get(); }
 
-bool MondrelVM::HasBoundObjects(QXScript::ObjectHandle handle) const {
+bool MondrelVM::HasBoundScripts(QXScript::ObjectHandle handle) const {
   if (handle == 0 || handle > 0xFFFFFFFFu) return false;
   const auto found = m_bindings.find(uint32_t(handle));
   return found != m_bindings.end() && !found->second.empty();
@@ -194,13 +194,12 @@ constexpr uint32_t kMaxScriptTypeVariables = 1023;
 MondrelVM::~MondrelVM() { ReleaseScriptTypes(); }
 
 void MondrelVM::ReleaseScriptTypes() {
-  for (auto& entry : m_scriptTypes) ReleaseTypeInfo(&entry.second);
   m_scriptTypes.clear();
 }
 
 bool MondrelVM::HasScriptTypes() const { return !ListCompiledScripts().empty(); }
 
-QXScriptObjectTypeInfo* MondrelVM::ReadScriptType(const std::string& name, uint32_t depth) {
+QXScriptObjectTypeInfo::Pointer MondrelVM::ReadScriptType(const std::string& name, uint32_t depth) {
   if (name.empty() || depth > kMaxScriptParentDepth) return nullptr;
   // The file whose name is the script's, case ignored.
   const std::string lower = LowerScriptName(name);
@@ -226,48 +225,49 @@ QXScriptObjectTypeInfo* MondrelVM::ReadScriptType(const std::string& name, uint3
   QXScript::CompiledScriptClass compiled;
   if (!QXScript::CompiledScriptReader::ReadClass(bytes.data(), bytes.size(), name.c_str(), compiled)) return nullptr;
   if (compiled.m_variables.size() > kMaxScriptTypeVariables) return nullptr;
-  QXScriptObjectTypeInfo* parent = nullptr;
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  description.m_className = compiled.m_name.c_str();
+  description.m_userFlags = compiled.m_userFlags;
   if (!compiled.m_parentName.empty()) {
-    parent = FindOrReadScriptType(compiled.m_parentName, depth + 1);
+    description.m_parent = FindOrReadScriptType(compiled.m_parentName, depth + 1);
   }
-  const uint32_t count = uint32_t(compiled.m_variables.size());
-  const uint32_t wordA = QXScriptObjectTypeInfo::MakeWordA(QXScriptObjectTypeInfo::kLinkedState, 0, count, 0);
-  const uint32_t wordB = QXScriptObjectTypeInfo::MakeWordB(0, 0, 0);
-  const uint32_t wordC = QXScriptObjectTypeInfo::MakeWordC(0, 0);
-  auto* type = new QXScriptObjectTypeInfo(parent, wordA, wordB, wordC,
-                                          QXScriptObjectTypeInfo::GetDataWordCount(wordA, wordB, wordC, 1));
-  for (uint32_t i = 0; i < count; ++i) {
-    const QXScript::CompiledScriptVariable& variable = compiled.m_variables[i];
-    type->GetVariables()[i] = QXScriptVariableEntry{m_variableNames.insert(variable.m_name).first->c_str(),
-                                                    QXScript::CompiledScriptReader::GetTypeWord(variable.m_typeName)};
+  for (const QXScript::CompiledScriptVariable& variable : compiled.m_variables) {
+    // Class types stay plain objects (1, arrays 11) until the machine links classes itself.
+    uint32_t typeWord = QXScript::CompiledScriptReader::GetTypeWord(variable.m_typeName);
+    if (typeWord >= QXScriptVariable::kFirstTypeInfo) {
+      typeWord = (typeWord & 1u) != 0 ? QXScriptVariable::kObjectArray : QXScriptVariable::kObject;
+    }
+    const QXFixedString variableName(variable.m_name.c_str());
+    description.m_variableTypes[variableName] = typeWord;
+    if (variable.m_userFlags != 0) description.m_variableUserFlags[variableName] = variable.m_userFlags;
   }
+  QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo(QXFixedString(name.c_str())));
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  type->Link(description, nullptr);
   return type;
 }
 
-QXScriptObjectTypeInfo* MondrelVM::FindOrReadScriptType(const std::string& name, uint32_t depth) {
+QXScriptObjectTypeInfo::Pointer MondrelVM::FindOrReadScriptType(const std::string& name, uint32_t depth) {
   const std::string key = LowerScriptName(name);
   const auto found = m_scriptTypes.find(key);
   if (found != m_scriptTypes.end()) return found->second;
-  QXScriptObjectTypeInfo* type = ReadScriptType(name, depth);
-  if (type != nullptr) m_scriptTypes[key] = type;
+  QXScriptObjectTypeInfo::Pointer type = ReadScriptType(name, depth);
+  if (type) m_scriptTypes[key] = type;
   return type;
 }
 
 bool MondrelVM::ReloadScriptType(const char* name) {
   if (name == nullptr) return false;
-  QXScriptObjectTypeInfo* type = ReadScriptType(name, 0);
-  if (type == nullptr) return false;
-  QXScriptObjectTypeInfo*& kept = m_scriptTypes[LowerScriptName(name)];
-  ReleaseTypeInfo(&kept);
-  kept = type;
+  QXScriptObjectTypeInfo::Pointer type = ReadScriptType(name, 0);
+  if (!type) return false;
+  m_scriptTypes[LowerScriptName(name)] = type;
   return true;
 }
 
-QXScriptObjectTypeInfo* MondrelVM::GetScriptObjectType(const char* name) {
+QXScriptObjectTypeInfo::Pointer MondrelVM::GetScriptObjectType(const char* name) {
   if (name == nullptr) return nullptr;
-  QXScriptObjectTypeInfo* type = FindOrReadScriptType(name, 0);
-  if (type != nullptr) type->AddReference();
-  return type;
+  return FindOrReadScriptType(name, 0);
 }
 
 bool MondrelVM::FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const {

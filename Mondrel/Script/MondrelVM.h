@@ -19,7 +19,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXScript/BoundScript.h"
 #include "QXScript/IScriptTypeQueries.h"
-#include "QXScript/QXScriptObjectPolicies.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 
 // One property value of a bound script: a number, or (isForm) the form ID of
 // the form it names, which follows a copied form to its copy; values read
@@ -37,7 +37,7 @@ namespace MRScript {
 class ListDlg;
 }
 
-class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScriptTypeQueries {
+class MondrelVM : public QXScript::IScriptTypeQueries {
  public:
   // Creates the one object when missing, installs the form model's hook
   // (QRNFormEditorHooks::m_processFormScripts1) and makes the object the
@@ -67,10 +67,8 @@ class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScript
   }
   bool HasProcessedFormScripts2(uint32_t formID) const { return m_secondPass.count(formID) != 0; }
 
-  // ---- object handle policy: a form's handle is its form ID ----
-  QXScript::ObjectHandle GetHandleForFormID(uint32_t formID) const override { return formID; }
-  // True when scripts are bound to the form of the handle.
-  bool HasBoundObjects(QXScript::ObjectHandle handle) const override;
+  // True when scripts are bound to the form of the handle (its form ID).
+  bool HasBoundScripts(QXScript::ObjectHandle handle) const override;
 
   // ---- script type queries over the compiled scripts ----
   // A script's type is read from "<name>.oex" in the compiled folder (name
@@ -84,24 +82,22 @@ class MondrelVM : public QXScript::IObjectHandlePolicy, public QXScript::IScript
   // one; false (the kept one stays) when the file is missing or unreadable.
   bool ReloadScriptType(const char* name) override;
   // The kept type, read first when there is none; null when it cannot be read.
-  QXScriptObjectTypeInfo* GetScriptObjectType(const char* name) override;
+  QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override;
   // Drops every kept type (each type keeps its parents while referenced).
   void ReleaseScriptTypes();
   ~MondrelVM() override;
 
  private:
   MondrelVM();
-  // A new type read from the script's file, with one reference; parents
+  // A new type linked from the script file's parent and variables; parents
   // come from the kept types (read as needed, at most depth further).
-  QXScriptObjectTypeInfo* ReadScriptType(const std::string& name, uint32_t depth);
-  // The kept type of name (no reference added), read when missing.
-  QXScriptObjectTypeInfo* FindOrReadScriptType(const std::string& name, uint32_t depth);
-  // Kept types by lower-case name, one reference each.
-  std::unordered_map<std::string, QXScriptObjectTypeInfo*> m_scriptTypes;
+  QXScriptObjectTypeInfo::Pointer ReadScriptType(const std::string& name, uint32_t depth);
+  // The kept type of name, read when missing.
+  QXScriptObjectTypeInfo::Pointer FindOrReadScriptType(const std::string& name, uint32_t depth);
+  // Kept types by lower-case name.
+  std::unordered_map<std::string, QXScriptObjectTypeInfo::Pointer> m_scriptTypes;
   // The lower-case names of the parent chain being read, so a loop of parents ends.
   std::unordered_set<std::string> m_typesBeingRead;
-  // The names the types' variables point at; never shrinks while types may live.
-  std::unordered_set<std::string> m_variableNames;
   std::unordered_set<uint32_t> m_firstPass;
   std::unordered_set<uint32_t> m_secondPass;
 

@@ -414,17 +414,18 @@ namespace {
 
 // The machine's handle of the form's scripts.
 QXScript::ObjectHandle ScriptHandleOf(const QRNForm* form) {
-  const QXScript::IObjectHandlePolicy* policy = QXScript::GetObjectHandlePolicy();
-  return policy != nullptr ? policy->GetHandleForFormID(form->GetFormID()) : QXScript::ObjectHandle(form->GetFormID());
+  return QXScript::ObjectHandle(form->GetFormID());
 }
 
 // Adds the names of the numeric and boolean variables it visits.
 class NumericVariableCollector : public QXScriptObjectTypeInfo::IVariableVisitor {
  public:
   explicit NumericVariableCollector(std::vector<std::string>& names) : m_names(names) {}
-  uint32_t Visit(const QXScriptVariableEntry& variable, uint32_t typeWord, uint32_t) override {
-    const uint32_t code = GetBasicTypeCode(typeWord);
-    if (code >= 3 && code <= 5 && variable.m_name != nullptr) m_names.emplace_back(variable.m_name);
+  uint32_t Visit(const QXFixedString& name, QXScriptVariable::TypeWord type, uint32_t) override {
+    const uint32_t code = QXScriptVariable::GetRawType(type);
+    if (code >= QXScriptVariable::kInt && code <= QXScriptVariable::kBool && !name.IsNull()) {
+      m_names.emplace_back(name.c_str());
+    }
     return 1;
   }
 
@@ -442,11 +443,10 @@ class BoundScriptVariableLister : public QXScript::IFindBoundObjectFunctor {
     if (!m_queries.ReloadScriptType(scriptName)) {
       ReportWarning(WarningCategory::Scripts, "Failed to reload VM script '%s' to refresh data.", scriptName);
     }
-    QXScriptObjectTypeInfo* type = m_queries.GetScriptObjectType(scriptName);
-    if (type == nullptr) return false;
+    const QXScriptObjectTypeInfo::Pointer type = m_queries.GetScriptObjectType(scriptName);
+    if (!type) return false;
     NumericVariableCollector collector(m_names);
-    type->VisitVariables(collector, 2);
-    ReleaseTypeInfo(&type);
+    type->ForEachVariable(collector, QXScriptObjectTypeInfo::kOwnThenParents);
     return false;
   }
 

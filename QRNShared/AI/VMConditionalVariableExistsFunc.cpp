@@ -11,8 +11,8 @@ namespace {
 class VariableNameFinder : public QXScriptObjectTypeInfo::IVariableVisitor {
  public:
   explicit VariableNameFinder(const char* name) : m_name(name) {}
-  uint32_t Visit(const QXScriptVariableEntry& variable, uint32_t, uint32_t) override {
-    if (variable.m_name == nullptr || strcasecmp(variable.m_name, m_name) != 0) return 1;
+  uint32_t Visit(const QXFixedString& name, QXScriptVariable::TypeWord, uint32_t) override {
+    if (name.IsNull() || strcasecmp(name.c_str(), m_name) != 0) return 1;
     m_found = true;
     return 0;
   }
@@ -31,11 +31,9 @@ VMConditionalVariableExistsFunc::VMConditionalVariableExistsFunc(QXScript::IScri
 
 bool VMConditionalVariableExistsFunc::operator()(const char* scriptName) {
   if (scriptName == nullptr || m_variableName.c_str() == nullptr || m_variableName.c_str()[0] == '\0') return false;
-  QXScriptObjectTypeInfo* type = m_queries.GetScriptObjectType(scriptName);
-  if (type == nullptr) return false;
+  const QXScriptObjectTypeInfo::Pointer type = m_queries.GetScriptObjectType(scriptName);
+  if (!type) return false;
   VariableNameFinder finder(m_variableName.c_str());
-  // Mode 2: the type itself, then its parents.
-  type->VisitVariables(finder, 2);
-  ReleaseTypeInfo(&type);
+  type->ForEachVariable(finder, QXScriptObjectTypeInfo::kOwnThenParents);
   return finder.Found();
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
-#include "QXScript/QXScriptObjectPolicies.h"
+#include "QXScript/IScriptTypeQueries.h"
 
 TEST(MondrelVM, StartMakesOneObjectAndTheFormModelsFirstPassReachesIt) {
   MondrelVM::Start();
@@ -24,11 +24,11 @@ TEST(MondrelVM, StartMakesOneObjectAndTheFormModelsFirstPassReachesIt) {
   EXPECT_EQ(vm->GetFirstPassCount(), before + 1);
 }
 
-TEST(MondrelVM, StartMakesItTheScriptMachinesObjectPolicyAnsweringFromItsBindings) {
+TEST(MondrelVM, StartMakesItTheScriptMachinesTypeQueriesAnsweringFromItsBindings) {
   MondrelVM::Start();
   MondrelVM* vm = MondrelVM::GetSingleton();
   ASSERT_NE(vm, nullptr);
-  EXPECT_EQ(QXScript::GetObjectHandlePolicy(), vm);
+  EXPECT_EQ(QXScript::GetScriptTypeQueries(), vm);
   constexpr uint32_t kFormID = 0x00ABC123;
   EXPECT_FALSE(QXScript::AreScriptsBoundToForm(kFormID));
   vm->BindScript(kFormID, MondrelBoundScript{"GuardScript", {}});

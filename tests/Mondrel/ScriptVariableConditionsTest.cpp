@@ -84,22 +84,29 @@ TEST(ScriptVariableConditions, BoundScriptsVariablesComeFromTheirCompiledFilesAn
   vm.BindScript(kScriptVariableQuestID, MondrelBoundScript{"Broken", {}});
   vm.BindScript(kScriptVariableQuestID, MondrelBoundScript{"QuestScript", {}});
 
-  EXPECT_EQ(ListedVariables(quest), (std::vector<std::string>{"Count", "Ratio", "Done", "Base"}));
+  // Each type lists its variables by name, then its parent's.
+  EXPECT_EQ(ListedVariables(quest), (std::vector<std::string>{"Count", "Done", "Ratio", "Base"}));
   EXPECT_EQ(capture.Count("Failed to reload VM script 'Broken' to refresh data.", int(WarningCategory::Scripts)), 1);
-  QXScriptObjectTypeInfo* type = vm.GetScriptObjectType("questscript");
-  ASSERT_NE(type, nullptr);
+  const QXScriptObjectTypeInfo::Pointer type = vm.GetScriptObjectType("questscript");
+  ASSERT_TRUE(type);
   ASSERT_NE(type->GetParent(), nullptr);
+  EXPECT_EQ(type->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kLinkedValid));
   EXPECT_EQ(type->GetVariableCount(), 6u);
-  EXPECT_STREQ(type->GetParent()->GetVariables()[0].m_name, "Base");
-  ReleaseTypeInfo(&type);
-  EXPECT_EQ(vm.GetScriptObjectType("Missing"), nullptr);
+  EXPECT_EQ(type->GetChainVariableCount(), 7u);
+  QXFixedString name;
+  ASSERT_TRUE(type->GetVariableName(0, name));
+  EXPECT_STREQ(name.c_str(), "Base");
+  // A class-typed variable is a plain object until the machine links classes.
+  EXPECT_EQ(type->GetVariableType("Owner", true), QXScriptVariable::TypeWord(QXScriptVariable::kObject));
+  EXPECT_EQ(type->GetVariableType("Items", true), QXScriptVariable::TypeWord(QXScriptVariable::kIntArray));
+  EXPECT_FALSE(vm.GetScriptObjectType("Missing"));
   // A loop of parents ends where it comes back: LoopA's parent LoopB has none.
-  QXScriptObjectTypeInfo* loop = vm.GetScriptObjectType("LoopA");
-  ASSERT_NE(loop, nullptr);
+  const QXScriptObjectTypeInfo::Pointer loop = vm.GetScriptObjectType("LoopA");
+  ASSERT_TRUE(loop);
   ASSERT_NE(loop->GetParent(), nullptr);
-  EXPECT_STREQ(loop->GetParent()->GetVariables()[0].m_name, "B");
+  ASSERT_TRUE(loop->GetParent()->GetVariableName(0, name));
+  EXPECT_STREQ(name.c_str(), "B");
   EXPECT_EQ(loop->GetParent()->GetParent(), nullptr);
-  ReleaseTypeInfo(&loop);
 
   // The check finds a variable of a bound script or its parent, case ignored.
   for (const auto& [name, found] : std::vector<std::pair<const char*, bool>>{{"base", true}, {"Items", true}, {"Missing", false}}) {

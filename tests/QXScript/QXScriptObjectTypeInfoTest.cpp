@@ -1,7 +1,8 @@
-// The packed script type record: the section addresses its words give, the
-// variable walk over a type and its parent in both orders with the flag
-// stream read at its width or word by word, an unlinked type visiting
-// nothing, the type-word helpers and the counted release.
+// Linked script types: a hand-filled description and every lookup over it,
+// variable numbering after the parents, the walks in their three orders with
+// the packed flags, initial values, the field overflows, native functions
+// bound before and after linking, relinking after Clear(true) and the
+// inherited auto state.
 
 #include "QXScript/QXScriptObjectTypeInfo.h"
 
@@ -10,120 +11,297 @@
 #include <string>
 #include <vector>
 
+#include "QXScript/LinkDescription.h"
+#include "QXScript/QXScriptInternalScriptFunction.h"
+#include "ScriptTestSupport.h"
+
 namespace {
 
-struct CollectingVisitor : QXScriptObjectTypeInfo::IVariableVisitor {
-  uint32_t Visit(const QXScriptVariableEntry& variable, uint32_t typeWord, uint32_t flags) override {
-    m_seen.push_back(std::string(variable.m_name) + ":" + std::to_string(typeWord) + ":" + std::to_string(flags));
-    return m_seen.size() == m_stopAfter ? 0u : 1u;
+using Pointer = QXScriptObjectTypeInfo::Pointer;
+using QXScript::CallablePointer;
+
+// A native function of a type: static or of a state, with int parameters.
+class TestNative : public QXScript::ICallable {
+ public:
+  TestNative(const char* type, const char* name, const char* state, bool isStatic, uint32_t parameters)
+      : m_type(type), m_name(name), m_state(state), m_static(isStatic), m_parameters(parameters) {}
+  const QXFixedString& GetFunctionName() const override { return m_name; }
+  const QXFixedString& GetOwningTypeName() const override { return m_type; }
+  const QXFixedString& GetStateName() const override { return m_state; }
+  void GetReturnType(QXScriptVariable::TypeWord& type) const override { type = 0; }
+  uint32_t GetParameterCount() const override { return m_parameters; }
+  void GetParameter(uint32_t index, QXFixedString& name, QXScriptVariable::TypeWord& type) const override {
+    name = GetEmptyFixedString();
+    type = index < m_parameters ? QXScriptVariable::TypeWord(QXScriptVariable::kInt) : 0;
   }
-  std::vector<std::string> m_seen;
-  size_t m_stopAfter = 0;
+  uint32_t GetFrameVariableCount() const override { return m_parameters; }
+  bool IsNative() const override { return m_native; }
+  bool IsStatic() const override { return m_static; }
+  bool HasNoCode() const override { return false; }
+  uint32_t GetFunctionKind() const override { return 0; }
+  uint32_t GetUserFlags() const override { return 0; }
+  const QXFixedString& GetDocumentation() const override { return GetEmptyFixedString(); }
+  void InitializeLocals(QXScriptStack*) override {}
+  uint32_t Invoke(QXScriptStack*, QXScript::ErrorLogger*, QXScriptIVirtualMachine*, bool) override { return 4; }
+  const QXFixedString& GetSourceFileName() const override { return GetNativeSourceName(); }
+  bool GetLineForOffset(uint32_t, uint32_t& line) const override { return (line = 0) != 0; }
+  bool GetFrameVariableName(uint32_t, QXFixedString& name) const override { return (name = "", false); }
+  bool IsCallableFromTasklets() const override { return true; }
+  void SetCallableFromTasklets(bool) override {}
+  bool m_native = true;
+
+ private:
+  QXFixedString m_type, m_name, m_state;
+  bool m_static;
+  uint32_t m_parameters;
 };
 
-// A type of the given variables with flag fields of width (bit 23: whole words) packed in its stream.
-QXScriptObjectTypeInfo* MakeScriptType(QXScriptObjectTypeInfo* parent, uint32_t state,
-                                       const std::vector<QXScriptVariableEntry>& variables,
-                                       const std::vector<uint32_t>& flags, uint32_t width) {
-  const uint32_t wordA = QXScriptObjectTypeInfo::MakeWordA(state, 1, uint32_t(variables.size()), width);
-  const uint32_t wordB = QXScriptObjectTypeInfo::MakeWordB(1, 1, 2);
-  const uint32_t wordC = QXScriptObjectTypeInfo::MakeWordC(1, 1);
-  const uint32_t streamWords = uint32_t(flags.size()) + 1;
-  auto* type = new QXScriptObjectTypeInfo(parent, wordA, wordB, wordC,
-                                          QXScriptObjectTypeInfo::GetDataWordCount(wordA, wordB, wordC, streamWords));
-  for (size_t i = 0; i < variables.size(); ++i) type->GetVariables()[i] = variables[i];
-  uint32_t* stream = type->GetFlagStream();
-  uint32_t bit = 0;
-  for (uint32_t value : flags) {
-    if ((width & 0x20) != 0) {
-      stream[bit / 32] = value;
-      bit += 32;
-      continue;
-    }
-    for (uint32_t b = 0; b < width; ++b, ++bit) {
-      if ((value >> b) & 1u) stream[bit / 32] |= 1u << (bit % 32);
-    }
-  }
+// A compiled function with one int parameter.
+CallablePointer ScriptFunction(const char* type, const char* name, const char* state, bool isStatic) {
+  QXScriptInternalScriptFunction::Description description;
+  description.m_functionName = name;
+  description.m_owningTypeName = type;
+  description.m_stateName = state;
+  description.m_static = isStatic;
+  description.m_variables = QXScriptInternalVDescTable(1, 0);
+  description.m_variables.SetEntry(0, "amount", QXScriptVariable::kInt);
+  return CallablePointer(new QXScriptInternalScriptFunction(description));
+}
+
+Pointer LinkType(const char* name, const QXScript::LinkDescription& description, QXScript::ErrorLogger* logger = nullptr) {
+  Pointer type(new QXScriptObjectTypeInfo(name));
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  type->Link(description, logger);
   return type;
 }
 
+QXScript::LinkDescription ParentDescription() {
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  description.m_variableTypes["p1"] = QXScriptVariable::kInt;
+  description.m_variableTypes["p0"] = QXScriptVariable::kString;
+  description.m_autoStateName = "Idle";
+  description.m_states["Idle"]["OnIdle"] = ScriptFunction("ParentScript", "OnIdle", "Idle", false);
+  return description;
+}
+
+// The description of a child of parent: variables b, A, c, flags, an initial value, functions and states.
+QXScript::LinkDescription ChildDescription(const Pointer& parent) {
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  description.m_parent = parent;
+  description.m_userFlagBits["Hidden"] = 0;
+  description.m_userFlagBits["Conditional"] = 2;
+  description.m_userFlags = 1u << 2;
+  description.m_variableTypes["b"] = QXScriptVariable::kFloat;
+  description.m_variableTypes["A"] = QXScriptVariable::kInt;
+  description.m_variableTypes["c"] = QXScriptVariable::kBool;
+  description.m_variableUserFlags["A"] = 0x5;
+  description.m_variableUserFlags["c"] = 0x2;
+  QXScriptVariable value;
+  value.Initialize(QXScriptVariable::kInt);
+  value.SetInt(42);
+  description.m_initialValues["A"] = value;
+  description.m_variableIndices = {{"p0", 0}, {"p1", 1}, {"A", 2}, {"b", 3}, {"c", 4}};
+  description.m_properties["Count"] =
+      QXScriptPropertyTypeInfo("ChildScript", "Count", QXScriptVariable::kInt, 3, nullptr, nullptr, 2, 0, "");
+  description.m_globalFunctions["Make"] = ScriptFunction("ChildScript", "Make", "", true);
+  description.m_emptyStateFunctions["OnLoad"] = ScriptFunction("ChildScript", "OnLoad", "", false);
+  description.m_emptyStateFunctions["Add"] = ScriptFunction("ChildScript", "Add", "", false);
+  description.m_states["Busy"]["OnHit"] = ScriptFunction("ChildScript", "OnHit", "Busy", false);
+  description.m_states["Asleep"]["OnWake"] = ScriptFunction("ChildScript", "OnWake", "Asleep", false);
+  return description;
+}
+
+struct Walk : QXScriptObjectTypeInfo::IVariableVisitor {
+  uint32_t Visit(const QXFixedString& name, QXScriptVariable::TypeWord type, uint32_t flags) override {
+    m_seen += std::string(m_seen.empty() ? "" : " ") + name.c_str() + ":" + std::to_string(type) + ":" +
+              std::to_string(flags);
+    return ++m_count == m_stopAfter ? 0u : 1u;
+  }
+  std::string m_seen;
+  uint32_t m_count = 0;
+  uint32_t m_stopAfter = 0;
+};
+
+std::string Names(const QXScriptObjectTypeInfo& type) {
+  QXTArray<QXFixedString> names;
+  type.GetVariableNames(names);
+  std::string text;
+  for (uint32_t i = 0; i < names.GetSize(); ++i) text += std::string(i ? " " : "") + names[i].c_str();
+  return text;
+}
+
+TEST(QXScriptObjectTypeInfo, AHandFilledDescriptionLinksAndAnswersEveryLookup) {
+  const Pointer parent = LinkType("ParentScript", ParentDescription());
+  const Pointer child = LinkType("ChildScript", ChildDescription(parent));
+  ASSERT_EQ(child->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kLinkedValid));
+  EXPECT_EQ(child->GetChainVariableCount(), 5u);
+  EXPECT_EQ(Names(*child), "p0 p1 A b c");
+  EXPECT_TRUE(child->HasVariable("P1", true));
+  EXPECT_FALSE(child->HasVariable("missing", false));
+  EXPECT_EQ(child->GetVariableType("B", true), QXScriptVariable::TypeWord(QXScriptVariable::kFloat));
+  EXPECT_EQ(child->GetVariableType("p0", true), 0u);  // not an own variable
+  const struct {
+    uint32_t order;
+    std::string seen;
+  } walks[] = {{0, "p0:2:0 p1:3:0 A:3:5 b:4:0 c:5:2"}, {1, "A:3:5 b:4:0 c:5:2"}, {2, "A:3:5 b:4:0 c:5:2 p0:2:0 p1:3:0"}};
+  for (const auto& w : walks) {
+    Walk walk;
+    EXPECT_EQ(child->ForEachVariable(walk, w.order), 1u);
+    EXPECT_EQ(walk.m_seen, w.seen) << w.order;
+  }
+  Walk stopping;
+  stopping.m_stopAfter = 2;
+  EXPECT_EQ(child->ForEachVariable(stopping, 0), 0u);
+  EXPECT_EQ(stopping.m_seen, "p0:2:0 p1:3:0");
+
+  std::vector<QXScriptVariable> variables(child->GetChainVariableCount());
+  child->InitializeVariables(variables.data());
+  EXPECT_EQ(variables[0].GetRawType(), uint32_t(QXScriptVariable::kString));
+  EXPECT_EQ(variables[2].GetInt(), 42);
+  EXPECT_EQ(variables[4].GetRawType(), uint32_t(QXScriptVariable::kBool));
+  QXTScatterTable<QXFixedString, uint32_t> own;
+  child->BuildVariableIndexMap(own, true);
+  uint32_t index = 0;
+  EXPECT_TRUE(own.Find("c", index));
+  EXPECT_EQ(index, 4u);
+  EXPECT_FALSE(own.Find("p0", index));
+
+  EXPECT_TRUE(child->HasProperty("count", true));
+  QXScriptPropertyTypeInfo property;
+  child->GetProperty(property, "Count", true);
+  EXPECT_EQ(property.GetAutoVariableIndex(), 2);
+  CallablePointer function;
+  EXPECT_TRUE(child->GetStaticFunction("make", function, true));
+  EXPECT_FALSE(child->GetStaticFunction("OnLoad", function, true));
+  EXPECT_TRUE(child->GetMemberFunction("", "add", function, true));
+  EXPECT_STREQ(function->GetFunctionName().c_str(), "Add");
+  EXPECT_TRUE(child->GetMemberFunction("busy", "OnHit", function, true));
+  EXPECT_FALSE(child->GetMemberFunction("Busy", "OnWake", function, true));
+  EXPECT_FALSE(function);
+  EXPECT_TRUE(child->GetMemberFunction("Asleep", "OnWake", function, true));
+  EXPECT_TRUE(child->HasUserFlag("Conditional", true));
+  EXPECT_FALSE(child->HasUserFlag("Hidden", true));
+  EXPECT_EQ(child->GetUserFlagMask("Conditional", true), 4u);
+  EXPECT_EQ(child->GetUserFlagMask("Other", true), 0u);
+  // The child names no auto state of its own: its objects start in the parent's.
+  EXPECT_STREQ(child->GetAutoStateName().c_str(), "");
+  EXPECT_STREQ(child->GetInheritedAutoStateName().c_str(), "Idle");
+
+  // An unlinked type answers nothing.
+  const Pointer unlinked(new QXScriptObjectTypeInfo("Unlinked"));
+  EXPECT_FALSE(unlinked->HasVariable("A", false));
+  EXPECT_EQ(unlinked->GetChainVariableCount(), 0u);
+}
+
+TEST(QXScriptObjectTypeInfo, FieldOverflowsLinkAsInvalidWithTheirMessage) {
+  const auto fill = [](uint32_t variables, uint32_t states, uint32_t stateFunctions) {
+    QXScript::LinkDescription description;
+    description.m_valid = true;
+    for (uint32_t i = 0; i < variables; ++i) description.m_variableTypes[("v" + std::to_string(i)).c_str()] = 3;
+    for (uint32_t i = 0; i < states; ++i) {
+      description.m_states[("s" + std::to_string(i)).c_str()]["F"] = ScriptFunction("Big", "F", "s", false);
+    }
+    for (uint32_t i = 0; i < stateFunctions; ++i) {
+      const std::string name = "f" + std::to_string(i);
+      description.m_states["Full"][name.c_str()] = ScriptFunction("Big", name.c_str(), "Full", false);
+    }
+    return description;
+  };
+  const struct {
+    QXScript::LinkDescription description;
+    std::string message;
+  } cases[] = {
+      {fill(1024, 0, 0), "the variable count field"},
+      {fill(0, 128, 0), "the named state count field(s)"},
+      {fill(0, 0, 512), "the function count field of state 'Full'"},
+  };
+  for (const auto& c : cases) {
+    TestLogger logger;
+    const Pointer type = LinkType("Big", c.description, &logger);
+    EXPECT_EQ(type->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kLinkedInvalid)) << c.message;
+    EXPECT_EQ(type->GetVariableCount() + type->GetNamedStateCount(), 0u);
+    ASSERT_EQ(logger.Posted().size(), 1u) << c.message;
+    EXPECT_EQ(logger.Posted()[0].first, "error: Class Big overflowed " + c.message +
+                                            " while linking. The class is marked as invalid. A programmer must adjust "
+                                            "the bit field sizes");
+  }
+  // The largest that fit link.
+  EXPECT_EQ(LinkType("Big", fill(1023, 127, 0))->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kLinkedValid));
+}
+
+TEST(QXScriptObjectTypeInfo, NativesBindBeforeAndAfterLinkingAndSurviveARelink) {
+  TestLogger logger;
+  const Pointer type(new QXScriptObjectTypeInfo("ChildScript"));
+  // Pending natives: a second of the same name replaces the first with a warning.
+  EXPECT_TRUE(type->BindNativeFunction(new TestNative("ChildScript", "Make", "", true, 1), &logger));
+  EXPECT_TRUE(type->BindNativeFunction(new TestNative("ChildScript", "Make", "", true, 1), &logger));
+  EXPECT_TRUE(type->BindNativeFunction(new TestNative("ChildScript", "OnHit", "Busy", false, 2), &logger));
+  EXPECT_FALSE(type->BindNativeFunction(new TestNative("OtherScript", "Make", "", true, 1), &logger));
+  CallablePointer found;
+  EXPECT_TRUE(type->GetStaticFunction("Make", found, false));
+  EXPECT_FALSE(type->GetStaticFunction("Make", found, true));
+  const std::vector<std::pair<std::string, uint32_t>> messages = {
+      {"warning: Replacing native function Make on unlinked object ChildScript.", 1},
+      {"error: Attempting to bind function Make of type OtherScript to mismatched type ChildScript. Function will "
+       "not be bound.",
+       2}};
+  EXPECT_EQ(logger.Posted(), messages);
+
+  const Pointer parent = LinkType("ParentScript", ParentDescription());
+  const QXScript::LinkDescription description = ChildDescription(parent);
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  EXPECT_TRUE(type->Link(description, &logger));
+  // The matching native took the compiled static's place; the one of another signature was refused.
+  EXPECT_TRUE(type->GetStaticFunction("Make", found, true));
+  EXPECT_TRUE(found->IsNative());
+  EXPECT_TRUE(type->GetMemberFunction("Busy", "OnHit", found, true));
+  EXPECT_FALSE(found->IsNative());
+  EXPECT_EQ(logger.Posted().back().first,
+            "error: Native function OnHit in state Busy does not match existing signature on linked type ChildScript. "
+            "Function will not be bound.");
+  // After linking: a matching native replaces; one without a counterpart is refused.
+  EXPECT_TRUE(type->BindNativeFunction(new TestNative("ChildScript", "OnHit", "Busy", false, 1), &logger));
+  EXPECT_FALSE(type->BindNativeFunction(new TestNative("ChildScript", "Missing", "", false, 1), &logger));
+  EXPECT_FALSE(type->BindNativeFunction(new TestNative("ChildScript", "OnHit", "Nowhere", false, 1), &logger));
+  auto* notNative = new TestNative("ChildScript", "Add", "", false, 1);
+  notNative->m_native = false;
+  EXPECT_FALSE(type->BindNativeFunction(notNative, &logger));
+  EXPECT_FALSE(type->Link(description, &logger));
+  EXPECT_EQ(logger.Posted().back().first,
+            "error: Trying to link class ChildScript that's already linked. Ignoring second attempt. Use Clear(true) "
+            "if you really want to replace the data.");
+
+  // Clear(true) keeps name, parent and natives; the same description links to the same tables.
+  const uint32_t words[3] = {type->GetWordA(), type->GetWordB(), type->GetWordC()};
+  const std::string names = Names(*type);
+  type->Clear(true);
+  EXPECT_EQ(type->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kUnlinked));
+  EXPECT_STREQ(type->GetName().c_str(), "ChildScript");
+  EXPECT_EQ(type->GetParent(), parent.Get());
+  EXPECT_TRUE(type->GetMemberFunction("Busy", "OnHit", found, false));  // pending again
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  EXPECT_TRUE(type->Link(description, &logger));
+  EXPECT_EQ(type->GetWordA(), words[0]);
+  EXPECT_EQ(type->GetWordB(), words[1]);
+  EXPECT_EQ(type->GetWordC(), words[2]);
+  EXPECT_EQ(Names(*type), names);
+  EXPECT_TRUE(type->GetMemberFunction("Busy", "OnHit", found, true));
+  EXPECT_TRUE(found->IsNative());
+  EXPECT_TRUE(type->GetStaticFunction("Make", found, true));
+  EXPECT_TRUE(found->IsNative());
+}
+
+TEST(QXScriptObjectTypeInfo, AScriptThatDidNotLoadLinksInvalidAndAnswersOnlyWithoutValidOnly) {
+  QXScript::LinkDescription description = ChildDescription(nullptr);
+  description.m_valid = false;
+  const Pointer type = LinkType("ChildScript", description);
+  EXPECT_EQ(type->GetLinkState(), uint32_t(QXScriptObjectTypeInfo::kLinkedInvalid));
+  EXPECT_TRUE(type->IsLinked());
+  EXPECT_TRUE(type->HasProperty("Count", false));
+  EXPECT_FALSE(type->HasProperty("Count", true));
+  EXPECT_EQ(type->GetChainVariableCount(), 0u);
+}
+
 }  // namespace
-
-TEST(QXScriptObjectTypeInfo, TheWordsGiveTheSectionsOfTheDataBlock) {
-  const uint32_t wordA = QXScriptObjectTypeInfo::MakeWordA(3, 3, 2, 5);
-  const uint32_t wordB = QXScriptObjectTypeInfo::MakeWordB(2, 1, 4);
-  const uint32_t wordC = QXScriptObjectTypeInfo::MakeWordC(3, 2);
-  QXScriptObjectTypeInfo type(nullptr, wordA, wordB, wordC, QXScriptObjectTypeInfo::GetDataWordCount(wordA, wordB, wordC, 1));
-  EXPECT_EQ(type.GetState(), 3u);
-  EXPECT_EQ(type.GetLeadCount(), 3u);
-  EXPECT_EQ(type.GetVariableCount(), 2u);
-  EXPECT_EQ(type.GetFlagWidth(), 5u);
-  EXPECT_EQ(type.GetTwelveByteCount(), 2u);
-  EXPECT_EQ(type.GetFortyByteCount(), 1u);
-  EXPECT_EQ(type.GetFirstWordCount(), 4u);
-  EXPECT_EQ(type.GetSecondWordCount(), 3u);
-  EXPECT_EQ(type.GetFlagStreamOffset(), 2u);
-  uint32_t lead = 0;
-  uint8_t* variables = reinterpret_cast<uint8_t*>(type.GetVariables());
-  uint8_t* end = type.GetVariableSectionEnd(&lead);
-  EXPECT_EQ(lead, 3u);
-  EXPECT_EQ(end - variables, ptrdiff_t(2 * sizeof(QXScriptVariableEntry) + 2 * 12 + 40 + 4 * 4));
-  EXPECT_EQ(type.GetFlagStreamBase() - end, 3 * 4);
-  EXPECT_EQ(reinterpret_cast<uint8_t*>(type.GetFlagStream()) - type.GetFlagStreamBase(), 16);
-}
-
-TEST(QXScriptObjectTypeInfo, VariableWalksVisitParentAndTypeInTheirModesOrder) {
-  QXScriptObjectTypeInfo* parent = MakeScriptType(nullptr, 3, {{"Base", 3}, {"Items", 17}}, {5, 2}, 3);
-  QXScriptObjectTypeInfo* type = MakeScriptType(parent, 3, {{"Count", 4}, {"Done", 5}, {"Target", 16}}, {1, 7, 6}, 3);
-  EXPECT_EQ(parent->GetReferenceCount(), 2u);
-  struct Case {
-    uint32_t mode;
-    size_t stopAfter;
-    std::vector<std::string> seen;
-    uint32_t answer;
-  };
-  const Case cases[] = {
-      {0, 0, {"Base:3:5", "Items:17:2", "Count:4:1", "Done:5:7", "Target:16:6"}, 1},
-      {2, 0, {"Count:4:1", "Done:5:7", "Target:16:6", "Base:3:5", "Items:17:2"}, 1},
-      {1, 0, {"Count:4:1", "Done:5:7", "Target:16:6"}, 1},
-      {0, 1, {"Base:3:5"}, 0},
-      {2, 2, {"Count:4:1", "Done:5:7"}, 0},
-  };
-  for (const Case& c : cases) {
-    CollectingVisitor visitor;
-    visitor.m_stopAfter = c.stopAfter;
-    EXPECT_EQ(type->VisitVariables(visitor, c.mode), c.answer) << c.mode << " " << c.stopAfter;
-    EXPECT_EQ(visitor.m_seen, c.seen) << c.mode << " " << c.stopAfter;
-  }
-  // Whole-word flags, and a type that is not linked yet.
-  QXScriptObjectTypeInfo* words = MakeScriptType(nullptr, 3, {{"A", 3}, {"B", 4}}, {0xDEADBEEFu, 0x12345678u}, 0x20);
-  CollectingVisitor wordVisitor;
-  EXPECT_EQ(words->VisitVariables(wordVisitor, 1), 1u);
-  EXPECT_EQ(wordVisitor.m_seen, (std::vector<std::string>{"A:3:3735928559", "B:4:305419896"}));
-  QXScriptObjectTypeInfo* unlinked = MakeScriptType(nullptr, 1, {{"Hidden", 3}}, {1}, 1);
-  CollectingVisitor none;
-  EXPECT_EQ(unlinked->VisitVariables(none, 0), 1u);
-  EXPECT_TRUE(none.m_seen.empty());
-  ReleaseTypeInfo(unlinked);
-  ReleaseTypeInfo(&words);
-  EXPECT_EQ(words, nullptr);
-  // Releasing the type drops its reference to the parent.
-  ReleaseTypeInfo(type);
-  EXPECT_EQ(parent->GetReferenceCount(), 1u);
-  ReleaseTypeInfo(parent);
-  ReleaseTypeInfo(static_cast<QXScriptObjectTypeInfo*>(nullptr));
-}
-
-TEST(QXScriptObjectTypeInfo, TypeWordsNameBasicTypesArraysAndObjects) {
-  struct Case {
-    uint32_t word;
-    bool array;
-    uint32_t basic;
-  };
-  const Case cases[] = {{3, false, 3}, {5, false, 5}, {11, true, 11}, {15, true, 15},
-                        {16, false, 1}, {17, true, 11}, {0x1000, false, 1}, {0x1001, true, 11}};
-  for (const Case& c : cases) {
-    EXPECT_EQ(IsArrayTypeWord(c.word), c.array) << c.word;
-    EXPECT_EQ(GetBasicTypeCode(c.word), c.basic) << c.word;
-  }
-}

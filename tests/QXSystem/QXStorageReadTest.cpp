@@ -26,6 +26,31 @@ TEST(QXStorageRead, NumbersFollowTheStoragesByteOrder) {
   }
 }
 
+TEST(QXStorageRead, SixteenAndSixtyFourBitFieldsWriteAndReadBackWhole) {
+  for (bool bigEndian : {false, true}) {
+    uint8_t bytes[10] = {};
+    QXMemStorage storage(bytes, sizeof(bytes));
+    storage.SetBigEndian(bigEndian);
+    ASSERT_EQ(storage.WriteU16(0x0102), 0u);
+    ASSERT_EQ(storage.WriteU64(0x030405060708090Aull), 0u);
+    EXPECT_NE(storage.WriteU16(1), 0u);  // no room left
+    // The 64-bit field is reversed whole in a big-endian storage.
+    EXPECT_EQ(bytes[2], bigEndian ? 0x03 : 0x0A);
+    EXPECT_EQ(bytes[9], bigEndian ? 0x0A : 0x03);
+    EXPECT_EQ(bytes[0], bigEndian ? 0x01 : 0x02);
+    QXMemStorage reader(bytes, sizeof(bytes));
+    reader.SetBigEndian(bigEndian);
+    uint16_t shortValue = 0;
+    uint64_t longValue = 0;
+    ASSERT_EQ(reader.ReadU16(shortValue), 0u);
+    ASSERT_EQ(reader.ReadU64(longValue), 0u);
+    EXPECT_EQ(shortValue, 0x0102u);
+    EXPECT_EQ(longValue, 0x030405060708090Aull);
+    EXPECT_NE(reader.ReadU64(longValue), 0u);
+    EXPECT_EQ(longValue, 0x030405060708090Aull);
+  }
+}
+
 TEST(QXStorageRead, StringsReadTheirLengthThenTheirText) {
   const struct {
     std::vector<uint8_t> bytes;

@@ -7,7 +7,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QXMain/MessageHandler.h"
-#include "QXScript/QXScriptObjectPolicies.h"
+#include "QXScript/IScriptTypeQueries.h"
 
 namespace {
 

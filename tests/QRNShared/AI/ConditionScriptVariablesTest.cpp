@@ -24,20 +24,23 @@
 #include "QXScript/IFindBoundObjectFunctor.h"
 #include "QXScript/IScriptTypeQueries.h"
 #include "QXCore/QXString.h"
+#include "QXScript/LinkDescription.h"
 #include "QXScript/QXScriptObjectTypeInfo.h"
 
 namespace {
 
 constexpr uint16_t kGetVMQuestVariable = 629;
 
-// A linked type of the given variables (no flag fields).
-QXScriptObjectTypeInfo* MakeVariablesType(QXScriptObjectTypeInfo* parent, const std::vector<QXScriptVariableEntry>& variables) {
-  const uint32_t wordA = QXScriptObjectTypeInfo::MakeWordA(3, 0, uint32_t(variables.size()), 0);
-  const uint32_t wordB = QXScriptObjectTypeInfo::MakeWordB(0, 0, 0);
-  const uint32_t wordC = QXScriptObjectTypeInfo::MakeWordC(0, 0);
-  auto* type = new QXScriptObjectTypeInfo(parent, wordA, wordB, wordC,
-                                          QXScriptObjectTypeInfo::GetDataWordCount(wordA, wordB, wordC, 1));
-  for (size_t i = 0; i < variables.size(); ++i) type->GetVariables()[i] = variables[i];
+// A linked type of the given variables.
+QXScriptObjectTypeInfo::Pointer MakeVariablesType(const char* name, const QXScriptObjectTypeInfo::Pointer& parent,
+                                                  const std::vector<std::pair<const char*, uint32_t>>& variables) {
+  QXScript::LinkDescription description;
+  description.m_valid = true;
+  description.m_parent = parent;
+  for (const auto& [variable, type] : variables) description.m_variableTypes[variable] = type;
+  QXScriptObjectTypeInfo::Pointer type(new QXScriptObjectTypeInfo(name));
+  type->SetLinkState(QXScriptObjectTypeInfo::kLinking);
+  type->Link(description, nullptr);
   return type;
 }
 
@@ -45,15 +48,12 @@ QXScriptObjectTypeInfo* MakeVariablesType(QXScriptObjectTypeInfo* parent, const 
 class FakeScriptMachine : public QXScript::IScriptTypeQueries {
  public:
   FakeScriptMachine() {
-    m_parent = MakeVariablesType(nullptr, {{"Base", 3}, {"Owner", 16}});
-    m_child = MakeVariablesType(m_parent, {{"Count", 4}, {"Done", 5}, {"Items", 13}});
+    m_parent = MakeVariablesType("BaseScript", nullptr, {{"Base", 3}, {"Owner", 1}});
+    m_child = MakeVariablesType("QuestScript", m_parent, {{"Count", 4}, {"Done", 5}, {"Items", 13}});
     QXScript::SetScriptTypeQueries(this);
   }
-  ~FakeScriptMachine() override {
-    QXScript::SetScriptTypeQueries(nullptr);
-    ReleaseTypeInfo(&m_child);
-    ReleaseTypeInfo(&m_parent);
-  }
+  ~FakeScriptMachine() override { QXScript::SetScriptTypeQueries(nullptr); }
+  bool HasBoundScripts(QXScript::ObjectHandle handle) const override { return m_bound.count(uint32_t(handle)) != 0; }
   bool HasScriptTypes() const override { return m_hasTypes; }
   bool FindBoundObject(QXScript::ObjectHandle handle, QXScript::IFindBoundObjectFunctor& functor) const override {
     const auto found = m_bound.find(uint32_t(handle));
@@ -64,23 +64,21 @@ class FakeScriptMachine : public QXScript::IScriptTypeQueries {
     return false;
   }
   bool ReloadScriptType(const char* name) override { return std::string(name) != "Broken"; }
-  QXScriptObjectTypeInfo* GetScriptObjectType(const char* name) override {
-    QXScriptObjectTypeInfo* type = std::string(name) == "QuestScript" ? m_child : nullptr;
-    if (type != nullptr) type->AddReference();
-    return type;
+  QXScriptObjectTypeInfo::Pointer GetScriptObjectType(const char* name) override {
+    return std::string(name) == "QuestScript" ? m_child : nullptr;
   }
 
   std::map<uint32_t, std::vector<std::string>> m_bound;
   bool m_hasTypes = true;
-  QXScriptObjectTypeInfo* m_parent = nullptr;
-  QXScriptObjectTypeInfo* m_child = nullptr;
+  QXScriptObjectTypeInfo::Pointer m_parent;
+  QXScriptObjectTypeInfo::Pointer m_child;
 };
 
 }  // namespace
 
 TEST(ConditionScriptVariables, TheCheckFindsAVariableOfTheTypeOrAParentAndDropsItsReference) {
   FakeScriptMachine machine;
-  const uint32_t references = machine.m_child->GetReferenceCount();
+  const uint32_t references = machine.m_child->GetRefCount();
   struct Case {
     const char* script;
     const char* variable;
@@ -92,7 +90,7 @@ TEST(ConditionScriptVariables, TheCheckFindsAVariableOfTheTypeOrAParentAndDropsI
   for (const Case& c : cases) {
     VMConditionalVariableExistsFunc exists(machine, c.variable);
     EXPECT_EQ(exists(c.script), c.found) << c.script << "." << c.variable;
-    EXPECT_EQ(machine.m_child->GetReferenceCount(), references) << c.variable;
+    EXPECT_EQ(machine.m_child->GetRefCount(), references) << c.variable;
   }
 }
 

@@ -21,7 +21,8 @@
 #include "QRNShared/QRNForms/Objects/QRNLevSpell.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectCONT.h"
 #include "QRNShared/RecordsTestSupport.h"
-#include "QXScript/QXScriptObjectPolicies.h"
+#include "QXScript/IScriptTypeQueries.h"
+#include "QXScript/QXScriptObjectTypeInfo.h"
 #include "Mondrel/QRNForms/FormComponents/QRNLeveledListDialog.h"
 
 namespace {
@@ -39,22 +40,27 @@ void MakeNPC(QRNNPC& npc, uint32_t id, const char* editorID, bool female = false
 constexpr uint16_t kTraitsFromTemplate = 1u << QRNActorBaseData::kUseTraits;
 constexpr uint16_t kScriptsFromTemplate = 1u << QRNActorBaseData::kUseScript;
 
-// The script machine's policy for a test: the handles of the listed form IDs have scripts.
-class BoundFormsPolicy : public QXScript::IObjectHandlePolicy {
+// The script machine's queries for a test: the listed form IDs have scripts.
+class BoundFormsPolicy : public QXScript::IScriptTypeQueries {
  public:
-  explicit BoundFormsPolicy(std::set<uint32_t> bound) : m_bound(std::move(bound)) {
-    QXScript::SetObjectHandlePolicy(this);
+  explicit BoundFormsPolicy(std::set<uint32_t> bound)
+      : m_bound(std::move(bound)), m_previous(QXScript::GetScriptTypeQueries()) {
+    QXScript::SetScriptTypeQueries(this);
   }
-  ~BoundFormsPolicy() override { QXScript::SetObjectHandlePolicy(nullptr); }
+  ~BoundFormsPolicy() override { QXScript::SetScriptTypeQueries(m_previous); }
   BoundFormsPolicy(const BoundFormsPolicy&) = delete;
   BoundFormsPolicy& operator=(const BoundFormsPolicy&) = delete;
-  QXScript::ObjectHandle GetHandleForFormID(uint32_t formID) const override { return 0x100000000ull | formID; }
-  bool HasBoundObjects(QXScript::ObjectHandle handle) const override {
-    return (handle >> 32) == 1 && m_bound.count(uint32_t(handle)) != 0;
+  bool HasBoundScripts(QXScript::ObjectHandle handle) const override {
+    return handle <= 0xFFFFFFFFu && m_bound.count(uint32_t(handle)) != 0;
   }
+  bool HasScriptTypes() const override { return false; }
+  bool FindBoundObject(QXScript::ObjectHandle, QXScript::IFindBoundObjectFunctor&) const override { return false; }
+  bool ReloadScriptType(const char*) override { return false; }
+  QXTSmartPointer<QXScriptObjectTypeInfo> GetScriptObjectType(const char*) override { return nullptr; }
 
  private:
   std::set<uint32_t> m_bound;
+  QXScript::IScriptTypeQueries* m_previous;
 };
 
 // Records what the installed combo code is asked to add, in order.

@@ -1,4 +1,4 @@
-#include "QXSystem/TaggedValue.h"
+#include "QXScript/QXScriptBoundScript.h"
 
 #include <gtest/gtest.h>
 
@@ -7,29 +7,29 @@
 
 namespace {
 
-using QXScript::TaggedValue;
+using PropertyValue = QXScriptBoundScript::PropertyValue;
 
-TEST(TaggedValue, TypeConstructorGivesEmptyPayloads) {
-  TaggedValue text(TaggedValue::kString);
+TEST(PropertyValue, TypeConstructorGivesEmptyPayloads) {
+  PropertyValue text(PropertyValue::kString);
   QXFixedString read("not empty");
   text.GetString(read);
   EXPECT_EQ(read, GetEmptyFixedString());
   EXPECT_FALSE(read.IsNull());
-  EXPECT_EQ(text.GetState(), TaggedValue::kStateConstructed);
+  EXPECT_EQ(text.GetState(), PropertyValue::kStateConstructed);
 
-  for (uint16_t type = TaggedValue::kObjectArray; type <= TaggedValue::kBoolArray; ++type) {
-    TaggedValue array(type);
+  for (uint16_t type = PropertyValue::kObjectArray; type <= PropertyValue::kBoolArray; ++type) {
+    PropertyValue array(type);
     EXPECT_EQ(array.GetArraySize(), 0u);
     EXPECT_EQ(array.GetIntElements(), nullptr);
   }
-  TaggedValue object(TaggedValue::kObject);
+  PropertyValue object(PropertyValue::kObject);
   uint64_t handle = 7;
   object.GetObjectHandle(handle);
   EXPECT_EQ(handle, 0u);
 }
 
-TEST(TaggedValue, AccessorsReadOnlyTheirOwnType) {
-  TaggedValue number(TaggedValue::kNone);
+TEST(PropertyValue, AccessorsReadOnlyTheirOwnType) {
+  PropertyValue number(PropertyValue::kNone);
   number.SetFloat(2.5f);
   int32_t integer = 9;
   number.GetInt(integer);
@@ -38,7 +38,7 @@ TEST(TaggedValue, AccessorsReadOnlyTheirOwnType) {
   number.GetFloat(real);
   EXPECT_EQ(real, 2.5f);
 
-  TaggedValue whole(TaggedValue::kNone);
+  PropertyValue whole(PropertyValue::kNone);
   whole.SetInt(-4);
   QXFixedString read("x");
   whole.GetString(read);
@@ -46,7 +46,7 @@ TEST(TaggedValue, AccessorsReadOnlyTheirOwnType) {
   whole.GetInt(integer);
   EXPECT_EQ(integer, -4);
 
-  TaggedValue flag(TaggedValue::kNone);
+  PropertyValue flag(PropertyValue::kNone);
   flag.SetBool(true);
   uint8_t boolean = 0;
   flag.GetBool(boolean);
@@ -54,7 +54,7 @@ TEST(TaggedValue, AccessorsReadOnlyTheirOwnType) {
   whole.GetBool(boolean);
   EXPECT_EQ(boolean, 0);
 
-  TaggedValue object(TaggedValue::kNone);
+  PropertyValue object(PropertyValue::kNone);
   object.SetObjectHandle(0x1122334455667788ull);
   uint64_t handle = 0;
   object.GetObjectHandle(handle);
@@ -62,19 +62,19 @@ TEST(TaggedValue, AccessorsReadOnlyTheirOwnType) {
   EXPECT_EQ(object.GetArraySize(), 0u);
 }
 
-TEST(TaggedValue, EqualityComparesCodesThenPayloads) {
+TEST(PropertyValue, EqualityComparesCodesThenPayloads) {
   auto makeInt = [](int32_t v) {
-    TaggedValue value(TaggedValue::kNone);
+    PropertyValue value(PropertyValue::kNone);
     value.SetInt(v);
     return value;
   };
   auto makeFloat = [](float v) {
-    TaggedValue value(TaggedValue::kNone);
+    PropertyValue value(PropertyValue::kNone);
     value.SetFloat(v);
     return value;
   };
   auto makeFloatArray = [](float v) {
-    TaggedValue value(TaggedValue::kFloatArray);
+    PropertyValue value(PropertyValue::kFloatArray);
     value.AllocateArray(1);
     value.GetFloatElements()[0] = v;
     return value;
@@ -82,8 +82,8 @@ TEST(TaggedValue, EqualityComparesCodesThenPayloads) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char* name;
-    TaggedValue a;
-    TaggedValue b;
+    PropertyValue a;
+    PropertyValue b;
     bool equal;
   };
   const Case cases[] = {
@@ -93,39 +93,39 @@ TEST(TaggedValue, EqualityComparesCodesThenPayloads) {
       {"float NaN and itself", makeFloat(nan), makeFloat(nan), false},
       {"float arrays {0} and {-0}", makeFloatArray(0.0f), makeFloatArray(-0.0f), false},
       {"float arrays {NaN} and {NaN}", makeFloatArray(nan), makeFloatArray(nan), true},
-      {"empty int arrays", TaggedValue(TaggedValue::kIntArray), TaggedValue(TaggedValue::kIntArray), true},
-      {"unknown codes", TaggedValue(7), TaggedValue(7), true},
+      {"empty int arrays", PropertyValue(PropertyValue::kIntArray), PropertyValue(PropertyValue::kIntArray), true},
+      {"unknown codes", PropertyValue(7), PropertyValue(7), true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.a == c.b, c.equal) << c.name;
 
-  TaggedValue stateA = makeInt(3);
-  TaggedValue stateB = makeInt(3);
-  stateB.SetState(TaggedValue::kStateDefault);
+  PropertyValue stateA = makeInt(3);
+  PropertyValue stateB = makeInt(3);
+  stateB.SetState(PropertyValue::kStateDefault);
   EXPECT_TRUE(stateA == stateB);
 
-  TaggedValue flagA(TaggedValue::kNone);
+  PropertyValue flagA(PropertyValue::kNone);
   flagA.SetBool(true);
-  TaggedValue flagB(TaggedValue::kNone);
+  PropertyValue flagB(PropertyValue::kNone);
   flagB.SetBool(false);
   EXPECT_FALSE(flagA == flagB);
 
-  TaggedValue textA(TaggedValue::kNone);
+  PropertyValue textA(PropertyValue::kNone);
   textA.SetString(QXFixedString("Name"));
-  TaggedValue textB(TaggedValue::kNone);
+  PropertyValue textB(PropertyValue::kNone);
   textB.SetString(QXFixedString("NAME"));  // interned ignoring case: the same entry
   EXPECT_TRUE(textA == textB);
 }
 
-TEST(TaggedValue, StringArrayCopyAddsAReferencePerElementAndClearReleasesThem) {
+TEST(PropertyValue, StringArrayCopyAddsAReferencePerElementAndClearReleasesThem) {
   QXFixedString names[3] = {"TaggedAlpha", "TaggedBeta", "TaggedGamma"};
-  TaggedValue array(TaggedValue::kStringArray);
+  PropertyValue array(PropertyValue::kStringArray);
   array.AllocateArray(3);
   EXPECT_EQ(array.GetStringElements()[1], GetEmptyFixedString());
   for (int i = 0; i < 3; ++i) array.GetStringElements()[i] = names[i];
   for (const QXFixedString& name : names) EXPECT_EQ(name.GetReferenceCount(), 2u);
 
   {
-    TaggedValue copy(array);
+    PropertyValue copy(array);
     EXPECT_NE(copy.GetStringElements(), array.GetStringElements());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(copy.GetStringElements()[i], names[i]);
     for (const QXFixedString& name : names) EXPECT_EQ(name.GetReferenceCount(), 3u);
@@ -135,29 +135,29 @@ TEST(TaggedValue, StringArrayCopyAddsAReferencePerElementAndClearReleasesThem) {
 
   array.Clear();
   for (const QXFixedString& name : names) EXPECT_EQ(name.GetReferenceCount(), 1u);
-  EXPECT_EQ(array.GetType(), TaggedValue::kStringArray);
+  EXPECT_EQ(array.GetType(), PropertyValue::kStringArray);
   EXPECT_EQ(array.GetArraySize(), 0u);
   EXPECT_EQ(array.GetStringElements(), nullptr);
 }
 
-TEST(TaggedValue, CopiesNeverShareBlocksAndStringsCountReferences) {
-  TaggedValue ints(TaggedValue::kIntArray);
+TEST(PropertyValue, CopiesNeverShareBlocksAndStringsCountReferences) {
+  PropertyValue ints(PropertyValue::kIntArray);
   ints.AllocateArray(2);
   ints.GetIntElements()[0] = 10;
   ints.GetIntElements()[1] = 20;
-  TaggedValue copy(ints);
+  PropertyValue copy(ints);
   copy.GetIntElements()[1] = 21;
   EXPECT_EQ(ints.GetIntElements()[1], 20);
   EXPECT_FALSE(copy == ints);
   copy = ints;  // assignment frees the old block and copies again
   EXPECT_TRUE(copy == ints);
 
-  QXFixedString name("TaggedValueName");
-  TaggedValue text(TaggedValue::kNone);
+  QXFixedString name("PropertyValueName");
+  PropertyValue text(PropertyValue::kNone);
   text.SetString(name);
   EXPECT_EQ(name.GetReferenceCount(), 2u);
   {
-    TaggedValue other(text);
+    PropertyValue other(text);
     EXPECT_EQ(name.GetReferenceCount(), 3u);
   }
   text.Clear();

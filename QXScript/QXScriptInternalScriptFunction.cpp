@@ -1,0 +1,67 @@
+#include "QXScript/QXScriptInternalScriptFunction.h"
+
+#include "QXCore/IAssertionHandler.h"
+
+QXScriptInternalScriptFunction::QXScriptInternalScriptFunction(Description& description)
+    : m_functionName(description.m_functionName),
+      m_owningTypeName(description.m_owningTypeName),
+      m_stateName(description.m_stateName),
+      m_returnType(description.m_returnType),
+      m_variables(std::move(description.m_variables)),
+      m_userFlags(description.m_userFlags),
+      m_hasCode(description.m_hasCode),
+      m_kind(description.m_kind),
+      m_static(description.m_static),
+      m_documentation(description.m_documentation),
+      m_sourceFileName(description.m_sourceFileName) {
+  m_code = std::move(description.m_code);
+  description.m_hasCode = false;
+  m_lineCount = uint32_t(description.m_lines.size());
+  if (m_lineCount != 0) {
+    m_lines = new uint16_t[m_lineCount];
+    for (uint32_t i = 0; i < m_lineCount; ++i)
+      m_lines[i] = description.m_lines[i] >= 0xFFFFu ? uint16_t(0xFFFF) : uint16_t(description.m_lines[i]);
+  }
+}
+
+QXScriptInternalScriptFunction::~QXScriptInternalScriptFunction() { delete[] m_lines; }
+
+void QXScriptInternalScriptFunction::GetParameter(uint32_t index, QXFixedString& name,
+                                                  QXScriptVariable::TypeWord& type) const {
+  if (index >= m_variables.GetParameterCount()) {
+    name = GetEmptyFixedString();
+    type = 0;
+    return;
+  }
+  m_variables.GetEntry(index, name, type);
+}
+
+void QXScriptInternalScriptFunction::InitializeLocals(QXScriptStack*) {}
+
+uint32_t QXScriptInternalScriptFunction::Invoke(QXScriptStack*, QXScript::ErrorLogger*, QXScriptIVirtualMachine*,
+                                                bool) {
+  return QXScript::kInvokeFailed;
+}
+
+bool QXScriptInternalScriptFunction::GetLineForOffset(uint32_t offset, uint32_t& line) const {
+  if (m_lineCount == 0) {
+    line = 0;
+    return false;
+  }
+  const uint32_t instruction = m_code.GetInstructionIndex(offset);
+  line = instruction < m_lineCount ? m_lines[instruction] : m_lines[m_lineCount - 1];
+  return true;
+}
+
+bool QXScriptInternalScriptFunction::GetFrameVariableName(uint32_t index, QXFixedString& name) const {
+  QXScriptVariable::TypeWord type = 0;
+  m_variables.GetEntry(index, name, type);
+  return index < m_variables.GetTotalCount();
+}
+
+void QXScriptInternalScriptFunction::SetCallableFromTasklets(bool callable) {
+  if (!callable) {
+    ReportAssertionFailure("QXScript\\QXScriptInternalScriptFunction", __LINE__,
+                           "Script functions are always callable from tasklets.");
+  }
+}
