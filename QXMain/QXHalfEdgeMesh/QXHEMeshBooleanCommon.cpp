@@ -57,13 +57,16 @@ QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, QXHEVe
   const float weights[3] = {(b - point).Cross(c - point).Dot(normal) / area,
                             (c - point).Cross(a - point).Dot(normal) / area,
                             (a - point).Cross(b - point).Dot(normal) / area};
-  for (const QXHEAttribute& attribute : corners[0]->attributes) {
-    if (attribute.tag == QXHEAttribute::kPositionTag) continue;
-    const QXHEAttribute* second = corners[1]->GetAttribute(attribute.tag);
-    const QXHEAttribute* third = corners[2]->GetAttribute(attribute.tag);
-    if (second == nullptr || third == nullptr) continue;
-    vertex->attributes.push_back(
-        {attribute.tag, attribute.value * weights[0] + second->value * weights[1] + third->value * weights[2]});
+  const uint32_t positionTag = QXHEAttributeBase::MakeTag("pos");
+  for (const auto& entry : corners[0]->attributes) {
+    if (entry.first == positionTag) continue;
+    const auto* first = dynamic_cast<const QXHEAttribute<NiPoint3>*>(entry.second);
+    const auto* second = dynamic_cast<const QXHEAttribute<NiPoint3>*>(corners[1]->attributes.Get(entry.first));
+    const auto* third = dynamic_cast<const QXHEAttribute<NiPoint3>*>(corners[2]->attributes.Get(entry.first));
+    if (first == nullptr || second == nullptr || third == nullptr) continue;
+    vertex->attributes.Set(entry.first, QXHEAttribute<NiPoint3>::Create(&result, first->value * weights[0] +
+                                                                                    second->value * weights[1] +
+                                                                                    third->value * weights[2]));
   }
   return vertex;
 }
@@ -71,11 +74,7 @@ QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, QXHEVe
 QXHEVertex* FindOrCopyVertex(QXHEMesh& result, const QXHEVertex& source, float tolerance) {
   const NiPoint3 position = source.GetPosition();
   if (QXHEVertex* found = result.FindVertexAt(position, tolerance)) return found;
-  QXHEVertex* vertex = result.AddVertex(position);
-  for (const QXHEAttribute& attribute : source.attributes) {
-    if (attribute.tag != QXHEAttribute::kPositionTag) vertex->attributes.push_back(attribute);
-  }
-  return vertex;
+  return result.CopyVertex(source);
 }
 
 // Ear-clips the counter-clockwise polygon into triangles. A corner is an ear
@@ -127,8 +126,8 @@ class FacetPoints {
   FacetPoints(const QXHEFacet& facet, float tolerance) : m_tolerance(tolerance) {
     const QXHEHalfEdge* e = facet.edge;
     for (int i = 0; i < 3; ++i, e = e->next) {
-      m_corners[i] = e->vertex;
-      m_points.push_back(e->vertex->GetPosition());
+      m_corners[i] = e->origin;
+      m_points.push_back(e->origin->GetPosition());
     }
     m_normal = (m_points[1] - m_points[0]).Cross(m_points[2] - m_points[0]);
     m_normal.Unitize();
@@ -192,7 +191,7 @@ class FacetPoints {
         vertices[k] = index < 3 ? FindOrCopyVertex(result, *m_corners[index], m_tolerance)
                                 : FindOrCreateVertexAt(result, m_points[index], m_corners, m_tolerance);
       }
-      if (result.AddFacet(vertices[0], vertices[1], vertices[2], true) == nullptr) {
+      if (result.AddFacet(vertices[0], vertices[1], vertices[2], false) == nullptr) {
         LogMessage("%s", refusedText);
       } else {
         ++added;
@@ -401,9 +400,9 @@ uint32_t CountCrossings(const NiPoint3& origin, const NiPoint3& direction, const
   constexpr float kEdgeBand = 1e-4f;  // in barycentric units
   ambiguous = false;
   uint32_t crossings = 0;
-  for (const QXHEFacet& facet : other.GetFacets()) {
+  for (const QXHEFacet* facet : other.GetFacets()) {
     NiPoint3 t[3];
-    if (!QXHEMesh::GetFacetCorners(facet, t)) continue;
+    if (!QXHEMesh::GetFacetCorners(*facet, t)) continue;
     const NiPoint3 edge1 = t[1] - t[0], edge2 = t[2] - t[0];
     const NiPoint3 p = direction.Cross(edge2);
     const float determinant = edge1.Dot(p);
@@ -456,11 +455,12 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
                           const QXHEMeshIntersections& intersections, float tolerance,
                           const NiPoint3* referencePoint) {
   uint32_t added = 0;
-  for (const QXHEFacet& facet : mesh.GetFacets()) {
+  for (const QXHEFacet* listed : mesh.GetFacets()) {
+    const QXHEFacet& facet = *listed;
     if (intersections.IsIntersected(&facet)) continue;  // cut by SplitIntersectingFacets
     const QXHEHalfEdge* e = facet.edge;
     if (e == nullptr || e->next == nullptr || e->next->next == nullptr) continue;
-    const QXHEVertex* corners[3] = {e->vertex, e->next->vertex, e->next->next->vertex};
+    const QXHEVertex* corners[3] = {e->origin, e->next->origin, e->next->next->origin};
     bool allInside = true;
     for (const QXHEVertex* corner : corners) {
       if (!IsPointInside(*corner, other, tolerance, referencePoint)) {
@@ -476,7 +476,7 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
     if (facetPoints.GetPoints().size() == 3) {
       QXHEVertex* copies[3];
       for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *corners[i], tolerance);
-      if (result.AddFacet(copies[0], copies[1], copies[2], true) == nullptr) {
+      if (result.AddFacet(copies[0], copies[1], copies[2], false) == nullptr) {
         LogMessage("Failed to add outside facet.");
       } else {
         ++added;

@@ -173,13 +173,15 @@ QXHEMeshIntersections::QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& 
     Box box;
   };
   std::vector<Candidate> candidates;
-  for (const QXHEFacet& facet : b.GetFacets()) {
+  for (const QXHEFacet* listed : b.GetFacets()) {
+    const QXHEFacet& facet = *listed;
     Candidate candidate{&facet, {}, {}};
     if (!QXHEMesh::GetFacetCorners(facet, candidate.corners)) continue;
     candidate.box = BoundsOf(candidate.corners, tolerance);
     candidates.push_back(candidate);
   }
-  for (const QXHEFacet& facet : a.GetFacets()) {
+  for (const QXHEFacet* listed : a.GetFacets()) {
+    const QXHEFacet& facet = *listed;
     NiPoint3 corners[3];
     if (!QXHEMesh::GetFacetCorners(facet, corners)) continue;
     const Box box = BoundsOf(corners, tolerance);
@@ -217,7 +219,7 @@ void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
   // Facet-list order, so that the cut facets come out in a repeatable order.
   std::unordered_map<const QXHEFacet*, size_t> order;
   size_t index = 0;
-  for (const QXHEFacet& facet : m_first->GetFacets()) order[&facet] = index++;
+  for (const QXHEFacet* facet : m_first->GetFacets()) order[facet] = index++;
   std::stable_sort(m_records.begin(), m_records.end(),
                    [&order](const QXHEIntersectionRecord& left, const QXHEIntersectionRecord& right) {
                      return order[left.facet] < order[right.facet];
@@ -227,8 +229,8 @@ void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
 void QXHEMeshIntersections::AddEdgePoints(const QXHEFacet& facet, const NiPoint3& point, float tolerance) {
   const QXHEHalfEdge* e = facet.edge;
   for (int side = 0; side < 3; ++side, e = e->next) {
-    const QXHEVertex* from = e->vertex;
-    const QXHEVertex* to = e->next->vertex;
+    const QXHEVertex* from = e->origin;
+    const QXHEVertex* to = e->next->origin;
     const NiPoint3 a = from->GetPosition(), b = to->GetPosition();
     float t = 0.0f;
     if (ArePointsEqual(point, a, tolerance) || ArePointsEqual(point, b, tolerance)) continue;

@@ -14,13 +14,15 @@
 #include "QXMain/QXHalfEdgeMesh/CombineHEMeshes.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshBooleanCommon.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugDisplay.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
 
 namespace {
 
 constexpr float kTolerance = 0.0001f;
-constexpr uint32_t kDoubledTag = 0x00007675;  // "uv": twice the position, to follow interpolation
+constexpr uint32_t kDoubledTag = 0x00006264;  // "db": twice the position, to follow interpolation
+constexpr uint32_t kHeap = 1u << 20;
 
 // The current message handler while it lives: log lines and assertions are kept.
 class LogCapture : public MessageHandler {
@@ -62,7 +64,7 @@ void AddBox(QXHEMesh& mesh, const NiPoint3& low, const NiPoint3& high) {
   for (int i = 0; i < 8; ++i) {
     const NiPoint3 p((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
     corners[i] = mesh.AddVertex(p);
-    corners[i]->attributes.push_back({kDoubledTag, p * 2.0f});
+    corners[i]->attributes.Set(kDoubledTag, QXHEAttribute<NiPoint3>::Create(&mesh, p * 2.0f));
   }
   // Each side as a cycle of corners with its outward axis.
   const int sides[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
@@ -72,8 +74,8 @@ void AddBox(QXHEMesh& mesh, const NiPoint3& low, const NiPoint3& high) {
     QXHEVertex* q[4] = {corners[sides[s][0]], corners[sides[s][1]], corners[sides[s][2]], corners[sides[s][3]]};
     const NiPoint3 normal = (q[1]->GetPosition() - q[0]->GetPosition()).Cross(q[2]->GetPosition() - q[0]->GetPosition());
     if (normal.Dot(outward[s]) < 0.0f) std::swap(q[1], q[3]);
-    ASSERT_NE(mesh.AddFacet(q[0], q[1], q[2], true), nullptr);
-    ASSERT_NE(mesh.AddFacet(q[0], q[2], q[3], true), nullptr);
+    ASSERT_NE(mesh.AddFacet(q[0], q[1], q[2], false), nullptr);
+    ASSERT_NE(mesh.AddFacet(q[0], q[2], q[3], false), nullptr);
   }
 }
 
@@ -92,18 +94,18 @@ Summary Summarise(const QXHEMesh& mesh) {
   Summary summary;
   summary.facets = mesh.GetFacets().size();
   summary.vertices = mesh.GetVertices().size();
-  for (const QXHEHalfEdge& e : mesh.GetHalfEdges()) {
-    if (e.twin == nullptr || e.kind != QXHEHalfEdge::kInterior) ++summary.openHalfEdges;
+  for (const QXHEHalfEdge* e : mesh.GetHalfEdges()) {
+    if (e->state != QXHEHalfEdge::LINKED) ++summary.openHalfEdges;
   }
-  for (const QXHEVertex& vertex : mesh.GetVertices()) {
-    if (QXHEMesh::IsIrregularVertex(vertex)) ++summary.irregularVertices;
-    const NiPoint3 p = vertex.GetPosition();
+  for (const QXHEVertex* vertex : mesh.GetVertices()) {
+    if (QXHEMeshDebugDisplay::IsIrregularVertex(vertex)) ++summary.irregularVertices;
+    const NiPoint3 p = vertex->GetPosition();
     summary.low = {std::min(summary.low.x, p.x), std::min(summary.low.y, p.y), std::min(summary.low.z, p.z)};
     summary.high = {std::max(summary.high.x, p.x), std::max(summary.high.y, p.y), std::max(summary.high.z, p.z)};
   }
-  for (const QXHEFacet& facet : mesh.GetFacets()) {
+  for (const QXHEFacet* facet : mesh.GetFacets()) {
     NiPoint3 c[3];
-    if (!QXHEMesh::GetFacetCorners(facet, c)) continue;
+    if (!QXHEMesh::GetFacetCorners(*facet, c)) continue;
     summary.volume += c[0].Dot(c[1].Cross(c[2])) / 6.0;
     summary.area += (c[1] - c[0]).Cross(c[2] - c[0]).Length() / 2.0;
   }
@@ -175,7 +177,7 @@ TEST(QXHEMeshIntersectionsTest, TriangleTestGivesTheCrossingSegmentOrNothing) {
 }
 
 TEST_F(QXHEMeshBooleanTest, SortingByAMeshThatIsNeitherIsReportedAndChangesNothing) {
-  QXHEMesh a, b, stranger;
+  QXHEMesh a(kHeap), b(kHeap), stranger(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
   AddBox(stranger, {5, 5, 5}, {6, 6, 6});
@@ -194,7 +196,7 @@ TEST_F(QXHEMeshBooleanTest, SortingByAMeshThatIsNeitherIsReportedAndChangesNothi
   EXPECT_EQ(intersections.GetFirst(), &b);
   EXPECT_EQ(intersections.GetSecond(), &a);
   std::vector<const QXHEFacet*> bFacets;
-  for (const QXHEFacet& facet : b.GetFacets()) bFacets.push_back(&facet);
+  for (const QXHEFacet* facet : b.GetFacets()) bFacets.push_back(facet);
   size_t position = 0;
   for (const QXHEIntersectionRecord& record : intersections.GetRecords()) {
     while (position < bFacets.size() && bFacets[position] != record.facet) ++position;
@@ -209,7 +211,7 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
   const NiPoint3* modes[] = {nullptr, &farAway};
   for (const NiPoint3* mode : modes) {
     SCOPED_TRACE(mode == nullptr ? "rays along reverse normals" : "rays towards a reference point");
-    QXHEMesh a, b, result;
+    QXHEMesh a(kHeap), b(kHeap), result(kHeap);
     AddBox(a, kLowA, kHighA);
     AddBox(b, kLowB, kHighB);
     m_log->m_lines.clear();
@@ -228,9 +230,9 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
 
     // Every facet lies on one box's surface and outside the other box; the
     // corner of each box that the other encloses is gone.
-    for (const QXHEFacet& facet : result.GetFacets()) {
+    for (const QXHEFacet* facet : result.GetFacets()) {
       NiPoint3 c[3];
-      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(*facet, c));
       const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
       const bool onA = OnBoxSurface(centre, kLowA, kHighA, 1e-4f) && !StrictlyInside(centre, kLowB, kHighB, 1e-4f);
       const bool onB = OnBoxSurface(centre, kLowB, kHighB, 1e-4f) && !StrictlyInside(centre, kLowA, kHighA, 1e-4f);
@@ -239,16 +241,16 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
     EXPECT_EQ(result.FindVertexAt(kHighA, kTolerance), nullptr);
     EXPECT_EQ(result.FindVertexAt(kLowB, kTolerance), nullptr);
     // New vertices carry the interpolated attributes of the facets they cut.
-    for (const QXHEVertex& vertex : result.GetVertices()) {
-      const QXHEAttribute* doubled = vertex.GetAttribute(kDoubledTag);
+    for (const QXHEVertex* vertex : result.GetVertices()) {
+      const auto* doubled = static_cast<const QXHEAttribute<NiPoint3>*>(vertex->attributes.Get(kDoubledTag));
       ASSERT_NE(doubled, nullptr);
-      ExpectNear(doubled->value, vertex.GetPosition() * 2.0f);
+      ExpectNear(doubled->value, vertex->GetPosition() * 2.0f);
     }
   }
 }
 
 TEST_F(QXHEMeshBooleanTest, EachStepAddsItsShareOfTheFacets) {
-  QXHEMesh a, b, result;
+  QXHEMesh a(kHeap), b(kHeap), result(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
   QXHEMeshIntersections intersections(a, b, kTolerance);
@@ -256,7 +258,7 @@ TEST_F(QXHEMeshBooleanTest, EachStepAddsItsShareOfTheFacets) {
   // the other six copied whole.
   for (const QXHEMesh* mesh : {&a, &b}) {
     size_t crossed = 0;
-    for (const QXHEFacet& facet : mesh->GetFacets()) crossed += intersections.IsIntersected(&facet) ? 1 : 0;
+    for (const QXHEFacet* facet : mesh->GetFacets()) crossed += intersections.IsIntersected(facet) ? 1 : 0;
     EXPECT_EQ(crossed, 6u);
   }
   EXPECT_GT(SplitIntersectingFacets(a, result, intersections, kTolerance), 0u);
@@ -291,7 +293,7 @@ TEST_F(QXHEMeshBooleanTest, DisjointAndNestedMeshesAreKeptWholeOrDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QXHEMesh a, b, result;
+    QXHEMesh a(kHeap), b(kHeap), result(kHeap);
     AddBox(a, kLowA, kHighA);
     AddBox(b, c.lowB, c.highB);
     EXPECT_TRUE(QXHEMeshIntersections(a, b, kTolerance).GetRecords().empty());
@@ -306,7 +308,7 @@ TEST_F(QXHEMeshBooleanTest, DisjointAndNestedMeshesAreKeptWholeOrDropped) {
 
 TEST_F(QXHEMeshBooleanTest, CoplanarContactIsReportedToTheLogAndTheDebugger) {
   // b stands on a's top: their touching sides lie in one plane.
-  QXHEMesh a, b, result;
+  QXHEMesh a(kHeap), b(kHeap), result(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, {0.5f, 0.5f, 2.0f}, {1.5f, 1.5f, 3.0f});
   NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
@@ -320,7 +322,7 @@ TEST_F(QXHEMeshBooleanTest, CoplanarContactIsReportedToTheLogAndTheDebugger) {
 }
 
 TEST_F(QXHEMeshBooleanTest, AResultThatIsAnOperandIsRefused) {
-  QXHEMesh a, b;
+  QXHEMesh a(kHeap), b(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
   CombineHEMeshes(a, a, b, kTolerance, nullptr, nullptr);
@@ -351,10 +353,10 @@ struct Tilt {
 
 void AddTiltedBox(QXHEMesh& mesh, const Tilt& tilt) {
   AddBox(mesh, {-1, -1, -1}, {1, 1, 1});
-  for (const QXHEVertex& vertex : mesh.GetVertices()) {
-    QXHEVertex& moved = const_cast<QXHEVertex&>(vertex);
-    const NiPoint3 p = tilt.Apply(moved.GetPosition());
-    moved.attributes = {{QXHEAttribute::kPositionTag, p}, {kDoubledTag, p * 2.0f}};
+  for (QXHEVertex* moved : mesh.GetVertices()) {
+    const NiPoint3 p = tilt.Apply(moved->GetPosition());
+    moved->SetPosition(p);
+    moved->attributes.Set(kDoubledTag, QXHEAttribute<NiPoint3>::Create(&mesh, p * 2.0f));
   }
 }
 
@@ -370,7 +372,7 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
   };
   for (const Tilt& tilt : tilts) {
     SCOPED_TRACE(tilt.yaw);
-    QXHEMesh a, b, result;
+    QXHEMesh a(kHeap), b(kHeap), result(kHeap);
     AddBox(a, kLowA, kHighA);
     AddTiltedBox(b, tilt);
     m_log->m_lines.clear();
@@ -380,9 +382,9 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
     EXPECT_EQ(summary.openHalfEdges, 0u);
     EXPECT_GT(summary.volume, 8.0 + 1e-3);  // more than either box, less than both apart
     EXPECT_LT(summary.volume, 16.0 - 1e-3);
-    for (const QXHEFacet& facet : result.GetFacets()) {
+    for (const QXHEFacet* facet : result.GetFacets()) {
       NiPoint3 c[3];
-      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(*facet, c));
       const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
       const NiPoint3 inB = tilt.Undo(centre);
       const NiPoint3 unit(1, 1, 1);
@@ -395,7 +397,7 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
 TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeftOut) {
   // A small box standing on one corner, its top corner through a's top:
   // the crossing closes inside one facet of a, which is not cut.
-  QXHEMesh a, b, result;
+  QXHEMesh a(kHeap), b(kHeap), result(kHeap);
   AddBox(a, kLowA, kHighA);
   AddTiltedBox(b, {0.7853982f, 0.9553166f, {1.4f, 0.5f, 1.727f}, 0.3f});
   NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
@@ -412,9 +414,9 @@ TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeft
   EXPECT_GE(crossings, 3u);
   const Summary summary = Summarise(result);
   size_t onA = 0;
-  for (const QXHEFacet& facet : result.GetFacets()) {
+  for (const QXHEFacet* facet : result.GetFacets()) {
     NiPoint3 c[3];
-    ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+    ASSERT_TRUE(QXHEMesh::GetFacetCorners(*facet, c));
     onA += OnBoxSurface((c[0] + c[1] + c[2]) / 3.0f, kLowA, kHighA, 1e-4f) ? 1 : 0;
   }
   EXPECT_EQ(onA, 11u);

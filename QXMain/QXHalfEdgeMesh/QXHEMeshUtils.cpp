@@ -1,0 +1,41 @@
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
+
+#include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+
+bool QXHEMeshUtils::IsBowtieVertex(const QXHEVertex* vertex) {
+  return static_cast<int32_t>(QXHEMesh::CountFan(vertex)) != vertex->refCount;
+}
+
+bool QXHEMeshUtils::IsBoundaryVertex(const QXHEVertex* vertex) {
+  QXHEHalfEdge* first = QXHEMesh::FindFirstEdgeCCW(vertex->edge);
+  uint32_t steps = 0;
+  for (QXHEHalfEdge* e = first; e != nullptr; e = QXHEMesh::NextEdgeAroundVertex(e, first)) {
+    if (e->state == QXHEHalfEdge::OPEN || e->state == QXHEHalfEdge::BORDER) return true;
+    if (++steps > QXHEMesh::kMaxFanSteps) break;
+  }
+  return false;
+}
+
+bool QXHEMeshUtils::IsIsolatedFacet(const QXHEFacet* facet) {
+  const QXHEHalfEdge* e = facet->edge;
+  return e->state == QXHEHalfEdge::OPEN && e->next->state == QXHEHalfEdge::OPEN &&
+         e->next->next->state == QXHEHalfEdge::OPEN;
+}
+
+bool QXHEMeshUtils::AreFacetsAdjacent(const QXHEFacet* f0, const QXHEFacet* f1) {
+  if (f0 == nullptr || f1 == nullptr || f0->edge == nullptr || f1->edge == nullptr) return false;
+  const QXHEHalfEdge* e1 = f1->edge;
+  for (int i = 0; i < 3; ++i, e1 = e1->next) {
+    const QXHEHalfEdge* e0 = f0->edge;
+    for (int j = 0; j < 3; ++j, e0 = e0->next) {
+      if (e1->pair == e0) return true;
+    }
+  }
+  return false;
+}
+
+NiPoint3 QXHEMeshUtils::FacetNormal(const QXHEFacet* facet) {
+  NiPoint3 corners[3];
+  if (facet == nullptr || !QXHEMesh::GetFacetCorners(*facet, corners)) return NiPoint3();
+  return (corners[1] - corners[0]).UnitCross(corners[2] - corners[0]);
+}
