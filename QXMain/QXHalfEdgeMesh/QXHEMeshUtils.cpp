@@ -2,6 +2,8 @@
 
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 
+#include <cmath>
+
 bool QXHEMeshUtils::IsBowtieVertex(const QXHEVertex* vertex) {
   return static_cast<int32_t>(QXHEMesh::CountFan(vertex)) != vertex->refCount;
 }
@@ -37,5 +39,24 @@ bool QXHEMeshUtils::AreFacetsAdjacent(const QXHEFacet* f0, const QXHEFacet* f1) 
 NiPoint3 QXHEMeshUtils::FacetNormal(const QXHEFacet* facet) {
   NiPoint3 corners[3];
   if (facet == nullptr || !QXHEMesh::GetFacetCorners(*facet, corners)) return NiPoint3();
-  return (corners[1] - corners[0]).UnitCross(corners[2] - corners[0]);
+  const NiPoint3 cross = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+  const float length = cross.Length();
+  return length > 0.000001f ? cross / length : NiPoint3();
+}
+
+float QXHEMeshUtils::ProjectParameter(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p) {
+  const NiPoint3 line = b - a;
+  const float squared = line.Dot(line);
+  return squared > 0.0f ? (p - a).Dot(line) / squared : 0.0f;
+}
+
+NiPoint3 QXHEMeshUtils::ClosestPointOnLine(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p) {
+  return a + (b - a) * ProjectParameter(a, b, p);
+}
+
+bool QXHEMeshUtils::PointOnSegment(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p, float eps) {
+  const float t = ProjectParameter(a, b, p);
+  if (t < 0.0f || t > 1.0f) return false;
+  const NiPoint3 on = a + (b - a) * t;
+  return std::fabs(on.x - p.x) <= eps && std::fabs(on.y - p.y) <= eps && std::fabs(on.z - p.z) <= eps;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // QXHEMeshUtils: questions about the topology and geometry of a half-edge
-// mesh's vertices and facets.
+// mesh's vertices and facets, and points on lines.
 
 #include "Platform/Gamebryo/NiPoint3.h"
 
@@ -19,6 +19,15 @@ class QXHEMeshUtils {
   // One of f1's half-edges is the pair of one of f0's (false for null).
   static bool AreFacetsAdjacent(const QXHEFacet* f0, const QXHEFacet* f1);
   // The unit normal (b - a) x (c - a) of the facet's corners a, b, c (zero
-  // without a facet or for a degenerate one).
+  // without a facet, or when the cross product is 0.000001 long or less).
   static NiPoint3 FacetNormal(const QXHEFacet* facet);
+
+  // The parameter of p's projection on the line through a (0) and b (1),
+  // unclamped; 0 for a line of zero length.
+  static float ProjectParameter(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p);
+  // a + t (b - a) for that parameter t.
+  static NiPoint3 ClosestPointOnLine(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p);
+  // The parameter lies in [0, 1] and the projection equals p within eps in
+  // each coordinate.
+  static bool PointOnSegment(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p, float eps);
 };

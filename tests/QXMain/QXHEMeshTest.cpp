@@ -4,15 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Platform/Win32/Win32.h"
 #include "QXCore/Memory/ZeroOverheadHeap.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEAttributeMap.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
 
 namespace {
 
@@ -402,6 +406,58 @@ TEST_F(QXHEMeshTest, RecordsAreEightByteAligned) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(v->attributes.Get(QXHEAttributeBase::MakeTag("pos"))) % 8, 0u);
   }
   EXPECT_EQ(mesh.GetHeapSize(), kHeap);
+}
+
+TEST_F(QXHEMeshTest, ProfilingKeepsEachThreadsEventApartAndLogsItsSeconds) {
+  // Both threads hold "csidx" open at once; each ends its own.
+  std::atomic<int> begun{0};
+  auto time = [&] {
+    QXHEProfile::BeginEvent("csidx");
+    ++begun;
+    while (begun.load() < 2) std::this_thread::yield();
+    EXPECT_GE(QXHEProfile::EndEvent("csidx", nullptr), 0.0f);
+  };
+  std::thread first(time);
+  std::thread second(time);
+  first.join();
+  second.join();
+  EXPECT_TRUE(m_capture->m_assertions.empty());
+  EXPECT_TRUE(m_capture->m_lines.empty());  // no message, no line
+
+  QXHEProfile::BeginEvent("csidx");
+  QXHEProfile::BeginEvent("csidx");  // restarts
+  const float seconds = QXHEProfile::EndEvent("csidx", "Created spacial index");
+  EXPECT_GE(seconds, 0.0f);
+  EXPECT_LT(seconds, 5.0f);
+  ASSERT_EQ(m_capture->m_lines.size(), 1u);
+  const std::string expected = std::to_string(GetCurrentThreadId()) + ": Created spacial index: ";
+  EXPECT_EQ(m_capture->m_lines[0].rfind(expected, 0), 0u) << m_capture->m_lines[0];
+  EXPECT_NE(m_capture->m_lines[0].find(" seconds"), std::string::npos);
+
+  QXHEProfile::EndEvent("csidx", nullptr);  // ended already
+  EXPECT_EQ(m_capture->m_assertions, std::vector<std::string>{"QXHEProfile: Event not found."});
+}
+
+TEST(QXHEMeshUtilsTest, PointsOnLinesAndSegments) {
+  const NiPoint3 a(0, 0, 0);
+  const NiPoint3 b(2, 0, 0);
+  const float eps = 0.01f;
+  const struct {
+    NiPoint3 p;
+    bool onSegment;
+  } cases[] = {{a, true}, {b, true}, {{1, 0.005f, 0}, true}, {{2.005f, 0, 0}, false}, {{-0.005f, 0, 0}, false},
+               {{1, 0.5f, 0}, false}};
+  for (const auto& c : cases) EXPECT_EQ(QXHEMeshUtils::PointOnSegment(a, b, c.p, eps), c.onSegment) << c.p.x;
+  EXPECT_FLOAT_EQ(QXHEMeshUtils::ProjectParameter(a, b, {3, 1, 0}), 1.5f);
+  EXPECT_EQ(QXHEMeshUtils::ClosestPointOnLine(a, b, {3, 1, 0}), NiPoint3(3, 0, 0));  // beyond b, not b
+  EXPECT_EQ(QXHEMeshUtils::ProjectParameter(a, a, {3, 1, 0}), 0.0f);  // a line of zero length
+
+  QXHEMesh mesh(kHeap);
+  QXHEVertex* p = mesh.AddVertex({0, 0, 0});
+  QXHEFacet* up = mesh.AddFacet(p, mesh.AddVertex({1, 0, 0}), mesh.AddVertex({0, 1, 0}), false);
+  EXPECT_EQ(QXHEMeshUtils::FacetNormal(up), NiPoint3(0, 0, 1));
+  QXHEFacet* flat = mesh.AddFacet(p, mesh.AddVertex({1e-4f, 0, 0}), mesh.AddVertex({0, 1e-4f, 0}), false);
+  EXPECT_EQ(QXHEMeshUtils::FacetNormal(flat), NiPoint3());  // cross product 1e-8 long
 }
 
 }  // namespace
