@@ -2,6 +2,7 @@
 
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,24 +10,7 @@
 
 namespace {
 
-struct Box {
-  NiPoint3 min, max;
-};
-
-Box BoundsOf(const NiPoint3 t[3], float tolerance) {
-  Box box{t[0], t[0]};
-  for (int i = 1; i < 3; ++i) {
-    box.min = {std::min(box.min.x, t[i].x), std::min(box.min.y, t[i].y), std::min(box.min.z, t[i].z)};
-    box.max = {std::max(box.max.x, t[i].x), std::max(box.max.y, t[i].y), std::max(box.max.z, t[i].z)};
-  }
-  const NiPoint3 margin(tolerance, tolerance, tolerance);
-  return {box.min - margin, box.max + margin};
-}
-
-bool Overlap(const Box& a, const Box& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-         a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
+constexpr size_t kReservedCandidates = 100;
 
 // Signed distances of t's corners from the plane through origin with unit
 // normal; distances within tolerance become 0. False when all three lie
@@ -166,46 +150,98 @@ bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float toleranc
 
 QXHEMeshIntersections::QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& b, float tolerance)
     : m_first(&a), m_second(&b) {
-  // The boxes of b's facets, computed once; pairs whose boxes miss are skipped.
-  struct Candidate {
-    const QXHEFacet* facet;
+  m_firstIndex.Build(a);
+  m_secondIndex.Build(b);
+  QXHEProfile::BeginEvent("isectNEW");
+  const uint32_t mark = QXHEAttributeBase::MakeTag("isct");
+  for (QXHEFacet* facet : a.GetFacets()) {
     NiPoint3 corners[3];
-    Box box;
-  };
-  std::vector<Candidate> candidates;
-  for (const QXHEFacet* listed : b.GetFacets()) {
-    const QXHEFacet& facet = *listed;
-    Candidate candidate{&facet, {}, {}};
-    if (!QXHEMesh::GetFacetCorners(facet, candidate.corners)) continue;
-    candidate.box = BoundsOf(candidate.corners, tolerance);
-    candidates.push_back(candidate);
-  }
-  for (const QXHEFacet* listed : a.GetFacets()) {
-    const QXHEFacet& facet = *listed;
-    NiPoint3 corners[3];
-    if (!QXHEMesh::GetFacetCorners(facet, corners)) continue;
-    const Box box = BoundsOf(corners, tolerance);
-    for (const Candidate& candidate : candidates) {
-      if (!Overlap(box, candidate.box)) continue;
+    if (!QXHEMesh::GetFacetCorners(*facet, corners)) continue;
+    m_candidates.clear();
+    m_candidates.reserve(kReservedCandidates);
+    m_secondIndex.CollectFacetsOverlappingFacet(facet, m_candidates);
+    for (QXHEFacet* other : m_candidates) {
+      NiPoint3 otherCorners[3];
+      if (!QXHEMesh::GetFacetCorners(*other, otherCorners)) continue;
       QXHEIntersectionRecord record;
       bool coplanar = false;
-      if (!IntersectTriangles(corners, candidate.corners, tolerance, record.point0, record.point1, coplanar)) {
-        continue;
-      }
-      record.facet = &facet;
-      record.otherFacet = candidate.facet;
+      if (!IntersectTriangles(corners, otherCorners, tolerance, record.point0, record.point1, coplanar)) continue;
+      record.facet = facet;
+      record.otherFacet = other;
       record.coplanar = coplanar ? 1 : 0;
       m_records.push_back(record);
       if (!coplanar) {
         for (const NiPoint3& end : {record.point0, record.point1}) {
-          AddEdgePoints(facet, end, tolerance);
-          AddEdgePoints(*candidate.facet, end, tolerance);
+          AddEdgePoints(*facet, end, tolerance);
+          AddEdgePoints(*other, end, tolerance);
         }
       }
-      m_intersected.insert(&facet);
-      m_intersected.insert(candidate.facet);
+      for (QXHEFacet* crossed : {facet, other}) {
+        if (m_intersected.insert(crossed).second) {
+          crossed->attributes.Set(mark, QXHEAttribute<bool>::Create(crossed->mesh, true));
+        }
+      }
     }
   }
+  m_candidates.clear();
+  QXHEProfile::EndEvent("isectNEW", "Computed intersections (new method)");
+}
+
+QXHEMeshIntersections::~QXHEMeshIntersections() {
+  const uint32_t mark = QXHEAttributeBase::MakeTag("isct");
+  for (const QXHEIntersectionRecord& record : m_records) {
+    const_cast<QXHEFacet*>(record.facet)->attributes.Remove(mark);
+    const_cast<QXHEFacet*>(record.otherFacet)->attributes.Remove(mark);
+  }
+}
+
+const QXHEIntersectionRecord& QXHEMeshIntersections::GetIntersection(uint32_t i) const {
+  if (i >= m_records.size()) {
+    QX_REPORT("QXHEMeshIntersections::GetIntersection: Invalid intersection number.");
+    return m_noRecord;
+  }
+  return m_records[i];
+}
+
+bool QXHEMeshIntersections::CheckPointWithinVolume(const QXHEMesh* mesh, const NiPoint3& point,
+                                                   const NiPoint3& direction, float eps) const {
+  const QXHESpatialIndex* index = mesh == m_first ? &m_firstIndex : mesh == m_second ? &m_secondIndex : nullptr;
+  if (index == nullptr) {
+    QX_REPORT("QXHEMeshIntersections::CheckPointWithinVolume: Bad mesh parameter.");
+    return false;
+  }
+  m_candidates.clear();
+  m_candidates.reserve(kReservedCandidates);
+  index->CollectFacetsAlongRay(point, direction, m_candidates);
+  uint32_t hits = 0;
+  for (const QXHEFacet* facet : m_candidates) {
+    NiPoint3 corners[3];
+    float t = 0.0f;
+    if (QXHEMesh::GetFacetCorners(*facet, corners) && IntersectRayTriangle(point, direction, corners, eps, t) &&
+        t >= 0.0f) {
+      ++hits;
+    }
+  }
+  m_candidates.clear();
+  return (hits & 1) != 0;
+}
+
+bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, const NiPoint3 triangle[3], float eps,
+                          float& t) {
+  const NiPoint3 edge1 = triangle[1] - triangle[0];
+  const NiPoint3 edge2 = triangle[2] - triangle[0];
+  const NiPoint3 p = direction.Cross(edge2);
+  const float determinant = edge1.Dot(p);
+  if (determinant > -eps && determinant < eps) return false;
+  const float inverse = 1.0f / determinant;
+  const NiPoint3 offset = origin - triangle[0];
+  const float u = offset.Dot(p) * inverse;
+  if (u < 0.0f || u > 1.0f) return false;
+  const NiPoint3 q = offset.Cross(edge1);
+  const float v = direction.Dot(q) * inverse;
+  if (v < 0.0f || u + v > 1.0f) return false;
+  t = edge2.Dot(q) * inverse;
+  return true;
 }
 
 void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
@@ -214,7 +250,9 @@ void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
     QX_REPORT("QXHEMeshIntersections::SortBy: Invalid parameter.");
     return;
   }
+  QXHEProfile::BeginEvent("isectsort");
   std::swap(m_first, m_second);
+  std::swap(m_firstIndex, m_secondIndex);
   for (QXHEIntersectionRecord& record : m_records) std::swap(record.facet, record.otherFacet);
   // Facet-list order, so that the cut facets come out in a repeatable order.
   std::unordered_map<const QXHEFacet*, size_t> order;
@@ -224,6 +262,7 @@ void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
                    [&order](const QXHEIntersectionRecord& left, const QXHEIntersectionRecord& right) {
                      return order[left.facet] < order[right.facet];
                    });
+  QXHEProfile::EndEvent("isectsort", "Sorted intersections.");
 }
 
 void QXHEMeshIntersections::AddEdgePoints(const QXHEFacet& facet, const NiPoint3& point, float tolerance) {

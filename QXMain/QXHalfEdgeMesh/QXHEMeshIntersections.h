@@ -1,10 +1,12 @@
 #pragma once
 // QXHEMeshIntersections: every pair of crossing facets of two half-edge
-// meshes with the segment along which they cross. The boolean operations
-// cut each mesh's facets along these segments and leave the uncut facets to
-// the inside/outside test.
+// meshes with the segment along which they cross, found through a spatial
+// index of each mesh. The crossing facets carry the "isct" mark while this
+// object lives. The boolean operations cut each mesh's facets along these
+// segments and leave the uncut facets to the inside/outside test.
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 
 #include <cstdint>
 #include <map>
@@ -32,7 +34,8 @@ class QXHEMeshIntersections {
   // contact shorter than tolerance is a touch, not a crossing. Both meshes
   // must outlive this object and stay unchanged while it lives.
   QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& b, float tolerance);
-  ~QXHEMeshIntersections() = default;
+  // Takes the "isct" marks off both meshes' facets.
+  ~QXHEMeshIntersections();
   QXHEMeshIntersections(const QXHEMeshIntersections&) = delete;
   QXHEMeshIntersections& operator=(const QXHEMeshIntersections&) = delete;
 
@@ -44,6 +47,12 @@ class QXHEMeshIntersections {
   const QXHEMesh* GetFirst() const { return m_first; }
   const QXHEMesh* GetSecond() const { return m_second; }
   const std::vector<QXHEIntersectionRecord>& GetRecords() const { return m_records; }
+  // Record i (reported, and the first record or an empty one, when out of range).
+  const QXHEIntersectionRecord& GetIntersection(uint32_t i) const;
+  // Whether point lies inside mesh (first or second): the ray along
+  // direction crosses its facets an odd number of times. eps is the ray
+  // test's determinant tolerance.
+  bool CheckPointWithinVolume(const QXHEMesh* mesh, const NiPoint3& point, const NiPoint3& direction, float eps) const;
   // Whether facet (of either mesh) crosses a facet of the other mesh.
   bool IsIntersected(const QXHEFacet* facet) const { return m_intersected.count(facet) != 0; }
   // The crossing ends that lie on the edge between vertices a and b (either
@@ -59,6 +68,10 @@ class QXHEMeshIntersections {
   const QXHEMesh* m_first;
   const QXHEMesh* m_second;
   std::vector<QXHEIntersectionRecord> m_records;
+  QXHESpatialIndex m_firstIndex;
+  QXHESpatialIndex m_secondIndex;
+  mutable std::vector<QXHEFacet*> m_candidates;
+  const QXHEIntersectionRecord m_noRecord;
   std::unordered_set<const QXHEFacet*> m_intersected;
   std::map<EdgeKey, std::vector<NiPoint3>> m_edgePoints;
   const std::vector<NiPoint3> m_noPoints;
@@ -75,3 +88,10 @@ bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, f
 // with coplanar set and the points unset. tolerance as above.
 bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float tolerance, NiPoint3& point0,
                         NiPoint3& point1, bool& coplanar);
+
+// The Moeller-Trumbore ray-triangle test: whether the ray from origin along
+// direction meets the triangle (barycentric bounds inclusive), with its
+// distance parameter t. No hit when the determinant lies strictly between
+// -eps and eps.
+bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, const NiPoint3 triangle[3], float eps,
+                          float& t);

@@ -2,6 +2,8 @@
 
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 bool QXHEMeshUtils::IsBowtieVertex(const QXHEVertex* vertex) {
@@ -59,4 +61,14 @@ bool QXHEMeshUtils::PointOnSegment(const NiPoint3& a, const NiPoint3& b, const N
   if (t < 0.0f || t > 1.0f) return false;
   const NiPoint3 on = a + (b - a) * t;
   return std::fabs(on.x - p.x) <= eps && std::fabs(on.y - p.y) <= eps && std::fabs(on.z - p.z) <= eps;
+}
+
+void QXHEMeshUtils::ComputeBounds(const QXHEMesh& mesh, NiPoint3& min, NiPoint3& max) {
+  min = NiPoint3(FLT_MAX, FLT_MAX, FLT_MAX);
+  max = NiPoint3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (const QXHEVertex* vertex : mesh.GetVertices()) {
+    const NiPoint3 p = vertex->GetPosition();
+    min = NiPoint3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = NiPoint3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+  }
 }

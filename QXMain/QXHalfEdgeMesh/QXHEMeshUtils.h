@@ -7,6 +7,8 @@
 struct QXHEFacet;
 struct QXHEVertex;
 
+class QXHEMesh;
+
 class QXHEMeshUtils {
  public:
   // The fan found from the vertex's edge is not all its half-edges (throws
@@ -30,4 +32,7 @@ class QXHEMeshUtils {
   // The parameter lies in [0, 1] and the projection equals p within eps in
   // each coordinate.
   static bool PointOnSegment(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p, float eps);
+  // The box of the positions of the mesh's vertices (FLT_MAX to -FLT_MAX
+  // for an empty mesh).
+  static void ComputeBounds(const QXHEMesh& mesh, NiPoint3& min, NiPoint3& max);
 };

@@ -17,6 +17,7 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugDisplay.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
+#include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 
 namespace {
 
@@ -28,7 +29,12 @@ constexpr uint32_t kHeap = 1u << 20;
 class LogCapture : public MessageHandler {
  public:
   LogCapture() { InstallAssertionHandler(this); }
-  void WriteDebuggerOutput(const char* text) override { m_lines.push_back(text); }
+  // The steps' timing lines ("<thread>: <step>: <n> seconds") are not kept.
+  void WriteDebuggerOutput(const char* text) override {
+    const std::string line = text;
+    if (line.size() > 10 && line.compare(line.size() - 10, 10, " seconds\r\n") == 0) return;
+    m_lines.push_back(line);
+  }
   int ReportAssertion(const char*, int, const char* message) override {
     m_assertions.push_back(message != nullptr ? message : "");
     return 0;
@@ -422,6 +428,91 @@ TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeft
   EXPECT_EQ(onA, 11u);
   EXPECT_EQ(summary.openHalfEdges, 3u + crossings);
   EXPECT_NEAR(summary.high.z, 1.727f + 0.3f * std::sqrt(3.0f), 1e-4f);
+}
+
+TEST(QXHEMeshIntersectionsTest, RayTriangleTest) {
+  const NiPoint3 t[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const struct {
+    NiPoint3 origin, direction;
+    bool hit;
+    float distance;
+  } cases[] = {
+      {{0.25f, 0.25f, 1}, {0, 0, -1}, true, 1.0f},    // straight through
+      {{0.25f, 0.25f, 0}, {0, 0, -1}, true, 0.0f},    // starting on the facet
+      {{0.25f, 0.25f, -1}, {0, 0, -1}, true, -1.0f},  // behind: a hit the caller does not count
+      {{1, 0, 1}, {0, 0, -1}, true, 1.0f},            // through a corner (bounds inclusive)
+      {{0.6f, 0.6f, 1}, {0, 0, -1}, false, 0.0f},     // beside it
+      {{0.25f, 0.25f, 1}, {1, 0, 0}, false, 0.0f},    // parallel: the determinant is 0
+  };
+  for (const auto& c : cases) {
+    float distance = 99.0f;
+    EXPECT_EQ(IntersectRayTriangle(c.origin, c.direction, t, 0.01f, distance), c.hit) << c.origin.x;
+    if (c.hit) EXPECT_FLOAT_EQ(distance, c.distance);
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, InsideTestsMarksAndRecordsThroughTheSpatialIndex) {
+  QXHEMesh a(kHeap), b(kHeap), apart(kHeap);
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  AddBox(apart, {5, 5, 5}, {6, 6, 6});
+  const uint32_t mark = QXHEAttributeBase::MakeTag("isct");
+  {
+    QXHEMeshIntersections intersections(a, b, kTolerance);
+    ASSERT_FALSE(intersections.GetRecords().empty());
+    size_t marked = 0;
+    for (const QXHEFacet* facet : a.GetFacets()) marked += facet->attributes.Has(mark) ? 1 : 0;
+    EXPECT_EQ(marked, 6u);
+    EXPECT_EQ(&intersections.GetIntersection(0), &intersections.GetRecords()[0]);
+    const std::vector<QXHEIntersectionRecord> before = intersections.GetRecords();
+    intersections.SortBy(&a);  // already first: unchanged
+    EXPECT_EQ(intersections.GetRecords()[0].facet, before[0].facet);
+    // A closed box: from its centre any ray crosses once; from outside zero or two times.
+    const NiPoint3 centre = (kLowB + kHighB) * 0.5f;
+    for (const NiPoint3& direction : {NiPoint3(1, 0, 0), NiPoint3(0.3f, -0.8f, 0.52f), NiPoint3(0, 0, -1)}) {
+      EXPECT_TRUE(intersections.CheckPointWithinVolume(&b, centre, direction, kTolerance));
+      EXPECT_FALSE(intersections.CheckPointWithinVolume(&b, {-1, 1.3f, 1.2f}, direction, kTolerance));
+    }
+    EXPECT_FALSE(intersections.CheckPointWithinVolume(&apart, centre, {1, 0, 0}, kTolerance));
+    intersections.GetIntersection(static_cast<uint32_t>(before.size()));
+  }
+  for (const QXHEFacet* facet : a.GetFacets()) EXPECT_FALSE(facet->attributes.Has(mark));
+  for (const QXHEFacet* facet : b.GetFacets()) EXPECT_FALSE(facet->attributes.Has(mark));
+  EXPECT_EQ(m_log->m_assertions,
+            (std::vector<std::string>{"QXHEMeshIntersections::CheckPointWithinVolume: Bad mesh parameter.",
+                                      "QXHEMeshIntersections::GetIntersection: Invalid intersection number."}));
+
+  // Boxes apart: no records, and nothing of one lies inside the other.
+  QXHEMeshIntersections none(a, apart, kTolerance);
+  EXPECT_TRUE(none.GetRecords().empty());
+  for (const QXHEVertex* v : a.GetVertices()) {
+    EXPECT_FALSE(none.CheckPointWithinVolume(&apart, v->GetPosition(), {0.2f, 0.7f, 0.1f}, kTolerance));
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, AFlatMeshIsFoundThroughItsIndex) {
+  // A water plane at z = 1 through box a: its index has one layer of cells.
+  QXHEMesh a(kHeap), plane(kHeap);
+  AddBox(a, kLowA, kHighA);
+  QXHEVertex* p[4] = {plane.AddVertex({-1, -1, 1}), plane.AddVertex({3, -1, 1}), plane.AddVertex({3, 3, 1}),
+                      plane.AddVertex({-1, 3, 1})};
+  plane.AddFacet(p[0], p[1], p[2], false);
+  plane.AddFacet(p[0], p[2], p[3], false);
+  QXHESpatialIndex index;
+  index.Build(plane);
+  EXPECT_EQ(index.GetCountX(), 10u);
+  EXPECT_EQ(index.GetCountZ(), 1u);
+  QXHEMeshIntersections intersections(a, plane, kTolerance);
+  EXPECT_EQ(intersections.GetRecords().size(), 8u);  // the four sides' two facets each
+  // A mesh of one point has no cells.
+  QXHEMesh point(kHeap);
+  point.AddFacet(point.AddVertex({1, 1, 1}), point.AddVertex({1, 1, 1}), point.AddVertex({1, 1, 1}), false);
+  QXHESpatialIndex none;
+  none.Build(point);
+  EXPECT_EQ(none.GetCountX(), 0u);
+  std::vector<QXHEFacet*> candidates;
+  none.CollectFacetsOverlappingFacet(a.GetFacets()[0], candidates);
+  EXPECT_TRUE(candidates.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
+#include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 #include "QXHEMeshTestSupport.h"
 
 namespace {
@@ -387,6 +388,28 @@ TEST(QXHEMeshUtilsTest, PointsOnLinesAndSegments) {
   EXPECT_EQ(QXHEMeshUtils::FacetNormal(up), NiPoint3(0, 0, 1));
   QXHEFacet* flat = mesh.AddFacet(p, mesh.AddVertex({1e-4f, 0, 0}), mesh.AddVertex({0, 1e-4f, 0}), false);
   EXPECT_EQ(QXHEMeshUtils::FacetNormal(flat), NiPoint3());  // cross product 1e-8 long
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QXHESpatialIndexTest, TriangleBoxOverlap) {
+  const NiPoint3 centre(0, 0, 0);
+  const NiPoint3 half(1, 1, 1);
+  const struct {
+    NiPoint3 t[3];
+    bool overlaps;
+  } cases[] = {
+      {{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0, 0.5f, 0}}, true},   // inside
+      {{{-5, -5, 0}, {5, -5, 0}, {0, 5, 0}}, true},                  // spans the box
+      {{{2, 2, 2}, {3, 2, 2}, {2, 3, 2}}, false},                    // apart on every axis
+      {{{1.5f, 0, -5}, {1.5f, 0, 5}, {5, 5, 0}}, false},             // beside the box on x
+      {{{1, 0, 0}, {2, 0, 0}, {1, 1, 0}}, true},                     // touching a face
+      {{{1.2f, 1.2f, -3}, {1.2f, 1.2f, 3}, {3, 0.5f, 0}}, false},    // past an edge: only a cross axis separates
+      {{{-3, 0, 0}, {3, 0, 0}, {3, 0, 0}}, true},                    // a segment through it
+  };
+  for (const auto& c : cases) EXPECT_EQ(QXHESpatialIndex::TriangleOverlapsBox(c.t, centre, half), c.overlaps) << c.t[0].x;
 }
 
 }  // namespace
