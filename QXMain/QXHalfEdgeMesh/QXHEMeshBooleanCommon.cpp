@@ -4,6 +4,8 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,9 +193,11 @@ class FacetPoints {
         vertices[k] = index < 3 ? FindOrCopyVertex(result, *m_corners[index], m_tolerance)
                                 : FindOrCreateVertexAt(result, m_points[index], m_corners, m_tolerance);
       }
-      if (result.AddFacet(vertices[0], vertices[1], vertices[2], false) == nullptr) {
+      QXHEFacet* facet = result.AddFacet(vertices[0], vertices[1], vertices[2], false);
+      if (facet == nullptr) {
         LogMessage("%s", refusedText);
       } else {
+        QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(facet);
         ++added;
       }
     }
@@ -364,8 +368,12 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
 
 uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMeshIntersections& intersections,
                                  float tolerance) {
+  QXHEProfile::BeginEvent("splitint");
   intersections.SortBy(&mesh);
-  if (intersections.GetFirst() != &mesh) return 0;
+  if (intersections.GetFirst() != &mesh) {
+    QXHEProfile::EndEvent("splitint", "Split intersecting facets");
+    return 0;
+  }
   const std::vector<QXHEIntersectionRecord>& records = intersections.GetRecords();
   uint32_t added = 0;
   std::vector<CutSegment> segments;
@@ -386,6 +394,7 @@ uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMes
     if (!segments.empty()) added += CutFacet(*record.facet, segments, intersections, result, tolerance);
     segments.clear();
   }
+  QXHEProfile::EndEvent("splitint", "Split intersecting facets");
   return added;
 }
 
@@ -454,6 +463,7 @@ bool IsPointInside(const QXHEVertex& vertex, const QXHEMesh& other, float tolera
 uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh& result,
                           const QXHEMeshIntersections& intersections, float tolerance,
                           const NiPoint3* referencePoint) {
+  QXHEProfile::BeginEvent("addout");
   uint32_t added = 0;
   for (const QXHEFacet* listed : mesh.GetFacets()) {
     const QXHEFacet& facet = *listed;
@@ -476,9 +486,11 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
     if (facetPoints.GetPoints().size() == 3) {
       QXHEVertex* copies[3];
       for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *corners[i], tolerance);
-      if (result.AddFacet(copies[0], copies[1], copies[2], false) == nullptr) {
+      QXHEFacet* copy = result.AddFacet(copies[0], copies[1], copies[2], false);
+      if (copy == nullptr) {
         LogMessage("Failed to add outside facet.");
       } else {
+        QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(copy);
         ++added;
       }
       continue;
@@ -492,5 +504,36 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
     if (made == 0) ReportFailure(result, "FAILURE: No facets created from a segment loop.");
     added += made;
   }
+  QXHEProfile::EndEvent("addout", "Added outside facets.");
   return added;
+}
+
+namespace {
+
+// A tolerance of 0 or less would make every comparison exact or impossible.
+bool IsToleranceUsable(float tolerance) {
+  if (tolerance > 0.0f) return true;
+  QX_REPORT("QXHEMeshBooleanCommon: The tolerance must be above 0.");
+  return false;
+}
+
+}  // namespace
+
+QXHEMesh* ClipToOutside(const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePoint) {
+  auto* result = new QXHEMesh(a.GetHeapSize());
+  if (!IsToleranceUsable(tolerance)) return result;
+  QXHEMeshIntersections intersections(a, b, tolerance);
+  SplitIntersectingFacets(a, *result, intersections, tolerance);
+  AddOutsideFacets(a, b, *result, intersections, tolerance, referencePoint);
+  return result;
+}
+
+void Union(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePointA,
+           const NiPoint3* referencePointB) {
+  if (!IsToleranceUsable(tolerance)) return;
+  QXHEMeshIntersections intersections(a, b, tolerance);
+  SplitIntersectingFacets(a, result, intersections, tolerance);
+  AddOutsideFacets(a, b, result, intersections, tolerance, referencePointA);
+  SplitIntersectingFacets(b, result, intersections, tolerance);
+  AddOutsideFacets(b, a, result, intersections, tolerance, referencePointB);
 }

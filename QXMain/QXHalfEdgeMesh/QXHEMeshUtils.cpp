@@ -1,5 +1,6 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 
+#include "QXCore/QXAssert.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 
 #include <algorithm>
@@ -71,4 +72,12 @@ void QXHEMeshUtils::ComputeBounds(const QXHEMesh& mesh, NiPoint3& min, NiPoint3&
     min = NiPoint3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
     max = NiPoint3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
   }
+}
+
+void QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(const QXHEFacet* facet) {
+  const QXHEHalfEdge* e = facet->edge;
+  const uint32_t count = e->origin->attributes.Count();
+  QX_ASSERT_FILE("QXMain\\QXHalfEdgeMesh\\QXHEMeshUtils",
+                 e->next->origin->attributes.Count() == count && e->next->next->origin->attributes.Count() == count,
+                 "QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes: Verts have nonmatching attributes.");
 }

@@ -36,3 +36,8 @@ class QXHEMeshUtils {
   // for an empty mesh).
   static void ComputeBounds(const QXHEMesh& mesh, NiPoint3& min, NiPoint3& max);
 };
+
+namespace QXHEMeshBooleanCommon {
+// Reports a facet whose corners carry different numbers of attributes.
+void Debug_AssertVertsHaveSameAttributes(const QXHEFacet* facet);
+}  // namespace QXHEMeshBooleanCommon

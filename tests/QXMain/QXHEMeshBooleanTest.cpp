@@ -17,6 +17,7 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugDisplay.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 #include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 
 namespace {
@@ -513,6 +514,33 @@ TEST_F(QXHEMeshBooleanTest, AFlatMeshIsFoundThroughItsIndex) {
   std::vector<QXHEFacet*> candidates;
   none.CollectFacetsOverlappingFacet(a.GetFacets()[0], candidates);
   EXPECT_TRUE(candidates.empty());
+}
+
+TEST_F(QXHEMeshBooleanTest, ClippingKeepsTheOperandsOutsidePartAndATolerance0CutsNothing) {
+  QXHEMesh a(kHeap), b(kHeap);
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  std::unique_ptr<QXHEMesh> clipped(ClipToOutside(a, b, kTolerance, nullptr));
+  EXPECT_EQ(clipped->GetHeapSize(), kHeap);
+  const Summary summary = Summarise(*clipped);
+  // a's surface less the three pieces of its sides inside b.
+  EXPECT_NEAR(summary.area, 24.0 - (1.4 * 1.5 + 1.3 * 1.5 + 1.3 * 1.4), 1e-3);
+  EXPECT_GT(summary.openHalfEdges, 0u);  // open where b's surface would close it
+  EXPECT_TRUE(m_log->m_assertions.empty());
+
+  std::unique_ptr<QXHEMesh> none(ClipToOutside(a, b, 0.0f, nullptr));
+  EXPECT_EQ(none->GetFacetCount(), 0u);
+  QXHEMesh result(kHeap);
+  Union(result, a, b, -1.0f, nullptr, nullptr);
+  EXPECT_EQ(result.GetFacetCount(), 0u);
+  EXPECT_EQ(m_log->m_assertions, (std::vector<std::string>{"QXHEMeshBooleanCommon: The tolerance must be above 0.",
+                                                           "QXHEMeshBooleanCommon: The tolerance must be above 0."}));
+  // A facet whose corners carry different attributes is reported.
+  QXHEVertex* bare = result.AddVertex({0, 0, 0});
+  QXHEFacet* mixed = result.AddFacet(bare, result.CopyVertex(*a.GetVertices()[0]), result.AddVertex({0, 1, 0}), false);
+  QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(mixed);
+  EXPECT_EQ(m_log->m_assertions.back(),
+            "QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes: Verts have nonmatching attributes.");
 }
 
 }  // namespace
