@@ -29,10 +29,10 @@ struct QXHEIntersectionRecord {
 
 class QXHEMeshIntersections {
  public:
-  // Finds the crossings of every facet of a with every facet of b. Corners
-  // within tolerance of the other facet's plane count as lying on it, and a
-  // contact shorter than tolerance is a touch, not a crossing. Both meshes
-  // must outlive this object and stay unchanged while it lives.
+  // Finds the crossings of every facet of a with the facets of b that its
+  // triangle's cells hold, by the triangle-triangle test below; tolerance
+  // places the crossings' ends on the facets' sides. Both meshes must
+  // outlive this object and stay unchanged while it lives.
   QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& b, float tolerance);
   // Takes the "isct" marks off both meshes' facets.
   ~QXHEMeshIntersections();
@@ -83,11 +83,12 @@ bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance);
 // projection is within tolerance of it), with its parameter t along it.
 bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t);
 
-// The triangle-triangle test: whether the triangles a and b cross, with the
-// ends of their common segment. Coplanar overlapping triangles answer true
-// with coplanar set and the points unset. tolerance as above.
-bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float tolerance, NiPoint3& point0,
-                        NiPoint3& point1, bool& coplanar);
+// Moeller's triangle-triangle test in its variant that gives the line of
+// intersection: plane distances within 0.000001 count as 0; coplanar
+// triangles answer whether they overlap in their plane, with coplanar set
+// and the points unset.
+bool TriTriIntersectWithIsectLine(const NiPoint3 v[3], const NiPoint3 u[3], bool& coplanar, NiPoint3& point0,
+                                  NiPoint3& point1);
 
 // The Moeller-Trumbore ray-triangle test: whether the ray from origin along
 // direction meets the triangle (barycentric bounds inclusive), with its

@@ -151,38 +151,6 @@ class NoStepCallback : public QXHEMeshDebugger::StepCallback {
 const NiPoint3 kLowA(0.0f, 0.0f, 0.0f), kHighA(2.0f, 2.0f, 2.0f);
 const NiPoint3 kLowB(0.7f, 0.6f, 0.5f), kHighB(2.7f, 2.6f, 2.5f);
 
-TEST(QXHEMeshIntersectionsTest, TriangleTestGivesTheCrossingSegmentOrNothing) {
-  const NiPoint3 flat[3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
-  struct Case {
-    const char* name;
-    NiPoint3 other[3];
-    bool crosses;
-    bool coplanar;
-    NiPoint3 point0, point1;
-  };
-  const Case cases[] = {
-      {"upright through the middle", {{1, -1, -1}, {1, 3, -1}, {1, 1, 2}}, true, false, {1, 0, 0}, {1, 7.0f / 3.0f, 0}},
-      {"upright beside it", {{5, -1, -1}, {5, 3, -1}, {5, 1, 2}}, false, false, {}, {}},
-      {"above, parallel", {{0, 0, 1}, {4, 0, 1}, {0, 4, 1}}, false, false, {}, {}},
-      {"touching with one corner", {{1, 1, 0}, {1, 3, 2}, {3, 1, 2}}, false, false, {}, {}},
-      {"overlapping in its plane", {{1, 1, 0}, {5, 1, 0}, {1, 5, 0}}, true, true, {}, {}},
-      {"in its plane, apart", {{5, 5, 0}, {9, 5, 0}, {5, 9, 0}}, false, false, {}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    NiPoint3 p0, p1;
-    bool coplanar = true;
-    EXPECT_EQ(IntersectTriangles(flat, c.other, kTolerance, p0, p1, coplanar), c.crosses);
-    EXPECT_EQ(coplanar, c.coplanar);
-    if (c.crosses && !c.coplanar) {
-      // The segment runs along the line where the planes meet, either way round.
-      const bool forwards = std::fabs(p0.y - c.point0.y) < 1e-4f;
-      ExpectNear(forwards ? p0 : p1, c.point0);
-      ExpectNear(forwards ? p1 : p0, c.point1);
-    }
-  }
-}
-
 TEST_F(QXHEMeshBooleanTest, SortingByAMeshThatIsNeitherIsReportedAndChangesNothing) {
   QXHEMesh a(kHeap), b(kHeap), stranger(kHeap);
   AddBox(a, kLowA, kHighA);
@@ -448,7 +416,9 @@ TEST(QXHEMeshIntersectionsTest, RayTriangleTest) {
   for (const auto& c : cases) {
     float distance = 99.0f;
     EXPECT_EQ(IntersectRayTriangle(c.origin, c.direction, t, 0.01f, distance), c.hit) << c.origin.x;
-    if (c.hit) EXPECT_FLOAT_EQ(distance, c.distance);
+    if (c.hit) {
+      EXPECT_FLOAT_EQ(distance, c.distance);
+    }
   }
 }
 
@@ -504,7 +474,9 @@ TEST_F(QXHEMeshBooleanTest, AFlatMeshIsFoundThroughItsIndex) {
   EXPECT_EQ(index.GetCountX(), 10u);
   EXPECT_EQ(index.GetCountZ(), 1u);
   QXHEMeshIntersections intersections(a, plane, kTolerance);
-  EXPECT_EQ(intersections.GetRecords().size(), 8u);  // the four sides' two facets each
+  size_t crossed = 0;
+  for (const QXHEFacet* facet : a.GetFacets()) crossed += intersections.IsIntersected(facet) ? 1 : 0;
+  EXPECT_EQ(crossed, 8u);  // the four sides' two facets each
   // A mesh of one point has no cells.
   QXHEMesh point(kHeap);
   point.AddFacet(point.AddVertex({1, 1, 1}), point.AddVertex({1, 1, 1}), point.AddVertex({1, 1, 1}), false);
@@ -541,6 +513,39 @@ TEST_F(QXHEMeshBooleanTest, ClippingKeepsTheOperandsOutsidePartAndATolerance0Cut
   QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(mixed);
   EXPECT_EQ(m_log->m_assertions.back(),
             "QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes: Verts have nonmatching attributes.");
+}
+
+TEST(QXHEMeshIntersectionsTest, TriangleTriangleTestWithItsLineOfIntersection) {
+  const NiPoint3 v[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+  const struct {
+    const char* name;
+    NiPoint3 u[3];
+    bool meets, coplanar;
+    NiPoint3 ends[2];
+  } cases[] = {
+      {"crossing", {{0.5f, 0.2f, -1}, {0.5f, 0.2f, 1}, {0.5f, 1.2f, 0}}, true, false, {{0.5f, 0.2f, 0}, {0.5f, 1.2f, 0}}},
+      {"beside", {{5.5f, 0.2f, -1}, {5.5f, 0.2f, 1}, {5.5f, 1.2f, 0}}, false, false, {}},
+      {"above", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}}, false, false, {}},
+      {"coplanar overlapping", {{0.2f, 0.2f, 0}, {3, 0.2f, 0}, {0.2f, 3, 0}}, true, true, {}},
+      {"coplanar apart", {{5, 5, 0}, {6, 5, 0}, {5, 6, 0}}, false, true, {}},
+      {"upright through the middle", {{0.5f, -1, -1}, {0.5f, 3, -1}, {0.5f, 1, 2}}, true, false,
+       {{0.5f, 0, 0}, {0.5f, 1.5f, 0}}},
+      // A corner on the plane inside the triangle: a segment of no length.
+      {"touching with one corner", {{0.5f, 0.5f, 0}, {0.5f, 1.5f, 2}, {1.5f, 0.5f, 2}}, true, false,
+       {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool coplanar = false;
+    NiPoint3 p0, p1;
+    EXPECT_EQ(TriTriIntersectWithIsectLine(v, c.u, coplanar, p0, p1), c.meets);
+    EXPECT_EQ(coplanar, c.coplanar);
+    if (c.meets && !c.coplanar) {
+      const bool forwards = (p0 - c.ends[0]).Length() < 1e-5f && (p1 - c.ends[1]).Length() < 1e-5f;
+      const bool backwards = (p0 - c.ends[1]).Length() < 1e-5f && (p1 - c.ends[0]).Length() < 1e-5f;
+      EXPECT_TRUE(forwards || backwards) << p0.x << " " << p0.y << " " << p1.x << " " << p1.y;
+    }
+  }
 }
 
 }  // namespace
