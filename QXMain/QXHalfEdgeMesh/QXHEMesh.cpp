@@ -469,11 +469,7 @@ bool QXHEMesh::GetFacetCorners(const QXHEFacet& facet, NiPoint3 corners[3]) {
 
 QXHEVertex* QXHEMesh::FindVertexAt(const NiPoint3& position, float tolerance) const {
   for (QXHEVertex* vertex : m_vertices.Items()) {
-    const NiPoint3 at = vertex->GetPosition();
-    if (std::fabs(at.x - position.x) <= tolerance && std::fabs(at.y - position.y) <= tolerance &&
-        std::fabs(at.z - position.z) <= tolerance) {
-      return vertex;
-    }
+    if (ArePointsEqual(vertex->GetPosition(), position, tolerance)) return vertex;
   }
   return nullptr;
 }

@@ -20,15 +20,6 @@ constexpr const char* kQueueLost =
 constexpr size_t kQueueHeapSize = 8u << 20;
 const uint32_t kChoiceTag = QXHEAttributeBase::MakeTag("optc");
 
-// The unit normal (zero when the cross product is 0.000001 long or less)
-// and area of the triangle a, b, c.
-void NormalAndArea(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& normal, float& area) {
-  const NiPoint3 cross = (b - a).Cross(c - a);
-  const float length = cross.Length();
-  normal = length > 0.000001f ? cross / length : NiPoint3();
-  area = length * 0.5f;
-}
-
 // The tie-break draws: one generator per thread, seeded from the clock on its first draw.
 QXRandomNumberGenerator& TieBreakGenerator() {
   thread_local QXRandomNumberGenerator generator;
@@ -127,10 +118,9 @@ float QXHEMeshDecimate::ComputeCollapseCost(QXHEHalfEdge* e) const {
     }
     const NiPoint3 pb = b->GetPosition();
     const NiPoint3 pc = c->GetPosition();
-    NiPoint3 oldNormal, newNormal;
     float oldArea = 0.0f, newArea = 0.0f;
-    NormalAndArea(po, pb, pc, oldNormal, oldArea);
-    NormalAndArea(pt, pb, pc, newNormal, newArea);
+    const NiPoint3 oldNormal = QXHEMeshUtils::TriangleNormal(po, pb, pc, &oldArea);
+    const NiPoint3 newNormal = QXHEMeshUtils::TriangleNormal(pt, pb, pc, &newArea);
     if (std::fabs(newArea) <= kZeroCost && q->facet != own[0] && q->facet != own[1]) {
       total = kCannotCollapse;  // a third facet would be flattened
       continue;
@@ -150,10 +140,9 @@ float QXHEMeshDecimate::VertexCurvature(const QXHEVertex* vertex) {
   QXHEHalfEdge* first = QXHEMesh::FindFirstEdgeCCW(vertex->edge);
   for (QXHEHalfEdge* q = first; q != nullptr; q = QXHEMesh::NextEdgeAroundVertex(q, first)) {
     if (q->state == QXHEHalfEdge::BORDER) continue;
-    NiPoint3 normal;
     float area = 0.0f;
-    NormalAndArea(vertex->GetPosition(), q->next->origin->GetPosition(), q->next->next->origin->GetPosition(), normal,
-                  area);
+    const NiPoint3 normal = QXHEMeshUtils::TriangleNormal(vertex->GetPosition(), q->next->origin->GetPosition(),
+                                                          q->next->next->origin->GetPosition(), &area);
     weighted += normal * area;
     areas += area;
   }

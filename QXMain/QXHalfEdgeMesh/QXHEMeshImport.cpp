@@ -4,6 +4,7 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,17 +20,11 @@ struct PendingFacet {
   QXHEVertex* corners[3];
 };
 
-bool SamePosition(const NiPoint3& a, const NiPoint3& b) {
-  return std::fabs(a.x - b.x) <= QXHEMeshImport::kWeldTolerance &&
-         std::fabs(a.y - b.y) <= QXHEMeshImport::kWeldTolerance &&
-         std::fabs(a.z - b.z) <= QXHEMeshImport::kWeldTolerance;
-}
-
 }  // namespace
 
 bool QXHEMeshImport::AddFacetToMesh(QXHEMesh& mesh, QXHEVertex* a, QXHEVertex* b, QXHEVertex* c, bool connectedOnly) {
-  const NiPoint3 pa = a->GetPosition();
-  const float area = (b->GetPosition() - pa).Cross(c->GetPosition() - pa).Length() * 0.5f;
+  float area = 0.0f;
+  QXHEMeshUtils::TriangleNormal(a->GetPosition(), b->GetPosition(), c->GetPosition(), &area);
   QX_ASSERT_FILE(kImportFile, area > kWeldTolerance * kWeldTolerance,
                  "QXHEMeshImport::AddFacetToMesh: Adding degenerate facet to a mesh.  Facet should be welded in "
                  "source mesh.");
@@ -76,7 +71,7 @@ void QXHEMeshImport::Import(QXHEMesh& mesh, uint32_t vertexCount, const NiPoint3
       if (welded[index] == 0xFFFFFFFFu) {
         welded[index] = index;
         for (uint32_t j = 0; j < index; ++j) {
-          if (SamePosition(positions[j], positions[index])) {
+          if (ArePointsEqual(positions[j], positions[index], kWeldTolerance)) {
             welded[index] = j;
             break;
           }

@@ -58,9 +58,6 @@ bool CoplanarOverlap(const NiPoint3 a[3], const NiPoint3 b[3], const NiPoint3& n
 
 }  // namespace
 
-bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
 
 bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t) {
   const NiPoint3 d = b - a;

@@ -6,6 +6,7 @@
 // segments and leave the uncut facets to the inside/outside test.
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 #include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 
 #include <cstdint>
@@ -77,8 +78,6 @@ class QXHEMeshIntersections {
   const std::vector<NiPoint3> m_noPoints;
 };
 
-// Whether a and b are equal within tolerance in each coordinate.
-bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance);
 // Whether p lies on the segment from a to b, strictly between its ends (its
 // projection is within tolerance of it), with its parameter t along it.
 bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t);

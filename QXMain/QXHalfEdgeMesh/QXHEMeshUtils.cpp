@@ -42,8 +42,13 @@ bool QXHEMeshUtils::AreFacetsAdjacent(const QXHEFacet* f0, const QXHEFacet* f1) 
 NiPoint3 QXHEMeshUtils::FacetNormal(const QXHEFacet* facet) {
   NiPoint3 corners[3];
   if (facet == nullptr || !QXHEMesh::GetFacetCorners(*facet, corners)) return NiPoint3();
-  const NiPoint3 cross = (corners[1] - corners[0]).Cross(corners[2] - corners[0]);
+  return TriangleNormal(corners[0], corners[1], corners[2], nullptr);
+}
+
+NiPoint3 QXHEMeshUtils::TriangleNormal(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, float* area) {
+  const NiPoint3 cross = (b - a).Cross(c - a);
   const float length = cross.Length();
+  if (area != nullptr) *area = length * 0.5f;
   return length > 0.000001f ? cross / length : NiPoint3();
 }
 
@@ -59,9 +64,11 @@ NiPoint3 QXHEMeshUtils::ClosestPointOnLine(const NiPoint3& a, const NiPoint3& b,
 
 bool QXHEMeshUtils::PointOnSegment(const NiPoint3& a, const NiPoint3& b, const NiPoint3& p, float eps) {
   const float t = ProjectParameter(a, b, p);
-  if (t < 0.0f || t > 1.0f) return false;
-  const NiPoint3 on = a + (b - a) * t;
-  return std::fabs(on.x - p.x) <= eps && std::fabs(on.y - p.y) <= eps && std::fabs(on.z - p.z) <= eps;
+  return t >= 0.0f && t <= 1.0f && ArePointsEqual(a + (b - a) * t, p, eps);
+}
+
+bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance) {
+  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
 }
 
 void QXHEMeshUtils::ComputeBounds(const QXHEMesh& mesh, NiPoint3& min, NiPoint3& max) {

@@ -23,6 +23,8 @@ class QXHEMeshUtils {
   // The unit normal (b - a) x (c - a) of the facet's corners a, b, c (zero
   // without a facet, or when the cross product is 0.000001 long or less).
   static NiPoint3 FacetNormal(const QXHEFacet* facet);
+  // The same for the triangle a, b, c, with its area when asked.
+  static NiPoint3 TriangleNormal(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, float* area);
 
   // The parameter of p's projection on the line through a (0) and b (1),
   // unclamped; 0 for a line of zero length.
@@ -36,6 +38,9 @@ class QXHEMeshUtils {
   // for an empty mesh).
   static void ComputeBounds(const QXHEMesh& mesh, NiPoint3& min, NiPoint3& max);
 };
+
+// Whether a and b are equal within tolerance in each coordinate.
+bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance);
 
 namespace QXHEMeshBooleanCommon {
 // Reports a facet whose corners carry different numbers of attributes.
