@@ -123,3 +123,19 @@ std::string TakeLODBuildLog() {
   log.Leave();
   return text;
 }
+
+QXTextureAtlasList::Entry& QXTextureAtlasList::AddEntry(const char* fileName, int32_t maximumSize) {
+  Entry& entry = m_entries.emplace_back();
+  entry.fileName = fileName != nullptr ? fileName : "";
+  entry.secondName = entry.fileName;
+  entry.maximumSize = maximumSize;
+  return entry;
+}
+
+const QXTextureAtlasList::Entry* FindAtlasEntryRect(const QXTextureAtlasList& atlas, const char* textureName) {
+  if (textureName == nullptr) return nullptr;
+  for (const QXTextureAtlasList::Entry& entry : atlas.GetEntries()) {
+    if (entry.secondName == textureName || entry.fileName == textureName) return &entry;
+  }
+  return nullptr;
+}

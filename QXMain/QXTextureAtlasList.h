@@ -14,6 +14,7 @@ class QXTextureAtlasList {
   struct Entry {
     TextureObject* textureObject = nullptr;  // only set inside BuildAtlas
     std::string fileName;
+    std::string secondName;  // the name the entry is also found by
     // The texture's place in the atlas (0..1): u minimum, u maximum, v minimum, v maximum.
     float uMinimum = 0.0f;
     float uMaximum = 0.0f;
@@ -28,12 +29,19 @@ class QXTextureAtlasList {
   // entry's rectangle. An entry whose file cannot be loaded keeps its rectangle.
   void BuildAtlas(const char* outputName, int32_t width, int32_t height, int32_t maximumTextureSize);
 
+  // Appends an entry for fileName (both its names), no rectangle yet.
+  Entry& AddEntry(const char* fileName, int32_t maximumSize);
+
   std::vector<Entry>& GetEntries() { return m_entries; }
   const std::vector<Entry>& GetEntries() const { return m_entries; }
 
  private:
   std::vector<Entry> m_entries;
 };
+
+// The entry (holding the rectangle) of the first entry whose second name is
+// textureName or, failing that, whose first name is; null when none is.
+const QXTextureAtlasList::Entry* FindAtlasEntryRect(const QXTextureAtlasList& atlas, const char* textureName);
 
 // Appends one printf-style line (cut to 1,023 characters, then "\r\n") to the
 // LOD build's pending log text. Any thread.

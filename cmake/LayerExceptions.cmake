@@ -9,3 +9,7 @@ tarnwick_layer_exception(QXMain Gamebryo "the model stream's block registration 
 # The studio's particle modifier that hands particles to the physics world.
 tarnwick_layer_exception(Gamebryo QXHavok "the physics update modifier of particle systems drives physics bodies"
   Gamebryo/CoreLibs/NiParticle/QXPSysHavokUpdateModifier.h)
+# The half-edge mesh export builds the studio's segmented shape, a kit class
+# of the scene-graph layer above the engine.
+tarnwick_layer_exception(QXMain Gamebryo "the half-edge mesh export builds the studio's segmented triangle shape"
+  QXMain/QXHalfEdgeMesh/QXHEMeshExport.cpp)

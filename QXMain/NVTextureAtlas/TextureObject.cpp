@@ -171,9 +171,10 @@ uint32_t TextureObject::GetBitsPerTexel(D3DFORMAT format) {
       break;
   }
   switch (static_cast<uint32_t>(format)) {
-    case 27: case 28: case 40: case 41: case 50: case 52:
+    case 27: case 28: case 41: case 50: case 52:
       return 8;
-    case 23: case 24: case 25: case 26: case 29: case 30: case 51: case 60: case 61: case 81: case 111: case 117:
+    // A8P8 holds an alpha byte beside its palette index.
+    case 23: case 24: case 25: case 26: case 29: case 30: case 40: case 51: case 60: case 61: case 81: case 111: case 117:
       return 16;
     case 20:
       return 24;

@@ -3,7 +3,6 @@
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshBooleanCommon.h"
-#include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
 
 void CombineHEMeshes(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, float tolerance,
                      const NiPoint3* referencePointA, const NiPoint3* referencePointB) {
@@ -12,16 +11,5 @@ void CombineHEMeshes(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, flo
     QX_REPORT("CombineHEMeshes: The result mesh cannot be an operand.");
     return;
   }
-  // Where the two meshes cross.
-  QXHEMeshIntersections intersections(a, b, tolerance);
-  // Grouped by a's facets, then by b's.
-  intersections.SortBy(&a);
-  intersections.SortBy(&b);
-  // a's pieces outside b.
-  SplitIntersectingFacets(a, result, intersections, tolerance);
-  AddOutsideFacets(a, b, result, intersections, tolerance, referencePointA);
-  // b's pieces outside a.
-  SplitIntersectingFacets(b, result, intersections, tolerance);
-  AddOutsideFacets(b, a, result, intersections, tolerance, referencePointB);
-  // The intersections go with the scope.
+  Union(result, a, b, tolerance, referencePointA, referencePointB);
 }

@@ -4,6 +4,8 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,13 +59,16 @@ QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, QXHEVe
   const float weights[3] = {(b - point).Cross(c - point).Dot(normal) / area,
                             (c - point).Cross(a - point).Dot(normal) / area,
                             (a - point).Cross(b - point).Dot(normal) / area};
-  for (const QXHEAttribute& attribute : corners[0]->attributes) {
-    if (attribute.tag == QXHEAttribute::kPositionTag) continue;
-    const QXHEAttribute* second = corners[1]->GetAttribute(attribute.tag);
-    const QXHEAttribute* third = corners[2]->GetAttribute(attribute.tag);
-    if (second == nullptr || third == nullptr) continue;
-    vertex->attributes.push_back(
-        {attribute.tag, attribute.value * weights[0] + second->value * weights[1] + third->value * weights[2]});
+  const uint32_t positionTag = QXHEAttributeBase::MakeTag("pos");
+  for (const auto& entry : corners[0]->attributes) {
+    if (entry.first == positionTag) continue;
+    const auto* first = dynamic_cast<const QXHEAttribute<NiPoint3>*>(entry.second);
+    const auto* second = dynamic_cast<const QXHEAttribute<NiPoint3>*>(corners[1]->attributes.Get(entry.first));
+    const auto* third = dynamic_cast<const QXHEAttribute<NiPoint3>*>(corners[2]->attributes.Get(entry.first));
+    if (first == nullptr || second == nullptr || third == nullptr) continue;
+    vertex->attributes.Set(entry.first, QXHEAttribute<NiPoint3>::Create(&result, first->value * weights[0] +
+                                                                                    second->value * weights[1] +
+                                                                                    third->value * weights[2]));
   }
   return vertex;
 }
@@ -71,11 +76,7 @@ QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, QXHEVe
 QXHEVertex* FindOrCopyVertex(QXHEMesh& result, const QXHEVertex& source, float tolerance) {
   const NiPoint3 position = source.GetPosition();
   if (QXHEVertex* found = result.FindVertexAt(position, tolerance)) return found;
-  QXHEVertex* vertex = result.AddVertex(position);
-  for (const QXHEAttribute& attribute : source.attributes) {
-    if (attribute.tag != QXHEAttribute::kPositionTag) vertex->attributes.push_back(attribute);
-  }
-  return vertex;
+  return result.CopyVertex(source);
 }
 
 // Ear-clips the counter-clockwise polygon into triangles. A corner is an ear
@@ -127,8 +128,8 @@ class FacetPoints {
   FacetPoints(const QXHEFacet& facet, float tolerance) : m_tolerance(tolerance) {
     const QXHEHalfEdge* e = facet.edge;
     for (int i = 0; i < 3; ++i, e = e->next) {
-      m_corners[i] = e->vertex;
-      m_points.push_back(e->vertex->GetPosition());
+      m_corners[i] = e->origin;
+      m_points.push_back(e->origin->GetPosition());
     }
     m_normal = (m_points[1] - m_points[0]).Cross(m_points[2] - m_points[0]);
     m_normal.Unitize();
@@ -192,9 +193,11 @@ class FacetPoints {
         vertices[k] = index < 3 ? FindOrCopyVertex(result, *m_corners[index], m_tolerance)
                                 : FindOrCreateVertexAt(result, m_points[index], m_corners, m_tolerance);
       }
-      if (result.AddFacet(vertices[0], vertices[1], vertices[2], true) == nullptr) {
+      QXHEFacet* facet = result.AddFacet(vertices[0], vertices[1], vertices[2], false);
+      if (facet == nullptr) {
         LogMessage("%s", refusedText);
       } else {
+        QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(facet);
         ++added;
       }
     }
@@ -365,8 +368,12 @@ uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segment
 
 uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMeshIntersections& intersections,
                                  float tolerance) {
+  QXHEProfile::BeginEvent("splitint");
   intersections.SortBy(&mesh);
-  if (intersections.GetFirst() != &mesh) return 0;
+  if (intersections.GetFirst() != &mesh) {
+    QXHEProfile::EndEvent("splitint", "Split intersecting facets");
+    return 0;
+  }
   const std::vector<QXHEIntersectionRecord>& records = intersections.GetRecords();
   uint32_t added = 0;
   std::vector<CutSegment> segments;
@@ -387,6 +394,7 @@ uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMes
     if (!segments.empty()) added += CutFacet(*record.facet, segments, intersections, result, tolerance);
     segments.clear();
   }
+  QXHEProfile::EndEvent("splitint", "Split intersecting facets");
   return added;
 }
 
@@ -401,9 +409,9 @@ uint32_t CountCrossings(const NiPoint3& origin, const NiPoint3& direction, const
   constexpr float kEdgeBand = 1e-4f;  // in barycentric units
   ambiguous = false;
   uint32_t crossings = 0;
-  for (const QXHEFacet& facet : other.GetFacets()) {
+  for (const QXHEFacet* facet : other.GetFacets()) {
     NiPoint3 t[3];
-    if (!QXHEMesh::GetFacetCorners(facet, t)) continue;
+    if (!QXHEMesh::GetFacetCorners(*facet, t)) continue;
     const NiPoint3 edge1 = t[1] - t[0], edge2 = t[2] - t[0];
     const NiPoint3 p = direction.Cross(edge2);
     const float determinant = edge1.Dot(p);
@@ -455,12 +463,14 @@ bool IsPointInside(const QXHEVertex& vertex, const QXHEMesh& other, float tolera
 uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh& result,
                           const QXHEMeshIntersections& intersections, float tolerance,
                           const NiPoint3* referencePoint) {
+  QXHEProfile::BeginEvent("addout");
   uint32_t added = 0;
-  for (const QXHEFacet& facet : mesh.GetFacets()) {
+  for (const QXHEFacet* listed : mesh.GetFacets()) {
+    const QXHEFacet& facet = *listed;
     if (intersections.IsIntersected(&facet)) continue;  // cut by SplitIntersectingFacets
     const QXHEHalfEdge* e = facet.edge;
     if (e == nullptr || e->next == nullptr || e->next->next == nullptr) continue;
-    const QXHEVertex* corners[3] = {e->vertex, e->next->vertex, e->next->next->vertex};
+    const QXHEVertex* corners[3] = {e->origin, e->next->origin, e->next->next->origin};
     bool allInside = true;
     for (const QXHEVertex* corner : corners) {
       if (!IsPointInside(*corner, other, tolerance, referencePoint)) {
@@ -476,9 +486,11 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
     if (facetPoints.GetPoints().size() == 3) {
       QXHEVertex* copies[3];
       for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *corners[i], tolerance);
-      if (result.AddFacet(copies[0], copies[1], copies[2], true) == nullptr) {
+      QXHEFacet* copy = result.AddFacet(copies[0], copies[1], copies[2], false);
+      if (copy == nullptr) {
         LogMessage("Failed to add outside facet.");
       } else {
+        QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(copy);
         ++added;
       }
       continue;
@@ -492,5 +504,36 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
     if (made == 0) ReportFailure(result, "FAILURE: No facets created from a segment loop.");
     added += made;
   }
+  QXHEProfile::EndEvent("addout", "Added outside facets.");
   return added;
+}
+
+namespace {
+
+// A tolerance of 0 or less would make every comparison exact or impossible.
+bool IsToleranceUsable(float tolerance) {
+  if (tolerance > 0.0f) return true;
+  QX_REPORT("QXHEMeshBooleanCommon: The tolerance must be above 0.");
+  return false;
+}
+
+}  // namespace
+
+QXHEMesh* ClipToOutside(const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePoint) {
+  auto* result = new QXHEMesh(a.GetHeapSize());
+  if (!IsToleranceUsable(tolerance)) return result;
+  QXHEMeshIntersections intersections(a, b, tolerance);
+  SplitIntersectingFacets(a, *result, intersections, tolerance);
+  AddOutsideFacets(a, b, *result, intersections, tolerance, referencePoint);
+  return result;
+}
+
+void Union(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePointA,
+           const NiPoint3* referencePointB) {
+  if (!IsToleranceUsable(tolerance)) return;
+  QXHEMeshIntersections intersections(a, b, tolerance);
+  SplitIntersectingFacets(a, result, intersections, tolerance);
+  AddOutsideFacets(a, b, result, intersections, tolerance, referencePointA);
+  SplitIntersectingFacets(b, result, intersections, tolerance);
+  AddOutsideFacets(b, a, result, intersections, tolerance, referencePointB);
 }

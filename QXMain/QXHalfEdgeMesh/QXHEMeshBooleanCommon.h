@@ -36,6 +36,15 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
                           const QXHEMeshIntersections& intersections, float tolerance,
                           const NiPoint3* referencePoint);
 
+// A new mesh (a's heap size) holding the part of a's surface outside b, cut
+// along b. A tolerance of 0 or less is reported and leaves the mesh empty.
+QXHEMesh* ClipToOutside(const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePoint);
+// Adds to result the outer surface of a and b together: each cut along the
+// other, the pieces outside kept. A tolerance of 0 or less is reported and
+// adds nothing.
+void Union(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePointA,
+           const NiPoint3* referencePointB);
+
 // Whether vertex lies inside the closed mesh other: its ray (as in
 // AddOutsideFacets) crosses other's facets an odd number of times.
 bool IsPointInside(const QXHEVertex& vertex, const QXHEMesh& other, float tolerance, const NiPoint3* referencePoint);

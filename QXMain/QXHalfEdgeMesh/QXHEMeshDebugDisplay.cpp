@@ -6,6 +6,7 @@
 #include "QXMain/QXEffectShaderStep.h"
 #include "QXMain/QXGeometryConstructor.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 
 #include <memory>
 
@@ -23,31 +24,28 @@ NiNode* QXHEMeshDebugDisplay::Build(NiNodePtr& out, uint32_t flags) {
   const NiMatrix3 identity = NiMatrix3::IDENTITY;
 
   if (m_mesh != nullptr) {
-    // Edges: each interior twin pair once, boundary edges green.
-    for (const QXHEHalfEdge& e : m_mesh->GetHalfEdges()) {
-      if (e.kind == QXHEHalfEdge::kBoundary) ++m_boundaryEdges;
+    // Edges: each linked pair once, open (boundary) edges green.
+    for (const QXHEHalfEdge* e : m_mesh->GetHalfEdges()) {
+      const bool open = e->state == QXHEHalfEdge::OPEN;
+      if (open) ++m_boundaryEdges;
       if ((flags & kEdges) == 0) continue;
-      if (e.kind == QXHEHalfEdge::kInterior && e.twin != nullptr && &e > e.twin) continue;
-      // A boundary half-edge has no twin: its end is the next one's start.
-      const QXHEVertex* end = e.twin != nullptr ? e.twin->vertex : e.next != nullptr ? e.next->vertex : nullptr;
-      if (end == nullptr) continue;
-      const NiColorA colour = e.kind == QXHEHalfEdge::kBoundary ? NiColorA(0, 1, 0, 1) : NiColorA(0, 0, 0, 1);
-      constructor->AddLine(e.vertex->GetPosition(), end->GetPosition(), colour);
+      if (!open && e > e->pair) continue;
+      const NiColorA colour = open ? NiColorA(0, 1, 0, 1) : NiColorA(0, 0, 0, 1);
+      constructor->AddLine(e->origin->GetPosition(), e->next->origin->GetPosition(), colour);
     }
     // Facets.
     if ((flags & kFacets) != 0) {
-      for (const QXHEFacet& facet : m_mesh->GetFacets()) {
-        const QXHEHalfEdge* e = facet.edge;
-        if (e == nullptr || e->next == nullptr || e->next->next == nullptr) continue;
-        constructor->AddTriangle(e->vertex->GetPosition(), e->next->vertex->GetPosition(),
-                                 e->next->next->vertex->GetPosition(), NiColorA(0.5f, 0.5f, 0.5f, 0.5f));
+      for (const QXHEFacet* facet : m_mesh->GetFacets()) {
+        NiPoint3 corners[3];
+        if (!QXHEMesh::GetFacetCorners(*facet, corners)) continue;
+        constructor->AddTriangle(corners[0], corners[1], corners[2], NiColorA(0.5f, 0.5f, 0.5f, 0.5f));
       }
     }
     // Irregular vertices.
     if ((flags & kIrregularVertices) != 0) {
-      for (const QXHEVertex& vertex : m_mesh->GetVertices()) {
-        if (!QXHEMesh::IsIrregularVertex(vertex)) continue;
-        constructor->AddWireSphere(kSphereRadius, vertex.GetPosition(), NiColorA(1, 0, 0, 1), identity,
+      for (const QXHEVertex* vertex : m_mesh->GetVertices()) {
+        if (!IsIrregularVertex(vertex)) continue;
+        constructor->AddWireSphere(kSphereRadius, vertex->GetPosition(), NiColorA(1, 0, 0, 1), identity,
                                    kSphereSubdivisions);
         ++m_irregularVertices;
       }
@@ -72,4 +70,8 @@ void QXHEMeshDebugDisplay::ApplyDebugShader(NiAVObject* object) {
   } else if (NiGeometry* geometry = object->IsGeometry()) {
     QXEffectShaderStep::AssignEffectShader(geometry);
   }
+}
+
+bool QXHEMeshDebugDisplay::IsIrregularVertex(const QXHEVertex* vertex) {
+  return vertex->edge == nullptr || QXHEMeshUtils::IsBowtieVertex(vertex);
 }

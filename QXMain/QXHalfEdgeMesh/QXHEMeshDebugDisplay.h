@@ -2,7 +2,8 @@
 // QXHEMeshDebugDisplay: turns a half-edge mesh into debug geometry for the
 // mesh debugger's view: its edges as lines (boundary edges green), its
 // facets as grey triangles, and wire spheres at irregular vertices (red)
-// and at the selected vertex (blue).
+// and at the selected vertex (blue). Irregular vertices are those without
+// edge and bowties.
 
 #include "Platform/Gamebryo/NiNode.h"
 
@@ -23,6 +24,8 @@ class QXHEMeshDebugDisplay {
   NiNode* Build(NiNodePtr& out, uint32_t flags);
   // Gives every geometry under node an effect shader property.
   static void ApplyDebugShader(NiAVObject* node);
+  // A vertex without edge, or a bowtie.
+  static bool IsIrregularVertex(const QXHEVertex* vertex);
 
   void SetSelectedVertex(const QXHEVertex* vertex) { m_selected = vertex; }
   const QXHEVertex* GetSelectedVertex() const { return m_selected; }

@@ -1,11 +1,11 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
 
 QXHEMeshDebugger::EdgeStep::EdgeStep(const QXHEHalfEdge* e) : halfEdge(e) {
-  const NiPoint3 p = e->vertex->GetPosition();
-  // A boundary half-edge has no twin: its far end is the next half-edge's start.
-  const QXHEVertex* end = e->twin != nullptr ? e->twin->vertex : e->next != nullptr ? e->next->vertex : e->vertex;
+  const NiPoint3 p = e->origin->GetPosition();
+  const QXHEVertex* end = e->Destination() != nullptr ? e->Destination() : e->origin;
   const NiPoint3 q = end->GetPosition();
   centre = (p + q) * 0.5f;
   radius = (q - p).Length();  // the whole edge, not half
@@ -13,11 +13,11 @@ QXHEMeshDebugger::EdgeStep::EdgeStep(const QXHEHalfEdge* e) : halfEdge(e) {
   bool first = false;
   bool second = false;
   if (e->facet != nullptr) {
-    sum += GetHalfEdgeFaceNormal(e);
+    sum += QXHEMeshUtils::FacetNormal(e->facet);
     first = true;
   }
-  if (e->twin != nullptr && e->twin->facet != nullptr) {
-    sum += GetHalfEdgeFaceNormal(e->twin);
+  if (e->pair != nullptr && e->pair->facet != nullptr) {
+    sum += QXHEMeshUtils::FacetNormal(e->pair->facet);
     second = true;
   }
   if (first && second) sum.Unitize();
@@ -139,7 +139,7 @@ void QXHEMeshDebugger::OnRemoveFacet(const QXHEFacet*) {
   WaitForStep();
 }
 
-void QXHEMeshDebugger::OnCollapseEdge(const QXHEHalfEdge* halfEdge, const void*) {
+void QXHEMeshDebugger::OnCollapseEdge(const QXHEHalfEdge* halfEdge, const QXHECollapseConstraint*) {
   m_eventCount.fetch_add(1);
   if (m_callback != nullptr && halfEdge != nullptr) {
     const EdgeStep record(halfEdge);
@@ -148,7 +148,7 @@ void QXHEMeshDebugger::OnCollapseEdge(const QXHEHalfEdge* halfEdge, const void*)
   WaitForStep();
 }
 
-void QXHEMeshDebugger::OnOperationDone() { WaitForStep(); }
+void QXHEMeshDebugger::OnStepEnd() { WaitForStep(); }
 
 void QXHEMeshDebugger::OnFailure() {
   m_failureCount.fetch_add(1);

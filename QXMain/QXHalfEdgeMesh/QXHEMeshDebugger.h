@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+class QXHECollapseConstraint;
 class QXHEMesh;
 struct QXHEFacet;
 struct QXHEHalfEdge;
@@ -80,8 +81,8 @@ class QXHEMeshDebugger {
   // Mesh side (worker thread), called while this debugger is attached.
   void OnAddFacet(const QXHEVertex* a, const QXHEVertex* b, const QXHEVertex* c, bool tag);
   void OnRemoveFacet(const QXHEFacet* facet);
-  void OnCollapseEdge(const QXHEHalfEdge* halfEdge, const void* collapseData);
-  void OnOperationDone();
+  void OnCollapseEdge(const QXHEHalfEdge* halfEdge, const QXHECollapseConstraint* constraint);
+  void OnStepEnd();
   void OnFailure();
   // Waits while paused; refreshes unless free running; a pending step pauses again.
   void WaitForStep();

@@ -2,6 +2,7 @@
 
 #include "QXCore/QXAssert.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEProfile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,56 +10,7 @@
 
 namespace {
 
-struct Box {
-  NiPoint3 min, max;
-};
-
-Box BoundsOf(const NiPoint3 t[3], float tolerance) {
-  Box box{t[0], t[0]};
-  for (int i = 1; i < 3; ++i) {
-    box.min = {std::min(box.min.x, t[i].x), std::min(box.min.y, t[i].y), std::min(box.min.z, t[i].z)};
-    box.max = {std::max(box.max.x, t[i].x), std::max(box.max.y, t[i].y), std::max(box.max.z, t[i].z)};
-  }
-  const NiPoint3 margin(tolerance, tolerance, tolerance);
-  return {box.min - margin, box.max + margin};
-}
-
-bool Overlap(const Box& a, const Box& b) {
-  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
-         a.min.z <= b.max.z && b.min.z <= a.max.z;
-}
-
-// Signed distances of t's corners from the plane through origin with unit
-// normal; distances within tolerance become 0. False when all three lie
-// strictly on one side.
-bool PlaneDistances(const NiPoint3 t[3], const NiPoint3& normal, const NiPoint3& origin, float tolerance,
-                    float d[3]) {
-  int positive = 0, negative = 0;
-  for (int i = 0; i < 3; ++i) {
-    d[i] = normal.Dot(t[i] - origin);
-    if (std::fabs(d[i]) <= tolerance) d[i] = 0.0f;
-    if (d[i] > 0.0f) ++positive;
-    if (d[i] < 0.0f) ++negative;
-  }
-  return positive != 3 && negative != 3;
-}
-
-// The ends of the piece of triangle t on the plane of the distances d: the
-// corners on it and the points where sides cross it (both ends equal when
-// the triangle only touches the plane at a corner).
-void PlaneCrossing(const NiPoint3 t[3], const float d[3], NiPoint3 ends[2]) {
-  int count = 0;
-  for (int i = 0; i < 3 && count < 2; ++i) {
-    if (d[i] == 0.0f) ends[count++] = t[i];
-  }
-  for (int i = 0; i < 3 && count < 2; ++i) {
-    const int j = (i + 1) % 3;
-    if ((d[i] > 0.0f && d[j] < 0.0f) || (d[i] < 0.0f && d[j] > 0.0f)) {
-      ends[count++] = t[i] + (t[j] - t[i]) * (d[i] / (d[i] - d[j]));
-    }
-  }
-  if (count == 1) ends[1] = ends[0];
-}
+constexpr size_t kReservedCandidates = 100;
 
 // 2D helpers for the coplanar test, on the two axes the normal is least along.
 struct PlanePoint {
@@ -106,9 +58,6 @@ bool CoplanarOverlap(const NiPoint3 a[3], const NiPoint3 b[3], const NiPoint3& n
 
 }  // namespace
 
-bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance) {
-  return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance && std::fabs(a.z - b.z) <= tolerance;
-}
 
 bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t) {
   const NiPoint3 d = b - a;
@@ -119,91 +68,202 @@ bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, f
   return ArePointsEqual(a + d * t, p, tolerance);
 }
 
-bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float tolerance, NiPoint3& point0,
-                        NiPoint3& point1, bool& coplanar) {
-  coplanar = false;
-  NiPoint3 normalA = (a[1] - a[0]).Cross(a[2] - a[0]);
-  NiPoint3 normalB = (b[1] - b[0]).Cross(b[2] - b[0]);
-  if (normalA.Unitize() == 0.0f || normalB.Unitize() == 0.0f) return false;  // a degenerate triangle
-  float distancesA[3], distancesB[3];
-  if (!PlaneDistances(a, normalB, b[0], tolerance, distancesA)) return false;
-  if (distancesA[0] == 0.0f && distancesA[1] == 0.0f && distancesA[2] == 0.0f) {
-    coplanar = CoplanarOverlap(a, b, normalA);
-    return coplanar;
-  }
-  if (!PlaneDistances(b, normalA, a[0], tolerance, distancesB)) return false;
-  if (distancesB[0] == 0.0f && distancesB[1] == 0.0f && distancesB[2] == 0.0f) {
-    coplanar = CoplanarOverlap(a, b, normalA);
-    return coplanar;
-  }
-
-  // Both triangles cross the line where the planes meet; their pieces of it
-  // overlap along the common segment.
-  NiPoint3 endsA[2], endsB[2];
-  PlaneCrossing(a, distancesA, endsA);
-  PlaneCrossing(b, distancesB, endsB);
-  NiPoint3 line = normalA.Cross(normalB);
-  if (line.Unitize() == 0.0f) return false;
-  float ta[2] = {line.Dot(endsA[0]), line.Dot(endsA[1])};
-  float tb[2] = {line.Dot(endsB[0]), line.Dot(endsB[1])};
-  if (ta[0] > ta[1]) {
-    std::swap(ta[0], ta[1]);
-    std::swap(endsA[0], endsA[1]);
-  }
-  if (tb[0] > tb[1]) {
-    std::swap(tb[0], tb[1]);
-    std::swap(endsB[0], endsB[1]);
-  }
-  // Each end is taken from the triangle whose piece ends first, so that it
-  // lies exactly on that triangle's side.
-  const float low = std::max(ta[0], tb[0]);
-  const float high = std::min(ta[1], tb[1]);
-  if (high - low <= tolerance) return false;
-  point0 = ta[0] >= tb[0] ? endsA[0] : endsB[0];
-  point1 = ta[1] <= tb[1] ? endsA[1] : endsB[1];
-  return true;
-}
-
 QXHEMeshIntersections::QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& b, float tolerance)
     : m_first(&a), m_second(&b) {
-  // The boxes of b's facets, computed once; pairs whose boxes miss are skipped.
-  struct Candidate {
-    const QXHEFacet* facet;
+  m_firstIndex.Build(a);
+  m_secondIndex.Build(b);
+  QXHEProfile::BeginEvent("isectNEW");
+  const uint32_t mark = QXHEAttributeBase::MakeTag("isct");
+  for (QXHEFacet* facet : a.GetFacets()) {
     NiPoint3 corners[3];
-    Box box;
-  };
-  std::vector<Candidate> candidates;
-  for (const QXHEFacet& facet : b.GetFacets()) {
-    Candidate candidate{&facet, {}, {}};
-    if (!QXHEMesh::GetFacetCorners(facet, candidate.corners)) continue;
-    candidate.box = BoundsOf(candidate.corners, tolerance);
-    candidates.push_back(candidate);
-  }
-  for (const QXHEFacet& facet : a.GetFacets()) {
-    NiPoint3 corners[3];
-    if (!QXHEMesh::GetFacetCorners(facet, corners)) continue;
-    const Box box = BoundsOf(corners, tolerance);
-    for (const Candidate& candidate : candidates) {
-      if (!Overlap(box, candidate.box)) continue;
+    if (!QXHEMesh::GetFacetCorners(*facet, corners)) continue;
+    m_candidates.clear();
+    m_candidates.reserve(kReservedCandidates);
+    m_secondIndex.CollectFacetsOverlappingFacet(facet, m_candidates);
+    for (QXHEFacet* other : m_candidates) {
+      NiPoint3 otherCorners[3];
+      if (!QXHEMesh::GetFacetCorners(*other, otherCorners)) continue;
       QXHEIntersectionRecord record;
       bool coplanar = false;
-      if (!IntersectTriangles(corners, candidate.corners, tolerance, record.point0, record.point1, coplanar)) {
-        continue;
-      }
-      record.facet = &facet;
-      record.otherFacet = candidate.facet;
+      if (!TriTriIntersectWithIsectLine(corners, otherCorners, coplanar, record.point0, record.point1)) continue;
+      record.facet = facet;
+      record.otherFacet = other;
       record.coplanar = coplanar ? 1 : 0;
       m_records.push_back(record);
       if (!coplanar) {
         for (const NiPoint3& end : {record.point0, record.point1}) {
-          AddEdgePoints(facet, end, tolerance);
-          AddEdgePoints(*candidate.facet, end, tolerance);
+          AddEdgePoints(*facet, end, tolerance);
+          AddEdgePoints(*other, end, tolerance);
         }
       }
-      m_intersected.insert(&facet);
-      m_intersected.insert(candidate.facet);
+      for (QXHEFacet* crossed : {facet, other}) {
+        if (m_intersected.insert(crossed).second) {
+          crossed->attributes.Set(mark, QXHEAttribute<bool>::Create(crossed->mesh, true));
+        }
+      }
     }
   }
+  m_candidates.clear();
+  QXHEProfile::EndEvent("isectNEW", "Computed intersections (new method)");
+}
+
+QXHEMeshIntersections::~QXHEMeshIntersections() {
+  const uint32_t mark = QXHEAttributeBase::MakeTag("isct");
+  for (const QXHEIntersectionRecord& record : m_records) {
+    const_cast<QXHEFacet*>(record.facet)->attributes.Remove(mark);
+    const_cast<QXHEFacet*>(record.otherFacet)->attributes.Remove(mark);
+  }
+}
+
+const QXHEIntersectionRecord& QXHEMeshIntersections::GetIntersection(uint32_t i) const {
+  if (i >= m_records.size()) {
+    QX_REPORT("QXHEMeshIntersections::GetIntersection: Invalid intersection number.");
+    return m_noRecord;
+  }
+  return m_records[i];
+}
+
+bool QXHEMeshIntersections::CheckPointWithinVolume(const QXHEMesh* mesh, const NiPoint3& point,
+                                                   const NiPoint3& direction, float eps) const {
+  const QXHESpatialIndex* index = mesh == m_first ? &m_firstIndex : mesh == m_second ? &m_secondIndex : nullptr;
+  if (index == nullptr) {
+    QX_REPORT("QXHEMeshIntersections::CheckPointWithinVolume: Bad mesh parameter.");
+    return false;
+  }
+  m_candidates.clear();
+  m_candidates.reserve(kReservedCandidates);
+  index->CollectFacetsAlongRay(point, direction, m_candidates);
+  uint32_t hits = 0;
+  for (const QXHEFacet* facet : m_candidates) {
+    NiPoint3 corners[3];
+    float t = 0.0f;
+    if (QXHEMesh::GetFacetCorners(*facet, corners) && IntersectRayTriangle(point, direction, corners, eps, t) &&
+        t >= 0.0f) {
+      ++hits;
+    }
+  }
+  m_candidates.clear();
+  return (hits & 1) != 0;
+}
+
+namespace {
+
+float Axis(const NiPoint3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+// The interval of one triangle on the line of the planes, from its lone
+// corner v0 (the one on its own side) to the sides towards v1 and v2.
+void Isect2(const NiPoint3& v0, const NiPoint3& v1, const NiPoint3& v2, float p0, float p1, float p2, float d0,
+            float d1, float d2, float& isect0, float& isect1, NiPoint3& point0, NiPoint3& point1) {
+  float t = d0 / (d0 - d1);
+  isect0 = p0 + (p1 - p0) * t;
+  point0 = v0 + (v1 - v0) * t;
+  t = d0 / (d0 - d2);
+  isect1 = p0 + (p2 - p0) * t;
+  point1 = v0 + (v2 - v0) * t;
+}
+
+// False when the triangle lies in the other's plane.
+bool ComputeIntervals(const NiPoint3 v[3], const float p[3], const float d[3], float& isect0, float& isect1,
+                      NiPoint3& point0, NiPoint3& point1) {
+  if (d[0] * d[1] > 0.0f) {
+    Isect2(v[2], v[0], v[1], p[2], p[0], p[1], d[2], d[0], d[1], isect0, isect1, point0, point1);
+  } else if (d[0] * d[2] > 0.0f) {
+    Isect2(v[1], v[0], v[2], p[1], p[0], p[2], d[1], d[0], d[2], isect0, isect1, point0, point1);
+  } else if (d[1] * d[2] > 0.0f || d[0] != 0.0f) {
+    Isect2(v[0], v[1], v[2], p[0], p[1], p[2], d[0], d[1], d[2], isect0, isect1, point0, point1);
+  } else if (d[1] != 0.0f) {
+    Isect2(v[1], v[0], v[2], p[1], p[0], p[2], d[1], d[0], d[2], isect0, isect1, point0, point1);
+  } else if (d[2] != 0.0f) {
+    Isect2(v[2], v[0], v[1], p[2], p[0], p[1], d[2], d[0], d[1], isect0, isect1, point0, point1);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The signed distances of t's corners from the plane of normal through
+// origin, snapped to 0 within 0.000001; false when all lie on one side.
+bool MollerDistances(const NiPoint3 t[3], const NiPoint3& normal, const NiPoint3& origin, float d[3]) {
+  constexpr float kEpsilon = 0.000001f;
+  const float offset = -normal.Dot(origin);
+  for (int i = 0; i < 3; ++i) {
+    d[i] = normal.Dot(t[i]) + offset;
+    if (std::fabs(d[i]) < kEpsilon) d[i] = 0.0f;
+  }
+  return !(d[0] * d[1] > 0.0f && d[0] * d[2] > 0.0f);
+}
+
+}  // namespace
+
+bool TriTriIntersectWithIsectLine(const NiPoint3 v[3], const NiPoint3 u[3], bool& coplanar, NiPoint3& point0,
+                                  NiPoint3& point1) {
+  coplanar = false;
+  const NiPoint3 n1 = (v[1] - v[0]).Cross(v[2] - v[0]);
+  float du[3];
+  if (!MollerDistances(u, n1, v[0], du)) return false;
+  const NiPoint3 n2 = (u[1] - u[0]).Cross(u[2] - u[0]);
+  float dv[3];
+  if (!MollerDistances(v, n2, u[0], dv)) return false;
+  // Project onto the largest axis of the line's direction.
+  const NiPoint3 direction = n1.Cross(n2);
+  int axis = 0;
+  float largest = std::fabs(direction.x);
+  if (std::fabs(direction.y) > largest) {
+    largest = std::fabs(direction.y);
+    axis = 1;
+  }
+  if (std::fabs(direction.z) > largest) axis = 2;
+  const float vp[3] = {Axis(v[0], axis), Axis(v[1], axis), Axis(v[2], axis)};
+  const float up[3] = {Axis(u[0], axis), Axis(u[1], axis), Axis(u[2], axis)};
+  float a[2], b[2];
+  NiPoint3 pa[2], pb[2];
+  if (!ComputeIntervals(v, vp, dv, a[0], a[1], pa[0], pa[1])) {
+    coplanar = true;
+    NiPoint3 unit = n1;
+    unit.Unitize();
+    return CoplanarOverlap(v, u, unit);
+  }
+  ComputeIntervals(u, up, du, b[0], b[1], pb[0], pb[1]);
+  // Each interval sorted, remembering which end was the smaller.
+  const int smallestA = a[0] > a[1] ? 1 : 0;
+  if (smallestA == 1) std::swap(a[0], a[1]);
+  const int smallestB = b[0] > b[1] ? 1 : 0;
+  if (smallestB == 1) std::swap(b[0], b[1]);
+  if (a[1] < b[0] || b[1] < a[0]) return false;
+  if (b[0] < a[0]) {
+    point0 = smallestA == 0 ? pa[0] : pa[1];
+    if (b[1] < a[1]) {
+      point1 = smallestB == 0 ? pb[1] : pb[0];
+    } else {
+      point1 = smallestA == 0 ? pa[1] : pa[0];
+    }
+  } else {
+    point0 = smallestB == 0 ? pb[0] : pb[1];
+    if (b[1] > a[1]) {
+      point1 = smallestA == 0 ? pa[1] : pa[0];
+    } else {
+      point1 = smallestB == 0 ? pb[1] : pb[0];
+    }
+  }
+  return true;
+}
+
+bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, const NiPoint3 triangle[3], float eps,
+                          float& t) {
+  const NiPoint3 edge1 = triangle[1] - triangle[0];
+  const NiPoint3 edge2 = triangle[2] - triangle[0];
+  const NiPoint3 p = direction.Cross(edge2);
+  const float determinant = edge1.Dot(p);
+  if (determinant > -eps && determinant < eps) return false;
+  const float inverse = 1.0f / determinant;
+  const NiPoint3 offset = origin - triangle[0];
+  const float u = offset.Dot(p) * inverse;
+  if (u < 0.0f || u > 1.0f) return false;
+  const NiPoint3 q = offset.Cross(edge1);
+  const float v = direction.Dot(q) * inverse;
+  if (v < 0.0f || u + v > 1.0f) return false;
+  t = edge2.Dot(q) * inverse;
+  return true;
 }
 
 void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
@@ -212,23 +272,26 @@ void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {
     QX_REPORT("QXHEMeshIntersections::SortBy: Invalid parameter.");
     return;
   }
+  QXHEProfile::BeginEvent("isectsort");
   std::swap(m_first, m_second);
+  std::swap(m_firstIndex, m_secondIndex);
   for (QXHEIntersectionRecord& record : m_records) std::swap(record.facet, record.otherFacet);
   // Facet-list order, so that the cut facets come out in a repeatable order.
   std::unordered_map<const QXHEFacet*, size_t> order;
   size_t index = 0;
-  for (const QXHEFacet& facet : m_first->GetFacets()) order[&facet] = index++;
+  for (const QXHEFacet* facet : m_first->GetFacets()) order[facet] = index++;
   std::stable_sort(m_records.begin(), m_records.end(),
                    [&order](const QXHEIntersectionRecord& left, const QXHEIntersectionRecord& right) {
                      return order[left.facet] < order[right.facet];
                    });
+  QXHEProfile::EndEvent("isectsort", "Sorted intersections.");
 }
 
 void QXHEMeshIntersections::AddEdgePoints(const QXHEFacet& facet, const NiPoint3& point, float tolerance) {
   const QXHEHalfEdge* e = facet.edge;
   for (int side = 0; side < 3; ++side, e = e->next) {
-    const QXHEVertex* from = e->vertex;
-    const QXHEVertex* to = e->next->vertex;
+    const QXHEVertex* from = e->origin;
+    const QXHEVertex* to = e->next->origin;
     const NiPoint3 a = from->GetPosition(), b = to->GetPosition();
     float t = 0.0f;
     if (ArePointsEqual(point, a, tolerance) || ArePointsEqual(point, b, tolerance)) continue;

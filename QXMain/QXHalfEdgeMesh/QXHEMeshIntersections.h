@@ -1,10 +1,13 @@
 #pragma once
 // QXHEMeshIntersections: every pair of crossing facets of two half-edge
-// meshes with the segment along which they cross. The boolean operations
-// cut each mesh's facets along these segments and leave the uncut facets to
-// the inside/outside test.
+// meshes with the segment along which they cross, found through a spatial
+// index of each mesh. The crossing facets carry the "isct" mark while this
+// object lives. The boolean operations cut each mesh's facets along these
+// segments and leave the uncut facets to the inside/outside test.
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
+#include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 
 #include <cstdint>
 #include <map>
@@ -27,12 +30,13 @@ struct QXHEIntersectionRecord {
 
 class QXHEMeshIntersections {
  public:
-  // Finds the crossings of every facet of a with every facet of b. Corners
-  // within tolerance of the other facet's plane count as lying on it, and a
-  // contact shorter than tolerance is a touch, not a crossing. Both meshes
-  // must outlive this object and stay unchanged while it lives.
+  // Finds the crossings of every facet of a with the facets of b that its
+  // triangle's cells hold, by the triangle-triangle test below; tolerance
+  // places the crossings' ends on the facets' sides. Both meshes must
+  // outlive this object and stay unchanged while it lives.
   QXHEMeshIntersections(const QXHEMesh& a, const QXHEMesh& b, float tolerance);
-  ~QXHEMeshIntersections() = default;
+  // Takes the "isct" marks off both meshes' facets.
+  ~QXHEMeshIntersections();
   QXHEMeshIntersections(const QXHEMeshIntersections&) = delete;
   QXHEMeshIntersections& operator=(const QXHEMeshIntersections&) = delete;
 
@@ -44,6 +48,12 @@ class QXHEMeshIntersections {
   const QXHEMesh* GetFirst() const { return m_first; }
   const QXHEMesh* GetSecond() const { return m_second; }
   const std::vector<QXHEIntersectionRecord>& GetRecords() const { return m_records; }
+  // Record i (reported, and the first record or an empty one, when out of range).
+  const QXHEIntersectionRecord& GetIntersection(uint32_t i) const;
+  // Whether point lies inside mesh (first or second): the ray along
+  // direction crosses its facets an odd number of times. eps is the ray
+  // test's determinant tolerance.
+  bool CheckPointWithinVolume(const QXHEMesh* mesh, const NiPoint3& point, const NiPoint3& direction, float eps) const;
   // Whether facet (of either mesh) crosses a facet of the other mesh.
   bool IsIntersected(const QXHEFacet* facet) const { return m_intersected.count(facet) != 0; }
   // The crossing ends that lie on the edge between vertices a and b (either
@@ -59,19 +69,29 @@ class QXHEMeshIntersections {
   const QXHEMesh* m_first;
   const QXHEMesh* m_second;
   std::vector<QXHEIntersectionRecord> m_records;
+  QXHESpatialIndex m_firstIndex;
+  QXHESpatialIndex m_secondIndex;
+  mutable std::vector<QXHEFacet*> m_candidates;
+  const QXHEIntersectionRecord m_noRecord;
   std::unordered_set<const QXHEFacet*> m_intersected;
   std::map<EdgeKey, std::vector<NiPoint3>> m_edgePoints;
   const std::vector<NiPoint3> m_noPoints;
 };
 
-// Whether a and b are equal within tolerance in each coordinate.
-bool ArePointsEqual(const NiPoint3& a, const NiPoint3& b, float tolerance);
 // Whether p lies on the segment from a to b, strictly between its ends (its
 // projection is within tolerance of it), with its parameter t along it.
 bool IsPointOnSegment(const NiPoint3& p, const NiPoint3& a, const NiPoint3& b, float tolerance, float& t);
 
-// The triangle-triangle test: whether the triangles a and b cross, with the
-// ends of their common segment. Coplanar overlapping triangles answer true
-// with coplanar set and the points unset. tolerance as above.
-bool IntersectTriangles(const NiPoint3 a[3], const NiPoint3 b[3], float tolerance, NiPoint3& point0,
-                        NiPoint3& point1, bool& coplanar);
+// Moeller's triangle-triangle test in its variant that gives the line of
+// intersection: plane distances within 0.000001 count as 0; coplanar
+// triangles answer whether they overlap in their plane, with coplanar set
+// and the points unset.
+bool TriTriIntersectWithIsectLine(const NiPoint3 v[3], const NiPoint3 u[3], bool& coplanar, NiPoint3& point0,
+                                  NiPoint3& point1);
+
+// The Moeller-Trumbore ray-triangle test: whether the ray from origin along
+// direction meets the triangle (barycentric bounds inclusive), with its
+// distance parameter t. No hit when the determinant lies strictly between
+// -eps and eps.
+bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, const NiPoint3 triangle[3], float eps,
+                          float& t);

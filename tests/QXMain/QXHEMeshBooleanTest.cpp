@@ -14,19 +14,28 @@
 #include "QXMain/QXHalfEdgeMesh/CombineHEMeshes.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshBooleanCommon.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugDisplay.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshIntersections.h"
+#include "QXMain/QXHalfEdgeMesh/QXHEMeshUtils.h"
+#include "QXMain/QXHalfEdgeMesh/QXHESpatialIndex.h"
 
 namespace {
 
 constexpr float kTolerance = 0.0001f;
-constexpr uint32_t kDoubledTag = 0x00007675;  // "uv": twice the position, to follow interpolation
+constexpr uint32_t kDoubledTag = 0x00006264;  // "db": twice the position, to follow interpolation
+constexpr uint32_t kHeap = 1u << 20;
 
 // The current message handler while it lives: log lines and assertions are kept.
 class LogCapture : public MessageHandler {
  public:
   LogCapture() { InstallAssertionHandler(this); }
-  void WriteDebuggerOutput(const char* text) override { m_lines.push_back(text); }
+  // The steps' timing lines ("<thread>: <step>: <n> seconds") are not kept.
+  void WriteDebuggerOutput(const char* text) override {
+    const std::string line = text;
+    if (line.size() > 10 && line.compare(line.size() - 10, 10, " seconds\r\n") == 0) return;
+    m_lines.push_back(line);
+  }
   int ReportAssertion(const char*, int, const char* message) override {
     m_assertions.push_back(message != nullptr ? message : "");
     return 0;
@@ -62,7 +71,7 @@ void AddBox(QXHEMesh& mesh, const NiPoint3& low, const NiPoint3& high) {
   for (int i = 0; i < 8; ++i) {
     const NiPoint3 p((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
     corners[i] = mesh.AddVertex(p);
-    corners[i]->attributes.push_back({kDoubledTag, p * 2.0f});
+    corners[i]->attributes.Set(kDoubledTag, QXHEAttribute<NiPoint3>::Create(&mesh, p * 2.0f));
   }
   // Each side as a cycle of corners with its outward axis.
   const int sides[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
@@ -72,8 +81,8 @@ void AddBox(QXHEMesh& mesh, const NiPoint3& low, const NiPoint3& high) {
     QXHEVertex* q[4] = {corners[sides[s][0]], corners[sides[s][1]], corners[sides[s][2]], corners[sides[s][3]]};
     const NiPoint3 normal = (q[1]->GetPosition() - q[0]->GetPosition()).Cross(q[2]->GetPosition() - q[0]->GetPosition());
     if (normal.Dot(outward[s]) < 0.0f) std::swap(q[1], q[3]);
-    ASSERT_NE(mesh.AddFacet(q[0], q[1], q[2], true), nullptr);
-    ASSERT_NE(mesh.AddFacet(q[0], q[2], q[3], true), nullptr);
+    ASSERT_NE(mesh.AddFacet(q[0], q[1], q[2], false), nullptr);
+    ASSERT_NE(mesh.AddFacet(q[0], q[2], q[3], false), nullptr);
   }
 }
 
@@ -92,18 +101,18 @@ Summary Summarise(const QXHEMesh& mesh) {
   Summary summary;
   summary.facets = mesh.GetFacets().size();
   summary.vertices = mesh.GetVertices().size();
-  for (const QXHEHalfEdge& e : mesh.GetHalfEdges()) {
-    if (e.twin == nullptr || e.kind != QXHEHalfEdge::kInterior) ++summary.openHalfEdges;
+  for (const QXHEHalfEdge* e : mesh.GetHalfEdges()) {
+    if (e->state != QXHEHalfEdge::LINKED) ++summary.openHalfEdges;
   }
-  for (const QXHEVertex& vertex : mesh.GetVertices()) {
-    if (QXHEMesh::IsIrregularVertex(vertex)) ++summary.irregularVertices;
-    const NiPoint3 p = vertex.GetPosition();
+  for (const QXHEVertex* vertex : mesh.GetVertices()) {
+    if (QXHEMeshDebugDisplay::IsIrregularVertex(vertex)) ++summary.irregularVertices;
+    const NiPoint3 p = vertex->GetPosition();
     summary.low = {std::min(summary.low.x, p.x), std::min(summary.low.y, p.y), std::min(summary.low.z, p.z)};
     summary.high = {std::max(summary.high.x, p.x), std::max(summary.high.y, p.y), std::max(summary.high.z, p.z)};
   }
-  for (const QXHEFacet& facet : mesh.GetFacets()) {
+  for (const QXHEFacet* facet : mesh.GetFacets()) {
     NiPoint3 c[3];
-    if (!QXHEMesh::GetFacetCorners(facet, c)) continue;
+    if (!QXHEMesh::GetFacetCorners(*facet, c)) continue;
     summary.volume += c[0].Dot(c[1].Cross(c[2])) / 6.0;
     summary.area += (c[1] - c[0]).Cross(c[2] - c[0]).Length() / 2.0;
   }
@@ -142,40 +151,8 @@ class NoStepCallback : public QXHEMeshDebugger::StepCallback {
 const NiPoint3 kLowA(0.0f, 0.0f, 0.0f), kHighA(2.0f, 2.0f, 2.0f);
 const NiPoint3 kLowB(0.7f, 0.6f, 0.5f), kHighB(2.7f, 2.6f, 2.5f);
 
-TEST(QXHEMeshIntersectionsTest, TriangleTestGivesTheCrossingSegmentOrNothing) {
-  const NiPoint3 flat[3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
-  struct Case {
-    const char* name;
-    NiPoint3 other[3];
-    bool crosses;
-    bool coplanar;
-    NiPoint3 point0, point1;
-  };
-  const Case cases[] = {
-      {"upright through the middle", {{1, -1, -1}, {1, 3, -1}, {1, 1, 2}}, true, false, {1, 0, 0}, {1, 7.0f / 3.0f, 0}},
-      {"upright beside it", {{5, -1, -1}, {5, 3, -1}, {5, 1, 2}}, false, false, {}, {}},
-      {"above, parallel", {{0, 0, 1}, {4, 0, 1}, {0, 4, 1}}, false, false, {}, {}},
-      {"touching with one corner", {{1, 1, 0}, {1, 3, 2}, {3, 1, 2}}, false, false, {}, {}},
-      {"overlapping in its plane", {{1, 1, 0}, {5, 1, 0}, {1, 5, 0}}, true, true, {}, {}},
-      {"in its plane, apart", {{5, 5, 0}, {9, 5, 0}, {5, 9, 0}}, false, false, {}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    NiPoint3 p0, p1;
-    bool coplanar = true;
-    EXPECT_EQ(IntersectTriangles(flat, c.other, kTolerance, p0, p1, coplanar), c.crosses);
-    EXPECT_EQ(coplanar, c.coplanar);
-    if (c.crosses && !c.coplanar) {
-      // The segment runs along the line where the planes meet, either way round.
-      const bool forwards = std::fabs(p0.y - c.point0.y) < 1e-4f;
-      ExpectNear(forwards ? p0 : p1, c.point0);
-      ExpectNear(forwards ? p1 : p0, c.point1);
-    }
-  }
-}
-
 TEST_F(QXHEMeshBooleanTest, SortingByAMeshThatIsNeitherIsReportedAndChangesNothing) {
-  QXHEMesh a, b, stranger;
+  QXHEMesh a(kHeap), b(kHeap), stranger(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
   AddBox(stranger, {5, 5, 5}, {6, 6, 6});
@@ -194,7 +171,7 @@ TEST_F(QXHEMeshBooleanTest, SortingByAMeshThatIsNeitherIsReportedAndChangesNothi
   EXPECT_EQ(intersections.GetFirst(), &b);
   EXPECT_EQ(intersections.GetSecond(), &a);
   std::vector<const QXHEFacet*> bFacets;
-  for (const QXHEFacet& facet : b.GetFacets()) bFacets.push_back(&facet);
+  for (const QXHEFacet* facet : b.GetFacets()) bFacets.push_back(facet);
   size_t position = 0;
   for (const QXHEIntersectionRecord& record : intersections.GetRecords()) {
     while (position < bFacets.size() && bFacets[position] != record.facet) ++position;
@@ -209,7 +186,7 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
   const NiPoint3* modes[] = {nullptr, &farAway};
   for (const NiPoint3* mode : modes) {
     SCOPED_TRACE(mode == nullptr ? "rays along reverse normals" : "rays towards a reference point");
-    QXHEMesh a, b, result;
+    QXHEMesh a(kHeap), b(kHeap), result(kHeap);
     AddBox(a, kLowA, kHighA);
     AddBox(b, kLowB, kHighB);
     m_log->m_lines.clear();
@@ -228,9 +205,9 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
 
     // Every facet lies on one box's surface and outside the other box; the
     // corner of each box that the other encloses is gone.
-    for (const QXHEFacet& facet : result.GetFacets()) {
+    for (const QXHEFacet* facet : result.GetFacets()) {
       NiPoint3 c[3];
-      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(*facet, c));
       const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
       const bool onA = OnBoxSurface(centre, kLowA, kHighA, 1e-4f) && !StrictlyInside(centre, kLowB, kHighB, 1e-4f);
       const bool onB = OnBoxSurface(centre, kLowB, kHighB, 1e-4f) && !StrictlyInside(centre, kLowA, kHighA, 1e-4f);
@@ -239,16 +216,16 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
     EXPECT_EQ(result.FindVertexAt(kHighA, kTolerance), nullptr);
     EXPECT_EQ(result.FindVertexAt(kLowB, kTolerance), nullptr);
     // New vertices carry the interpolated attributes of the facets they cut.
-    for (const QXHEVertex& vertex : result.GetVertices()) {
-      const QXHEAttribute* doubled = vertex.GetAttribute(kDoubledTag);
+    for (const QXHEVertex* vertex : result.GetVertices()) {
+      const auto* doubled = static_cast<const QXHEAttribute<NiPoint3>*>(vertex->attributes.Get(kDoubledTag));
       ASSERT_NE(doubled, nullptr);
-      ExpectNear(doubled->value, vertex.GetPosition() * 2.0f);
+      ExpectNear(doubled->value, vertex->GetPosition() * 2.0f);
     }
   }
 }
 
 TEST_F(QXHEMeshBooleanTest, EachStepAddsItsShareOfTheFacets) {
-  QXHEMesh a, b, result;
+  QXHEMesh a(kHeap), b(kHeap), result(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
   QXHEMeshIntersections intersections(a, b, kTolerance);
@@ -256,7 +233,7 @@ TEST_F(QXHEMeshBooleanTest, EachStepAddsItsShareOfTheFacets) {
   // the other six copied whole.
   for (const QXHEMesh* mesh : {&a, &b}) {
     size_t crossed = 0;
-    for (const QXHEFacet& facet : mesh->GetFacets()) crossed += intersections.IsIntersected(&facet) ? 1 : 0;
+    for (const QXHEFacet* facet : mesh->GetFacets()) crossed += intersections.IsIntersected(facet) ? 1 : 0;
     EXPECT_EQ(crossed, 6u);
   }
   EXPECT_GT(SplitIntersectingFacets(a, result, intersections, kTolerance), 0u);
@@ -291,7 +268,7 @@ TEST_F(QXHEMeshBooleanTest, DisjointAndNestedMeshesAreKeptWholeOrDropped) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QXHEMesh a, b, result;
+    QXHEMesh a(kHeap), b(kHeap), result(kHeap);
     AddBox(a, kLowA, kHighA);
     AddBox(b, c.lowB, c.highB);
     EXPECT_TRUE(QXHEMeshIntersections(a, b, kTolerance).GetRecords().empty());
@@ -306,7 +283,7 @@ TEST_F(QXHEMeshBooleanTest, DisjointAndNestedMeshesAreKeptWholeOrDropped) {
 
 TEST_F(QXHEMeshBooleanTest, CoplanarContactIsReportedToTheLogAndTheDebugger) {
   // b stands on a's top: their touching sides lie in one plane.
-  QXHEMesh a, b, result;
+  QXHEMesh a(kHeap), b(kHeap), result(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, {0.5f, 0.5f, 2.0f}, {1.5f, 1.5f, 3.0f});
   NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
@@ -320,7 +297,7 @@ TEST_F(QXHEMeshBooleanTest, CoplanarContactIsReportedToTheLogAndTheDebugger) {
 }
 
 TEST_F(QXHEMeshBooleanTest, AResultThatIsAnOperandIsRefused) {
-  QXHEMesh a, b;
+  QXHEMesh a(kHeap), b(kHeap);
   AddBox(a, kLowA, kHighA);
   AddBox(b, kLowB, kHighB);
   CombineHEMeshes(a, a, b, kTolerance, nullptr, nullptr);
@@ -351,10 +328,10 @@ struct Tilt {
 
 void AddTiltedBox(QXHEMesh& mesh, const Tilt& tilt) {
   AddBox(mesh, {-1, -1, -1}, {1, 1, 1});
-  for (const QXHEVertex& vertex : mesh.GetVertices()) {
-    QXHEVertex& moved = const_cast<QXHEVertex&>(vertex);
-    const NiPoint3 p = tilt.Apply(moved.GetPosition());
-    moved.attributes = {{QXHEAttribute::kPositionTag, p}, {kDoubledTag, p * 2.0f}};
+  for (QXHEVertex* moved : mesh.GetVertices()) {
+    const NiPoint3 p = tilt.Apply(moved->GetPosition());
+    moved->SetPosition(p);
+    moved->attributes.Set(kDoubledTag, QXHEAttribute<NiPoint3>::Create(&mesh, p * 2.0f));
   }
 }
 
@@ -370,7 +347,7 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
   };
   for (const Tilt& tilt : tilts) {
     SCOPED_TRACE(tilt.yaw);
-    QXHEMesh a, b, result;
+    QXHEMesh a(kHeap), b(kHeap), result(kHeap);
     AddBox(a, kLowA, kHighA);
     AddTiltedBox(b, tilt);
     m_log->m_lines.clear();
@@ -380,9 +357,9 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
     EXPECT_EQ(summary.openHalfEdges, 0u);
     EXPECT_GT(summary.volume, 8.0 + 1e-3);  // more than either box, less than both apart
     EXPECT_LT(summary.volume, 16.0 - 1e-3);
-    for (const QXHEFacet& facet : result.GetFacets()) {
+    for (const QXHEFacet* facet : result.GetFacets()) {
       NiPoint3 c[3];
-      ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+      ASSERT_TRUE(QXHEMesh::GetFacetCorners(*facet, c));
       const NiPoint3 centre = (c[0] + c[1] + c[2]) / 3.0f;
       const NiPoint3 inB = tilt.Undo(centre);
       const NiPoint3 unit(1, 1, 1);
@@ -395,7 +372,7 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
 TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeftOut) {
   // A small box standing on one corner, its top corner through a's top:
   // the crossing closes inside one facet of a, which is not cut.
-  QXHEMesh a, b, result;
+  QXHEMesh a(kHeap), b(kHeap), result(kHeap);
   AddBox(a, kLowA, kHighA);
   AddTiltedBox(b, {0.7853982f, 0.9553166f, {1.4f, 0.5f, 1.727f}, 0.3f});
   NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
@@ -412,14 +389,163 @@ TEST_F(QXHEMeshBooleanTest, ACornerPushedThroughAFacetIsReportedAndThatFacetLeft
   EXPECT_GE(crossings, 3u);
   const Summary summary = Summarise(result);
   size_t onA = 0;
-  for (const QXHEFacet& facet : result.GetFacets()) {
+  for (const QXHEFacet* facet : result.GetFacets()) {
     NiPoint3 c[3];
-    ASSERT_TRUE(QXHEMesh::GetFacetCorners(facet, c));
+    ASSERT_TRUE(QXHEMesh::GetFacetCorners(*facet, c));
     onA += OnBoxSurface((c[0] + c[1] + c[2]) / 3.0f, kLowA, kHighA, 1e-4f) ? 1 : 0;
   }
   EXPECT_EQ(onA, 11u);
   EXPECT_EQ(summary.openHalfEdges, 3u + crossings);
   EXPECT_NEAR(summary.high.z, 1.727f + 0.3f * std::sqrt(3.0f), 1e-4f);
+}
+
+TEST(QXHEMeshIntersectionsTest, RayTriangleTest) {
+  const NiPoint3 t[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const struct {
+    NiPoint3 origin, direction;
+    bool hit;
+    float distance;
+  } cases[] = {
+      {{0.25f, 0.25f, 1}, {0, 0, -1}, true, 1.0f},    // straight through
+      {{0.25f, 0.25f, 0}, {0, 0, -1}, true, 0.0f},    // starting on the facet
+      {{0.25f, 0.25f, -1}, {0, 0, -1}, true, -1.0f},  // behind: a hit the caller does not count
+      {{1, 0, 1}, {0, 0, -1}, true, 1.0f},            // through a corner (bounds inclusive)
+      {{0.6f, 0.6f, 1}, {0, 0, -1}, false, 0.0f},     // beside it
+      {{0.25f, 0.25f, 1}, {1, 0, 0}, false, 0.0f},    // parallel: the determinant is 0
+  };
+  for (const auto& c : cases) {
+    float distance = 99.0f;
+    EXPECT_EQ(IntersectRayTriangle(c.origin, c.direction, t, 0.01f, distance), c.hit) << c.origin.x;
+    if (c.hit) {
+      EXPECT_FLOAT_EQ(distance, c.distance);
+    }
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, InsideTestsMarksAndRecordsThroughTheSpatialIndex) {
+  QXHEMesh a(kHeap), b(kHeap), apart(kHeap);
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  AddBox(apart, {5, 5, 5}, {6, 6, 6});
+  const uint32_t mark = QXHEAttributeBase::MakeTag("isct");
+  {
+    QXHEMeshIntersections intersections(a, b, kTolerance);
+    ASSERT_FALSE(intersections.GetRecords().empty());
+    size_t marked = 0;
+    for (const QXHEFacet* facet : a.GetFacets()) marked += facet->attributes.Has(mark) ? 1 : 0;
+    EXPECT_EQ(marked, 6u);
+    EXPECT_EQ(&intersections.GetIntersection(0), &intersections.GetRecords()[0]);
+    const std::vector<QXHEIntersectionRecord> before = intersections.GetRecords();
+    intersections.SortBy(&a);  // already first: unchanged
+    EXPECT_EQ(intersections.GetRecords()[0].facet, before[0].facet);
+    // A closed box: from its centre any ray crosses once; from outside zero or two times.
+    const NiPoint3 centre = (kLowB + kHighB) * 0.5f;
+    for (const NiPoint3& direction : {NiPoint3(1, 0, 0), NiPoint3(0.3f, -0.8f, 0.52f), NiPoint3(0, 0, -1)}) {
+      EXPECT_TRUE(intersections.CheckPointWithinVolume(&b, centre, direction, kTolerance));
+      EXPECT_FALSE(intersections.CheckPointWithinVolume(&b, {-1, 1.3f, 1.2f}, direction, kTolerance));
+    }
+    EXPECT_FALSE(intersections.CheckPointWithinVolume(&apart, centre, {1, 0, 0}, kTolerance));
+    intersections.GetIntersection(static_cast<uint32_t>(before.size()));
+  }
+  for (const QXHEFacet* facet : a.GetFacets()) EXPECT_FALSE(facet->attributes.Has(mark));
+  for (const QXHEFacet* facet : b.GetFacets()) EXPECT_FALSE(facet->attributes.Has(mark));
+  EXPECT_EQ(m_log->m_assertions,
+            (std::vector<std::string>{"QXHEMeshIntersections::CheckPointWithinVolume: Bad mesh parameter.",
+                                      "QXHEMeshIntersections::GetIntersection: Invalid intersection number."}));
+
+  // Boxes apart: no records, and nothing of one lies inside the other.
+  QXHEMeshIntersections none(a, apart, kTolerance);
+  EXPECT_TRUE(none.GetRecords().empty());
+  for (const QXHEVertex* v : a.GetVertices()) {
+    EXPECT_FALSE(none.CheckPointWithinVolume(&apart, v->GetPosition(), {0.2f, 0.7f, 0.1f}, kTolerance));
+  }
+}
+
+TEST_F(QXHEMeshBooleanTest, AFlatMeshIsFoundThroughItsIndex) {
+  // A water plane at z = 1 through box a: its index has one layer of cells.
+  QXHEMesh a(kHeap), plane(kHeap);
+  AddBox(a, kLowA, kHighA);
+  QXHEVertex* p[4] = {plane.AddVertex({-1, -1, 1}), plane.AddVertex({3, -1, 1}), plane.AddVertex({3, 3, 1}),
+                      plane.AddVertex({-1, 3, 1})};
+  plane.AddFacet(p[0], p[1], p[2], false);
+  plane.AddFacet(p[0], p[2], p[3], false);
+  QXHESpatialIndex index;
+  index.Build(plane);
+  EXPECT_EQ(index.GetCountX(), 10u);
+  EXPECT_EQ(index.GetCountZ(), 1u);
+  QXHEMeshIntersections intersections(a, plane, kTolerance);
+  size_t crossed = 0;
+  for (const QXHEFacet* facet : a.GetFacets()) crossed += intersections.IsIntersected(facet) ? 1 : 0;
+  EXPECT_EQ(crossed, 8u);  // the four sides' two facets each
+  // A mesh of one point has no cells.
+  QXHEMesh point(kHeap);
+  point.AddFacet(point.AddVertex({1, 1, 1}), point.AddVertex({1, 1, 1}), point.AddVertex({1, 1, 1}), false);
+  QXHESpatialIndex none;
+  none.Build(point);
+  EXPECT_EQ(none.GetCountX(), 0u);
+  std::vector<QXHEFacet*> candidates;
+  none.CollectFacetsOverlappingFacet(a.GetFacets()[0], candidates);
+  EXPECT_TRUE(candidates.empty());
+}
+
+TEST_F(QXHEMeshBooleanTest, ClippingKeepsTheOperandsOutsidePartAndATolerance0CutsNothing) {
+  QXHEMesh a(kHeap), b(kHeap);
+  AddBox(a, kLowA, kHighA);
+  AddBox(b, kLowB, kHighB);
+  std::unique_ptr<QXHEMesh> clipped(ClipToOutside(a, b, kTolerance, nullptr));
+  EXPECT_EQ(clipped->GetHeapSize(), kHeap);
+  const Summary summary = Summarise(*clipped);
+  // a's surface less the three pieces of its sides inside b.
+  EXPECT_NEAR(summary.area, 24.0 - (1.4 * 1.5 + 1.3 * 1.5 + 1.3 * 1.4), 1e-3);
+  EXPECT_GT(summary.openHalfEdges, 0u);  // open where b's surface would close it
+  EXPECT_TRUE(m_log->m_assertions.empty());
+
+  std::unique_ptr<QXHEMesh> none(ClipToOutside(a, b, 0.0f, nullptr));
+  EXPECT_EQ(none->GetFacetCount(), 0u);
+  QXHEMesh result(kHeap);
+  Union(result, a, b, -1.0f, nullptr, nullptr);
+  EXPECT_EQ(result.GetFacetCount(), 0u);
+  EXPECT_EQ(m_log->m_assertions, (std::vector<std::string>{"QXHEMeshBooleanCommon: The tolerance must be above 0.",
+                                                           "QXHEMeshBooleanCommon: The tolerance must be above 0."}));
+  // A facet whose corners carry different attributes is reported.
+  QXHEVertex* bare = result.AddVertex({0, 0, 0});
+  QXHEFacet* mixed = result.AddFacet(bare, result.CopyVertex(*a.GetVertices()[0]), result.AddVertex({0, 1, 0}), false);
+  QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(mixed);
+  EXPECT_EQ(m_log->m_assertions.back(),
+            "QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes: Verts have nonmatching attributes.");
+}
+
+TEST(QXHEMeshIntersectionsTest, TriangleTriangleTestWithItsLineOfIntersection) {
+  const NiPoint3 v[3] = {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}};
+  const struct {
+    const char* name;
+    NiPoint3 u[3];
+    bool meets, coplanar;
+    NiPoint3 ends[2];
+  } cases[] = {
+      {"crossing", {{0.5f, 0.2f, -1}, {0.5f, 0.2f, 1}, {0.5f, 1.2f, 0}}, true, false, {{0.5f, 0.2f, 0}, {0.5f, 1.2f, 0}}},
+      {"beside", {{5.5f, 0.2f, -1}, {5.5f, 0.2f, 1}, {5.5f, 1.2f, 0}}, false, false, {}},
+      {"above", {{0, 0, 1}, {1, 0, 2}, {0, 1, 3}}, false, false, {}},
+      {"coplanar overlapping", {{0.2f, 0.2f, 0}, {3, 0.2f, 0}, {0.2f, 3, 0}}, true, true, {}},
+      {"coplanar apart", {{5, 5, 0}, {6, 5, 0}, {5, 6, 0}}, false, true, {}},
+      {"upright through the middle", {{0.5f, -1, -1}, {0.5f, 3, -1}, {0.5f, 1, 2}}, true, false,
+       {{0.5f, 0, 0}, {0.5f, 1.5f, 0}}},
+      // A corner on the plane inside the triangle: a segment of no length.
+      {"touching with one corner", {{0.5f, 0.5f, 0}, {0.5f, 1.5f, 2}, {1.5f, 0.5f, 2}}, true, false,
+       {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool coplanar = false;
+    NiPoint3 p0, p1;
+    EXPECT_EQ(TriTriIntersectWithIsectLine(v, c.u, coplanar, p0, p1), c.meets);
+    EXPECT_EQ(coplanar, c.coplanar);
+    if (c.meets && !c.coplanar) {
+      const bool forwards = (p0 - c.ends[0]).Length() < 1e-5f && (p1 - c.ends[1]).Length() < 1e-5f;
+      const bool backwards = (p0 - c.ends[1]).Length() < 1e-5f && (p1 - c.ends[0]).Length() < 1e-5f;
+      EXPECT_TRUE(forwards || backwards) << p0.x << " " << p0.y << " " << p1.x << " " << p1.y;
+    }
+  }
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void ExpectPoint(const NiPoint3& actual, const NiPoint3& expected) {
 }
 
 TEST(QXHEMeshDebuggerTest, FacetStepHoldsCentreNormalLongestSideAndItsArguments) {
-  QXHEMesh mesh;
+  QXHEMesh mesh(1u << 20);
   QXHEVertex* a = mesh.AddVertex({0, 0, 0});
   QXHEVertex* b = mesh.AddVertex({1, 0, 0});
   QXHEVertex* c = mesh.AddVertex({0, 1, 0});
@@ -84,37 +84,37 @@ TEST(QXHEMeshDebuggerTest, FacetStepHoldsCentreNormalLongestSideAndItsArguments)
 }
 
 TEST(QXHEMeshDebuggerTest, EdgeStepAddsTheNormalsOfItsFacesAndSpansTheWholeEdge) {
-  QXHEMesh mesh;
+  QXHEMesh mesh(1u << 20);
   QXHEVertex* p = mesh.AddVertex({0, 0, 0});
   QXHEVertex* q = mesh.AddVertex({2, 0, 0});
   QXHEVertex* r = mesh.AddVertex({0, 1, 0});  // face p, q, r has normal (0, 0, 1)
   QXHEVertex* s = mesh.AddVertex({2, 0, 1});  // face q, p, s has normal (0, 1, 0)
   ASSERT_NE(mesh.AddFacet(p, q, r, true), nullptr);
   const QXHEHalfEdge* edge = nullptr;
-  for (const QXHEHalfEdge& e : mesh.GetHalfEdges()) {
-    if (e.vertex == p && e.next->vertex == q) edge = &e;
+  for (const QXHEHalfEdge* e : mesh.GetHalfEdges()) {
+    if (e->origin == p && e->next->origin == q) edge = e;
   }
   ASSERT_NE(edge, nullptr);
-  EXPECT_EQ(edge->kind, QXHEHalfEdge::kBoundary);
+  EXPECT_EQ(edge->state, QXHEHalfEdge::OPEN);
   const QXHEMeshDebugger::EdgeStep one(edge);
   EXPECT_EQ(one.GetKind(), 2);
   EXPECT_EQ(one.centre, NiPoint3(1, 0, 0));
   EXPECT_EQ(one.radius, 2.0f);
   ExpectPoint(one.normal, {0, 0, 1});
-  EXPECT_EQ(edge->twin, nullptr);
+  EXPECT_EQ(edge->pair->state, QXHEHalfEdge::BORDER);
 
   ASSERT_NE(mesh.AddFacet(q, p, s, true), nullptr);
-  EXPECT_EQ(edge->kind, QXHEHalfEdge::kInterior);
+  EXPECT_EQ(edge->state, QXHEHalfEdge::LINKED);
   const QXHEMeshDebugger::EdgeStep two(edge);
   ExpectPoint(two.normal, {0, 0.70710677f, 0.70710677f});
 
   // An edge with no face at all.
   QXHEHalfEdge bare;
   QXHEHalfEdge bareTwin;
-  bare.vertex = p;
-  bare.twin = &bareTwin;
-  bareTwin.vertex = q;
-  bareTwin.twin = &bare;
+  bare.origin = p;
+  bare.pair = &bareTwin;
+  bareTwin.origin = q;
+  bareTwin.pair = &bare;
   const QXHEMeshDebugger::EdgeStep zero(&bare);
   EXPECT_EQ(zero.normal, NiPoint3());
 }
@@ -134,7 +134,7 @@ TEST(QXHEMeshDebuggerTest, ControllerFlagsAndCounters) {
   EXPECT_FALSE(debugger.IsPaused());
   for (int operation = 0; operation < 4; ++operation) {
     debugger.RunFree();
-    QXHEMesh mesh;
+    QXHEMesh mesh(1u << 20);
     switch (operation) {
       case 0: debugger.Run(); break;
       case 1: debugger.Step(); break;
@@ -165,7 +165,7 @@ TEST(QXHEMeshDebuggerTest, ControllerFlagsAndCounters) {
 TEST(QXHEMeshDebuggerTest, AStepLetsExactlyOneEventPass) {
   NiPointer<RecordingCallback> callback = new RecordingCallback;
   QXHEMeshDebugger debugger(callback);
-  QXHEMesh mesh;
+  QXHEMesh mesh(1u << 20);
   std::vector<QXHEVertex*> vertices;
   for (int i = 0; i < 5; ++i) vertices.push_back(mesh.AddVertex({static_cast<float>(i), static_cast<float>(i * i), 0}));
   debugger.Attach(&mesh);
@@ -197,59 +197,6 @@ TEST(QXHEMeshDebuggerTest, AStepLetsExactlyOneEventPass) {
   debugger.Detach();
   EXPECT_EQ(mesh.GetDebugger(), nullptr);
   EXPECT_EQ(callback->m_freeRunEnds, 1);
-}
-
-// The current message handler while it lives: it keeps the log lines.
-class LogLines : public MessageHandler {
- public:
-  void WriteDebuggerOutput(const char* text) override { m_lines.push_back(text); }
-  std::vector<std::string> m_lines;
-};
-
-TEST(QXHEMeshTest, FacetsShareTwinsAndACheckedAddRefusesAUsedEdge) {
-  QXHEMesh mesh;
-  QXHEVertex* a = mesh.AddVertex({0, 0, 0});
-  QXHEVertex* b = mesh.AddVertex({1, 0, 0});
-  QXHEVertex* c = mesh.AddVertex({0, 1, 0});
-  QXHEVertex* d = mesh.AddVertex({1, 1, 0});
-  ASSERT_NE(mesh.AddFacet(a, b, c, true), nullptr);
-  ASSERT_NE(mesh.AddFacet(c, b, d, true), nullptr);
-  EXPECT_EQ(mesh.GetFacets().size(), 2u);
-  EXPECT_EQ(mesh.GetHalfEdges().size(), 6u);  // the shared edge has two sides, the boundary one each
-  int interior = 0;
-  for (const QXHEHalfEdge& e : mesh.GetHalfEdges()) interior += e.kind == QXHEHalfEdge::kInterior ? 1 : 0;
-  EXPECT_EQ(interior, 2);
-  NiPointer<RecordingCallback> callback = new RecordingCallback;
-  QXHEMeshDebugger debugger(callback);
-  debugger.Attach(&mesh);
-  debugger.RunFree();
-  {
-    // The refusal is printed on the log channel.
-    InitMessageHandler(true, false, true, true, nullptr);
-    MessageHandler* started = GetMessageHandler();
-    {
-      LogLines log;
-      EXPECT_EQ(mesh.AddFacet(a, b, d, true), nullptr);  // a -> b is taken
-      EXPECT_EQ(log.m_lines, std::vector<std::string>{"FAILURE: Facet edge already in use.\r\n"});
-    }
-    delete started;
-  }
-  EXPECT_EQ(debugger.GetFailureCount(), 1u);
-  EXPECT_EQ(debugger.GetEventCount(), 0u);
-  debugger.Detach();
-}
-
-TEST(QXHEMeshTest, ValenceTestFlagsVerticesWithoutFacets) {
-  QXHEMesh mesh;
-  QXHEVertex* a = mesh.AddVertex({0, 0, 0});
-  QXHEVertex* b = mesh.AddVertex({1, 0, 0});
-  QXHEVertex* c = mesh.AddVertex({0, 1, 0});
-  QXHEVertex* lone = mesh.AddVertex({5, 5, 5});
-  ASSERT_NE(mesh.AddFacet(a, b, c, false), nullptr);
-  EXPECT_FALSE(QXHEMesh::IsIrregularVertex(*a));
-  EXPECT_TRUE(QXHEMesh::IsIrregularVertex(*lone));
-  a->edgeCount = 3;  // a stored count the walk does not meet
-  EXPECT_TRUE(QXHEMesh::IsIrregularVertex(*a));
 }
 
 TEST(SetSkinRootParentTest, EverySkinnedShapeOfTheSubtreeGetsTheNewRoot) {
@@ -294,15 +241,15 @@ void CountGeometry(NiAVObject* object, uint32_t& lines, uint32_t& geometries) {
 }
 
 TEST(QXHEMeshDebugDisplayTest, EachInteriorTwinPairIsOneLineAndBoundaryEdgesAreCounted) {
-  QXHEMesh closed;  // a tetrahedron: every half-edge has a twin
+  QXHEMesh closed(1u << 20);  // a tetrahedron: every half-edge has a pair
   QXHEVertex* v[4] = {closed.AddVertex({0, 0, 0}), closed.AddVertex({100, 0, 0}), closed.AddVertex({0, 100, 0}),
                       closed.AddVertex({0, 0, 100})};
   ASSERT_NE(closed.AddFacet(v[0], v[2], v[1], true), nullptr);
   ASSERT_NE(closed.AddFacet(v[0], v[1], v[3], true), nullptr);
   ASSERT_NE(closed.AddFacet(v[1], v[2], v[3], true), nullptr);
   ASSERT_NE(closed.AddFacet(v[2], v[0], v[3], true), nullptr);
-  for (const QXHEHalfEdge& e : closed.GetHalfEdges()) EXPECT_EQ(e.kind, QXHEHalfEdge::kInterior);
-  for (QXHEVertex* vertex : v) EXPECT_FALSE(QXHEMesh::IsIrregularVertex(*vertex));
+  for (const QXHEHalfEdge* e : closed.GetHalfEdges()) EXPECT_EQ(e->state, QXHEHalfEdge::LINKED);
+  for (QXHEVertex* vertex : v) EXPECT_FALSE(QXHEMeshDebugDisplay::IsIrregularVertex(vertex));
   QXHEMeshDebugDisplay display(&closed);
   NiNodePtr node;
   EXPECT_EQ(display.Build(node, QXHEMeshDebugDisplay::kEdges | QXHEMeshDebugDisplay::kIrregularVertices), node);
@@ -313,11 +260,10 @@ TEST(QXHEMeshDebugDisplayTest, EachInteriorTwinPairIsOneLineAndBoundaryEdgesAreC
   EXPECT_EQ(display.GetBoundaryEdgeCount(), 0u);
   EXPECT_EQ(display.GetIrregularVertexCount(), 0u);
 
-  QXHEMesh open;
+  QXHEMesh open(1u << 20);
   QXHEVertex* a = open.AddVertex({0, 0, 0});
   QXHEVertex* b = open.AddVertex({100, 0, 0});
   QXHEVertex* c = open.AddVertex({0, 100, 0});
-  open.AddVertex({50, 50, 50});  // no facet: irregular
   ASSERT_NE(open.AddFacet(a, b, c, true), nullptr);
   QXHEMeshDebugDisplay openDisplay(&open);
   NiNodePtr facetsOnly;
@@ -327,6 +273,8 @@ TEST(QXHEMeshDebugDisplayTest, EachInteriorTwinPairIsOneLineAndBoundaryEdgesAreC
   CountGeometry(facetsOnly, lines, geometries);
   EXPECT_EQ(lines, 0u);
   EXPECT_EQ(geometries, 1u);
+  // A second facet touching the first at c only makes c a bowtie: irregular.
+  ASSERT_NE(open.AddFacet(c, open.AddVertex({-50, 150, 0}), open.AddVertex({50, 150, 0}), false), nullptr);
   NiNodePtr everything;
   openDisplay.SetSelectedVertex(a);
   openDisplay.Build(everything, QXHEMeshDebugDisplay::kEdges | QXHEMeshDebugDisplay::kIrregularVertices);

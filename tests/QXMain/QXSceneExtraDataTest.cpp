@@ -11,6 +11,7 @@
 #include "ModelStreamTestSupport.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "QXCore/AssertionCapture.h"
 #include "QXMain/QXAnimInteractionMarker.h"
 #include "QXMain/QXDecalPlacementVectorExtraData.h"
 #include "QXMain/QXInvMarker.h"
@@ -215,6 +216,34 @@ TEST_F(QXSceneExtraDataTest, ReferencesCompareTheirNamesIgnoringCaseAndAreShared
   EXPECT_EQ(foo->CreateClone(process), foo);
   foo->SetName(nullptr);
   EXPECT_EQ(foo->GetName(), nullptr);
+}
+
+TEST_F(QXSceneExtraDataTest, AReferenceResolvesThroughTheStreamsTableAndNodeReferencesCollectItsChildren) {
+  NiNodePtr named = new NiNode;
+  named->SetName("Outside");
+  NiNodePtr plain = new NiNode;
+  plain->SetName("Inside");
+  NiNodePtr child = new NiNode;
+  NiNodePtr other = new NiNode;
+  named->AttachChild(child);
+  plain->AttachChild(other);
+  QXStream stream;
+  auto* table = new QXStream::ReferenceTable;
+  table->Insert(named->GetName().c_str(), named);
+  stream.SetReferenceTable(table);
+
+  AssertionCapture reports;
+  EXPECT_EQ(QXReference("Outside").Resolve(stream), named);
+  EXPECT_EQ(QXReference("Nowhere").Resolve(stream), nullptr);
+  EXPECT_EQ(reports.Count("QXReference: the referenced object was not found."), 1);
+
+  NiPointer<QXNodeReferences> references = new QXNodeReferences;
+  EXPECT_TRUE(references->AddObject(stream, child));
+  EXPECT_FALSE(references->AddObject(stream, other));  // its parent is not named in the table
+  EXPECT_FALSE(references->AddObject(stream, named));  // no parent
+  EXPECT_FALSE(references->AddObject(stream, nullptr));
+  ASSERT_EQ(references->GetCount(), 1u);
+  EXPECT_EQ(references->GetAt(0), child);
 }
 
 // A file of a node and its child, plus a node-references block with the given link ids.

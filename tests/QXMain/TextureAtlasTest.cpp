@@ -289,6 +289,41 @@ TEST(TextureObjectTest, FormatTablesMatchTheAtlasFormats) {
   EXPECT_EQ(TextureObject::GetBitsPerTexel(D3DFMT_A16B16G16R16F), 64u);
   EXPECT_EQ(TextureObject::GetBitsPerTexel(D3DFMT_A32B32G32R32F), 128u);
   EXPECT_EQ(TextureObject::GetBitsPerTexel(D3DFMT_D16), 0u);
+  EXPECT_EQ(TextureObject::GetBitsPerTexel(static_cast<D3DFORMAT>(40)), 16u);  // A8P8
+  EXPECT_EQ(TextureObject::GetBitsPerTexel(static_cast<D3DFORMAT>(41)), 8u);   // P8
+  EXPECT_EQ(TextureObject::GetBitsPerTexel(static_cast<D3DFORMAT>(0)), 0u);
+}
+
+TEST(PackerRectangleTest, OverlapIsFullIntersection) {
+  const PackerRectangle placed{0, 10, 0, 10};
+  const struct {
+    PackerRectangle candidate;
+    bool overlaps;
+  } cases[] = {
+      {{5, 15, 5, 15}, true},
+      {{10, 20, 0, 10}, false},  // touching along x = 10
+      {{-5, 15, 2, 8}, true},    // spanning it in x
+      {{-5, 15, -5, 15}, true},  // spanning it both ways
+      {{2, 8, 2, 8}, true},      // inside it
+      {{0, 10, 10, 20}, false},  // touching along y = 10
+  };
+  for (const auto& c : cases) EXPECT_EQ(placed.Intersects(c.candidate), c.overlaps) << c.candidate.x0;
+}
+
+TEST(QXTextureAtlasListTest, EntriesAreFoundByEitherNameFirstAddedFirst) {
+  QXTextureAtlasList atlas;
+  EXPECT_EQ(FindAtlasEntryRect(atlas, "a.dds"), nullptr);
+  QXTextureAtlasList::Entry& renamed = atlas.AddEntry("textures\\rock.dds", 256);
+  EXPECT_EQ(renamed.secondName, "textures\\rock.dds");
+  renamed.secondName = "rock";
+  renamed.uMaximum = 0.5f;
+  atlas.AddEntry("grass.dds", 256).uMaximum = 0.25f;
+  atlas.AddEntry("grass.dds", 256).uMaximum = 0.75f;
+  ASSERT_NE(FindAtlasEntryRect(atlas, "rock"), nullptr);
+  EXPECT_EQ(FindAtlasEntryRect(atlas, "rock")->uMaximum, 0.5f);
+  EXPECT_EQ(FindAtlasEntryRect(atlas, "textures\\rock.dds"), FindAtlasEntryRect(atlas, "rock"));
+  EXPECT_EQ(FindAtlasEntryRect(atlas, "grass.dds")->uMaximum, 0.25f);
+  EXPECT_EQ(FindAtlasEntryRect(atlas, "GRASS.DDS"), nullptr);
 }
 
 // --- packing -------------------------------------------------------------

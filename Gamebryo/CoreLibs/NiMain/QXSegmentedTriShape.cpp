@@ -23,6 +23,25 @@ NiObject* QXSegmentedTriShape::CreateObject() {
 QXSegmentedTriShape::QXSegmentedTriShape(NiTriShapeData* data, uint32_t segmentCount)
     : NiTriShape(data), m_kSegments(segmentCount) {}
 
+namespace {
+NiTriShapeData* MakeTriShapeData(uint16_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                                 const NiColorA* colors, const NiPoint2* textures, uint16_t textureSets,
+                                 uint16_t triangleCount, const uint16_t* indices) {
+  auto* data = new NiTriShapeData;
+  data->SetData(vertexCount, positions, normals, colors, textures, textureSets);
+  data->SetTriangles(triangleCount, indices);
+  return data;
+}
+}  // namespace
+
+QXSegmentedTriShape::QXSegmentedTriShape(uint16_t vertexCount, const NiPoint3* positions, const NiPoint3* normals,
+                                         const NiColorA* colors, const NiPoint2* textures, bool /*flag*/,
+                                         uint16_t textureSets, uint16_t triangleCount, const uint16_t* indices,
+                                         uint32_t segmentCount)
+    : QXSegmentedTriShape(
+          MakeTriShapeData(vertexCount, positions, normals, colors, textures, textureSets, triangleCount, indices),
+          segmentCount) {}
+
 void QXSegmentedTriShape::SetSegment(uint32_t index, uint32_t start, uint32_t count) {
   if (index >= m_kSegments.size()) return;
   Segment& segment = m_kSegments[index];

@@ -36,6 +36,12 @@ class QXSegmentedTriShape : public NiTriShape {
   QXSegmentedTriShape() = default;
   // The kit shape on data, with segmentCount empty, hidden segments.
   QXSegmentedTriShape(NiTriShapeData* data, uint32_t segmentCount);
+  // The same over new triangle data built from the arrays (normals, colours
+  // and textures may be null; textures holds textureSets * vertexCount
+  // entries). The flag is not used.
+  QXSegmentedTriShape(uint16_t vertexCount, const NiPoint3* positions, const NiPoint3* normals, const NiColorA* colors,
+                      const NiPoint2* textures, bool flag, uint16_t textureSets, uint16_t triangleCount,
+                      const uint16_t* indices, uint32_t segmentCount);
   ~QXSegmentedTriShape() override = default;
 
   // The kit's query whether an object is a segmented shape.
