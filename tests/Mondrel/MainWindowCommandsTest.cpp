@@ -122,6 +122,8 @@ class MainWindowCommandsTest : public testing::Test {
     g_childCommands.clear();
     g_savedNames.clear();
     g_closeRequests = 0;
+    // A form dialog's OK in an earlier test marks the plugin modified; these tests start unmodified.
+    SetPluginModified(false);
     Win32SetCommonDialogHook(&AnswerFileDialog, &m_filePath);
   }
   void TearDown() override {
