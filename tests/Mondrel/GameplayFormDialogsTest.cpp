@@ -15,6 +15,7 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
+#include "Mondrel/misc/ObjectWindow/ObjectWindowCommands.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
@@ -37,7 +38,8 @@ class GameplayFormDialogsTest : public ::testing::Test {
         "Gameplay.qdp",
         b.File(b.Group(0, CodeOf("KYWD"), b.Record("KYWD", 0x901, b.Text("EDID", "Alpha")) +
                                               b.Record("KYWD", 0x902, b.Text("EDID", "Beta")) +
-                                              b.Record("KYWD", 0x903, b.Text("EDID", "Gamma"))) +
+                                              b.Record("KYWD", 0x903, b.Text("EDID", "Gamma")) +
+                                              b.Record("KYWD", 0x904, b.Text("EDID", "Delta"))) +
                b.Group(0, CodeOf("FLST"), b.Record("FLST", 0x910, b.Text("EDID", "Greek") + members)) +
                b.Group(0, CodeOf("CLFM"),
                        b.Record("CLFM", 0x920, b.Text("EDID", "Auburn") + b.Sub().Chunk("CNAM", word(0x00203080))
@@ -108,8 +110,18 @@ TEST_F(GameplayFormDialogsTest, TheListFormsDialogMovesAndDeletesMembersAndOKKee
   // The list view asks for every form type.
   EXPECT_EQ(SendMessageA(dialog, QRNDialog::kAcceptsFormDropMessage, kFormTypeKYWD, reinterpret_cast<LPARAM>(list)),
             1);
+  // Dropped forms join at the end, each once; a member is not added again.
+  QRNForm* delta = QRNForm::LookupByID(0x904);
+  ObjectWindow::GetDragGroup() = {QRNForm::LookupByID(0x901), delta, delta};
+  RECT rect{};
+  GetWindowRect(list, &rect);
+  POINT point{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  SendMessageA(dialog, kTakeDragGroupMessage, 0, reinterpret_cast<LPARAM>(&point));
+  EXPECT_TRUE(ObjectWindow::GetDragGroup().empty());
+  EXPECT_EQ(EditorIDs(*Edited(dialog)), (Names{"Alpha", "Gamma", "Delta"}));
+  EXPECT_EQ(int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)), 3);
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
-  EXPECT_EQ(EditorIDs(*m_list), (Names{"Alpha", "Gamma"}));
+  EXPECT_EQ(EditorIDs(*m_list), (Names{"Alpha", "Gamma", "Delta"}));
 }
 
 TEST_F(GameplayFormDialogsTest, SortingByAColumnAndAgainReversesTheRows) {

@@ -238,6 +238,7 @@ bool VLTListFormEditor::HandleMessage(VLTListForm* form, HWND window, uint32_t m
         if (!PtInRect(&rect, *reinterpret_cast<const POINT*>(lParam))) break;
         // A copy: the group may change while members are added.
         const std::vector<QRNForm*> dropped = ObjectWindow::GetDragGroup();
+        ObjectWindow::GetDragGroup().clear();
         for (QRNForm* member : dropped) form->AddForm(member);
         RefreshListView(*form, list);
         out = 0;
