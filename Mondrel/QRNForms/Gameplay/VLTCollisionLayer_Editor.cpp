@@ -206,7 +206,7 @@ void RemoveItem(HMENU menu, RemovedItem& item) {
 
 }  // namespace
 
-void AddCollisionLayerMenuItems(HMENU menu, const QRNForm* form) {
+void AddCollisionLayerMenuItems(HMENU menu, QRNForm* form) {
   if (menu == nullptr) return;
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, kSearchCollisionLayerCommand, "Search for Collision Layer");
@@ -217,11 +217,8 @@ void AddCollisionLayerMenuItems(HMENU menu, const QRNForm* form) {
     RemoveItem(menu, g_menuItems[0]);
     RemoveItem(menu, g_menuItems[1]);
   }
-  const auto* layer = dynamic_cast<const VLTCollisionLayer*>(form);
-  if (layer != nullptr && layer->GetIndex() < VLTCollisionLayer::kFirstUserIndex &&
-      !VLTCollisionLayer::CanEditCodeLayers()) {
-    RemoveItem(menu, g_menuItems[2]);
-  }
+  auto* layer = dynamic_cast<VLTCollisionLayer*>(form);
+  if (layer != nullptr && !layer->CanDelete()) RemoveItem(menu, g_menuItems[2]);
 }
 
 void RemoveCollisionLayerMenuItems(HMENU menu) {

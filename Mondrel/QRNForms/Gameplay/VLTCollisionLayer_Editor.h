@@ -46,10 +46,10 @@ class VLTCollisionLayerEditor {
 
 // The Object Window's context menu in the collision-layer category (99):
 // a separator and "Search for Collision Layer" (40939); New (249) and Create
-// copy (248) go when 64 or more layers are loaded, Delete (251) for a
-// program's own layer (index below 47) without "bEditCodeLayers:Havok".
+// copy (248) go when 64 or more layers are loaded, Delete (251) for a layer that
+// cannot be deleted (the program's own without "bEditCodeLayers:Havok").
 // The remove call takes 40939 and the separator out and puts the removed
 // items back.
 constexpr uint32_t kSearchCollisionLayerCommand = 40939;
-void AddCollisionLayerMenuItems(HMENU menu, const QRNForm* form);
+void AddCollisionLayerMenuItems(HMENU menu, QRNForm* form);
 void RemoveCollisionLayerMenuItems(HMENU menu);

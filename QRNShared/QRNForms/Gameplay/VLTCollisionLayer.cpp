@@ -196,6 +196,10 @@ void VLTCollisionLayer::RemoveFormReferences(QRNForm* deletedForm) {
   QRNForm::RemoveFormReferences(deletedForm);
 }
 
+bool VLTCollisionLayer::CanDelete() {
+  return (m_index >= kFirstUserIndex || CanEditCodeLayers()) && QRNForm::CanDelete();
+}
+
 bool VLTCollisionLayer::CheckFormReferences(const QRNFormList* list) {
   if (!QRNForm::CheckFormReferences(list)) return false;
   for (VLTCollisionLayer* layer : m_collidesWith) {

@@ -51,6 +51,8 @@ class VLTCollisionLayer : public QRNForm, public QRNDescription {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
+  // The program's own layers (index below 47) only with "bEditCodeLayers:Havok".
+  bool CanDelete() override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
 

@@ -1,7 +1,8 @@
 // The collision layer (COLL): its factory, its record read and written back
 // in both byte orders (an empty list, a layer listing itself, CNAM before
 // INTV), its list resolved at loading, the load-time checks, copies that keep
-// the relation symmetric, the index a new layer takes and the index map.
+// the relation symmetric, the index a new layer takes, the index map and
+// which layers may be deleted.
 
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 
@@ -17,7 +18,9 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/Setting.h"
 
 namespace {
 
@@ -207,4 +210,24 @@ TEST(CollisionLayer, CopyingBackAnEditedListKeepsTheRelationSymmetric) {
   EXPECT_FALSE(b.CollidesWith(&working));
   b.SetAltered(false);
   a.SetAltered(false);
+}
+
+TEST(CollisionLayer, TheProgramsOwnLayersAreDeletedOnlyWithTheirSetting) {
+  Setting* setting = INISettingCollection::GetSingleton()->Find("bEditCodeLayers:Havok");
+  ASSERT_NE(setting, nullptr);
+  const uint32_t old = setting->GetUnsigned();
+  struct Case {
+    uint32_t index;
+    bool editCodeLayers;
+    bool deletable;
+  };
+  for (const Case& c : {Case{46, false, false}, Case{46, true, true}, Case{47, false, true},
+                        Case{VLTCollisionLayer::kNoIndex, false, true}}) {
+    SCOPED_TRACE(std::to_string(c.index) + (c.editCodeLayers ? " with the setting" : ""));
+    setting->SetBool(c.editCodeLayers);
+    VLTCollisionLayer layer;
+    layer.SetIndex(c.index);
+    EXPECT_EQ(layer.CanDelete(), c.deletable);
+  }
+  setting->SetUnsigned(old);
 }
