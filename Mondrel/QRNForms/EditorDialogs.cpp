@@ -25,6 +25,9 @@
 #include "Mondrel/QRNForms/Objects/QRNLevCharacter_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
@@ -199,6 +202,9 @@ void RegisterEditorDialogs() {
   VLTPerkEditor::Install();
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();
+  VLTListFormEditor::Install();
+  VLTColorFormEditor::Install();
+  VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();

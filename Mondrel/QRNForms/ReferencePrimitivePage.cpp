@@ -12,9 +12,8 @@
 #include "QRNShared/ExtraData/ExtraCollisionData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
-#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
-#include "QRNShared/QRNForms/Gameplay/CollisionLayerRecord.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -64,30 +63,19 @@ uint32_t ToColorRef(const VLTPrimitive::Colour& colour) {
 
 // Adds the collision-layer forms in the data handler's order, those offered to activators only when asked.
 void AddLayerForms(HWND combo, bool activatorLayersOnly) {
-  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  if (handler == nullptr) return;
-  handler->ForEachFormOfType(kFormTypeCOLL, [combo, activatorLayersOnly](QRNForm* form) {
-    CollisionLayerRecord layer;
-    if (ReadCollisionLayer(form, layer) &&
-        (!activatorLayersOnly || (layer.m_flags & CollisionLayerRecord::kFlagActivatorLayer) != 0)) {
-      ComboBoxAddItem(combo, layer.m_name.c_str(), Data(int(layer.m_index)), false);
+  for (const VLTCollisionLayer* layer : VLTCollisionLayer::GetLoadedLayers()) {
+    if (!activatorLayersOnly || (layer->GetLayerFlags() & VLTCollisionLayer::kFlagTriggerVolume) != 0) {
+      ComboBoxAddItem(combo, layer->GetLayerName().c_str(), Data(int(layer->GetIndex())), false);
     }
-    return 1u;
-  });
+  }
 }
 
 // The name of a layer as its collision-layer form gives it; "" without one.
 std::string LayerName(uint32_t index) {
-  std::string name;
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-    handler->ForEachFormOfType(kFormTypeCOLL, [index, &name](QRNForm* form) {
-      CollisionLayerRecord layer;
-      if (!ReadCollisionLayer(form, layer) || layer.m_index != index) return 1u;
-      name = layer.m_name;
-      return 0u;
-    });
+  for (const VLTCollisionLayer* layer : VLTCollisionLayer::GetLoadedLayers()) {
+    if (layer->GetIndex() == index) return layer->GetLayerName();
   }
-  return name;
+  return std::string();
 }
 
 void FillLayers(QRNObjectREFR* reference, HWND window) {

@@ -22,6 +22,7 @@
 #include "QRNShared/Pathfinding/NavMesh.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
@@ -632,8 +633,9 @@ void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
   // The subsystems' load-time checks in their order. Those of material types, quests, scenes,
-  // script bindings, collision layers and topic infos are not described; they join when they are.
+  // script bindings and topic infos are not described; they join when they are.
   VLTLocation::ValidateAllLocations();
+  VLTCollisionLayer::ValidateAll();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
   }

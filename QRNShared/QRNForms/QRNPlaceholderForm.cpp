@@ -71,7 +71,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeDIAL),
     QRNPlaceholderFormFactory(kFormTypeINFO),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
-    QRNPlaceholderFormFactory(kFormTypeFLST),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
     QRNPlaceholderFormFactory(kFormTypeMATT),
@@ -93,8 +92,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSNDR),
     QRNPlaceholderFormFactory(kFormTypeSNCT),
     QRNPlaceholderFormFactory(kFormTypeSOPM),
-    QRNPlaceholderFormFactory(kFormTypeCOLL),
-    QRNPlaceholderFormFactory(kFormTypeCLFM),
     QRNPlaceholderFormFactory(kFormTypeREVB),
 };
 // clang-format on

@@ -15,9 +15,9 @@ GameSettingCollection* GameSettingCollection::GetSingleton() {
 }
 
 uint32_t GameSettingCollection::AddSettingsToList(ViewerStringList& list) {
-  list.push_back("GameSettings");
+  list.push_back("--- GameSettings ---");
   const uint32_t count = SettingCollectionMap::AddSettingsToList(list);
-  list.push_back("Total GameSettings " + std::to_string(count));
+  list.push_back("Total GameSettings = " + std::to_string(count));
   return count;
 }
 

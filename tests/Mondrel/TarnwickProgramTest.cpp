@@ -17,9 +17,11 @@
 #include <map>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
@@ -90,9 +92,11 @@ std::map<uint32_t, std::string> RecordsByID(const std::string& file) {
 
 // Started as scripts/run starts it (the working folder is the game folder,
 // the program file lives in the build folder), the editor loads the sample
-// plugin, deletes the plugin's keyword in the Object Window and saves: the
-// saved plugin holds the keyword as a deleted record and every other record
-// as it was, and the previous plugin is in the Backup folder beside the Data folder.
+// plugin, deletes the plugin's keyword in the Object Window (accepting the
+// in-use report: the master's list form holds the keyword) and saves: the
+// saved plugin holds the keyword as a deleted record, every other record as
+// it was and the list form without the keyword, and the previous plugin is in
+// the Backup folder beside the Data folder.
 TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndABackup) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -111,6 +115,9 @@ TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndA
       "select|物件窗口|1041|0\n"
       "boxes|yes\n"
       "command|物件窗口|251\n"
+      "wait|Form In Use\n"
+      "click|Form In Use|1\n"
+      "gone|Form In Use\n"
       "command|" + main + "|40127\n"
       "sleep|300\n"
       "close|" + main + "\n";
@@ -127,7 +134,27 @@ TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndA
   EXPECT_EQ(keyword.substr(0, 4), "KYWD");
   EXPECT_NE(flags & 0x20u, 0u);  // deleted
   EXPECT_EQ(size, 0u);           // a deleted record is its header alone
-  EXPECT_EQ(saved.size(), records.size());
+  // The master's list form, which held the keyword and the sample static,
+  // is saved into the plugin holding the static alone.
+  const uint32_t listID = 0x800 + kFormTypeFLST;
+  ASSERT_EQ(records.count(listID), 0u);
+  ASSERT_EQ(saved.count(listID), 1u) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::string& list = saved.at(listID);
+  EXPECT_EQ(list.substr(0, 4), "FLST");
+  std::vector<uint32_t> members;
+  for (size_t offset = 24; offset + 6 <= list.size();) {
+    uint16_t length = 0;
+    std::memcpy(&length, list.data() + offset + 4, 2);
+    if (list.compare(offset, 4, "LNAM") == 0 && length == 4) {
+      uint32_t member = 0;
+      std::memcpy(&member, list.data() + offset + 6, 4);
+      members.push_back(member);
+    }
+    offset += 6 + size_t(length);
+  }
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0], 0x800u + kFormTypeSTAT);
+  EXPECT_EQ(saved.size(), records.size() + 1);
   for (const auto& [formID, record] : records) {
     if (formID == 0x804) continue;
     ASSERT_EQ(saved.count(formID), 1u) << std::hex << formID;

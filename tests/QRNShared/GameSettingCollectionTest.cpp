@@ -10,9 +10,11 @@
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/GameSettingText.h"
 #include "QRNShared/DataHandlerTestSupport.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -34,8 +36,9 @@ TEST(GameSettingCollection, SettingsRegisterByNameIgnoringCaseAndTheFirstWins) {
 
     ViewerStringList lines;
     collection->AddSettingsToList(lines);
-    EXPECT_EQ(lines.front(), "GameSettings");
-    EXPECT_EQ(lines.back(), "Total GameSettings " + std::to_string(before + 1));
+    EXPECT_EQ(lines.front(), "--- GameSettings ---");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  fTestGameSettingValue = 2.500000"), lines.end());
+    EXPECT_EQ(lines.back(), "Total GameSettings = " + std::to_string(before + 1));
   }
   EXPECT_EQ(collection->GetCount(), before);
   EXPECT_EQ(collection->Find("fTestGameSettingValue"), nullptr);
@@ -229,4 +232,56 @@ TEST(GameSettingCollection, StringSettingsTravelAsTextLinesAndTheImportSetsOnlyW
                           int(WarningCategory::MasterFile)),
             1);
   EXPECT_FALSE(GameSettingText::Read((folder.GetPath() / "none.txt").string().c_str()));
+}
+
+// A GMST's loading: another record type is refused; with
+// "bWarnOnGameSettingLoad:General" on, each value read writes one MASTERFILE line.
+TEST(GameSettingCollection, LoadingRefusesOtherRecordsAndCanReportEachValueRead) {
+  ReportCapture capture;
+  TemporaryWorkingFolder folder;
+  GameSetting real("fTestGMSTWarned", 1.0f);
+  GameSetting text("sTestGMSTWarned", "old");
+  Setting* warn = INISettingCollection::GetSingleton()->Find("bWarnOnGameSettingLoad:General");
+  ASSERT_NE(warn, nullptr);
+  EXPECT_FALSE(warn->GetBool());  // off by default
+  auto record = [](const char (&type)[5], uint32_t id, const char* name, const std::string& data) {
+    return RecordBytes(type, 0, id, Layout().Chunk("EDID", std::string(name) + '\0').Chunk("DATA", data).Get());
+  };
+  folder.Write("Data/Warned.qdm", HeaderRecordBytes(3) + record("KYWD", 0x900, "fTestGMSTWarned", Layout().U32(0).Get()) +
+                                      record("GMST", 0x901, "fTestGMSTWarned", Layout().U32(0x40200000).Get()) +
+                                      record("GMST", 0x902, "sTestGMSTWarned", std::string("new\0", 4)));
+  QRNFile data("Warned.qdm");
+  ASSERT_TRUE(data.OpenQRN(false, false));
+  ASSERT_TRUE(data.NextForm());
+  ASSERT_TRUE(data.LoadRecordData());
+  EXPECT_FALSE(real.Load(&data));
+  warn->SetBool(true);
+  for (const char* name : {"fTestGMSTWarned", "sTestGMSTWarned"}) {
+    ASSERT_TRUE(data.NextForm()) << name;
+    ASSERT_TRUE(data.LoadRecordData()) << name;
+    EXPECT_TRUE(GameSettingCollection::GetSingleton()->LoadFromFile(&data, name)) << name;
+  }
+  warn->SetBool(false);
+  data.CloseQRN();
+  EXPECT_FLOAT_EQ(real.GetFloat(), 2.5f);
+  EXPECT_EQ(capture.Count("GameSetting loaded\tfTestGMSTWarned\t2.5000", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(capture.Count("GameSetting loaded\tsTestGMSTWarned\tnew", int(WarningCategory::MasterFile)), 1);
+  EXPECT_EQ(capture.Count("GameSetting loaded"), 2);
+}
+
+// The import reads lines of any length whole, ended by LF alone as by CR LF.
+TEST(GameSettingCollection, TheImportReadsLongLinesWholeAndLinesEndedByLineFeedsAlone) {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  GameSetting longText("sTestTransferLong", "short");
+  GameSetting plain("sTestTransferPlain", "before");
+  TemporaryWorkingFolder folder;
+  const std::string path = (folder.GetPath() / "settings.txt").string();
+  const std::string text(2000, 'x');
+  std::ofstream(path, std::ios::binary) << "sTestTransferLong\t" << text << "\n"
+                                        << "sTestTransferPlain\tafter\n";
+  ASSERT_TRUE(GameSettingText::Read(path.c_str()));
+  EXPECT_EQ(std::string(longText.GetString()), text);
+  EXPECT_STREQ(plain.GetString(), "after");
+  EXPECT_EQ(capture.Count("Could not find game setting"), 0);
 }

@@ -107,19 +107,20 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // the sample creature's movable static and its reference; the ragdoll's body part data, race and NPC;
   // a Use Weapon package; the action model's movable static and its reference; the sample legs' and theirs;
   // the legs' sloped ground's and the sample tween's; the sample doll's and a second ground reference under it;
-  // the studio creature's movable static and its reference.
+  // the studio creature's movable static and its reference; the second collision layer.
   const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
   const uint32_t creature = 2 + 3;
   const uint32_t actions = 2;
   const uint32_t legs = 2 + 2 + 2 + 3;
   const uint32_t studio = 2;
-  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio);
+  const uint32_t layer = 1;
+  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio + layer);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio + layer);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
-  // creature's, are the last; the master's next form ID follows them.
+  // creature's, then the second collision layer, are the last; the master's next form ID follows them.
   const uint32_t actionsBase = 0x800 + kFormTypeCount + 15 + physics;
   const char lastForms[][5] = {"MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR",
-                               "MSTT", "REFR", "REFR", "MSTT", "REFR"};
+                               "MSTT", "REFR", "REFR", "MSTT", "REFR", "COLL"};
   for (uint32_t offset = 0; offset < std::size(lastForms); ++offset) {
     const uint32_t formID = actionsBase + offset;
     const auto found = masterRecords.m_headers.find(formID);

@@ -7,6 +7,8 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
@@ -123,6 +125,8 @@ constexpr uint32_t kSampleDollGroundReferenceFormID = kSampleDollReferenceFormID
 // The studio creature's movable static and its reference.
 constexpr uint32_t kSampleStudioCreatureBaseFormID = kSampleDollGroundReferenceFormID + 1;
 constexpr uint32_t kSampleStudioCreatureReferenceFormID = kSampleStudioCreatureBaseFormID + 1;
+// The sample collision layer lists a second one, which lists it back.
+constexpr uint32_t kSampleSecondLayerFormID = kSampleStudioCreatureReferenceFormID + 1;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -1388,6 +1392,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedRecord(kFormTypeMSTT, kSampleStudioCreatureBaseFormID, kSampleStudioCreatureEditorID,
                          "Sample studio creature");
     }
+    if (type == kFormTypeCOLL) {
+      seed += SeedRecord(kFormTypeCOLL, kSampleSecondLayerFormID, "SampleSecondCOLL", "Sample second layer");
+    }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
     }
@@ -1531,6 +1538,25 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       global->SetFlagBit6(true);  // constant
     }
   }
+  // The two sample collision layers: user layers (past the program's own) that collide with each other.
+  std::vector<VLTCollisionLayer*> layers;
+  for (auto& form : masterForms.m_forms) {
+    if (auto* layer = dynamic_cast<VLTCollisionLayer*>(form.get())) layers.push_back(layer);
+  }
+  for (size_t i = 0; i < layers.size(); ++i) {
+    layers[i]->SetIndex(VLTCollisionLayer::kFirstUserIndex + uint32_t(i));
+    layers[i]->SetLayerName(i == 0 ? "L_SAMPLE" : "L_SAMPLE_SECOND");
+    if (layers.size() == 2) layers[i]->SetCollidesWith({layers[1 - i]});
+  }
+  // The sample list form holds the sample keyword and the sample static, in that order.
+  for (auto& form : masterForms.m_forms) {
+    auto* list = dynamic_cast<VLTListForm*>(form.get());
+    if (list == nullptr) continue;
+    for (auto& member : masterForms.m_forms) {
+      if (member->GetFormID() == 0x800 + kFormTypeKYWD) list->AddForm(member.get());
+    }
+    list->AddForm(placed);
+  }
   // The interior is lit by a white directional light from above and a grey ambient.
   if (InteriorLightingData* lighting = cell != nullptr ? cell->GetLightingData() : nullptr) {
     lighting->m_ambientColor = kSampleCellAmbient;
@@ -1631,7 +1657,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleStudioCreatureReferenceFormID + 1);
+  master.SetNextFormID(kSampleSecondLayerFormID + 1);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
     forms.push_back(form.get());

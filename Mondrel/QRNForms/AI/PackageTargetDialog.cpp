@@ -97,10 +97,10 @@ bool IsOfferedObjectType(int32_t index, uint32_t options) {
   return true;
 }
 
-bool TargetWeaponListFilter(QRNForm* form, void*) { return IsListFormOfType(form, kFormTypeWEAP); }
+bool TargetWeaponListFilter(QRNForm* form, void*) { return IsListOfType(form, kFormTypeWEAP); }
 
 bool TargetActorListFilter(QRNForm* form, void*) {
-  return IsListFormOfType(form, kFormTypeNPC_) || IsListFormOfType(form, kFormTypeLVLN);
+  return IsListOfType(form, kFormTypeNPC_) || IsListOfType(form, kFormTypeLVLN);
 }
 
 void FillObjectList(HWND dialog, const PackageTargetDialogState& state, const char* pattern) {

@@ -80,7 +80,7 @@ const ParameterFormList kParameterFormLists[] = {
     {81, {18, 118}, false}, {82, {58}, true},
 };
 
-bool IsVoiceTypeList(QRNForm* form, void*) { return IsListFormOfType(form, kParameterVoiceTypeForm); }
+bool IsVoiceTypeList(QRNForm* form, void*) { return IsListOfType(form, kParameterVoiceTypeForm); }
 
 // The owning package's data entries of the kind the package-data type asks
 // for, by their names, datum their unique IDs.

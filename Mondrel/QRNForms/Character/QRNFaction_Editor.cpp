@@ -372,7 +372,7 @@ QRNRefSelectControl* MerchantPicker(HWND window) {
 }
 
 // A form list whose entries are all keywords (the item types a vendor trades).
-bool AcceptsListEntries(QRNForm* form, void*) { return IsListFormOfType(form, kFormTypeKYWD); }
+bool AcceptsListEntries(QRNForm* form, void*) { return IsListOfType(form, kFormTypeKYWD); }
 
 // 2710: creates the location when there is none and edits it in the location dialog.
 void EditVendorLocation(QRNFaction* form, HWND window) {

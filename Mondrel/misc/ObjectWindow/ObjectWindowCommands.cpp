@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Mondrel/QRNForms/Gameplay/CollisionLayerSearchWindow.h"
+#include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
 #include "Mondrel/QRNForms/LocationRefTypeUsers.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -308,6 +310,9 @@ void HandleKeyDown(ObjectWindowState& state, const NMLVKEYDOWN* key) {
   }
 }
 
+// The Object Window category of the collision layers.
+constexpr uint32_t kCollisionLayerCategory = 99;
+
 void ShowContextMenu(ObjectWindowState& state) {
   HMENU resource = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kObjectWindowPopupMenu));
   if (resource == nullptr) return;
@@ -330,11 +335,14 @@ void ShowContextMenu(ObjectWindowState& state) {
   }
   AppendSeparator(menu);
   AppendMenuA(menu, MF_STRING, 291, "创建新的物件窗口");
+  const bool collisionLayers = state.category == kCollisionLayerCategory;
+  if (collisionLayers) AddCollisionLayerMenuItems(menu, FirstSelectedForm(state));
   POINT cursor = {};
   GetCursorPos(&cursor);
   // The chosen command arrives after the menu has closed; it acts on the list.
   state.popupOnList = true;
   QRNDialog::TrackSelectedFormPopupMenu(menu, cursor, state.window, state.list);
+  if (collisionLayers) RemoveCollisionLayerMenuItems(menu);
   // The appended items go with the loaded copy of the menu.
   DestroyMenu(resource);
 }
@@ -357,6 +365,9 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
       return true;
     case 251:
       DeleteSelectedForms(state);
+      return true;
+    case kSearchCollisionLayerCommand:
+      CollisionLayerSearchWindow::Open(QRNDialog::GetMainWindow());
       return true;
     case 291:
       SaveFirstObjectWindowColumnWidths();

@@ -8,6 +8,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Character/CharacterRecordChunks.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXMain/MessageHandler.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr uint32_t kHeadPartSwapChunk = MakeChunkID("MODS");
-constexpr uint32_t kListEntryChunk = MakeChunkID("LNAM");
 
 constexpr const char* kHeadPartTypeNames[VLTHeadPart::kTypeCount] = {"杂项",  "Face", "Eyes",    "Hair",
                                                                       "Facial Hair", "Scar", "Eyebrows"};
@@ -25,19 +25,8 @@ constexpr uint32_t kSingleInstanceTypes[] = {VLTHeadPart::kFace, VLTHeadPart::kE
 }  // namespace
 
 bool VLTHeadPart::ListFormContains(const QRNForm* list, const QRNForm* form) {
-  const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(list);
-  if (kept == nullptr || form == nullptr) return false;
-  uint32_t offset = 0;
-  uint32_t code = 0;
-  uint32_t size = 0;
-  const uint8_t* data = nullptr;
-  while (kept->GetKeptSubRecordAt(offset, &code, &size, &data)) {
-    if (code != kListEntryChunk || size < 4 || data == nullptr) continue;
-    uint32_t id = QRNRecordBuffer::GetUInt32(data, false);
-    ResolveFormIDLoadOrder(id, list->GetLastFile());
-    if (id == form->GetFormID()) return true;
-  }
-  return false;
+  const auto* members = dynamic_cast<const VLTListForm*>(list);
+  return members != nullptr && form != nullptr && members->IndexOf(form) >= 0;
 }
 
 namespace {

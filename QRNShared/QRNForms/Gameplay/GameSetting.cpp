@@ -6,11 +6,39 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QXMain/INISettingCollection.h"
 #include "QXMain/MessageHandler.h"
+#include "QXMain/SettingT.h"
 
 #include <cstring>
 
 namespace {
+
+// Writes a MASTERFILE line for every value a GMST record gives a setting.
+SettingT<INISettingCollection> bWarnOnGameSettingLoad(false, "bWarnOnGameSettingLoad:General");
+
+void WarnOfLoadedValue(const GameSetting& setting) {
+  if (!bWarnOnGameSettingLoad.GetBool()) return;
+  // The editor ID; a setting made for its record keeps out of the editor-ID map: its name.
+  const char* name = setting.GetFormEditorID();
+  if (name == nullptr || name[0] == '\0') name = setting.GetName() != nullptr ? setting.GetName() : "";
+  switch (setting.Setting::GetType()) {
+    case Setting::kString:
+      ReportWarning(WarningCategory::MasterFile, "GameSetting loaded\t%s\t%s", name,
+                    setting.GetString() != nullptr ? setting.GetString() : "");
+      break;
+    case Setting::kFloat:
+      ReportWarning(WarningCategory::MasterFile, "GameSetting loaded\t%s\t%.4f", name, double(setting.GetFloat()));
+      break;
+    case Setting::kBool:
+      ReportWarning(WarningCategory::MasterFile, "GameSetting loaded\t%s\t%d", name, int(setting.GetBool()));
+      break;
+    case Setting::kInt:
+      ReportWarning(WarningCategory::MasterFile, "GameSetting loaded\t%s\t%d", name, setting.GetInt());
+      break;
+    default: break;
+  }
+}
 
 GameSetting::DialogFunctions g_gameSettingDialogFunctions;
 
@@ -52,7 +80,7 @@ GameSetting::~GameSetting() {
 }
 
 bool GameSetting::Load(QRNFile* file) {
-  if (file == nullptr) {
+  if (file == nullptr || file->GetFormType() != kFormTypeGMST) {
     return false;
   }
   ReadRecordHeader(file);
@@ -70,12 +98,21 @@ bool GameSetting::Load(QRNFile* file) {
       SetNameWhenUnnamed(m_recordName.c_str());
       continue;
     }
+    if (code == kVMAD) {
+      LoadScriptData(file);
+      continue;
+    }
+    if (code == kOBND) {
+      LoadObjectBounds(file);
+      continue;
+    }
     if (code != kDATA) {
       continue;
     }
     if (Setting::GetType() == Setting::kString) {
       m_localizedText.Load(file);
       SetString(m_localizedText.GetText());
+      WarnOfLoadedValue(*this);
       continue;
     }
     uint32_t bits = 0;
@@ -87,6 +124,7 @@ bool GameSetting::Load(QRNFile* file) {
       case Setting::kChar: SetChar(char(bits & 0xFF)); break;
       default: SetUnsigned(bits); break;  // float bits, integers and colours alike
     }
+    WarnOfLoadedValue(*this);
   }
   return true;
 }

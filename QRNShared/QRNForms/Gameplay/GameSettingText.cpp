@@ -33,9 +33,8 @@ bool Write(const char* path) {
   });
 }
 
-void ApplyLine(const std::string& whole) {
-  // Only the first kLineLimit characters of a line are read.
-  const std::string line = whole.size() > kLineLimit ? whole.substr(0, kLineLimit) : whole;
+void ApplyLine(const std::string& line) {
+  // A line of any length is read whole.
   if (line.empty() || line[0] == '\t') return;
   const size_t tab = line.find('\t');
   const std::string name = line.substr(0, tab);

@@ -10,9 +10,6 @@
 
 namespace GameSettingText {
 
-// The longest line the import reads; the rest of a longer line is dropped.
-constexpr size_t kLineLimit = 520;
-
 // The line of one setting (tokens encoded), ending in CR LF.
 std::string FormatLine(const char* name, const char* text);
 // Writes every string setting of the collection, in its order, into a new
@@ -22,7 +19,8 @@ bool Write(const char* path);
 // begins with a tab are skipped; an unknown name and a setting that is not a
 // string give a MASTERFILE warning, a refused check-out a FORMS warning.
 void ApplyLine(const std::string& line);
-// Reads the file at path and applies each line; false when it cannot be read.
+// Reads the file at path and applies each line (of any length, ended by LF
+// or CR LF); false when it cannot be read.
 bool Read(const char* path);
 
 }  // namespace GameSettingText

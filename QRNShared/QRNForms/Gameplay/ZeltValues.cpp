@@ -31,6 +31,6 @@ const char* GetZeltValueDataName(uint32_t kind, uint32_t datum) {
   return "N/A";
 }
 
-bool ListHoldsOnlyWeapons(QRNForm* form, void*) { return IsListFormOfType(form, 41); }
-bool ListHoldsOnlyNPCs(QRNForm* form, void*) { return IsListFormOfType(form, 43); }
-bool ListHoldsOnlySpells(QRNForm* form, void*) { return IsListFormOfType(form, 22); }
+bool ListHoldsOnlyWeapons(QRNForm* form, void*) { return IsListOfType(form, 41); }
+bool ListHoldsOnlyNPCs(QRNForm* form, void*) { return IsListOfType(form, 43); }
+bool ListHoldsOnlySpells(QRNForm* form, void*) { return IsListOfType(form, 22); }

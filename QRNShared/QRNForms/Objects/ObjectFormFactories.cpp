@@ -2,6 +2,7 @@
 
 #include "QRNShared/QRNForms/Character/CharacterFormFactories.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/GameplayFormFactories.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/Magic/AlchemyItem.h"
@@ -145,6 +146,7 @@ void RegisterObjectFormFactories() {
   // The character forms (keywords, classes, head parts, movement types ...).
   RegisterCharacterFormFactories();
   RegisterQuestFormFactories();
+  RegisterGameplayFormFactories();
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+
 #include <memory>
 #include <string>
 
@@ -75,9 +77,8 @@ const ComponentHookRow kComponentHooks[] = {
        return VLTBipedObjectForm::GetSlotNameFunction() ==
               static_cast<const char* (*)(QRNForm*, uint32_t)>(&QRNRace::GetBipedObjectName);
      }},
-    // Waiting for its provider's class.
-    {"SetFormListEntriesFunction", "the list form class (VLTListForm)", false,
-     [] { return GetFormListEntriesFunction() != nullptr; }},
+    {"SetFormListEntriesFunction", "VLTListForm::GetMembers", true,
+     [] { return GetFormListEntriesFunction() == &VLTListForm::GetMembers; }},
     {"SetNPCWeightFunction", "the NPC class's weight (NAM7)", true, [] { return GetNPCWeightFunction() != nullptr; }},
     {"SetMagicItemCostFunction", "MagicItem::GetCostOf", true,
      [] { return GetMagicItemCostFunction() == &MagicItem::GetCostOf; }},

@@ -124,7 +124,8 @@ std::string CharacterPlugin(FixtureBuilder& b) {
                                .Chunk("SPED", MovementSpeeds(b))
                                .Chunk("INAM", b.Sub().U32(world_record_test::Bits(0.5f)).U32(0x7F7FFFFF).U32(world_record_test::Bits(2.0f)).Get())
                                .Get())) +
-      b.Group(0, CodeOf("CLFM"), b.Record("CLFM", kColorID, b.Text("EDID", "HairRed"))));
+      b.Group(0, CodeOf("CLFM"), b.Record("CLFM", kColorID, b.Text("EDID", "HairRed") + b.Sub().Chunk("CNAM", b.Sub().U32(0).Get()).Get() +
+                                                      b.Sub().Chunk("FNAM", b.Sub().U32(0).Get()).Get())));
 }
 
 template <class Form>

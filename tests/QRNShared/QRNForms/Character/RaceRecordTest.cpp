@@ -124,7 +124,8 @@ std::string RacePlugin(FixtureBuilder& b) {
                                .Chunk("SPED", RaceSpeeds(b, 50.0f))
                                .Chunk("INAM", b.Sub().U32(Bits(0.5f)).U32(0x7F7FFFFF).U32(Bits(2.0f)).Get())
                                .Get())) +
-      b.Group(0, CodeOf("CLFM"), b.Record("CLFM", kColorID, b.Text("EDID", "HairBrown"))));
+      b.Group(0, CodeOf("CLFM"), b.Record("CLFM", kColorID, b.Text("EDID", "HairBrown") + b.Sub().Chunk("CNAM", b.Sub().U32(0).Get()).Get() +
+                                                      b.Sub().Chunk("FNAM", b.Sub().U32(0).Get()).Get())));
 }
 
 template <class Form>
@@ -248,7 +249,8 @@ std::string HeadDataPlugin(FixtureBuilder& b) {
                                      HeadPartRecord(b, kExtraID, "HairExtra", 0x9, 0) +
                                      HeadPartRecord(b, kFemaleOnlyID, "Braids", 0x5, 0)) +
       b.Group(0, CodeOf("RACE"), b.Record("RACE", kHeadRaceID, b.Text("EDID", "Breton") + l.Get())) +
-      b.Group(0, CodeOf("CLFM"), b.Record("CLFM", kColorID, b.Text("EDID", "HairBrown"))));
+      b.Group(0, CodeOf("CLFM"), b.Record("CLFM", kColorID, b.Text("EDID", "HairBrown") + b.Sub().Chunk("CNAM", b.Sub().U32(0).Get()).Get() +
+                                                      b.Sub().Chunk("FNAM", b.Sub().U32(0).Get()).Get())));
 }
 
 }  // namespace

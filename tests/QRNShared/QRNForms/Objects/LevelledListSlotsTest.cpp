@@ -3,7 +3,7 @@
 // cycles and its NPC filter (the script machine's bindings included), the
 // levelled spell's and character's entry combo fills; the container's loot
 // (one call per entry); overrides of lists and containers; list forms of one
-// type read from their kept entries.
+// type.
 
 #include <gtest/gtest.h>
 
@@ -310,10 +310,12 @@ TEST(ListForms, AListFormOfOneTypeHoldsOnlyFormsOfThatType) {
   EXPECT_EQ(VLTListForm::GetCount(keywords), 2u);
   EXPECT_EQ(VLTListForm::GetAt(keywords, 1), QRNForm::LookupByID(0x802));
   EXPECT_EQ(VLTListForm::GetAt(keywords, 2), nullptr);
-  EXPECT_TRUE(IsListFormOfType(keywords, kFormTypeKYWD));
-  EXPECT_FALSE(IsListFormOfType(keywords, kFormTypeRACE));
-  EXPECT_FALSE(IsListFormOfType(QRNForm::LookupByID(0x811), kFormTypeKYWD));
-  EXPECT_TRUE(IsListFormOfType(QRNForm::LookupByID(0x812), kFormTypeKYWD));
-  EXPECT_FALSE(IsListFormOfType(QRNForm::LookupByID(0x813), kFormTypeKYWD));
-  EXPECT_FALSE(IsListFormOfType(QRNForm::LookupByID(0x801), kFormTypeKYWD));  // not a list form
+  EXPECT_TRUE(IsListOfType(keywords, kFormTypeKYWD));
+  EXPECT_FALSE(IsListOfType(keywords, kFormTypeRACE));
+  EXPECT_FALSE(IsListOfType(QRNForm::LookupByID(0x811), kFormTypeKYWD));
+  EXPECT_TRUE(IsListOfType(QRNForm::LookupByID(0x812), kFormTypeKYWD));
+  // A member that cannot be found is dropped at loading, with a warning: the list is empty.
+  EXPECT_TRUE(IsListOfType(QRNForm::LookupByID(0x813), kFormTypeKYWD));
+  EXPECT_EQ(capture.Count("Unable to find form (000008FF) on list form Missing (00000813)."), 1);
+  EXPECT_FALSE(IsListOfType(QRNForm::LookupByID(0x801), kFormTypeKYWD));  // not a list form
 }
