@@ -4,6 +4,7 @@
 #include "QXAudio/QXAudioManager.h"
 #include "QXAudio/QXAudioSettings.h"
 #include "QXAudio/QXNullImplAudio.h"
+#include "QXAudio/XAudio2/QXXAudio2DataSrc.h"
 
 namespace {
 
@@ -18,4 +19,8 @@ void RegisterAudioStatics() {
   QXAudioSettings::Register();
   GetAudioImplementationFactory().Register(QXFixedString(QXNullImplAudio::kPlatformID), &g_nullCreator);
   QXAudioManager::ReservePendingLoads(16);
+  // The sound file kinds, in the order a sound's file is looked for.
+  QXXAudio2DataSrc::AddFileKind(".wav");
+  QXXAudio2DataSrc::AddFileKind(".fuz");
+  QXXAudio2DataSrc::AddFileKind(".xwm");
 }

@@ -15,6 +15,8 @@ constexpr uint16_t WAVE_FORMAT_WMAUDIO2_TAG = 0x161;
 constexpr uint16_t WAVE_FORMAT_XMA2_TAG = 0x166;
 constexpr uint16_t WAVE_FORMAT_EXTENSIBLE_TAG = 0xFFFE;
 
+// The wave formats have the files' packed layout (18, 40 and 52 bytes).
+#pragma pack(push, 1)
 struct WAVEFORMATEX {
   uint16_t wFormatTag = 0;
   uint16_t nChannels = 0;
@@ -47,6 +49,8 @@ struct XMA2WAVEFORMATEX {
   uint8_t EncoderVersion = 0;
   uint16_t BlockCount = 0;
 };
+#pragma pack(pop)
+static_assert(sizeof(WAVEFORMATEX) == 18 && sizeof(WAVEFORMATEXTENSIBLE) == 40 && sizeof(XMA2WAVEFORMATEX) == 52);
 
 // Speaker bits of a channel mask.
 constexpr uint32_t SPEAKER_FRONT_LEFT = 0x1;

@@ -79,6 +79,67 @@ inline std::vector<uint8_t> WriteTone(const Tone& tone) {
   return out;
 }
 
+// An xWMA container: a "fmt " chunk of fmtSize bytes (18 or 40), a "dpds"
+// table of packetCount entries (each packet decodes to decodedPerPacket
+// bytes, cumulative) and packetCount blocks of blockAlign bytes. The block
+// bytes are a pattern (block i, byte j: (i * 7 + j) & 0xFF), not encoded
+// sound: this is for reading, streaming and packet-table tests.
+inline std::vector<uint8_t> WriteXwmaContainer(uint16_t blockAlign, uint32_t packetCount, uint16_t channels = 2,
+                                               uint32_t sampleRate = 44100, uint32_t fmtSize = 18,
+                                               uint32_t decodedPerPacket = 8192, uint32_t tableCount = ~0u) {
+  WaveFileBuilder file(false, "XWMA");
+  file.Chunk("fmt ", fmtSize);
+  file.U16(0x161);
+  file.U16(channels);
+  file.U32(sampleRate);
+  file.U32(6000);
+  file.U16(blockAlign);
+  file.U16(16);
+  file.Pad(fmtSize - 16);
+  if (tableCount == ~0u) tableCount = packetCount;
+  file.Chunk("dpds", tableCount * 4);
+  for (uint32_t i = 0; i < tableCount; ++i) file.U32((i + 1) * decodedPerPacket);
+  file.Chunk("data", packetCount * blockAlign);
+  for (uint32_t block = 0; block < packetCount; ++block)
+    for (uint32_t byte = 0; byte < blockAlign; ++byte) file.U8(uint8_t((block * 7 + byte) & 0xFF));
+  std::vector<uint8_t>& out = file.Bytes();
+  const uint32_t riffSize = uint32_t(out.size() - 8);
+  for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(riffSize >> (8 * i));
+  return out;
+}
+
+// An XMA2 wave file: a 52-byte format with samplesEncoded and the loop, and
+// dataBytes of zero blocks (XMA2 plays as silence of its length here).
+inline std::vector<uint8_t> WriteXma2(uint32_t samplesEncoded, uint32_t loopBegin, uint32_t loopLength,
+                                      uint32_t dataBytes = 2048, uint32_t sampleRate = 48000) {
+  WaveFileBuilder file;
+  file.Chunk("fmt ", 52);
+  file.U16(0x166);
+  file.U16(1);
+  file.U32(sampleRate);
+  file.U32(sampleRate * 2);
+  file.U16(2048);
+  file.U16(16);
+  file.U16(34);  // extra size
+  file.U16(1);   // streams
+  file.U32(4);   // channel mask
+  file.U32(samplesEncoded);
+  file.U32(2048);  // bytes per block
+  file.U32(0);     // play begin
+  file.U32(samplesEncoded);
+  file.U32(loopBegin);
+  file.U32(loopLength);
+  file.U8(loopLength ? 255 : 0);
+  file.U8(3);
+  file.U16(1);
+  file.Chunk("data", dataBytes);
+  file.Pad(dataBytes);
+  std::vector<uint8_t>& out = file.Bytes();
+  const uint32_t riffSize = uint32_t(out.size() - 8);
+  for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(riffSize >> (8 * i));
+  return out;
+}
+
 // A voice file: "FUZE", version 1, the lip-sync size, the lip-sync bytes, the wave file.
 inline std::vector<uint8_t> WriteVoiceFile(const std::vector<uint8_t>& wave, const std::vector<uint8_t>& lipSync) {
   std::vector<uint8_t> out = {'F', 'U', 'Z', 'E', 1, 0, 0, 0};
