@@ -16,7 +16,7 @@ namespace {
 std::atomic<int32_t> g_liveSounds{0};
 
 uint32_t StreamingThreshold() {
-  QXAudioManager* manager = QXAudioManager::GetSingleton();
+  QXAudioManager* manager = QXAudioManager::GetSingletonOrNull();
   return manager ? manager->GetSettings().m_streamingThreshold : 0;
 }
 
@@ -402,7 +402,7 @@ void QXXAudio2GameSound::OnBufferEnd(void* context) {
   }
   if (HasState(kStateStreamRefill) || GetReadPendingSince() != 0) {
     // The stream cannot keep up: it fades out and goes.
-    if (QXAudioManager* manager = QXAudioManager::GetSingleton())
+    if (QXAudioManager* manager = QXAudioManager::GetSingletonOrNull())
       manager->FadeSound(GetSoundID(), kStarvedAttenuation, kStarvedFadeMilliseconds, QXAudioManager::kRelease);
     ClearState(kStateStreamRefill);
   } else if (IsStreamedSound()) {

@@ -14,7 +14,7 @@
 namespace {
 
 NiPoint3 ListenerPosition() {
-  QXAudioManager* manager = QXAudioManager::GetSingleton();
+  QXAudioManager* manager = QXAudioManager::GetSingletonOrNull();
   if (manager) return manager->GetListenerPosition();
   QXAudioImplementation* implementation = QXAudioManager::GetAudioImplementation();
   return implementation && implementation->GetListener() ? implementation->GetListener()->GetPosition() : NiPoint3();
