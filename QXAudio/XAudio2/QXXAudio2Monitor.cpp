@@ -43,9 +43,3 @@ void QXXAudio2Monitor::Process(uint32_t inputCount, const XAPO_PROCESS_BUFFER_PA
   }
   __atomic_store(&m_peak, &peak, __ATOMIC_RELAXED);
 }
-
-float QXXAudio2Monitor::ReadPeak() const {
-  float peak;
-  __atomic_load(&m_peak, &peak, __ATOMIC_RELAXED);
-  return peak;
-}

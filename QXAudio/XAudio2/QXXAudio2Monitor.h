@@ -16,7 +16,6 @@ class QXXAudio2Monitor final : public CXAPOBase {
                XAPO_PROCESS_BUFFER_PARAMETERS* outputs, BOOL isEnabled) override;
 
   const float* GetPeak() const { return &m_peak; }
-  float ReadPeak() const;
 
  private:
   ~QXXAudio2Monitor() override = default;

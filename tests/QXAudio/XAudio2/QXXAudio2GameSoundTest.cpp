@@ -156,3 +156,54 @@ TEST_F(QXXAudio2GameSoundTest, AnXwmaFileCannotBePlayedWithoutADecoderAndFailsCl
 }
 
 }  // namespace
+
+namespace {
+
+// The processing thread mixes, meters and blends while the test's thread
+// plays, fades, seeks and stops sounds and reads the meters.
+TEST_F(QXXAudio2GameSoundTest, SoundsChangeWhileTheEngineMixesOnItsOwnThread) {
+  AddFile("sound\\a.wav", WriteTone(Level(9600, 0.3f)));
+  const int32_t bus = m_audio->CreateBus();
+  std::vector<QXXAudio2GameSound*> sounds;
+  for (uint32_t i = 0; i < 4; ++i) {
+    auto* sound = static_cast<QXXAudio2GameSound*>(m_audio->CreateGameSound(QXResource::ID("sound\\a.wav")));
+    m_sounds.push_back(sound);
+    sound->SetBusSends({uint32_t(bus) | 0x8000'0000u});
+    sound->SetCreationFlags(i % 2 ? QXGameSound::kCreateLoop : 0);
+    ASSERT_TRUE(sound->LoadSync());
+    ASSERT_TRUE(sound->Prepare());
+    sounds.push_back(sound);
+  }
+  std::atomic<bool> done{false};
+  std::atomic<uint32_t> passes{0};
+  std::thread mixer([&] {
+    while (!done.load()) {
+      XAudio2RunPasses(m_audio->GetEngine(), 1);
+      ++passes;
+    }
+  });
+  Reverb reverb;
+  float peak = 0.0f;
+  // At least 200 changes and 50 passes, side by side.
+  for (uint32_t round = 0; round < 200 || passes.load() < 50; ++round) {
+    QXXAudio2GameSound* sound = sounds[round % sounds.size()];
+    switch (round % 5) {
+      case 0: sound->Play(); break;
+      case 1: sound->SetFadeAttenuation(uint16_t(round * 10)); sound->ApplyVolume(); break;
+      case 2: sound->Seek(round % 150); break;
+      case 3: sound->Stop(); break;
+      case 4: m_audio->SetReverb(&reverb, round % 20); break;
+    }
+    Ticks().fetch_add(7);
+    sound->Update();
+    float now = 0.0f;
+    __atomic_load(m_audio->GetBusPeakLevel(bus), &now, __ATOMIC_RELAXED);
+    peak = std::max(peak, now);
+  }
+  done.store(true);
+  mixer.join();
+  EXPECT_LE(peak, 0.3f + 1e-3f);
+  EXPECT_FALSE(Heard().empty());
+}
+
+}  // namespace
