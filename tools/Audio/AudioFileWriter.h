@@ -33,6 +33,14 @@ inline float ToneValue(const Tone& tone, uint32_t frame, uint32_t channel) {
   return tone.m_amplitude * phase / float(channel + 1);
 }
 
+// The file's bytes with the RIFF size (everything after the first 8 bytes) filled in.
+inline std::vector<uint8_t> FinishRiff(WaveFileBuilder& file, bool bigEndian = false) {
+  std::vector<uint8_t>& out = file.Bytes();
+  const uint32_t riffSize = uint32_t(out.size() - 8);
+  for (int i = 0; i < 4; ++i) out[4 + (bigEndian ? 3 - i : i)] = uint8_t(riffSize >> (8 * i));
+  return out;
+}
+
 inline std::vector<uint8_t> WriteTone(const Tone& tone) {
   WaveFileBuilder file(tone.m_bigEndian);
   const uint16_t bytes = uint16_t(tone.m_bits / 8);
@@ -73,10 +81,7 @@ inline std::vector<uint8_t> WriteTone(const Tone& tone) {
       }
     }
   }
-  std::vector<uint8_t>& out = file.Bytes();
-  const uint32_t riffSize = uint32_t(out.size() - 8);
-  for (int i = 0; i < 4; ++i) out[4 + (tone.m_bigEndian ? 3 - i : i)] = uint8_t(riffSize >> (8 * i));
-  return out;
+  return FinishRiff(file, tone.m_bigEndian);
 }
 
 // An xWMA container: a "fmt " chunk of fmtSize bytes (18 or 40), a "dpds"
@@ -102,10 +107,7 @@ inline std::vector<uint8_t> WriteXwmaContainer(uint16_t blockAlign, uint32_t pac
   file.Chunk("data", packetCount * blockAlign);
   for (uint32_t block = 0; block < packetCount; ++block)
     for (uint32_t byte = 0; byte < blockAlign; ++byte) file.U8(uint8_t((block * 7 + byte) & 0xFF));
-  std::vector<uint8_t>& out = file.Bytes();
-  const uint32_t riffSize = uint32_t(out.size() - 8);
-  for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(riffSize >> (8 * i));
-  return out;
+  return FinishRiff(file);
 }
 
 // An XMA2 wave file: a 52-byte format with samplesEncoded and the loop, and
@@ -134,10 +136,7 @@ inline std::vector<uint8_t> WriteXma2(uint32_t samplesEncoded, uint32_t loopBegi
   file.U16(1);
   file.Chunk("data", dataBytes);
   file.Pad(dataBytes);
-  std::vector<uint8_t>& out = file.Bytes();
-  const uint32_t riffSize = uint32_t(out.size() - 8);
-  for (int i = 0; i < 4; ++i) out[4 + i] = uint8_t(riffSize >> (8 * i));
-  return out;
+  return FinishRiff(file);
 }
 
 // A voice file: "FUZE", version 1, the lip-sync size, the lip-sync bytes, the wave file.
