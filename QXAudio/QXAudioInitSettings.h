@@ -5,7 +5,7 @@
 
 #include "QXSystem/QXFixedString.h"
 
-#include "Platform/Win32/Win32Types.h"
+#include "Platform/Win32/Win32.h"
 
 #include <cstdint>
 

@@ -134,6 +134,8 @@ class QXAudioManager {
   static void Destroy();
   // The manager; an assertion (no text) when it or the implementation is missing.
   static QXAudioManager* GetSingleton();
+  // The manager or null, without the assertion.
+  static QXAudioManager* GetSingletonOrNull() { return s_singleton; }
   static QXAudioImplementation* GetAudioImplementation();
   // The master volume factor, 1.0 without a manager. Any thread.
   static float GetCurrentMasterVolume();

@@ -12,6 +12,7 @@ struct Settings {
   QXAudioSettings::INISetting m_initialCacheSize{uint32_t(0), "uiInitialCacheSize:Audio"};
   QXAudioSettings::INISetting m_maxAudioCacheSize{uint32_t(0), "uiMaxAudioCacheSize:Audio"};
   QXAudioSettings::INISetting m_missingAssetSoundFile{"", "sMissingAssetSoundFile:Audio"};
+  QXAudioSettings::INISetting m_showMissingAudioWarnings{true, "bShowMissingAudioWarnings:MESSAGES"};
 };
 
 // Made by Register and kept for the rest of the process (the collection
@@ -27,7 +28,7 @@ void QXAudioSettings::Register() {
                        &g_settings->m_enableAudioCache, &g_settings->m_maxSizeForCachedSound,
                        &g_settings->m_defaultMasterVolume, &g_settings->m_audioHWThread,
                        &g_settings->m_initialCacheSize, &g_settings->m_maxAudioCacheSize,
-                       &g_settings->m_missingAssetSoundFile};
+                       &g_settings->m_missingAssetSoundFile, &g_settings->m_showMissingAudioWarnings};
   // Settings made after the INI file was read take its values now.
   for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
 }
@@ -43,3 +44,7 @@ QXAudioSettings::INISetting* QXAudioSettings::AudioHWThread() { return g_setting
 QXAudioSettings::INISetting* QXAudioSettings::InitialCacheSize() { return g_settings ? &g_settings->m_initialCacheSize : nullptr; }
 QXAudioSettings::INISetting* QXAudioSettings::MaxAudioCacheSize() { return g_settings ? &g_settings->m_maxAudioCacheSize : nullptr; }
 QXAudioSettings::INISetting* QXAudioSettings::MissingAssetSoundFile() { return g_settings ? &g_settings->m_missingAssetSoundFile : nullptr; }
+QXAudioSettings::INISetting* QXAudioSettings::ShowMissingAudioWarnings() { return g_settings ? &g_settings->m_showMissingAudioWarnings : nullptr; }
+bool QXAudioSettings::ShowsMissingAudioWarnings() {
+  return g_settings == nullptr || g_settings->m_showMissingAudioWarnings.GetBool();
+}

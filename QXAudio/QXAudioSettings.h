@@ -23,4 +23,7 @@ class QXAudioSettings {
   static INISetting* InitialCacheSize();         // "uiInitialCacheSize:Audio", 0
   static INISetting* MaxAudioCacheSize();        // "uiMaxAudioCacheSize:Audio", 0
   static INISetting* MissingAssetSoundFile();    // "sMissingAssetSoundFile:Audio", ""
+  static INISetting* ShowMissingAudioWarnings(); // "bShowMissingAudioWarnings:MESSAGES", on
+  // Whether the sound files that cannot be opened are reported (on before Register).
+  static bool ShowsMissingAudioWarnings();
 };

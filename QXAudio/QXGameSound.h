@@ -170,7 +170,9 @@ class QXGameSound {
   void RunPlayCallback();
   uint32_t GetPriority() const { return m_priority; }
   void SetPriority(uint32_t priority) { m_priority = priority; }
-  uint32_t GetReadPendingSince() const { return m_readPendingSince; }
+  // Tick of the outstanding stream read, 0 when none (atomic: voice callbacks read it).
+  uint32_t GetReadPendingSince() const { return __atomic_load_n(&m_readPendingSince, __ATOMIC_SEQ_CST); }
+  void SetReadPendingSince(uint32_t tick) { __atomic_store_n(&m_readPendingSince, tick, __ATOMIC_SEQ_CST); }
   QXISoundCategory* GetCategory() const { return m_category; }
   void SetCategory(QXISoundCategory* category) { m_category = category; }
   QXISoundOutputModel* GetOutputModel() const { return m_outputModel; }

@@ -46,6 +46,8 @@
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXTaskletManager.h"
 #include "QXDevices/QXRumble.h"
+#include "QRNShared/Audio/VLTAudio.h"
+#include "Mondrel/misc/Startup/EditorAudio.h"
 #include "QXDiag/QXCrashHandler.h"
 #include "QXDiag/QXDiagMessages.h"
 #include "QXDiag/QXDiagnostics.h"
@@ -184,6 +186,8 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->ListenToDataHandler();
   // The undo history of the render window's edits.
   UndoStack::Create();
+  // The sound: the audio manager opens the default sound device.
+  StartEditorAudio(mainWindow);
   // A batch job closes the editor when it is done.
   if (RunAutomatedProcesses()) SendMessageA(mainWindow, WM_CLOSE, 0, 0);
   return 0;
@@ -201,6 +205,7 @@ int RunEditorMessageLoop() {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
+    UpdateAudioRumble();
     QXRumble::Update(0.0f);
     if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) {
       if ((GetKeyState(VK_TAB) & 0x8000) == 0) renderWindow->SetTabHeld(false);
@@ -213,6 +218,8 @@ void ShutdownEditor() {
   // The crash handler is disarmed, then the world manager goes.
   GetCrashHandler()->SetShuttingDown(true);
   GetCrashHandler()->Uninstall();
+  // The audio rumble and the audio thread stop first.
+  ShutdownEditorAudio();
   // Scene-graph viewers still open let their scenes go first.
   NiTreeCtrl::DestroyAll();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
@@ -259,9 +266,11 @@ void ShutdownEditor() {
   QRNObjectCELL::ReleaseWorldPhysics();
   ShutdownHavokSystem();
   QXTextureDB::Shutdown();
+  DestroyEditorAudio();
   QXResource::Shutdown();
   // Diagnostics; the other editors no longer see this one's windows.
   Win32StopPublishingTopLevelWindows();
   QXDiagSetMessageHooks(nullptr);
   ShutdownDiagnostics();
+  DestroyLooseAudioRegistrar();
 }

@@ -27,7 +27,9 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/Audio/VLTAudio.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
+#include "QXAudio/QXAudioStatics.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Havok/HavokSystem.h"
@@ -355,6 +357,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The package data types and AI world-location kinds, by name.
   RegisterAIProcedureTypes();
   RegisterGameSettings();
+  // The audio settings, back ends and sound file kinds.
+  RegisterAudioStatics();
   // The 164 actor values exist before any data is read.
   ActorValueTable::Startup();
   // The kinds of reference event callback a save may hold.
@@ -429,6 +433,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   LoadLandscapeColors();
   QXResource::AddGlobalPath("Data");
   if (g_fileFinder) g_fileFinder->AddSearchFolder("Data");
+  // Loose sound files found by the archives' prefix walk become known by name.
+  CreateLooseAudioRegistrar();
   QXTextureDB::Initialize();
   // The tree manager's switches.
   QXTreeManager::Initialize();

@@ -141,6 +141,8 @@ class QRNObjectREFR : public QRNForm,
   // Replaces the 3D by node in place (keeping transform and parent), or
   // releases it with null (see QRNObjectREFR3D.cpp).
   void Set3D(NiAVObject* node, bool flag);
+  // Every node of the tree with flag 0x20000 (it carries sounds) stops its sounds.
+  static void StopSoundsInTree(NiAVObject* node);
   // Takes the current 3D or builds it from the base object's model (the
   // error model where it is missing), stores and finishes it; the 3D, or
   // null for a deleted reference or one without a model.

@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/misc/VLTPrimitive.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXAudio/QXAudioManager.h"
 #include "QXCore/QXString.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxWorld.h"
@@ -223,6 +224,17 @@ NiAVObject* QRNObjectREFR::Load3D() {
   return node;
 }
 
+void QRNObjectREFR::StopSoundsInTree(NiAVObject* node) {
+  if (node == nullptr) return;
+  constexpr uint32_t kFlagHasSounds = 0x20000;
+  if ((node->GetFlags() & kFlagHasSounds) != 0) {
+    if (QXAudioManager* manager = QXAudioManager::GetSingletonOrNull()) manager->StopSoundsOnObject(node, 0.0f, 0);
+  }
+  if (NiNode* parent = NiDynamicCast<NiNode>(node)) {
+    for (uint32_t i = 0; i < parent->GetChildCount(); ++i) StopSoundsInTree(parent->GetAt(i));
+  }
+}
+
 void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
   NiPointer<NiAVObject> next(node);
   // The queued byte, cleared when the 3D goes.
@@ -256,6 +268,7 @@ void QRNObjectREFR::Set3D(NiAVObject* node, bool) {
     if (node == nullptr) {
       auto* fade = NiDynamicCast<QXFadeNode>(static_cast<NiAVObject*>(current));
       if (fade != nullptr && fade->GetOwner() == this) fade->SetOwner(nullptr);
+      if ((current->GetFlags() & 0x20000) != 0) StopSoundsInTree(current);
       UnloadAnimationGraphs();
       // The add-on models go with it.
       const bool addons = HasAddonNodes(current);

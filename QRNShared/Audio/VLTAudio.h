@@ -1,0 +1,32 @@
+#pragma once
+// The game side's audio glue: the loose audio registrar that makes sound,
+// voice and music files lying loose in the data folder known under "sound\"
+// and "music\" names; a sound file played once; and the audio rumble, which
+// drives the controller's two motors from the peak levels of two audio
+// buses. UI thread.
+
+#include <cstdint>
+
+// Starts the registrar when none runs: it hears every name the resource
+// system's prefix walks find. Start-up, before the archives are set up.
+void CreateLooseAudioRegistrar();
+// Stops it when it runs. Shutdown, last.
+void DestroyLooseAudioRegistrar();
+bool HasLooseAudioRegistrar();
+
+// Plays the file once ("sound\" is put before a path without it) with
+// flags | 0x10 (released when it stops), priority 128, the path as its name.
+// The answer of the play; false without a running audio manager.
+bool PlaySoundFile(const char* path, uint32_t flags);
+
+// Two buses of the current back end (small motor, big motor) and two rumble
+// sources (big motor, small motor). Once the audio manager runs.
+void InitAudioRumble();
+// level ^ max(exponent, 0.01): a motor's strength for its bus's level.
+float AudioRumbleStrength(float level, float exponent);
+// Each motor's strength = its bus's peak level ^ max(its exponent, 0.01).
+// After every message of the main loop; nothing before InitAudioRumble.
+void UpdateAudioRumble();
+// Releases both buses. Shutdown.
+void ShutdownAudioRumble();
+bool IsAudioRumbleInitialized();
