@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
@@ -76,7 +79,7 @@ std::string Aliases(bool big) {
   out.Chunk("ALST", Word(big, 4)).Chunk("ALID", Z("Smith")).Chunk("FNAM", Word(big, 0)).Chunk("ALUA", Word(big, 0x93E));
   if (!big) out.Chunk("VTCK", Word(big, 0));
   out.Chunk("ALED", "");
-  out.Chunk("ALLS", Word(big, 5)).Chunk("ALID", Z("Where")).Chunk("FNAM", Word(big, 0)).Chunk("ALFE", Word(big, 0x4B4C4C41))
+  out.Chunk("ALLS", Word(big, 5)).Chunk("ALID", Z("Where")).Chunk("FNAM", Word(big, 0)).Chunk("ALFE", Word(big, 0x4C4C494B))
       .Chunk("ALFD", Word(big, 0x314C)).Chunk("CTDA", IsIDItem(big, 0x93F)).Chunk("ALED", "");
   return out.Get();
 }
@@ -84,7 +87,7 @@ std::string Aliases(bool big) {
 std::string FullQuest(bool big) {
   return Layout(big)
              .Chunk("EDID", Z("MQ01")).Chunk("FULL", Z("The Road"))
-             .Chunk("DNAM", QuestData(big, 0x0511, 40, 2.5f, 3)).Chunk("ENAM", Word(big, 0x4B4C4C41))
+             .Chunk("DNAM", QuestData(big, 0x0511, 40, 2.5f, 3)).Chunk("ENAM", Word(big, 0x4C4C494B))
              .Chunk("QTGL", Word(big, 0x930)).Chunk("FLTR", Z("Quests\\Main\\"))
              .Chunk("CTDA", IsIDItem(big, 0x940)).Chunk("NEXT", "").Chunk("CTDA", IsIDItem(big, 0x941))
              .Get() +
@@ -144,7 +147,7 @@ TEST_P(QuestRecordBytes, SubRecordsLandWithTheirOwners) {
   EXPECT_STREQ(quest.GetFullName(), "The Road");
   EXPECT_EQ(quest.GetQuestFlags(), 0x0511);
   EXPECT_EQ(quest.GetPriority(), 40);
-  EXPECT_EQ(quest.GetScopeEvent(), 0x4B4C4C41u);
+  EXPECT_EQ(quest.GetScopeEvent(), 0x4C4C494Bu);
   EXPECT_EQ(quest.GetDialogueConditions().GetCount(), 1u);
   EXPECT_EQ(quest.GetStoryManagerConditions().GetCount(), 1u);
   ASSERT_EQ(quest.GetStageCount(), 2u);
@@ -214,7 +217,7 @@ TEST(QuestRecord, LoadedQuestsCheckTheirAliasesAndSaveWhatTheChecksLeft) {
   // B (1) is found near location alias C (2), which comes after it; D (3) forces into the location alias C
   // (it must name a reference alias); E's conditions test B, which precedes it.
   const std::string head = Layout().Chunk("EDID", Z("MQ03")).Chunk("DNAM", QuestData(false, 1, 0, 0.0f, 0))
-                               .Chunk("ENAM", Word(false, 0x4B4C4C41)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get();
+                               .Chunk("ENAM", Word(false, 0x4C4C494B)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get();
   const std::string c = alias("ALLS", 2, "C", Layout().Chunk("ALFA", Word(false, 1)).Get());
   const std::string e = alias("ALST", 4, "E", Layout().Chunk("CTDA", IsIDItem(false, 0, 5, 1)).Get());
   const std::string chunks = head +
@@ -247,7 +250,63 @@ TEST(QuestRecord, LoadedQuestsCheckTheirAliasesAndSaveWhatTheChecksLeft) {
   ASSERT_TRUE(data->Save(nullptr));
   const std::string saved = data.ReadFile("Quests.qdp");
   const std::string expected = Layout().Chunk("EDID", Z("MQ03")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0))
-                                   .Chunk("ENAM", Word(false, 0x4B4C4C41)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get() +
+                                   .Chunk("ENAM", Word(false, 0x4C4C494B)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get() +
                                alias("ALST", 1, "B", "") + c + alias("ALST", 3, "D", "") + e;
   EXPECT_NE(saved.find(expected), std::string::npos);
+}
+
+TEST(QuestRecord, AnEventScopedQuestLosesStartsEnabledAndAnUnknownEventAsWell) {
+  const struct {
+    const char* name;
+    uint32_t event;
+    uint32_t eventAfter;
+    int invalidWarnings;
+  } cases[] = {
+      {"a registered event stays", 0x4C4C494Bu /* KILL */, 0x4C4C494Bu, 0},
+      {"an unknown event is dropped", 0x454E4F4Eu /* NONE */, QRNQuest::kNoEvent, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNQuest quest;
+    const std::string head = Layout().Chunk("EDID", Z("MQ04")).Chunk("DNAM", QuestData(false, 1, 0, 0.0f, 0)).Get();
+    const std::string tail = Layout().Chunk("NEXT", "").Chunk("ANAM", Word(false, 0)).Get();
+    ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", head + Layout().Chunk("ENAM", Word(false, c.event)).Get() + tail, quest));
+    quest.InitItem();
+    char invalid[96];
+    std::snprintf(invalid, sizeof invalid, "Invalid event %08X for quest 'MQ04' (%08X)", c.event, quest.GetFormID());
+    EXPECT_EQ(capture.Count(invalid, int(WarningCategory::Quests)), c.invalidWarnings);
+    char clearing[128];
+    std::snprintf(clearing, sizeof clearing, "Clearing invalid 'Starts Enabled' flag on event scoped quest 'MQ04' (%08X).",
+                  quest.GetFormID());
+    EXPECT_EQ(capture.Count(clearing, int(WarningCategory::Quests)), 1);
+    EXPECT_EQ(quest.GetScopeEvent(), c.eventAfter);
+    // Saved without the flag, and without ENAM once the event is dropped.
+    const std::string enam = c.eventAfter == QRNQuest::kNoEvent ? "" : Layout().Chunk("ENAM", Word(false, c.event)).Get();
+    const std::string expected =
+        Layout().Chunk("EDID", Z("MQ04")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0)).Get() + enam + tail;
+    const std::string saved = world_record_test::SavedSubRecords(quest, false);
+    EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
+  }
+}
+
+TEST(QuestRecord, CombinedConditionsEndTheQuestsGroupBeforeTheTopicInfos) {
+  QRNQuest quest;
+  QRNConditionItem item;
+  item.m_flags = QRNConditionItem::kFlagOr;
+  quest.GetDialogueConditions().AppendItem(item);
+  quest.GetDialogueConditions().AppendItem(item);
+  QRNTopicInfo info;
+  info.GetOrCreateConditions().AppendItem(item);
+  const std::unique_ptr<QRNCondition> combined = quest.BuildCombinedConditions(&info);
+  ASSERT_EQ(combined->GetCount(), 3u);
+  EXPECT_EQ(combined->GetItem(0)->m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
+  EXPECT_EQ(combined->GetItem(1)->m_flags & QRNConditionItem::kFlagOr, 0);
+  EXPECT_EQ(combined->GetItem(2)->m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
+  // The quest's own list is left as it was; setting from null empties a list.
+  EXPECT_EQ(quest.GetDialogueConditions().GetItem(1)->m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
+  quest.SetStoryManagerConditions(combined.get());
+  EXPECT_EQ(quest.GetStoryManagerConditions().GetCount(), 3u);
+  quest.SetDialogueConditions(nullptr);
+  EXPECT_EQ(quest.GetDialogueConditions().GetCount(), 0u);
 }
