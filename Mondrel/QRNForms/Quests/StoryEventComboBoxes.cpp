@@ -20,8 +20,8 @@ void FillEventDataMemberComboBox(HWND box, uint32_t eventID) {
   SendMessageA(box, CB_RESETCONTENT, 0, 0);
   const VLTStoryEventData* event = VLTStoryEventManager::FindEvent(eventID);
   if (event == nullptr) return;
-  for (uint32_t i = 0; i < event->m_memberCount; ++i) {
-    const VLTStoryEventMember& member = event->m_members[i];
+  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
+    const VLTStoryEventMember& member = event->GetMember(i);
     if (member.m_type == StoryEventMemberType::Reference) continue;
     ComboBoxAddItem(box, member.GetName(), reinterpret_cast<void*>(uintptr_t(member.m_id)), true);
   }
@@ -33,12 +33,12 @@ int FillEventReferenceMemberComboBox(HWND box, uint32_t eventID) {
   ComboBoxAddItem(box, " NONE ", reinterpret_cast<void*>(uintptr_t(intptr_t(-1))), true);
   const VLTStoryEventData* event = VLTStoryEventManager::FindEvent(eventID);
   if (event == nullptr) return -1;
-  for (uint32_t i = 0; i < event->m_memberCount; ++i) {
-    const VLTStoryEventMember& member = event->m_members[i];
+  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
+    const VLTStoryEventMember& member = event->GetMember(i);
     if (member.m_type != StoryEventMemberType::Reference) continue;
     ComboBoxAddItem(box, member.GetName(), reinterpret_cast<void*>(uintptr_t(member.m_id)), true);
   }
-  return int(event->m_memberCount);
+  return int(event->GetMemberCount());
 }
 
 const char* GetEventDataValueText() { return "N/A"; }

@@ -35,7 +35,7 @@ void WriteQuestData(uint8_t* bytes, uint16_t flags, uint8_t priority, float data
   QRNRecordBuffer::PutUInt32(bytes + 8, questType, swapped);
 }
 
-// A short block fills only its leading bytes over what the record holds now.
+// The block's leading bytes (at most 12) into bytes.
 void ReadQuestBlock(QRNFile* file, uint8_t* bytes) {
   const uint8_t* data = file->GetChunkPointer();
   const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
@@ -100,20 +100,14 @@ bool QRNQuest::Load(QRNFile* file) {
       case kOBND: break;
       case kDNAM:
       case kDATA: {
-        uint8_t bytes[kQuestDataSize];
+        // A short block fills its leading bytes over zeros.
+        uint8_t bytes[kQuestDataSize] = {};
+        ReadQuestBlock(file, bytes);
         if (code == kDNAM) {
-          WriteQuestData(bytes, m_questFlags, m_priority, m_dataFloat, m_questType, swapped);
-          ReadQuestBlock(file, bytes);
           m_questFlags = QRNRecordBuffer::GetUInt16(bytes, swapped);
           m_priority = bytes[2];
         } else {
           // The older form: 8 bits of flags, then the priority.
-          std::memset(bytes, 0, kQuestDataSize);
-          bytes[0] = uint8_t(m_questFlags);
-          bytes[1] = m_priority;
-          QRNRecordBuffer::PutUInt32(bytes + 4, QRNRecordBuffer::FloatBits(m_dataFloat), swapped);
-          QRNRecordBuffer::PutUInt32(bytes + 8, m_questType, swapped);
-          ReadQuestBlock(file, bytes);
           m_questFlags = bytes[0];
           m_priority = bytes[1];
         }
@@ -433,18 +427,9 @@ void QRNQuest::SetupListViewColumns(HWND listView) {
   RECT client = {};
   GetClientRect(listView, &client);
   const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
-  const struct {
-    const char* title;
-    int width;
-  } columns[] = {{"EditorID", width / 2}, {"FormID", 4}, {"Priority", width / 2}};
-  for (int index = 0; index < 3; ++index) {
-    LVCOLUMNA column = {};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = columns[index].width;
-    column.pszText = const_cast<char*>(columns[index].title);
-    column.iSubItem = index;
-    SendMessageA(listView, LVM_INSERTCOLUMNA, WPARAM(index), reinterpret_cast<LPARAM>(&column));
-  }
+  InsertListViewColumn(listView, 0, "EditorID", width / 2);
+  InsertListViewColumn(listView, 1, "FormID", 4);
+  InsertListViewColumn(listView, 2, "Priority", width / 2);
 }
 
 void QRNQuest::GetListViewItemText(NMLVDISPINFOA* displayInfo) {

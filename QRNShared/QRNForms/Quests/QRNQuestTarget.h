@@ -35,7 +35,7 @@ class QRNQuestTarget {
   QRNCondition& GetConditions() { return m_conditions; }
   const QRNCondition& GetConditions() const { return m_conditions; }
 
-  // Reads the current QSTA (alias and flags; a shorter one keeps what it does not reach).
+  // Reads the current QSTA (alias and flags; a shorter one leaves what it does not reach 0).
   void LoadChunk(QRNFile* file);
   // QSTA then the conditions; nothing without an alias.
   void Save() const;

@@ -1,16 +1,22 @@
 // The texts of a quest's alias list: the shared columns, each kind's own
-// columns and the fill texts of every fill type; and what an alias keeps of
-// the forms it names (shouts in its spell list, a deleted voice types form).
+// columns and the fill texts of every fill type; what an alias keeps of the
+// forms it names (shouts in its spell list, a deleted voice types form); and
+// the fills its initialisation reports and clears; the order of dependent aliases.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/RecordsTestSupport.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 
@@ -167,4 +173,140 @@ TEST(QuestAliasText, ShoutsStayInTheSpellListAndADeletedVoiceTypesFormGoes) {
   EXPECT_EQ(alias.GetSpells().size(), 1u);
   alias.RemoveFormReferences(&voices);
   EXPECT_EQ(alias.GetVoiceTypes().m_form, nullptr);
+}
+
+TEST(QuestAliasInit, EachFillThatCannotWorkIsReportedAndCleared) {
+  QRNQuest quest;
+  quest.SetEditorID("MQ12");
+  quest.SetScopeEvent(0x54504353u);  // SCPT
+  QRNGlobal notBound;
+  notBound.SetEditorID("NotBound");
+  QRNObjectACTI activator;
+  activator.SetEditorID("Lever");
+  QRNNPC commoner;
+  commoner.SetEditorID("Commoner");
+  const struct {
+    const char* name;
+    std::function<void(VLTRefAlias&)> setUp;
+    const char* warning;
+    std::function<bool(VLTRefAlias&)> after;
+  } cases[] = {
+      {"a created object that is no bound object",
+       [&](VLTRefAlias& a) {
+         a.SetFillType(VLTRefAlias::kCreateObject);
+         a.GetCreatedObject().SetForm(&notBound);
+         a.SetCreateAtWord(0);
+       },
+       "Created object 'NotBound' (00000000) is an invalid type. Ref cannot be created.",
+       [](VLTRefAlias& a) { return a.GetCreatedObject().m_form == nullptr; }},
+      {"an object created in an inventory that no container holds",
+       [&](VLTRefAlias& a) {
+         a.SetFillType(VLTRefAlias::kCreateObject);
+         a.GetCreatedObject().SetForm(&activator);
+         a.SetCreateAtWord(VLTRefAlias::kCreateInInventory);
+       },
+       "Created object 'Lever' (00000000) is an invalid type to be created in a container. Ref cannot be created.",
+       [](VLTRefAlias& a) { return a.GetCreatedObject().m_form == nullptr; }},
+      {"a unique actor that is not unique",
+       [&](VLTRefAlias& a) {
+         a.SetFillType(VLTRefAlias::kUniqueActor);
+         a.GetUniqueActor().SetForm(&commoner);
+       },
+       "Actor 'Commoner' (00000000) in unique actor fill type is not unique.",
+       [](VLTRefAlias& a) { return a.GetUniqueActor().m_form == nullptr; }},
+      {"an event other than the quest's",
+       [](VLTRefAlias& a) {
+         a.SetFillType(VLTRefAlias::kFromEvent);
+         a.SetEventID(0x4C4C494Bu);  // KILL
+         a.SetFlags(VLTBaseAlias::kFlagOptional);
+       },
+       "Alias 5 event ID does not match owner quest's event.",
+       [](VLTRefAlias& a) { return a.GetFillType() == VLTRefAlias::kForced; }},
+      {"a force-into alias the quest does not have",
+       [](VLTRefAlias& a) {
+         a.SetFillType(VLTRefAlias::kFindMatching);
+         a.SetForcedIntoAliasID(9);
+       },
+       "Invalid ref alias ID 9 for force into alias. Data will be cleared.",
+       [](VLTRefAlias& a) { return a.GetForcedIntoAliasID() == -1; }},
+      {"forced to nothing and not optional", [](VLTRefAlias& a) { a.SetFillType(VLTRefAlias::kForced); },
+       "Alias 5 is non-optional and Forced to NONE. This quest cannot start.",
+       [](VLTRefAlias& a) { return a.GetFillType() == VLTRefAlias::kForced; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    VLTRefAlias alias(&quest, 5);
+    c.setUp(alias);
+    alias.InitItem(&quest);
+    EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::Quests)), 1);
+    EXPECT_TRUE(c.after(alias));
+  }
+}
+
+TEST(QuestAliasInit, AnAliasMayDependOnlyOnAliasesFilledBeforeItAndNotCreated) {
+  auto location = [](int32_t id, const char* name, int32_t refAlias) {
+    auto* alias = new VLTLocAlias(nullptr, id);
+    alias->SetName(name);
+    alias->SetFillType(VLTLocAlias::kFromRefAlias);
+    alias->SetRefAliasID(refAlias);
+    return alias;
+  };
+  auto reference = [](int32_t id, const char* name, uint16_t fill, uint32_t word, int32_t conditionAlias = -2) {
+    auto* alias = new VLTRefAlias(nullptr, id);
+    alias->SetName(name);
+    alias->SetFillType(fill);
+    if (fill == VLTRefAlias::kFromLocAlias) alias->SetFillAliasID(int32_t(word));
+    if (fill == VLTRefAlias::kCreateObject) alias->SetCreateAtWord(word);
+    if (conditionAlias != -2) {
+      QRNConditionItem item;
+      item.m_runOn = QRNConditionItem::kRunOnQuestAlias;
+      item.m_thirdValue = conditionAlias;
+      alias->GetConditions()->AppendItem(item);
+    }
+    return alias;
+  };
+  const struct {
+    const char* name;
+    std::function<void(QRNQuest&)> build;
+    const char* error;
+  } cases[] = {
+      {"a location alias before the reference alias found from it",
+       [&](QRNQuest& q) {
+         q.AddAlias(location(0, "A", -1));
+         q.AddAlias(reference(1, "B", VLTRefAlias::kFromLocAlias, 0));
+       },
+       nullptr},
+      {"the same the other way round",
+       [&](QRNQuest& q) {
+         q.AddAlias(reference(1, "B", VLTRefAlias::kFromLocAlias, 0));
+         q.AddAlias(location(0, "A", -1));
+       },
+       "Alias 'B' 1 uses non-preceding or created alias 'A' 0. This alias cannot be filled."},
+      {"conditions testing a created alias",
+       [&](QRNQuest& q) {
+         q.AddAlias(reference(0, "C", VLTRefAlias::kCreateObject, 0xFFFFFFFFu));
+         q.AddAlias(reference(1, "D", VLTRefAlias::kFindMatching, 0, 0));
+       },
+       "Alias 'D' 1 uses non-preceding or created alias 'C' 0. This alias cannot be filled."},
+      {"conditions testing an alias the quest does not have",
+       [&](QRNQuest& q) { q.AddAlias(reference(1, "D", VLTRefAlias::kFindMatching, 0, 7)); },
+       "Alias 'D' 1 uses non-preceding UNKNOWN alias. This alias cannot be filled."},
+      {"an alias naming itself", [&](QRNQuest& q) { q.AddAlias(location(0, "A", 0)); }, nullptr},
+      {"a created alias with nothing to be created at",
+       [&](QRNQuest& q) { q.AddAlias(reference(0, "C", VLTRefAlias::kCreateObject, 0xFFFFFFFFu)); }, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNQuest quest;
+    quest.SetEditorID("MQ13");
+    c.build(quest);
+    quest.ValidateAliasDependencies();
+    if (c.error == nullptr) {
+      EXPECT_EQ(capture.Count("", int(WarningCategory::Quests)), 0);
+    } else {
+      EXPECT_EQ(capture.Count(c.error, int(WarningCategory::Quests)), 1);
+    }
+  }
 }

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
@@ -20,6 +23,7 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -126,6 +130,10 @@ TEST_P(QuestRecordBytes, RecordsLoadAndSaveBackAsTheLayoutSays) {
        edid + dnam + next +
            Layout(big).Chunk("INDX", Layout(big).U16(1).Raw(std::string(2, '\0')).Get()).Chunk("QSDT", std::string(1, '\x02'))
                .Chunk("CNAM", Z("Failed")).Chunk("NAM0", Word(big, 0x950)).Get() + anam},
+      // A one-byte QSTA fills the alias's first byte over zeros.
+      {"a short QSTA", edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z("")).Chunk("QSTA", "\x05").Get() + anam,
+       edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z(""))
+           .Chunk("QSTA", std::string("\x05", 1) + std::string(7, '\0')).Get() + anam},
       // A QOBJ without its NNAM keeps what follows it; the objective saves an empty text.
       {"a QOBJ without NNAM", edid + dnam + next + objective + anam,
        edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z("")).Get() + anam},
@@ -309,4 +317,86 @@ TEST(QuestRecord, CombinedConditionsEndTheQuestsGroupBeforeTheTopicInfos) {
   EXPECT_EQ(quest.GetStoryManagerConditions().GetCount(), 3u);
   quest.SetDialogueConditions(nullptr);
   EXPECT_EQ(quest.GetDialogueConditions().GetCount(), 0u);
+}
+
+TEST(QuestRecord, AliasesReadFromTheRecordReportWhatCannotWork) {
+  const std::string head = Layout().Chunk("EDID", Z("MQ05")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0)).Chunk("NEXT", "")
+                               .Chunk("ANAM", Word(false, 4)).Get();
+  const struct {
+    const char* name;
+    std::string alias;
+    const char* warning;
+    uint32_t flags;
+  } cases[] = {
+      {"a location alias without fill or conditions is forced to nothing",
+       Layout().Chunk("ALLS", Word(false, 1)).Chunk("FNAM", Word(false, 0)).Chunk("ALED", "").Get(),
+       "Alias 1 is non-optional and Forced to NONE. This quest cannot start.", 0},
+      {"a two-byte FNAM keeps 16 flag bits",
+       Layout().Chunk("ALLS", Word(false, 1)).Chunk("FNAM", Layout().U16(0x0002).Get()).Chunk("ALED", "").Get(), nullptr,
+       VLTBaseAlias::kFlagOptional},
+      {"an unnamed alias forced to a reference that is not there",
+       Layout().Chunk("ALST", Word(false, 3)).Chunk("FNAM", Word(false, 2)).Chunk("ALFR", Word(false, 0x999)).Chunk("ALED", "").Get(),
+       // (The form ID as the reader rewrote it for its file's place in the load order.)
+       ") for unnamed Ref Alias 3.", VLTBaseAlias::kFlagOptional},
+      {"an unknown sub-record ends a location alias",
+       Layout().Chunk("ALLS", Word(false, 1)).Chunk("FNAM", Word(false, 2)).Chunk("XXXX", "").Chunk("ALED", "").Get(),
+       "Loc Alias load abnormally terminated by invalid chunk.", VLTBaseAlias::kFlagOptional},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNQuest quest;
+    ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", head + c.alias, quest));
+    quest.InitItem();
+    if (c.warning != nullptr) EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::Quests)), 1);
+    ASSERT_EQ(quest.GetAliasCount(), 1u);
+    EXPECT_EQ(quest.GetAliasAt(0)->GetFlags(), c.flags);
+  }
+}
+
+TEST(QuestRecord, AnOlderRecordsTwoByteStageIndexHoldsTheIndexAndTheFlags) {
+  TemporaryWorkingFolder folder;
+  std::filesystem::create_directories(folder.GetPath() / "Data");
+  const std::string chunks = Layout().Chunk("EDID", Z("MQ06")).Chunk("INDX", std::string{5, 2}).Get();
+  folder.Write("Data/Old.qdp",
+               Layout().Sig("QUST").U32(uint32_t(chunks.size())).U32(0).U32(0x990).U32(0).U16(23).U16(0).Raw(chunks).Get());
+  QRNFile file("Old.qdp");
+  ASSERT_TRUE(file.OpenForRead());
+  ASSERT_TRUE(file.ReadNextRecord());
+  QRNQuest quest;
+  ASSERT_TRUE(quest.Load(&file));
+  while (quest.GetFile(-1) == &file) quest.AddFile(nullptr);
+  file.CloseQRN();
+  ASSERT_EQ(quest.GetStageCount(), 1u);
+  EXPECT_EQ(quest.GetStageAt(0)->GetIndex(), 5);
+  EXPECT_EQ(quest.GetStageAt(0)->GetFlags(), QRNQuestStage::kFlagStartUpStage);
+  EXPECT_EQ(quest.GetStageAt(0)->GetReserved(), 0);
+}
+
+TEST(QuestRecord, TheFormListShowsEditorIDFormIDAndPriority) {
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  QRNQuest quest;
+  quest.SetPriority(50);
+  quest.SetupListViewColumns(list);
+  const char* titles[] = {"EditorID", "FormID", "Priority"};
+  for (int index = 0; index < 3; ++index) {
+    char title[32] = "";
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = title;
+    column.cchTextMax = sizeof title;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, WPARAM(index), reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(title, titles[index]);
+  }
+  EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & LVS_EDITLABELS, LVS_EDITLABELS);
+  char text[16] = "";
+  NMLVDISPINFOA info = {};
+  info.item.mask = LVIF_TEXT;
+  info.item.iSubItem = 2;
+  info.item.pszText = text;
+  info.item.cchTextMax = sizeof text;
+  quest.GetListViewItemText(&info);
+  EXPECT_STREQ(text, "50");
+  DestroyWindow(list);
 }
