@@ -400,3 +400,21 @@ TEST(QuestRecord, TheFormListShowsEditorIDFormIDAndPriority) {
   EXPECT_STREQ(text, "50");
   DestroyWindow(list);
 }
+
+TEST(QuestRecord, ATextGlobalThatIsNoGlobalIsDroppedAtInitItem) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string keyword = b.Record("KYWD", 0x8D0, Layout().Chunk("EDID", Z("NotAGlobal")).Get());
+  const std::string quest = b.Record("QUST", 0x8C1,
+                                     Layout().Chunk("EDID", Z("MQ07")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0))
+                                         .Chunk("QTGL", Word(false, 0x8D0)).Chunk("QTGL", Word(false, 0)).Chunk("NEXT", "")
+                                         .Chunk("ANAM", Word(false, 0)).Get());
+  data.WriteFile("Globals.qdp", b.File(b.Group(0, CodeOf("KYWD"), keyword) + b.Group(0, CodeOf("QUST"), quest)));
+  data.Select({}, "Globals.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* loaded = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x8C1));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(capture.Count("Could not find text global (000008D0) for quest 'MQ07' (000008C1)", int(WarningCategory::Quests)), 1);
+  EXPECT_EQ(loaded->GetTextGlobalCount(), 0u);
+}
