@@ -348,7 +348,9 @@ TEST(QuestRecord, AliasesReadFromTheRecordReportWhatCannotWork) {
     QRNQuest quest;
     ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", head + c.alias, quest));
     quest.InitItem();
-    if (c.warning != nullptr) EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::Quests)), 1);
+    if (c.warning != nullptr) {
+      EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::Quests)), 1);
+    }
     ASSERT_EQ(quest.GetAliasCount(), 1u);
     EXPECT_EQ(quest.GetAliasAt(0)->GetFlags(), c.flags);
   }
