@@ -420,3 +420,24 @@ TEST(QuestRecord, ATextGlobalThatIsNoGlobalIsDroppedAtInitItem) {
   EXPECT_EQ(capture.Count("Could not find text global (000008D0) for quest 'MQ07' (000008C1)", int(WarningCategory::Quests)), 1);
   EXPECT_EQ(loaded->GetTextGlobalCount(), 0u);
 }
+
+TEST(QuestRecord, AnAliasPackageOwnedByAnotherQuestIsDropped) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string alias = Layout().Chunk("ALST", Word(false, 0)).Chunk("ALID", Z("Guard")).Chunk("FNAM", Word(false, 2))
+                                .Chunk("ALPC", Word(false, 0x8E0)).Chunk("VTCK", Word(false, 0)).Chunk("ALED", "").Get();
+  auto quest = [&](uint32_t id, const char* editorID, const std::string& aliases) {
+    return b.Record("QUST", id, Layout().Chunk("EDID", Z(editorID)).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0)).Chunk("NEXT", "")
+                                    .Chunk("ANAM", Word(false, 1)).Get() + aliases);
+  };
+  const std::string package = b.Record("PACK", 0x8E0, Layout().Chunk("EDID", Z("OtherPACK")).Chunk("QNAM", Word(false, 0x8C3)).Get());
+  data.WriteFile("Packages.qdp", b.File(b.Group(0, CodeOf("QUST"), quest(0x8C2, "MQ08", alias) + quest(0x8C3, "MQ09", "")) +
+                                        b.Group(0, CodeOf("PACK"), package)));
+  data.Select({}, "Packages.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* loaded = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x8C2));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(capture.Count("Package 'OtherPACK' (000008E0) has a mismatched owner quest.", int(WarningCategory::Quests)), 1);
+  EXPECT_TRUE(loaded->GetRefAliasByID(0)->GetPackages().empty());
+}
