@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -309,4 +310,20 @@ TEST(QuestAliasInit, AnAliasMayDependOnlyOnAliasesFilledBeforeItAndNotCreated) {
       EXPECT_EQ(capture.Count(c.error, int(WarningCategory::Quests)), 1);
     }
   }
+}
+
+TEST(QuestAliasInit, TheQuestsCheckInCoversTheFormsItsAliasesName) {
+  QRNQuest quest;
+  QRNGlobal voices;
+  voices.SetEditorID("Voices");
+  auto* alias = new VLTRefAlias(&quest, 0);
+  alias->GetVoiceTypes().SetForm(&voices);
+  quest.AddAlias(alias);
+  QRNFormList list;
+  EXPECT_FALSE(quest.CheckFormReferences(&list));
+  QXString report;
+  quest.ReportFormReferences(&list, report);
+  EXPECT_NE(std::string(report.c_str()).find("form (00000000) 'Voices', "), std::string::npos) << report.c_str();
+  list.Add(&voices);
+  EXPECT_TRUE(quest.CheckFormReferences(&list));
 }
