@@ -10,7 +10,6 @@
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
