@@ -403,6 +403,8 @@ struct CheckInReferenceTest {
 bool CheckFormArrayValid(const QXTArray<QRNForm*>& forms, CheckInReferenceTest& test);
 
 // ---- Form types and names for the editor's windows (QRNFormDialog.cpp) ----
+// Inserts a left-aligned column (title text, width in pixels) at index of a form list.
+void InsertListViewColumn(HWND listView, int index, const char* text, int width);
 // The full name of the form's full-name component; "" without one (or a null form).
 const char* GetFormFullName(const QRNForm* form);
 uint32_t GetFormFullNameLength(const QRNForm* form);

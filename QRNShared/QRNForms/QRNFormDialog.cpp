@@ -43,7 +43,9 @@ int CompareIgnoringCase(const char* first, const char* second) {
   }
 }
 
-void InsertColumn(HWND listView, int index, const char* text, int width) {
+}  // namespace
+
+void InsertListViewColumn(HWND listView, int index, const char* text, int width) {
   LVCOLUMNA column = {};
   column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
   column.cx = width;
@@ -51,8 +53,6 @@ void InsertColumn(HWND listView, int index, const char* text, int width) {
   column.iSubItem = index;
   SendMessageA(listView, LVM_INSERTCOLUMNA, WPARAM(index), reinterpret_cast<LPARAM>(&column));
 }
-
-}  // namespace
 
 // ---- The form part's dialog controls -------------------------------------------------
 
@@ -163,16 +163,16 @@ void QRNForm::SetupListViewColumns(HWND listView) {
   ComponentTable table;
   table.Build(this);
   if (GetFormType() == kFormTypeGMST) {
-    InsertColumn(listView, 0, "EditorID", int(0.75 * width));
-    InsertColumn(listView, 1, "FormID", kFormIDColumnWidth);
-    InsertColumn(listView, 2, "价值", int(1.25 * width));
+    InsertListViewColumn(listView, 0, "EditorID", int(0.75 * width));
+    InsertListViewColumn(listView, 1, "FormID", kFormIDColumnWidth);
+    InsertListViewColumn(listView, 2, "价值", int(1.25 * width));
   } else if (table.GetEntry(ComponentSlot::FullName) != nullptr) {
-    InsertColumn(listView, 0, "EditorID", int(0.5 * width));
-    InsertColumn(listView, 1, "FormID", kFormIDColumnWidth);
-    InsertColumn(listView, 2, "名称", int(0.5 * width));
+    InsertListViewColumn(listView, 0, "EditorID", int(0.5 * width));
+    InsertListViewColumn(listView, 1, "FormID", kFormIDColumnWidth);
+    InsertListViewColumn(listView, 2, "名称", int(0.5 * width));
   } else {
-    InsertColumn(listView, 0, "EditorID", width);
-    InsertColumn(listView, 1, "FormID", kFormIDColumnWidth);
+    InsertListViewColumn(listView, 0, "EditorID", width);
+    InsertListViewColumn(listView, 1, "FormID", kFormIDColumnWidth);
   }
 }
 

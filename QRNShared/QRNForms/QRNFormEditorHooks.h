@@ -6,6 +6,7 @@
 // each may stay null (batch tools, tests of game data): the form model then
 // skips that step. UI thread only.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "QRNShared/FormComponents/BaseFormComponent.h"
@@ -13,6 +14,7 @@
 
 class QRNForm;
 class QRNObjectREFR;
+class VLTRefAlias;
 class QXFixedString;
 
 struct QRNFormEditorHooks {
@@ -49,6 +51,9 @@ struct QRNFormEditorHooks {
   // properties that name a source to its copy (table: source ID -> copy ID).
   void (*m_remapCopiedReferences)(const QXTArray<uint32_t>& copies, const QXTHashMap<uint32_t, uint32_t>& sourceToCopy) =
       nullptr;
+  // The names of the scripts attached to a quest's reference alias, joined by
+  // ", " and cut to size bytes, into buffer.
+  void (*m_getAliasScriptNames)(const VLTRefAlias* alias, char* buffer, size_t size) = nullptr;
   // The Cell View repaints its reference list (a reference's check-out changed).
   void (*m_repaintCellViewReferences)() = nullptr;
   // The render window updates its scene after references changed or moved.

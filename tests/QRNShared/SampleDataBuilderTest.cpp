@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
+#include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
+#include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXHavok/CollisionElementCount.h"
@@ -303,4 +309,43 @@ TEST(SampleDataBuilder, TheSampleRagdollSkeletonLoadsAsAPoweredRagdoll) {
     EXPECT_EQ(controller.GetPhysicsWorld(), world);
   }
   for (phxCollisionObject* object : objects) world->RemoveObject(object);
+}
+
+// The sample quest: scoped by the script event with priority 50, its two
+// stages, its objective on the reference alias and its two aliases; read
+// from the master and written back, its sub-records are the same bytes.
+TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
+  const uint32_t questID = 0x800 + kFormTypeQUST;
+  std::string data;
+  for (size_t at = master.find("QUST"); at != std::string::npos && at + 24 <= master.size(); at = master.find("QUST", at + 4)) {
+    auto word = [&](size_t offset) {
+      return uint32_t(uint8_t(master[offset])) | uint32_t(uint8_t(master[offset + 1])) << 8 |
+             uint32_t(uint8_t(master[offset + 2])) << 16 | uint32_t(uint8_t(master[offset + 3])) << 24;
+    };
+    if (word(at + 12) != questID) continue;
+    data = master.substr(at + 24, word(at + 4));
+    break;
+  }
+  ASSERT_FALSE(data.empty());
+  QRNQuest quest;
+  ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", data, quest));
+  EXPECT_EQ(quest.GetPriority(), 50);
+  EXPECT_EQ(quest.GetScopeEvent(), CodeOf("SCPT"));
+  EXPECT_EQ(quest.GetQuestFlags() & QRNQuest::kFlagStartGameEnabled, 0);
+  ASSERT_EQ(quest.GetStageCount(), 2u);
+  EXPECT_EQ(quest.GetStageAt(1)->GetItem(0)->GetFlags(), QRNQuestStageItem::kFlagCompleteQuest);
+  ASSERT_EQ(quest.GetObjectiveCount(), 1u);
+  EXPECT_STREQ(quest.GetObjectiveAt(0)->GetDisplayText().GetText(), "Find the sample NPC");
+  ASSERT_EQ(quest.GetAliasCount(), 2u);
+  EXPECT_STREQ(quest.GetAliasAt(0)->GetName().c_str(), "SampleHero");
+  EXPECT_STREQ(quest.GetAliasAt(1)->GetName().c_str(), "SampleHeroLocation");
+  const std::string saved = world_record_test::SavedSubRecords(quest, false);
+  EXPECT_TRUE(saved == data) << FirstDifference(saved, data);
 }

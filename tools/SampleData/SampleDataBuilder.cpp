@@ -148,7 +148,7 @@ std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data)
 // A package record: PKDT of the type, the location sub-records, an "any
 // time" schedule of duration minutes, the type data and the three event actions.
 std::string SeedPackageRecord(uint32_t formID, const char* editorID, uint8_t type, int32_t duration,
-                              const std::string& location, const std::string& typeData) {
+                              const std::string& location, const std::string& typeData, uint32_t ownerQuest = 0) {
   std::string data;
   PutChunk(data, "EDID", Text(editorID));
   std::string pkdt;
@@ -161,6 +161,11 @@ std::string SeedPackageRecord(uint32_t formID, const char* editorID, uint8_t typ
   std::string schedule{char(-1), char(-1), 0, char(-1), char(-1), 0, 0, 0};
   PutU32(schedule, uint32_t(duration));
   PutChunk(data, "PSDT", schedule);
+  if (ownerQuest != 0) {
+    std::string quest;
+    PutU32(quest, ownerQuest);
+    PutChunk(data, "QNAM", quest);
+  }
   data += typeData;
   for (const char* marker : {"POBA", "POEA", "POCA"}) {
     PutChunk(data, marker, "");
@@ -213,8 +218,64 @@ std::string SeedPackageRecords(uint32_t templateID) {
   PutChunk(useWeapon, "PKW3", weapon);
   return SeedPackageRecord(templateID, "SamplePACK", 19, 0, "", SamplePackageData(0)) +
          SeedPackageRecord(kSampleBuiltPackageFormID, "SampleBuiltPACK", 18, 0, "", SamplePackageData(templateID)) +
-         SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, near, "") +
+         SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, near, "", 0x800 + kFormTypeQUST) +
          SeedPackageRecord(kSampleWeaponPackageFormID, "SampleWeaponPACK", 16, 0, near, useWeapon);
+}
+
+// The sample quest, scoped by the script event (so not started at game
+// start), priority 50: stage 10 begins it and stage 20 completes it; its one
+// objective points at the reference alias forced to the sample NPC's
+// reference, whose location a location alias takes. It owns the sample
+// Sleep package.
+std::string SampleQuestRecord() {
+  std::string data;
+  auto word = [](uint32_t value) {
+    std::string out;
+    PutU32(out, value);
+    return out;
+  };
+  PutChunk(data, "EDID", Text("SampleQUST"));
+  PutChunk(data, "FULL", Text("Sample quest"));
+  std::string questData;
+  PutU16(questData, 0);  // StartsEnabled clear: the event starts it
+  questData += std::string{50, 0};
+  PutU32(questData, 0);
+  PutU32(questData, 0);
+  PutChunk(data, "DNAM", questData);
+  PutChunk(data, "ENAM", "SCPT");
+  PutChunk(data, "NEXT", "");
+  const struct {
+    uint16_t index;
+    uint8_t itemFlags;
+    const char* log;
+  } stages[] = {{10, 0, "The sample quest begins."}, {20, 1, "The sample NPC is found."}};
+  for (const auto& stage : stages) {
+    std::string index;
+    PutU16(index, stage.index);
+    PutU16(index, 0);
+    PutChunk(data, "INDX", index);
+    PutChunk(data, "QSDT", std::string(1, char(stage.itemFlags)));
+    PutChunk(data, "CNAM", Text(stage.log));
+  }
+  std::string objective;
+  PutU16(objective, 10);
+  PutChunk(data, "QOBJ", objective);
+  PutChunk(data, "FNAM", word(0));
+  PutChunk(data, "NNAM", Text("Find the sample NPC"));
+  PutChunk(data, "QSTA", word(0) + std::string(4, '\0'));
+  PutChunk(data, "ANAM", word(2));
+  PutChunk(data, "ALST", word(0));
+  PutChunk(data, "ALID", Text("SampleHero"));
+  PutChunk(data, "FNAM", word(0));
+  PutChunk(data, "ALFR", word(kSampleNPCReferenceFormID));
+  PutChunk(data, "VTCK", word(0));
+  PutChunk(data, "ALED", "");
+  PutChunk(data, "ALLS", word(1));
+  PutChunk(data, "ALID", Text("SampleHeroLocation"));
+  PutChunk(data, "FNAM", word(0));
+  PutChunk(data, "ALFA", word(0));
+  PutChunk(data, "ALED", "");
+  return RecordOf(kFormTypeQUST, 0x800 + kFormTypeQUST, data);
 }
 
 // One record with an editor ID, a full name and a DATA word.
@@ -1372,6 +1433,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SeedPackageRecords(0x800 + type);
       continue;
     }
+    if (type == kFormTypeQUST) {
+      seed += SampleQuestRecord();
+      continue;
+    }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
     if (type == kFormTypeKYWD) {
@@ -1585,6 +1650,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   place(door, kSampleDoorReferenceFormID, {256.0f, 64.0f, 0.0f});
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormID() == 0x800 + kFormTypeNPC_) place(form.get(), kSampleNPCReferenceFormID, {320.0f, 64.0f, 0.0f});
+  }
+  // The sample quest forces the NPC's reference into an alias: it is persistent.
+  if (cell != nullptr) {
+    for (uint32_t i = 0; i < cell->GetReferenceCount(); ++i) {
+      QRNObjectREFR* reference = cell->GetReferenceAt(i);
+      if (reference->GetFormID() == kSampleNPCReferenceFormID) reference->SetFlags(reference->GetFlags() | QRNForm::kFlagPersistent);
+    }
   }
   // The physics models: the crate above the rock, the cylinders beside them.
   for (uint32_t i = 0; i < std::size(kSamplePhysicsObjects); ++i) {

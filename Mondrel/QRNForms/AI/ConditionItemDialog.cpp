@@ -9,11 +9,15 @@
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
+#include "Mondrel/QRNForms/Quests/QuestAliasComboBox.h"
+#include "Mondrel/QRNForms/Quests/StoryEventComboBoxes.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "QRNShared/AI/ConditionFunctionTable.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXSystem/QXPointerHandle.h"
@@ -52,7 +56,28 @@ void CheckItemFlag(HWND dialog, int id, const QRNConditionItem& item, uint8_t fl
   CheckDlgButton(dialog, id, (item.m_flags & flag) != 0 ? BST_CHECKED : BST_UNCHECKED);
 }
 
-std::string ItemRunOnText(const QRNConditionItem& item, uint8_t runOn) {
+constexpr uint8_t kRunOnEventData = 7;
+
+std::string ItemRunOnText(const QRNConditionItem& item, uint8_t runOn, const QRNForm* owner) {
+  if (runOn == QRNConditionItem::kRunOnQuestAlias) {
+    const QRNQuest* quest = GetOwnerQuest(owner);
+    if (const VLTBaseAlias* alias = quest != nullptr ? quest->GetAliasByID(item.m_thirdValue) : nullptr) {
+      char text[300];
+      const char* name = alias->GetName().c_str();
+      if (name != nullptr && name[0] != '\0') {
+        std::snprintf(text, sizeof(text), "Quest Alias: %s", name);
+      } else {
+        std::snprintf(text, sizeof(text), "Quest Alias: %i", int(alias->GetAliasID()));
+      }
+      return text;
+    }
+  }
+  if (runOn == kRunOnEventData) {
+    char member[260];
+    if (GetEventMemberName(GetOwnerEvent(owner), uint32_t(item.m_thirdValue), member, sizeof(member))) {
+      return std::string(QRNConditionItem::GetRunOnName(runOn)) + ": " + member;
+    }
+  }
   if (runOn == QRNConditionItem::kRunOnReference) {
     if (QRNObjectREFR* reference = item.GetRunOnReference()) {
       const QRNObjectCELL* cell = reference->GetParentCell();
@@ -67,17 +92,20 @@ std::string ItemRunOnText(const QRNConditionItem& item, uint8_t runOn) {
   return QRNConditionItem::GetRunOnName(runOn);
 }
 
-void FillItemRunOnList(HWND dialog, const QRNConditionItem& item) {
+void FillItemRunOnList(HWND dialog, const QRNConditionItem& item, const QRNForm* owner) {
   HWND list = GetDlgItem(dialog, kItemRunOn);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
-  for (uint8_t runOn = 0; runOn < 8; ++runOn) ComboBoxAddItem(list, ItemRunOnText(item, runOn).c_str(), ItemData(runOn), true);
+  for (uint8_t runOn = 0; runOn < 8; ++runOn) {
+    ComboBoxAddItem(list, ItemRunOnText(item, runOn, owner).c_str(), ItemData(runOn), true);
+  }
   ComboBoxSelectByData(list, ItemData(item.m_runOn));
 }
 
-// The reference button and the third-value list for the run-on kind. No
-// quest aliases, package data or story-manager events reach the editor's
-// items yet, so their lists hold only " NONE ".
-void SetUpItemThirdValue(HWND dialog, const QRNConditionItem& item) {
+// The reference button and the third-value list for the run-on kind: the
+// aliases of the owner's quest, or the reference members of the owner's
+// story-manager event; " NONE " alone (disabled) without them. Package data
+// entries do not reach the editor's items yet: " NONE " alone.
+void SetUpItemThirdValue(HWND dialog, const QRNConditionItem& item, const QRNForm* owner) {
   HWND button = GetDlgItem(dialog, kItemReference);
   HWND list = GetDlgItem(dialog, kItemThirdValue);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
@@ -87,8 +115,16 @@ void SetUpItemThirdValue(HWND dialog, const QRNConditionItem& item) {
   EnableWindow(button, runOn == QRNConditionItem::kRunOnReference);
   ShowWindow(list, usesThird ? SW_SHOW : SW_HIDE);
   if (!usesThird) return;
-  ComboBoxAddItem(list, " NONE ", ItemData(uintptr_t(intptr_t(-1))), true);
-  EnableWindow(list, runOn == 6);
+  bool enabled = runOn == 6;
+  if (runOn == QRNConditionItem::kRunOnQuestAlias && GetOwnerQuest(owner) != nullptr) {
+    QuestAliasComboBox::FillAliasComboBox(list, GetOwnerQuest(owner), true);
+    enabled = true;
+  } else if (runOn == kRunOnEventData) {
+    enabled = StoryEventComboBoxes::FillEventReferenceMemberComboBox(list, GetOwnerEvent(owner)) > 0;
+  } else {
+    ComboBoxAddItem(list, " NONE ", ItemData(uintptr_t(intptr_t(-1))), true);
+  }
+  EnableWindow(list, enabled);
   if (ComboBoxSelectByData(list, ItemData(uintptr_t(intptr_t(item.m_thirdValue)))) < 0) ComboBoxSetCurSel(list, 0);
 }
 
@@ -132,14 +168,14 @@ void FillItemDialog(HWND dialog, QRNConditionItem::EditRecord& record) {
   const QRNConditionItem& item = *record.m_working;
   ComboBoxSelectByData(GetDlgItem(dialog, kItemFunctions), ItemData(item.GetFunction()));
   ComboBoxSelectByData(GetDlgItem(dialog, kItemOperators), ItemData(item.GetOperator()));
-  FillItemRunOnList(dialog, item);
+  FillItemRunOnList(dialog, item, ItemOwner(record));
   CheckItemFlag(dialog, kItemOr, item, QRNConditionItem::kFlagOr);
   CheckItemFlag(dialog, kItemUseGlobal, item, QRNConditionItem::kFlagUseGlobal);
   CheckItemFlag(dialog, kItemUseAliases, item, QRNConditionItem::kFlagUseAliases);
   CheckItemFlag(dialog, kItemUsePackageData, item, QRNConditionItem::kFlagUsePackageData);
   CheckItemFlag(dialog, kItemSwap, item, QRNConditionItem::kFlagSwapSubjectAndTarget);
   SetUpItemValue(dialog, item);
-  SetUpItemThirdValue(dialog, item);
+  SetUpItemThirdValue(dialog, item, ItemOwner(record));
   RefreshItemParametersText(dialog, item, ItemOwner(record));
 }
 
@@ -192,7 +228,7 @@ void NotifyItemOwner(HWND dialog) {
   if (HWND owner = GetParent(dialog)) SendMessageA(owner, kConditionsPanelRedrawRow, 0, 0);
 }
 
-void PickItemReference(HWND dialog, QRNConditionItem& item) {
+void PickItemReference(HWND dialog, QRNConditionItem& item, const QRNForm* owner) {
   ExtraRefHandle current;
   if (QRNObjectREFR* reference = item.GetRunOnReference()) {
     QXPointerHandleManagerInterface<QRNObjectREFR>::CreateHandle(current, reference);
@@ -202,7 +238,7 @@ void PickItemReference(HWND dialog, QRNConditionItem& item) {
   QXHandleRefPointer<QRNObjectREFR> reference = MakeReferencePointerFromConstHandle(ExtraRefHandle(picked));
   if (!reference) return;
   item.m_referenceID = reference->GetFormID();
-  FillItemRunOnList(dialog, item);
+  FillItemRunOnList(dialog, item, owner);
 }
 
 bool ItemCommand(HWND dialog, QRNConditionItem::EditRecord& record, int id, int code) {
@@ -225,7 +261,7 @@ bool ItemCommand(HWND dialog, QRNConditionItem::EditRecord& record, int id, int 
     case kItemRunOn:
       if (code != CBN_SELCHANGE) return false;
       ReadItemControls(dialog, item);
-      if (id == kItemRunOn) SetUpItemThirdValue(dialog, item);
+      if (id == kItemRunOn) SetUpItemThirdValue(dialog, item, ItemOwner(record));
       break;
     case kItemValue:
       if (code != EN_KILLFOCUS) return false;
@@ -251,11 +287,11 @@ bool ItemCommand(HWND dialog, QRNConditionItem::EditRecord& record, int id, int 
     case kItemThirdValue: {
       if (code != CBN_SELCHANGE) return false;
       item.m_thirdValue = int32_t(intptr_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(GetDlgItem(dialog, id)))));
-      FillItemRunOnList(dialog, item);
+      FillItemRunOnList(dialog, item, ItemOwner(record));
       break;
     }
     case kItemReference:
-      PickItemReference(dialog, item);
+      PickItemReference(dialog, item, ItemOwner(record));
       break;
     case kItemParameters:
       if (item.m_parameters.EditInDialog(dialog, ItemOwner(record), item.GetParameterMode())) {

@@ -209,7 +209,7 @@ void QuestObjectivesPage::StoreTarget(HWND dialog, QRNQuestTarget* target) {
   if (HWND alias = GetDlgItem(dialog, kAliasCombo)) {
     target->SetAlias(int32_t(reinterpret_cast<intptr_t>(ComboBoxGetSelectedData(alias))));
   }
-  target->SetCompassIgnoresLocks(IsDlgButtonChecked(dialog, kCompassBox) == BST_CHECKED);
+  target->SetCompassMarkerIgnoresLocks(IsDlgButtonChecked(dialog, kCompassBox) == BST_CHECKED);
 }
 
 bool QuestObjectivesPage::HandleTargetPanel(HWND dialog, QRNQuest* quest, uint32_t message, WPARAM wParam,

@@ -20,12 +20,28 @@ void FillEventDataMemberComboBox(HWND box, uint32_t eventID) {
   SendMessageA(box, CB_RESETCONTENT, 0, 0);
   const VLTStoryEventData* event = VLTStoryEventManager::FindEvent(eventID);
   if (event == nullptr) return;
-  for (uint32_t i = 0; i < event->m_memberCount; ++i) {
-    const VLTStoryEventMember& member = event->m_members[i];
+  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
+    const VLTStoryEventMember& member = event->GetMember(i);
     if (member.m_type == StoryEventMemberType::Reference) continue;
     ComboBoxAddItem(box, member.GetName(), reinterpret_cast<void*>(uintptr_t(member.m_id)), true);
   }
 }
+
+int FillEventReferenceMemberComboBox(HWND box, uint32_t eventID) {
+  if (box == nullptr) return -1;
+  SendMessageA(box, CB_RESETCONTENT, 0, 0);
+  ComboBoxAddItem(box, " NONE ", reinterpret_cast<void*>(uintptr_t(intptr_t(-1))), true);
+  const VLTStoryEventData* event = VLTStoryEventManager::FindEvent(eventID);
+  if (event == nullptr) return -1;
+  for (uint32_t i = 0; i < event->GetMemberCount(); ++i) {
+    const VLTStoryEventMember& member = event->GetMember(i);
+    if (member.m_type != StoryEventMemberType::Reference) continue;
+    ComboBoxAddItem(box, member.GetName(), reinterpret_cast<void*>(uintptr_t(member.m_id)), true);
+  }
+  return int(event->GetMemberCount());
+}
+
+const char* GetEventDataValueText() { return "N/A"; }
 
 void FillEventDataValueComboBox(HWND box, uint32_t eventID, uint32_t function, uint32_t memberID) {
   if (box == nullptr) return;

@@ -22,4 +22,11 @@ void FillEventDataMemberComboBox(HWND box, uint32_t eventID);
 // keywords; each enabled. GetValue and GetItemValue leave it disabled.
 void FillEventDataValueComboBox(HWND box, uint32_t eventID, uint32_t function, uint32_t memberID);
 
+// The box is emptied and takes " NONE " (item data -1); for a known event
+// then every member that is a reference (item data its ID). Answers the
+// event's member count (0 for none), -1 for an unknown event.
+int FillEventReferenceMemberComboBox(HWND box, uint32_t eventID);
+// The text of an event-data value: "N/A".
+const char* GetEventDataValueText();
+
 }  // namespace StoryEventComboBoxes

@@ -31,6 +31,8 @@
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/AI/QRNCustomPackageData.h"
 #include "QRNShared/AI/QRNPackage.h"
@@ -598,6 +600,41 @@ bool ObjectWindowColumns::ColumnApplies(uint32_t id, const QRNForm* form, uint32
   return false;
 }
 
+// A quest's priority, event, start-enabled and repeated-stages flags and
+// aliases (their names in fill order); false for other forms.
+static bool GetQuestCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* quest = dynamic_cast<const QRNQuest*>(form);
+  if (quest == nullptr) return false;
+  switch (id) {
+    case 70: std::snprintf(buffer, size, "%d", int(quest->GetPriority())); return true;
+    case 71: {
+      const int32_t index = VLTStoryEventManager::GetEventIndex(quest->GetScopeEvent());
+      if (index < 0) return true;
+      const char* name = VLTStoryEventManager::GetEventData(uint32_t(index))->GetName();
+      CopyString(buffer, size, name[0] != '\0' ? name : "UNKNOWN");
+      return true;
+    }
+    case 92:
+    case 93: {
+      const uint16_t flag = id == 92 ? QRNQuest::kFlagStartGameEnabled : QRNQuest::kFlagAllowRepeatedStages;
+      CopyString(buffer, size, (quest->GetQuestFlags() & flag) != 0 ? "Y" : "N");
+      return true;
+    }
+    case 108: {
+      std::string names;
+      for (uint32_t i = 0; i < quest->GetAliasCount(); ++i) {
+        const VLTBaseAlias* alias = quest->GetAliasAt(i);
+        if (alias == nullptr) continue;
+        if (!names.empty()) names += ", ";
+        names += alias->GetName().c_str() != nullptr ? alias->GetName().c_str() : "";
+      }
+      CopyString(buffer, size, names.c_str());
+      return true;
+    }
+    default: return false;
+  }
+}
+
 // A package's schedule, template, owner quest, target and conditions; false for other forms.
 static bool GetPackageCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
   const auto* package = dynamic_cast<const QRNPackage*>(form);
@@ -634,6 +671,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   if (GetGlobalCellText(form, id, buffer, size)) return;
   if (GetPerkCellText(form, id, buffer, size)) return;
   if (GetPackageCellText(form, id, buffer, size)) return;
+  if (GetQuestCellText(form, id, buffer, size)) return;
   if (GetMagicEffectCellText(form, id, buffer, size)) return;
   if (GetMagicItemCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;

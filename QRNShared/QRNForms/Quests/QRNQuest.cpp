@@ -1,12 +1,16 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
@@ -14,10 +18,13 @@
 #include "QRNShared/QRNForms/Quests/QuestChunkIDs.h"
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
 constexpr uint32_t kQuestDataSize = 12;
+constexpr int kQuestLoadMemoryContext = 97;
+constexpr int kQuestInitMemoryContext = 107;
 
 // DNAM (and the older DATA) as 12 bytes.
 void WriteQuestData(uint8_t* bytes, uint16_t flags, uint8_t priority, float dataFloat, uint8_t questType, bool swapped) {
@@ -28,7 +35,7 @@ void WriteQuestData(uint8_t* bytes, uint16_t flags, uint8_t priority, float data
   QRNRecordBuffer::PutUInt32(bytes + 8, questType, swapped);
 }
 
-// A short block fills only its leading bytes over what the record holds now.
+// The block's leading bytes (at most 12) into bytes.
 void ReadQuestBlock(QRNFile* file, uint8_t* bytes) {
   const uint8_t* data = file->GetChunkPointer();
   const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
@@ -73,6 +80,7 @@ uint32_t QRNQuest::GetTextGlobalID(uint32_t index) const {
 
 bool QRNQuest::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeQUST) return false;
+  MemoryContextTracker context(kQuestLoadMemoryContext, true, __FILE__, __LINE__);
   ReadRecordHeader(file);
   SetInitialized(false);
   const bool swapped = file->NeedsByteSwap();
@@ -92,20 +100,14 @@ bool QRNQuest::Load(QRNFile* file) {
       case kOBND: break;
       case kDNAM:
       case kDATA: {
-        uint8_t bytes[kQuestDataSize];
+        // A short block fills its leading bytes over zeros.
+        uint8_t bytes[kQuestDataSize] = {};
+        ReadQuestBlock(file, bytes);
         if (code == kDNAM) {
-          WriteQuestData(bytes, m_questFlags, m_priority, m_dataFloat, m_questType, swapped);
-          ReadQuestBlock(file, bytes);
           m_questFlags = QRNRecordBuffer::GetUInt16(bytes, swapped);
           m_priority = bytes[2];
         } else {
           // The older form: 8 bits of flags, then the priority.
-          std::memset(bytes, 0, kQuestDataSize);
-          bytes[0] = uint8_t(m_questFlags);
-          bytes[1] = m_priority;
-          QRNRecordBuffer::PutUInt32(bytes + 4, QRNRecordBuffer::FloatBits(m_dataFloat), swapped);
-          QRNRecordBuffer::PutUInt32(bytes + 8, m_questType, swapped);
-          ReadQuestBlock(file, bytes);
           m_questFlags = bytes[0];
           m_priority = bytes[1];
         }
@@ -243,8 +245,16 @@ void QRNQuest::SaveData() {
 
 void QRNQuest::InitItem() {
   if (IsInitialized()) return;
-  // 1: a quest that names an event is started by it, never at game start.
-  if (m_scopeEvent != kNoEvent && (m_questFlags & kFlagStartGameEnabled) != 0) {
+  MemoryContextTracker context(kQuestInitMemoryContext, true, __FILE__, __LINE__);
+  // 1: an event the registry does not know is dropped; a quest that names an
+  // event (even a dropped one) is started by it, never at game start.
+  const bool scoped = m_scopeEvent != kNoEvent;
+  if (scoped && VLTStoryEventManager::GetEventIndex(m_scopeEvent) < 0) {
+    ReportWarning(WarningCategory::Quests, "Invalid event %08X for quest '%s' (%08X)", m_scopeEvent, GetFormEditorID(),
+                  GetFormID());
+    m_scopeEvent = kNoEvent;
+  }
+  if (scoped && (m_questFlags & kFlagStartGameEnabled) != 0) {
     ReportWarning(WarningCategory::Quests, "Clearing invalid 'Starts Enabled' flag on event scoped quest '%s' (%08X).",
                   GetFormEditorID(), GetFormID());
     m_questFlags = uint16_t(m_questFlags & ~kFlagStartGameEnabled);
@@ -384,12 +394,13 @@ void QRNQuest::RemoveFormReferences(QRNForm* deletedForm) {
 bool QRNQuest::CheckFormReferences(const QRNFormList* list) {
   if (!QRNForm::CheckFormReferences(list) || !m_dialogueConditions.CheckFormsValid(this, list)) return false;
   for (const auto& stage : m_stages) {
-    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) {
-      if (!stage->GetItem(i)->GetConditions().CheckFormsValid(this, list)) return false;
-    }
+    if (!stage->CheckFormsValid(this, list)) return false;
   }
   for (const auto& objective : m_objectives) {
     if (!objective->CheckFormsValid(this, list)) return false;
+  }
+  for (const auto& alias : m_aliases) {
+    if (alias && !alias->CheckFormReferences(list, this)) return false;
   }
   return true;
 }
@@ -398,11 +409,86 @@ void QRNQuest::ReportFormReferences(const QRNFormList* list, QXString& message) 
   QRNForm::ReportFormReferences(list, message);
   std::string text;
   m_dialogueConditions.DescribeInvalidForms(this, list, text);
-  for (const auto& stage : m_stages) {
-    for (uint32_t i = 0; i < stage->GetItemCount(); ++i) stage->GetItem(i)->GetConditions().DescribeInvalidForms(this, list, text);
-  }
+  for (const auto& stage : m_stages) stage->DescribeInvalidForms(this, list, text);
   for (const auto& objective : m_objectives) objective->DescribeInvalidForms(this, list, text);
+  for (const auto& alias : m_aliases) {
+    if (alias) alias->ReportFormReferences(list, this, text);
+  }
   if (!text.empty()) message.Append(text.c_str());
+}
+
+void QRNQuest::SetupListViewColumns(HWND listView) {
+  if (listView == nullptr) return;
+  const DWORD extended = LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
+  SendMessageA(listView, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  SetWindowLongPtrA(listView, GWL_STYLE, GetWindowLongPtrA(listView, GWL_STYLE) | LVS_EDITLABELS);
+  while (SendMessageA(listView, LVM_DELETECOLUMN, 0, 0) != 0) {
+  }
+  RECT client = {};
+  GetClientRect(listView, &client);
+  const int width = int(client.right - client.left) - GetSystemMetrics(SM_CXVSCROLL) - 4;
+  InsertListViewColumn(listView, 0, "EditorID", width / 2);
+  InsertListViewColumn(listView, 1, "FormID", 4);
+  InsertListViewColumn(listView, 2, "Priority", width / 2);
+}
+
+void QRNQuest::GetListViewItemText(NMLVDISPINFOA* displayInfo) {
+  if (displayInfo != nullptr && displayInfo->item.iSubItem == 2 && (displayInfo->item.mask & LVIF_TEXT) != 0 &&
+      displayInfo->item.pszText != nullptr && displayInfo->item.pszText != LPSTR_TEXTCALLBACKA &&
+      displayInfo->item.cchTextMax > 0) {
+    std::snprintf(displayInfo->item.pszText, size_t(displayInfo->item.cchTextMax), "%d", int(m_priority));
+    return;
+  }
+  QRNForm::GetListViewItemText(displayInfo);
+}
+
+void QRNQuest::SetDialogueConditions(const QRNCondition* conditions) {
+  if (conditions == nullptr) {
+    m_dialogueConditions.ClearAllItems();
+  } else if (conditions != &m_dialogueConditions) {
+    m_dialogueConditions.CopyFrom(*conditions, this);
+  }
+}
+
+void QRNQuest::SetStoryManagerConditions(const QRNCondition* conditions) {
+  if (conditions == nullptr) {
+    m_storyManagerConditions.ClearAllItems();
+  } else if (conditions != &m_storyManagerConditions) {
+    m_storyManagerConditions.CopyFrom(*conditions, this);
+  }
+}
+
+std::unique_ptr<QRNCondition> QRNQuest::BuildCombinedConditions(const QRNTopicInfo* info) const {
+  auto combined = std::make_unique<QRNCondition>();
+  combined->CopyFrom(m_dialogueConditions, nullptr);
+  // The quest's conditions end their own group before the info's begin.
+  if (QRNConditionItem* last = combined->GetItem(combined->GetCount() == 0 ? 0 : combined->GetCount() - 1)) {
+    last->m_flags = uint8_t(last->m_flags & ~QRNConditionItem::kFlagOr);
+  }
+  if (info != nullptr && info->GetConditions() != nullptr) {
+    for (const QRNConditionItem& item : info->GetConditions()->GetItems()) {
+      QRNConditionItem copy;
+      copy.CopyFrom(item, nullptr);
+      combined->AppendItem(copy);
+    }
+  }
+  return combined;
+}
+
+void QRNQuest::ClearStages() { m_stages.clear(); }
+
+void QRNQuest::ClearObjectives() { m_objectives.clear(); }
+
+void QRNQuest::CompleteAllObjectives() {
+  for (const auto& objective : m_objectives) {
+    objective->SetState(IsQuestObjectiveDisplayed(*objective) ? 3 : 2);
+  }
+}
+
+void QRNQuest::FailAllObjectives() {
+  for (const auto& objective : m_objectives) {
+    objective->SetState(IsQuestObjectiveDisplayed(*objective) ? 5 : 4);
+  }
 }
 
 QRNQuestStage* QRNQuest::AddStage(uint16_t index) {

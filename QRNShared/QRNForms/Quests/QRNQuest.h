@@ -14,15 +14,16 @@
 
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
-#include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTStoryManagerTreeForm.h"
 
 class QRNQuestObjective;
 class QRNQuestStage;
+class QRNTopicInfo;
 class VLTLocAlias;
 class VLTRefAlias;
 
-class QRNQuest : public QRNForm, public QRNFullName {
+class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
  public:
   // questFlags.
   static constexpr uint16_t kFlagStartGameEnabled = 0x0001;  // StartsEnabled
@@ -45,11 +46,16 @@ class QRNQuest : public QRNForm, public QRNFullName {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
-  // The check-in test of the forms the quest's conditions name (dialogue
-  // conditions, stage items, objective targets), and the lines naming those that fail it.
+  // The check-in test of the forms the quest names (dialogue conditions,
+  // stage items, objective targets, aliases), and the lines naming those that fail it.
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
   const char* GetFullName() const override { return QRNFullName::GetFullName(); }
+  // The form list's columns "EditorID", "FormID" and "Priority", and the priority's text ("%d").
+  void SetupListViewColumns(HWND listView) override;
+  void GetListViewItemText(NMLVDISPINFOA* displayInfo) override;
+  // The story manager tests a quest's node with its dialogue conditions.
+  QRNCondition* GetConditions() override { return &m_dialogueConditions; }
 
   uint16_t GetQuestFlags() const { return m_questFlags; }
   void SetQuestFlags(uint16_t flags) { m_questFlags = flags; }
@@ -68,6 +74,12 @@ class QRNQuest : public QRNForm, public QRNFullName {
   uint32_t GetNextAliasID() const { return m_nextAliasID; }
   QRNCondition& GetDialogueConditions() { return m_dialogueConditions; }
   QRNCondition& GetStoryManagerConditions() { return m_storyManagerConditions; }
+  // Copies of the other list's items in place of the list's own; null empties it.
+  void SetDialogueConditions(const QRNCondition* conditions);
+  void SetStoryManagerConditions(const QRNCondition* conditions);
+  // A new list (the caller's): the dialogue conditions, the last of them no
+  // longer joined by "or", then the topic info's conditions in order.
+  std::unique_ptr<QRNCondition> BuildCombinedConditions(const QRNTopicInfo* info) const;
   // The text globals: the files' form IDs until InitItem, the globals after.
   uint32_t GetTextGlobalCount() const { return uint32_t(m_textGlobals.size()); }
   uint32_t GetTextGlobalID(uint32_t index) const;
@@ -82,6 +94,7 @@ class QRNQuest : public QRNForm, public QRNFullName {
   // Stable sort by index (equal indices keep their order).
   void SortStages();
   void RemoveStage(const QRNQuestStage* stage);
+  void ClearStages();
 
   // ---- objectives (owned, sorted by index) ----
   // Inserts objective (taken over) before the first one whose index is the
@@ -93,6 +106,11 @@ class QRNQuest : public QRNForm, public QRNFullName {
   QRNQuestObjective* GetObjectiveAt(uint32_t position) const;
   // The first objective with that index, or null.
   QRNQuestObjective* GetObjectiveByIndex(uint16_t index) const;
+  void ClearObjectives();
+  // Every objective completed (state 3 when it was displayed: 1, 3 or 5; else 2)
+  // or failed (5 when displayed, else 4).
+  void CompleteAllObjectives();
+  void FailAllObjectives();
 
   // ---- aliases (fill order; owned) ----
   uint32_t GetAliasCount() const { return uint32_t(m_aliases.size()); }

@@ -76,6 +76,8 @@ class QRNQuestObjective {
   void MoveTargetDown(const QRNQuestTarget* target);
   // Removes and deletes the target; nothing for one the objective does not hold.
   void RemoveTarget(const QRNQuestTarget* target);
+  // Destroys every target and lets the array go.
+  void ClearTargets() { std::vector<std::unique_ptr<QRNQuestTarget>>().swap(m_targets); }
 
   // For the quest's RemoveFormReferences: the targets' condition items that use form go (nothing for null).
   void RemoveFormReferences(QRNForm* form);

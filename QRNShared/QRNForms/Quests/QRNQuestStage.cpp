@@ -61,8 +61,27 @@ bool QRNQuestStage::IsDifferent(const QRNQuestStage& other) const {
   return false;
 }
 
+void QRNQuestStage::AddFormUses(QRNForm* owner) {
+  for (const auto& item : m_items) item->GetConditions().AddFormUses(owner);
+}
+
+void QRNQuestStage::RemoveFormUses(QRNForm* owner) {
+  for (const auto& item : m_items) item->GetConditions().RemoveFormUses(owner);
+}
+
 void QRNQuestStage::RemoveFormReferences(QRNForm* form) {
   for (const auto& item : m_items) item->GetConditions().RemoveFormReferences(form);
+}
+
+bool QRNQuestStage::CheckFormsValid(QRNForm* owner, const QRNFormList* list) {
+  for (const auto& item : m_items) {
+    if (!item->GetConditions().CheckFormsValid(owner, list)) return false;
+  }
+  return true;
+}
+
+void QRNQuestStage::DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, std::string& text) {
+  for (const auto& item : m_items) item->GetConditions().DescribeInvalidForms(owner, list, text);
 }
 
 QRNQuestStageItem* QRNQuestStage::AddItem() {

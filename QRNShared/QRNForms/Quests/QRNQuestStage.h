@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QRNShared/QRNForms/Quests/QRNQuestStageItem.h"
 
 class QRNFile;
 class QRNForm;
+
 class QRNQuest;
 
 class QRNQuestStage {
@@ -32,7 +34,14 @@ class QRNQuestStage {
   // Index, flags, reserved byte and copies of the items (fragments are not copied).
   void CopyFrom(const QRNQuestStage& other, QRNQuest* quest);
   bool IsDifferent(const QRNQuestStage& other) const;
+  // The items' conditions, item by item: the form uses of owner, the
+  // references to a deleted form, and the check-in test (false at the first
+  // failure) with the lines naming the forms that fail it.
+  void AddFormUses(QRNForm* owner);
+  void RemoveFormUses(QRNForm* owner);
   void RemoveFormReferences(QRNForm* form);
+  bool CheckFormsValid(QRNForm* owner, const QRNFormList* list);
+  void DescribeInvalidForms(QRNForm* owner, const QRNFormList* list, std::string& text);
 
   uint16_t GetIndex() const { return m_index; }
   void SetIndex(uint16_t index) { m_index = index; }

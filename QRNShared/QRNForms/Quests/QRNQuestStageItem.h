@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiRefObject.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/misc/LocalizedString.h"
 
@@ -48,6 +50,10 @@ class QRNQuestStageItem {
   // The next quest: the file's form ID until InitItem, then the quest.
   QRNForm* GetNextQuest() const { return m_nextQuest; }
   uint32_t GetNextQuestID() const;
+  // The item's script fragment, made and used by the editor (null until it
+  // makes one); counted, never copied or compared.
+  NiRefObject* GetFragment() const { return m_fragment; }
+  void SetFragment(NiRefObject* fragment) { m_fragment = fragment; }
   void SetNextQuest(QRNForm* quest) {
     m_nextQuest = quest;
     m_nextQuestID = 0;
@@ -59,4 +65,5 @@ class QRNQuestStageItem {
   uint32_t m_nextQuestID = 0;
   VLTLocalizedStringDL m_logText;
   uint8_t m_flags = 0;
+  NiPointer<NiRefObject> m_fragment;
 };

@@ -18,9 +18,8 @@ constexpr uint32_t kQSTASize = 8;
 void QRNQuestTarget::LoadChunk(QRNFile* file) {
   if (file == nullptr) return;
   const bool swapped = file->NeedsByteSwap();
+  // A short chunk fills its leading bytes over zeros.
   uint8_t bytes[kQSTASize] = {};
-  QRNRecordBuffer::PutUInt32(bytes, uint32_t(m_alias), swapped);
-  bytes[4] = m_flags;
   const uint8_t* data = file->GetChunkPointer();
   const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
   std::memcpy(bytes, data, size < kQSTASize ? size : kQSTASize);

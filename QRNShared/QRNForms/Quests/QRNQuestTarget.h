@@ -28,11 +28,14 @@ class QRNQuestTarget {
   void SetAlias(int32_t alias) { m_alias = alias; }
   uint8_t GetFlags() const { return m_flags; }
   void SetFlags(uint8_t flags) { m_flags = flags; }
-  void SetCompassIgnoresLocks(bool on) { m_flags = uint8_t(on ? (m_flags | kFlagCompassIgnoresLocks) : (m_flags & ~kFlagCompassIgnoresLocks)); }
+  bool GetCompassMarkerIgnoresLocks() const { return (m_flags & kFlagCompassIgnoresLocks) != 0; }
+  void SetCompassMarkerIgnoresLocks(bool on) {
+    m_flags = uint8_t(on ? (m_flags | kFlagCompassIgnoresLocks) : (m_flags & ~kFlagCompassIgnoresLocks));
+  }
   QRNCondition& GetConditions() { return m_conditions; }
   const QRNCondition& GetConditions() const { return m_conditions; }
 
-  // Reads the current QSTA (alias and flags; a shorter one keeps what it does not reach).
+  // Reads the current QSTA (alias and flags; a shorter one leaves what it does not reach 0).
   void LoadChunk(QRNFile* file);
   // QSTA then the conditions; nothing without an alias.
   void Save() const;

@@ -1,8 +1,11 @@
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 
+#include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/Events/VLTStoryEventManager.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -166,6 +169,63 @@ void VLTBaseAlias::CheckForcedToNone(bool hasTarget) const {
   if (m_fillType != 1 || hasTarget || (m_flags & (kFlagOptional | kFlagForcedByOtherAlias)) != 0) return;
   ReportWarning(WarningCategory::Quests, "Alias %i is non-optional and Forced to NONE. This quest cannot start.",
                 int(m_aliasID));
+}
+
+void VLTBaseAlias::GetListViewItemText(const QRNQuest* quest, uint32_t column, char* out, size_t size) const {
+  if (out == nullptr || size == 0) return;
+  out[0] = '\0';
+  switch (column) {
+    case 0: std::snprintf(out, size, "%s", m_name.c_str() != nullptr ? m_name.c_str() : ""); return;
+    case 1: std::snprintf(out, size, "%i", int(m_aliasID)); return;
+    case 2: std::snprintf(out, size, "%s", (m_flags & kFlagOptional) != 0 ? "Y" : "N"); return;
+    case 3: std::snprintf(out, size, "%s", AsLocAlias() != nullptr ? "Loc" : "Ref"); return;
+    case 4: GetFillText(quest, out, size); return;
+    case 5: {
+      auto letter = [&](uint32_t flag, const char* text) { return (m_flags & flag) != 0 ? text : ""; };
+      std::snprintf(out, size, "%s%s%s%s%s%s", letter(kFlagReservesTarget, "R"), letter(kFlagOptional, "O"),
+                    letter(kFlagEssential, "E"), letter(kFlagQuestObject, "Q"), letter(kFlagStoresText, "D"),
+                    letter(kFlagForcedByOtherAlias, "F"));
+      return;
+    }
+    default: std::snprintf(out, size, "N/A"); return;
+  }
+}
+
+void VLTBaseAlias::GetEventFillText(uint32_t eventID, uint32_t memberID, char* out, size_t size) {
+  const int32_t index = VLTStoryEventManager::GetEventIndex(eventID);
+  if (index < 0 || memberID == 0xFFFFFFFFu) {
+    std::snprintf(out, size, "Event: NONE");
+    return;
+  }
+  const VLTStoryEventData* event = VLTStoryEventManager::GetEventData(uint32_t(index));
+  const VLTStoryEventMember* member = event != nullptr ? event->FindMember(memberID) : nullptr;
+  if (member == nullptr) {
+    std::snprintf(out, size, "Event: %s Data: INVALID", event != nullptr ? event->GetName() : "");
+  } else {
+    std::snprintf(out, size, "Event: %s Data: %s", event->GetName(), member->GetName());
+  }
+}
+
+void VLTBaseAlias::GetFlagWordsText(const FlagWord* words, size_t count, char* out, size_t size) const {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    if ((m_flags & words[i].flag) == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += words[i].word;
+  }
+  std::snprintf(out, size, "%s", text.c_str());
+}
+
+bool VLTBaseAlias::CheckSlotReference(const AliasFormSlot& slot, QRNQuest* quest, const QRNFormList* list) {
+  return slot.m_form == nullptr || QRNForm::CanCheckInReference(slot.m_form, quest, list);
+}
+
+void VLTBaseAlias::ReportSlotReference(const AliasFormSlot& slot, QRNQuest* quest, const QRNFormList* list,
+                                       const char* format, std::string& text) {
+  if (CheckSlotReference(slot, quest, list)) return;
+  char line[260];
+  std::snprintf(line, sizeof line, format, slot.m_form->GetFormID(), slot.m_form->GetFormEditorID());
+  text += line;
 }
 
 uint32_t AliasFormSlot::GetFormID() const { return m_form != nullptr ? m_form->GetFormID() : m_id; }

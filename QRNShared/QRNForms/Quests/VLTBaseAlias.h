@@ -8,15 +8,19 @@
 // says into which other alias of the quest an alias's target is also put.
 // UI thread only.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "QRNShared/QRNForms/QRNForm.h"
 #include "QXSystem/QXFixedString.h"
 
 class QRNCondition;
 class QRNFile;
-class QRNForm;
 class QRNQuest;
+struct AliasFormSlot;
 class VLTLocAlias;
 class VLTRefAlias;
 
@@ -64,6 +68,17 @@ class VLTBaseAlias {
   virtual void RemoveFormUses(QRNQuest* quest) = 0;
   // A form being deleted: every field naming it is cleared.
   virtual void RemoveFormReferences(QRNForm* form) = 0;
+  // The check-in test of the forms the alias names (the quest refers to
+  // them); false at the first failure. The lines naming those that fail it
+  // are appended to text.
+  virtual bool CheckFormReferences(const QRNFormList* list, QRNQuest* quest) = 0;
+  virtual void ReportFormReferences(const QRNFormList* list, QRNQuest* quest, std::string& text) = 0;
+  // The text of a column of the quest's alias list into out (size bytes,
+  // cut and terminated; nothing for a null buffer or size 0). Columns 0-5 are
+  // shared; a kind answers its own from 6 on, "N/A" past its last.
+  virtual void GetListViewItemText(const QRNQuest* quest, uint32_t column, char* out, size_t size) const;
+  // How the alias is filled, as the alias list shows it.
+  virtual void GetFillText(const QRNQuest* quest, char* out, size_t size) const = 0;
   // The alias's own condition list (null when it has none).
   virtual QRNCondition* GetConditions() = 0;
   const QRNCondition* GetConditions() const { return const_cast<VLTBaseAlias*>(this)->GetConditions(); }
@@ -117,6 +132,20 @@ class VLTBaseAlias {
   bool CheckFill(QRNQuest* quest, bool locationKind, bool pullsFromOwner, bool eventFill, uint32_t eventID);
   // A forced fill without a target on an alias neither optional nor forced by another: reported.
   void CheckForcedToNone(bool hasTarget) const;
+  // "Event: %s Data: %s" of the event's and member's names, "... Data: INVALID"
+  // for a member the event does not have, "Event: NONE" for an unknown event or no member.
+  static void GetEventFillText(uint32_t eventID, uint32_t memberID, char* out, size_t size);
+  // The words of the set flags among words (in that order) joined by ", ".
+  struct FlagWord {
+    uint32_t flag;
+    const char* word;
+  };
+  void GetFlagWordsText(const FlagWord* words, size_t count, char* out, size_t size) const;
+  // The check-in test of one stored form (an unset slot passes), and its
+  // line ("format" of form ID and editor ID) when it fails.
+  static bool CheckSlotReference(const AliasFormSlot& slot, QRNQuest* quest, const QRNFormList* list);
+  static void ReportSlotReference(const AliasFormSlot& slot, QRNQuest* quest, const QRNFormList* list,
+                                  const char* format, std::string& text);
 
   QXFixedString m_name;
   QRNQuest* m_quest = nullptr;

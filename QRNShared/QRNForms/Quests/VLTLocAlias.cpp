@@ -1,5 +1,8 @@
 #include "QRNShared/QRNForms/Quests/VLTLocAlias.h"
 
+#include <cstdio>
+#include <iterator>
+
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
@@ -162,4 +165,64 @@ void VLTLocAlias::RemoveFormReferences(QRNForm* form) {
     if (slot->m_form == form) slot->SetForm(nullptr);
   }
   m_conditions->RemoveFormReferences(form);
+}
+
+bool VLTLocAlias::CheckFormReferences(const QRNFormList* list, QRNQuest* quest) {
+  return CheckSlotReference(m_forcedLocation, quest, list) && CheckSlotReference(m_keyword, quest, list) &&
+         m_conditions->CheckFormsValid(quest, list) && CheckSlotReference(m_externalQuest, quest, list);
+}
+
+void VLTLocAlias::ReportFormReferences(const QRNFormList* list, QRNQuest* quest, std::string& text) {
+  ReportSlotReference(m_forcedLocation, quest, list, "Alias Forced Loc (%08X) '%s', ", text);
+  ReportSlotReference(m_keyword, quest, list, "Alias Filter Keyword (%08X) '%s', ", text);
+  ReportSlotReference(m_externalQuest, quest, list, "External Quest (%08X) '%s', ", text);
+  m_conditions->DescribeInvalidForms(quest, list, text);
+}
+
+void VLTLocAlias::GetListViewItemText(const QRNQuest* quest, uint32_t column, char* out, size_t size) const {
+  if (column != 6 || out == nullptr || size == 0) {
+    VLTBaseAlias::GetListViewItemText(quest, column, out, size);
+    return;
+  }
+  static const FlagWord kWords[] = {{kFlagAllowReuse, "Reuse"}, {kFlagAllowReserved, "Reserved"}};
+  GetFlagWordsText(kWords, std::size(kWords), out, size);
+}
+
+void VLTLocAlias::GetFillText(const QRNQuest* quest, char* out, size_t size) const {
+  if (out == nullptr || size == 0) return;
+  switch (m_fillType) {
+    case kFindMatching: std::snprintf(out, size, "条件"); return;
+    case kForced:
+      if (const QRNForm* location = m_forcedLocation.m_form) {
+        std::snprintf(out, size, "Forced: %s (%08X)", location->GetFormEditorID(), location->GetFormID());
+      } else {
+        std::snprintf(out, size, "Forced: NONE");
+      }
+      return;
+    case kFromRefAlias: {
+      const VLTBaseAlias* alias = quest != nullptr ? quest->GetAliasByID(m_refAliasID) : nullptr;
+      const char* name = alias != nullptr && alias->GetName().c_str() != nullptr ? alias->GetName().c_str() : "";
+      if (alias == nullptr) {
+        std::snprintf(out, size, "Ref Alias Loc: NONE");
+      } else if (m_keyword.m_form != nullptr) {
+        std::snprintf(out, size, "%s's %s Loc", name, m_keyword.m_form->GetFormEditorID());
+      } else {
+        std::snprintf(out, size, "%s's current Loc", name);
+      }
+      return;
+    }
+    case kFromEvent: GetEventFillText(m_eventID, m_eventMemberID, out, size); return;
+    case kFromExternalAlias: {
+      const auto* external = dynamic_cast<const QRNQuest*>(m_externalQuest.m_form);
+      const VLTBaseAlias* alias = external != nullptr ? external->GetAliasByID(m_externalAliasID) : nullptr;
+      if (alias == nullptr) {
+        std::snprintf(out, size, "External Alias: NONE");
+      } else {
+        std::snprintf(out, size, "Match %s in %s", alias->GetName().c_str() != nullptr ? alias->GetName().c_str() : "",
+                      external->GetFormEditorID());
+      }
+      return;
+    }
+    default: out[0] = '\0'; return;
+  }
 }

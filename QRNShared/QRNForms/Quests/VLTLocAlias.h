@@ -40,6 +40,10 @@ class VLTLocAlias : public VLTBaseAlias {
   void AddFormUses(QRNQuest* quest) override;
   void RemoveFormUses(QRNQuest* quest) override;
   void RemoveFormReferences(QRNForm* form) override;
+  bool CheckFormReferences(const QRNFormList* list, QRNQuest* quest) override;
+  void ReportFormReferences(const QRNFormList* list, QRNQuest* quest, std::string& text) override;
+  void GetListViewItemText(const QRNQuest* quest, uint32_t column, char* out, size_t size) const override;
+  void GetFillText(const QRNQuest* quest, char* out, size_t size) const override;
   QRNCondition* GetConditions() override { return m_conditions.get(); }
   using VLTBaseAlias::GetConditions;
 

@@ -1,20 +1,27 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/AI/PackageOwnerQuest.h"
 #include "QRNShared/AI/QRNPackage.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/FormComponents/QRNActorBaseData.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/VLTKeywordForm.h"
 #include "QRNShared/FormComponents/VLTOverridePackCollection.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QuestChunkIDs.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -24,7 +31,10 @@ bool IsRefTypeForm(const QRNForm* form) { return form->GetFormType() == kFormTyp
 bool IsQuestFormForRefAlias(const QRNForm* form) { return form->GetFormType() == kFormTypeQUST; }
 bool IsNPCForm(const QRNForm* form) { return form->GetFormType() == kFormTypeNPC_; }
 bool IsMessageForm(const QRNForm* form) { return form->GetFormType() == kFormTypeMESG; }
-bool IsSpellForm(const QRNForm* form) { return form->GetFormType() == kFormTypeSPEL; }
+// The spell list's editor offers shouts beside spells: both stay.
+bool IsSpellForm(const QRNForm* form) {
+  return form->GetFormType() == kFormTypeSPEL || form->GetFormType() == kFormTypeSHOU;
+}
 bool IsFactionForm(const QRNForm* form) { return form->GetFormType() == kFormTypeFACT; }
 bool AnyForm(const QRNForm*) { return true; }
 
@@ -328,8 +338,7 @@ void VLTRefAlias::InitItem(QRNQuest* quest) {
     const uint32_t id = m_uniqueActor.GetFormID();
     if (!m_uniqueActor.Resolve(quest, &IsNPCForm)) {
       ReportWarning(WarningCategory::Quests, "Could not find unique actor (%08X).", id);
-    } else if (auto* base = dynamic_cast<QRNActorBaseData*>(m_uniqueActor.m_form);
-               base != nullptr && (base->GetFlags() & QRNActorBaseData::kUnique) == 0) {
+    } else if (!IsUniqueActorBase(m_uniqueActor.m_form)) {
       ReportWarning(WarningCategory::Quests, "Actor '%s' (%08X) in unique actor fill type is not unique.",
                     m_uniqueActor.m_form->GetFormEditorID(), m_uniqueActor.m_form->GetFormID());
       m_uniqueActor.SetForm(nullptr);
@@ -413,7 +422,7 @@ void VLTRefAlias::AddFormUses(QRNQuest* quest) {
   if (quest == nullptr) return;
   if (QRNObjectREFR* reference = GetForcedReference()) reference->AddFormUser(quest);
   m_conditions->AddFormUses(quest);
-  for (AliasFormSlot* slot : {&m_refType, &m_createdObject, &m_uniqueActor, &m_externalQuest, &m_displayName}) {
+  for (AliasFormSlot* slot : {&m_refType, &m_createdObject, &m_uniqueActor, &m_externalQuest, &m_displayName, &m_voiceTypes}) {
     if (slot->m_form != nullptr) slot->m_form->AddFormUser(quest);
   }
   m_keywords->AddFormUses(quest);
@@ -426,7 +435,7 @@ void VLTRefAlias::RemoveFormUses(QRNQuest* quest) {
   if (quest == nullptr) return;
   if (QRNObjectREFR* reference = GetForcedReference()) reference->RemoveFormUser(quest);
   m_conditions->RemoveFormUses(quest);
-  for (AliasFormSlot* slot : {&m_refType, &m_createdObject, &m_uniqueActor, &m_externalQuest, &m_displayName}) {
+  for (AliasFormSlot* slot : {&m_refType, &m_createdObject, &m_uniqueActor, &m_externalQuest, &m_displayName, &m_voiceTypes}) {
     if (slot->m_form != nullptr) slot->m_form->RemoveFormUser(quest);
   }
   m_keywords->RemoveFormUses(quest);
@@ -439,7 +448,8 @@ void VLTRefAlias::RemoveFormReferences(QRNForm* form) {
   if (form == nullptr) return;
   if (GetForcedReference() == form) m_forcedHandle = QXPointerHandle<QRNObjectREFR>();
   m_conditions->RemoveFormReferences(form);
-  for (AliasFormSlot* slot : {&m_refType, &m_createdObject, &m_uniqueActor, &m_externalQuest, &m_displayName}) {
+  // A deleted voice types form would dangle: it goes like the others.
+  for (AliasFormSlot* slot : {&m_refType, &m_createdObject, &m_uniqueActor, &m_externalQuest, &m_displayName, &m_voiceTypes}) {
     if (slot->m_form == form) slot->SetForm(nullptr);
   }
   m_keywords->RemoveComponentReferences(form);
@@ -453,5 +463,193 @@ void VLTRefAlias::RemoveFormReferences(QRNForm* form) {
         ++i;
       }
     }
+  }
+}
+
+namespace {
+// The slot of the fill type's own form: the ref type, created object, unique actor or external quest; null for the others.
+AliasFormSlot* FillSlot(VLTRefAlias& alias) {
+  switch (alias.GetFillType()) {
+    case VLTRefAlias::kFromLocAlias: return &alias.GetRefType();
+    case VLTRefAlias::kCreateObject: return &alias.GetCreatedObject();
+    case VLTRefAlias::kUniqueActor: return &alias.GetUniqueActor();
+    case VLTRefAlias::kFromExternalAlias: return &alias.GetExternalQuest();
+    default: return nullptr;
+  }
+}
+
+const char* FillSlotFormat(uint16_t fillType) {
+  switch (fillType) {
+    case VLTRefAlias::kFromLocAlias: return "Forced RefType (%08X) '%s', ";
+    case VLTRefAlias::kCreateObject: return "Create Object (%08X) '%s', ";
+    case VLTRefAlias::kUniqueActor: return "Unique Actor (%08X) '%s', ";
+    default: return "External Quest (%08X) '%s', ";
+  }
+}
+
+// The editor IDs of forms joined by ", ": an entry goes in while it fits, the
+// first that does not ends the list with "..."; nothing gives "-NONE-".
+void FormListText(const std::vector<const QRNForm*>& forms, char* out, size_t size) {
+  std::string text;
+  bool overflowed = false;
+  for (const QRNForm* form : forms) {
+    const char* editorID = form->GetFormEditorID();
+    if (size < text.size() + 3 || std::strlen(editorID) >= size - text.size() - 3) {
+      text += "...";
+      overflowed = true;
+      break;
+    }
+    text += editorID;
+    text += ", ";
+  }
+  if (!overflowed && text.size() >= 2) text.resize(text.size() - 2);
+  if (text.empty() && size > 6) text = "-NONE-";
+  std::snprintf(out, size, "%s", text.c_str());
+}
+
+std::vector<const QRNForm*> SlotForms(const std::vector<AliasFormSlot>& slots) {
+  std::vector<const QRNForm*> forms;
+  for (const AliasFormSlot& slot : slots) {
+    if (slot.m_form != nullptr) forms.push_back(slot.m_form);
+  }
+  return forms;
+}
+}  // namespace
+
+bool VLTRefAlias::CheckFormReferences(const QRNFormList* list, QRNQuest* quest) {
+  if (m_fillType == kForced && !QRNForm::CanCheckInReference(GetForcedReference(), quest, list)) return false;
+  if (const AliasFormSlot* slot = FillSlot(*this); slot != nullptr && !CheckSlotReference(*slot, quest, list)) return false;
+  if (!CheckSlotReference(m_displayName, quest, list) || !CheckSlotReference(m_voiceTypes, quest, list)) return false;
+  for (const auto* slots : {&m_spells, &m_factions, &m_packages}) {
+    for (const AliasFormSlot& slot : *slots) {
+      if (!CheckSlotReference(slot, quest, list)) return false;
+    }
+  }
+  return m_conditions->CheckFormsValid(quest, list) && m_keywords->CheckComponentReferences(list) &&
+         m_items->CheckComponentReferences(list) && m_overridePackages->CheckComponentReferences(list);
+}
+
+void VLTRefAlias::ReportFormReferences(const QRNFormList* list, QRNQuest* quest, std::string& text) {
+  if (QRNObjectREFR* reference = m_fillType == kForced ? GetForcedReference() : nullptr;
+      reference != nullptr && !QRNForm::CanCheckInReference(reference, quest, list)) {
+    char line[260];
+    std::snprintf(line, sizeof line, "Alias Forced Ref (%08X) '%s', ", reference->GetFormID(), reference->GetFormEditorID());
+    text += line;
+  }
+  m_conditions->DescribeInvalidForms(quest, list, text);
+  if (const AliasFormSlot* slot = FillSlot(*this)) ReportSlotReference(*slot, quest, list, FillSlotFormat(m_fillType), text);
+  QXString components;
+  m_keywords->ReportComponentReferences(list, components);
+  m_items->ReportComponentReferences(list, components);
+  m_overridePackages->ReportComponentReferences(list, components);
+  if (components.c_str() != nullptr) text += components.c_str();
+  ReportSlotReference(m_displayName, quest, list, "Alias display name (%08X) '%s', ", text);
+  for (const auto* slots : {&m_spells, &m_factions, &m_packages}) {
+    for (const AliasFormSlot& slot : *slots) ReportSlotReference(slot, quest, list, "form (%08X) '%s', ", text);
+  }
+  ReportSlotReference(m_voiceTypes, quest, list, "form (%08X) '%s', ", text);
+}
+
+void VLTRefAlias::GetListViewItemText(const QRNQuest* quest, uint32_t column, char* out, size_t size) const {
+  if (column < 6 || column > 12 || out == nullptr || size == 0) {
+    VLTBaseAlias::GetListViewItemText(quest, column, out, size);
+    return;
+  }
+  out[0] = '\0';
+  switch (column) {
+    case 6: {
+      static const FlagWord kWords[] = {{kFlagAllowReuse, "Reuse"},
+                                        {kFlagAllowDead, "Dead"},
+                                        {kFlagAllowDisabled, "Disabled"},
+                                        {kFlagAllowReserved, "Reserved"},
+                                        {kFlagAllowDestroyed, "Destroyed"}};
+      GetFlagWordsText(kWords, std::size(kWords), out, size);
+      return;
+    }
+    case 7:
+      if (QRNFormEditorHooks::Get().m_getAliasScriptNames != nullptr) {
+        QRNFormEditorHooks::Get().m_getAliasScriptNames(this, out, size);
+      }
+      return;
+    case 8: FormListText(SlotForms(m_packages), out, size); return;
+    case 9: m_items->GetItemsText(out, uint32_t(size)); return;
+    case 10: FormListText(SlotForms(m_factions), out, size); return;
+    case 11: FormListText(SlotForms(m_spells), out, size); return;
+    default: {
+      std::vector<const QRNForm*> keywords;
+      for (uint32_t i = 0; i < m_keywords->GetKeywordCount(); ++i) {
+        if (const QRNForm* keyword = m_keywords->GetKeyword(i)) keywords.push_back(keyword);
+      }
+      if (const QRNForm* keyword = m_keywords->GetDefaultKeyword()) keywords.push_back(keyword);
+      FormListText(keywords, out, size);
+      return;
+    }
+  }
+}
+
+void VLTRefAlias::GetFillText(const QRNQuest* quest, char* out, size_t size) const {
+  if (out == nullptr || size == 0) return;
+  auto aliasName = [&](int32_t id, const QRNQuest* in) -> const char* {
+    const VLTBaseAlias* alias = in != nullptr ? in->GetAliasByID(id) : nullptr;
+    if (alias == nullptr) return nullptr;
+    return alias->GetName().c_str() != nullptr ? alias->GetName().c_str() : "";
+  };
+  out[0] = '\0';
+  switch (m_fillType) {
+    case kFindMatching: std::snprintf(out, size, "条件"); return;
+    case kForced:
+      if (const QRNObjectREFR* reference = GetForcedReference()) {
+        std::snprintf(out, size, "Forced: %s (%08X)", reference->GetFormEditorID(), reference->GetFormID());
+      } else {
+        std::snprintf(out, size, "Forced: NONE");
+      }
+      return;
+    case kFromLocAlias: {
+      const char* name = aliasName(m_fillAliasID, quest);
+      if (name != nullptr && m_refType.m_form != nullptr) {
+        std::snprintf(out, size, "%s's RefType: %s", name, m_refType.m_form->GetFormEditorID());
+      } else {
+        std::snprintf(out, size, "Loc Alias: NONE");
+      }
+      return;
+    }
+    case kFromEvent: GetEventFillText(m_eventID, m_eventMemberID, out, size); return;
+    case kCreateObject: {
+      const char* name = aliasName(int32_t(m_createAtWord & ~kCreateInInventory), quest);
+      if (name != nullptr && m_createdObject.m_form != nullptr) {
+        std::snprintf(out, size, "Created '%s' %s %s", m_createdObject.m_form->GetFormEditorID(),
+                      (m_createAtWord & kCreateInInventory) != 0 ? "in" : "at", name);
+      } else {
+        std::snprintf(out, size, "Created: NONE");
+      }
+      return;
+    }
+    case kFromExternalAlias: {
+      const auto* external = dynamic_cast<const QRNQuest*>(m_externalQuest.m_form);
+      const char* name = aliasName(m_externalAliasID, external);
+      if (name != nullptr) {
+        std::snprintf(out, size, "Match %s in %s", name, external->GetFormEditorID());
+      } else {
+        std::snprintf(out, size, "External Alias: NONE");
+      }
+      return;
+    }
+    case kUniqueActor:
+      if (m_uniqueActor.m_form != nullptr) {
+        std::snprintf(out, size, "UniqueActor '%s'", m_uniqueActor.m_form->GetFormEditorID());
+      } else {
+        std::snprintf(out, size, "UniqueActor: NONE");
+      }
+      return;
+    case kLinkedRefChild: {
+      const char* name = aliasName(m_fillAliasID, quest);
+      if (name != nullptr) {
+        std::snprintf(out, size, "Near: %s Type: Linked Child", name);
+      } else {
+        std::snprintf(out, size, "Near: NONE");
+      }
+      return;
+    }
+    default: return;
   }
 }

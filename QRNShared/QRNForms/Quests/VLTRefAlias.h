@@ -53,6 +53,12 @@ class VLTRefAlias : public VLTBaseAlias {
   void AddFormUses(QRNQuest* quest) override;
   void RemoveFormUses(QRNQuest* quest) override;
   void RemoveFormReferences(QRNForm* form) override;
+  bool CheckFormReferences(const QRNFormList* list, QRNQuest* quest) override;
+  void ReportFormReferences(const QRNFormList* list, QRNQuest* quest, std::string& text) override;
+  // Columns 6-12: the allow words, the attached scripts' names (through the
+  // editor's hook; empty without one), packages, items, factions, spells, keywords.
+  void GetListViewItemText(const QRNQuest* quest, uint32_t column, char* out, size_t size) const override;
+  void GetFillText(const QRNQuest* quest, char* out, size_t size) const override;
   QRNCondition* GetConditions() override { return m_conditions.get(); }
   using VLTBaseAlias::GetConditions;
 

@@ -135,7 +135,7 @@ TEST(QuestObjective, ACopyComparesEqualUntilATargetDiffers) {
   EXPECT_FALSE(copy.IsDifferent(source));
   ASSERT_EQ(copy.GetTargetCount(), 1u);
   EXPECT_NE(copy.GetTarget(0), source.GetTarget(0));
-  copy.GetTarget(0)->SetCompassIgnoresLocks(true);
+  copy.GetTarget(0)->SetCompassMarkerIgnoresLocks(true);
   EXPECT_TRUE(copy.IsDifferent(source));
 }
 

@@ -37,3 +37,22 @@ TEST(QuestObjective, StartGameEnabledChangesBitZeroOnly) {
   quest.SetStartGameEnabled(false);
   EXPECT_EQ(quest.GetQuestFlags(), 0xA5A4);
 }
+
+TEST(QuestObjective, CompletingOrFailingAllKeepsWhetherEachIsDisplayed) {
+  const uint8_t states[] = {0, 1, 4, 5};
+  const uint8_t completed[] = {2, 3, 2, 3};
+  const uint8_t failed[] = {4, 5, 4, 5};
+  for (bool complete : {true, false}) {
+    QRNQuest quest;
+    for (uint8_t i = 0; i < 4; ++i) {
+      auto* objective = new QRNQuestObjective;
+      objective->SetIndex(i);
+      objective->SetState(states[i]);
+      quest.AddObjective(objective);
+    }
+    complete ? quest.CompleteAllObjectives() : quest.FailAllObjectives();
+    for (uint32_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(quest.GetObjectiveAt(i)->GetState(), complete ? completed[i] : failed[i]) << i;
+    }
+  }
+}

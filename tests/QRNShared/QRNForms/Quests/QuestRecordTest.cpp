@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
@@ -17,6 +23,7 @@
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
 
@@ -76,7 +83,7 @@ std::string Aliases(bool big) {
   out.Chunk("ALST", Word(big, 4)).Chunk("ALID", Z("Smith")).Chunk("FNAM", Word(big, 0)).Chunk("ALUA", Word(big, 0x93E));
   if (!big) out.Chunk("VTCK", Word(big, 0));
   out.Chunk("ALED", "");
-  out.Chunk("ALLS", Word(big, 5)).Chunk("ALID", Z("Where")).Chunk("FNAM", Word(big, 0)).Chunk("ALFE", Word(big, 0x4B4C4C41))
+  out.Chunk("ALLS", Word(big, 5)).Chunk("ALID", Z("Where")).Chunk("FNAM", Word(big, 0)).Chunk("ALFE", Word(big, 0x4C4C494B))
       .Chunk("ALFD", Word(big, 0x314C)).Chunk("CTDA", IsIDItem(big, 0x93F)).Chunk("ALED", "");
   return out.Get();
 }
@@ -84,7 +91,7 @@ std::string Aliases(bool big) {
 std::string FullQuest(bool big) {
   return Layout(big)
              .Chunk("EDID", Z("MQ01")).Chunk("FULL", Z("The Road"))
-             .Chunk("DNAM", QuestData(big, 0x0511, 40, 2.5f, 3)).Chunk("ENAM", Word(big, 0x4B4C4C41))
+             .Chunk("DNAM", QuestData(big, 0x0511, 40, 2.5f, 3)).Chunk("ENAM", Word(big, 0x4C4C494B))
              .Chunk("QTGL", Word(big, 0x930)).Chunk("FLTR", Z("Quests\\Main\\"))
              .Chunk("CTDA", IsIDItem(big, 0x940)).Chunk("NEXT", "").Chunk("CTDA", IsIDItem(big, 0x941))
              .Get() +
@@ -123,6 +130,10 @@ TEST_P(QuestRecordBytes, RecordsLoadAndSaveBackAsTheLayoutSays) {
        edid + dnam + next +
            Layout(big).Chunk("INDX", Layout(big).U16(1).Raw(std::string(2, '\0')).Get()).Chunk("QSDT", std::string(1, '\x02'))
                .Chunk("CNAM", Z("Failed")).Chunk("NAM0", Word(big, 0x950)).Get() + anam},
+      // A one-byte QSTA fills the alias's first byte over zeros.
+      {"a short QSTA", edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z("")).Chunk("QSTA", "\x05").Get() + anam,
+       edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z(""))
+           .Chunk("QSTA", std::string("\x05", 1) + std::string(7, '\0')).Get() + anam},
       // A QOBJ without its NNAM keeps what follows it; the objective saves an empty text.
       {"a QOBJ without NNAM", edid + dnam + next + objective + anam,
        edid + dnam + next + objective + Layout(big).Chunk("FNAM", Word(big, 0)).Chunk("NNAM", Z("")).Get() + anam},
@@ -144,7 +155,7 @@ TEST_P(QuestRecordBytes, SubRecordsLandWithTheirOwners) {
   EXPECT_STREQ(quest.GetFullName(), "The Road");
   EXPECT_EQ(quest.GetQuestFlags(), 0x0511);
   EXPECT_EQ(quest.GetPriority(), 40);
-  EXPECT_EQ(quest.GetScopeEvent(), 0x4B4C4C41u);
+  EXPECT_EQ(quest.GetScopeEvent(), 0x4C4C494Bu);
   EXPECT_EQ(quest.GetDialogueConditions().GetCount(), 1u);
   EXPECT_EQ(quest.GetStoryManagerConditions().GetCount(), 1u);
   ASSERT_EQ(quest.GetStageCount(), 2u);
@@ -214,7 +225,7 @@ TEST(QuestRecord, LoadedQuestsCheckTheirAliasesAndSaveWhatTheChecksLeft) {
   // B (1) is found near location alias C (2), which comes after it; D (3) forces into the location alias C
   // (it must name a reference alias); E's conditions test B, which precedes it.
   const std::string head = Layout().Chunk("EDID", Z("MQ03")).Chunk("DNAM", QuestData(false, 1, 0, 0.0f, 0))
-                               .Chunk("ENAM", Word(false, 0x4B4C4C41)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get();
+                               .Chunk("ENAM", Word(false, 0x4C4C494B)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get();
   const std::string c = alias("ALLS", 2, "C", Layout().Chunk("ALFA", Word(false, 1)).Get());
   const std::string e = alias("ALST", 4, "E", Layout().Chunk("CTDA", IsIDItem(false, 0, 5, 1)).Get());
   const std::string chunks = head +
@@ -247,7 +258,186 @@ TEST(QuestRecord, LoadedQuestsCheckTheirAliasesAndSaveWhatTheChecksLeft) {
   ASSERT_TRUE(data->Save(nullptr));
   const std::string saved = data.ReadFile("Quests.qdp");
   const std::string expected = Layout().Chunk("EDID", Z("MQ03")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0))
-                                   .Chunk("ENAM", Word(false, 0x4B4C4C41)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get() +
+                                   .Chunk("ENAM", Word(false, 0x4C4C494B)).Chunk("NEXT", "").Chunk("ANAM", Word(false, 5)).Get() +
                                alias("ALST", 1, "B", "") + c + alias("ALST", 3, "D", "") + e;
   EXPECT_NE(saved.find(expected), std::string::npos);
+}
+
+TEST(QuestRecord, AnEventScopedQuestLosesStartsEnabledAndAnUnknownEventAsWell) {
+  const struct {
+    const char* name;
+    uint32_t event;
+    uint32_t eventAfter;
+    int invalidWarnings;
+  } cases[] = {
+      {"a registered event stays", 0x4C4C494Bu /* KILL */, 0x4C4C494Bu, 0},
+      {"an unknown event is dropped", 0x454E4F4Eu /* NONE */, QRNQuest::kNoEvent, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNQuest quest;
+    const std::string head = Layout().Chunk("EDID", Z("MQ04")).Chunk("DNAM", QuestData(false, 1, 0, 0.0f, 0)).Get();
+    const std::string tail = Layout().Chunk("NEXT", "").Chunk("ANAM", Word(false, 0)).Get();
+    ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", head + Layout().Chunk("ENAM", Word(false, c.event)).Get() + tail, quest));
+    quest.InitItem();
+    char invalid[96];
+    std::snprintf(invalid, sizeof invalid, "Invalid event %08X for quest 'MQ04' (%08X)", c.event, quest.GetFormID());
+    EXPECT_EQ(capture.Count(invalid, int(WarningCategory::Quests)), c.invalidWarnings);
+    char clearing[128];
+    std::snprintf(clearing, sizeof clearing, "Clearing invalid 'Starts Enabled' flag on event scoped quest 'MQ04' (%08X).",
+                  quest.GetFormID());
+    EXPECT_EQ(capture.Count(clearing, int(WarningCategory::Quests)), 1);
+    EXPECT_EQ(quest.GetScopeEvent(), c.eventAfter);
+    // Saved without the flag, and without ENAM once the event is dropped.
+    const std::string enam = c.eventAfter == QRNQuest::kNoEvent ? "" : Layout().Chunk("ENAM", Word(false, c.event)).Get();
+    const std::string expected =
+        Layout().Chunk("EDID", Z("MQ04")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0)).Get() + enam + tail;
+    const std::string saved = world_record_test::SavedSubRecords(quest, false);
+    EXPECT_TRUE(saved == expected) << FirstDifference(saved, expected);
+  }
+}
+
+TEST(QuestRecord, CombinedConditionsEndTheQuestsGroupBeforeTheTopicInfos) {
+  QRNQuest quest;
+  QRNConditionItem item;
+  item.m_flags = QRNConditionItem::kFlagOr;
+  quest.GetDialogueConditions().AppendItem(item);
+  quest.GetDialogueConditions().AppendItem(item);
+  QRNTopicInfo info;
+  info.GetOrCreateConditions().AppendItem(item);
+  const std::unique_ptr<QRNCondition> combined = quest.BuildCombinedConditions(&info);
+  ASSERT_EQ(combined->GetCount(), 3u);
+  EXPECT_EQ(combined->GetItem(0)->m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
+  EXPECT_EQ(combined->GetItem(1)->m_flags & QRNConditionItem::kFlagOr, 0);
+  EXPECT_EQ(combined->GetItem(2)->m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
+  // The quest's own list is left as it was; setting from null empties a list.
+  EXPECT_EQ(quest.GetDialogueConditions().GetItem(1)->m_flags & QRNConditionItem::kFlagOr, QRNConditionItem::kFlagOr);
+  quest.SetStoryManagerConditions(combined.get());
+  EXPECT_EQ(quest.GetStoryManagerConditions().GetCount(), 3u);
+  quest.SetDialogueConditions(nullptr);
+  EXPECT_EQ(quest.GetDialogueConditions().GetCount(), 0u);
+}
+
+TEST(QuestRecord, AliasesReadFromTheRecordReportWhatCannotWork) {
+  const std::string head = Layout().Chunk("EDID", Z("MQ05")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0)).Chunk("NEXT", "")
+                               .Chunk("ANAM", Word(false, 4)).Get();
+  const struct {
+    const char* name;
+    std::string alias;
+    const char* warning;
+    uint32_t flags;
+  } cases[] = {
+      {"a location alias without fill or conditions is forced to nothing",
+       Layout().Chunk("ALLS", Word(false, 1)).Chunk("FNAM", Word(false, 0)).Chunk("ALED", "").Get(),
+       "Alias 1 is non-optional and Forced to NONE. This quest cannot start.", 0},
+      {"a two-byte FNAM keeps 16 flag bits",
+       Layout().Chunk("ALLS", Word(false, 1)).Chunk("FNAM", Layout().U16(0x0002).Get()).Chunk("ALED", "").Get(), nullptr,
+       VLTBaseAlias::kFlagOptional},
+      {"an unnamed alias forced to a reference that is not there",
+       Layout().Chunk("ALST", Word(false, 3)).Chunk("FNAM", Word(false, 2)).Chunk("ALFR", Word(false, 0x999)).Chunk("ALED", "").Get(),
+       // (The form ID as the reader rewrote it for its file's place in the load order.)
+       ") for unnamed Ref Alias 3.", VLTBaseAlias::kFlagOptional},
+      {"an unknown sub-record ends a location alias",
+       Layout().Chunk("ALLS", Word(false, 1)).Chunk("FNAM", Word(false, 2)).Chunk("XXXX", "").Chunk("ALED", "").Get(),
+       "Loc Alias load abnormally terminated by invalid chunk.", VLTBaseAlias::kFlagOptional},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportCapture capture;
+    QRNQuest quest;
+    ASSERT_TRUE(world_record_test::LoadOneRecord("QUST", head + c.alias, quest));
+    quest.InitItem();
+    if (c.warning != nullptr) {
+      EXPECT_EQ(capture.Count(c.warning, int(WarningCategory::Quests)), 1);
+    }
+    ASSERT_EQ(quest.GetAliasCount(), 1u);
+    EXPECT_EQ(quest.GetAliasAt(0)->GetFlags(), c.flags);
+  }
+}
+
+TEST(QuestRecord, AnOlderRecordsTwoByteStageIndexHoldsTheIndexAndTheFlags) {
+  TemporaryWorkingFolder folder;
+  std::filesystem::create_directories(folder.GetPath() / "Data");
+  const std::string chunks = Layout().Chunk("EDID", Z("MQ06")).Chunk("INDX", std::string{5, 2}).Get();
+  folder.Write("Data/Old.qdp",
+               Layout().Sig("QUST").U32(uint32_t(chunks.size())).U32(0).U32(0x990).U32(0).U16(23).U16(0).Raw(chunks).Get());
+  QRNFile file("Old.qdp");
+  ASSERT_TRUE(file.OpenForRead());
+  ASSERT_TRUE(file.ReadNextRecord());
+  QRNQuest quest;
+  ASSERT_TRUE(quest.Load(&file));
+  while (quest.GetFile(-1) == &file) quest.AddFile(nullptr);
+  file.CloseQRN();
+  ASSERT_EQ(quest.GetStageCount(), 1u);
+  EXPECT_EQ(quest.GetStageAt(0)->GetIndex(), 5);
+  EXPECT_EQ(quest.GetStageAt(0)->GetFlags(), QRNQuestStage::kFlagStartUpStage);
+  EXPECT_EQ(quest.GetStageAt(0)->GetReserved(), 0);
+}
+
+TEST(QuestRecord, TheFormListShowsEditorIDFormIDAndPriority) {
+  HWND list = CreateWindowExA(0, "SysListView32", "", WS_POPUP | LVS_REPORT, 0, 0, 300, 200, nullptr, nullptr, nullptr,
+                              nullptr);
+  QRNQuest quest;
+  quest.SetPriority(50);
+  quest.SetupListViewColumns(list);
+  const char* titles[] = {"EditorID", "FormID", "Priority"};
+  for (int index = 0; index < 3; ++index) {
+    char title[32] = "";
+    LVCOLUMNA column = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = title;
+    column.cchTextMax = sizeof title;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, WPARAM(index), reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(title, titles[index]);
+  }
+  EXPECT_EQ(GetWindowLongPtrA(list, GWL_STYLE) & LVS_EDITLABELS, LVS_EDITLABELS);
+  char text[16] = "";
+  NMLVDISPINFOA info = {};
+  info.item.mask = LVIF_TEXT;
+  info.item.iSubItem = 2;
+  info.item.pszText = text;
+  info.item.cchTextMax = sizeof text;
+  quest.GetListViewItemText(&info);
+  EXPECT_STREQ(text, "50");
+  DestroyWindow(list);
+}
+
+TEST(QuestRecord, ATextGlobalThatIsNoGlobalIsDroppedAtInitItem) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string keyword = b.Record("KYWD", 0x8D0, Layout().Chunk("EDID", Z("NotAGlobal")).Get());
+  const std::string quest = b.Record("QUST", 0x8C1,
+                                     Layout().Chunk("EDID", Z("MQ07")).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0))
+                                         .Chunk("QTGL", Word(false, 0x8D0)).Chunk("QTGL", Word(false, 0)).Chunk("NEXT", "")
+                                         .Chunk("ANAM", Word(false, 0)).Get());
+  data.WriteFile("Globals.qdp", b.File(b.Group(0, CodeOf("KYWD"), keyword) + b.Group(0, CodeOf("QUST"), quest)));
+  data.Select({}, "Globals.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* loaded = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x8C1));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(capture.Count("Could not find text global (000008D0) for quest 'MQ07' (000008C1)", int(WarningCategory::Quests)), 1);
+  EXPECT_EQ(loaded->GetTextGlobalCount(), 0u);
+}
+
+TEST(QuestRecord, AnAliasPackageOwnedByAnotherQuestIsDropped) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string alias = Layout().Chunk("ALST", Word(false, 0)).Chunk("ALID", Z("Guard")).Chunk("FNAM", Word(false, 2))
+                                .Chunk("ALPC", Word(false, 0x8E0)).Chunk("VTCK", Word(false, 0)).Chunk("ALED", "").Get();
+  auto quest = [&](uint32_t id, const char* editorID, const std::string& aliases) {
+    return b.Record("QUST", id, Layout().Chunk("EDID", Z(editorID)).Chunk("DNAM", QuestData(false, 0, 0, 0.0f, 0)).Chunk("NEXT", "")
+                                    .Chunk("ANAM", Word(false, 1)).Get() + aliases);
+  };
+  const std::string package = b.Record("PACK", 0x8E0, Layout().Chunk("EDID", Z("OtherPACK")).Chunk("QNAM", Word(false, 0x8C3)).Get());
+  data.WriteFile("Packages.qdp", b.File(b.Group(0, CodeOf("QUST"), quest(0x8C2, "MQ08", alias) + quest(0x8C3, "MQ09", "")) +
+                                        b.Group(0, CodeOf("PACK"), package)));
+  data.Select({}, "Packages.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* loaded = dynamic_cast<QRNQuest*>(QRNForm::LookupByID(0x8C2));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(capture.Count("Package 'OtherPACK' (000008E0) has a mismatched owner quest.", int(WarningCategory::Quests)), 1);
+  EXPECT_TRUE(loaded->GetRefAliasByID(0)->GetPackages().empty());
 }
