@@ -141,6 +141,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // cell, or of the centre without a position), 3 farther, 5 for null.
   uint32_t GetCellDistanceLevel(QRNObjectCELL* cell, const float* position);
   GridCellArray* GetGrid() const { return m_grid; }
+  // When set, clearing the grid also releases the exterior physics world.
+  bool GetReleasePhysicsWorldOnClear() const { return m_releasePhysicsWorldOnClear; }
+  void SetReleasePhysicsWorldOnClear(bool release) { m_releasePhysicsWorldOnClear = release; }
   uint32_t GetGridDimension() const;
   int32_t GetCentreX() const { return m_centreX; }
   int32_t GetCentreY() const { return m_centreY; }
@@ -382,6 +385,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t GridHalf() const { return GetGridDimension() / 2; }
 
   GridCellArray* m_grid = nullptr;        // owned
+  bool m_releasePhysicsWorldOnClear = false;
   NiNodePtr m_objectRoot;
   NiNodePtr m_secondaryRoot;
   uint32_t m_userValue = 0;

@@ -117,7 +117,7 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   std::snprintf(status, sizeof(status), "读取中单元...%s (%i, %i) (%08X)", cell->GetFormEditorID(), cell->GetGridX(),
                 cell->GetGridY(), cell->GetFormID());
   ShowStatus(3, status);
-  m_grid->SetCell(i, j, cell);
+  m_grid->SetCellAt(i, j, cell);
   if (!QRNObjectCELL::IsLoaded(cell, true)) {
     cell->AttachCell(m_objectRoot);
   }
@@ -347,7 +347,7 @@ void QRN::LoadExteriorGrid(const float*, bool reset) {
   CancelGridLoad();
   if (reset && m_worldSpace != nullptr) {
     m_grid->ClearGrid();
-    m_grid->SetCentre(m_centreX, m_centreY);
+    m_grid->SetCenter(m_centreX, m_centreY);
     UnloadExteriorBuffer(false, nullptr);
     if (m_purgeTexturesOnUnload) {
       ReleaseUnusedTextures(false);
@@ -358,7 +358,7 @@ void QRN::LoadExteriorGrid(const float*, bool reset) {
       manager->WaitForCompletion(4);
     }
   } else {
-    m_grid->SetCentre(m_centreX, m_centreY);
+    m_grid->SetCenter(m_centreX, m_centreY);
     PrefetchGridCells(1);
     LoadAndAttachGrid();
   }
@@ -446,7 +446,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
     // The cells leaving the grid take their collision out at once.
     phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
     UpdateCellPhysics(physics, kBeginCellRemovals);
-    m_grid->SetCentre(nx, ny);
+    m_grid->SetCenter(nx, ny);
     UpdateCellPhysics(physics, kEndCellRemovals);
     // The cells coming in load over the next frames (each step brings its
     // collision in at once), after a jump with their data requested first.

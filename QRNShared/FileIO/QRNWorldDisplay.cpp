@@ -147,8 +147,7 @@ void QRN::UpdateFrame(float) {
   if (m_currentInterior != nullptr) {
     m_currentInterior->UpdateLoadedCell(s_frameSeconds);
   } else if (m_grid != nullptr) {
-    m_grid->UpdateFrame(s_frameSeconds);
-    if (phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld()) physics->Update(0);
+    m_grid->UpdateAllCells(s_frameSeconds);
   }
   LockWorldUpdate(false);
   ApplyImageSpaceModifierInstances();
@@ -332,7 +331,7 @@ void QRN::SetLandDisplayFlag(uint8_t flag) {
   }
   m_landDisplayFlag = flag;
   if (m_grid != nullptr) {
-    m_grid->SetLandDisplayFlag(flag);
+    m_grid->UpdateAttachedLand(flag);
   }
 }
 

@@ -89,7 +89,6 @@ TEST(GridCellArray, DimensionSettingIsMadeOddAndAtLeastThreeAndWrittenBack) {
 
 TEST(GridCellArray, SlotsOutsideTheGridAreNull) {
   GridCellArray grid;
-  grid.Initialise(true);
   const uint32_t d = grid.GetDimension();
   EXPECT_EQ(grid.GetCellSlot(d, 0), nullptr);
   EXPECT_EQ(grid.GetCellSlot(0, uint32_t(-1)), nullptr);

@@ -710,6 +710,11 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // longer resolves leave their lists (the others' 3D outside "DynamicNode"
   // updates for the time), then QueueDecals.
   void UpdateLoadedCell(float time);
+  // A reference's update from the grid: its animation graphs run for the time.
+  void UpdateReference(QRNObjectREFR* reference, float time);
+  // A scene object handed to the cell hangs under its "DynamicNode"; false
+  // without the cell's 3D or without an object.
+  bool TakeSceneObject(NiAVObject* object);
   // With loaded data whose decals were not queued yet or are due again, and
   // no reference queued: sends the cell on the decal source of entry 6 the
   // first time, of entry 7 when due again; then the decals count as queued.
@@ -793,6 +798,14 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void RemoveCellCollision();
   // Moves the exterior world's origin to the world point.
   static void ShiftPhysicsWorld(const NiPoint3& point);
+  // The grid's hold on the exterior world: a new one when start-up's holder
+  // has none, the holder letting its world go, and the world's step before
+  // the grid's cells update.
+  static void CreateExteriorPhysicsWorld();
+  static void ReleaseExteriorPhysicsWorld();
+  static void PrepareExteriorPhysicsWorld();
+  // An exterior cell's collision joins (true) or leaves the exterior world.
+  void SetGridCollision(bool add);
   // Adds (true) or removes (false) the collision under the cell's root in its world.
   void AddLandCollision(bool add);
   // AddLandCollision with whether the cell's world is enabled.
