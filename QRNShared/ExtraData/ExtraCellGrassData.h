@@ -14,11 +14,14 @@
 #include "QXCore/QXTArray.h"
 #include "QXSystem/QXFixedString.h"
 
-// Which grass geometry: the grass form and the block of cells it covers.
+// Which grass geometry: the grass form and the block of 12 x 12 cells it
+// covers, block X in the low 16 bits and block Y in the high 16 bits.
 struct GrassGeometryKey {
   uint32_t m_formID = 0;
-  int32_t m_blockX = 0;
-  int32_t m_blockY = 0;
+  uint32_t m_blocks = 0;
+  bool operator==(const GrassGeometryKey& other) const {
+    return m_formID == other.m_formID && m_blocks == other.m_blocks;
+  }
 };
 
 struct CellGrassEntry {

@@ -1,5 +1,7 @@
 #include "QRNShared/misc/VLTGrassManager.h"
 
+#include <cstdio>
+
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -33,3 +35,11 @@ void VLTGrassManager::AddCellGrass(QRNObjectCELL* cell, bool) {
 }
 
 void VLTGrassManager::RemoveCellGrass(QRNObjectCELL* cell) { m_grassCells.erase(cell); }
+
+bool VLTGrassManager::FormatCacheFileName(char* buffer, size_t size, const char* folder, const char* worldEditorID,
+                                          int32_t x, int32_t y) {
+  if (buffer == nullptr || size == 0) return false;
+  const int written = std::snprintf(buffer, size, "%s%sx%04dy%04d.gid", folder != nullptr ? folder : "",
+                                    worldEditorID != nullptr ? worldEditorID : "", int(x), int(y));
+  return written >= 0 && size_t(written) < size;
+}
