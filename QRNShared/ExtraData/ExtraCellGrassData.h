@@ -46,6 +46,7 @@ class ExtraCellGrassData : public QXExtraData {
     return m_entries.back().get();
   }
   uint32_t GetCount() const { return uint32_t(m_entries.size()); }
+  CellGrassEntry* GetEntry(uint32_t index) const { return index < m_entries.size() ? m_entries[index].get() : nullptr; }
   // The first entry of that grass form, or null.
   CellGrassEntry* FindByFormID(uint32_t formID) const {
     for (const std::unique_ptr<CellGrassEntry>& entry : m_entries) {

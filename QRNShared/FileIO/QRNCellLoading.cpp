@@ -426,6 +426,8 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
   const int32_t ny = py >> 12;
   const int64_t dx = int64_t(nx) - m_centreX;
   const int64_t dy = int64_t(ny) - m_centreY;
+  const int32_t oldX = m_centreX;
+  const int32_t oldY = m_centreY;
   m_lastX = m_centreX = nx;
   m_lastY = m_centreY = ny;
   m_previousCentre[0] = m_currentCentre[0];
@@ -458,6 +460,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
       m_gridLoadQueued = true;
       loader->QueueAttach(NiPointer<AttachQueueTask>(new GridLoadAttachTask()));
     }
+    RecentreGrass(oldX, oldY);
   }
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
@@ -765,10 +768,16 @@ bool QRN::GetLandHeight(const float* position, float& height) {
   return land != nullptr && land->GetHeightAt(position[0], position[1], height);
 }
 
-bool QRN::GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
+bool QRN::GetLandNormals(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
   smooth = face = QRNPoint3{0.0f, 0.0f, 1.0f};
   QRNObjectLAND* land = GetLoadedLandAt(position);
   return land != nullptr && land->GetNormalsAt(QRNPoint3{position[0], position[1], 0.0f}, smooth, face);
+}
+
+bool QRN::GetLandColor(const float* position, LandColour& colour) {
+  colour = LandColour();
+  QRNObjectLAND* land = GetLoadedLandAt(position);
+  return land != nullptr && land->GetColorAt(QRNPoint3{position[0], position[1], 0.0f}, colour);
 }
 
 void QRN::GetLandVertexValueAt(const float* position, float* value) {

@@ -12,6 +12,8 @@
 // it owns its references, land, navmeshes and 3D. UI thread only.
 
 #include <cstdint>
+
+#include "QXCore/QXSpinLock.h"
 #include <memory>
 #include <utility>
 #include <unordered_set>
@@ -474,6 +476,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool m_attached = false;
   bool m_unloading = false;
   uint8_t m_loadState = kLoadStateNone;
+  mutable QXSpinLock m_grassLock;
   bool m_countsReferenceUses = false;
   bool m_joinedAutoWater = false;
   NiNodePtr m_root;
@@ -870,6 +873,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // engine's defaults (worldspaces carry no image space); an interior its own
   // image space's, else that of the image space 0x167, else the defaults. Never null.
   const float* GetImageSpace() const;
+  // The recursive lock held around the grass manager's work on the cell.
+  QXSpinLock& GetGrassLock() const { return m_grassLock; }
   // Whether the extra data hold the grass manager's ID buffer.
   bool HasGrassIDBuffer() const { return m_extraData.HasType(kExtraGIDBuffer); }
   // The land's height at the point (QRNObjectLAND::GetHeightAt); 0 and false without land.
