@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
 #include "QXCore/QXTArray.h"
+#include "QXMain/QXMultiStreamInstanceTriShape.h"
 #include "QXSystem/QXFixedString.h"
 
 // Which grass geometry: the grass form and the block of 12 x 12 cells it
@@ -29,7 +29,7 @@ struct CellGrassEntry {
   // The model's full path, beginning "meshes\".
   QXFixedString m_modelPath;
   // The instanced geometry (counted).
-  NiPointer<NiObject> m_geometry;
+  NiPointer<QXMultiStreamInstanceTriShape> m_geometry;
   // The instance groups this cell added to the geometry.
   QXTArray<uint32_t> m_groupIndices;
 };

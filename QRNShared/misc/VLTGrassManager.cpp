@@ -143,9 +143,7 @@ void VLTGrassManager::RemoveGrassForCell(QRNObjectCELL* cell) {
   for (uint32_t index = 0; index < data->GetCount(); ++index) {
     CellGrassEntry* entry = data->GetEntry(index);
     auto found = m_table.find(entry->m_key);
-    auto* geometry = found != m_table.end() ? static_cast<QXMultiStreamInstanceTriShape*>(
-                                                  static_cast<NiObject*>(found->second->m_geometry))
-                                            : nullptr;
+    QXMultiStreamInstanceTriShape* geometry = found != m_table.end() ? found->second->m_geometry : nullptr;
     if (geometry != nullptr) {
       for (uint32_t group = 0; group < entry->m_groupIndices.GetSize(); ++group) {
         geometry->RemoveGroup(entry->m_groupIndices[group]);
@@ -232,7 +230,7 @@ QXMultiStreamInstanceTriShape* VLTGrassManager::GetGrassGeometry(const GrassType
         QXShaderManager::PrepareObject(clone, 0, 0);
         m_root->AttachChild(clone, false);
         m_geometries.push_back(clone);
-        slot->m_geometry = static_cast<NiObject*>(static_cast<NiAVObject*>(clone));
+        slot->m_geometry = clone;
       }
     }
     if (slot->m_geometry == nullptr) slot->m_failed = true;
@@ -241,7 +239,7 @@ QXMultiStreamInstanceTriShape* VLTGrassManager::GetGrassGeometry(const GrassType
     ReportWarning(WarningCategory::Models, "Could not load grass nif %s", model);
     return nullptr;
   }
-  return static_cast<QXMultiStreamInstanceTriShape*>(static_cast<NiAVObject*>(static_cast<NiObject*>(slot->m_geometry)));
+  return slot->m_geometry;
 }
 
 CellGrassEntry* VLTGrassManager::FindOrAddCellEntry(QRNObjectCELL* cell, const GrassGeometryKey& key,
@@ -250,13 +248,13 @@ CellGrassEntry* VLTGrassManager::FindOrAddCellEntry(QRNObjectCELL* cell, const G
   ExtraCellGrassData* data = cell->GetExtraDataList().GetCellGrassData(true);
   for (uint32_t index = 0; index < data->GetCount(); ++index) {
     CellGrassEntry* entry = data->GetEntry(index);
-    if (static_cast<NiObject*>(entry->m_geometry) == static_cast<NiObject*>(static_cast<NiAVObject*>(geometry))) {
+    if (entry->m_geometry == geometry) {
       return entry;
     }
   }
   auto entry = std::make_unique<CellGrassEntry>();
   entry->m_key = key;
   entry->m_modelPath = path;
-  entry->m_geometry = static_cast<NiObject*>(static_cast<NiAVObject*>(geometry));
+  entry->m_geometry = geometry;
   return data->AddEntry(std::move(entry));
 }

@@ -144,7 +144,7 @@ class VLTGrassManager {
     size_t operator()(const GrassGeometryKey& key) const { return size_t(key.m_formID) * 31u ^ key.m_blocks; }
   };
   struct GeometrySlot {
-    NiPointer<NiObject> m_geometry;  // the block's clone
+    NiPointer<QXMultiStreamInstanceTriShape> m_geometry;  // the block's clone
     NiPointer<NiNode> m_model;       // the converted grass model
     bool m_failed = false;
   };

@@ -59,10 +59,6 @@ bool OpenForWriting(const char* name) {
   return false;
 }
 
-QXMultiStreamInstanceTriShape* AsShape(const NiPointer<NiObject>& object) {
-  return static_cast<QXMultiStreamInstanceTriShape*>(static_cast<NiAVObject*>(static_cast<NiObject*>(object)));
-}
-
 }  // namespace
 
 void VLTGrassManager::AddCellGrassFromBlock(QRNObjectCELL* cell, const GrassDataBlock& block) {
@@ -130,7 +126,7 @@ void VLTGrassManager::WriteCellGrassFiles(QRNObjectCELL* cell) {
   GrassDataBlock block;
   for (uint32_t index = 0; index < data->GetCount(); ++index) {
     const CellGrassEntry* cellEntry = data->GetEntry(index);
-    QXMultiStreamInstanceTriShape* geometry = AsShape(cellEntry->m_geometry);
+    QXMultiStreamInstanceTriShape* geometry = cellEntry->m_geometry;
     auto* shader = geometry != nullptr ? NiDynamicCast<QXGrassShaderProperty>(geometry->GetShaderProperty()) : nullptr;
     GrassDataBlock::Entry entry;
     const char* path = cellEntry->m_modelPath.c_str();

@@ -232,8 +232,7 @@ void VLTGrassManager::GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel)
     // The quadrant's instances become groups of the cell's entries.
     for (uint32_t index = 0; index < data->GetCount(); ++index) {
       CellGrassEntry* entry = data->GetEntry(index);
-      auto* geometry = static_cast<QXMultiStreamInstanceTriShape*>(
-          static_cast<NiAVObject*>(static_cast<NiObject*>(entry->m_geometry)));
+      QXMultiStreamInstanceTriShape* geometry = entry->m_geometry;
       if (geometry != nullptr && geometry->IsAddingInstances()) geometry->DoneAddingInstances(entry->m_groupIndices);
     }
   }

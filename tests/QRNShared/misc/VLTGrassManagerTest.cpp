@@ -138,7 +138,7 @@ TEST_F(GrassCacheFileTest, ACellsGrassIsWrittenToBothCacheFilesInTheirByteOrders
   auto entry = std::make_unique<CellGrassEntry>();
   entry->m_key.m_formID = 0x123;
   entry->m_modelPath = "meshes\\Landscape\\Grass\\Blade.nif";
-  entry->m_geometry = static_cast<NiObject*>(static_cast<NiAVObject*>(static_cast<QXMultiStreamInstanceTriShape*>(shape)));
+  entry->m_geometry = shape;
   entry->m_groupIndices.Add(shape->AddGroupFromMemory(record, halves.data()));
   m_cell.GetExtraDataList().GetCellGrassData(true)->AddEntry(std::move(entry));
 
