@@ -323,15 +323,13 @@ bool QXMultiStreamInstanceTriShape::QueueGroupFromStream(QXResourceStreamReader&
   return true;
 }
 
-bool QXMultiStreamInstanceTriShape::AddGroupFromRecord(const GroupRecord& record, const uint16_t* records) {
-  GroupRecord counted = record;
-  counted.m_uiTriangleCount = record.m_uiInstanceCount * m_uiTrianglesPerInstance;
-  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(counted);
+uint32_t QXMultiStreamInstanceTriShape::AddGroupFromMemory(const GroupRecord& record, const uint16_t* records) {
+  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(record);
   if (!records || !group->WriteInstanceBytes(records)) {
     group->DecRefCount();
-    return false;
+    return QXTArrayBase::kInvalidIndex;
   }
-  return InsertGroup(group) != QXTArrayBase::kInvalidIndex;
+  return InsertGroup(group);
 }
 
 bool QXMultiStreamInstanceTriShape::QueueGroupFromRecord(const GroupRecord& record, const uint16_t* records,
@@ -347,7 +345,7 @@ bool QXMultiStreamInstanceTriShape::QueueGroupFromRecord(const GroupRecord& reco
   return true;
 }
 
-bool QXMultiStreamInstanceTriShape::SaveGroup(uint32_t index, QXResourceStreamReader& writer, uint32_t stride,
+bool QXMultiStreamInstanceTriShape::WriteGroup(uint32_t index, QXResourceStreamReader& writer, uint32_t stride,
                                               bool swap) {
   NiPointer<QXMultiStreamInstanceGroup> group = GetGroup(index);
   if (!group) return false;

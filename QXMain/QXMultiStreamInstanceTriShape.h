@@ -66,12 +66,14 @@ class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
   // group (visible) or queues it; false when the record or data is cut short.
   bool AddGroupFromStream(QXResourceStreamReader& reader);
   bool QueueGroupFromStream(QXResourceStreamReader& reader, QXTArray<uint32_t>* indexList);
-  // The same from a record in memory; the triangle count becomes instances x triangles per instance.
-  bool AddGroupFromRecord(const GroupRecord& record, const uint16_t* records);
+  // The same from a record in memory, keeping the record's triangle total:
+  // the group's slot, or QXTArrayBase::kInvalidIndex.
+  uint32_t AddGroupFromMemory(const GroupRecord& record, const uint16_t* records);
+  // Queued; the triangle count becomes instances x triangles per instance.
   bool QueueGroupFromRecord(const GroupRecord& record, const uint16_t* records, QXTArray<uint32_t>* indexList);
   // Writes group index's record (with the given stride) and instance bytes,
   // every field byte-swapped when swap is set; false for an empty slot or a failed write.
-  bool SaveGroup(uint32_t index, QXResourceStreamReader& writer, uint32_t stride, bool swap);
+  bool WriteGroup(uint32_t index, QXResourceStreamReader& writer, uint32_t stride, bool swap);
   // Destroy every pending group of a shape, or of a target list.
   static void RemovePendingGroupsOfShape(const QXMultiStreamInstanceTriShape* shape);
   static void RemovePendingGroupsForList(const QXTArray<uint32_t>* indexList);

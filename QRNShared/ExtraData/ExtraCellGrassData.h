@@ -7,18 +7,21 @@
 #include <memory>
 #include <vector>
 
-#include "Platform/Gamebryo/NiObject.h"
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/ExtraData/QXExtraData.h"
 #include "QXCore/QXTArray.h"
+#include "QXMain/QXMultiStreamInstanceTriShape.h"
 #include "QXSystem/QXFixedString.h"
 
-// Which grass geometry: the grass form and the block of cells it covers.
+// Which grass geometry: the grass form and the block of 12 x 12 cells it
+// covers, block X in the low 16 bits and block Y in the high 16 bits.
 struct GrassGeometryKey {
   uint32_t m_formID = 0;
-  int32_t m_blockX = 0;
-  int32_t m_blockY = 0;
+  uint32_t m_blocks = 0;
+  bool operator==(const GrassGeometryKey& other) const {
+    return m_formID == other.m_formID && m_blocks == other.m_blocks;
+  }
 };
 
 struct CellGrassEntry {
@@ -26,7 +29,7 @@ struct CellGrassEntry {
   // The model's full path, beginning "meshes\".
   QXFixedString m_modelPath;
   // The instanced geometry (counted).
-  NiPointer<NiObject> m_geometry;
+  NiPointer<QXMultiStreamInstanceTriShape> m_geometry;
   // The instance groups this cell added to the geometry.
   QXTArray<uint32_t> m_groupIndices;
 };
@@ -43,6 +46,7 @@ class ExtraCellGrassData : public QXExtraData {
     return m_entries.back().get();
   }
   uint32_t GetCount() const { return uint32_t(m_entries.size()); }
+  CellGrassEntry* GetEntry(uint32_t index) const { return index < m_entries.size() ? m_entries[index].get() : nullptr; }
   // The first entry of that grass form, or null.
   CellGrassEntry* FindByFormID(uint32_t formID) const {
     for (const std::unique_ptr<CellGrassEntry>& entry : m_entries) {

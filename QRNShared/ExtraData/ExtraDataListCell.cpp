@@ -6,6 +6,7 @@
 #include "QRNShared/ExtraData/ExtraDataListInternal.h"
 #include "QRNShared/ExtraData/ExtraHavok.h"
 #include "QRNShared/misc/GameSettingCollection.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "QXMain/Setting.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -246,8 +247,9 @@ void SaveCellGrassCache(QRNObjectCELL* cell) {
   if (cell == nullptr || cell->IsInterior()) return;
   QRNWorldSpace* worldSpace = cell->GetWorldSpace();
   char path[QXFile::kMaxPath];
-  std::snprintf(path, sizeof path, "Data\\Grass\\%sx%04dy%04d.gid",
-                worldSpace != nullptr ? worldSpace->GetFormEditorID() : "", cell->GetGridX(), cell->GetGridY());
+  VLTGrassManager::FormatCacheFileName(path, sizeof path, "Data\\Grass\\",
+                                       worldSpace != nullptr ? worldSpace->GetFormEditorID() : "", cell->GetGridX(),
+                                       cell->GetGridY());
   ReportWarning(WarningCategory::MasterFile, "Saving '%s'...", path);
   QXFile file(path, QXFile::kRead, QXFile::kMinimumBufferLimit, false);
   if (!file.Exists()) return;

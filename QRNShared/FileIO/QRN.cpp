@@ -406,7 +406,7 @@ void QRN::RecreateGrid(bool initialise) {
   CancelGridLoad();
   delete m_grid;
   m_grid = new GridCellArray();
-  m_grid->Initialise(initialise);
+  m_grid->ResetGrid(initialise);
 }
 
 void QRN::AllocateExteriorBuffer() {

@@ -49,6 +49,7 @@ class QRNObjectREFR;
 class QRNWorldSpace;
 class QRNLandTexture;
 class QRNObjectLAND;
+struct LandColour;
 struct QRNPoint3;
 class QueuedReference;
 class Sky;
@@ -141,6 +142,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // cell, or of the centre without a position), 3 farther, 5 for null.
   uint32_t GetCellDistanceLevel(QRNObjectCELL* cell, const float* position);
   GridCellArray* GetGrid() const { return m_grid; }
+  // When set, clearing the grid also releases the exterior physics world.
+  bool GetReleasePhysicsWorldOnClear() const { return m_releasePhysicsWorldOnClear; }
+  void SetReleasePhysicsWorldOnClear(bool release) { m_releasePhysicsWorldOnClear = release; }
   uint32_t GetGridDimension() const;
   int32_t GetCentreX() const { return m_centreX; }
   int32_t GetCentreY() const { return m_centreY; }
@@ -244,7 +248,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   bool GetLandHeight(const float* position, float& height);
   // The land's smooth and face normals at the position; both (0, 0, 1), and
   // false, where no loaded land answers.
-  bool GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face);
+  bool GetLandNormals(const float* position, QRNPoint3& smooth, QRNPoint3& face);
+  // The land colour under the point (opaque white and false without land there).
+  bool GetLandColor(const float* position, LandColour& colour);
   QRNLandTexture* GetLandTextureAt(const float* position);
   // The land's four-component vertex value (r, g, b, a) interpolated at the
   // position into value; white where no land is loaded or it has no colours.
@@ -301,6 +307,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // without a grass manager or a centre.
   void AddGrassAroundCentre();
   void RemoveGrassAroundCentre();
+  // After the centre moved from (oldX, oldY): the grass of the old square's
+  // cells outside the new square goes, then the new square's cells outside
+  // the old one get theirs.
+  void RecentreGrass(int32_t oldX, int32_t oldY);
   // Bit n set: node type n is hidden; the cells apply it when they build their 3D.
   static uint32_t GetHiddenNodeTypeMask() { return s_hiddenNodeTypes; }
   static void SetHiddenNodeTypeMask(uint32_t mask) { s_hiddenNodeTypes = mask; }
@@ -382,6 +392,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t GridHalf() const { return GetGridDimension() / 2; }
 
   GridCellArray* m_grid = nullptr;        // owned
+  bool m_releasePhysicsWorldOnClear = false;
   NiNodePtr m_objectRoot;
   NiNodePtr m_secondaryRoot;
   uint32_t m_userValue = 0;

@@ -117,7 +117,7 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   std::snprintf(status, sizeof(status), "读取中单元...%s (%i, %i) (%08X)", cell->GetFormEditorID(), cell->GetGridX(),
                 cell->GetGridY(), cell->GetFormID());
   ShowStatus(3, status);
-  m_grid->SetCell(i, j, cell);
+  m_grid->SetCellAt(i, j, cell);
   if (!QRNObjectCELL::IsLoaded(cell, true)) {
     cell->AttachCell(m_objectRoot);
   }
@@ -347,7 +347,7 @@ void QRN::LoadExteriorGrid(const float*, bool reset) {
   CancelGridLoad();
   if (reset && m_worldSpace != nullptr) {
     m_grid->ClearGrid();
-    m_grid->SetCentre(m_centreX, m_centreY);
+    m_grid->SetCenter(m_centreX, m_centreY);
     UnloadExteriorBuffer(false, nullptr);
     if (m_purgeTexturesOnUnload) {
       ReleaseUnusedTextures(false);
@@ -358,7 +358,7 @@ void QRN::LoadExteriorGrid(const float*, bool reset) {
       manager->WaitForCompletion(4);
     }
   } else {
-    m_grid->SetCentre(m_centreX, m_centreY);
+    m_grid->SetCenter(m_centreX, m_centreY);
     PrefetchGridCells(1);
     LoadAndAttachGrid();
   }
@@ -426,6 +426,8 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
   const int32_t ny = py >> 12;
   const int64_t dx = int64_t(nx) - m_centreX;
   const int64_t dy = int64_t(ny) - m_centreY;
+  const int32_t oldX = m_centreX;
+  const int32_t oldY = m_centreY;
   m_lastX = m_centreX = nx;
   m_lastY = m_centreY = ny;
   m_previousCentre[0] = m_currentCentre[0];
@@ -446,7 +448,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
     // The cells leaving the grid take their collision out at once.
     phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld();
     UpdateCellPhysics(physics, kBeginCellRemovals);
-    m_grid->SetCentre(nx, ny);
+    m_grid->SetCenter(nx, ny);
     UpdateCellPhysics(physics, kEndCellRemovals);
     // The cells coming in load over the next frames (each step brings its
     // collision in at once), after a jump with their data requested first.
@@ -458,6 +460,7 @@ uint32_t QRN::UpdateCentreFromPosition(const float* position, bool) {
       m_gridLoadQueued = true;
       loader->QueueAttach(NiPointer<AttachQueueTask>(new GridLoadAttachTask()));
     }
+    RecentreGrass(oldX, oldY);
   }
   if (m_purgeTexturesOnUnload) {
     ReleaseUnusedTextures(false);
@@ -765,10 +768,16 @@ bool QRN::GetLandHeight(const float* position, float& height) {
   return land != nullptr && land->GetHeightAt(position[0], position[1], height);
 }
 
-bool QRN::GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
+bool QRN::GetLandNormals(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
   smooth = face = QRNPoint3{0.0f, 0.0f, 1.0f};
   QRNObjectLAND* land = GetLoadedLandAt(position);
   return land != nullptr && land->GetNormalsAt(QRNPoint3{position[0], position[1], 0.0f}, smooth, face);
+}
+
+bool QRN::GetLandColor(const float* position, LandColour& colour) {
+  colour = LandColour();
+  QRNObjectLAND* land = GetLoadedLandAt(position);
+  return land != nullptr && land->GetColorAt(QRNPoint3{position[0], position[1], 0.0f}, colour);
 }
 
 void QRN::GetLandVertexValueAt(const float* position, float* value) {

@@ -4,6 +4,7 @@
 #include "QRNShared/FileIO/QRN.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -147,8 +148,7 @@ void QRN::UpdateFrame(float) {
   if (m_currentInterior != nullptr) {
     m_currentInterior->UpdateLoadedCell(s_frameSeconds);
   } else if (m_grid != nullptr) {
-    m_grid->UpdateFrame(s_frameSeconds);
-    if (phxWorld* physics = QRNObjectCELL::GetExteriorPhysicsWorld()) physics->Update(0);
+    m_grid->UpdateAllCells(s_frameSeconds);
   }
   LockWorldUpdate(false);
   ApplyImageSpaceModifierInstances();
@@ -332,7 +332,7 @@ void QRN::SetLandDisplayFlag(uint8_t flag) {
   }
   m_landDisplayFlag = flag;
   if (m_grid != nullptr) {
-    m_grid->SetLandDisplayFlag(flag);
+    m_grid->UpdateAttachedLand(flag);
   }
 }
 
@@ -533,11 +533,12 @@ bool FindIniSetting(const SettingCollectionList* collection, const char* name, S
 
 namespace {
 
-// Every exterior cell within the grass manager's radius of the centre on both axes.
+// Every exterior cell within the grass manager's radius of the centre on
+// both axes, rows of Y outermost.
 template <class Step>
 void ForEachGrassCell(QRN& world, int32_t centreX, int32_t centreY, int32_t radius, Step step) {
-  for (int32_t x = centreX - radius; x <= centreX + radius; ++x) {
-    for (int32_t y = centreY - radius; y <= centreY + radius; ++y) {
+  for (int32_t y = centreY - radius; y <= centreY + radius; ++y) {
+    for (int32_t x = centreX - radius; x <= centreX + radius; ++x) {
       if (QRNObjectCELL* cell = world.GetExteriorCell(x, y)) {
         step(cell);
       }
@@ -551,7 +552,7 @@ void QRN::AddGrassAroundCentre() {
   VLTGrassManager* grass = VLTGrassManager::GetSingleton();
   if (grass != nullptr && m_centreX != kUnset && m_centreY != kUnset) {
     ForEachGrassCell(*this, m_centreX, m_centreY, grass->GetCellRadius(),
-                     [grass](QRNObjectCELL* cell) { grass->AddCellGrass(cell, false); });
+                     [grass](QRNObjectCELL* cell) { grass->CreateGrassForCell(cell, nullptr); });
   }
 }
 
@@ -559,8 +560,27 @@ void QRN::RemoveGrassAroundCentre() {
   VLTGrassManager* grass = VLTGrassManager::GetSingleton();
   if (grass != nullptr && m_centreX != kUnset && m_centreY != kUnset) {
     ForEachGrassCell(*this, m_centreX, m_centreY, grass->GetCellRadius(),
-                     [grass](QRNObjectCELL* cell) { grass->RemoveCellGrass(cell); });
+                     [grass](QRNObjectCELL* cell) { grass->RemoveGrassForCell(cell); });
   }
+}
+
+void QRN::RecentreGrass(int32_t oldX, int32_t oldY) {
+  VLTGrassManager* grass = VLTGrassManager::GetSingleton();
+  if (grass == nullptr || m_centreX == kUnset || m_centreY == kUnset || (oldX == m_centreX && oldY == m_centreY)) {
+    return;
+  }
+  const int32_t radius = grass->GetCellRadius();
+  const auto within = [radius](int32_t x, int32_t y, int32_t centreX, int32_t centreY) {
+    return std::llabs(int64_t(x) - centreX) <= radius && std::llabs(int64_t(y) - centreY) <= radius;
+  };
+  if (oldX != kUnset && oldY != kUnset) {
+    ForEachGrassCell(*this, oldX, oldY, radius, [&](QRNObjectCELL* cell) {
+      if (!within(cell->GetGridX(), cell->GetGridY(), m_centreX, m_centreY)) grass->RemoveGrassForCell(cell);
+    });
+  }
+  ForEachGrassCell(*this, m_centreX, m_centreY, radius, [&](QRNObjectCELL* cell) {
+    if (oldX == kUnset || !within(cell->GetGridX(), cell->GetGridY(), oldX, oldY)) grass->CreateGrassForCell(cell, nullptr);
+  });
 }
 
 // ---- Reference display and texture images ----

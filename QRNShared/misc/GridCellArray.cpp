@@ -1,13 +1,28 @@
 #include "QRNShared/misc/GridCellArray.h"
 
+#include <utility>
+
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXHavok/phxWorldM.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
 
 namespace {
 
 constexpr float kCellSize = 4096.0f;
+
+// ClearGrid's rule: the exterior physics world goes with the grid when no
+// world manager keeps it, or when the world manager asks for it.
+void ReleasePhysicsWorldWithGrid() {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr || world->GetReleasePhysicsWorldOnClear()) {
+    QRNObjectCELL::ReleaseExteriorPhysicsWorld();
+  }
+}
 
 }  // namespace
 
@@ -26,125 +41,166 @@ uint32_t GridCellArray::ReadDimensionSetting() {
   return dimension;
 }
 
-GridCellArray::GridCellArray() : m_dimension(ReadDimensionSetting()) {}
+GridCellArray::GridCellArray()
+    : GridArray(ReadDimensionSetting()), m_cells(new QRNObjectCELL*[size_t(m_dimension) * m_dimension]()) {}
 
-void GridCellArray::Initialise(bool) {
-  m_slots.assign(size_t(m_dimension) * m_dimension, nullptr);
+GridCellArray::~GridCellArray() {
+  DetachAll();
+  ReleasePhysicsWorldWithGrid();
 }
 
-QRNObjectCELL** GridCellArray::GetCellSlot(uint32_t i, uint32_t j) {
-  if (i >= m_dimension || j >= m_dimension || m_slots.empty()) {
-    return nullptr;
+void GridCellArray::ClearGrid() {
+  DetachAll();
+  ReleasePhysicsWorldWithGrid();
+}
+
+bool GridCellArray::SetCenter(int32_t x, int32_t y) {
+  if (!GridArray::SetCenter(x, y)) {
+    return false;
   }
-  return &m_slots[j + size_t(i) * m_dimension];
+  m_centrePosition = NiPoint3(float(x) * kCellSize, float(y) * kCellSize, 0.0f);
+  QRNObjectCELL::ShiftPhysicsWorld(m_centrePosition);
+  return true;
 }
 
-QRNObjectCELL* GridCellArray::GetCell(uint32_t i, uint32_t j) {
-  QRNObjectCELL** slot = GetCellSlot(i, j);
+bool GridCellArray::CheckSlot(uint32_t x, uint32_t y, const char* what) const {
+  if (IsInside(x, y)) {
+    return true;
+  }
+  ReportAssertionFailure(__FILE__, __LINE__, what);
+  return false;
+}
+
+QRNObjectCELL** GridCellArray::GetCellSlot(uint32_t x, uint32_t y) const {
+  return IsInside(x, y) ? &m_cells[y + size_t(x) * m_dimension] : nullptr;
+}
+
+QRNObjectCELL* GridCellArray::GetCell(uint32_t x, uint32_t y) const {
+  QRNObjectCELL** slot = GetCellSlot(x, y);
   return slot != nullptr ? *slot : nullptr;
 }
 
-void GridCellArray::SetCell(uint32_t i, uint32_t j, QRNObjectCELL* cell) {
-  if (QRNObjectCELL** slot = GetCellSlot(i, j)) {
-    *slot = cell;
-  }
-}
-
-void GridCellArray::DetachSlot(uint32_t i, uint32_t j) {
-  QRNObjectCELL** slot = GetCellSlot(i, j);
-  if (slot == nullptr || *slot == nullptr) {
+void GridCellArray::SetCellAt(uint32_t x, uint32_t y, QRNObjectCELL* cell) {
+  if (!CheckSlot(x, y, "Grid position outside the grid")) {
     return;
   }
-  QRNObjectCELL* cell = *slot;
-  *slot = nullptr;
-  cell->DetachCell(false);
-}
-
-void GridCellArray::ClearAll() {
-  for (uint32_t i = 0; i < m_dimension; ++i) {
-    for (uint32_t j = 0; j < m_dimension; ++j) {
-      DetachSlot(i, j);
-    }
-  }
-}
-
-// One column: step +1 drops column 0, the others move one slot toward 0 and
-// column D - 1 comes in empty; step -1 the mirror.
-void GridCellArray::ShiftX(int32_t step) {
-  const uint32_t last = m_dimension - 1;
-  const uint32_t leaving = step > 0 ? 0 : last;
-  for (uint32_t j = 0; j < m_dimension; ++j) {
-    DetachSlot(leaving, j);
-  }
-  for (uint32_t n = 0; n < last; ++n) {
-    const uint32_t to = step > 0 ? n : last - n;
-    const uint32_t from = step > 0 ? n + 1 : last - n - 1;
-    for (uint32_t j = 0; j < m_dimension; ++j) {
-      *GetCellSlot(to, j) = *GetCellSlot(from, j);
-    }
-  }
-  const uint32_t entering = step > 0 ? last : 0;
-  for (uint32_t j = 0; j < m_dimension; ++j) {
-    *GetCellSlot(entering, j) = nullptr;
-  }
-}
-
-void GridCellArray::ShiftY(int32_t step) {
-  const uint32_t last = m_dimension - 1;
-  const uint32_t leaving = step > 0 ? 0 : last;
-  for (uint32_t i = 0; i < m_dimension; ++i) {
-    DetachSlot(i, leaving);
-  }
-  for (uint32_t i = 0; i < m_dimension; ++i) {
-    for (uint32_t n = 0; n < last; ++n) {
-      const uint32_t to = step > 0 ? n : last - n;
-      const uint32_t from = step > 0 ? n + 1 : last - n - 1;
-      *GetCellSlot(i, to) = *GetCellSlot(i, from);
-    }
-    *GetCellSlot(i, step > 0 ? last : 0) = nullptr;
-  }
-}
-
-void GridCellArray::SetCentre(int32_t x, int32_t y) {
-  if (m_slots.empty() || (x == m_centreX && y == m_centreY)) {
-    return;
-  }
-  const int64_t dx = int64_t(x) - m_centreX;
-  const int64_t dy = int64_t(y) - m_centreY;
-  const int64_t dimension = m_dimension;
-  const bool unset = m_centreX == kUnsetCentre && m_centreY == kUnsetCentre;
-  if (unset || dx >= dimension || -dx >= dimension || dy >= dimension || -dy >= dimension) {
-    ClearAll();
+  if (cell == nullptr) {
+    ClearAt(x, y);
   } else {
-    for (int64_t n = 0; n < (dx < 0 ? -dx : dx); ++n) {
-      ShiftX(dx > 0 ? 1 : -1);
-    }
-    for (int64_t n = 0; n < (dy < 0 ? -dy : dy); ++n) {
-      ShiftY(dy > 0 ? 1 : -1);
-    }
-  }
-  m_centreX = x;
-  m_centreY = y;
-  m_centrePointX = float(x) * kCellSize;
-  m_centrePointY = float(y) * kCellSize;
-  // The exterior physics world follows the grid.
-  QRNObjectCELL::ShiftPhysicsWorld(NiPoint3(m_centrePointX, m_centrePointY, 0.0f));
-}
-
-void GridCellArray::UpdateFrame(float seconds) {
-  for (QRNObjectCELL* cell : m_slots) {
-    if (cell != nullptr) {
-      cell->UpdateLoadedCell(seconds);
-    }
+    *GetCellSlot(x, y) = cell;
   }
 }
 
-void GridCellArray::SetLandDisplayFlag(uint8_t flag) {
-  for (QRNObjectCELL* cell : m_slots) {
-    if (cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive) {
-      if (QRNObjectLAND* land = cell->GetLand()) {
-        land->Setup3D(flag);
+void GridCellArray::DetachAt(uint32_t x, uint32_t y) {
+  if (!CheckSlot(x, y, "Grid position outside the grid")) {
+    return;
+  }
+  if (QRNObjectCELL* cell = *GetCellSlot(x, y)) {
+    cell->DetachCell(true);
+    ClearAt(x, y);
+  }
+}
+
+void GridCellArray::ClearAt(uint32_t x, uint32_t y) {
+  if (CheckSlot(x, y, "Grid position outside the grid")) {
+    *GetCellSlot(x, y) = nullptr;
+  }
+}
+
+void GridCellArray::MoveCell(uint32_t fromX, uint32_t fromY, uint32_t toX, uint32_t toY) {
+  QRNObjectCELL** target = GetCellSlot(toX, toY);
+  if (target == nullptr) {
+    return;
+  }
+  QRNObjectCELL** source = GetCellSlot(fromX, fromY);
+  *target = source != nullptr ? *source : nullptr;
+}
+
+void GridCellArray::SwapCells(uint32_t x1, uint32_t y1, uint32_t x2, uint32_t y2) {
+  QRNObjectCELL** first = GetCellSlot(x1, y1);
+  if (first == nullptr) {
+    return;
+  }
+  if (QRNObjectCELL** second = GetCellSlot(x2, y2)) {
+    std::swap(*first, *second);
+  } else {
+    *first = nullptr;
+  }
+}
+
+void GridCellArray::ResetGrid(bool createPhysicsWorld) {
+  ResetOrigin();
+  if (createPhysicsWorld) {
+    QRNObjectCELL::CreateExteriorPhysicsWorld();
+  }
+}
+
+bool GridCellArray::IsCellAttachedAt(uint32_t x, uint32_t y) const {
+  const QRNObjectCELL* cell = GetCell(x, y);
+  return cell != nullptr && cell->GetLoadState() == QRNObjectCELL::kLoadStateActive;
+}
+
+bool GridCellArray::AreAllCellsLoaded() const {
+  for (size_t index = 0; index < size_t(m_dimension) * m_dimension; ++index) {
+    const QRNObjectCELL* cell = m_cells[index];
+    if (cell == nullptr || cell->GetLoadState() != QRNObjectCELL::kLoadStateDetached) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GridCellArray::PassObjectToCellAt(NiAVObject* object, uint32_t x, uint32_t y) {
+  QRNObjectCELL* cell = GetCell(x, y);
+  return cell != nullptr && cell->TakeSceneObject(object);
+}
+
+template <class Visit>
+void GridCellArray::ForEachAttachedCell(Visit&& visit) const {
+  for (uint32_t x = 0; x < m_dimension; ++x) {
+    for (uint32_t y = 0; y < m_dimension; ++y) {
+      if (IsCellAttachedAt(x, y)) {
+        visit(GetCell(x, y));
       }
     }
   }
+}
+
+void GridCellArray::UpdateAllCells(float seconds) {
+  QRNObjectCELL::PrepareExteriorPhysicsWorld();
+  for (uint32_t x = 0; x < m_dimension; ++x) {
+    for (uint32_t y = 0; y < m_dimension; ++y) {
+      if (QRNObjectCELL* cell = GetCell(x, y)) {
+        cell->UpdateLoadedCell(seconds);
+      }
+    }
+  }
+}
+
+void GridCellArray::UpdateAttachedLand(uint8_t flag) {
+  ForEachAttachedCell([flag](QRNObjectCELL* cell) {
+    if (QRNObjectLAND* land = cell->GetLand()) {
+      land->Setup3D(flag);
+    }
+  });
+}
+
+void GridCellArray::UpdateAttachedReferences(float seconds) {
+  ForEachAttachedCell([seconds](QRNObjectCELL* cell) {
+    for (uint32_t index = cell->GetReferenceCount(); index > 0; --index) {
+      if (QRNObjectREFR* reference = cell->GetReferenceAt(index - 1)) {
+        const QXHandleRefPointer<QRNObjectREFR> held(reference->HasHandle() ? reference : nullptr);
+        cell->UpdateReference(reference, seconds);
+      }
+    }
+  });
+}
+
+void GridCellArray::SetAttachedCollision() {
+  phxWorld* world = QRNObjectCELL::GetExteriorPhysicsWorld();
+  if (world == nullptr) {
+    return;
+  }
+  const bool add = world->IsEnabled();
+  ForEachAttachedCell([add](QRNObjectCELL* cell) { cell->SetGridCollision(add); });
 }

@@ -26,6 +26,8 @@ using namespace QXShaderStaging;
 
 QXGrassShader* s_pShader = nullptr;
 float s_afAlphaParam[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+float s_fWindMagnitudeMax = 30.0f;
+float s_fWindMagnitudeMin = 0.0f;
 
 const char* const kVertexConstants[QXGrassShader::kVertexConstantCount] = {
     "WorldViewProj", "DirLightDirection", "DirLightColor", "AmbientColor", "ScaleMask", "WindVector", "AlphaParam",
@@ -147,6 +149,14 @@ void QXGrassShader::SetAlphaParam(float a, float b, float c, float d) {
   s_afAlphaParam[2] = c;
   s_afAlphaParam[3] = d - c;
 }
+
+void QXGrassShader::SetWindMagnitude(float maximum, float minimum) {
+  s_fWindMagnitudeMax = maximum;
+  s_fWindMagnitudeMin = minimum;
+}
+
+float QXGrassShader::GetWindMagnitudeMax() { return s_fWindMagnitudeMax; }
+float QXGrassShader::GetWindMagnitudeMin() { return s_fWindMagnitudeMin; }
 
 void QXGrassShader::GetAlphaParam(float out[4]) {
   for (int i = 0; i < 4; ++i) out[i] = s_afAlphaParam[i];
@@ -289,7 +299,10 @@ void QXGrassShader::SetupGeometry(QXRenderPass* pass) {
   const float p = QXShaderManager::GetFrameTimer(0) / 600.0f * kTwoPi * speed;
   m_fWindPhase = std::fmod(p, kTwoPi);
   const float strength = QXShaderManager::GetGrassWindStrength();
-  float wind[4] = {0.0f, 0.0f, strength >= 30.0f ? 30.0f : strength, m_fWindPhase};
+  const float held = strength >= s_fWindMagnitudeMax ? s_fWindMagnitudeMax
+                     : strength <= s_fWindMagnitudeMin ? s_fWindMagnitudeMin
+                                                       : strength;
+  float wind[4] = {0.0f, 0.0f, held, m_fWindPhase};
   float rows[3][3], inverse[3][3];
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) rows[r][c] = world.m_Rotate.GetEntry(c, r) * world.m_fScale;

@@ -52,6 +52,10 @@ class QXGrassShader : public QXShader {
 
   // The alpha fade of every grass pass: (a, b - a, c, d - c).
   static void SetAlphaParam(float a, float b, float c, float d);
+  // The bounds the wind strength is held within (0 and 30 until set).
+  static void SetWindMagnitude(float maximum, float minimum);
+  static float GetWindMagnitudeMax();
+  static float GetWindMagnitudeMin();
   static void GetAlphaParam(float out[4]);
 
   // Stages the fog constants (FogParam, near and far colours at the given

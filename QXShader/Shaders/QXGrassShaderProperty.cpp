@@ -1,5 +1,7 @@
 #include "QXShader/Shaders/QXGrassShaderProperty.h"
 
+#include "QXShader/Shaders/QXLightingShaderMaterial.h"
+
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
@@ -23,6 +25,17 @@ QXGrassShaderProperty::QXGrassShaderProperty() {
   // Grass changes its material on its own: a unique copy of the base's.
   SetMaterial(GetMaterial(), true);
   SetLightData(&m_kGrassLightData);
+}
+
+QXGrassShaderProperty::QXGrassShaderProperty(const QXLightingShaderProperty* source) : QXGrassShaderProperty() {
+  if (source == nullptr) return;
+  QXLightingShaderMaterial* from = source->GetLightingMaterial();
+  QXLightingShaderMaterial* own = GetLightingMaterial();
+  if (from != nullptr && own != nullptr) {
+    own->SetTextureSet(from->GetTextureSet());
+    SetSourceClampValue(from->m_uiClampMode);
+  }
+  SetFlag(36, source->GetFlag(36));
 }
 
 QXGrassShaderProperty::~QXGrassShaderProperty() {

@@ -29,6 +29,9 @@ class QXGrassShaderProperty : public QXLightingShaderProperty {
 
   // The lighting base's defaults with a unique copy of its material (memory context 30).
   QXGrassShaderProperty();
+  // One for a grass model: the lighting property's texture set and clamp
+  // mode, and its flag 36.
+  explicit QXGrassShaderProperty(const QXLightingShaderProperty* source);
   ~QXGrassShaderProperty() override;
   // The model stream's factory (memory context 58).
   static NiObject* Create();

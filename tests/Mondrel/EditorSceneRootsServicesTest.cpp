@@ -66,15 +66,17 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
 
   // Slots in the order they were filled: the node's own hidden debug
   // geometry in 0, the sky root in the first free slot, the object root in
-  // 4, the extra child in 7, the LOD root after it.
+  // 4, the extra child in 7, the LOD root after it and the grass root last.
   NiNode* scene = roots.m_sceneRoot;
-  ASSERT_EQ(scene->GetArrayCount(), 9u);
+  ASSERT_EQ(scene->GetArrayCount(), 10u);
   EXPECT_EQ(scene->GetAt(0), main->GetDebugGeometry());
   EXPECT_EQ(scene->GetAt(1), skyRoot);
   for (uint32_t slot : {2u, 3u, 5u, 6u}) EXPECT_EQ(scene->GetAt(slot), nullptr) << slot;
   EXPECT_EQ(scene->GetAt(kSceneRootObjectSlot), roots.m_objectRoot);
   EXPECT_EQ(scene->GetAt(kSceneRootExtraChildSlot), GetShadowSceneChildNode());
   EXPECT_EQ(scene->GetAt(8), roots.m_lodRoot);
+  ASSERT_NE(VLTGrassManager::GetSingleton(), nullptr);
+  EXPECT_EQ(scene->GetAt(9), VLTGrassManager::GetSingleton()->GetRootNode());
 
   // The navmesh renderer's node is the object root's one child.
   ASSERT_NE(QXNavmeshRender::Get(0), nullptr);
@@ -93,14 +95,14 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
 TEST(EditorSceneRootsServices, AnExistingGrassManagerAndNavmeshRendererAreKept) {
   SceneRootsScope scope;
   VLTGrassManager* grass = VLTGrassManager::Create();
-  grass->SetGrassShown(false);
+  grass->SetEnabled(false);
   QXNavmeshRender::CreateRenderers();
   QXNavmeshRender* renderer = QXNavmeshRender::Get(0);
   NiNode* navmeshNode = renderer->GetNode();
 
   ASSERT_TRUE(CreateEditorSceneRoots(scope.roots));
   EXPECT_EQ(VLTGrassManager::GetSingleton(), grass);
-  EXPECT_FALSE(grass->IsGrassShown());
+  EXPECT_FALSE(grass->IsEnabled());
   EXPECT_EQ(QXNavmeshRender::Get(0), renderer);
   EXPECT_EQ(navmeshNode->GetParent(), scope.roots.m_objectRoot);
 }

@@ -387,12 +387,12 @@ TEST_F(MainWindowCommandsTest, TheGrassToggleSwitchesTheGrassDisplayWithItsMenuC
   Send(40963);
   EXPECT_TRUE(IsChecked(40963));
   EXPECT_NE(SendMessageA(GetMainToolbar(), TB_ISBUTTONCHECKED, 40960, 0), 0);
-  EXPECT_TRUE(grass->IsGrassShown());
+  EXPECT_TRUE(grass->IsEnabled());
   Send(40960);
   EXPECT_FALSE(IsChecked(40963));
   EXPECT_EQ(SendMessageA(GetMainToolbar(), TB_ISBUTTONCHECKED, 40960, 0), 0);
-  EXPECT_FALSE(grass->IsGrassShown());
-  grass->SetGrassShown(true);
+  EXPECT_FALSE(grass->IsEnabled());
+  grass->SetEnabled(true);
   if (created) VLTGrassManager::Destroy();
 }
 

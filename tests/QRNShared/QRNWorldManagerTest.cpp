@@ -89,7 +89,6 @@ TEST(GridCellArray, DimensionSettingIsMadeOddAndAtLeastThreeAndWrittenBack) {
 
 TEST(GridCellArray, SlotsOutsideTheGridAreNull) {
   GridCellArray grid;
-  grid.Initialise(true);
   const uint32_t d = grid.GetDimension();
   EXPECT_EQ(grid.GetCellSlot(d, 0), nullptr);
   EXPECT_EQ(grid.GetCellSlot(0, uint32_t(-1)), nullptr);
@@ -371,7 +370,7 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
   EXPECT_FALSE(world->GetLandHeight(far, height));
   EXPECT_FLOAT_EQ(height, -2048.0f);
   QRNPoint3 smooth{0.5f, 0.5f, 0.5f}, face{0.5f, 0.5f, 0.5f};
-  EXPECT_FALSE(world->GetLandSurfaceAt(far, smooth, face));
+  EXPECT_FALSE(world->GetLandNormals(far, smooth, face));
   for (const QRNPoint3& normal : {smooth, face}) {
     EXPECT_EQ(normal.x, 0.0f);
     EXPECT_EQ(normal.y, 0.0f);
@@ -384,7 +383,7 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
   // A loaded cell's land answers with the normals of its vertex nearest the point.
   QRNPoint3 own, ownFace;
   ASSERT_TRUE(land->GetNormalsAt(QRNPoint3{border[0], border[1], 0.0f}, own, ownFace));
-  EXPECT_TRUE(world->GetLandSurfaceAt(border, smooth, face));
+  EXPECT_TRUE(world->GetLandNormals(border, smooth, face));
   EXPECT_EQ(smooth.z, own.z);
   EXPECT_EQ(face.z, ownFace.z);
   EXPECT_EQ(world->GetLandTextureAt(border), QRNLandTexture::GetDefault());

@@ -128,17 +128,24 @@ TEST_F(QRNWorldServicesTest, GrassFollowsTheCellRadiusAroundTheCentre) {
   VLTGrassManager* grass = VLTGrassManager::Create();
   EXPECT_EQ(grass->GetCellRadius(), 1);
   QRN* world = StartWorld();
+  // Cells with grass within two cells of (0, 0).
+  const auto grassCells = [&] {
+    uint32_t count = 0;
+    for (int32_t x = -2; x <= 2; ++x)
+      for (int32_t y = -2; y <= 2; ++y) count += grass->HasCellGrass(Cell(x, y)) ? 1 : 0;
+    return count;
+  };
   world->AddGrassAroundCentre();  // no centre yet
-  EXPECT_EQ(grass->GetGrassCellCount(), 0u);
+  EXPECT_EQ(grassCells(), 0u);
   world->SetWorldSpace(m_worldSpace, true);
   const float position[2] = {100.0f, 100.0f};
   world->SetExteriorCentre(position, false);
   world->AddGrassAroundCentre();
-  EXPECT_EQ(grass->GetGrassCellCount(), 9u);
+  EXPECT_EQ(grassCells(), 9u);
   EXPECT_TRUE(grass->HasCellGrass(Cell(1, -1)));
   EXPECT_FALSE(grass->HasCellGrass(Cell(2, 0)));
   world->RemoveGrassAroundCentre();
-  EXPECT_EQ(grass->GetGrassCellCount(), 0u);
+  EXPECT_EQ(grassCells(), 0u);
   VLTGrassManager::Destroy();
   radius->SetInt(old);
 }

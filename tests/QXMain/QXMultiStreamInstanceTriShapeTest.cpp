@@ -224,9 +224,9 @@ TEST_F(QXMultiStreamInstanceTriShapeFileTest, SavedGroupsSwapEveryFieldAndLoadBa
   const uint32_t slot = shape.CreateGroup(2, records.data(), 4, 1.0f);
   {
     QXResourceStreamReader plain("plain.gid", nullptr, true);
-    ASSERT_TRUE(shape.SaveGroup(slot, plain, 4, false));
+    ASSERT_TRUE(shape.WriteGroup(slot, plain, 4, false));
     QXResourceStreamReader swapped("swapped.gid", nullptr, true);
-    ASSERT_TRUE(shape.SaveGroup(slot, swapped, 4, true));
+    ASSERT_TRUE(shape.WriteGroup(slot, swapped, 4, true));
   }
   const std::string plain = ReadAll("plain.gid");
   const std::string swapped = ReadAll("swapped.gid");
@@ -267,7 +267,7 @@ TEST_F(QXMultiStreamInstanceTriShapeFileTest, AGroupLargerThanTheRestOfTheFileIs
   const uint32_t slot = shape.CreateGroup(2, records.data(), 4, 1.0f);
   {
     QXResourceStreamReader plain("plain.gid", nullptr, true);
-    ASSERT_TRUE(shape.SaveGroup(slot, plain, 4, false));
+    ASSERT_TRUE(shape.WriteGroup(slot, plain, 4, false));
   }
   std::string bytes = ReadAll("plain.gid");
   const uint32_t instances = 0x7FFFFFFF;  // times stride 4 times 2 bytes: past the file and past 32 bits

@@ -416,10 +416,10 @@ void ToggleGrass(HWND window) {
   VLTGrassManager* grass = VLTGrassManager::GetSingleton();
   if (!on) {
     if (world != nullptr) world->RemoveGrassAroundCentre();
-    if (grass != nullptr) grass->SetGrassShown(false);
+    if (grass != nullptr) grass->SetEnabled(false);
     return;
   }
-  if (grass != nullptr) grass->SetGrassShown(true);
+  if (grass != nullptr) grass->SetEnabled(true);
   if (world != nullptr) world->AddGrassAroundCentre();
 }
 

@@ -320,7 +320,7 @@ void VLTRenderWindowCamera::UpdateWaterState() {
     if (cell == nullptr && grid != nullptr) {
       const int32_t dimension = static_cast<int32_t>(grid->GetDimension());
       const int32_t x = static_cast<int32_t>(position.x) >> 12, y = static_cast<int32_t>(position.y) >> 12;
-      const int32_t i = x - (grid->GetCentreX() - dimension / 2), j = y - (grid->GetCentreY() - dimension / 2);
+      const int32_t i = x - (grid->GetOriginX() - dimension / 2), j = y - (grid->GetOriginY() - dimension / 2);
       if (i >= 0 && j >= 0 && i < dimension && j < dimension)
         cell = grid->GetCell(static_cast<uint32_t>(i), static_cast<uint32_t>(j));
     }

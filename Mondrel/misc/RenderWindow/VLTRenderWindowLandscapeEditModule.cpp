@@ -277,7 +277,7 @@ QRNObjectLAND* VLTRenderWindowLandscapeEditModule::GetLandAt(const NiPoint3& poi
   GridCellArray* gridCells = world->GetGrid();
   if (cell == nullptr || gridCells == nullptr) return nullptr;
   const int32_t grid = int32_t(GridCellArray::ReadDimensionSetting());
-  if (!IsEditableGridCell(cellX, cellY, gridCells->GetCentreX(), gridCells->GetCentreY(), grid,
+  if (!IsEditableGridCell(cellX, cellY, gridCells->GetOriginX(), gridCells->GetOriginY(), grid,
                           LandscapeState().brushRadius))
     return nullptr;
   // The land is made at the first edit, not by a hover.

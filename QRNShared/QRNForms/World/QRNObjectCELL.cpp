@@ -107,7 +107,7 @@ QRNObjectCELL::~QRNObjectCELL() {
   }
   // The grass manager must not keep a cell that is gone.
   if (VLTGrassManager* grass = VLTGrassManager::GetSingleton(); grass != nullptr && grass->HasCellGrass(this)) {
-    grass->RemoveCellGrass(this);
+    grass->RemoveGrassForCell(this);
     m_extraData.RemoveExtra(kExtraCellGrassData);
   }
   ClearReferences();

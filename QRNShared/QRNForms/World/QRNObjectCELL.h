@@ -12,6 +12,8 @@
 // it owns its references, land, navmeshes and 3D. UI thread only.
 
 #include <cstdint>
+
+#include "QXCore/QXSpinLock.h"
 #include <memory>
 #include <utility>
 #include <unordered_set>
@@ -474,6 +476,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   bool m_attached = false;
   bool m_unloading = false;
   uint8_t m_loadState = kLoadStateNone;
+  mutable QXSpinLock m_grassLock;
   bool m_countsReferenceUses = false;
   bool m_joinedAutoWater = false;
   NiNodePtr m_root;
@@ -710,6 +713,11 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // longer resolves leave their lists (the others' 3D outside "DynamicNode"
   // updates for the time), then QueueDecals.
   void UpdateLoadedCell(float time);
+  // A reference's update from the grid: its animation graphs run for the time.
+  void UpdateReference(QRNObjectREFR* reference, float time);
+  // A scene object handed to the cell hangs under its "DynamicNode"; false
+  // without the cell's 3D or without an object.
+  bool TakeSceneObject(NiAVObject* object);
   // With loaded data whose decals were not queued yet or are due again, and
   // no reference queued: sends the cell on the decal source of entry 6 the
   // first time, of entry 7 when due again; then the decals count as queued.
@@ -793,6 +801,14 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void RemoveCellCollision();
   // Moves the exterior world's origin to the world point.
   static void ShiftPhysicsWorld(const NiPoint3& point);
+  // The grid's hold on the exterior world: a new one when start-up's holder
+  // has none, the holder letting its world go, and the world's step before
+  // the grid's cells update.
+  static void CreateExteriorPhysicsWorld();
+  static void ReleaseExteriorPhysicsWorld();
+  static void PrepareExteriorPhysicsWorld();
+  // An exterior cell's collision joins (true) or leaves the exterior world.
+  void SetGridCollision(bool add);
   // Adds (true) or removes (false) the collision under the cell's root in its world.
   void AddLandCollision(bool add);
   // AddLandCollision with whether the cell's world is enabled.
@@ -857,6 +873,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // engine's defaults (worldspaces carry no image space); an interior its own
   // image space's, else that of the image space 0x167, else the defaults. Never null.
   const float* GetImageSpace() const;
+  // The recursive lock held around the grass manager's work on the cell.
+  QXSpinLock& GetGrassLock() const { return m_grassLock; }
   // Whether the extra data hold the grass manager's ID buffer.
   bool HasGrassIDBuffer() const { return m_extraData.HasType(kExtraGIDBuffer); }
   // The land's height at the point (QRNObjectLAND::GetHeightAt); 0 and false without land.

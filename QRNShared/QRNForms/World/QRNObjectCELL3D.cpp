@@ -560,6 +560,17 @@ void QRNObjectCELL::SetMarkerNodesCulled(bool culled, uint32_t kind) {
   CellRefLockLeave();
 }
 
+void QRNObjectCELL::UpdateReference(QRNObjectREFR* reference, float time) {
+  if (reference->HasAnimationGraphManager()) reference->UpdateAnimationGraphs(time);
+}
+
+bool QRNObjectCELL::TakeSceneObject(NiAVObject* object) {
+  NiNode* dynamic = GetDynamicNode();
+  if (object == nullptr || dynamic == nullptr) return false;
+  dynamic->AttachChild(object, false);
+  return true;
+}
+
 void QRNObjectCELL::UpdateLoadedCell(float time) {
   if (m_loadState == kLoadStateActive) {
     ++m_frameUpdates;
@@ -574,7 +585,7 @@ void QRNObjectCELL::UpdateLoadedCell(float time) {
   if (m_loadState == kLoadStateActive) {
     for (uint32_t i = 0; i < m_references.GetSize(); ++i) {
       QRNObjectREFR* reference = m_references[i];
-      if (reference != nullptr && reference->HasAnimationGraphManager()) reference->UpdateAnimationGraphs(time);
+      if (reference != nullptr) UpdateReference(reference, time);
     }
   }
   // The tree for the cell's clock: controllers take a running time, the

@@ -40,6 +40,7 @@ class ExteriorWorldHolder : public QXTSingletonExplicit<ExteriorWorldHolder> {
   explicit ExteriorWorldHolder(phxWorldM* world) : m_world(world) {}
   phxWorldM* GetWorld() const { return m_world; }
   void DropWorld() { m_world = nullptr; }
+  void SetWorld(phxWorldM* world) { m_world = world; }
 
  private:
   NiPointer<phxWorldM> m_world;
@@ -170,6 +171,32 @@ void QRNObjectCELL::RemoveCellCollision() {
 void QRNObjectCELL::ShiftPhysicsWorld(const NiPoint3& point) {
   // The broad phase follows only once the area has gone a border's width.
   if (phxWorldM* world = GetExteriorPhysicsWorld()) world->UpdateBroadphaseCentre(ConvertWorldToPhysicsUnits(point));
+}
+
+void QRNObjectCELL::CreateExteriorPhysicsWorld() {
+  // The holder is start-up's (InitWorldPhysics): before it, or after
+  // shutdown, there is no exterior physics to make.
+  if (g_exteriorHolder != nullptr && g_exteriorHolder->GetWorld() == nullptr) {
+    NiPointer<phxWorld> world = CreatePhysicsWorld(NiPoint3(0.0f, 0.0f, 0.0f), nullptr);
+    g_exteriorHolder->SetWorld(static_cast<phxWorldM*>(static_cast<phxWorld*>(world)));
+  }
+}
+
+void QRNObjectCELL::ReleaseExteriorPhysicsWorld() {
+  if (g_exteriorHolder != nullptr) g_exteriorHolder->DropWorld();
+}
+
+void QRNObjectCELL::PrepareExteriorPhysicsWorld() {
+  if (phxWorld* world = GetExteriorPhysicsWorld()) world->Update(0);
+}
+
+void QRNObjectCELL::SetGridCollision(bool add) {
+  if (IsInterior()) return;
+  if (add) {
+    CreateCellCollision();
+  } else if (CellMopp* tree = GetCollisionTree()) {
+    tree->RemoveFromWorld();
+  }
 }
 
 void QRNObjectCELL::AddLandCollision(bool add) {

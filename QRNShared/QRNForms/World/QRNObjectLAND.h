@@ -27,6 +27,7 @@ class NiLines;
 class QRNFile;
 class QXLightingShaderProperty;
 class QRNLandTexture;
+struct GrassTypeEntry;
 class QRNObjectCELL;
 class QRNWorldSpace;
 class QRNBitArrayFile;
@@ -224,6 +225,16 @@ class QRNObjectLAND : public QRNForm, public QRNChildCell {
   // Recomputes the normals with the neighbours, matches the seams and rounds
   // each component to what the file holds; false without data or with parent land data.
   bool FinalizeNormalsForSave();
+
+  // ---- Grass (QRNObjectLANDGrass.cpp) ----
+  // Whether the quadrant (0-3) has land data to grow grass on.
+  bool HasQuadrantData(int quad) const { return IsQuad(quad) && IsDataLoaded(); }
+  // The grass forms growing at a vertex of a quadrant: those of the base
+  // texture, then of each layer present near the vertex, at most
+  // "iMaxGrassTypesPerTexure:Grass" + 1 per texture and maximum in all,
+  // each with its density at the nine vertices around (0 where the
+  // texture's weight is at most "fTexturePctThreshold:Grass"). The count.
+  uint32_t GetGrassAt(int quad, int vertex, GrassTypeEntry* entries, uint32_t maximum) const;
 
   // ---- Texture layers (QRNObjectLANDLayers.cpp) ----
   // Out-of-range arguments or a land without data give null, -1, 0 or no change.

@@ -144,14 +144,14 @@ TEST(CellAccessors, ADialogsWorkingCopyAnswersTheWorldspaceOfTheCellItEdits) {
 
 TEST(CellAccessors, ADestroyedCellTakesItsGrassAway) {
   VLTGrassManager* grass = VLTGrassManager::Create();
-  const uint32_t before = grass->GetGrassCellCount();
+  const uint32_t before = grass->GetGeometryCount();
   {
     QRNObjectCELL cell;
     cell.SetGridCoordinates(2, 2);
-    grass->AddCellGrass(&cell, true);
+    grass->CreateGrassForCell(&cell, nullptr);
     ASSERT_TRUE(grass->HasCellGrass(&cell));
   }
-  EXPECT_EQ(grass->GetGrassCellCount(), before);
+  EXPECT_EQ(grass->GetGeometryCount(), before);
   VLTGrassManager::Destroy();
 }
 

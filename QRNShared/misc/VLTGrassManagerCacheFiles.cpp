@@ -1,0 +1,172 @@
+// VLTGrassManager: a cell's grass read from its record's grass data or its
+// cache file, and written to its two cache files.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GrassDataBlock.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXMain/MessageHandler.h"
+#include "QXMain/QXMultiStreamInstanceGroup.h"
+#include "QXMain/QXMultiStreamInstanceTriShape.h"
+#include "QXMain/QXResourceStreamReader.h"
+#include "QXResource/QXResourceLocationList.h"
+#include "QXResource/QXResourceSystem.h"
+#include "QXResource/QXResourceStream.h"
+#include "QXSystem/QXSystemFile.h"
+#include "QXShader/Shaders/QXGrassShaderProperty.h"
+
+namespace {
+
+constexpr size_t kPathBytes = 260;
+// The entry's full path begins with "meshes\", which the files leave out.
+constexpr size_t kMeshesPrefix = 7;
+
+bool CellFileName(const QRNObjectCELL* cell, const char* folder, char (&name)[kPathBytes]) {
+  const QRNWorldSpace* world = cell->GetWorldSpace();
+  return VLTGrassManager::FormatCacheFileName(name, sizeof(name), folder,
+                                              world != nullptr ? world->GetFormEditorID() : "", cell->GetGridX(),
+                                              cell->GetGridY());
+}
+
+void ReportDamage(const QRNObjectCELL* cell, uint32_t entry) {
+  ReportWarning(WarningCategory::Models, "Grass data of cell '%s' (%d, %d) is damaged at entry %u; the rest is not read.",
+                cell->GetFormEditorID(), int(cell->GetGridX()), int(cell->GetGridY()), entry);
+}
+
+// Whether the name can be opened for writing, making its folder below the
+// first data folder that has none yet.
+bool OpenForWriting(const char* name) {
+  {
+    QXResourceStreamReader probe(name, nullptr, true);
+    if (probe.Succeeded()) return true;
+  }
+  QXResource::Location* locations[8];
+  const uint32_t count = QXResource::GetLocationList()->GetActiveLocations(locations, 8);
+  for (uint32_t index = 0; index < count && index < 8; ++index) {
+    const QXFixedString* folder = locations[index]->GetFolderName();
+    if (folder == nullptr || folder->c_str()[0] == '\0') continue;
+    const std::string path = std::string(folder->c_str()) + name;
+    if (QXSystemFile::CreateDirectoryPath(path.c_str()) != QXFileCode::Success) continue;
+    QXResourceStreamReader probe(name, nullptr, true);
+    if (probe.Succeeded()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void VLTGrassManager::AddCellGrassFromBlock(QRNObjectCELL* cell, const GrassDataBlock& block) {
+  const int32_t blockX = GetBlock(cell->GetGridX());
+  const int32_t blockY = GetBlock(cell->GetGridY());
+  for (const GrassDataBlock::Entry& read : block.m_entries) {
+    GrassTypeEntry type;
+    type.m_modelPath = read.m_path.c_str();
+    type.m_wavePeriod = read.m_wavePeriod;
+    type.m_formID = read.m_formID;
+    type.m_fitToSlope = read.m_fitToSlope;
+    type.m_uniformScaling = read.m_uniformScaling;
+    type.m_vertexLighting = read.m_vertexLighting;
+    GrassGeometryKey key;
+    QXFixedString path;
+    QXMultiStreamInstanceTriShape* geometry = GetGrassGeometry(type, blockX, blockY, key, path);
+    // Without its model the rest of the data is not read.
+    if (geometry == nullptr) return;
+    CellGrassEntry* entry = FindOrAddCellEntry(cell, key, path, geometry);
+    for (const GrassDataBlock::Group& group : read.m_groups) {
+      QXMultiStreamInstanceTriShape::GroupRecord record;
+      record.m_kCenter = group.m_centre;
+      record.m_kHalfExtents = group.m_halfExtents;
+      record.m_uiTriangleCount = group.m_triangles;
+      record.m_uiInstanceCount = group.m_instances;
+      record.m_uiStride = GrassDataBlock::kHalvesPerInstance;
+      const uint32_t index = geometry->AddGroupFromMemory(record, group.m_halves.data());
+      if (index != QXTArrayBase::kInvalidIndex) entry->m_groupIndices.Add(index);
+    }
+  }
+}
+
+bool VLTGrassManager::LoadCellGrassFromBuffer(QRNObjectCELL* cell) {
+  const uint8_t* bytes = nullptr;
+  uint32_t size = 0;
+  if (!cell->GetExtraDataList().GetGIDBuffer(bytes, size)) return false;
+  cell->GetExtraDataList().GetCellGrassData(true);
+  GrassDataBlock block;
+  if (block.Read(bytes, size, false) == GrassDataBlock::ReadResult::kDamaged) ReportDamage(cell, block.m_damagedEntry);
+  AddCellGrassFromBlock(cell, block);
+  // The record's data serves the first creation only; later ones read the file.
+  cell->GetExtraDataList().RemoveGIDBuffer();
+  return true;
+}
+
+bool VLTGrassManager::LoadCellGrassFromFile(QRNObjectCELL* cell) {
+  cell->GetExtraDataList().GetCellGrassData(true);
+  char name[kPathBytes];
+  if (!CellFileName(cell, "Grass\\", name)) return false;
+  QXResourceStreamReader reader(name, nullptr);
+  if (!reader.Succeeded() || reader.GetStream() == nullptr) return false;
+  std::vector<uint8_t> bytes(reader.GetStream()->GetSize());
+  const uint32_t read = bytes.empty() ? 0 : reader.Read(bytes.data(), uint32_t(bytes.size()));
+  GrassDataBlock block;
+  if (block.Read(bytes.data(), read, false) == GrassDataBlock::ReadResult::kDamaged) {
+    ReportDamage(cell, block.m_damagedEntry);
+  }
+  AddCellGrassFromBlock(cell, block);
+  return true;
+}
+
+void VLTGrassManager::WriteCellGrassFiles(QRNObjectCELL* cell) {
+  const ExtraCellGrassData* data = cell->GetExtraDataList().GetCellGrassData();
+  if (data == nullptr || data->GetCount() == 0) return;
+  GrassDataBlock block;
+  for (uint32_t index = 0; index < data->GetCount(); ++index) {
+    const CellGrassEntry* cellEntry = data->GetEntry(index);
+    QXMultiStreamInstanceTriShape* geometry = cellEntry->m_geometry;
+    auto* shader = geometry != nullptr ? NiDynamicCast<QXGrassShaderProperty>(geometry->GetShaderProperty()) : nullptr;
+    GrassDataBlock::Entry entry;
+    const char* path = cellEntry->m_modelPath.c_str();
+    entry.m_path = std::strlen(path) > kMeshesPrefix ? path + kMeshesPrefix : "";
+    entry.m_formID = cellEntry->m_key.m_formID;
+    if (shader != nullptr) {
+      entry.m_wavePeriod = shader->GetWindSpeedFactor();
+      entry.m_fitToSlope = shader->GetFlag(44) ? 1 : 0;
+      entry.m_uniformScaling = shader->GetFlag(43) ? 1 : 0;
+      entry.m_vertexLighting = shader->GetFlag(42) ? 1 : 0;
+    }
+    for (uint32_t slot = 0; geometry != nullptr && slot < cellEntry->m_groupIndices.GetSize(); ++slot) {
+      QXMultiStreamInstanceGroup* source = geometry->GetGroup(cellEntry->m_groupIndices[slot]);
+      if (source == nullptr) continue;
+      GrassDataBlock::Group group;
+      group.m_centre = source->GetCenter();
+      group.m_halfExtents = source->GetHalfExtents();
+      group.m_triangles = source->GetTriangleCount();
+      group.m_instances = source->GetInstanceCount();
+      const size_t halves = size_t(group.m_instances) * GrassDataBlock::kHalvesPerInstance;
+      if (source->GetStrideBytes() != GrassDataBlock::kHalvesPerInstance * 2) continue;
+      if (const uint8_t* bytes = source->LockBytes()) {
+        group.m_halves.resize(halves);
+        std::memcpy(group.m_halves.data(), bytes, halves * 2);
+        source->UnlockBytes();
+        entry.m_groups.push_back(std::move(group));
+      }
+    }
+    block.m_entries.push_back(std::move(entry));
+  }
+  // The little-endian file, then its byte-swapped twin.
+  for (bool swapped : {false, true}) {
+    char name[kPathBytes];
+    if (!CellFileName(cell, swapped ? "GrassConsole\\" : "Grass\\", name)) continue;
+    const std::vector<uint8_t> bytes = block.Write(swapped);
+    // A write stream appends: the old file goes first.
+    QXResource::GetLocationList()->Delete(name);
+    if (!OpenForWriting(name)) continue;
+    QXResourceStreamReader writer(name, nullptr, true);
+    if (!writer.Succeeded()) continue;
+    writer.Write(bytes.data(), uint32_t(bytes.size()));
+  }
+}

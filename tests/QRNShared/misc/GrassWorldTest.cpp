@@ -1,0 +1,127 @@
+// Grass grown from a cell's painted land with a real grass model: generated,
+// written to both cache files, taken away and read back from the file.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/ExtraData/ExtraCellGrassData.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/QRNForms/Objects/QRNGrass.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXMain/INISettingCollection.h"
+#include "QXMain/QXMultiStreamInstanceTriShape.h"
+#include "QXMain/Setting.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
+#include "QXShader/Shaders/QXGrassShaderProperty.h"
+#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "tests/QRNShared/WorldTestSupport.h"
+
+namespace {
+
+class BoolScope {
+ public:
+  BoolScope(const char* name, bool value) : m_setting(INISettingCollection::GetSingleton()->Find(name)) {
+    m_old = m_setting->GetBool();
+    m_setting->SetBool(value);
+  }
+  ~BoolScope() { m_setting->SetBool(m_old); }
+
+ private:
+  Setting* m_setting;
+  bool m_old = false;
+};
+
+class GrassWorldTest : public WorldTest::WorldFixture {
+ protected:
+  void SetUp() override {
+    WorldFixture::SetUp();
+    QXShaderSDM::Startup();
+    QXShaderManager::RegisterClasses();
+    // A node whose first child is a one-triangle blade with a lighting property.
+    NiPointer<NiTriShapeData> data = new NiTriShapeData;
+    std::vector<NiPoint3> vertices = {NiPoint3(0, 0, 0), NiPoint3(4, 0, 0), NiPoint3(0, 0, 30)};
+    data->SetData(3, vertices.data(), nullptr, nullptr, nullptr, 0);
+    const uint16_t triangle[3] = {0, 1, 2};
+    data->SetTriangles(1, triangle);
+    NiPointer<NiTriShape> blade = new NiTriShape(data);
+    blade->SetShaderProperty(new QXLightingShaderProperty);
+    NiNodePtr root = new NiNode();
+    root->AttachChild(blade);
+    WriteModelRoot("meshes/Landscape/Grass/Blade.nif", root);
+    m_hadManager = VLTGrassManager::GetSingleton() != nullptr;
+    VLTGrassManager::Destroy();
+  }
+  void TearDown() override {
+    VLTGrassManager::Destroy();
+    if (m_hadManager) VLTGrassManager::Create();
+    WorldFixture::TearDown();
+  }
+  bool m_hadManager = false;
+};
+
+uint32_t InstanceCount(const ExtraCellGrassData* data) {
+  uint32_t count = 0;
+  for (uint32_t index = 0; data != nullptr && index < data->GetCount(); ++index) {
+    const CellGrassEntry* entry = data->GetEntry(index);
+    QXMultiStreamInstanceTriShape* shape = entry->m_geometry;
+    for (uint32_t group = 0; group < entry->m_groupIndices.GetSize(); ++group) {
+      if (QXMultiStreamInstanceGroup* found = shape->GetGroup(entry->m_groupIndices[group])) {
+        count += found->GetInstanceCount();
+      }
+    }
+  }
+  return count;
+}
+
+TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
+  BoolScope create("bAllowCreateGrass:Grass", true);
+  BoolScope write("bGenerateGrassDataFiles:Grass", true);
+  VLTGrassManager* grass = VLTGrassManager::Create();
+  StartWorld();
+  auto* blade = new QRNGrass();
+  blade->SetModelPath("Landscape\\Grass\\Blade.nif");
+  blade->SetDensity(100);
+  blade->SetPositionRange(32.0f);
+  blade->SetWaterMode(6);  // no water test
+  (*m_handler)->AddForm(blade);
+  QRNLandTexture meadow;
+  meadow.AddGrass(blade);
+  QRNObjectCELL* cell = Cell(0, 0);
+  QRNObjectLAND* land = cell->GetOrCreateLand();
+  ASSERT_NE(land, nullptr);
+  land->AllocateData();
+  land->SetBaseTexture(0, &meadow);
+  land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagDataLoaded);
+
+  grass->CreateGrassForCell(cell, nullptr);
+  ASSERT_TRUE(grass->HasCellGrass(cell));
+  ASSERT_EQ(grass->GetGeometryCount(), 1u);
+  const uint32_t grown = InstanceCount(cell->GetExtraDataList().GetCellGrassData());
+  // Quadrant 0 only: 64 sample blocks of 8 x 8 points at full density.
+  EXPECT_EQ(grown, 64u * 8u * 8u);
+  const std::string little = ReadAll("Grass\\TestWorldx0000y0000.gid");
+  const std::string big = ReadAll("GrassConsole\\TestWorldx0000y0000.gid");
+  ASSERT_FALSE(little.empty());
+  EXPECT_EQ(big.size(), little.size());
+
+  grass->RemoveGrassForCell(cell);
+  EXPECT_FALSE(grass->HasCellGrass(cell));
+  EXPECT_EQ(grass->GetGeometryCount(), 0u);
+  {
+    BoolScope noCreate("bAllowCreateGrass:Grass", false);
+    grass->CreateGrassForCell(cell, nullptr);
+  }
+  EXPECT_EQ(grass->GetGeometryCount(), 1u);
+  EXPECT_EQ(InstanceCount(cell->GetExtraDataList().GetCellGrassData()), grown);
+  grass->RemoveGrassForCell(cell);
+  land->SetBaseTexture(0, nullptr);
+  meadow.RemoveGrass(blade);
+}
+
+}  // namespace
