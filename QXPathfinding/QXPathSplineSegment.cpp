@@ -1,0 +1,52 @@
+#include "QXPathfinding/QXPathSplineSegment.h"
+
+#include <cmath>
+
+QXPathSplineSegment::QXPathSplineSegment(const NiPoint3& p0, const NiPoint3& t0, const NiPoint3& p1,
+                                         const NiPoint3& t1)
+    : m_a(p0 * 2.0f - p1 * 2.0f + t0 + t1),
+      m_b(p0 * -3.0f + p1 * 3.0f - t0 * 2.0f - t1),
+      m_c(t0),
+      m_d(p0),
+      m_chord(p1 - p0) {
+  const float squared = m_chord.x * m_chord.x + m_chord.y * m_chord.y;
+  m_weight = squared <= 0.001f ? kNoChordWeight : 1.0f / squared;
+}
+
+void QXPathSplineSegment::FollowChord(NiPoint3& v) const {
+  if (m_weight != kNoChordWeight) v.z = (m_chord.x * v.x + m_chord.y * v.y) * m_chord.z * m_weight;
+}
+
+void QXPathSplineSegment::GetPosition(float t, NiPoint3& out) const {
+  NiPoint3 q = (m_c + (m_b + m_a * t) * t) * t;
+  if (m_weight != kNoChordWeight) q.z = m_weight * (m_chord.x * q.x + m_chord.y * q.y) * m_chord.z;
+  out = q + m_d;
+}
+
+void QXPathSplineSegment::GetTangent(float t, NiPoint3& out) const {
+  out = m_c + (m_a * (3.0f * t) + m_b * 2.0f) * t;
+  FollowChord(out);
+}
+
+void QXPathSplineSegment::GetTangentAndSecondDerivative(float t, NiPoint3& tangent, NiPoint3& second) const {
+  tangent = m_c + (m_a * (3.0f * t) + m_b * 2.0f) * t;
+  second = m_a * (6.0f * t) + m_b * 2.0f;
+  FollowChord(tangent);
+  FollowChord(second);
+}
+
+float QXPathSplineSegment::GetApproxLength(float a, float b, uint32_t n) const {
+  float length = 0.0f;
+  NiPoint3 previous;
+  GetPosition(a, previous);
+  for (uint32_t i = 1; i <= n; ++i) {
+    float t = a + (b - a) * float(i) / float(n);
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    NiPoint3 point;
+    GetPosition(t, point);
+    const NiPoint3 d = point - previous;
+    length += std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    previous = point;
+  }
+  return length;
+}

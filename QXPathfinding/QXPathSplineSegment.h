@@ -1,0 +1,36 @@
+#pragma once
+// QXPathSplineSegment: the cubic Hermite segment between two path nodes,
+// from point P0 with tangent T0 to point P1 with tangent T1. Its height
+// follows the chord linearly along the XY projection, unless the chord has
+// (almost) no XY length. Plain data; any thread.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+
+class QXPathSplineSegment {
+ public:
+  static constexpr float kNoChordWeight = 3.4028235e38f;
+
+  QXPathSplineSegment() = default;
+  QXPathSplineSegment(const NiPoint3& p0, const NiPoint3& t0, const NiPoint3& p1, const NiPoint3& t1);
+
+  // The position at t (0 to 1).
+  void GetPosition(float t, NiPoint3& out) const;
+  void GetTangent(float t, NiPoint3& out) const;
+  void GetTangentAndSecondDerivative(float t, NiPoint3& tangent, NiPoint3& second) const;
+  // The length of n chords from t = a to t = b (each t clamped to [0, 1]); 0 for n = 0.
+  float GetApproxLength(float a, float b, uint32_t n) const;
+
+  NiPoint3 m_a;
+  NiPoint3 m_b;
+  NiPoint3 m_c;
+  NiPoint3 m_d;
+  NiPoint3 m_chord;
+  // 1 / (K.x^2 + K.y^2), or kNoChordWeight for a chord of 0.001 or less.
+  float m_weight = kNoChordWeight;
+
+ private:
+  // Replaces a vector's height by its share of the chord's along XY.
+  void FollowChord(NiPoint3& v) const;
+};
