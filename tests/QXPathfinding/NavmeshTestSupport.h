@@ -1,10 +1,18 @@
 #pragma once
 // The pathing tests' small world: a navmesh with an ID, quad strips built in
-// code, and a test cell and door with their own factory type keys.
+// code, a test cell and door with their own factory type keys, a navmesh
+// info map over infos the test owns, and a capture of the reports made.
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "QXCore/IAssertionHandler.h"
+#include "QXMain/MessageHandler.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXNavmeshInfoMap.h"
 
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingCell.h"
@@ -126,3 +134,53 @@ class MemoryStream : public QXPathingStreamWrite, public QXPathingStreamRead {
   }
 };
 
+
+// The navmesh info map of a test: infos the test owns, by navmesh ID.
+class TestNavmeshInfoMap : public QXNavmeshInfoMap {
+ public:
+  QXNavmeshInfo* GetNavmeshInfo(uint32_t navmeshID) const override {
+    const auto found = m_infos.find(navmeshID);
+    return found != m_infos.end() ? found->second : nullptr;
+  }
+  void Add(QXNavmeshInfo& info) { m_infos[info.m_navmeshID] = &info; }
+
+  std::map<uint32_t, QXNavmeshInfo*> m_infos;
+};
+
+// Starts the message handler in batch mode (no boxes) first, so that the
+// capture below becomes the current handler.
+struct PathingCaptureStart {
+  PathingCaptureStart() {
+    InitMessageHandler(true, false, true, true, nullptr);
+    m_started = GetInstalledAssertionHandler();
+  }
+  IAssertionHandler* m_started;
+};
+
+// Records every assertion report and warning (its line end cut) while it is alive.
+class PathingReportCapture : private PathingCaptureStart, public MessageHandler {
+ public:
+  PathingReportCapture() { InstallAssertionHandler(this); }
+  ~PathingReportCapture() override {
+    RemoveAssertionHandler(this);
+    delete static_cast<MessageHandler*>(m_started);
+  }
+  int ReportAssertion(const char*, int, const char* message) override {
+    m_reports.push_back(message ? message : "");
+    return 0;
+  }
+  int Warning(const char* text) override {
+    std::string line(text ? text : "");
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    m_reports.push_back(line);
+    return 0;
+  }
+  // How many reports are exactly text.
+  int Count(const std::string& text) const {
+    int count = 0;
+    for (const std::string& report : m_reports) count += report == text;
+    return count;
+  }
+
+  std::vector<std::string> m_reports;
+};
