@@ -13,6 +13,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshInfoMap.h"
+#include "QXPathfinding/QXPathing.h"
 
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingCell.h"
@@ -47,6 +48,41 @@ class TestNavmesh : public QXNavmesh {
       AddTriangle(first);
       AddTriangle(second);
     }
+  }
+
+  // n x n squares of `size` units from (x0, 0) at height z; square (i, j)
+  // gives triangles 2 (j n + i) (lower: bottom, right, diagonal edges) and
+  // 2 (j n + i) + 1 (upper: diagonal, top, left), all linked.
+  void BuildQuadGrid(uint32_t n, float size = 100.0f, float z = 0.0f, float x0 = 0.0f) {
+    for (uint32_t j = 0; j <= n; ++j) {
+      for (uint32_t i = 0; i <= n; ++i) AddVertex({x0 + float(i) * size, float(j) * size, z});
+    }
+    const auto vertex = [n](uint32_t i, uint32_t j) { return uint16_t(j * (n + 1) + i); };
+    const auto lower = [n](uint32_t i, uint32_t j) { return uint16_t(2 * (j * n + i)); };
+    for (uint32_t j = 0; j < n; ++j) {
+      for (uint32_t i = 0; i < n; ++i) {
+        QXNavmeshTriangle first;
+        first.vertices[0] = vertex(i, j); first.vertices[1] = vertex(i + 1, j); first.vertices[2] = vertex(i + 1, j + 1);
+        first.edgeLinks[0] = j > 0 ? uint16_t(lower(i, j - 1) + 1) : kNone;
+        first.edgeLinks[1] = i + 1 < n ? uint16_t(lower(i + 1, j) + 1) : kNone;
+        first.edgeLinks[2] = uint16_t(lower(i, j) + 1);
+        QXNavmeshTriangle second;
+        second.vertices[0] = vertex(i, j); second.vertices[1] = vertex(i + 1, j + 1); second.vertices[2] = vertex(i, j + 1);
+        second.edgeLinks[0] = lower(i, j);
+        second.edgeLinks[1] = j + 1 < n ? lower(i, j + 1) : kNone;
+        second.edgeLinks[2] = i > 0 ? lower(i - 1, j) : kNone;
+        AddTriangle(first);
+        AddTriangle(second);
+      }
+    }
+    BuildGrid();
+  }
+  // Makes an edge a portal to the other navmesh's triangle.
+  void SetPortal(uint16_t triangle, uint32_t edge, uint32_t navmeshID, uint16_t other) {
+    QXNavmeshEdgeExtraInfo* record = GetOrCreateEdgeExtraInfo(triangle, edge);
+    record->type = 0;
+    record->navmeshID = navmeshID;
+    record->triangle = other;
   }
 
  private:
@@ -183,4 +219,11 @@ class PathingReportCapture : private PathingCaptureStart, public MessageHandler 
   }
 
   std::vector<std::string> m_reports;
+};
+
+// The pathing singleton of a test: no cells hold navmeshes.
+class TestPathing : public QXPathing {
+ public:
+  const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell&) const override { return nullptr; }
+  void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
 };
