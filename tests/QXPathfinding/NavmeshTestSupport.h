@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -221,9 +222,21 @@ class PathingReportCapture : private PathingCaptureStart, public MessageHandler 
   std::vector<std::string> m_reports;
 };
 
-// The pathing singleton of a test: no cells hold navmeshes.
-class TestPathing : public QXPathing {
+// A pathing singleton for a test: the program's own when start-up made one,
+// else one of the test's in which no cell holds navmeshes.
+class TestPathing {
  public:
-  const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell&) const override { return nullptr; }
-  void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
+  TestPathing() {
+    if (!QXPathing::HasSingleton()) m_own = std::make_unique<Own>();
+  }
+  const FindTriangleForLocationFilter& GetDefaultFilter() const {
+    return QXPathing::GetSingleton()->GetDefaultFilter();
+  }
+
+ private:
+  struct Own : QXPathing {
+    const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell&) const override { return nullptr; }
+    void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
+  };
+  std::unique_ptr<Own> m_own;
 };

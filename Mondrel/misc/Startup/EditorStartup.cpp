@@ -27,6 +27,7 @@
 #include "Platform/Win32/Win32Crt.h"
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
+#include "QRNShared/Pathfinding/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
 #include "QRNShared/Sky/QXTreeManager.h"
@@ -349,6 +350,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterWorldFormFactories();
   RegisterPathingFactories();
   RegisterGamePathingFactories();
+  // The world as the path search sees it, before any search runs.
+  Pathing::Create();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();
