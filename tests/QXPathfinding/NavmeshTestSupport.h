@@ -222,21 +222,31 @@ class PathingReportCapture : private PathingCaptureStart, public MessageHandler 
   std::vector<std::string> m_reports;
 };
 
-// A pathing singleton for a test: the program's own when start-up made one,
-// else one of the test's in which no cell holds navmeshes.
-class TestPathing {
+// The pathing singleton of a test, standing in for the program's own while
+// it lives: cells hold the candidate arrays the test gives them.
+class TestPathing;
+struct PathingStash {
+  PathingStash();
+  ~PathingStash();
+  QXPathing* m_previous;
+};
+class TestPathing : private PathingStash, public QXPathing {
  public:
-  TestPathing() {
-    if (!QXPathing::HasSingleton()) m_own = std::make_unique<Own>();
+  const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override {
+    const auto* test = dynamic_cast<const TestPathingCell*>(&cell);
+    const auto found = test != nullptr ? m_cells.find(test->m_id) : m_cells.end();
+    return found != m_cells.end() ? found->second : nullptr;
   }
-  const FindTriangleForLocationFilter& GetDefaultFilter() const {
-    return QXPathing::GetSingleton()->GetDefaultFilter();
+  void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
+
+  // Takes the program's singleton out of its place, or puts it back.
+  static QXPathing* Swap(QXPathing* replacement) {
+    QXPathing* previous = static_cast<QXPathing*>(s_instance);
+    s_instance = replacement;
+    return previous;
   }
 
- private:
-  struct Own : QXPathing {
-    const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell&) const override { return nullptr; }
-    void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
-  };
-  std::unique_ptr<Own> m_own;
+  std::map<uint32_t, const QXTArray<QXNavmeshInfo*>*> m_cells;
 };
+inline PathingStash::PathingStash() : m_previous(TestPathing::Swap(nullptr)) {}
+inline PathingStash::~PathingStash() { TestPathing::Swap(m_previous); }

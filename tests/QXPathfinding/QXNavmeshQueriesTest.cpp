@@ -35,6 +35,8 @@ struct PortalWorld {
   ~PortalWorld() {
     leftInfo.m_navmesh = nullptr;
     rightInfo.m_navmesh = nullptr;
+    --*left.GetRefCountWord();
+    --*right.GetRefCountWord();
   }
   TestPathing pathing;
   TestNavmeshInfoMap map;
