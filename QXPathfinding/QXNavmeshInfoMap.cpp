@@ -61,13 +61,6 @@ class InfoQueue {
   Node* m_first = nullptr;
 };
 
-bool Contains(const QXTArray<QXNavmeshInfo*>& array, const QXNavmeshInfo* info) {
-  for (uint32_t i = 0; i < array.GetSize(); ++i) {
-    if (array.GetData()[i] == info) return true;
-  }
-  return false;
-}
-
 // Takes the preferred neighbours whose centres lie within the radius; never
 // passes a door.
 class WithinRadiusVisitor final : public QXNavmeshInfoMap::IVisitor {
@@ -76,8 +69,8 @@ class WithinRadiusVisitor final : public QXNavmeshInfoMap::IVisitor {
       : m_out(out), m_centre(centre), m_squaredRadius(squaredRadius) {}
 
   int VisitEdge(const QXNavmeshInfo& from, QXNavmeshInfo& to, bool preferred) override {
-    if (!Contains(m_out, &from)) QX_REPORT("Source info not in output array, check recursion code");
-    if (!preferred || Contains(m_out, &to)) return 0;
+    if (!m_out.Contains(const_cast<QXNavmeshInfo*>(&from))) QX_REPORT("Source info not in output array, check recursion code");
+    if (!preferred || m_out.Contains(&to)) return 0;
     const NiPoint3 d = to.m_centre - m_centre;
     if (d.x * d.x + d.y * d.y + d.z * d.z > m_squaredRadius) return 0;
     m_out.Add(&to);

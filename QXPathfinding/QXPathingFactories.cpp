@@ -2,6 +2,7 @@
 
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXPathingRequest.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 void RegisterPathingFactories() {
@@ -9,4 +10,8 @@ void RegisterPathingFactories() {
   // creators; the engine registers no class of its own in them.
   QXTSmartPointerPathingFactoryManager<QXPathingCell>::GetSingleton();
   QXTSmartPointerPathingFactoryManager<QXPathingDoor>::GetSingleton();
+  // The base request is stored and made again like any request kind.
+  static const QXTDerivedCreator<QXPathingRequest, QXPathingRequest> requestCreator;
+  QXTSmartPointerPathingFactoryManager<QXPathingRequest>::GetSingleton().Register(
+      CalculatePathingTypeKey("QXPathingRequest"), &requestCreator);
 }

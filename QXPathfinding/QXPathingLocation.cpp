@@ -22,10 +22,10 @@
 namespace {
 
 // A triangle this close in height is taken at once.
-constexpr float kCloseEnough = 40.0f;
+constexpr float kAcceptedHeight = 40.0f;
 // 128 units squared: how far outside its bounds a point may lie and still belong to a navmesh.
 constexpr float kBoundsSlackSquared = 16384.0f;
-constexpr size_t kTextSize = 260;
+constexpr size_t kDescriptionSize = 260;
 constexpr uint32_t kMaxListedCandidates = 20;
 
 const QXTArray<QXNavmeshInfo*>* CandidatesOf(const QXTSmartPointer<QXPathingCell>& cell) {
@@ -33,15 +33,8 @@ const QXTArray<QXNavmeshInfo*>* CandidatesOf(const QXTSmartPointer<QXPathingCell
   return cell && pathing != nullptr ? pathing->GetNavmeshInfosForCell(*cell.Get()) : nullptr;
 }
 
-bool Contains(const QXTArray<QXNavmeshInfo*>& array, const QXNavmeshInfo* info) {
-  for (uint32_t i = 0; i < array.GetSize(); ++i) {
-    if (array.GetData()[i] == info) return true;
-  }
-  return false;
-}
-
 // The loaded navmesh of an info (no reference taken), or null.
-QXNavmesh* Loaded(const QXNavmeshInfo* info) {
+QXNavmesh* LoadedNavmesh(const QXNavmeshInfo* info) {
   QXNavmesh* navmesh = nullptr;
   return info != nullptr && info->PeekNavmesh(navmesh) ? navmesh : nullptr;
 }
@@ -172,7 +165,7 @@ bool QXPathingLocation::GetNavmeshAndTriangleRaw(QXNavmesh*& navmesh, uint16_t& 
   return true;
 }
 
-bool QXPathingLocation::HasLoadedTriangle() const { return m_triangle != kNoTriangle && Loaded(m_navmeshInfo); }
+bool QXPathingLocation::HasLoadedTriangle() const { return m_triangle != kNoTriangle && LoadedNavmesh(m_navmeshInfo); }
 
 bool QXPathingLocation::GetFastNavmeshTriLocation(QXFastNavmeshTriLocation& out) const {
   QXNavmesh* navmesh = nullptr;
@@ -198,7 +191,7 @@ void QXPathingLocation::CellName(char* buffer, size_t size) const {
 void QXPathingLocation::GetDescription(char* buffer, size_t size) const {
   if (buffer == nullptr || size == 0) return;
   // Every text is bounded by the work buffer; longer ones are cut.
-  char text[kTextSize];
+  char text[kDescriptionSize];
   if (m_navmeshInfo != nullptr) {
     char id[16];
     std::snprintf(id, sizeof id, "%08x", m_navmeshInfo->m_navmeshID);
@@ -210,7 +203,7 @@ void QXPathingLocation::GetDescription(char* buffer, size_t size) const {
                     double(m_position.z));
     }
   } else if (m_candidates != nullptr) {
-    char list[kTextSize] = "[";
+    char list[kDescriptionSize] = "[";
     const uint32_t count = m_candidates->GetSize();
     for (uint32_t i = 0; i < count && i < kMaxListedCandidates; ++i) {
       char id[16];
@@ -222,7 +215,7 @@ void QXPathingLocation::GetDescription(char* buffer, size_t size) const {
                   double(m_position.z), list);
   } else if (m_cell) {
     // The name is cut to what the text has room for.
-    char name[kTextSize - 24];
+    char name[kDescriptionSize - 24];
     CellName(name, sizeof name);
     std::snprintf(text, sizeof text, "<Cell %s has no navmesh>", name);
   } else {
@@ -277,7 +270,7 @@ bool QXPathingLocation::ResolveTriangleNearestDefault() {
 bool QXPathingLocation::ResolveTriangle(const FindTriangleForLocationFilter& filter) {
   if ((m_flags & kNoFixedPlace) != 0) return false;
   if (m_navmeshInfo != nullptr) {
-    QXNavmesh* navmesh = Loaded(m_navmeshInfo);
+    QXNavmesh* navmesh = LoadedNavmesh(m_navmeshInfo);
     if (m_triangle == kNoTriangle && navmesh != nullptr) m_triangle = navmesh->FindTriangle(m_position, filter);
     return true;
   }
@@ -293,12 +286,12 @@ bool QXPathingLocation::ResolveTriangle(const FindTriangleForLocationFilter& fil
     uint32_t bestIndex = UINT32_MAX;
     uint16_t bestTriangle = kNoTriangle;
     for (uint32_t i = 0; i < candidates.GetSize(); ++i) {
-      QXNavmesh* navmesh = Loaded(candidates.GetData()[i]);
+      QXNavmesh* navmesh = LoadedNavmesh(candidates.GetData()[i]);
       if (navmesh == nullptr) continue;
       float d = FLT_MAX;
       const uint16_t t = navmesh->FindTriangle(m_position, filter, d);
       if (t == kNoTriangle) continue;
-      if (d < kCloseEnough) {
+      if (d < kAcceptedHeight) {
         SetNavMeshInfo(candidates.GetData()[i]);
         m_triangle = t;
         return true;
@@ -327,7 +320,7 @@ bool QXPathingLocation::ResolveTriangle(const FindTriangleForLocationFilter& fil
     QXNavmeshExpandedBounds bounds;
     if (info->GetBounds(bounds) && bounds.Contains(m_position)) {
       SetNavMeshInfo(info);
-      if (QXNavmesh* navmesh = Loaded(info)) m_triangle = navmesh->FindTriangle(m_position, filter);
+      if (QXNavmesh* navmesh = LoadedNavmesh(info)) m_triangle = navmesh->FindTriangle(m_position, filter);
       return true;
     }
   }
@@ -346,7 +339,7 @@ bool QXPathingLocation::ResolveTriangle(const FindTriangleForLocationFilter& fil
       }
     } else if (info->m_adjacencyCount > 0 || info->m_doorCount > 0) {
       if (boundless != nullptr) {
-        char name[kTextSize];
+        char name[kDescriptionSize];
         CellName(name, sizeof name);
         ReportWarning(WarningCategory::Pathfinding,
                       "More than one connected mesh with no bounds in cell %s, can't properly resolve pathing location",
@@ -374,7 +367,7 @@ bool QXPathingLocation::ResolveTriangleNearest(const FindTriangleForLocationFilt
   uint32_t bestIndex = UINT32_MAX;
   uint16_t bestTriangle = kNoTriangle;
   for (uint32_t i = 0; i < list.GetSize(); ++i) {
-    QXNavmesh* navmesh = Loaded(list.GetData()[i]);
+    QXNavmesh* navmesh = LoadedNavmesh(list.GetData()[i]);
     if (navmesh == nullptr) continue;
     uint16_t t = kNoTriangle;
     bool inside = false;
@@ -399,7 +392,7 @@ bool QXPathingLocation::ResolveTriangleNearest(const FindTriangleForLocationFilt
   m_navmeshInfo = list.GetData()[bestIndex];
   m_candidates = nullptr;
   m_triangle = bestTriangle;
-  QXNavmesh* navmesh = Loaded(m_navmeshInfo);
+  QXNavmesh* navmesh = LoadedNavmesh(m_navmeshInfo);
   if (navmesh == nullptr) return true;
   const NiPoint3 c = navmesh->GetTriangleCenter(bestTriangle);
   QXNavmeshEdgeIntersection crossing;
@@ -421,7 +414,7 @@ bool QXPathingLocation::ResolveTriangleNearest(const FindTriangleForLocationFilt
   float above;
   const bool flat = (v.y - a.y) * (b.x - a.x) - (b.y - a.y) * (v.x - a.x) < 0.0001f;
   if (flat || !QXNavmeshMath::HeightAboveTriangle(a, b, v, c, above, 180.0f, 180.0f)) {
-    char name[kTextSize];
+    char name[kDescriptionSize];
     CellName(name, sizeof name);
     ReportWarning(WarningCategory::Pathfinding, "Triangle %d on Navmesh %08x in cell %s is degenerate and should be removed",
                   int(bestTriangle), navmesh->GetNavmeshID(), name);
@@ -471,7 +464,7 @@ bool QXPathingLocation::AreCandidatesConnected() const {
     const QXNavmeshInfo* info = group.GetData()[member];
     for (uint32_t k = 0; k < info->m_adjacencyCount; ++k) {
       QXNavmeshInfo* next = map->GetNavmeshInfo(info->m_adjacent[k]);
-      if (next != nullptr && Contains(*m_candidates, next) && !Contains(group, next)) group.Add(next);
+      if (next != nullptr && m_candidates->Contains(next) && !group.Contains(next)) group.Add(next);
     }
   }
   return group.GetSize() == m_candidates->GetSize();
