@@ -1,0 +1,187 @@
+#include "QXPathfinding/QXPathingSolution.h"
+
+#include <cmath>
+
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXAssert.h"
+#include "QXPathfinding/QXPathSplineSegment.h"
+
+#define QX_PATHING_SOLUTION_FILE "QXPathfinding\\QXPathingSolution"
+
+namespace {
+
+// Splits a path parameter into its segment and the parameter inside it.
+void SplitParam(float p, int32_t& i, float& t) {
+  i = int32_t(p);
+  t = p - float(i);
+}
+
+float Distance(const NiPoint3& a, const NiPoint3& b) {
+  const NiPoint3 d = a - b;
+  return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+}  // namespace
+
+QXPathingSolution::~QXPathingSolution() { Clear(); }
+
+void QXPathingSolution::Clear() {
+  MemoryContextTracker scope(kMemoryContext, true, QX_PATHING_SOLUTION_FILE, __LINE__);
+  m_virtualNodes.Clear(true);
+  m_pathNodes.Clear(true);
+  m_runStart = -1;
+  m_runEnd = -1;
+  m_incomplete = false;
+  m_secondFlag = false;
+  m_secondNodes.Clear(false);
+}
+
+void QXPathingSolution::CopyTo(QXPathingSolution& destination) const {
+  MemoryContextTracker scope(kMemoryContext, true, QX_PATHING_SOLUTION_FILE, __LINE__);
+  destination.m_runStart = m_runStart;
+  destination.m_runEnd = m_runEnd;
+  destination.m_incomplete = m_incomplete;
+  destination.m_secondFlag = m_secondFlag;
+  destination.m_virtualNodes.Clear(false);
+  for (const QXVirtualPathingNode& node : m_virtualNodes) destination.m_virtualNodes.Add(node);
+  destination.m_pathNodes = m_pathNodes;
+  destination.m_secondNodes = m_secondNodes;
+  destination.m_edgeRecords = m_edgeRecords;
+  destination.m_searchRecords = m_searchRecords;
+  destination.m_wideRecords = m_wideRecords;
+}
+
+void QXPathingSolution::SetRun(int32_t first, int32_t last) {
+  const int32_t count = int32_t(m_virtualNodes.GetSize());
+  if (first < 0 || first >= count) QX_REPORT("Bad first index");
+  if (last < first || last >= count) QX_REPORT("Bad last index");
+  m_runStart = first;
+  m_runEnd = last;
+}
+
+bool QXPathingSolution::IsValid() const {
+  const uint32_t count = m_virtualNodes.GetSize();
+  if (count == 0) return false;
+  bool result = true;
+  if (m_runStart != -1 && m_runEnd != -1) result = m_pathNodes.GetSize() > 0;
+  for (uint32_t i = 0; result && i + 1 < count; ++i) {
+    const QXVirtualPathingNode& node = m_virtualNodes.GetData()[i];
+    if (node.IsDoorNode()) continue;
+    const QXPathingCell* cell = node.m_location.m_cell.Get();
+    const QXPathingCell* next = m_virtualNodes.GetData()[i + 1].m_location.m_cell.Get();
+    result = cell != nullptr && next != nullptr && cell->IsSamePathingSpace(*next);
+  }
+  return result;
+}
+
+void QXPathingSolution::AppendPathNode(const QXPathingLocation& location, const NiPoint3& tangent) {
+  QXPathingNode node(location);
+  node.m_tangent = tangent;
+  m_pathNodes.Add(node);
+}
+
+const QXPathingNode* QXPathingSolution::GetPathNode(uint32_t index) const {
+  if (index >= m_pathNodes.GetSize()) {
+    ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "Invalid index passed to operator[]");
+    return nullptr;
+  }
+  return m_pathNodes.GetData() + index;
+}
+
+const QXVirtualPathingNode* QXPathingSolution::GetVirtualNode(uint32_t index) const {
+  if (index >= m_virtualNodes.GetSize()) {
+    ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "Invalid index passed to operator[]");
+    return nullptr;
+  }
+  return m_virtualNodes.GetData() + index;
+}
+
+const QXPathingNode* QXPathingSolution::GetFirstPathNode() const {
+  return m_pathNodes.GetSize() > 0 ? m_pathNodes.GetData() : nullptr;
+}
+
+const QXPathingNode* QXPathingSolution::GetLastPathNode() const {
+  if (m_pathNodes.GetSize() == 0) {
+    ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "Array is empty");
+    return nullptr;
+  }
+  return m_pathNodes.GetData() + m_pathNodes.GetSize() - 1;
+}
+
+bool QXPathingSolution::GetSegment(uint32_t index, QXPathSplineSegment& out) const {
+  const QXPathingNode* first = GetPathNode(index);
+  const QXPathingNode* second = first != nullptr ? GetPathNode(index + 1) : nullptr;
+  if (second == nullptr) return false;
+  out = QXPathSplineSegment(first->m_location.m_position, first->m_tangent, second->m_location.m_position,
+                            second->m_tangent);
+  return true;
+}
+
+bool QXPathingSolution::GetPositionAtParam(float p, NiPoint3& out) const {
+  const QXPathingNode* last = GetLastPathNode();
+  if (last == nullptr) return false;
+  const int32_t n = int32_t(m_pathNodes.GetSize());
+  int32_t i;
+  float t;
+  SplitParam(p, i, t);
+  if (i >= 0 && i < n - 1) {
+    QXPathSplineSegment segment;
+    GetSegment(uint32_t(i), segment);
+    segment.GetPosition(t, out);
+    return true;
+  }
+  out = last->m_location.m_position;
+  return i == n - 1 && t == 0.0f;
+}
+
+bool QXPathingSolution::GetTangentAtParam(float p, NiPoint3& out) const {
+  const QXPathingNode* last = GetLastPathNode();
+  if (last == nullptr) return false;
+  const int32_t n = int32_t(m_pathNodes.GetSize());
+  int32_t i;
+  float t;
+  SplitParam(p, i, t);
+  if (i >= 0 && i < n - 1) {
+    QXPathSplineSegment segment;
+    GetSegment(uint32_t(i), segment);
+    segment.GetTangent(t, out);
+    return true;
+  }
+  out = last->m_tangent;
+  return i == n - 1 && p - float(n - 1) < 0.0001f;
+}
+
+bool QXPathingSolution::GetTangentAndSecondDerivativeAtParam(float p, NiPoint3& tangent, NiPoint3& second) const {
+  int32_t i;
+  float t;
+  SplitParam(p, i, t);
+  QXPathSplineSegment segment;
+  // Two nodes are needed for a segment; GetSegment reports when they are missing.
+  if (i < 0 || !GetSegment(uint32_t(i), segment)) return false;
+  segment.GetTangentAndSecondDerivative(t, tangent, second);
+  return true;
+}
+
+float QXPathingSolution::GetPolylineLength() const {
+  float length = 0.0f;
+  for (uint32_t i = 1; i < m_pathNodes.GetSize(); ++i) {
+    length += Distance(m_pathNodes.GetData()[i - 1].m_location.m_position, m_pathNodes.GetData()[i].m_location.m_position);
+  }
+  return length;
+}
+
+float QXPathingSolution::GetDistanceBetween(float p0, float p1) const {
+  if (p1 < p0) QX_REPORT("Can't compute negative distances...");
+  if (m_pathNodes.GetSize() == 0 || !(p1 - p0 > 0.0001f)) return 0.0f;
+  const int32_t i = int32_t(p0);
+  const int32_t e = int32_t(p1 - 0.0001f);
+  QXPathSplineSegment segment;
+  if (i == e) return GetSegment(uint32_t(i), segment) ? segment.GetApproxLength(p0 - float(i), p1 - float(i), 2) : 0.0f;
+  float length = 0.0f;
+  if (GetSegment(uint32_t(i), segment)) length += segment.GetApproxLength(p0 - float(i), 1.0f, 2);
+  if (GetSegment(uint32_t(e), segment)) length += segment.GetApproxLength(0.0f, p1 - float(e), 2);
+  for (int32_t k = i + 1; k < e; ++k) {
+    if (GetSegment(uint32_t(k), segment)) length += segment.GetApproxLength(0.0f, 1.0f, 2);
+  }
+  return length;
+}

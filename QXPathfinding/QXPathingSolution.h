@@ -1,0 +1,77 @@
+#pragma once
+// QXPathingSolution: the result of building a path: the coarse chain of
+// virtual nodes over navmesh infos and the detailed path nodes an actor
+// follows, read as a chain of cubic segments (segment i from node i to node
+// i + 1; parameter p = i + t). Counted; filled by one builder, then read by
+// the movement code on its thread.
+
+#include <cstdint>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTSmallArray.h"
+#include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
+#include "QXPathfinding/QXPathingNode.h"
+#include "QXPathfinding/QXVirtualPathingNode.h"
+#include "QXSystem/QXIntrusiveRefCounted.h"
+
+class QXPathSplineSegment;
+
+class QXPathingSolution : public QXIntrusiveRefCounted {
+ public:
+  // The memory context of solution bookkeeping.
+  static constexpr int kMemoryContext = 74;
+  struct SearchRecord {
+    uint32_t values[4] = {0, 0, 0, 0};
+    uint16_t index = 0;
+  };
+  struct WideRecord {
+    uint32_t values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  };
+  using VirtualNodeArray = QXTArray<QXVirtualPathingNode, QXTSmallArrayHeapAllocator<2 * sizeof(QXVirtualPathingNode)>>;
+
+  QXPathingSolution() = default;
+  ~QXPathingSolution() override;
+  QXPathingSolution(const QXPathingSolution&) = delete;
+  QXPathingSolution& operator=(const QXPathingSolution&) = delete;
+  static QXPathingSolution* Create() { return new QXPathingSolution(); }
+
+  // Empties the nodes and the run and clears the flags; the record arrays stay.
+  void Clear();
+  void CopyTo(QXPathingSolution& destination) const;
+  // Stored even when reported as out of range.
+  void SetRun(int32_t first, int32_t last);
+  // Virtual nodes exist, a detailed run has path nodes, and consecutive
+  // nodes share a space unless the first is a door node.
+  bool IsValid() const;
+
+  void AppendPathNode(const QXPathingLocation& location, const NiPoint3& tangent);
+  uint32_t GetPathNodeCount() const { return m_pathNodes.GetSize(); }
+  // Null (reported) out of range.
+  const QXPathingNode* GetPathNode(uint32_t index) const;
+  const QXVirtualPathingNode* GetVirtualNode(uint32_t index) const;
+  const QXPathingNode* GetFirstPathNode() const;
+  const QXPathingNode* GetLastPathNode() const;
+  // Segment i from node i to node i + 1; false (reported) when either is missing.
+  bool GetSegment(uint32_t index, QXPathSplineSegment& out) const;
+
+  // The curve queries answer false with their outputs untouched (after the
+  // report) on a solution without the nodes they need.
+  bool GetPositionAtParam(float p, NiPoint3& out) const;
+  bool GetTangentAtParam(float p, NiPoint3& out) const;
+  bool GetTangentAndSecondDerivativeAtParam(float p, NiPoint3& tangent, NiPoint3& second) const;
+  float GetPolylineLength() const;
+  // The curve's approximate length from p0 to p1 (2 chords a segment).
+  float GetDistanceBetween(float p0, float p1) const;
+
+  QXTArray<QXFastNavmeshEdgeLocation> m_edgeRecords;
+  QXTArray<SearchRecord> m_searchRecords;
+  QXTArray<WideRecord> m_wideRecords;
+  VirtualNodeArray m_virtualNodes;
+  int32_t m_runStart = -1;
+  int32_t m_runEnd = -1;
+  QXTArray<QXPathingNode> m_pathNodes;
+  QXTArray<QXPathingNode> m_secondNodes;
+  bool m_incomplete = false;
+  bool m_secondFlag = false;
+};
