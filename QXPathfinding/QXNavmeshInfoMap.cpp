@@ -1,16 +1,20 @@
 #include "QXPathfinding/QXNavmeshInfoMap.h"
 
+#include <cstdio>
+
 #include "QXCore/Memory/MemoryManager.h"
 #include "QXCore/Memory/ScrapHeap.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXPathingLocation.h"
 
 namespace {
 
 // The walk's queue: a circular doubly linked list on the calling thread's
 // scrap heap, freed whole when the walk ends.
-class InfoQueue {
+class InfoQueue final : public QXNavmeshInfoMap::InfoQueueLink {
  public:
   InfoQueue() : m_heap(MemoryManager::GetSingleton().GetThreadScrapHeap()) {}
   ~InfoQueue() {
@@ -19,7 +23,7 @@ class InfoQueue {
   InfoQueue(const InfoQueue&) = delete;
   InfoQueue& operator=(const InfoQueue&) = delete;
 
-  bool Push(QXNavmeshInfo* info) {
+  bool Push(QXNavmeshInfo* info) override {
     if (m_heap == nullptr) return false;
     void* block = m_heap->Allocate(sizeof(Node), alignof(Node));
     if (block == nullptr) return false;
@@ -86,7 +90,65 @@ class WithinRadiusVisitor final : public QXNavmeshInfoMap::IVisitor {
   float m_squaredRadius;
 };
 
+constexpr size_t kDoorNameSize = 260;
+
+void DescribeDoor(const QXPathingDoor* door, char (&name)[kDoorNameSize]) {
+  if (door == nullptr) {
+    std::snprintf(name, sizeof name, "%s", "<Unknown Door>");
+  } else {
+    door->GetName(name, sizeof name);
+  }
+}
+
 }  // namespace
+
+void QXNavmeshInfoMap::VisitDoors(QXNavmeshInfo& info, IVisitor& visitor, InfoQueueLink& queue) const {
+  for (uint32_t j = 0; j < info.m_doorCount; ++j) {
+    const QXPathingDoor* door = info.m_doors != nullptr ? info.m_doors[j].Get() : nullptr;
+    if (info.m_doors == nullptr) {
+      // Reported, and the entry skipped rather than read.
+      QX_REPORT("Connected Door array NULL or index out of bounds.");
+      continue;
+    }
+    char description[kDoorNameSize];
+    char doorName[kDoorNameSize];
+    bool duplicate = false;
+    for (uint32_t k = 0; door != nullptr && k < j && !duplicate; ++k) {
+      const QXPathingDoor* earlier = info.m_doors[k].Get();
+      duplicate = earlier != nullptr && earlier->IsSameDoor(*door);
+    }
+    if (duplicate) {
+      info.GetDescription(description, sizeof description);
+      DescribeDoor(door, doorName);
+      ReportWarning(WarningCategory::Pathfinding, "NavmeshInfo %s: Duplicate door %s at index %d", description, doorName,
+                    int(j));
+      continue;
+    }
+    QXPathingLocation location;
+    QXTSmartPointer<QXPathingDoor> otherSide;
+    const bool found = door != nullptr && door->GetOtherSideDoorLoc(location) && door->GetOtherSideDoor(otherSide) &&
+                       location.ResolveNavMeshInfo();
+    if (found) {
+      if (!otherSide) {
+        QX_REPORT("NULL Matching door, yet GetOtherSideDoor return true");
+        continue;
+      }
+      QXNavmeshInfo* next = location.GetBestNavMeshInfo();
+      if (next != nullptr && visitor.VisitDoor(info, *door, *otherSide.Get(), *next) == IVisitor::kContinue) {
+        queue.Push(next);
+      }
+      continue;
+    }
+    info.GetDescription(description, sizeof description);
+    DescribeDoor(door, doorName);
+    char otherName[kDoorNameSize];
+    DescribeDoor(otherSide.Get(), otherName);
+    ReportWarning(WarningCategory::Pathfinding,
+                  "NavmeshInfo %s: Could not find connected navmesh info through door %s (door portal index %d, "
+                  "matching door %s)",
+                  description, doorName, int(j), otherName);
+  }
+}
 
 void QXNavmeshInfoMap::VisitConnected(QXNavmeshInfo& start, IVisitor& visitor) const {
   InfoQueue queue;
@@ -108,6 +170,7 @@ void QXNavmeshInfoMap::VisitConnected(QXNavmeshInfo& start, IVisitor& visitor) c
         queue.Push(next);
       }
     }
+    VisitDoors(*info, visitor, queue);
   }
 }
 

@@ -2,7 +2,8 @@
 // QXNavmeshInfoMap: the engine's view of every navmesh info of the loaded
 // world. The game's map implements it, owns the infos and keeps them
 // current; the engine looks infos up by navmesh ID and walks the infos
-// connected to a start info through shared edges, driven by a visitor. An
+// connected to a start info through shared edges and doors, driven by a
+// visitor. An
 // explicit singleton: the game's map registers itself when it is made. The
 // walk reads without locks: the caller keeps the map unchanged meanwhile.
 
@@ -29,19 +30,32 @@ class QXNavmeshInfoMap : public QXTSingletonExplicit<QXNavmeshInfoMap> {
                           QXNavmeshInfo& to) = 0;
   };
 
+  // Where the walk queues the infos it goes on to.
+  class InfoQueueLink {
+   public:
+    virtual bool Push(QXNavmeshInfo* info) = 0;
+
+   protected:
+    ~InfoQueueLink() = default;
+  };
+
   QXNavmeshInfoMap() = default;
   virtual ~QXNavmeshInfoMap() = default;
 
   // The info of a navmesh, null when the map has none.
   virtual QXNavmeshInfo* GetNavmeshInfo(uint32_t navmeshID) const = 0;
 
-  // Breadth first from start over the infos its adjacency lists name, in
-  // array order. The walk keeps no visited set: the visitor must refuse what
-  // it has seen. An unknown adjacent ID is warned about (PATHFINDING) and
-  // skipped.
+  // Breadth first from start over the infos its adjacency lists name and
+  // those its doors lead to, in array order. The walk keeps no visited set:
+  // the visitor must refuse what it has seen. An unknown adjacent ID, a
+  // duplicate door and a door without a resolvable other side are warned
+  // about (PATHFINDING) and skipped.
   void VisitConnected(QXNavmeshInfo& start, IVisitor& visitor) const;
   // Appends start, then every info reached through preferred runs whose
   // centre lies within radius of centre, each once.
   void CollectWithinRadius(QXNavmeshInfo& start, const NiPoint3& centre, float radius,
                            QXTArray<QXNavmeshInfo*>& out) const;
+
+ private:
+  void VisitDoors(QXNavmeshInfo& info, IVisitor& visitor, InfoQueueLink& queue) const;
 };

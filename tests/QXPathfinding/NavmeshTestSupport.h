@@ -19,6 +19,7 @@
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXPathingLocation.h"
 #include "QXPathfinding/QXPathingNumericIDVisitor.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 #include "QXPathfinding/QXPathingStreamWrite.h"
@@ -121,9 +122,25 @@ class TestPathingDoor : public QXPathingDoor {
     return door != nullptr && door->m_id == m_id;
   }
   void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestDoor%u", m_id); }
+  bool GetThisSideDoorLoc(QXPathingLocation&) const override { return false; }
+  // The other side: the location and door the test gives, when it gives them.
+  bool GetOtherSideDoorLoc(QXPathingLocation& out) const override;
+  bool GetOtherSideDoor(QXTSmartPointer<QXPathingDoor>& out) const override {
+    out = m_otherSide;
+    return m_hasOtherSide;
+  }
 
   uint32_t m_id = 0;
+  const QXPathingLocation* m_otherSideLocation = nullptr;
+  QXTSmartPointer<QXPathingDoor> m_otherSide;
+  bool m_hasOtherSide = false;
 };
+
+inline bool TestPathingDoor::GetOtherSideDoorLoc(QXPathingLocation& out) const {
+  if (m_otherSideLocation == nullptr) return false;
+  out = *m_otherSideLocation;
+  return true;
+}
 
 // A little-endian byte stream in memory, written and read back (no strings).
 class MemoryStream : public QXPathingStreamWrite, public QXPathingStreamRead {

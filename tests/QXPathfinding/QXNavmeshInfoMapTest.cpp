@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "NavmeshTestSupport.h"
 
 namespace {
@@ -87,6 +89,58 @@ TEST(QXNavmeshInfoMap, TheVisitorSeesEachRunInOrderAndNothingForALoneInfo) {
   QXTArray<QXNavmeshInfo*> out;
   chain.map.CollectWithinRadius(lone, {0, 0, 0}, 1e6f, out);
   EXPECT_EQ(Ids(out), std::vector<uint32_t>{7});
+}
+
+// Goes through every door once per info, and along no edge.
+class DoorVisitor : public QXNavmeshInfoMap::IVisitor {
+ public:
+  int VisitEdge(const QXNavmeshInfo&, QXNavmeshInfo&, bool) override { return 0; }
+  int VisitDoor(const QXNavmeshInfo& from, const QXPathingDoor& door, const QXPathingDoor& otherSide,
+                QXNavmeshInfo& to) override {
+    char name[64], other[64];
+    door.GetName(name, sizeof name);
+    otherSide.GetName(other, sizeof other);
+    visits.push_back(std::to_string(from.m_navmeshID) + " " + name + ">" + other + " " + std::to_string(to.m_navmeshID));
+    const bool seen = std::find(reached.begin(), reached.end(), &to) != reached.end();
+    reached.push_back(&to);
+    return seen ? 0 : kContinue;
+  }
+  std::vector<std::string> visits;
+  std::vector<const QXNavmeshInfo*> reached;
+};
+
+TEST(QXNavmeshInfoMap, DoorsLeadToTheInfoOfTheirOtherSideOnceEach) {
+  PathingReportCapture capture;
+  Chain chain;
+  chain.infos[2].m_parentCell = new TestPathingCell;
+  const QXPathingLocation across({200, 0, 0}, &chain.infos[2]);
+  auto* door = new TestPathingDoor;
+  door->m_id = 10;
+  door->m_otherSideLocation = &across;
+  auto* back = new TestPathingDoor;
+  back->m_id = 20;
+  door->m_otherSide = back;
+  door->m_hasOtherSide = true;
+  auto* same = new TestPathingDoor;
+  same->m_id = 10;
+  auto* unlinked = new TestPathingDoor;
+  unlinked->m_id = 11;
+  const QXTSmartPointer<QXPathingDoor> doors[] = {QXTSmartPointer<QXPathingDoor>(door),
+                                                  QXTSmartPointer<QXPathingDoor>(same),
+                                                  QXTSmartPointer<QXPathingDoor>(unlinked)};
+  chain.infos[0].SetDoors(doors, 3);
+  DoorVisitor visitor;
+  chain.map.VisitConnected(chain.infos[0], visitor);
+  EXPECT_EQ(visitor.visits, std::vector<std::string>{"1 TestDoor10>TestDoor20 3"});
+  EXPECT_EQ(capture.Count("NavmeshInfo 0x00000001 (<Unknown Cell>): Duplicate door TestDoor10 at index 1"), 1);
+  EXPECT_EQ(capture.Count("NavmeshInfo 0x00000001 (<Unknown Cell>): Could not find connected navmesh info through "
+                          "door TestDoor11 (door portal index 2, matching door <Unknown Door>)"),
+            1);
+  // The collection never passes a door.
+  QXTArray<QXNavmeshInfo*> out;
+  chain.map.CollectWithinRadius(chain.infos[0], {200, 0, 0}, 1, out);
+  EXPECT_EQ(Ids(out), std::vector<uint32_t>{1});
+  chain.infos[0].SetDoors(nullptr, 0);
 }
 
 TEST(QXNavmeshInfoMap, StoredReferencesFindTheInfoOrNone) {
