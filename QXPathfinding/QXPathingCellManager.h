@@ -9,6 +9,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class QXPathingCell;
+class QXPathingLocation;
 
 class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
  public:
@@ -23,6 +24,8 @@ class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
   // positions at most distance apart.
   virtual bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
                                 const QXPathingCell* cellB, float distance) const = 0;
+  // The ground under the location from its cell's land, -FLT_MAX without.
+  virtual float GetGroundHeight(const QXPathingLocation& location) const = 0;
   // How far around a location the neighbour searches look.
   virtual float GetNeighbourSearchRadius() const = 0;
 };

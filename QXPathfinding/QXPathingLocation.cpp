@@ -45,19 +45,18 @@ QXPathingLocation::QXPathingLocation() : m_position(FLT_MAX, FLT_MAX, FLT_MAX) {
 
 QXPathingLocation::QXPathingLocation(const QXFastNavmeshTriLocation& location)
     : m_position(location.point), m_triangle(location.triangle), m_flags(kResolved) {
-  m_navmeshInfo = location.navmesh != nullptr ? location.navmesh->GetNavmeshInfo() : nullptr;
-  if (m_navmeshInfo == nullptr) {
-    QX_REPORT("NULL navmesh when creating Pathing Location from a FastNavmeshTriLocation");
-    return;
-  }
-  m_cell = m_navmeshInfo->m_parentCell;
+  PlaceOnNavmesh(location.navmesh, "NULL navmesh when creating Pathing Location from a FastNavmeshTriLocation");
 }
 
 QXPathingLocation::QXPathingLocation(const QXFastNavmeshEdgeLocation& location)
     : m_position(location.point), m_triangle(location.triangle), m_flags(kResolved) {
-  m_navmeshInfo = location.navmesh != nullptr ? location.navmesh->GetNavmeshInfo() : nullptr;
+  PlaceOnNavmesh(location.navmesh, "NULL navmesh when creating Pathing Location from a FastNavmeshEdgeLocation");
+}
+
+void QXPathingLocation::PlaceOnNavmesh(const QXNavmesh* navmesh, const char* noNavmeshMessage) {
+  m_navmeshInfo = navmesh != nullptr ? navmesh->GetNavmeshInfo() : nullptr;
   if (m_navmeshInfo == nullptr) {
-    QX_REPORT("NULL navmesh when creating Pathing Location from a FastNavmeshEdgeLocation");
+    QX_REPORT(noNavmeshMessage);
     return;
   }
   m_cell = m_navmeshInfo->m_parentCell;

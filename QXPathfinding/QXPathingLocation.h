@@ -95,6 +95,8 @@ class QXPathingLocation {
  private:
   // Info set, candidates null, cell from the info (reported when it has none).
   void Place(QXNavmeshInfo* info, const char* noCellMessage);
+  // The navmesh's info (reported when there is none) and its cell.
+  void PlaceOnNavmesh(const QXNavmesh* navmesh, const char* noNavmeshMessage);
   // A single candidate becomes the info.
   void PromoteSingleCandidate();
   void CellName(char* buffer, size_t size) const;

@@ -1,9 +1,12 @@
 #include "QRNShared/Pathfinding/Pathing.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXPathfinding/QXPathingLocation.h"
 
 namespace {
 
@@ -55,6 +58,14 @@ bool Pathing::IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, co
   }
   const NiPoint3 d = a - b;
   return d.x * d.x + d.y * d.y + d.z * d.z <= distance * distance;
+}
+
+float Pathing::GetGroundHeight(const QXPathingLocation& location) const {
+  const auto* space = dynamic_cast<const PathingCell*>(location.m_cell.Get());
+  const QRNObjectCELL* cell = space != nullptr ? space->GetCell() : nullptr;
+  float height = 0.0f;
+  const QRNPoint3 point{location.m_position.x, location.m_position.y, location.m_position.z};
+  return cell != nullptr && cell->GetLandHeight(point, height) ? height : -FLT_MAX;
 }
 
 void Pathing::SetNavMeshDrawMode(uint32_t mode) {

@@ -29,6 +29,7 @@ class Pathing : public QXPathing, public QXPathingCellManager {
                       QXTSmartPointer<QXPathingCell>& out) override;
   bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
                         const QXPathingCell* cellB, float distance) const override;
+  float GetGroundHeight(const QXPathingLocation& location) const override;
   float GetNeighbourSearchRadius() const override { return kNeighbourSearchRadius; }
 
   uint32_t GetNavMeshDrawMode() const { return m_drawMode; }

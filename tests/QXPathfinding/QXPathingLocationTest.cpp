@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "NavmeshTestSupport.h"
+#include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
+#include "QXPathfinding/QXFastNavmeshTriLocation.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 #include "QXSystem/QXTCreateFactoryManager.h"
 
@@ -104,6 +106,23 @@ TEST(QXPathingLocation, CellsPlaceAtOnceOnlyWithOneCandidate) {
   EXPECT_EQ(capture.Count("QXPathingLocation() - Could not determine pathing cell from hint location"), 1);
   const QXPathingLocation orphan({500, 10, 0}, QXPathingLocation());
   EXPECT_EQ(capture.Count("QXPathingLocation() - Hint Location has NULL pathing cell"), 1);
+}
+
+TEST(QXPathingLocation, SearchRecordsPlaceOnTheirNavmeshesInfo) {
+  PathingReportCapture capture;
+  LocationWorld world({0});
+  const QXPathingLocation placed(QXFastNavmeshTriLocation{world.meshes[0].get(), 1, {5, 6, 7}});
+  EXPECT_EQ(placed.m_navmeshInfo, world.infos[0].get());
+  EXPECT_EQ(placed.m_triangle, 1);
+  EXPECT_EQ(placed.m_flags, 1);
+  EXPECT_EQ(placed.m_cell.Get(), world.cell.Get());
+  QXFastNavmeshTriLocation out;
+  ASSERT_TRUE(placed.GetFastNavmeshTriLocation(out));
+  EXPECT_EQ(out.navmesh, world.meshes[0].get());
+  EXPECT_EQ(out.point, NiPoint3(5, 6, 7));
+  const QXPathingLocation lost(QXFastNavmeshEdgeLocation{nullptr, 1, 2, {}});
+  EXPECT_EQ(lost.m_navmeshInfo, nullptr);
+  EXPECT_EQ(capture.Count("NULL navmesh when creating Pathing Location from a FastNavmeshEdgeLocation"), 1);
 }
 
 TEST(QXPathingLocation, ResolvingTakesTheFirstCloseTriangleElseTheNearest) {

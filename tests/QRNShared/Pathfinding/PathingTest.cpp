@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QXPathfinding/QXPathingLocation.h"
+
+#include <cfloat>
 
 namespace {
 
@@ -22,6 +25,11 @@ TEST(Pathing, ExistsFromStartUpAndServesBothEngineInterfaces) {
   EXPECT_EQ(QXPathingCellManager::GetSingleton(), static_cast<QXPathingCellManager*>(pathing));
   EXPECT_EQ(pathing->GetNeighbourSearchRadius(), 4096.0f);
   EXPECT_EQ(pathing->GetNavmeshInfosForCell(*Cell(0x3C, 0, 0, 0)), nullptr);
+  // Without a cell form (or land) there is no ground.
+  EXPECT_EQ(pathing->GetGroundHeight(QXPathingLocation()), -FLT_MAX);
+  QXPathingLocation located;
+  located.m_cell = Cell(0, 0, 0, 0x7777);
+  EXPECT_EQ(pathing->GetGroundHeight(located), -FLT_MAX);
 }
 
 TEST(Pathing, PathingCellsNameTheGridSquareOrTheHintsInterior) {
