@@ -5,9 +5,11 @@
 // start-up.
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXTArray.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class QXNavmesh;
 class QXPathingCell;
 class QXPathingLocation;
 
@@ -26,6 +28,12 @@ class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
                                 const QXPathingCell* cellB, float distance) const = 0;
   // The ground under the location from its cell's land, -FLT_MAX without.
   virtual float GetGroundHeight(const QXPathingLocation& location) const = 0;
+  // Appends the loaded navmeshes whose bounds meet the XY square of half-width
+  // radius around a location whose navmesh info is resolved; whether any.
+  virtual bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                        QXTArray<QXTSmartPointer<QXNavmesh>>& out) const = 0;
+  virtual bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                        QXTArray<QXNavmesh*>& out) const = 0;
   // How far around a location the neighbour searches look.
   virtual float GetNeighbourSearchRadius() const = 0;
 };

@@ -6,9 +6,35 @@
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
 namespace {
+
+// Calls add for each loaded navmesh whose bounds meet the XY square of
+// half-width radius around a resolved location.
+template <class Add>
+bool ForNavmeshesInRadius(const Pathing& pathing, const QXPathingLocation& location, float radius, Add add) {
+  if (location.GetBestNavMeshInfo() == nullptr) return false;
+  QXPathing::LoadedNavmeshMap loaded(37);
+  pathing.CollectLoadedNavmeshes(loaded);
+  const NiPoint3& p = location.m_position;
+  bool found = false;
+  for (auto position = loaded.GetFirstPos(); position != nullptr;) {
+    uint32_t id = 0;
+    QXTSmartPointer<QXNavmesh> navmesh;
+    loaded.GetNext(position, id, navmesh);
+    NiPoint3 minimum, maximum;
+    if (!navmesh || !navmesh->GetBounds(minimum, maximum)) continue;
+    if (maximum.x < p.x - radius || minimum.x > p.x + radius || maximum.y < p.y - radius ||
+        minimum.y > p.y + radius) {
+      continue;
+    }
+    add(navmesh);
+    found = true;
+  }
+  return found;
+}
 
 // The grid square of a coordinate, held to the grid's range (and 0 for NaN).
 int16_t GridCoordinate(float value) {
@@ -66,6 +92,19 @@ float Pathing::GetGroundHeight(const QXPathingLocation& location) const {
   float height = 0.0f;
   const QRNPoint3 point{location.m_position.x, location.m_position.y, location.m_position.z};
   return cell != nullptr && cell->GetLandHeight(point, height) ? height : -FLT_MAX;
+}
+
+bool Pathing::CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                       QXTArray<QXTSmartPointer<QXNavmesh>>& out) const {
+  return ForNavmeshesInRadius(*this, location, radius, [&out](const QXTSmartPointer<QXNavmesh>& navmesh) {
+    out.Add(navmesh);
+  });
+}
+
+bool Pathing::CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                       QXTArray<QXNavmesh*>& out) const {
+  return ForNavmeshesInRadius(*this, location, radius,
+                              [&out](const QXTSmartPointer<QXNavmesh>& navmesh) { out.Add(navmesh.Get()); });
 }
 
 void Pathing::SetNavMeshDrawMode(uint32_t mode) {

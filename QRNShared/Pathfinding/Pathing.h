@@ -30,6 +30,11 @@ class Pathing : public QXPathing, public QXPathingCellManager {
   bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
                         const QXPathingCell* cellB, float distance) const override;
   float GetGroundHeight(const QXPathingLocation& location) const override;
+  // From the navmeshes of the loaded cells.
+  bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override;
+  bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                QXTArray<QXNavmesh*>& out) const override;
   float GetNeighbourSearchRadius() const override { return kNeighbourSearchRadius; }
 
   uint32_t GetNavMeshDrawMode() const { return m_drawMode; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
 #include <cfloat>
@@ -30,6 +31,12 @@ TEST(Pathing, ExistsFromStartUpAndServesBothEngineInterfaces) {
   QXPathingLocation located;
   located.m_cell = Cell(0, 0, 0, 0x7777);
   EXPECT_EQ(pathing->GetGroundHeight(located), -FLT_MAX);
+  // No cell is loaded with navmeshes yet, and an unresolved location finds none anyway.
+  QXTArray<QXTSmartPointer<QXNavmesh>> counted;
+  QXTArray<QXNavmesh*> plain;
+  EXPECT_FALSE(pathing->CollectNavmeshesInRadius(located, 4096, counted));
+  EXPECT_FALSE(pathing->CollectNavmeshesInRadius(located, 4096, plain));
+  EXPECT_EQ(counted.GetSize() + plain.GetSize(), 0u);
 }
 
 TEST(Pathing, PathingCellsNameTheGridSquareOrTheHintsInterior) {
