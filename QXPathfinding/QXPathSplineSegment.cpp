@@ -50,3 +50,65 @@ float QXPathSplineSegment::GetApproxLength(float a, float b, uint32_t n) const {
   }
   return length;
 }
+
+bool QXPathSplineSegment::FindParameterAtPointDistance(const NiPoint3& reference, float t0, float radius,
+                                                       bool forward, float& outT, NiPoint3& outPoint,
+                                                       float tolerance) const {
+  t0 = t0 < 0.0f ? 0.0f : (t0 > 1.0f ? 1.0f : t0);
+  if (tolerance >= radius) {
+    outT = t0;
+    GetPosition(t0, outPoint);
+    return true;
+  }
+  const auto measure = [&](float t) {
+    NiPoint3 point;
+    GetPosition(t, point);
+    const NiPoint3 d = point - reference;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+  };
+  const float inner = (radius - tolerance) * (radius - tolerance);
+  const float outer = (radius + tolerance) * (radius + tolerance);
+  const float chord = std::sqrt(m_chord.x * m_chord.x + m_chord.y * m_chord.y + m_chord.z * m_chord.z);
+  float lo = forward ? t0 : 0.0f;
+  float hi = forward ? 1.0f : t0;
+  float m = forward ? t0 + 1.5f * radius / chord : t0 - 1.5f * radius / chord;
+  m = m < lo ? lo : (m > hi ? hi : m);
+  const float r2 = radius * radius;
+  const bool crossed = (measure(lo) < r2) != (measure(hi) < r2);
+  float e = tolerance / chord * (crossed ? 0.1f : 0.01f);
+  e = e < 0.0001f ? 0.0001f : (e > 0.1f ? 0.1f : e);
+  // Bisection; each pass halves the bounds, so it ends within float precision.
+  for (;;) {
+    const float d = measure(m);
+    const bool higher = forward ? d < inner : d > outer;
+    const bool lower = forward ? d > outer : d < inner;
+    if (higher) {
+      if (m >= 1.0f - e) break;
+      lo = m;
+    } else if (lower) {
+      if (m <= e) break;
+      hi = m;
+    } else {
+      outT = m;
+      GetPosition(m, outPoint);
+      return true;
+    }
+    const float next = (lo + hi) * 0.5f;
+    if (next == m) {
+      outT = m;
+      GetPosition(m, outPoint);
+      return true;
+    }
+    m = next;
+  }
+  outT = forward ? 1.0f : 0.0f;
+  outPoint = forward ? m_d + m_chord : m_d;
+  return false;
+}
+
+bool QXPathSplineSegment::FindParameterAtDistanceFrom(float t, float radius, bool forward, float& outT,
+                                                      NiPoint3& outPoint, float tolerance) const {
+  NiPoint3 reference;
+  GetPosition(t, reference);
+  return FindParameterAtPointDistance(reference, t, radius, forward, outT, outPoint, tolerance);
+}

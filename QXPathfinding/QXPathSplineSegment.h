@@ -21,6 +21,14 @@ class QXPathSplineSegment {
   void GetTangentAndSecondDerivative(float t, NiPoint3& tangent, NiPoint3& second) const;
   // The length of n chords from t = a to t = b (each t clamped to [0, 1]); 0 for n = 0.
   float GetApproxLength(float a, float b, uint32_t n) const;
+  // Searching from t0 forward (or backward), the parameter whose position
+  // lies radius +- tolerance from reference (straight distance). Not found:
+  // the end (t 1) or start (t 0) the search ran into, and false.
+  bool FindParameterAtPointDistance(const NiPoint3& reference, float t0, float radius, bool forward, float& outT,
+                                    NiPoint3& outPoint, float tolerance) const;
+  // The same from the position at t.
+  bool FindParameterAtDistanceFrom(float t, float radius, bool forward, float& outT, NiPoint3& outPoint,
+                                   float tolerance) const;
 
   NiPoint3 m_a;
   NiPoint3 m_b;

@@ -185,3 +185,88 @@ float QXPathingSolution::GetDistanceBetween(float p0, float p1) const {
   }
   return length;
 }
+
+void QXPathingSolution::ComputeApproxLocationForDistance(float start, float distance, float& outParam,
+                                                         NiPoint3& outPoint) const {
+  const int32_t n = int32_t(m_pathNodes.GetSize());
+  if (n < 2) {
+    QX_REPORT("ComputeApproxLocationForDistance() - Can't compute approximate location if there are no nodes");
+    return;
+  }
+  if (start >= float(n - 1)) {
+    outParam = float(n - 1);
+    outPoint = m_pathNodes.GetData()[n - 1].m_location.m_position;
+    return;
+  }
+  int32_t i;
+  float t;
+  SplitParam(start < 0.0f ? 0.0f : start, i, t);
+  QXPathSplineSegment segment;
+  GetSegment(uint32_t(i), segment);
+  float length = segment.GetApproxLength(t, 1.0f, 2);
+  while (distance > length && i < n - 2) {
+    distance -= length;
+    ++i;
+    t = 0.0f;
+    GetSegment(uint32_t(i), segment);
+    length = segment.GetApproxLength(0.0f, 1.0f, 2);
+  }
+  if (distance > length) {
+    outParam = float(n - 1);
+    outPoint = m_pathNodes.GetData()[n - 1].m_location.m_position;
+    return;
+  }
+  float found;
+  NiPoint3 point;
+  if (segment.FindParameterAtDistanceFrom(t, distance, true, found, point, 10.0f)) {
+    outParam = float(i) + found;
+    outPoint = point;
+  } else {
+    outParam = float(i + 1);
+    outPoint = m_pathNodes.GetData()[i + 1].m_location.m_position;
+  }
+}
+
+bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forward, float& outParam,
+                                            NiPoint3& outPoint, float tolerance) const {
+  const int32_t n = int32_t(m_pathNodes.GetSize());
+  if (n == 0) return false;
+  NiPoint3 reference;
+  GetPositionAtParam(start, reference);
+  const NiPoint3& first = m_pathNodes.GetData()[0].m_location.m_position;
+  const NiPoint3& last = m_pathNodes.GetData()[n - 1].m_location.m_position;
+  QXPathSplineSegment segment;
+  float found;
+  if (forward) {
+    if (start < float(n - 1)) {
+      int32_t i;
+      float t;
+      SplitParam(start < 0.0f ? 0.0f : start, i, t);
+      for (; i < n - 1; ++i, t = 0.0f) {
+        GetSegment(uint32_t(i), segment);
+        if (segment.FindParameterAtPointDistance(reference, t, radius, true, found, outPoint, tolerance)) {
+          outParam = float(i) + found;
+          return true;
+        }
+      }
+    }
+    outParam = float(n - 1);
+    outPoint = last;
+    return false;
+  }
+  if (start > 0.0f && n > 1) {
+    int32_t i = int32_t(start);
+    if (i >= n - 1) i = n - 2;
+    float t = start - float(i);
+    for (; i >= 0; --i, t = 1.0f) {
+      GetSegment(uint32_t(i), segment);
+      if (segment.FindParameterAtPointDistance(reference, t, radius, false, found, outPoint, tolerance)) {
+        outParam = float(i) + found;
+        return true;
+      }
+    }
+  }
+  outParam = 0.0f;
+  outPoint = first;
+  return false;
+}

@@ -63,6 +63,14 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   float GetPolylineLength() const;
   // The curve's approximate length from p0 to p1 (2 chords a segment).
   float GetDistanceBetween(float p0, float p1) const;
+  // About distance ahead of start along the path; the last node when the
+  // path ends first. Reported, outputs untouched, with fewer than two nodes.
+  void ComputeApproxLocationForDistance(float start, float distance, float& outParam, NiPoint3& outPoint) const;
+  // The first point forward (or backward) from start whose straight distance
+  // from the position at start lies within radius +- tolerance; false, with
+  // the end node, when the path ends first.
+  bool FindPointAtDistance(float start, float radius, bool forward, float& outParam, NiPoint3& outPoint,
+                           float tolerance) const;
 
   QXTArray<QXFastNavmeshEdgeLocation> m_edgeRecords;
   QXTArray<SearchRecord> m_searchRecords;

@@ -56,6 +56,51 @@ TEST(QXPathingSolution, CurveQueriesFollowTheSegmentsAndTheLastNode) {
   EXPECT_EQ(capture.Count("Can't compute negative distances..."), 1);
 }
 
+TEST(QXPathingSolution, PointsAtDistancesAlongThePathOrItsEnds) {
+  PathingReportCapture capture;
+  QXPathingSolution solution;
+  Straight(solution);
+  struct Case {
+    const char* name;
+    float start, distance;
+    bool forward, found;
+    float param, x, tolerance;
+  } const cases[] = {
+      {"ahead within one segment", 0.5f, 40, true, true, 0.9f, 90, 1},
+      {"ahead into the next segment", 0.5f, 100, true, true, 1.5f, 150, 1},
+      {"behind", 2.0f, 150, false, true, 0.5f, 50, 1},
+      {"past the end", 1.5f, 500, true, false, 2, 200, 0},
+      {"before the start", 0.5f, 500, false, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    float param = -1;
+    NiPoint3 point;
+    EXPECT_EQ(solution.FindPointAtDistance(c.start, c.distance, c.forward, param, point, c.tolerance), c.found);
+    EXPECT_NEAR(point.x, c.x, c.tolerance + 1e-3f);
+    EXPECT_NEAR(param, c.param, c.tolerance / 100.0f + 1e-4f);
+  }
+  float param = -1;
+  NiPoint3 point;
+  solution.ComputeApproxLocationForDistance(0, 150, param, point);
+  EXPECT_NEAR(point.x, 150, 10);
+  EXPECT_NEAR(param, 1.5f, 0.1f);
+  solution.ComputeApproxLocationForDistance(0.5f, 500, param, point);
+  EXPECT_EQ(param, 2.0f);
+  EXPECT_EQ(point, NiPoint3(200, 0, 0));
+  EXPECT_TRUE(capture.m_reports.empty());
+  QXPathingSolution single;
+  single.AppendPathNode(At({5, 0, 0}), {0, 0, 0});
+  param = 7;
+  point = {1, 2, 3};
+  single.ComputeApproxLocationForDistance(0, 10, param, point);
+  EXPECT_EQ(param, 7.0f);
+  EXPECT_EQ(point, NiPoint3(1, 2, 3));
+  EXPECT_EQ(capture.Count("ComputeApproxLocationForDistance() - Can't compute approximate location if there are no "
+                          "nodes"),
+            1);
+}
+
 TEST(QXPathingSolution, AnEmptySolutionReportsAndLeavesTheOutputsAlone) {
   PathingReportCapture capture;
   QXPathingSolution solution;
