@@ -1,6 +1,9 @@
 #include "QXPathfinding/QXPathSplineSegment.h"
 
+#include <cfloat>
 #include <cmath>
+
+#include "QXCore/QXAssert.h"
 
 QXPathSplineSegment::QXPathSplineSegment(const NiPoint3& p0, const NiPoint3& t0, const NiPoint3& p1,
                                          const NiPoint3& t1)
@@ -111,4 +114,46 @@ bool QXPathSplineSegment::FindParameterAtDistanceFrom(float t, float radius, boo
   NiPoint3 reference;
   GetPosition(t, reference);
   return FindParameterAtPointDistance(reference, t, radius, forward, outT, outPoint, tolerance);
+}
+
+void QXPathSplineSegment::FindClosestPointOnPath(ChordDistance measure, const NiPoint3& q, float t0,
+                                                 uint32_t subdivisions, float& outT, NiPoint3& outPoint,
+                                                 float& outDistance) const {
+  if (subdivisions == 0) {
+    QX_REPORT("Can't use 0 subdivisions when finding closest point on path");
+    subdivisions = 1;
+  } else if (subdivisions > 1000) {
+    QX_REPORT("Really large subdivision count passed in to FindClosestPointOnPath()");
+    subdivisions = 1000;
+  }
+  const float step = 1.0f / float(subdivisions);
+  const uint32_t first = uint32_t(t0 / step);
+  float best = FLT_MAX;
+  float bestT = -1.0f;
+  NiPoint3 bestPoint = m_d;
+  NiPoint3 a;
+  GetPosition(t0, a);
+  float previous = t0;
+  float t = float(first + 1) * step;
+  float width = t - t0;
+  for (uint32_t k = first; k < subdivisions; ++k) {
+    NiPoint3 b;
+    GetPosition(t, b);
+    NiPoint3 x;
+    float u = 0.0f;
+    float d = 0.0f;
+    if (measure(q, a, b, x, u, d) && d < best) {
+      best = d;
+      bestPoint = x;
+      bestT = previous + u * width;
+    }
+    a = b;
+    previous = t;
+    width = step;
+    t = t + step;
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+  }
+  outT = bestT;
+  outPoint = bestPoint;
+  outDistance = best;
 }

@@ -26,6 +26,14 @@ class QXPathSplineSegment {
   // the end (t 1) or start (t 0) the search ran into, and false.
   bool FindParameterAtPointDistance(const NiPoint3& reference, float t0, float radius, bool forward, float& outT,
                                     NiPoint3& outPoint, float tolerance) const;
+  // How far a chord A B comes to a reference Q: the chord's closest point X,
+  // its fraction u along the chord and the distance d; false when unknown.
+  using ChordDistance = bool (*)(const NiPoint3& q, const NiPoint3& a, const NiPoint3& b, NiPoint3& x, float& u,
+                                 float& d);
+  // The point of the segment from t0 on closest to q by the measure, over
+  // subdivisions chords (1 to 1000; others reported and held to the range).
+  void FindClosestPointOnPath(ChordDistance measure, const NiPoint3& q, float t0, uint32_t subdivisions, float& outT,
+                              NiPoint3& outPoint, float& outDistance) const;
   // The same from the position at t.
   bool FindParameterAtDistanceFrom(float t, float radius, bool forward, float& outT, NiPoint3& outPoint,
                                    float tolerance) const;

@@ -4,6 +4,7 @@
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXPathSplineSegment.h"
 
 #define QX_PATHING_SOLUTION_FILE "QXPathfinding\\QXPathingSolution"
@@ -21,7 +22,69 @@ float Distance(const NiPoint3& a, const NiPoint3& b) {
   return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
+bool StraightDistance(const NiPoint3& q, const NiPoint3& a, const NiPoint3& b, NiPoint3& x, float& u, float& d) {
+  QXNavmeshMath::ClosestPointOnSegmentParam(q, a, b, u, x);
+  d = Distance(q, x);
+  return true;
+}
+
+// Against the vertical segment 180 units above and below q.
+bool DistanceWithinHeight(const NiPoint3& q, const NiPoint3& a, const NiPoint3& b, NiPoint3& x, float& u, float& d) {
+  float s = 0.0f;
+  NiPoint3 onVertical;
+  QXNavmeshMath::ClosestPointsOnSegments(q - NiPoint3(0, 0, 180.0f), q + NiPoint3(0, 0, 180.0f), a, b, s, onVertical,
+                                         u, x);
+  d = Distance(onVertical, x);
+  return true;
+}
+
+// The closest point over the segments from start's on, stopping after the
+// first that comes within 10 units.
+void FindClosestPointOnPath(const QXPathingSolution& solution, QXPathSplineSegment::ChordDistance measure,
+                            const NiPoint3& q, float start, float& outParam, NiPoint3& outPoint) {
+  const int32_t n = int32_t(solution.GetPathNodeCount());
+  int32_t i;
+  float t0;
+  SplitParam(start < 0.0f ? 0.0f : start, i, t0);
+  if (i + 1 >= n) {
+    outParam = n > 0 ? float(n - 1) : 0.0f;
+    outPoint = n > 0 ? solution.m_pathNodes.GetData()[n - 1].m_location.m_position : q;
+    return;
+  }
+  float best = FLT_MAX;
+  NiPoint3 bestPoint(FLT_MAX, FLT_MAX, FLT_MAX);
+  float bestParam = 0.0f;
+  bool looking = true;
+  QXPathSplineSegment segment;
+  for (int32_t k = i; k <= n - 2 && looking; ++k, t0 = 0.0f) {
+    solution.GetSegment(uint32_t(k), segment);
+    float t, d;
+    NiPoint3 point;
+    segment.FindClosestPointOnPath(measure, q, t0, 10, t, point, d);
+    if (d <= best) {
+      best = d;
+      bestPoint = point;
+      const float param = float(k) + t;
+      bestParam = param < 0.0f ? 0.0f : (param > float(n - 1) ? float(n - 1) : param);
+      looking = d >= 10.0f;
+    }
+  }
+  if (bestPoint.x == FLT_MAX) QX_REPORT("QXPathingSolution::FindClosestPointOnPath - Could not find closest point on path");
+  outParam = bestParam;
+  outPoint = bestPoint;
+}
+
 }  // namespace
+
+void QXPathingSolution::FindClosestPoint(const NiPoint3& point, float start, float& outParam,
+                                         NiPoint3& outPoint) const {
+  FindClosestPointOnPath(*this, &StraightDistance, point, start, outParam, outPoint);
+}
+
+void QXPathingSolution::FindClosestPointWithinHeight(const NiPoint3& point, float start, float& outParam,
+                                                     NiPoint3& outPoint) const {
+  FindClosestPointOnPath(*this, &DistanceWithinHeight, point, start, outParam, outPoint);
+}
 
 QXPathingSolution::~QXPathingSolution() { Clear(); }
 

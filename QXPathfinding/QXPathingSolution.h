@@ -72,6 +72,11 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   bool FindPointAtDistance(float start, float radius, bool forward, float& outParam, NiPoint3& outPoint,
                            float tolerance) const;
 
+  // The path's point nearest to point from start on (straight distance, or
+  // with height differences up to 180 units not counted).
+  void FindClosestPoint(const NiPoint3& point, float start, float& outParam, NiPoint3& outPoint) const;
+  void FindClosestPointWithinHeight(const NiPoint3& point, float start, float& outParam, NiPoint3& outPoint) const;
+
   QXTArray<QXFastNavmeshEdgeLocation> m_edgeRecords;
   QXTArray<SearchRecord> m_searchRecords;
   QXTArray<WideRecord> m_wideRecords;

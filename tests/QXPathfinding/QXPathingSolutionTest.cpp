@@ -7,6 +7,7 @@
 #include "NavmeshTestSupport.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 #include "QXPathfinding/MovementMessageJump.h"
+#include "QXPathfinding/QXPathSplineSegment.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 namespace {
@@ -99,6 +100,43 @@ TEST(QXPathingSolution, PointsAtDistancesAlongThePathOrItsEnds) {
   EXPECT_EQ(capture.Count("ComputeApproxLocationForDistance() - Can't compute approximate location if there are no "
                           "nodes"),
             1);
+}
+
+TEST(QXPathingSolution, ClosestPointsCountHeightOnlyBeyond180Units) {
+  PathingReportCapture capture;
+  QXPathingSolution solution;
+  Straight(solution);
+  struct Case {
+    NiPoint3 point;
+    float start;
+    bool withinHeight;
+    float param, x;
+  } const cases[] = {
+      {{130, 30, 0}, 0, false, 1.3f, 130},
+      {{130, 0, 150}, 0, true, 1.3f, 130},
+      {{130, 0, 0}, 1.5f, false, 1.5f, 150},   // from the start parameter on
+      {{-50, 0, 0}, 0, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    float param = -1;
+    NiPoint3 point;
+    if (c.withinHeight) {
+      solution.FindClosestPointWithinHeight(c.point, c.start, param, point);
+    } else {
+      solution.FindClosestPoint(c.point, c.start, param, point);
+    }
+    EXPECT_NEAR(param, c.param, 1e-3f) << c.point.x;
+    EXPECT_NEAR(point.x, c.x, 1e-2f) << c.point.x;
+  }
+  QXPathSplineSegment segment;
+  solution.GetSegment(0, segment);
+  float t, d;
+  NiPoint3 point;
+  segment.FindClosestPointOnPath(
+      [](const NiPoint3&, const NiPoint3&, const NiPoint3&, NiPoint3&, float&, float&) { return false; }, {0, 0, 0},
+      0, 0, t, point, d);
+  EXPECT_EQ(capture.Count("Can't use 0 subdivisions when finding closest point on path"), 1);
+  EXPECT_EQ(t, -1.0f);
 }
 
 TEST(QXPathingSolution, AnEmptySolutionReportsAndLeavesTheOutputsAlone) {
