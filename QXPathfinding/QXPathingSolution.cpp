@@ -1,9 +1,12 @@
 #include "QXPathfinding/QXPathingSolution.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXAssert.h"
+#include "QXMain/Setting.h"
+#include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXPathSplineSegment.h"
 
@@ -332,4 +335,64 @@ bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forw
   outParam = 0.0f;
   outPoint = first;
   return false;
+}
+
+template <class Sample>
+void QXPathingSolution::SampleAhead(float a, float x, Sample sample) const {
+  const int32_t n = int32_t(m_pathNodes.GetSize());
+  if (n == 0 || x < 0.0f) return;
+  const int32_t count = QXPathfindingSettings::FindMaxSpeedMinIterationCount().GetInt();
+  const float iterations = float(count > 0 ? count : 1);
+  const float minimum = QXPathfindingSettings::FindMaxSpeedMinParamIncrementPercent().GetFloat() / iterations;
+  float step = 1.0f / iterations;
+  float q = 0.0f;
+  NiPoint3 ahead;
+  if (FindPointAtDistance(a, x, true, q, ahead, 1.0f)) {
+    step = (q - a) / iterations;
+    if (step > 1.0f / iterations) step = 1.0f / iterations;
+  }
+  step = step < minimum ? minimum : (step > 1.0f / iterations ? 1.0f / iterations : step);
+  float p = a;
+  NiPoint3 previous;
+  GetPositionAtParam(a, previous);
+  float travelled = 0.0f;
+  NiPoint3 tangent, second;
+  const auto derivatives = [&](float at) {
+    if (int32_t(at) < n - 1) GetTangentAndSecondDerivativeAtParam(at, tangent, second);
+  };
+  for (;;) {
+    derivatives(p);
+    sample(travelled, tangent, second);
+    const float next = p + step;
+    if (int32_t(next) == int32_t(p) + 1 && int32_t(next) < n) {
+      const NiPoint3& node = m_pathNodes.GetData()[int32_t(next)].m_location.m_position;
+      travelled += Distance(node, previous);
+      previous = node;
+      p = float(int32_t(next));
+      derivatives(p);
+      sample(travelled, tangent, second);
+    }
+    if (next > float(n - 1)) break;
+    NiPoint3 point;
+    GetPositionAtParam(next, point);
+    travelled += Distance(point, previous);
+    previous = point;
+    p = next;
+    if (!(x >= travelled)) break;
+  }
+}
+
+void QXPathingSolution::FindMaxSpeedAhead(MovementUtils::LookAheadSpeed& record, float start, float distance) const {
+  SampleAhead(start, distance, [&record](float travelled, const NiPoint3& tangent, const NiPoint3& second) {
+    record.maximum = MovementUtils::UpdateMaxSpeedForCurvature(record, travelled, tangent, second);
+  });
+}
+
+void QXPathingSolution::FindMinTurnRadiusAhead(float& radius, float start, float distance) const {
+  SampleAhead(start, distance, [&radius](float, const NiPoint3& v, const NiPoint3& s) {
+    const float h = std::sqrt(v.x * v.x + v.y * v.y);
+    const float k = std::fabs(v.y * s.x - s.y * v.x);
+    const float r = k > 0.1f ? h * h * h / k : FLT_MAX;
+    if (r < radius) radius = r;
+  });
 }

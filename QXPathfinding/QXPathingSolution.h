@@ -10,6 +10,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTSmallArray.h"
+#include "QXPathfinding/MovementUtils.h"
 #include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
 #include "QXPathfinding/QXPathingNode.h"
 #include "QXPathfinding/QXVirtualPathingNode.h"
@@ -77,6 +78,12 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   void FindClosestPoint(const NiPoint3& point, float start, float& outParam, NiPoint3& outPoint) const;
   void FindClosestPointWithinHeight(const NiPoint3& point, float start, float& outParam, NiPoint3& outPoint) const;
 
+  // Samples the bends over distance ahead of start: the highest speed the
+  // record allows through them (kept in its maximum), or the smallest turn
+  // radius (kept in radius, FLT_MAX for straight stretches).
+  void FindMaxSpeedAhead(MovementUtils::LookAheadSpeed& record, float start, float distance) const;
+  void FindMinTurnRadiusAhead(float& radius, float start, float distance) const;
+
   QXTArray<QXFastNavmeshEdgeLocation> m_edgeRecords;
   QXTArray<SearchRecord> m_searchRecords;
   QXTArray<WideRecord> m_wideRecords;
@@ -87,4 +94,9 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   QXTArray<QXPathingNode> m_secondNodes;
   bool m_incomplete = false;
   bool m_secondFlag = false;
+
+ private:
+  // Calls sample (travelled, tangent, second derivative) along the bends ahead.
+  template <class Sample>
+  void SampleAhead(float start, float distance, Sample sample) const;
 };

@@ -139,6 +139,28 @@ TEST(QXPathingSolution, ClosestPointsCountHeightOnlyBeyond180Units) {
   EXPECT_EQ(t, -1.0f);
 }
 
+TEST(QXPathingSolution, BendsAheadLimitTheRadiusAndTheSpeed) {
+  PathingReportCapture capture;
+  QXPathingSolution straight;
+  Straight(straight);
+  float radius = FLT_MAX;
+  straight.FindMinTurnRadiusAhead(radius, 0, 150);
+  EXPECT_EQ(radius, FLT_MAX);
+  MovementUtils::LookAheadSpeed speed{500, 1, 0, 100, 100};
+  straight.FindMaxSpeedAhead(speed, 0, 150);
+  EXPECT_EQ(speed.maximum, 500.0f);
+  // A quarter turn of radius 100 with circle-like tangents.
+  QXPathingSolution bend;
+  bend.AppendPathNode(At({0, 0, 0}), {157, 0, 0});
+  bend.AppendPathNode(At({100, 100, 0}), {0, 157, 0});
+  bend.FindMinTurnRadiusAhead(radius, 0, 200);
+  EXPECT_GT(radius, 50.0f);
+  EXPECT_LT(radius, 200.0f);
+  bend.FindMaxSpeedAhead(speed, 0, 200);
+  EXPECT_LT(speed.maximum, 500.0f);
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 TEST(QXPathingSolution, AnEmptySolutionReportsAndLeavesTheOutputsAlone) {
   PathingReportCapture capture;
   QXPathingSolution solution;
