@@ -57,6 +57,29 @@ float QXPathSplineSegment::GetApproxLength(float a, float b, uint32_t n) const {
 bool QXPathSplineSegment::FindParameterAtPointDistance(const NiPoint3& reference, float t0, float radius,
                                                        bool forward, float& outT, NiPoint3& outPoint,
                                                        float tolerance) const {
+  const auto measure = [&reference](const NiPoint3& point) {
+    const NiPoint3 d = point - reference;
+    return d.x * d.x + d.y * d.y + d.z * d.z;
+  };
+  return FindParameterAtDistance(measure, t0, radius, forward, outT, outPoint, tolerance);
+}
+
+bool QXPathSplineSegment::FindParameterAtSegmentDistance(const NiPoint3& top, float bottom, float t0, float radius,
+                                                         bool forward, float& outT, NiPoint3& outPoint,
+                                                         float tolerance) const {
+  const auto measure = [&top, bottom](const NiPoint3& point) {
+    const float dx = point.x - top.x, dy = point.y - top.y;
+    const float horizontal = dx * dx + dy * dy;
+    if (point.z < bottom) return horizontal + (bottom - point.z) * (bottom - point.z);
+    if (point.z > top.z) return horizontal + (point.z - top.z) * (point.z - top.z);
+    return horizontal;
+  };
+  return FindParameterAtDistance(measure, t0, radius, forward, outT, outPoint, tolerance);
+}
+
+template <class Measure>
+bool QXPathSplineSegment::FindParameterAtDistance(Measure squaredDistance, float t0, float radius, bool forward,
+                                                  float& outT, NiPoint3& outPoint, float tolerance) const {
   t0 = t0 < 0.0f ? 0.0f : (t0 > 1.0f ? 1.0f : t0);
   if (tolerance >= radius) {
     outT = t0;
@@ -66,8 +89,7 @@ bool QXPathSplineSegment::FindParameterAtPointDistance(const NiPoint3& reference
   const auto measure = [&](float t) {
     NiPoint3 point;
     GetPosition(t, point);
-    const NiPoint3 d = point - reference;
-    return d.x * d.x + d.y * d.y + d.z * d.z;
+    return squaredDistance(point);
   };
   const float inner = (radius - tolerance) * (radius - tolerance);
   const float outer = (radius + tolerance) * (radius + tolerance);

@@ -34,6 +34,10 @@ class QXPathSplineSegment {
   // subdivisions chords (1 to 1000; others reported and held to the range).
   void FindClosestPointOnPath(ChordDistance measure, const NiPoint3& q, float t0, uint32_t subdivisions, float& outT,
                               NiPoint3& outPoint, float& outDistance) const;
+  // The same search against the vertical segment top to bottom (x and y of
+  // top): horizontal distance beside it, distance to the nearer end past it.
+  bool FindParameterAtSegmentDistance(const NiPoint3& top, float bottom, float t0, float radius, bool forward,
+                                      float& outT, NiPoint3& outPoint, float tolerance) const;
   // The same from the position at t.
   bool FindParameterAtDistanceFrom(float t, float radius, bool forward, float& outT, NiPoint3& outPoint,
                                    float tolerance) const;
@@ -47,6 +51,9 @@ class QXPathSplineSegment {
   float m_weight = kNoChordWeight;
 
  private:
+  template <class Measure>
+  bool FindParameterAtDistance(Measure measure, float t0, float radius, bool forward, float& outT, NiPoint3& outPoint,
+                               float tolerance) const;
   // Replaces a vector's height by its share of the chord's along XY.
   void FollowChord(NiPoint3& v) const;
 };

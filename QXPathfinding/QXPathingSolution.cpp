@@ -293,12 +293,11 @@ void QXPathingSolution::ComputeApproxLocationForDistance(float start, float dist
   }
 }
 
-bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forward, float& outParam,
-                                            NiPoint3& outPoint, float tolerance) const {
+template <class Search>
+bool QXPathingSolution::WalkForPoint(float start, bool forward, Search search, float& outParam,
+                                     NiPoint3& outPoint) const {
   const int32_t n = int32_t(m_pathNodes.GetSize());
   if (n == 0) return false;
-  NiPoint3 reference;
-  GetPositionAtParam(start, reference);
   const NiPoint3& first = m_pathNodes.GetData()[0].m_location.m_position;
   const NiPoint3& last = m_pathNodes.GetData()[n - 1].m_location.m_position;
   QXPathSplineSegment segment;
@@ -310,7 +309,7 @@ bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forw
       SplitParam(start < 0.0f ? 0.0f : start, i, t);
       for (; i < n - 1; ++i, t = 0.0f) {
         GetSegment(uint32_t(i), segment);
-        if (segment.FindParameterAtPointDistance(reference, t, radius, true, found, outPoint, tolerance)) {
+        if (search(segment, t, found, outPoint)) {
           outParam = float(i) + found;
           return true;
         }
@@ -326,7 +325,7 @@ bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forw
     float t = start - float(i);
     for (; i >= 0; --i, t = 1.0f) {
       GetSegment(uint32_t(i), segment);
-      if (segment.FindParameterAtPointDistance(reference, t, radius, false, found, outPoint, tolerance)) {
+      if (search(segment, t, found, outPoint)) {
         outParam = float(i) + found;
         return true;
       }
@@ -335,6 +334,32 @@ bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forw
   outParam = 0.0f;
   outPoint = first;
   return false;
+}
+
+bool QXPathingSolution::FindPointAtDistance(float start, float radius, bool forward, float& outParam,
+                                            NiPoint3& outPoint, float tolerance) const {
+  if (m_pathNodes.GetSize() == 0) return false;
+  NiPoint3 reference;
+  GetPositionAtParam(start, reference);
+  return WalkForPoint(
+      start, forward,
+      [&](const QXPathSplineSegment& segment, float t, float& found, NiPoint3& point) {
+        return segment.FindParameterAtPointDistance(reference, t, radius, forward, found, point, tolerance);
+      },
+      outParam, outPoint);
+}
+
+bool QXPathingSolution::FindPointAtDistanceFromVerticalSegment(const NiPoint3& centre, float radius, float halfHeight,
+                                                              float start, bool forward, float& outParam,
+                                                              NiPoint3& outPoint, float tolerance) const {
+  const NiPoint3 top(centre.x, centre.y, centre.z + halfHeight);
+  const float bottom = centre.z - halfHeight;
+  return WalkForPoint(
+      start, forward,
+      [&](const QXPathSplineSegment& segment, float t, float& found, NiPoint3& point) {
+        return segment.FindParameterAtSegmentDistance(top, bottom, t, radius, forward, found, point, tolerance);
+      },
+      outParam, outPoint);
 }
 
 template <class Sample>

@@ -73,6 +73,10 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   bool FindPointAtDistance(float start, float radius, bool forward, float& outParam, NiPoint3& outPoint,
                            float tolerance) const;
 
+  // The same against the vertical segment halfHeight above and below centre.
+  bool FindPointAtDistanceFromVerticalSegment(const NiPoint3& centre, float radius, float halfHeight, float start,
+                                              bool forward, float& outParam, NiPoint3& outPoint,
+                                              float tolerance) const;
   // The path's point nearest to point from start on (straight distance, or
   // with height differences up to 180 units not counted).
   void FindClosestPoint(const NiPoint3& point, float start, float& outParam, NiPoint3& outPoint) const;
@@ -99,4 +103,8 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   // Calls sample (travelled, tangent, second derivative) along the bends ahead.
   template <class Sample>
   void SampleAhead(float start, float distance, Sample sample) const;
+  // Runs search (segment, t, out t, out point) over the segments from start
+  // forward or backward; the end node reached and false when none finds.
+  template <class Search>
+  bool WalkForPoint(float start, bool forward, Search search, float& outParam, NiPoint3& outPoint) const;
 };

@@ -81,8 +81,13 @@ TEST(QXPathingSolution, PointsAtDistancesAlongThePathOrItsEnds) {
     EXPECT_NEAR(point.x, c.x, c.tolerance + 1e-3f);
     EXPECT_NEAR(param, c.param, c.tolerance / 100.0f + 1e-4f);
   }
+  // From a vertical segment over x = 0, 50 up and down: heights within it do not count.
   float param = -1;
   NiPoint3 point;
+  EXPECT_TRUE(solution.FindPointAtDistanceFromVerticalSegment({0, 0, 40}, 100, 50, 0, true, param, point, 1));
+  EXPECT_NEAR(point.x, 100, 1);
+  EXPECT_FALSE(solution.FindPointAtDistanceFromVerticalSegment({0, 0, 40}, 900, 50, 0, true, param, point, 1));
+  EXPECT_EQ(param, 2.0f);
   solution.ComputeApproxLocationForDistance(0, 150, param, point);
   EXPECT_NEAR(point.x, 150, 10);
   EXPECT_NEAR(param, 1.5f, 0.1f);
