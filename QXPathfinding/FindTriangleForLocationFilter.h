@@ -30,3 +30,16 @@ class FindTriangleForLocationFilterCheckDeltaZ : public FindTriangleForLocationF
   float m_heightLimit;
   float m_depthLimit;
 };
+
+// Over water triangles (flag 0x200) a location above the surface counts only
+// up to the reference ground height, and one below it down to 64 units;
+// elsewhere the height and depth limits as above (180 and 64).
+class FindTriangleForLocationFilterGroundHeight : public FindTriangleForLocationFilterCheckDeltaZ {
+ public:
+  explicit FindTriangleForLocationFilterGroundHeight(float groundHeight)
+      : FindTriangleForLocationFilterCheckDeltaZ(180.0f, 64.0f), m_groundHeight(groundHeight) {}
+  bool Check(const NiPoint3& location, const QXNavmesh& navmesh, uint16_t triangle,
+             const NiPoint3& surface) const override;
+
+  float m_groundHeight;
+};

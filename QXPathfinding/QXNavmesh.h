@@ -29,6 +29,10 @@
 #define QX_NAVMESH_FILE "QXPathfinding\\QXNavmesh"
 
 class FindTriangleForLocationFilter;
+struct QXFastNavmeshEdgeHandle;
+struct QXFastNavmeshEdgeLocation;
+struct QXFastNavmeshInfoEdgeHandle;
+struct QXNavmeshEdgeIntersection;
 class QXNavmeshInfo;
 class QXPathingNumericIDVisitor;
 class QXPathingStreamRead;
@@ -90,6 +94,59 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   // accepting it; difference = the surface height minus the point's height.
   bool IsPointOverTriangle(uint32_t triangle, const NiPoint3& point, const FindTriangleForLocationFilter& filter,
                            float& difference) const;
+
+  // Queries (their own file). Read only; the default filter is the pathing
+  // singleton's. Triangle searches answer 0xFFFF, edge searches -1 or false
+  // for nothing found.
+  bool IsPointOverTriangleDefault(uint32_t triangle, const NiPoint3& point, float& difference) const;
+  // The plane's height at point's x and y; false for a triangle without XY area.
+  bool GetHeightOnTriangle(uint32_t triangle, const NiPoint3& point, float& height) const;
+  // The enabled triangle of point's grid cell nearest in height that the
+  // filter accepts; stops at the first within 40 units.
+  uint16_t FindTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter, float& difference) const;
+  uint16_t FindTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter) const;
+  uint16_t FindTriangleDefault(const NiPoint3& point) const;
+  bool HasTriangleAt(const NiPoint3& point) const;
+  // As FindTriangle, falling back to the nearest centroid (inside false).
+  bool FindClosestTriangle(const NiPoint3& point, const FindTriangleForLocationFilter& filter, uint16_t& triangle,
+                           bool& inside) const;
+  // The surface under point within the limits, from the first triangle of
+  // its grid cell (disabled ones included) that has it.
+  bool FindSurfaceHeight(const NiPoint3& point, float heightLimit, float depthLimit, float& height) const;
+  void GetTriangleCircumcenterXY(uint32_t triangle, NiPoint3& out) const;
+  // The open boundary edge nearest to point (portal edges are not open).
+  bool FindNearestOpenEdge(const NiPoint3& point, float radius, uint16_t& triangle, int32_t& edge,
+                           bool sideFlag) const;
+
+  // The triangle across an edge, in this navmesh or through a portal.
+  bool GetMatchingTri(uint32_t triangle, uint32_t edge, QXNavmesh*& navmesh, uint16_t& other) const;
+  // The same, and the edge of that triangle that faces this one.
+  bool GetMatchingEdge(uint32_t triangle, uint32_t edge, QXNavmesh*& navmesh, uint16_t& other,
+                       int32_t& otherEdge) const;
+  // By handle: false (reported) for a handle without a navmesh.
+  static bool GetMatchingEdge(const QXFastNavmeshEdgeHandle& edge, QXFastNavmeshEdgeHandle& out);
+  // Holding a reference to the matching navmesh.
+  bool GetMatchingEdge(uint32_t triangle, uint32_t edge, QXTSmartPointer<QXNavmesh>& navmesh, uint16_t& other,
+                       int32_t& otherEdge) const;
+  // Through infos: the result names the matching navmesh's info.
+  static bool GetMatchingEdge(const QXFastNavmeshInfoEdgeHandle& edge, QXFastNavmeshInfoEdgeHandle& out);
+
+  // The edge (0 to 2, not skipped) through which segment start end leaves
+  // the triangle, or -1; exit is on the segment.
+  int32_t FindExitEdge(uint32_t triangle, int32_t skipped, const NiPoint3& start, const NiPoint3& end,
+                       NiPoint3& exit, bool& startOnEdge, bool& endOnEdge) const;
+  // One step of a walk: leaves location's triangle toward goal, nudging
+  // start toward the centroid when it lies on the exit edge.
+  bool FindExitEdgeStep(QXFastNavmeshEdgeLocation& location, NiPoint3& start, const NiPoint3& goal,
+                        bool& endOnEdge) const;
+  // The first edge (not entry) that the XY segment crosses outward, or -1.
+  int32_t FindExitEdgeXY(uint32_t triangle, int32_t entry, const NiPoint2& start, const NiPoint2& goal,
+                         NiPoint2& crossing) const;
+  void IntersectTriangleEdges(QXNavmeshEdgeIntersection& out, uint32_t triangle, int32_t skipped,
+                              const NiPoint3& start, const NiPoint3& end) const;
+
+  // Makes the edge and the one facing it (here or across a portal) boundary edges.
+  void DisconnectEdge(uint16_t triangle, uint32_t edge);
 
   // Editing (UI thread). The adders answer the new index, 0xFFFF when the
   // array is full (0xFFFF elements) or cannot grow.

@@ -5,6 +5,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshExpandedBounds.h"
+#include "QXPathfinding/QXNavmeshInfoMap.h"
 #include "QXPathfinding/QXPathingNumericIDVisitor.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -95,6 +96,18 @@ void QXNavmeshInfo::VisitNumericIDs(QXPathingNumericIDVisitor& visitor) {
     if (QXPathingDoor* door = m_doors[i].GetChecked()) door->VisitNumericIDs(visitor);
   }
   if (QXPathingCell* cell = m_parentCell.GetChecked()) cell->VisitNumericIDs(visitor);
+}
+
+bool QXNavmeshInfo::LoadReference(QXPathingStreamRead& stream, QXNavmeshInfo*& out) {
+  uint32_t id = 0;
+  const bool read = stream.ReadFormRef(&id);
+  QXNavmeshInfoMap* map = id != 0 ? QXNavmeshInfoMap::GetSingleton() : nullptr;
+  out = map != nullptr ? map->GetNavmeshInfo(id) : nullptr;
+  return read;
+}
+
+bool QXNavmeshInfo::SaveReference(QXPathingStreamWrite& stream, const QXNavmeshInfo* info) {
+  return stream.WriteFormRef(info != nullptr ? info->m_navmeshID : 0);
 }
 
 void QXNavmeshInfo::GetDescription(char* buffer, size_t size) const {

@@ -38,6 +38,16 @@ class QXNavmeshInfo {
 
   // A counted reference to the loaded navmesh (or null) into out; whether one is loaded.
   bool GetNavmesh(QXTSmartPointer<QXNavmesh>& out) const;
+  // The loaded navmesh as a plain pointer (no reference taken) into out; whether it is not null.
+  bool PeekNavmesh(QXNavmesh*& out) const {
+    out = m_navmesh;
+    return out != nullptr;
+  }
+  // A stored reference to an info: its navmesh ID as a form reference, 0 for
+  // none. Loading looks the ID up in the navmesh info map (null when unknown)
+  // and answers what the read answered.
+  static bool LoadReference(QXPathingStreamRead& stream, QXNavmeshInfo*& out);
+  static bool SaveReference(QXPathingStreamWrite& stream, const QXNavmeshInfo* info);
   // Replaces the bounds with a compact copy of expanded (flag 0x20), or with none for null.
   void SetBounds(const QXNavmeshExpandedBounds* expanded);
   // Expands the bounds into out; false (out untouched) without bounds.

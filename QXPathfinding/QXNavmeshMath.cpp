@@ -4,6 +4,10 @@
 #include <cfloat>
 #include <cmath>
 
+#include "QXCore/QXAssert.h"
+#include "QXCore/QXRandomNumberGenerator.h"
+#include "QXPathfinding/QXCircleSegmentIntersection.h"
+
 namespace QXNavmeshMath {
 
 namespace {
@@ -391,6 +395,130 @@ void CircleCommonTangents(const Circle& first, const Circle& second, bool side, 
 bool IsUnitXY(const NiPoint2& v) {
   if (std::isnan(v.x) || std::isnan(v.y)) return false;
   return std::fabs(v.x * v.x + v.y * v.y - 1.0f) <= 0.01f;
+}
+
+bool IntersectLineCircleXY(const Circle& circle, const Segment& segment, QXCircleSegmentIntersection& out) {
+  out.type = QXCircleSegmentIntersection::kNoContact;
+  if (circle.radius < 0.001f) return false;
+  // In circle units, so the circle is the unit circle at the origin.
+  const float i = 1.0f / circle.radius;
+  float x0 = i * (segment.start.x - circle.x);
+  float dx = i * (segment.end.x - circle.x) - x0;
+  float y0 = i * (segment.start.y - circle.y);
+  float dy = i * (segment.end.y - circle.y) - y0;
+  // Solve along the longer axis, so the slope stays finite.
+  const bool swapped = std::fabs(dy) > std::fabs(dx);
+  if (swapped) {
+    std::swap(x0, y0);
+    std::swap(dx, dy);
+  }
+  const float u = 1.0f / dx;
+  const float v = u * dy;
+  const float w = v * v + 1.0f;
+  const float b = y0 - x0 * v;
+  const float disc = w - b * b;
+  // A NaN (no XY length) fails the comparison too.
+  if (!(disc >= -0.001f)) return false;
+  const float wr = 1.0f / w;
+  if (disc < 0.001f) {
+    out.type = QXCircleSegmentIntersection::kTouches;
+    out.firstPoint = {-v * b * wr, b * wr};
+    out.firstParameter = u * (out.firstPoint.x - x0);
+    if (!IsUnitXY(out.firstPoint)) QX_REPORT("Bad Circle parameter computed from intersection");
+  } else {
+    out.type = QXCircleSegmentIntersection::kCrosses;
+    const float s = std::sqrt(disc);
+    const NiPoint2 plus((s - v * b) * wr, (b + v * s) * wr);
+    const NiPoint2 minus((-v * b - s) * wr, (b - v * s) * wr);
+    out.firstPoint = dx < 0.0f ? plus : minus;
+    out.secondPoint = dx < 0.0f ? minus : plus;
+    out.firstParameter = u * (out.firstPoint.x - x0);
+    out.secondParameter = u * (out.secondPoint.x - x0);
+    if (!IsUnitXY(out.firstPoint)) QX_REPORT("Bad Circle parameter computed from intersection");
+    if (!IsUnitXY(out.secondPoint)) QX_REPORT("Bad Circle parameter computed from intersection");
+  }
+  if (swapped) {
+    std::swap(out.firstPoint.x, out.firstPoint.y);
+    std::swap(out.secondPoint.x, out.secondPoint.y);
+  }
+  return true;
+}
+
+namespace {
+
+bool OnSegment(float parameter) { return parameter >= -0.001f && parameter <= 1.001f; }
+uint32_t KindAt(float parameter) {
+  return parameter >= 0.001f && parameter <= 0.999f ? QXCircleSegmentIntersection::kStrictlyInside
+                                                     : QXCircleSegmentIntersection::kAtEnd;
+}
+
+}  // namespace
+
+bool IntersectSegmentCircleXY(const Circle& circle, const Segment& segment, QXCircleSegmentIntersection& out) {
+  if (!IntersectLineCircleXY(circle, segment, out)) return false;
+  if (out.type == QXCircleSegmentIntersection::kTouches) {
+    if (OnSegment(out.firstParameter)) {
+      out.firstKind = KindAt(out.firstParameter);
+      return true;
+    }
+    out.type = QXCircleSegmentIntersection::kNoContact;
+    return false;
+  }
+  if (out.type != QXCircleSegmentIntersection::kCrosses) {
+    QX_REPORT("Bad intersection type");
+    return false;
+  }
+  const bool first = OnSegment(out.firstParameter);
+  const bool second = OnSegment(out.secondParameter);
+  if (first && second) {
+    out.firstKind = KindAt(out.firstParameter);
+    out.secondKind = KindAt(out.secondParameter);
+    return true;
+  }
+  if (first) {
+    out.type = QXCircleSegmentIntersection::kEnters;
+    out.firstKind = KindAt(out.firstParameter);
+    return true;
+  }
+  if (second) {
+    out.type = QXCircleSegmentIntersection::kExits;
+    out.firstPoint = out.secondPoint;
+    out.firstParameter = out.secondParameter;
+    out.firstKind = KindAt(out.firstParameter);
+    return true;
+  }
+  const float sx = segment.start.x - circle.x;
+  const float sy = segment.start.y - circle.y;
+  out.type = circle.radius * circle.radius > sx * sx + sy * sy ? QXCircleSegmentIntersection::kInside
+                                                               : QXCircleSegmentIntersection::kNoContact;
+  return false;
+}
+
+namespace {
+
+QXRandomNumberGenerator& NavmeshRandom() {
+  static QXRandomNumberGenerator generator;
+  return generator;
+}
+
+}  // namespace
+
+float GetRandomFloat() {
+  return static_cast<float>(static_cast<double>(NavmeshRandom().GetRandom(0xFFFFFFFFu)) * (1.0 / 4294967296.0));
+}
+
+void SeedRandom(uint32_t seed) { NavmeshRandom().Seed(seed); }
+
+NiPoint3& RandomPointInTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& out) {
+  float u = GetRandomFloat();
+  float v = GetRandomFloat();
+  // Folds the far half of the parallelogram back onto the triangle.
+  if (u + v >= 1.0f) {
+    u = 1.0f - u;
+    v = 1.0f - v;
+  }
+  out = a + (b - a) * u + (c - a) * v;
+  return out;
 }
 
 namespace {

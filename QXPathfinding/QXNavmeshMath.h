@@ -7,6 +7,9 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 
+struct QXCircleSegmentIntersection;
+class QXRandomNumberGenerator;
+
 namespace QXNavmeshMath {
 
 // cross2(u, v) = u.x v.y - u.y v.x of the XY parts.
@@ -92,6 +95,26 @@ bool RayEntersCylinder(const NiPoint3& a, const NiPoint3& d, const NiPoint3& b, 
 bool TangentPointsOnCircle(const NiPoint3& p, float r, const NiPoint3& c, NiPoint3& out1, NiPoint3& out2);
 void CircleCommonTangents(const Circle& first, const Circle& second, bool side, CommonTangents& out);
 bool IsUnitXY(const NiPoint2& v);
+
+// A segment from start to end; the crossings read only x and y.
+struct Segment {
+  NiPoint3 start;
+  NiPoint3 end;
+};
+// The segment's infinite line against the circle: true for a touch (type 3)
+// or two crossings (type 4). A radius below 0.001 or a segment without XY
+// length never makes contact.
+bool IntersectLineCircleXY(const Circle& circle, const Segment& segment, QXCircleSegmentIntersection& out);
+// The segment itself: true for types 1 to 4; type 5 (inside) and 0 answer false.
+bool IntersectSegmentCircleXY(const Circle& circle, const Segment& segment, QXCircleSegmentIntersection& out);
+
+// A uniformly distributed point on the triangle A B C, drawn from the
+// navmesh math's own generator (UI thread).
+NiPoint3& RandomPointInTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& out);
+// A uniform value in [0, 1) from that generator: its next number x 2^-32.
+float GetRandomFloat();
+// Reseeds it (tests make their draws repeatable with it).
+void SeedRandom(uint32_t seed);
 
 // 1 when the triangles cross (the outs hold the intersection segment), 0 when
 // they do not, -1 when they are coplanar.

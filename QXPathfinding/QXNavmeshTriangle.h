@@ -46,12 +46,40 @@ struct QXNavmeshTriangle {
   bool HasExtraInfo(uint32_t edge) const { return edge < 3 && (flags & (1u << edge)) != 0; }
 
   // Writes the edge-info field of edge 0 or 1; edge 2 is ignored. The value
-  // is clamped to 15; the side bits are kept only for a value of 2 or more.
+  // is clamped to 15; the side bits are kept only for a value of 2 or more
+  // (1, a wall without cover, never carries them); 0 clears the field.
+  void SetEdgeInfo(uint16_t edge, uint16_t value, bool left, bool right) {
+    SetEdgeInfoFlags(&flags, edge, value, left, right);
+  }
+  // The same for the cover dialog, which names the triangle.
   static void SetEdgeInfo(QXNavmeshTriangle& triangle, uint32_t edge, uint32_t value, bool left, bool right) {
     if (edge >= 2) return;
-    const uint32_t cover = value > 15 ? 15 : value;
-    const uint32_t sides = cover >= 2 ? (left ? 0x10u : 0u) | (right ? 0x20u : 0u) : 0u;
-    const uint32_t field = cover | sides;
-    triangle.flags = (triangle.flags & ~(kEdgeInfoMask << kEdgeInfoShift[edge])) | (field << kEdgeInfoShift[edge]);
+    triangle.SetEdgeInfo(uint16_t(edge), uint16_t(value > 15 ? 15 : value), left, right);
   }
+  // The same on a bare flag word.
+  static void SetEdgeInfoFlags(uint32_t* word, uint16_t edge, uint16_t value, bool left, bool right) {
+    if (word == nullptr || edge >= 2) return;
+    const uint32_t cover = value > 15 ? 15u : value;
+    const uint32_t shift = kEdgeInfoShift[edge];
+    *word &= ~(kEdgeInfoMask << shift);
+    if (cover == 0) return;
+    const uint32_t sides = cover >= 2 ? (left ? 0x10u : 0u) | (right ? 0x20u : 0u) : 0u;
+    *word |= (cover | sides) << shift;
+  }
+  // Reads a flag word's field of edge 0 or 1; all outputs 0 for edge 2.
+  static void GetEdgeInfo(uint32_t word, uint16_t edge, uint16_t& value, bool& left, bool& right) {
+    if (edge >= 2) {
+      value = 0;
+      left = right = false;
+      return;
+    }
+    const uint32_t field = (word >> kEdgeInfoShift[edge]) & kEdgeInfoMask;
+    value = uint16_t(field & 0xF);
+    left = (field & 0x10) != 0;
+    right = (field & 0x20) != 0;
+  }
+  // The cover value (0 to 15) of a height in 16-unit steps: rounded down,
+  // up, or to the lower step until a quarter step above it. A negative
+  // height or one above 15 steps gives 15.
+  static uint32_t GetCoverValueForHeight(float height, bool roundDown, bool roundToNearest);
 };

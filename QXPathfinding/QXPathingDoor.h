@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
 
+class QXPathingLocation;
 class QXPathingNumericIDVisitor;
 class QXPathingStreamRead;
 class QXPathingStreamWrite;
@@ -19,6 +21,12 @@ class QXPathingDoor : public QXIntrusiveRefCounted {
   virtual bool Save(QXPathingStreamWrite& stream) const = 0;
   virtual bool Load(QXPathingStreamRead& stream) = 0;
   virtual void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) = 0;
+  // Where the door's own teleport marker stands; false when it has none.
+  virtual bool GetThisSideDoorLoc(QXPathingLocation& out) const = 0;
+  // Where the linked door's teleport marker stands; false without a link or marker.
+  virtual bool GetOtherSideDoorLoc(QXPathingLocation& out) const = 0;
+  // The linked door; false without one.
+  virtual bool GetOtherSideDoor(QXTSmartPointer<QXPathingDoor>& out) const = 0;
   // The same class and the same door.
   virtual bool IsSameDoor(const QXPathingDoor& other) const = 0;
   // Writes the door's name into buffer (size bytes, terminated).

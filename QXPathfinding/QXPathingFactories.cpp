@@ -2,6 +2,8 @@
 
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXPathingRequest.h"
+#include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
 void RegisterPathingFactories() {
@@ -9,4 +11,12 @@ void RegisterPathingFactories() {
   // creators; the engine registers no class of its own in them.
   QXTSmartPointerPathingFactoryManager<QXPathingCell>::GetSingleton();
   QXTSmartPointerPathingFactoryManager<QXPathingDoor>::GetSingleton();
+  // The base request and the solution are made again from their keys like
+  // any request kind.
+  static const QXTDerivedCreator<QXPathingRequest, QXPathingRequest> requestCreator;
+  QXTSmartPointerPathingFactoryManager<QXPathingRequest>::GetSingleton().Register(
+      CalculatePathingTypeKey("QXPathingRequest"), &requestCreator);
+  static const QXTDerivedCreator<QXPathingSolution, QXPathingSolution> solutionCreator;
+  QXTSmartPointerPathingFactoryManager<QXPathingSolution>::GetSingleton().Register(
+      CalculatePathingTypeKey("QXPathingSolution"), &solutionCreator);
 }

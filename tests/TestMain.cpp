@@ -1,6 +1,6 @@
 // The main function of every test program: registers the block types, the
-// form and pathing factories, the program's compiled resources, the editor's dialog
-// code, the audio engine's statics and the physics module through the
+// form and pathing factories, makes the pathing object, registers the
+// program's compiled resources, the editor's dialog code, the audio engine's statics and the physics module through the
 // editor's own start-up calls, then runs the tests in a fresh temporary
 // working folder of the program's own, so that whatever a test writes by a
 // relative name (the editor's preference file, exports) lands there and is
@@ -14,6 +14,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/Havok/HavokSystem.h"
+#include "QRNShared/Pathfinding/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterPathingFactories();
   RegisterGamePathingFactories();
+  // The world as the path search sees it, before any search runs.
+  Pathing::Create();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();

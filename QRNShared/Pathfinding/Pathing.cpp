@@ -1,8 +1,110 @@
 #include "QRNShared/Pathfinding/Pathing.h"
 
-Pathing* Pathing::GetSingleton() {
-  static Pathing pathing;
-  return &pathing;
+#include <cfloat>
+#include <cmath>
+
+#include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QXPathfinding/QXNavmesh.h"
+#include "QXPathfinding/QXPathingLocation.h"
+
+namespace {
+
+// Calls add for each loaded navmesh whose bounds meet the XY square of
+// half-width radius around a resolved location.
+template <class Add>
+bool ForNavmeshesInRadius(const Pathing& pathing, const QXPathingLocation& location, float radius, Add add) {
+  if (location.GetBestNavMeshInfo() == nullptr) return false;
+  QXPathing::LoadedNavmeshMap loaded(37);
+  pathing.CollectLoadedNavmeshes(loaded);
+  const NiPoint3& p = location.m_position;
+  bool found = false;
+  for (auto position = loaded.GetFirstPos(); position != nullptr;) {
+    uint32_t id = 0;
+    QXTSmartPointer<QXNavmesh> navmesh;
+    loaded.GetNext(position, id, navmesh);
+    NiPoint3 minimum, maximum;
+    if (!navmesh || !navmesh->GetBounds(minimum, maximum)) continue;
+    if (maximum.x < p.x - radius || minimum.x > p.x + radius || maximum.y < p.y - radius ||
+        minimum.y > p.y + radius) {
+      continue;
+    }
+    add(navmesh);
+    found = true;
+  }
+  return found;
+}
+
+// The grid square of a coordinate, held to the grid's range (and 0 for NaN).
+int16_t GridCoordinate(float value) {
+  const float square = std::floor(value / QRNWorldSpace::kCellSize);
+  if (!(square >= -32768.0f)) return square < 0.0f ? int16_t(-32768) : int16_t(0);
+  return square > 32767.0f ? int16_t(32767) : int16_t(square);
+}
+
+}  // namespace
+
+void Pathing::Create() {
+  if (QXPathing::HasSingleton()) return;
+  // Kept until the process ends: searches may run during shutdown.
+  new Pathing();
+}
+
+Pathing* Pathing::GetSingleton() { return static_cast<Pathing*>(QXPathing::GetSingleton()); }
+
+const QXTArray<QXNavmeshInfo*>* Pathing::GetNavmeshInfosForCell(const QXPathingCell&) const { return nullptr; }
+
+void Pathing::CollectLoadedNavmeshes(LoadedNavmeshMap&) const {}
+
+bool Pathing::GetPathingCell(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& hint,
+                             QXTSmartPointer<QXPathingCell>& out) {
+  out.Release();
+  const auto* space = dynamic_cast<const PathingCell*>(hint.Get());
+  if (space == nullptr || !space->IsValid()) return false;
+  auto* cell = new PathingCell;
+  if (space->m_worldSpaceID != 0) {
+    cell->m_worldSpaceID = space->m_worldSpaceID;
+    cell->m_gridX = GridCoordinate(position.x);
+    cell->m_gridY = GridCoordinate(position.y);
+  } else {
+    cell->m_interiorCellID = space->m_interiorCellID;
+  }
+  out = cell;
+  return true;
+}
+
+bool Pathing::IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
+                               const QXPathingCell* cellB, float distance) const {
+  const auto* first = dynamic_cast<const PathingCell*>(cellA);
+  const auto* second = dynamic_cast<const PathingCell*>(cellB);
+  if (first == nullptr || second == nullptr) return false;
+  if (first->m_worldSpaceID != second->m_worldSpaceID || first->m_interiorCellID != second->m_interiorCellID) {
+    return false;
+  }
+  const NiPoint3 d = a - b;
+  return d.x * d.x + d.y * d.y + d.z * d.z <= distance * distance;
+}
+
+float Pathing::GetGroundHeight(const QXPathingLocation& location) const {
+  const auto* space = dynamic_cast<const PathingCell*>(location.m_cell.Get());
+  const QRNObjectCELL* cell = space != nullptr ? space->GetCell() : nullptr;
+  float height = 0.0f;
+  const QRNPoint3 point{location.m_position.x, location.m_position.y, location.m_position.z};
+  return cell != nullptr && cell->GetLandHeight(point, height) ? height : -FLT_MAX;
+}
+
+bool Pathing::CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                       QXTArray<QXTSmartPointer<QXNavmesh>>& out) const {
+  return ForNavmeshesInRadius(*this, location, radius, [&out](const QXTSmartPointer<QXNavmesh>& navmesh) {
+    out.Add(navmesh);
+  });
+}
+
+bool Pathing::CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                       QXTArray<QXNavmesh*>& out) const {
+  return ForNavmeshesInRadius(*this, location, radius,
+                              [&out](const QXTSmartPointer<QXNavmesh>& navmesh) { out.Add(navmesh.Get()); });
 }
 
 void Pathing::SetNavMeshDrawMode(uint32_t mode) {

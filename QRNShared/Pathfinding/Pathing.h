@@ -1,14 +1,41 @@
 #pragma once
-// Pathing: the game's pathing singleton as far as the editor's navmesh
-// display uses it: the navmesh draw mode (0 standard, 1 on top, 2 navmesh
-// only; modes of 3 and above belong to other displays). Created on first
-// use, alive until the process ends. UI thread only.
+// Pathing: the game's pathing object: the world as the path search sees it
+// (which navmeshes and navmesh infos the cells hold, which pathing cell a
+// position lies in) and the editor's navmesh draw mode (0 standard, 1 on
+// top, 2 navmesh only; modes of 3 and above belong to other displays). Made
+// once at start-up, before any search, and alive until the process ends.
+// Until navmesh infos are loaded no cell holds navmeshes. UI thread only.
 
 #include <cstdint>
 
-class Pathing {
+#include "QXPathfinding/QXPathing.h"
+#include "QXPathfinding/QXPathingCellManager.h"
+
+class Pathing : public QXPathing, public QXPathingCellManager {
  public:
+  static constexpr float kNeighbourSearchRadius = 4096.0f;
+
+  // Makes the singleton; a second call changes nothing.
+  static void Create();
+  // Null (reported) before Create.
   static Pathing* GetSingleton();
+
+  const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;
+  void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const override;
+
+  // A new pathing cell for the exterior grid square of position in the
+  // hint's worldspace, or the hint's interior cell.
+  bool GetPathingCell(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& hint,
+                      QXTSmartPointer<QXPathingCell>& out) override;
+  bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
+                        const QXPathingCell* cellB, float distance) const override;
+  float GetGroundHeight(const QXPathingLocation& location) const override;
+  // From the navmeshes of the loaded cells.
+  bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override;
+  bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                QXTArray<QXNavmesh*>& out) const override;
+  float GetNeighbourSearchRadius() const override { return kNeighbourSearchRadius; }
 
   uint32_t GetNavMeshDrawMode() const { return m_drawMode; }
   // Sets the draw mode; a change runs the draw mode's follow-up (counted).
@@ -18,6 +45,7 @@ class Pathing {
 
  private:
   Pathing() = default;
+  ~Pathing() override = default;
 
   uint32_t m_drawMode = 0;
   uint32_t m_drawModeChanges = 0;

@@ -1,14 +1,25 @@
 #pragma once
 // The pathing tests' small world: a navmesh with an ID, quad strips built in
-// code, and a test cell and door with their own factory type keys.
+// code, a test cell and door with their own factory type keys, a navmesh
+// info map over infos the test owns, and a capture of the reports made.
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "QXCore/IAssertionHandler.h"
+#include "QXMain/MessageHandler.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXNavmeshInfoMap.h"
+#include "QXPathfinding/QXPathing.h"
 
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
+#include "QXPathfinding/QXPathingLocation.h"
 #include "QXPathfinding/QXPathingNumericIDVisitor.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 #include "QXPathfinding/QXPathingStreamWrite.h"
@@ -39,6 +50,41 @@ class TestNavmesh : public QXNavmesh {
       AddTriangle(first);
       AddTriangle(second);
     }
+  }
+
+  // n x n squares of `size` units from (x0, 0) at height z; square (i, j)
+  // gives triangles 2 (j n + i) (lower: bottom, right, diagonal edges) and
+  // 2 (j n + i) + 1 (upper: diagonal, top, left), all linked.
+  void BuildQuadGrid(uint32_t n, float size = 100.0f, float z = 0.0f, float x0 = 0.0f) {
+    for (uint32_t j = 0; j <= n; ++j) {
+      for (uint32_t i = 0; i <= n; ++i) AddVertex({x0 + float(i) * size, float(j) * size, z});
+    }
+    const auto vertex = [n](uint32_t i, uint32_t j) { return uint16_t(j * (n + 1) + i); };
+    const auto lower = [n](uint32_t i, uint32_t j) { return uint16_t(2 * (j * n + i)); };
+    for (uint32_t j = 0; j < n; ++j) {
+      for (uint32_t i = 0; i < n; ++i) {
+        QXNavmeshTriangle first;
+        first.vertices[0] = vertex(i, j); first.vertices[1] = vertex(i + 1, j); first.vertices[2] = vertex(i + 1, j + 1);
+        first.edgeLinks[0] = j > 0 ? uint16_t(lower(i, j - 1) + 1) : kNone;
+        first.edgeLinks[1] = i + 1 < n ? uint16_t(lower(i + 1, j) + 1) : kNone;
+        first.edgeLinks[2] = uint16_t(lower(i, j) + 1);
+        QXNavmeshTriangle second;
+        second.vertices[0] = vertex(i, j); second.vertices[1] = vertex(i + 1, j + 1); second.vertices[2] = vertex(i, j + 1);
+        second.edgeLinks[0] = lower(i, j);
+        second.edgeLinks[1] = j + 1 < n ? lower(i, j + 1) : kNone;
+        second.edgeLinks[2] = i > 0 ? lower(i - 1, j) : kNone;
+        AddTriangle(first);
+        AddTriangle(second);
+      }
+    }
+    BuildGrid();
+  }
+  // Makes an edge a portal to the other navmesh's triangle.
+  void SetPortal(uint16_t triangle, uint32_t edge, uint32_t navmeshID, uint16_t other) {
+    QXNavmeshEdgeExtraInfo* record = GetOrCreateEdgeExtraInfo(triangle, edge);
+    record->type = 0;
+    record->navmeshID = navmeshID;
+    record->triangle = other;
   }
 
  private:
@@ -76,9 +122,25 @@ class TestPathingDoor : public QXPathingDoor {
     return door != nullptr && door->m_id == m_id;
   }
   void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestDoor%u", m_id); }
+  bool GetThisSideDoorLoc(QXPathingLocation&) const override { return false; }
+  // The other side: the location and door the test gives, when it gives them.
+  bool GetOtherSideDoorLoc(QXPathingLocation& out) const override;
+  bool GetOtherSideDoor(QXTSmartPointer<QXPathingDoor>& out) const override {
+    out = m_otherSide;
+    return m_hasOtherSide;
+  }
 
   uint32_t m_id = 0;
+  const QXPathingLocation* m_otherSideLocation = nullptr;
+  QXTSmartPointer<QXPathingDoor> m_otherSide;
+  bool m_hasOtherSide = false;
 };
+
+inline bool TestPathingDoor::GetOtherSideDoorLoc(QXPathingLocation& out) const {
+  if (m_otherSideLocation == nullptr) return false;
+  out = *m_otherSideLocation;
+  return true;
+}
 
 // A little-endian byte stream in memory, written and read back (no strings).
 class MemoryStream : public QXPathingStreamWrite, public QXPathingStreamRead {
@@ -126,3 +188,82 @@ class MemoryStream : public QXPathingStreamWrite, public QXPathingStreamRead {
   }
 };
 
+
+// The navmesh info map of a test: infos the test owns, by navmesh ID.
+class TestNavmeshInfoMap : public QXNavmeshInfoMap {
+ public:
+  QXNavmeshInfo* GetNavmeshInfo(uint32_t navmeshID) const override {
+    const auto found = m_infos.find(navmeshID);
+    return found != m_infos.end() ? found->second : nullptr;
+  }
+  void Add(QXNavmeshInfo& info) { m_infos[info.m_navmeshID] = &info; }
+
+  std::map<uint32_t, QXNavmeshInfo*> m_infos;
+};
+
+// Starts the message handler in batch mode (no boxes) first, so that the
+// capture below becomes the current handler.
+struct PathingCaptureStart {
+  PathingCaptureStart() {
+    InitMessageHandler(true, false, true, true, nullptr);
+    m_started = GetInstalledAssertionHandler();
+  }
+  IAssertionHandler* m_started;
+};
+
+// Records every assertion report and warning (its line end cut) while it is alive.
+class PathingReportCapture : private PathingCaptureStart, public MessageHandler {
+ public:
+  PathingReportCapture() { InstallAssertionHandler(this); }
+  ~PathingReportCapture() override {
+    RemoveAssertionHandler(this);
+    delete static_cast<MessageHandler*>(m_started);
+  }
+  int ReportAssertion(const char*, int, const char* message) override {
+    m_reports.push_back(message ? message : "");
+    return 0;
+  }
+  int Warning(const char* text) override {
+    std::string line(text ? text : "");
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    m_reports.push_back(line);
+    return 0;
+  }
+  // How many reports are exactly text.
+  int Count(const std::string& text) const {
+    int count = 0;
+    for (const std::string& report : m_reports) count += report == text;
+    return count;
+  }
+
+  std::vector<std::string> m_reports;
+};
+
+// The pathing singleton of a test, standing in for the program's own while
+// it lives: cells hold the candidate arrays the test gives them.
+class TestPathing;
+struct PathingStash {
+  PathingStash();
+  ~PathingStash();
+  QXPathing* m_previous;
+};
+class TestPathing : private PathingStash, public QXPathing {
+ public:
+  const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override {
+    const auto* test = dynamic_cast<const TestPathingCell*>(&cell);
+    const auto found = test != nullptr ? m_cells.find(test->m_id) : m_cells.end();
+    return found != m_cells.end() ? found->second : nullptr;
+  }
+  void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
+
+  // Takes the program's singleton out of its place, or puts it back.
+  static QXPathing* Swap(QXPathing* replacement) {
+    QXPathing* previous = static_cast<QXPathing*>(s_instance);
+    s_instance = replacement;
+    return previous;
+  }
+
+  std::map<uint32_t, const QXTArray<QXNavmeshInfo*>*> m_cells;
+};
+inline PathingStash::PathingStash() : m_previous(TestPathing::Swap(nullptr)) {}
+inline PathingStash::~PathingStash() { TestPathing::Swap(m_previous); }

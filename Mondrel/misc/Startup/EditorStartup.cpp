@@ -28,6 +28,7 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/Audio/VLTAudio.h"
+#include "QRNShared/Pathfinding/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QXAudio/QXAudioStatics.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
@@ -351,6 +352,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterWorldFormFactories();
   RegisterPathingFactories();
   RegisterGamePathingFactories();
+  // The world as the path search sees it, before any search runs.
+  Pathing::Create();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();

@@ -51,6 +51,19 @@ void PathingCell::VisitNumericIDs(QXPathingNumericIDVisitor& visitor) {
   visitor.Visit(m_worldSpaceID != 0 ? m_worldSpaceID : m_interiorCellID);
 }
 
+PathingCell* PathingCell::ForCell(const QRNObjectCELL& cell) {
+  auto* made = new PathingCell;
+  const QRNWorldSpace* world = cell.IsInterior() ? nullptr : cell.GetWorldSpace();
+  if (world != nullptr) {
+    made->m_worldSpaceID = world->GetFormID();
+    made->m_gridX = int16_t(cell.GetGridX());
+    made->m_gridY = int16_t(cell.GetGridY());
+  } else {
+    made->m_interiorCellID = cell.GetFormID();
+  }
+  return made;
+}
+
 QRNObjectCELL* PathingCell::GetCell() const {
   if (m_worldSpaceID != 0) {
     auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(m_worldSpaceID));

@@ -11,6 +11,8 @@ class QRNObjectCELL;
 class PathingCell : public QXPathingCell {
  public:
   static uint32_t GetClassTypeKey();
+  // A new pathing cell naming the cell: its worldspace and grid square, or the interior.
+  static PathingCell* ForCell(const QRNObjectCELL& cell);
 
   uint32_t GetTypeKey() const override { return GetClassTypeKey(); }
   bool Save(QXPathingStreamWrite& stream) const override;

@@ -4,6 +4,8 @@
 
 #include "QXPathfinding/QXPathingDoor.h"
 
+class QRNObjectREFR;
+
 class PathingDoor : public QXPathingDoor {
  public:
   static uint32_t GetClassTypeKey();
@@ -15,6 +17,14 @@ class PathingDoor : public QXPathingDoor {
   bool IsSameDoor(const QXPathingDoor& other) const override;
   // The door reference's name (its editor ID), "" when it is gone.
   void GetName(char* buffer, size_t size) const override;
+  // From the door reference's teleport data: its marker, the linked door and
+  // that door's marker; each false when the reference, link or marker is missing.
+  bool GetThisSideDoorLoc(QXPathingLocation& out) const override;
+  bool GetOtherSideDoorLoc(QXPathingLocation& out) const override;
+  bool GetOtherSideDoor(QXTSmartPointer<QXPathingDoor>& out) const override;
 
   uint32_t m_doorID = 0;
+
+ private:
+  QRNObjectREFR* GetDoor() const;
 };

@@ -1,0 +1,6 @@
+#include "QXPathfinding/QXNullPathingLog.h"
+
+QXNullPathingLog* QXNullPathingLog::GetInstance() {
+  static QXNullPathingLog log;
+  return &log;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// QXPathingCellManager: the engine's way to ask the game which pathing cell
+// holds a position and how far apart two positions in pathing cells are. An
+// explicit singleton: the game's pathing object registers itself at
+// start-up.
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTSingleton.h"
+#include "QXSystem/QXTSmartPointer.h"
+
+class QXNavmesh;
+class QXPathingCell;
+class QXPathingLocation;
+
+class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
+ public:
+  QXPathingCellManager() = default;
+  virtual ~QXPathingCellManager() = default;
+
+  // The pathing cell that holds position, in the hint's worldspace or
+  // interior; false with out empty without a hint or when none can be made.
+  virtual bool GetPathingCell(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& hint,
+                              QXTSmartPointer<QXPathingCell>& out) = 0;
+  // Both cells present and in the same worldspace and interior, and the
+  // positions at most distance apart.
+  virtual bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
+                                const QXPathingCell* cellB, float distance) const = 0;
+  // The ground under the location from its cell's land, -FLT_MAX without.
+  virtual float GetGroundHeight(const QXPathingLocation& location) const = 0;
+  // Appends the loaded navmeshes whose bounds meet the XY square of half-width
+  // radius around a location whose navmesh info is resolved; whether any.
+  virtual bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                        QXTArray<QXTSmartPointer<QXNavmesh>>& out) const = 0;
+  virtual bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+                                        QXTArray<QXNavmesh*>& out) const = 0;
+  // How far around a location the neighbour searches look.
+  virtual float GetNeighbourSearchRadius() const = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// QXPathingGoal: where a request wants to go and how close it must get. Bits
+// 0x0C of the location's owner byte choose the arrival heading: 4 the stored
+// heading (the target's x), 8 and 12 face the target point.
+
+#include <cfloat>
+
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXPathfinding/QXPathingLocation.h"
+
+class QXPathingGoal {
+ public:
+  static constexpr uint8_t kHeadingModeMask = 0x0C;
+  static constexpr uint8_t kStoredHeading = 0x04;
+  static constexpr uint8_t kFaceTarget = 0x08;
+
+  // A radius of 0 or less stores FLT_MAX.
+  void SetRadius(float radius) { m_radius = radius > 0.0f ? radius : FLT_MAX; }
+  float GetRadius() const { return m_radius; }
+
+  NiPoint3 m_target;
+  float m_arrival = FLT_MAX;
+  QXPathingLocation m_location;
+  float m_parameter = 180.0f;
+  float m_extra = 0.0f;
+
+ private:
+  float m_radius = 35.0f;
+};

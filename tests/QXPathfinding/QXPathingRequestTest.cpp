@@ -1,0 +1,136 @@
+#include "QXPathfinding/QXPathingRequest.h"
+
+#include <gtest/gtest.h>
+
+#include "NavmeshTestSupport.h"
+#include "QXPathfinding/QXNullPathingLog.h"
+#include "QXPathfinding/QXTPathingFactory.h"
+
+namespace {
+
+TEST(QXPathingRequest, NewRequestsHoldTheDefaultsAndAreMadeByTheirKey) {
+  PathingReportCapture capture;
+  QXTSmartPointer<QXPathingRequest> request(QXTPathingFactory<QXPathingRequest>::Create(0x142FC1A3u));
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->GetTypeKey(), 0x142FC1A3u);
+  EXPECT_EQ(request->m_start.m_heading, FLT_MAX);
+  EXPECT_EQ(request->m_goal.GetRadius(), 35.0f);
+  EXPECT_EQ(request->m_goal.m_parameter, 180.0f);
+  EXPECT_EQ(request->m_goal.m_extra, 0.0f);
+  EXPECT_EQ(request->m_goal.m_arrival, FLT_MAX);
+  EXPECT_EQ(request->m_searchRadius, FLT_MAX);
+  EXPECT_EQ(request->m_actorRadius, 35.0f);
+  EXPECT_EQ(request->m_actorSize, 128.0f);
+  EXPECT_EQ(request->m_searchFlags, 0x435u);
+  EXPECT_EQ(request->m_pathFlags, 0x09);
+  EXPECT_EQ(request->m_retryCount, 3);
+  EXPECT_EQ(request->m_preferredFactor, 0.5f);
+  EXPECT_EQ(request->m_tangentSmoothingFactor, 1.0f);
+  EXPECT_EQ(request->m_formListParameter, 12u);
+  EXPECT_EQ(request->GetLog(), QXNullPathingLog::GetInstance());
+  request->GetLog()->Error("%d", 1);
+  for (float radius : {0.0f, -5.0f}) {
+    request->m_goal.SetRadius(radius);
+    EXPECT_EQ(request->m_goal.GetRadius(), FLT_MAX) << radius;
+  }
+  QXPathingRequest::EdgeCostParameters costs;
+  request->m_actorRadius = 80.0f;
+  request->GetEdgeCostParameters(costs);
+  EXPECT_EQ(costs.preferredFactor, 0.5f);
+  EXPECT_TRUE(costs.largeActor);
+  EXPECT_TRUE(costs.canSwim);
+  EXPECT_TRUE(costs.canWalk);
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXPathingRequest, OnlyAGoalWithACellAndAMovingActorCanBePathed) {
+  PathingReportCapture capture;
+  struct Case {
+    uint32_t searchFlags;
+    bool cell, noFixedPlace, result;
+    int warnings;
+  } const cases[] = {
+      {0x01, true, false, false, 1}, {0x40, true, false, true, 0}, {0x435, false, false, false, 0},
+      {0x435, false, true, true, 0}, {0x10, true, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    QXPathingRequest request;
+    request.m_actorID = 0xABC;
+    request.m_searchFlags = c.searchFlags;
+    if (c.cell) request.m_goal.m_location.m_cell = new TestPathingCell;
+    if (c.noFixedPlace) request.m_goal.m_location.m_flags = QXPathingLocation::kNoFixedPlace;
+    capture.m_reports.clear();
+    EXPECT_EQ(request.CanBuildPath(), c.result) << c.searchFlags;
+    EXPECT_EQ(capture.Count("Pathing request for actor 00000abc says the actor cannot walk, swim or fly, can't build "
+                            "a path for it"),
+              c.warnings);
+  }
+}
+
+TEST(QXPathingRequest, CopiesShareTheCountedPartsAndSavesRoundTrip) {
+  PathingReportCapture capture;
+  QXPathingRequest request;
+  request.m_hideAreas = new QXNavmeshHideAreas;
+  for (uint32_t kind : {0u, 1u}) {
+    QXNavmeshHideAreas::Entry entry;
+    entry.a = {1, 2, 3};
+    entry.b = {4, 5, 6};
+    entry.radius = 7;
+    entry.weight = 8;
+    entry.kind = kind;
+    request.m_hideAreas->m_entries.Add(entry);
+  }
+  request.m_start.m_location.m_position = {10, 20, 30};
+  request.m_goal.m_target = {1, 0, 0};
+  request.m_goal.SetRadius(50);
+  request.m_actorID = 0x14;
+  request.m_formList.Add(0x99);
+  request.m_formList.Add(0x98);
+  request.m_pathFlags = 0x31;
+  QXPathingRequest copy;
+  request.CopyTo(&copy);
+  EXPECT_EQ(copy.m_hideAreas.Get(), request.m_hideAreas.Get());
+  EXPECT_EQ(request.m_hideAreas->GetRefCount(), 2u);
+  EXPECT_EQ(copy.m_formList.GetSize(), 2u);
+  EXPECT_EQ(copy.m_goal.GetRadius(), 50.0f);
+  request.CopyTo(nullptr);
+  EXPECT_EQ(capture.Count("Cannot copy to a null destination pathing request"), 1);
+
+  MemoryStream stream;
+  ASSERT_TRUE(request.Save(stream));
+  QXPathingRequest loaded;
+  ASSERT_TRUE(loaded.Load(stream));
+  EXPECT_EQ(stream.GetBytesLeft(), 0u);
+  ASSERT_TRUE(loaded.m_hideAreas);
+  ASSERT_EQ(loaded.m_hideAreas->m_entries.GetSize(), 2u);
+  EXPECT_EQ(loaded.m_hideAreas->m_entries.GetData()[1].kind, 1u);
+  EXPECT_EQ(loaded.m_hideAreas->m_entries.GetData()[1].b, NiPoint3(4, 5, 6));
+  EXPECT_EQ(loaded.m_start.m_location.m_position, NiPoint3(10, 20, 30));
+  EXPECT_EQ(loaded.m_goal.GetRadius(), 50.0f);
+  EXPECT_EQ(loaded.m_pathFlags, 0x31);
+  EXPECT_EQ(loaded.m_actorID, 0x14u);
+  ASSERT_EQ(loaded.m_formList.GetSize(), 2u);
+  EXPECT_EQ(loaded.m_formList.GetData()[1], 0x98u);
+  MemoryStream again;
+  loaded.Save(again);
+  EXPECT_EQ(again.m_bytes, stream.m_bytes);
+
+  // A count of 0 keeps the areas held; a huge form count is refused before allocation.
+  QXPathingRequest plain;
+  MemoryStream empty;
+  ASSERT_TRUE(plain.Save(empty));
+  std::string bytes = empty.m_bytes;
+  ASSERT_TRUE(loaded.Load(empty));
+  ASSERT_TRUE(loaded.m_hideAreas);
+  EXPECT_EQ(loaded.m_hideAreas->m_entries.GetSize(), 2u);
+  EXPECT_FALSE(loaded.m_doorFilter);
+  EXPECT_FALSE(loaded.m_extension);
+  MemoryStream huge;
+  huge.m_bytes = bytes;
+  const size_t formCount = bytes.size() - 8;
+  huge.m_bytes.replace(formCount, 4, std::string("\xff\xff\xff\x7f", 4));
+  EXPECT_FALSE(plain.Load(huge));
+  EXPECT_EQ(capture.Count("Pathing request: form list count 2147483647 is more than the data holds"), 1);
+}
+
+}  // namespace
