@@ -102,7 +102,8 @@ void XAudio2OpenALOutput::Write(const float* frames, uint32_t frameCount) {
     if (alGetError() != AL_NO_ERROR) return;
     m_allBuffers.push_back(buffer);
   }
-  alBufferData(buffer, m_format, frames, ALsizei(size_t(frameCount) * m_channels * sizeof(float)), ALsizei(m_sampleRate));
+  const ALsizei bytes = ALsizei(size_t(frameCount) * m_channels * sizeof(float));
+  alBufferData(buffer, m_format, frames, bytes, ALsizei(m_sampleRate));
   alSourceQueueBuffers(m_source, 1, &buffer);
   ++m_queued;
   ALint state = 0;

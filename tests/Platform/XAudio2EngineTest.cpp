@@ -255,6 +255,24 @@ TEST_F(XAudio2EngineTest, BadBuffersAndFormatsAreRefused) {
   buffer.LoopCount = 0;
   EXPECT_EQ(voice->SubmitSourceBuffer(&buffer, &packets), XAUDIO2_E_INVALID_CALL);
   voice->DestroyVoice();
+  // xWMA: three channels are refused; a buffer needs a packet table of
+  // entries that never decrease, one a whole packet.
+  WAVEFORMATEX wma = MonoFormat(48000);
+  wma.wFormatTag = WAVE_FORMAT_WMAUDIO2_TAG;
+  wma.nBlockAlign = 50;
+  wma.nAvgBytesPerSec = 6000;
+  wma.nChannels = 3;
+  EXPECT_EQ(m_engine->CreateSourceVoice(&voice, &wma), XAUDIO2_E_INVALID_CALL);
+  wma.nChannels = 1;
+  ASSERT_EQ(m_engine->CreateSourceVoice(&voice, &wma), S_OK);
+  const std::vector<int16_t> coded = Constant(50, 0);  // two packets of 50 bytes
+  XAUDIO2_BUFFER wmaBuffer = BufferOf(coded);
+  const uint32_t decreasing[2] = {4096, 2048};
+  const XAUDIO2_BUFFER_WMA tables[] = {{decreasing, 2}, {decreasing, 1}, {decreasing, 0}, {nullptr, 2}};
+  EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer), XAUDIO2_E_INVALID_CALL);
+  for (const XAUDIO2_BUFFER_WMA& table : tables)
+    EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &table), XAUDIO2_E_INVALID_CALL);
+  voice->DestroyVoice();
 }
 
 TEST(X3DAudioTest, PansByAzimuthAttenuatesByTheCurveAndShiftsPitchWhenApproaching) {
