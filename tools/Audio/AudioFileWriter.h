@@ -133,8 +133,10 @@ inline std::vector<uint8_t> WriteXwmaContainer(uint16_t blockAlign, uint32_t pac
 }
 
 // The tone coded as an xWMA file at about bitRate bits a second (18-byte
-// format). Empty when the encoder refuses the tone (more than 2 channels).
-inline std::vector<uint8_t> WriteXwma(const Tone& tone, uint32_t bitRate = 96000) {
+// format). At 48 kHz the default gives packets above 1 KB, so that a
+// streamed half (64 KB) fits one packet table. Empty when the encoder
+// refuses the tone (more than 2 channels).
+inline std::vector<uint8_t> WriteXwma(const Tone& tone, uint32_t bitRate = 256000) {
   std::vector<float> samples;
   samples.reserve(size_t(tone.m_frames) * tone.m_channels);
   for (uint32_t frame = 0; frame < tone.m_frames; ++frame)
