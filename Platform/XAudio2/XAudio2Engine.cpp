@@ -19,6 +19,10 @@ namespace {
 
 class Engine;
 
+// The frames of one wmav2 codec frame: how far an xWMA buffer's table may
+// reach past what its packets decode to.
+constexpr uint32_t kWmaFrameSlack = 2048;
+
 // Chamberlin state-variable filter, one a channel.
 struct FilterState {
   float m_low = 0.0f;
@@ -442,7 +446,9 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUD
   if (isWma) {
     std::lock_guard<std::mutex> decoding(m_decoding);
     if (!m_decoder->Decode(buffer->pAudioData, buffer->AudioBytes, queued.m_decoded)) return XAUDIO2_E_INVALID_CALL;
-    queued.m_decoded.resize(size_t(frames) * m_channels, 0.0f);  // as long as the table says
+    // As long as the table says, which is at most one codec frame more than the packets give.
+    if (frames > queued.m_decoded.size() / m_channels + kWmaFrameSlack) return XAUDIO2_E_INVALID_CALL;
+    queued.m_decoded.resize(size_t(frames) * m_channels, 0.0f);
   }
   std::lock_guard<std::mutex> lock(m_engine->GraphLock());
   if (m_queue.size() >= XAUDIO2_MAX_BUFFERS_QUEUED) return XAUDIO2_E_INVALID_CALL;

@@ -3,6 +3,7 @@
 #include "Platform/XAudio2/X3DAudio.h"
 #include "Platform/XAudio2/XAPO.h"
 #include "Platform/XAudio2/XAudio2Reverb.h"
+#include "Platform/XAudio2/XAudio2WmaEncoder.h"
 #include "tests/Platform/XAudio2CaptureSupport.h"
 
 #include <gtest/gtest.h>
@@ -272,6 +273,19 @@ TEST_F(XAudio2EngineTest, BadBuffersAndFormatsAreRefused) {
   EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer), XAUDIO2_E_INVALID_CALL);
   for (const XAUDIO2_BUFFER_WMA& table : tables)
     EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &table), XAUDIO2_E_INVALID_CALL);
+  voice->DestroyVoice();
+  // Real packets: a table reaching far past what they decode to is refused.
+  XAudio2WmaStream stream;
+  ASSERT_TRUE(XAudio2EncodeWma(std::vector<float>(4800, 0.25f), 1, 48000, 256000, stream));
+  ASSERT_EQ(m_engine->CreateSourceVoice(&voice, &stream.m_format), S_OK);
+  wmaBuffer.AudioBytes = uint32_t(stream.m_packets.size());
+  wmaBuffer.pAudioData = stream.m_packets.data();
+  std::vector<uint32_t> table = stream.m_decodedPacketTable;
+  table.back() = 0xFFFFFFF0u;
+  XAUDIO2_BUFFER_WMA realPackets{table.data(), uint32_t(table.size())};
+  EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &realPackets), XAUDIO2_E_INVALID_CALL);
+  realPackets.pDecodedPacketCumulativeBytes = stream.m_decodedPacketTable.data();
+  EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &realPackets), S_OK);
   voice->DestroyVoice();
 }
 
