@@ -1,6 +1,7 @@
-// The sound engine's mixing cost: 32 PCM voices (mono and stereo, full
-// 6-channel matrices, reverb sends, two of them into metered buses) mixed at
-// 48 kHz. One iteration mixes one second of sound (100 passes); the counter
+// The sound engine's mixing cost: 32 voices (mono and stereo PCM and 4
+// stereo xWMA, full 6-channel matrices, reverb sends, two of them into
+// metered buses) mixed at 48 kHz. xWMA is decoded when its buffer is
+// submitted, before the timing. One iteration mixes one second of sound (100 passes); the counter
 // "share_of_real_time" is the mixing time over that second (goal below 0.1).
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "Platform/XAudio2/XAudio2Engine.h"
 #include "Platform/XAudio2/XAudio2Output.h"
 #include "Platform/XAudio2/XAudio2Reverb.h"
+#include "Platform/XAudio2/XAudio2WmaEncoder.h"
 
 #include <cmath>
 #include <memory>
@@ -63,9 +65,18 @@ void MixThirtyTwoVoices(benchmark::State& state) {
   }
   std::vector<int16_t> samples(48000 * 2);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(8000 * std::sin(0.05 * double(i)));
+  std::vector<float> wmaSource(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) wmaSource[i] = samples[i] / 32768.0f;
+  XAudio2WmaStream wma;
+  if (!XAudio2EncodeWma(wmaSource, 2, 48000, 128000, wma)) {
+    state.SkipWithError("the xWMA encoder is missing");
+    return;
+  }
+  const XAUDIO2_BUFFER_WMA wmaTable{wma.m_decodedPacketTable.data(), uint32_t(wma.m_decodedPacketTable.size())};
   std::vector<IXAudio2SourceVoice*> voices;
   for (int i = 0; i < 32; ++i) {
-    const uint16_t channels = i % 2 ? 2 : 1;
+    const bool isWma = i >= 28;
+    const uint16_t channels = i % 2 || isWma ? 2 : 1;
     WAVEFORMATEX format;
     format.wFormatTag = WAVE_FORMAT_PCM_TAG;
     format.nChannels = channels;
@@ -73,6 +84,7 @@ void MixThirtyTwoVoices(benchmark::State& state) {
     format.wBitsPerSample = 16;
     format.nBlockAlign = uint16_t(2 * channels);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    if (isWma) format = wma.m_format;
     std::vector<XAUDIO2_SEND_DESCRIPTOR> sends = {{XAUDIO2_SEND_USEFILTER, master}, {0, reverbVoice}};
     if (i < 2) sends.push_back({0, buses[i]});
     XAUDIO2_VOICE_SENDS list{uint32_t(sends.size()), sends.data()};
@@ -86,7 +98,11 @@ void MixThirtyTwoVoices(benchmark::State& state) {
     buffer.AudioBytes = uint32_t(samples.size() * 2);
     buffer.pAudioData = reinterpret_cast<const uint8_t*>(samples.data());
     buffer.LoopCount = XAUDIO2_LOOP_INFINITE;
-    voice->SubmitSourceBuffer(&buffer);
+    if (isWma) {
+      buffer.AudioBytes = uint32_t(wma.m_packets.size());
+      buffer.pAudioData = wma.m_packets.data();
+    }
+    voice->SubmitSourceBuffer(&buffer, isWma ? &wmaTable : nullptr);
     voice->Start();
     voices.push_back(voice);
   }

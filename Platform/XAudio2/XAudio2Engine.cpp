@@ -2,6 +2,7 @@
 
 #include "Platform/XAudio2/XAPO.h"
 #include "Platform/XAudio2/XAudio2Output.h"
+#include "Platform/XAudio2/XAudio2WmaDecoder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,6 +18,10 @@
 namespace {
 
 class Engine;
+
+// The frames of one wmav2 codec frame: how far an xWMA buffer's table may
+// reach past what its packets decode to.
+constexpr uint32_t kWmaFrameSlack = 2048;
 
 // Chamberlin state-variable filter, one a channel.
 struct FilterState {
@@ -122,6 +127,7 @@ struct QueuedBuffer {
   uint32_t m_loopsDone = 0;
   bool m_exitLoop = false;
   bool m_begun = false;
+  std::vector<float> m_decoded;  // an xWMA buffer's frames, decoded when it was submitted
   bool HasActiveLoop() const {
     return m_buffer.LoopCount != 0 && !m_exitLoop &&
            (m_buffer.LoopCount == XAUDIO2_LOOP_INFINITE || m_loopsDone < m_buffer.LoopCount);
@@ -316,7 +322,11 @@ class SourceVoice final : public Voice<IXAudio2SourceVoice> {
   SourceVoice(Engine* engine, const WAVEFORMATEX& format, uint32_t xmaSamples, uint32_t flags, float maxRatio,
               IXAudio2VoiceCallback* callback)
       : Voice(engine, Kind::kSource, format.nChannels, format.nSamplesPerSec, flags, 0), m_format(format),
-        m_xmaSamples(xmaSamples), m_maxRatio(maxRatio), m_callback(callback) {}
+        m_xmaSamples(xmaSamples), m_maxRatio(maxRatio), m_callback(callback) {
+    if (format.wFormatTag == WAVE_FORMAT_WMAUDIO2_TAG) m_decoder = std::make_unique<XAudio2WmaDecoder>(format);
+  }
+  // False for an xWMA format the decoder does not take.
+  bool IsPlayable() const { return m_format.wFormatTag != WAVE_FORMAT_WMAUDIO2_TAG || m_decoder->IsOpen(); }
 
   HRESULT Start(uint32_t, uint32_t) override {
     std::lock_guard<std::mutex> lock(m_engine->GraphLock());
@@ -330,14 +340,21 @@ class SourceVoice final : public Voice<IXAudio2SourceVoice> {
   }
   HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* wma) override;
   HRESULT FlushSourceBuffers() override {
-    std::lock_guard<std::mutex> lock(m_engine->GraphLock());
-    // The buffer being played stays while the voice runs; the others end now.
-    const size_t keep = (m_started && !m_queue.empty() && m_queue.front().m_begun) ? 1 : 0;
-    while (m_queue.size() > keep) {
-      m_flushed.push_back(m_queue.back().m_buffer.pContext);
-      m_queue.pop_back();
+    {
+      std::lock_guard<std::mutex> lock(m_engine->GraphLock());
+      // The buffer being played stays while the voice runs; the others end now.
+      const size_t keep = (m_started && !m_queue.empty() && m_queue.front().m_begun) ? 1 : 0;
+      while (m_queue.size() > keep) {
+        m_flushed.push_back(m_queue.back().m_buffer.pContext);
+        m_queue.pop_back();
+      }
+      if (keep == 0) m_phase = 0.0;
     }
-    if (keep == 0) m_phase = 0.0;
+    // What is submitted next starts a new stretch of the stream.
+    if (m_decoder) {
+      std::lock_guard<std::mutex> lock(m_decoding);
+      m_decoder->Reset();
+    }
     return S_OK;
   }
   HRESULT Discontinuity() override { return S_OK; }
@@ -369,8 +386,11 @@ class SourceVoice final : public Voice<IXAudio2SourceVoice> {
   bool IsStarted() const { return m_started; }
 
  private:
-  uint32_t FramesIn(const XAUDIO2_BUFFER& buffer) const {
+  uint32_t FramesIn(const XAUDIO2_BUFFER& buffer, const XAUDIO2_BUFFER_WMA* wma) const {
     if (m_format.wFormatTag == WAVE_FORMAT_XMA2_TAG) return m_xmaSamples;
+    // xWMA: the decoded bytes of 16-bit frames that the packet table gives.
+    if (m_format.wFormatTag == WAVE_FORMAT_WMAUDIO2_TAG)
+      return wma && wma->PacketCount ? wma->pDecodedPacketCumulativeBytes[wma->PacketCount - 1] / (m_channels * 2) : 0;
     return m_format.nBlockAlign ? buffer.AudioBytes / m_format.nBlockAlign : 0;
   }
   float Sample(const QueuedBuffer& queued, uint32_t frame, uint32_t channel) const;
@@ -383,6 +403,8 @@ class SourceVoice final : public Voice<IXAudio2SourceVoice> {
   uint32_t m_xmaSamples;
   float m_maxRatio;
   IXAudio2VoiceCallback* m_callback;
+  std::unique_ptr<XAudio2WmaDecoder> m_decoder;  // xWMA only
+  std::mutex m_decoding;                         // the decoder, used by the submitting threads
   std::deque<QueuedBuffer> m_queue;
   std::vector<void*> m_flushed;  // contexts of flushed buffers, whose ends are told after the pass
   uint32_t m_position = 0;       // frame of the front buffer
@@ -398,9 +420,19 @@ using MasteringVoice = Voice<IXAudio2MasteringVoice>;
 HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA* wma) {
   if (!buffer || (!buffer->pAudioData && m_format.wFormatTag != WAVE_FORMAT_XMA2_TAG)) return E_INVALIDARG;
   if (wma && wma->PacketCount > XAUDIO2_MAX_WMA_PACKETS) return XAUDIO2_E_INVALID_CALL;
+  const bool isWma = m_format.wFormatTag == WAVE_FORMAT_WMAUDIO2_TAG;
+  // An xWMA buffer is whole packets, as many as its table has entries, which never decrease.
+  if (isWma) {
+    if (!wma || wma->PacketCount == 0 || !wma->pDecodedPacketCumulativeBytes ||
+        buffer->AudioBytes != uint64_t(wma->PacketCount) * m_format.nBlockAlign)
+      return XAUDIO2_E_INVALID_CALL;
+    for (uint32_t i = 1; i < wma->PacketCount; ++i)
+      if (wma->pDecodedPacketCumulativeBytes[i] < wma->pDecodedPacketCumulativeBytes[i - 1])
+        return XAUDIO2_E_INVALID_CALL;
+  }
   QueuedBuffer queued;
   queued.m_buffer = *buffer;
-  const uint32_t frames = FramesIn(*buffer);
+  const uint32_t frames = FramesIn(*buffer, wma);
   const uint64_t end = buffer->PlayLength ? uint64_t(buffer->PlayBegin) + buffer->PlayLength : frames;
   if (buffer->PlayBegin >= frames || end > frames) return XAUDIO2_E_INVALID_CALL;
   queued.m_end = uint32_t(end);
@@ -411,18 +443,26 @@ HRESULT SourceVoice::SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUD
     if (buffer->LoopBegin >= loopEnd || loopEnd > end || loopEnd <= buffer->PlayBegin) return XAUDIO2_E_INVALID_CALL;
     queued.m_loopEnd = uint32_t(loopEnd);
   }
+  if (isWma) {
+    std::lock_guard<std::mutex> decoding(m_decoding);
+    if (!m_decoder->Decode(buffer->pAudioData, buffer->AudioBytes, queued.m_decoded)) return XAUDIO2_E_INVALID_CALL;
+    // As long as the table says, which is at most one codec frame more than the packets give.
+    if (frames > queued.m_decoded.size() / m_channels + kWmaFrameSlack) return XAUDIO2_E_INVALID_CALL;
+    queued.m_decoded.resize(size_t(frames) * m_channels, 0.0f);
+  }
   std::lock_guard<std::mutex> lock(m_engine->GraphLock());
   if (m_queue.size() >= XAUDIO2_MAX_BUFFERS_QUEUED) return XAUDIO2_E_INVALID_CALL;
   if (m_queue.empty()) {
     m_position = buffer->PlayBegin;
     m_phase = 0.0;
   }
-  m_queue.push_back(queued);
+  m_queue.push_back(std::move(queued));
   return S_OK;
 }
 
 float SourceVoice::Sample(const QueuedBuffer& queued, uint32_t frame, uint32_t channel) const {
   if (m_format.wFormatTag == WAVE_FORMAT_XMA2_TAG) return 0.0f;
+  if (m_format.wFormatTag == WAVE_FORMAT_WMAUDIO2_TAG) return queued.m_decoded[size_t(frame) * m_channels + channel];
   const uint32_t bytes = m_format.wBitsPerSample / 8;
   const uint8_t* at = queued.m_buffer.pAudioData + size_t(frame) * m_format.nBlockAlign + size_t(channel) * bytes;
   switch (bytes) {
@@ -579,8 +619,8 @@ HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATE
   if (tag == WAVE_FORMAT_XMA2_TAG) {
     if (format->cbSize < 34) return E_INVALIDARG;
     xmaSamples = reinterpret_cast<const XMA2WAVEFORMATEX*>(format)->SamplesEncoded;
-  } else if (tag != WAVE_FORMAT_PCM_TAG) {
-    return XAUDIO2_E_INVALID_CALL;  // xWMA and others: no decoder here
+  } else if (tag != WAVE_FORMAT_PCM_TAG && tag != WAVE_FORMAT_WMAUDIO2_TAG) {
+    return XAUDIO2_E_INVALID_CALL;  // no decoder here
   }
   const uint32_t bits = format->wBitsPerSample;
   if (format->nChannels == 0 || format->nChannels > 64 || format->nSamplesPerSec < XAUDIO2_MIN_SAMPLE_RATE ||
@@ -593,6 +633,10 @@ HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATE
   WAVEFORMATEX kept = *format;
   kept.wFormatTag = tag;
   auto* made = new SourceVoice(this, kept, xmaSamples, flags, maxFrequencyRatio, callback);
+  if (!made->IsPlayable()) {
+    delete made;
+    return XAUDIO2_E_INVALID_CALL;
+  }
   std::lock_guard<std::mutex> lock(m_graph);
   m_voices.push_back(made);
   HRESULT result = SetSends(*made, sends);

@@ -4,7 +4,8 @@
 // engine's own processing thread.
 //
 // A pass: each started source voice reads its queued buffers (PCM of 8, 16,
-// 24 or 32 bits; XMA2 as silence of its length: there is no decoder here),
+// 24 or 32 bits; xWMA, decoded when the buffer is submitted; XMA2 as silence
+// of its length: there is no decoder here),
 // resamples them linearly by its rate and frequency ratio, applies its
 // volume and filter, and adds itself through each send's matrix (and the
 // send's low-pass filter) into the send's voice. Submix voices then run in
@@ -12,9 +13,6 @@
 // The master runs its effects and hands its frames to the output device.
 // Voice and buffer events are delivered after the pass, outside the graph
 // lock, so callbacks may call the voices again.
-//
-// xWMA source voices are refused (XAUDIO2_E_INVALID_CALL): this build has no
-// WMA decoder.
 
 #include "Platform/XAudio2/XAudio2.h"
 

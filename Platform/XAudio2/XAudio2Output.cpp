@@ -1,18 +1,22 @@
 #include "Platform/XAudio2/XAudio2Output.h"
 
+#include "Platform/XAudio2/XAudio2OpenALOutput.h"
+
 #include <cstdio>
 #include <mutex>
 
 namespace {
 
-std::unique_ptr<XAudio2Output> OpenNullOutput(const XAUDIO2_DEVICE_DETAILS&, uint32_t, uint32_t) {
+// The default OpenAL device; the null device where OpenAL opens none.
+std::unique_ptr<XAudio2Output> OpenSystemOutput(const XAUDIO2_DEVICE_DETAILS&, uint32_t sampleRate, uint32_t channels) {
+  if (std::unique_ptr<XAudio2Output> output = XAudio2OpenALOutput::Open(sampleRate, channels)) return output;
   return std::make_unique<XAudio2NullOutput>();
 }
 
 XAudio2DeviceList SystemDeviceList() {
   XAudio2DeviceList list;
-  list.m_devices.push_back(MakeXAudio2Device("Null Audio Device", GlobalDefaultDevice, 48000, 2));
-  list.m_open = &OpenNullOutput;
+  list.m_devices.push_back(MakeXAudio2Device("Default Audio Device", GlobalDefaultDevice, 48000, 6));
+  list.m_open = &OpenSystemOutput;
   return list;
 }
 

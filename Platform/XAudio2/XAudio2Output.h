@@ -1,9 +1,10 @@
 #pragma once
 // The output devices of the sound engine: the list an engine offers
 // (GetDeviceCount / GetDeviceDetails) and how a device is opened for the
-// master's mixed passes. The system's list holds the null device, which
-// throws the sound away but keeps real time, so that the engine's clock runs
-// without sound hardware. Tests hand the layer a list of their own.
+// master's mixed passes. The system's list holds the default device, opened
+// through OpenAL; where OpenAL opens nothing the null device takes its place,
+// which throws the sound away but keeps real time, so that the engine's clock
+// runs without sound hardware. Tests hand the layer a list of their own.
 
 #include "Platform/XAudio2/XAudio2.h"
 

@@ -1,7 +1,9 @@
 #pragma once
 // Starting the real editor program in tests: without a desktop
 // (QT_QPA_PLATFORM=offscreen), in a working folder of the test's own, driven
-// by a scripted-input file ("TARNWICK_UI_SCRIPT").
+// by a scripted-input file ("TARNWICK_UI_SCRIPT"). Its sound goes to OpenAL
+// Soft's silent driver, or to the wave driver's file when the test wrote
+// that driver's configuration into the folder (OpenALWave::WriteConfig).
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Win32/Win32.h"
+#include "tests/Platform/OpenALWaveSupport.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
 // The build folder (the test program runs from build/tests).
@@ -47,6 +50,7 @@ inline pid_t StartEditorWithScript(const std::filesystem::path& folder, const st
     unsetenv("XDG_DATA_HOME");  // the desktop entry and MIME types go under the test's folder too
     setenv("PKGSYSTEM_ENABLE_FSYNC", "0", 1);  // the MIME cache of a throw-away folder needs no disk syncs
     setenv("TARNWICK_UI_SCRIPT", (folder / "script.txt").c_str(), 1);
+    OpenALWave::UseDriverOf(folder);
     // The program is named as if it lay in the test's folder: a start with
     // arguments makes the program's folder the working folder.
     const std::string name = (folder / "tarnwick").string();

@@ -3,6 +3,7 @@
 #include "Platform/XAudio2/X3DAudio.h"
 #include "Platform/XAudio2/XAPO.h"
 #include "Platform/XAudio2/XAudio2Reverb.h"
+#include "Platform/XAudio2/XAudio2WmaEncoder.h"
 #include "tests/Platform/XAudio2CaptureSupport.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +255,37 @@ TEST_F(XAudio2EngineTest, BadBuffersAndFormatsAreRefused) {
   XAUDIO2_BUFFER_WMA packets{nullptr, 65};
   buffer.LoopCount = 0;
   EXPECT_EQ(voice->SubmitSourceBuffer(&buffer, &packets), XAUDIO2_E_INVALID_CALL);
+  voice->DestroyVoice();
+  // xWMA: three channels are refused; a buffer needs a packet table of
+  // entries that never decrease, one a whole packet.
+  WAVEFORMATEX wma = MonoFormat(48000);
+  wma.wFormatTag = WAVE_FORMAT_WMAUDIO2_TAG;
+  wma.nBlockAlign = 50;
+  wma.nAvgBytesPerSec = 6000;
+  wma.nChannels = 3;
+  EXPECT_EQ(m_engine->CreateSourceVoice(&voice, &wma), XAUDIO2_E_INVALID_CALL);
+  wma.nChannels = 1;
+  ASSERT_EQ(m_engine->CreateSourceVoice(&voice, &wma), S_OK);
+  const std::vector<int16_t> coded = Constant(50, 0);  // two packets of 50 bytes
+  XAUDIO2_BUFFER wmaBuffer = BufferOf(coded);
+  const uint32_t decreasing[2] = {4096, 2048};
+  const XAUDIO2_BUFFER_WMA tables[] = {{decreasing, 2}, {decreasing, 1}, {decreasing, 0}, {nullptr, 2}};
+  EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer), XAUDIO2_E_INVALID_CALL);
+  for (const XAUDIO2_BUFFER_WMA& table : tables)
+    EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &table), XAUDIO2_E_INVALID_CALL);
+  voice->DestroyVoice();
+  // Real packets: a table reaching far past what they decode to is refused.
+  XAudio2WmaStream stream;
+  ASSERT_TRUE(XAudio2EncodeWma(std::vector<float>(4800, 0.25f), 1, 48000, 256000, stream));
+  ASSERT_EQ(m_engine->CreateSourceVoice(&voice, &stream.m_format), S_OK);
+  wmaBuffer.AudioBytes = uint32_t(stream.m_packets.size());
+  wmaBuffer.pAudioData = stream.m_packets.data();
+  std::vector<uint32_t> table = stream.m_decodedPacketTable;
+  table.back() = 0xFFFFFFF0u;
+  XAUDIO2_BUFFER_WMA realPackets{table.data(), uint32_t(table.size())};
+  EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &realPackets), XAUDIO2_E_INVALID_CALL);
+  realPackets.pDecodedPacketCumulativeBytes = stream.m_decodedPacketTable.data();
+  EXPECT_EQ(voice->SubmitSourceBuffer(&wmaBuffer, &realPackets), S_OK);
   voice->DestroyVoice();
 }
 

@@ -2,8 +2,10 @@
 // Whole sound files for tests and the sample data, written field by field:
 // PCM tones (8, 16 or 24 bits, any channel count, an optional sampler loop),
 // in either byte order ("RIFF" or "FFIR"), and voice files (".fuz": the
-// "FUZE" header and lip-sync bytes before a wave file).
+// "FUZE" header and lip-sync bytes before a wave file) and xWMA files coded
+// by the wmav2 encoder.
 
+#include "Platform/XAudio2/XAudio2WmaEncoder.h"
 #include "tools/Audio/WaveFileBuilder.h"
 
 #include <cmath>
@@ -84,30 +86,64 @@ inline std::vector<uint8_t> WriteTone(const Tone& tone) {
   return FinishRiff(file, tone.m_bigEndian);
 }
 
-// An xWMA container: a "fmt " chunk of fmtSize bytes (18 or 40), a "dpds"
-// table of packetCount entries (each packet decodes to decodedPerPacket
-// bytes, cumulative) and packetCount blocks of blockAlign bytes. The block
-// bytes are a pattern (block i, byte j: (i * 7 + j) & 0xFF), not encoded
-// sound: this is for reading, streaming and packet-table tests.
+// An xWMA file: a "fmt " chunk of fmtSize bytes (18 or 40) of the format,
+// the "dpds" table and the packets.
+inline std::vector<uint8_t> WriteXwmaFile(const WAVEFORMATEX& format, uint32_t fmtSize,
+                                          const std::vector<uint32_t>& table, const std::vector<uint8_t>& packets) {
+  WaveFileBuilder file(false, "XWMA");
+  file.Chunk("fmt ", fmtSize);
+  file.U16(format.wFormatTag);
+  file.U16(format.nChannels);
+  file.U32(format.nSamplesPerSec);
+  file.U32(format.nAvgBytesPerSec);
+  file.U16(format.nBlockAlign);
+  file.U16(format.wBitsPerSample);
+  file.Pad(fmtSize - 16);
+  file.Chunk("dpds", uint32_t(table.size() * 4));
+  for (uint32_t bytes : table) file.U32(bytes);
+  file.Chunk("data", uint32_t(packets.size()));
+  for (uint8_t byte : packets) file.U8(byte);
+  return FinishRiff(file);
+}
+
+// An xWMA container of packetCount blocks of blockAlign bytes and a table
+// of tableCount entries (each packet decodes to decodedPerPacket bytes,
+// cumulative). The block bytes are a pattern (block i, byte j:
+// (i * 7 + j) & 0xFF), not encoded sound: this is for the container's
+// reading, streaming and packet-table tests, of any block size; WriteXwma
+// writes sound that plays.
 inline std::vector<uint8_t> WriteXwmaContainer(uint16_t blockAlign, uint32_t packetCount, uint16_t channels = 2,
                                                uint32_t sampleRate = 44100, uint32_t fmtSize = 18,
                                                uint32_t decodedPerPacket = 8192, uint32_t tableCount = ~0u) {
-  WaveFileBuilder file(false, "XWMA");
-  file.Chunk("fmt ", fmtSize);
-  file.U16(0x161);
-  file.U16(channels);
-  file.U32(sampleRate);
-  file.U32(6000);
-  file.U16(blockAlign);
-  file.U16(16);
-  file.Pad(fmtSize - 16);
+  WAVEFORMATEX format;
+  format.wFormatTag = 0x161;
+  format.nChannels = channels;
+  format.nSamplesPerSec = sampleRate;
+  format.nAvgBytesPerSec = 6000;
+  format.nBlockAlign = blockAlign;
+  format.wBitsPerSample = 16;
   if (tableCount == ~0u) tableCount = packetCount;
-  file.Chunk("dpds", tableCount * 4);
-  for (uint32_t i = 0; i < tableCount; ++i) file.U32((i + 1) * decodedPerPacket);
-  file.Chunk("data", packetCount * blockAlign);
+  std::vector<uint32_t> table;
+  for (uint32_t i = 0; i < tableCount; ++i) table.push_back((i + 1) * decodedPerPacket);
+  std::vector<uint8_t> packets;
+  packets.reserve(size_t(packetCount) * blockAlign);
   for (uint32_t block = 0; block < packetCount; ++block)
-    for (uint32_t byte = 0; byte < blockAlign; ++byte) file.U8(uint8_t((block * 7 + byte) & 0xFF));
-  return FinishRiff(file);
+    for (uint32_t byte = 0; byte < blockAlign; ++byte) packets.push_back(uint8_t((block * 7 + byte) & 0xFF));
+  return WriteXwmaFile(format, fmtSize, table, packets);
+}
+
+// The tone coded as an xWMA file at about bitRate bits a second (18-byte
+// format). At 48 kHz the default gives packets above 1 KB, so that a
+// streamed half (64 KB) fits one packet table. Empty when the encoder
+// refuses the tone (more than 2 channels).
+inline std::vector<uint8_t> WriteXwma(const Tone& tone, uint32_t bitRate = 256000) {
+  std::vector<float> samples;
+  samples.reserve(size_t(tone.m_frames) * tone.m_channels);
+  for (uint32_t frame = 0; frame < tone.m_frames; ++frame)
+    for (uint32_t channel = 0; channel < tone.m_channels; ++channel) samples.push_back(ToneValue(tone, frame, channel));
+  XAudio2WmaStream stream;
+  if (!XAudio2EncodeWma(samples, tone.m_channels, tone.m_sampleRate, bitRate, stream)) return {};
+  return WriteXwmaFile(stream.m_format, 18, stream.m_decodedPacketTable, stream.m_packets);
 }
 
 // An XMA2 wave file: a 52-byte format with samplesEncoded and the loop, and

@@ -145,8 +145,64 @@ TEST_F(QXXAudio2GameSoundTest, AMissingFileFailsTheLoadAndWarnsUnlessSilenced) {
   EXPECT_EQ(m_warnings->Count("Unable to open Audio file: sound\\none.wav"), 1);
 }
 
-TEST_F(QXXAudio2GameSoundTest, AnXwmaFileCannotBePlayedWithoutADecoderAndFailsCleanly) {
-  AddFile("sound\\w.xwm", AudioFile::WriteXwmaContainer(2230, 4));
+TEST_F(QXXAudio2GameSoundTest, AnXwmaFileSoundsLikeItsPcmSource) {
+  Tone tone;
+  tone.m_frames = 9600;
+  AddFile("sound\\plain.wav", WriteTone(tone));
+  const std::vector<uint8_t> coded = AudioFile::WriteXwma(tone);
+  ASSERT_FALSE(coded.empty());
+  AddFile("sound\\coded.xwm", coded);
+  std::vector<std::vector<float>> heard;
+  for (const char* file : {"sound\\plain.wav", "sound\\coded.wav"}) {
+    const size_t start = Heard().size();
+    QXXAudio2GameSound* sound = Sound(file);
+    EXPECT_EQ(sound->GetDuration(), 200u) << file;
+    sound->Play();
+    Run(25);
+    EXPECT_FALSE(sound->HasState(QXGameSound::kStatePlaying)) << file;
+    const std::vector<float> all = Heard();
+    heard.emplace_back(all.begin() + ptrdiff_t(start), all.end());
+  }
+  ASSERT_EQ(heard[1].size(), heard[0].size());
+  double signal = 0.0, error = 0.0;
+  for (size_t i = 0; i < heard[0].size(); i += 6) {
+    signal += double(heard[0][i]) * heard[0][i];
+    error += (double(heard[1][i]) - heard[0][i]) * (double(heard[1][i]) - heard[0][i]);
+  }
+  EXPECT_GT(signal, 100.0);
+  EXPECT_LT(error / signal, 1e-3);
+}
+
+TEST_F(QXXAudio2GameSoundTest, ALongXwmaStreamsToItsEndLikeItsPcmSource) {
+  Tone tone;
+  tone.m_frames = 48000 * 6;
+  AddFile("music\\plain.wav", WriteTone(tone));
+  const std::vector<uint8_t> coded = AudioFile::WriteXwma(tone);
+  ASSERT_GT(coded.size(), 131252u);  // streamed
+  AddFile("music\\long.xwm", coded);
+  std::vector<std::vector<float>> heard;
+  for (const char* file : {"music\\plain.wav", "music\\long.wav"}) {
+    const size_t start = Heard().size();
+    QXXAudio2GameSound* sound = Sound(file);
+    sound->Play();
+    Run(610);
+    EXPECT_FALSE(sound->HasState(QXGameSound::kStatePlaying)) << file;
+    const std::vector<float> all = Heard();
+    heard.emplace_back(all.begin() + ptrdiff_t(start), all.end());
+  }
+  ASSERT_EQ(heard[1].size(), heard[0].size());
+  double signal = 0.0, error = 0.0;
+  for (size_t i = 0; i < heard[0].size(); i += 6) {
+    signal += double(heard[0][i]) * heard[0][i];
+    error += (double(heard[1][i]) - heard[0][i]) * (double(heard[1][i]) - heard[0][i]);
+  }
+  EXPECT_GT(signal, 5000.0);
+  EXPECT_LT(error / signal, 1e-3);
+  EXPECT_EQ(m_warnings->Count("Async read request failed to occur in time. Stream starved."), 0);
+}
+
+TEST_F(QXXAudio2GameSoundTest, AnXwmaFileTheDecoderRefusesFailsCleanly) {
+  AddFile("sound\\w.xwm", AudioFile::WriteXwmaContainer(2230, 4, 3));  // three channels
   auto* sound = static_cast<QXXAudio2GameSound*>(m_audio->CreateGameSound(QXResource::ID("sound\\w.wav")));
   m_sounds.push_back(sound);
   EXPECT_TRUE(sound->LoadSync());

@@ -1,0 +1,39 @@
+#pragma once
+// The output of the system's sound device: the master's passes go, as
+// interleaved floats, into the buffers of one OpenAL streaming source on the
+// default device (six channels as 5.1, also quad, stereo and mono), routed
+// straight to the device's matching speakers. Processed buffers are taken
+// back and refilled; the source starts once a few passes are queued and
+// starts again after it ran dry.
+
+#include "Platform/XAudio2/XAudio2Output.h"
+
+#include <AL/alc.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class XAudio2OpenALOutput final : public XAudio2Output {
+ public:
+  // The default device opened for that rate and channel count; null when
+  // OpenAL opens no device or has no format of that channel count.
+  static std::unique_ptr<XAudio2OpenALOutput> Open(uint32_t sampleRate, uint32_t channels);
+  ~XAudio2OpenALOutput() override;
+
+  void Write(const float* frames, uint32_t frameCount) override;
+  bool IsRealTime() const override { return true; }
+
+ private:
+  XAudio2OpenALOutput() = default;
+
+  ALCdevice* m_device = nullptr;
+  ALCcontext* m_context = nullptr;
+  uint32_t m_source = 0;
+  int m_format = 0;
+  uint32_t m_sampleRate = 0;
+  uint32_t m_channels = 0;
+  std::vector<uint32_t> m_freeBuffers;
+  std::vector<uint32_t> m_allBuffers;
+  uint32_t m_queued = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// OpenAL Soft's wave driver as the sound device of a test: a configuration
+// file in the test's folder makes the default device write 5.1 float frames
+// at 48000 Hz into a wave file there, whose header is finished when the
+// device closes. The environment is set only in a process that opens OpenAL
+// afterwards (a child), since OpenAL reads its configuration once.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace OpenALWave {
+
+inline constexpr const char* kConfigName = "alsoft.conf";
+inline constexpr const char* kOutputName = "sound-output.wav";
+inline constexpr uint32_t kRate = 48000;
+inline constexpr uint16_t kChannels = 6;
+inline constexpr uint32_t kChannelMask = 0x3F;  // FL, FR, C, LFE, BL, BR
+
+// Writes the configuration into folder.
+inline void WriteConfig(const std::filesystem::path& folder) {
+  std::ofstream(folder / kConfigName) << "[general]\ndrivers = wave\nchannels = surround51rear\nfrequency = "
+                                      << kRate << "\nsample-type = float32\noutput-limiter = false\n"
+                                      << "[wave]\nfile = " << (folder / kOutputName).string() << "\n";
+}
+
+// The environment for OpenAL: the wave driver when folder has the
+// configuration, else the silent driver.
+inline void UseDriverOf(const std::filesystem::path& folder) {
+  if (std::filesystem::exists(folder / kConfigName)) {
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", (folder / kConfigName).c_str(), 1);
+  } else {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    unsetenv("ALSOFT_CONF");
+  }
+}
+
+struct WaveFile {
+  uint16_t m_formatTag = 0;
+  uint16_t m_channels = 0;
+  uint32_t m_sampleRate = 0;
+  uint16_t m_bitsPerSample = 0;
+  uint32_t m_channelMask = 0;
+  bool m_finished = false;    // RIFF and data sizes filled in to the file's length
+  std::vector<float> m_data;  // interleaved, when the data are 32-bit floats
+};
+
+// The wave file the driver wrote into folder; false when there is none or its header is not one.
+inline bool ReadOutput(const std::filesystem::path& folder, WaveFile& wave) {
+  std::ifstream file(folder / kOutputName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  auto u16 = [&](size_t at) { return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8); };
+  auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
+  if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return false;
+  bool finished = u32(4) == bytes.size() - 8;
+  for (size_t at = 12; at + 8 <= bytes.size();) {
+    const uint32_t size = u32(at + 4);
+    const size_t body = at + 8;
+    if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16 && body + size <= bytes.size()) {
+      wave.m_formatTag = u16(body);
+      wave.m_channels = u16(body + 2);
+      wave.m_sampleRate = u32(body + 4);
+      wave.m_bitsPerSample = u16(body + 14);
+      if (size >= 24) wave.m_channelMask = u32(body + 20);
+    } else if (bytes.compare(at, 4, "data") == 0) {
+      finished = finished && size == bytes.size() - body;
+      if (!finished || wave.m_bitsPerSample != 32) break;
+      wave.m_data.resize(size / 4);
+      std::memcpy(wave.m_data.data(), bytes.data() + body, wave.m_data.size() * 4);
+      wave.m_finished = true;
+      return true;
+    }
+    if (size > bytes.size() - body) break;
+    at = body + size + (size & 1);
+  }
+  wave.m_finished = false;
+  return wave.m_channels != 0;
+}
+
+}  // namespace OpenALWave
