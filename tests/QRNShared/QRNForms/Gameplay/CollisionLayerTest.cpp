@@ -204,7 +204,7 @@ TEST(CollisionLayer, CopyingBackAnEditedListKeepsTheRelationSymmetric) {
   EXPECT_EQ(a.GetCollidesWith(), (std::vector<VLTCollisionLayer*>{&a}));
   // A working copy changes no partner.
   VLTCollisionLayer working;
-  working.SetFlags(working.GetFlags() | QRNForm::kFlagTemporary);
+  working.MakeTemporary();
   edited.SetCollidesWith({&b});
   working.CopyForm(&edited);
   EXPECT_FALSE(b.CollidesWith(&working));
