@@ -8,9 +8,11 @@
 namespace {
 
 QXSpinLock g_poolLock;
+// Lives until the process ends (never destroyed), so pooled packets stay
+// reachable whatever order the statics go in at exit.
 std::vector<QXXAudio2StreamPacket*>& Pool() {
-  static std::vector<QXXAudio2StreamPacket*> s_pool;
-  return s_pool;
+  static auto* s_pool = new std::vector<QXXAudio2StreamPacket*>();
+  return *s_pool;
 }
 
 }  // namespace

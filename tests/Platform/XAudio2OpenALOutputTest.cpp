@@ -1,6 +1,6 @@
 // The system's device: the engine's master reaches OpenAL Soft, here its wave
 // driver, in a child process of its own (OpenAL reads its configuration once
-// a process).
+// a process): this program again, started afresh with only the child's test.
 
 #include "Platform/XAudio2/XAudio2Engine.h"
 #include "Platform/XAudio2/XAudio2Output.h"
@@ -8,16 +8,24 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
+extern "C" char** environ;
+
 namespace {
+
+// The child's folder, handed over in the environment.
+constexpr const char* kChildFolder = "TARNWICK_OPENAL_CHILD_FOLDER";
 
 constexpr uint32_t kFrames = 4800;  // 100 ms
 constexpr int16_t kLevel = 16384;   // 0.5
@@ -61,13 +69,30 @@ int PlayOneShot(const std::filesystem::path& folder) {
   return state.BuffersQueued == 0 ? 0 : 5;
 }
 
+// The child: plays the one-shot into the folder its parent named.
+TEST(XAudio2OpenALOutputChild, PlaysTheOneShot) {
+  const char* folder = std::getenv(kChildFolder);
+  if (folder == nullptr) GTEST_SKIP() << "runs only as the child of the one-shot test";
+  EXPECT_EQ(PlayOneShot(folder), 0);
+}
+
 TEST(XAudio2OpenALOutputTest, AOneShotIsHeardOnTheDefaultDeviceWithItsLengthAndLevel) {
   char pattern[] = "/tmp/tarnwick-openal-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::filesystem::path folder = pattern;
   OpenALWave::WriteConfig(folder);
-  const pid_t child = fork();
-  if (child == 0) _exit(PlayOneShot(folder));
+  // A fresh process (spawned, not forked: nothing of this one's threads goes with it).
+  std::string filter = "--gtest_filter=XAudio2OpenALOutputChild.PlaysTheOneShot";
+  std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  char* arguments[] = {program.data(), filter.data(), nullptr};
+  std::vector<std::string> settings;
+  for (char** entry = environ; *entry != nullptr; ++entry) settings.emplace_back(*entry);
+  settings.push_back(std::string(kChildFolder) + "=" + folder.string());
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environment.data()), 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
