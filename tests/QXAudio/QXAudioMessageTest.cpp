@@ -237,7 +237,11 @@ TEST_F(AudioQueueTest, MutingACategoryFadesItsSoundsTo4000OverTheTimeGiven) {
   member.Play();
   outsider.Play();
   WaitPasses(3);
+  // A fade starts when the audio thread takes the category's message (it asks the category then):
+  // the clock moves only after that.
+  size_t asked = TheBench().Events("Category").size();
   QXSoundCategoryHandle(&parent).Mute(500);
+  EXPECT_TRUE(WaitUntil([&] { return TheBench().Events("Category").size() > asked; }));
   WaitPasses(4);
   const std::string file = descriptor.m_file;
   ClockNow().fetch_add(250);
@@ -247,11 +251,12 @@ TEST_F(AudioQueueTest, MutingACategoryFadesItsSoundsTo4000OverTheTimeGiven) {
   WaitPasses(3);
   EXPECT_EQ(TheBench().Events("Volume", file).back().m_fade, 4000);
   EXPECT_EQ(TheBench().Events("Volume", "sound\\fx\\other.wav").back().m_fade, 0);
+  asked = TheBench().Events("Category").size();
   QXSoundCategoryHandle(&parent).Unmute(100);
+  EXPECT_TRUE(WaitUntil([&] { return TheBench().Events("Category").size() > asked; }));
   WaitPasses(3);
   ClockNow().fetch_add(100);
-  WaitPasses(3);
-  EXPECT_EQ(TheBench().Events("Volume", file).back().m_fade, 0);
+  EXPECT_TRUE(WaitUntil([&] { return TheBench().Events("Volume", file).back().m_fade == 0; }));
 }
 
 TEST_F(AudioQueueTest, SuspensionEndsThePassAndTheRestRunsAfterTheResume) {
