@@ -187,6 +187,8 @@ class Engine final : public IXAudio2 {
   std::mutex& GraphLock() { return m_graph; }
   VoiceBase* FindVoice(IXAudio2Voice* voice);
   HRESULT SetSends(VoiceBase& voice, const XAUDIO2_VOICE_SENDS* sends);
+  // Adds a new voice to the graph with its sends and effects; one they refuse is deleted.
+  HRESULT JoinGraph(VoiceBase* made, const XAUDIO2_VOICE_SENDS* sends, const XAUDIO2_EFFECT_CHAIN* effects);
   HRESULT SetEffects(VoiceBase& voice, const XAUDIO2_EFFECT_CHAIN* chain);
   void Destroy(VoiceBase* voice);
   bool RunPasses(uint32_t count);
@@ -608,6 +610,18 @@ HRESULT Engine::SetEffects(VoiceBase& voice, const XAUDIO2_EFFECT_CHAIN* chain) 
   return S_OK;
 }
 
+HRESULT Engine::JoinGraph(VoiceBase* made, const XAUDIO2_VOICE_SENDS* sends, const XAUDIO2_EFFECT_CHAIN* effects) {
+  std::lock_guard<std::mutex> lock(m_graph);
+  m_voices.push_back(made);
+  HRESULT result = SetSends(*made, sends);
+  if (SUCCEEDED(result)) result = SetEffects(*made, effects);
+  if (FAILED(result)) {
+    m_voices.pop_back();
+    delete made;
+  }
+  return result;
+}
+
 HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATEX* format, uint32_t flags,
                                   float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
                                   const XAUDIO2_VOICE_SENDS* sends, const XAUDIO2_EFFECT_CHAIN* effects) {
@@ -637,17 +651,9 @@ HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATE
     delete made;
     return XAUDIO2_E_INVALID_CALL;
   }
-  std::lock_guard<std::mutex> lock(m_graph);
-  m_voices.push_back(made);
-  HRESULT result = SetSends(*made, sends);
-  if (SUCCEEDED(result)) result = SetEffects(*made, effects);
-  if (FAILED(result)) {
-    m_voices.pop_back();
-    delete made;
-    return result;
-  }
-  *voice = made;
-  return S_OK;
+  const HRESULT result = JoinGraph(made, sends, effects);
+  if (SUCCEEDED(result)) *voice = made;
+  return result;
 }
 
 HRESULT Engine::CreateSubmixVoice(IXAudio2SubmixVoice** voice, uint32_t channels, uint32_t sampleRate, uint32_t flags,
@@ -658,17 +664,9 @@ HRESULT Engine::CreateSubmixVoice(IXAudio2SubmixVoice** voice, uint32_t channels
   if (channels == 0 || channels > 64 || sampleRate < XAUDIO2_MIN_SAMPLE_RATE || sampleRate > XAUDIO2_MAX_SAMPLE_RATE)
     return E_INVALIDARG;
   auto* made = new SubmixVoice(this, VoiceBase::Kind::kSubmix, channels, sampleRate, flags, processingStage);
-  std::lock_guard<std::mutex> lock(m_graph);
-  m_voices.push_back(made);
-  HRESULT result = SetSends(*made, sends);
-  if (SUCCEEDED(result)) result = SetEffects(*made, effects);
-  if (FAILED(result)) {
-    m_voices.pop_back();
-    delete made;
-    return result;
-  }
-  *voice = made;
-  return S_OK;
+  const HRESULT result = JoinGraph(made, sends, effects);
+  if (SUCCEEDED(result)) *voice = made;
+  return result;
 }
 
 HRESULT Engine::CreateMasteringVoice(IXAudio2MasteringVoice** voice, uint32_t channels, uint32_t sampleRate,
