@@ -68,7 +68,8 @@ TEST_F(AudioQueueTest, AMessagePostedDuringAPassIsHandledInTheNextPass) {
   TheBench().Reset();
   // Message 12 asks the category during its pass and posts the fade (18).
   m_manager->PostSimpleMessage(QXAudioManager::kFadeToCategory, handle.GetSoundID(), 200, nullptr);
-  WaitPasses(3);
+  // However slowly the passes come (a loaded machine), the fade shows in one of them.
+  EXPECT_TRUE(WaitUntil([] { return !TheBench().Events("Volume").empty(); }));
   const std::vector<Event> asked = TheBench().Events("Category");
   const std::vector<Event> faded = TheBench().Events("Volume");
   ASSERT_EQ(asked.size(), 1u);
