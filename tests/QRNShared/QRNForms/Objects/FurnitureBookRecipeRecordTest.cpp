@@ -446,5 +446,7 @@ TEST(VLTConstructibleObject, DeletingAFormClearsItFromTheConditionsAndCopyingMov
   recipe->RemoveFormReferences(reference);
   EXPECT_EQ(item->m_referenceID, 0u);
   EXPECT_EQ(recipe->GetConditions().GetCount(), 1u);  // the item stays, without the forms
+  // A reference belongs to its cell; this one has none, so the test lets it go itself.
+  QRNObjectREFR::Release(reference);
   handler->ClearData();
 }
