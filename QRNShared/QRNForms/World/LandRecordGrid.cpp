@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/World/LandRecordGrid.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -12,44 +13,39 @@
 
 namespace {
 
-// Calls visit(quad, vertex, gridPoint) for every vertex of the four quads.
+constexpr int kSide = LandData::kSide;
+constexpr int kGridSide = LandRecordGrid::kGridSide;
+
+// Calls visit(quad, firstVertex, firstPoint) for every row of the four quads:
+// 17 consecutive vertices that are 17 consecutive grid points.
 template <class Visit>
-void ForEachQuadVertex(Visit&& visit) {
+void ForEachQuadRow(Visit&& visit) {
   for (int quad = 0; quad < LandData::kQuadCount; ++quad) {
     const int qx = quad & 1;
     const int qy = quad >> 1;
-    for (int row = 0; row < LandData::kSide; ++row) {
-      for (int column = 0; column < LandData::kSide; ++column) {
-        visit(quad, row * LandData::kSide + column,
-              (16 * qy + row) * LandRecordGrid::kGridSide + 16 * qx + column);
-      }
-    }
+    for (int row = 0; row < kSide; ++row) visit(quad, row * kSide, (16 * qy + row) * kGridSide + 16 * qx);
   }
 }
+
+// Calls visit(quad, firstVertex, firstPoint, count) for every run of grid
+// points written from consecutive vertices of one quad (GridPointSource): per
+// grid row, columns 0-15 from the west quad, 16-32 from the east one.
+template <class Visit>
+void ForEachSourceRun(Visit&& visit) {
+  for (int row = 0; row < kGridSide; ++row) {
+    const int qy = row >= 16 ? 1 : 0;
+    const int vertexRow = (row - 16 * qy) * kSide;
+    visit(2 * qy, vertexRow, row * kGridSide, 16);
+    visit(2 * qy + 1, vertexRow, row * kGridSide + 16, 17);
+  }
+}
+
+// A quad vertex's x and y relative to the land centre.
+inline float QuadVertexX(int quad, int column) { return (2048.0f * float(quad & 1) - 2048.0f) + 128.0f * float(column); }
+inline float QuadVertexY(int quad, int row) { return (2048.0f * float(quad >> 1) - 2048.0f) + 128.0f * float(row); }
 
 // Truncation toward zero without a library call (the values fit in 32 bits).
 inline float Truncated(float value) { return float(int32_t(value)); }
-
-// The quad and vertex every grid point is written from (GridPointSource),
-// worked out once.
-struct GridSources {
-  uint8_t quad[LandRecordGrid::kGridPoints];
-  uint16_t vertex[LandRecordGrid::kGridPoints];
-  GridSources() {
-    for (int point = 0; point < LandRecordGrid::kGridPoints; ++point) {
-      int q = 0;
-      int v = 0;
-      LandRecordGrid::GridPointSource(point, q, v);
-      quad[point] = uint8_t(q);
-      vertex[point] = uint16_t(v);
-    }
-  }
-};
-
-const GridSources& Sources() {
-  static const GridSources s_sources;
-  return s_sources;
-}
 
 // byte / divisor for every byte value read as signed (normals) or unsigned
 // (colours): the same quotients as dividing each time.
@@ -64,10 +60,7 @@ struct ByteQuotients {
   }
 };
 
-const ByteQuotients& Quotients() {
-  static const ByteQuotients s_quotients;
-  return s_quotients;
-}
+const ByteQuotients s_quotients;
 
 // A grid's worth of vectors, one array per component (padded to whole groups
 // of four), for normalising four at a time.
@@ -105,6 +98,79 @@ struct GridVectors {
   }
 };
 
+// The heights of VHGT (trunc(v) x 8 of the running value v). While every
+// running value is a whole number below 2^24 the float sums are exact, so a
+// whole offset of at most 2^22 (the deltas add at most 1089 x 128) is summed
+// in integers: the same values without the float adds' latency chain.
+void DecodeGridHeights(float offset, const int8_t* deltas, float* heights) {
+  if (offset == float(int32_t(offset)) && offset <= 4194304.0f && offset >= -4194304.0f) {
+    int32_t rowStart = int32_t(offset);
+    for (int row = 0; row < kGridSide; ++row) {
+      const int8_t* rowDeltas = deltas + row * kGridSide;
+      float* rowHeights = heights + row * kGridSide;
+      int32_t value = rowStart + rowDeltas[0];
+      rowStart = value;
+      rowHeights[0] = float(value) * 8.0f;
+      for (int column = 1; column < kGridSide; ++column) {
+        value += rowDeltas[column];
+        rowHeights[column] = float(value) * 8.0f;
+      }
+    }
+    return;
+  }
+  float rowStart = offset;
+  for (int row = 0; row < kGridSide; ++row) {
+    float value = rowStart + float(deltas[row * kGridSide]);
+    rowStart = value;
+    heights[row * kGridSide] = Truncated(value) * 8.0f;
+    for (int column = 1; column < kGridSide; ++column) {
+      value += float(deltas[row * kGridSide + column]);
+      heights[row * kGridSide + column] = Truncated(value) * 8.0f;
+    }
+  }
+}
+
+// The smallest and largest height, skipping NaN as the comparisons "h < min"
+// and "h > max" do (the heights hold no negative zero: trunc gives +0).
+void HeightBounds(const float* heights, float& minimum, float& maximum) {
+#if defined(__SSE2__)
+  __m128 low = _mm_set1_ps(FLT_MAX);
+  __m128 high = _mm_set1_ps(-FLT_MAX);
+  int point = 0;
+  for (; point + 4 <= LandRecordGrid::kGridPoints; point += 4) {
+    const __m128 value = _mm_loadu_ps(heights + point);
+    low = _mm_min_ps(value, low);  // the second operand where either is NaN
+    high = _mm_max_ps(value, high);
+  }
+  alignas(16) float lows[4];
+  alignas(16) float highs[4];
+  _mm_store_ps(lows, low);
+  _mm_store_ps(highs, high);
+  minimum = lows[0];
+  maximum = highs[0];
+  for (int lane = 1; lane < 4; ++lane) {
+    if (lows[lane] < minimum) minimum = lows[lane];
+    if (highs[lane] > maximum) maximum = highs[lane];
+  }
+#else
+  minimum = FLT_MAX;
+  maximum = -FLT_MAX;
+  int point = 0;
+#endif
+  for (; point < LandRecordGrid::kGridPoints; ++point) {
+    if (heights[point] < minimum) minimum = heights[point];
+    if (heights[point] > maximum) maximum = heights[point];
+  }
+}
+
+#if !defined(__SSE2__)
+// One colour channel as its byte: trunc(value x 255) within 0..255; NaN gives 0.
+inline uint8_t ColourByte(float value) {
+  const float scaled = value * 255.0f;
+  return uint8_t(scaled < 0.0f ? 0 : (scaled >= 255.0f ? 255 : int32_t(scaled)));
+}
+#endif
+
 }  // namespace
 
 QRNPoint3 LandRecordGrid::Normalised(const QRNPoint3& vector) {
@@ -124,13 +190,11 @@ void LandRecordGrid::GridPointSource(int gridPoint, int& quad, int& vertex) {
 
 void LandRecordGrid::SetQuadLayout(LandData& block) {
   for (int quad = 0; quad < LandData::kQuadCount; ++quad) {
-    const float west = 2048.0f * float(quad & 1) - 2048.0f;
-    const float south = 2048.0f * float(quad >> 1) - 2048.0f;
     for (int row = 0; row < LandData::kSide; ++row) {
-      const float y = south + 128.0f * float(row);
+      const float y = QuadVertexY(quad, row);
       for (int column = 0; column < LandData::kSide; ++column) {
         QRNPoint3& vertex = block.vertices[quad][row * LandData::kSide + column];
-        vertex.x = west + 128.0f * float(column);
+        vertex.x = QuadVertexX(quad, column);
         vertex.y = y;
       }
     }
@@ -140,37 +204,55 @@ void LandRecordGrid::SetQuadLayout(LandData& block) {
 void LandRecordGrid::DecodeHeights(const uint8_t* data, bool swap, LandData& block) {
   float heights[kGridPoints];
   const float offset = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data, swap));
-  const auto* deltas = reinterpret_cast<const int8_t*>(data + 4);
-  float rowStart = offset;
-  for (int row = 0; row < kGridSide; ++row) {
-    float value = rowStart + float(deltas[row * kGridSide]);
-    rowStart = value;
-    heights[row * kGridSide] = Truncated(value) * 8.0f;
-    for (int column = 1; column < kGridSide; ++column) {
-      value += float(deltas[row * kGridSide + column]);
-      heights[row * kGridSide + column] = Truncated(value) * 8.0f;
-    }
-  }
+  DecodeGridHeights(offset, reinterpret_cast<const int8_t*>(data + 4), heights);
   float minimum = FLT_MAX;
   float maximum = -FLT_MAX;
-  ForEachQuadVertex([&](int, int, int point) {
-    if (heights[point] < minimum) minimum = heights[point];
-    if (heights[point] > maximum) maximum = heights[point];
-  });
+  HeightBounds(heights, minimum, maximum);
   block.minimumHeight = minimum;
   block.maximumHeight = maximum;
   block.baseHeight = (minimum + maximum) / 2.0f;
-  ForEachQuadVertex([&](int quad, int vertex, int point) { block.vertices[quad][vertex].z = heights[point] - block.baseHeight; });
-  SetQuadLayout(block);
+  const float base = block.baseHeight;
+  // The layout and the heights in one pass over the vertices.
+  ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
+    QRNPoint3* vertices = block.vertices[quad] + firstVertex;
+    const float* rowHeights = heights + firstPoint;
+    const float y = QuadVertexY(quad, firstVertex / kSide);
+    for (int column = 0; column < kSide; ++column) {
+      vertices[column] = QRNPoint3{QuadVertexX(quad, column), y, rowHeights[column] - base};
+    }
+  });
 }
 
 bool LandRecordGrid::EncodeHeights(const LandData& block, bool swap, uint8_t* out) {
-  const GridSources& sources = Sources();
   int32_t values[kGridPoints];
-  for (int point = 0; point < kGridPoints; ++point) {
-    values[point] = int32_t(block.vertices[sources.quad[point]][sources.vertex[point]].z + block.baseHeight) >> 3;
-  }
+  const float base = block.baseHeight;
+  ForEachSourceRun([&](int quad, int firstVertex, int firstPoint, int count) {
+    const QRNPoint3* vertices = block.vertices[quad] + firstVertex;
+    for (int i = 0; i < count; ++i) values[firstPoint + i] = int32_t(vertices[i].z + base) >> 3;
+  });
   QRNRecordBuffer::PutUInt32(out, QRNRecordBuffer::FloatBits(float(values[0])), swap);
+  std::memset(out + 4 + kGridPoints, 0, 3);
+  // While every step fits, each running value is the point's own value and
+  // the deltas are plain differences (a row's first point from the row
+  // below's first); the first step that does not fit sends the whole grid
+  // through the running sums. Differences wrap as the sums below do.
+  const auto step = [&](int point, int from) { return int32_t(uint32_t(values[point]) - uint32_t(values[from])); };
+  uint32_t outside = 0;
+  out[4] = 0;
+  for (int row = 0; row < kGridSide; ++row) {
+    const int first = row * kGridSide;
+    if (row > 0) {
+      const int32_t delta = step(first, first - kGridSide);
+      outside |= uint32_t(uint32_t(delta) + 127u > 254u);
+      out[4 + first] = uint8_t(delta);
+    }
+    for (int column = 1; column < kGridSide; ++column) {
+      const int32_t delta = step(first + column, first + column - 1);
+      outside |= uint32_t(uint32_t(delta) + 127u > 254u);  // only -127..127 is written as it is
+      out[4 + first + column] = uint8_t(delta);
+    }
+  }
+  if (outside == 0) return false;
   // Each delta is taken from the value the decoder will hold before it (the
   // previous point of the row, or the previous row's first point), so a
   // clamped delta spoils only its own point.
@@ -181,42 +263,46 @@ bool LandRecordGrid::EncodeHeights(const LandData& block, bool swap, uint8_t* ou
     const bool startsRow = point % kGridSide == 0;
     const int32_t previous = startsRow ? rowStart : running;
     const int32_t value = values[point];
-    int32_t delta = value - previous;
+    int32_t delta = int32_t(uint32_t(value) - uint32_t(previous));
     if (delta >= 128 || delta <= -128) {
       delta = value > previous ? 127 : -127;
       corrected = true;
     }
     out[4 + point] = uint8_t(int8_t(delta));
-    running = previous + delta;
+    running = int32_t(uint32_t(previous) + uint32_t(delta));
     if (startsRow) rowStart = running;
   }
-  std::memset(out + 4 + kGridPoints, 0, 3);
   return corrected;
 }
 
 void LandRecordGrid::DecodeNormals(const uint8_t* data, LandData& block) {
-  const ByteQuotients& quotients = Quotients();
+  const float* quotient = s_quotients.normal;
   GridVectors grid;
   for (int point = 0; point < kGridPoints; ++point) {
-    grid.x[point] = quotients.normal[data[3 * point]];
-    grid.y[point] = quotients.normal[data[3 * point + 1]];
-    grid.z[point] = quotients.normal[data[3 * point + 2]];
+    grid.x[point] = quotient[data[3 * point]];
+    grid.y[point] = quotient[data[3 * point + 1]];
+    grid.z[point] = quotient[data[3 * point + 2]];
   }
   grid.Normalise();
-  ForEachQuadVertex([&](int quad, int vertex, int point) {
-    block.normals[quad][vertex] = QRNPoint3{grid.x[point], grid.y[point], grid.z[point]};
+  ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
+    QRNPoint3* normals = block.normals[quad] + firstVertex;
+    for (int column = 0; column < kSide; ++column) {
+      const int point = firstPoint + column;
+      normals[column] = QRNPoint3{grid.x[point], grid.y[point], grid.z[point]};
+    }
   });
 }
 
 void LandRecordGrid::EncodeNormals(const LandData& block, uint8_t* out) {
-  const GridSources& sources = Sources();
   GridVectors grid;
-  for (int point = 0; point < kGridPoints; ++point) {
-    const QRNPoint3& normal = block.normals[sources.quad[point]][sources.vertex[point]];
-    grid.x[point] = normal.x;
-    grid.y[point] = normal.y;
-    grid.z[point] = normal.z;
-  }
+  ForEachSourceRun([&](int quad, int firstVertex, int firstPoint, int count) {
+    const QRNPoint3* normals = block.normals[quad] + firstVertex;
+    for (int i = 0; i < count; ++i) {
+      grid.x[firstPoint + i] = normals[i].x;
+      grid.y[firstPoint + i] = normals[i].y;
+      grid.z[firstPoint + i] = normals[i].z;
+    }
+  });
   grid.Normalise();
   for (int point = 0; point < kGridPoints; ++point) {
     out[3 * point] = uint8_t(int8_t(int32_t(grid.x[point] * 127.0f)));
@@ -226,23 +312,37 @@ void LandRecordGrid::EncodeNormals(const LandData& block, uint8_t* out) {
 }
 
 void LandRecordGrid::DecodeColours(const uint8_t* data, LandData& block) {
-  const float* quotient = Quotients().colour;
-  ForEachQuadVertex([&](int quad, int vertex, int point) {
-    block.colours[quad][vertex] =
-        LandColour{quotient[data[3 * point]], quotient[data[3 * point + 1]], quotient[data[3 * point + 2]], 1.0f};
+  const float* quotient = s_quotients.colour;
+  ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
+    LandColour* colours = block.colours[quad] + firstVertex;
+    const uint8_t* bytes = data + 3 * firstPoint;
+    for (int column = 0; column < kSide; ++column) {
+      colours[column] = LandColour{quotient[bytes[3 * column]], quotient[bytes[3 * column + 1]],
+                                   quotient[bytes[3 * column + 2]], 1.0f};
+    }
   });
 }
 
 void LandRecordGrid::EncodeColours(const LandData& block, uint8_t* out) {
-  const auto channel = [](float value) {
-    const float scaled = value * 255.0f;
-    return uint8_t(scaled < 0.0f ? 0 : (scaled >= 255.0f ? 255 : int32_t(scaled)));
-  };
-  const GridSources& sources = Sources();
-  for (int point = 0; point < kGridPoints; ++point) {
-    const LandColour& colour = block.colours[sources.quad[point]][sources.vertex[point]];
-    out[3 * point] = channel(colour.r);
-    out[3 * point + 1] = channel(colour.g);
-    out[3 * point + 2] = channel(colour.b);
-  }
+  ForEachSourceRun([&](int quad, int firstVertex, int firstPoint, int count) {
+    const LandColour* colours = block.colours[quad] + firstVertex;
+    uint8_t* bytes = out + 3 * firstPoint;
+    for (int i = 0; i < count; ++i) {
+#if defined(__SSE2__)
+      // max/min put 0 in place of NaN, as the comparisons do.
+      __m128 scaled = _mm_mul_ps(_mm_loadu_ps(&colours[i].r), _mm_set1_ps(255.0f));
+      scaled = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+      const __m128i whole = _mm_cvttps_epi32(scaled);
+      const __m128i words = _mm_packs_epi32(whole, whole);
+      const uint32_t rgba = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+      bytes[3 * i] = uint8_t(rgba);
+      bytes[3 * i + 1] = uint8_t(rgba >> 8);
+      bytes[3 * i + 2] = uint8_t(rgba >> 16);
+#else
+      bytes[3 * i] = ColourByte(colours[i].r);
+      bytes[3 * i + 1] = ColourByte(colours[i].g);
+      bytes[3 * i + 2] = ColourByte(colours[i].b);
+#endif
+    }
+  });
 }

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -453,6 +454,50 @@ TEST(LandRecordGrid, NormalsAndColoursMatchTheirPerPointFormulasToTheBit) {
     EXPECT_EQ(written[3 * point + 2], uint8_t(int8_t(int32_t(normal.z * 127.0f)))) << point;
     const float red = block->colours[quad][vertex].r * 255.0f;
     EXPECT_EQ(writtenColours[3 * point], uint8_t(red < 0.0f ? 0 : (red >= 255.0f ? 255 : int32_t(red)))) << point;
+  }
+  LandDataPool::Return(block);
+}
+
+TEST(LandRecordGrid, HeightsOfAnyOffsetFollowTheRunningSumAndOnlyStepsPast127AreCorrected) {
+  std::mt19937 random(5);
+  std::vector<uint8_t> vhgt(LandRecordGrid::kHeightsSize, 0);
+  for (int point = 0; point < LandRecordGrid::kGridPoints; ++point) vhgt[4 + point] = uint8_t(int(random() % 255) - 127);
+  LandData* block = LandDataPool::Take();
+  // Whole and fractional offsets, small and past 2^22: the running sum in floats, truncated, times 8.
+  for (float offset : {0.0f, -37.0f, 0.5f, -0.75f, 0.1f, 5000000.0f, 16777215.0f}) {
+    std::memcpy(vhgt.data(), &offset, 4);
+    LandRecordGrid::DecodeHeights(vhgt.data(), false, *block);
+    std::vector<float> expected(LandRecordGrid::kGridPoints);
+    float rowStart = offset;
+    for (int row = 0; row < 33; ++row) {
+      float value = rowStart + float(int8_t(vhgt[4 + row * 33]));
+      rowStart = value;
+      expected[row * 33] = float(int32_t(value)) * 8.0f;
+      for (int column = 1; column < 33; ++column) {
+        value += float(int8_t(vhgt[4 + row * 33 + column]));
+        expected[row * 33 + column] = float(int32_t(value)) * 8.0f;
+      }
+    }
+    for (int point = 0; point < LandRecordGrid::kGridPoints; ++point) {
+      int quad = 0;
+      int vertex = 0;
+      LandRecordGrid::GridPointSource(point, quad, vertex);
+      ASSERT_EQ(block->vertices[quad][vertex].z + block->baseHeight, expected[point]) << offset << " " << point;
+    }
+  }
+  // Steps of -127 and 127 are written as they are; -128 and 128 are corrected to -127 and 127.
+  struct Step { int rise; bool corrected; int written; };
+  for (const Step& step : {Step{127, false, 127}, Step{-127, false, -127}, Step{128, true, 127}, Step{-128, true, -127}}) {
+    for (int quad = 0; quad < 4; ++quad) {
+      for (QRNPoint3& vertex : block->vertices[quad]) vertex.z = 0.0f;
+    }
+    block->baseHeight = 0.0f;
+    block->vertices[0][1].z = 8.0f * float(step.rise);  // grid point 1
+    std::vector<uint8_t> out(LandRecordGrid::kHeightsSize, 0xAA);
+    EXPECT_EQ(LandRecordGrid::EncodeHeights(*block, false, out.data()), step.corrected) << step.rise;
+    EXPECT_EQ(int8_t(out[5]), step.written) << step.rise;
+    EXPECT_EQ(int8_t(out[6]), -step.written) << step.rise;  // back to 0 from what the decoder holds
+    EXPECT_EQ(out[4 + 1089], 0);
   }
   LandDataPool::Return(block);
 }
