@@ -1,6 +1,7 @@
 // The land's data block: taking, loading, freeing and copying it, and the
 // queries at a world point.
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -93,8 +94,12 @@ inline float HeightInSquare(const QRNPoint3* vertices, float base, int32_t p, fl
   const float a = h(corner[0]);
   const float first = u * (h(corner[1]) - h(corner[2])) * kStep;
   const float second = v * (h(corner[3]) - h(corner[4])) * kStep;
-  const float sums[2] = {a + first + second, a + (first + second)};
-  return sums[which >> 1 & upper];
+  // One of the two sums by a bit mask: an indexed pair on the stack would be
+  // read back before its store can be forwarded.
+  const uint32_t pick = 0u - uint32_t(which >> 1 & upper);
+  const uint32_t left = std::bit_cast<uint32_t>(a + first + second);
+  const uint32_t grouped = std::bit_cast<uint32_t>(a + (first + second));
+  return std::bit_cast<float>((left & ~pick) | (grouped & pick));
 }
 
 }  // namespace
