@@ -272,6 +272,8 @@ HANDLE CreateFileA(LPCSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
   // takes the general path below.
   if (dwCreationDisposition == OPEN_EXISTING && !writes) {
     std::string converted = Win32ConvertPath(lpFileName);
+    std::string resolved;
+    if (!converted.empty() && Win32Internal::ResolveProvenMisspelled(converted, &resolved)) converted = resolved;
     int fd = converted.empty() ? -1 : open(converted.c_str(), OpenFlags(dwDesiredAccess, dwFlagsAndAttributes));
     if (fd >= 0) {
       FileStatus opened;

@@ -80,6 +80,9 @@ bool QueryPathStatus(const std::string& path, FileStatus* status) {
 
 bool ResolvePathAndStatus(const char* name, std::string* path, FileStatus* status) {
   std::string converted = Win32ConvertPath(name);
+  // A path in a folder already resolved ignoring case is not looked up as
+  // spelled first: the unchanged folders show that spelling names nothing.
+  if (!converted.empty() && ResolveProvenMisspelled(converted, path)) return QueryPathStatus(*path, status);
   if (!converted.empty() && QueryPathStatus(converted, status)) {
     *path = std::move(converted);
     return true;

@@ -34,6 +34,11 @@ bool ResolvePathAndStatus(const char* name, std::string* path, FileStatus* statu
 // (its status query has just failed): the same answer without looking that
 // spelling up once more.
 std::string ResolveConvertedMissing(const std::string& converted);
+// The on-disk spelling of a converted path in a folder that an earlier
+// look-up resolved ignoring case, while the folders it found that way are
+// unchanged (so the path as spelled cannot exist); false when the caller must
+// look the path up itself.
+bool ResolveProvenMisspelled(const std::string& converted, std::string* resolved);
 bool QueryDescriptorStatus(int fd, FileStatus* status);
 
 // True for a file whose owner lacks write permission (FILE_ATTRIBUTE_READONLY).

@@ -47,7 +47,11 @@ struct FolderListing {
   ino_t m_inode = 0;
   timespec m_modified = {};
   bool m_trusted = false;
-  std::unordered_map<std::string, std::string> m_names;  // folded name -> the byte-wise smallest entry name
+  struct Spelling {
+    std::string m_name;      // the byte-wise smallest entry name of the folded name
+    bool m_several = false;  // more than one entry folds to it
+  };
+  std::unordered_map<std::string, Spelling> m_names;  // folded name -> its spellings
 };
 
 struct FolderListingCache {
@@ -69,10 +73,11 @@ bool ReadListing(const std::string& folder, FolderListing* listing) {
   listing->m_names.clear();
   while (dirent* entry = readdir(dir)) {
     const size_t length = strlen(entry->d_name);
-    auto inserted = listing->m_names.emplace(FoldedName(entry->d_name, length), entry->d_name);
-    if (!inserted.second && strcmp(entry->d_name, inserted.first->second.c_str()) < 0) {
-      inserted.first->second = entry->d_name;
-    }
+    auto inserted = listing->m_names.emplace(FoldedName(entry->d_name, length), FolderListing::Spelling{entry->d_name});
+    if (inserted.second) continue;
+    FolderListing::Spelling& spelling = inserted.first->second;
+    spelling.m_several = true;
+    if (strcmp(entry->d_name, spelling.m_name.c_str()) < 0) spelling.m_name = entry->d_name;
   }
   closedir(dir);
   return true;
@@ -93,11 +98,20 @@ bool SameFolderState(const struct stat& status, dev_t device, ino_t inode, const
          status.st_mtim.tv_nsec == modified.tv_nsec;
 }
 
+// What a folder's listing says of a name spelled exactly as given.
+enum class ExactSpelling { kUnknown, kPresent, kAbsent };
+
 // Finds the entry of a folder whose name matches ignoring ASCII case. stamp
 // (optional) receives the state of the folder the answer came from;
-// folderExists (optional) tells whether the folder was there at all.
+// folderExists (optional) tells whether the folder was there at all; exact
+// (optional) whether the listing shows the name spelled as given (unknown
+// when several entries fold to it and the smallest is another).
+// keptListingOnly: answer only from a kept listing that still holds; false
+// (exact unknown) where the folder would have to be read.
 bool FindEntryIgnoringCase(const std::string& folderName, const std::string& name, std::string* found,
-                           FolderStamp* stamp = nullptr, bool* folderExists = nullptr) {
+                           FolderStamp* stamp = nullptr, bool* folderExists = nullptr,
+                           ExactSpelling* exact = nullptr, bool keptListingOnly = false) {
+  if (exact) *exact = ExactSpelling::kUnknown;
   const std::string folder = folderName.empty() ? "." : folderName;
   struct stat status;
   if (folderExists) *folderExists = false;
@@ -109,6 +123,7 @@ bool FindEntryIgnoringCase(const std::string& folderName, const std::string& nam
   auto cached = cache.m_folders.find(folder);
   if (cached == cache.m_folders.end() || !cached->second.m_trusted ||
       !SameFolderState(status, cached->second.m_device, cached->second.m_inode, cached->second.m_modified)) {
+    if (keptListingOnly) return false;
     if (cached == cache.m_folders.end()) {
       if (cache.m_folders.size() >= kMaximumCachedFolders) cache.m_folders.clear();
       cached = cache.m_folders.emplace(folder, FolderListing()).first;
@@ -135,8 +150,16 @@ bool FindEntryIgnoringCase(const std::string& folderName, const std::string& nam
     stamp->m_trusted = cached->second.m_trusted;
   }
   auto entry = cached->second.m_names.find(folded);
-  if (entry == cached->second.m_names.end()) return false;
-  *found = entry->second;
+  if (entry == cached->second.m_names.end()) {
+    if (exact) *exact = ExactSpelling::kAbsent;
+    return false;
+  }
+  const FolderListing::Spelling& spelling = entry->second;
+  if (exact) {
+    if (spelling.m_name == name) *exact = ExactSpelling::kPresent;
+    else if (!spelling.m_several) *exact = ExactSpelling::kAbsent;
+  }
+  *found = spelling.m_name;
   return true;
 }
 
@@ -197,8 +220,12 @@ void ForgetResolvedFolder(const std::string& folder) {
 }
 
 // The walk's answer for a path whose folder was resolved before and has not
-// changed since; false when the walk must be done.
-bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std::string* out) {
+// changed since; false when the walk must be done. provenMisspelled: answer
+// only where a component was found ignoring case, so that the unchanged
+// folders prove the path as spelled names nothing (its own look-up can be
+// skipped).
+bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std::string* out,
+                               bool provenMisspelled = false) {
   std::string folder;
   std::string last;
   if (!SplitCacheablePath(converted, &folder, &last)) return false;
@@ -208,6 +235,7 @@ bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std:
     std::lock_guard<std::mutex> guard(cache.m_lock);
     auto found = cache.m_folders.find(folder);
     if (found == cache.m_folders.end()) return false;
+    if (provenMisspelled && found->second.m_stamps.empty()) return false;
     entry = found->second;
   }
   for (const FolderStamp& stamp : entry.m_stamps) {
@@ -224,19 +252,27 @@ bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std:
     *out = candidate;
     return true;
   }
-  const int error = LookupError(candidate);
-  if (error == 0) {
-    *out = candidate;
-    return true;
-  }
-  if (error != ENOENT) return false;
-  // The file is not spelled as given: look it up ignoring case, as the walk
+  // The folder's listing (read again when the folder changed) tells whether
+  // the file is spelled as given; else it is found ignoring case, as the walk
   // would, provided the folder is still there.
+  // (A folder whose listing is not kept is not read for a file that may well
+  // be spelled right: that is looked up first, as the walk does.)
   std::string match;
   bool folderExists = false;
-  const bool matched = FindEntryIgnoringCase(entry.m_resolved, last, &match, nullptr, &folderExists);
+  ExactSpelling exact = ExactSpelling::kUnknown;
+  bool matched = FindEntryIgnoringCase(entry.m_resolved, last, &match, nullptr, &folderExists, &exact, true);
   if (!folderExists) return false;
-  *out = matched ? Join(entry.m_resolved, match) : candidate;
+  if (exact == ExactSpelling::kUnknown) {
+    const int error = LookupError(candidate);
+    if (error == 0) {
+      *out = candidate;
+      return true;
+    }
+    if (error != ENOENT) return false;
+    matched = FindEntryIgnoringCase(entry.m_resolved, last, &match, nullptr, &folderExists);
+    if (!folderExists) return false;
+  }
+  *out = exact == ExactSpelling::kPresent || !matched ? candidate : Join(entry.m_resolved, match);
   return true;
 }
 
@@ -345,6 +381,10 @@ namespace Win32Internal {
 std::string ResolvePathExceptLast(const char* path) { return ResolveConverted(Win32ConvertPath(path), true); }
 
 std::string ResolveConvertedMissing(const std::string& converted) { return ResolveConverted(converted, false, true); }
+
+bool ResolveProvenMisspelled(const std::string& converted, std::string* resolved) {
+  return ResolveThroughFolderCache(converted, false, resolved, true);
+}
 
 bool EqualsIgnoringAsciiCase(const char* a, size_t aLength, const char* b, size_t bLength) {
   if (aLength != bLength) return false;
