@@ -15,7 +15,6 @@
 namespace {
 
 constexpr float kMinimumEdgeLength = 0.000001f;
-const uint32_t kPositionTag = QXHEAttributeBase::MakeTag("pos");
 const uint32_t kFacetTagTag = QXHEAttributeBase::MakeTag("tag");
 const uint32_t kIntersectedTag = QXHEAttributeBase::MakeTag("isct");
 
