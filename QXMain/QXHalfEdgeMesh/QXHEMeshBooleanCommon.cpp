@@ -390,6 +390,23 @@ uint32_t TriangulateLoop(QXHEMesh& result, QXHEBooleanSegmentList& loop, const Q
 
 namespace {
 
+// Where a neighbour's crossing ends on a side shared with facet, facet's
+// side is split there too, so that the two meet without a gap: the split
+// points enter segments as crossings of no length, which the side pieces
+// then replace.
+void AddNeighbourSplitPoints(QXHEBooleanSegmentList& segments, const QXHEFacet& facet,
+                             const QXHEMeshIntersections& intersections) {
+  const QXHEHalfEdge* edges[3];
+  if (!GetFacetEdges(facet, edges)) return;
+  for (int i = 0; i < 3; ++i) {
+    for (const NiPoint3& p : intersections.GetEdgePoints(edges[i]->origin, edges[(i + 1) % 3]->origin)) {
+      QXHEBooleanSegment split;
+      split.p0 = split.p1 = p;
+      segments.push_back(split);
+    }
+  }
+}
+
 // Moves out of loop, one at a time, the closed stretches that start and end
 // at a point the loop passes twice (two kept pieces touching at a point of
 // a side give one loop through that point twice), until loop is simple.
@@ -412,7 +429,9 @@ uint32_t TriangulateSimpleLoops(QXHEMesh& result, QXHEBooleanSegmentList& loop, 
 
 // Cuts facet along the crossings in segments and adds the loops on the
 // remaining side to result. Returns the facets added.
-uint32_t TriangulateFacet(QXHEMesh& result, const QXHEFacet& facet, QXHEBooleanSegmentList& segments, float eps) {
+uint32_t TriangulateFacet(QXHEMesh& result, const QXHEFacet& facet, QXHEBooleanSegmentList& segments,
+                          const QXHEMeshIntersections& intersections, float eps) {
+  AddNeighbourSplitPoints(segments, facet, intersections);
   QXHEMeshBooleanCommon::AddFacetBoundarySegments(segments, facet, eps);
   QXHEBooleanSegmentList loop;
   uint32_t made = 0;
@@ -440,7 +459,7 @@ uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMes
       QXHEBooleanSegment s;
       if (MakeCrossingSegment(records[i], eps, s)) segments.push_back(s);
       if (i + 1 < records.size() && records[i + 1].facet == records[i].facet) continue;
-      added += TriangulateFacet(result, *records[i].facet, segments, eps);
+      added += TriangulateFacet(result, *records[i].facet, segments, intersections, eps);
       segments.clear();
     }
   }
@@ -490,17 +509,8 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
       }
     }
     if (allInside) continue;
-    // Where a cut neighbour's crossing ends on a shared side, the side is
-    // split there too, so that the two meet without a gap: the split points
-    // enter as crossings of no length, which the side pieces then replace.
     QXHEBooleanSegmentList pieces;
-    for (int i = 0; i < 3; ++i) {
-      for (const NiPoint3& p : intersections.GetEdgePoints(edges[i]->origin, edges[(i + 1) % 3]->origin)) {
-        QXHEBooleanSegment split;
-        split.p0 = split.p1 = p;
-        pieces.push_back(split);
-      }
-    }
+    AddNeighbourSplitPoints(pieces, *facet, intersections);
     if (pieces.empty()) {
       QXHEVertex* copies[3];
       for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *edges[i]->origin, eps);

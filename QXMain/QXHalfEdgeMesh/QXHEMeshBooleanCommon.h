@@ -45,8 +45,8 @@ struct QXHEBooleanSegment {
 using QXHEBooleanSegmentList = std::vector<QXHEBooleanSegment>;
 
 // Cuts every facet of mesh that the intersections cross (sorting them by
-// mesh) and adds its pieces on the outer side to result. Returns the facets
-// added.
+// mesh) and adds its pieces on the outer side to result; its sides are also
+// split where a neighbour's crossings end on them. Returns the facets added.
 uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMeshIntersections& intersections,
                                  float eps);
 

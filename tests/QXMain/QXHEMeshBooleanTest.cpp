@@ -359,6 +359,10 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
       // it, which is not, must be split at the same point.
       {0.37f + 156 * 0.173f, 0.21f + 156 * 0.091f,
        {1.0f + std::sin(156 * 1.3f), 1.0f + std::cos(156 * 0.7f), 1.5f + 0.5f * std::sin(156 * 2.1f)}},
+      // A crossing of one top facet of a ends on the diagonal it shares
+      // with the other top facet, which is cut too and must split there.
+      {0.37f + 305 * 0.173f, 0.21f + 305 * 0.091f,
+       {1.0f + std::sin(305 * 1.3f), 1.0f + std::cos(305 * 0.7f), 1.5f + 0.5f * std::sin(305 * 2.1f)}},
   };
   for (const Tilt& tilt : tilts) {
     SCOPED_TRACE(tilt.yaw);
@@ -678,16 +682,25 @@ TEST_F(QXHEMeshBooleanTest, LoopFailuresAreReported) {
   debugger.Detach();
 }
 
-TEST_F(QXHEMeshBooleanTest, ClippingAMeshInsideTheOtherLeavesNothing) {
-  QXHEMesh a(kHeap), b(kHeap);
-  AddBox(a, kLowA, kHighA);
-  AddBox(b, {-1, -1, -1}, {3, 3, 3});
+TEST_F(QXHEMeshBooleanTest, ClippingAMeshInsideOrApartFromTheOtherDropsOrKeepsItWhole) {
   const NiPoint3 reference(31.7f, -12.3f, 44.1f);
-  for (const NiPoint3* mode : {static_cast<const NiPoint3*>(nullptr), &reference}) {
-    std::unique_ptr<QXHEMesh> clipped(ClipToOutside(a, b, kTolerance, mode));
-    EXPECT_EQ(clipped->GetFacetCount(), 0u);
-    std::unique_ptr<QXHEMesh> outer(ClipToOutside(b, a, kTolerance, mode));
-    EXPECT_EQ(outer->GetFacetCount(), 12u);
+  const struct {
+    const char* name;
+    NiPoint3 lowB, highB;
+    uint32_t aOutsideB, bOutsideA;
+  } cases[] = {
+      {"b around a", {-1, -1, -1}, {3, 3, 3}, 0, 12},
+      {"apart", {5, 5, 5}, {6, 7, 8}, 12, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QXHEMesh a(kHeap), b(kHeap);
+    AddBox(a, kLowA, kHighA);
+    AddBox(b, c.lowB, c.highB);
+    for (const NiPoint3* mode : {static_cast<const NiPoint3*>(nullptr), &reference}) {
+      EXPECT_EQ(std::unique_ptr<QXHEMesh>(ClipToOutside(a, b, kTolerance, mode))->GetFacetCount(), c.aOutsideB);
+      EXPECT_EQ(std::unique_ptr<QXHEMesh>(ClipToOutside(b, a, kTolerance, mode))->GetFacetCount(), c.bOutsideA);
+    }
   }
 }
 
