@@ -23,8 +23,6 @@ void ReportFailure(QXHEMesh& result, const char* text) {
   LogMessage("%s", text);
 }
 
-bool Equal(const NiPoint3& a, const NiPoint3& b, float eps) { return ArePointsEqual(a, b, eps); }
-
 // The facet's half-edges in facet order; false without a full ring.
 bool GetFacetEdges(const QXHEFacet& facet, const QXHEHalfEdge* edges[3]) {
   const QXHEHalfEdge* e = facet.edge;
@@ -64,7 +62,7 @@ QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, const 
   QXHEVertex* vertex = result.FindVertexAt(point, eps);
   const QXHEHalfEdge* e = facet.edge;
   for (int i = 0; i < 3 && vertex == nullptr && e != nullptr; ++i, e = e->next) {
-    if (Equal(e->origin->GetPosition(), point, eps)) vertex = result.CopyVertex(*e->origin);
+    if (ArePointsEqual(e->origin->GetPosition(), point, eps)) vertex = result.CopyVertex(*e->origin);
   }
   if (vertex == nullptr) vertex = result.AddVertex(point);
   result.InterpolateAttributes(&facet, vertex);
@@ -77,7 +75,7 @@ const QXHEHalfEdge* FindSideThrough(const QXHEHalfEdge* const edges[3], const Ni
   for (int i = 0; i < 3; ++i) {
     const NiPoint3 a = edges[i]->origin->GetPosition();
     const NiPoint3 b = edges[(i + 1) % 3]->origin->GetPosition();
-    if (Equal(QXHEMeshUtils::ClosestPointOnLine(a, b, p), p, eps)) return edges[i];
+    if (ArePointsEqual(QXHEMeshUtils::ClosestPointOnLine(a, b, p), p, eps)) return edges[i];
   }
   return nullptr;
 }
@@ -133,8 +131,8 @@ void OrientStartSegment(const QXHEBooleanSegmentList& segments, QXHEBooleanSegme
   if (q.oriented) return;
   for (const QXHEBooleanSegment& r : segments) {
     if (!r.oriented || r.internal) continue;
-    const bool atStart = Equal(r.p0, q.p0, eps);
-    if (!atStart && !Equal(r.p0, q.p1, eps)) continue;
+    const bool atStart = ArePointsEqual(r.p0, q.p0, eps);
+    if (!atStart && !ArePointsEqual(r.p0, q.p1, eps)) continue;
     const float t = (r.p1 - r.p0).Dot(q.direction);
     if (atStart ? t > 0.0f : t <= 0.0f) Reverse(q);
     q.oriented = 1;
@@ -151,8 +149,8 @@ size_t PickNextSegment(const QXHEBooleanSegmentList& segments, const QXHEBoolean
   for (size_t i = 0; i < segments.size(); ++i) {
     const QXHEBooleanSegment& s = segments[i];
     if (s.used || &s == &current) continue;
-    const bool forwards = Equal(s.p0, current.p1, eps);
-    const bool backwards = !forwards && Equal(s.p1, current.p1, eps);
+    const bool forwards = ArePointsEqual(s.p0, current.p1, eps);
+    const bool backwards = !forwards && ArePointsEqual(s.p1, current.p1, eps);
     if (!forwards && !backwards) continue;
     if (s.internal) {
       QX_ASSERT(!(s.oriented && backwards), nullptr);
@@ -171,8 +169,8 @@ size_t PickNextSegment(const QXHEBooleanSegmentList& segments, const QXHEBoolean
 }
 
 void OrientNextSegment(QXHEBooleanSegment& next, const QXHEBooleanSegment& current, float eps) {
-  const bool meetsStart = Equal(current.p1, next.p0, eps);
-  const bool meetsEnd = Equal(current.p1, next.p1, eps);
+  const bool meetsStart = ArePointsEqual(current.p1, next.p0, eps);
+  const bool meetsEnd = ArePointsEqual(current.p1, next.p1, eps);
   if (meetsEnd && !meetsStart) Reverse(next);
   if (meetsStart || meetsEnd) next.oriented = current.oriented;
 }
@@ -188,8 +186,8 @@ namespace QXHEMeshBooleanCommon {
 
 void AddSegmentUnique(QXHEBooleanSegmentList& segments, const QXHEBooleanSegment& s, float eps) {
   for (QXHEBooleanSegment& known : segments) {
-    const bool same = (Equal(known.p0, s.p0, eps) && Equal(known.p1, s.p1, eps)) ||
-                      (Equal(known.p0, s.p1, eps) && Equal(known.p1, s.p0, eps));
+    const bool same = (ArePointsEqual(known.p0, s.p0, eps) && ArePointsEqual(known.p1, s.p1, eps)) ||
+                      (ArePointsEqual(known.p0, s.p1, eps) && ArePointsEqual(known.p1, s.p0, eps));
     if (!same) continue;
     if (known.internal && !s.internal) known = s;
     return;
@@ -214,7 +212,7 @@ void AddFacetBoundarySegments(QXHEBooleanSegmentList& segments, const QXHEFacet&
     }
     points.clear();
     for (size_t k = 0; k < collected.size(); ++k) {
-      if (k + 1 < collected.size() && Equal(collected[k], collected[k + 1], eps)) continue;
+      if (k + 1 < collected.size() && ArePointsEqual(collected[k], collected[k + 1], eps)) continue;
       points.push_back({QXHEMeshUtils::ProjectParameter(p, q, collected[k]), collected[k]});
     }
     std::stable_sort(points.begin(), points.end(),
@@ -237,7 +235,7 @@ void AddFacetBoundarySegments(QXHEBooleanSegmentList& segments, const QXHEFacet&
     }
   }
   segments.erase(std::remove_if(segments.begin(), segments.end(),
-                                [eps](const QXHEBooleanSegment& s) { return Equal(s.p0, s.p1, eps); }),
+                                [eps](const QXHEBooleanSegment& s) { return ArePointsEqual(s.p0, s.p1, eps); }),
                  segments.end());
 }
 
@@ -254,7 +252,7 @@ bool BuildLoop(QXHEBooleanSegmentList& segments, QXHEBooleanSegmentList& loop, f
     OrientNextSegment(segments[next], loop.back(), eps);
     segments[next].used = 1;
     loop.push_back(segments[next]);
-    if (Equal(loop.front().p0, loop.back().p1, eps)) return true;
+    if (ArePointsEqual(loop.front().p0, loop.back().p1, eps)) return true;
   }
 }
 
@@ -344,7 +342,7 @@ void ClipEar(QXHEBooleanSegmentList& loop, size_t i) {
 uint32_t TriangulateLoop(QXHEMesh& result, QXHEBooleanSegmentList& loop, const QXHEFacet& facet, float eps,
                          const char* refusedText) {
   const int tag = GetFacetTag(facet);
-  if (loop.empty() || !Equal(loop.front().p0, loop.back().p1, eps)) {
+  if (loop.empty() || !ArePointsEqual(loop.front().p0, loop.back().p1, eps)) {
     ReportFailure(result, "FAILURE: Segment loop is incomplete; no triangulation performed.  Segments:");
     for (const QXHEBooleanSegment& s : loop) {
       LogMessage("  ( %f, %f, %f )%s - ( %f, %f, %f )%s", s.p0.x, s.p0.y, s.p0.z, s.onEdge0 ? "[E]" : "", s.p1.x,
@@ -415,7 +413,7 @@ uint32_t TriangulateSimpleLoops(QXHEMesh& result, QXHEBooleanSegmentList& loop, 
   uint32_t made = 0;
   for (size_t j = 1; j < loop.size(); ++j) {
     for (size_t i = 0; i < j; ++i) {
-      if (!Equal(loop[i].p0, loop[j].p0, eps)) continue;
+      if (!ArePointsEqual(loop[i].p0, loop[j].p0, eps)) continue;
       QXHEBooleanSegmentList stretch(loop.begin() + static_cast<std::ptrdiff_t>(i),
                                      loop.begin() + static_cast<std::ptrdiff_t>(j));
       loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i), loop.begin() + static_cast<std::ptrdiff_t>(j));
