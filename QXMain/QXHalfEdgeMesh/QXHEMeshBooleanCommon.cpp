@@ -1,5 +1,6 @@
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshBooleanCommon.h"
 
+#include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMesh.h"
 #include "QXMain/QXHalfEdgeMesh/QXHEMeshDebugger.h"
@@ -10,499 +11,518 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
-
-// A cut facet becomes a planar graph: its three sides, split where crossing
-// segments end on them, and the crossing segments themselves. The graph's
-// faces are found by walking each directed edge's left turn; a face is kept
-// when the crossing edge on its border has it on the side the other mesh's
-// facet faces, and is ear-clipped into the result with the facet's winding.
 
 namespace {
+
+constexpr float kMinimumEdgeLength = 0.000001f;
+const uint32_t kFacetTagTag = QXHEAttributeBase::MakeTag("tag");
+const uint32_t kIntersectedTag = QXHEAttributeBase::MakeTag("isct");
 
 void ReportFailure(QXHEMesh& result, const char* text) {
   if (result.GetDebugger() != nullptr) result.GetDebugger()->OnFailure();
   LogMessage("%s", text);
 }
 
-// A crossing segment of the facet being cut; keepSide is the unit normal of
-// the other mesh's facet, pointing to the side that stays.
-struct CutSegment {
-  NiPoint3 p0, p1;
-  NiPoint3 keepSide;
-};
-
-struct CutEdge {
-  size_t from, to;
-  bool internal;  // a crossing, not a piece of a side
-  NiPoint3 keepSide;
-};
-
-struct Flat {
-  float u, v;
-};
-
-float Cross2(const Flat& a, const Flat& b, const Flat& c) { return (b.u - a.u) * (c.v - a.v) - (b.v - a.v) * (c.u - a.u); }
-
-float Distance2(const Flat& a, const Flat& b) { return std::sqrt((b.u - a.u) * (b.u - a.u) + (b.v - a.v) * (b.v - a.v)); }
-
-// The new vertex at point in the facet of corners: its attributes other than
-// the position are interpolated from the corners that all carry them.
-QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, QXHEVertex* const corners[3],
-                                 float tolerance) {
-  if (QXHEVertex* found = result.FindVertexAt(point, tolerance)) return found;
-  QXHEVertex* vertex = result.AddVertex(point);
-  const NiPoint3 a = corners[0]->GetPosition(), b = corners[1]->GetPosition(), c = corners[2]->GetPosition();
-  const NiPoint3 normal = (b - a).Cross(c - a);
-  const float area = normal.Dot(normal);
-  if (area <= 0.0f) return vertex;
-  const float weights[3] = {(b - point).Cross(c - point).Dot(normal) / area,
-                            (c - point).Cross(a - point).Dot(normal) / area,
-                            (a - point).Cross(b - point).Dot(normal) / area};
-  const uint32_t positionTag = QXHEAttributeBase::MakeTag("pos");
-  for (const auto& entry : corners[0]->attributes) {
-    if (entry.first == positionTag) continue;
-    const auto* first = dynamic_cast<const QXHEAttribute<NiPoint3>*>(entry.second);
-    const auto* second = dynamic_cast<const QXHEAttribute<NiPoint3>*>(corners[1]->attributes.Get(entry.first));
-    const auto* third = dynamic_cast<const QXHEAttribute<NiPoint3>*>(corners[2]->attributes.Get(entry.first));
-    if (first == nullptr || second == nullptr || third == nullptr) continue;
-    vertex->attributes.Set(entry.first, QXHEAttribute<NiPoint3>::Create(&result, first->value * weights[0] +
-                                                                                    second->value * weights[1] +
-                                                                                    third->value * weights[2]));
-  }
-  return vertex;
+// The facet's half-edges in facet order; false without a full ring.
+bool GetFacetEdges(const QXHEFacet& facet, const QXHEHalfEdge* edges[3]) {
+  const QXHEHalfEdge* e = facet.edge;
+  if (e == nullptr || e->next == nullptr || e->next->next == nullptr) return false;
+  edges[0] = e;
+  edges[1] = e->next;
+  edges[2] = e->next->next;
+  return true;
 }
 
-QXHEVertex* FindOrCopyVertex(QXHEMesh& result, const QXHEVertex& source, float tolerance) {
-  const NiPoint3 position = source.GetPosition();
-  if (QXHEVertex* found = result.FindVertexAt(position, tolerance)) return found;
+int GetFacetTag(const QXHEFacet& facet) {
+  return facet.attributes.Has(kFacetTagTag) ? facet.attributes.GetInt("tag") : 0;
+}
+
+// Gives a facet just made in result its source's tag and checks its corners.
+void FinishFacet(QXHEMesh& result, QXHEFacet* made, int tag) {
+  QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(made);
+  if (tag != 0) result.SetFacetTag(made, tag);
+}
+
+void Reverse(QXHEBooleanSegment& s) {
+  std::swap(s.p0, s.p1);
+  std::swap(s.onEdge0, s.onEdge1);
+  std::swap(s.edge0, s.edge1);
+}
+
+QXHEVertex* FindOrCopyVertex(QXHEMesh& result, const QXHEVertex& source, float eps) {
+  if (QXHEVertex* found = result.FindVertexAt(source.GetPosition(), eps)) return found;
   return result.CopyVertex(source);
 }
 
-// Ear-clips the counter-clockwise polygon into triangles. A corner is an ear
-// when it lies more than tolerance off the chord of its neighbours and no
-// other corner lies inside or on the ear. False when corners are left over.
-bool ClipEars(std::vector<size_t> polygon, const std::vector<Flat>& flat, float tolerance,
-              std::vector<size_t>& triangles) {
-  auto isEar = [&](size_t i) {
-    const size_t n = polygon.size();
-    const size_t previous = polygon[(i + n - 1) % n], corner = polygon[i], next = polygon[(i + 1) % n];
-    const Flat& a = flat[previous];
-    const Flat& b = flat[corner];
-    const Flat& c = flat[next];
-    const float chord = Distance2(a, c);
-    if (chord <= 0.0f || Cross2(a, b, c) <= tolerance * chord) return false;
-    const float sideAB = Distance2(a, b), sideBC = Distance2(b, c);
-    for (size_t k : polygon) {
-      if (k == previous || k == corner || k == next) continue;
-      const Flat& p = flat[k];
-      if (Distance2(p, a) <= tolerance || Distance2(p, b) <= tolerance || Distance2(p, c) <= tolerance) continue;
-      if (Cross2(a, b, p) > -tolerance * sideAB && Cross2(b, c, p) > -tolerance * sideBC &&
-          Cross2(c, a, p) > -tolerance * chord) {
-        return false;
-      }
-    }
-    return true;
-  };
-  while (polygon.size() >= 3) {
-    size_t ear = polygon.size();
-    for (size_t i = 0; i < polygon.size() && ear == polygon.size(); ++i) {
-      if (isEar(i)) ear = i;
-    }
-    if (ear == polygon.size()) return false;
-    const size_t n = polygon.size();
-    triangles.push_back(polygon[(ear + n - 1) % n]);
-    triangles.push_back(polygon[ear]);
-    triangles.push_back(polygon[(ear + 1) % n]);
-    if (n == 3) return true;
-    polygon.erase(polygon.begin() + static_cast<std::ptrdiff_t>(ear));
+// The first result vertex at point, else a new one there: a copy of the
+// facet's corner when point is one, so that a corner keeps its own
+// attributes. Either way its missing attributes are interpolated from the
+// facet's corners.
+QXHEVertex* FindOrCreateVertexAt(QXHEMesh& result, const NiPoint3& point, const QXHEFacet& facet, float eps) {
+  QXHEVertex* vertex = result.FindVertexAt(point, eps);
+  const QXHEHalfEdge* e = facet.edge;
+  for (int i = 0; i < 3 && vertex == nullptr && e != nullptr; ++i, e = e->next) {
+    if (ArePointsEqual(e->origin->GetPosition(), point, eps)) vertex = result.CopyVertex(*e->origin);
   }
-  return false;
+  if (vertex == nullptr) vertex = result.AddVertex(point);
+  result.InterpolateAttributes(&facet, vertex);
+  return vertex;
 }
 
-// The points of one facet: its corners first (indices 0 to 2), then the
-// points added, each kept once; with plane coordinates in which the facet's
-// normal is the counter-clockwise turn.
-class FacetPoints {
- public:
-  FacetPoints(const QXHEFacet& facet, float tolerance) : m_tolerance(tolerance) {
-    const QXHEHalfEdge* e = facet.edge;
-    for (int i = 0; i < 3; ++i, e = e->next) {
-      m_corners[i] = e->origin;
-      m_points.push_back(e->origin->GetPosition());
-    }
-    m_normal = (m_points[1] - m_points[0]).Cross(m_points[2] - m_points[0]);
-    m_normal.Unitize();
+// Whether p equals its projection onto the line through one of the facet's
+// sides, tested side by side in facet order; that side when it does.
+const QXHEHalfEdge* FindSideThrough(const QXHEHalfEdge* const edges[3], const NiPoint3& p, float eps) {
+  for (int i = 0; i < 3; ++i) {
+    const NiPoint3 a = edges[i]->origin->GetPosition();
+    const NiPoint3 b = edges[(i + 1) % 3]->origin->GetPosition();
+    if (ArePointsEqual(QXHEMeshUtils::ClosestPointOnLine(a, b, p), p, eps)) return edges[i];
   }
-  // False for a facet without area.
-  bool HasArea() const { return m_normal != NiPoint3(); }
-  const NiPoint3& GetNormal() const { return m_normal; }
-  const std::vector<NiPoint3>& GetPoints() const { return m_points; }
+  return nullptr;
+}
 
-  size_t Add(const NiPoint3& p) {
-    for (size_t i = 0; i < m_points.size(); ++i) {
-      if (ArePointsEqual(m_points[i], p, m_tolerance)) return i;
-    }
-    m_points.push_back(p);
-    return m_points.size() - 1;
+// The crossing segment of an intersection record on its own facet; false
+// when the record gives none.
+bool MakeCrossingSegment(const QXHEIntersectionRecord& record, float eps, QXHEBooleanSegment& s) {
+  if (record.coplanar) {
+    LogMessage("FAILURE: Facets are coplanar, which is not yet handled.");
+    return false;
   }
-  // Adds the points that the intersections put on the facet's sides.
-  void AddEdgePoints(const QXHEMeshIntersections& intersections) {
-    for (int i = 0; i < 3; ++i) {
-      for (const NiPoint3& p : intersections.GetEdgePoints(m_corners[i], m_corners[(i + 1) % 3])) Add(p);
-    }
-  }
-  // The points on the segment between points from and to, in order from
-  // from, both ends included.
-  std::vector<size_t> GetSide(size_t from, size_t to) const {
-    std::vector<std::pair<float, size_t>> along = {{0.0f, from}, {1.0f, to}};
-    for (size_t k = 0; k < m_points.size(); ++k) {
-      float t = 0.0f;
-      if (k != from && k != to && IsPointOnSegment(m_points[k], m_points[from], m_points[to], m_tolerance, t)) {
-        along.push_back({t, k});
-      }
-    }
-    std::sort(along.begin(), along.end());
-    std::vector<size_t> side;
-    for (const auto& [t, k] : along) {
-      if (side.empty() || side.back() != k) side.push_back(k);
-    }
-    return side;
-  }
-  std::vector<Flat> Flatten() const {
-    NiPoint3 axisU = m_points[1] - m_points[0];
-    axisU.Unitize();
-    const NiPoint3 axisV = m_normal.Cross(axisU);
-    std::vector<Flat> flat;
-    for (const NiPoint3& p : m_points) flat.push_back({(p - m_points[0]).Dot(axisU), (p - m_points[0]).Dot(axisV)});
-    return flat;
-  }
-  // Ear-clips the counter-clockwise polygon of point indices and adds its
-  // triangles to result: corners as copies, other points as new vertices.
-  // A polygon that cannot be clipped whole adds nothing. refusedText is
-  // logged for each triangle the result refuses. Returns the facets added.
-  uint32_t AddPolygon(QXHEMesh& result, const std::vector<size_t>& polygon, const std::vector<Flat>& flat,
-                      const char* refusedText) const {
-    std::vector<size_t> triangles;
-    if (!ClipEars(polygon, flat, m_tolerance, triangles)) return 0;
-    uint32_t added = 0;
-    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
-      QXHEVertex* vertices[3];
-      for (size_t k = 0; k < 3; ++k) {
-        const size_t index = triangles[i + k];
-        vertices[k] = index < 3 ? FindOrCopyVertex(result, *m_corners[index], m_tolerance)
-                                : FindOrCreateVertexAt(result, m_points[index], m_corners, m_tolerance);
-      }
-      QXHEFacet* facet = result.AddFacet(vertices[0], vertices[1], vertices[2], false);
-      if (facet == nullptr) {
-        LogMessage("%s", refusedText);
-      } else {
-        QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(facet);
-        ++added;
-      }
-    }
-    return added;
-  }
+  NiPoint3 other[3];
+  const QXHEHalfEdge* edges[3];
+  if (!QXHEMesh::GetFacetCorners(*record.otherFacet, other) || !GetFacetEdges(*record.facet, edges)) return false;
+  s = QXHEBooleanSegment();
+  s.p0 = record.point0;
+  s.p1 = record.point1;
+  s.direction = (other[1] - other[0]).Cross(other[2] - other[0]);
+  s.direction.Unitize();
+  s.edge0 = FindSideThrough(edges, s.p0, eps);
+  s.edge1 = FindSideThrough(edges, s.p1, eps);
+  s.onEdge0 = s.edge0 != nullptr ? 1 : 0;
+  s.onEdge1 = s.edge1 != nullptr ? 1 : 0;
+  s.internal = 1;
+  return true;
+}
 
- private:
-  float m_tolerance;
-  QXHEVertex* m_corners[3] = {};
-  std::vector<NiPoint3> m_points;
-  NiPoint3 m_normal;
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The first unused segment of the first class that has one: one end on a
+// side; both ends on two different sides; no end on a side (reported);
+// otherwise segment 0.
+size_t PickStartSegment(const QXHEBooleanSegmentList& segments) {
+  if (segments.empty()) return kNone;
+  for (const QXHEBooleanSegment& s : segments) {
+    if (!s.used && s.onEdge0 != s.onEdge1) return static_cast<size_t>(&s - segments.data());
+  }
+  for (const QXHEBooleanSegment& s : segments) {
+    if (!s.used && s.onEdge0 && s.onEdge1 && s.edge0 != s.edge1) return static_cast<size_t>(&s - segments.data());
+  }
+  for (const QXHEBooleanSegment& s : segments) {
+    if (!s.used && !s.onEdge0 && !s.onEdge1) {
+      LogMessage("Penetration or isolated segment; not handled yet.");
+      return static_cast<size_t>(&s - segments.data());
+    }
+  }
+  return 0;
+}
+
+// Turns q so that the loop that follows runs along the side pieces on the
+// remaining side of the other facet.
+void OrientStartSegment(const QXHEBooleanSegmentList& segments, QXHEBooleanSegment& q, float eps) {
+  if (q.oriented) return;
+  for (const QXHEBooleanSegment& r : segments) {
+    if (!r.oriented || r.internal) continue;
+    const bool atStart = ArePointsEqual(r.p0, q.p0, eps);
+    if (!atStart && !ArePointsEqual(r.p0, q.p1, eps)) continue;
+    const float t = (r.p1 - r.p0).Dot(q.direction);
+    if (atStart ? t > 0.0f : t <= 0.0f) Reverse(q);
+    q.oriented = 1;
+    return;
+  }
+}
+
+// The unused segment that continues current at its end: a crossing before
+// any side piece; none when two crossings meet there.
+size_t PickNextSegment(const QXHEBooleanSegmentList& segments, const QXHEBooleanSegment& current, float eps) {
+  if (!current.oriented) return kNone;
+  size_t internal = kNone;
+  size_t side = kNone;
+  for (size_t i = 0; i < segments.size(); ++i) {
+    const QXHEBooleanSegment& s = segments[i];
+    if (s.used || &s == &current) continue;
+    const bool forwards = ArePointsEqual(s.p0, current.p1, eps);
+    const bool backwards = !forwards && ArePointsEqual(s.p1, current.p1, eps);
+    if (!forwards && !backwards) continue;
+    if (s.internal) {
+      QX_ASSERT(!(s.oriented && backwards), nullptr);
+      if (internal != kNone) {
+        ReportWarning(WarningCategory::Default,
+                      "QXHEMeshBooleanCommon::PickNextSegment: ERROR: Cannot pick between candidates for "
+                      "non-internal edge loop.");
+        return kNone;
+      }
+      internal = i;
+    } else if (forwards) {
+      side = i;
+    }
+  }
+  return internal != kNone ? internal : side;
+}
+
+void OrientNextSegment(QXHEBooleanSegment& next, const QXHEBooleanSegment& current, float eps) {
+  const bool meetsStart = ArePointsEqual(current.p1, next.p0, eps);
+  const bool meetsEnd = ArePointsEqual(current.p1, next.p1, eps);
+  if (meetsEnd && !meetsStart) Reverse(next);
+  if (meetsStart || meetsEnd) next.oriented = current.oriented;
+}
+
+// The signed distance of p from the plane through origin with unit normal.
+float PlaneDistance(const NiPoint3& normal, const NiPoint3& origin, const NiPoint3& p) {
+  return normal.Dot(p) - normal.Dot(origin);
+}
+
+}  // namespace
+
+namespace QXHEMeshBooleanCommon {
+
+void AddSegmentUnique(QXHEBooleanSegmentList& segments, const QXHEBooleanSegment& s, float eps) {
+  for (QXHEBooleanSegment& known : segments) {
+    const bool same = (ArePointsEqual(known.p0, s.p0, eps) && ArePointsEqual(known.p1, s.p1, eps)) ||
+                      (ArePointsEqual(known.p0, s.p1, eps) && ArePointsEqual(known.p1, s.p0, eps));
+    if (!same) continue;
+    if (known.internal && !s.internal) known = s;
+    return;
+  }
+  segments.push_back(s);
+}
+
+void AddFacetBoundarySegments(QXHEBooleanSegmentList& segments, const QXHEFacet& facet, float eps) {
+  const QXHEHalfEdge* edges[3];
+  if (!GetFacetEdges(facet, edges)) return;
+  const NiPoint3 normal = QXHEMeshUtils::FacetNormal(&facet);
+  const size_t crossings = segments.size();
+  std::vector<std::pair<float, NiPoint3>> points;
+  for (int i = 0; i < 3; ++i) {
+    const NiPoint3 p = edges[i]->origin->GetPosition();
+    const NiPoint3 q = edges[(i + 1) % 3]->origin->GetPosition();
+    std::vector<NiPoint3> collected = {p, q};
+    for (size_t k = 0; k < crossings; ++k) {
+      for (const NiPoint3& end : {segments[k].p0, segments[k].p1}) {
+        if (QXHEMeshUtils::PointOnSegment(p, q, end, eps)) collected.push_back(end);
+      }
+    }
+    points.clear();
+    for (size_t k = 0; k < collected.size(); ++k) {
+      if (k + 1 < collected.size() && ArePointsEqual(collected[k], collected[k + 1], eps)) continue;
+      points.push_back({QXHEMeshUtils::ProjectParameter(p, q, collected[k]), collected[k]});
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const auto& left, const auto& right) { return left.first < right.first; });
+    NiPoint3 along = q - p;
+    if (along.Length() < kMinimumEdgeLength) {
+      along = NiPoint3();
+    } else {
+      along.Unitize();
+    }
+    QXHEBooleanSegment piece;
+    piece.direction = along.Cross(-normal);
+    piece.onEdge0 = piece.onEdge1 = 1;
+    piece.edge0 = piece.edge1 = edges[i];
+    piece.oriented = 1;
+    for (size_t k = 1; k < points.size(); ++k) {
+      piece.p0 = points[k - 1].second;
+      piece.p1 = points[k].second;
+      AddSegmentUnique(segments, piece, eps);
+    }
+  }
+  segments.erase(std::remove_if(segments.begin(), segments.end(),
+                                [eps](const QXHEBooleanSegment& s) { return ArePointsEqual(s.p0, s.p1, eps); }),
+                 segments.end());
+}
+
+bool BuildLoop(QXHEBooleanSegmentList& segments, QXHEBooleanSegmentList& loop, float eps) {
+  QX_ASSERT(loop.empty(), nullptr);
+  const size_t start = PickStartSegment(segments);
+  if (start == kNone) return false;
+  OrientStartSegment(segments, segments[start], eps);
+  segments[start].used = 1;
+  loop.push_back(segments[start]);
+  for (;;) {
+    const size_t next = PickNextSegment(segments, loop.back(), eps);
+    if (next == kNone) return false;
+    OrientNextSegment(segments[next], loop.back(), eps);
+    segments[next].used = 1;
+    loop.push_back(segments[next]);
+    if (ArePointsEqual(loop.front().p0, loop.back().p1, eps)) return true;
+  }
+}
+
+namespace {
+
+// The loop's corners are its segments' starts; i - 1 and i + 1 wrap.
+struct Ear {
+  size_t previous, corner, next;
 };
 
-// Cuts facet along segments (at least one) and adds its kept pieces to
-// result. Returns the facets added.
-uint32_t CutFacet(const QXHEFacet& facet, const std::vector<CutSegment>& segments,
-                  const QXHEMeshIntersections& intersections, QXHEMesh& result, float tolerance) {
-  FacetPoints facetPoints(facet, tolerance);
-  if (!facetPoints.HasArea()) {
-    ReportFailure(result, "FAILURE: No loops created from intersecting facets.");
-    return 0;
-  }
-  const NiPoint3& normal = facetPoints.GetNormal();
-  struct Crossing {
-    size_t from, to;
-    NiPoint3 keepSide;
-  };
-  std::vector<Crossing> crossings;
-  for (const CutSegment& segment : segments) {
-    const size_t from = facetPoints.Add(segment.p0), to = facetPoints.Add(segment.p1);
-    if (from != to) crossings.push_back({from, to, segment.keepSide});
-  }
-  facetPoints.AddEdgePoints(intersections);
-  const std::vector<NiPoint3>& points = facetPoints.GetPoints();
+Ear EarAt(const QXHEBooleanSegmentList& loop, size_t i) {
+  const size_t n = loop.size();
+  return {(i + n - 1) % n, i, (i + 1) % n};
+}
 
-  // The graph's edges: the sides first, so that a crossing lying on a side
-  // becomes that side's piece; every edge is split at the points on it.
-  std::vector<CutEdge> edges;
-  auto addPath = [&edges](const std::vector<size_t>& path, bool internal, const NiPoint3& keepSide) {
-    for (size_t i = 1; i < path.size(); ++i) {
-      const size_t from = path[i - 1], to = path[i];
-      const bool known = std::any_of(edges.begin(), edges.end(), [&](const CutEdge& edge) {
-        return (edge.from == from && edge.to == to) || (edge.from == to && edge.to == from);
-      });
-      if (!known) edges.push_back({from, to, internal, keepSide});
-    }
-  };
-  for (size_t i = 0; i < 3; ++i) addPath(facetPoints.GetSide(i, (i + 1) % 3), false, NiPoint3());
-  for (const Crossing& crossing : crossings) {
-    addPath(facetPoints.GetSide(crossing.from, crossing.to), true, crossing.keepSide);
-  }
-  // Crossings that all lie on the facet's sides only touch it: the facet
-  // stays whole and is kept when it lies on the side the other facet faces.
-  const bool touchedOnly = std::none_of(edges.begin(), edges.end(), [](const CutEdge& edge) { return edge.internal; });
-  const NiPoint3 centre = (points[0] + points[1] + points[2]) / 3.0f;
-  const bool keepTouched = (centre - segments[0].p0).Dot(segments[0].keepSide) > 0.0f;
+// The turn at corner i goes to the loop's outer side.
+bool IsReflex(const QXHEBooleanSegmentList& loop, size_t i, float eps) {
+  const Ear ear = EarAt(loop, i);
+  const NiPoint3& d = loop[ear.previous].direction;
+  return (loop[ear.next].p0 - loop[i].p0).Dot(d) < -eps;
+}
 
-  // Crossings that end inside the facet without meeting another edge
-  // cannot bound a piece; they are dropped.
-  bool dangling = false;
-  for (bool removed = true; removed;) {
-    removed = false;
-    std::vector<int> degree(points.size(), 0);
-    for (const CutEdge& edge : edges) {
-      ++degree[edge.from];
-      ++degree[edge.to];
+// No other corner lies within the ear: on the inner side of the two
+// segments meeting at corner i and on corner i's side of the chord.
+bool IsEar(const QXHEBooleanSegmentList& loop, size_t i, const NiPoint3& normal, float eps) {
+  if (loop.size() == 3) return true;
+  const Ear ear = EarAt(loop, i);
+  const NiPoint3& previous = loop[ear.previous].p0;
+  const NiPoint3& corner = loop[i].p0;
+  const NiPoint3& next = loop[ear.next].p0;
+  NiPoint3 chordNormal = (next - previous).Cross((previous + normal) - previous);
+  chordNormal.Unitize();
+  if (PlaneDistance(chordNormal, previous, corner) < 0.0f) chordNormal = -chordNormal;
+  for (const QXHEBooleanSegment& other : loop) {
+    const NiPoint3& p = other.p0;
+    if (p == previous || p == corner || p == next) continue;
+    if (PlaneDistance(loop[i].direction, corner, p) > -eps &&
+        PlaneDistance(loop[ear.previous].direction, previous, p) > -eps &&
+        PlaneDistance(chordNormal, previous, p) > -eps) {
+      return false;
     }
-    for (size_t i = 0; i < edges.size(); ++i) {
-      if (edges[i].internal && (degree[edges[i].from] < 2 || degree[edges[i].to] < 2)) {
-        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
-        removed = dangling = true;
+  }
+  return true;
+}
+
+// The ear that is not reflex with the smallest angle; kNone without one.
+size_t PickEar(const QXHEBooleanSegmentList& loop, const NiPoint3& normal, float eps) {
+  size_t best = kNone;
+  float bestAngle = 0.0f;
+  for (size_t i = 0; i < loop.size(); ++i) {
+    if (IsReflex(loop, i, eps) || !IsEar(loop, i, normal, eps)) continue;
+    const Ear ear = EarAt(loop, i);
+    NiPoint3 toPrevious = loop[ear.previous].p0 - loop[i].p0;
+    NiPoint3 toNext = loop[ear.next].p0 - loop[i].p0;
+    toPrevious.Unitize();
+    toNext.Unitize();
+    const float angle = std::acos(std::clamp(toPrevious.Dot(toNext), -1.0f, 1.0f));
+    if (best == kNone || angle < bestAngle) {
+      best = i;
+      bestAngle = angle;
+    }
+  }
+  return best;
+}
+
+// Cuts corner i off: the segment before it runs on to the next corner.
+void ClipEar(QXHEBooleanSegmentList& loop, size_t i) {
+  QX_ASSERT(i < loop.size(), nullptr);
+  if (loop.size() <= 2 || i >= loop.size()) {
+    loop.clear();
+    return;
+  }
+  const Ear ear = EarAt(loop, i);
+  const NiPoint3 corner = loop[i].p0;
+  const NiPoint3 next = loop[ear.next].p0;
+  QXHEBooleanSegment& before = loop[ear.previous];
+  NiPoint3 n = (next - corner).Cross(next - before.p0);
+  n.Unitize();
+  before.direction = (next - before.p0).Cross(n);
+  before.direction.Unitize();
+  before.p1 = next;
+  loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+}  // namespace
+
+uint32_t TriangulateLoop(QXHEMesh& result, QXHEBooleanSegmentList& loop, const QXHEFacet& facet, float eps,
+                         const char* refusedText) {
+  const int tag = GetFacetTag(facet);
+  if (loop.empty() || !ArePointsEqual(loop.front().p0, loop.back().p1, eps)) {
+    ReportFailure(result, "FAILURE: Segment loop is incomplete; no triangulation performed.  Segments:");
+    for (const QXHEBooleanSegment& s : loop) {
+      LogMessage("  ( %f, %f, %f )%s - ( %f, %f, %f )%s", s.p0.x, s.p0.y, s.p0.z, s.onEdge0 ? "[E]" : "", s.p1.x,
+                 s.p1.y, s.p1.z, s.onEdge1 ? "[E]" : "");
+    }
+    LogMessage("(end)\n");
+  } else {
+    const NiPoint3 normal = QXHEMeshUtils::FacetNormal(&facet);
+    uint32_t made = 0;
+    while (loop.size() > 2) {
+      const size_t i = PickEar(loop, normal, eps);
+      if (i == kNone) {
+        loop.clear();
         break;
       }
+      const Ear ear = EarAt(loop, i);
+      const NiPoint3 corners[3] = {loop[ear.previous].p0, loop[i].p0, loop[ear.next].p0};
+      // The ear's corners may each lie up to eps off the facet's plane, which
+      // tilts its normal by more than eps: only a normal that is zero or
+      // turned away from the facet's is a wrong winding.
+      if (QXHEMeshUtils::TriangleNormal(corners[0], corners[1], corners[2], nullptr).Dot(normal) <= 0.0f) {
+        LogMessage("New facet has bad winding.");
+      } else {
+        QXHEVertex* vertices[3];
+        for (int k = 0; k < 3; ++k) vertices[k] = FindOrCreateVertexAt(result, corners[k], facet, eps);
+        QXHEFacet* added = result.AddFacet(vertices[0], vertices[1], vertices[2], false);
+        if (added == nullptr) {
+          LogMessage("%s", refusedText);
+        } else {
+          FinishFacet(result, added, tag);
+          ++made;
+        }
+      }
+      ClipEar(loop, i);
     }
+    if (made > 0) return made;
   }
-  if (dangling) {
-    LogMessage("Penetration or isolated segment; not handled yet.");
-    if (std::none_of(edges.begin(), edges.end(), [](const CutEdge& edge) { return edge.internal; })) {
-      ReportFailure(result, "FAILURE: No loops created from intersecting facets.");
-      return 0;
-    }
-  }
+  ReportFailure(result, "FAILURE: No facets created from a segment loop.");
+  return 0;
+}
 
-  // The directed edges leaving each point sorted by angle in the facet's
-  // plane. Directed edge 2k runs edge k forwards, 2k + 1 backwards.
-  const std::vector<Flat> flat = facetPoints.Flatten();
-  const size_t halfCount = edges.size() * 2;
-  auto origin = [&](size_t h) { return (h & 1) == 0 ? edges[h / 2].from : edges[h / 2].to; };
-  auto target = [&](size_t h) { return (h & 1) == 0 ? edges[h / 2].to : edges[h / 2].from; };
-  std::vector<std::vector<size_t>> leaving(points.size());
-  for (size_t h = 0; h < halfCount; ++h) leaving[origin(h)].push_back(h);
-  std::vector<size_t> ringPosition(halfCount, 0);
-  for (std::vector<size_t>& ring : leaving) {
-    auto angle = [&](size_t h) {
-      const Flat& a = flat[origin(h)];
-      const Flat& b = flat[target(h)];
-      return std::atan2(b.v - a.v, b.u - a.u);
-    };
-    std::sort(ring.begin(), ring.end(), [&](size_t l, size_t r) { return angle(l) < angle(r); });
-    for (size_t i = 0; i < ring.size(); ++i) ringPosition[ring[i]] = i;
-  }
-  // The edge after h around the face on h's left: at h's target, the edge
-  // just clockwise of the way back.
-  auto nextOnLeft = [&](size_t h) {
-    const std::vector<size_t>& ring = leaving[target(h)];
-    const size_t back = ringPosition[h ^ 1];
-    return ring[(back + ring.size() - 1) % ring.size()];
-  };
+}  // namespace QXHEMeshBooleanCommon
 
-  // Walk the faces. Each connected part of the graph has one outer face
-  // (negative area); a second one means a cut loop floating inside.
-  std::vector<uint8_t> visited(halfCount, 0);
-  std::vector<std::vector<size_t>> kept;
-  int outerFaces = 0;
-  for (size_t start = 0; start < halfCount; ++start) {
-    if (visited[start]) continue;
-    std::vector<size_t> face;
-    size_t h = start;
-    do {
-      visited[h] = 1;
-      face.push_back(h);
-      h = nextOnLeft(h);
-    } while (h != start && face.size() <= halfCount);
-    if (h != start) {
-      ReportFailure(result, "FAILURE: No loops created from intersecting facets.");
-      return 0;
+namespace {
+
+// Where a neighbour's crossing ends on a side shared with facet, facet's
+// side is split there too, so that the two meet without a gap: the split
+// points enter segments as crossings of no length, which the side pieces
+// then replace.
+void AddNeighbourSplitPoints(QXHEBooleanSegmentList& segments, const QXHEFacet& facet,
+                             const QXHEMeshIntersections& intersections) {
+  const QXHEHalfEdge* edges[3];
+  if (!GetFacetEdges(facet, edges)) return;
+  for (int i = 0; i < 3; ++i) {
+    for (const NiPoint3& p : intersections.GetEdgePoints(edges[i]->origin, edges[(i + 1) % 3]->origin)) {
+      QXHEBooleanSegment split;
+      split.p0 = split.p1 = p;
+      segments.push_back(split);
     }
-    float area = 0.0f;
-    for (size_t side : face) {
-      const Flat& a = flat[origin(side)];
-      const Flat& b = flat[target(side)];
-      area += a.u * b.v - b.u * a.v;
-    }
-    if (area < 0.0f) {
-      ++outerFaces;
-      continue;
-    }
-    bool keep = touchedOnly && keepTouched;
-    for (size_t side : face) {
-      const CutEdge& edge = edges[side / 2];
-      if (!edge.internal) continue;
-      const NiPoint3 left = normal.Cross(points[target(side)] - points[origin(side)]);
-      keep = left.Dot(edge.keepSide) > 0.0f;
+  }
+}
+
+// Moves out of loop, one at a time, the closed stretches that start and end
+// at a point the loop passes twice (two kept pieces touching at a point of
+// a side give one loop through that point twice), until loop is simple.
+// Each stretch is triangulated on its own.
+uint32_t TriangulateSimpleLoops(QXHEMesh& result, QXHEBooleanSegmentList& loop, const QXHEFacet& facet, float eps) {
+  uint32_t made = 0;
+  for (size_t j = 1; j < loop.size(); ++j) {
+    for (size_t i = 0; i < j; ++i) {
+      if (!ArePointsEqual(loop[i].p0, loop[j].p0, eps)) continue;
+      QXHEBooleanSegmentList stretch(loop.begin() + static_cast<std::ptrdiff_t>(i),
+                                     loop.begin() + static_cast<std::ptrdiff_t>(j));
+      loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i), loop.begin() + static_cast<std::ptrdiff_t>(j));
+      made += QXHEMeshBooleanCommon::TriangulateLoop(result, stretch, facet, eps, "Failed to add segment loop facet.");
+      j = i;
       break;
     }
-    if (keep) {
-      std::vector<size_t> polygon;
-      for (size_t corner : face) polygon.push_back(origin(corner));
-      kept.push_back(std::move(polygon));
-    }
   }
-  if (outerFaces > 1) {
-    ReportFailure(result, "Penetration or isolated segment; not handled yet.");
-    return 0;
-  }
+  return made + QXHEMeshBooleanCommon::TriangulateLoop(result, loop, facet, eps, "Failed to add segment loop facet.");
+}
 
-  // Triangulate the kept pieces into the result.
-  uint32_t added = 0;
-  for (const std::vector<size_t>& polygon : kept) {
-    const uint32_t made = facetPoints.AddPolygon(result, polygon, flat, "Failed to add segment loop facet.");
-    if (made == 0) ReportFailure(result, "FAILURE: No facets created from a segment loop.");
-    added += made;
+// Cuts facet along the crossings in segments and adds the loops on the
+// remaining side to result. Returns the facets added.
+uint32_t TriangulateFacet(QXHEMesh& result, const QXHEFacet& facet, QXHEBooleanSegmentList& segments,
+                          const QXHEMeshIntersections& intersections, float eps) {
+  AddNeighbourSplitPoints(segments, facet, intersections);
+  QXHEMeshBooleanCommon::AddFacetBoundarySegments(segments, facet, eps);
+  QXHEBooleanSegmentList loop;
+  uint32_t made = 0;
+  bool first = true;
+  while (QXHEMeshBooleanCommon::BuildLoop(segments, loop, eps)) {
+    first = false;
+    made += TriangulateSimpleLoops(result, loop, facet, eps);
+    loop.clear();
   }
-  return added;
+  if (first) ReportFailure(result, "FAILURE: No loops created from intersecting facets.");
+  return made;
 }
 
 }  // namespace
 
 uint32_t SplitIntersectingFacets(const QXHEMesh& mesh, QXHEMesh& result, QXHEMeshIntersections& intersections,
-                                 float tolerance) {
+                                 float eps) {
   QXHEProfile::BeginEvent("splitint");
   intersections.SortBy(&mesh);
-  if (intersections.GetFirst() != &mesh) {
-    QXHEProfile::EndEvent("splitint", "Split intersecting facets");
-    return 0;
-  }
-  const std::vector<QXHEIntersectionRecord>& records = intersections.GetRecords();
   uint32_t added = 0;
-  std::vector<CutSegment> segments;
-  for (size_t i = 0; i < records.size(); ++i) {
-    const QXHEIntersectionRecord& record = records[i];
-    if (record.coplanar) {
-      ReportFailure(result, "FAILURE: Facets are coplanar, which is not yet handled.");
-    } else {
-      NiPoint3 other[3];
-      if (QXHEMesh::GetFacetCorners(*record.otherFacet, other)) {
-        NiPoint3 keepSide = (other[1] - other[0]).Cross(other[2] - other[0]);
-        keepSide.Unitize();
-        segments.push_back({record.point0, record.point1, keepSide});
-      }
+  if (intersections.GetFirst() == &mesh) {
+    const std::vector<QXHEIntersectionRecord>& records = intersections.GetRecords();
+    QXHEBooleanSegmentList segments;
+    for (size_t i = 0; i < records.size(); ++i) {
+      QXHEBooleanSegment s;
+      if (MakeCrossingSegment(records[i], eps, s)) segments.push_back(s);
+      if (i + 1 < records.size() && records[i + 1].facet == records[i].facet) continue;
+      added += TriangulateFacet(result, *records[i].facet, segments, intersections, eps);
+      segments.clear();
     }
-    const bool last = i + 1 == records.size() || records[i + 1].facet != record.facet;
-    if (!last) continue;
-    if (!segments.empty()) added += CutFacet(*record.facet, segments, intersections, result, tolerance);
-    segments.clear();
   }
   QXHEProfile::EndEvent("splitint", "Split intersecting facets");
   return added;
 }
 
-namespace {
-
-// Crossings (Moeller-Trumbore) of the ray from origin along the unit
-// direction with other's facets at or beyond the start. ambiguous is set when
-// a hit lies on a facet's side or corner, where neighbouring facets may
-// count it twice or not at all.
-uint32_t CountCrossings(const NiPoint3& origin, const NiPoint3& direction, const QXHEMesh& other, float tolerance,
-                        bool& ambiguous) {
-  constexpr float kEdgeBand = 1e-4f;  // in barycentric units
-  ambiguous = false;
-  uint32_t crossings = 0;
-  for (const QXHEFacet* facet : other.GetFacets()) {
-    NiPoint3 t[3];
-    if (!QXHEMesh::GetFacetCorners(*facet, t)) continue;
-    const NiPoint3 edge1 = t[1] - t[0], edge2 = t[2] - t[0];
-    const NiPoint3 p = direction.Cross(edge2);
-    const float determinant = edge1.Dot(p);
-    if (determinant > -tolerance && determinant < tolerance) continue;
-    const float inverse = 1.0f / determinant;
-    const NiPoint3 offset = origin - t[0];
-    const float u = offset.Dot(p) * inverse;
-    if (u < -kEdgeBand || u > 1.0f + kEdgeBand) continue;
-    const NiPoint3 q = offset.Cross(edge1);
-    const float v = direction.Dot(q) * inverse;
-    if (v < -kEdgeBand || u + v > 1.0f + kEdgeBand) continue;
-    if (edge2.Dot(q) * inverse < 0.0f) continue;
-    if (u < kEdgeBand || v < kEdgeBand || u + v > 1.0f - kEdgeBand) {
-      ambiguous = true;
-      return 0;
-    }
-    ++crossings;
-  }
-  return crossings;
-}
-
-}  // namespace
-
-bool IsPointInside(const QXHEVertex& vertex, const QXHEMesh& other, float tolerance, const NiPoint3* referencePoint) {
+bool IsPointInside(const QXHEVertex& vertex, const QXHEMesh& other, const QXHEMeshIntersections& intersections,
+                   float eps, const NiPoint3* referencePoint) {
   const NiPoint3 origin = vertex.GetPosition();
   NiPoint3 direction;
   if (referencePoint != nullptr) {
     direction = *referencePoint - origin;
   } else if (vertex.edge != nullptr && vertex.edge->facet != nullptr) {
-    NiPoint3 corners[3];
-    if (QXHEMesh::GetFacetCorners(*vertex.edge->facet, corners)) direction = (corners[2] - corners[0]).Cross(corners[1] - corners[0]);
+    NiPoint3 c[3];
+    if (QXHEMesh::GetFacetCorners(*vertex.edge->facet, c)) direction = (c[2] - c[0]).Cross(c[1] - c[0]);
   }
   if (direction.Unitize() == 0.0f) return false;
-  // A ray through a side or corner of other is tilted a little and shot
-  // again, so that every crossing is counted once.
+  // A ray through a side or corner of other may be counted by both facets
+  // there or by neither; it is tilted a little and shot again.
   const NiPoint3 tilts[] = {{0.0f, 0.0f, 0.0f}, {0.0137f, 0.0291f, -0.0213f}, {-0.0311f, 0.0173f, 0.0257f},
                             {0.0229f, -0.0347f, 0.0119f}};
-  uint32_t crossings = 0;
+  uint32_t hits = 0;
   for (const NiPoint3& tilt : tilts) {
     NiPoint3 tilted = direction + tilt;
     tilted.Unitize();
-    bool ambiguous = false;
-    crossings = CountCrossings(origin, tilted, other, tolerance, ambiguous);
-    if (!ambiguous) break;
+    bool grazing = false;
+    hits = intersections.CountRayHits(&other, origin, tilted, eps, &grazing);
+    if (!grazing) break;
   }
-  return (crossings & 1) != 0;
+  return (hits & 1) != 0;
 }
 
 uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh& result,
-                          const QXHEMeshIntersections& intersections, float tolerance,
-                          const NiPoint3* referencePoint) {
+                          const QXHEMeshIntersections& intersections, float eps, const NiPoint3* referencePoint) {
   QXHEProfile::BeginEvent("addout");
   uint32_t added = 0;
-  for (const QXHEFacet* listed : mesh.GetFacets()) {
-    const QXHEFacet& facet = *listed;
-    if (intersections.IsIntersected(&facet)) continue;  // cut by SplitIntersectingFacets
-    const QXHEHalfEdge* e = facet.edge;
-    if (e == nullptr || e->next == nullptr || e->next->next == nullptr) continue;
-    const QXHEVertex* corners[3] = {e->origin, e->next->origin, e->next->next->origin};
+  for (const QXHEFacet* facet : mesh.GetFacets()) {
+    if (facet->attributes.Has(kIntersectedTag)) continue;  // cut by SplitIntersectingFacets
+    const QXHEHalfEdge* edges[3];
+    if (!GetFacetEdges(*facet, edges)) continue;
     bool allInside = true;
-    for (const QXHEVertex* corner : corners) {
-      if (!IsPointInside(*corner, other, tolerance, referencePoint)) {
+    for (const QXHEHalfEdge* e : edges) {
+      if (!IsPointInside(*e->origin, other, intersections, eps, referencePoint)) {
         allInside = false;
         break;
       }
     }
     if (allInside) continue;
-    // Where a neighbour was cut at a point of a shared side, the side is
-    // split there too, so the two meet without a gap.
-    FacetPoints facetPoints(facet, tolerance);
-    facetPoints.AddEdgePoints(intersections);
-    if (facetPoints.GetPoints().size() == 3) {
+    QXHEBooleanSegmentList pieces;
+    AddNeighbourSplitPoints(pieces, *facet, intersections);
+    if (pieces.empty()) {
       QXHEVertex* copies[3];
-      for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *corners[i], tolerance);
+      for (int i = 0; i < 3; ++i) copies[i] = FindOrCopyVertex(result, *edges[i]->origin, eps);
       QXHEFacet* copy = result.AddFacet(copies[0], copies[1], copies[2], false);
       if (copy == nullptr) {
         LogMessage("Failed to add outside facet.");
       } else {
-        QXHEMeshBooleanCommon::Debug_AssertVertsHaveSameAttributes(copy);
+        FinishFacet(result, copy, GetFacetTag(*facet));
         ++added;
       }
       continue;
     }
-    std::vector<size_t> polygon;
-    for (size_t i = 0; i < 3; ++i) {
-      const std::vector<size_t> side = facetPoints.GetSide(i, (i + 1) % 3);
-      polygon.insert(polygon.end(), side.begin(), side.end() - 1);
-    }
-    const uint32_t made = facetPoints.AddPolygon(result, polygon, facetPoints.Flatten(), "Failed to add outside facet.");
-    if (made == 0) ReportFailure(result, "FAILURE: No facets created from a segment loop.");
-    added += made;
+    QXHEMeshBooleanCommon::AddFacetBoundarySegments(pieces, *facet, eps);
+    added += QXHEMeshBooleanCommon::TriangulateLoop(result, pieces, *facet, eps, "Failed to add outside facet.");
   }
   QXHEProfile::EndEvent("addout", "Added outside facets.");
   return added;
@@ -511,29 +531,29 @@ uint32_t AddOutsideFacets(const QXHEMesh& mesh, const QXHEMesh& other, QXHEMesh&
 namespace {
 
 // A tolerance of 0 or less would make every comparison exact or impossible.
-bool IsToleranceUsable(float tolerance) {
-  if (tolerance > 0.0f) return true;
+bool IsToleranceUsable(float eps) {
+  if (eps > 0.0f) return true;
   QX_REPORT("QXHEMeshBooleanCommon: The tolerance must be above 0.");
   return false;
 }
 
 }  // namespace
 
-QXHEMesh* ClipToOutside(const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePoint) {
+QXHEMesh* ClipToOutside(const QXHEMesh& a, const QXHEMesh& b, float eps, const NiPoint3* referencePoint) {
   auto* result = new QXHEMesh(a.GetHeapSize());
-  if (!IsToleranceUsable(tolerance)) return result;
-  QXHEMeshIntersections intersections(a, b, tolerance);
-  SplitIntersectingFacets(a, *result, intersections, tolerance);
-  AddOutsideFacets(a, b, *result, intersections, tolerance, referencePoint);
+  if (!IsToleranceUsable(eps)) return result;
+  QXHEMeshIntersections intersections(a, b, eps);
+  SplitIntersectingFacets(a, *result, intersections, eps);
+  AddOutsideFacets(a, b, *result, intersections, eps, referencePoint);
   return result;
 }
 
-void Union(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, float tolerance, const NiPoint3* referencePointA,
+void Union(QXHEMesh& result, const QXHEMesh& a, const QXHEMesh& b, float eps, const NiPoint3* referencePointA,
            const NiPoint3* referencePointB) {
-  if (!IsToleranceUsable(tolerance)) return;
-  QXHEMeshIntersections intersections(a, b, tolerance);
-  SplitIntersectingFacets(a, result, intersections, tolerance);
-  AddOutsideFacets(a, b, result, intersections, tolerance, referencePointA);
-  SplitIntersectingFacets(b, result, intersections, tolerance);
-  AddOutsideFacets(b, a, result, intersections, tolerance, referencePointB);
+  if (!IsToleranceUsable(eps)) return;
+  QXHEMeshIntersections intersections(a, b, eps);
+  SplitIntersectingFacets(a, result, intersections, eps);
+  AddOutsideFacets(a, b, result, intersections, eps, referencePointA);
+  SplitIntersectingFacets(b, result, intersections, eps);
+  AddOutsideFacets(b, a, result, intersections, eps, referencePointB);
 }

@@ -125,10 +125,17 @@ const QXHEIntersectionRecord& QXHEMeshIntersections::GetIntersection(uint32_t i)
 
 bool QXHEMeshIntersections::CheckPointWithinVolume(const QXHEMesh* mesh, const NiPoint3& point,
                                                    const NiPoint3& direction, float eps) const {
+  return (CountRayHits(mesh, point, direction, eps, nullptr) & 1) != 0;
+}
+
+uint32_t QXHEMeshIntersections::CountRayHits(const QXHEMesh* mesh, const NiPoint3& point, const NiPoint3& direction,
+                                             float eps, bool* grazing) const {
+  constexpr float kGrazingBand = 1e-4f;  // in barycentric units
+  if (grazing != nullptr) *grazing = false;
   const QXHESpatialIndex* index = mesh == m_first ? &m_firstIndex : mesh == m_second ? &m_secondIndex : nullptr;
   if (index == nullptr) {
     QX_REPORT("QXHEMeshIntersections::CheckPointWithinVolume: Bad mesh parameter.");
-    return false;
+    return 0;
   }
   m_candidates.clear();
   m_candidates.reserve(kReservedCandidates);
@@ -136,14 +143,16 @@ bool QXHEMeshIntersections::CheckPointWithinVolume(const QXHEMesh* mesh, const N
   uint32_t hits = 0;
   for (const QXHEFacet* facet : m_candidates) {
     NiPoint3 corners[3];
-    float t = 0.0f;
-    if (QXHEMesh::GetFacetCorners(*facet, corners) && IntersectRayTriangle(point, direction, corners, eps, t) &&
-        t >= 0.0f) {
-      ++hits;
-    }
+    float t = -1.0f;
+    float margin = 1.0f;
+    if (!QXHEMesh::GetFacetCorners(*facet, corners)) continue;
+    const bool hit = IntersectRayTriangle(point, direction, corners, eps, t, &margin);
+    if (t < 0.0f) continue;
+    if (hit) ++hits;
+    if (grazing != nullptr && std::fabs(margin) < kGrazingBand) *grazing = true;
   }
   m_candidates.clear();
-  return (hits & 1) != 0;
+  return hits;
 }
 
 namespace {
@@ -249,7 +258,7 @@ bool TriTriIntersectWithIsectLine(const NiPoint3 v[3], const NiPoint3 u[3], bool
 }
 
 bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, const NiPoint3 triangle[3], float eps,
-                          float& t) {
+                          float& t, float* margin) {
   const NiPoint3 edge1 = triangle[1] - triangle[0];
   const NiPoint3 edge2 = triangle[2] - triangle[0];
   const NiPoint3 p = direction.Cross(edge2);
@@ -258,12 +267,11 @@ bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, con
   const float inverse = 1.0f / determinant;
   const NiPoint3 offset = origin - triangle[0];
   const float u = offset.Dot(p) * inverse;
-  if (u < 0.0f || u > 1.0f) return false;
   const NiPoint3 q = offset.Cross(edge1);
   const float v = direction.Dot(q) * inverse;
-  if (v < 0.0f || u + v > 1.0f) return false;
   t = edge2.Dot(q) * inverse;
-  return true;
+  if (margin != nullptr) *margin = std::min({u, v, 1.0f - u - v});
+  return u >= 0.0f && u <= 1.0f && v >= 0.0f && u + v <= 1.0f;
 }
 
 void QXHEMeshIntersections::SortBy(const QXHEMesh* mesh) {

@@ -54,6 +54,11 @@ class QXHEMeshIntersections {
   // direction crosses its facets an odd number of times. eps is the ray
   // test's determinant tolerance.
   bool CheckPointWithinVolume(const QXHEMesh* mesh, const NiPoint3& point, const NiPoint3& direction, float eps) const;
+  // The hits counted by that test. When grazing is given, it is set when a
+  // hit or near miss lies within a small band of a facet's side or corner,
+  // where the facets sharing it may count it twice or not at all.
+  uint32_t CountRayHits(const QXHEMesh* mesh, const NiPoint3& point, const NiPoint3& direction, float eps,
+                        bool* grazing) const;
   // Whether facet (of either mesh) crosses a facet of the other mesh.
   bool IsIntersected(const QXHEFacet* facet) const { return m_intersected.count(facet) != 0; }
   // The crossing ends that lie on the edge between vertices a and b (either
@@ -92,6 +97,7 @@ bool TriTriIntersectWithIsectLine(const NiPoint3 v[3], const NiPoint3 u[3], bool
 // The Moeller-Trumbore ray-triangle test: whether the ray from origin along
 // direction meets the triangle (barycentric bounds inclusive), with its
 // distance parameter t. No hit when the determinant lies strictly between
-// -eps and eps.
+// -eps and eps. Past that check, t and (when asked) margin, the smallest of
+// the three barycentric coordinates, are set even for a miss.
 bool IntersectRayTriangle(const NiPoint3& origin, const NiPoint3& direction, const NiPoint3 triangle[3], float eps,
-                          float& t);
+                          float& t, float* margin = nullptr);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr float kTolerance = 0.0001f;
-constexpr uint32_t kDoubledTag = 0x00006264;  // "db": twice the position, to follow interpolation
 constexpr uint32_t kHeap = 1u << 20;
 
 // The current message handler while it lives: log lines and assertions are kept.
@@ -40,6 +40,10 @@ class LogCapture : public MessageHandler {
     m_assertions.push_back(message != nullptr ? message : "");
     return 0;
   }
+  int Warning(const char* text) override {
+    m_warnings.push_back(text != nullptr ? text : "");
+    return 0;
+  }
   int Count(const std::string& line) const {
     int count = 0;
     for (const std::string& seen : m_lines) count += seen == line + "\r\n" ? 1 : 0;
@@ -47,6 +51,7 @@ class LogCapture : public MessageHandler {
   }
   std::vector<std::string> m_lines;
   std::vector<std::string> m_assertions;
+  std::vector<std::string> m_warnings;
 };
 
 class QXHEMeshBooleanTest : public ::testing::Test {
@@ -65,13 +70,15 @@ class QXHEMeshBooleanTest : public ::testing::Test {
 };
 
 // An axis-aligned box of 12 facets wound counter-clockwise from outside;
-// every vertex also carries twice its position under kDoubledTag.
+// every vertex also carries "uv" from its position (BoxUv).
+NiPoint2 BoxUv(const NiPoint3& p) { return NiPoint2(p.x + p.z, p.y - p.z); }
+
 void AddBox(QXHEMesh& mesh, const NiPoint3& low, const NiPoint3& high) {
   QXHEVertex* corners[8];
   for (int i = 0; i < 8; ++i) {
     const NiPoint3 p((i & 1) ? high.x : low.x, (i & 2) ? high.y : low.y, (i & 4) ? high.z : low.z);
     corners[i] = mesh.AddVertex(p);
-    corners[i]->attributes.Set(kDoubledTag, QXHEAttribute<NiPoint3>::Create(&mesh, p * 2.0f));
+    corners[i]->attributes.Set(QXHEAttributeBase::MakeTag("uv"), QXHEAttribute<NiPoint2>::Create(&mesh, BoxUv(p)));
   }
   // Each side as a cycle of corners with its outward axis.
   const int sides[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
@@ -215,11 +222,19 @@ TEST_F(QXHEMeshBooleanTest, OverlappingBoxesCombineIntoTheClosedOuterSurface) {
     }
     EXPECT_EQ(result.FindVertexAt(kHighA, kTolerance), nullptr);
     EXPECT_EQ(result.FindVertexAt(kLowB, kTolerance), nullptr);
-    // New vertices carry the interpolated attributes of the facets they cut.
+    // Every vertex carries "uv": the boxes' corners their own, new vertices
+    // one interpolated from the facet they cut.
+    EXPECT_TRUE(m_log->m_assertions.empty());
+    std::vector<NiPoint3> boxCorners;
+    for (const QXHEMesh* operand : {&a, &b}) {
+      for (const QXHEVertex* v : operand->GetVertices()) boxCorners.push_back(v->GetPosition());
+    }
     for (const QXHEVertex* vertex : result.GetVertices()) {
-      const auto* doubled = static_cast<const QXHEAttribute<NiPoint3>*>(vertex->attributes.Get(kDoubledTag));
-      ASSERT_NE(doubled, nullptr);
-      ExpectNear(doubled->value, vertex->GetPosition() * 2.0f);
+      ASSERT_TRUE(vertex->attributes.Has(QXHEAttributeBase::MakeTag("uv")));
+      const NiPoint3 p = vertex->GetPosition();
+      if (std::find(boxCorners.begin(), boxCorners.end(), p) == boxCorners.end()) continue;
+      EXPECT_EQ(vertex->attributes.GetPoint2("uv").x, BoxUv(p).x);
+      EXPECT_EQ(vertex->attributes.GetPoint2("uv").y, BoxUv(p).y);
     }
   }
 }
@@ -331,7 +346,7 @@ void AddTiltedBox(QXHEMesh& mesh, const Tilt& tilt) {
   for (QXHEVertex* moved : mesh.GetVertices()) {
     const NiPoint3 p = tilt.Apply(moved->GetPosition());
     moved->SetPosition(p);
-    moved->attributes.Set(kDoubledTag, QXHEAttribute<NiPoint3>::Create(&mesh, p * 2.0f));
+    moved->attributes.Set(QXHEAttributeBase::MakeTag("uv"), QXHEAttribute<NiPoint2>::Create(&mesh, BoxUv(p)));
   }
 }
 
@@ -344,6 +359,10 @@ TEST_F(QXHEMeshBooleanTest, TiltedBoxesCombineClosedEvenWhereAnEdgeGrazesTheOthe
       // it, which is not, must be split at the same point.
       {0.37f + 156 * 0.173f, 0.21f + 156 * 0.091f,
        {1.0f + std::sin(156 * 1.3f), 1.0f + std::cos(156 * 0.7f), 1.5f + 0.5f * std::sin(156 * 2.1f)}},
+      // A crossing of one top facet of a ends on the diagonal it shares
+      // with the other top facet, which is cut too and must split there.
+      {0.37f + 305 * 0.173f, 0.21f + 305 * 0.091f,
+       {1.0f + std::sin(305 * 1.3f), 1.0f + std::cos(305 * 0.7f), 1.5f + 0.5f * std::sin(305 * 2.1f)}},
   };
   for (const Tilt& tilt : tilts) {
     SCOPED_TRACE(tilt.yaw);
@@ -544,6 +563,143 @@ TEST(QXHEMeshIntersectionsTest, TriangleTriangleTestWithItsLineOfIntersection) {
       const bool forwards = (p0 - c.ends[0]).Length() < 1e-5f && (p1 - c.ends[1]).Length() < 1e-5f;
       const bool backwards = (p0 - c.ends[1]).Length() < 1e-5f && (p1 - c.ends[0]).Length() < 1e-5f;
       EXPECT_TRUE(forwards || backwards) << p0.x << " " << p0.y << " " << p1.x << " " << p1.y;
+    }
+  }
+}
+
+// One facet of a: the triangle (0,0,0), (4,0,0), (0,4,0) facing +z, with
+// "uv" and tag 7; b: one large upright facet in the plane x = 1 facing -x,
+// so that the part of a with x < 1 remains.
+struct StraightCut {
+  QXHEMesh a{kHeap}, b{kHeap};
+  QXHEFacet* facet = nullptr;
+  StraightCut() {
+    const NiPoint3 corners[3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
+    QXHEVertex* v[3];
+    for (int i = 0; i < 3; ++i) {
+      v[i] = a.AddVertex(corners[i]);
+      v[i]->attributes.Set(QXHEAttributeBase::MakeTag("uv"), QXHEAttribute<NiPoint2>::Create(&a, BoxUv(corners[i])));
+    }
+    facet = a.AddFacet(v[0], v[1], v[2], false);
+    a.SetFacetTag(facet, 7);
+    b.AddFacet(b.AddVertex({1, -10, -10}), b.AddVertex({1, 0, 10}), b.AddVertex({1, 10, -10}), false);
+  }
+};
+
+TEST_F(QXHEMeshBooleanTest, AStraightCutKeepsTheRemainingSideWithTheFacetsWindingTagAndAttributes) {
+  StraightCut cut;
+  QXHEMesh result(kHeap);
+  {
+    QXHEMeshIntersections intersections(cut.a, cut.b, kTolerance);
+    ASSERT_EQ(intersections.GetRecords().size(), 1u);
+    EXPECT_EQ(SplitIntersectingFacets(cut.a, result, intersections, kTolerance), 2u);
+  }
+  EXPECT_TRUE(m_log->m_lines.empty()) << m_log->m_lines[0];
+  EXPECT_TRUE(m_log->m_assertions.empty());
+  // The quad (0,0) (1,0) (1,3) (0,4): 8 less the cut-off 4.5.
+  EXPECT_NEAR(Summarise(result).area, 3.5, 1e-4);
+  for (const QXHEFacet* facet : result.GetFacets()) {
+    ExpectNear(QXHEMeshUtils::FacetNormal(facet), NiPoint3::UNIT_Z);
+    EXPECT_EQ(facet->attributes.GetInt("tag"), 7);
+  }
+  // Corners keep their own "uv"; the cut's ends get the facet's interpolation.
+  QXHEMesh scratch(kHeap);
+  for (const QXHEVertex* vertex : result.GetVertices()) {
+    const NiPoint3 p = vertex->GetPosition();
+    EXPECT_LE(p.x, 1.0f + kTolerance);
+    NiPoint2 expected = BoxUv(p);
+    if (p.x > 0.5f) {
+      QXHEVertex* probe = scratch.AddVertex(p);
+      scratch.InterpolateAttributes(cut.facet, probe);
+      expected = probe->attributes.GetPoint2("uv");
+    }
+    EXPECT_NEAR(vertex->attributes.GetPoint2("uv").x, expected.x, 1e-5f);
+    EXPECT_NEAR(vertex->attributes.GetPoint2("uv").y, expected.y, 1e-5f);
+  }
+
+  // The loop: the cut and the side pieces on the remaining side; the pieces
+  // on the other side are never used and the next loop fails.
+  QXHEBooleanSegmentList segments(1);
+  segments[0].p0 = {1, 3, 0};  // against the loop's way round: turned
+  segments[0].p1 = {1, 0, 0};
+  segments[0].direction = -NiPoint3::UNIT_X;
+  segments[0].onEdge0 = segments[0].onEdge1 = 1;
+  segments[0].edge0 = cut.facet->edge->next;
+  segments[0].edge1 = cut.facet->edge;
+  segments[0].internal = 1;
+  QXHEMeshBooleanCommon::AddFacetBoundarySegments(segments, *cut.facet, kTolerance);
+  EXPECT_EQ(segments.size(), 6u);  // the cut and five side pieces
+  QXHEBooleanSegmentList loop;
+  ASSERT_TRUE(QXHEMeshBooleanCommon::BuildLoop(segments, loop, kTolerance));
+  ASSERT_EQ(loop.size(), 4u);
+  // The cut, then counter-clockwise along the remaining side back to its start.
+  ExpectNear(loop[0].p0, {1, 0, 0});
+  ExpectNear(loop[0].p1, {1, 3, 0});
+  ExpectNear(loop[1].p1, {0, 4, 0});
+  ExpectNear(loop[3].p1, {1, 0, 0});
+  loop.clear();
+  EXPECT_FALSE(QXHEMeshBooleanCommon::BuildLoop(segments, loop, kTolerance));
+}
+
+TEST_F(QXHEMeshBooleanTest, LoopFailuresAreReported) {
+  StraightCut cut;
+  QXHEMesh result(kHeap);
+  NiPointer<QXHEMeshDebugger::StepCallback> callback = new NoStepCallback();
+  QXHEMeshDebugger debugger(callback);
+  debugger.Attach(&result);
+  debugger.RunFree();
+  // A loop that does not close prints its segments and makes nothing.
+  QXHEBooleanSegmentList open(2);
+  open[0].p0 = {0, 0, 0};
+  open[0].p1 = {1, 0, 0};
+  open[0].onEdge0 = 1;
+  open[1].p0 = {1, 0, 0};
+  open[1].p1 = {1, 0.5f, 0};
+  EXPECT_EQ(QXHEMeshBooleanCommon::TriangulateLoop(result, open, *cut.facet, kTolerance, "refused"), 0u);
+  EXPECT_EQ(m_log->m_lines,
+            (std::vector<std::string>{"FAILURE: Segment loop is incomplete; no triangulation performed.  Segments:\r\n",
+                                      "  ( 0.000000, 0.000000, 0.000000 )[E] - ( 1.000000, 0.000000, 0.000000 )\r\n",
+                                      "  ( 1.000000, 0.000000, 0.000000 ) - ( 1.000000, 0.500000, 0.000000 )\r\n",
+                                      "(end)\n\r\n", "FAILURE: No facets created from a segment loop.\r\n"}));
+  EXPECT_EQ(debugger.GetFailureCount(), 2u);
+  EXPECT_EQ(result.GetFacetCount(), 0u);
+
+  // Two crossings leaving the end of the current one: no choice is made.
+  QXHEBooleanSegmentList forked(3);
+  const NiPoint3 ends[3][2] = {{{0, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {2, 1, 0}}, {{1, 2, 0}, {1, 1, 0}}};
+  for (int i = 0; i < 3; ++i) {
+    forked[i].p0 = ends[i][0];
+    forked[i].p1 = ends[i][1];
+    forked[i].internal = 1;
+  }
+  forked[0].onEdge0 = 1;
+  forked[0].oriented = 1;
+  QXHEBooleanSegmentList loop;
+  EXPECT_FALSE(QXHEMeshBooleanCommon::BuildLoop(forked, loop, kTolerance));
+  EXPECT_EQ(m_log->m_warnings,
+            std::vector<std::string>{"QXHEMeshBooleanCommon::PickNextSegment: ERROR: Cannot pick between candidates "
+                                     "for non-internal edge loop.\r\n"});
+  debugger.Detach();
+}
+
+TEST_F(QXHEMeshBooleanTest, ClippingAMeshInsideOrApartFromTheOtherDropsOrKeepsItWhole) {
+  const NiPoint3 reference(31.7f, -12.3f, 44.1f);
+  const struct {
+    const char* name;
+    NiPoint3 lowB, highB;
+    uint32_t aOutsideB, bOutsideA;
+  } cases[] = {
+      {"b around a", {-1, -1, -1}, {3, 3, 3}, 0, 12},
+      {"apart", {5, 5, 5}, {6, 7, 8}, 12, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QXHEMesh a(kHeap), b(kHeap);
+    AddBox(a, kLowA, kHighA);
+    AddBox(b, c.lowB, c.highB);
+    for (const NiPoint3* mode : {static_cast<const NiPoint3*>(nullptr), &reference}) {
+      EXPECT_EQ(std::unique_ptr<QXHEMesh>(ClipToOutside(a, b, kTolerance, mode))->GetFacetCount(), c.aOutsideB);
+      EXPECT_EQ(std::unique_ptr<QXHEMesh>(ClipToOutside(b, a, kTolerance, mode))->GetFacetCount(), c.bOutsideA);
     }
   }
 }
