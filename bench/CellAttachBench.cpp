@@ -15,6 +15,7 @@
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QXCore/QXTaskletManager.h"
 #include "QXHavok/CellMopp.h"
 #include "QXMain/MessageHandler.h"
 
@@ -52,6 +53,8 @@ struct Grid {
 
 void BM_AttachGridWithLandCollision(benchmark::State& state) {
   InitMessageHandler(true, false, true, true, nullptr);
+  // The editor starts the tasklet threads at start-up: the quads weld on them.
+  QXTaskletManager::GetSingleton()->Start();
   QRNObjectCELL::InitWorldPhysics();
   Grid grid;
   NiNodePtr scene = new NiNode();

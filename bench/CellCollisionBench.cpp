@@ -49,7 +49,7 @@ struct CellCollisionBenchLand {
 
 void RunCellCollisionBench(benchmark::State& state, bool serial) {
   phxWorld::InitPhysics();
-  QXTaskletManager::GetSingleton();
+  QXTaskletManager::GetSingleton()->Start();
   const CellCollisionBenchLand land(serial);
   for (auto _ : state) {
     std::vector<NiPointer<CellMopp>> trees;
