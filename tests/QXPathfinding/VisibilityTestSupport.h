@@ -49,3 +49,104 @@ struct DrawnGeometry {
     }
   }
 };
+
+#include <initializer_list>
+
+#include "NavmeshTestSupport.h"
+#include "QXPathfinding/QXPathingCellManager.h"
+#include "QXPathfinding/QXPathingVisibilityMap.h"
+
+// A 3 x 3 navmesh (ID 1, squares of 100 from the origin) whose triangle 4
+// leads through its right edge (x 300, y 0 to 100) into triangle 1 of a
+// one-square navmesh (ID 2) beside it, with their infos in the test's
+// navmesh info map and the pathing singleton's default filter.
+struct VisibilityWorld {
+  VisibilityWorld() {
+    left.BuildQuadGrid(3);
+    right.BuildQuadGrid(1, 100.0f, 0.0f, 300.0f);
+    left.SetPortal(4, 1, 2, 1);
+    right.SetPortal(1, 2, 1, 4);
+    Register(left, leftInfo);
+    Register(right, rightInfo);
+  }
+  ~VisibilityWorld() {
+    for (auto& [navmesh, info] : m_registered) {
+      info->m_navmesh = nullptr;
+      --*navmesh->GetRefCountWord();
+    }
+  }
+  // Puts a navmesh of the test's into the world: counted pointers to it
+  // never free it, and its info, in a cell of the navmesh's ID, is known to
+  // the info map.
+  void Register(TestNavmesh& navmesh, QXNavmeshInfo& info) {
+    ++*navmesh.GetRefCountWord();
+    info.m_navmeshID = navmesh.GetNavmeshID();
+    info.m_navmesh = &navmesh;
+    auto* cell = new TestPathingCell;
+    cell->m_id = navmesh.GetNavmeshID();
+    info.m_parentCell = cell;
+    navmesh.SetNavmeshInfo(&info);
+    infoMap.Add(info);
+    m_registered.push_back({&navmesh, &info});
+  }
+  // A map over the navmeshes, in order.
+  static QXPathingVisibilityMap::Pointer Map(std::initializer_list<QXNavmesh*> navmeshes, const NiPoint3& centre,
+                                             float radius) {
+    QXPathingVisibilityMap::NavmeshArray array;
+    for (QXNavmesh* navmesh : navmeshes) array.Add(QXTSmartPointer<QXNavmesh>(navmesh));
+    QXPathingVisibilityMap::Pointer map;
+    QXPathingVisibilityMap::Create(map, centre, radius);
+    map->AddNavmeshes(array);
+    return map;
+  }
+  // A point on the left navmesh.
+  QXPathingLocation At(float x, float y) { return QXPathingLocation(NiPoint3(x, y, 0.0f), &leftInfo); }
+
+  TestPathing pathing;
+  TestNavmeshInfoMap infoMap;
+  TestNavmesh left{1};
+  TestNavmesh right{2};
+  QXNavmeshInfo leftInfo;
+  QXNavmeshInfo rightInfo;
+
+ private:
+  std::vector<std::pair<TestNavmesh*, QXNavmeshInfo*>> m_registered;
+};
+
+// The pathing cell manager of a test, standing in for the program's own
+// while it lives: every navmesh it is given lies in any area.
+class TestCellManager;
+struct CellManagerStash {
+  CellManagerStash();
+  ~CellManagerStash();
+  QXPathingCellManager* m_previous;
+};
+class TestCellManager : private CellManagerStash, public QXPathingCellManager {
+ public:
+  static QXPathingCellManager* Swap(QXPathingCellManager* replacement) {
+    auto* previous = static_cast<QXPathingCellManager*>(s_instance);
+    s_instance = replacement;
+    return previous;
+  }
+  bool GetPathingCell(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&, QXTSmartPointer<QXPathingCell>&) override {
+    return false;
+  }
+  bool IsWithinDistance(const NiPoint3&, const QXPathingCell*, const NiPoint3&, const QXPathingCell*,
+                        float) const override {
+    return false;
+  }
+  float GetGroundHeight(const QXPathingLocation&) const override { return 0.0f; }
+  bool CollectNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
+    for (QXNavmesh* navmesh : m_navmeshes) out.Add(QXTSmartPointer<QXNavmesh>(navmesh));
+    return !m_navmeshes.empty();
+  }
+  bool CollectNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXNavmesh*>& out) const override {
+    for (QXNavmesh* navmesh : m_navmeshes) out.Add(navmesh);
+    return !m_navmeshes.empty();
+  }
+  float GetNeighbourSearchRadius() const override { return 0.0f; }
+
+  std::vector<QXNavmesh*> m_navmeshes;
+};
+inline CellManagerStash::CellManagerStash() : m_previous(TestCellManager::Swap(nullptr)) {}
+inline CellManagerStash::~CellManagerStash() { TestCellManager::Swap(m_previous); }
