@@ -39,6 +39,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXShader/ImageSpaceData.h"
+#include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -305,6 +306,8 @@ void VLTRenderWindow::UpdateFrame() {
     m_flags = (m_flags & ~kFlagMemory) | kFlagBorder;
     if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
   }
+  // The movement code's queued path geometry joins or leaves the scene.
+  if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) pathingDebug->ConsumeQueues();
   // 12. The draw.
   Render();
   m_flags &= ~kFlagInFrame;
