@@ -3,17 +3,6 @@
 #include "QXPathfinding/QXPathSplineSegment.h"
 #include "QXPathfinding/QXPathingDebugPath.h"
 
-namespace {
-
-// The unit XY normal to the left of a direction, zero for a vertical one.
-NiPoint3 SideOf(const NiPoint3& direction) {
-  NiPoint3 side(-direction.y, direction.x, 0.0f);
-  const float length = side.Length();
-  return length > 0.000001f ? NiPoint3(side.x / length, side.y / length, 0.0f) : NiPoint3();
-}
-
-}  // namespace
-
 bool QXPathShapeConstructor::BuildTriangles(PointArray& vertices, ColorArray&, IndexArray& indices) {
   const uint32_t nodes = m_path.nodes.GetSize();
   if (nodes < 2 || m_pieces == 0) return true;
@@ -30,7 +19,8 @@ bool QXPathShapeConstructor::BuildTriangles(PointArray& vertices, ColorArray&, I
       NiPoint3 point, tangent;
       segment.GetPosition(t, point);
       segment.GetTangent(t, tangent);
-      const NiPoint3 side = SideOf(tangent);
+      // The unit XY normal to the left of the tangent, zero for a vertical one.
+      const NiPoint3 side = NiPoint3(0.0f, 0.0f, 1.0f).UnitCross(tangent);
       vertices.Add(point + side * half);
       vertices.Add(point - side * half);
     }

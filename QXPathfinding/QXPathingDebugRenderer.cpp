@@ -56,9 +56,7 @@ void DrawCurvature(const QXPathSplineSegment& segment, QXGeometryConstructor& bu
     const float cross = first.x * second.y - first.y * second.x;
     const float radius = std::fabs(cross) > 0.1f ? speed * speed * speed / cross : FLT_MAX;
     if (!(std::fabs(radius) < largest)) continue;
-    NiPoint3 normal = NiPoint3(0.0f, 0.0f, 1.0f).Cross(first);
-    const float length = normal.Length();
-    normal = length < 0.000001f ? NiPoint3() : normal * (1.0f / length);
+    const NiPoint3 normal = NiPoint3(0.0f, 0.0f, 1.0f).UnitCross(first);
     const NiPoint3 centre = q + normal * radius;
     if (arcs) {
       const float middle = std::atan2(normal.x, normal.y) + kPi;

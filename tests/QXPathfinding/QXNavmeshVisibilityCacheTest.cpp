@@ -37,7 +37,9 @@ struct CacheWorld {
     EXPECT_TRUE(cache->Apply(map));
     return map;
   }
-  ~CacheWorld() { QXTSmartPointerPathingFactoryManager<QXPathingCell>::GetSingleton().Unregister(TestPathingCell::TypeKey()); }
+  ~CacheWorld() {
+    QXTSmartPointerPathingFactoryManager<QXPathingCell>::GetSingleton().Unregister(TestPathingCell::TypeKey());
+  }
   VisibilityWorld world;
   TestCellManager cells;
   QXTSmartPointer<QXNavmeshVisibilityCache> cache;

@@ -242,7 +242,9 @@ TEST(QXPathingDebugRenderer, CurvatureArcsAndRadiusLinesAppearOnlyOnBends) {
   size_t ribbon = 0;
   for (const DrawnTriangle& triangle : line.triangles) {
     bool onRibbon = true;
-    for (const NiPoint3& corner : triangle.corners) onRibbon = onRibbon && corner.z == 0.0f && std::abs(corner.y) == 2.0f;
+    for (const NiPoint3& corner : triangle.corners) {
+      onRibbon = onRibbon && corner.z == 0.0f && std::abs(corner.y) == 2.0f;
+    }
     ribbon += onRibbon;
   }
   EXPECT_EQ(ribbon, 20u);

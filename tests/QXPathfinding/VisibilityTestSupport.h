@@ -128,7 +128,8 @@ class TestCellManager : private CellManagerStash, public QXPathingCellManager {
     s_instance = replacement;
     return previous;
   }
-  bool GetPathingCell(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&, QXTSmartPointer<QXPathingCell>&) override {
+  bool GetPathingCell(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&,
+                      QXTSmartPointer<QXPathingCell>&) override {
     return false;
   }
   bool IsWithinDistance(const NiPoint3&, const QXPathingCell*, const NiPoint3&, const QXPathingCell*,
@@ -136,7 +137,8 @@ class TestCellManager : private CellManagerStash, public QXPathingCellManager {
     return false;
   }
   float GetGroundHeight(const QXPathingLocation&) const override { return 0.0f; }
-  bool CollectNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
+  bool CollectNavmeshesInRadius(const QXPathingLocation&, float,
+                                QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
     for (QXNavmesh* navmesh : m_navmeshes) out.Add(QXTSmartPointer<QXNavmesh>(navmesh));
     return !m_navmeshes.empty();
   }

@@ -38,8 +38,8 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
-#include "QXShader/ImageSpaceData.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
+#include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -307,7 +307,9 @@ void VLTRenderWindow::UpdateFrame() {
     if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
   }
   // The movement code's queued path geometry joins or leaves the scene.
-  if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) pathingDebug->ConsumeQueues();
+  if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) {
+    pathingDebug->ConsumeQueues();
+  }
   // 12. The draw.
   Render();
   m_flags &= ~kFlagInFrame;
