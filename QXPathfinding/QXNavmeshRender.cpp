@@ -1,25 +1,20 @@
 #include "QXPathfinding/QXNavmeshRender.h"
 
-#include <memory>
+#include "Platform/Gamebryo/NiAVObject.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 
-namespace {
-
-std::unique_ptr<QXNavmeshRender> s_renderers[QXNavmeshRender::kRendererCount];
-
-}  // namespace
-
-QXNavmeshRender::QXNavmeshRender() : m_node(new NiNode()) {}
-
-void QXNavmeshRender::CreateRenderers() {
-  for (auto& renderer : s_renderers) {
-    if (renderer == nullptr) renderer = std::make_unique<QXNavmeshRender>();
-  }
+QXNavmeshRender::QXNavmeshRender() {
+  MemoryContextTracker scope(kMemoryContext, true, __FILE__, __LINE__);
+  m_root = new NiNode();
+  m_root->SetAlwaysDraw(true);
+  NiBound bound = m_root->GetWorldBound();
+  bound.SetRadius(1.0f);
+  m_root->SetWorldBound(bound);
+  m_root->SetName(kRootName);
 }
 
-void QXNavmeshRender::DestroyRenderers() {
-  for (auto& renderer : s_renderers) renderer.reset();
-}
-
-QXNavmeshRender* QXNavmeshRender::Get(uint32_t index) {
-  return index < kRendererCount ? s_renderers[index].get() : nullptr;
+QXNavmeshRender::~QXNavmeshRender() {
+  MemoryContextTracker scope(kMemoryContext, true, __FILE__, __LINE__);
+  if (NiPointer<NiNode> parent = m_root->GetParent()) parent->DetachChild(m_root);
+  m_root = nullptr;
 }

@@ -1,31 +1,28 @@
 #pragma once
-// QXNavmeshRender: the two navmesh-render objects of the editor's navmesh
-// display. Each owns a node that the navmesh debug geometry hangs under; the
-// first one's node joins the editor's object root. Created at start-up when
-// missing, deleted at exit. UI thread.
-
-#include <cstdint>
+// QXNavmeshRender: the root node that navmesh debug geometry hangs under
+// ("NavMesh Debug Rendering", always drawn by the culler, bound radius 1).
+// The editor's object root holds it; the rubber band and the pathing debug
+// renderer's roots hang under it. A static-buffer singleton made by
+// start-up and destroyed at exit; UI thread.
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QXCore/QXTSingleton.h"
 
-class QXNavmeshRender {
+class QXNavmeshRender : public QXTSingletonSDM<QXNavmeshRender> {
  public:
-  static constexpr uint32_t kRendererCount = 2;
+  // The memory context of the root node.
+  static constexpr int kMemoryContext = 7;
+  static constexpr const char* kRootName = "NavMesh Debug Rendering";
 
-  // Creates the renderers that do not exist yet.
-  static void CreateRenderers();
-  // Deletes both (a second call does nothing).
-  static void DestroyRenderers();
-  // The renderer at index (0 or 1), or null.
-  static QXNavmeshRender* Get(uint32_t index);
-
+  // A second one reports "QXTSingletonSDMBase is already initialized" and
+  // becomes the registered one.
   QXNavmeshRender();
-  QXNavmeshRender(const QXNavmeshRender&) = delete;
-  QXNavmeshRender& operator=(const QXNavmeshRender&) = delete;
+  // Detaches the root from its parent.
+  ~QXNavmeshRender();
 
-  NiNode* GetNode() const { return m_node; }
+  NiNode* GetRoot() const { return m_root; }
 
  private:
-  NiPointer<NiNode> m_node;
+  NiPointer<NiNode> m_root;
 };

@@ -15,7 +15,10 @@
 
 class QXNavmesh;
 class QXNavmeshInfo;
+class QXNavmeshVisibilityCache;
 class QXPathingCell;
+class QXPathingLocation;
+class QXPathingVisibilityMap;
 
 class QXPathing : public QXTSingletonExplicit<QXPathing> {
  public:
@@ -34,6 +37,19 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   virtual void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const = 0;
 
   const FindTriangleForLocationFilter& GetDefaultFilter() const { return m_defaultFilter; }
+
+  // Straight-line visibility (their own file). BuildVisibilityMap fills a
+  // map over the cache's navmeshes from every source (heading i for source
+  // i, or none), counts its marks and lets the cache capture them; false
+  // when the cache's radius is not positive. MarkVisibleTriangles walks
+  // each uncomputed, enabled triangle in the map's radius toward the
+  // source in XY and marks the whole chain it crossed; false without
+  // navmeshes or when the source has no triangle. A heading of 0 or more
+  // (radians, clockwise from +y) marks triangles behind it not visible.
+  static bool BuildVisibilityMap(const QXTSmartPointer<QXNavmeshVisibilityCache>& cache,
+                                 const QXTArray<QXPathingLocation>& sources, const QXTArray<float>* headings);
+  static bool MarkVisibleTriangles(const QXPathingLocation& source, QXPathingVisibilityMap& map, bool reset,
+                                   float maximumDistance, float heading);
 
  private:
   FindTriangleForLocationFilterCheckDeltaZ m_defaultFilter;

@@ -1,5 +1,5 @@
 // The editor's scene roots with the sky, the main shadow scene node, the
-// shaders' pass settings, the navmesh renderer's node and the grass manager.
+// shaders' pass settings, the navmesh debug root and the grass manager.
 
 #include "Mondrel/misc/Startup/EditorSceneRoots.h"
 
@@ -9,6 +9,7 @@
 #include "QRNShared/Sky/Sun.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXPathfinding/QXNavmeshRender.h"
+#include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -20,7 +21,7 @@ struct SceneRootsScope {
   SceneRootsScope() {
     Sky::DestroySingleton();
     VLTGrassManager::Destroy();
-    QXNavmeshRender::DestroyRenderers();
+    DestroyPathingDebugRenderers();
     QXShaderManager::SetRenderPassMask(0);
     QXShaderManager::SetShadowFilter(0);
   }
@@ -32,7 +33,7 @@ struct SceneRootsScope {
     ShadowSceneNode::DestroyMain();
     Sky::DestroySingleton();
     VLTGrassManager::Destroy();
-    QXNavmeshRender::DestroyRenderers();
+    DestroyPathingDebugRenderers();
   }
 };
 
@@ -78,10 +79,15 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
   ASSERT_NE(VLTGrassManager::GetSingleton(), nullptr);
   EXPECT_EQ(scene->GetAt(9), VLTGrassManager::GetSingleton()->GetRootNode());
 
-  // The navmesh renderer's node is the object root's one child.
-  ASSERT_NE(QXNavmeshRender::Get(0), nullptr);
+  // The navmesh debug root, always drawn, is the object root's one child;
+  // the pathing debug renderer exists beside it.
+  ASSERT_NE(QXNavmeshRender::GetSingletonOrNull(), nullptr);
   ASSERT_EQ(roots.m_objectRoot->GetChildCount(), 1u);
-  EXPECT_EQ(roots.m_objectRoot->GetAt(0), QXNavmeshRender::Get(0)->GetNode());
+  NiNode* debugRoot = QXNavmeshRender::GetSingleton()->GetRoot();
+  EXPECT_EQ(roots.m_objectRoot->GetAt(0), debugRoot);
+  EXPECT_STREQ(debugRoot->GetName().c_str(), "NavMesh Debug Rendering");
+  EXPECT_EQ(debugRoot->GetFlags() & 0x800u, 0x800u);
+  EXPECT_NE(QXPathingDebugRenderer::GetSingletonOrNull(), nullptr);
 
   // The four pass settings (all on by default) and the shadow filter.
   EXPECT_EQ(QXShaderManager::GetRenderPassMask(), QXShaderManager::kPassAmbient | QXShaderManager::kPassDiffuse |
@@ -96,13 +102,15 @@ TEST(EditorSceneRootsServices, AnExistingGrassManagerAndNavmeshRendererAreKept) 
   SceneRootsScope scope;
   VLTGrassManager* grass = VLTGrassManager::Create();
   grass->SetEnabled(false);
-  QXNavmeshRender::CreateRenderers();
-  QXNavmeshRender* renderer = QXNavmeshRender::Get(0);
-  NiNode* navmeshNode = renderer->GetNode();
+  QXNavmeshRender::Create();
+  QXNavmeshRender* renderer = QXNavmeshRender::GetSingleton();
+  NiNode* navmeshNode = renderer->GetRoot();
+  // Made with a bound of radius 1 (the scene's updates recompute it).
+  EXPECT_EQ(navmeshNode->GetWorldBound().GetRadius(), 1.0f);
 
   ASSERT_TRUE(CreateEditorSceneRoots(scope.roots));
   EXPECT_EQ(VLTGrassManager::GetSingleton(), grass);
   EXPECT_FALSE(grass->IsEnabled());
-  EXPECT_EQ(QXNavmeshRender::Get(0), renderer);
+  EXPECT_EQ(QXNavmeshRender::GetSingleton(), renderer);
   EXPECT_EQ(navmeshNode->GetParent(), scope.roots.m_objectRoot);
 }

@@ -28,8 +28,8 @@ bool IsShownWithAncestors(const NiAVObject* object) {
 }
 
 NiNode* NavMeshRendererRoot() {
-  QXNavmeshRender* renderer = QXNavmeshRender::Get(0);
-  return renderer != nullptr ? renderer->GetNode() : nullptr;
+  QXNavmeshRender* renderer = QXNavmeshRender::GetSingletonOrNull();
+  return renderer != nullptr ? renderer->GetRoot() : nullptr;
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
+#include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
@@ -304,6 +305,10 @@ void VLTRenderWindow::UpdateFrame() {
     UpdateMemoryStats(false);
     m_flags = (m_flags & ~kFlagMemory) | kFlagBorder;
     if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
+  }
+  // The movement code's queued path geometry joins or leaves the scene.
+  if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) {
+    pathingDebug->ConsumeQueues();
   }
   // 12. The draw.
   Render();

@@ -7,6 +7,7 @@
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
 #include "QXPathfinding/QXNavmeshRender.h"
+#include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
 
@@ -85,13 +86,11 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
   distantReferences->AttachChild(s_lodTrees);
   sceneRoot->AttachChild(roots.m_lodRoot);
 
-  // The navmesh renderer's node. The renderers belong to start-up, which
+  // The navmesh debug root. The debug renderers belong to start-up, which
   // makes them when missing; this is start-up's second half, so the ones not
   // made yet are made here.
-  QXNavmeshRender::CreateRenderers();
-  QXNavmeshRender* navmeshRender = QXNavmeshRender::Get(0);
-  QX_ASSERT(navmeshRender != nullptr, "The navmesh renderer does not exist.");
-  if (navmeshRender != nullptr) roots.m_objectRoot->AttachChild(navmeshRender->GetNode());
+  CreatePathingDebugRenderers();
+  roots.m_objectRoot->AttachChild(QXNavmeshRender::GetSingleton()->GetRoot());
 
   roots.m_flag = 0;
   s_haveSceneRoots = true;
@@ -99,6 +98,17 @@ bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
 
   if (VLTGrassManager::GetSingleton() == nullptr) VLTGrassManager::Create();
   return true;
+}
+
+void CreatePathingDebugRenderers() {
+  QXNavmeshRender::Create();
+  QXPathingDebugRenderer::Create();
+}
+
+void DestroyPathingDebugRenderers() {
+  // The pathing renderer's roots hang under the navmesh debug root: it goes first.
+  if (QXPathingDebugRenderer::HasSingleton()) QXPathingDebugRenderer::Destroy();
+  if (QXNavmeshRender::HasSingleton()) QXNavmeshRender::Destroy();
 }
 
 void ReleaseEditorSceneRoots(EditorSceneRoots& roots) {

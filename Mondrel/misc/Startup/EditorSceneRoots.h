@@ -6,8 +6,8 @@
 // answers it to WM_USER+6. Under bNo3D none of this is built. UI thread.
 //
 // The scene root is the main shadow scene node (shadow scene node 0); the
-// sky's root node (with the sun) sits in its first slot, the navmesh
-// renderer's node under the object root. Building the roots also sets the
+// sky's root node (with the sun) sits in its first slot, the navmesh debug
+// root under the object root. Building the roots also sets the
 // shaders' pass mask and shadow filter and creates the grass manager.
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -34,6 +34,10 @@ constexpr uint32_t kSceneRootExtraChildSlot = 7;
 
 // Builds the scene graph into roots and updates it once at time 0; true.
 bool CreateEditorSceneRoots(EditorSceneRoots& roots);
+// Creates the navmesh debug root and the pathing debug renderer when missing.
+void CreatePathingDebugRenderers();
+// Destroys them (start-up's exit; nothing happens for one that is missing).
+void DestroyPathingDebugRenderers();
 // Releases the scene, object and LOD root pointers of roots (nulled).
 void ReleaseEditorSceneRoots(EditorSceneRoots& roots);
 // Releases the process-wide "LOD Trees" and "WaterLOD" nodes (nulled; a second call does nothing).

@@ -38,7 +38,6 @@
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXTextureDB.h"
-#include "QXPathfinding/QXNavmeshRender.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -229,8 +228,8 @@ void ShutdownEditor() {
   if (HIMAGELIST icons = EditorStartupState::GetObjectIconList()) ImageList_Destroy(icons);
   VersionControlUser::DestroyOwnUser();
   QXArchiveManager::CloseArchives();
-  // The navmesh renderers, the spell checker.
-  QXNavmeshRender::DestroyRenderers();
+  // The navmesh and pathing debug renderers, the spell checker.
+  DestroyPathingDebugRenderers();
   SpellCheckShutdown();
   // The scene roots, the render window, the resource system.
   if (g_sceneRoots != nullptr) {

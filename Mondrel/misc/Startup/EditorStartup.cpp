@@ -19,6 +19,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Mondrel/misc/Startup/AutomatedProcesses.h"
+#include "Mondrel/misc/Startup/EditorSceneRoots.h"
 #include "Mondrel/misc/Startup/EditorSettingFiles.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/ShellServices.h"
@@ -62,7 +63,6 @@
 #include "QXMain/QXStream.h"
 #include "QXMain/QXTextureDB.h"
 #include "QXPathfinding/QXPathingFactories.h"
-#include "QXPathfinding/QXNavmeshRender.h"
 #include "QXResource/FileFinder.h"
 #include "QXResource/QXArchiveManager.h"
 #include "QXResource/QXResourceListItems.h"
@@ -477,7 +477,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   QXShaderSDM::Startup();
   QXShaderManager::RegisterClasses();
   QXShaderManager::SetErrorReporter(&ReportShaderError);
-  QXNavmeshRender::CreateRenderers();
+  CreatePathingDebugRenderers();
   g_uiThreadId = GetCurrentThreadId();
   g_instance = instance;
   SetPluginModified(false);

@@ -1,0 +1,18 @@
+#pragma once
+// QXPathingDebugPath: a built path as the movement code gives it to the
+// pathing debug renderer: the node locations, one tangent a node, and the
+// colour it is drawn in. Plain data.
+
+#include "Platform/Gamebryo/NiColor.h"
+#include "Platform/Gamebryo/NiPoint3.h"
+#include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXPathingLocation.h"
+
+struct QXPathingDebugPath {
+  QXTArray<QXPathingLocation> nodes;
+  QXTArray<NiPoint3> tangents;
+  NiColorA colour;
+
+  // Node k's tangent, zero when the path has none for it.
+  NiPoint3 GetTangent(uint32_t node) const { return node < tangents.GetSize() ? tangents[node] : NiPoint3(); }
+};
