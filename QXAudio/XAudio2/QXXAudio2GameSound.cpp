@@ -177,6 +177,8 @@ bool QXXAudio2GameSound::Submit() {
     QX_ASSERT(m_packets[0] && m_packets[1], "Submitting a stream before it's been setup.");
     if (!m_packets[0] || !m_packets[1] || tag != WAVE_FORMAT_WMAUDIO2) return false;
     FlushVoice();
+    // A read still running into a packet must end before the packet is refilled here.
+    m_dataSource->EndPendingRead();
     ClearState(kStateStreamRefill);
     SetReadPendingSince(0);
     const uint32_t half = m_dataSource->GetDataSize() / 2;

@@ -1,4 +1,5 @@
-// Streamed sounds when their reads fall behind. The manager runs with audio
+// Streamed sounds when their reads fall behind, and streaming while the
+// engine mixes and calls back on its own thread. The manager runs with audio
 // disabled, so the fades the callbacks ask for stay in its queue to be read.
 
 #include "QXAudio/QXAudioManager.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -114,6 +116,63 @@ TEST_F(QXXAudio2StreamTest, StoppingOrSeekingAStreamIsNoStarvation) {
   EXPECT_TRUE(Fades(43).empty());
   EXPECT_EQ(m_warnings->Count(kStarved), 0);
   EXPECT_TRUE(sound->HasState(QXGameSound::kStatePlaying));
+}
+
+// The processing thread mixes and calls the stream's buffer ends back while
+// this thread, as the audio thread would, refills the stream from the file,
+// fades, seeks, stops and plays it and two other sounds. A pass runs only
+// while the stream is not waiting for the file, so it never starves.
+TEST_F(QXXAudio2StreamTest, AStreamRefillsWhileTheEngineMixesAndCallsBackOnItsOwnThread) {
+  QXXAudio2GameSound* stream = StreamedSound("long", 12);
+  stream->SetSoundID(44);
+  AddFile("sound\\a.wav", WriteTone(Level(9600, 0.3f)));
+  QXXAudio2GameSound* loop = Sound("sound\\a.wav", QXGameSound::kCreateLoop);
+  QXXAudio2GameSound* shot = Sound("sound\\a.wav");
+  std::atomic<bool> done{false};
+  std::atomic<bool> mayMix{false};
+  std::thread mixer([&] {
+    while (!done.load()) {
+      if (!mayMix.exchange(false)) {
+        std::this_thread::yield();
+        continue;
+      }
+      XAudio2RunPasses(m_audio->GetEngine(), 1);
+    }
+  });
+  stream->Play();
+  loop->Play();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // Until the stream has read three packets from the file, then until it has
+  // been moved, stopped and played again and has read one more.
+  uint32_t round = 0;
+  bool restarted = false;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const uint32_t reads = m_gate.m_started.load();
+    if (!restarted && reads >= 3) {
+      stream->Seek(100);
+      stream->Stop();
+      stream->Play();
+      restarted = true;
+    } else if (restarted && reads >= 4) {
+      break;
+    }
+    switch (round++ % 4) {
+      case 0: shot->Play(); break;
+      case 1: stream->SetFadeAttenuation(uint16_t(round % 600)); stream->ApplyVolume(); break;
+      case 2: loop->Seek(round % 150); break;
+      case 3: shot->Stop(); break;
+    }
+    Ticks().fetch_add(1);
+    for (QXGameSound* sound : m_sounds) sound->Update();
+    if (!stream->HasState(QXGameSound::kStateStreamRefill) && stream->GetReadPendingSince() == 0) mayMix.store(true);
+    std::this_thread::yield();
+  }
+  done.store(true);
+  mixer.join();
+  EXPECT_TRUE(restarted);
+  EXPECT_GE(m_gate.m_started.load(), 4u);
+  EXPECT_TRUE(Fades(44).empty());
+  EXPECT_EQ(m_warnings->Count(kStarved), 0);
 }
 
 }  // namespace
