@@ -21,6 +21,7 @@
 #include "QXSystem/QXFixedString.h"
 
 class QXMultiStreamInstanceGroup;
+class QRNGrass;
 class QRNObjectCELL;
 class QRNObjectLAND;
 class QXMultiStreamInstanceTriShape;
@@ -134,8 +135,10 @@ class VLTGrassManager {
   // A quadrant's sample vertices: f + 17 g for f and g from the first, in steps.
   static constexpr int kFirstSampleVertex = 1;
   static constexpr int kSampleVertexStep = 2;
-  // The corner of the sample block around a quadrant's vertex of a cell.
-  static NiPoint3 GetSampleBlockOrigin(int32_t cellX, int32_t cellY, int quad, int vertex);
+  // What generation needs to scatter the entry over the sample block around
+  // the quadrant's vertex; the water and slope rules from the grass form when given.
+  static GrassGenerationParams MakeGenerationParams(const QRNObjectCELL& cell, QRNObjectLAND* land, int quad,
+                                                    int vertex, const GrassTypeEntry& entry, const QRNGrass* grass);
   // Scatters one grass type over one sample block into staging (room for
   // GetStagingSide(minSize)^2 records of 14 halves); the records written.
   static uint32_t GenerateInstances(const GrassGenerationParams& params, uint32_t minSize, GrassLandQuery& land,
@@ -157,6 +160,8 @@ class VLTGrassManager {
     bool m_failed = false;
   };
 
+  // The corner of the sample block around a quadrant's vertex of a cell.
+  static NiPoint3 GetSampleBlockOrigin(int32_t cellX, int32_t cellY, int quad, int vertex);
   // Generates the cell's grass from its land (Generation file).
   void GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel);
   // Applies a read block to the cell until a geometry cannot be made.

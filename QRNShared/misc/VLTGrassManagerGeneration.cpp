@@ -143,6 +143,26 @@ NiPoint3 VLTGrassManager::GetSampleBlockOrigin(int32_t cellX, int32_t cellY, int
                   0.0f);
 }
 
+GrassGenerationParams VLTGrassManager::MakeGenerationParams(const QRNObjectCELL& cell, QRNObjectLAND* land, int quad,
+                                                            int vertex, const GrassTypeEntry& entry,
+                                                            const QRNGrass* grass) {
+  GrassGenerationParams params;
+  params.m_cellX = cell.GetGridX();
+  params.m_cellY = cell.GetGridY();
+  params.m_quadrant = uint32_t(quad);
+  params.m_land = land;
+  params.m_blockOrigin = GetSampleBlockOrigin(params.m_cellX, params.m_cellY, quad, vertex);
+  params.m_entry = &entry;
+  params.m_waterHeight = cell.GetWaterHeight();
+  if (grass != nullptr) {
+    params.m_unitsFromWater = float(grass->GetUnitsFromWater());
+    params.m_waterType = grass->GetWaterMode();
+    params.m_minSlope = grass->GetMinSlope();
+    params.m_maxSlope = grass->GetMaxSlope();
+  }
+  return params;
+}
+
 namespace {
 
 class SharedRandom : public GrassRandomSource {
@@ -171,7 +191,6 @@ void VLTGrassManager::GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel)
       for (int f = kFirstSampleVertex; f < 16 && !cancelled(); f += kSampleVertexStep) {
         for (int g = kFirstSampleVertex; g < 16 && !cancelled(); g += kSampleVertexStep) {
           const int vertex = f + 17 * g;
-          const NiPoint3 origin = GetSampleBlockOrigin(x, y, quad, vertex);
           GrassTypeEntry entries[kMostEntries];
           const uint32_t count = land->GetGrassAt(quad, vertex, entries, kMostEntries);
           for (uint32_t index = 0; index < count; ++index) {
@@ -182,20 +201,8 @@ void VLTGrassManager::GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel)
             if (geometry == nullptr) continue;
             if (!geometry->IsAddingInstances()) geometry->BeginAddingInstances(GrassDataBlock::kHalvesPerInstance);
             FindOrAddCellEntry(cell, key, path, geometry);
-            GrassGenerationParams params;
-            params.m_cellX = x;
-            params.m_cellY = y;
-            params.m_quadrant = uint32_t(quad);
-            params.m_land = land;
-            params.m_blockOrigin = origin;
-            params.m_entry = &entry;
-            params.m_waterHeight = cell->GetWaterHeight();
-            if (const auto* grass = dynamic_cast<const QRNGrass*>(QRNForm::LookupByID(entry.m_formID))) {
-              params.m_unitsFromWater = float(grass->GetUnitsFromWater());
-              params.m_waterType = grass->GetWaterMode();
-              params.m_minSlope = grass->GetMinSlope();
-              params.m_maxSlope = grass->GetMaxSlope();
-            }
+            const GrassGenerationParams params = MakeGenerationParams(
+                *cell, land, quad, vertex, entry, dynamic_cast<const QRNGrass*>(QRNForm::LookupByID(entry.m_formID)));
             const uint32_t made = GenerateInstances(params, m_minGrassSize, query, random, m_staging.get());
             if (made > 0) geometry->AddInstances(made, m_staging.get());
           }

@@ -105,18 +105,8 @@ std::vector<uint8_t> SampleGrassCache(QRNObjectCELL& cell, const QRNGrass& grass
     geometry->BeginAddingInstances(GrassDataBlock::kHalvesPerInstance);
     for (int f = VLTGrassManager::kFirstSampleVertex; f < 16; f += VLTGrassManager::kSampleVertexStep) {
       for (int g = VLTGrassManager::kFirstSampleVertex; g < 16; g += VLTGrassManager::kSampleVertexStep) {
-        GrassGenerationParams params;
-        params.m_cellX = x;
-        params.m_cellY = y;
-        params.m_quadrant = uint32_t(quad);
-        params.m_land = land;
-        params.m_blockOrigin = VLTGrassManager::GetSampleBlockOrigin(x, y, quad, f + 17 * g);
-        params.m_entry = &entry;
-        params.m_waterHeight = cell.GetWaterHeight();
-        params.m_unitsFromWater = float(grass.GetUnitsFromWater());
-        params.m_waterType = grass.GetWaterMode();
-        params.m_minSlope = grass.GetMinSlope();
-        params.m_maxSlope = grass.GetMaxSlope();
+        const GrassGenerationParams params =
+            VLTGrassManager::MakeGenerationParams(cell, land, quad, f + 17 * g, entry, &grass);
         const uint32_t made = VLTGrassManager::GenerateInstances(params, kMinGrassSize, query, draws, staging.data());
         if (made > 0) geometry->AddInstances(made, staging.data());
       }
