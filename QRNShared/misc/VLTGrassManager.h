@@ -17,9 +17,11 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
+#include "QRNShared/misc/GrassDataBlock.h"
 #include "QXSystem/QXFixedString.h"
 
-class GrassDataBlock;
+class QXMultiStreamInstanceGroup;
+class QRNGrass;
 class QRNObjectCELL;
 class QRNObjectLAND;
 class QXMultiStreamInstanceTriShape;
@@ -130,10 +132,19 @@ class VLTGrassManager {
   // on one axis with the smallest grass spacing minSize.
   static constexpr float kSampleBlockSize = 256.0f;
   static uint32_t GetStagingSide(uint32_t minSize);
+  // A quadrant's sample vertices: f + 17 g for f and g from the first, in steps.
+  static constexpr int kFirstSampleVertex = 1;
+  static constexpr int kSampleVertexStep = 2;
+  // What generation needs to scatter the entry over the sample block around
+  // the quadrant's vertex; the water and slope rules from the grass form when given.
+  static GrassGenerationParams MakeGenerationParams(const QRNObjectCELL& cell, QRNObjectLAND* land, int quad,
+                                                    int vertex, const GrassTypeEntry& entry, const QRNGrass* grass);
   // Scatters one grass type over one sample block into staging (room for
   // GetStagingSide(minSize)^2 records of 14 halves); the records written.
   static uint32_t GenerateInstances(const GrassGenerationParams& params, uint32_t minSize, GrassLandQuery& land,
                                     GrassRandomSource& random, uint16_t* staging);
+  // A geometry group as a cache file holds it; false for a group that cannot be read.
+  static bool CopyGroupForFile(QXMultiStreamInstanceGroup* source, GrassDataBlock::Group& group);
   // "<folder><world>x%04dy%04d.gid", e.g. "Grass\\" and (12, -1) give
   // "Grass\\<world>x0012y-001.gid"; false when it does not fit.
   static bool FormatCacheFileName(char* buffer, size_t size, const char* folder, const char* worldEditorID,
@@ -149,6 +160,8 @@ class VLTGrassManager {
     bool m_failed = false;
   };
 
+  // The corner of the sample block around a quadrant's vertex of a cell.
+  static NiPoint3 GetSampleBlockOrigin(int32_t cellX, int32_t cellY, int quad, int vertex);
   // Generates the cell's grass from its land (Generation file).
   void GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel);
   // Applies a read block to the cell until a geometry cannot be made.

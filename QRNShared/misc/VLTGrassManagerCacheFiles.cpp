@@ -1,6 +1,8 @@
 // VLTGrassManager: a cell's grass read from its record's grass data or its
 // cache file, and written to its two cache files.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,6 +21,7 @@
 #include "QXResource/QXResourceSystem.h"
 #include "QXResource/QXResourceStream.h"
 #include "QXSystem/QXSystemFile.h"
+#include "Platform/Win32/Win32.h"
 #include "QXShader/Shaders/QXGrassShaderProperty.h"
 
 namespace {
@@ -39,20 +42,47 @@ void ReportDamage(const QRNObjectCELL* cell, uint32_t entry) {
                 cell->GetFormEditorID(), int(cell->GetGridX()), int(cell->GetGridY()), entry);
 }
 
+bool IsDirectory(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Whether a location's folder is the data folder: its last part is "data".
+bool IsDataFolder(const char* folder) {
+  size_t end = std::strlen(folder);
+  while (end > 0 && (folder[end - 1] == '\\' || folder[end - 1] == '/')) --end;
+  if (end < 4 || (end > 4 && folder[end - 5] != '\\' && folder[end - 5] != '/')) return false;
+  for (size_t i = 0; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(folder[end - 4 + i])) != "data"[i]) return false;
+  return true;
+}
+
 // Whether the name can be opened for writing, making its folder below the
-// first data folder that has none yet.
+// data folder (a location's own or the "Data" folder inside it) when it has
+// none yet, or, without a data folder, below the first location's folder.
 bool OpenForWriting(const char* name) {
   {
     QXResourceStreamReader probe(name, nullptr, true);
     if (probe.Succeeded()) return true;
   }
   QXResource::Location* locations[8];
-  const uint32_t count = QXResource::GetLocationList()->GetActiveLocations(locations, 8);
-  for (uint32_t index = 0; index < count && index < 8; ++index) {
+  const uint32_t count = std::min<uint32_t>(QXResource::GetLocationList()->GetActiveLocations(locations, 8), 8);
+  std::vector<std::string> folders;
+  std::string first;
+  for (uint32_t index = 0; index < count; ++index) {
     const QXFixedString* folder = locations[index]->GetFolderName();
     if (folder == nullptr || folder->c_str()[0] == '\0') continue;
-    const std::string path = std::string(folder->c_str()) + name;
-    if (QXSystemFile::CreateDirectoryPath(path.c_str()) != QXFileCode::Success) continue;
+    const std::string path = folder->c_str();
+    if (first.empty()) first = path;
+    if (IsDataFolder(path.c_str())) {
+      folders.push_back(path);
+    } else if (IsDirectory(path + "Data")) {
+      folders.push_back(path + "Data\\");
+    }
+  }
+  if (!first.empty()) folders.push_back(first);
+  for (const std::string& folder : folders) {
+    if (QXSystemFile::CreateDirectoryPath((folder + name).c_str()) != QXFileCode::Success) continue;
     QXResourceStreamReader probe(name, nullptr, true);
     if (probe.Succeeded()) return true;
   }
@@ -120,6 +150,21 @@ bool VLTGrassManager::LoadCellGrassFromFile(QRNObjectCELL* cell) {
   return true;
 }
 
+bool VLTGrassManager::CopyGroupForFile(QXMultiStreamInstanceGroup* source, GrassDataBlock::Group& group) {
+  if (source == nullptr || source->GetStrideBytes() != GrassDataBlock::kHalvesPerInstance * 2) return false;
+  group.m_centre = source->GetCenter();
+  group.m_halfExtents = source->GetHalfExtents();
+  group.m_triangles = source->GetTriangleCount();
+  group.m_instances = source->GetInstanceCount();
+  const size_t halves = size_t(group.m_instances) * GrassDataBlock::kHalvesPerInstance;
+  const uint8_t* bytes = source->LockBytes();
+  if (bytes == nullptr) return false;
+  group.m_halves.resize(halves);
+  std::memcpy(group.m_halves.data(), bytes, halves * 2);
+  source->UnlockBytes();
+  return true;
+}
+
 void VLTGrassManager::WriteCellGrassFiles(QRNObjectCELL* cell) {
   const ExtraCellGrassData* data = cell->GetExtraDataList().GetCellGrassData();
   if (data == nullptr || data->GetCount() == 0) return;
@@ -139,19 +184,8 @@ void VLTGrassManager::WriteCellGrassFiles(QRNObjectCELL* cell) {
       entry.m_vertexLighting = shader->GetFlag(42) ? 1 : 0;
     }
     for (uint32_t slot = 0; geometry != nullptr && slot < cellEntry->m_groupIndices.GetSize(); ++slot) {
-      QXMultiStreamInstanceGroup* source = geometry->GetGroup(cellEntry->m_groupIndices[slot]);
-      if (source == nullptr) continue;
       GrassDataBlock::Group group;
-      group.m_centre = source->GetCenter();
-      group.m_halfExtents = source->GetHalfExtents();
-      group.m_triangles = source->GetTriangleCount();
-      group.m_instances = source->GetInstanceCount();
-      const size_t halves = size_t(group.m_instances) * GrassDataBlock::kHalvesPerInstance;
-      if (source->GetStrideBytes() != GrassDataBlock::kHalvesPerInstance * 2) continue;
-      if (const uint8_t* bytes = source->LockBytes()) {
-        group.m_halves.resize(halves);
-        std::memcpy(group.m_halves.data(), bytes, halves * 2);
-        source->UnlockBytes();
+      if (CopyGroupForFile(geometry->GetGroup(cellEntry->m_groupIndices[slot]), group)) {
         entry.m_groups.push_back(std::move(group));
       }
     }

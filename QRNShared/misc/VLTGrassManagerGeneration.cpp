@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/misc/CellGrassLandQuery.h"
 #include "QRNShared/misc/GrassDataBlock.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXCore/QXRandomNumberGenerator.h"
@@ -135,46 +135,41 @@ uint32_t VLTGrassManager::GenerateInstances(const GrassGenerationParams& params,
   return uint32_t(out - staging) / GrassDataBlock::kHalvesPerInstance;
 }
 
-namespace {
+NiPoint3 VLTGrassManager::GetSampleBlockOrigin(int32_t cellX, int32_t cellY, int quad, int vertex) {
+  return NiPoint3(float(cellX) * kCellSize + float(quad & 1) * 2048.0f + float(vertex % 17) * 128.0f -
+                      kSampleBlockSize / 2.0f,
+                  float(cellY) * kCellSize + float(quad >> 1) * 2048.0f + float(vertex / 17) * 128.0f -
+                      kSampleBlockSize / 2.0f,
+                  0.0f);
+}
 
-// Height, face normal and colour from the cell's own land, else from the
-// world manager's loaded cell under the point.
-class CellLandQuery : public GrassLandQuery {
- public:
-  explicit CellLandQuery(const QRNObjectLAND* land) : m_land(land) {}
-  bool Sample(const NiPoint3& point, float& height, NiPoint3& normal, NiPoint3& colour) override {
-    const QRNPoint3 at{point.x, point.y, 0.0f};
-    QRNPoint3 smooth, face{0.0f, 0.0f, 1.0f};
-    LandColour land;
-    LandPosition position;
-    if (m_land != nullptr && m_land->Locate(at, position, 0)) {
-      if (!m_land->GetHeightAt(at, height)) return false;
-      m_land->GetNormalsAt(at, smooth, face);
-      m_land->GetColorAt(at, land);
-    } else {
-      QRN* world = QRN::GetSingletonOrNull();
-      const float where[3] = {point.x, point.y, 0.0f};
-      if (world == nullptr || !world->GetLandHeight(where, height)) return false;
-      world->GetLandNormals(where, smooth, face);
-      world->GetLandColor(where, land);
-    }
-    normal = NiPoint3(face.x, face.y, face.z);
-    colour = NiPoint3(land.r, land.g, land.b);
-    return true;
+GrassGenerationParams VLTGrassManager::MakeGenerationParams(const QRNObjectCELL& cell, QRNObjectLAND* land, int quad,
+                                                            int vertex, const GrassTypeEntry& entry,
+                                                            const QRNGrass* grass) {
+  GrassGenerationParams params;
+  params.m_cellX = cell.GetGridX();
+  params.m_cellY = cell.GetGridY();
+  params.m_quadrant = uint32_t(quad);
+  params.m_land = land;
+  params.m_blockOrigin = GetSampleBlockOrigin(params.m_cellX, params.m_cellY, quad, vertex);
+  params.m_entry = &entry;
+  params.m_waterHeight = cell.GetWaterHeight();
+  if (grass != nullptr) {
+    params.m_unitsFromWater = float(grass->GetUnitsFromWater());
+    params.m_waterType = grass->GetWaterMode();
+    params.m_minSlope = grass->GetMinSlope();
+    params.m_maxSlope = grass->GetMaxSlope();
   }
+  return params;
+}
 
- private:
-  const QRNObjectLAND* m_land;
-};
+namespace {
 
 class SharedRandom : public GrassRandomSource {
  public:
   uint32_t Next() override { return GetSharedRandomNumberGenerator().GetRandom(0xFFFFFFFFu); }
 };
 
-constexpr int kSampleRadius = 1;
-constexpr int kSampleStep = 2 * kSampleRadius;
-constexpr float kBlockHalfSize = 128.0f;
 constexpr uint32_t kMostEntries = 16;
 
 }  // namespace
@@ -188,17 +183,14 @@ void VLTGrassManager::GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel)
   QRNObjectLAND* land = cell->GetOrCreateLand();
   ExtraCellGrassData* data = cell->GetExtraDataList().GetCellGrassData(true);
   GetSharedRandomNumberGenerator().Seed(uint32_t(int64_t(x) * int64_t(y)));
-  CellLandQuery query(land);
+  CellGrassLandQuery query(land);
   SharedRandom random;
   const auto cancelled = [cancel] { return cancel != nullptr && *cancel; };
   for (int quad = 0; quad < QRNObjectLAND::kQuadrantCount && !cancelled(); ++quad) {
     if (land != nullptr && land->HasQuadrantData(quad)) {
-      for (int f = kSampleRadius; f < 16 && !cancelled(); f += kSampleStep) {
-        for (int g = kSampleRadius; g < 16 && !cancelled(); g += kSampleStep) {
+      for (int f = kFirstSampleVertex; f < 16 && !cancelled(); f += kSampleVertexStep) {
+        for (int g = kFirstSampleVertex; g < 16 && !cancelled(); g += kSampleVertexStep) {
           const int vertex = f + 17 * g;
-          const NiPoint3 origin(float(x) * 4096.0f + float(quad & 1) * 2048.0f + float(vertex % 17) * 128.0f - kBlockHalfSize,
-                                float(y) * 4096.0f + float(quad >> 1) * 2048.0f + float(vertex / 17) * 128.0f - kBlockHalfSize,
-                                0.0f);
           GrassTypeEntry entries[kMostEntries];
           const uint32_t count = land->GetGrassAt(quad, vertex, entries, kMostEntries);
           for (uint32_t index = 0; index < count; ++index) {
@@ -209,20 +201,8 @@ void VLTGrassManager::GenerateCellGrass(QRNObjectCELL* cell, const bool* cancel)
             if (geometry == nullptr) continue;
             if (!geometry->IsAddingInstances()) geometry->BeginAddingInstances(GrassDataBlock::kHalvesPerInstance);
             FindOrAddCellEntry(cell, key, path, geometry);
-            GrassGenerationParams params;
-            params.m_cellX = x;
-            params.m_cellY = y;
-            params.m_quadrant = uint32_t(quad);
-            params.m_land = land;
-            params.m_blockOrigin = origin;
-            params.m_entry = &entry;
-            params.m_waterHeight = cell->GetWaterHeight();
-            if (const auto* grass = dynamic_cast<const QRNGrass*>(QRNForm::LookupByID(entry.m_formID))) {
-              params.m_unitsFromWater = float(grass->GetUnitsFromWater());
-              params.m_waterType = grass->GetWaterMode();
-              params.m_minSlope = grass->GetMinSlope();
-              params.m_maxSlope = grass->GetMaxSlope();
-            }
+            const GrassGenerationParams params = MakeGenerationParams(
+                *cell, land, quad, vertex, entry, dynamic_cast<const QRNGrass*>(QRNForm::LookupByID(entry.m_formID)));
             const uint32_t made = GenerateInstances(params, m_minGrassSize, query, random, m_staging.get());
             if (made > 0) geometry->AddInstances(made, m_staging.get());
           }

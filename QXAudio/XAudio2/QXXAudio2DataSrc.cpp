@@ -33,9 +33,7 @@ QXXAudio2DataSrc::QXXAudio2DataSrc() {
 
 QXXAudio2DataSrc::~QXXAudio2DataSrc() {
   if (m_stream) {
-    IsReadComplete();  // a read into our buffer must end before the buffer goes
-    uint64_t transferred = 0;
-    if (m_readRequest.m_buffer) m_stream->DoWait(&transferred, true);
+    EndPendingRead();  // a read into our buffer must end before the buffer goes
     m_stream->Close();
   }
   --g_liveSources;
@@ -342,6 +340,13 @@ bool QXXAudio2DataSrc::FinishPacketRead(QXXAudio2StreamPacket& packet) {
   packet.m_size = uint32_t(valid);
   packet.m_request.m_validData = packet.m_data;
   return true;
+}
+
+void QXXAudio2DataSrc::EndPendingRead() {
+  if (!m_stream || !m_readRequest.m_buffer) return;
+  uint64_t transferred = 0;
+  m_stream->DoWait(&transferred, true);
+  m_readRequest = QXResource::PacketRequest();
 }
 
 bool QXXAudio2DataSrc::IsLastPacket(const QXXAudio2StreamPacket& packet) const {

@@ -62,6 +62,8 @@ class QXXAudio2DataSrc : public QXIntrusiveRefCounted {
   bool IsLastPacket(const QXXAudio2StreamPacket& packet) const;
   // Whether the packet's read has ended; its bytes then start at the packet's data.
   bool FinishPacketRead(QXXAudio2StreamPacket& packet);
+  // Waits for the outstanding read, if any, and drops it.
+  void EndPendingRead();
 
   uint32_t GetFlags() const { return m_flags.load(); }
   bool IsStreamed() const { return (GetFlags() & kStreamed) != 0; }

@@ -176,7 +176,9 @@ bool QXXAudio2GameSound::Submit() {
   if (IsStreamedSound()) {
     QX_ASSERT(m_packets[0] && m_packets[1], "Submitting a stream before it's been setup.");
     if (!m_packets[0] || !m_packets[1] || tag != WAVE_FORMAT_WMAUDIO2) return false;
-    m_voice->FlushSourceBuffers();
+    FlushVoice();
+    // A read still running into a packet must end before the packet is refilled here.
+    m_dataSource->EndPendingRead();
     ClearState(kStateStreamRefill);
     SetReadPendingSince(0);
     const uint32_t half = m_dataSource->GetDataSize() / 2;
@@ -219,6 +221,16 @@ bool QXXAudio2GameSound::Submit() {
   }
   ++m_buffersSubmitted;
   return true;
+}
+
+void QXXAudio2GameSound::FlushVoice() {
+  if (IsStreamedSound()) {
+    // The voice is stopped or has run dry here, so every queued buffer goes.
+    XAUDIO2_VOICE_STATE state;
+    m_voice->GetState(&state);
+    m_flushedBufferEnds.fetch_add(state.BuffersQueued);
+  }
+  m_voice->FlushSourceBuffers();
 }
 
 bool QXXAudio2GameSound::SubmitPacket(QXXAudio2StreamPacket& packet) {
@@ -319,7 +331,7 @@ void QXXAudio2GameSound::Stop() {
   }
   m_voice->Stop();
   if ((flags & (kCreateMusic | kCreateLoop)) == 0) {
-    m_voice->FlushSourceBuffers();
+    FlushVoice();
     Submit();
     m_samplesPlayedAtStart = SamplesPlayed();
   }
@@ -339,7 +351,7 @@ void QXXAudio2GameSound::Seek(uint32_t milliseconds) {
 void QXXAudio2GameSound::SeekToSample(uint32_t sample, bool restart) {
   m_startPosition.store(sample);
   m_voice->Stop();
-  m_voice->FlushSourceBuffers();
+  FlushVoice();
   Submit();
   m_samplesPlayedAtStart = SamplesPlayed();
   // A sound that was not playing stays stopped at its new place.
@@ -370,6 +382,7 @@ void QXXAudio2GameSound::Update() {
 
 void QXXAudio2GameSound::UpdateStream() {
   if (!m_voice || !m_packets[0] || !m_packets[1]) return;
+  if (m_starved.exchange(false)) ReportStarved();
   QXXAudio2StreamPacket& packet = *m_packets[m_packetIndex];
   const uint32_t streamBytes = m_dataSource->GetRiffInfo().m_dataSize;
   if (HasState(kStateStreamRefill) && GetReadPendingSince() == 0) {
@@ -382,7 +395,7 @@ void QXXAudio2GameSound::UpdateStream() {
       XAUDIO2_VOICE_STATE state;
       m_voice->GetState(&state);
       if (state.BuffersQueued == 0) {
-        ReportWarning(WarningCategory::Audio, "Async read request failed to occur in time. Stream starved.");
+        ReportStarved();
         SetFinished(true);
       }
     }
@@ -394,7 +407,16 @@ void QXXAudio2GameSound::UpdateStream() {
   }
 }
 
+void QXXAudio2GameSound::ReportStarved() {
+  ReportWarning(WarningCategory::Audio, "Async read request failed to occur in time. Stream starved.");
+}
+
 void QXXAudio2GameSound::OnBufferEnd(void* context) {
+  // A flushed buffer did not play out.
+  uint32_t flushed = m_flushedBufferEnds.load();
+  while (flushed != 0 && !m_flushedBufferEnds.compare_exchange_weak(flushed, flushed - 1)) {
+  }
+  if (flushed != 0) return;
   if (reinterpret_cast<uintptr_t>(context) == kLastPacketContext) {
     ClearState(kStatePlaying | kStateExitingLoop);
     m_startPosition.store(0);
@@ -405,6 +427,7 @@ void QXXAudio2GameSound::OnBufferEnd(void* context) {
     if (QXAudioManager* manager = QXAudioManager::GetSingletonOrNull())
       manager->FadeSound(GetSoundID(), kStarvedAttenuation, kStarvedFadeMilliseconds, QXAudioManager::kRelease);
     ClearState(kStateStreamRefill);
+    m_starved.store(true);
   } else if (IsStreamedSound()) {
     AddState(kStateStreamRefill);
   }

@@ -4,7 +4,8 @@
 // two packets refilled from the file while the voice plays. Audio thread,
 // except LoadSync (an I/O thread while the sound is loading) and the voice
 // callbacks (the engine's processing thread), which touch only the atomic
-// state flags, the atomic start position and the pending-read tick.
+// state flags, the atomic start position, the pending-read tick and the
+// atomic starved mark and count of flushed buffers.
 
 #include "QXAudio/QXGameSound.h"
 #include "QXAudio/XAudio2/QXXAudio2DataSrc.h"
@@ -74,6 +75,9 @@ class QXXAudio2GameSound : public QXGameSound, private IXAudio2VoiceCallback {
   // Gives the voice the data from the start position; false when the voice refused it.
   bool Submit();
   bool SubmitPacket(QXXAudio2StreamPacket& packet);
+  // Drops the voice's queued buffers; a streamed sound's callbacks then ignore their ends.
+  void FlushVoice();
+  void ReportStarved();
   // Moves the voice to the sample (already checked and aligned), restarting it when it played.
   void SeekToSample(uint32_t sample, bool restart);
   void ReportLoadFailure(const char* format);
@@ -98,4 +102,8 @@ class QXXAudio2GameSound : public QXGameSound, private IXAudio2VoiceCallback {
   std::vector<float> m_channelAzimuths;  // one a source channel
   QXXAudio2StreamPacket* m_packets[2] = {nullptr, nullptr};
   uint32_t m_bytesSubmitted = 0;
+  // Set by a buffer end that found the stream behind; the audio thread warns.
+  std::atomic<bool> m_starved{false};
+  // Ends still to come of flushed buffers: they say nothing about the stream.
+  std::atomic<uint32_t> m_flushedBufferEnds{0};
 };

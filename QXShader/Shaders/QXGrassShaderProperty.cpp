@@ -33,6 +33,8 @@ QXGrassShaderProperty::QXGrassShaderProperty(const QXLightingShaderProperty* sou
   QXLightingShaderMaterial* own = GetLightingMaterial();
   if (from != nullptr && own != nullptr) {
     own->SetTextureSet(from->GetTextureSet());
+    // The base texture as the model loaded it.
+    own->m_spDiffuseTexture = from->m_spDiffuseTexture;
     SetSourceClampValue(from->m_uiClampMode);
   }
   SetFlag(36, source->GetFlag(36));

@@ -85,9 +85,9 @@ class GrassPictureTest : public EffectReadBackFixture {
                        QXMultiStreamInstanceTriShape::kGroupMargin);
     return shape;
   }
-  // A grass record: position in the shape's space, scale 1, no turn or slope, white tint.
+  // A grass record: position in the shape's space, brightness 1, the identity orientation, scale 1.
   static void AddGrass(std::vector<uint16_t>& records, float y, float z) {
-    for (float v : {0.0f, y, z, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f})
+    for (float v : {0.0f, y, z, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 0.0f})
       records.push_back(Half(v));
   }
   // The grass property over textures\<texture>.dds.

@@ -36,6 +36,10 @@
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
 #include "tools/SampleData/SampleGizmos.h"
+#include "tools/SampleData/SampleGrass.h"
+#include "QRNShared/QRNForms/Objects/QRNGrass.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/misc/VLTGrassManager.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -594,9 +598,8 @@ std::string MippedTexture(uint32_t even = 0xFF6B4423u, uint32_t odd = 0xFF8B5A2B
   return dds;
 }
 
-// A lit box of the texture (with the land's normal map when normalMap is set).
-// A shape of data named name with a lighting property whose texture set
-// names texture (and the landscape's flat normal map with normalMap).
+}  // namespace
+
 NiPointer<NiTriShape> TexturedShape(const char* name, NiTriShapeData* data, const char* texture, bool normalMap) {
   NiPointer<NiTriShape> box = new NiTriShape(data);
   box->SetName(name);
@@ -612,6 +615,9 @@ NiPointer<NiTriShape> TexturedShape(const char* name, NiTriShapeData* data, cons
   return box;
 }
 
+namespace {
+
+// A lit box of the texture (with the land's normal map when normalMap is set).
 NiPointer<NiTriShape> TexturedBox(const char* name, float halfSize, const char* texture, bool normalMap) {
   return TexturedShape(name, BuildBoxData(halfSize), texture, normalMap);
 }
@@ -889,8 +895,9 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
 constexpr uint32_t kLandTechnique = 0x1000001u;
 
 // Exterior cell (0, 0) of world with flat land at height 0 in one vertex
-// colour; the land is the cell's. Null when a factory is missing.
-std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world) {
+// colour, quadrant 0 of it painted with grassTexture when given; the land
+// is the cell's. Null when a factory is missing.
+std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world, QRNLandTexture* grassTexture) {
   IFormFactory* factory = IFormFactory::GetFormFactory(kFormTypeCELL);
   if (world == nullptr || factory == nullptr) return nullptr;
   FormThreadMarks& marks = FormThreadMarks::Get();
@@ -918,6 +925,7 @@ std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world) {
   }
   land->SetLandFlags(QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours | QRNObjectLAND::kFlagDataLoaded |
                      QRNObjectLAND::kFlagSeamsSettled);
+  if (grassTexture != nullptr) land->SetBaseTexture(0, grassTexture);
   return cell;
 }
 
@@ -1712,12 +1720,25 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
           {kSampleStudioCreaturePosition[0], kSampleStudioCreaturePosition[1], kSampleStudioCreaturePosition[2]});
   }
 
+  // The sample grass grows on the sample land texture.
+  QRNGrass* grass = nullptr;
+  QRNLandTexture* grassTexture = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() == kFormTypeGRAS) grass = dynamic_cast<QRNGrass*>(form.get());
+    if (form->GetFormTypeByte() == kFormTypeLTEX) grassTexture = dynamic_cast<QRNLandTexture*>(form.get());
+  }
+  if (grass != nullptr && grassTexture != nullptr) {
+    SetUpSampleGrass(*grass, *grassTexture);
+  } else {
+    grassTexture = nullptr;
+  }
+
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeWRLD) world = dynamic_cast<QRNWorldSpace*>(form.get());
   }
-  std::unique_ptr<QRNObjectCELL> exterior = SampleExteriorCell(world);
+  std::unique_ptr<QRNObjectCELL> exterior = SampleExteriorCell(world, grassTexture);
   if (world != nullptr && exterior == nullptr) {
     result.m_error = "cannot make the sample exterior cell";
     return result;
@@ -1739,6 +1760,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   result.m_files.push_back(kMasterName);
   // Every record written: the forms, the exterior cell's land and the references.
   result.m_masterRecords = static_cast<uint32_t>(forms.size()) + (exterior != nullptr ? 1 : 0) + placedReferences;
+  // The exterior's grass cache file, as the editor would write it.
+  if (exterior != nullptr && grassTexture != nullptr) {
+    const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
+    char name[260];
+    if (cache.empty() || !VLTGrassManager::FormatCacheFileName(name, sizeof(name), "Grass/", world->GetFormEditorID(),
+                                                               exterior->GetGridX(), exterior->GetGridY())) {
+      result.m_error = "cannot make the sample grass cache";
+      return result;
+    }
+    if (!WriteLooseFile(folder, name, std::string(cache.begin(), cache.end()), result)) return result;
+  }
+
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
 
@@ -1795,6 +1828,12 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     return result;
   }
   if (!WriteLooseFile(folder, kLooseTexture, MippedTexture(), result)) return result;
+  // The sample grass's blade and its texture.
+  if (!WriteLooseFile(folder, "Meshes/Landscape/Grass/SampleGrass.nif", SampleGrassModel(), result)) return result;
+  if (!WriteLooseFile(folder, "Textures/Landscape/Grass/SampleGrass.dds",
+                      MippedTexture(kSampleGrassTexel, kSampleGrassTexel), result)) {
+    return result;
+  }
   // The barrel's and the door's models and textures, and the models the
   // built-in markers show (in the door's colour).
   const char* const kSampleModelFiles[][3] = {

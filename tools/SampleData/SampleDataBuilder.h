@@ -9,7 +9,9 @@
 //                       of the sample static (the barrel, with its model) and
 //                       one of the sample door beside it, and in the sample worldspace's
 //                       children group exterior cell (0, 0) with flat land of
-//                       one vertex colour (kSampleLandColour)
+//                       one vertex colour (kSampleLandColour), its quadrant 0
+//                       painted with the seed land texture, on which the seed
+//                       grass grows (SampleGrass.h)
 //   VardelSample.qdp    plugin of Vardel.qdm: overrides three master forms
 //                       (one of them deleted) and adds two new forms
 //   Vardel.qxa          archive with a model and a texture
@@ -17,6 +19,8 @@
 //   Meshes\Sample\Barrel.nif, Door.nif, Textures\Sample\Barrel.dds, Door.dds   the sample static's and door's
 //   Meshes\MarkerX.nif ... (kSampleMarkerModels)          the built-in markers' models
 //   Textures\Landscape\Dirt02.dds, Dirt02_N.dds        the land's default textures
+//   Meshes\Landscape\Grass\SampleGrass.nif, Textures\Landscape\Grass\SampleGrass.dds   the grass blade
+//   Grass\SampleWRLDx0000y0000.gid                      the exterior cell's grass cache
 //   Textures\Blood\FXBloodFlare.dds, Textures\Effects\ProjectedNoise.dds,
 //   Textures\Effects\HighFrequencyNormals.dds            the textures the shaders load when they start
 //   shadersfx\Shaders001.fxp, shadersfx\Imagespace002.fxp  shader packages
@@ -38,6 +42,7 @@
 #include "tools/FxpPack/FxpBuilder.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/World/LandData.h"
 
 namespace QXShaderStaging {
@@ -162,6 +167,10 @@ struct Result {
   std::vector<std::string> m_files;  // written, relative to the folder
   uint32_t m_masterRecords = 0;      // forms written into the master, references included
 };
+
+// A shape of data named name with a lighting property whose texture set
+// names texture (and the landscape's flat normal map with normalMap).
+NiPointer<NiTriShape> TexturedShape(const char* name, NiTriShapeData* data, const char* texture, bool normalMap);
 
 // Writes the sample files into folder (created when missing; '/' or '\'
 // separators). Existing files of the same names are replaced.

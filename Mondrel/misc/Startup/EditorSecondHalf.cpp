@@ -180,6 +180,12 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
     const bool markers = (renderWindow->GetViewFlags() & VLTRenderWindow::kViewMarkers) != 0;
     CheckMenuItem(menu, 40030, MF_BYCOMMAND | (markers ? MF_CHECKED : MF_UNCHECKED));
   }
+  // The grass command's menu item and toolbar button show whether grass is
+  // shown, so that the first command takes it away.
+  if (const VLTGrassManager* grass = VLTGrassManager::GetSingleton()) {
+    CheckMenuItem(menu, 40963, MF_BYCOMMAND | (grass->IsEnabled() ? MF_CHECKED : MF_UNCHECKED));
+    if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, TB_CHECKBUTTON, 40960, grass->IsEnabled() ? TRUE : FALSE);
+  }
   // The render window's edit modules hear when a save starts and ends.
   VLTRenderWindowEditModuleManager::Get().ListenToDataHandler();
   if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->ListenToDataHandler();

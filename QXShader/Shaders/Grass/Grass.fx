@@ -1,19 +1,22 @@
 // The grass shader's programs (QXGrassShader): one source for the nine
 // shader indices, chosen by their macros: VERTLIT (lighting per vertex, the
-// vertex colour as its occlusion), SLOPE (blades lean with the ground's
-// slope), BILLBOARD (blades turn to face the camera) and RENDER_DEPTH (the
+// vertex colour as its occlusion), SLOPE (blades fitted to the ground's
+// slope; their orientation carries the lean, so it changes no code),
+// BILLBOARD (blades turn to face the camera) and RENDER_DEPTH (the
 // alpha-tested depth of the grass). Without VERTLIT the light is computed
 // per pixel from the interpolated normal (the sun's values pass through the
 // vertex stage, which holds them).
 //
 // Grass draws instanced. Stream 0 is the grass model; stream 1 one record of
-// 14 half floats (28 bytes) per instance:
-//   TEXCOORD1: x, y, z of the instance in the geometry's model space, scale;
-//   TEXCOORD2: cosine and sine of the turn about z, slope x and y (the lean per unit of height);
-//   TEXCOORD3: red, green, blue tint, unused;
-//   TEXCOORD4: wind phase offset, unused.
-// The scale applies to every axis with a uniform scale mask (1, 1, 1), to
-// height only with (0, 0, 1).
+// 14 half floats (28 bytes) per instance, as the grass manager writes them:
+//   TEXCOORD1: x, y, z of the instance in the geometry's model space, brightness;
+//   TEXCOORD2: the orientation's first row O00 O01 O02, then O21;
+//   TEXCOORD3: its second row O10 O11 O12, then O22;
+//   TEXCOORD4: O20, the scale offset.
+// The orientation turns the blade about z and, for grass fitted to the slope,
+// stands it on the ground's normal. The scale (1 + offset) applies to every
+// axis with a uniform scale mask (1, 1, 1), to height only with (0, 0, 1).
+// The brightness tints the texel grey.
 //
 // Registers. Vertex: WorldViewProj c0-c3, DirLightDirection c4 (towards the
 // sun), DirLightColor c5, AmbientColor c6, ScaleMask c7, WindVector c8
@@ -54,33 +57,34 @@ uniform vec4 AdditionalParam : register(c10);
 uniform vec4 FogParam : register(c11);
 uniform vec4 FogNearColor : register(c12);
 
-vec3 Turn(vec3 v) { return vec3(TEXCOORD2.x * v.x - TEXCOORD2.y * v.y, TEXCOORD2.y * v.x + TEXCOORD2.x * v.y, v.z); }
+vec3 Turn(vec3 v) {
+  return vec3(dot(TEXCOORD2.xyz, v), dot(TEXCOORD3.xyz, v), dot(vec3(TEXCOORD4.x, TEXCOORD2.w, TEXCOORD3.w), v));
+}
 vec4 Clip(vec3 p) {
   vec4 q = vec4(p, 1.0);
   return vec4(dot(q, WorldViewProj[0]), dot(q, WorldViewProj[1]), dot(q, WorldViewProj[2]), dot(q, WorldViewProj[3]));
 }
 
 vec4 VS() {
-  vec3 scale = mix(vec3(1.0), vec3(TEXCOORD1.w), ScaleMask.xyz);
+  vec3 scale = mix(vec3(1.0), vec3(1.0 + TEXCOORD4.y), ScaleMask.xyz);
   vec3 p = POSITION.xyz * scale;
   float height = p.z;
-  // The wind bends a blade along world up, more the higher the vertex.
-  vec2 sway = WindVector.xy * sin(WindVector.w + TEXCOORD4.x) * WindVector.z * 0.01 * max(height, 0.0);
+  // The wind bends a blade along world up, more the higher the vertex, its
+  // phase shifted by where the blade stands.
+  float offset = 0.01 * (TEXCOORD1.x + TEXCOORD1.y);
+  vec2 sway = WindVector.xy * sin(WindVector.w + offset) * WindVector.z * 0.01 * max(height, 0.0);
 #ifdef BILLBOARD
   vec4 clip = Clip(TEXCOORD1.xyz + vec3(sway, height));
   clip.x += p.x * length(WorldViewProj[0].xyz);
   clip.y += p.y * length(WorldViewProj[1].xyz);
 #else
   p = Turn(p);
-#ifdef SLOPE
-  p.xy += TEXCOORD2.zw * height;
-#endif
   p.xy += sway;
   vec4 clip = Clip(TEXCOORD1.xyz + p);
 #endif
   uv = TEXCOORD0.xy;
 #ifndef RENDER_DEPTH
-  tint = TEXCOORD3.rgb;
+  tint = vec3(TEXCOORD1.w);
   normalV = normalize(Turn(NORMAL.xyz));
   ambientV = AmbientColor.rgb;
   sunV = DirLightColor.rgb;

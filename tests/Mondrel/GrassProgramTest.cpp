@@ -1,0 +1,91 @@
+// The running editor over the sample exterior: quadrant 0's painted land
+// shows the sample grass, read from the shipped cache file or, with the
+// cache gone and generation on, grown and written to both cache files; the
+// grass command takes it away and the land's colour is back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace {
+
+const char* const kCache = "Data/Grass/SampleWRLDx0000y0000.gid";
+const char* const kConsoleCache = "Data/GrassConsole/SampleWRLDx0000y0000.gid";
+
+std::vector<std::pair<int, int>> GrassProbePoints() {
+  std::vector<std::pair<int, int>> points;
+  for (int y = 10; y <= 310; y += 10) {
+    for (int x = 10; x <= 515; x += 10) points.emplace_back(x, y);
+  }
+  return points;
+}
+
+// The sample blade's texel is about as red as it is green; the land is twice as green as red.
+bool LooksLikeGrass(const PixelProbe& probe) { return probe.green > 0x10 && probe.red * 10 >= probe.green * 8; }
+
+int CountGrass(const std::vector<PixelProbe>& probes) {
+  int count = 0;
+  for (const PixelProbe& probe : probes) count += LooksLikeGrass(probe) ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+TEST(GrassProgram, TheSampleExteriorShowsItsGrassUntilTheGrassCommandTakesItAway) {
+  const struct {
+    bool m_generate;  // else the shipped cache is read
+  } cases[] = {{false}, {true}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.m_generate ? "generated" : "shipped");
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    const std::string shipped = ReadWholeFile(root / kCache);
+    ASSERT_FALSE(shipped.empty());
+    if (test.m_generate) {
+      std::filesystem::remove(root / kCache);
+      std::ofstream(root / "VardelEditor.ini", std::ios::app)
+          << "[Grass]\r\nbAllowCreateGrass=1\r\nbGenerateGrassDataFiles=1\r\n";
+    }
+    const std::string& main = kMainWindowCaption;
+    const std::string view = std::string(SampleData::kSampleExteriorCellEditorID) + " [";
+    const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                               "wait|单元视野\n"
+                               "choose|单元视野|2083|SampleWRLD\n"
+                               "notify|单元视野|1155|-3|0\n"
+                               "wait|" + view + "\n"
+                               "sleep|800\n" +
+                               PixelProbesStep(view, GrassProbePoints(), root / "shown") +
+                               "command|" + main + "|40963\n"
+                               "sleep|800\n" +
+                               PixelProbesStep(view, GrassProbePoints(), root / "hidden") +
+                               "close|" + main + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::vector<PixelProbe> shown = ReadPixelProbes(root / "shown", GrassProbePoints());
+    const std::vector<PixelProbe> hidden = ReadPixelProbes(root / "hidden", GrassProbePoints());
+    ASSERT_EQ(shown.size(), GrassProbePoints().size());
+    ASSERT_EQ(hidden.size(), shown.size());
+    // Blades over quadrant 0, left of and below the cell's centre in the middle of the view.
+    EXPECT_GT(CountGrass(shown), int(shown.size()) / 20) << CountGrass(shown);
+    for (const PixelProbe& probe : shown) {
+      if (LooksLikeGrass(probe)) EXPECT_TRUE(probe.x < 270 && probe.y > 150) << probe.x << ", " << probe.y;
+    }
+    EXPECT_EQ(CountGrass(hidden), 0);
+    if (test.m_generate) {
+      const std::string written = ReadWholeFile(root / kCache);
+      EXPECT_TRUE(written == shipped) << "the editor's grass differs from the shipped cache";
+      EXPECT_EQ(ReadWholeFile(root / kConsoleCache).size(), written.size());
+    }
+    const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+    EXPECT_EQ(warnings.find("grass nif"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("Grass data"), std::string::npos) << warnings;
+    EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("Grass"), std::string::npos);
+  }
+}
