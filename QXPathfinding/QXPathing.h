@@ -13,9 +13,13 @@
 #include "QXPathfinding/FindTriangleForLocationFilter.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class IQXNavmeshEdgeValidator;
 class QXNavmesh;
 class QXNavmeshInfo;
 class QXPathingCell;
+class QXPathingLocation;
+class QXPathingRequest;
+class QXPathingSolution;
 
 class QXPathing : public QXTSingletonExplicit<QXPathing> {
  public:
@@ -34,6 +38,30 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   virtual void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const = 0;
 
   const FindTriangleForLocationFilter& GetDefaultFilter() const { return m_defaultFilter; }
+
+  // Straight lines (their own file). Memory context of path queries.
+  static constexpr int kQueryMemoryContext = 71;
+  // Whether the straight line from start reaches goal over the navmesh,
+  // stopped by boundaries, edges of type 1 and what validator (may be null)
+  // refuses. reached (may be null) gets how far it got, or a copy of start
+  // when start has no triangle.
+  static bool CheckStraightLine(const QXPathingLocation& start, const NiPoint3& goal, QXPathingLocation* reached,
+                                const IQXNavmeshEdgeValidator* validator);
+  static bool CheckStraightLineScoped(const QXPathingLocation& start, const NiPoint3& goal,
+                                      QXPathingLocation* reached, const IQXNavmeshEdgeValidator* validator);
+  // The offset from start to a point up to 256 units ahead along heading
+  // (radians, 0 = +y) with halfWidth of room on both sides that second also
+  // sees clearly; zero when second lies behind or cannot see it.
+  static NiPoint3& FindClearPointAhead(NiPoint3& out, float heading, const QXPathingLocation& start,
+                                       const QXPathingLocation& second, float halfWidth);
+  // The offset back to location from a point up to 256 units behind it
+  // with halfWidth of room on both sides.
+  static NiPoint3& FindClearPointBehind(NiPoint3& out, float heading, const QXPathingLocation& location,
+                                        float halfWidth);
+  // Shape the tangent of the first or last node from the request's start or
+  // goal heading when the node's neighbour lies over 64 units away.
+  static void ShapeStartTangent(const QXPathingRequest& request, QXPathingSolution& solution);
+  static void ShapeEndTangent(const QXPathingRequest& request, QXPathingSolution& solution);
 
  private:
   FindTriangleForLocationFilterCheckDeltaZ m_defaultFilter;
