@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kNeverCrossType = 1;
 // How far a moved point steps toward the neighbour's centroid, so that it lies inside it.
-constexpr float kNudge = 0.01f;
+constexpr float kPortalNudge = 0.01f;
 
 }  // namespace
 
@@ -62,11 +62,11 @@ bool QXNavmeshRaycast::Walk(const Request& request, VisitedNavmeshes* visited, c
         QXNavmeshMath::SegmentCrossParam(a, b, start, goal, t);
         t = std::clamp(t, 0.0f, 1.0f);
         start = a + (b - a) * t;
-        start = start + (centroid - start) * kNudge;
+        start = start + (centroid - start) * kPortalNudge;
         if (QXNavmeshMath::Cross2(b - a, goal - start) <= 0.0f) goal = start;
       }
     }
-    if (endOnEdge) goal = goal + (centroid - goal) * kNudge;
+    if (endOnEdge) goal = goal + (centroid - goal) * kPortalNudge;
     current.navmesh = matching.navmesh;
     current.triangle = matching.triangle;
     current.edge = matching.edge;

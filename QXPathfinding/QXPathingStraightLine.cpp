@@ -27,14 +27,14 @@ constexpr uint32_t kVisitedCapacity = 32;
 NiPoint3 HeadingDirection(float heading) { return NiPoint3(std::sin(heading), std::cos(heading), 0.0f); }
 
 // unit(v x (0, 0, 1)) x halfWidth: to the right of v; zero for a short v.
-NiPoint3 SideOffset(const NiPoint3& v, float halfWidth) {
+NiPoint3 ProbeSideOffset(const NiPoint3& v, float halfWidth) {
   const NiPoint3 side(v.y, -v.x, 0.0f);
   const float length = side.Length();
   if (length < 0.000001f) return NiPoint3(0.0f, 0.0f, 0.0f);
   return side * (halfWidth / length);
 }
 
-float SquaredDistance(const NiPoint3& a, const NiPoint3& b) {
+float PointDistanceSquared(const NiPoint3& a, const NiPoint3& b) {
   const NiPoint3 d = a - b;
   return d.x * d.x + d.y * d.y + d.z * d.z;
 }
@@ -50,7 +50,7 @@ QXPathingLocation MovedCopy(const QXPathingLocation& location, const NiPoint3& p
 void ShortenByProbe(const QXPathingLocation& from, const NiPoint3& to, float limitSquared, NiPoint3& end) {
   QXPathingLocation reached;
   if (!QXPathing::CheckStraightLine(from, to, &reached, nullptr) &&
-      SquaredDistance(reached.m_position, from.m_position) < limitSquared) {
+      PointDistanceSquared(reached.m_position, from.m_position) < limitSquared) {
     end = reached.m_position;
   }
 }
@@ -63,7 +63,7 @@ NiPoint3 ProbeCorridor(const QXPathingLocation& start, const NiPoint3& direction
   QXPathingLocation reached;
   if (!QXPathing::CheckStraightLine(start, end, &reached, nullptr)) end = reached.m_position;
   const NiPoint3 line = end - p0;
-  const NiPoint3 offset = SideOffset(line, halfWidth);
+  const NiPoint3 offset = ProbeSideOffset(line, halfWidth);
   const float limit = line.x * line.x + line.y * line.y + line.z * line.z;
   ShortenByProbe(MovedCopy(start, p0 - offset), end - offset, limit, end);
   ShortenByProbe(MovedCopy(start, p0 + offset), end + offset, limit, end);
@@ -110,7 +110,7 @@ NiPoint3& QXPathing::FindClearPointAhead(NiPoint3& out, float heading, const QXP
   end = end - direction * (kBackOff * halfWidth);
 
   const NiPoint3 q = second.m_position;
-  const NiPoint3 offset = SideOffset(end - q, halfWidth);
+  const NiPoint3 offset = ProbeSideOffset(end - q, halfWidth);
   const bool seen = CheckStraightLine(second, end, nullptr, nullptr) &&
                     CheckStraightLine(MovedCopy(second, q - offset), end - offset, nullptr, nullptr) &&
                     CheckStraightLineScoped(MovedCopy(second, q + offset), end + offset, nullptr, nullptr);
@@ -133,7 +133,7 @@ void QXPathing::ShapeStartTangent(const QXPathingRequest& request, QXPathingSolu
   if (request.m_start.m_heading == FLT_MAX || solution.m_runStart != 0 || solution.m_pathNodes.GetSize() < 2) return;
   QXPathingNode& first = solution.m_pathNodes.GetAt(0);
   const QXPathingNode& next = solution.m_pathNodes.GetAt(1);
-  if (SquaredDistance(first.m_location.m_position, next.m_location.m_position) <= kShapeDistanceSquared) return;
+  if (PointDistanceSquared(first.m_location.m_position, next.m_location.m_position) <= kShapeDistanceSquared) return;
   FindClearPointAhead(first.m_tangent, request.m_start.m_heading, first.m_location, next.m_location,
                       request.m_actorRadius);
 }
@@ -152,6 +152,6 @@ void QXPathing::ShapeEndTangent(const QXPathingRequest& request, QXPathingSoluti
     const NiPoint3 toTarget = request.m_goal.m_target - last.m_location.m_position;
     heading = std::atan2(toTarget.x, toTarget.y);
   }
-  if (SquaredDistance(last.m_location.m_position, previous.m_location.m_position) <= kShapeDistanceSquared) return;
+  if (PointDistanceSquared(last.m_location.m_position, previous.m_location.m_position) <= kShapeDistanceSquared) return;
   FindClearPointBehind(last.m_tangent, heading, last.m_location, request.m_actorRadius);
 }
