@@ -87,6 +87,9 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   void SetPathingCell(QXPathingCell* cell) { m_pathingCell = cell; }
   const QXTArray<uint16_t>& GetCoverTriangles() const { return m_coverTriangles; }
   const QXNavmeshGrid& GetGrid() const { return m_grid; }
+  // Closed doors and obstacles (their own file).
+  // Whether a closed door covers the triangle; out then holds each such door once.
+  bool GetClosedDoorsOnTriangle(uint16_t triangle, QXTArray<QXTSmartPointer<QXPathingDoor>>& out) const;
   // Copies the cut-triangle entry of a triangle into out; false when none.
   bool FindCutTriangleEntry(uint16_t triangle, QXTSmartPointer<QXNavmeshObstacleCutRecord>& out) const;
 
