@@ -8,6 +8,7 @@
 #include "PathingTestWorld.h"
 #include "QXPathfinding/QXNavmeshEdgeCrossing.h"
 #include "QXPathfinding/QXNavmeshFlagFilters.h"
+#include "QXPathfinding/QXNavmeshObstacle.h"
 #include "QXPathfinding/QXPathingRequest.h"
 
 namespace {
@@ -37,6 +38,33 @@ struct FilterWorld : PathingTestWorld {
     return crossing;
   }
 };
+
+class PricingDoorFilter : public IPathingDoorFilter {
+ public:
+  uint32_t GetTypeKey() const override { return 0x7E57F118u; }
+  bool Save(QXPathingStreamWrite&) const override { return true; }
+  bool Load(QXPathingStreamRead&) override { return true; }
+  bool MayUse(const QXPathingDoor&) const override { return true; }
+  bool MayUseWithCost(const QXPathingDoor&, float& cost) const override {
+    cost += 7.0f;
+    return true;
+  }
+  void Describe(char* buffer, size_t size) const override { std::snprintf(buffer, size, "Pricer"); }
+};
+
+// A closed door over triangle 3 of navmesh 1.
+void CloseDoorOverTriangle3(FilterWorld& world) {
+  auto* door = new TestPathingDoor;
+  door->m_id = 9;
+  auto* box = new QXNavmeshObstacle;
+  box->m_position = world.meshes[0]->GetTriangleCenter(3);
+  box->m_localMinimum = NiPoint3(-5, -5, 0);
+  box->m_localMaximum = NiPoint3(5, 5, 100);
+  box->m_worldMinimum = box->m_position + box->m_localMinimum;
+  box->m_worldMaximum = box->m_position + box->m_localMaximum;
+  const QXTSmartPointer<QXNavmeshObstacle> held(box);
+  world.meshes[0]->AddClosedDoor(QXTSmartPointer<QXPathingDoor>(door), box);
+}
 
 struct FilterSetup {
   QXTSmartPointer<QXPathingRequest> request{QXPathingRequest::Create()};
@@ -145,6 +173,21 @@ TEST(QXNavmeshSearchFilters, TheChainRefusesAndPricesEachCrossingInTurn) {
          s.request->m_hideAreas = QXTSmartPointer<QXNavmeshHideAreas>(areas);
        },
        true, 200},
+      {"closed-door triangle without a door filter", [](FilterWorld& w, FilterSetup&) { CloseDoorOverTriangle3(w); },
+       false, 0},
+      {"closed-door triangle under the door filter",
+       [](FilterWorld& w, FilterSetup& s) {
+         CloseDoorOverTriangle3(w);
+         s.request->m_doorFilter = QXTSmartPointer<IPathingDoorFilter>(new PricingDoorFilter);
+       },
+       true, 53.5f},
+      {"closed-door triangles kept out by the search flags",
+       [](FilterWorld& w, FilterSetup& s) {
+         CloseDoorOverTriangle3(w);
+         s.request->m_doorFilter = QXTSmartPointer<IPathingDoorFilter>(new PricingDoorFilter);
+         s.request->m_searchFlags = (s.request->m_searchFlags & ~0xCu) | 0x8u;
+       },
+       false, 0},
       {"edge of 256", [](FilterWorld&, FilterSetup& s) { s.mesh = 2; }, true, 75},
   };
   for (const Case& c : cases) {
