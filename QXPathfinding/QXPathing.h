@@ -14,6 +14,11 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class IQXNavmeshEdgeValidator;
+class IQXNavmeshEdgeVisitor;
+class IQXNavmeshObstacleCostEvaluator;
+struct QXFastNavmeshEdgeLocation;
+struct QXNavmeshInfoEdgeLocation;
+struct QXNavmeshTriangle;
 class QXNavmesh;
 class QXNavmeshInfo;
 class QXPathingCell;
@@ -62,6 +67,49 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   // goal heading when the node's neighbour lies over 64 units away.
   static void ShapeStartTangent(const QXPathingRequest& request, QXPathingSolution& solution);
   static void ShapeEndTangent(const QXPathingRequest& request, QXPathingSolution& solution);
+
+  // Edges near a point (their own file). Tests of one edge of a triangle.
+  using EdgeTest = bool (*)(const QXNavmesh& navmesh, uint16_t triangle, uint32_t edge,
+                            const QXNavmeshTriangle& record);
+  // No neighbour across the edge.
+  static bool IsBoundaryEdge(const QXNavmesh& navmesh, uint16_t triangle, uint32_t edge,
+                             const QXNavmeshTriangle& record);
+  // A boundary, or water (0x200) on one side only.
+  static bool IsBorderEdge(const QXNavmesh& navmesh, uint16_t triangle, uint32_t edge,
+                           const QXNavmeshTriangle& record);
+  // Calls visitor for each edge passing test of the triangles in the grid
+  // square of half-size radius x 1.4142135 around point; false when the
+  // visitor stopped or a triangle was missing.
+  static bool VisitEdgesNearPoint(EdgeTest test, QXNavmesh& navmesh, const NiPoint3& point, float radius,
+                                  IQXNavmeshEdgeVisitor& visitor);
+  // The same over the navmeshes near the location (nothing when it has no triangle).
+  static void VisitEdgesNearLocation(EdgeTest test, const QXPathingLocation& location, float radius,
+                                     IQXNavmeshEdgeVisitor& visitor);
+  // Boundary edges within radius (XY) whose nearest point lies strictly
+  // between depth below and height above point, nearest first.
+  static bool FindBoundaryEdgesInRadius(QXNavmesh& navmesh, const NiPoint3& point, float radius, float depth,
+                                        float height, QXTArray<QXFastNavmeshEdgeLocation>& out);
+  // No boundary (or border) edge passes nearer than radius (3D).
+  static bool IsClearOfBoundaryEdges(const QXPathingLocation& location, float radius);
+  static bool IsClearOfBorderEdges(const QXPathingLocation& location, float radius);
+  // The nearest point of a boundary edge when it lies within radius.
+  static bool FindClosestBoundaryPoint(const QXPathingLocation& location, float radius,
+                                       QXNavmeshInfoEdgeLocation& out);
+  // Up to maxCount boundary edges of the navmeshes within radius (XY) of
+  // point: those between 64 below and 180 above first, each group nearest
+  // first; each point moved 0.1 toward its triangle's centroid.
+  static bool FindNearestBoundaryEdges(const NiPoint3& point, uint32_t maxCount,
+                                       const QXTArray<QXTSmartPointer<QXNavmesh>>& navmeshes, float radius,
+                                       QXTArray<QXNavmeshInfoEdgeLocation>& out);
+  // 1 for a location on a triangle, 2 when boundary edges within
+  // fFindClosestEdgesRadius were found for one off the navmesh, else 0.
+  static int FindNearestBoundaryEdgesForLocation(const QXPathingLocation& location, uint32_t maxCount,
+                                                 QXTArray<QXNavmeshInfoEdgeLocation>& out);
+  // Adds the evaluator's price of each closed door on the triangle to cost;
+  // false at the first door it refuses, and without an evaluator.
+  static bool SumTriangleObstacleCosts(const QXNavmesh& navmesh, uint16_t triangle,
+                                       const QXTSmartPointer<IQXNavmeshObstacleCostEvaluator>& evaluator,
+                                       float& cost);
 
  private:
   FindTriangleForLocationFilterCheckDeltaZ m_defaultFilter;
