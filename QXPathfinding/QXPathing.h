@@ -67,6 +67,10 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   // goal heading when the node's neighbour lies over 64 units away.
   static void ShapeStartTangent(const QXPathingRequest& request, QXPathingSolution& solution);
   static void ShapeEndTangent(const QXPathingRequest& request, QXPathingSolution& solution);
+  // Gives each node a tangent whose control polygon stays on the navmesh,
+  // magnitudes scaled by smoothing; the last node is left out when its
+  // owner byte has bit 0x4. False, tangents unchanged, for a node off the navmesh.
+  static bool SmoothPathTangents(QXPathingSolution& solution, float smoothing);
 
   // Edges near a point (their own file). Tests of one edge of a triangle.
   using EdgeTest = bool (*)(const QXNavmesh& navmesh, uint16_t triangle, uint32_t edge,
