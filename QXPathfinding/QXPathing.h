@@ -11,10 +11,16 @@
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTSingleton.h"
 #include "QXPathfinding/FindTriangleForLocationFilter.h"
+#include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
+#include "QXPathfinding/QXPathSmootherPOV.h"
 #include "QXSystem/QXTSmartPointer.h"
 
 class IQXNavmeshEdgeValidator;
 class IQXNavmeshEdgeVisitor;
+class IQXTrianglePathSplitter;
+struct QXFastNavmeshEdgeHandle;
+struct QXFastNavmeshTriLocation;
+struct QXPathSmootherSearchFilters;
 class IQXNavmeshObstacleCostEvaluator;
 struct QXFastNavmeshEdgeLocation;
 struct QXNavmeshInfoEdgeLocation;
@@ -25,6 +31,15 @@ class QXPathingCell;
 class QXPathingLocation;
 class QXPathingRequest;
 class QXPathingSolution;
+
+// What the fit test beside an edge is given: the candidate on the edge, the
+// unit edge direction, the unit direction into the triangle and the radius.
+struct QXEdgeFitTest {
+  QXFastNavmeshEdgeLocation candidate;
+  NiPoint3 edgeDirection;
+  NiPoint3 inward;
+  float radius = 0.0f;
+};
 
 class QXPathing : public QXTSingletonExplicit<QXPathing> {
  public:
@@ -114,6 +129,35 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   static bool SumTriangleObstacleCosts(const QXNavmesh& navmesh, uint16_t triangle,
                                        const QXTSmartPointer<IQXNavmeshObstacleCostEvaluator>& evaluator,
                                        float& cost);
+
+  // Triangle paths to point paths (their own file). edges[k] leads from
+  // triangles[k] into triangles[k + 1].
+  static bool BuildDetailedPath(const QXPathingRequest& request, QXPathingSolution& solution,
+                                const QXPathingLocation& start, const NiPoint3& goal,
+                                const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges);
+  static bool SmoothTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
+                                 const QXPathSmootherSearchFilters& filters, const QXPathingLocation& start,
+                                 const NiPoint3& goal, const QXTriLocationArray& triangles,
+                                 const QXEdgeHandleArray& edges);
+  // Cuts the path where the splitter says and smooths the pieces in turn,
+  // appending their nodes; the answer of the last piece smoothed.
+  static bool SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
+                                      const QXPathSmootherSearchFilters& filters, IQXTrianglePathSplitter& splitter,
+                                      const QXPathingLocation& start, const NiPoint3& goal,
+                                      QXTArray<uint32_t>& scratch, const QXTriLocationArray& triangles,
+                                      const QXEdgeHandleArray& edges);
+  // A point one spacing inside the triangle beside the edge where an actor
+  // of that radius fits, tried from the preferred parameter (0 to 1)
+  // outward in steps of spacing; false for an edge of 0.1 or shorter or
+  // when nothing fits.
+  static bool FindEdgeCrossingPoint(const QXFastNavmeshEdgeHandle& edge, float preferred, float spacing,
+                                    QXFastNavmeshTriLocation& out);
+  static bool CanStandBesideEdge(const QXEdgeFitTest& test, QXFastNavmeshEdgeLocation& out);
+  // Start and goal as a two-node path when a wide straight line joins them
+  // (predicate, may be null, may refuse its crossings).
+  static bool BuildStraightPath(const QXPathingLocation& start, const QXPathingLocation& goal,
+                                const QXPathingRequest& request, IQXNavmeshEdgeValidator* predicate,
+                                QXPathingSolution& solution);
 
  private:
   FindTriangleForLocationFilterCheckDeltaZ m_defaultFilter;
