@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "Platform/Win32/Win32Thread.h"
 #include "QXCore/Memory/ScrapHeap.h"
@@ -33,6 +34,8 @@ class AStarSearch {
   static constexpr uint32_t kScrapHeapSize = 0x4000;
   static constexpr uint32_t kInlineNeighbours = 22;
   static constexpr uint32_t kStepsBetweenSleeps = 50;
+  // The node map's first size.
+  static constexpr uint32_t kInitialNodes = 256;
   // What GetOrCreateAStarNode found.
   static constexpr int kCreated = 0;
   static constexpr int kLowered = 1;
@@ -48,18 +51,20 @@ class AStarSearch {
     // Its place in its bucket's heap, -1 while not queued.
     int32_t queueIndex = -1;
     uint32_t bucket = 0;
-    // When it was last queued: the newest wins among equal f.
-    uint32_t sequence = 0;
   };
   using NeighbourArray = QXTSmallArray<Node*, kInlineNeighbours * sizeof(Node*)>;
   using DataArray = QXTArray<NodeData>;
   using LinkArray = QXTArray<Link>;
 
   // range: R of the open queue; -1 puts every node into bucket 19.
-  explicit AStarSearch(float range = -1.0f) : m_heap(kScrapHeapSize), m_range(range) {}
+  explicit AStarSearch(float range = -1.0f) : m_heap(kScrapHeapSize), m_nodes(kInitialNodes), m_range(range) {}
   virtual ~AStarSearch() {
-    for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next()) (*it.GetValue())->~Node();
-    m_nodes.Clear();
+    if constexpr (!std::is_trivially_destructible_v<Node>) {
+      for (uint32_t c = 0; c < m_chunks.GetSize(); ++c) {
+        const uint32_t used = c + 1 < m_chunks.GetSize() ? kNodesPerChunk : kNodesPerChunk - m_chunkLeft;
+        for (uint32_t i = 0; i < used; ++i) m_chunks.GetAt(c)[i].~Node();
+      }
+    }
   }
   AStarSearch(const AStarSearch&) = delete;
   AStarSearch& operator=(const AStarSearch&) = delete;
@@ -96,26 +101,36 @@ class AStarSearch {
   Node* Pop();
 
  private:
-  using Bucket = QXTArray<Node*>;
-  static bool Before(const Node& a, const Node& b) {
-    const float fa = a.cost + a.heuristic, fb = b.cost + b.heuristic;
-    return fa < fb || (fa == fb && a.sequence > b.sequence);
+  // A heap slot keeps the order's keys beside the node, so that sifting
+  // reads no node.
+  struct Slot {
+    float f;
+    uint32_t sequence;
+    Node* node;
+  };
+  using Bucket = QXTArray<Slot>;
+  static bool Before(const Slot& a, const Slot& b) {
+    return a.f < b.f || (a.f == b.f && a.sequence > b.sequence);
   }
   uint32_t BucketOf(float f) const {
     if (m_range <= f) return kBucketCount - 1;
     const float slot = 19.0f * f / m_range;
     return slot <= 0.0f ? 0u : uint32_t(slot);
   }
-  void Place(Bucket& bucket, Node* node, uint32_t index) {
-    bucket.GetData()[index] = node;
-    node->queueIndex = int32_t(index);
+  void Place(Bucket& bucket, const Slot& slot, uint32_t index) {
+    bucket.GetData()[index] = slot;
+    slot.node->queueIndex = int32_t(index);
   }
   void SiftUp(Bucket& bucket, uint32_t index);
   void SiftDown(Bucket& bucket, uint32_t index);
   // One expansion; false when the search ends.
   bool Step();
 
+  static constexpr uint32_t kNodesPerChunk = 128;
   ScrapHeap m_heap;
+  Node* m_chunk = nullptr;
+  uint32_t m_chunkLeft = 0;
+  QXTArray<Node*> m_chunks;
   QXTScatterTable<Key, Node*, Hash> m_nodes;
   float m_range;
   Bucket m_buckets[kBucketCount];
@@ -137,13 +152,19 @@ int AStarSearch<D, L, K, H>::GetOrCreateAStarNode(const K& key, float cost, Node
     found->cost = cost;
     return kLowered;
   }
-  void* block = m_heap.Allocate(sizeof(Node), alignof(Node));
-  if (block == nullptr) {
-    // The heap is full: the search goes on without this node.
-    out = nullptr;
-    return kUnchanged;
+  if (m_chunkLeft == 0) {
+    // Nodes come from the heap a chunk at a time, close together in memory.
+    m_chunk = static_cast<Node*>(m_heap.Allocate(sizeof(Node) * kNodesPerChunk, alignof(Node)));
+    if (m_chunk == nullptr) {
+      // The heap is full: the search goes on without this node.
+      out = nullptr;
+      return kUnchanged;
+    }
+    m_chunkLeft = kNodesPerChunk;
+    m_chunks.Add(m_chunk);
   }
-  Node* node = ::new (block) Node();
+  --m_chunkLeft;
+  Node* node = ::new (static_cast<void*>(m_chunk++)) Node();
   node->cost = cost;
   node->heuristic = 0.0f;
   node->key = key;
@@ -174,10 +195,11 @@ typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::OpenStartNode(c
 
 template <class D, class L, class K, class H>
 void AStarSearch<D, L, K, H>::Queue(Node& node) {
-  node.bucket = BucketOf(node.cost + node.heuristic);
-  node.sequence = ++m_sequence;
+  // The sequence number tells when it was queued: the newest wins among equal f.
+  const Slot slot{node.cost + node.heuristic, ++m_sequence, &node};
+  node.bucket = BucketOf(slot.f);
   Bucket& bucket = m_buckets[node.bucket];
-  const uint32_t index = bucket.Add(&node);
+  const uint32_t index = bucket.Add(slot);
   node.queueIndex = int32_t(index);
   SiftUp(bucket, index);
 }
@@ -190,11 +212,11 @@ void AStarSearch<D, L, K, H>::Unlink(Node& node) {
   const uint32_t last = bucket.GetSize() - 1;
   node.queueIndex = -1;
   if (index != last) {
-    Node* moved = bucket.GetData()[last];
+    const Slot moved = bucket.GetData()[last];
     bucket.RemoveRange(last, 1);
     Place(bucket, moved, index);
     SiftUp(bucket, index);
-    SiftDown(bucket, uint32_t(moved->queueIndex));
+    SiftDown(bucket, uint32_t(moved.node->queueIndex));
   } else {
     bucket.RemoveRange(last, 1);
   }
@@ -204,7 +226,7 @@ template <class D, class L, class K, class H>
 typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::Pop() {
   for (Bucket& bucket : m_buckets) {
     if (bucket.IsEmpty()) continue;
-    Node* first = bucket.GetData()[0];
+    Node* first = bucket.GetData()[0].node;
     Unlink(*first);
     return first;
   }
@@ -213,31 +235,31 @@ typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::Pop() {
 
 template <class D, class L, class K, class H>
 void AStarSearch<D, L, K, H>::SiftUp(Bucket& bucket, uint32_t index) {
-  Node* node = bucket.GetData()[index];
+  const Slot slot = bucket.GetData()[index];
   while (index > 0) {
     const uint32_t parent = (index - 1) / 2;
-    Node* above = bucket.GetData()[parent];
-    if (!Before(*node, *above)) break;
+    const Slot& above = bucket.GetData()[parent];
+    if (!Before(slot, above)) break;
     Place(bucket, above, index);
     index = parent;
   }
-  Place(bucket, node, index);
+  Place(bucket, slot, index);
 }
 
 template <class D, class L, class K, class H>
 void AStarSearch<D, L, K, H>::SiftDown(Bucket& bucket, uint32_t index) {
   const uint32_t size = bucket.GetSize();
-  Node* node = bucket.GetData()[index];
+  const Slot slot = bucket.GetData()[index];
   for (;;) {
     uint32_t child = 2 * index + 1;
     if (child >= size) break;
-    if (child + 1 < size && Before(*bucket.GetData()[child + 1], *bucket.GetData()[child])) ++child;
-    Node* below = bucket.GetData()[child];
-    if (!Before(*below, *node)) break;
+    if (child + 1 < size && Before(bucket.GetData()[child + 1], bucket.GetData()[child])) ++child;
+    const Slot& below = bucket.GetData()[child];
+    if (!Before(below, slot)) break;
     Place(bucket, below, index);
     index = child;
   }
-  Place(bucket, node, index);
+  Place(bucket, slot, index);
 }
 
 template <class D, class L, class K, class H>

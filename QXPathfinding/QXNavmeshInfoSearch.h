@@ -16,7 +16,17 @@
 class IPathingDoorFilter;
 class QXNavmeshInfo;
 
-class QXNavmeshInfoSearch : public AStarSearch<QXNavmeshInfo*, QXTSmartPointer<QXPathingDoor>> {
+// The node map's hash of an info pointer: its bits mixed, no CRC.
+struct QXNavmeshInfoKeyHash {
+  static uint32_t Hash(const QXNavmeshInfo* key) {
+    const uint64_t mixed = (reinterpret_cast<uintptr_t>(key) >> 3) * 0x9E3779B97F4A7C15ull;
+    return uint32_t(mixed >> 32);
+  }
+  static bool IsEqual(const QXNavmeshInfo* a, const QXNavmeshInfo* b) { return a == b; }
+};
+
+class QXNavmeshInfoSearch
+    : public AStarSearch<QXNavmeshInfo*, QXTSmartPointer<QXPathingDoor>, QXNavmeshInfo*, QXNavmeshInfoKeyHash> {
  public:
   enum class GoalTest { kGoalInfo, kGoalOrPrecomputedNode };
   // Door modes: 0 skips a door the filter refuses, 1 goes on, 2 prices it

@@ -41,17 +41,19 @@ void QXNavmeshSearch::Expand(Node& node, NeighbourArray& out) {
   crossing.fromCost = node.cost;
   if (crossing.triangleRecord == nullptr) return;
   for (uint32_t e = 0; e < 3; ++e) {
-    QXNavmesh* nextNavmesh = nullptr;
-    uint16_t next = QXNavmesh::kNone;
-    // An edge into an unloaded navmesh has no matching triangle: skipped.
-    if (crossing.triangleRecord->edgeLinks[e] == QXNavmesh::kNone ||
-        !here.navmesh->GetMatchingTri(here.triangle, e, nextNavmesh, next)) {
+    QXNavmesh* nextNavmesh = here.navmesh;
+    uint16_t next = crossing.triangleRecord->edgeLinks[e];
+    if (next == QXNavmesh::kNone) continue;
+    // A portal leads through the navmesh infos; one into an unloaded navmesh
+    // has no matching triangle and is skipped.
+    if (crossing.triangleRecord->HasExtraInfo(e) && !here.navmesh->GetMatchingTri(here.triangle, e, nextNavmesh, next)) {
       continue;
     }
+    crossing.nextTriangleRecord = nextNavmesh->GetTriangle(next);
+    if (crossing.nextTriangleRecord == nullptr) continue;
     crossing.edge = e;
     crossing.nextNavmesh = nextNavmesh;
     crossing.nextTriangle = next;
-    crossing.nextTriangleRecord = nextNavmesh->GetTriangle(next);
     crossing.point = nextNavmesh->GetTriangleCenter(next);
     const float dx = crossing.point.x - here.point.x, dy = crossing.point.y - here.point.y;
     float step = std::sqrt(dx * dx + dy * dy);

@@ -18,18 +18,19 @@
 class INavmeshSearchFilterSet;
 class QXNavmesh;
 
-// A triangle of a navmesh, as the search's node map knows it.
+// A triangle of a navmesh, as the search's node map knows it: the navmesh's
+// address (user-space addresses fit 48 bits) above the 16-bit triangle.
 struct QXNavmeshTriangleKey {
-  QXNavmesh* navmesh = nullptr;
-  uint16_t triangle = 0xFFFF;
-  bool operator==(const QXNavmeshTriangleKey& other) const {
-    return navmesh == other.navmesh && triangle == other.triangle;
-  }
+  QXNavmeshTriangleKey() = default;
+  QXNavmeshTriangleKey(const QXNavmesh* navmesh, uint16_t triangle)
+      : bits((uint64_t(reinterpret_cast<uintptr_t>(navmesh)) << 16) | triangle) {}
+  bool operator==(const QXNavmeshTriangleKey& other) const { return bits == other.bits; }
+  uint64_t bits = 0xFFFF;
 };
 struct QXNavmeshTriangleKeyHash {
   static uint32_t Hash(const QXNavmeshTriangleKey& key) {
-    const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.navmesh) >> 4) * 0x9E3779B97F4A7C15ull + key.triangle;
-    return uint32_t(mixed ^ (mixed >> 29)) * 0x85EBCA6Bu;
+    const uint64_t mixed = key.bits * 0x9E3779B97F4A7C15ull;
+    return uint32_t(mixed >> 32);
   }
   static bool IsEqual(const QXNavmeshTriangleKey& a, const QXNavmeshTriangleKey& b) { return a == b; }
 };
