@@ -22,14 +22,6 @@ constexpr size_t kInfoNameSize = 260;
 
 float InfoDistance(const NiPoint3& a, const NiPoint3& b) { return (a - b).Length(); }
 
-void InfoCellName(const QXNavmeshInfo& info, char* buffer, size_t size, const char* unknown) {
-  if (info.m_parentCell) {
-    info.m_parentCell->GetName(buffer, size);
-  } else {
-    std::snprintf(buffer, size, "%s", unknown);
-  }
-}
-
 }  // namespace
 
 float QXNavmeshInfoSearch::Heuristic(const NiPoint3& from) const {
@@ -79,8 +71,8 @@ bool QXNavmeshInfoSearch::FindPath(IPathingDoorFilter* doorFilter, const NiPoint
     char actor[kInfoNameSize] = "";
     if (doorFilter != nullptr) doorFilter->Describe(actor, sizeof actor);
     char startCell[kInfoNameSize], goalCell[kInfoNameSize];
-    InfoCellName(*startInfo, startCell, sizeof startCell, "");
-    InfoCellName(*goalInfo, goalCell, sizeof goalCell, "");
+    startInfo->GetCellName(startCell, sizeof startCell, "");
+    goalInfo->GetCellName(goalCell, sizeof goalCell, "");
     ReportWarning(WarningCategory::Pathfinding,
                   "Actor %s failed to find a high-level path from Navmesh %08x in cell %s to Navmesh %08x in cell %s.",
                   actor, startInfo->m_navmeshID, startCell, goalInfo->m_navmeshID, goalCell);
@@ -132,7 +124,7 @@ void QXNavmeshInfoSearch::ExpandDoors(Node& node, const NiPoint3& position, Neig
     QXPathingLocation thisSide, otherSide;
     if (!door->GetThisSideDoorLoc(thisSide) || !door->GetOtherSideDoorLoc(otherSide)) {
       char cell[kInfoNameSize];
-      InfoCellName(info, cell, sizeof cell, "<Unknown>");
+      info.GetCellName(cell, sizeof cell, "<Unknown>");
       ReportWarning(WarningCategory::Pathfinding,
                     "Could not find the location of teleport markers on door linked to Navmesh %08x (Cell %s), does "
                     "the mesh need re-finalizing?",

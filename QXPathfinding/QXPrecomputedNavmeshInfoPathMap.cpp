@@ -19,11 +19,6 @@ constexpr uint64_t kPathBytes = 4;
 constexpr uint64_t kNodeBytes = 4;
 constexpr uint64_t kEntryBytes = 8;
 
-void PrecomputedCellName(const QXNavmeshInfo& info, char (&name)[kPrecomputedNameSize]) {
-  name[0] = '\0';
-  if (info.m_parentCell) info.m_parentCell->GetName(name, sizeof name);
-}
-
 bool CountFits(QXPathingStreamRead& stream, uint32_t count, uint64_t bytesEach, const char* field) {
   if (uint64_t(count) * bytesEach <= stream.GetBytesLeft()) return true;
   ReportWarning(WarningCategory::Pathfinding, "Precomputed path map: %s count %u is more than the data holds", field,
@@ -80,8 +75,8 @@ void QXPrecomputedNavmeshInfoPathMap::Build(const QXTArray<QXNavmeshInfo*>& info
         m_paths.GetData()[g + s * n] = path;
       } else {
         char startCell[kPrecomputedNameSize], goalCell[kPrecomputedNameSize];
-        PrecomputedCellName(*start, startCell);
-        PrecomputedCellName(*goal, goalCell);
+        start->GetCellName(startCell, sizeof startCell, "");
+        goal->GetCellName(goalCell, sizeof goalCell, "");
         ReportWarning(WarningCategory::Pathfinding,
                       "Could not build precomputed path between navmesh %08x in %s and %08x in %s,Check that they are "
                       "connected and that there is a path without any teleport door from on to the other",

@@ -8,6 +8,19 @@
 #include <vector>
 
 #include "NavmeshTestSupport.h"
+#include "QXPathfinding/QXNavmeshObstacle.h"
+
+// An axis-aligned obstacle box from low to high around position.
+inline QXTSmartPointer<QXNavmeshObstacle> MakeObstacleBox(const NiPoint3& position, const NiPoint3& low,
+                                                          const NiPoint3& high) {
+  auto* box = new QXNavmeshObstacle;
+  box->m_position = position;
+  box->m_localMinimum = low;
+  box->m_localMaximum = high;
+  box->m_worldMinimum = position + low;
+  box->m_worldMaximum = position + high;
+  return QXTSmartPointer<QXNavmeshObstacle>(box);
+}
 
 struct PathingTestWorld {
   static QXTSmartPointer<QXPathingCell> MakeCell(uint32_t id) {

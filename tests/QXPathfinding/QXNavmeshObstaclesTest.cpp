@@ -10,17 +10,6 @@
 
 namespace {
 
-// An axis-aligned box from low to high around position (local = world - position).
-QXTSmartPointer<QXNavmeshObstacle> MakeBox(const NiPoint3& position, const NiPoint3& low, const NiPoint3& high) {
-  auto* box = new QXNavmeshObstacle;
-  box->m_position = position;
-  box->m_localMinimum = low;
-  box->m_localMaximum = high;
-  box->m_worldMinimum = position + low;
-  box->m_worldMaximum = position + high;
-  return QXTSmartPointer<QXNavmeshObstacle>(box);
-}
-
 // 4 x 4 squares of 100; square (i, j) holds triangles 2 (4 j + i) and 2 (4 j + i) + 1.
 struct ObstacleWorld : PathingTestWorld {
   ObstacleWorld() : mesh(Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(4); })) {}
@@ -41,7 +30,7 @@ QXTSmartPointer<QXPathingDoor> MakeDoor(uint32_t id) {
 }
 
 // A door 4 thick standing across the line x = 200 from y = 110 to 190.
-QXTSmartPointer<QXNavmeshObstacle> DoorBox() { return MakeBox({200, 150, 0}, {-2, -40, 0}, {2, 40, 100}); }
+QXTSmartPointer<QXNavmeshObstacle> DoorBox() { return MakeObstacleBox({200, 150, 0}, {-2, -40, 0}, {2, 40, 100}); }
 
 TEST(QXNavmesh, ADoorSlabOverAnEdgeMarksTheTrianglesOnBothSides) {
   PathingReportCapture capture;
@@ -66,7 +55,7 @@ TEST(QXNavmesh, OpeningADoorKeepsTheFlagWhereAnotherDoorStays) {
   const auto first = MakeDoor(1), second = MakeDoor(2);
   world.mesh.AddClosedDoor(first, DoorBox().Get());
   // The second door covers only the left side's triangle 10.
-  world.mesh.AddClosedDoor(second, MakeBox({150, 150, 0}, {-2, -40, 0}, {2, 40, 100}).Get());
+  world.mesh.AddClosedDoor(second, MakeObstacleBox({150, 150, 0}, {-2, -40, 0}, {2, 40, 100}).Get());
   const std::vector<uint16_t> both = world.Flagged(QXNavmeshTriangle::kClosedDoor);
   EXPECT_TRUE(std::find(both.begin(), both.end(), 13) != both.end());
   auto same = MakeDoor(1);
@@ -83,7 +72,7 @@ TEST(QXNavmesh, TrianglesFarBelowAnObstacleAreNotCollected) {
   ObstacleWorld world;
   for (const float bottom : {100.0f, 129.0f}) {
     QXTArray<uint16_t> triangles;
-    world.mesh.CollectTrianglesUnderObstacle(*MakeBox({150, 150, bottom}, {-30, -30, 0}, {30, 30, 50}),
+    world.mesh.CollectTrianglesUnderObstacle(*MakeObstacleBox({150, 150, bottom}, {-30, -30, 0}, {30, 30, 50}),
                                              NiPoint3(0, 0, 0), triangles);
     EXPECT_EQ(triangles.IsEmpty(), bottom > 128.0f) << bottom;
   }
@@ -93,10 +82,10 @@ TEST(QXNavmesh, ObstaclesComeOffNewestFirstOrTakeTheLaterOnesWithThem) {
   PathingReportCapture capture;
   ObstacleWorld world;
   QXNavmeshObstacleScratch scratch;
-  const auto first = MakeBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
-  const auto second = MakeBox({350, 350, 0}, {-10, -10, 0}, {10, 10, 50});
-  const auto third = MakeBox({350, 50, 0}, {-10, -10, 0}, {10, 10, 50});
-  const auto away = MakeBox({50, 350, 5000}, {-10, -10, 0}, {10, 10, 50});
+  const auto first = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
+  const auto second = MakeObstacleBox({350, 350, 0}, {-10, -10, 0}, {10, 10, 50});
+  const auto third = MakeObstacleBox({350, 50, 0}, {-10, -10, 0}, {10, 10, 50});
+  const auto away = MakeObstacleBox({50, 350, 5000}, {-10, -10, 0}, {10, 10, 50});
   ASSERT_TRUE(world.mesh.ApplyObstacle(*first, scratch));
   const std::vector<uint16_t> firstTriangles = world.Flagged(QXNavmeshTriangle::kDisabled);
   ASSERT_FALSE(firstTriangles.empty());
@@ -130,11 +119,11 @@ TEST(QXNavmesh, ObstaclesComeOffNewestFirstOrTakeTheLaterOnesWithThem) {
 TEST(QXNavmesh, RemovingAnOldObstacleUnderManyLaterOnesReappliesThemAll) {
   ObstacleWorld world;
   QXNavmeshObstacleScratch scratch;
-  const auto oldest = MakeBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
+  const auto oldest = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
   world.mesh.ApplyObstacle(*oldest, scratch);
   std::vector<QXTSmartPointer<QXNavmeshObstacle>> later;
   for (int i = 0; i < 120; ++i) {
-    later.push_back(MakeBox({350, 350, 0}, {-1, -1, 0}, {1, 1, 50}));
+    later.push_back(MakeObstacleBox({350, 350, 0}, {-1, -1, 0}, {1, 1, 50}));
     // Each box covers what no earlier one took: every one after the first covers nothing.
     world.mesh.ApplyObstacle(*later.back(), scratch);
   }
@@ -144,7 +133,7 @@ TEST(QXNavmesh, RemovingAnOldObstacleUnderManyLaterOnesReappliesThemAll) {
 }
 
 TEST(QXNavmeshObstacle, ContainsPointsWithinItsRotatedBoxAndHeightTolerances) {
-  auto box = MakeBox({100, 100, 0}, {-10, -20, 0}, {10, 20, 30});
+  auto box = MakeObstacleBox({100, 100, 0}, {-10, -20, 0}, {10, 20, 30});
   // A quarter turn about z: local x runs along world y.
   const float turn[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
   std::copy(&turn[0][0], &turn[0][0] + 9, &box->m_rotation[0][0]);

@@ -56,14 +56,8 @@ class PricingDoorFilter : public IPathingDoorFilter {
 void CloseDoorOverTriangle3(FilterWorld& world) {
   auto* door = new TestPathingDoor;
   door->m_id = 9;
-  auto* box = new QXNavmeshObstacle;
-  box->m_position = world.meshes[0]->GetTriangleCenter(3);
-  box->m_localMinimum = NiPoint3(-5, -5, 0);
-  box->m_localMaximum = NiPoint3(5, 5, 100);
-  box->m_worldMinimum = box->m_position + box->m_localMinimum;
-  box->m_worldMaximum = box->m_position + box->m_localMaximum;
-  const QXTSmartPointer<QXNavmeshObstacle> held(box);
-  world.meshes[0]->AddClosedDoor(QXTSmartPointer<QXPathingDoor>(door), box);
+  const auto box = MakeObstacleBox(world.meshes[0]->GetTriangleCenter(3), {-5, -5, 0}, {5, 5, 100});
+  world.meshes[0]->AddClosedDoor(QXTSmartPointer<QXPathingDoor>(door), box.Get());
 }
 
 struct FilterSetup {

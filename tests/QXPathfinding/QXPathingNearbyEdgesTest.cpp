@@ -134,17 +134,11 @@ class DoorPrices : public IQXNavmeshObstacleCostEvaluator {
 TEST(QXPathing, TheClosedDoorsOfATriangleAddTheirPrices) {
   NearbyWorld world;
   TestNavmesh& mesh = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(1); });
-  auto* box = new QXNavmeshObstacle;
-  const QXTSmartPointer<QXNavmeshObstacle> held(box);
-  box->m_position = mesh.GetTriangleCenter(0);
-  box->m_localMinimum = NiPoint3(-5, -5, 0);
-  box->m_localMaximum = NiPoint3(5, 5, 50);
-  box->m_worldMinimum = box->m_position + box->m_localMinimum;
-  box->m_worldMaximum = box->m_position + box->m_localMaximum;
+  const auto box = MakeObstacleBox(mesh.GetTriangleCenter(0), {-5, -5, 0}, {5, 5, 50});
   for (uint32_t id : {3u, 4u}) {
     auto* door = new TestPathingDoor;
     door->m_id = id;
-    mesh.AddClosedDoor(QXTSmartPointer<QXPathingDoor>(door), box);
+    mesh.AddClosedDoor(QXTSmartPointer<QXPathingDoor>(door), box.Get());
   }
   float cost = 10.0f;
   EXPECT_FALSE(QXPathing::SumTriangleObstacleCosts(mesh, 0, QXTSmartPointer<IQXNavmeshObstacleCostEvaluator>(), cost));
@@ -152,7 +146,7 @@ TEST(QXPathing, TheClosedDoorsOfATriangleAddTheirPrices) {
   EXPECT_TRUE(QXPathing::SumTriangleObstacleCosts(mesh, 0, prices, cost));
   EXPECT_EQ(cost, 17.0f);
   auto* refused = new TestPathingDoor;
-  mesh.AddClosedDoor(QXTSmartPointer<QXPathingDoor>(refused), box);
+  mesh.AddClosedDoor(QXTSmartPointer<QXPathingDoor>(refused), box.Get());
   EXPECT_FALSE(QXPathing::SumTriangleObstacleCosts(mesh, 0, prices, cost));
 }
 
