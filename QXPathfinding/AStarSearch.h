@@ -75,6 +75,13 @@ class AStarSearch {
   // queue), 2 a known node whose cost is not above cost (untouched), and
   // 2 with out null when the search's heap is full.
   int GetOrCreateAStarNode(const Key& key, float cost, Node*& out);
+  // The same for a key already looked up with FindNode (found: its node or null).
+  int GetOrCreateAStarNode(Node* found, const Key& key, float cost, Node*& out);
+  // The key's node, null when the search has none.
+  Node* FindNode(const Key& key) const {
+    Node* const* found = m_nodes.GetValuePointer(key);
+    return found != nullptr ? *found : nullptr;
+  }
   // The queued start node; the known node on 1, null on 2.
   Node* OpenStartNode(const NodeData& data, const Key& key, float cost, float heuristic);
   // Node data from the start to end; link i leads from node i to node i + 1.
@@ -144,8 +151,12 @@ class AStarSearch {
 
 template <class D, class L, class K, class H>
 int AStarSearch<D, L, K, H>::GetOrCreateAStarNode(const K& key, float cost, Node*& out) {
-  Node* found = nullptr;
-  if (m_nodes.Lookup(key, found)) {
+  return GetOrCreateAStarNode(FindNode(key), key, cost, out);
+}
+
+template <class D, class L, class K, class H>
+int AStarSearch<D, L, K, H>::GetOrCreateAStarNode(Node* found, const K& key, float cost, Node*& out) {
+  if (found != nullptr) {
     out = found;
     if (found->cost <= cost) return kUnchanged;
     if (found->queueIndex >= 0) Unlink(*found);

@@ -54,12 +54,16 @@ void QXNavmeshSearch::Expand(Node& node, NeighbourArray& out) {
     crossing.edge = e;
     crossing.nextNavmesh = nextNavmesh;
     crossing.nextTriangle = next;
-    crossing.point = nextNavmesh->GetTriangleCenter(next);
+    // A known node other than the start stands at the centre already.
+    const QXNavmeshTriangleKey key(nextNavmesh, next);
+    Node* known = FindNode(key);
+    crossing.point = known != nullptr && known != GetStartNode() ? known->data.point
+                                                                 : nextNavmesh->GetTriangleCenter(next);
     const float dx = crossing.point.x - here.point.x, dy = crossing.point.y - here.point.y;
     float step = std::sqrt(dx * dx + dy * dy);
     if (!m_filters.Filter(crossing, step)) continue;
     Node* neighbour = nullptr;
-    const int found = GetOrCreateAStarNode({nextNavmesh, next}, node.cost + step, neighbour);
+    const int found = GetOrCreateAStarNode(known, key, node.cost + step, neighbour);
     if (found == kUnchanged) continue;
     if (found == kCreated) {
       neighbour->data.navmesh = nextNavmesh;
