@@ -185,3 +185,26 @@ TEST(QXNavmeshInfoSearch, DoorsCountUnderTheirFilterAndDoorMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QXNavmeshInfoSearch, ReportsMissingInfosAndDoorsWithoutMarkers) {
+  PathingReportCapture capture;
+  InfoGraph graph({{0, 0, 0}, {100, 0, 0}});
+  auto* door = new TestPathingDoor;  // it has no marker on this side
+  QXTSmartPointer<QXPathingDoor> held(door);
+  graph[1]->SetDoors(&held, 1);
+  QXNavmeshInfoSearch search;
+  Nodes nodes;
+  Links links;
+  EXPECT_FALSE(search.FindPath(nullptr, {0, 0, 0}, graph[1], {100, 0, 0}, graph[2], nodes, links, 1, false));
+  QXNavmeshInfoSearch unstarted;
+  EXPECT_FALSE(unstarted.FindPath(nullptr, {0, 0, 0}, nullptr, {100, 0, 0}, graph[2], nodes, links, 0, false));
+  const std::vector<std::string> expected = {
+      "Could not find the location of teleport markers on door linked to Navmesh 00000001 (Cell TestCell5), does the "
+      "mesh need re-finalizing?",
+      "NULL start navmesh"};
+  EXPECT_EQ(capture.m_reports, expected);
+}
+
+}  // namespace
