@@ -34,30 +34,32 @@ class AStarSearch {
   static constexpr uint32_t kScrapHeapSize = 0x4000;
   static constexpr uint32_t kInlineNeighbours = 22;
   static constexpr uint32_t kStepsBetweenSleeps = 50;
-  // The node map's first size.
   static constexpr uint32_t kInitialNodes = 256;
   // What GetOrCreateAStarNode found.
   static constexpr int kCreated = 0;
   static constexpr int kLowered = 1;
   static constexpr int kUnchanged = 2;
 
+  // What every step reads comes first, so that it shares the node's first cache line.
   struct Node {
     float cost = -1.0f;
     float heuristic = -1.0f;
-    NodeData data{};
-    Link link{};
-    Key key{};
     Node* parent = nullptr;
     // Its place in its bucket's heap, -1 while not queued.
     int32_t queueIndex = -1;
     uint32_t bucket = 0;
+    NodeData data{};
+    Link link{};
+    Key key{};
   };
   using NeighbourArray = QXTSmallArray<Node*, kInlineNeighbours * sizeof(Node*)>;
   using DataArray = QXTArray<NodeData>;
   using LinkArray = QXTArray<Link>;
 
   // range: R of the open queue; -1 puts every node into bucket 19.
-  explicit AStarSearch(float range = -1.0f) : m_heap(kScrapHeapSize), m_nodes(kInitialNodes), m_range(range) {}
+  // initialNodes: the node map's first size.
+  explicit AStarSearch(float range = -1.0f, uint32_t initialNodes = kInitialNodes)
+      : m_heap(kScrapHeapSize), m_nodes(initialNodes), m_range(range) {}
   virtual ~AStarSearch() {
     if constexpr (!std::is_trivially_destructible_v<Node>) {
       for (uint32_t c = 0; c < m_chunks.GetSize(); ++c) {

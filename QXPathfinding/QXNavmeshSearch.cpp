@@ -9,7 +9,7 @@
 #include "QXPathfinding/QXPathfindingSettings.h"
 
 QXNavmeshSearch::QXNavmeshSearch(const INavmeshSearchFilterSet& filters)
-    : m_filters(filters), m_heuristicScale(QXPathfindingSettings::PreferredTriangleMultiplier().GetFloat()) {}
+    : AStarSearch(-1.0f, kInitialTriangles), m_filters(filters), m_heuristicScale(QXPathfindingSettings::PreferredTriangleMultiplier().GetFloat()) {}
 
 bool QXNavmeshSearch::IsGoal(const Node& node) const {
   return node.data.navmesh == m_goal.navmesh && node.data.triangle == m_goal.triangle;

@@ -40,6 +40,8 @@ class QXNavmeshSearch
  public:
   // The most visited triangles kept for the solution.
   static constexpr uint32_t kMaxVisited = 10000;
+  // Room in the node map before it first grows: a search often crosses thousands.
+  static constexpr uint32_t kInitialTriangles = 4096;
 
   // filters outlives the search.
   explicit QXNavmeshSearch(const INavmeshSearchFilterSet& filters);
