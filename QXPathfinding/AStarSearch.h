@@ -124,7 +124,8 @@ class AStarSearch {
   uint32_t BucketOf(float f) const {
     if (m_range <= f) return kBucketCount - 1;
     const float slot = 19.0f * f / m_range;
-    return slot <= 0.0f ? 0u : uint32_t(slot);
+    // A bad f (reported by the step) goes first rather than out of range.
+    return slot > 0.0f ? uint32_t(slot) : 0u;
   }
   void Place(Bucket& bucket, const Slot& slot, uint32_t index) {
     bucket.GetData()[index] = slot;
