@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kHeuristicScale = 0.1f;
+constexpr float kInfoHeuristicScale = 0.1f;
 constexpr float kMinimumCrossingFactor = 0.1f;
 constexpr float kStandardRunFactor = 3.0f;
 constexpr float kPreferredRunFactor = 1.0f;
@@ -25,7 +25,7 @@ float InfoDistance(const NiPoint3& a, const NiPoint3& b) { return (a - b).Length
 }  // namespace
 
 float QXNavmeshInfoSearch::Heuristic(const NiPoint3& from) const {
-  return m_useDistanceHeuristic ? kHeuristicScale * InfoDistance(m_goalPosition, from) : 1.0f;
+  return m_useDistanceHeuristic ? kInfoHeuristicScale * InfoDistance(m_goalPosition, from) : 1.0f;
 }
 
 const NiPoint3& QXNavmeshInfoSearch::PositionOf(const QXNavmeshInfo* info, bool asNeighbour) const {

@@ -39,7 +39,7 @@ struct TriangleIndexHash {
   static bool IsEqual(uint16_t a, uint16_t b) { return a == b; }
 };
 
-void MinMax(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& low, NiPoint3& high) {
+void TriangleBoxOf(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& low, NiPoint3& high) {
   low = NiPoint3(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z}));
   high = NiPoint3(std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z}));
 }
@@ -77,7 +77,7 @@ void QXNavmesh::CollectUnderObstacle(const QXNavmeshObstacle& box, const NiPoint
           continue;
         }
         NiPoint3 triangleLow, triangleHigh;
-        MinMax(v[0], v[1], v[2], triangleLow, triangleHigh);
+        TriangleBoxOf(v[0], v[1], v[2], triangleLow, triangleHigh);
         triangleHigh.z += below;
         triangleLow.z -= above;
         if (!(wideHigh.x > triangleLow.x && wideLow.x < triangleHigh.x && wideHigh.y > triangleLow.y &&

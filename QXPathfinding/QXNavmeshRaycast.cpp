@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "QXCore/QXAssert.h"
+#include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/IQXNavmeshEdgeValidator.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXPathSmootherEdgeValidator.h"
-
-#define QX_PATHFIND_FILE "QXPathfinding\\QXPathfind"
 
 namespace {
 

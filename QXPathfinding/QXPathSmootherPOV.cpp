@@ -9,7 +9,7 @@ namespace {
 
 constexpr float kSideLineFactor = 0.9f;
 
-QXPathingLocation LocationOn(QXNavmesh& navmesh, uint16_t triangle, const NiPoint3& point) {
+QXPathingLocation SmootherNodeAt(QXNavmesh& navmesh, uint16_t triangle, const NiPoint3& point) {
   return QXPathingLocation(point, navmesh.GetNavmeshInfo(), triangle);
 }
 
@@ -17,7 +17,7 @@ QXPathingLocation LocationOn(QXNavmesh& navmesh, uint16_t triangle, const NiPoin
 
 bool QXPathSmootherPOV::Smooth(const QXFastNavmeshTriLocation& start, const QXFastNavmeshTriLocation& end) {
   if (start.navmesh == nullptr || end.navmesh == nullptr) return false;
-  m_generator.AddNode(LocationOn(*start.navmesh, start.triangle, start.point));
+  m_generator.AddNode(SmootherNodeAt(*start.navmesh, start.triangle, start.point));
   for (uint32_t i = 0; i < m_edges.GetSize(); ++i) {
     const QXFastNavmeshEdgeHandle& edge = m_edges.GetAt(i);
     NiPoint3 a, b;
@@ -25,9 +25,9 @@ bool QXPathSmootherPOV::Smooth(const QXFastNavmeshTriLocation& start, const QXFa
         !edge.navmesh->GetEdgeVertices(edge.triangle, uint32_t(edge.edge), a, b)) {
       return false;
     }
-    m_generator.AddNode(LocationOn(*edge.navmesh, edge.triangle, (a + b) * 0.5f));
+    m_generator.AddNode(SmootherNodeAt(*edge.navmesh, edge.triangle, (a + b) * 0.5f));
   }
-  m_generator.AddNode(LocationOn(*end.navmesh, end.triangle, end.point));
+  m_generator.AddNode(SmootherNodeAt(*end.navmesh, end.triangle, end.point));
   return true;
 }
 

@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "QXCore/QXAssert.h"
+#include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingSolution.h"
-
-#define QX_TANGENT_FILE "QXPathfinding\\QXPathfind"
 
 namespace {
 
@@ -16,8 +15,8 @@ constexpr float kMinimumTangent = 0.1f;
 constexpr int kProbeAttempts = 3;
 const char* const kInvalidMagnitude = "Invalid Tangent Magnitude";
 
-bool IsZero(const NiPoint3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-bool IsKnown(float magnitude) { return magnitude != QXPathTangentPoint::kNotComputed; }
+bool IsZeroDirection(const NiPoint3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool IsMagnitudeKnown(float magnitude) { return magnitude != QXPathTangentPoint::kNotComputed; }
 
 // Edges with a special extra-info type stop the probes.
 bool PlainEdgesOnly(const QXFastNavmeshEdgeLocation&, const QXFastNavmeshEdgeLocation&,
@@ -25,7 +24,7 @@ bool PlainEdgesOnly(const QXFastNavmeshEdgeLocation&, const QXFastNavmeshEdgeLoc
   return extraInfo == nullptr || extraInfo->type == 0;
 }
 
-QXFastNavmeshEdgeLocation WalkStart(const QXPathTangentPoint& point) {
+QXFastNavmeshEdgeLocation TangentWalkStart(const QXPathTangentPoint& point) {
   QXFastNavmeshEdgeLocation start;
   start.navmesh = point.navmesh;
   start.triangle = point.triangle;
@@ -65,7 +64,7 @@ bool QXPathTangentBuilder::Run() {
   for (uint32_t i = 0; i < m_count; ++i) {
     const QXPathTangentPoint& point = points.GetAt(i);
     // A lone node has no segment to size it: its tangent stays.
-    if (!IsKnown(point.magnitude)) continue;
+    if (!IsMagnitudeKnown(point.magnitude)) continue;
     m_solution.m_pathNodes.GetData()[i].m_tangent = point.direction * point.magnitude;
   }
   return true;
@@ -76,7 +75,7 @@ bool QXPathTangentBuilder::BuildPoints(PointArray& points) {
   for (uint32_t i = 0; i < m_count; ++i) {
     const QXPathingNode* node = i < m_solution.m_pathNodes.GetSize() ? m_solution.m_pathNodes.GetData() + i : nullptr;
     if (node == nullptr) {
-      ReportAssertionFailure(QX_TANGENT_FILE, __LINE__, "NULL node in path");
+      ReportAssertionFailure(QX_PATHFIND_FILE, __LINE__, "NULL node in path");
       return false;
     }
     QXPathingLocation location(node->m_location);
@@ -110,45 +109,45 @@ bool QXPathTangentBuilder::BuildPoints(PointArray& points) {
 void QXPathTangentBuilder::ComputeSegment(QXPathTangentPoint& p, QXPathTangentPoint& q) {
   const NiPoint3& dp = p.direction;
   const NiPoint3& dq = q.direction;
-  if (IsZero(dp) && IsZero(dq)) return;
+  if (IsZeroDirection(dp) && IsZeroDirection(dq)) return;
   const NiPoint3 v = q.position - p.position;
   const float lengthSquared = v.SqrLength();
-  const bool pKnown = IsKnown(p.magnitude), qKnown = IsKnown(q.magnitude);
+  const bool pKnown = IsMagnitudeKnown(p.magnitude), qKnown = IsMagnitudeKnown(q.magnitude);
   const NiPoint3 op = pKnown ? dp * (kControlFraction * p.magnitude) : NiPoint3(0.0f, 0.0f, 0.0f);
   const NiPoint3 oq = qKnown ? dq * (-kControlFraction * q.magnitude) : NiPoint3(0.0f, 0.0f, 0.0f);
   const bool inOrder = ((q.position + oq) - (p.position + op)).Dot(v) > 0.0f;
   float unused = 0.0f;
   if (inOrder && pKnown && qKnown) {
     ProbeMagnitudes(p, dp, p.magnitude, q, -dq, q.magnitude, p.magnitude, q.magnitude);
-    QX_ASSERT_FILE(QX_TANGENT_FILE, p.magnitude >= 0.0f && IsKnown(p.magnitude), kInvalidMagnitude);
-    QX_ASSERT_FILE(QX_TANGENT_FILE, q.magnitude >= 0.0f && IsKnown(q.magnitude), kInvalidMagnitude);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, p.magnitude >= 0.0f && IsMagnitudeKnown(p.magnitude), kInvalidMagnitude);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, q.magnitude >= 0.0f && IsMagnitudeKnown(q.magnitude), kInvalidMagnitude);
   } else if (inOrder && pKnown) {
     const float g = v.Dot(dq);
     float c = std::max(3.0f * g, 0.0f);
     if (g > 0.01f && op.Dot(v) < lengthSquared) c = 3.0f * (lengthSquared - op.Dot(v)) / g;
     c = std::min(c, p.magnitude);
     ProbeMagnitudes(p, dp, 0.0f, q, -dq, c, unused, q.magnitude);
-    QX_ASSERT_FILE(QX_TANGENT_FILE, q.magnitude >= 0.0f && q.magnitude <= c, kInvalidMagnitude);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, q.magnitude >= 0.0f && q.magnitude <= c, kInvalidMagnitude);
   } else if (inOrder && qKnown) {
     const float g = v.Dot(dp);
     float c = std::max(3.0f * g, 0.0f);
     if (g > 0.01f && -oq.Dot(v) < lengthSquared) c = 3.0f * (lengthSquared + oq.Dot(v)) / g;
     c = std::min(c, q.magnitude);
     ProbeMagnitudes(p, dp, c, q, -dq, 0.0f, p.magnitude, unused);
-    QX_ASSERT_FILE(QX_TANGENT_FILE, p.magnitude >= 0.0f && p.magnitude <= c, kInvalidMagnitude);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, p.magnitude >= 0.0f && p.magnitude <= c, kInvalidMagnitude);
   } else {
     const float length = std::sqrt(lengthSquared);
     const float cp = std::min(std::max(3.0f * v.Dot(dp), 0.0f), length);
     const float cq = std::min(std::max(3.0f * v.Dot(dq), 0.0f), length);
     ProbeMagnitudes(p, dp, cp, q, -dq, cq, p.magnitude, q.magnitude);
-    QX_ASSERT_FILE(QX_TANGENT_FILE, p.magnitude >= 0.0f && p.magnitude <= cp, kInvalidMagnitude);
-    QX_ASSERT_FILE(QX_TANGENT_FILE, q.magnitude >= 0.0f && q.magnitude <= cq, kInvalidMagnitude);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, p.magnitude >= 0.0f && p.magnitude <= cp, kInvalidMagnitude);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, q.magnitude >= 0.0f && q.magnitude <= cq, kInvalidMagnitude);
   }
 }
 
 void QXPathTangentBuilder::ProbeControl(const QXPathTangentPoint& start, const NiPoint3& direction, float& magnitude,
                                         QXFastNavmeshEdgeLocation& reached) {
-  const QXFastNavmeshEdgeLocation from = WalkStart(start);
+  const QXFastNavmeshEdgeLocation from = TangentWalkStart(start);
   const NiPoint3 control = start.position + direction * (kControlFraction * magnitude);
   if (!QXNavmeshRaycast::CastWithEdgeFunction({from, control}, m_visited, PlainEdgesOnly, reached)) {
     const float dx = reached.point.x - start.position.x, dy = reached.point.y - start.position.y;
@@ -162,7 +161,7 @@ void QXPathTangentBuilder::ProbeMagnitudes(const QXPathTangentPoint& p, const Ni
   float mp = pStart * m_smoothing, mq = qStart * m_smoothing;
   bool walkable = false;
   for (int attempt = 0; attempt < kProbeAttempts && !walkable; ++attempt) {
-    QXFastNavmeshEdgeLocation ep = WalkStart(p), eq = WalkStart(q);
+    QXFastNavmeshEdgeLocation ep = TangentWalkStart(p), eq = TangentWalkStart(q);
     if (pStart != 0.0f) ProbeControl(p, pDirection, mp, ep);
     if (qStart != 0.0f) ProbeControl(q, qDirection, mq, eq);
     QXFastNavmeshEdgeLocation between;

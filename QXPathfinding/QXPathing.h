@@ -15,6 +15,9 @@
 #include "QXPathfinding/QXPathSmootherPOV.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+// The source name the path queries' reports carry.
+#define QX_PATHFIND_FILE "QXPathfinding\\QXPathfind"
+
 class IQXNavmeshEdgeValidator;
 class IQXNavmeshEdgeVisitor;
 class IQXTrianglePathSplitter;

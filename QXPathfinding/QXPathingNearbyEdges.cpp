@@ -19,8 +19,6 @@
 #include "QXPathfinding/QXPathingCellManager.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
-#define QX_NEARBY_EDGES_FILE "QXPathfinding\\QXPathfind"
-
 namespace {
 
 constexpr float kSquareHalfSizeFactor = 1.4142135f;
@@ -89,7 +87,7 @@ bool InRankWindow(const BoundaryCandidate& candidate) {
 
 bool VisitNearLocation(QXPathing::EdgeTest test, const QXPathingLocation& location, float radius,
                        IQXNavmeshEdgeVisitor& visitor) {
-  MemoryContextTracker scope(QXPathing::kQueryMemoryContext, true, QX_NEARBY_EDGES_FILE, __LINE__);
+  MemoryContextTracker scope(QXPathing::kQueryMemoryContext, true, QX_PATHFIND_FILE, __LINE__);
   QXPathingLocation resolved(location);
   if (!ResolvesOnTriangle(resolved)) return false;
   const QXPathingCellManager* manager = QXPathingCellManager::GetSingleton();
@@ -120,7 +118,7 @@ bool QXPathing::IsBorderEdge(const QXNavmesh& navmesh, uint16_t triangle, uint32
 
 bool QXPathing::VisitEdgesNearPoint(EdgeTest test, QXNavmesh& navmesh, const NiPoint3& point, float radius,
                                     IQXNavmeshEdgeVisitor& visitor) {
-  MemoryContextTracker scope(kQueryMemoryContext, true, QX_NEARBY_EDGES_FILE, __LINE__);
+  MemoryContextTracker scope(kQueryMemoryContext, true, QX_PATHFIND_FILE, __LINE__);
   const float half = radius * kSquareHalfSizeFactor;
   QXTArray<uint16_t> triangles;
   navmesh.CollectGridTriangles(point - NiPoint3(half, half, 0.0f), point + NiPoint3(half, half, 0.0f), triangles);
@@ -144,7 +142,7 @@ void QXPathing::VisitEdgesNearLocation(EdgeTest test, const QXPathingLocation& l
 
 bool QXPathing::FindBoundaryEdgesInRadius(QXNavmesh& navmesh, const NiPoint3& point, float radius, float depth,
                                           float height, QXTArray<QXFastNavmeshEdgeLocation>& out) {
-  MemoryContextTracker scope(kQueryMemoryContext, true, QX_NEARBY_EDGES_FILE, __LINE__);
+  MemoryContextTracker scope(kQueryMemoryContext, true, QX_PATHFIND_FILE, __LINE__);
   QXBoundaryEdgeCollector collector(out, point, radius, depth, height);
   VisitEdgesNearPoint(IsBoundaryEdge, navmesh, point, radius, collector);
   return !out.IsEmpty();
@@ -162,7 +160,7 @@ bool QXPathing::IsClearOfBorderEdges(const QXPathingLocation& location, float ra
 
 bool QXPathing::FindClosestBoundaryPoint(const QXPathingLocation& location, float radius,
                                          QXNavmeshInfoEdgeLocation& out) {
-  MemoryContextTracker scope(kQueryMemoryContext, true, QX_NEARBY_EDGES_FILE, __LINE__);
+  MemoryContextTracker scope(kQueryMemoryContext, true, QX_PATHFIND_FILE, __LINE__);
   ClosestEdgeVisitor visitor(location.m_position);
   if (!VisitNearLocation(IsBoundaryEdge, location, radius, visitor) || !(radius * radius > visitor.m_best)) {
     return false;
@@ -223,7 +221,7 @@ bool QXPathing::FindNearestBoundaryEdges(const NiPoint3& point, uint32_t maxCoun
 
 int QXPathing::FindNearestBoundaryEdgesForLocation(const QXPathingLocation& location, uint32_t maxCount,
                                                    QXTArray<QXNavmeshInfoEdgeLocation>& out) {
-  MemoryContextTracker scope(kQueryMemoryContext, true, QX_NEARBY_EDGES_FILE, __LINE__);
+  MemoryContextTracker scope(kQueryMemoryContext, true, QX_PATHFIND_FILE, __LINE__);
   QXPathingLocation resolved(location);
   if (ResolvesOnTriangle(resolved)) return 1;
   const float radius = QXPathfindingSettings::FindClosestEdgesRadius().GetFloat();

@@ -13,8 +13,6 @@
 #include "QXPathfinding/QXPathingRequest.h"
 #include "QXPathfinding/QXPathingSolution.h"
 
-#define QX_PATHFIND_FILE "QXPathfinding\\QXPathfind"
-
 namespace {
 
 constexpr float kProbeLength = 256.0f;

@@ -16,8 +16,6 @@
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXTrianglePathSplitter.h"
 
-#define QX_TRIANGLE_PATH_FILE "QXPathfinding\\QXPathfind"
-
 namespace {
 
 constexpr float kShortestCrossingEdge = 0.1f;
@@ -25,7 +23,7 @@ constexpr float kCandidateInset = 0.001f;
 constexpr uint32_t kNodeArrayRoom = 32;
 const char* const kNullNavmeshes = "NULL navmesh pointers found in triangle path";
 
-bool Walk(const QXFastNavmeshEdgeLocation& from, const NiPoint3& to, QXFastNavmeshEdgeLocation& reached) {
+bool CrossingWalk(const QXFastNavmeshEdgeLocation& from, const NiPoint3& to, QXFastNavmeshEdgeLocation& reached) {
   return QXNavmeshRaycast::CastPlain({from, to}, reached);
 }
 
@@ -35,12 +33,12 @@ bool QXPathing::CanStandBesideEdge(const QXEdgeFitTest& test, QXFastNavmeshEdgeL
   const NiPoint3& x = test.candidate.point;
   const float r = test.radius;
   QXFastNavmeshEdgeLocation inside, deeper, left, right, leftIn, rightIn;
-  if (!Walk(test.candidate, x + test.inward * r, inside)) return false;
-  if (!Walk(inside, x + test.inward * (2.0f * r), deeper)) return false;
-  if (!Walk(test.candidate, x - test.edgeDirection * r, left)) return false;
-  if (!Walk(test.candidate, x + test.edgeDirection * r, right)) return false;
-  if (!Walk(left, x - test.edgeDirection * r + test.inward * (1.5f * r), leftIn)) return false;
-  if (!Walk(right, x + test.edgeDirection * r + test.inward * (1.5f * r), rightIn)) return false;
+  if (!CrossingWalk(test.candidate, x + test.inward * r, inside)) return false;
+  if (!CrossingWalk(inside, x + test.inward * (2.0f * r), deeper)) return false;
+  if (!CrossingWalk(test.candidate, x - test.edgeDirection * r, left)) return false;
+  if (!CrossingWalk(test.candidate, x + test.edgeDirection * r, right)) return false;
+  if (!CrossingWalk(left, x - test.edgeDirection * r + test.inward * (1.5f * r), leftIn)) return false;
+  if (!CrossingWalk(right, x + test.edgeDirection * r + test.inward * (1.5f * r), rightIn)) return false;
   out = inside;
   return true;
 }
@@ -48,10 +46,10 @@ bool QXPathing::CanStandBesideEdge(const QXEdgeFitTest& test, QXFastNavmeshEdgeL
 bool QXPathing::FindEdgeCrossingPoint(const QXFastNavmeshEdgeHandle& edge, float preferred, float spacing,
                                       QXFastNavmeshTriLocation& out) {
   if (edge.navmesh == nullptr || edge.triangle == 0xFFFF || edge.edge < 0 || edge.edge > 2) {
-    ReportAssertionFailure(QX_TRIANGLE_PATH_FILE, __LINE__, "Invalid Edge handle");
+    ReportAssertionFailure(QX_PATHFIND_FILE, __LINE__, "Invalid Edge handle");
     return false;
   }
-  QX_ASSERT_FILE(QX_TRIANGLE_PATH_FILE, preferred >= 0.0f && preferred <= 1.0f, "Invalid preferred edge parameter");
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, preferred >= 0.0f && preferred <= 1.0f, "Invalid preferred edge parameter");
   QXNavmesh& navmesh = *edge.navmesh;
   NiPoint3 a, b;
   if (!navmesh.GetEdgeVertices(edge.triangle, uint32_t(edge.edge), a, b)) return false;
@@ -118,7 +116,7 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
   for (uint32_t k = 0; k + 1 < n && k < edges.GetSize(); ++k) {
     const QXFastNavmeshTriLocation& here = triangles.GetAt(k);
     const QXFastNavmeshEdgeHandle& edge = edges.GetAt(k);
-    QX_ASSERT_FILE(QX_TRIANGLE_PATH_FILE, here.navmesh != nullptr && edge.navmesh != nullptr, kNullNavmeshes);
+    QX_ASSERT_FILE(QX_PATHFIND_FILE, here.navmesh != nullptr && edge.navmesh != nullptr, kNullNavmeshes);
     QXPathCut cut;
     current->triangles.Add(here);
     if (splitter.SplitAtEdge(here, edge, triangles.GetAt(k + 1), cut)) {
@@ -134,7 +132,7 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
   }
   // 3. The last segment ends at the goal.
   const QXFastNavmeshTriLocation& last = triangles.GetAt(n - 1);
-  QX_ASSERT_FILE(QX_TRIANGLE_PATH_FILE, last.navmesh != nullptr, kNullNavmeshes);
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, last.navmesh != nullptr, kNullNavmeshes);
   current->triangles.Add(last);
   current->end = last;
   current->end.point = goal;
@@ -154,7 +152,7 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
       if (nodes.GetSize() > 1) {
         const uint32_t before = solution.GetPathNodeCount();
         const uint32_t lastIndex = solution.AppendNodes(nodes);
-        QX_ASSERT_FILE(QX_TRIANGLE_PATH_FILE, before < lastIndex, "Bad node count");
+        QX_ASSERT_FILE(QX_PATHFIND_FILE, before < lastIndex, "Bad node count");
         solution.m_pathNodes.GetData()[before].m_message = segment.startMessage;
         if (success) solution.m_pathNodes.GetData()[lastIndex].m_message = segment.endMessage;
       } else if (i > 0 && solution.GetPathNodeCount() > 0) {
@@ -194,7 +192,7 @@ bool QXPathing::BuildDetailedPath(const QXPathingRequest& request, QXPathingSolu
 bool QXPathing::BuildStraightPath(const QXPathingLocation& start, const QXPathingLocation& goal,
                                   const QXPathingRequest& request, IQXNavmeshEdgeValidator* predicate,
                                   QXPathingSolution& solution) {
-  MemoryContextTracker scope(kQueryMemoryContext, true, QX_TRIANGLE_PATH_FILE, __LINE__);
+  MemoryContextTracker scope(kQueryMemoryContext, true, QX_PATHFIND_FILE, __LINE__);
   QXPathingLocation from(start), to(goal);
   if (from.m_triangle == QXPathingLocation::kNoTriangle) from.ResolveTriangleDefault();
   if (to.m_triangle == QXPathingLocation::kNoTriangle) to.ResolveTriangleDefault();

@@ -15,11 +15,11 @@ namespace {
 
 constexpr size_t kPrecomputedNameSize = 260;
 // The least a stored path and an index entry take.
-constexpr uint64_t kPathBytes = 4;
-constexpr uint64_t kNodeBytes = 4;
-constexpr uint64_t kEntryBytes = 8;
+constexpr uint64_t kStoredPathBytes = 4;
+constexpr uint64_t kStoredNodeBytes = 4;
+constexpr uint64_t kStoredEntryBytes = 8;
 
-bool CountFits(QXPathingStreamRead& stream, uint32_t count, uint64_t bytesEach, const char* field) {
+bool StoredCountFits(QXPathingStreamRead& stream, uint32_t count, uint64_t bytesEach, const char* field) {
   if (uint64_t(count) * bytesEach <= stream.GetBytesLeft()) return true;
   ReportWarning(WarningCategory::Pathfinding, "Precomputed path map: %s count %u is more than the data holds", field,
                 count);
@@ -135,13 +135,13 @@ bool QXPrecomputedNavmeshInfoPathMap::Save(QXPathingStreamWrite& stream) const {
 bool QXPrecomputedNavmeshInfoPathMap::Load(QXPathingStreamRead& stream) {
   Clear();
   uint32_t pathCount = 0;
-  if (!stream.ReadUInt32(&pathCount) || !CountFits(stream, pathCount, kPathBytes, "path")) return false;
+  if (!stream.ReadUInt32(&pathCount) || !StoredCountFits(stream, pathCount, kStoredPathBytes, "path")) return false;
   m_paths.SetSize(pathCount);
   for (uint32_t i = 0; i < pathCount; ++i) m_paths.GetData()[i] = nullptr;
   bool read = true;
   for (uint32_t i = 0; read && i < pathCount; ++i) {
     uint32_t nodeCount = 0;
-    read = stream.ReadUInt32(&nodeCount) && CountFits(stream, nodeCount, kNodeBytes, "node");
+    read = stream.ReadUInt32(&nodeCount) && StoredCountFits(stream, nodeCount, kStoredNodeBytes, "node");
     if (!read) break;
     auto* path = new QXPrecomputedNavmeshInfoPath;
     path->m_nodes.SetAllocSize(nodeCount);
@@ -168,7 +168,7 @@ bool QXPrecomputedNavmeshInfoPathMap::Load(QXPathingStreamRead& stream) {
     }
   }
   uint32_t infoCount = 0;
-  read = read && stream.ReadUInt32(&infoCount) && CountFits(stream, infoCount, kEntryBytes, "navmesh info");
+  read = read && stream.ReadUInt32(&infoCount) && StoredCountFits(stream, infoCount, kStoredEntryBytes, "navmesh info");
   for (uint32_t i = 0; read && i < infoCount; ++i) {
     QXNavmeshInfo* info = nullptr;
     uint32_t index = 0;
@@ -202,7 +202,7 @@ bool ReverseNavmeshInfoPath(const QXNavmeshInfoPath& path, QXNavmeshInfoPath& ou
 
 namespace {
 
-bool IsWellFormed(const QXNavmeshInfoPath& path) {
+bool IsWellFormedPath(const QXNavmeshInfoPath& path) {
   return path.m_nodes.IsEmpty() ? path.m_links.IsEmpty() : path.m_links.GetSize() + 1 == path.m_nodes.GetSize();
 }
 
@@ -214,15 +214,15 @@ bool JoinPrecomputedPath(const QXNavmeshInfoPath& toStart, const QXPrecomputedNa
   out.m_links.Clear(false);
   const QXTArray<QXNavmeshInfo*>& p = precomputed.m_nodes;
   const auto& a = toStart.m_nodes;
-  QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, IsWellFormed(toStart), "Invalid path to start of precomputed path");
-  QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, IsWellFormed(fromGoal), "Invalid path to goal of precomputed path");
+  QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, IsWellFormedPath(toStart), "Invalid path to start of precomputed path");
+  QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, IsWellFormedPath(fromGoal), "Invalid path to goal of precomputed path");
   const bool startMeets = !a.IsEmpty() && !p.IsEmpty() && a.GetAt(a.GetSize() - 1) == p.GetAt(0);
   const bool goalMeets = !fromGoal.m_nodes.IsEmpty() && !p.IsEmpty() &&
                          fromGoal.m_nodes.GetAt(fromGoal.m_nodes.GetSize() - 1) == p.GetAt(p.GetSize() - 1);
   QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, startMeets, "end of path to start does not match with start of precomputed path");
   QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, goalMeets, "end of path to goal does not match with end of precomputed path");
   // Without both meetings an overlap could be empty and the indices below would fall before the arrays.
-  if (!startMeets || !goalMeets || !IsWellFormed(toStart) || !IsWellFormed(fromGoal)) return false;
+  if (!startMeets || !goalMeets || !IsWellFormedPath(toStart) || !IsWellFormedPath(fromGoal)) return false;
 
   QXNavmeshInfoPath c;
   if (!ReverseNavmeshInfoPath(fromGoal, c)) return false;
@@ -252,6 +252,6 @@ bool JoinPrecomputedPath(const QXNavmeshInfoPath& toStart, const QXPrecomputedNa
     out.m_links.Add(c.m_links.GetAt(i));
   }
   out.m_nodes.Add(c.m_nodes.GetAt(cn - 1));
-  QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, IsWellFormed(out), "Bad returned path");
+  QX_ASSERT_FILE(QX_PRECOMPUTED_FILE, IsWellFormedPath(out), "Bad returned path");
   return true;
 }

@@ -15,8 +15,6 @@
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingRequest.h"
 
-#define QX_SPLITTER_FILE "QXPathfinding\\QXPathfind"
-
 namespace {
 
 constexpr uint32_t kLedgeType = 2;
@@ -72,7 +70,7 @@ bool QXTrianglePathSplitter::SplitAtEdge(const QXFastNavmeshTriLocation& from, c
     ReportWarning(WarningCategory::Pathfinding, "Could not find matching edge, yet we have a next node");
     return false;
   }
-  QX_ASSERT_FILE(QX_SPLITTER_FILE, matching.navmesh == next.navmesh && matching.triangle == next.triangle,
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, matching.navmesh == next.navmesh && matching.triangle == next.triangle,
                  "Bad matching edge");
   NiPoint3 a1, b1;
   if (!matching.navmesh->GetEdgeVertices(matching.triangle, uint32_t(matching.edge), a1, b1)) return false;
@@ -94,7 +92,7 @@ bool QXTrianglePathSplitter::CreateValidatorAndGenerator(const QXPathSegment& se
                                                          QXPathSmootherValidator*& validator,
                                                          QXPathSmootherGenerator*& generator) {
   if (segment.triangles.IsEmpty()) {
-    ReportAssertionFailure(QX_SPLITTER_FILE, __LINE__, "Empty node array while attempting to split a triangle path");
+    ReportAssertionFailure(QX_PATHFIND_FILE, __LINE__, "Empty node array while attempting to split a triangle path");
     ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "Array is empty");
     return false;
   }
@@ -112,8 +110,8 @@ bool QXTrianglePathSplitter::CreateValidatorAndGenerator(const QXPathSegment& se
     validator = NewOnScrapHeap<QXPathSmootherStandardValidator>(m_request);
     generator = NewOnScrapHeap<QXPathSmootherStandardGenerator>(m_request, m_state, nodes);
   }
-  QX_ASSERT_FILE(QX_SPLITTER_FILE, validator != nullptr, "NULL Validator returned");
-  QX_ASSERT_FILE(QX_SPLITTER_FILE, generator != nullptr, "NULL Generator returned");
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, validator != nullptr, "NULL Validator returned");
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, generator != nullptr, "NULL Generator returned");
   m_validators.Add(validator);
   m_generators.Add(generator);
   return validator != nullptr && generator != nullptr;
