@@ -1,5 +1,5 @@
 #pragma once
-// QXPathSegment and QXPathCut: the pieces a triangle path is split into
+// QXPathSegment and QXPathCut: the segments a triangle path is split into
 // where the ground changes kind or drops over a ledge, and the split test's
 // answer: the crossing points on both sides of the edge with their
 // messages. Both belong to one path build.

@@ -142,8 +142,8 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
                                  const QXPathSmootherSearchFilters& filters, const QXPathingLocation& start,
                                  const NiPoint3& goal, const QXTriLocationArray& triangles,
                                  const QXEdgeHandleArray& edges);
-  // Cuts the path where the splitter says and smooths the pieces in turn,
-  // appending their nodes; the answer of the last piece smoothed.
+  // Cuts the path where the splitter says and smooths the segments in turn,
+  // appending their nodes; the answer of the last segment smoothed.
   static bool SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
                                       const QXPathSmootherSearchFilters& filters, IQXTrianglePathSplitter& splitter,
                                       const QXPathingLocation& start, const NiPoint3& goal,

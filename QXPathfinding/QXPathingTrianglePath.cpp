@@ -1,6 +1,6 @@
 // QXPathing's triangle path to point path: the cuts where the ground changes
 // kind, the crossing points where an actor has room beside an edge, the
-// smoothing of each piece, and the two-node path of a wide straight line.
+// smoothing of each segment, and the two-node path of a wide straight line.
 
 #include <cmath>
 
@@ -156,7 +156,7 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
         solution.m_pathNodes.GetData()[before].m_message = segment.startMessage;
         if (success) solution.m_pathNodes.GetData()[lastIndex].m_message = segment.endMessage;
       } else if (i > 0 && solution.GetPathNodeCount() > 0) {
-        // A piece without a node of its own: the jump that led into it goes.
+        // A segment without a node of its own: the jump that led into it goes.
         QXPathingNode& tail = solution.m_pathNodes.GetData()[solution.GetPathNodeCount() - 1];
         if (tail.m_message && tail.m_message->GetTypeName() == MovementMessageJump::GetClassTypeName()) {
           tail.m_message = QXTSmartPointer<MovementMessage>();

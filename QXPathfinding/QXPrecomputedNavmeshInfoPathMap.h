@@ -8,7 +8,7 @@
 // searches while it stays unchanged.
 //
 // ReverseNavmeshInfoPath and JoinPrecomputedPath turn a backward search's
-// path around and join the three pieces of a road-assisted path.
+// path around and join the three stretches of a road-assisted path.
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // QXTrianglePathSplitter: where a triangle path must be cut (between water
 // and plain ground, and at ledges) and which validator and generator smooth
-// each piece. Owns the validators and generators it makes (from the
+// each segment. Owns the validators and generators it makes (from the
 // thread's scrap heap) until it is destroyed. Built for one path build on
 // its thread.
 
