@@ -149,3 +149,20 @@ TEST(QXNavmeshObstacle, ContainsPointsWithinItsRotatedBoxAndHeightTolerances) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QXNavmeshObstacleCutter, RestoringATriangleEnabledMeanwhileIsReported) {
+  PathingReportCapture capture;
+  ObstacleWorld world;
+  QXNavmeshObstacleScratch scratch;
+  const auto box = MakeObstacleBox({50, 50, 0}, {-10, -10, 0}, {10, 10, 50});
+  world.mesh.ApplyObstacle(*box, scratch);
+  const uint16_t first = world.mesh.GetObstacle(0)->disabledTriangles.GetAt(0);
+  world.mesh.GetTriangle(first)->flags &= ~QXNavmeshTriangle::kDisabled;
+  EXPECT_TRUE(world.mesh.RemoveObstacle(*box, scratch));
+  EXPECT_EQ(capture.m_reports, (std::vector<std::string>{"Triangle wasn't previously disabled"}));
+  EXPECT_TRUE(world.Flagged(QXNavmeshObstacleCutter::kDepthMask).empty());
+}
+
+}  // namespace
