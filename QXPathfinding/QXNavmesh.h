@@ -34,6 +34,8 @@ struct QXFastNavmeshEdgeLocation;
 struct QXFastNavmeshInfoEdgeHandle;
 struct QXNavmeshEdgeIntersection;
 class QXNavmeshInfo;
+class QXNavmeshObstacle;
+struct QXNavmeshObstacleScratch;
 class QXPathingNumericIDVisitor;
 class QXPathingStreamRead;
 class QXPathingStreamWrite;
@@ -87,6 +89,41 @@ class QXNavmesh : public QXIntrusiveRefCounted {
   void SetPathingCell(QXPathingCell* cell) { m_pathingCell = cell; }
   const QXTArray<uint16_t>& GetCoverTriangles() const { return m_coverTriangles; }
   const QXNavmeshGrid& GetGrid() const { return m_grid; }
+  // Closed doors and obstacles (their own file).
+  // Whether a closed door covers the triangle; out then holds each such door once.
+  bool GetClosedDoorsOnTriangle(uint16_t triangle, QXTArray<QXTSmartPointer<QXPathingDoor>>& out) const;
+  // Appends each enabled triangle under the box (widened by offset) that out
+  // does not hold yet: its centroid inside the box, the box's position over
+  // it, or one of its edges crossing the footprint, within the height limits
+  // fMaxHeightFromNavmeshToObstacleBoxBottom and fMaxHeightFromObstacleBoxToToNavmesh.
+  void CollectTrianglesUnderObstacle(const QXNavmeshObstacle& box, const NiPoint3& offset,
+                                     QXTArray<uint16_t>& out) const;
+  void CollectTrianglesUnderObstacle(const QXNavmeshObstacle& box, const NiPoint3& offset,
+                                     QXTArray<uint16_t, QXScrapArrayAllocator>& out) const;
+  // Marks the triangles under the thin middle slab of the door's box (flag
+  // 0x1000) and lists each {door, triangle} once. True; reported and nothing
+  // changed without a box.
+  bool AddClosedDoor(const QXTSmartPointer<QXPathingDoor>& door, const QXNavmeshObstacle* box);
+  // Drops the door's entries and clears 0x1000 where no other door stays. True.
+  bool RemoveClosedDoor(const QXPathingDoor& door);
+  uint32_t GetClosedDoorCount() const { return m_closedDoors.GetSize(); }
+  // Obstacles, in the order applied: cut by the obstacle cutter.
+  bool ApplyObstacle(QXNavmeshObstacle& box, QXNavmeshObstacleScratch& scratch);
+  uint32_t AddObstacle(const QXTSmartPointer<QXNavmeshObstacleCutRecord>& record);
+  int32_t FindObstacle(const QXNavmeshObstacle& box) const;
+  uint32_t GetObstacleCount() const { return m_obstacles.GetSize(); }
+  QXNavmeshObstacleCutRecord* GetObstacle(uint32_t index) const {
+    const QXTSmartPointer<QXNavmeshObstacleCutRecord>* record = CheckedAt(m_obstacles, index);
+    return record != nullptr ? record->Get() : nullptr;
+  }
+  // The largest depth (flag bits 13 to 15) over the record's triangles; 0 without any.
+  uint32_t GetObstacleDepth(const QXNavmeshObstacleCutRecord& record) const;
+  bool RemoveObstacle(const QXNavmeshObstacle& box, QXNavmeshObstacleScratch& scratch);
+  // The newest goes at once; an older one that later obstacles cut into
+  // takes them with it and has them cut in again; any other older one is
+  // withdrawn and leaves when those above it have gone. True.
+  bool RemoveObstacleAt(uint32_t index, QXNavmeshObstacleScratch& scratch);
+  void RemoveAllObstacles();
   // Copies the cut-triangle entry of a triangle into out; false when none.
   bool FindCutTriangleEntry(uint16_t triangle, QXTSmartPointer<QXNavmeshObstacleCutRecord>& out) const;
 
@@ -219,6 +256,8 @@ class QXNavmesh : public QXIntrusiveRefCounted {
  private:
   // The grid rectangle of a triangle's footprint; false for a missing triangle.
   bool GetTriangleCellRange(uint32_t triangle, int32_t& minX, int32_t& minY, int32_t& maxX, int32_t& maxY) const;
+  template <class List>
+  void CollectUnderObstacle(const QXNavmeshObstacle& box, const NiPoint3& offset, List& out) const;
   bool IsTriangleInCell(uint32_t triangle, int32_t ix, int32_t iy, const NiPoint3 vertices[3],
                         const int32_t cellX[3], const int32_t cellY[3]) const;
 };

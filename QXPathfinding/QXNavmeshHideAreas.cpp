@@ -48,6 +48,7 @@ float QXNavmeshHideAreas::GetWeightedCentre(const NiPoint3& point, NiPoint3& cen
     weights += entry.weight;
     sum += entry.GetNearestPoint(point) * entry.weight;
   }
-  centre = sum * (1.0f / weights);
+  // No weight to share out (an empty set among them): the centre stays.
+  if (weights != 0.0f) centre = sum * (1.0f / weights);
   return radii;
 }

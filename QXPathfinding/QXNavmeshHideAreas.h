@@ -35,7 +35,7 @@ class QXNavmeshHideAreas : public QXIntrusiveRefCounted {
   // The sum of the entries' influences.
   float GetInfluence(const NiPoint3& point) const;
   // The sum of the radii; centre = the weight-weighted mean of the nearest
-  // points. Not for an empty set.
+  // points, left as it was when the weights sum to 0 (an empty set too).
   float GetWeightedCentre(const NiPoint3& point, NiPoint3& centre) const;
 
   QXTArray<Entry> m_entries;

@@ -120,6 +120,14 @@ void QXNavmeshInfo::GetDescription(char* buffer, size_t size) const {
   std::snprintf(buffer, size, "0x%08x (%s)", m_navmeshID, name);
 }
 
+void QXNavmeshInfo::GetCellName(char* buffer, size_t size, const char* unknown) const {
+  if (m_parentCell) {
+    m_parentCell->GetName(buffer, size);
+  } else {
+    std::snprintf(buffer, size, "%s", unknown);
+  }
+}
+
 bool QXNavmeshInfo::Save(QXPathingStreamWrite& stream) const {
   bool ok = stream.WriteFormRef(m_navmeshID) && stream.WriteUInt32(m_flags) && WritePathingPoint(stream, m_centre) &&
             stream.WriteFloat(m_preferredFraction);

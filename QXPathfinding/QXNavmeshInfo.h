@@ -57,6 +57,8 @@ class QXNavmeshInfo {
   void VisitNumericIDs(QXPathingNumericIDVisitor& visitor);
   // "0x%08x (%s)" with the cell's name, or "<Unknown Cell>" without a cell.
   void GetDescription(char* buffer, size_t size) const;
+  // The parent cell's name, or unknown without a cell.
+  void GetCellName(char* buffer, size_t size, const char* unknown) const;
 
   bool Save(QXPathingStreamWrite& stream) const;
   // False, with a PATHFINDING warning naming the info, field and count, for a

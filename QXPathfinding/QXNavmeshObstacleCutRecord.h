@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXNavmeshObstacle.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXTSmartPointer.h"
 
 class QXNavmeshObstacleCutRecord : public QXIntrusiveRefCounted {
  public:
@@ -14,8 +16,8 @@ class QXNavmeshObstacleCutRecord : public QXIntrusiveRefCounted {
   static constexpr uint32_t kWithdrawn = 3;
 
   uint32_t kind = 0;
-  // The obstacle box the record belongs to (counted by the cutter; opaque here).
-  QXIntrusiveRefCounted* key = nullptr;
+  // The obstacle box the record belongs to.
+  QXTSmartPointer<QXNavmeshObstacle> key;
   uint32_t savedVertexCount = 0;
   uint16_t firstAddedTriangle = 0xFFFF;
   uint16_t addedTriangleCount = 0;

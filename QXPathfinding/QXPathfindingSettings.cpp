@@ -14,6 +14,20 @@ PathfindingINI iDefaultRetryCount(int32_t(3), "iDefaultRetryCount:Pathfinding");
 PathfindingINI fPathingLargeActorRadius(80.0f, "fPathingLargeActorRadius:Pathfinding");
 PathfindingINI iFindMaxSpeedMinIterationCount(int32_t(10), "iFindMaxSpeedMinIterationCount:Pathfinding");
 PathfindingINI fFindMaxSpeedMinParamIncrementPercent(0.1f, "fFindMaxSpeedMinParamIncrementPercent:Pathfinding");
+PathfindingINI fPreferredTriangleMultiplier(0.01f, "fPreferredTriangleMultiplier:Pathfinding");
+PathfindingINI fAvoidPreferredTriangleMultiplier(3.0f, "fAvoidPreferredTriangleMultiplier:Pathfinding");
+PathfindingINI fAvoidPreferredTriangleCrossingMultiplier(10.0f, "fAvoidPreferredTriangleCrossingMultiplier:Pathfinding");
+PathfindingINI fWaterTriangleCostMultiplier(4.0f, "fWaterTriangleCostMultiplier:Pathfinding");
+PathfindingINI fWaterTriangleCrossingCostMultiplier(5.0f, "fWaterTriangleCrossingCostMultiplier:Pathfinding");
+PathfindingINI fBadTriangleMultiplier(100.0f, "fBadTriangleMultiplier:Pathfinding");
+PathfindingINI fMaxEdgeLength(512.0f, "fMaxEdgeLength:Pathfinding");
+PathfindingINI fMaxFitnessMultiplier(2.0f, "fMaxFitnessMultiplier:Pathfinding");
+PathfindingINI fMinimalUsePathingCost(409600.0f, "fMinimalUsePathingCost:Pathfinding");
+PathfindingINI bWarnIfHighLevelSearchFails(false, "bWarnIfHighLevelSearchFails:Pathfinding");
+PathfindingINI fLedgeJumpHeightBuffer(16.0f, "fLedgeJumpHeightBuffer:Pathfinding");
+PathfindingINI fMaxHeightFromNavmeshToObstacleBoxBottom(128.0f, "fMaxHeightFromNavmeshToObstacleBoxBottom:Pathfinding");
+PathfindingINI fMaxHeightFromObstacleBoxToToNavmesh(-16.0f, "fMaxHeightFromObstacleBoxToToNavmesh:Pathfinding");
+PathfindingINI fFindClosestEdgesRadius(512.0f, "fFindClosestEdgesRadius:QXPathing");
 
 }  // namespace
 
@@ -25,5 +39,19 @@ const Setting& DefaultRetryCount() { return iDefaultRetryCount; }
 const Setting& PathingLargeActorRadius() { return fPathingLargeActorRadius; }
 const Setting& FindMaxSpeedMinIterationCount() { return iFindMaxSpeedMinIterationCount; }
 const Setting& FindMaxSpeedMinParamIncrementPercent() { return fFindMaxSpeedMinParamIncrementPercent; }
+const Setting& PreferredTriangleMultiplier() { return fPreferredTriangleMultiplier; }
+const Setting& AvoidPreferredTriangleMultiplier() { return fAvoidPreferredTriangleMultiplier; }
+const Setting& AvoidPreferredTriangleCrossingMultiplier() { return fAvoidPreferredTriangleCrossingMultiplier; }
+const Setting& WaterTriangleCostMultiplier() { return fWaterTriangleCostMultiplier; }
+const Setting& WaterTriangleCrossingCostMultiplier() { return fWaterTriangleCrossingCostMultiplier; }
+const Setting& BadTriangleMultiplier() { return fBadTriangleMultiplier; }
+const Setting& MaxEdgeLength() { return fMaxEdgeLength; }
+const Setting& MaxFitnessMultiplier() { return fMaxFitnessMultiplier; }
+const Setting& MinimalUsePathingCost() { return fMinimalUsePathingCost; }
+const Setting& WarnIfHighLevelSearchFails() { return bWarnIfHighLevelSearchFails; }
+const Setting& LedgeJumpHeightBuffer() { return fLedgeJumpHeightBuffer; }
+const Setting& MaxHeightFromNavmeshToObstacleBoxBottom() { return fMaxHeightFromNavmeshToObstacleBoxBottom; }
+const Setting& MaxHeightFromObstacleBoxToNavmesh() { return fMaxHeightFromObstacleBoxToToNavmesh; }
+const Setting& FindClosestEdgesRadius() { return fFindClosestEdgesRadius; }
 
 }  // namespace QXPathfindingSettings

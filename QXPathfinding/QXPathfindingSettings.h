@@ -13,4 +13,20 @@ const Setting& PathingLargeActorRadius();         // fPathingLargeActorRadius, 8
 const Setting& FindMaxSpeedMinIterationCount();   // iFindMaxSpeedMinIterationCount, 10
 const Setting& FindMaxSpeedMinParamIncrementPercent();  // fFindMaxSpeedMinParamIncrementPercent, 0.1
 
+// The search costs, filters and obstacle limits.
+const Setting& PreferredTriangleMultiplier();                // fPreferredTriangleMultiplier, 0.01
+const Setting& AvoidPreferredTriangleMultiplier();           // fAvoidPreferredTriangleMultiplier, 3
+const Setting& AvoidPreferredTriangleCrossingMultiplier();   // fAvoidPreferredTriangleCrossingMultiplier, 10
+const Setting& WaterTriangleCostMultiplier();                // fWaterTriangleCostMultiplier, 4
+const Setting& WaterTriangleCrossingCostMultiplier();        // fWaterTriangleCrossingCostMultiplier, 5
+const Setting& BadTriangleMultiplier();                      // fBadTriangleMultiplier, 100
+const Setting& MaxEdgeLength();                              // fMaxEdgeLength, 512
+const Setting& MaxFitnessMultiplier();                       // fMaxFitnessMultiplier, 2
+const Setting& MinimalUsePathingCost();                      // fMinimalUsePathingCost, 409600
+const Setting& WarnIfHighLevelSearchFails();                 // bWarnIfHighLevelSearchFails, off
+const Setting& LedgeJumpHeightBuffer();                      // fLedgeJumpHeightBuffer, 16
+const Setting& MaxHeightFromNavmeshToObstacleBoxBottom();    // fMaxHeightFromNavmeshToObstacleBoxBottom, 128
+const Setting& MaxHeightFromObstacleBoxToNavmesh();          // fMaxHeightFromObstacleBoxToToNavmesh, -16
+const Setting& FindClosestEdgesRadius();                     // fFindClosestEdgesRadius:QXPathing, 512
+
 }  // namespace QXPathfindingSettings

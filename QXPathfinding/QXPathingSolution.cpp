@@ -146,6 +146,12 @@ void QXPathingSolution::AppendPathNode(const QXPathingLocation& location, const 
   m_pathNodes.Add(node);
 }
 
+uint32_t QXPathingSolution::AppendNodes(const QXTArray<QXPathingNode>& nodes) {
+  m_pathNodes.SetAllocSize(m_pathNodes.GetSize() + nodes.GetSize());
+  for (uint32_t i = 0; i < nodes.GetSize(); ++i) m_pathNodes.Add(nodes.GetAt(i));
+  return m_pathNodes.GetSize() - 1;
+}
+
 const QXPathingNode* QXPathingSolution::GetPathNode(uint32_t index) const {
   if (index >= m_pathNodes.GetSize()) {
     ReportAssertionFailure(QX_ARRAY_FILE, __LINE__, "Invalid index passed to operator[]");

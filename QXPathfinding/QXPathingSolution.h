@@ -47,6 +47,8 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   bool IsValid() const;
 
   void AppendPathNode(const QXPathingLocation& location, const NiPoint3& tangent);
+  // Copies each node (location, message, tangent); the index of the last node.
+  uint32_t AppendNodes(const QXTArray<QXPathingNode>& nodes);
   uint32_t GetPathNodeCount() const { return m_pathNodes.GetSize(); }
   // Null (reported) out of range.
   const QXPathingNode* GetPathNode(uint32_t index) const;

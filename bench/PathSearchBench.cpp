@@ -1,0 +1,325 @@
+// The triangle search and the navmesh info search against a textbook A*
+// (binary heap, closed flags) over the same graph, costs and heuristic:
+// 64 fixed pairs on a 180 x 180-quad navmesh (64,800 triangles), and 64
+// fixed pairs over 40,000 navmesh infos (a 200 x 200 grid, each info joined
+// to its row neighbours in the standard run and its column neighbours in the
+// preferred run). The path costs of both are checked equal once before timing.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <queue>
+#include <vector>
+
+#include "QXPathfinding/INavmeshSearchFilterSet.h"
+#include "QXPathfinding/QXNavmesh.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXNavmeshInfoMap.h"
+#include "QXPathfinding/QXNavmeshInfoSearch.h"
+#include "QXPathfinding/QXNavmeshSearch.h"
+#include "QXPathfinding/QXPathingCell.h"
+#include "QXPathfinding/QXPathingStreamRead.h"
+#include "QXPathfinding/QXPathingStreamWrite.h"
+
+namespace {
+
+constexpr uint32_t kQuads = 180;
+constexpr uint32_t kInfoSide = 200;
+constexpr uint32_t kPairs = 64;
+constexpr float kHeuristicScale = 0.01f;  // fPreferredTriangleMultiplier
+constexpr float kInfoHeuristicScale = 0.1f;
+
+class BenchNavmesh : public QXNavmesh {
+ public:
+  uint32_t GetNavmeshID() const override { return 1; }
+  // n x n squares of 100 units, each two linked triangles.
+  void Build(uint32_t n) {
+    for (uint32_t j = 0; j <= n; ++j) {
+      for (uint32_t i = 0; i <= n; ++i) AddVertex({float(i) * 100.0f, float(j) * 100.0f, 0.0f});
+    }
+    const auto vertex = [n](uint32_t i, uint32_t j) { return uint16_t(j * (n + 1) + i); };
+    const auto lower = [n](uint32_t i, uint32_t j) { return uint16_t(2 * (j * n + i)); };
+    for (uint32_t j = 0; j < n; ++j) {
+      for (uint32_t i = 0; i < n; ++i) {
+        QXNavmeshTriangle first;
+        first.vertices[0] = vertex(i, j); first.vertices[1] = vertex(i + 1, j); first.vertices[2] = vertex(i + 1, j + 1);
+        first.edgeLinks[0] = j > 0 ? uint16_t(lower(i, j - 1) + 1) : kNone;
+        first.edgeLinks[1] = i + 1 < n ? uint16_t(lower(i + 1, j) + 1) : kNone;
+        first.edgeLinks[2] = uint16_t(lower(i, j) + 1);
+        QXNavmeshTriangle second;
+        second.vertices[0] = vertex(i, j); second.vertices[1] = vertex(i + 1, j + 1); second.vertices[2] = vertex(i, j + 1);
+        second.edgeLinks[0] = lower(i, j);
+        second.edgeLinks[1] = j + 1 < n ? lower(i, j + 1) : kNone;
+        second.edgeLinks[2] = i > 0 ? lower(i - 1, j) : kNone;
+        AddTriangle(first);
+        AddTriangle(second);
+      }
+    }
+    BuildGrid();
+  }
+};
+
+class PassThroughFilters : public INavmeshSearchFilterSet {
+ public:
+  bool Filter(const QXNavmeshEdgeCrossing&, float&) const override { return true; }
+};
+
+// Fixed, spread-out pairs of node indices below count.
+std::vector<std::pair<uint32_t, uint32_t>> Pairs(uint32_t count) {
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+  uint32_t x = 2463534242u;
+  const auto next = [&x]() {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return x;
+  };
+  for (uint32_t i = 0; i < kPairs; ++i) pairs.emplace_back(next() % count, next() % count);
+  return pairs;
+}
+
+struct TriangleWorld {
+  TriangleWorld() {
+    ++*mesh.GetRefCountWord();
+    mesh.Build(kQuads);
+    centres.resize(mesh.GetTriangleCount());
+    for (uint32_t t = 0; t < mesh.GetTriangleCount(); ++t) centres[t] = mesh.GetTriangleCenter(t);
+    pairs = Pairs(mesh.GetTriangleCount());
+  }
+  QXFastNavmeshTriLocation At(uint32_t t) {
+    QXFastNavmeshTriLocation location;
+    location.navmesh = &mesh;
+    location.triangle = uint16_t(t);
+    location.point = centres[t];
+    return location;
+  }
+  BenchNavmesh mesh;
+  std::vector<NiPoint3> centres;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+};
+
+TriangleWorld& Triangles() {
+  static TriangleWorld* world = new TriangleWorld;
+  return *world;
+}
+
+float HorizontalDistance(const NiPoint3& a, const NiPoint3& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// Textbook A*: a binary heap of (f, node), lazy deletion, closed flags.
+template <class Neighbours, class StepCost, class Heuristic>
+float TextbookAStar(uint32_t count, uint32_t start, uint32_t goal, float startHeuristic, Neighbours neighbours,
+                    StepCost stepCost, Heuristic heuristic) {
+  struct Entry {
+    float f;
+    uint32_t node;
+    bool operator<(const Entry& other) const { return f > other.f; }
+  };
+  std::vector<float> cost(count, INFINITY);
+  std::vector<uint8_t> closed(count, 0);
+  std::priority_queue<Entry> open;
+  cost[start] = 0.0f;
+  open.push({startHeuristic, start});
+  while (!open.empty()) {
+    const uint32_t node = open.top().node;
+    open.pop();
+    if (closed[node]) continue;
+    if (node == goal) return cost[node];
+    closed[node] = 1;
+    neighbours(node, [&](uint32_t next) {
+      if (closed[next]) return;
+      const float g = cost[node] + stepCost(node, next);
+      if (g < cost[next]) {
+        cost[next] = g;
+        open.push({g + heuristic(next), next});
+      }
+    });
+  }
+  return -1.0f;
+}
+
+// Centres come from the navmesh as the triangle search reads them.
+float TextbookTriangleSearch(TriangleWorld& world, uint32_t start, uint32_t goal) {
+  const NiPoint3 target = world.mesh.GetTriangleCenter(goal);
+  return TextbookAStar(
+      world.mesh.GetTriangleCount(), start, goal, 0.0f,
+      [&world](uint32_t t, auto visit) {
+        const QXNavmeshTriangle* record = world.mesh.GetTriangle(t);
+        for (uint32_t e = 0; e < 3; ++e) {
+          const uint16_t next = record->GetEdgeLink(e);
+          if (next != QXNavmeshTriangle::kNoNeighbour) visit(next);
+        }
+      },
+      [&world](uint32_t a, uint32_t b) {
+        return HorizontalDistance(world.mesh.GetTriangleCenter(a), world.mesh.GetTriangleCenter(b));
+      },
+      [&world, target](uint32_t t) { return (target - world.mesh.GetTriangleCenter(t)).Length() * kHeuristicScale; });
+}
+
+float PathCost(const QXNavmeshSearch::DataArray& path) {
+  float cost = 0.0f;
+  for (uint32_t i = 1; i < path.GetSize(); ++i) cost += HorizontalDistance(path.GetAt(i - 1).point, path.GetAt(i).point);
+  return cost;
+}
+
+bool SameCost(float a, float b) { return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b)); }
+
+void CheckTriangleCosts() {
+  TriangleWorld& world = Triangles();
+  PassThroughFilters filters;
+  for (const auto& [start, goal] : world.pairs) {
+    QXNavmeshSearch search(filters);
+    QXNavmeshSearch::DataArray path;
+    QXNavmeshSearch::LinkArray edges;
+    search.FindPath(world.At(start), world.At(goal), path, edges);
+    const float ours = PathCost(path), textbook = TextbookTriangleSearch(world, start, goal);
+    if (!SameCost(ours, textbook)) {
+      std::fprintf(stderr, "triangle path costs differ: %f against %f\n", double(ours), double(textbook));
+      std::abort();
+    }
+  }
+}
+
+void BM_NavmeshSearch64Pairs(benchmark::State& state) {
+  static const bool checked = (CheckTriangleCosts(), true);
+  (void)checked;
+  TriangleWorld& world = Triangles();
+  PassThroughFilters filters;
+  for (auto _ : state) {
+    for (const auto& [start, goal] : world.pairs) {
+      QXNavmeshSearch search(filters);
+      QXNavmeshSearch::DataArray path;
+      QXNavmeshSearch::LinkArray edges;
+      benchmark::DoNotOptimize(search.FindPath(world.At(start), world.At(goal), path, edges));
+    }
+  }
+}
+BENCHMARK(BM_NavmeshSearch64Pairs)->Unit(benchmark::kMillisecond);
+
+void BM_TextbookTriangleAStar64Pairs(benchmark::State& state) {
+  TriangleWorld& world = Triangles();
+  for (auto _ : state) {
+    for (const auto& [start, goal] : world.pairs) benchmark::DoNotOptimize(TextbookTriangleSearch(world, start, goal));
+  }
+}
+BENCHMARK(BM_TextbookTriangleAStar64Pairs)->Unit(benchmark::kMillisecond);
+
+class BenchCell : public QXPathingCell {
+ public:
+  uint32_t GetTypeKey() const override { return 0xBE4C0001u; }
+  bool Save(QXPathingStreamWrite&) const override { return true; }
+  bool Load(QXPathingStreamRead&) override { return true; }
+  void VisitNumericIDs(QXPathingNumericIDVisitor&) override {}
+  bool IsValid() const override { return true; }
+  bool IsLoaded() const override { return true; }
+  bool IsAttached() const override { return true; }
+  bool IsSamePathingSpace(const QXPathingCell& other) const override { return &other == this; }
+  void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "BenchCell"); }
+};
+
+class BenchInfoMap : public QXNavmeshInfoMap {
+ public:
+  QXNavmeshInfo* GetNavmeshInfo(uint32_t id) const override {
+    return id >= 1 && id <= m_infos.size() ? m_infos[id - 1].get() : nullptr;
+  }
+  std::vector<std::unique_ptr<QXNavmeshInfo>> m_infos;
+};
+
+struct InfoWorld {
+  InfoWorld() : cell(new BenchCell) {
+    const uint32_t n = kInfoSide;
+    for (uint32_t j = 0; j < n; ++j) {
+      for (uint32_t i = 0; i < n; ++i) {
+        auto info = std::make_unique<QXNavmeshInfo>();
+        info->m_navmeshID = j * n + i + 1;
+        info->m_centre = NiPoint3(float(i) * 100.0f, float(j) * 100.0f, 0.0f);
+        info->m_parentCell = cell;
+        info->m_preferredFraction = float((i * 7 + j * 3) % 10) / 10.0f;
+        std::vector<uint32_t> standard, preferred;
+        if (i > 0) standard.push_back(info->m_navmeshID - 1);
+        if (i + 1 < n) standard.push_back(info->m_navmeshID + 1);
+        if (j > 0) preferred.push_back(info->m_navmeshID - n);
+        if (j + 1 < n) preferred.push_back(info->m_navmeshID + n);
+        info->SetAdjacency(standard.data(), uint16_t(standard.size()), preferred.data(), uint16_t(preferred.size()));
+        map.m_infos.push_back(std::move(info));
+      }
+    }
+    pairs = Pairs(n * n);
+  }
+  QXTSmartPointer<QXPathingCell> cell;
+  BenchInfoMap map;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+};
+
+InfoWorld& Infos() {
+  static InfoWorld* world = new InfoWorld;
+  return *world;
+}
+
+float TextbookInfoSearch(InfoWorld& world, uint32_t start, uint32_t goal) {
+  const auto& infos = world.map.m_infos;
+  const NiPoint3 target = infos[goal]->m_centre;
+  return TextbookAStar(
+      uint32_t(infos.size()), start, goal, kInfoHeuristicScale * (target - infos[start]->m_centre).Length(),
+      [&infos](uint32_t node, auto visit) {
+        const QXNavmeshInfo& info = *infos[node];
+        for (uint32_t k = 0; k < info.m_adjacencyCount; ++k) visit(info.m_adjacent[k] - 1);
+      },
+      [&infos](uint32_t a, uint32_t b) {
+        const QXNavmeshInfo& from = *infos[a];
+        float factor = 1.0f - from.m_preferredFraction;
+        if (!(factor > 0.1f)) factor = 0.1f;
+        uint32_t k = 0;
+        while (from.m_adjacent[k] != b + 1) ++k;
+        const float run = k < from.m_standardAdjacencyCount ? 3.0f : 1.0f;
+        return (infos[b]->m_centre - from.m_centre).Length() * factor * run;
+      },
+      [&infos, target](uint32_t node) { return kInfoHeuristicScale * (target - infos[node]->m_centre).Length(); });
+}
+
+float FindInfoPath(InfoWorld& world, uint32_t start, uint32_t goal) {
+  QXNavmeshInfo* from = world.map.m_infos[start].get();
+  QXNavmeshInfo* to = world.map.m_infos[goal].get();
+  QXNavmeshInfoSearch search;
+  QXNavmeshInfoSearch::DataArray nodes;
+  QXNavmeshInfoSearch::LinkArray links;
+  search.FindPath(nullptr, from->m_centre, from, to->m_centre, to, nodes, links, 0, false);
+  QXNavmeshInfoSearch::Node* node = nullptr;
+  search.GetOrCreateAStarNode(to, INFINITY, node);
+  return node != nullptr ? node->cost : -1.0f;
+}
+
+void CheckInfoCosts() {
+  InfoWorld& world = Infos();
+  for (const auto& [start, goal] : world.pairs) {
+    const float ours = FindInfoPath(world, start, goal), textbook = TextbookInfoSearch(world, start, goal);
+    if (!SameCost(ours, textbook)) {
+      std::fprintf(stderr, "info path costs differ: %f against %f\n", double(ours), double(textbook));
+      std::abort();
+    }
+  }
+}
+
+void BM_NavmeshInfoSearch64Pairs(benchmark::State& state) {
+  static const bool checked = (CheckInfoCosts(), true);
+  (void)checked;
+  InfoWorld& world = Infos();
+  for (auto _ : state) {
+    for (const auto& [start, goal] : world.pairs) benchmark::DoNotOptimize(FindInfoPath(world, start, goal));
+  }
+}
+BENCHMARK(BM_NavmeshInfoSearch64Pairs)->Unit(benchmark::kMillisecond);
+
+void BM_TextbookInfoAStar64Pairs(benchmark::State& state) {
+  InfoWorld& world = Infos();
+  for (auto _ : state) {
+    for (const auto& [start, goal] : world.pairs) benchmark::DoNotOptimize(TextbookInfoSearch(world, start, goal));
+  }
+}
+BENCHMARK(BM_TextbookInfoAStar64Pairs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
