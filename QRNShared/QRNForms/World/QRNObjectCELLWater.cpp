@@ -279,6 +279,24 @@ void QRNObjectCELL::RemoveWaterObject(uint32_t list, NiAVObject* geometry) {
   }
 }
 
+void QRNObjectCELL::AddPlaceableWater(phxPlaceableWater* phantom) {
+  if (phantom == nullptr) return;
+  for (const NiPointer<phxPlaceableWater>& held : m_placeableWater) {
+    if (held == phantom) return;
+  }
+  m_placeableWater.emplace_back(phantom);
+}
+
+bool QRNObjectCELL::RemovePlaceableWater(phxPlaceableWater* phantom) {
+  for (auto it = m_placeableWater.begin(); it != m_placeableWater.end(); ++it) {
+    if (*it == phantom) {
+      m_placeableWater.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 uint32_t QRNObjectCELL::GetWaterObjectCount(uint32_t list) const {
   return list < kWaterObjectLists ? uint32_t(m_waterObjects[list].size()) : 0;
 }
