@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
 #include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/ModelTests.h"
@@ -188,6 +189,7 @@ void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* ob
   if (++m_testLoads >= kTestLoadsBetweenPurges) {
     m_testLoads = 0;
     if (QRN* world = QRN::GetSingletonOrNull()) world->ReleaseUnusedTextures(false);
+    QXFaceGenManager::Update();
     if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->ReleaseUnusedModels(true);
   }
 }

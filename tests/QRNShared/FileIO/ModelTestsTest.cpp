@@ -20,6 +20,8 @@
 #include "QXMain/QXValueNode.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
@@ -186,6 +188,25 @@ TEST_F(ModelChecks, TheBoundFixRewritesBoundsFromTheModelAndTheCollisionTableLis
   (*m_handler)->ExportModelSizes();
   EXPECT_EQ(Read("ModelSize.xls"), "Meshes\\Shape.nif\t37.417\r\n");
   EXPECT_EQ(g_status.back(), "2:ModelSize.xls created.");
+}
+
+// Every 22nd test load purges: the FaceGen models only the cache holds go too.
+TEST_F(ModelChecks, TheTwentySecondTestLoadPurgesTheFaceGenModelsNoOneUses) {
+  WriteShapeModel("meshes/Shape.nif");
+  WriteShapeModel("Meshes/Shape.nif");
+  WorldTest::SettingScope load("bFileTestLoad:TestAllCells", 1);
+  QXFaceGenModelMap& cache = QXFaceGenManager::GetModels();
+  cache.Clear();
+  // A run of 21 loads, then one of 22 (the count starts again with each run).
+  for (uint32_t loads : {21u, 22u}) {
+    cache.Store(QXFixedString("Meshes\\Unused.nif"), new QXFaceGenModel());
+    while ((*m_handler)->GetFormCount(kFormTypeSTAT) < loads) {
+      AddStatic(("Shape" + std::to_string((*m_handler)->GetFormCount(kFormTypeSTAT))).c_str(), "Shape.nif");
+    }
+    (*m_handler)->TestModels(false, false);
+    EXPECT_EQ(cache.GetCount(), loads == 22u ? 0u : 1u) << loads;
+  }
+  cache.Clear();
 }
 
 TEST_F(ModelChecks, TheShaderListModeSaysItNeedsTheRendererAndWritesNothing) {
