@@ -34,6 +34,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXResource/FileFinder.h"
 
@@ -207,6 +208,27 @@ TEST_F(ModelChecks, TheTwentySecondTestLoadPurgesTheFaceGenModelsNoOneUses) {
     EXPECT_EQ(cache.GetCount(), loads == 22u ? 0u : 1u) << loads;
   }
   cache.Clear();
+}
+
+// A static's directional material has each shader property collected for
+// the material's passes; one with shader data of its own keeps flag 41 off.
+TEST_F(ModelChecks, TheTestLoadOfAStaticCollectsItsDirectionalMaterialsShaders) {
+  WriteShapeModel("meshes/Shape.nif");
+  WriteShapeModel("Meshes/Shape.nif");
+  WorldTest::SettingScope load("bFileTestLoad:TestAllCells", 1);
+  for (const bool shaderData : {false, true}) {
+    SCOPED_TRACE(shaderData);
+    auto* material = Add(new VLTMaterialObject(), shaderData ? "OwnSnow" : "Snow");
+    material->GetMaterialObject().SetHasShaderData(shaderData);
+    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty();
+    material->GetMaterialObject().AddShaderProperty(property);
+    ModelStatic* rock = AddStatic(shaderData ? "OwnSnowyRock" : "SnowyRock", "Shape.nif");
+    rock->SetMaterial(material);
+    (*m_handler)->TestModels(false, false);
+    EXPECT_TRUE(property->GetFlag(23));
+    EXPECT_TRUE(property->GetFlag(37));
+    EXPECT_EQ(property->GetFlag(41), !shaderData);
+  }
 }
 
 TEST_F(ModelChecks, TheShaderListModeSaysItNeedsTheRendererAndWritesNothing) {
