@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
@@ -91,10 +92,10 @@ bool Within(const NiPoint3& a, const QRNPoint3& b, float tolerance) {
 }
 
 // Clutter the clutter filter keeps out: inventory items but lights that
-// cannot be carried (lights carry no flags yet: none counts as carried).
+// cannot be carried.
 bool IsFilteredClutter(const QRNForm* base) {
   if (base == nullptr || !IsInventoryItemType(base->GetFormType())) return false;
-  return base->GetFormType() != kFormTypeLIGH;
+  return base->GetFormType() != kFormTypeLIGH || QRNObjectLIGH::CanBeCarried(base);
 }
 
 void MakeFixed(phxCollisionObject* object) {

@@ -30,6 +30,7 @@
 #include "QXHavok/phxPlaceableWater.h"
 #include "QXHavok/phxSPCollisionObject.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "tools/SampleData/SampleBox.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
@@ -123,6 +124,8 @@ class ReferenceCollisionTest : public WorldTest::WorldFixture {
   // Bases outlive the cell's references.
   QRNPlaceholderForm m_clutter{kFormTypeMISC};
   QRNPlaceholderForm m_furniture{kFormTypeFURN};
+  QRNObjectLIGH m_torch;
+  QRNObjectLIGH m_sconce;
 };
 
 }  // namespace
@@ -451,6 +454,8 @@ TEST_F(ReferenceCollisionTest, TheAddFilterKeepsEverythingOrOnlyClutterOutAsItsS
       {true, false, false, false},
       {false, true, false, true},
   };
+  // A carried light is clutter; a fixed one is not.
+  m_torch.SetLightFlagWord(QRNObjectLIGH::kFlagCanBeCarried);
   Setting* all = INISettingCollection::GetSingleton()->Find("bPreventHavokAddAll:HAVOK");
   Setting* clutter = INISettingCollection::GetSingleton()->Find("bPreventHavokAddClutter:HAVOK");
   ASSERT_NE(all, nullptr);
@@ -464,6 +469,10 @@ TEST_F(ReferenceCollisionTest, TheAddFilterKeepsEverythingOrOnlyClutterOutAsItsS
     chair->AddCollision();
     EXPECT_EQ(InWorld(item), test.clutterAdded);
     EXPECT_EQ(InWorld(chair), test.furnitureAdded);
+    QRNObjectREFR* carried = PlaceCrate(&m_torch, {100.0f, 0.0f, 100.0f});
+    QRNObjectREFR* fixed = PlaceCrate(&m_sconce, {150.0f, 0.0f, 100.0f});
+    EXPECT_EQ(InWorld(carried), test.clutterAdded);
+    EXPECT_EQ(InWorld(fixed), test.furnitureAdded);
     if (!test.clutterAdded) {
       EXPECT_EQ(MotionOf(item), hkpMotionType::MOTION_FIXED);
     }
