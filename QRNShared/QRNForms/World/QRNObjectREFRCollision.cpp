@@ -220,10 +220,10 @@ void QRNObjectREFR::AddCollision() {
         }
       }
       AddTriggerPhantom(world);
+      BuildPlaceableWater();
     }
   }
   GetOrCreateLoadedData().SetState(LoadedReferenceData::kCollisionAdded, true);
-  BuildPlaceableWater();
   PlaceGraphRagdolls(true);
 }
 
