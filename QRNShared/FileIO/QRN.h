@@ -246,8 +246,10 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   // Landscape queries at a world position, from the exterior cell under it
   // (exact floor) when that cell is in state 3 to 7.
   bool GetLandHeight(const float* position, float& height);
-  // The land's smooth and face normals at the position; both (0, 0, 1), and
-  // false, where no loaded land answers.
+  // The land's surface at the position: its smooth and face normals; the
+  // smooth one (0, 0, 1), and false, where no loaded land answers.
+  bool GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face);
+  // The same with both normals (0, 0, 1) where no loaded land answers.
   bool GetLandNormals(const float* position, QRNPoint3& smooth, QRNPoint3& face);
   // The land colour under the point (opaque white and false without land there).
   bool GetLandColor(const float* position, LandColour& colour);
@@ -376,6 +378,9 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   bool ContinueGridLoad(uint64_t deadline);
   // Stops a spread load where it stands; the pending unloads are done now.
   void CancelGridLoad();
+  // After the grid's activation: a worldspace with flag 0x40 hangs its free
+  // multibound nodes under its multibound root (nothing before that root exists).
+  void AttachWorldSpaceMultiBounds();
   // Requests the cell of slot (i, j) from the data handler (PrefetchGridCells' rule for the mode).
   void PrefetchGridSlot(uint32_t i, uint32_t j, uint32_t mode);
   // Goes on unloading a cell pushed out of the exterior buffer (nothing once

@@ -195,6 +195,8 @@ bool QRN::ContinueGridLoad(uint64_t deadline) {
       if (load.m_pass == GridLoad::kLoad) {
         UpdateCellPhysics(physics, kEndCellAddsPartial);
         UpdateCellPhysics(physics, kBeginCellAdds);
+      } else if (load.m_pass == GridLoad::kActivate) {
+        AttachWorldSpaceMultiBounds();
       }
       load.m_pass += 1;
       load.m_slot = 0;
@@ -235,6 +237,15 @@ bool QRN::ContinueGridLoad(uint64_t deadline) {
   m_deferringUnloads = wasDeferring;
   UpdateCellPhysics(physics, kEndCellAddsPartial);
   return load.m_pass == GridLoad::kDone;
+}
+
+void QRN::AttachWorldSpaceMultiBounds() {
+  // Only a worldspace that culls through multibounds, once its graph and roots exist.
+  if (m_worldSpace == nullptr || (m_worldSpace->GetWorldSpaceFlags() & QRNWorldSpace::kFlagMultiBoundNodes) == 0 ||
+      m_worldSpace->GetMultiBoundRoot() == nullptr) {
+    return;
+  }
+  m_worldSpace->AttachMultiBoundNodes();
 }
 
 void QRN::CancelGridLoad() {
@@ -561,6 +572,10 @@ void QRN::SetInteriorCell(QRNObjectCELL* cell, const float* position) {
     m_centreX = ToCell(position[0]);
     m_centreY = ToCell(position[1]);
   }
+  // The first look-up sets up the cell's encounter zone and location.
+  if (cell->GetReferenceCount() > 0 && cell->GetLoadState() != QRNObjectCELL::kLoadStateDetached) {
+    cell->GetLocation();
+  }
   cell->AttachCell(m_objectRoot);
   // The interior's own world takes the collision of the activation and of
   // the models that finish meanwhile a chunk per frame.
@@ -768,10 +783,15 @@ bool QRN::GetLandHeight(const float* position, float& height) {
   return land != nullptr && land->GetHeightAt(position[0], position[1], height);
 }
 
-bool QRN::GetLandNormals(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
-  smooth = face = QRNPoint3{0.0f, 0.0f, 1.0f};
+bool QRN::GetLandSurfaceAt(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
+  smooth = QRNPoint3{0.0f, 0.0f, 1.0f};
   QRNObjectLAND* land = GetLoadedLandAt(position);
   return land != nullptr && land->GetNormalsAt(QRNPoint3{position[0], position[1], 0.0f}, smooth, face);
+}
+
+bool QRN::GetLandNormals(const float* position, QRNPoint3& smooth, QRNPoint3& face) {
+  face = QRNPoint3{0.0f, 0.0f, 1.0f};
+  return GetLandSurfaceAt(position, smooth, face);
 }
 
 bool QRN::GetLandColor(const float* position, LandColour& colour) {

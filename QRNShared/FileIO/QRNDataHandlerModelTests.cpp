@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
@@ -12,7 +13,9 @@
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTexturingProperty.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/ModelTests.h"
@@ -133,9 +136,31 @@ struct ModelTestRun {
   bool m_collision = false;
   QRNBoundObject* m_firstNPC = nullptr;
   uint32_t m_testLoads = 0;
+  // The lighting and utility techniques collected in this run (technique to count).
+  std::map<uint32_t, uint32_t> m_lightingTechniques;
+  std::map<uint32_t, uint32_t> m_utilityTechniques;
 
   void TestLoad(QRNForm* form, const ModelPass& pass, const char* objectName);
+  // A static's directional material: each shader property collected with
+  // flag 23 (and 41 unless the material holds shader data), then with 37 too.
+  void CollectDirectionalMaterial(const QRNForm* form);
 };
+
+void ModelTestRun::CollectDirectionalMaterial(const QRNForm* form) {
+  const auto* object = form->GetFormType() == kFormTypeSTAT ? dynamic_cast<const QRNObjectSTAT*>(form) : nullptr;
+  auto* material = object != nullptr ? dynamic_cast<VLTMaterialObject*>(object->GetMaterial()) : nullptr;
+  if (material == nullptr) return;
+  QXMaterialObject& part = material->GetMaterialObject();
+  for (uint32_t i = 0; i < part.GetShaderPropertyCount(); ++i) {
+    QXLightingShaderProperty* property = part.GetShaderProperty(i);
+    if (property == nullptr) continue;
+    property->SetFlag(23, true);
+    if (!part.HasShaderData()) property->SetFlag(41, true);
+    property->CollectTechniques(&m_lightingTechniques, &m_utilityTechniques, nullptr, nullptr, nullptr, nullptr);
+    property->SetFlag(37, true);
+    property->CollectTechniques(&m_lightingTechniques, &m_utilityTechniques, nullptr, nullptr, nullptr, nullptr);
+  }
+}
 
 void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* objectName) {
   const char* path = pass.m_model->GetModelPath();
@@ -164,6 +189,7 @@ void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* ob
                     pass.m_prefix, path, objectName, form->GetFormEditorID());
     }
   }
+  CollectDirectionalMaterial(form);
   NiAVObject* loaded = reference->Get3D();
   if (loaded != nullptr && m_fixBounds && bound != nullptr) bound->UpdateBoundsFromModel(loaded);
   if (m_collision && type != kFormTypeNPC_) {
@@ -188,6 +214,7 @@ void ModelTestRun::TestLoad(QRNForm* form, const ModelPass& pass, const char* ob
   if (++m_testLoads >= kTestLoadsBetweenPurges) {
     m_testLoads = 0;
     if (QRN* world = QRN::GetSingletonOrNull()) world->ReleaseUnusedTextures(false);
+    QXFaceGenManager::Update();
     if (ModelLoader* loader = ModelLoader::GetSingletonOrNull()) loader->ReleaseUnusedModels(true);
   }
 }

@@ -29,6 +29,7 @@
 #include "QRNShared/WorldTestSupport.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "tools/SampleData/SampleBox.h"
 #include "QXMain/QXStream.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
@@ -240,6 +241,45 @@ TEST(ObjectWindowCommands, DeletingSeveralRowsAsksOncePerFormAndDeletesTheConfir
   EXPECT_NE(a->IsDeleted(), b->IsDeleted());
   const QRNForm* refused = f.boxes.texts[0] == "Delete object 'RockA'?" ? a : b;
   EXPECT_FALSE(refused->IsDeleted());
+}
+
+// Deleting a base in the Object Window takes its placed references out of
+// the scene the render window shows, and that scene is brought up to date.
+TEST(ObjectWindowCommands, DeletingABaseUpdatesTheRenderWindowsScene) {
+  ObjectWindowFixture f;
+  QRNForm* rock = f.AddStatic("FarRock", 0x900);
+  QRN::Create();
+  QRNObjectCELL* room = f.handler->NewInteriorCell("Quarry");
+  QXPointerHandle<QRNObjectREFR> placed;
+  f.handler->CreateReference(placed, rock, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+  QRNObjectREFR* reference = room->GetReferenceAt(0);
+  ASSERT_NE(reference, nullptr);
+  // The rock stands far from the ground at the middle of the shown scene.
+  NiPointer<NiNode> scene = new NiNode();
+  scene->AttachChild(new NiTriShape(SampleData::BuildBoxData(10.0f)));
+  NiPointer<NiNode> rockNode = new NiNode();
+  NiPointer<NiTriShape> box = new NiTriShape(SampleData::BuildBoxData(10.0f));
+  rockNode->AttachChild(box);
+  rockNode->SetTranslate(NiPoint3(5000.0f, 0.0f, 0.0f));
+  reference->Store3D(rockNode);
+  scene->AttachChild(rockNode);
+  scene->Update(0.0f);
+  ASSERT_GT(scene->GetWorldBound().GetRadius(), 1000.0f);
+  {
+    VLTRenderWindow render;
+    render.SetPickRoot(scene);
+    f.Open();
+    f.SelectOnly(rock);
+    f.boxes.answers = {IDYES};
+    f.Key(VK_DELETE);
+    render.SetPickRoot(nullptr);
+  }
+  EXPECT_TRUE(rock->IsDeleted());
+  EXPECT_TRUE(reference->IsDeleted());
+  EXPECT_EQ(rockNode->GetParent(), nullptr);
+  EXPECT_LT(scene->GetWorldBound().GetRadius(), 1000.0f);
+  f.handler->ClearData();
+  QRN::Destroy();
 }
 
 TEST(ObjectWindowCommands, DuplicateCommandAddsAnAlteredCopy) {

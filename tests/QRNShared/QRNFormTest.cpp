@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +22,8 @@
 TEST(QRNForm, TheFirstFormCreatesTheMapsAndTheLastOneFreesThem) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto check = [] {
+    // Start-up's own modifier goes first: then no form is left.
+    QRNImageSpaceModifier::DestroyStaticModifier();
     std::string wrong;
     const auto expect = [&wrong](bool holds, const char* what) {
       if (!holds) wrong += std::string(what) + "\n";

@@ -20,6 +20,9 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/VLTEncounterZone.h"
+#include "QXMain/QXMultiBoundNode.h"
 #include "QXAnimation/QXhkbHkxDB.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxWorldM.h"
@@ -346,6 +349,47 @@ TEST_F(QRNWorldManagerTest, CurrentCellIsTheInteriorWhileOneIsShown) {
   EXPECT_EQ(Cell(0, 0)->GetLoadState(), QRNObjectCELL::kLoadStateDetached);
 }
 
+// Showing an interior with references sets up its encounter zone (and so its location) on the way.
+TEST_F(QRNWorldManagerTest, ShowingAnInteriorWithReferencesSetsUpItsEncounterZone) {
+  QRN* world = StartCentred();
+  struct Case {
+    bool withReference;
+    bool zoneReady;
+  };
+  for (const Case& test : {Case{true, true}, Case{false, false}}) {
+    QRNObjectCELL* room = (*m_handler)->NewInteriorCell(test.withReference ? "Lived" : "Empty");
+    room->SetInitialized(true);
+    auto* zone = new VLTEncounterZone();
+    (*m_handler)->AddForm(zone);
+    zone->SetInitialized(false);  // as read from a file
+    room->GetExtraDataList().SetEncounterZone(zone);
+    if (test.withReference) {
+      auto* base = new QRNObjectSTAT();
+      (*m_handler)->AddForm(base);
+      QXPointerHandle<QRNObjectREFR> placed;
+      (*m_handler)->CreateReference(placed, base, {}, {}, room, nullptr, nullptr, nullptr, nullptr, false);
+    }
+    world->SetInteriorCell(room, nullptr);
+    EXPECT_EQ(zone->IsInitialized(), test.zoneReady) << test.withReference;
+  }
+}
+
+// A worldspace with flag 0x40 hangs its free multibound nodes under its root once the grid is active.
+TEST_F(QRNWorldManagerTest, AGridLoadAttachesTheFreeMultiBoundsOfAWorldspaceThatAsksForThem) {
+  QRN* world = StartCentred();
+  ASSERT_NE(m_worldSpace->GetMultiBoundRoot(), nullptr);
+  for (const bool asks : {false, true}) {
+    m_worldSpace->SetWorldSpaceFlags(asks ? QRNWorldSpace::kFlagMultiBoundNodes : 0);
+    NiPointer<QXMultiBoundNode> node = new QXMultiBoundNode();
+    m_worldSpace->GetMultiBoundNodeMap()[node] = 7;
+    world->LoadAndAttachGrid();
+    EXPECT_EQ(node->GetParent() == m_worldSpace->GetMultiBoundRoot(), asks);
+    m_worldSpace->GetMultiBoundNodeMap().erase(node);
+    if (node->GetParent() != nullptr) node->GetParent()->DetachChild(node);
+  }
+  m_worldSpace->SetWorldSpaceFlags(0);
+}
+
 TEST_F(QRNWorldManagerTest, LeavingTwoInteriorsRestoresTheExteriorSavedByTheFirst) {
   QRN* world = StartCentred();
   QRNObjectCELL* first = (*m_handler)->NewInteriorCell("First");
@@ -376,6 +420,11 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
     EXPECT_EQ(normal.y, 0.0f);
     EXPECT_EQ(normal.z, 1.0f);
   }
+  // The surface query presets only its first record.
+  QRNPoint3 surface{0.5f, 0.5f, 0.5f}, untouched{0.5f, 0.5f, 0.5f};
+  EXPECT_FALSE(world->GetLandSurfaceAt(far, surface, untouched));
+  EXPECT_EQ(surface.z, 1.0f);
+  EXPECT_EQ(untouched.z, 0.5f);
   // -4096.5 lies in cell -2 for the landscape queries (exact floor).
   const float border[2] = {-4096.5f, 100.0f};
   QRNObjectLAND* land = world->GetExteriorCell(-2, 0)->GetLand();
@@ -386,6 +435,9 @@ TEST_F(QRNWorldManagerTest, LandQueriesOverUnloadedCellsAnswerFalse) {
   EXPECT_TRUE(world->GetLandNormals(border, smooth, face));
   EXPECT_EQ(smooth.z, own.z);
   EXPECT_EQ(face.z, ownFace.z);
+  EXPECT_TRUE(world->GetLandSurfaceAt(border, surface, untouched));
+  EXPECT_EQ(surface.z, own.z);
+  EXPECT_EQ(untouched.z, ownFace.z);
   EXPECT_EQ(world->GetLandTextureAt(border), QRNLandTexture::GetDefault());
   QRNLandTexture rock;
   land->SetBaseTexture(1, &rock);  // the south-east quad of cell -2

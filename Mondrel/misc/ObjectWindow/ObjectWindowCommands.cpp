@@ -223,6 +223,8 @@ void DeleteSelectedForms(ObjectWindowState& state) {
   if (!deletedAny || !IsWindow(state.list)) return;
   SendMessageA(state.list, LVM_REDRAWITEMS, static_cast<WPARAM>(first), last);
   UpdateWindow(state.window);
+  // The deleted bases' references have left the cells the render window shows.
+  if (VLTRenderWindow* render = VLTRenderWindow::Get()) render->UpdateSceneGraph();
 }
 
 void DuplicateSelectedForm(ObjectWindowState& state) {

@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNImageSpaceModifier.h"
 #include "QRNShared/misc/NiTreeCtrl.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -262,6 +263,7 @@ void ShutdownEditor() {
     handler->ClearData();
     QRNDataHandler::Destroy();
   }
+  QRNImageSpaceModifier::DestroyStaticModifier();
   QXShaderSDM::ShutdownMaterialCache();
   // The animation system, once no reference holds graphs; then the behaviour
   // files, once no graph (the physics step listener's included) holds them.

@@ -167,6 +167,18 @@ QRNImageSpaceModifier::QRNImageSpaceModifier() {
   InitFormData();
 }
 
+void QRNImageSpaceModifier::CreateStaticModifier() {
+  if (s_staticModifier != nullptr) return;
+  s_staticModifier = new QRNImageSpaceModifier();
+  s_staticModifier->MakeTemporary();
+}
+
+void QRNImageSpaceModifier::DestroyStaticModifier() {
+  QRNImageSpaceModifier* modifier = s_staticModifier;
+  s_staticModifier = nullptr;
+  delete modifier;
+}
+
 QRNImageSpaceModifier::~QRNImageSpaceModifier() {
   for (auto& track : m_floatTracks) track = nullptr;
   for (auto& track : m_colorTracks) track = nullptr;

@@ -135,6 +135,15 @@ class QRNImageSpaceModifier : public QRNFormIDListView {
   // signature's first byte names (p or 0x40 + p); kNoKey outside 0-41.
   static uint32_t GetParameterTrackFromSignature(uint8_t firstByte);
 
+  // ---- The start-up modifier ----
+  // Made once at start-up (later calls do nothing): a modifier of its own
+  // that is a temporary form, so it is never listed or saved. Shutdown
+  // destroys it (a second call does nothing).
+  static void CreateStaticModifier();
+  static void DestroyStaticModifier();
+  // That modifier, or null before start-up made it.
+  static QRNImageSpaceModifier* GetStaticModifier() { return s_staticModifier; }
+
   // ---- The modifier clock (seconds) ----
   static float GetCurrentTime() { return s_currentTime; }
   static void SetCurrentTime(float seconds) { s_currentTime = seconds; }
@@ -190,6 +199,7 @@ class QRNImageSpaceModifier : public QRNFormIDListView {
   QXFixedString m_text;
 
   inline static float s_currentTime = 0.0f;
+  inline static QRNImageSpaceModifier* s_staticModifier = nullptr;
 
  public:
   // ---- The dialog (resource 339) ----

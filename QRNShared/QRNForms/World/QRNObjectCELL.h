@@ -31,6 +31,7 @@
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/QXTArray.h"
+#include "QXHavok/phxPlaceableWater.h"
 #include "QXSystem/QXPointerHandle.h"
 
 class NavMesh;
@@ -1048,6 +1049,17 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
 
  private:
   std::vector<NiPointer<NiAVObject>> m_waterObjects[kWaterObjectLists];
+
+ public:
+  // The phantoms of the placed water of the cell's references, each held
+  // once while its reference's 3D stands (QRNObjectREFR::BuildPlaceableWater).
+  void AddPlaceableWater(phxPlaceableWater* phantom);
+  // False when the cell does not hold the phantom.
+  bool RemovePlaceableWater(phxPlaceableWater* phantom);
+  uint32_t GetPlaceableWaterCount() const { return uint32_t(m_placeableWater.size()); }
+
+ private:
+  std::vector<NiPointer<phxPlaceableWater>> m_placeableWater;
 
  public:
   // ---- Broken portals (QRNObjectCELLBrokenPortals.cpp) ----

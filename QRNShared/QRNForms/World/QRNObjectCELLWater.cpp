@@ -259,25 +259,36 @@ bool QRNObjectCELL::ComputeLowResMaxHeights(int32_t granule, uint32_t& packed) c
   return true;
 }
 
+namespace {
+
+// The cell's lists of counted objects hold each object once.
+template <class T>
+void AddOnce(std::vector<NiPointer<T>>& list, T* object) {
+  if (object == nullptr || std::find(list.begin(), list.end(), object) != list.end()) return;
+  list.emplace_back(object);
+}
+
+template <class T>
+bool RemoveFrom(std::vector<NiPointer<T>>& list, T* object) {
+  const auto found = std::find(list.begin(), list.end(), object);
+  if (found == list.end()) return false;
+  list.erase(found);
+  return true;
+}
+
+}  // namespace
+
 void QRNObjectCELL::AddWaterObject(uint32_t list, NiAVObject* geometry) {
-  if (list >= kWaterObjectLists || geometry == nullptr) return;
-  auto& objects = m_waterObjects[list];
-  for (const NiPointer<NiAVObject>& object : objects) {
-    if (object == geometry) return;
-  }
-  objects.emplace_back(geometry);
+  if (list < kWaterObjectLists) AddOnce(m_waterObjects[list], geometry);
 }
 
 void QRNObjectCELL::RemoveWaterObject(uint32_t list, NiAVObject* geometry) {
-  if (list >= kWaterObjectLists) return;
-  auto& objects = m_waterObjects[list];
-  for (auto it = objects.begin(); it != objects.end(); ++it) {
-    if (*it == geometry) {
-      objects.erase(it);
-      return;
-    }
-  }
+  if (list < kWaterObjectLists) RemoveFrom(m_waterObjects[list], geometry);
 }
+
+void QRNObjectCELL::AddPlaceableWater(phxPlaceableWater* phantom) { AddOnce(m_placeableWater, phantom); }
+
+bool QRNObjectCELL::RemovePlaceableWater(phxPlaceableWater* phantom) { return RemoveFrom(m_placeableWater, phantom); }
 
 uint32_t QRNObjectCELL::GetWaterObjectCount(uint32_t list) const {
   return list < kWaterObjectLists ? uint32_t(m_waterObjects[list].size()) : 0;

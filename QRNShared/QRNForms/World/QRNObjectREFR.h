@@ -553,6 +553,22 @@ class QRNObjectREFR : public QRNForm,
   // other references, without 3D or without a water system.
   void RegisterWater();
   void UnregisterWater();
+  // A water activator's placed water in its parent cell's physics world: a
+  // box phantom (phxPlaceableWater) over the water, a cube of the bound of
+  // the 3D's first child (for procedural water, activator flag 0x4, of the
+  // cell's land node, at the cell's water height), placed with the
+  // reference's transform on the layer its "Keyword - Movable" keyword
+  // decides. It joins the cell's placeable water and physics world and
+  // hangs under the 3D on a child named "WaterfallCollisionNode". False
+  // when nothing was built (no parent cell, 3D or bound, or built already).
+  bool BuildPlaceableWater();
+  // Takes the "WaterfallCollisionNode" child out of the 3D: its phantom is
+  // disabled and leaves the parent cell's placeable water. False without one.
+  bool RemoveWaterfallCollision();
+  // A reference with a primitive takes the primitive's collision (its
+  // trigger phantom) out of the physics world.
+  void RemovePrimitiveCollision();
+  static constexpr const char* kWaterfallCollisionNodeName = "WaterfallCollisionNode";
 
   // ---- Links (QRNObjectREFRLinks.cpp) ----
   // True when following enable-state parents from this reference never

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "Platform/Gamebryo/NiNode.h"
@@ -17,6 +18,9 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
@@ -26,7 +30,10 @@
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxCollisionObject.h"
+#include "QXHavok/phxPlaceableWater.h"
+#include "QXHavok/phxSPCollisionObject.h"
 #include "QXHavok/phxWorldM.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXXFlags.h"
 #include "QXMain/INISettingCollection.h"
@@ -85,10 +92,10 @@ bool Within(const NiPoint3& a, const QRNPoint3& b, float tolerance) {
 }
 
 // Clutter the clutter filter keeps out: inventory items but lights that
-// cannot be carried (lights carry no flags yet: none counts as carried).
+// cannot be carried.
 bool IsFilteredClutter(const QRNForm* base) {
   if (base == nullptr || !IsInventoryItemType(base->GetFormType())) return false;
-  return base->GetFormType() != kFormTypeLIGH;
+  return base->GetFormType() != kFormTypeLIGH || QRNObjectLIGH::CanBeCarried(base);
 }
 
 void MakeFixed(phxCollisionObject* object) {
@@ -213,6 +220,7 @@ void QRNObjectREFR::AddCollision() {
         }
       }
       AddTriggerPhantom(world);
+      BuildPlaceableWater();
     }
   }
   GetOrCreateLoadedData().SetState(LoadedReferenceData::kCollisionAdded, true);
@@ -263,10 +271,13 @@ bool QRNObjectREFR::RemoveCollision() {
   PhysicsLockGuard lock;
   phxWorld* world = WorldOf(m_parentCell);
   NiAVObject* root = Get3D();
+  // Placed water leaves with the collision (a water activator's own too, so
+  // no phantom outlives its 3D in the cell's world).
+  if (owner || waterActivator) RemoveWaterfallCollision();
   if (owner && !added && world != nullptr && root != nullptr) world->RemoveNodeCollision(root);
   if (added) {
+    RemovePrimitiveCollision();
     if (world != nullptr && root != nullptr) world->RemoveNodeCollision(root);
-    RemoveTriggerPhantom();
     m_loadedData->SetState(LoadedReferenceData::kCollisionAdded, false);
   }
   // A water activator's current marker link goes with its collision.
@@ -304,6 +315,99 @@ void QRNObjectREFR::UnregisterWater() {
     water->RemoveWaterObject(Get3D());
   }
   m_loadedData->SetState(LoadedReferenceData::kWaterRegistered, false);
+}
+
+namespace {
+
+constexpr uint32_t kDefaultKeywordMovable = 199;
+constexpr float kLowestWaterExtent = 1.0f;
+
+NiNode* FindWaterfallCollisionNode(NiAVObject* root) {
+  NiNode* node = root != nullptr ? root->IsNode() : nullptr;
+  if (node == nullptr) return nullptr;
+  for (uint32_t i = 0; i < node->GetArrayCount(); ++i) {
+    NiAVObject* child = node->GetAt(i);
+    const char* name = child != nullptr ? child->GetName() : nullptr;
+    if (name != nullptr && std::strcmp(name, QRNObjectREFR::kWaterfallCollisionNodeName) == 0) return child->IsNode();
+  }
+  return nullptr;
+}
+
+phxPlaceableWater* PlaceableWaterOf(const NiAVObject* node) {
+  NiCollisionObject* collision = node != nullptr ? node->GetCollisionObject() : nullptr;
+  auto* phantomCollision = NiDynamicCast<phxSPCollisionObject>(collision);
+  return phantomCollision != nullptr ? NiDynamicCast<phxPlaceableWater>(phantomCollision->GetSimplePhantom()) : nullptr;
+}
+
+}  // namespace
+
+bool QRNObjectREFR::BuildPlaceableWater() {
+  NiAVObject* root = Get3D();
+  NiNode* rootNode = root != nullptr ? root->IsNode() : nullptr;
+  if (!IsPlaceableWaterBase(m_baseObject) || m_parentCell == nullptr || rootNode == nullptr) return false;
+  if (FindWaterfallCollisionNode(root) != nullptr) return false;
+  const auto* activator = dynamic_cast<const QRNObjectACTI*>(m_baseObject);
+  const bool procedural =
+      activator != nullptr && (activator->GetActivatorFlags() & QRNObjectACTI::kFlagProceduralWater) != 0;
+  NiPoint3 centre(m_position.x, m_position.y, m_position.z);
+  float extent = 0.0f;
+  if (!procedural) {
+    // The water's box: the bound of the 3D's first child.
+    NiAVObject* water = rootNode->GetArrayCount() > 0 ? rootNode->GetAt(0) : nullptr;
+    if (water == nullptr) return false;
+    rootNode->Update(0.0f);
+    extent = water->GetWorldBound().GetRadius();
+  } else {
+    NiNode* land = m_parentCell->GetCellChildNode(QRNObjectCELL::kLandNode);
+    if (land == nullptr) {
+      ReportAssertionFailure(__FILE__, __LINE__, "No land node on cell we're loading water in.");
+      return false;
+    }
+    extent = land->GetWorldBound().GetRadius();
+    centre.z = m_parentCell->GetWaterHeight();
+  }
+  if (!(extent >= kLowestWaterExtent) || !std::isfinite(centre.z)) return false;
+  phxWorld* world = WorldOf(m_parentCell);
+  const hkVector4 halfExtents = ConvertWorldToPhysicsUnits(NiPoint3(extent, extent, extent));
+  NiPointer<phxBoxShape> box = new phxBoxShape(halfExtents, 0.0f);
+  phxSimpleShapePhantomCinfo record;
+  ConvertRotationToPhysics(record.m_transform.m_rotation, GetRotationMatrix());
+  record.m_transform.m_translation =
+      world != nullptr ? world->ToWorldPosition(centre) : ConvertWorldToPhysicsUnits(centre);
+  NiPointer<phxPlaceableWater> phantom = new phxPlaceableWater(record, box);
+  VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  QRNForm* movable = defaults != nullptr ? defaults->GetDefaultObject(kDefaultKeywordMovable) : nullptr;
+  phantom->SetCollisionFilterInfo(movable != nullptr && HasKeyword(movable) ? (4u | (9u << 24)) : 5u);
+  QXPointerHandle<QRNObjectREFR> handle;
+  GetHandle(handle);
+  phantom->SetOwnerHandle(handle);
+  m_parentCell->AddPlaceableWater(phantom);
+  if (world != nullptr) world->AddPhantom(phantom);
+  NiPointer<NiNode> node = new NiNode();
+  node->SetName(kWaterfallCollisionNodeName);
+  node->SetCollisionObject(new phxSPCollisionObject(phantom));
+  rootNode->AttachChild(node, true);
+  rootNode->Update(0.0f);
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(node, false);
+  return true;
+}
+
+bool QRNObjectREFR::RemoveWaterfallCollision() {
+  NiNode* node = FindWaterfallCollisionNode(Get3D());
+  if (node == nullptr) return false;
+  NiPointer<NiNode> hold(node);
+  if (phxPlaceableWater* phantom = PlaceableWaterOf(node)) {
+    phantom->Disable();
+    if (m_parentCell != nullptr) m_parentCell->RemovePlaceableWater(phantom);
+  }
+  if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->UnregisterObject(node);
+  if (NiNode* parent = node->GetParent()) parent->DetachChild(node);
+  return true;
+}
+
+void QRNObjectREFR::RemovePrimitiveCollision() {
+  if (m_extraData->GetPrimitive() == nullptr) return;
+  RemoveTriggerPhantom();
 }
 
 void QRNObjectREFR::UpdateCellForPosition() {

@@ -71,4 +71,5 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeSPGD].displayName);
   static ConcreteObjectFormFactory<VLTReferenceEffect, kFormTypeRFCT, 89, 7> referenceEffectFactory(
       kFormFactoryDescriptions[kFormTypeRFCT].displayName);
+  QRNImageSpaceModifier::CreateStaticModifier();
 }

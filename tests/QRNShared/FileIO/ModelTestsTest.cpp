@@ -20,6 +20,8 @@
 #include "QXMain/QXValueNode.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "QRNShared/FaceGen/QXFaceGenManager.h"
+#include "QRNShared/FaceGen/QXFaceGenModelMap.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FormComponents/QRNBipedModelForm.h"
 #include "QRNShared/FormComponents/QRNIcon.h"
@@ -32,6 +34,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/VLTProjectile.h"
+#include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
 #include "QRNShared/WorldTestSupport.h"
 #include "QXResource/FileFinder.h"
 
@@ -186,6 +189,46 @@ TEST_F(ModelChecks, TheBoundFixRewritesBoundsFromTheModelAndTheCollisionTableLis
   (*m_handler)->ExportModelSizes();
   EXPECT_EQ(Read("ModelSize.xls"), "Meshes\\Shape.nif\t37.417\r\n");
   EXPECT_EQ(g_status.back(), "2:ModelSize.xls created.");
+}
+
+// Every 22nd test load purges: the FaceGen models only the cache holds go too.
+TEST_F(ModelChecks, TheTwentySecondTestLoadPurgesTheFaceGenModelsNoOneUses) {
+  WriteShapeModel("meshes/Shape.nif");
+  WriteShapeModel("Meshes/Shape.nif");
+  WorldTest::SettingScope load("bFileTestLoad:TestAllCells", 1);
+  QXFaceGenModelMap& cache = QXFaceGenManager::GetModels();
+  cache.Clear();
+  // A run of 21 loads, then one of 22 (the count starts again with each run).
+  for (uint32_t loads : {21u, 22u}) {
+    cache.Store(QXFixedString("Meshes\\Unused.nif"), new QXFaceGenModel());
+    while ((*m_handler)->GetFormCount(kFormTypeSTAT) < loads) {
+      AddStatic(("Shape" + std::to_string((*m_handler)->GetFormCount(kFormTypeSTAT))).c_str(), "Shape.nif");
+    }
+    (*m_handler)->TestModels(false, false);
+    EXPECT_EQ(cache.GetCount(), loads == 22u ? 0u : 1u) << loads;
+  }
+  cache.Clear();
+}
+
+// A static's directional material has each shader property collected for
+// the material's passes; one with shader data of its own keeps flag 41 off.
+TEST_F(ModelChecks, TheTestLoadOfAStaticCollectsItsDirectionalMaterialsShaders) {
+  WriteShapeModel("meshes/Shape.nif");
+  WriteShapeModel("Meshes/Shape.nif");
+  WorldTest::SettingScope load("bFileTestLoad:TestAllCells", 1);
+  for (const bool shaderData : {false, true}) {
+    SCOPED_TRACE(shaderData);
+    auto* material = Add(new VLTMaterialObject(), shaderData ? "OwnSnow" : "Snow");
+    material->GetMaterialObject().SetHasShaderData(shaderData);
+    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty();
+    material->GetMaterialObject().AddShaderProperty(property);
+    ModelStatic* rock = AddStatic(shaderData ? "OwnSnowyRock" : "SnowyRock", "Shape.nif");
+    rock->SetMaterial(material);
+    (*m_handler)->TestModels(false, false);
+    EXPECT_TRUE(property->GetFlag(23));
+    EXPECT_TRUE(property->GetFlag(37));
+    EXPECT_EQ(property->GetFlag(41), !shaderData);
+  }
 }
 
 TEST_F(ModelChecks, TheShaderListModeSaysItNeedsTheRendererAndWritesNothing) {

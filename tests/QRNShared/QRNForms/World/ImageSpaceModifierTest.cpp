@@ -14,6 +14,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNKeyedTaskTable.h"
 #include "QRNShared/QRNForms/World/ImageSpaceModifierInstanceForm.h"
+#include "QRNShared/QRNForms/World/WorldFormFactories.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXMain/QXTask.h"
@@ -426,4 +427,17 @@ TEST_F(ImageSpaceModifierTest, EachFrameTheWorldManagerAppliesItsInstancesToTheI
   EXPECT_FLOAT_EQ(w[24], 0.0f);
   world->PopImageSpaceModifierInstance();
   QRN::Destroy();
+}
+
+// Start-up (as the test program's main calls it) makes one modifier of its
+// own, a temporary form the data never lists; a second start-up keeps it.
+TEST(ImageSpaceModifier, StartUpMakesOneTemporaryModifierOutsideTheData) {
+  QRNImageSpaceModifier* modifier = QRNImageSpaceModifier::GetStaticModifier();
+  ASSERT_NE(modifier, nullptr);
+  EXPECT_TRUE(modifier->IsTemporary());
+  EXPECT_EQ(modifier->GetFormType(), kFormTypeIMAD);
+  HandlerTestScope handler;
+  EXPECT_EQ(handler->GetFormCount(kFormTypeIMAD), 0u);
+  RegisterWorldFormFactories();
+  EXPECT_EQ(QRNImageSpaceModifier::GetStaticModifier(), modifier);
 }

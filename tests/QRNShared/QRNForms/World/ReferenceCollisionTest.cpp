@@ -27,6 +27,11 @@
 #include "QXHavok/phxConvexVerticesShape.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
+#include "QXHavok/phxPlaceableWater.h"
+#include "QXHavok/phxSPCollisionObject.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "tools/SampleData/SampleBox.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "QXMain/INISettingCollection.h"
@@ -119,6 +124,8 @@ class ReferenceCollisionTest : public WorldTest::WorldFixture {
   // Bases outlive the cell's references.
   QRNPlaceholderForm m_clutter{kFormTypeMISC};
   QRNPlaceholderForm m_furniture{kFormTypeFURN};
+  QRNObjectLIGH m_torch;
+  QRNObjectLIGH m_sconce;
 };
 
 }  // namespace
@@ -149,6 +156,45 @@ TEST_F(ReferenceCollisionTest, AddCollisionDoesNothingForATemporaryReferenceOrAC
   EXPECT_TRUE(placed->RemoveCollision());
   EXPECT_FALSE(InWorld(placed));
   EXPECT_FALSE(placed->RemoveCollision());
+}
+
+// A water activator placed in an attached cell gets its water phantom over
+// its water's bound; the phantom goes when the 3D does.
+TEST_F(ReferenceCollisionTest, APlacedWaterActivatorsPhantomJoinsItsCellAndLeavesWithIts3D) {
+  class WaterActivator : public QRNObjectACTI {
+   public:
+    bool HasWaterType() const override { return true; }
+  } pool;
+  const uint32_t phantomsBefore = m_physics->GetPhantomCount();
+  auto* reference = new QRNObjectREFR();
+  reference->SetBaseObject(&pool);
+  NiPointer<QXFadeNode> model = new QXFadeNode();
+  model->AttachChild(new NiTriShape(SampleData::BuildBoxData(50.0f)));
+  reference->Set3D(model, false);
+  reference->SetPosition({300.0f, 0.0f, 10.0f});
+  m_loaded->cell.AddReference(reference);
+  ASSERT_EQ(m_loaded->cell.GetPlaceableWaterCount(), 1u);
+  EXPECT_EQ(m_physics->GetPhantomCount(), phantomsBefore + 1);
+  NiAVObject* node = model->GetObjectByName(QRNObjectREFR::kWaterfallCollisionNodeName);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetParent(), model);
+  auto* collision = NiDynamicCast<phxSPCollisionObject>(node->GetCollisionObject());
+  ASSERT_NE(collision, nullptr);
+  NiPointer<phxPlaceableWater> phantom = NiDynamicCast<phxPlaceableWater>(collision->GetSimplePhantom());
+  ASSERT_NE(phantom, nullptr);
+  // Without the movable keyword the water is on layer 5, placed at the reference.
+  EXPECT_EQ(phantom->GetCollisionFilterInfo(), 5u);
+  EXPECT_NEAR(m_physics->FromWorldPosition(phantom->GetPhantom()->getTransform().m_translation).x, 300.0f, 0.01f);
+  // A second add builds nothing more.
+  EXPECT_FALSE(reference->BuildPlaceableWater());
+  EXPECT_EQ(m_loaded->cell.GetPlaceableWaterCount(), 1u);
+  reference->Set3D(nullptr, false);
+  EXPECT_EQ(m_loaded->cell.GetPlaceableWaterCount(), 0u);
+  EXPECT_EQ(m_physics->GetPhantomCount(), phantomsBefore);
+  EXPECT_TRUE(phantom->IsDisabled());
+  EXPECT_EQ(model->GetObjectByName(QRNObjectREFR::kWaterfallCollisionNodeName), nullptr);
+  m_loaded->cell.RemoveReference(reference);
+  QRNObjectREFR::Release(reference);
 }
 
 TEST_F(ReferenceCollisionTest, ClutterIsKeyframedUnlessTheSimulationRunsAndItIsInTheSimulatedSet) {
@@ -408,6 +454,8 @@ TEST_F(ReferenceCollisionTest, TheAddFilterKeepsEverythingOrOnlyClutterOutAsItsS
       {true, false, false, false},
       {false, true, false, true},
   };
+  // A carried light is clutter; a fixed one is not.
+  m_torch.SetLightFlagWord(QRNObjectLIGH::kFlagCanBeCarried);
   Setting* all = INISettingCollection::GetSingleton()->Find("bPreventHavokAddAll:HAVOK");
   Setting* clutter = INISettingCollection::GetSingleton()->Find("bPreventHavokAddClutter:HAVOK");
   ASSERT_NE(all, nullptr);
@@ -421,6 +469,10 @@ TEST_F(ReferenceCollisionTest, TheAddFilterKeepsEverythingOrOnlyClutterOutAsItsS
     chair->AddCollision();
     EXPECT_EQ(InWorld(item), test.clutterAdded);
     EXPECT_EQ(InWorld(chair), test.furnitureAdded);
+    QRNObjectREFR* carried = PlaceCrate(&m_torch, {100.0f, 0.0f, 100.0f});
+    QRNObjectREFR* fixed = PlaceCrate(&m_sconce, {150.0f, 0.0f, 100.0f});
+    EXPECT_EQ(InWorld(carried), test.clutterAdded);
+    EXPECT_EQ(InWorld(fixed), test.furnitureAdded);
     if (!test.clutterAdded) {
       EXPECT_EQ(MotionOf(item), hkpMotionType::MOTION_FIXED);
     }
