@@ -175,8 +175,10 @@ struct Scene {
     m_ok = m_target != nullptr && m_pixel != nullptr && m_copy != nullptr;
   }
 
-  // The centre pixel copied out of the target: waits for the frame's drawing.
+  // Ends the frame's scene; the centre pixel copied out of the target: waits
+  // for the frame's drawing.
   uint32_t ReadPixel() {
+    m_device->EndScene();
     const RECT centre = {kWidth / 2, kHeight / 2, kWidth / 2 + 1, kHeight / 2 + 1};
     m_device->StretchRect(m_target, &centre, m_pixel, nullptr, D3DTEXF_NONE);
     m_device->GetRenderTargetData(m_pixel, m_copy);
@@ -189,13 +191,22 @@ struct Scene {
     return value;
   }
 
+  // The frame draws inside a scene, as the renderer's frame does (the device
+  // holds its GL context from BeginScene to EndScene).
   void BeginFrame() {
+    m_device->BeginScene();
     m_device->SetRenderTarget(0, m_target);
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
   }
 
   // The engine's frame: cull, accumulate, draw through the batch renderer.
   uint32_t EngineFrame() {
+    SubmitEngineFrame();
+    return ReadPixel();
+  }
+
+  // The frame's work on the calling thread, without waiting for the drawing.
+  void SubmitEngineFrame() {
     BeginFrame();
     QXCullingProcess process(nullptr);
     process.SetAccumulator(m_accumulator);
@@ -204,7 +215,6 @@ struct Scene {
     m_accumulator->FinishAccumulating();
     QXBatchRenderer::EndCurrentTechnique();
     process.SetAccumulator(nullptr);
-    return ReadPixel();
   }
 };
 

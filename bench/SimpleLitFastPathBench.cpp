@@ -3,9 +3,15 @@
 // their one pass under the simple-lit technique 0x1200002D: culled,
 // accumulated and drawn through the batch renderer with the simple-lit fast
 // path on, against the same frames with the fast path off (the ordinary
-// walk: the lighting shader's set-up per pass), in the same run.
+// walk: the lighting shader's set-up per pass), in the same run. Counters
+// split each frame: submit_cpu_ms, the processor time of the calling thread
+// for the cull, the accumulation and the draw calls (the walk itself, with
+// the driver's per-draw work), and finish_ms, the wait for the drawing.
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
 
 #include "LitSceneBenchSupport.h"
 #include "QXShader/QXLight.h"
@@ -16,6 +22,12 @@
 namespace {
 
 using LitSceneBench::Scene;
+
+double ThreadMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // A lighting property whose passes in every render mode are one pass under
 // the simple-lit technique, lit by the main shadow scene node's sun.
@@ -53,10 +65,21 @@ void Frames(benchmark::State& state, bool fastPath) {
   }
   QXSimpleLitPasses::SetFastPathEnabled(fastPath);
   uint32_t pixel = 0;
-  for (auto _ : state) pixel = scene.EngineFrame();
+  double submit = 0.0, finish = 0.0;
+  for (auto _ : state) {
+    const double before = ThreadMilliseconds();
+    scene.SubmitEngineFrame();
+    const auto submitted = std::chrono::steady_clock::now();
+    submit += ThreadMilliseconds() - before;
+    pixel = scene.ReadPixel();
+    finish += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - submitted).count();
+  }
   QXSimpleLitPasses::SetFastPathEnabled(true);
   benchmark::DoNotOptimize(pixel);
   state.counters["passes"] = static_cast<double>(scene.m_accumulator->GetStatistics().m_uiPassesRegistered);
+  const double frames = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+  state.counters["submit_cpu_ms"] = submit / frames;
+  state.counters["finish_ms"] = finish / frames;
 }
 
 void BM_SimpleLitFrameFastPath(benchmark::State& state) { Frames(state, true); }

@@ -1,6 +1,7 @@
 #include "Platform/D3D9/D3D9GLContext.h"
 
 #include "Platform/D3D9/D3D9Format.h"
+#include "Platform/D3D9/D3D9GLPipeline.h"
 
 #include <cstring>
 
@@ -290,6 +291,7 @@ void D3D9GLContext::DeleteTexture(unsigned name) {
   if (!current.IsOk() || name == 0) return;
   GLuint glName = name;
   glDeleteTextures(1, &glName);
+  D3D9GLPipeline::NoteAttachableChanged();
 }
 
 bool D3D9GLContext::UploadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, UINT level, D3DFORMAT format,
@@ -304,6 +306,8 @@ bool D3D9GLContext::UploadLevel(unsigned name, D3DRESOURCETYPE type, UINT face, 
   glBindTexture(target, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  // The level's storage is made again: a framebuffer it is attached to takes it afresh.
+  D3D9GLPipeline::NoteAttachableChanged();
   const size_t sliceSize = static_cast<size_t>(rowPitch) * D3D9Format::RowCount(format, height);
   if (glFormat->pixelFormat == 0 && m_hasS3TC) {
     const GLsizei size = static_cast<GLsizei>(sliceSize * depth);

@@ -7,6 +7,7 @@
 #include "Platform/D3D9/IDirect3DVertexDeclaration9.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -165,6 +166,7 @@ void D3D9GLPipeline::Destroy() {
   for (auto& [key, name] : m_vertexArrays) glDeleteVertexArrays(1, &name);
   m_vertexArrays.clear();
   if (m_framebuffer != 0) glDeleteFramebuffers(1, &m_framebuffer);
+  m_hasAttached = false;
   if (m_copyFramebuffer != 0) glDeleteFramebuffers(1, &m_copyFramebuffer);
   m_copyFramebuffer = 0;
   if (m_blitFramebuffer != 0) glDeleteFramebuffers(1, &m_blitFramebuffer);
@@ -281,10 +283,23 @@ unsigned MakeRenderbuffer(GLenum internalFormat, UINT width, UINT height, UINT s
 }
 }  // namespace
 
+namespace {
+// Counts deletions and new storage of textures and renderbuffers.
+std::atomic<uint64_t> g_attachableGeneration{0};
+}  // namespace
+
+void D3D9GLPipeline::NoteAttachableChanged() { g_attachableGeneration.fetch_add(1, std::memory_order_relaxed); }
+
 bool D3D9GLPipeline::BindTarget(const D3D9TargetBinding& target) {
   if (target.m_colourTexture == 0 && target.m_colourRenderbuffer == 0) return false;
   if (m_framebuffer == 0) glGenFramebuffers(1, &m_framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  const uint64_t generation = g_attachableGeneration.load(std::memory_order_relaxed);
+  if (m_hasAttached && m_attachedGeneration == generation && m_attached == target) return m_attachedComplete;
+  m_hasAttached = true;
+  m_attached = target;
+  m_attachedGeneration = generation;
+  m_attachedComplete = false;
   AttachColour(GL_FRAMEBUFFER, target);
   if (target.m_depthTexture != 0) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, target.m_depthTexture, 0);
@@ -294,7 +309,8 @@ bool D3D9GLPipeline::BindTarget(const D3D9TargetBinding& target) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               target.m_depthHasStencil ? target.m_depthRenderbuffer : 0);
   }
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  m_attachedComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return m_attachedComplete;
 }
 
 void D3D9GLPipeline::ApplyStates(const D3D9RenderState& state, const D3D9TargetBinding& target) {
@@ -542,6 +558,7 @@ unsigned D3D9GLPipeline::CreateDepthRenderbuffer(UINT width, UINT height, bool s
 void D3D9GLPipeline::DeleteRenderbuffer(unsigned name) {
   GLuint glName = name;
   if (glName != 0) glDeleteRenderbuffers(1, &glName);
+  NoteAttachableChanged();
 }
 
 void D3D9GLPipeline::ForgetShader(const D3D9ShaderCode* shader) {

@@ -53,6 +53,8 @@ struct D3D9TargetBinding {
   int m_cubeFace = -1;  // 0-5: a face of a cube texture
   unsigned m_depthTexture = 0;  // a depth-stencil texture (INTZ) in place of the renderbuffer
   unsigned m_colourRenderbuffer = 0;  // a colour renderbuffer (multisampled or not) in place of the texture
+
+  bool operator==(const D3D9TargetBinding&) const = default;
 };
 
 class D3D9GLPipeline {
@@ -86,6 +88,11 @@ class D3D9GLPipeline {
   // Compiles one stage's GLSL without linking; false with the driver's log in `failure`.
   static bool CompilesAlone(bool vertex, const std::string& glsl, std::string* failure);
 
+  // Called when a texture or renderbuffer is deleted or its storage made
+  // again, on any thread: the next BindTarget attaches its target afresh
+  // (the name may come back for another object).
+  static void NoteAttachableChanged();
+
   // Drop the GL objects made from a shader or declaration that is going away.
   void ForgetShader(const D3D9ShaderCode* shader);
   void ForgetDeclaration(const IDirect3DVertexDeclaration9* declaration);
@@ -114,6 +121,13 @@ class D3D9GLPipeline {
   std::map<std::pair<const D3D9ShaderCode*, const D3D9ShaderCode*>, Program> m_programs;
   std::map<const IDirect3DVertexDeclaration9*, unsigned> m_vertexArrays;
   unsigned m_framebuffer = 0;
+  // What m_framebuffer has attached, and whether it was complete: a draw to
+  // the same target leaves the attachments alone, as changing them makes the
+  // driver end its batch of drawing there.
+  D3D9TargetBinding m_attached;
+  bool m_attachedComplete = false;
+  bool m_hasAttached = false;
+  uint64_t m_attachedGeneration = 0;
   unsigned m_copyFramebuffer = 0;
   unsigned m_streamBuffers[D3D9StreamState::kStreamCount] = {};
   unsigned m_indexBuffer = 0;

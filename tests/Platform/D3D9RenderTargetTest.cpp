@@ -1,6 +1,7 @@
 // Render targets of every drawable format: what CheckDeviceFormat answers,
-// what CreateTexture refuses, and float targets cleared and read back in
-// their own format.
+// what CreateTexture refuses, float targets cleared and read back in their
+// own format, and targets taken in turn (and made again) each keeping what
+// was drawn into it.
 
 #include "D3D9TestSupport.h"
 
@@ -67,6 +68,59 @@ TEST_F(D3D9RenderTargetTest, AFloatTargetIsClearedAndReadBackInItsOwnFormat) {
     surface->Release();
     texture->Release();
   }
+}
+
+// The first texel of a 4 x 4 A8R8G8B8 target, read back.
+uint32_t FirstTexel(IDirect3DDevice9* device, IDirect3DSurface9* surface) {
+  IDirect3DSurface9* copy = nullptr;
+  uint32_t texel = 0;
+  if (FAILED(device->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr))) return 0;
+  D3DLOCKED_RECT locked{};
+  if (SUCCEEDED(device->GetRenderTargetData(surface, copy)) && SUCCEEDED(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+    std::memcpy(&texel, locked.pBits, 4);
+    copy->UnlockRect();
+  }
+  copy->Release();
+  return texel;
+}
+
+TEST_F(D3D9RenderTargetTest, TargetsTakenInTurnAndMadeAgainEachGetTheirOwnClear) {
+  CreateDevice(D3DDEVTYPE_HAL);
+  D3D9_SKIP_WITHOUT_GL(!m_device->IsSystemMemoryOnly());
+  auto make = [&](IDirect3DTexture9** texture, IDirect3DSurface9** surface) {
+    ASSERT_EQ(m_device->CreateTexture(4, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture, nullptr),
+              D3D_OK);
+    ASSERT_EQ((*texture)->GetSurfaceLevel(0, surface), D3D_OK);
+  };
+  auto clear = [&](IDirect3DSurface9* surface, D3DCOLOR colour) {
+    ASSERT_EQ(m_device->SetRenderTarget(0, surface), D3D_OK);
+    ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+  };
+  ASSERT_EQ(m_device->BeginScene(), D3D_OK);  // the context stays current, as in a frame
+  IDirect3DTexture9 *first = nullptr, *second = nullptr;
+  IDirect3DSurface9 *firstSurface = nullptr, *secondSurface = nullptr;
+  make(&first, &firstSurface);
+  make(&second, &secondSurface);
+  clear(firstSurface, 0xFFFF0000u);
+  clear(secondSurface, 0xFF0000FFu);
+  clear(secondSurface, 0xFF00FF00u);
+  EXPECT_EQ(FirstTexel(m_device, firstSurface), 0xFFFF0000u);
+  EXPECT_EQ(FirstTexel(m_device, secondSurface), 0xFF00FF00u);
+  // A target released right after it was drawn into, and another made in
+  // its place (the driver may give it the same name): the new one is drawn into.
+  clear(firstSurface, 0xFF102030u);
+  m_device->SetRenderTarget(0, secondSurface);
+  firstSurface->Release();
+  first->Release();
+  make(&first, &firstSurface);
+  clear(firstSurface, 0xFF405060u);
+  EXPECT_EQ(FirstTexel(m_device, firstSurface), 0xFF405060u);
+  EXPECT_EQ(FirstTexel(m_device, secondSurface), 0xFF00FF00u);
+  EXPECT_EQ(m_device->EndScene(), D3D_OK);
+  firstSurface->Release();
+  first->Release();
+  secondSurface->Release();
+  second->Release();
 }
 
 }  // namespace
