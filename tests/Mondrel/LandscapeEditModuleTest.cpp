@@ -225,8 +225,8 @@ TEST_F(LandscapeEditModuleTest, PaintingATextureWithGrassGrowsItsGrassWhenTheBru
   WriteModelRoot("meshes/Landscape/Grass/Blade.nif", GrassTest::MakeBladeModel());
   VLTGrassManager::Destroy();
   {
-    GrassTest::BoolScope create("bAllowCreateGrass:Grass", true);
-    GrassTest::BoolScope write("bGenerateGrassDataFiles:Grass", false);
+    WorldTest::SettingScope create("bAllowCreateGrass:Grass", 1);
+    WorldTest::SettingScope write("bGenerateGrassDataFiles:Grass", 0);
     VLTGrassManager* grass = VLTGrassManager::Create();
     auto* blade = new QRNGrass();
     blade->SetModelPath("Landscape\\Grass\\Blade.nif");

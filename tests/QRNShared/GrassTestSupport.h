@@ -1,14 +1,11 @@
 #pragma once
-// What grass tests share: a small grass model and a Grass setting changed
-// for one scope.
+// What grass tests share: a small grass model.
 
 #include <vector>
 
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
-#include "QXMain/INISettingCollection.h"
-#include "QXMain/Setting.h"
 #include "QXShader/Shaders/QXLightingShaderProperty.h"
 
 namespace GrassTest {
@@ -26,21 +23,5 @@ inline NiNodePtr MakeBladeModel() {
   root->AttachChild(blade);
   return root;
 }
-
-// A boolean INI setting set for the scope, put back after.
-class BoolScope {
- public:
-  BoolScope(const char* name, bool value) : m_setting(INISettingCollection::GetSingleton()->Find(name)) {
-    m_old = m_setting->GetBool();
-    m_setting->SetBool(value);
-  }
-  ~BoolScope() { m_setting->SetBool(m_old); }
-  BoolScope(const BoolScope&) = delete;
-  BoolScope& operator=(const BoolScope&) = delete;
-
- private:
-  Setting* m_setting;
-  bool m_old = false;
-};
 
 }  // namespace GrassTest

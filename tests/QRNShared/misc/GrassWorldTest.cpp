@@ -18,8 +18,6 @@
 
 namespace {
 
-using GrassTest::BoolScope;
-
 class GrassWorldTest : public WorldTest::WorldFixture {
  protected:
   void SetUp() override {
@@ -53,8 +51,8 @@ uint32_t InstanceCount(const ExtraCellGrassData* data) {
 }
 
 TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
-  BoolScope create("bAllowCreateGrass:Grass", true);
-  BoolScope write("bGenerateGrassDataFiles:Grass", true);
+  WorldTest::SettingScope create("bAllowCreateGrass:Grass", 1);
+  WorldTest::SettingScope write("bGenerateGrassDataFiles:Grass", 1);
   VLTGrassManager* grass = VLTGrassManager::Create();
   StartWorld();
   auto* blade = new QRNGrass();
@@ -87,7 +85,7 @@ TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
   EXPECT_FALSE(grass->HasCellGrass(cell));
   EXPECT_EQ(grass->GetGeometryCount(), 0u);
   {
-    BoolScope noCreate("bAllowCreateGrass:Grass", false);
+    WorldTest::SettingScope noCreate("bAllowCreateGrass:Grass", 0);
     grass->CreateGrassForCell(cell, nullptr);
   }
   EXPECT_EQ(grass->GetGeometryCount(), 1u);
