@@ -1,5 +1,6 @@
 #include "QRNShared/misc/GrassDataBlock.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -41,9 +42,11 @@ class BlockReader {
   bool Halves(std::vector<uint16_t>& out, size_t count) {
     if (m_left / 2 < count) return false;
     out.resize(count);
-    for (size_t index = 0; index < count; ++index) {
-      const uint8_t* b = m_bytes + index * 2;
-      out[index] = m_swapped ? uint16_t(b[0] << 8 | b[1]) : uint16_t(b[1] << 8 | b[0]);
+    // One copy; the halves are turned round only when the data's byte order is not the machine's.
+    if (count != 0) std::memcpy(out.data(), m_bytes, count * 2);
+    const bool bigEndianData = m_swapped;
+    if (bigEndianData != (std::endian::native == std::endian::big)) {
+      for (uint16_t& half : out) half = uint16_t(half << 8 | half >> 8);
     }
     Skip(count * 2);
     return true;

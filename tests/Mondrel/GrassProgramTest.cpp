@@ -1,7 +1,8 @@
 // The running editor over the sample exterior: quadrant 0's painted land
 // shows the sample grass, read from the shipped cache file or, with the
 // cache gone and generation on, grown and written to both cache files; the
-// grass command takes it away and the land's colour is back.
+// grass command takes it away, the land's colour is back, and the toolbar
+// button brings the grass back.
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ std::vector<std::pair<int, int>> GrassProbePoints() {
 
 // The sample blade's texel is about as red as it is green; the land is twice as green as red.
 bool LooksLikeGrass(const PixelProbe& probe) { return probe.green > 0x10 && probe.red * 10 >= probe.green * 8; }
+bool LooksLikeLand(const PixelProbe& probe) { return probe.green > 0x10 && probe.red * 3 <= probe.green * 2; }
 
 int CountGrass(const std::vector<PixelProbe>& probes) {
   int count = 0;
@@ -38,7 +40,7 @@ int CountGrass(const std::vector<PixelProbe>& probes) {
 
 }  // namespace
 
-TEST(GrassProgram, TheSampleExteriorShowsItsGrassUntilTheGrassCommandTakesItAway) {
+TEST(GrassProgram, TheSampleExteriorShowsItsGrassUntilTheGrassCommandTakesItAwayAndTheButtonBringsItBack) {
   const struct {
     bool m_generate;  // else the shipped cache is read
   } cases[] = {{false}, {true}};
@@ -66,18 +68,32 @@ TEST(GrassProgram, TheSampleExteriorShowsItsGrassUntilTheGrassCommandTakesItAway
                                "command|" + main + "|40963\n"
                                "sleep|800\n" +
                                PixelProbesStep(view, GrassProbePoints(), root / "hidden") +
+                               "command|" + main + "|40960\n"
+                               "sleep|800\n" +
+                               PixelProbesStep(view, GrassProbePoints(), root / "again") +
                                "close|" + main + "\n";
     ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
     const std::vector<PixelProbe> shown = ReadPixelProbes(root / "shown", GrassProbePoints());
     const std::vector<PixelProbe> hidden = ReadPixelProbes(root / "hidden", GrassProbePoints());
     ASSERT_EQ(shown.size(), GrassProbePoints().size());
+    const std::vector<PixelProbe> again = ReadPixelProbes(root / "again", GrassProbePoints());
     ASSERT_EQ(hidden.size(), shown.size());
+    ASSERT_EQ(again.size(), shown.size());
     // Blades over quadrant 0, left of and below the cell's centre in the middle of the view.
     EXPECT_GT(CountGrass(shown), int(shown.size()) / 20) << CountGrass(shown);
     for (const PixelProbe& probe : shown) {
-      if (LooksLikeGrass(probe)) EXPECT_TRUE(probe.x < 270 && probe.y > 150) << probe.x << ", " << probe.y;
+      if (LooksLikeGrass(probe)) {
+        EXPECT_TRUE(probe.x < 270 && probe.y > 150) << probe.x << ", " << probe.y;
+      }
     }
     EXPECT_EQ(CountGrass(hidden), 0);
+    // Where the blades stood the land's own colour is back, and the toolbar button brings the blades back.
+    for (size_t index = 0; index < shown.size(); ++index) {
+      if (LooksLikeGrass(shown[index])) {
+        EXPECT_TRUE(LooksLikeLand(hidden[index])) << shown[index].x << ", " << shown[index].y;
+      }
+    }
+    EXPECT_EQ(CountGrass(again), CountGrass(shown));
     if (test.m_generate) {
       const std::string written = ReadWholeFile(root / kCache);
       EXPECT_TRUE(written == shipped) << "the editor's grass differs from the shipped cache";

@@ -1,7 +1,7 @@
 // The landscape edit module over a loaded grid of five cells: which cells a
 // brush may edit, the radius keys, flattening to the first press's height
-// across cells, a raise stroke undone in one step, and the Ctrl picks of
-// colour and texture.
+// across cells, a raise stroke undone in one step, the Ctrl picks of
+// colour and texture, and grass grown again where texture is painted.
 
 #include <gtest/gtest.h>
 
@@ -17,12 +17,19 @@
 #include "Mondrel/misc/Undo/UndoStack.h"
 #include "Platform/Gamebryo/NiLines.h"
 #include "Platform/Win32/Win32Window.h"
+#include "QRNShared/ExtraData/ExtraCellGrassData.h"
+#include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/World/LandscapeBrushParameters.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/GrassTestSupport.h"
 #include "QRNShared/WorldTestSupport.h"
+#include "QRNShared/misc/VLTGrassManager.h"
+#include "QXShader/QXShaderManager.h"
+#include "QXShader/QXShaderSDM.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {
@@ -208,4 +215,47 @@ TEST_F(LandscapeEditModuleTest, CtrlPicksAColourOrTheTextureUnderTheBrushWithout
   m_module->OnRightButtonDown(0, 0, nullptr);
   EXPECT_EQ(state.currentLandTexture, nullptr);
   EXPECT_EQ(UndoStack::Get()->GetCount(), records);
+}
+
+TEST_F(LandscapeEditModuleTest, PaintingATextureWithGrassGrowsItsGrassWhenTheBrushIsReleased) {
+  const bool hadManager = VLTGrassManager::GetSingleton() != nullptr;
+  const bool hadShaders = QXShaderSDM::IsStarted();
+  if (!hadShaders) QXShaderSDM::Startup();
+  QXShaderManager::RegisterClasses();
+  WriteModelRoot("meshes/Landscape/Grass/Blade.nif", GrassTest::MakeBladeModel());
+  VLTGrassManager::Destroy();
+  {
+    WorldTest::SettingScope create("bAllowCreateGrass:Grass", 1);
+    WorldTest::SettingScope write("bGenerateGrassDataFiles:Grass", 0);
+    VLTGrassManager* grass = VLTGrassManager::Create();
+    auto* blade = new QRNGrass();
+    blade->SetModelPath("Landscape\\Grass\\Blade.nif");
+    blade->SetDensity(100);
+    blade->SetPositionRange(32.0f);
+    blade->SetWaterMode(6);  // no water test
+    (*m_handler)->AddForm(blade);
+    auto* meadow = new QRNLandTexture();
+    meadow->AddGrass(blade);
+    (*m_handler)->AddForm(meadow);
+    QRNObjectCELL* cell = Cell(0, 0);
+    const auto entries = [cell] {
+      const ExtraCellGrassData* data = cell->GetExtraDataList().GetCellGrassData();
+      return data != nullptr ? data->GetCount() : 0u;
+    };
+    m_world->AddGrassAroundCentre();
+    EXPECT_EQ(entries(), 0u);  // bare land grows nothing
+
+    VLTRenderWindow::GetLandscapeColors().currentLandTexture = meadow;
+    m_module->OnMouseMove(0, 0, 0, 0, NiPoint3(1024, 1024, 0), nullptr, 0);
+    m_module->OnRightButtonDown(0, 0, nullptr);
+    EXPECT_EQ(entries(), 0u);  // not while the brush is down
+    m_module->OnRightButtonUp(0, 0, nullptr);
+    ASSERT_EQ(entries(), 1u);
+    EXPECT_EQ(grass->GetGeometryCount(), 1u);
+    EXPECT_GT(cell->GetExtraDataList().GetCellGrassData()->GetEntry(0)->m_groupIndices.GetSize(), 0u);
+    m_world->RemoveGrassAroundCentre();
+    VLTGrassManager::Destroy();
+  }
+  if (hadManager) VLTGrassManager::Create();
+  if (!hadShaders) QXShaderSDM::Shutdown();
 }

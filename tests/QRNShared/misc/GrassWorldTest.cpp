@@ -3,39 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "Platform/Gamebryo/NiTriShape.h"
-#include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/misc/VLTGrassManager.h"
-#include "QXMain/INISettingCollection.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
-#include "QXMain/Setting.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXGrassShaderProperty.h"
-#include "QXShader/Shaders/QXLightingShaderProperty.h"
+#include "tests/QRNShared/GrassTestSupport.h"
 #include "tests/QRNShared/WorldTestSupport.h"
 
 namespace {
-
-class BoolScope {
- public:
-  BoolScope(const char* name, bool value) : m_setting(INISettingCollection::GetSingleton()->Find(name)) {
-    m_old = m_setting->GetBool();
-    m_setting->SetBool(value);
-  }
-  ~BoolScope() { m_setting->SetBool(m_old); }
-
- private:
-  Setting* m_setting;
-  bool m_old = false;
-};
 
 class GrassWorldTest : public WorldTest::WorldFixture {
  protected:
@@ -43,17 +24,7 @@ class GrassWorldTest : public WorldTest::WorldFixture {
     WorldFixture::SetUp();
     QXShaderSDM::Startup();
     QXShaderManager::RegisterClasses();
-    // A node whose first child is a one-triangle blade with a lighting property.
-    NiPointer<NiTriShapeData> data = new NiTriShapeData;
-    std::vector<NiPoint3> vertices = {NiPoint3(0, 0, 0), NiPoint3(4, 0, 0), NiPoint3(0, 0, 30)};
-    data->SetData(3, vertices.data(), nullptr, nullptr, nullptr, 0);
-    const uint16_t triangle[3] = {0, 1, 2};
-    data->SetTriangles(1, triangle);
-    NiPointer<NiTriShape> blade = new NiTriShape(data);
-    blade->SetShaderProperty(new QXLightingShaderProperty);
-    NiNodePtr root = new NiNode();
-    root->AttachChild(blade);
-    WriteModelRoot("meshes/Landscape/Grass/Blade.nif", root);
+    WriteModelRoot("meshes/Landscape/Grass/Blade.nif", GrassTest::MakeBladeModel());
     m_hadManager = VLTGrassManager::GetSingleton() != nullptr;
     VLTGrassManager::Destroy();
   }
@@ -80,8 +51,8 @@ uint32_t InstanceCount(const ExtraCellGrassData* data) {
 }
 
 TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
-  BoolScope create("bAllowCreateGrass:Grass", true);
-  BoolScope write("bGenerateGrassDataFiles:Grass", true);
+  WorldTest::SettingScope create("bAllowCreateGrass:Grass", 1);
+  WorldTest::SettingScope write("bGenerateGrassDataFiles:Grass", 1);
   VLTGrassManager* grass = VLTGrassManager::Create();
   StartWorld();
   auto* blade = new QRNGrass();
@@ -114,7 +85,7 @@ TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
   EXPECT_FALSE(grass->HasCellGrass(cell));
   EXPECT_EQ(grass->GetGeometryCount(), 0u);
   {
-    BoolScope noCreate("bAllowCreateGrass:Grass", false);
+    WorldTest::SettingScope noCreate("bAllowCreateGrass:Grass", 0);
     grass->CreateGrassForCell(cell, nullptr);
   }
   EXPECT_EQ(grass->GetGeometryCount(), 1u);

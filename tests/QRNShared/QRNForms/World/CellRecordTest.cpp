@@ -1,6 +1,7 @@
 // The cell record read and written through the data file reader and the
 // record buffer: flags, lighting, grid, water height, max-height data and
-// the sub-records of the other kind of cell; the group placement rules of
+// the sub-records of the other kind of cell, the grass cache that a save in
+// the other byte order embeds; the group placement rules of
 // cells and the inherit rules of the lighting getters.
 
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -255,6 +257,31 @@ TEST_F(CellRecordTest, AnExteriorCellIsWrittenWithItsGridAndData) {
   EXPECT_EQ(again->GetExteriorData()->m_maxHeight->m_baseHeight, 8.0f);
   again->SetFlags(again->GetFlags() & ~QRNForm::kFlagCompressed);
   EXPECT_EQ(Saved(*again), saved);
+}
+
+TEST_F(CellRecordTest, OnlyASaveInTheOtherByteOrderEmbedsTheCellsGrassCacheUnchanged) {
+  QRNWorldSpace world;
+  world.SetEditorID("Vardel");
+  auto cell = std::make_unique<QRNObjectCELL>();
+  cell->SetWorldSpace(&world);
+  cell->SetGridCoordinates(2, -3);
+  const std::string cache("\x01\x00\x00\x00grass cache", 15);
+  m_folder.Write("Data/Grass/Vardelx0002y-003.gid", cache);
+  for (bool swapped : {false, true}) {
+    // The record as built, before the compression cells are stored with.
+    SetByteSwappedSave(swapped);
+    QRNRecordBuffer::SetDeferredCompression(true);
+    cell->SaveData();
+    uint32_t length = 0;
+    bool compress = false;
+    const uint8_t* record = QRNRecordBuffer::PeekRecord(&length, &compress);
+    const std::string saved = record != nullptr ? std::string(reinterpret_cast<const char*>(record), length) : "";
+    QRNForm::FreeRecordBuffer();
+    QRNRecordBuffer::SetDeferredCompression(false);
+    SetByteSwappedSave(false);
+    EXPECT_EQ(saved.find(cache) != std::string::npos, swapped) << swapped;
+  }
+  cell->SetWorldSpace(nullptr);
 }
 
 TEST_F(CellRecordTest, GroupLabelsFollowTheFormIndexOrTheGrid) {
