@@ -560,11 +560,10 @@ void phxRagdollController::AddConstraintsToWorld(bool add) {
   if (world == nullptr || m_instance->m_constraintInstances.empty()) return;
   hkpConstraintInstance* first = m_instance->m_constraintInstances.front();
   if (first == nullptr || (add && first->getOwner() != nullptr) || (!add && first->getOwner() == nullptr)) return;
-  WorldWriteScope lock(world);
   for (hkpConstraintInstance* constraint : m_instance->m_constraintInstances) {
     if (constraint == nullptr) continue;
-    if (add && constraint->getOwner() == nullptr) world->GetWorld()->addConstraint(constraint);
-    if (!add && constraint->getOwner() != nullptr) constraint->getOwner()->removeConstraint(constraint);
+    if (add && constraint->getOwner() == nullptr) world->AddConstraint(constraint);
+    if (!add && constraint->getOwner() != nullptr) world->RemoveConstraint(constraint);
   }
 }
 
