@@ -1,11 +1,27 @@
 #include "QXHavok/phxCollisionObject.h"
 
+#include <string>
+
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXHavok/PhysicsGlue.h"
 
-const NiRTTI phxCollisionObject::ms_RTTI("phxCollisionObject", &NiCollisionObject::ms_RTTI);
+const NiRTTI phxCollisionObject::ms_RTTI("phxCollisionObject", &phxNiCollisionObject::ms_RTTI);
+
+bool phxCollisionObject::IsFixedOrKeyframed() const {
+  if (m_body == nullptr) return false;
+  return phxNiCollisionObject::IsFixedOrKeyframed();
+}
+
+void phxCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxNiCollisionObject::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  const uint16_t flags = GetFlags();
+  strings->push_back(NiGetViewerString("bUseVel", (flags & kResetFlag) == 0 && (flags & kUseVelocityFlag) != 0));
+}
 
 NiPoint3 phxCollisionObject::GetVelocity() const {
   NiPoint3 velocity(0.0f, 0.0f, 0.0f);

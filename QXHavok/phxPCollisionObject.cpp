@@ -49,7 +49,13 @@ NiObject* phxPCollisionObject::CreateClone(NiCloningProcess& process) {
   return clone;
 }
 
+phxWorldObject* phxPCollisionObject::GetWorldObject() const {
+  if (m_phantom != nullptr) return m_phantom;
+  return phxCollisionObject::GetWorldObject();
+}
+
 void phxPCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {
-  phxCollisionObject::GetViewerStrings(strings);
+  // A phantom's text has the base's lines, not the body's.
+  phxNiCollisionObject::GetViewerStrings(strings);
   if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
 }

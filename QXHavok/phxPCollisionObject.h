@@ -19,6 +19,10 @@ class phxPCollisionObject : public phxCollisionObject {
   NiPoint3 GetVelocity() const override { return NiPoint3(0.0f, 0.0f, 0.0f); }
 
   phxPhantom* GetPhantomObject() const { return m_phantom; }
+  // The phantom (the body while there is none).
+  phxWorldObject* GetWorldObject() const override;
+  // A phantom follows its node.
+  bool IsFixedOrKeyframed() const override { return true; }
   void SetPhantomObject(phxPhantom* phantom) { m_phantom = phantom; }
 
   NiObject* CreateClone(NiCloningProcess& process) override;
