@@ -43,13 +43,9 @@ class phxCollisionObject : public phxNiCollisionObject {
   // The base's debug text, then "phxCollisionObject" and "bUseVel".
   void GetViewerStrings(NiViewerStringsArray* strings) override;
 
-  // The block: the kit's scene-object link, the u16 flags, the body's link.
+  // The block is the base's; linking takes the body.
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
-  bool RegisterStreamables(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  bool IsEqual(NiObject* other) override;
 
  private:
   // The body's owner link: set to this object, cleared when it is let go.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiAVObject.h"
+#include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/phxRigidBody.h"
@@ -14,6 +15,34 @@ bool phxNiCollisionObject::IsFixedOrKeyframed() const {
   if (body == nullptr || body->GetBody() == nullptr) return true;
   const hkpMotionType motion = body->GetMotionType();
   return motion == hkpMotionType::MOTION_KEYFRAMED || motion == hkpMotionType::MOTION_FIXED;
+}
+
+void phxNiCollisionObject::LoadBinary(NiStream& stream) {
+  NiCollisionObject::LoadBinary(stream);
+  stream.Read(m_flags);
+  stream.ReadLinkID();
+  m_flags |= kSyncOnUpdateFlag;
+}
+
+bool phxNiCollisionObject::RegisterStreamables(NiStream& stream) {
+  if (phxWorldObject* object = GetWorldObject()) object->RegisterStreamables(stream);
+  return NiCollisionObject::RegisterStreamables(stream);
+}
+
+void phxNiCollisionObject::SaveBinary(NiStream& stream) {
+  NiCollisionObject::SaveBinary(stream);
+  stream.Write(m_flags);
+  stream.SaveLinkID(GetWorldObject());
+}
+
+bool phxNiCollisionObject::IsEqual(NiObject* other) {
+  if (!NiCollisionObject::IsEqual(other)) return false;
+  auto* object = static_cast<phxNiCollisionObject*>(other);
+  if (object->m_flags != m_flags) return false;
+  phxWorldObject* mine = GetWorldObject();
+  phxWorldObject* theirs = object->GetWorldObject();
+  if (mine == nullptr || theirs == nullptr) return mine == theirs;
+  return mine->IsEqual(theirs);
 }
 
 void phxNiCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {

@@ -47,6 +47,14 @@ class phxNiCollisionObject : public NiCollisionObject {
   // entity, and for keyframed and fixed bodies.
   virtual bool IsFixedOrKeyframed() const;
 
+  // The block: the kit's scene-object link, the u16 flags, the wrapper's
+  // link (the subclass resolves it). Loading sets bSyncOnUpdate. Equal
+  // objects have equal flags and equal wrappers, or none.
+  void LoadBinary(NiStream& stream) override;
+  bool RegisterStreamables(NiStream& stream) override;
+  void SaveBinary(NiStream& stream) override;
+  bool IsEqual(NiObject* other) override;
+
   // The debug text: "phxNiCollisionObject", the wrapper's address, the flag
   // bits, "bKeyframe" and "bFaceDown" (the node's world rotation turns its
   // up axis below the horizon; false without a node).

@@ -22,6 +22,11 @@ bool DropQueued(std::vector<Entry>& queue, const Kit* object) {
   return true;
 }
 
+// Whether a constraint's body lets it into world: absent, or in that world.
+bool BodyLetsConstraintIn(const hkpEntity* entity, const hkpWorld* world) {
+  return entity == nullptr || entity->getWorld() == world;
+}
+
 // Takes the entries of one kind out of a queue, in the order queued.
 template <class Entry>
 std::vector<Entry> TakeQueued(std::vector<Entry>& queue, bool adds) {
@@ -133,8 +138,9 @@ bool phxWorld::AddConstraint(hkpConstraintInstance* constraint) {
     return true;
   }
   DropQueued(m_pendingConstraints, constraint);
-  auto ready = [this](const hkpEntity* entity) { return entity == nullptr || entity->getWorld() == m_world.get(); };
-  if (constraint->getOwner() != nullptr || !ready(constraint->getEntityA()) || !ready(constraint->getEntityB())) return false;
+  if (constraint->getOwner() != nullptr || !BodyLetsConstraintIn(constraint->getEntityA(), m_world.get()) ||
+      !BodyLetsConstraintIn(constraint->getEntityB(), m_world.get()))
+    return false;
   phxWorldLock lock(this, phxWorldLock::kWrite);
   return m_world->addConstraint(constraint);
 }
@@ -160,10 +166,10 @@ void phxWorld::FlushConstraints(bool adds) {
   const std::vector<Pending<hkpConstraintInstance>> taken = TakeQueued(m_pendingConstraints, adds);
   if (taken.empty()) return;
   phxWorldLock lock(this, phxWorldLock::kWrite);
-  auto ready = [this](const hkpEntity* entity) { return entity == nullptr || entity->getWorld() == m_world.get(); };
   for (const Pending<hkpConstraintInstance>& entry : taken) {
     hkpConstraintInstance* constraint = entry.m_object;
-    if (adds && constraint->getOwner() == nullptr && ready(constraint->getEntityA()) && ready(constraint->getEntityB())) {
+    if (adds && constraint->getOwner() == nullptr && BodyLetsConstraintIn(constraint->getEntityA(), m_world.get()) &&
+        BodyLetsConstraintIn(constraint->getEntityB(), m_world.get())) {
       m_world->addConstraint(constraint);
     } else if (!adds && constraint->getOwner() == m_world.get()) {
       m_world->removeConstraint(constraint);
