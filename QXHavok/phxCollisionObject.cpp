@@ -1,11 +1,27 @@
 #include "QXHavok/phxCollisionObject.h"
 
+#include <string>
+
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXHavok/PhysicsGlue.h"
 
-const NiRTTI phxCollisionObject::ms_RTTI("phxCollisionObject", &NiCollisionObject::ms_RTTI);
+const NiRTTI phxCollisionObject::ms_RTTI("phxCollisionObject", &phxNiCollisionObject::ms_RTTI);
+
+bool phxCollisionObject::IsFixedOrKeyframed() const {
+  if (m_body == nullptr) return false;
+  return phxNiCollisionObject::IsFixedOrKeyframed();
+}
+
+void phxCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {
+  phxNiCollisionObject::GetViewerStrings(strings);
+  if (strings == nullptr) return;
+  strings->push_back(std::string(ms_RTTI.GetName()));
+  const uint16_t flags = GetFlags();
+  strings->push_back(NiGetViewerString("bUseVel", (flags & kResetFlag) == 0 && (flags & kUseVelocityFlag) != 0));
+}
 
 NiPoint3 phxCollisionObject::GetVelocity() const {
   NiPoint3 velocity(0.0f, 0.0f, 0.0f);
@@ -15,13 +31,6 @@ NiPoint3 phxCollisionObject::GetVelocity() const {
 
 NiObject* phxCollisionObject::CreateObject() { return new phxCollisionObject(); }
 
-void phxCollisionObject::LoadBinary(NiStream& stream) {
-  NiCollisionObject::LoadBinary(stream);
-  stream.Read(m_flags);
-  stream.ReadLinkID();
-  m_flags |= kSyncOnUpdateFlag;
-}
-
 void phxCollisionObject::LinkObject(NiStream& stream) {
   NiCollisionObject::LinkObject(stream);
   ReleaseBody();
@@ -30,25 +39,6 @@ void phxCollisionObject::LinkObject(NiStream& stream) {
 }
 
 phxCollisionObject::~phxCollisionObject() { ReleaseBody(); }
-
-bool phxCollisionObject::RegisterStreamables(NiStream& stream) {
-  if (m_body != nullptr) m_body->RegisterStreamables(stream);
-  return NiCollisionObject::RegisterStreamables(stream);
-}
-
-void phxCollisionObject::SaveBinary(NiStream& stream) {
-  NiCollisionObject::SaveBinary(stream);
-  stream.Write(m_flags);
-  stream.SaveLinkID(m_body);
-}
-
-bool phxCollisionObject::IsEqual(NiObject* other) {
-  if (!NiCollisionObject::IsEqual(other)) return false;
-  auto* object = static_cast<phxCollisionObject*>(other);
-  if (object->m_flags != m_flags) return false;
-  if (m_body == nullptr || object->m_body == nullptr) return m_body == object->m_body;
-  return m_body->IsEqual(object->m_body);
-}
 
 NiObject* phxCollisionObject::CreateClone(NiCloningProcess& process) {
   auto* clone = new phxCollisionObject();

@@ -1,27 +1,28 @@
 #pragma once
 // phxCollisionObject: the collision of a scene object: a rigid body set on
-// the object's collision slot. Held by the scene object. The world keeps in
-// it where the simulation last left the body, to tell what a step changed.
+// the object's collision slot (the flag bits and the thread's sync mode are
+// phxNiCollisionObject's). Held by the scene object. The world keeps in it
+// where the simulation last left the body, to tell what a step changed.
 
 #include <cstdint>
 
-#include "Platform/Gamebryo/NiCollisionObject.h"
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "Platform/Havok/hkTransform.h"
+#include "QXHavok/phxNiCollisionObject.h"
 #include "QXHavok/phxRigidBody.h"
 
 class NiAVObject;
 class phxWorld;
 
-class phxCollisionObject : public NiCollisionObject {
+class phxCollisionObject : public phxNiCollisionObject {
  public:
   static const NiRTTI ms_RTTI;
   const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
 
   // Empty, for the model stream: flags bActive, bReset and bSyncOnUpdate.
-  phxCollisionObject() : m_flags(kActiveFlag | kResetFlag | kSyncOnUpdateFlag) {}
+  phxCollisionObject() : phxNiCollisionObject(kNewObjectFlags) {}
   // Holds body; its next update does not move it.
-  explicit phxCollisionObject(phxRigidBody* body) : m_flags(kActiveFlag | kSyncOnUpdateFlag), m_body(body) {
+  explicit phxCollisionObject(phxRigidBody* body) : phxNiCollisionObject(kActiveFlag | kSyncOnUpdateFlag), m_body(body) {
     TakeBody();
   }
   ~phxCollisionObject() override;
@@ -36,24 +37,15 @@ class phxCollisionObject : public NiCollisionObject {
     TakeBody();
   }
 
-  // Flag bits: synchronise on updates, notify, set the local transform, the
-  // debug display exists, bReset (teleport the body to the node next), sync
-  // on scene updates at all (set on every object read from a file).
-  static constexpr uint16_t kActiveFlag = 0x1;
-  static constexpr uint16_t kNotifyFlag = 0x4;
-  static constexpr uint16_t kSetLocalFlag = 0x8;
-  static constexpr uint16_t kResetFlag = 0x40;
-  static constexpr uint16_t kSyncOnUpdateFlag = 0x80;
-  uint16_t GetFlags() const { return m_flags; }
-  void SetFlags(uint16_t flags) { m_flags = flags; }
+  phxWorldObject* GetWorldObject() const override { return m_body; }
+  // False without a body; true while it has no kit body; else whether it is keyframed or fixed.
+  bool IsFixedOrKeyframed() const override;
+  // The base's debug text, then "phxCollisionObject" and "bUseVel".
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
-  // The block: the kit's scene-object link, the u16 flags, the body's link.
+  // The block is the base's; linking takes the body.
   NiObject* CreateClone(NiCloningProcess& process) override;
-  void LoadBinary(NiStream& stream) override;
   void LinkObject(NiStream& stream) override;
-  bool RegisterStreamables(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  bool IsEqual(NiObject* other) override;
 
  private:
   // The body's owner link: set to this object, cleared when it is let go.
@@ -63,7 +55,6 @@ class phxCollisionObject : public NiCollisionObject {
   void ReleaseBody() {
     if (m_body != nullptr && m_body->GetCollisionOwner() == this) m_body->SetCollisionOwner(nullptr);
   }
-  uint16_t m_flags;
   phxRigidBodyPtr m_body;
 
  public:
@@ -71,26 +62,19 @@ class phxCollisionObject : public NiCollisionObject {
   static constexpr uint32_t kChangedPosition = 0x1;
   static constexpr uint32_t kChangedRotation = 0x2;
   // The body's velocity in world units per second (zero without a body).
-  virtual NiPoint3 GetVelocity() const;
+  NiPoint3 GetVelocity() const override;
   // The collision update flag: the body must follow its node again.
   bool GetUpdateFlag() const { return (m_flags & kResetFlag) != 0; }
   void SetUpdateFlag(bool flag) { m_flags = flag ? uint16_t(m_flags | kResetFlag) : uint16_t(m_flags & ~kResetFlag); }
   // Whether the data update should be delivered for an actor's body too.
   bool WantsActorUpdates() const { return m_actorUpdates; }
   void SetWantsActorUpdates(bool wants) { m_actorUpdates = wants; }
-  // The calling thread's sync mode: 1 the physics moves no nodes, 2 nodes
-  // move no bodies, 3 neither; anything else both (a thread that never sets it).
-  static void SetThreadSyncMode(int32_t mode) { t_syncMode = mode; }
-  static int32_t GetThreadSyncMode() { return t_syncMode; }
-  // Whether the calling thread lets the physics move nodes.
-  static bool ThreadMovesNodes() { return t_syncMode != 1 && t_syncMode != 3; }
   // Where the world last saw the body (physics units); set when it is placed.
   const hkTransform& GetLastTransform() const { return m_last; }
   void SetLastTransform(const hkTransform& transform) { m_last = transform; }
 
  private:
   hkTransform m_last;
-  inline static thread_local int32_t t_syncMode = 0;
   bool m_actorUpdates = false;
 };
 

@@ -14,25 +14,6 @@ void phxPCollisionObject::LinkObject(NiStream& stream) {
   m_phantom = stream.GetObjectFromLinkIDAs<phxPhantom>();
 }
 
-bool phxPCollisionObject::RegisterStreamables(NiStream& stream) {
-  if (m_phantom != nullptr) m_phantom->RegisterStreamables(stream);
-  return phxCollisionObject::RegisterStreamables(stream);
-}
-
-void phxPCollisionObject::SaveBinary(NiStream& stream) {
-  NiCollisionObject::SaveBinary(stream);
-  stream.Write(GetFlags());
-  stream.SaveLinkID(m_phantom);
-}
-
-bool phxPCollisionObject::IsEqual(NiObject* other) {
-  if (!NiCollisionObject::IsEqual(other)) return false;
-  auto* object = static_cast<phxPCollisionObject*>(other);
-  if (object->GetFlags() != GetFlags()) return false;
-  if (m_phantom == nullptr || object->m_phantom == nullptr) return m_phantom == object->m_phantom;
-  return m_phantom->IsEqual(object->m_phantom);
-}
-
 void phxPCollisionObject::CopyPhantomMembers(phxPCollisionObject* clone, NiCloningProcess& process) {
   CopyMembers(clone, process);
   clone->SetFlags(GetFlags());
@@ -49,7 +30,10 @@ NiObject* phxPCollisionObject::CreateClone(NiCloningProcess& process) {
   return clone;
 }
 
+phxWorldObject* phxPCollisionObject::GetWorldObject() const { return m_phantom; }
+
 void phxPCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {
-  phxCollisionObject::GetViewerStrings(strings);
+  // A phantom's text has the base's lines, not the body's.
+  phxNiCollisionObject::GetViewerStrings(strings);
   if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
 }

@@ -19,13 +19,15 @@ class phxPCollisionObject : public phxCollisionObject {
   NiPoint3 GetVelocity() const override { return NiPoint3(0.0f, 0.0f, 0.0f); }
 
   phxPhantom* GetPhantomObject() const { return m_phantom; }
+  // The phantom, or null.
+  phxWorldObject* GetWorldObject() const override;
+  // A phantom follows its node.
+  bool IsFixedOrKeyframed() const override { return true; }
   void SetPhantomObject(phxPhantom* phantom) { m_phantom = phantom; }
 
   NiObject* CreateClone(NiCloningProcess& process) override;
+  // The block is the base's, linking the phantom.
   void LinkObject(NiStream& stream) override;
-  bool RegisterStreamables(NiStream& stream) override;
-  void SaveBinary(NiStream& stream) override;
-  bool IsEqual(NiObject* other) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
 
   // The phantom follows its node (key-framed), or the node its phantom

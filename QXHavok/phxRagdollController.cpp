@@ -115,14 +115,34 @@ class WorldWriteScope {
   phxWorld* m_world;
 };
 
+// Puts a blend collision object holding body (first blend value 1) on the
+// node of the plain collision object owner, in owner's place in its world.
+phxCollisionObject* ReplaceWithBlendObject(phxCollisionObject* owner, phxRigidBody* body) {
+  NiPointer<phxCollisionObject> old = owner;
+  NiAVObject* node = owner->GetSceneObject();
+  phxWorld* world = body->GetKitWorldWrapper();
+  const bool inWorld = world != nullptr && world->ContainsObject(old);
+  if (inWorld) world->RemoveObject(old);
+  NiPointer<phxBlendCollisionObject> blend = new phxBlendCollisionObject();
+  blend->SetHeirGain(1.0f);
+  blend->SetPhysicsObject(body);
+  node->SetCollisionObject(blend);
+  if (inWorld) world->AddObject(blend);
+  return blend;
+}
+
 // The ragdoll parts below object, with the names of their nodes.
 void CollectParts(NiAVObject* object, std::vector<hkpRigidBody*>& bodies, std::vector<hkpConstraintInstance*>& constraints,
                   std::vector<std::string>* names) {
   WalkDepthFirst(object, [&](NiAVObject* visited) {
     auto* blend = NiDynamicCast<phxBlendCollisionObject>(visited->GetCollisionObject());
     if (blend == nullptr || blend->GetRigidBody() == nullptr) return;
-    if (!IsRagdollPart(blend)) return;
     phxRigidBody* wrapper = blend->GetRigidBody();
+    // The body's owner decides; a plain owner on a node becomes a blended one.
+    phxCollisionObject* owner = phxWorld::FindCollisionOwner(wrapper->GetBody());
+    if (owner != nullptr && owner->GetSceneObject() != nullptr && !owner->IsKindOf(&phxBlendCollisionObject::ms_RTTI))
+      owner = ReplaceWithBlendObject(owner, wrapper);
+    if (!IsRagdollPart(owner)) return;
     bodies.push_back(wrapper->GetBody());
     if (names) names->push_back(visited->GetName().c_str() != nullptr ? visited->GetName().c_str() : "");
     for (uint32_t i = 0; i < wrapper->GetLinkedCount(); ++i) {
@@ -560,11 +580,10 @@ void phxRagdollController::AddConstraintsToWorld(bool add) {
   if (world == nullptr || m_instance->m_constraintInstances.empty()) return;
   hkpConstraintInstance* first = m_instance->m_constraintInstances.front();
   if (first == nullptr || (add && first->getOwner() != nullptr) || (!add && first->getOwner() == nullptr)) return;
-  WorldWriteScope lock(world);
   for (hkpConstraintInstance* constraint : m_instance->m_constraintInstances) {
     if (constraint == nullptr) continue;
-    if (add && constraint->getOwner() == nullptr) world->GetWorld()->addConstraint(constraint);
-    if (!add && constraint->getOwner() != nullptr) constraint->getOwner()->removeConstraint(constraint);
+    if (add && constraint->getOwner() == nullptr) world->AddConstraint(constraint);
+    if (!add && constraint->getOwner() != nullptr) world->RemoveConstraint(constraint);
   }
 }
 

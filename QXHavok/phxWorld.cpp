@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -74,27 +75,75 @@ bool phxWorldIsBipedLayer(uint32_t filterInfo) {
 
 }  // namespace
 
-phxWorld::phxWorld(const hkpWorldCinfo& info)
-    : m_world(std::make_unique<hkpWorld>(info)), m_constraintListener(std::make_unique<phxWorldConstraintListener>()) {
+const NiRTTI phxWorld::ms_RTTI("phxWorld", &phxRefObject::ms_RTTI);
+
+phxWorld::phxWorld(const hkpWorldCinfo& info) : m_constraintListener(std::make_unique<phxWorldConstraintListener>()) {
   MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
-  m_world->m_userData = reinterpret_cast<uintptr_t>(this);
-  // Job threads may report violations in multithreaded simulation.
-  m_constraintListener->SetUsesSpinLock(s_simulationType == 3);
-  if (bUseConstraintProjector.GetBool()) {
-    m_world->addConstraintListener(m_constraintListener.get());
-    m_constraintListenerInstalled = true;
-  }
-  if (bDebugMultithreaded.GetBool()) m_world->setMultithreadedAccessChecking(true);
+  ++ms_liveCount;
   // A sub-step never lasts longer than a second.
   if (fMaxTime.GetFloat() > 1.0f) fMaxTime.SetFloat(1.0f);
-  if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
-  phxVisualDebugger::AddWorld(this);
-  ++ms_liveCount;
+  hkpWorldCinfo record = info;
+  CreateHavokObject(&record);
 }
 
-void phxWorld::GetViewerStrings(NiViewerStringsArray* strings) const {
+void* phxWorld::GetCinfo(bool& created) {
+  created = false;
+  if (m_cinfo != nullptr) return m_cinfo;
+  MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
+  // Room for the record's file size too, should a caller copy that much.
+  void* memory = AllocateCinfo(std::max<size_t>(sizeof(hkpWorldCinfo), kCinfoSize));
+  if (memory == nullptr) return nullptr;
+  auto* record = new (memory) hkpWorldCinfo();
+  FillWorldCinfo(*record);
+  if (m_world != nullptr) *record = m_world->getCinfo();
+  m_cinfo = record;
+  created = true;
+  return record;
+}
+
+void phxWorld::FreeCinfo(bool free) {
+  if (!free || m_cinfo == nullptr) return;
+  MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
+  static_cast<hkpWorldCinfo*>(m_cinfo)->~hkpWorldCinfo();
+  ReleaseCinfo(m_cinfo);
+  m_cinfo = nullptr;
+}
+
+void phxWorld::AdjustReferenceCount(bool add) {
+  if (m_world != nullptr) m_world->m_userData = add ? reinterpret_cast<uintptr_t>(this) : 0;
+}
+
+void phxWorld::CreateHavokObject(void* cinfo) {
+  MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
+  if (m_world == nullptr) {
+    hkpWorldCinfo record;
+    if (cinfo != nullptr) {
+      record = *static_cast<const hkpWorldCinfo*>(cinfo);
+    } else {
+      FillWorldCinfo(record);
+    }
+    m_world = std::make_unique<hkpWorld>(record);
+    AdjustReferenceCount(true);
+    if (bDebugMultithreaded.GetBool()) m_world->setMultithreadedAccessChecking(true);
+    {
+      phxWorldLock lock(this, phxWorldLock::kWrite);
+      if (phxCollisionFilter* filter = phxCollisionFilter::GetSingletonOrNull()) m_world->setCollisionFilter(filter);
+    }
+    // Job threads may report violations in multithreaded simulation.
+    m_constraintListener->SetUsesSpinLock(m_world->getSimulationType() == hkpWorldCinfo::SIMULATION_TYPE_MULTITHREADED);
+    if (bUseConstraintProjector.GetBool()) {
+      m_world->addConstraintListener(m_constraintListener.get());
+      m_constraintListenerInstalled = true;
+    }
+    phxVisualDebugger::AddWorld(this);
+  }
+  PostCreate(cinfo);
+}
+
+void phxWorld::GetViewerStrings(NiViewerStringsArray* strings) {
   if (strings == nullptr) return;
-  strings->push_back("phxWorld");
+  phxSerializable::GetViewerStrings(strings);
+  strings->push_back(std::string(ms_RTTI.GetName()));
   strings->push_back(NiGetViewerString("Enabled", m_enabled));
   strings->push_back(NiGetViewerString("Worlds", ms_liveCount.load()));
   strings->push_back(NiGetViewerString("Actions", phxAction::GetLiveCount()));
@@ -204,6 +253,10 @@ void phxWorld::ShutdownPhysics() {
 
 phxWorld::~phxWorld() {
   --ms_liveCount;
+  // Nothing waits any more: the world goes with whatever is in it.
+  m_addBatchDepth = 0;
+  m_removeBatchDepth = 0;
+  ReleasePendingActionsAndConstraints();
   if (m_constraintListenerInstalled) m_world->removeConstraintListener(m_constraintListener.get());
   m_constraintListenerInstalled = false;
   phxVisualDebugger::RemoveWorld(this);
@@ -227,6 +280,8 @@ phxWorld::~phxWorld() {
   for (const auto& listener : m_frameListeners) m_world->removeWorldPostSimulationListener(listener.get());
   UnlockWrite();
   m_frameListeners.clear();
+  AdjustReferenceCount(false);
+  FreeCinfo(true);
 }
 
 void phxWorld::AddFrameListener(std::unique_ptr<phxIWorldFrameListener> listener) {
@@ -346,6 +401,8 @@ void phxWorld::EndAddBatch(bool partial) {
   if (--m_addBatchDepth > 0) return;
   FlushEntityAdds(partial, false);
   FlushPhantomAdds();
+  FlushActions(true);
+  FlushConstraints(true);
 }
 
 void phxWorld::EndRemoveBatch(bool partial) {
@@ -354,6 +411,8 @@ void phxWorld::EndRemoveBatch(bool partial) {
     return;
   }
   if (--m_removeBatchDepth > 0) return;
+  FlushConstraints(false);
+  FlushActions(false);
   FlushPhantomRemovals();
   FlushEntityRemovals(partial);
 }
@@ -704,8 +763,13 @@ NiPoint3 phxWorld::FromWorldPosition(const hkVector4& position) const {
 bool phxWorld::Update(uint32_t flags) {
   MemoryContextTracker memoryContext(45, false, __FILE__, __LINE__);
   s_framePickTime = 0.0f;
-  // 1. A chunk of the waiting adds, once per frame.
-  FlushEntityAdds(true, false);
+  // 1. A chunk of the waiting adds, once per frame, then the constraints
+  // and actions that waited for them.
+  if (!m_pendingAdds.empty()) {
+    FlushEntityAdds(true, false);
+    FlushConstraints(true);
+    FlushActions(true);
+  }
   bool stepped = false;
   const float stepTime = s_stepTime;
   const float physicsTime = s_framePhysicsTime;
@@ -947,12 +1011,23 @@ void phxWorld::CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint
 }
 
 phxCollisionObject* phxWorld::FindObjectFor(const hkpEntity* entity) const {
-  if (entity == nullptr) return nullptr;
+  if (entity == nullptr || entity->getWorld() != m_world.get()) return nullptr;
+  phxCollisionObject* owner = FindCollisionOwner(entity);
+  if (owner != nullptr && std::find(m_objects.begin(), m_objects.end(), owner) != m_objects.end()) return owner;
+  // A body shared by two collision objects is found through the one in this world.
   for (const NiPointer<phxCollisionObject>& object : m_objects) {
     phxRigidBody* body = object->GetRigidBody();
     if (body != nullptr && body->GetBody() == entity) return object;
   }
   return nullptr;
+}
+
+phxCollisionObject* phxWorld::FindCollisionOwner(const hkpEntity* entity) {
+  phxRigidBody* wrapper = entity != nullptr ? reinterpret_cast<phxRigidBody*>(entity->m_userData) : nullptr;
+  if (wrapper == nullptr) return nullptr;
+  phxCollisionObject* owner = wrapper->GetCollisionOwner();
+  // The owner must still hold this very body.
+  return owner != nullptr && owner->GetRigidBody() == wrapper ? owner : nullptr;
 }
 
 void phxPickData::ResetResult() {

@@ -19,6 +19,7 @@
 #include "QXHavok/phxCollisionObject.h"
 #include "QXHavok/phxCollisionTree.h"
 #include "QXHavok/phxPhantom.h"
+#include "QXHavok/phxSerializable.h"
 
 class NiAVObject;
 class NiNode;
@@ -30,6 +31,8 @@ class phxWorldConstraintListener;
 class hkpClosestRayHitCollector;
 class phxMouseSpringAction;
 class phxAction;
+class hkpAction;
+class hkpConstraintInstance;
 class hkpRigidBody;
 
 // The record of one pick (positions in physics units, from the world's origin).
@@ -60,15 +63,35 @@ struct phxPickData {
   void ResetResult();
 };
 
-class phxWorld : public NiRefObject {
+class phxWorld : public phxSerializable {
  public:
+  static const NiRTTI ms_RTTI;
+  const NiRTTI* GetRTTI() const override { return &ms_RTTI; }
+  // Builds its kit world from info (CreateHavokObject).
   explicit phxWorld(const hkpWorldCinfo& info);
   ~phxWorld() override;
   // Worlds alive now.
   static uint32_t GetLiveCount() { return ms_liveCount.load(); }
-  // "phxWorld", whether it is enabled, then the live counts of worlds,
-  // constraints, entities, rigid bodies, shapes, phantoms and MOPP trees.
-  void GetViewerStrings(NiViewerStringsArray* strings) const;
+  // The base lines, then "phxWorld", whether it is enabled and the live
+  // counts of worlds, actions, constraints, entities, rigid bodies, shapes,
+  // phantoms and MOPP trees.
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
+
+  // ---- The record protocol ----
+  // The record is a kit world construction info (hkpWorldCinfo) in the
+  // calling thread's scrap memory: GetCinfo builds it from the engine's
+  // values (FillWorldCinfo) and then from the kit world when there is one,
+  // and keeps it until FreeCinfo (true). CreateHavokObject builds the kit
+  // world from a record when the wrapper has none yet (a world that holds
+  // objects is never replaced) and frees the held record.
+  static constexpr uint32_t kCinfoSize = 240;
+  uint32_t GetCinfoSize() const override { return kCinfoSize; }
+  void* GetCinfo(bool& created) override;
+  void FreeCinfo(bool free) override;
+  void CreateHavokObject(void* cinfo) override;
+  // The kit world's owner word names this wrapper while it holds the world.
+  void AdjustReferenceCount(bool add) override;
+  hkpWorld* GetHavokWorld() const { return m_world.get(); }
 
   // The world lock, taken only while bUseWorldLock:HAVOK is set (the kit's
   // own calls lock for themselves): many readers at once or one writer, who
@@ -335,6 +358,10 @@ class phxWorld : public NiRefObject {
   bool PickObject(phxPickData& pick);
   // The collision object of this world whose body is entity, or null.
   phxCollisionObject* FindObjectFor(const hkpEntity* entity) const;
+  // The collision object that owns the kit body, in any world or none:
+  // through the body's wrapper (the kit body's owner word) to the collision
+  // object holding it; null for a body without either.
+  static phxCollisionObject* FindCollisionOwner(const hkpEntity* entity);
   // The module's picking switches (process-wide) and the frame's pick time
   // (seconds; every Update sets it to 0).
   static void SetUnlimitedPicking(bool unlimited) { s_unlimitedPicking = unlimited; }
@@ -451,8 +478,23 @@ class phxWorld : public NiRefObject {
   // Adds the wrapper's kit action to the kit world and the wrapper to the
   // world's action list (once); RemoveAction takes both out (whether the
   // kit action was in this world). Memory context 46.
+  // Inside an add (remove) batch the kit action waits, held, and goes in
+  // (out) when the outermost batch closes (a full queue of
+  // kPendingActionCapacity is handed over first); a waiting add goes in
+  // when every body it works on is in this world.
   void AddAction(phxAction* action);
   bool RemoveAction(phxAction* action);
+  // Constraints by themselves: outside a batch the kit adds one that is in
+  // no world while each of its bodies is absent or in this world, and
+  // removes one that is in this world; inside a batch they wait as the
+  // actions do (kPendingConstraintCapacity), and waiting adds go in only
+  // once no entity adds wait. True when the world took the request.
+  bool AddConstraint(hkpConstraintInstance* constraint);
+  bool RemoveConstraint(hkpConstraintInstance* constraint);
+  static constexpr uint32_t kPendingActionCapacity = 100;
+  static constexpr uint32_t kPendingConstraintCapacity = 200;
+  uint32_t GetPendingActionCount() const { return static_cast<uint32_t>(m_pendingActions.size()); }
+  uint32_t GetPendingConstraintCount() const { return static_cast<uint32_t>(m_pendingConstraints.size()); }
   // Takes the wrapper off the action list only (its kit action is left alone).
   void ForgetAction(phxAction* action);
   uint32_t GetActionCount() const { return static_cast<uint32_t>(m_actionWrappers.size()); }
@@ -462,6 +504,22 @@ class phxWorld : public NiRefObject {
   void StepActions(float seconds);
 
  private:
+  // A kit object waiting in a batch queue (one kit reference held), and
+  // whether it waits to go in or to come out. A flush of one kind leaves
+  // the other kind's entries queued.
+  template <class Kit>
+  struct Pending {
+    Kit* m_object;
+    bool m_add;
+  };
+  void QueueAction(hkpAction* action, bool add);
+  void QueueConstraint(hkpConstraintInstance* constraint, bool add);
+  void FlushActions(bool adds);
+  void FlushConstraints(bool adds);
+  bool IsActionWaiting(const hkpAction* action) const;
+  void ReleasePendingActionsAndConstraints();
+  std::vector<Pending<hkpAction>> m_pendingActions;
+  std::vector<Pending<hkpConstraintInstance>> m_pendingConstraints;
   std::vector<phxAction*> m_actionWrappers;
   QXReadWriteLock m_readWriteLock;
 };

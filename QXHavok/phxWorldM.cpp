@@ -47,7 +47,7 @@ bool phxWorldM::UpdateBroadphaseCentre(const hkVector4& centre) {
   return true;
 }
 
-void phxWorldM::GetViewerStrings(NiViewerStringsArray* strings) const {
+void phxWorldM::GetViewerStrings(NiViewerStringsArray* strings) {
   if (strings == nullptr) return;
   phxWorld::GetViewerStrings(strings);
   strings->push_back("phxWorldM");

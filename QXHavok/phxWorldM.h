@@ -29,7 +29,7 @@ class phxWorldM : public phxWorld {
   const hkVector4& GetBorderSize() const { return m_borderSize; }
   const hkVector4& GetBroadphaseHalfSize() const { return m_broadphaseHalfSize; }
   // The world's lines, the class name, "WorldTotalSize" and "BorderSize" (world units).
-  void GetViewerStrings(NiViewerStringsArray* strings) const;
+  void GetViewerStrings(NiViewerStringsArray* strings) override;
 
  private:
   hkVector4 m_worldTotalSize;

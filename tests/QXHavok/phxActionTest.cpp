@@ -203,6 +203,18 @@ TEST_F(phxActionTest, AUnaryActionBringsItsTargetIntoTheWorldAsTheBatchAndFlagsS
     if (c.batching) world->BeginAddBatch();
     EXPECT_TRUE(motor->MoveToWorld(world));
     EXPECT_EQ(body->GetBody()->getWorld() == world->GetWorld(), c.movedIn);
+    if (c.batching) {
+      // The action waits in the batch; its body stays out, so the closing
+      // batch leaves the action out too.
+      EXPECT_EQ(motor->GetHavokWorld(), nullptr);
+      EXPECT_EQ(world->GetPendingActionCount(), 1u);
+      world->EndAddBatch();
+      EXPECT_EQ(world->GetPendingActionCount(), 0u);
+      EXPECT_EQ(motor->GetHavokWorld(), nullptr);
+      EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);
+      EXPECT_TRUE(m_warnings->m_warnings.empty());
+      continue;
+    }
     EXPECT_EQ(motor->GetHavokWorld(), world->GetWorld());
     ASSERT_EQ(m_warnings->m_warnings.size(), c.warnings);
     if (c.warnings > 0) {
@@ -212,7 +224,6 @@ TEST_F(phxActionTest, AUnaryActionBringsItsTargetIntoTheWorldAsTheBatchAndFlagsS
     // Into the world it is in: false, nothing changes.
     EXPECT_FALSE(motor->MoveToWorld(world));
     EXPECT_EQ(world->GetActionCount(), 1u);
-    if (c.batching) world->EndAddBatch();
     EXPECT_TRUE(motor->RemoveFromWorld());
     EXPECT_EQ(world->GetActionCount(), 0u);
     EXPECT_EQ(world->GetWorld()->getNumActions(), 0u);

@@ -240,9 +240,12 @@ TEST(phxPhantom, TheExteriorWorldsDebugTextStartsWithTheWorldsOwnLines) {
   phxWorldMPtr world = new phxWorldM(hkpWorldCinfo(), {100.0f, 100.0f, 100.0f, 0.0f}, {10.0f, 10.0f, 10.0f, 0.0f});
   NiViewerStringsArray strings;
   world->GetViewerStrings(&strings);
-  ASSERT_GE(strings.size(), 4u);
-  EXPECT_EQ(strings[0], "phxWorld");
-  EXPECT_EQ(strings[1], "Enabled = true");
+  const auto base = std::find(strings.begin(), strings.end(), "phxSerializable");
+  ASSERT_NE(base, strings.end());
+  const auto header = base + 1;
+  ASSERT_GE(strings.end() - header, 2);
+  EXPECT_EQ(header[0], "phxWorld");
+  EXPECT_EQ(header[1], "Enabled = true");
   const auto at = std::find(strings.begin(), strings.end(), "phxWorldM");
   ASSERT_NE(at, strings.end());
   ASSERT_GE(strings.end() - at, 3);

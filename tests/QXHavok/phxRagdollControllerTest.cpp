@@ -204,6 +204,34 @@ TEST_F(phxRagdollControllerTest, WithoutRagdollPartsTheControllerStaysInvalidAnd
   EXPECT_EQ(plain.m_bodies[1]->GetBody()->getMotionType(), hkpMotionType::MOTION_DYNAMIC);  // SetDynamic's tree pass
 }
 
+TEST_F(phxRagdollControllerTest, APlainOwnerOnANodeIsReplacedByABlendObjectAndOneOnNoNodeStays) {
+  Character character("PlainOwner");
+  phxRigidBody* spine = character.m_bodies[1];
+  // A plain collision object on another node takes the spine's body over.
+  NiNodePtr proxy = new NiNode();
+  NiPointer<phxCollisionObject> plain = new phxCollisionObject(spine);
+  proxy->SetCollisionObject(plain);
+  ASSERT_EQ(phxWorld::FindCollisionOwner(spine->GetBody()), plain);
+  std::vector<hkpRigidBody*> bodies;
+  std::vector<hkpConstraintInstance*> constraints;
+  phxRagdollController::CollectRagdollParts(character.m_actor, bodies, constraints);
+  auto* blend = NiDynamicCast<phxBlendCollisionObject>(proxy->GetCollisionObject());
+  ASSERT_NE(blend, nullptr);
+  EXPECT_FLOAT_EQ(blend->GetHeirGain(), 1.0f);
+  EXPECT_EQ(blend->GetRigidBody(), spine);
+  EXPECT_EQ(phxWorld::FindCollisionOwner(spine->GetBody()), blend);
+  EXPECT_EQ(plain->GetSceneObject(), nullptr);
+  EXPECT_EQ(bodies.size(), 4u);
+  EXPECT_EQ(constraints.size(), 3u);
+  // An owner on no node is kept and its body still counts.
+  NiPointer<phxCollisionObject> loose = new phxCollisionObject(character.m_bodies[2]);
+  bodies.clear();
+  constraints.clear();
+  phxRagdollController::CollectRagdollParts(character.m_actor, bodies, constraints);
+  EXPECT_EQ(phxWorld::FindCollisionOwner(character.m_bodies[2]->GetBody()), loose);
+  EXPECT_EQ(bodies.size(), 4u);
+}
+
 TEST_F(phxRagdollControllerTest, PoweredConstraintsFollowTheConstraintKindsAndMotors) {
   struct Case {
     const char* name;

@@ -214,9 +214,16 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
   phxWorldPtr world = new phxWorld(hkpWorldCinfo());
   NiViewerStringsArray before;
   world->GetViewerStrings(&before);
-  ASSERT_FALSE(before.empty());
-  EXPECT_EQ(before[0], "phxWorld");
-  EXPECT_EQ(before[1], "Enabled = true");
+  // The serializable's lines come first, then the world's header and its switch.
+  auto header = [](const NiViewerStringsArray& strings) {
+    const auto base = std::find(strings.begin(), strings.end(), "phxSerializable");
+    return base == strings.end() ? base : base + 1;
+  };
+  ASSERT_NE(std::find(before.begin(), before.end(), "phxRefObject"), before.end());
+  auto at = header(before);
+  ASSERT_GE(before.end() - at, 2);
+  EXPECT_EQ(at[0], "phxWorld");
+  EXPECT_EQ(at[1], "Enabled = true");
   {
     phxWorldPtr second = new phxWorld(hkpWorldCinfo());
     NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
@@ -227,7 +234,8 @@ TEST(phxWorld, ItsViewerStringsNameItsSwitchAndTheLiveCountsOfTheWrappers) {
     world->SetEnabled(false);
     NiViewerStringsArray after;
     world->GetViewerStrings(&after);
-    EXPECT_EQ(after[1], "Enabled = false");
+    ASSERT_GE(after.end() - header(after), 2);
+    EXPECT_EQ(header(after)[1], "Enabled = false");
     for (const char* name : {"Worlds", "Actions", "Entities", "RigidBodies", "Shapes"}) {
       SCOPED_TRACE(name);
       EXPECT_EQ(count(after, name), count(before, name) + 1);
