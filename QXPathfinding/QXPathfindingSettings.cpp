@@ -12,6 +12,8 @@ PathfindingINI fDefaultPreferredFactor(0.5f, "fDefaultPreferredFactor:Pathfindin
 PathfindingINI fDefaultTangentSmoothingFactor(1.0f, "fDefaultTangentSmoothingFactor:Pathfinding");
 PathfindingINI iDefaultRetryCount(int32_t(3), "iDefaultRetryCount:Pathfinding");
 PathfindingINI fPathingLargeActorRadius(80.0f, "fPathingLargeActorRadius:Pathfinding");
+PathfindingINI bCreateDebugInfo(false, "bCreateDebugInfo:Pathfinding");
+PathfindingINI bUseTangentSmoothing(true, "bUseTangentSmoothing:Pathfinding");
 PathfindingINI iFindMaxSpeedMinIterationCount(int32_t(10), "iFindMaxSpeedMinIterationCount:Pathfinding");
 PathfindingINI fFindMaxSpeedMinParamIncrementPercent(0.1f, "fFindMaxSpeedMinParamIncrementPercent:Pathfinding");
 PathfindingINI fPreferredTriangleMultiplier(0.01f, "fPreferredTriangleMultiplier:Pathfinding");
@@ -37,6 +39,8 @@ const Setting& DefaultPreferredFactor() { return fDefaultPreferredFactor; }
 const Setting& DefaultTangentSmoothingFactor() { return fDefaultTangentSmoothingFactor; }
 const Setting& DefaultRetryCount() { return iDefaultRetryCount; }
 const Setting& PathingLargeActorRadius() { return fPathingLargeActorRadius; }
+const Setting& CreateDebugInfo() { return bCreateDebugInfo; }
+const Setting& UseTangentSmoothing() { return bUseTangentSmoothing; }
 const Setting& FindMaxSpeedMinIterationCount() { return iFindMaxSpeedMinIterationCount; }
 const Setting& FindMaxSpeedMinParamIncrementPercent() { return fFindMaxSpeedMinParamIncrementPercent; }
 const Setting& PreferredTriangleMultiplier() { return fPreferredTriangleMultiplier; }

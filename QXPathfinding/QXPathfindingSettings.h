@@ -10,6 +10,8 @@ const Setting& DefaultPreferredFactor();          // fDefaultPreferredFactor, 0.
 const Setting& DefaultTangentSmoothingFactor();   // fDefaultTangentSmoothingFactor, 1.0
 const Setting& DefaultRetryCount();               // iDefaultRetryCount, 3
 const Setting& PathingLargeActorRadius();         // fPathingLargeActorRadius, 80.0
+const Setting& CreateDebugInfo();                 // bCreateDebugInfo, off
+const Setting& UseTangentSmoothing();             // bUseTangentSmoothing, on
 const Setting& FindMaxSpeedMinIterationCount();   // iFindMaxSpeedMinIterationCount, 10
 const Setting& FindMaxSpeedMinParamIncrementPercent();  // fFindMaxSpeedMinParamIncrementPercent, 0.1
 

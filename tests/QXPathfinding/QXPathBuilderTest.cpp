@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "PathingTestWorld.h"
+#include "QXMain/Setting.h"
+#include "QXPathfinding/IPathBuilderFactoryBase.h"
+#include "QXPathfinding/IPathingDoorFilter.h"
+#include "QXPathfinding/IQXPathingLog.h"
+#include "QXPathfinding/QXPathBuilder.h"
+#include "QXPathfinding/QXPathBuilderRegistry.h"
+#include "QXPathfinding/QXPathfindingSettings.h"
+#include "QXPathfinding/QXPathing.h"
+#include "QXPathfinding/QXPathingRequest.h"
+#include "QXPathfinding/QXPathingRequestBuilderFactory.h"
+#include "QXPathfinding/QXPathingSolution.h"
+#include "QXPathfinding/QXPrecomputedNavmeshInfoPathMap.h"
+
+namespace {
+
+// Keeps every line as "level text" (locations with their label only).
+class RecordingLog : public IQXPathingLog {
+ public:
+  void LogLocation(const QXPathingLocation&, int level, const char* format, va_list arguments) override {
+    Log(level, format, arguments);
+  }
+  void Log(int level, const char* format, va_list arguments) override {
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    m_lines.push_back(std::to_string(level) + " " + text);
+  }
+  bool Has(const std::string& line) const {
+    for (const std::string& l : m_lines) {
+      if (l == line) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> m_lines;
+};
+
+class SettingOverride {
+ public:
+  SettingOverride(const Setting& setting, bool value)
+      : m_setting(const_cast<Setting&>(setting)), m_previous(setting.GetBool()) {
+    m_setting.SetBool(value);
+  }
+  ~SettingOverride() { m_setting.SetBool(m_previous); }
+
+ private:
+  Setting& m_setting;
+  bool m_previous;
+};
+
+class AllowingDoorFilter : public IPathingDoorFilter {
+ public:
+  uint32_t GetTypeKey() const override { return 0x7E57F118u; }
+  bool Save(QXPathingStreamWrite&) const override { return true; }
+  bool Load(QXPathingStreamRead&) override { return true; }
+  bool MayUse(const QXPathingDoor&) const override { return true; }
+  bool MayUseWithCost(const QXPathingDoor&, float&) const override { return true; }
+  void Describe(char* buffer, size_t size) const override { std::snprintf(buffer, size, "Open"); }
+};
+
+class SidedDoor : public TestPathingDoor {
+ public:
+  bool GetThisSideDoorLoc(QXPathingLocation& out) const override {
+    out = m_thisSide;
+    return true;
+  }
+  // Answers its far side only so many times (-1: always).
+  bool GetOtherSideDoorLoc(QXPathingLocation& out) const override {
+    ++m_calls;
+    return (m_budget < 0 || m_calls <= m_budget) && TestPathingDoor::GetOtherSideDoorLoc(out);
+  }
+  QXPathingLocation m_thisSide;
+  mutable int m_calls = 0;
+  int m_budget = -1;
+};
+
+class OtherRequest : public QXPathingRequest {
+ public:
+  uint32_t GetTypeKey() const override { return 0x7E570001u; }
+};
+
+// A builder standing in for a game's, answering what the test asks.
+class FixedBuilder : public IPathBuilderFactoryBase {
+ public:
+  bool Build(QXTSmartPointer<QXPathingRequest>, QXTSmartPointer<QXPathingSolution> solution) const override {
+    solution.Get()->m_incomplete = m_incomplete;
+    return m_result;
+  }
+  bool m_result = false;
+  bool m_incomplete = false;
+};
+
+// Two 3 x 3 grids of 100-unit squares, the second 1000 units along +x.
+struct BuilderWorld {
+  BuilderWorld() {
+    world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
+    world.Add(2, [](TestNavmesh& m) { m.BuildQuadGrid(3, 100.0f, 0.0f, 1000.0f); });
+    request = QXTSmartPointer<QXPathingRequest>(QXPathingRequest::Create());
+    solution = QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
+    request.Get()->SetLog(&log);
+    request.Get()->m_pathFlags |= QXPathingRequest::kDummyNodes;
+  }
+  ~BuilderWorld() { request.Get()->SetLog(nullptr); }
+  void Between(const NiPoint3& from, size_t fromMesh, const NiPoint3& to, size_t toMesh) {
+    request.Get()->m_start.m_location = QXPathingLocation(from, world.infos[fromMesh].get());
+    request.Get()->m_goal.m_location = QXPathingLocation(to, world.infos[toMesh].get());
+  }
+  bool Build() {
+    QXPathBuilder builder(request, solution);
+    return builder.Build();
+  }
+
+  PathingTestWorld world;
+  RecordingLog log;
+  QXTSmartPointer<QXPathingRequest> request;
+  QXTSmartPointer<QXPathingSolution> solution;
+};
+
+TEST(QXPathBuilder, SameNavmeshGivesTheTwoEndsAndDummyNodesStandInForTheSegment) {
+  PathingReportCapture capture;
+  BuilderWorld w;
+  w.Between({50, 50, 0}, 0, {250, 250, 0}, 0);
+  w.Build();
+  ASSERT_EQ(w.solution.Get()->m_virtualNodes.GetSize(), 2u);
+  EXPECT_TRUE(w.log.Has("0 Start and Goal are on the same Navmesh: 0x00000001"));
+  ASSERT_EQ(w.solution.Get()->GetPathNodeCount(), 2u);
+  EXPECT_FLOAT_EQ(w.solution.Get()->GetLastPathNode()->m_location.m_position.x, 250.0f);
+  EXPECT_EQ(w.solution.Get()->m_runStart, 0);
+  EXPECT_EQ(w.solution.Get()->m_runEnd, 1);
+  EXPECT_TRUE(w.log.Has("1 Using dummy nodes to build detailed path between virtual nodes 0 through 1"));
+}
+
+TEST(QXPathBuilder, EndsOffTheNavmeshFailTheHighLevelWithTheirDebugWarning) {
+  PathingReportCapture capture;
+  SettingOverride debug(QXPathfindingSettings::CreateDebugInfo(), true);
+  struct Case {
+    bool startOn, goalOn;
+    const char* warning;
+  };
+  const Case cases[] = {{true, false, "1 Goal Location is not on the navmesh"},
+                        {false, true, "1 Start Location is not on the navmesh"},
+                        {false, false, "1 Neither Start or Goal Locations are on the navmesh"}};
+  for (const Case& c : cases) {
+    BuilderWorld w;
+    w.Between({50, 50, 0}, 0, {250, 250, 0}, 0);
+    // A location in no cell and on no navmesh.
+    QXPathingLocation nowhere;
+    nowhere.m_position = NiPoint3(50, 5000, 0);
+    if (!c.startOn) w.request.Get()->m_start.m_location = nowhere;
+    if (!c.goalOn) w.request.Get()->m_goal.m_location = nowhere;
+    EXPECT_FALSE(w.Build()) << c.warning;
+    EXPECT_TRUE(w.log.Has(c.warning)) << c.warning;
+    EXPECT_TRUE(w.log.Has("2 Cannot build High-level path")) << c.warning;
+    EXPECT_TRUE(w.solution.Get()->m_virtualNodes.IsEmpty());
+  }
+}
+
+TEST(QXPathBuilder, TeleportDoorsBecomeNodePairsAndABrokenDoorLeavesThePathIncomplete) {
+  PathingReportCapture capture;
+  for (const bool valid : {true, false}) {
+    BuilderWorld w;
+    const QXPathingLocation otherSide({1050, 50, 0}, w.world.infos[1].get());
+    auto* door = new SidedDoor;
+    QXTSmartPointer<QXPathingDoor> held(door);
+    door->m_thisSide = QXPathingLocation({150, 150, 0}, w.world.infos[0].get());
+    door->m_otherSideLocation = &otherSide;
+    w.world.infos[0]->SetDoors(&held, 1);
+    w.request.Get()->m_doorFilter = QXTSmartPointer<IPathingDoorFilter>(new AllowingDoorFilter);
+    w.Between({50, 50, 0}, 0, {1250, 250, 0}, 1);
+    if (!valid) {
+      // The search sees the door; the builder then cannot locate its far side.
+      QXNavmeshInfoPath path;
+      ASSERT_TRUE(QXPathing::FindNavmeshInfoPath(w.request.Get()->m_doorFilter.Get(),
+                                                 w.request.Get()->m_start.m_location, w.world.infos[0].get(),
+                                                 w.request.Get()->m_goal.m_location, w.world.infos[1].get(), path,
+                                                 true));
+      door->m_budget = door->m_calls;
+      door->m_calls = 0;
+      EXPECT_FALSE(w.Build());
+      EXPECT_TRUE(w.solution.Get()->m_incomplete);
+      EXPECT_EQ(w.solution.Get()->m_virtualNodes.GetSize(), 1u);
+      EXPECT_EQ(w.solution.Get()->GetPathNodeCount(), 1u);
+      EXPECT_TRUE(w.log.Has("2 Found an invalid Teleport Door location"));
+      EXPECT_TRUE(w.log.Has("2 Cannot build High-level path"));
+      EXPECT_EQ(capture.Count("QXPathBuilder::BuildNavMeshInfoPath() - Invalid teleport door locations"), 1);
+      continue;
+    }
+    w.Build();
+    const auto& nodes = w.solution.Get()->m_virtualNodes;
+    ASSERT_EQ(nodes.GetSize(), 4u);
+    EXPECT_TRUE(nodes[1].IsDoorNode());
+    EXPECT_EQ(nodes[1].GetFlags(), 0x07);
+    EXPECT_EQ(nodes[2].GetFlags(), 0x03);
+    EXPECT_FLOAT_EQ(nodes[2].m_location.m_position.x, 1050.0f);
+    EXPECT_TRUE(w.log.Has("0 NavmeshInfo Search Succeeded and returned 4 virtual navmesh infos"));
+    // The run ends at the door node; its path node takes over the message.
+    EXPECT_EQ(w.solution.Get()->m_runEnd, 1);
+    ASSERT_EQ(w.solution.Get()->GetPathNodeCount(), 2u);
+    EXPECT_TRUE(bool(w.solution.Get()->GetLastPathNode()->m_message));
+  }
+}
+
+TEST(QXPathBuilder, SegmentsSplitAtUnknownInfosAndAtNavmeshesThatDoNotTouch) {
+  PathingReportCapture capture;
+  BuilderWorld w;
+  auto& nodes = w.solution.Get()->m_virtualNodes;
+  nodes.Add(QXVirtualPathingNode(w.world.At(0, {50, 50, 0})));
+  nodes.Add(QXVirtualPathingNode(w.world.At(0, {150, 50, 0})));
+  nodes.Add(QXVirtualPathingNode(w.world.At(1, {1050, 50, 0})));
+  QXVirtualPathingNode unknown;
+  unknown.m_location.m_position = NiPoint3(1100, 50, 0);
+  unknown.m_location.m_cell = w.world.cell;
+  nodes.Add(unknown);
+  nodes.Add(QXVirtualPathingNode(w.world.At(1, {1150, 50, 0})));
+  w.solution.Get()->SetRun(0, 4);
+  QXPathBuilder builder(w.request, w.solution);
+  QXPathBuilder::SegmentArray segments;
+  ASSERT_TRUE(builder.SplitIntoSegments(segments));
+  const int expected[][3] = {{0, 1, 1}, {2, 2, 1}, {3, 3, 0}, {4, 4, 1}};
+  ASSERT_EQ(segments.GetSize(), 4u);
+  for (uint32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(segments[k].first, expected[k][0]) << k;
+    EXPECT_EQ(segments[k].last, expected[k][1]) << k;
+    EXPECT_EQ(segments[k].useNavmeshes, expected[k][2] != 0) << k;
+  }
+  // Adjacent infos stay in one segment.
+  const uint32_t two = 2;
+  w.world.infos[0]->SetAdjacency(&two, 1, nullptr, 0);
+  ASSERT_TRUE(builder.SplitIntoSegments(segments));
+  EXPECT_EQ(segments.GetSize(), 3u);
+  // Two navmesh segments in a row without dummy fallback: incomplete.
+  w.world.infos[0]->SetAdjacency(nullptr, 0, nullptr, 0);
+  w.request.Get()->m_pathFlags &= uint16_t(~QXPathingRequest::kDummyNodes);
+  EXPECT_FALSE(builder.BuildSegments());
+}
+
+class DetachedCell : public TestPathingCell {
+ public:
+  bool IsAttached() const override { return false; }
+};
+
+TEST(QXPathBuilder, ARebuildFromAnUnattachedFirstNodeAddsNoPathNodes) {
+  PathingReportCapture capture;
+  BuilderWorld w;
+  w.Between({50, 50, 0}, 0, {250, 250, 0}, 0);
+  QXVirtualPathingNode first(w.world.At(0, {50, 50, 0}));
+  first.m_location.m_cell = QXTSmartPointer<QXPathingCell>(new DetachedCell);
+  w.solution.Get()->m_virtualNodes.Add(first);
+  w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(w.world.At(0, {250, 250, 0})));
+  EXPECT_TRUE(w.Build());
+  EXPECT_EQ(w.solution.Get()->GetPathNodeCount(), 0u);
+  EXPECT_EQ(w.solution.Get()->m_runStart, -1);
+}
+
+TEST(QXPathing, BuildPathChecksTheRequestItsBuilderAndTheResult) {
+  PathingReportCapture capture;
+  const uint32_t key = OtherRequest().GetTypeKey();
+  FixedBuilder builder;
+  GetPathBuilderRegistry().Insert(key, &builder);
+  struct Case {
+    bool request, solution, registered, result, incomplete, answer;
+    const char* report;
+  };
+  const Case cases[] = {
+      {false, true, true, true, false, false,
+       "QXPathing::BuildPath() - Attempting to build path for NULL Request or NULL solution"},
+      {true, false, true, true, false, false,
+       "QXPathing::BuildPath() - Attempting to build path for NULL Request or NULL solution"},
+      {true, true, false, true, false, false,
+       "QXPathing::BuildPath() - Could not find builder for request. Did we forget to register a builder for "
+       "this type?"},
+      {true, true, true, true, false, false, "Invalid Path"},
+      {true, true, true, false, true, false, "Invalid Path"},
+      {true, true, true, false, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    capture.m_reports.clear();
+    if (!c.registered) GetPathBuilderRegistry().Remove(key);
+    builder.m_result = c.result;
+    builder.m_incomplete = c.incomplete;
+    QXTSmartPointer<QXPathingRequest> request(c.request ? new OtherRequest : nullptr);
+    QXTSmartPointer<QXPathingSolution> solution(c.solution ? QXPathingSolution::Create() : nullptr);
+    EXPECT_EQ(QXPathing::BuildPath(request, solution), c.answer);
+    if (c.report != nullptr) {
+      EXPECT_EQ(capture.Count(c.report), 1) << c.report;
+    } else {
+      EXPECT_TRUE(capture.m_reports.empty());
+    }
+    GetPathBuilderRegistry().Insert(key, &builder);
+  }
+  GetPathBuilderRegistry().Remove(key);
+  // The engine's own builder refuses another kind of request.
+  capture.m_reports.clear();
+  EXPECT_EQ(QXPathing::FindBuilder(QXTSmartPointer<QXPathingRequest>(QXPathingRequest::Create()).Get()->GetTypeKey()) !=
+                nullptr,
+            true);
+  EXPECT_FALSE(QXPathingRequestBuilderFactory().Build(QXTSmartPointer<QXPathingRequest>(new OtherRequest),
+                                                      QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create())));
+  EXPECT_EQ(capture.Count("Wrong request passed in to path builder"), 1);
+}
+
+}  // namespace
