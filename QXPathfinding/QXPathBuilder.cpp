@@ -16,8 +16,6 @@
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXPrecomputedNavmeshInfoPathMap.h"
 
-#define QX_PATH_BUILDER_FILE "QXPathfinding\\QXPathBuilder"
-
 namespace {
 
 float GroundHeight(const QXPathingLocation& location) {

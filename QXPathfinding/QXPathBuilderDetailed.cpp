@@ -155,11 +155,3 @@ bool QXPathBuilder::BuildSegmentFromDummyNodes(int32_t first, int32_t last) {
   }
   return true;
 }
-
-bool QXPathBuilder::BuildSegmentOnNavmeshes(int32_t first, int32_t last) {
-  // The navmesh detailing of a segment is not built yet: every navmesh
-  // segment fails here, and with path flag 0x02 gets dummy nodes instead.
-  (void)first;
-  (void)last;
-  return false;
-}

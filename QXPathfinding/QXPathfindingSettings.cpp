@@ -14,6 +14,9 @@ PathfindingINI iDefaultRetryCount(int32_t(3), "iDefaultRetryCount:Pathfinding");
 PathfindingINI fPathingLargeActorRadius(80.0f, "fPathingLargeActorRadius:Pathfinding");
 PathfindingINI bCreateDebugInfo(false, "bCreateDebugInfo:Pathfinding");
 PathfindingINI bUseTangentSmoothing(true, "bUseTangentSmoothing:Pathfinding");
+PathfindingINI bUseStraightLineCheckFirst(true, "bUseStraightLineCheckFirst:Pathfinding");
+PathfindingINI uiSmallNavmeshInfoPathSC(uint32_t(3), "uiSmallNavmeshInfoPathSC:Pathfinding");
+PathfindingINI bUseRayCasts(true, "bUseRayCasts:Pathfinding");
 PathfindingINI iFindMaxSpeedMinIterationCount(int32_t(10), "iFindMaxSpeedMinIterationCount:Pathfinding");
 PathfindingINI fFindMaxSpeedMinParamIncrementPercent(0.1f, "fFindMaxSpeedMinParamIncrementPercent:Pathfinding");
 PathfindingINI fPreferredTriangleMultiplier(0.01f, "fPreferredTriangleMultiplier:Pathfinding");
@@ -41,6 +44,9 @@ const Setting& DefaultRetryCount() { return iDefaultRetryCount; }
 const Setting& PathingLargeActorRadius() { return fPathingLargeActorRadius; }
 const Setting& CreateDebugInfo() { return bCreateDebugInfo; }
 const Setting& UseTangentSmoothing() { return bUseTangentSmoothing; }
+const Setting& UseStraightLineCheckFirst() { return bUseStraightLineCheckFirst; }
+const Setting& SmallNavmeshInfoPathSC() { return uiSmallNavmeshInfoPathSC; }
+const Setting& UseRayCasts() { return bUseRayCasts; }
 const Setting& FindMaxSpeedMinIterationCount() { return iFindMaxSpeedMinIterationCount; }
 const Setting& FindMaxSpeedMinParamIncrementPercent() { return fFindMaxSpeedMinParamIncrementPercent; }
 const Setting& PreferredTriangleMultiplier() { return fPreferredTriangleMultiplier; }

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "QXPathfinding/IPathBuilderFactoryBase.h"
 #include "QXPathfinding/IPathingDoorFilter.h"
 #include "QXPathfinding/IQXPathingLog.h"
+#include "QXPathfinding/QXLoadedNavmeshTable.h"
+#include "QXPathfinding/QXNavmeshHideAreas.h"
 #include "QXPathfinding/QXPathBuilder.h"
 #include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
@@ -122,18 +125,29 @@ struct BuilderWorld {
   QXTSmartPointer<QXPathingSolution> solution;
 };
 
-TEST(QXPathBuilder, SameNavmeshGivesTheTwoEndsAndDummyNodesStandInForTheSegment) {
+TEST(QXPathBuilder, OnePathOnOneNavmeshIsTheStraightLineBetweenTheEndsWithItsLogLines) {
   PathingReportCapture capture;
   BuilderWorld w;
-  w.Between({50, 50, 0}, 0, {250, 250, 0}, 0);
-  w.Build();
-  ASSERT_EQ(w.solution.Get()->m_virtualNodes.GetSize(), 2u);
-  EXPECT_TRUE(w.log.Has("0 Start and Goal are on the same Navmesh: 0x00000001"));
+  w.Between({50, 50, 0}, 0, {250, 130, 0}, 0);
+  EXPECT_TRUE(w.Build());
+  EXPECT_EQ(w.solution.Get()->m_virtualNodes.GetSize(), 2u);
   ASSERT_EQ(w.solution.Get()->GetPathNodeCount(), 2u);
   EXPECT_FLOAT_EQ(w.solution.Get()->GetLastPathNode()->m_location.m_position.x, 250.0f);
-  EXPECT_EQ(w.solution.Get()->m_runStart, 0);
-  EXPECT_EQ(w.solution.Get()->m_runEnd, 1);
-  EXPECT_TRUE(w.log.Has("1 Using dummy nodes to build detailed path between virtual nodes 0 through 1"));
+  const std::vector<std::string> expected = {
+      "0 Building New Path",
+      "0 Request Origin: ",
+      "0 Request Destination: ",
+      "0 Resolving Navmesh Infos",
+      "0 Request Origin: ",
+      "0 Request Destination: ",
+      "0 Start and Goal are on the same Navmesh: 0x00000001",
+      "0 Building Detailed Path",
+      "0 Using navmeshes to build detailed path between virtual nodes 0 through 1",
+      "0 Running straight-line check first",
+      "0 Straight-line check succeeded",
+      "0 Detailed Path Built Successfully"};
+  EXPECT_EQ(w.log.m_lines, expected);
+  EXPECT_TRUE(capture.m_reports.empty());
 }
 
 TEST(QXPathBuilder, EndsOffTheNavmeshFailTheHighLevelWithTheirDebugWarning) {
@@ -185,7 +199,6 @@ TEST(QXPathBuilder, TeleportDoorsBecomeNodePairsAndABrokenDoorLeavesThePathIncom
       EXPECT_FALSE(w.Build());
       EXPECT_TRUE(w.solution.Get()->m_incomplete);
       EXPECT_EQ(w.solution.Get()->m_virtualNodes.GetSize(), 1u);
-      EXPECT_EQ(w.solution.Get()->GetPathNodeCount(), 1u);
       EXPECT_TRUE(w.log.Has("2 Found an invalid Teleport Door location"));
       EXPECT_TRUE(w.log.Has("2 Cannot build High-level path"));
       EXPECT_EQ(capture.Count("QXPathBuilder::BuildNavMeshInfoPath() - Invalid teleport door locations"), 1);
@@ -201,7 +214,7 @@ TEST(QXPathBuilder, TeleportDoorsBecomeNodePairsAndABrokenDoorLeavesThePathIncom
     EXPECT_TRUE(w.log.Has("0 NavmeshInfo Search Succeeded and returned 4 virtual navmesh infos"));
     // The run ends at the door node; its path node takes over the message.
     EXPECT_EQ(w.solution.Get()->m_runEnd, 1);
-    ASSERT_EQ(w.solution.Get()->GetPathNodeCount(), 2u);
+    ASSERT_GE(w.solution.Get()->GetPathNodeCount(), 2u);
     EXPECT_TRUE(bool(w.solution.Get()->GetLastPathNode()->m_message));
   }
 }
@@ -303,6 +316,181 @@ TEST(QXPathing, BuildPathChecksTheRequestItsBuilderAndTheResult) {
   EXPECT_FALSE(QXPathingRequestBuilderFactory().Build(QXTSmartPointer<QXPathingRequest>(new OtherRequest),
                                                       QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create())));
   EXPECT_EQ(capture.Count("Wrong request passed in to path builder"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A builder over virtual nodes the test places, its run from first to last.
+struct SegmentWorld : BuilderWorld {
+  explicit SegmentWorld(const std::vector<QXVirtualPathingNode>& nodes, int32_t first = 0, int32_t last = -1) {
+    for (const QXVirtualPathingNode& node : nodes) solution.Get()->m_virtualNodes.Add(node);
+    if (!nodes.empty()) solution.Get()->SetRun(first, last < 0 ? int32_t(nodes.size()) - 1 : last);
+    builder = std::make_unique<QXPathBuilder>(request, solution);
+  }
+  QXVirtualPathingNode Exact(size_t mesh, const NiPoint3& point) const { return QXVirtualPathingNode(world.At(mesh, point)); }
+  std::unique_ptr<QXPathBuilder> builder;
+};
+
+// A ray-cast search that answers found with a one-location path at the
+// request's goal, counting its searches; put back when it goes.
+struct RaycastStandIn {
+  RaycastStandIn() : m_previous(QXPathingRaycastSearch::SetCreator(&Create)) { s_searches = 0; }
+  ~RaycastStandIn() { QXPathingRaycastSearch::SetCreator(m_previous); }
+  class Search : public QXPathingRaycastSearch {
+   public:
+    using QXPathingRaycastSearch::QXPathingRaycastSearch;
+    int Step() override {
+      m_result.Add(m_record.second);
+      return kFound;
+    }
+  };
+  static QXPathingRaycastSearch* Create(const QXPathingRaycastSearchRecord& record) {
+    ++s_searches;
+    return new Search(record);
+  }
+  static inline int s_searches = 0;
+  QXPathingRaycastSearch::Creator m_previous;
+};
+
+TEST(QXPathBuilder, GoalProximityCountsOnlyAtTheRunsLastNodeWithinItsRadiusAndHeight) {
+  BuilderWorld w;
+  QXVirtualPathingNode goal(w.world.At(0, {100, 100, 0}));
+  QXVirtualPathingNode door(w.world.infos[0].get(), {100, 100, 0}, QXTSmartPointer<QXPathingDoor>(new TestPathingDoor));
+  struct Case {
+    bool doorNode;
+    int32_t index;
+    NiPoint3 point;
+    float slack;
+    int expected;
+  };
+  const Case cases[] = {
+      {false, 1, {134, 100, 0}, 0, 2},    {false, 1, {135, 100, 0}, 0, 0},  {false, 1, {135, 100, 0}, 256, 1},
+      {false, 1, {100, 100, 179.9f}, 0, 2}, {false, 1, {100, 100, 180}, 0, 0}, {false, 1, {100, 100, -180}, 0, 0},
+      {false, 0, {100, 100, 0}, 0, 0},    {true, 1, {109, 100, 0}, 0, 2},   {true, 1, {111, 100, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    w.solution.Get()->m_virtualNodes.Clear(false);
+    w.solution.Get()->m_virtualNodes.Add(goal);
+    w.solution.Get()->m_virtualNodes.Add(c.doorNode ? door : goal);
+    w.solution.Get()->SetRun(0, 1);
+    EXPECT_EQ(QXPathBuilder::GetGoalProximity(*w.request.Get(), *w.solution.Get(), c.index, c.point, c.slack),
+              c.expected)
+        << c.point.x << " " << c.point.z << " " << c.index;
+  }
+}
+
+TEST(QXPathBuilder, NavmeshPassesFollowTheRetryCountAndSkipTheStraightLineWhenAsked) {
+  PathingReportCapture capture;
+  struct Case {
+    uint16_t retries;
+    uint8_t goalOwnerByte;
+    bool hideAreas;
+    const char* passLine;
+    bool straightLine;
+  };
+  const Case cases[] = {{0, 0x04, false, "0 Pass 0 of 1", false},
+                        {9, 0x08, false, "0 Pass 0 of 5", false},
+                        {3, 0x00, true, "0 Pass 0 of 3", false},
+                        {3, 0x00, false, nullptr, true}};
+  for (const Case& c : cases) {
+    SegmentWorld w({});
+    w.request.Get()->m_retryCount = c.retries;
+    w.request.Get()->m_goal.m_location.m_ownerByte = c.goalOwnerByte;
+    if (c.hideAreas) w.request.Get()->m_hideAreas = QXTSmartPointer<QXNavmeshHideAreas>(new QXNavmeshHideAreas);
+    const QXPathingLocation start = w.world.At(0, {50, 50, 0});
+    const QXPathingLocation goal = w.world.At(0, {250, 130, 0});
+    w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(start));
+    w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(goal));
+    w.solution.Get()->SetRun(0, 1);
+    QXLoadedNavmeshTable table;
+    table.Fill();
+    EXPECT_EQ(w.builder->AddNodesFromNavmesh(start, goal, 0, 1, table), QXPathBuilder::kComplete);
+    EXPECT_EQ(w.log.Has("0 Running straight-line check first"), c.straightLine) << c.retries;
+    if (c.passLine != nullptr) EXPECT_TRUE(w.log.Has(c.passLine)) << c.passLine;
+    EXPECT_GE(w.solution.Get()->GetPathNodeCount(), 2u);
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXPathBuilder, ASinglePassThatWouldWidenTheSearchIsLeftUndecided) {
+  PathingReportCapture capture;
+  // The two navmeshes do not touch: the search cannot reach the goal.
+  SegmentWorld w({});
+  const QXPathingLocation from = w.world.At(0, {50, 50, 0});
+  const QXPathingLocation to = w.world.At(1, {1250, 250, 0});
+  w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(from));
+  w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(to));
+  w.solution.Get()->SetRun(0, 1);
+  w.request.Get()->m_retryCount = 1;
+  w.request.Get()->m_goal.m_location.m_ownerByte = 0x04;
+  QXLoadedNavmeshTable table;
+  table.Fill();
+  EXPECT_EQ(w.builder->AddNodesFromNavmesh(from, to, 0, 1, table), QXPathBuilder::kUndecided);
+  EXPECT_TRUE(w.log.Has("1 Triangle Search failed, will try to use more navmeshes"));
+  EXPECT_EQ(capture.Count("Invalid state during loop"), 1);
+  EXPECT_EQ(capture.Count("Bad logic in AddNodesFromNavmesh"), 1);
+}
+
+TEST(QXPathBuilder, AnIncompleteTrianglePathIsSmoothedWhenItEndsNearTheGoal) {
+  PathingReportCapture capture;
+  for (const float offset : {0.0f, 200.0f}) {
+    SegmentWorld w({});
+    const QXPathingLocation from = w.world.At(0, {50, 50, 0});
+    const QXPathingLocation to = w.world.At(1, {1250, 250, 0});
+    QXTriLocationArray triangles;
+    QXEdgeHandleArray edges;
+    QXTArray<QXNavmeshInfo*> list;
+    list.Add(w.world.infos[0].get());
+    list.Add(w.world.infos[1].get());
+    ASSERT_FALSE(w.builder->RunTriangleSearch(from, to, {}, triangles, edges, list));
+    ASSERT_GT(triangles.GetSize(), 0u);
+    // The virtual goal stands where the searched path ends (or 200 beyond).
+    NiPoint3 end = triangles[triangles.GetSize() - 1].point;
+    end.y += offset;
+    w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(from));
+    QXVirtualPathingNode goal(to);
+    goal.m_location.m_position = end;
+    w.solution.Get()->m_virtualNodes.Add(goal);
+    w.solution.Get()->SetRun(0, 1);
+    w.request.Get()->m_goal.m_location.m_ownerByte = 0x04;
+    QXLoadedNavmeshTable table;
+    table.Fill();
+    w.builder->AddNodesFromNavmesh(from, to, 0, 1, table);
+    EXPECT_EQ(w.log.Has("0 Incomplete triangle path ends within goal radius, will attempt to smooth it"), offset == 0)
+        << offset;
+    EXPECT_EQ(w.log.Has("0 Incomplete triangle path is close to goal radius, will attempt to smooth it"), offset != 0)
+        << offset;
+    EXPECT_TRUE(w.log.Has("0 Running Pathsmoother"));
+  }
+}
+
+TEST(QXPathBuilder, ASecondPassWithoutNewBadEdgesEndsThePasses) {
+  PathingReportCapture capture;
+  for (const bool allowIncomplete : {true, false}) {
+    // The segment ends before the run's last node, so its end is never "within the goal radius".
+    SegmentWorld w({});
+    const QXPathingLocation from = w.world.At(0, {50, 50, 0});
+    const QXPathingLocation to = w.world.At(0, {250, 130, 0});
+    for (const auto& location : {from, to, to}) w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(location));
+    w.solution.Get()->SetRun(0, 2);
+    w.request.Get()->m_goal.m_location.m_ownerByte = 0x04;
+    w.request.Get()->m_pathFlags = allowIncomplete ? QXPathingRequest::kAllowIncomplete : 0;
+    QXLoadedNavmeshTable table;
+    table.Fill();
+    const int result = w.builder->AddNodesFromNavmesh(from, to, 0, 1, table);
+    EXPECT_TRUE(w.log.Has("0 Trying the search again"));
+    EXPECT_TRUE(w.log.Has("0 Pass 1 of 3"));
+    EXPECT_FALSE(w.log.Has("0 Pass 2 of 3"));
+    if (allowIncomplete) {
+      EXPECT_EQ(result, QXPathBuilder::kIncompleteAccepted);
+      EXPECT_GE(w.solution.Get()->GetPathNodeCount(), 2u);
+    } else {
+      EXPECT_EQ(result, QXPathBuilder::kNodesFailed);
+      EXPECT_EQ(w.solution.Get()->GetPathNodeCount(), 0u);
+    }
+  }
 }
 
 }  // namespace
