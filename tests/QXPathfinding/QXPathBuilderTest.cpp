@@ -99,11 +99,11 @@ class FixedBuilder : public IPathBuilderFactoryBase {
   bool m_incomplete = false;
 };
 
-// Two 3 x 3 grids of 100-unit squares, the second 1000 units along +x.
+// A 12 x 12 and a 3 x 3 grid of 100-unit squares, the second 2000 units along +x.
 struct BuilderWorld {
   BuilderWorld() {
-    world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(3); });
-    world.Add(2, [](TestNavmesh& m) { m.BuildQuadGrid(3, 100.0f, 0.0f, 1000.0f); });
+    world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(12); });
+    world.Add(2, [](TestNavmesh& m) { m.BuildQuadGrid(3, 100.0f, 0.0f, 2000.0f); });
     request = QXTSmartPointer<QXPathingRequest>(QXPathingRequest::Create());
     solution = QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
     request.Get()->SetLog(&log);
@@ -179,14 +179,14 @@ TEST(QXPathBuilder, TeleportDoorsBecomeNodePairsAndABrokenDoorLeavesThePathIncom
   PathingReportCapture capture;
   for (const bool valid : {true, false}) {
     BuilderWorld w;
-    const QXPathingLocation otherSide({1050, 50, 0}, w.world.infos[1].get());
+    const QXPathingLocation otherSide({2050, 50, 0}, w.world.infos[1].get());
     auto* door = new SidedDoor;
     QXTSmartPointer<QXPathingDoor> held(door);
     door->m_thisSide = QXPathingLocation({150, 150, 0}, w.world.infos[0].get());
     door->m_otherSideLocation = &otherSide;
     w.world.infos[0]->SetDoors(&held, 1);
     w.request.Get()->m_doorFilter = QXTSmartPointer<IPathingDoorFilter>(new AllowingDoorFilter);
-    w.Between({50, 50, 0}, 0, {1250, 250, 0}, 1);
+    w.Between({50, 50, 0}, 0, {2250, 250, 0}, 1);
     if (!valid) {
       // The search sees the door; the builder then cannot locate its far side.
       QXNavmeshInfoPath path;
@@ -210,7 +210,7 @@ TEST(QXPathBuilder, TeleportDoorsBecomeNodePairsAndABrokenDoorLeavesThePathIncom
     EXPECT_TRUE(nodes[1].IsDoorNode());
     EXPECT_EQ(nodes[1].GetFlags(), 0x07);
     EXPECT_EQ(nodes[2].GetFlags(), 0x03);
-    EXPECT_FLOAT_EQ(nodes[2].m_location.m_position.x, 1050.0f);
+    EXPECT_FLOAT_EQ(nodes[2].m_location.m_position.x, 2050.0f);
     EXPECT_TRUE(w.log.Has("0 NavmeshInfo Search Succeeded and returned 4 virtual navmesh infos"));
     // The run ends at the door node; its path node takes over the message.
     EXPECT_EQ(w.solution.Get()->m_runEnd, 1);
@@ -225,12 +225,12 @@ TEST(QXPathBuilder, SegmentsSplitAtUnknownInfosAndAtNavmeshesThatDoNotTouch) {
   auto& nodes = w.solution.Get()->m_virtualNodes;
   nodes.Add(QXVirtualPathingNode(w.world.At(0, {50, 50, 0})));
   nodes.Add(QXVirtualPathingNode(w.world.At(0, {150, 50, 0})));
-  nodes.Add(QXVirtualPathingNode(w.world.At(1, {1050, 50, 0})));
+  nodes.Add(QXVirtualPathingNode(w.world.At(1, {2050, 50, 0})));
   QXVirtualPathingNode unknown;
-  unknown.m_location.m_position = NiPoint3(1100, 50, 0);
+  unknown.m_location.m_position = NiPoint3(2100, 50, 0);
   unknown.m_location.m_cell = w.world.cell;
   nodes.Add(unknown);
-  nodes.Add(QXVirtualPathingNode(w.world.At(1, {1150, 50, 0})));
+  nodes.Add(QXVirtualPathingNode(w.world.At(1, {2150, 50, 0})));
   w.solution.Get()->SetRun(0, 4);
   QXPathBuilder builder(w.request, w.solution);
   QXPathBuilder::SegmentArray segments;
@@ -419,7 +419,7 @@ TEST(QXPathBuilder, ASinglePassThatWouldWidenTheSearchIsLeftUndecided) {
   // The two navmeshes do not touch: the search cannot reach the goal.
   SegmentWorld w({});
   const QXPathingLocation from = w.world.At(0, {50, 50, 0});
-  const QXPathingLocation to = w.world.At(1, {1250, 250, 0});
+  const QXPathingLocation to = w.world.At(1, {2250, 250, 0});
   w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(from));
   w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(to));
   w.solution.Get()->SetRun(0, 1);
@@ -438,7 +438,7 @@ TEST(QXPathBuilder, AnIncompleteTrianglePathIsSmoothedWhenItEndsNearTheGoal) {
   for (const float offset : {0.0f, 200.0f}) {
     SegmentWorld w({});
     const QXPathingLocation from = w.world.At(0, {50, 50, 0});
-    const QXPathingLocation to = w.world.At(1, {1250, 250, 0});
+    const QXPathingLocation to = w.world.At(1, {2250, 250, 0});
     QXTriLocationArray triangles;
     QXEdgeHandleArray edges;
     QXTArray<QXNavmeshInfo*> list;
@@ -491,6 +491,140 @@ TEST(QXPathBuilder, ASecondPassWithoutNewBadEdgesEndsThePasses) {
       EXPECT_EQ(w.solution.Get()->GetPathNodeCount(), 0u);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QXPathBuilder, AnUnresolvedSegmentStartTriesTheRaycastSearchOnlyOnShortSpans) {
+  PathingReportCapture capture;
+  struct Case {
+    float span;
+    bool rayCasts;
+    int searches;
+    bool built;
+  };
+  const Case cases[] = {{500, true, 1, true}, {512, true, 0, false}, {500, false, 0, false}};
+  for (const Case& c : cases) {
+    RaycastStandIn raycasts;
+    SettingOverride useRayCasts(QXPathfindingSettings::UseRayCasts(), c.rayCasts);
+    // The first node stands for its whole info, at its centre (600, 600).
+    SegmentWorld w({});
+    w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(w.world.infos[0].get()));
+    w.solution.Get()->m_virtualNodes.Add(w.Exact(0, {600 - c.span, 600, 0}));
+    w.solution.Get()->SetRun(0, 1);
+    w.solution.Get()->m_incomplete = true;
+    EXPECT_EQ(w.builder->BuildSegmentOnNavmeshes(0, 1), c.built) << c.span;
+    EXPECT_EQ(RaycastStandIn::s_searches, c.searches) << c.span;
+    EXPECT_EQ(w.log.Has("0 Trying Raycast search to build path"), c.span < 512) << c.span;
+    if (c.built) {
+      // The ray-cast path stands; the incomplete flag is left as it was.
+      EXPECT_TRUE(w.log.Has("0 Raycast search succeeded"));
+      EXPECT_TRUE(w.solution.Get()->m_incomplete);
+      EXPECT_FALSE(w.log.Has("0 Running navmesh search"));
+      ASSERT_EQ(w.solution.Get()->GetPathNodeCount(), 1u);
+    } else {
+      EXPECT_TRUE(w.log.Has("2 Could not find a valid start triangle for the search"));
+      EXPECT_FALSE(w.solution.Get()->m_incomplete);
+    }
+  }
+}
+
+TEST(QXPathBuilder, TheExitPortalIsTheOneNearestTheGoalThatTheActorFits) {
+  PathingReportCapture capture;
+  SegmentWorld w({});
+  TestNavmesh& mesh = *w.world.meshes[0];
+  // Right-hand squares of rows 1 and 9 lead into the small navmesh.
+  const uint16_t low = uint16_t(2 * (1 * 12 + 11));
+  const uint16_t high = uint16_t(2 * (9 * 12 + 11));
+  mesh.SetPortal(low, 1, 2, 0);
+  mesh.SetPortal(high, 1, 2, 0);
+  QXVirtualPathingNode node(w.world.infos[0].get());
+  const QXVirtualPathingNode next(w.world.infos[1].get());
+  w.request.Get()->m_goal.m_location.m_position = NiPoint3(1300, 950, 0);
+  struct Case {
+    float actorRadius;
+    bool highIsLarge;
+    uint16_t expected;
+  };
+  const Case cases[] = {{35, false, high}, {35, true, high}, {150, true, high}, {200, true, low}};
+  for (const Case& c : cases) {
+    w.request.Get()->m_actorRadius = c.actorRadius;
+    QXNavmeshTriangle* record = mesh.GetTriangle(high);
+    record->flags = c.highIsLarge ? (record->flags | 0x10u) : (record->flags & ~0x10u);
+    QXPathingLocation exit;
+    ASSERT_TRUE(w.builder->FindExitPoint(node, next, exit)) << c.actorRadius;
+    EXPECT_EQ(exit.m_triangle, c.expected) << c.actorRadius;
+    EXPECT_FLOAT_EQ(exit.m_position.x, mesh.GetTriangleCenter(c.expected).x);
+  }
+  EXPECT_TRUE(w.log.Has("0 Searching through the list of Portals from navmesh 00000001 to navmesh 00000002"));
+  EXPECT_TRUE(w.log.Has("0 Found valid portal"));
+}
+
+TEST(QXPathBuilder, ASegmentEndHandsOnItsDoorMessageOrJoinsTheNextNodeAsATransition) {
+  PathingReportCapture capture;
+  for (const bool door : {true, false}) {
+    SegmentWorld w({});
+    auto& nodes = w.solution.Get()->m_virtualNodes;
+    nodes.Add(w.Exact(0, {50, 50, 0}));
+    if (door) {
+      nodes.Add(QXVirtualPathingNode(w.world.infos[0].get(), {250, 130, 0},
+                                     QXTSmartPointer<QXPathingDoor>(new TestPathingDoor)));
+      nodes[1].m_location.ResolveTriangleDefault();
+    } else {
+      nodes.Add(w.Exact(0, {250, 130, 0}));
+      // Standing for its whole info, the next node asks for no exit point.
+      nodes.Add(QXVirtualPathingNode(w.world.infos[0].get()));
+    }
+    w.solution.Get()->SetRun(0, int32_t(nodes.GetSize()) - 1);
+    ASSERT_TRUE(w.builder->BuildSegmentOnNavmeshes(0, 1)) << door;
+    const QXPathingNode& last = *w.solution.Get()->GetLastPathNode();
+    EXPECT_EQ(bool(last.m_message), door);
+    EXPECT_EQ(last.IsTransition(), !door);
+    if (!door) EXPECT_FLOAT_EQ(last.m_location.m_position.x, 600.0f);
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXPathBuilder, AFailingNavmeshSegmentFallsBackToDummyNodesOnlyWhenTheRequestAllows) {
+  PathingReportCapture capture;
+  for (const bool dummies : {true, false}) {
+    BuilderWorld w;
+    w.Between({50, 50, 0}, 0, {250, 130, 0}, 0);
+    if (!dummies) w.request.Get()->m_pathFlags &= uint16_t(~QXPathingRequest::kDummyNodes);
+    // A rebuild whose first node stands for its whole info: no start triangle.
+    w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(w.world.infos[0].get()));
+    w.solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(w.world.At(0, {250, 130, 0})));
+    EXPECT_EQ(w.Build(), dummies);
+    if (dummies) {
+      ASSERT_EQ(w.solution.Get()->GetPathNodeCount(), 2u);
+      EXPECT_FLOAT_EQ(w.solution.Get()->GetFirstPathNode()->m_location.m_position.x, 600.0f);
+    } else {
+      EXPECT_TRUE(w.log.Has("2 Could not build detailed path for loaded virtual nodes 0 through 1"));
+      EXPECT_EQ(w.solution.Get()->GetPathNodeCount(), 0u);
+    }
+  }
+}
+
+TEST(QXPathing, TheInfoPathIsTheReverseSearchTurnedAroundWhenItReachesTheStart) {
+  PathingReportCapture capture;
+  BuilderWorld w;
+  const uint32_t one = 1, two = 2;
+  w.world.infos[0]->SetAdjacency(&two, 1, nullptr, 0);
+  w.world.infos[1]->SetAdjacency(&one, 1, nullptr, 0);
+  for (const bool road : {false, true}) {
+    // A road info at the start stops the forward search at once.
+    w.world.infos[0]->m_flags = road ? QXNavmeshInfo::kFlagRoad : 0;
+    QXNavmeshInfoPath path;
+    ASSERT_TRUE(QXPathing::FindNavmeshInfoPath(nullptr, w.world.At(0, {50, 50, 0}), w.world.infos[0].get(),
+                                               w.world.At(1, {2050, 50, 0}), w.world.infos[1].get(), path, false));
+    ASSERT_EQ(path.m_nodes.GetSize(), 2u) << road;
+    EXPECT_EQ(path.m_nodes[0], w.world.infos[0].get());
+    EXPECT_EQ(path.m_nodes[1], w.world.infos[1].get());
+    EXPECT_EQ(path.m_links.GetSize(), 1u);
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
 }
 
 }  // namespace
