@@ -1,5 +1,6 @@
 #include "QXPathfinding/QXPathingFactories.h"
 
+#include "QXPathfinding/MovementMessageFactory.h"
 #include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
@@ -24,4 +25,6 @@ void RegisterPathingFactories() {
   // The engine builds its own request kind with the path builder pipeline.
   static const QXPathingRequestBuilderFactory requestBuilder;
   GetPathBuilderRegistry().Insert(CalculatePathingTypeKey("QXPathingRequest"), &requestBuilder);
+  // Movement messages are made again from their type names.
+  MovementMessageFactory::RegisterEngineMessages();
 }
