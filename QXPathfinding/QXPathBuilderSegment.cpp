@@ -5,6 +5,7 @@
 
 #include <cfloat>
 
+#include "QXCore/QXTaskletManager.h"
 #include "QXMain/Setting.h"
 #include "QXPathfinding/IQXPathingLog.h"
 #include "QXPathfinding/QXLoadedNavmeshTable.h"
@@ -13,6 +14,8 @@
 #include "QXPathfinding/QXNavmeshMath.h"
 #include "QXPathfinding/QXNavmeshSearchLockGuard.h"
 #include "QXPathfinding/QXPathBuilder.h"
+#include "QXPathfinding/QXPathManager.h"
+#include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingCell.h"
@@ -29,6 +32,9 @@ constexpr float kBelowGoal = -64.0f;
 constexpr float kAboveGoal = 180.0f;
 
 const NiPoint3 kZero(0.0f, 0.0f, 0.0f);
+
+// Ray casts need the physics world: a tasklet worker asks the path manager instead.
+bool OnTaskletWorker() { return QXTaskletManager::GetSingleton()->IsWorkerThread(GetCurrentThreadId()); }
 
 bool IsExact(const QXVirtualPathingNode& node) {
   return (node.GetFlags() & QXVirtualPathingNode::kExactPosition) != 0;
@@ -330,6 +336,11 @@ int QXPathBuilder::GetOntoNavmesh(const QXPathingLocation& location, LocationLis
     return kAnswered;
   }
   if (code != 2) return kFailed;
+  if (OnTaskletWorker()) {
+    QXPathManager* manager = QXPathManagerAccess::Get().GetPathManager();
+    return manager != nullptr ? manager->RequestSubPathToGoals(m_request, records, location, out, startSide)
+                              : int(kFailed);
+  }
   QXPathingRaycastSearchRecord record;
   record.kind = startSide ? QXPathingRaycastSearchRecord::kStartSide : QXPathingRaycastSearchRecord::kGoalSide;
   record.request = m_request;
@@ -397,6 +408,10 @@ bool QXPathBuilder::ApproachGoalFromEdge(int32_t goalIndex, const EdgeRecordArra
 
 int QXPathBuilder::RunRaycastSearch(const QXPathingLocation& from, const QXPathingLocation& to, LocationList& out) {
   if (!QXPathfindingSettings::UseRayCasts().GetBool()) return kFailed;
+  if (OnTaskletWorker()) {
+    QXPathManager* manager = QXPathManagerAccess::Get().GetPathManager();
+    return manager != nullptr ? manager->RequestSubPath(m_request, from, to, out) : int(kFailed);
+  }
   QXPathingRaycastSearchRecord record;
   record.kind = QXPathingRaycastSearchRecord::kBetween;
   record.request = m_request;

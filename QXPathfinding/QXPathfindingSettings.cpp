@@ -17,6 +17,9 @@ PathfindingINI bUseTangentSmoothing(true, "bUseTangentSmoothing:Pathfinding");
 PathfindingINI bUseStraightLineCheckFirst(true, "bUseStraightLineCheckFirst:Pathfinding");
 PathfindingINI uiSmallNavmeshInfoPathSC(uint32_t(3), "uiSmallNavmeshInfoPathSC:Pathfinding");
 PathfindingINI bUseRayCasts(true, "bUseRayCasts:Pathfinding");
+PathfindingINI bBackgroundPathing(true, "bBackgroundPathing:Pathfinding");
+PathfindingINI bDisableUnloadedPaths(false, "bDisableUnloadedPaths:Pathfinding");
+PathfindingINI iMaxQueuedPathingRequests(int32_t(50), "iMaxQueuedPathingRequests:Pathfinding");
 PathfindingINI iFindMaxSpeedMinIterationCount(int32_t(10), "iFindMaxSpeedMinIterationCount:Pathfinding");
 PathfindingINI fFindMaxSpeedMinParamIncrementPercent(0.1f, "fFindMaxSpeedMinParamIncrementPercent:Pathfinding");
 PathfindingINI fPreferredTriangleMultiplier(0.01f, "fPreferredTriangleMultiplier:Pathfinding");
@@ -47,6 +50,9 @@ const Setting& UseTangentSmoothing() { return bUseTangentSmoothing; }
 const Setting& UseStraightLineCheckFirst() { return bUseStraightLineCheckFirst; }
 const Setting& SmallNavmeshInfoPathSC() { return uiSmallNavmeshInfoPathSC; }
 const Setting& UseRayCasts() { return bUseRayCasts; }
+const Setting& BackgroundPathing() { return bBackgroundPathing; }
+const Setting& DisableUnloadedPaths() { return bDisableUnloadedPaths; }
+const Setting& MaxQueuedPathingRequests() { return iMaxQueuedPathingRequests; }
 const Setting& FindMaxSpeedMinIterationCount() { return iFindMaxSpeedMinIterationCount; }
 const Setting& FindMaxSpeedMinParamIncrementPercent() { return fFindMaxSpeedMinParamIncrementPercent; }
 const Setting& PreferredTriangleMultiplier() { return fPreferredTriangleMultiplier; }

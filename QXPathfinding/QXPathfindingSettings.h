@@ -15,6 +15,9 @@ const Setting& UseTangentSmoothing();             // bUseTangentSmoothing, on
 const Setting& UseStraightLineCheckFirst();       // bUseStraightLineCheckFirst, on
 const Setting& SmallNavmeshInfoPathSC();          // uiSmallNavmeshInfoPathSC, 3
 const Setting& UseRayCasts();                     // bUseRayCasts, on
+const Setting& BackgroundPathing();               // bBackgroundPathing, on
+const Setting& DisableUnloadedPaths();            // bDisableUnloadedPaths, off
+const Setting& MaxQueuedPathingRequests();        // iMaxQueuedPathingRequests, 50
 const Setting& FindMaxSpeedMinIterationCount();   // iFindMaxSpeedMinIterationCount, 10
 const Setting& FindMaxSpeedMinParamIncrementPercent();  // fFindMaxSpeedMinParamIncrementPercent, 0.1
 
