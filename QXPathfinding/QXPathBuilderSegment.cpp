@@ -310,15 +310,10 @@ bool QXPathBuilder::FindExitPoint(QXVirtualPathingNode& node, const QXVirtualPat
 }
 
 int QXPathBuilder::RunRaycastToAnswer(const QXPathingRaycastSearchRecord& record, bool repeat, LocationList& out) {
-  QXPathingRaycastSearch* search = QXPathingRaycastSearch::Create(record);
-  int code = search->Step();
-  while (repeat && code == QXPathingRaycastSearch::kNotFinished) code = search->Step();
-  if (code == QXPathingRaycastSearch::kFound) {
-    const QXPathingRaycastSearch::LocationArray& result = search->GetResult();
-    for (uint32_t i = 0; i < result.GetSize(); ++i) out.Add(result[i]);
-  }
-  delete search;
-  return code == QXPathingRaycastSearch::kFound ? kAnswered : kFailed;
+  QXPathingRaycastSearch::LocationArray path;
+  if (QXPathingRaycastSearch::Run(record, repeat, path) != QXPathingRaycastSearch::kFound) return kFailed;
+  for (uint32_t i = 0; i < path.GetSize(); ++i) out.Add(path[i]);
+  return kAnswered;
 }
 
 int QXPathBuilder::GetOntoNavmesh(const QXPathingLocation& location, LocationList& out, bool startSide,

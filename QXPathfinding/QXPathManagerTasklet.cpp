@@ -105,12 +105,8 @@ void QXPathManagerTasklet::ServeSubRequests() {
   }
   for (uint32_t i = 0; i < pending.GetSize(); ++i) {
     SubRequest& sub = *pending[i];
-    QXPathingRaycastSearch* search = QXPathingRaycastSearch::Create(sub.record);
-    int code = search->Step();
-    while (code == QXPathingRaycastSearch::kNotFinished) code = search->Step();
     QXTArray<QXPathingLocation> answer;
-    if (code == QXPathingRaycastSearch::kFound) answer = search->GetResult();
-    delete search;
+    const int code = QXPathingRaycastSearch::Run(sub.record, true, answer);
     QXSpinLockGuard guard(&m_subRequestLock);
     sub.answer = answer;
     sub.state = code == QXPathingRaycastSearch::kFound ? kAnswered : kFailed;

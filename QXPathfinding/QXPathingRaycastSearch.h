@@ -41,6 +41,10 @@ class QXPathingRaycastSearch {
   virtual int Step();
   const LocationArray& GetResult() const { return m_result; }
 
+  // Makes and steps a search for record (while not finished, when
+  // untilFinished; else once) and appends its path to out when found; the
+  // last step's answer.
+  static int Run(const QXPathingRaycastSearchRecord& record, bool untilFinished, LocationArray& out);
   // The creator in use; the engine's own when none is installed.
   static QXPathingRaycastSearch* Create(const QXPathingRaycastSearchRecord& record);
   // Installs creator (null: the engine's own); the previous one.
