@@ -531,6 +531,31 @@ TEST(QXPathBuilder, AnUnresolvedSegmentStartTriesTheRaycastSearchOnlyOnShortSpan
   }
 }
 
+TEST(QXPathBuilder, WithRayCastsOffAnEndBesideTheNavmeshStepsOntoItsClosestOpenEdge) {
+  PathingReportCapture capture;
+  RaycastStandIn raycasts;
+  SettingOverride useRayCasts(QXPathfindingSettings::UseRayCasts(), false);
+  SegmentWorld w({});
+  const QXPathingLocation beside({150, -20, 0}, w.world.infos[0].get());
+  QXPathBuilder::LocationList list;
+  QXPathBuilder::EdgeRecordArray records;
+  ASSERT_EQ(w.builder->GetOntoNavmesh(beside, list, true, records), QXPathBuilder::kAnswered);
+  ASSERT_EQ(list.GetSize(), 2u);
+  // Where the way to the edge triangle's centroid crosses the edge, a tenth of the way on.
+  const NiPoint3& onto = list[1].m_position;
+  EXPECT_GT(onto.y, 0.0f);
+  EXPECT_LT(onto.y, 10.0f);
+  EXPECT_NEAR(onto.x, 150.0f, 20.0f);
+  EXPECT_NE(list[1].m_triangle, QXPathingLocation::kNoTriangle);
+  EXPECT_TRUE(w.log.Has("0 Closest open edge is at "));
+  EXPECT_EQ(RaycastStandIn::s_searches, 0);
+  // No open edge within the height band or the goal radius.
+  QXPathBuilder::LocationList none;
+  const QXPathingLocation far({150, -200, 1000}, w.world.infos[0].get());
+  EXPECT_EQ(w.builder->GetOntoNavmesh(far, none, true, records), QXPathBuilder::kFailed);
+  EXPECT_TRUE(w.log.Has("2 Could not find any open edges nearby"));
+}
+
 TEST(QXPathBuilder, TheExitPortalIsTheOneNearestTheGoalThatTheActorFits) {
   PathingReportCapture capture;
   SegmentWorld w({});
