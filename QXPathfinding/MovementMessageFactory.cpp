@@ -15,17 +15,17 @@
 namespace {
 
 // Names compared as interned, ignoring case like the strings themselves.
-std::unordered_map<std::string, MovementMessageFactory::Creator>& Table() {
+std::unordered_map<std::string, MovementMessageFactory::Creator>& MessageCreatorTable() {
   static std::unordered_map<std::string, MovementMessageFactory::Creator> table;
   return table;
 }
 
-std::mutex& TableLock() {
+std::mutex& MessageCreatorLock() {
   static std::mutex lock;
   return lock;
 }
 
-std::string KeyOf(const QXFixedString& name) {
+std::string MessageKey(const QXFixedString& name) {
   std::string key(name.c_str() != nullptr ? name.c_str() : "");
   for (char& c : key) c = char(std::tolower(static_cast<unsigned char>(c)));
   return key;
@@ -50,22 +50,22 @@ bool Register(const QXFixedString& typeName, Creator creator) {
     QX_REPORT("NULL pointer passed in to RegisterFactory()");
     return false;
   }
-  std::lock_guard<std::mutex> guard(TableLock());
-  Table()[KeyOf(typeName)] = creator;
+  std::lock_guard<std::mutex> guard(MessageCreatorLock());
+  MessageCreatorTable()[MessageKey(typeName)] = creator;
   return true;
 }
 
 bool Unregister(const QXFixedString& typeName) {
-  std::lock_guard<std::mutex> guard(TableLock());
-  return Table().erase(KeyOf(typeName)) != 0;
+  std::lock_guard<std::mutex> guard(MessageCreatorLock());
+  return MessageCreatorTable().erase(MessageKey(typeName)) != 0;
 }
 
 QXTSmartPointer<MovementMessage> Create(const QXFixedString& typeName) {
   Creator creator = nullptr;
   {
-    std::lock_guard<std::mutex> guard(TableLock());
-    const auto found = Table().find(KeyOf(typeName));
-    if (found != Table().end()) creator = found->second;
+    std::lock_guard<std::mutex> guard(MessageCreatorLock());
+    const auto found = MessageCreatorTable().find(MessageKey(typeName));
+    if (found != MessageCreatorTable().end()) creator = found->second;
   }
   return QXTSmartPointer<MovementMessage>(creator != nullptr ? creator() : nullptr);
 }

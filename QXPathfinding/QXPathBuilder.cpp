@@ -18,13 +18,13 @@
 
 namespace {
 
-float GroundHeight(const QXPathingLocation& location) {
+float BuildGroundHeight(const QXPathingLocation& location) {
   QXPathingCellManager* cells = QXPathingCellManager::GetSingletonOrNull();
   return cells != nullptr ? cells->GetGroundHeight(location) : location.m_position.z;
 }
 
 // The location's best info when it resolves with filter, else null.
-QXNavmeshInfo* ResolveInfo(QXPathingLocation& location, const FindTriangleForLocationFilter& filter) {
+QXNavmeshInfo* ResolveBuildInfo(QXPathingLocation& location, const FindTriangleForLocationFilter& filter) {
   return location.ResolveTriangle(filter) ? location.GetBestNavMeshInfo() : nullptr;
 }
 
@@ -55,8 +55,8 @@ bool QXPathBuilder::Build() {
   QXPathingLocation& goal = request.m_goal.m_location;
   start.ClearTriangle();
   goal.ClearTriangle();
-  const FindTriangleForLocationFilterGroundHeight startFilter(GroundHeight(start));
-  const FindTriangleForLocationFilterGroundHeight goalFilter(GroundHeight(goal));
+  const FindTriangleForLocationFilterGroundHeight startFilter(BuildGroundHeight(start));
+  const FindTriangleForLocationFilterGroundHeight goalFilter(BuildGroundHeight(goal));
 
   bool highLevelBuilt = false;
   if (!solution.m_virtualNodes.IsEmpty()) {
@@ -68,8 +68,8 @@ bool QXPathBuilder::Build() {
     log.InformationLocation(start, "Request Origin: ");
     log.InformationLocation(goal, "Request Destination: ");
     log.Information("Resolving Navmesh Infos");
-    QXNavmeshInfo* startInfo = ResolveInfo(start, startFilter);
-    QXNavmeshInfo* goalInfo = ResolveInfo(goal, goalFilter);
+    QXNavmeshInfo* startInfo = ResolveBuildInfo(start, startFilter);
+    QXNavmeshInfo* goalInfo = ResolveBuildInfo(goal, goalFilter);
     log.InformationLocation(start, "Request Origin: ");
     log.InformationLocation(goal, "Request Destination: ");
     if (BuildHighLevelPath(startInfo, goalInfo) && solution.m_virtualNodes.GetSize() > 1) {

@@ -14,12 +14,12 @@
 
 namespace {
 
-bool IsLoaded(const QXVirtualPathingNode& node) {
+bool IsNodeLoaded(const QXVirtualPathingNode& node) {
   const QXPathingCell* cell = node.m_location.m_cell.Get();
   return cell != nullptr && cell->IsAttached();
 }
 
-bool IsAdjacent(const QXNavmeshInfo& from, uint32_t navmeshID) {
+bool InfoTouchesNavmesh(const QXNavmeshInfo& from, uint32_t navmeshID) {
   for (uint16_t i = 0; i < from.m_adjacencyCount; ++i) {
     if (from.m_adjacent[i] == navmeshID) return true;
   }
@@ -55,11 +55,11 @@ bool QXPathBuilder::BuildDetailedRun(int32_t from) {
 bool QXPathBuilder::FindLoadedNodeRun(int32_t from, int32_t& first, int32_t& last) const {
   const QXPathingSolution::VirtualNodeArray& nodes = m_solution.Get()->m_virtualNodes;
   const int32_t count = int32_t(nodes.GetSize());
-  if (from < 0 || from >= count || !IsLoaded(nodes[from])) return false;
+  if (from < 0 || from >= count || !IsNodeLoaded(nodes[from])) return false;
   first = from;
   last = count - 1;
   for (int32_t k = from + 1; k < count; ++k) {
-    if (!IsLoaded(nodes[k])) {
+    if (!IsNodeLoaded(nodes[k])) {
       last = k - 1;
       break;
     }
@@ -102,7 +102,7 @@ bool QXPathBuilder::SplitIntoSegments(SegmentArray& out) {
         out.Clear(false);
         return false;
       }
-      if (previousInfo != currentInfo && !IsAdjacent(*previousInfo, currentInfo->m_navmeshID)) {
+      if (previousInfo != currentInfo && !InfoTouchesNavmesh(*previousInfo, currentInfo->m_navmeshID)) {
         out.Add(Segment{start, i - 1, true});
         start = i;
       }

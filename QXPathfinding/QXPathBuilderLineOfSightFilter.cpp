@@ -9,7 +9,7 @@
 
 namespace {
 
-const QXNavmeshTriangle* TriangleOf(const QXFastNavmeshEdgeLocation& location) {
+const QXNavmeshTriangle* LineOfSightTriangle(const QXFastNavmeshEdgeLocation& location) {
   return location.navmesh != nullptr ? location.navmesh->GetTriangle(location.triangle) : nullptr;
 }
 
@@ -17,8 +17,8 @@ const QXNavmeshTriangle* TriangleOf(const QXFastNavmeshEdgeLocation& location) {
 
 bool QXPathBuilderLineOfSightFilter::CanCross(const QXFastNavmeshEdgeLocation& from,
                                               const QXFastNavmeshEdgeLocation& to) const {
-  const QXNavmeshTriangle* fromTriangle = TriangleOf(from);
-  const QXNavmeshTriangle* toTriangle = TriangleOf(to);
+  const QXNavmeshTriangle* fromTriangle = LineOfSightTriangle(from);
+  const QXNavmeshTriangle* toTriangle = LineOfSightTriangle(to);
   if (fromTriangle == nullptr || toTriangle == nullptr) {
     ReportAssertionFailure(QX_PATH_BUILDER_FILE, __LINE__, "NULL from or to triangle in Line of sight filter");
     return false;

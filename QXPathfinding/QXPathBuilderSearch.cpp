@@ -26,13 +26,13 @@
 
 namespace {
 
-constexpr uint32_t kListCapacity = 32;
+constexpr uint32_t kPassListCapacity = 32;
 constexpr float kIncompleteSlack = 256.0f;
-constexpr float kDoorRadius = 10.0f;
-constexpr float kHeightLimit = 180.0f;
+constexpr float kDoorGoalRadius = 10.0f;
+constexpr float kGoalHeightLimit = 180.0f;
 constexpr uint8_t kArrivalHeading = 0x04 | 0x08;
 
-bool Contains(const QXPathBuilder::InfoList& list, const QXNavmeshInfo* info) {
+bool ListHoldsInfo(const QXPathBuilder::InfoList& list, const QXNavmeshInfo* info) {
   for (uint32_t i = 0; i < list.GetSize(); ++i) {
     if (list[i] == info) return true;
   }
@@ -41,7 +41,7 @@ bool Contains(const QXPathBuilder::InfoList& list, const QXNavmeshInfo* info) {
 
 // Appends info when its navmesh is loaded and it is not listed yet.
 void AddIfLoaded(QXPathBuilder::InfoList& list, QXNavmeshInfo* info, const QXLoadedNavmeshTable& table) {
-  if (info != nullptr && table.Contains(info->m_navmeshID) && !Contains(list, info)) list.Add(info);
+  if (info != nullptr && table.Contains(info->m_navmeshID) && !ListHoldsInfo(list, info)) list.Add(info);
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ int QXPathBuilder::GetGoalProximity(const QXPathingRequest& request, const QXPat
   if (index != solution.m_runEnd || index < 0 || uint32_t(index) >= solution.m_virtualNodes.GetSize()) return kFar;
   const QXVirtualPathingNode& node = solution.m_virtualNodes[index];
   const NiPoint3 d = point - node.m_location.m_position;
-  const float radius = node.IsDoorNode() ? kDoorRadius : request.m_goal.GetRadius();
-  if (std::fabs(d.z) >= kHeightLimit) return kFar;
+  const float radius = node.IsDoorNode() ? kDoorGoalRadius : request.m_goal.GetRadius();
+  if (std::fabs(d.z) >= kGoalHeightLimit) return kFar;
   const float s = d.x * d.x + d.y * d.y;
   if ((radius + slack) * (radius + slack) <= s) return kFar;
   return radius * radius > s ? kWithinRadius : kNearRadius;
@@ -75,7 +75,7 @@ void QXPathBuilder::AddNeighbourNavmeshes(InfoList& list, QXNavmeshInfo& info, c
   const QXPathingCellManager* cells = QXPathingCellManager::GetSingletonOrNull();
   if (map == nullptr || cells == nullptr) return;
   QXTArray<QXNavmeshInfo*> reached;
-  reached.SetAllocSize(kListCapacity);
+  reached.SetAllocSize(kPassListCapacity);
   map->CollectWithinRadius(info, location.m_position, cells->GetNeighbourSearchRadius(), reached);
   for (uint32_t i = 0; i < reached.GetSize(); ++i) AddIfLoaded(list, reached[i], table);
 }
@@ -185,7 +185,7 @@ int QXPathBuilder::AddNodesFromNavmesh(const QXPathingLocation& start, const QXP
 
   log.Information("Running navmesh search");
   BadEdgeList badEdges;
-  badEdges.SetAllocSize(kListCapacity);
+  badEdges.SetAllocSize(kPassListCapacity);
   InfoList list;
   list.SetAllocSize(std::max(solution.m_virtualNodes.GetSize(), 1u));
   const int passes = std::clamp(int(request.m_retryCount), 1, 5);
@@ -196,9 +196,9 @@ int QXPathBuilder::AddNodesFromNavmesh(const QXPathingLocation& start, const QXP
   for (int pass = 0; pass < passes && !stop; ++pass) {
     log.Information("Pass %d of %d", pass, passes);
     QXTriLocationArray triangles;
-    triangles.SetAllocSize(kListCapacity);
+    triangles.SetAllocSize(kPassListCapacity);
     QXEdgeHandleArray edges;
-    edges.SetAllocSize(kListCapacity);
+    edges.SetAllocSize(kPassListCapacity);
     const QXPathingLocation smoothStart = start;
     QXPathingLocation smoothGoal = goal;
     bool smooth = true;

@@ -31,12 +31,12 @@ constexpr uint32_t kLargeActorTriangle = 0x10;
 constexpr float kBelowGoal = -64.0f;
 constexpr float kAboveGoal = 180.0f;
 
-const NiPoint3 kZero(0.0f, 0.0f, 0.0f);
+const NiPoint3 kZeroTangent(0.0f, 0.0f, 0.0f);
 
 // Ray casts need the physics world: a tasklet worker asks the path manager instead.
 bool OnTaskletWorker() { return QXTaskletManager::GetSingleton()->IsWorkerThread(GetCurrentThreadId()); }
 
-bool IsExact(const QXVirtualPathingNode& node) {
+bool IsExactNode(const QXVirtualPathingNode& node) {
   return (node.GetFlags() & QXVirtualPathingNode::kExactPosition) != 0;
 }
 
@@ -68,7 +68,7 @@ bool EdgeEntryPoint(const QXNavmesh& navmesh, uint16_t triangle, int32_t edge, N
 }  // namespace
 
 void QXPathBuilder::AppendLocations(const LocationList& locations, uint32_t begin, uint32_t end) {
-  for (uint32_t i = begin; i < end; ++i) m_solution.Get()->AppendPathNode(locations[i], kZero);
+  for (uint32_t i = begin; i < end; ++i) m_solution.Get()->AppendPathNode(locations[i], kZeroTangent);
 }
 
 void QXPathBuilder::JoinSegmentEnd(int32_t last) {
@@ -84,7 +84,7 @@ void QXPathBuilder::JoinSegmentEnd(int32_t last) {
   const QXPathingCell* here = nodes[last].m_location.m_cell.Get();
   const QXPathingCell* next = nodes[last + 1].m_location.m_cell.Get();
   if (here == nullptr || next == nullptr || !here->IsSamePathingSpace(*next)) return;
-  solution.AppendPathNode(nodes[last + 1].m_location, kZero);
+  solution.AppendPathNode(nodes[last + 1].m_location, kZeroTangent);
   QXPathingNode& node = solution.m_pathNodes[solution.m_pathNodes.GetSize() - 1];
   if (node.m_message) {
     ReportAssertionFailure("QXPathfinding\\QXPathingNode", __LINE__, "Node cannot be both a transition AND have an action");
@@ -153,7 +153,7 @@ bool QXPathBuilder::BuildSegmentOnNavmeshes(int32_t first, int32_t last) {
   const int result = AddNodesFromNavmesh(startList[startList.GetSize() - 1], goalList[goalList.GetSize() - 1], first,
                                          last, table);
   if (result == kComplete) {
-    for (uint32_t i = goalList.GetSize() - 1; i-- > 0;) solution.AppendPathNode(goalList[i], kZero);
+    for (uint32_t i = goalList.GetSize() - 1; i-- > 0;) solution.AppendPathNode(goalList[i], kZeroTangent);
     JoinSegmentEnd(last);
     solution.m_incomplete = keep;
     return !keep;
@@ -187,14 +187,14 @@ int QXPathBuilder::ResolveSegmentStart(int32_t index, LocationList& out, EdgeRec
   QXVirtualPathingNode& node = solution.m_virtualNodes[index];
   if (index > 0) {
     const QXVirtualPathingNode& previous = solution.m_virtualNodes[index - 1];
-    const bool look = index > solution.m_runStart ? IsExact(previous) : !IsExact(node);
+    const bool look = index > solution.m_runStart ? IsExactNode(previous) : !IsExactNode(node);
     QXPathingLocation entry;
     if (look && FindEntryPoint(previous, node, entry)) {
       out.Add(entry);
       return kAnswered;
     }
   }
-  if (!IsExact(node)) {
+  if (!IsExactNode(node)) {
     GetLog().Error("Could not find a valid start triangle for the search");
     return kFailed;
   }
@@ -214,7 +214,7 @@ int QXPathBuilder::ResolveSegmentGoal(int32_t index, LocationList& out, EdgeReco
   QXVirtualPathingNode& node = solution.m_virtualNodes[index];
   if (uint32_t(index) + 1 < solution.m_virtualNodes.GetSize()) {
     const QXVirtualPathingNode& next = solution.m_virtualNodes[index + 1];
-    const bool look = index < solution.m_runEnd ? IsExact(next) : !node.IsDoorNode();
+    const bool look = index < solution.m_runEnd ? IsExactNode(next) : !node.IsDoorNode();
     QXPathingLocation exit;
     if (look && FindExitPoint(node, next, exit)) {
       const uint8_t nodeFlags = node.m_location.m_ownerByte;
@@ -224,7 +224,7 @@ int QXPathBuilder::ResolveSegmentGoal(int32_t index, LocationList& out, EdgeReco
       return kAnswered;
     }
   }
-  if (!IsExact(node) && !solution.m_incomplete) {
+  if (!IsExactNode(node) && !solution.m_incomplete) {
     GetLog().Error("Could not find a valid goal triangle for the search");
     return kFailed;
   }
@@ -258,7 +258,7 @@ bool FindBorderPoint(const QXPathingRequest& request, IQXPathingLog& log, QXVirt
   QXNavmesh* navmesh = LoadedNavmeshOf(info, nullptr);
   if (navmesh == nullptr) return false;
   const NiPoint3& from = other.m_location.m_position;
-  if (IsExact(node)) {
+  if (IsExactNode(node)) {
     const float radius = 2.0f * (from - info->m_centre).Length();
     uint16_t triangle = QXPathingLocation::kNoTriangle;
     int32_t edge = -1;

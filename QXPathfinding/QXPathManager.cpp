@@ -25,23 +25,23 @@ QXTSmartPointer<QXPathingSolution> NoPathSolution() {
   return QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
 }
 
-class ReadGuard {
+class PathManagerReadGuard {
  public:
-  explicit ReadGuard(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
-  ~ReadGuard() { m_lock.UnlockRead(); }
-  ReadGuard(const ReadGuard&) = delete;
-  ReadGuard& operator=(const ReadGuard&) = delete;
+  explicit PathManagerReadGuard(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForRead(); }
+  ~PathManagerReadGuard() { m_lock.UnlockRead(); }
+  PathManagerReadGuard(const PathManagerReadGuard&) = delete;
+  PathManagerReadGuard& operator=(const PathManagerReadGuard&) = delete;
 
  private:
   QXReadWriteLock& m_lock;
 };
 
-class WriteGuard {
+class PathManagerWriteGuard {
  public:
-  explicit WriteGuard(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
-  ~WriteGuard() { m_lock.UnlockWrite(); }
-  WriteGuard(const WriteGuard&) = delete;
-  WriteGuard& operator=(const WriteGuard&) = delete;
+  explicit PathManagerWriteGuard(QXReadWriteLock& lock) : m_lock(lock) { m_lock.LockForWrite(); }
+  ~PathManagerWriteGuard() { m_lock.UnlockWrite(); }
+  PathManagerWriteGuard(const PathManagerWriteGuard&) = delete;
+  PathManagerWriteGuard& operator=(const PathManagerWriteGuard&) = delete;
 
  private:
   QXReadWriteLock& m_lock;
@@ -65,7 +65,7 @@ QXPathManager::~QXPathManager() {
   m_deferred.Clear(true);
   QXTArray<QXPathManagerTasklet*> remaining;
   {
-    WriteGuard guard(m_mapLock);
+    PathManagerWriteGuard guard(m_mapLock);
     for (auto it = m_tasklets.Begin(); !it.IsEnd(); it.Next()) remaining.Add(*it.GetValue());
   }
   // A tasklet in the map may also have a message waiting: each goes once.
@@ -175,14 +175,14 @@ bool QXPathManager::SubmitTasklet(const QXTSmartPointer<QXPathingRequest>& reque
 bool QXPathManager::QueueTasklet(QXPathManagerTasklet* tasklet) {
   QXPathingRequest* key = tasklet->GetRequest().Get();
   {
-    WriteGuard guard(m_mapLock);
+    PathManagerWriteGuard guard(m_mapLock);
     m_tasklets.Insert(key, tasklet);
   }
   QXTasklet handle(tasklet);
   QXTaskletManager* tasklets = QXTaskletManager::GetSingleton();
   if (m_group != nullptr && tasklets != nullptr && tasklets->AddTasklet(m_group, &handle, false)) return true;
   {
-    WriteGuard guard(m_mapLock);
+    PathManagerWriteGuard guard(m_mapLock);
     m_tasklets.Remove(key);
   }
   delete tasklet;
@@ -192,25 +192,25 @@ bool QXPathManager::QueueTasklet(QXPathManagerTasklet* tasklet) {
 bool QXPathManager::IsInFlight(QXPathingRequest* request) const { return FindTasklet(request) != nullptr; }
 
 QXPathManagerTasklet* QXPathManager::FindTasklet(QXPathingRequest* request) const {
-  ReadGuard guard(m_mapLock);
+  PathManagerReadGuard guard(m_mapLock);
   QXPathManagerTasklet* tasklet = nullptr;
   return m_tasklets.Lookup(request, tasklet) ? tasklet : nullptr;
 }
 
 uint32_t QXPathManager::GetRequestsInFlight() const {
-  ReadGuard guard(m_mapLock);
+  PathManagerReadGuard guard(m_mapLock);
   return m_tasklets.GetCount();
 }
 
 uint32_t QXPathManager::GetDeferredCount() const {
-  QXSpinLockGuard guard(const_cast<QXSpinLock*>(&m_processingLock));
+  QXSpinLockGuard guard(&m_processingLock);
   return m_deferred.GetSize();
 }
 
 int QXPathManager::AskTasklet(const QXTSmartPointer<QXPathingRequest>& request,
                               const QXPathingRaycastSearchRecord& asked, LocationList& out) {
   MemoryContextTracker scope(kMemoryContext, true, QX_PATH_MANAGER_FILE, __LINE__);
-  ReadGuard guard(m_mapLock);
+  PathManagerReadGuard guard(m_mapLock);
   QXPathManagerTasklet* tasklet = nullptr;
   if (!request || !m_tasklets.Lookup(request.Get(), tasklet)) return QXPathManagerTasklet::kFailed;
   return tasklet->AskSubRequest(asked, out);
@@ -271,7 +271,7 @@ void QXPathManager::ProcessMessagesLocked() {
   }
   if (done.IsEmpty()) return;
   {
-    WriteGuard guard(m_mapLock);
+    PathManagerWriteGuard guard(m_mapLock);
     for (uint32_t i = 0; i < done.GetSize(); ++i) m_tasklets.Remove(done[i]->GetRequest().Get());
   }
   // Each waits for its run to end.
@@ -296,7 +296,7 @@ void QXPathManager::Update() {
   }
   QXTArray<QXPathManagerTasklet*> waiting;
   {
-    ReadGuard guard(m_mapLock);
+    PathManagerReadGuard guard(m_mapLock);
     for (auto it = m_tasklets.Begin(); !it.IsEnd(); it.Next()) {
       if ((*it.GetValue())->HasNewSubRequests()) waiting.Add(*it.GetValue());
     }

@@ -111,7 +111,7 @@ class QXPathManager {
   uint32_t m_shuttingDown = 0;
   uint32_t m_activeTasklets = 0;
   bool m_failAtOnce = false;
-  QXSpinLock m_processingLock;
+  mutable QXSpinLock m_processingLock;
   mutable QXReadWriteLock m_mapLock;
   TaskletMap m_tasklets;
   QXTArray<QXPathManagerTasklet*> m_deferred;

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kNotPrecomputed =
     "Infosearch returned path that is NOT to the goal, yet the last node doesn't have the precomputed flag set";
 
-QXNavmeshInfo* LastInfo(const QXNavmeshInfoPath& path) {
+QXNavmeshInfo* LastPathInfo(const QXNavmeshInfoPath& path) {
   return path.m_nodes.IsEmpty() ? nullptr : path.m_nodes[path.m_nodes.GetSize() - 1];
 }
 
@@ -72,8 +72,8 @@ bool QXPathing::FindNavmeshInfoPath(IPathingDoorFilter* filter, const QXPathingL
       return false;
     }
   }
-  if (LastInfo(out) == goalInfo) return true;
-  CheckPrecomputed(LastInfo(out));
+  if (LastPathInfo(out) == goalInfo) return true;
+  CheckPrecomputed(LastPathInfo(out));
   QXNavmeshInfoPath toStart = out;
   out.m_nodes.Clear(true);
   out.m_links.Clear(true);
@@ -86,11 +86,11 @@ bool QXPathing::FindNavmeshInfoPath(IPathingDoorFilter* filter, const QXPathingL
       return false;
     }
   }
-  if (LastInfo(fromGoal) == startInfo) return ReverseNavmeshInfoPath(fromGoal, out);
-  CheckPrecomputed(LastInfo(fromGoal));
+  if (LastPathInfo(fromGoal) == startInfo) return ReverseNavmeshInfoPath(fromGoal, out);
+  CheckPrecomputed(LastPathInfo(fromGoal));
   const QXPrecomputedNavmeshInfoPathMap* store = QXPrecomputedNavmeshInfoPathMap::GetSingletonOrNull();
   const QXPrecomputedNavmeshInfoPath* precomputed =
-      store != nullptr ? store->GetPath(LastInfo(toStart), LastInfo(fromGoal)) : nullptr;
+      store != nullptr ? store->GetPath(LastPathInfo(toStart), LastPathInfo(fromGoal)) : nullptr;
   if (precomputed == nullptr) return false;
   return JoinPrecomputedPath(toStart, *precomputed, fromGoal, out);
 }

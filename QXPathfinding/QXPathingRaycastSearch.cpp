@@ -6,14 +6,14 @@
 
 namespace {
 
-std::atomic<QXPathingRaycastSearch::Creator> g_creator{nullptr};
+std::atomic<QXPathingRaycastSearch::Creator> g_raycastCreator{nullptr};
 
 }  // namespace
 
 int QXPathingRaycastSearch::Step() { return kFailed; }
 
 QXPathingRaycastSearch* QXPathingRaycastSearch::Create(const QXPathingRaycastSearchRecord& record) {
-  const Creator creator = g_creator.load();
+  const Creator creator = g_raycastCreator.load();
   return creator != nullptr ? creator(record) : new QXPathingRaycastSearch(record);
 }
 
@@ -29,5 +29,5 @@ int QXPathingRaycastSearch::Run(const QXPathingRaycastSearchRecord& record, bool
 }
 
 QXPathingRaycastSearch::Creator QXPathingRaycastSearch::SetCreator(Creator creator) {
-  return g_creator.exchange(creator);
+  return g_raycastCreator.exchange(creator);
 }
