@@ -12,6 +12,14 @@ PathfindingINI fDefaultPreferredFactor(0.5f, "fDefaultPreferredFactor:Pathfindin
 PathfindingINI fDefaultTangentSmoothingFactor(1.0f, "fDefaultTangentSmoothingFactor:Pathfinding");
 PathfindingINI iDefaultRetryCount(int32_t(3), "iDefaultRetryCount:Pathfinding");
 PathfindingINI fPathingLargeActorRadius(80.0f, "fPathingLargeActorRadius:Pathfinding");
+PathfindingINI bCreateDebugInfo(false, "bCreateDebugInfo:Pathfinding");
+PathfindingINI bUseTangentSmoothing(true, "bUseTangentSmoothing:Pathfinding");
+PathfindingINI bUseStraightLineCheckFirst(true, "bUseStraightLineCheckFirst:Pathfinding");
+PathfindingINI uiSmallNavmeshInfoPathSC(uint32_t(3), "uiSmallNavmeshInfoPathSC:Pathfinding");
+PathfindingINI bUseRayCasts(true, "bUseRayCasts:Pathfinding");
+PathfindingINI bBackgroundPathing(true, "bBackgroundPathing:Pathfinding");
+PathfindingINI bDisableUnloadedPaths(false, "bDisableUnloadedPaths:Pathfinding");
+PathfindingINI iMaxQueuedPathingRequests(int32_t(50), "iMaxQueuedPathingRequests:Pathfinding");
 PathfindingINI iFindMaxSpeedMinIterationCount(int32_t(10), "iFindMaxSpeedMinIterationCount:Pathfinding");
 PathfindingINI fFindMaxSpeedMinParamIncrementPercent(0.1f, "fFindMaxSpeedMinParamIncrementPercent:Pathfinding");
 PathfindingINI fPreferredTriangleMultiplier(0.01f, "fPreferredTriangleMultiplier:Pathfinding");
@@ -37,6 +45,14 @@ const Setting& DefaultPreferredFactor() { return fDefaultPreferredFactor; }
 const Setting& DefaultTangentSmoothingFactor() { return fDefaultTangentSmoothingFactor; }
 const Setting& DefaultRetryCount() { return iDefaultRetryCount; }
 const Setting& PathingLargeActorRadius() { return fPathingLargeActorRadius; }
+const Setting& CreateDebugInfo() { return bCreateDebugInfo; }
+const Setting& UseTangentSmoothing() { return bUseTangentSmoothing; }
+const Setting& UseStraightLineCheckFirst() { return bUseStraightLineCheckFirst; }
+const Setting& SmallNavmeshInfoPathSC() { return uiSmallNavmeshInfoPathSC; }
+const Setting& UseRayCasts() { return bUseRayCasts; }
+const Setting& BackgroundPathing() { return bBackgroundPathing; }
+const Setting& DisableUnloadedPaths() { return bDisableUnloadedPaths; }
+const Setting& MaxQueuedPathingRequests() { return iMaxQueuedPathingRequests; }
 const Setting& FindMaxSpeedMinIterationCount() { return iFindMaxSpeedMinIterationCount; }
 const Setting& FindMaxSpeedMinParamIncrementPercent() { return fFindMaxSpeedMinParamIncrementPercent; }
 const Setting& PreferredTriangleMultiplier() { return fPreferredTriangleMultiplier; }

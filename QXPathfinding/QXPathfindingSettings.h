@@ -10,6 +10,14 @@ const Setting& DefaultPreferredFactor();          // fDefaultPreferredFactor, 0.
 const Setting& DefaultTangentSmoothingFactor();   // fDefaultTangentSmoothingFactor, 1.0
 const Setting& DefaultRetryCount();               // iDefaultRetryCount, 3
 const Setting& PathingLargeActorRadius();         // fPathingLargeActorRadius, 80.0
+const Setting& CreateDebugInfo();                 // bCreateDebugInfo, off
+const Setting& UseTangentSmoothing();             // bUseTangentSmoothing, on
+const Setting& UseStraightLineCheckFirst();       // bUseStraightLineCheckFirst, on
+const Setting& SmallNavmeshInfoPathSC();          // uiSmallNavmeshInfoPathSC, 3
+const Setting& UseRayCasts();                     // bUseRayCasts, on
+const Setting& BackgroundPathing();               // bBackgroundPathing, on
+const Setting& DisableUnloadedPaths();            // bDisableUnloadedPaths, off
+const Setting& MaxQueuedPathingRequests();        // iMaxQueuedPathingRequests, 50
 const Setting& FindMaxSpeedMinIterationCount();   // iFindMaxSpeedMinIterationCount, 10
 const Setting& FindMaxSpeedMinParamIncrementPercent();  // fFindMaxSpeedMinParamIncrementPercent, 0.1
 

@@ -36,6 +36,9 @@ class QXPathingLocation;
 class QXPathingVisibilityMap;
 class QXPathingRequest;
 class QXPathingSolution;
+class IPathBuilderFactoryBase;
+class IPathingDoorFilter;
+struct QXNavmeshInfoPath;
 
 // What the fit test beside an edge is given: the candidate on the edge, the
 // unit edge direction, the unit direction into the triangle and the radius.
@@ -63,6 +66,20 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   virtual void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const = 0;
 
   const FindTriangleForLocationFilter& GetDefaultFilter() const { return m_defaultFilter; }
+
+  // Building paths (their own file). Builds the request's path with the
+  // builder registered for its kind; false, with a warning, for a null
+  // request or solution or an unregistered kind, and false when the path
+  // the builder claims is not valid (reported).
+  static bool BuildPath(QXTSmartPointer<QXPathingRequest> request, QXTSmartPointer<QXPathingSolution> solution);
+  static const IPathBuilderFactoryBase* FindBuilder(uint32_t typeKey);
+  // The chain of navmesh infos and doors from the start's info to the
+  // goal's, through the precomputed road paths when the forward search
+  // stops at one. restricted: doors the filter refuses are skipped, else
+  // they are priced.
+  static bool FindNavmeshInfoPath(IPathingDoorFilter* filter, const QXPathingLocation& start,
+                                  QXNavmeshInfo* startInfo, const QXPathingLocation& goal, QXNavmeshInfo* goalInfo,
+                                  QXNavmeshInfoPath& out, bool restricted);
 
   // Straight-line visibility (their own file). BuildVisibilityMap fills a
   // map over the cache's navmeshes from every source (heading i for source

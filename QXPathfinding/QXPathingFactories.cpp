@@ -1,8 +1,11 @@
 #include "QXPathfinding/QXPathingFactories.h"
 
+#include "QXPathfinding/MovementMessageFactory.h"
+#include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingDoor.h"
 #include "QXPathfinding/QXPathingRequest.h"
+#include "QXPathfinding/QXPathingRequestBuilderFactory.h"
 #include "QXPathfinding/QXPathingSolution.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -19,4 +22,9 @@ void RegisterPathingFactories() {
   static const QXTDerivedCreator<QXPathingSolution, QXPathingSolution> solutionCreator;
   QXTSmartPointerPathingFactoryManager<QXPathingSolution>::GetSingleton().Register(
       CalculatePathingTypeKey("QXPathingSolution"), &solutionCreator);
+  // The engine builds its own request kind with the path builder pipeline.
+  static const QXPathingRequestBuilderFactory requestBuilder;
+  GetPathBuilderRegistry().Insert(CalculatePathingTypeKey("QXPathingRequest"), &requestBuilder);
+  // Movement messages are made again from their type names.
+  MovementMessageFactory::RegisterEngineMessages();
 }

@@ -55,9 +55,7 @@ void QXPathingRequest::CopyTo(QXPathingRequest* destination) const {
 
 bool QXPathingRequest::Save(QXPathingStreamWrite& stream) const {
   bool ok = m_start.m_location.Save(stream) && stream.WriteFloat(m_start.m_heading) &&
-            m_goal.m_location.Save(stream) && stream.WriteFloat(m_goal.GetRadius()) &&
-            stream.WriteFloat(m_goal.m_parameter) && WritePathingPoint(stream, m_goal.m_target) &&
-            stream.WriteFloat(m_goal.m_arrival) && stream.WriteFloat(m_goal.m_extra);
+            m_goal.Save(stream);
   const uint32_t hideCount = m_hideAreas ? m_hideAreas->m_entries.GetSize() : 0;
   ok = ok && stream.WriteUInt32(hideCount);
   for (uint32_t i = 0; ok && i < hideCount; ++i) ok = m_hideAreas->m_entries.GetData()[i].Save(stream);
@@ -74,15 +72,11 @@ bool QXPathingRequest::Save(QXPathingStreamWrite& stream) const {
 }
 
 bool QXPathingRequest::Load(QXPathingStreamRead& stream) {
-  float radius = 0.0f;
   uint32_t hideCount = 0;
-  if (!m_start.m_location.Load(stream) || !stream.ReadFloat(&m_start.m_heading) || !m_goal.m_location.Load(stream) ||
-      !stream.ReadFloat(&radius) || !stream.ReadFloat(&m_goal.m_parameter) ||
-      !ReadPathingPoint(stream, m_goal.m_target) || !stream.ReadFloat(&m_goal.m_arrival) ||
-      !stream.ReadFloat(&m_goal.m_extra) || !stream.ReadUInt32(&hideCount)) {
+  if (!m_start.m_location.Load(stream) || !stream.ReadFloat(&m_start.m_heading) || !m_goal.Load(stream) ||
+      !stream.ReadUInt32(&hideCount)) {
     return false;
   }
-  m_goal.SetRadius(radius);
   if (hideCount > 0) {
     if (!CheckStoredCount(stream, "Pathing request", 0, "hide area", hideCount,
                           QXNavmeshHideAreas::Entry::kStoredBytes)) {

@@ -254,7 +254,9 @@ class TestPathing : private PathingStash, public QXPathing {
     const auto found = test != nullptr ? m_cells.find(test->m_id) : m_cells.end();
     return found != m_cells.end() ? found->second : nullptr;
   }
-  void CollectLoadedNavmeshes(LoadedNavmeshMap&) const override {}
+  void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const override {
+    for (QXNavmesh* navmesh : m_loaded) out.SetAt(navmesh->GetNavmeshID(), QXTSmartPointer<QXNavmesh>(navmesh));
+  }
 
   // Takes the program's singleton out of its place, or puts it back.
   static QXPathing* Swap(QXPathing* replacement) {
@@ -264,6 +266,8 @@ class TestPathing : private PathingStash, public QXPathing {
   }
 
   std::map<uint32_t, const QXTArray<QXNavmeshInfo*>*> m_cells;
+  // The navmeshes of the loaded cells.
+  std::vector<QXNavmesh*> m_loaded;
 };
 inline PathingStash::PathingStash() : m_previous(TestPathing::Swap(nullptr)) {}
 inline PathingStash::~PathingStash() { TestPathing::Swap(m_previous); }

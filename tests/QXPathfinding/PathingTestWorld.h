@@ -49,6 +49,7 @@ struct PathingTestWorld {
     mesh->SetPathingCell(cell.Get());
     map.Add(*info);
     candidates.Add(info.get());
+    pathing.m_loaded.push_back(mesh.get());
     meshes.push_back(std::move(mesh));
     infos.push_back(std::move(info));
     return *meshes.back();

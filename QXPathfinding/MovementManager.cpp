@@ -1,0 +1,34 @@
+#include "QXPathfinding/MovementManager.h"
+
+#include "QXPathfinding/QXPathingSolution.h"
+
+namespace {
+
+// One do-nothing object serves every manager; it is never deleted.
+MovementNullHandler* SharedNullHandler() {
+  static MovementNullHandler handler;
+  return &handler;
+}
+
+}  // namespace
+
+MovementManager::MovementManager()
+    : m_firstHandler(new MovementHandlerDefaults),
+      m_average(new MovementArbitrationAverage),
+      m_points(new MovementArbitrationMaxWeight<NiPoint3>),
+      m_pointers(new MovementArbitrationMaxWeight<PointerValue>),
+      m_secondHandler(new MovementHandlerDefaults),
+      m_nullHandler(SharedNullHandler()),
+      m_emptySolution(QXPathingSolution::Create()) {}
+
+MovementManager::~MovementManager() {
+  m_emptySolution.Release();
+  // The do-nothing object is deleted only when its release test allows it.
+  if (m_nullHandler != nullptr && m_nullHandler->MayDelete()) delete m_nullHandler;
+  m_nullHandler = nullptr;
+  m_secondHandler.Release();
+  m_pointers.Release();
+  m_points.Release();
+  m_average.Release();
+  m_firstHandler.Release();
+}

@@ -1,0 +1,6 @@
+#include "QXPathfinding/QXPathBuilderRegistry.h"
+
+QXPathBuilderRegistry& GetPathBuilderRegistry() {
+  static QXPathBuilderRegistry registry;
+  return registry;
+}

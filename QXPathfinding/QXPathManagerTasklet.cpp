@@ -1,0 +1,114 @@
+#include "QXPathfinding/QXPathManagerTasklet.h"
+
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXPathfinding/QXPathBuilder.h"
+#include "QXPathfinding/QXPathManager.h"
+#include "QXPathfinding/QXPathManagerMailbox.h"
+#include "QXPathfinding/QXPathing.h"
+#include "QXPathfinding/QXPathingRequest.h"
+#include "QXPathfinding/QXPathingSolution.h"
+
+#define QX_PATH_MANAGER_TASKLET_FILE "QXPathfinding\\QXPathManager"
+
+QXPathManagerTasklet::QXPathManagerTasklet(QXPathManager& manager, const QXTSmartPointer<QXPathingRequest>& request,
+                                           const QXTSmartPointer<QXPathManagerMailbox>& mailbox)
+    : m_manager(manager), m_request(request), m_mailbox(mailbox) {}
+
+QXPathManagerTasklet::~QXPathManagerTasklet() {
+  // Wait for a queued run to finish before anything it uses goes.
+  m_queueLock.Lock();
+  m_queueLock.Unlock();
+  for (uint32_t i = 0; i < m_subRequests.GetSize(); ++i) delete m_subRequests[i];
+  m_subRequests.Clear(true);
+  m_mailbox.Release();
+  m_solution.Release();
+  m_request.Release();
+}
+
+bool QXPathManagerTasklet::HasPendingSubRequest() {
+  QXSpinLockGuard guard(&m_subRequestLock);
+  for (uint32_t i = 0; i < m_subRequests.GetSize(); ++i) {
+    if (m_subRequests[i]->state == kPending) return true;
+  }
+  return false;
+}
+
+void QXPathManagerTasklet::Run() {
+  MemoryContextTracker scope(QXPathBuilder::kMemoryContext, true, QX_PATH_MANAGER_TASKLET_FILE, __LINE__);
+  // Each run decides anew whether it runs again.
+  SetDeferred(false);
+  m_askedPending = false;
+  bool failAtOnce = false;
+  if (!m_manager.BeginTaskletRun(failAtOnce)) {
+    if (failAtOnce) {
+      m_mailbox.Get()->PostResult({QXPathManagerMailbox::kFailure, m_solution});
+      m_manager.PostMessage(QXPathManager::kMessageFailure, this);
+    } else {
+      SetDeferred(true);
+    }
+    return;
+  }
+  if (HasPendingSubRequest()) {
+    SetDeferred(true);
+  } else {
+    m_solution = QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
+    const bool built = QXPathing::BuildPath(m_request, m_solution);
+    if (!m_askedPending && !HasNewSubRequests()) {
+      const uint32_t status = built ? QXPathManagerMailbox::kSuccess : QXPathManagerMailbox::kFailure;
+      if (built) SetDeferred(false);
+      m_mailbox.Get()->PostResult({int32_t(status), m_solution});
+      m_manager.PostMessage(status, this);
+    }
+  }
+  m_manager.EndTaskletRun();
+}
+
+int QXPathManagerTasklet::AskSubRequest(const QXPathingRaycastSearchRecord& asked, LocationList& out) {
+  QXSpinLockGuard guard(&m_subRequestLock);
+  for (uint32_t i = 0; i < m_subRequests.GetSize(); ++i) {
+    const SubRequest& known = *m_subRequests[i];
+    if (known.record.kind != asked.kind) continue;
+    if (asked.kind == QXPathingRaycastSearchRecord::kBetween &&
+        !known.record.first.IsWithinDistance(asked.first, kMatchDistance)) {
+      continue;
+    }
+    if (!known.record.second.IsWithinDistance(asked.second, kMatchDistance)) continue;
+    if (known.state == kPending) {
+      SetDeferred(true);
+      m_askedPending = true;
+      return kPending;
+    }
+    if (known.state != kAnswered) return kFailed;
+    for (uint32_t k = 0; k < known.answer.GetSize(); ++k) out.Add(known.answer[k]);
+    return kAnswered;
+  }
+  auto* added = new SubRequest;
+  added->record = asked;
+  added->record.request = m_request;
+  m_subRequests.Add(added);
+  m_newSubRequests.store(true, std::memory_order_release);
+  SetDeferred(true);
+  m_askedPending = true;
+  return kPending;
+}
+
+void QXPathManagerTasklet::ServeSubRequests() {
+  // The searches run outside the lock; only this thread answers them.
+  QXTArray<SubRequest*> pending;
+  {
+    QXSpinLockGuard guard(&m_subRequestLock);
+    // Taken up now: a sub-request asked later sets the flag again.
+    m_newSubRequests.store(false, std::memory_order_release);
+    for (uint32_t i = 0; i < m_subRequests.GetSize(); ++i) {
+      if (m_subRequests[i]->state == kPending) pending.Add(m_subRequests[i]);
+    }
+  }
+  for (uint32_t i = 0; i < pending.GetSize(); ++i) {
+    SubRequest& sub = *pending[i];
+    QXTArray<QXPathingLocation> answer;
+    const int code = QXPathingRaycastSearch::Run(sub.record, true, answer);
+    QXSpinLockGuard guard(&m_subRequestLock);
+    sub.answer = answer;
+    sub.state = code == QXPathingRaycastSearch::kFound ? kAnswered : kFailed;
+  }
+}
