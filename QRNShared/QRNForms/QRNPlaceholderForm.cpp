@@ -90,9 +90,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSHOU),
     QRNPlaceholderFormFactory(kFormTypeSCEN),
     QRNPlaceholderFormFactory(kFormTypeSNDR),
-    QRNPlaceholderFormFactory(kFormTypeSNCT),
-    QRNPlaceholderFormFactory(kFormTypeSOPM),
-    QRNPlaceholderFormFactory(kFormTypeREVB),
 };
 // clang-format on
 
