@@ -63,7 +63,6 @@ namespace {
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeTXST),
     QRNPlaceholderFormFactory(kFormTypeMICN),
-    QRNPlaceholderFormFactory(kFormTypeSOUN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeNOTE),
@@ -89,7 +88,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeWOOP),
     QRNPlaceholderFormFactory(kFormTypeSHOU),
     QRNPlaceholderFormFactory(kFormTypeSCEN),
-    QRNPlaceholderFormFactory(kFormTypeSNDR),
 };
 // clang-format on
 
