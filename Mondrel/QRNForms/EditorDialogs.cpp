@@ -28,7 +28,10 @@
 #include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTReverbParameters_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundCategory_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
@@ -126,7 +129,10 @@ namespace {
 
 // The sound forms' dialogs.
 void InstallSoundFormDialogs() {
+  VLTSoundOutputEditor::Install();
+  VLTSoundCategoryEditor::Install();
   VLTSoundDescriptorFormEditor::Install();
+  VLTReverbParametersEditor::Install();
   QRNSoundEditor::Install();
 }
 

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTReverbParameters_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundCategory_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTStandardSoundDef_Editor.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -16,6 +19,7 @@
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
@@ -33,6 +37,9 @@ class SoundFormDialogsTest : public ::testing::Test {
   void SetUp() override {
     VLTSoundDescriptorFormEditor::Install();
     QRNSoundEditor::Install();
+    VLTSoundOutputEditor::Install();
+    VLTSoundCategoryEditor::Install();
+    VLTReverbParametersEditor::Install();
     FixtureBuilder b(false);
     const auto word = [&b](const char(&code)[5], uint32_t value) {
       return b.Sub().Chunk(code, b.Sub().U32(value).Get()).Get();
@@ -45,7 +52,10 @@ class SoundFormDialogsTest : public ::testing::Test {
                                                    word("GNAM", 0x910) + b.Text("ANAM", "FX\\Tone.wav") +
                                                    word("ONAM", 0x920) + word("LNAM", 0x1000)) +
                            b.Record("SNDR", 0x931, b.Text("EDID", "Empty"))) +
-               b.Group(0, CodeOf("SNCT"), b.Record("SNCT", 0x910, b.Text("EDID", "Effects"))) +
+               b.Group(0, CodeOf("SNCT"), b.Record("SNCT", 0x910, b.Text("EDID", "Effects")) +
+                                              b.Record("SNCT", 0x911, b.Text("EDID", "Doors") + word("PNAM", 0x910))) +
+               b.Group(0, CodeOf("REVB"), b.Record("REVB", 0x950, b.Text("EDID", "Hall") +
+                                                                       b.Sub().Chunk("DATA", std::string(14, '\0')).Get())) +
                b.Group(0, CodeOf("SOPM"), b.Record("SOPM", 0x920, b.Text("EDID", "Speakers") + word("MNAM", 1)))));
     m_data.Select({}, "Sounds.qdp");
     ASSERT_TRUE(m_data->LoadFiles(false));
@@ -62,6 +72,14 @@ class SoundFormDialogsTest : public ::testing::Test {
   static VLTStandardSoundDef* Edited(HWND dialog, VLTSoundDescriptorForm* form) {
     auto* copy = dynamic_cast<VLTSoundDescriptorForm*>(QRNDialog::GetLocalCopyForm(dialog));
     return dynamic_cast<VLTStandardSoundDef*>((copy != nullptr ? copy : form)->GetDefinition());
+  }
+  static void Scroll(HWND dialog, int id, int position) {
+    HWND control = GetDlgItem(dialog, id);
+    SendMessageA(control, UDM_SETPOS32, 0, position);
+    SendMessageA(dialog, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(control));
+  }
+  static void Changed(HWND dialog, int id) {
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, EN_CHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
   }
   static std::string Text(HWND dialog, int id) {
     char text[64] = {};
@@ -154,6 +172,68 @@ TEST_F(SoundFormDialogsTest, TheMarkersComboListsTheDescriptorsAndOKKeepsTheChoi
   ComboBoxSelectByData(combo, static_cast<QRNForm*>(m_empty));
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
   EXPECT_EQ(marker->GetDescriptor(), m_empty);
+}
+
+TEST_F(SoundFormDialogsTest, TheOutputModelsChannelsPickTheirRowAndAnUncheckedDistanceBoxDropsTheData) {
+  auto* model = dynamic_cast<VLTSoundOutput*>(QRNForm::LookupByID(0x920));
+  ASSERT_NE(model, nullptr);
+  HWND dialog = Open(model);
+  ASSERT_NE(dialog, nullptr);
+  const int front = VLTSoundOutputEditor::kFirstSpeakerEdit;
+  auto levels = [&] { return Text(dialog, front) + "," + Text(dialog, front + 1); };
+  EXPECT_EQ(levels(), "100,100");  // mono
+  Scroll(dialog, VLTSoundOutputEditor::kChannelsUpDown, 2);
+  EXPECT_EQ(levels(), "100,0");  // stereo left
+  Scroll(dialog, VLTSoundOutputEditor::kInputUpDown, 1);
+  EXPECT_EQ(levels(), "0,100");  // stereo right
+  Scroll(dialog, VLTSoundOutputEditor::kChannelsUpDown, 1);
+  EXPECT_EQ(levels(), "100,100");  // mono again; the input channel stays
+  EXPECT_EQ(int(SendMessageA(GetDlgItem(dialog, VLTSoundOutputEditor::kInputUpDown), UDM_GETPOS32, 0, 0)), 1);
+  EXPECT_EQ(IsDlgButtonChecked(dialog, VLTSoundOutputEditor::kAttenuatesBox), UINT(BST_UNCHECKED));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(model->GetAttenuation(), nullptr);
+  EXPECT_NE(model->GetSpeakerLevels(), nullptr);
+}
+
+TEST_F(SoundFormDialogsTest, TheCategoryOffersNoParentThatLoopsAndItsMenuBoxEnablesTheMenuValue) {
+  auto* effects = dynamic_cast<VLTSoundCategory*>(QRNForm::LookupByID(0x910));
+  ASSERT_NE(effects, nullptr);
+  HWND dialog = Open(effects);
+  ASSERT_NE(dialog, nullptr);
+  HWND parents = GetDlgItem(dialog, VLTSoundCategoryEditor::kParentCombo);
+  EXPECT_EQ(int(SendMessageA(parents, CB_GETCOUNT, 0, 0)), 1);  // "NONE": its own child would loop
+  EXPECT_EQ(IsWindowEnabled(GetDlgItem(dialog, VLTSoundCategoryEditor::kMenuValueEdit)), FALSE);
+  CheckDlgButton(dialog, VLTSoundCategoryEditor::kMenuBox, BST_CHECKED);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(VLTSoundCategoryEditor::kMenuBox, BN_CLICKED), 0);
+  EXPECT_NE(IsWindowEnabled(GetDlgItem(dialog, VLTSoundCategoryEditor::kMenuValueEdit)), FALSE);
+  EXPECT_EQ(Text(dialog, VLTSoundCategoryEditor::kStaticVolumeEdit), "1.00");
+  SetDlgItemTextA(dialog, VLTSoundCategoryEditor::kStaticVolumeEdit, "0.50");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_TRUE(effects->IsOnMenu());
+  EXPECT_EQ(effects->GetStaticVolumeMultiplier(), 32767);
+  VLTSoundCategory::ClearAudioMenuEntries();
+}
+
+TEST_F(SoundFormDialogsTest, TheReverbsEditsClampAndItsPresetsFillTheRows) {
+  auto* reverb = dynamic_cast<VLTReverbParameters*>(QRNForm::LookupByID(0x950));
+  ASSERT_NE(reverb, nullptr);
+  HWND dialog = Open(reverb);
+  ASSERT_NE(dialog, nullptr);
+  // Room filter: -150 is written back as -100, the trackbar (offset -100) at 0.
+  SetDlgItemTextA(dialog, 5754, "-150");
+  Changed(dialog, 5754);
+  EXPECT_EQ(Text(dialog, 5754), "-100");
+  EXPECT_EQ(int(SendMessageA(GetDlgItem(dialog, 5753), TBM_GETPOS, 0, 0)), 0);
+  HWND presets = GetDlgItem(dialog, VLTReverbParametersEditor::kPresetCombo);
+  EXPECT_EQ(int(SendMessageA(presets, CB_GETCOUNT, 0, 0)), 25);
+  ComboBoxSelectString(presets, "Cave");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(VLTReverbParametersEditor::kPresetCombo, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(presets));
+  EXPECT_EQ(Text(dialog, 5746), "1.30");
+  EXPECT_EQ(Text(dialog, 5755), "18");
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_EQ(reverb->GetData().m_decayTime, 2910);
+  EXPECT_EQ(reverb->GetData().m_reflectDelay, 15);
 }
 
 }  // namespace
