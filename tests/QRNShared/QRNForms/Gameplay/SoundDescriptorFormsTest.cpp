@@ -198,6 +198,33 @@ TEST(SoundMarkers, AMarkersFormIDGivesItsDescriptorInitialisingIt) {
   EXPECT_TRUE(sound->IsDeleted());
 }
 
+TEST(SoundDescriptorForms, UnresolvedLinksAreReportedInTheirOwnWordsAtInit) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder b(false);
+  const std::string standard = U32Chunk(b, "CNAM", 0x1EEF540A) + b.Text("ANAM", "FX\\A.wav");
+  data.WriteFile(
+      "Links.qdp",
+      b.File(b.Group(0, CodeOf("SOUN"), b.Record("SOUN", 0x960, b.Text("EDID", "Odd") + U32Chunk(b, "SDSC", 0x970))) +
+             b.Group(0, CodeOf("SNDR"),
+                     b.Record("SNDR", 0x961, b.Text("EDID", "Lost") + standard + U32Chunk(b, "GNAM", 0x9A1) +
+                                                 U32Chunk(b, "SNAM", 0x9A2)) +
+                         b.Record("SNDR", 0x962, b.Text("EDID", "Wrong") + standard + U32Chunk(b, "ONAM", 0x970))) +
+             b.Group(0, CodeOf("SNCT"), b.Record("SNCT", 0x970, b.Text("EDID", "Orphan") + U32Chunk(b, "PNAM", 0x9A3)))));
+  data.Select({}, "Links.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  const int forms = int(WarningCategory::Forms);
+  for (const char* text : {"Failed to find Sound Category (000009A1) in init for Sound Descriptor 'Lost' (00000961).",
+                           "Failed to find Alternate Sound (000009A2) in init for Sound Descriptor 'Lost' (00000961).",
+                           "Sound Output Model missing for Sound Descriptor 'Lost' (00000961). Please open and re-save it.",
+                           "Failed to find Sound Output Model (00000970) in init for Sound Descriptor 'Wrong' (00000962)."}) {
+    EXPECT_EQ(capture.Count(text, forms), 1) << text;
+  }
+  const int master = int(WarningCategory::MasterFile);
+  EXPECT_EQ(capture.Count("Could not find parent Sound Category (000009A3) for Sound Category 'Orphan' (00000970).", master), 1);
+  EXPECT_EQ(capture.Count("QRNSound 'Odd' (00000960) refers to invalid VLTSoundDescriptor (00000970).", master), 1);
+}
+
 TEST(SoundMarkers, TheSampleMarkerPlaysTheToneThroughTheSampleModelAndCategory) {
   ReportCapture capture;
   DataFolderScope data;
