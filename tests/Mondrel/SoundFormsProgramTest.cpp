@@ -1,7 +1,9 @@
-// The sample sound descriptor in the running editor: its dialog opens from
-// its Object Window row, lists the sample tone, and Play is heard (OpenAL
-// Soft's wave driver writes what the device played: a tone of the sample's
-// frequency at a clear level), all without an audio, forms or master-file warning.
+// The sample sound forms in the running editor: the descriptor's dialog
+// opens from its Object Window row, lists the sample tone, and Play is heard
+// (OpenAL Soft's wave driver writes what the device played: a tone of the
+// sample's frequency at a clear level), all without an audio, forms or
+// master-file warning; every sound form's dialog (the descriptor's too)
+// opens from its row and, confirmed, leaves its form as it was.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 
 #include "Mondrel/ProgramTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
@@ -75,4 +78,36 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
   }
   const double seconds = double(last - first) / OpenALWave::kRate;
   EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+}
+
+TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsUnchanged) {
+  struct Row {
+    uint8_t formType;
+    const char* editorID;
+  };
+  for (const Row& row : {Row{kFormTypeSOPM, "SampleSOPM"}, Row{kFormTypeSNCT, "SampleSNCT"}, Row{kFormTypeSNDR, "SampleSNDR"},
+                         Row{kFormTypeREVB, "SampleREVB"}, Row{kFormTypeSOUN, "SampleSOUN"}}) {
+    SCOPED_TRACE(row.editorID);
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    std::ofstream(root / "VardelEditorPrefs.ini")
+        << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(row.formType)->GetObjectCategory() << "\r\n";
+    const std::string caption = kFormFactoryDescriptions[row.formType].displayName;
+    auto rows = [&](const char* name) { return "rows|物件窗口|1041|" + (root / name).string() + "\n"; };
+    const std::string script = LoadMasterScript() + "settext|物件窗口|2557|" + row.editorID + "\n" +
+                               "sleep|1500\n" + rows("before.txt") +
+                               "boxes|yes\n"  // no active file: go on all the same
+                               "notify|物件窗口|1041|-3|0\n"
+                               "wait|" + caption + "\n" +
+                               "click|" + caption + "|1\n"
+                               "gone|" + caption + "\n"
+                               "sleep|500\n" + rows("after.txt") +
+                               "boxes|no\n"
+                               "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::string before = ReadWholeFile(root / "before.txt");
+    EXPECT_EQ(before.rfind(std::string(row.editorID) + "\t", 0), 0u) << before;
+    EXPECT_EQ(ReadWholeFile(root / "after.txt"), before);
+  }
 }

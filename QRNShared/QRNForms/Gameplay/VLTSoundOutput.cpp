@@ -147,6 +147,9 @@ bool VLTSoundOutput::IsDifferentForm(QRNForm* other) {
       *m_speakerLevels != *model->m_speakerLevels) {
     return true;
   }
+  // Attenuation data of a model that does not attenuate is neither saved nor
+  // used (its dialog keeps a default one while open): it makes no difference.
+  if ((m_flags & kFlagAttenuates) == 0) return false;
   if ((m_attenuation == nullptr) != (model->m_attenuation == nullptr)) return true;
   if (m_attenuation) {
     const DynamicAttenuationCharacteristics& mine = *m_attenuation;

@@ -112,6 +112,19 @@ TEST(SoundOutputModel, StereoRightReadsRowTwoAndUnsupportedLayoutsAreSilent) {
   EXPECT_TRUE(model.IsWithinMaximumDistance(3.0e38f));
 }
 
+TEST(SoundOutputModel, CopiesDifferByTheAttenuationOnlyWhenTheyAttenuate) {
+  VLTSoundOutput model;
+  VLTSoundOutput copy;
+  copy.CopyForm(&model);
+  copy.EnsureAttenuation().m_maximumDistance = 100.0f;  // kept by an open dialog, never saved
+  EXPECT_FALSE(copy.IsDifferentForm(&model));
+  model.SetOutputFlags(VLTSoundOutput::kFlagAttenuates);
+  copy.SetOutputFlags(VLTSoundOutput::kFlagAttenuates);
+  EXPECT_TRUE(copy.IsDifferentForm(&model));
+  model.EnsureAttenuation().m_maximumDistance = 100.0f;
+  EXPECT_FALSE(copy.IsDifferentForm(&model));
+}
+
 class SoundCategoryTest : public ::testing::Test {
  protected:
   void SetUp() override { VLTSoundCategory::ClearAudioMenuEntries(); }
