@@ -19,6 +19,40 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
+namespace {
+
+// The front left channel of what the device played holds the sample tone:
+// a clear level, and the tone's frequency by the rising zero crossings of its loud stretch.
+void ExpectSampleToneHeard(const std::filesystem::path& root) {
+  OpenALWave::WaveFile wave;
+  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
+  ASSERT_TRUE(wave.m_finished);
+  const uint32_t channels = OpenALWave::kChannels;
+  const size_t frames = wave.m_data.size() / channels;
+  float peak = 0.0f;
+  size_t first = frames;
+  size_t last = 0;
+  for (size_t frame = 0; frame < frames; ++frame) {
+    const float value = std::fabs(wave.m_data[frame * channels]);
+    peak = std::max(peak, value);
+    if (value > 0.05f) {
+      first = std::min(first, frame);
+      last = frame;
+    }
+  }
+  EXPECT_GT(peak, 0.15f);
+  EXPECT_LT(peak, 1.0f);
+  ASSERT_LT(first, last);
+  uint32_t crossings = 0;
+  for (size_t frame = first + 1; frame <= last; ++frame) {
+    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
+  }
+  const double seconds = double(last - first) / OpenALWave::kRate;
+  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+}
+
+}  // namespace
+
 TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -52,32 +86,7 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
   const std::string boxes = ReadWholeFile(root / "boxes.txt");
   EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
 
-  OpenALWave::WaveFile wave;
-  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
-  ASSERT_TRUE(wave.m_finished);
-  // The front left channel: its loudest stretch and the tone's frequency by its rising zero crossings.
-  const uint32_t channels = OpenALWave::kChannels;
-  const size_t frames = wave.m_data.size() / channels;
-  float peak = 0.0f;
-  size_t first = frames;
-  size_t last = 0;
-  for (size_t frame = 0; frame < frames; ++frame) {
-    const float value = std::fabs(wave.m_data[frame * channels]);
-    peak = std::max(peak, value);
-    if (value > 0.05f) {
-      first = std::min(first, frame);
-      last = frame;
-    }
-  }
-  EXPECT_GT(peak, 0.15f);
-  EXPECT_LT(peak, 1.0f);
-  ASSERT_LT(first, last);
-  uint32_t crossings = 0;
-  for (size_t frame = first + 1; frame <= last; ++frame) {
-    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
-  }
-  const double seconds = double(last - first) / OpenALWave::kRate;
-  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+  ExpectSampleToneHeard(root);
 }
 
 TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsUnchanged) {
@@ -110,4 +119,33 @@ TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsU
     EXPECT_EQ(before.rfind(std::string(row.editorID) + "\t", 0), 0u) << before;
     EXPECT_EQ(ReadWholeFile(root / "after.txt"), before);
   }
+}
+
+TEST(SoundFormsProgram, TheReverbDialogPlaysTheChosenTestSound) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  OpenALWave::WriteConfig(root);
+  std::ofstream(root / "VardelEditorPrefs.ini")
+      << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeREVB)->GetObjectCategory() << "\r\n";
+  const std::string caption = kFormFactoryDescriptions[kFormTypeREVB].displayName;
+  const std::string script = LoadMasterScript() + "settext|物件窗口|2557|SampleREVB\n"
+                             "sleep|1500\n"
+                             "boxes|yes\n"  // no active file: go on all the same
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n" +
+                             "click|" + caption + "|5760\n"
+                             "wait|选择窗格\n"
+                             "select|选择窗格|1018|0\n"
+                             "click|选择窗格|1\n"
+                             "gone|选择窗格\n"
+                             "click|" + caption + "|5762\n"
+                             "sleep|1500\n"
+                             "click|" + caption + "|5763\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "boxes|no\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ExpectSampleToneHeard(root);
 }
