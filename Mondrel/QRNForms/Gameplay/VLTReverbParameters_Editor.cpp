@@ -47,9 +47,7 @@ void ShowRowValue(HWND window, const Reverb::Row& row, int value) {
   SetDlgItemTextA(window, row.m_edit, text);
 }
 
-int GetRowPosition(HWND window, const Reverb::Row& row) {
-  return int(SendMessageA(GetDlgItem(window, row.m_trackbar), TBM_GETPOS, 0, 0));
-}
+int GetRowPosition(HWND window, const Reverb::Row& row) { return TrackbarGetPosition(window, row.m_trackbar); }
 
 void ReadRows(VLTReverbParameters* form, HWND window) {
   for (uint32_t i = 0; i < Reverb::kRowCount; ++i) {
@@ -62,7 +60,7 @@ void ShowAllRows(VLTReverbParameters* form, HWND window) {
   for (uint32_t i = 0; i < Reverb::kRowCount; ++i) {
     const Reverb::Row& row = Reverb::kRows[i];
     ShowRowValue(window, row, Reverb::GetField(*form, i));
-    SendMessageA(GetDlgItem(window, row.m_trackbar), TBM_SETPOS, TRUE, Reverb::GetField(*form, i) - row.m_offset);
+    TrackbarSetPosition(window, row.m_trackbar, Reverb::GetField(*form, i) - row.m_offset);
   }
 }
 
@@ -74,7 +72,7 @@ void TakeEditValue(HWND window, const Reverb::Row& row) {
   const int number = int(std::lround(shown / row.m_factor));
   const int clamped = std::clamp(number, row.m_minimum + row.m_offset, row.m_maximum + row.m_offset);
   if (clamped != number) ShowRowValue(window, row, clamped);
-  SendMessageA(GetDlgItem(window, row.m_trackbar), TBM_SETPOS, TRUE, clamped - row.m_offset);
+  TrackbarSetPosition(window, row.m_trackbar, clamped - row.m_offset);
 }
 
 bool TestSoundIsPlaying() { return g_testSound != nullptr && TestSoundHandle().IsPlaying(); }
@@ -170,9 +168,7 @@ void VLTReverbParametersEditor::SetFormDialog(VLTReverbParameters* form, HWND wi
   form->QRNForm::SetFormDialog(window);
   for (uint32_t i = 0; i < kRowCount; ++i) {
     const Row& row = kRows[i];
-    HWND bar = GetDlgItem(window, row.m_trackbar);
-    SendMessageA(bar, TBM_SETRANGEMIN, FALSE, row.m_minimum);
-    SendMessageA(bar, TBM_SETRANGEMAX, FALSE, row.m_maximum);
+    TrackbarSetRange(window, row.m_trackbar, row.m_minimum, row.m_maximum);
   }
   ShowAllRows(form, window);
   HWND presets = GetDlgItem(window, kPresetCombo);

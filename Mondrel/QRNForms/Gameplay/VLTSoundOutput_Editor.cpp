@@ -30,21 +30,6 @@ const BarEdit kBarEdits[] = {
     {OutputPage::kReverbBar, OutputPage::kReverbEdit},
 };
 
-int BarPosition(HWND window, int id) { return int(SendMessageA(GetDlgItem(window, id), TBM_GETPOS, 0, 0)); }
-void SetBarPosition(HWND window, int id, int position) {
-  SendMessageA(GetDlgItem(window, id), TBM_SETPOS, TRUE, position);
-}
-void SetBarRange(HWND window, int id, int minimum, int maximum) {
-  SendMessageA(GetDlgItem(window, id), TBM_SETRANGEMIN, FALSE, minimum);
-  SendMessageA(GetDlgItem(window, id), TBM_SETRANGEMAX, FALSE, maximum);
-}
-int UpDownPosition(HWND window, int id) { return int(SendMessageA(GetDlgItem(window, id), UDM_GETPOS32, 0, 0)); }
-void SetUpDown(HWND window, int upDown, int edit, int minimum, int maximum, int position) {
-  SendMessageA(GetDlgItem(window, upDown), UDM_SETRANGE32, WPARAM(minimum), LPARAM(maximum));
-  SendMessageA(GetDlgItem(window, upDown), UDM_SETPOS32, 0, LPARAM(position));
-  SetDlgItemInt(window, edit, UINT(position), FALSE);
-}
-
 void ShowRow(VLTSoundOutput* form, HWND window, int channels, int input) {
   const VLTSoundOutput::SpeakerLevels& levels = form->EnsureSpeakerLevels();
   const uint32_t row = VLTSoundOutput::GetRowOffset(uint32_t(channels), uint32_t(input));
@@ -78,22 +63,22 @@ void EnableDistanceControls(HWND window, bool enable) {
 
 void ShowAttenuation(VLTSoundOutput* form, HWND window) {
   const VLTSoundOutput::DynamicAttenuationCharacteristics& attenuation = form->EnsureAttenuation();
-  SetBarPosition(window, OutputPage::kMinimumBar, int(attenuation.m_minimumDistance));
-  SetBarPosition(window, OutputPage::kMaximumBar, int(attenuation.m_maximumDistance));
+  TrackbarSetPosition(window, OutputPage::kMinimumBar, int(attenuation.m_minimumDistance));
+  TrackbarSetPosition(window, OutputPage::kMaximumBar, int(attenuation.m_maximumDistance));
   SetDlgItemInt(window, OutputPage::kMinimumEdit, UINT(std::max(0, int(attenuation.m_minimumDistance))), FALSE);
   SetDlgItemInt(window, OutputPage::kMaximumEdit, UINT(std::max(0, int(attenuation.m_maximumDistance))), FALSE);
   for (int i = 0; i < 5; ++i) {
-    SetBarPosition(window, OutputPage::kFirstCurveBar + i, attenuation.m_curve[i]);
+    TrackbarSetPosition(window, OutputPage::kFirstCurveBar + i, attenuation.m_curve[i]);
     SetDlgItemInt(window, OutputPage::kCurveEdits[i], attenuation.m_curve[i], FALSE);
   }
 }
 
 void ReadAttenuation(VLTSoundOutput* form, HWND window) {
   VLTSoundOutput::DynamicAttenuationCharacteristics& attenuation = form->EnsureAttenuation();
-  attenuation.m_minimumDistance = float(BarPosition(window, OutputPage::kMinimumBar));
-  attenuation.m_maximumDistance = float(BarPosition(window, OutputPage::kMaximumBar));
+  attenuation.m_minimumDistance = float(TrackbarGetPosition(window, OutputPage::kMinimumBar));
+  attenuation.m_maximumDistance = float(TrackbarGetPosition(window, OutputPage::kMaximumBar));
   for (int i = 0; i < 5; ++i) {
-    attenuation.m_curve[i] = uint8_t(std::clamp(BarPosition(window, OutputPage::kFirstCurveBar + i), 0, 100));
+    attenuation.m_curve[i] = uint8_t(std::clamp(TrackbarGetPosition(window, OutputPage::kFirstCurveBar + i), 0, 100));
   }
 }
 
@@ -132,19 +117,19 @@ void VLTSoundOutputEditor::SetFormDialog(VLTSoundOutput* form, HWND window) {
   CheckDlgButton(window, kAttenuatesBox, attenuates ? BST_CHECKED : BST_UNCHECKED);
   const int maxMinimum = iMaxMinDistance.GetInt() > 0 ? iMaxMinDistance.GetInt() : 1024;
   const int maxMaximum = iMaxMaxDistance.GetInt() > 0 ? iMaxMaxDistance.GetInt() : 40960;
-  SetBarRange(window, kMinimumBar, 0, maxMinimum);
-  SetBarRange(window, kMaximumBar, 0, maxMaximum);
-  for (int i = 0; i < 5; ++i) SetBarRange(window, kFirstCurveBar + i, 0, 100);
-  SetBarRange(window, kReverbBar, 0, 100);
+  TrackbarSetRange(window, kMinimumBar, 0, maxMinimum);
+  TrackbarSetRange(window, kMaximumBar, 0, maxMaximum);
+  for (int i = 0; i < 5; ++i) TrackbarSetRange(window, kFirstCurveBar + i, 0, 100);
+  TrackbarSetRange(window, kReverbBar, 0, 100);
   if (attenuates) ShowAttenuation(form, window);
   form->EnsureAttenuation();
   EnableDistanceControls(window, attenuates);
   if (form->GetOutputType() <= VLTSoundOutput::kOutputSpeakers) {
     CheckRadioButton(window, kHRTFRadio, kSpeakersRadio, form->UsesHRTF() ? kHRTFRadio : kSpeakersRadio);
   }
-  SetUpDown(window, kChannelsUpDown, kChannelsEdit, 1, 2, 1);
-  SetUpDown(window, kInputUpDown, kInputEdit, 0, 1, 0);
-  SetBarPosition(window, kReverbBar, int(form->GetReverbSend()));
+  UpDownSetup(window, kChannelsUpDown, kChannelsEdit, 1, 2, 1);
+  UpDownSetup(window, kInputUpDown, kInputEdit, 0, 1, 0);
+  TrackbarSetPosition(window, kReverbBar, int(form->GetReverbSend()));
   SetDlgItemInt(window, kReverbEdit, form->GetReverbSend(), FALSE);
   ShowRow(form, window, 1, 0);
   EnableSpeakerControls(window, form->UsesSpeakerOutput());
@@ -159,8 +144,8 @@ void VLTSoundOutputEditor::GetFormDialog(VLTSoundOutput* form, HWND window) {
   if (IsDlgButtonChecked(window, kSpeakersRadio) == BST_CHECKED) form->SetOutputType(VLTSoundOutput::kOutputSpeakers);
   if (IsDlgButtonChecked(window, kHRTFRadio) == BST_CHECKED) form->SetOutputType(VLTSoundOutput::kOutputHRTF);
   if ((flags & VLTSoundOutput::kFlagAttenuates) != 0) ReadAttenuation(form, window);
-  form->SetReverbSend(uint32_t(std::clamp(BarPosition(window, kReverbBar), 0, 100)));
-  StoreRow(form, window, UpDownPosition(window, kChannelsUpDown), UpDownPosition(window, kInputUpDown));
+  form->SetReverbSend(uint32_t(std::clamp(TrackbarGetPosition(window, kReverbBar), 0, 100)));
+  StoreRow(form, window, UpDownGetPosition(window, kChannelsUpDown), UpDownGetPosition(window, kInputUpDown));
 }
 
 void VLTSoundOutputEditor::CloseFormDialog(VLTSoundOutput* form, HWND window) {
@@ -178,8 +163,8 @@ bool VLTSoundOutputEditor::HandleMessage(VLTSoundOutput* form, HWND window, uint
     if (header->code == UDN_DELTAPOS && (header->idFrom == UINT_PTR(kInputUpDown) || header->idFrom == UINT_PTR(kChannelsUpDown))) {
       const auto* delta = reinterpret_cast<const NMUPDOWN*>(lParam);
       const int next = delta->iPos + delta->iDelta;
-      const int channels = UpDownPosition(window, kChannelsUpDown);
-      const int input = UpDownPosition(window, kInputUpDown);
+      const int channels = UpDownGetPosition(window, kChannelsUpDown);
+      const int input = UpDownGetPosition(window, kInputUpDown);
       const bool refused = header->idFrom == UINT_PTR(kInputUpDown) ? next >= channels : next > 2;
       if (refused) {
         if (result != nullptr) *result = 1;
@@ -196,19 +181,19 @@ bool VLTSoundOutputEditor::HandleMessage(VLTSoundOutput* form, HWND window, uint
     const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
     if (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK) {
       for (const BarEdit& pair : kBarEdits) {
-        if (pair.m_bar == id) SetDlgItemInt(window, pair.m_edit, UINT(BarPosition(window, id)), FALSE);
+        if (pair.m_bar == id) SetDlgItemInt(window, pair.m_edit, UINT(TrackbarGetPosition(window, id)), FALSE);
       }
     }
     if (id == kChannelsUpDown) {
-      const int channels = UpDownPosition(window, kChannelsUpDown);
-      const int input = UpDownPosition(window, kInputUpDown);
+      const int channels = UpDownGetPosition(window, kChannelsUpDown);
+      const int input = UpDownGetPosition(window, kInputUpDown);
       if (channels < input) {
-        SetUpDown(window, kInputUpDown, kInputEdit, 0, 1, channels - 1);
+        UpDownSetup(window, kInputUpDown, kInputEdit, 0, 1, channels - 1);
       } else {
         ShowRow(form, window, channels, input);
       }
     } else if (id == kInputUpDown) {
-      ShowRow(form, window, UpDownPosition(window, kChannelsUpDown), UpDownPosition(window, kInputUpDown));
+      ShowRow(form, window, UpDownGetPosition(window, kChannelsUpDown), UpDownGetPosition(window, kInputUpDown));
     }
     return false;
   }

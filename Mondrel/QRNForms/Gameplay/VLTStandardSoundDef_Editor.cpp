@@ -43,17 +43,8 @@ void SetShownSoundPage(HWND window, int page) {
 }
 
 void SetSoundBar(HWND window, int id, int minimum, int maximum, int position) {
-  HWND bar = GetDlgItem(window, id);
-  SendMessageA(bar, TBM_SETRANGEMIN, FALSE, minimum);
-  SendMessageA(bar, TBM_SETRANGEMAX, FALSE, maximum);
-  SendMessageA(bar, TBM_SETPOS, TRUE, position);
-}
-int GetSoundBar(HWND window, int id) { return int(SendMessageA(GetDlgItem(window, id), TBM_GETPOS, 0, 0)); }
-
-void SetSoundUpDown(HWND window, int upDown, int edit, int minimum, int maximum, int value) {
-  SendMessageA(GetDlgItem(window, upDown), UDM_SETRANGE32, WPARAM(minimum), LPARAM(maximum));
-  SendMessageA(GetDlgItem(window, upDown), UDM_SETPOS32, 0, LPARAM(value));
-  SetDlgItemInt(window, edit, UINT(value), TRUE);
+  TrackbarSetRange(window, id, minimum, maximum);
+  TrackbarSetPosition(window, id, position);
 }
 
 // The label of a trackbar shows its position as the page fills it.
@@ -111,13 +102,13 @@ void FillSoundPage(VLTStandardSoundDef* def, HWND window) {
   const VLTStandardSoundDef::SoundPlaybackCharacteristics& values = def->GetCharacteristics();
   SetSoundBar(window, Page::kAttenuationBar, 0, 10000, values.m_staticAttenuation);
   SetSoundBar(window, Page::kPriorityBar, 1, 255, values.m_priority);
-  SetSoundUpDown(window, Page::kShiftUpDown, Page::kShiftEdit, -100, 100, values.m_frequencyShift);
-  SetSoundUpDown(window, Page::kVarianceUpDown, Page::kVarianceEdit, 0, 100, values.m_frequencyVariance);
-  SetSoundUpDown(window, Page::kDBVarianceUpDown, Page::kDBVarianceEdit, 0, 100, values.m_dbVariance);
+  UpDownSetup(window, Page::kShiftUpDown, Page::kShiftEdit, -100, 100, values.m_frequencyShift);
+  UpDownSetup(window, Page::kVarianceUpDown, Page::kVarianceEdit, 0, 100, values.m_frequencyVariance);
+  UpDownSetup(window, Page::kDBVarianceUpDown, Page::kDBVarianceEdit, 0, 100, values.m_dbVariance);
   SetSoundBar(window, Page::kSmallRumbleBar, 0, 15, int((flags >> VLTStandardSoundDef::kSmallRumbleShift) & 0xF));
   SetSoundBar(window, Page::kLargeRumbleBar, 0, 15, int((flags >> VLTStandardSoundDef::kLargeRumbleShift) & 0xF));
   for (int bar : {Page::kAttenuationBar, Page::kPriorityBar, Page::kSmallRumbleBar, Page::kLargeRumbleBar}) {
-    ShowSoundBarLabel(window, bar, GetSoundBar(window, bar));
+    ShowSoundBarLabel(window, bar, TrackbarGetPosition(window, bar));
   }
   auto* alternate = dynamic_cast<VLTSoundDescriptorForm*>(QRNForm::LookupByID(def->GetAlternateSound()));
   SetDlgItemTextA(window, Page::kAlternateLabel,
@@ -142,12 +133,12 @@ void ReadSoundPage(VLTStandardSoundDef* def, HWND window) {
   if (IsDlgButtonChecked(window, Page::kEnvelopeFastRadio) == BST_CHECKED) flags |= VLTStandardSoundDef::kFlagEnvelopeFast;
   if (IsDlgButtonChecked(window, Page::kEnvelopeSlowRadio) == BST_CHECKED) flags |= VLTStandardSoundDef::kFlagEnvelopeSlow;
   flags &= 0x00FFFFFFu;
-  flags |= uint32_t(std::clamp(GetSoundBar(window, Page::kSmallRumbleBar), 0, 15)) << VLTStandardSoundDef::kSmallRumbleShift;
-  flags |= uint32_t(std::clamp(GetSoundBar(window, Page::kLargeRumbleBar), 0, 15)) << VLTStandardSoundDef::kLargeRumbleShift;
+  flags |= uint32_t(std::clamp(TrackbarGetPosition(window, Page::kSmallRumbleBar), 0, 15)) << VLTStandardSoundDef::kSmallRumbleShift;
+  flags |= uint32_t(std::clamp(TrackbarGetPosition(window, Page::kLargeRumbleBar), 0, 15)) << VLTStandardSoundDef::kLargeRumbleShift;
   def->SetSoundFlags(flags);
   VLTStandardSoundDef::SoundPlaybackCharacteristics& values = def->GetCharacteristics();
-  values.m_priority = uint8_t(std::clamp(GetSoundBar(window, Page::kPriorityBar), 1, 255));
-  values.m_staticAttenuation = uint16_t(std::clamp(GetSoundBar(window, Page::kAttenuationBar), 0, 10000));
+  values.m_priority = uint8_t(std::clamp(TrackbarGetPosition(window, Page::kPriorityBar), 1, 255));
+  values.m_staticAttenuation = uint16_t(std::clamp(TrackbarGetPosition(window, Page::kAttenuationBar), 0, 10000));
   values.m_dbVariance = uint8_t(ClampedSoundInt(window, Page::kDBVarianceEdit, 0, 100));
   values.m_frequencyVariance = uint8_t(ClampedSoundInt(window, Page::kVarianceEdit, 0, 100));
   values.m_frequencyShift = int8_t(ClampedSoundInt(window, Page::kShiftEdit, -100, 100));
@@ -358,7 +349,7 @@ bool VLTStandardSoundDefEditor::HandleMessage(VLTStandardSoundDef* def, HWND win
     if (code != TB_PAGEUP && code != TB_PAGEDOWN && code != TB_THUMBPOSITION && code != TB_THUMBTRACK) return false;
     const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
     if (id == kAttenuationBar || id == kPriorityBar || id == kSmallRumbleBar || id == kLargeRumbleBar) {
-      ShowSoundBarLabel(window, id, GetSoundBar(window, id));
+      ShowSoundBarLabel(window, id, TrackbarGetPosition(window, id));
       GetDialog(def, window);
     }
     return false;

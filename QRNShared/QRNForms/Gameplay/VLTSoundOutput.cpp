@@ -143,9 +143,10 @@ bool VLTSoundOutput::IsDifferentForm(QRNForm* other) {
   auto* model = dynamic_cast<VLTSoundOutput*>(other);
   if (model == nullptr || CompareComponents(model)) return true;
   if (m_flags != model->m_flags || m_outputType != model->m_outputType) return true;
-  if (m_outputType == kOutputSpeakers && m_speakerLevels && model->m_speakerLevels &&
-      *m_speakerLevels != *model->m_speakerLevels) {
-    return true;
+  // Speaker levels are saved for speaker output only: there one model having them and the other not differ too.
+  if (m_outputType == kOutputSpeakers) {
+    if ((m_speakerLevels == nullptr) != (model->m_speakerLevels == nullptr)) return true;
+    if (m_speakerLevels && *m_speakerLevels != *model->m_speakerLevels) return true;
   }
   // Attenuation data of a model that does not attenuate is neither saved nor
   // used (its dialog keeps a default one while open): it makes no difference.

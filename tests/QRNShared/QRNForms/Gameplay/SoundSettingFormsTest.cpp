@@ -112,7 +112,7 @@ TEST(SoundOutputModel, StereoRightReadsRowTwoAndUnsupportedLayoutsAreSilent) {
   EXPECT_TRUE(model.IsWithinMaximumDistance(3.0e38f));
 }
 
-TEST(SoundOutputModel, CopiesDifferByTheAttenuationOnlyWhenTheyAttenuate) {
+TEST(SoundOutputModel, CopiesDifferOnlyByTheDataTheirRecordsSave) {
   VLTSoundOutput model;
   VLTSoundOutput copy;
   copy.CopyForm(&model);
@@ -123,6 +123,12 @@ TEST(SoundOutputModel, CopiesDifferByTheAttenuationOnlyWhenTheyAttenuate) {
   EXPECT_TRUE(copy.IsDifferentForm(&model));
   model.EnsureAttenuation().m_maximumDistance = 100.0f;
   EXPECT_FALSE(copy.IsDifferentForm(&model));
+  // Speaker levels count for speaker output alone, where they are saved.
+  copy.EnsureSpeakerLevels();
+  EXPECT_FALSE(copy.IsDifferentForm(&model));
+  model.SetOutputType(VLTSoundOutput::kOutputSpeakers);
+  copy.SetOutputType(VLTSoundOutput::kOutputSpeakers);
+  EXPECT_TRUE(copy.IsDifferentForm(&model));
 }
 
 class SoundCategoryTest : public ::testing::Test {
