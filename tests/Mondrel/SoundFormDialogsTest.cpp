@@ -18,6 +18,7 @@
 #include "Mondrel/misc/DialogFramework/QRNFormDialog.h"
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
@@ -212,6 +213,35 @@ TEST_F(SoundFormDialogsTest, TheCategoryOffersNoParentThatLoopsAndItsMenuBoxEnab
   EXPECT_TRUE(effects->IsOnMenu());
   EXPECT_EQ(effects->GetStaticVolumeMultiplier(), 32767);
   VLTSoundCategory::ClearAudioMenuEntries();
+}
+
+TEST_F(SoundFormDialogsTest, ApplyingAnUnsavedCategoryAsksToSaveItAndChangesNothing) {
+  ReportCapture capture;
+  struct Box {
+    std::string text;
+    std::string caption;
+  } box;
+  Win32SetMessageBoxHook(
+      [](HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
+        *static_cast<Box*>(context) = {text != nullptr ? text : "", caption != nullptr ? caption : ""};
+        return IDOK;
+      },
+      &box);
+  VLTSoundCategory fresh;  // never saved: no category has its ID
+  HWND window = Open(m_empty);
+  ASSERT_NE(window, nullptr);
+  for (int button : {VLTSoundCategoryEditor::kApplyToSoundsButton, VLTSoundCategoryEditor::kMakeParentButton}) {
+    box = {};
+    INT_PTR result = 0;
+    EXPECT_TRUE(VLTSoundCategoryEditor::HandleMessage(&fresh, window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0,
+                                                      &result));
+    EXPECT_EQ(box.caption, "Unsaved Category") << button;
+    EXPECT_EQ(box.text, "This category has not yet been saved. Please save the category before applying it to sounds "
+                        "or other categories.");
+  }
+  Win32SetMessageBoxHook(nullptr, nullptr);
+  for (const CapturedReport& report : capture.m_reports) ADD_FAILURE() << report.m_text;
+  EXPECT_EQ(dynamic_cast<VLTStandardSoundDef*>(m_tone->GetDefinition())->GetCategory()->GetFormID(), 0x910u);
 }
 
 TEST_F(SoundFormDialogsTest, TheReverbsEditsClampAndItsPresetsFillTheRows) {
