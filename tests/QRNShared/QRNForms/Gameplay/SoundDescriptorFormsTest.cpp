@@ -127,6 +127,25 @@ TEST(SoundDescriptorForms, AnUnknownClassIsReportedAndKeptAsRead) {
   EXPECT_EQ(SavedSubRecords(descriptor), record);
 }
 
+TEST(SoundDescriptorForms, CopiesTakeTheDefinitionAndDifferByIt) {
+  VLTSoundDescriptorForm none;
+  VLTSoundDescriptorForm alsoNone;
+  EXPECT_FALSE(none.IsDifferentForm(&alsoNone));
+  VLTSoundDescriptorForm tone;
+  CreateDefaultSoundDefinition(&tone, "FX\\Tone.wav");
+  EXPECT_TRUE(none.IsDifferentForm(&tone));
+  VLTSoundDescriptorForm copy;
+  copy.CopyForm(&tone);
+  ASSERT_NE(copy.GetDefinition(), nullptr);
+  EXPECT_NE(copy.GetDefinition(), tone.GetDefinition());
+  EXPECT_FALSE(copy.IsDifferentForm(&tone));
+  const uint8_t priority = 1;
+  copy.SetPriority(&priority);
+  EXPECT_TRUE(copy.IsDifferentForm(&tone));
+  copy.CopyForm(&none);
+  EXPECT_EQ(copy.GetDefinition(), nullptr);
+}
+
 TEST(SoundDescriptorForms, TwoFilesNeverPlayTwiceRunningAndOneAlwaysPlays) {
   ReportCapture capture;
   GetSharedRandomNumberGenerator().Seed(165);
