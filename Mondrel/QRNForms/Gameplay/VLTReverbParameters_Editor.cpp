@@ -20,62 +20,62 @@ namespace {
 
 using Reverb = VLTReverbParametersEditor;
 
-VLTSoundDescriptorForm* g_testSound = nullptr;
+VLTSoundDescriptorForm* g_reverbTestSound = nullptr;
 
 QXSoundHandle& TestSoundHandle() {
   static QXSoundHandle handle;
   return handle;
 }
 
-int FindRowOfEdit(int id) {
+int FindReverbRowOfEdit(int id) {
   for (uint32_t i = 0; i < Reverb::kRowCount; ++i) {
     if (Reverb::kRows[i].m_edit == id) return int(i);
   }
   return -1;
 }
 
-int FindRowOfTrackbar(int id) {
+int FindReverbRowOfTrackbar(int id) {
   for (uint32_t i = 0; i < Reverb::kRowCount; ++i) {
     if (Reverb::kRows[i].m_trackbar == id) return int(i);
   }
   return -1;
 }
 
-void ShowRowValue(HWND window, const Reverb::Row& row, int value) {
+void ShowReverbRowValue(HWND window, const Reverb::Row& row, int value) {
   char text[32];
   std::snprintf(text, sizeof(text), "%.*f", row.m_decimals, double(float(value) * row.m_factor));
   SetDlgItemTextA(window, row.m_edit, text);
 }
 
-int GetRowPosition(HWND window, const Reverb::Row& row) { return TrackbarGetPosition(window, row.m_trackbar); }
+int GetReverbRowPosition(HWND window, const Reverb::Row& row) { return TrackbarGetPosition(window, row.m_trackbar); }
 
-void ReadRows(VLTReverbParameters* form, HWND window) {
+void ReadReverbRows(VLTReverbParameters* form, HWND window) {
   for (uint32_t i = 0; i < Reverb::kRowCount; ++i) {
-    Reverb::SetField(*form, i, GetRowPosition(window, Reverb::kRows[i]) + Reverb::kRows[i].m_offset);
+    Reverb::SetField(*form, i, GetReverbRowPosition(window, Reverb::kRows[i]) + Reverb::kRows[i].m_offset);
   }
 }
 
 // Every row's edit and trackbar from the form's data.
-void ShowAllRows(VLTReverbParameters* form, HWND window) {
+void ShowReverbRows(VLTReverbParameters* form, HWND window) {
   for (uint32_t i = 0; i < Reverb::kRowCount; ++i) {
     const Reverb::Row& row = Reverb::kRows[i];
-    ShowRowValue(window, row, Reverb::GetField(*form, i));
+    ShowReverbRowValue(window, row, Reverb::GetField(*form, i));
     TrackbarSetPosition(window, row.m_trackbar, Reverb::GetField(*form, i) - row.m_offset);
   }
 }
 
 // The edit's number (shown units) into the row: clamped, written back when clamped, the trackbar moved.
-void TakeEditValue(HWND window, const Reverb::Row& row) {
+void TakeReverbEditValue(HWND window, const Reverb::Row& row) {
   char text[32] = {};
   GetDlgItemTextA(window, row.m_edit, text, sizeof(text));
   const float shown = float(std::atof(text));
   const int number = int(std::lround(shown / row.m_factor));
   const int clamped = std::clamp(number, row.m_minimum + row.m_offset, row.m_maximum + row.m_offset);
-  if (clamped != number) ShowRowValue(window, row, clamped);
+  if (clamped != number) ShowReverbRowValue(window, row, clamped);
   TrackbarSetPosition(window, row.m_trackbar, clamped - row.m_offset);
 }
 
-bool TestSoundIsPlaying() { return g_testSound != nullptr && TestSoundHandle().IsPlaying(); }
+bool TestSoundIsPlaying() { return g_reverbTestSound != nullptr && TestSoundHandle().IsPlaying(); }
 
 void ApplyReverb(VLTReverbParameters* form) {
   if (QXAudioManager* audio = QXAudioManager::GetSingletonOrNull()) audio->SetReverb(form, 0);
@@ -124,9 +124,9 @@ void VLTReverbParametersEditor::Install() {
   VLTReverbParameters::SetDialogFunctions(functions);
 }
 
-VLTSoundDescriptorForm* VLTReverbParametersEditor::GetTestSound() { return g_testSound; }
+VLTSoundDescriptorForm* VLTReverbParametersEditor::GetTestSound() { return g_reverbTestSound; }
 
-void VLTReverbParametersEditor::SetTestSound(VLTSoundDescriptorForm* sound) { g_testSound = sound; }
+void VLTReverbParametersEditor::SetTestSound(VLTSoundDescriptorForm* sound) { g_reverbTestSound = sound; }
 
 int VLTReverbParametersEditor::GetField(const VLTReverbParameters& form, uint32_t row) {
   const VLTReverbParameters::Data& data = form.GetData();
@@ -170,7 +170,7 @@ void VLTReverbParametersEditor::SetFormDialog(VLTReverbParameters* form, HWND wi
     const Row& row = kRows[i];
     TrackbarSetRange(window, row.m_trackbar, row.m_minimum, row.m_maximum);
   }
-  ShowAllRows(form, window);
+  ShowReverbRows(form, window);
   HWND presets = GetDlgItem(window, kPresetCombo);
   SendMessageA(presets, CB_RESETCONTENT, 0, 0);
   ComboBoxAddItem(presets, "Choose Template", nullptr, true);
@@ -178,8 +178,8 @@ void VLTReverbParametersEditor::SetFormDialog(VLTReverbParameters* form, HWND wi
     ComboBoxAddItem(presets, VLTReverbParameters::kPresets[i].m_name, reinterpret_cast<void*>(uintptr_t(i + 1)), true);
   }
   ComboBoxSetCurSel(presets, 0);
-  if (g_testSound != nullptr) {
-    SetDlgItemTextA(window, kChooseTestSoundButton, g_testSound->GetFormEditorID());
+  if (g_reverbTestSound != nullptr) {
+    SetDlgItemTextA(window, kChooseTestSoundButton, g_reverbTestSound->GetFormEditorID());
     EnableDlgItem(window, kPlayButton, true);
     EnableDlgItem(window, kStopButton, true);
   }
@@ -187,12 +187,12 @@ void VLTReverbParametersEditor::SetFormDialog(VLTReverbParameters* form, HWND wi
 
 void VLTReverbParametersEditor::GetFormDialog(VLTReverbParameters* form, HWND window) {
   form->QRNForm::GetFormDialog(window);
-  ReadRows(form, window);
+  ReadReverbRows(form, window);
 }
 
 void VLTReverbParametersEditor::CloseFormDialog(VLTReverbParameters* form, HWND window) {
   form->QRNForm::CloseFormDialog(window);
-  g_testSound = nullptr;
+  g_reverbTestSound = nullptr;
   TestSoundHandle().Stop();
 }
 
@@ -205,20 +205,20 @@ bool VLTReverbParametersEditor::HandleMessage(VLTReverbParameters* form, HWND wi
       const auto preset = uint32_t(reinterpret_cast<uintptr_t>(ComboBoxGetSelectedData(GetDlgItem(window, id))));
       if (preset >= 1 && preset <= VLTReverbParameters::kPresetCount) {
         form->GetData() = VLTReverbParameters::kPresets[preset - 1].m_data;
-        ShowAllRows(form, window);
+        ShowReverbRows(form, window);
       }
     } else if (id == kPresetCombo && code == CBN_KILLFOCUS) {
       ComboBoxSetCurSel(GetDlgItem(window, id), 0);
-    } else if (code == EN_CHANGE && FindRowOfEdit(id) >= 0) {
-      TakeEditValue(window, kRows[FindRowOfEdit(id)]);
+    } else if (code == EN_CHANGE && FindReverbRowOfEdit(id) >= 0) {
+      TakeReverbEditValue(window, kRows[FindReverbRowOfEdit(id)]);
       return true;
     } else if (code == BN_CLICKED && id == kChooseTestSoundButton) {
       ChooseTestSound(window);
       return true;
-    } else if (code == BN_CLICKED && id == kPlayButton && g_testSound != nullptr) {
-      ReadRows(form, window);
+    } else if (code == BN_CLICKED && id == kPlayButton && g_reverbTestSound != nullptr) {
+      ReadReverbRows(form, window);
       ApplyReverb(form);
-      VLTSoundDescriptorFormEditor::PlayPreview(TestSoundHandle(), g_testSound);
+      VLTSoundDescriptorFormEditor::PlayPreview(TestSoundHandle(), g_reverbTestSound);
       return true;
     } else if (code == BN_CLICKED && id == kStopButton) {
       TestSoundHandle().Stop();
@@ -227,11 +227,11 @@ bool VLTReverbParametersEditor::HandleMessage(VLTReverbParameters* form, HWND wi
   }
   if ((message == WM_HSCROLL || message == WM_VSCROLL) && lParam != 0) {
     const int code = LOWORD(wParam);
-    const int row = FindRowOfTrackbar(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
+    const int row = FindReverbRowOfTrackbar(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)));
     if (row >= 0 && (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK)) {
-      ShowRowValue(window, kRows[row], GetRowPosition(window, kRows[row]) + kRows[row].m_offset);
+      ShowReverbRowValue(window, kRows[row], GetReverbRowPosition(window, kRows[row]) + kRows[row].m_offset);
       if (TestSoundIsPlaying()) {
-        ReadRows(form, window);
+        ReadReverbRows(form, window);
         ApplyReverb(form);
       }
       return true;

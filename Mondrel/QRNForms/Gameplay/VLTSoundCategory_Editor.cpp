@@ -32,7 +32,7 @@ VLTSoundCategory* SavedCategory(VLTSoundCategory* form, HWND window) {
   return found;
 }
 
-void ApplyToSounds(VLTSoundCategory* form, HWND window) {
+void ApplyCategoryToSounds(VLTSoundCategory* form, HWND window) {
   VLTSoundCategory* category = SavedCategory(form, window);
   if (category == nullptr) return;
   QXTArray<QRNForm*> candidates;
@@ -47,7 +47,7 @@ void ApplyToSounds(VLTSoundCategory* form, HWND window) {
   }
 }
 
-void MakeParentOf(VLTSoundCategory* form, HWND window) {
+void MakeCategoryParentOf(VLTSoundCategory* form, HWND window) {
   VLTSoundCategory* category = SavedCategory(form, window);
   if (category == nullptr) return;
   QXTArray<QRNForm*> candidates;
@@ -67,7 +67,7 @@ void MakeParentOf(VLTSoundCategory* form, HWND window) {
   }
 }
 
-void ShowFraction(HWND window, int id, uint16_t value) {
+void ShowCategoryFraction(HWND window, int id, uint16_t value) {
   ClampEditControl(GetDlgItem(window, id), 0.0f, 1.0f, false, 2);
   SetDlgItemFloat(window, id, float(value) / 65535.0f, 2);
 }
@@ -101,8 +101,8 @@ void VLTSoundCategoryEditor::SetFormDialog(VLTSoundCategory* form, HWND window) 
                  (form->GetCategoryFlags() & VLTSoundCategory::kFlagMuteWhenSubmerged) != 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(window, kMenuBox, form->IsOnMenu() ? BST_CHECKED : BST_UNCHECKED);
   EnableDlgItem(window, kMenuValueEdit, form->IsOnMenu());
-  ShowFraction(window, kMenuValueEdit, form->GetDefaultMenuValue());
-  ShowFraction(window, kStaticVolumeEdit, form->GetStaticVolumeMultiplier());
+  ShowCategoryFraction(window, kMenuValueEdit, form->GetDefaultMenuValue());
+  ShowCategoryFraction(window, kStaticVolumeEdit, form->GetStaticVolumeMultiplier());
   form->QRNForm::SetFormDialog(window);
 }
 
@@ -134,10 +134,10 @@ bool VLTSoundCategoryEditor::HandleMessage(VLTSoundCategory* form, HWND window, 
     if (id == kMenuBox) {
       EnableDlgItem(window, kMenuValueEdit, IsDlgButtonChecked(window, kMenuBox) == BST_CHECKED);
     } else if (id == kApplyToSoundsButton) {
-      ApplyToSounds(form, window);
+      ApplyCategoryToSounds(form, window);
       return true;
     } else if (id == kMakeParentButton) {
-      MakeParentOf(form, window);
+      MakeCategoryParentOf(form, window);
       return true;
     }
   }

@@ -15,11 +15,11 @@ namespace {
 using OutputPage = VLTSoundOutputEditor;
 
 // A trackbar and the edit that shows its position.
-struct BarEdit {
+struct OutputBarEdit {
   int m_bar;
   int m_edit;
 };
-const BarEdit kBarEdits[] = {
+const OutputBarEdit kOutputBarEdits[] = {
     {OutputPage::kMinimumBar, OutputPage::kMinimumEdit},
     {OutputPage::kMaximumBar, OutputPage::kMaximumEdit},
     {OutputPage::kFirstCurveBar + 0, 2630},
@@ -30,13 +30,13 @@ const BarEdit kBarEdits[] = {
     {OutputPage::kReverbBar, OutputPage::kReverbEdit},
 };
 
-void ShowRow(VLTSoundOutput* form, HWND window, int channels, int input) {
+void ShowSpeakerRow(VLTSoundOutput* form, HWND window, int channels, int input) {
   const VLTSoundOutput::SpeakerLevels& levels = form->EnsureSpeakerLevels();
   const uint32_t row = VLTSoundOutput::GetRowOffset(uint32_t(channels), uint32_t(input));
   for (int i = 0; i < 8; ++i) SetDlgItemInt(window, OutputPage::kFirstSpeakerEdit + i, levels[row + i], FALSE);
 }
 
-void StoreRow(VLTSoundOutput* form, HWND window, int channels, int input) {
+void StoreSpeakerRow(VLTSoundOutput* form, HWND window, int channels, int input) {
   VLTSoundOutput::SpeakerLevels& levels = form->EnsureSpeakerLevels();
   const uint32_t row = VLTSoundOutput::GetRowOffset(uint32_t(channels), uint32_t(input));
   for (int i = 0; i < 8; ++i) {
@@ -54,14 +54,14 @@ void EnableSpeakerControls(HWND window, bool enable) {
 }
 
 void EnableDistanceControls(HWND window, bool enable) {
-  for (const BarEdit& pair : kBarEdits) {
+  for (const OutputBarEdit& pair : kOutputBarEdits) {
     if (pair.m_bar == OutputPage::kReverbBar) continue;
     EnableDlgItem(window, pair.m_bar, enable);
     EnableDlgItem(window, pair.m_edit, enable);
   }
 }
 
-void ShowAttenuation(VLTSoundOutput* form, HWND window) {
+void ShowOutputAttenuation(VLTSoundOutput* form, HWND window) {
   const VLTSoundOutput::DynamicAttenuationCharacteristics& attenuation = form->EnsureAttenuation();
   TrackbarSetPosition(window, OutputPage::kMinimumBar, int(attenuation.m_minimumDistance));
   TrackbarSetPosition(window, OutputPage::kMaximumBar, int(attenuation.m_maximumDistance));
@@ -73,7 +73,7 @@ void ShowAttenuation(VLTSoundOutput* form, HWND window) {
   }
 }
 
-void ReadAttenuation(VLTSoundOutput* form, HWND window) {
+void ReadOutputAttenuation(VLTSoundOutput* form, HWND window) {
   VLTSoundOutput::DynamicAttenuationCharacteristics& attenuation = form->EnsureAttenuation();
   attenuation.m_minimumDistance = float(TrackbarGetPosition(window, OutputPage::kMinimumBar));
   attenuation.m_maximumDistance = float(TrackbarGetPosition(window, OutputPage::kMaximumBar));
@@ -83,8 +83,8 @@ void ReadAttenuation(VLTSoundOutput* form, HWND window) {
 }
 
 // Every trackbar from its edit, the edit's number clamped to the trackbar's range (and rewritten when clamped).
-void TakeEdits(HWND window) {
-  for (const BarEdit& pair : kBarEdits) {
+void TakeOutputEdits(HWND window) {
+  for (const OutputBarEdit& pair : kOutputBarEdits) {
     HWND bar = GetDlgItem(window, pair.m_bar);
     const int minimum = int(SendMessageA(bar, TBM_GETRANGEMIN, 0, 0));
     const int maximum = int(SendMessageA(bar, TBM_GETRANGEMAX, 0, 0));
@@ -121,7 +121,7 @@ void VLTSoundOutputEditor::SetFormDialog(VLTSoundOutput* form, HWND window) {
   TrackbarSetRange(window, kMaximumBar, 0, maxMaximum);
   for (int i = 0; i < 5; ++i) TrackbarSetRange(window, kFirstCurveBar + i, 0, 100);
   TrackbarSetRange(window, kReverbBar, 0, 100);
-  if (attenuates) ShowAttenuation(form, window);
+  if (attenuates) ShowOutputAttenuation(form, window);
   form->EnsureAttenuation();
   EnableDistanceControls(window, attenuates);
   if (form->GetOutputType() <= VLTSoundOutput::kOutputSpeakers) {
@@ -131,7 +131,7 @@ void VLTSoundOutputEditor::SetFormDialog(VLTSoundOutput* form, HWND window) {
   UpDownSetup(window, kInputUpDown, kInputEdit, 0, 1, 0);
   TrackbarSetPosition(window, kReverbBar, int(form->GetReverbSend()));
   SetDlgItemInt(window, kReverbEdit, form->GetReverbSend(), FALSE);
-  ShowRow(form, window, 1, 0);
+  ShowSpeakerRow(form, window, 1, 0);
   EnableSpeakerControls(window, form->UsesSpeakerOutput());
 }
 
@@ -143,9 +143,9 @@ void VLTSoundOutputEditor::GetFormDialog(VLTSoundOutput* form, HWND window) {
   form->SetOutputFlags(flags);
   if (IsDlgButtonChecked(window, kSpeakersRadio) == BST_CHECKED) form->SetOutputType(VLTSoundOutput::kOutputSpeakers);
   if (IsDlgButtonChecked(window, kHRTFRadio) == BST_CHECKED) form->SetOutputType(VLTSoundOutput::kOutputHRTF);
-  if ((flags & VLTSoundOutput::kFlagAttenuates) != 0) ReadAttenuation(form, window);
+  if ((flags & VLTSoundOutput::kFlagAttenuates) != 0) ReadOutputAttenuation(form, window);
   form->SetReverbSend(uint32_t(std::clamp(TrackbarGetPosition(window, kReverbBar), 0, 100)));
-  StoreRow(form, window, UpDownGetPosition(window, kChannelsUpDown), UpDownGetPosition(window, kInputUpDown));
+  StoreSpeakerRow(form, window, UpDownGetPosition(window, kChannelsUpDown), UpDownGetPosition(window, kInputUpDown));
 }
 
 void VLTSoundOutputEditor::CloseFormDialog(VLTSoundOutput* form, HWND window) {
@@ -171,7 +171,7 @@ bool VLTSoundOutputEditor::HandleMessage(VLTSoundOutput* form, HWND window, uint
         SetWindowLongPtrA(window, DWLP_MSGRESULT, 1);
         return true;
       }
-      StoreRow(form, window, channels, input);
+      StoreSpeakerRow(form, window, channels, input);
       return false;
     }
     return false;
@@ -180,7 +180,7 @@ bool VLTSoundOutputEditor::HandleMessage(VLTSoundOutput* form, HWND window, uint
     const int code = LOWORD(wParam);
     const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
     if (code == TB_PAGEUP || code == TB_PAGEDOWN || code == TB_THUMBPOSITION || code == TB_THUMBTRACK) {
-      for (const BarEdit& pair : kBarEdits) {
+      for (const OutputBarEdit& pair : kOutputBarEdits) {
         if (pair.m_bar == id) SetDlgItemInt(window, pair.m_edit, UINT(TrackbarGetPosition(window, id)), FALSE);
       }
     }
@@ -190,10 +190,10 @@ bool VLTSoundOutputEditor::HandleMessage(VLTSoundOutput* form, HWND window, uint
       if (channels < input) {
         UpDownSetup(window, kInputUpDown, kInputEdit, 0, 1, channels - 1);
       } else {
-        ShowRow(form, window, channels, input);
+        ShowSpeakerRow(form, window, channels, input);
       }
     } else if (id == kInputUpDown) {
-      ShowRow(form, window, UpDownGetPosition(window, kChannelsUpDown), UpDownGetPosition(window, kInputUpDown));
+      ShowSpeakerRow(form, window, UpDownGetPosition(window, kChannelsUpDown), UpDownGetPosition(window, kInputUpDown));
     }
     return false;
   }
@@ -203,17 +203,17 @@ bool VLTSoundOutputEditor::HandleMessage(VLTSoundOutput* form, HWND window, uint
     if (code == BN_CLICKED && id == kAttenuatesBox) {
       const bool checked = IsDlgButtonChecked(window, kAttenuatesBox) == BST_CHECKED;
       if (checked) {
-        ShowAttenuation(form, window);
+        ShowOutputAttenuation(form, window);
       } else {
-        ReadAttenuation(form, window);
+        ReadOutputAttenuation(form, window);
       }
       EnableDistanceControls(window, checked);
     } else if (code == BN_CLICKED && (id == kHRTFRadio || id == kSpeakersRadio)) {
       EnableSpeakerControls(window, IsDlgButtonChecked(window, kSpeakersRadio) == BST_CHECKED);
     } else if (code == EN_CHANGE) {
-      for (const BarEdit& pair : kBarEdits) {
+      for (const OutputBarEdit& pair : kOutputBarEdits) {
         if (pair.m_edit == id) {
-          TakeEdits(window);
+          TakeOutputEdits(window);
           break;
         }
       }

@@ -63,7 +63,7 @@ void ShowSoundBarLabel(HWND window, int bar, int position) {
   }
 }
 
-void RefreshFileList(VLTStandardSoundDef* def, HWND window) {
+void RefreshSoundFileList(VLTStandardSoundDef* def, HWND window) {
   HWND list = GetDlgItem(window, Page::kFileList);
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
@@ -77,7 +77,7 @@ void FillSoundPage(VLTStandardSoundDef* def, HWND window) {
   SendMessageA(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   if (ListViewGetColumnCount(list) == 0) ListViewInsertColumn(list, 0, "文件名", 280, LVCFMT_LEFT);
-  RefreshFileList(def, window);
+  RefreshSoundFileList(def, window);
   if (QRNDialog::FindPopupMenu(window, Page::kFilePopupMenu) == nullptr) {
     QRNDialog::AddPopupMenu(window, Page::kFilePopupMenu);
   }
@@ -144,7 +144,7 @@ void ReadSoundPage(VLTStandardSoundDef* def, HWND window) {
   values.m_frequencyShift = int8_t(ClampedSoundInt(window, Page::kShiftEdit, -100, 100));
 }
 
-void ReadConditionsPage(VLTStandardSoundDef* def, HWND window) {
+void ReadSoundConditionsPage(VLTStandardSoundDef* def, HWND window) {
   if (def->GetConditions() == nullptr) return;
   ConditionsPanel::ClearCurrentConditionItem(window);
   ConditionsPanel::SaveConditionColumnWidths(window);
@@ -190,7 +190,7 @@ void MarkSoundFilesChanged(HWND window) {
   SendMessageA(window, WM_USER + 10, 0, 1);
 }
 
-bool AddFileByDialog(VLTStandardSoundDef* def, HWND window) {
+bool AddSoundFileByDialog(VLTStandardSoundDef* def, HWND window) {
   char name[MAX_PATH] = {};
   const char* folder = sDefaultLocalSoundFXPath.GetString();
   if (folder == nullptr || folder[0] == '\0') folder = kSoundFolder;
@@ -203,7 +203,7 @@ bool AddFileByDialog(VLTStandardSoundDef* def, HWND window) {
   return def->AddSoundFile(path.c_str());
 }
 
-void DeleteSelectedFiles(VLTStandardSoundDef* def, HWND window) {
+void DeleteSelectedSoundFiles(VLTStandardSoundDef* def, HWND window) {
   HWND list = GetDlgItem(window, Page::kFileList);
   QXTArray<QXFixedString>& files = def->GetSoundFiles();
   // From the last row up, so that the indices still to remove stay valid.
@@ -212,18 +212,18 @@ void DeleteSelectedFiles(VLTStandardSoundDef* def, HWND window) {
     const auto index = uint32_t(reinterpret_cast<uintptr_t>(ListViewGetItemData(list, row)));
     if (index < files.GetSize()) files.RemoveRange(index, 1);
   }
-  RefreshFileList(def, window);
+  RefreshSoundFileList(def, window);
   MarkSoundFilesChanged(window);
 }
 
-bool HandleFileListNotify(VLTStandardSoundDef* def, HWND window, const NMHDR* header, INT_PTR* result) {
+bool HandleSoundFileListNotify(VLTStandardSoundDef* def, HWND window, const NMHDR* header, INT_PTR* result) {
   if (header->code == LVN_KEYDOWN) {
     const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
     if (key->wVKey == VK_INSERT) {
-      if (!AddFileByDialog(def, window)) return false;
-      RefreshFileList(def, window);
+      if (!AddSoundFileByDialog(def, window)) return false;
+      RefreshSoundFileList(def, window);
     } else if (key->wVKey == VK_DELETE) {
-      DeleteSelectedFiles(def, window);
+      DeleteSelectedSoundFiles(def, window);
     } else {
       return false;
     }
@@ -244,7 +244,7 @@ bool HandleFileListNotify(VLTStandardSoundDef* def, HWND window, const NMHDR* he
   return true;
 }
 
-bool HandleDroppedFiles(VLTStandardSoundDef* def, HWND window, HDROP drop) {
+bool HandleDroppedSoundFiles(VLTStandardSoundDef* def, HWND window, HDROP drop) {
   const UINT count = DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0);
   bool added = false;
   for (UINT i = 0; i < count; ++i) {
@@ -253,7 +253,7 @@ bool HandleDroppedFiles(VLTStandardSoundDef* def, HWND window, HDROP drop) {
     const std::string stored = Page::DroppedSoundPath(path);
     if (!stored.empty()) added = def->AddSoundFile(stored.c_str()) || added;
   }
-  if (added) RefreshFileList(def, window);
+  if (added) RefreshSoundFileList(def, window);
   return added;
 }
 
@@ -312,7 +312,7 @@ void VLTStandardSoundDefEditor::ReleaseShownPage(VLTStandardSoundDef* def, HWND 
 void VLTStandardSoundDefEditor::GetDialog(VLTStandardSoundDef* def, HWND window) {
   const int shown = GetShownSoundPage(window);
   if (shown == 0) ReadSoundPage(def, window);
-  if (shown == 1) ReadConditionsPage(def, window);
+  if (shown == 1) ReadSoundConditionsPage(def, window);
 }
 
 bool VLTStandardSoundDefEditor::HandleMessage(VLTStandardSoundDef* def, HWND window, uint32_t message, WPARAM wParam,
@@ -331,15 +331,15 @@ bool VLTStandardSoundDefEditor::HandleMessage(VLTStandardSoundDef* def, HWND win
       ShowSelectedSoundPage(def, window);
       return true;
     }
-    if (header->idFrom == UINT_PTR(kFileList) && shown == 0) return HandleFileListNotify(def, window, header, result);
+    if (header->idFrom == UINT_PTR(kFileList) && shown == 0) return HandleSoundFileListNotify(def, window, header, result);
     return false;
   }
   if (message == WM_COMMAND && (LOWORD(wParam) == kNewFileCommand || LOWORD(wParam) == kDeleteFileCommand) &&
       g_soundFilePopupTarget != nullptr && g_soundFilePopupTarget == GetDlgItem(window, kFileList)) {
     if (LOWORD(wParam) == kNewFileCommand) {
-      if (AddFileByDialog(def, window)) RefreshFileList(def, window);
+      if (AddSoundFileByDialog(def, window)) RefreshSoundFileList(def, window);
     } else {
-      DeleteSelectedFiles(def, window);
+      DeleteSelectedSoundFiles(def, window);
     }
     if (result != nullptr) *result = 0;
     return true;
@@ -355,7 +355,7 @@ bool VLTStandardSoundDefEditor::HandleMessage(VLTStandardSoundDef* def, HWND win
     return false;
   }
   if (message == WM_DROPFILES && shown == 0) {
-    HandleDroppedFiles(def, window, reinterpret_cast<HDROP>(wParam));
+    HandleDroppedSoundFiles(def, window, reinterpret_cast<HDROP>(wParam));
     return false;
   }
   return false;
