@@ -138,6 +138,20 @@ TEST_F(SoundFormDialogsTest, TheSoundPageShowsTheFormAndOKKeepsWhatItReads) {
   EXPECT_STREQ(kept->GetOutputModel()->GetFormEditorID(), "Speakers");
 }
 
+TEST_F(SoundFormDialogsTest, WavFilesDroppedFromTheSoundFolderJoinTheFileList) {
+  HWND dialog = Open(m_tone);
+  ASSERT_NE(dialog, nullptr);
+  const char* paths[] = {"/home/me/game/Data/Sound/FX/Door.wav", "/home/me/game/Data/Sound/FX/notes.txt",
+                         "/home/me/Music/Song.wav"};
+  ASSERT_TRUE(Win32DropFiles(dialog, paths, 3, POINT{5, 5}));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  const VLTStandardSoundDef* edited = Edited(dialog, m_tone);
+  ASSERT_EQ(edited->GetSoundFiles().GetSize(), 2u);
+  EXPECT_STREQ(edited->GetSoundFiles()[1].c_str(), "Data\\Sound\\FX\\Door.wav");
+  EXPECT_EQ(int(SendMessageA(GetDlgItem(dialog, Page::kFileList), LVM_GETITEMCOUNT, 0, 0)), 2);
+}
+
 TEST_F(SoundFormDialogsTest, LabelsAndDroppedFilesFollowTheirRules) {
   char text[16];
   struct Priority {

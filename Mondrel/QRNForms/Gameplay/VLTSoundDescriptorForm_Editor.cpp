@@ -119,6 +119,8 @@ bool VLTSoundDescriptorFormEditor::PlayPreview(QXSoundHandle& handle, QXISoundDe
 void VLTSoundDescriptorFormEditor::SetFormDialog(VLTSoundDescriptorForm* form, HWND window) {
   form->SetSourceText("");
   form->QRNForm::SetFormDialog(window);
+  // Sound files are dropped on the sound page from the desktop.
+  DragAcceptFiles(window, TRUE);
   if (form->GetDefinition() == nullptr) CreateDefaultSoundDefinition(form, "");
   FillSoundTypeCombo(form, window);
   if (VLTSoundDescriptor* definition = form->GetDefinition()) {

@@ -354,8 +354,9 @@ bool VLTStandardSoundDefEditor::HandleMessage(VLTStandardSoundDef* def, HWND win
     }
     return false;
   }
-  if (message == WM_DROPFILES && shown == 0) {
-    HandleDroppedSoundFiles(def, window, reinterpret_cast<HDROP>(wParam));
+  if (message == WM_DROPFILES) {
+    if (shown == 0) HandleDroppedSoundFiles(def, window, reinterpret_cast<HDROP>(wParam));
+    DragFinish(reinterpret_cast<HDROP>(wParam));
     return false;
   }
   return false;
