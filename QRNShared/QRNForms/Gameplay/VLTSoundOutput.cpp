@@ -84,7 +84,7 @@ bool VLTSoundOutput::Load(QRNFile* file) {
     } else if (code == kONAM && size >= kSpeakerBytes) {
       m_speakerLevels = std::make_unique<SpeakerLevels>(kDefaultSpeakerLevels);
       std::memcpy(m_speakerLevels->data(), data, kSpeakerBytes);
-    } else if (code == kSNAM && size >= 8) {
+    } else if (code == kSNAM && size >= 8 && size < kSpeakerBytes) {
       // Older records held the mono row alone (8..15 bytes) or the two stereo rows (16..23).
       m_speakerLevels = std::make_unique<SpeakerLevels>(kDefaultSpeakerLevels);
       if (size < 16) {

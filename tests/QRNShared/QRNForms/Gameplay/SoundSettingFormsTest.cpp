@@ -77,6 +77,11 @@ TEST(SoundOutputModel, OlderRecordsGiveReverb50AndFillOnlyTheirSpeakerRows) {
   ASSERT_TRUE(LoadOneRecord("SOPM", b.Sub().Chunk("FNAM", b.Sub().U32(0xFF000001).Get()).Get(), old));
   EXPECT_EQ(old.GetOutputFlags(), 0x32000001u);
 
+  // An SNAM of 24 bytes or more is none of the older layouts: it is passed over.
+  VLTSoundOutput oversized;
+  ASSERT_TRUE(LoadOneRecord("SOPM", b.Sub().Chunk("SNAM", std::string(24, '\x07')).Get(), oversized));
+  EXPECT_EQ(oversized.GetSpeakerLevels(), nullptr);
+
   const VLTSoundOutput::SpeakerLevels& table = VLTSoundOutput::kDefaultSpeakerLevels;
   for (uint32_t size : {8u, 16u}) {
     SCOPED_TRACE(size);
