@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Mondrel/QRNForms/AI/ConditionsPanel.h"
 #include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTReverbParameters_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundCategory_Editor.h"
@@ -150,6 +151,28 @@ TEST_F(SoundFormDialogsTest, WavFilesDroppedFromTheSoundFolderJoinTheFileList) {
   ASSERT_EQ(edited->GetSoundFiles().GetSize(), 2u);
   EXPECT_STREQ(edited->GetSoundFiles()[1].c_str(), "Data\\Sound\\FX\\Door.wav");
   EXPECT_EQ(int(SendMessageA(GetDlgItem(dialog, Page::kFileList), LVM_GETITEMCOUNT, 0, 0)), 2);
+}
+
+TEST_F(SoundFormDialogsTest, TheConditionsTabShowsThePanelEnabledOnlyWithAConditionList) {
+  HWND dialog = Open(m_tone);
+  ASSERT_NE(dialog, nullptr);
+  HWND tabs = GetDlgItem(dialog, VLTSoundDescriptorFormEditor::kTabs);
+  auto showTab = [&](int tab) {
+    SendMessageA(tabs, TCM_SETCURSEL, WPARAM(tab), 0);
+    NMHDR header = {tabs, UINT_PTR(VLTSoundDescriptorFormEditor::kTabs), UINT(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, VLTSoundDescriptorFormEditor::kTabs, reinterpret_cast<LPARAM>(&header));
+  };
+  showTab(1);
+  EXPECT_EQ(GetDlgItem(dialog, Page::kFileList), nullptr);
+  HWND panel = GetDlgItem(dialog, kConditionsPanelList);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(IsWindowEnabled(panel), FALSE);  // the tone has no condition list
+  showTab(0);
+  CheckDlgButton(dialog, Page::kConditionsBox, BST_CHECKED);
+  showTab(1);  // the sound page is read back on the way
+  ASSERT_NE(GetDlgItem(dialog, kConditionsPanelList), nullptr);
+  EXPECT_NE(IsWindowEnabled(GetDlgItem(dialog, kConditionsPanelList)), FALSE);
+  ASSERT_NE(Edited(dialog, m_tone)->GetConditions(), nullptr);
 }
 
 TEST_F(SoundFormDialogsTest, LabelsAndDroppedFilesFollowTheirRules) {
