@@ -26,7 +26,12 @@
 #include "Mondrel/QRNForms/Objects/QRNObjectCONT_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTReverbParameters_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundCategory_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
@@ -120,6 +125,19 @@
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 
+namespace {
+
+// The sound forms' dialogs.
+void InstallSoundFormDialogs() {
+  VLTSoundOutputEditor::Install();
+  VLTSoundCategoryEditor::Install();
+  VLTSoundDescriptorFormEditor::Install();
+  VLTReverbParametersEditor::Install();
+  QRNSoundEditor::Install();
+}
+
+}  // namespace
+
 void RegisterEditorDialogs() {
   // Forms open their edit dialogs through the editor's dialog code, and an
   // altered form marks the plugin modified.
@@ -204,6 +222,7 @@ void RegisterEditorDialogs() {
   VLTOutfitEditor::Install();
   VLTListFormEditor::Install();
   VLTColorFormEditor::Install();
+  InstallSoundFormDialogs();
   VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
   // The form components.

@@ -1,5 +1,10 @@
 #include "QRNShared/Audio/VLTAudio.h"
 
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
+#include "QXCore/QXAssert.h"
+
 #include "QXAudio/QXAudioImplementation.h"
 #include "QXAudio/QXAudioManager.h"
 #include "QXAudio/QXSoundHandle.h"
@@ -126,3 +131,66 @@ void ShutdownAudioRumble() {
 }
 
 bool IsAudioRumbleInitialized() { return g_rumble.m_initialized; }
+
+// ---- Sound lookups ----
+
+namespace {
+
+// The checked casts of the lookups: a form of the type that is not of its class is a fault.
+template <class Form>
+Form* CastChecked(QRNForm* form) {
+  auto* cast = dynamic_cast<Form*>(form);
+  if (cast == nullptr) QX_REPORT("A dynamic cast failed; this would become a static cast and badness in release!");
+  return cast;
+}
+
+}  // namespace
+
+bool GetSoundDescriptorForm(QRNForm* form, VLTSoundDescriptorForm** out) {
+  VLTSoundDescriptorForm* descriptor = nullptr;
+  if (form != nullptr && form->GetFormType() == kFormTypeSOUN) {
+    if (auto* sound = CastChecked<QRNSound>(form)) {
+      if (!sound->IsInitialized()) sound->InitItem();
+      descriptor = sound->GetDescriptor();
+      if (descriptor == nullptr) QX_REPORT("QRNSounds are not valid if their descriptor is NULL");
+    }
+  } else if (form != nullptr && form->GetFormType() == kFormTypeSNDR) {
+    descriptor = CastChecked<VLTSoundDescriptorForm>(form);
+  }
+  if (out != nullptr) *out = descriptor;
+  return descriptor != nullptr;
+}
+
+bool GetSoundDescriptorInterface(QRNForm* form, QXISoundDescriptor** out) {
+  VLTSoundDescriptorForm* descriptor = nullptr;
+  const bool found = GetSoundDescriptorForm(form, &descriptor);
+  if (out != nullptr) *out = descriptor;
+  return found;
+}
+
+bool LookupSoundDescriptorByFormID(uint32_t formID, QXISoundDescriptor** out) {
+  return GetSoundDescriptorInterface(formID != 0 ? QRNForm::LookupByID(formID) : nullptr, out);
+}
+
+bool LookupSoundDescriptorByEditorID(const char* editorID, QXISoundDescriptor** out) {
+  return GetSoundDescriptorInterface(editorID != nullptr ? QRNForm::LookupByEditorID(editorID) : nullptr, out);
+}
+
+bool GetSoundMarkerDescriptor(void* soundMarker, QXISoundDescriptor** out) {
+  auto* sound = static_cast<QRNSound*>(soundMarker);
+  VLTSoundDescriptorForm* descriptor = sound != nullptr ? sound->GetDescriptor() : nullptr;
+  if (out != nullptr) *out = descriptor;
+  return descriptor != nullptr;
+}
+
+VLTSoundDescriptorForm* GetSoundDescriptorByFormID(uint32_t formID) {
+  VLTSoundDescriptorForm* descriptor = nullptr;
+  GetSoundDescriptorForm(formID != 0 ? QRNForm::LookupByID(formID) : nullptr, &descriptor);
+  return descriptor;
+}
+
+VLTSoundDescriptorForm* GetSoundDescriptorByEditorID(const char* editorID) {
+  VLTSoundDescriptorForm* descriptor = nullptr;
+  GetSoundDescriptorForm(editorID != nullptr ? QRNForm::LookupByEditorID(editorID) : nullptr, &descriptor);
+  return descriptor;
+}

@@ -30,3 +30,26 @@ void UpdateAudioRumble();
 // Releases both buses. Shutdown.
 void ShutdownAudioRumble();
 bool IsAudioRumbleInitialized();
+
+// ---- Sound lookups ----
+// A sound marker (form type 15) stands for its descriptor wherever a sound
+// descriptor is asked for; it is initialised first when it is not. UI thread.
+class QRNForm;
+class QXISoundDescriptor;
+class VLTSoundDescriptorForm;
+
+// out = the descriptor interface of a sound descriptor, or of a marker's
+// descriptor (null, with the assertion, for a marker without one); null for
+// any other form. Whether out was set.
+bool GetSoundDescriptorInterface(QRNForm* form, QXISoundDescriptor** out);
+// The same, giving the descriptor form.
+bool GetSoundDescriptorForm(QRNForm* form, VLTSoundDescriptorForm** out);
+// The audio manager's callbacks for lookups by form ID and editor ID.
+bool LookupSoundDescriptorByFormID(uint32_t formID, QXISoundDescriptor** out);
+bool LookupSoundDescriptorByEditorID(const char* editorID, QXISoundDescriptor** out);
+// The audio manager's callback for the sound of a marker (a QRNSound):
+// false for null or a marker without a descriptor.
+bool GetSoundMarkerDescriptor(void* soundMarker, QXISoundDescriptor** out);
+// The descriptor form a form ID or editor ID stands for; null when none.
+VLTSoundDescriptorForm* GetSoundDescriptorByFormID(uint32_t formID);
+VLTSoundDescriptorForm* GetSoundDescriptorByEditorID(const char* editorID);

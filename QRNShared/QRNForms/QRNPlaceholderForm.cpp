@@ -63,7 +63,6 @@ namespace {
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeTXST),
     QRNPlaceholderFormFactory(kFormTypeMICN),
-    QRNPlaceholderFormFactory(kFormTypeSOUN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeNOTE),
@@ -89,10 +88,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeWOOP),
     QRNPlaceholderFormFactory(kFormTypeSHOU),
     QRNPlaceholderFormFactory(kFormTypeSCEN),
-    QRNPlaceholderFormFactory(kFormTypeSNDR),
-    QRNPlaceholderFormFactory(kFormTypeSNCT),
-    QRNPlaceholderFormFactory(kFormTypeSOPM),
-    QRNPlaceholderFormFactory(kFormTypeREVB),
 };
 // clang-format on
 

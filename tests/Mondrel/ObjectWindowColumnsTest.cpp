@@ -37,6 +37,8 @@
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
@@ -446,6 +448,12 @@ TEST(ObjectWindowColumns, ObjectCellsShowTheirSoundsModelAndSize) {
   QRNLevItem loot;
   loot.SetCalculateFromAllLevels(true);
   QRNLevCharacter bandits;
+  // A sound marker shows its descriptor's first file.
+  VLTSoundDescriptorForm wind;
+  CreateDefaultSoundDefinition(&wind, "FX\\Wind.wav");
+  QRNSound marker;
+  marker.SetDescriptor(&wind);
+  QRNSound silent;
   struct Case {
     const QRNForm* form;
     uint32_t column;
@@ -455,9 +463,10 @@ TEST(ObjectWindowColumns, ObjectCellsShowTheirSoundsModelAndSize) {
       {&door, 4, "Doors\\Gate.nif"}, {&door, 5, "50"}, {&door, 63, "Creak"}, {&door, 64, "Slam"},
       {&crate, 58, "Creak"}, {&crate, 63, ""}, {&door, 58, ""},
       {&chest, 63, "Creak"}, {&chest, 64, "Slam"}, {&chest, 54, "Yes"}, {&chest, 19, "12.50"},
-      {&loot, 56, "Yes"}, {&bandits, 56, "No"},
+      {&loot, 56, "Yes"}, {&bandits, 56, "No"}, {&marker, 58, "FX\\Wind.wav"}, {&silent, 58, ""},
   };
   for (const Case& row : cases) EXPECT_EQ(Cell(row.form, row.column), row.text) << row.column;
+  marker.SetDescriptor(nullptr);
 }
 
 // A global shows its type letter, its value (with decimals only for a float

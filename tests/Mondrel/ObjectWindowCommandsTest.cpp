@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
+
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -406,6 +409,30 @@ TEST(ObjectWindowCommands, DroppedMeshesBecomeFormsWithFreeEditorIDsAndRelativeM
   EXPECT_STREQ(first->GetModelPathText(), "Furniture\\Chair.nif");
   EXPECT_TRUE(first->IsAltered());
   EXPECT_EQ(QRNForm::LookupByEditorID("Chair0002"), nullptr);
+}
+
+TEST(ObjectWindowCommands, DroppedSoundFilesBecomeDescriptorsThatPlayThemAndTakeTheChosenPriority) {
+  ObjectWindowFixture f;
+  f.window = CreateObjectWindow();
+  ASSERT_NE(f.window, nullptr);
+  SelectObjectWindowCategory(f.window, IFormFactory::GetFormFactory(kFormTypeSNDR)->GetObjectCategory());
+  f.list = GetDlgItem(f.window, kObjectWindowList);
+  const char* paths[] = {"/home/user/Game/Data/Sound/FX/Door.wav", "C:\\Elsewhere\\Door.wav"};
+  ASSERT_TRUE(Win32DropFiles(f.window, paths, 2, POINT{5, 5}));
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  auto* door = dynamic_cast<VLTSoundDescriptorForm*>(QRNForm::LookupByEditorID("Door"));
+  ASSERT_NE(door, nullptr);
+  auto* standard = dynamic_cast<VLTStandardSoundDef*>(door->GetDefinition());
+  ASSERT_NE(standard, nullptr);
+  ASSERT_EQ(standard->GetSoundFiles().GetSize(), 1u);
+  EXPECT_STREQ(standard->GetSoundFiles()[0].c_str(), "FX\\Door.wav");
+  EXPECT_EQ(QRNForm::LookupByEditorID("Door0000"), nullptr);
+  f.SelectOnly(door);
+  for (const auto& [command, priority] : {std::pair{40826, 1}, std::pair{40827, 64}, std::pair{40830, 255}}) {
+    SendMessageA(f.window, WM_COMMAND, command, 0);
+    EXPECT_EQ(standard->GetCharacteristics().GetPriority(), priority) << command;
+  }
 }
 
 TEST(ObjectWindowCommands, EditorIDsFromFileNamesKeepOnlyLettersDigitsAndThreeSigns) {

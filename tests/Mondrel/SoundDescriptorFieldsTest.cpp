@@ -1,5 +1,5 @@
 // Sound descriptor fields: the placeholder stands for no sound both ways,
-// and only sound and sound descriptor forms give descriptors.
+// and only sound markers and sound descriptor forms give descriptors.
 
 #include "Mondrel/misc/DialogFramework/SoundDescriptorFields.h"
 
@@ -8,18 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "QRNShared/Audio/SoundDescriptor.h"
+#include "QRNShared/Audio/VLTAudio.h"
+#include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 namespace {
 
 constexpr int kFieldID = 1200;
-
-class NamedDescriptor : public SoundDescriptor {
- public:
-  const char* GetEditorID() const override { return "DoorOpenSound"; }
-};
 
 class SoundDescriptorFieldsTest : public ::testing::Test {
  protected:
@@ -49,33 +46,45 @@ TEST_F(SoundDescriptorFieldsTest, ThePlaceholderStandsForNoSoundBothWays) {
   EXPECT_STREQ(buffer, "选择声音");
   EXPECT_EQ(GetSoundDescriptorFromDlgItem(nullptr, sizeof(buffer), m_dialog, kFieldID), nullptr);
 
-  NamedDescriptor descriptor;
+  VLTSoundDescriptorForm descriptor;
+  descriptor.SetFormID(0xB10, false);
+  descriptor.SetEditorID("DoorOpenSound");
   SetDlgItemToSoundDescriptor(&descriptor, m_dialog, kFieldID);
   EXPECT_EQ(Field(), "DoorOpenSound");
 }
 
 TEST_F(SoundDescriptorFieldsTest, FormsOtherThanSoundsGiveNoDescriptor) {
   ReportCapture capture;
-  QRNPlaceholderForm sound(kFormTypeSOUN);
+  QRNSound sound;
   sound.SetFormID(0xB00, false);
   sound.SetEditorID("WindSound");
-  QRNPlaceholderForm descriptorForm(kFormTypeSNDR);
+  VLTSoundDescriptorForm descriptorForm;
   descriptorForm.SetFormID(0xB01, false);
   descriptorForm.SetEditorID("WindDescriptor");
   QRNPlaceholderForm weapon(kFormTypeWEAP);
   weapon.SetFormID(0xB02, false);
   weapon.SetEditorID("Sword");
   char buffer[64];
-  for (const char* text : {"Sword", "NoSuchForm", "WindDescriptor"}) {
+  for (const char* text : {"Sword", "NoSuchForm"}) {
     SetDlgItemTextA(m_dialog, kFieldID, text);
     EXPECT_EQ(GetSoundDescriptorFromDlgItem(buffer, sizeof(buffer), m_dialog, kFieldID), nullptr) << text;
   }
+  SetDlgItemTextA(m_dialog, kFieldID, "WindDescriptor");
+  EXPECT_EQ(GetSoundDescriptorFromDlgItem(buffer, sizeof(buffer), m_dialog, kFieldID),
+            static_cast<QXISoundDescriptor*>(&descriptorForm));
   EXPECT_EQ(capture.Count("QRNSounds are not valid"), 0);
-  // The sound forms keep no descriptor yet: a sound form says so.
+  // A marker without descriptor says so; with one it gives its descriptor.
+  sound.SetInitialized(true);
   SetDlgItemTextA(m_dialog, kFieldID, "windsound");
   EXPECT_EQ(GetSoundDescriptorFromDlgItem(buffer, sizeof(buffer), m_dialog, kFieldID), nullptr);
   EXPECT_EQ(capture.Count("QRNSounds are not valid if their descriptor is NULL"), 1);
-  EXPECT_EQ(GetSoundDescriptorOfForm(nullptr), nullptr);
+  sound.SetDescriptor(&descriptorForm);
+  EXPECT_EQ(GetSoundDescriptorFromDlgItem(buffer, sizeof(buffer), m_dialog, kFieldID),
+            static_cast<QXISoundDescriptor*>(&descriptorForm));
+  sound.SetDescriptor(nullptr);
+  QXISoundDescriptor* none = &descriptorForm;
+  EXPECT_FALSE(GetSoundDescriptorInterface(nullptr, &none));
+  EXPECT_EQ(none, nullptr);
 }
 
 }  // namespace

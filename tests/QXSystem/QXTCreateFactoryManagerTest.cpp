@@ -55,4 +55,19 @@ TEST(QXTCreateFactoryManager, RefusesNullCreatorsSecondNamesAndRegistrationsPast
   EXPECT_EQ(factory.Create("c"), nullptr);
 }
 
+TEST(QXTCreateFactoryManager, NumberKeysCreateAndDestroyByTheirValue) {
+  ScopedHandler scope;
+  QXTCreateFactoryManager<uint32_t, Product, 8> factory;
+  QXTDerivedCreator<Made, Product> creator;
+  EXPECT_TRUE(factory.Register(0x1EEF540Au, &creator));
+  EXPECT_FALSE(factory.Register(0x1EEF540Au, &creator));
+  Product* made = factory.Create(0x1EEF540Au);
+  EXPECT_NE(dynamic_cast<Made*>(made), nullptr);
+  EXPECT_EQ(factory.Create(7u), nullptr);
+  EXPECT_FALSE(factory.Destroy(7u, made));
+  EXPECT_TRUE(factory.Destroy(0x1EEF540Au, made));
+  ASSERT_EQ(scope.m_handler.m_messages.size(), 2u);
+  EXPECT_EQ(scope.m_handler.m_messages[1], "QXTCreateFactory::Destroy() - Could not find factory for this type");
+}
+
 }  // namespace

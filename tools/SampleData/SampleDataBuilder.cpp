@@ -41,6 +41,10 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "tools/SampleData/SamplePhysics.h"
+#include "tools/Audio/AudioFileWriter.h"
+#include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
+#include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
@@ -458,6 +462,81 @@ std::string SeedRecord(uint8_t formType, uint32_t formID, const char* editorID, 
     }
   }
   return RecordOf(formType, formID, data);
+}
+
+std::string SignatureOf(uint8_t formType);
+
+// ---- The sample sounds ----
+// A speaker output model (default levels, reverb send 50), a category on the
+// audio menu, a standard descriptor playing the sample tone through both, the
+// "Room" reverb and a sound marker of the descriptor; each form ID 0x800 + its type.
+bool IsSampleSoundType(uint8_t formType) {
+  return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
+         formType == kFormTypeREVB || formType == kFormTypeSOUN;
+}
+
+std::string SampleSoundData(uint8_t formType) {
+  std::string data;
+  std::string word;
+  PutChunk(data, "EDID", Text("Sample" + SignatureOf(formType)));
+  if (formType == kFormTypeSOPM) {
+    PutU32(word, 50u << VLTSoundOutput::kReverbSendShift);
+    PutChunk(data, "NAM1", word);
+    word.clear();
+    PutU32(word, VLTSoundOutput::kOutputSpeakers);
+    PutChunk(data, "MNAM", word);
+    const VLTSoundOutput::SpeakerLevels& levels = VLTSoundOutput::kDefaultSpeakerLevels;
+    PutChunk(data, "ONAM", std::string(levels.begin(), levels.end()));
+  } else if (formType == kFormTypeSNCT) {
+    PutChunk(data, "FULL", Text("Sample sound category"));
+    PutU32(word, 0x2);  // on the audio menu
+    PutChunk(data, "FNAM", word);
+    word.clear();
+    PutU16(word, 65535);
+    PutChunk(data, "VNAM", word);
+    PutChunk(data, "UNAM", word);
+  } else if (formType == kFormTypeSNDR) {
+    PutU32(word, VLTStandardSoundDef::kTypeHash);
+    PutChunk(data, "CNAM", word);
+    word.clear();
+    PutU32(word, 0x800 + kFormTypeSNCT);
+    PutChunk(data, "GNAM", word);
+    PutChunk(data, "ANAM", Text(kSampleToneSoundPath));
+    word.clear();
+    PutU32(word, 0x800 + kFormTypeSOPM);
+    PutChunk(data, "ONAM", word);
+    word.clear();
+    PutU32(word, 0);
+    PutChunk(data, "LNAM", word);
+    PutChunk(data, "BNAM", std::string{0, 0, char(128), 0, 0, 0});
+  } else if (formType == kFormTypeREVB) {
+    const VLTReverbParameters::Data& room = VLTReverbParameters::kPresets[3].m_data;
+    std::string bytes;
+    PutU16(bytes, room.m_decayTime);
+    PutU16(bytes, room.m_hfReference);
+    for (int8_t value : {room.m_roomFilter, room.m_roomHFFilter, room.m_reflections, room.m_reverbAmp}) {
+      bytes.push_back(char(value));
+    }
+    for (uint8_t value : {room.m_decayHFRatio, room.m_reflectDelay, room.m_reverbDelay, room.m_diffusion,
+                          room.m_density, room.m_unused}) {
+      bytes.push_back(char(value));
+    }
+    PutChunk(data, "DATA", bytes);
+  } else if (formType == kFormTypeSOUN) {
+    PutChunk(data, "OBND", std::string(12, '\0'));
+    PutU32(word, 0x800 + kFormTypeSNDR);
+    PutChunk(data, "SDSC", word);
+  }
+  return data;
+}
+
+std::string SampleToneFile() {
+  AudioFile::Tone tone;
+  tone.m_sampleRate = 44100;
+  tone.m_frames = 44100 * kSampleToneSeconds;
+  tone.m_frequency = kSampleToneFrequency;
+  const std::vector<uint8_t> bytes = AudioFile::WriteTone(tone);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The record header (form version 40) before data.
@@ -1445,6 +1524,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SampleQuestRecord();
       continue;
     }
+    if (IsSampleSoundType(static_cast<uint8_t>(type))) {
+      seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleSoundData(static_cast<uint8_t>(type)));
+      continue;
+    }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
     if (type == kFormTypeKYWD) {
@@ -1846,6 +1929,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       return result;
     }
   }
+  if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;
   for (const char* marker : kSampleMarkerModels) {
     const std::string relative = std::string("Meshes/") + marker;
     if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {

@@ -18,6 +18,7 @@
 //   Meshes\Sample\Crate.nif, Textures\Sample\Crate.dds   loose files (a lit box, its texture with mips)
 //   Meshes\Sample\Barrel.nif, Door.nif, Textures\Sample\Barrel.dds, Door.dds   the sample static's and door's
 //   Meshes\MarkerX.nif ... (kSampleMarkerModels)          the built-in markers' models
+//   Sound\FX\SampleTone.wav                             the sample sound descriptor's tone
 //   Textures\Landscape\Dirt02.dds, Dirt02_N.dds        the land's default textures
 //   Meshes\Landscape\Grass\SampleGrass.nif, Textures\Landscape\Grass\SampleGrass.dds   the grass blade
 //   Grass\SampleWRLDx0000y0000.gid                      the exterior cell's grass cache
@@ -100,8 +101,16 @@ constexpr uint32_t kSamplePhysicsTexel = 0xFF607088u;
 // The sample interior's ambient colour (0x00BBGGRR); its directional light is white.
 constexpr uint32_t kSampleCellAmbient = 0x00606060u;
 // The built-in markers' models, loose files relative to "Meshes\".
-constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif", "MarkerXHeading.nif", "MarkerTeleport.nif",
-                                               "Marker_Travel.nif", "Marker_North.nif", "Marker_Map.NIF"};
+constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif",       "MarkerXHeading.nif", "MarkerTeleport.nif",
+                                               "Marker_Travel.nif", "Marker_North.nif",   "Marker_Map.NIF",
+                                               "marker_sound.nif"};
+// The sample sound descriptor's tone (a PCM file of kSampleToneFrequency Hz
+// at half of full scale, kSampleToneSeconds long, mono 16-bit 44100 Hz),
+// relative to the Data folder, and the path its descriptor stores.
+constexpr const char* kSampleToneFile = "Sound/FX/SampleTone.wav";
+constexpr const char* kSampleToneSoundPath = "FX\\SampleTone.wav";
+constexpr float kSampleToneFrequency = 440.0f;
+constexpr uint32_t kSampleToneSeconds = 2;
 // The sample behaviour project (under Meshes\): a character whose rig has a
 // ragdoll, a root behaviour referencing another, and three annotated
 // animations.

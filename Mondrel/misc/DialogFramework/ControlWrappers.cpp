@@ -503,6 +503,31 @@ float GetDlgItemFloat(HWND dialog, int itemID) {
 
 bool IsDlgItemChecked(HWND dialog, int itemID) { return IsDlgButtonChecked(dialog, itemID) == BST_CHECKED; }
 
+void TrackbarSetRange(HWND dialog, int itemID, int minimum, int maximum) {
+  HWND bar = GetDlgItem(dialog, itemID);
+  SendMessageA(bar, TBM_SETRANGEMIN, FALSE, minimum);
+  SendMessageA(bar, TBM_SETRANGEMAX, FALSE, maximum);
+}
+
+void TrackbarSetPosition(HWND dialog, int itemID, int position) {
+  SendMessageA(GetDlgItem(dialog, itemID), TBM_SETPOS, TRUE, position);
+}
+
+int TrackbarGetPosition(HWND dialog, int itemID) {
+  return int(SendMessageA(GetDlgItem(dialog, itemID), TBM_GETPOS, 0, 0));
+}
+
+void UpDownSetup(HWND dialog, int upDownID, int editID, int minimum, int maximum, int position) {
+  HWND upDown = GetDlgItem(dialog, upDownID);
+  SendMessageA(upDown, UDM_SETRANGE32, WPARAM(minimum), LPARAM(maximum));
+  SendMessageA(upDown, UDM_SETPOS32, 0, LPARAM(position));
+  SetDlgItemInt(dialog, editID, UINT(position), TRUE);
+}
+
+int UpDownGetPosition(HWND dialog, int upDownID) {
+  return int(SendMessageA(GetDlgItem(dialog, upDownID), UDM_GETPOS32, 0, 0));
+}
+
 void EnableDlgItem(HWND dialog, int itemID, bool enable) {
   if (HWND item = GetDlgItem(dialog, itemID)) EnableWindow(item, enable ? TRUE : FALSE);
 }

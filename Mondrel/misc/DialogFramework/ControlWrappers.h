@@ -104,6 +104,14 @@ int TabControlInsertItem(HWND tabs, int index, const char* text, void* data);
 int TabControlDeleteItem(HWND tabs, int index);
 void* TabControlGetItemData(HWND tabs, int index);
 
+// ---- Trackbars and up-down controls (of a dialog, by item) ----
+void TrackbarSetRange(HWND dialog, int itemID, int minimum, int maximum);
+void TrackbarSetPosition(HWND dialog, int itemID, int position);
+int TrackbarGetPosition(HWND dialog, int itemID);
+// The up-down's range and position, and its buddy edit showing the position.
+void UpDownSetup(HWND dialog, int upDownID, int editID, int minimum, int maximum, int position);
+int UpDownGetPosition(HWND dialog, int upDownID);
+
 // ---- Dialog items ----
 float GetDlgItemFloat(HWND dialog, int itemID);
 void SetDlgItemFloat(HWND dialog, int itemID, float value, int decimals);

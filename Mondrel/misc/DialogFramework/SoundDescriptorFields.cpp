@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "Platform/Win32/Win32Crt.h"
-#include "QRNShared/Audio/SoundDescriptor.h"
+#include "QRNShared/Audio/VLTAudio.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 
 namespace {
@@ -17,17 +18,20 @@ void InitSoundDescriptorPlaceholder() {
 
 const char* GetSoundDescriptorPlaceholder() { return g_placeholder != nullptr ? g_placeholder->c_str() : nullptr; }
 
-SoundDescriptor* GetSoundDescriptorFromDlgItem(char* buffer, uint32_t size, HWND dialog, int itemID) {
+QXISoundDescriptor* GetSoundDescriptorFromDlgItem(char* buffer, uint32_t size, HWND dialog, int itemID) {
   if (buffer == nullptr || size == 0) return nullptr;
   std::memset(buffer, 0, size);
   GetDlgItemTextA(dialog, itemID, buffer, static_cast<int>(size));
   buffer[size - 1] = '\0';
   const char* placeholder = GetSoundDescriptorPlaceholder();
   if (placeholder != nullptr && _strnicmp(buffer, placeholder, size) == 0) return nullptr;
-  return GetSoundDescriptorOfForm(QRNForm::LookupByEditorID(buffer));
+  QXISoundDescriptor* descriptor = nullptr;
+  GetSoundDescriptorInterface(QRNForm::LookupByEditorID(buffer), &descriptor);
+  return descriptor;
 }
 
-void SetDlgItemToSoundDescriptor(const SoundDescriptor* descriptor, HWND dialog, int itemID) {
-  const char* text = descriptor != nullptr ? descriptor->GetEditorID() : GetSoundDescriptorPlaceholder();
+void SetDlgItemToSoundDescriptor(const QXISoundDescriptor* descriptor, HWND dialog, int itemID) {
+  const auto* form = dynamic_cast<const VLTSoundDescriptorForm*>(descriptor);
+  const char* text = descriptor == nullptr ? GetSoundDescriptorPlaceholder() : form != nullptr ? form->GetFormEditorID() : "";
   SetDlgItemTextA(dialog, itemID, text != nullptr ? text : "");
 }

@@ -9,7 +9,7 @@
 #include "Platform/Win32/Win32.h"
 #include "QXSystem/QXFixedString.h"
 
-class SoundDescriptor;
+class QXISoundDescriptor;
 
 // Interns the placeholder (start-up).
 void InitSoundDescriptorPlaceholder();
@@ -21,6 +21,6 @@ const char* GetSoundDescriptorPlaceholder();
 // size); otherwise the sound descriptor of the form with that editor ID, or
 // null when there is no such form or it is neither a sound nor a sound
 // descriptor. A null buffer gives null.
-SoundDescriptor* GetSoundDescriptorFromDlgItem(char* buffer, uint32_t size, HWND dialog, int itemID);
-// Sets the item's text to the editor ID the descriptor reports, or to the placeholder for null.
-void SetDlgItemToSoundDescriptor(const SoundDescriptor* descriptor, HWND dialog, int itemID);
+QXISoundDescriptor* GetSoundDescriptorFromDlgItem(char* buffer, uint32_t size, HWND dialog, int itemID);
+// Sets the item's text to the editor ID of the descriptor's form, or to the placeholder for null.
+void SetDlgItemToSoundDescriptor(const QXISoundDescriptor* descriptor, HWND dialog, int itemID);

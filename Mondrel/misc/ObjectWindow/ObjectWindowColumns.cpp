@@ -6,6 +6,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/FormComponents/ComponentTable.h"
 #include "QRNShared/FormComponents/QRNActorBaseData.h"
@@ -735,8 +738,15 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
         }
       }
       return;
-    case 58:  // a movable static's looping sound, a light's sound
-      if (const auto* movable = dynamic_cast<const VLTMovableStatic*>(form)) {
+    case 58:  // a movable static's looping sound, a light's sound, a sound marker's first file
+      if (const auto* sound = dynamic_cast<const QRNSound*>(form)) {
+        const VLTSoundDescriptorForm* descriptor = sound->GetDescriptor();
+        const auto* standard =
+            descriptor != nullptr ? dynamic_cast<const VLTStandardSoundDef*>(descriptor->GetDefinition()) : nullptr;
+        if (standard != nullptr && standard->GetSoundFiles().GetSize() > 0) {
+          CopyString(buffer, size, standard->GetSoundFiles()[0].c_str());
+        }
+      } else if (const auto* movable = dynamic_cast<const VLTMovableStatic*>(form)) {
         CopyString(buffer, size, EditorIDOf(movable->GetLoopingSound()));
       } else if (const auto* light = dynamic_cast<const QRNObjectLIGH*>(form)) {
         CopyString(buffer, size, EditorIDOf(light->GetSound()));

@@ -2,9 +2,11 @@
 
 #include "Mondrel/misc/Search/SearchReplaceDialog.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "Platform/Gamebryo/NiColor.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -45,6 +48,10 @@ namespace {
 constexpr uint32_t kPreviewCommand = 40668;
 constexpr uint32_t kFitBoundsCommand = 40669;
 constexpr uint32_t kShowLocationRefTypeUsersCommand = 40824;
+// "Set Sound Priority": Highest, High, Default, Low, Lowest.
+constexpr uint32_t kFirstSoundPriorityCommand = 40826;
+constexpr uint8_t kSoundPriorities[] = {1, 64, 128, 192, 255};
+constexpr const char* kSoundPriorityNames[] = {"Highest", "High", "Default", "Low", "Lowest"};
 
 bool CtrlHeld() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
@@ -195,6 +202,15 @@ bool RenameForm(ObjectWindowState& state, const NMLVDISPINFOA* info) {
   return form->SetEditorID(text);
 }
 
+void SetSoundPriority(ObjectWindowState& state, uint8_t priority) {
+  for (QRNForm* form : SelectedForms(state)) {
+    auto* descriptor = dynamic_cast<VLTSoundDescriptorForm*>(form);
+    if (descriptor == nullptr || descriptor->GetDefinition() == nullptr || !descriptor->TryCheckOut()) continue;
+    descriptor->SetPriority(&priority);
+    descriptor->SetAltered(true);
+  }
+}
+
 void DeleteSelectedForms(ObjectWindowState& state) {
   const int first = FirstSelectedRow(state.list);
   if (first < 0) return;
@@ -319,8 +335,7 @@ void ShowContextMenu(ObjectWindowState& state) {
   HMENU resource = LoadMenuA(MainWindow::GetDialogInstance(), MAKEINTRESOURCEA(kObjectWindowPopupMenu));
   if (resource == nullptr) return;
   HMENU menu = GetSubMenu(resource, 0);
-  // Offered only where the command works: the object navmesh and the sound
-  // priorities wait for the navmesh edit module and the sound descriptor forms.
+  // Offered only where the command works: the object navmesh waits for the navmesh edit module.
   if (QRNForm* form = FirstSelectedForm(state)) {
     const uint8_t type = form->GetFormType();
     if (form->IsBoundObject()) {
@@ -333,6 +348,14 @@ void ShowContextMenu(ObjectWindowState& state) {
     if (type == kFormTypeLCRT) {
       AppendSeparator(menu);
       AppendMenuA(menu, MF_STRING, kShowLocationRefTypeUsersCommand, "显示基础对象");
+    }
+    if (type == kFormTypeSNDR) {
+      AppendSeparator(menu);
+      HMENU priorities = CreatePopupMenu();
+      for (uint32_t i = 0; i < std::size(kSoundPriorities); ++i) {
+        AppendMenuA(priorities, MF_STRING, kFirstSoundPriorityCommand + i, kSoundPriorityNames[i]);
+      }
+      AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(priorities), "Set Sound Priority");
     }
   }
   AppendSeparator(menu);
@@ -394,6 +417,13 @@ bool HandleCommand(ObjectWindowState& state, uint32_t command) {
       if (VLTRenderWindow::Get() != nullptr) {
         if (auto* type = dynamic_cast<VLTLocationRefType*>(FirstSelectedForm(state))) ShowLocationRefTypeUsers(type, MainOwner());
       }
+      return true;
+    case kFirstSoundPriorityCommand:
+    case kFirstSoundPriorityCommand + 1:
+    case kFirstSoundPriorityCommand + 2:
+    case kFirstSoundPriorityCommand + 3:
+    case kFirstSoundPriorityCommand + 4:
+      SetSoundPriority(state, kSoundPriorities[command - kFirstSoundPriorityCommand]);
       return true;
     case 40240:
       for (QRNForm* form : SelectedForms(state)) {
@@ -461,6 +491,8 @@ void DropFiles(ObjectWindowState& state, HDROP drop) {
   for (UINT index = 0; index < count; ++index) {
     char path[MAX_PATH] = "";
     DragQueryFileA(drop, index, path, sizeof(path));
+    // A sound file dropped from the desktop may name its folders with '/': kept with '\\'.
+    if (type == kFormTypeSNDR) std::replace(path, path + std::strlen(path), '/', '\\');
     const char* found = FindSubstringNoCase(path, base);
     if (found == nullptr) continue;
     const char* relative = found + std::strlen(base);
@@ -477,9 +509,11 @@ void DropFiles(ObjectWindowState& state, HDROP drop) {
     QRNForm* form = handler->CreateFormByType(type);
     if (form == nullptr) continue;
     form->SetEditorID(editorID);
-    // Landscape textures and sound descriptors keep their files in
-    // components this editor does not build yet; the rest take a model.
-    if (type != kFormTypeLTEX && type != kFormTypeSNDR) {
+    // Landscape textures keep their files in a component this editor does
+    // not build yet; a sound descriptor plays the file; the rest take a model.
+    if (auto* descriptor = type == kFormTypeSNDR ? dynamic_cast<VLTSoundDescriptorForm*>(form) : nullptr) {
+      CreateDefaultSoundDefinition(descriptor, relative);
+    } else if (type != kFormTypeLTEX) {
       if (auto* object = dynamic_cast<QRNBoundObject*>(form)) object->SetModelPath(relative);
     }
     form->SetAltered(true);

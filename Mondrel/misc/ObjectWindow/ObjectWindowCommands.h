@@ -45,6 +45,9 @@ void CreateNewForm(ObjectWindowState& state);
 bool RenameForm(ObjectWindowState& state, const NMLVDISPINFOA* info);
 // Asks for and deletes every selected form (Delete, command 251).
 void DeleteSelectedForms(ObjectWindowState& state);
+// Every selected sound descriptor with a definition that can be checked out
+// gets the priority (1 highest, 128 default, 255 lowest) and is marked altered.
+void SetSoundPriority(ObjectWindowState& state, uint8_t priority);
 // Command 248: duplicates the first selected form.
 void DuplicateSelectedForm(ObjectWindowState& state);
 // NM_RCLICK: popup menu 3124 with the items of the first selected form.

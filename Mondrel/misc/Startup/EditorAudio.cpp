@@ -26,7 +26,9 @@ void StartEditorAudio(HWND mainWindow) {
   if (QXAudioSettings::DefaultMasterVolume()) settings.m_masterVolume = QXAudioSettings::DefaultMasterVolume()->GetFloat();
   const char* missing = QXAudioSettings::MissingAssetSoundFile() ? QXAudioSettings::MissingAssetSoundFile()->GetString() : "";
   settings.m_missingAssetFile = QXFixedString(missing ? missing : "");
-  // The descriptor lookups join once the sound forms give descriptors.
+  settings.m_descriptorByFormID = &LookupSoundDescriptorByFormID;
+  settings.m_descriptorByEditorID = &LookupSoundDescriptorByEditorID;
+  settings.m_descriptorOfMarker = &GetSoundMarkerDescriptor;
   settings.m_window = mainWindow;
   QXAudioManager::Create();
   QXAudioManager::GetSingleton()->Initialize(settings);

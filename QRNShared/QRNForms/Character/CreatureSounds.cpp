@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "QRNShared/Audio/SoundDescriptor.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"

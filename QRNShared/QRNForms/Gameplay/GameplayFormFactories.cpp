@@ -4,8 +4,34 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
+#include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
+#include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+
+namespace {
+
+// The sound forms: output models, categories, descriptors with their
+// definition classes, reverbs and sound markers.
+void RegisterSoundFormFactories() {
+  static ConcreteObjectFormFactory<VLTSoundOutput, kFormTypeSOPM, 98, 8> soundOutputFactory(
+      kFormFactoryDescriptions[kFormTypeSOPM].displayName);
+  static ConcreteObjectFormFactory<VLTSoundCategory, kFormTypeSNCT, 96, 8> soundCategoryFactory(
+      kFormFactoryDescriptions[kFormTypeSNCT].displayName);
+  static ConcreteObjectFormFactory<VLTSoundDescriptorForm, kFormTypeSNDR, 94, 8> soundDescriptorFactory(
+      kFormFactoryDescriptions[kFormTypeSNDR].displayName);
+  static ConcreteObjectFormFactory<VLTReverbParameters, kFormTypeREVB, 102, 8> reverbFactory(
+      kFormFactoryDescriptions[kFormTypeREVB].displayName);
+  static ConcreteObjectFormFactory<QRNSound, kFormTypeSOUN, 23, 8> soundFactory(
+      kFormFactoryDescriptions[kFormTypeSOUN].displayName);
+  VLTStandardSoundDef::Register();
+}
+
+}  // namespace
 
 void RegisterGameplayFormFactories() {
   // Made on the first call (from start-up), not by static initialisation.
@@ -15,6 +41,7 @@ void RegisterGameplayFormFactories() {
       kFormFactoryDescriptions[kFormTypeCOLL].displayName);
   static ConcreteObjectFormFactory<VLTColorForm, kFormTypeCLFM, 101, 4> colorFormFactory(
       kFormFactoryDescriptions[kFormTypeCLFM].displayName);
+  RegisterSoundFormFactories();
   // The override package lists read their lists' members through this.
   SetFormListEntriesFunction(&VLTListForm::GetMembers);
 }

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "QRNShared/Audio/SoundDescriptor.h"
+#include "QRNShared/Audio/VLTAudio.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXMain/MessageHandler.h"
 #include "QXCore/QXString.h"

@@ -1,0 +1,151 @@
+// The sample sound forms in the running editor: the descriptor's dialog
+// opens from its Object Window row, lists the sample tone, and Play is heard
+// (OpenAL Soft's wave driver writes what the device played: a tone of the
+// sample's frequency at a clear level), all without an audio, forms or
+// master-file warning; every sound form's dialog (the descriptor's too)
+// opens from its row and, confirmed, leaves its form as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Mondrel/ProgramTestSupport.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
+
+namespace {
+
+// The front left channel of what the device played holds the sample tone:
+// a clear level, and the tone's frequency by the rising zero crossings of its loud stretch.
+void ExpectSampleToneHeard(const std::filesystem::path& root) {
+  OpenALWave::WaveFile wave;
+  ASSERT_TRUE(OpenALWave::ReadOutput(root, wave));
+  ASSERT_TRUE(wave.m_finished);
+  const uint32_t channels = OpenALWave::kChannels;
+  const size_t frames = wave.m_data.size() / channels;
+  float peak = 0.0f;
+  size_t first = frames;
+  size_t last = 0;
+  for (size_t frame = 0; frame < frames; ++frame) {
+    const float value = std::fabs(wave.m_data[frame * channels]);
+    peak = std::max(peak, value);
+    if (value > 0.05f) {
+      first = std::min(first, frame);
+      last = frame;
+    }
+  }
+  EXPECT_GT(peak, 0.15f);
+  EXPECT_LT(peak, 1.0f);
+  ASSERT_LT(first, last);
+  uint32_t crossings = 0;
+  for (size_t frame = first + 1; frame <= last; ++frame) {
+    crossings += wave.m_data[(frame - 1) * channels] < 0.0f && wave.m_data[frame * channels] >= 0.0f;
+  }
+  const double seconds = double(last - first) / OpenALWave::kRate;
+  EXPECT_NEAR(crossings / seconds, 440.0, 25.0) << crossings << " crossings in " << seconds << " s";
+}
+
+}  // namespace
+
+TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  OpenALWave::WriteConfig(root);
+  std::ofstream(root / "VardelEditorPrefs.ini") << "[常规]\r\nObject Selection=94\r\n";
+  const std::string caption = kFormFactoryDescriptions[kFormTypeSNDR].displayName;
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + LoadMasterScript() +
+                             "settext|物件窗口|2557|SampleSNDR\n"
+                             "sleep|1500\n"
+                             "boxes|yes\n"  // no active file: go on all the same
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n" +
+                             "rows|" + caption + "|5633|" + (root / "files.txt").string() + "\n" +
+                             "click|" + caption + "|1016\n"
+                             "sleep|1500\n"
+                             "click|" + caption + "|1018\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "files.txt"), "FX\\SampleTone.wav\n");
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  // (Each load starts its part of the log with a separator line.)
+  std::istringstream lines(warnings);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("=====") != std::string::npos) continue;
+    for (const char* category : {"AUDIO: ", "FORMS: ", "MASTERFILE: "}) EXPECT_NE(line.rfind(category, 0), 0u) << line;
+  }
+  // The one box is the notice that no file is active.
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
+
+  ExpectSampleToneHeard(root);
+}
+
+TEST(SoundFormsProgram, TheOtherSoundDialogsOpenFromTheirRowsAndLeaveTheirFormsUnchanged) {
+  struct Row {
+    uint8_t formType;
+    const char* editorID;
+  };
+  for (const Row& row : {Row{kFormTypeSOPM, "SampleSOPM"}, Row{kFormTypeSNCT, "SampleSNCT"}, Row{kFormTypeSNDR, "SampleSNDR"},
+                         Row{kFormTypeREVB, "SampleREVB"}, Row{kFormTypeSOUN, "SampleSOUN"}}) {
+    SCOPED_TRACE(row.editorID);
+    TemporaryWorkingFolder folder;
+    const std::filesystem::path root = folder.GetPath();
+    ASSERT_TRUE(PrepareSampleDataFolder(root));
+    std::ofstream(root / "VardelEditorPrefs.ini")
+        << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(row.formType)->GetObjectCategory() << "\r\n";
+    const std::string caption = kFormFactoryDescriptions[row.formType].displayName;
+    auto rows = [&](const char* name) { return "rows|物件窗口|1041|" + (root / name).string() + "\n"; };
+    const std::string script = LoadMasterScript() + "settext|物件窗口|2557|" + row.editorID + "\n" +
+                               "sleep|1500\n" + rows("before.txt") +
+                               "boxes|yes\n"  // no active file: go on all the same
+                               "notify|物件窗口|1041|-3|0\n"
+                               "wait|" + caption + "\n" +
+                               "click|" + caption + "|1\n"
+                               "gone|" + caption + "\n"
+                               "sleep|500\n" + rows("after.txt") +
+                               "boxes|no\n"
+                               "close|" + kMainWindowCaption + "\n";
+    ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+    const std::string before = ReadWholeFile(root / "before.txt");
+    EXPECT_EQ(before.rfind(std::string(row.editorID) + "\t", 0), 0u) << before;
+    EXPECT_EQ(ReadWholeFile(root / "after.txt"), before);
+  }
+}
+
+TEST(SoundFormsProgram, TheReverbDialogPlaysTheChosenTestSound) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  OpenALWave::WriteConfig(root);
+  std::ofstream(root / "VardelEditorPrefs.ini")
+      << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeREVB)->GetObjectCategory() << "\r\n";
+  const std::string caption = kFormFactoryDescriptions[kFormTypeREVB].displayName;
+  const std::string script = LoadMasterScript() + "settext|物件窗口|2557|SampleREVB\n"
+                             "sleep|1500\n"
+                             "boxes|yes\n"  // no active file: go on all the same
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" + caption + "\n" +
+                             "click|" + caption + "|5760\n"
+                             "wait|选择窗格\n"
+                             "select|选择窗格|1018|0\n"
+                             "click|选择窗格|1\n"
+                             "gone|选择窗格\n"
+                             "click|" + caption + "|5762\n"
+                             "sleep|1500\n"
+                             "click|" + caption + "|5763\n"
+                             "click|" + caption + "|2\n"
+                             "gone|" + caption + "\n"
+                             "boxes|no\n"
+                             "close|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  ExpectSampleToneHeard(root);
+}
