@@ -55,6 +55,11 @@ void QRNTopic::SetPriority(float priority) {
   }
 }
 
+uint8_t QRNTopic::GetSubtypeCategory() const {
+  const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(m_subtype);
+  return subtype != nullptr ? subtype->m_category : m_category;
+}
+
 void QRNTopic::SetBranch(QRNForm* branch) {
   if (m_branch != nullptr) m_branch->RemoveFormUser(this);
   m_branch = branch;
@@ -412,6 +417,58 @@ bool QRNTopic::MoveInfoTo(QRNTopicInfo* info, QRNTopicInfo* target) {
   InsertInfoAt(to, info);
   RenumberInfos();
   return true;
+}
+
+bool QRNTopic::MoveInfoToTopic(QRNTopicInfo* info, QRNTopic* target, bool moveVoiceFiles) {
+  if (info == nullptr || target == nullptr || GetInfoAt(info->GetInfoIndex()) != info) return false;
+  const uint32_t index = info->GetInfoIndex();
+  QRNTopicInfo* before = index > 0 ? GetInfoAt(index - 1) : nullptr;
+  QRNTopicInfo* targetLast = target->GetInfoCount() > 0 ? target->GetInfoAt(target->GetInfoCount() - 1) : nullptr;
+  for (QRNTopicInfo* involved : {info, before, targetLast}) {
+    if (!IsFreeToChange(involved)) return false;
+  }
+  for (QRNTopicInfo* changed : {info, before}) {
+    if (changed == nullptr) continue;
+    changed->TryCheckOut();
+    changed->SetAltered(true);
+  }
+  RemoveInfo(info);
+  info->SetOwnerTopic(nullptr);
+  if (!target->AddInfo(info)) {
+    // The target refused after all: the info goes back where it was.
+    InsertInfoAt(index, info);
+    RenumberInfos();
+    info->SetOwnerTopic(this);
+    return false;
+  }
+  if (moveVoiceFiles) info->RenameVoiceFiles(this, info, target);
+  if (target != this && !info->GetRecordTopic().IsSet()) info->SetRecordTopic(this);
+  return true;
+}
+
+bool QRNTopic::AddInfoLinkTopic(uint32_t index, QRNTopic* topic) {
+  QRNTopicInfo* info = GetInfoAt(index);
+  if (info == nullptr || topic == nullptr || !IsFreeToChange(info)) return false;
+  const std::vector<AliasFormSlot>& links = info->GetLinkToTopics();
+  if (std::any_of(links.begin(), links.end(), [topic](const AliasFormSlot& link) { return link.m_form == topic; })) {
+    return false;
+  }
+  if ((info->GetInfoFlags() & QRNTopicInfo::kFlagSingleLinkTo) != 0 && !links.empty()) return false;
+  if (!info->TryCheckOut()) return false;
+  info->AddLinkToTopic(topic);
+  info->SetAltered(true);
+  return true;
+}
+
+QRNTopicInfo* QRNTopic::AddSharedInfoUser(QRNTopicInfo* sharedInfo) {
+  if (sharedInfo == nullptr) return nullptr;
+  SetAltered(true);
+  QRNTopicInfo* info = CreateInfoAt(GetInfoCount());
+  if (info == nullptr) return nullptr;
+  info->GetConditions()->CopyFrom(*sharedInfo->GetConditions(), info);
+  sharedInfo->AddFormUser(info);
+  info->SetSharedInfo(sharedInfo);
+  return info;
 }
 
 void QRNTopic::GetVoiceFilePrefix(char* buffer, uint32_t size) const {

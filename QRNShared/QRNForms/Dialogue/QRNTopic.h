@@ -57,6 +57,8 @@ class QRNTopic : public QRNForm, public QRNFullName {
   // Index into the dialogue subtype table (0 to 96; 97 none).
   uint16_t GetSubtype() const { return m_subtype; }
   void SetSubtype(uint16_t subtype) { m_subtype = subtype; }
+  // The category of the subtype's table entry; the stored category for a subtype outside the table.
+  uint8_t GetSubtypeCategory() const;
   uint8_t GetPriority() const { return m_priority; }
   // Above 100 stores 255, from 1 to 100 the integer part, below 1 stores 0.
   void SetPriority(float priority);
@@ -98,6 +100,16 @@ class QRNTopic : public QRNForm, public QRNFullName {
   QRNTopicInfo* CreateInfoAt(uint32_t position);
   // Moves info onto target within the topic: down after it, up before it.
   bool MoveInfoTo(QRNTopicInfo* info, QRNTopicInfo* target);
+  // Moves info of this topic to the end of target; with moveVoiceFiles its
+  // voice and LIP files are renamed for the new topic. The info, the one
+  // before it and target's last info must not be checked out by another user.
+  bool MoveInfoToTopic(QRNTopicInfo* info, QRNTopic* target, bool moveVoiceFiles);
+  // Appends topic to the links of the info at index; false when the info is
+  // held by another user, already links to topic, or allows one link and has it.
+  bool AddInfoLinkTopic(uint32_t index, QRNTopic* topic);
+  // A new info at the end that says sharedInfo's responses under copies of
+  // its conditions; null when the last info is held by another user.
+  QRNTopicInfo* AddSharedInfoUser(QRNTopicInfo* sharedInfo);
 
   // Writes "<quest editor ID>_<topic editor ID>" into buffer (size bytes),
   // cut to 26 characters in all: a quest ID of at most 10 characters keeps

@@ -104,9 +104,13 @@ void QRNTopicInfo::AddLinkToTopic(QRNTopic* topic) {
 }
 
 uint8_t QRNTopicInfo::GetTopicCategory() const {
-  if (m_ownerTopic == nullptr) return DialogueSubtypeTable::kCategoryCount;
-  const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(m_ownerTopic->GetSubtype());
-  return subtype != nullptr ? subtype->m_category : m_ownerTopic->GetCategory();
+  return m_ownerTopic != nullptr ? m_ownerTopic->GetSubtypeCategory() : DialogueSubtypeTable::kCategoryCount;
+}
+
+void QRNTopicInfo::SetRecordTopic(QRNTopic* topic) { m_recordTopic.SetForm(topic); }
+
+void QRNTopicInfo::RenameVoiceFiles(const QRNTopic* oldTopic, const QRNTopicInfo* newInfo, const QRNTopic* newTopic) const {
+  for (const QRNResponse& response : m_responses) response.RenameVoiceFiles(this, oldTopic, newInfo, newTopic);
 }
 
 void QRNTopicInfo::ClearResponses() {
@@ -508,7 +512,8 @@ void QRNTopicInfo::RemoveFormReferences(QRNForm* deletedForm) {
 }
 
 bool QRNTopicInfo::CheckFormReferences(const QRNFormList* list) {
-  if (!QRNForm::CheckFormReferences(list) || IsDeleted()) return QRNForm::CheckFormReferences(list);
+  const bool base = QRNForm::CheckFormReferences(list);
+  if (!base || IsDeleted()) return base;
   if (m_ownerTopic == nullptr || m_ownerTopic->GetQuest() == nullptr) return false;
   if (!CanCheckInReference(m_ownerTopic, this, list) || !CanCheckInReference(m_ownerTopic->GetQuest(), this, list)) return false;
   if (m_ownerTopic->GetInfoAt(m_infoIndex) != this) return false;

@@ -90,6 +90,7 @@ class QRNTopicInfo : public QRNForm {
   void SetTopic(QRNTopic* topic) { m_ownerTopic = topic; }
   // The topic TPIC names (raw ID until InitItem).
   const AliasFormSlot& GetRecordTopic() const { return m_recordTopic; }
+  void SetRecordTopic(QRNTopic* topic);
   uint16_t GetInfoIndex() const { return m_infoIndex; }
   void SetInfoIndex(uint16_t index) { m_infoIndex = index; }
   // The dialogue category (0 to 7) of the owner topic's subtype; 8 without one.
@@ -128,6 +129,9 @@ class QRNTopicInfo : public QRNForm {
   const std::vector<QRNResponse>& GetResponses() const { return m_responses; }
   // Forgets the responses' idles as users and deletes the responses.
   void ClearResponses();
+  // Renames the voice and LIP files of every response from this info under
+  // oldTopic to newInfo under newTopic (an info moving to another topic).
+  void RenameVoiceFiles(const QRNTopic* oldTopic, const QRNTopicInfo* newInfo, const QRNTopic* newTopic) const;
   // The number of a new response: the smallest of 1 to 255 that no response
   // carries; 0 (none free) when all are used.
   uint8_t GetNextResponseNumber() const;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kQuestTopicsMemoryContext = 107;
 
-uint8_t CategoryOf(const QRNTopic* topic) {
-  const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(topic->GetSubtype());
-  return subtype != nullptr ? subtype->m_category : topic->GetCategory();
-}
-
 }  // namespace
 
 const std::vector<QRNTopic*>* QRNQuest::GetTopicList(uint8_t category, const QRNForm* branch) const {
@@ -33,7 +28,7 @@ const std::vector<QRNTopic*>* QRNQuest::GetTopicList(uint8_t category, const QRN
 void QRNQuest::AddTopic(QRNTopic* topic) {
   if (topic == nullptr) return;
   MemoryContextTracker context(kQuestTopicsMemoryContext, true, __FILE__, __LINE__);
-  const uint8_t category = CategoryOf(topic);
+  const uint8_t category = topic->GetSubtypeCategory();
   if (category >= DialogueSubtypeTable::kCategoryCount) return;
   const auto file = [&](std::vector<QRNTopic*>& list) {
     list.push_back(topic);
@@ -90,7 +85,7 @@ void QRNQuest::AddTopic(QRNTopic* topic) {
 
 void QRNQuest::RemoveTopic(QRNTopic* topic) {
   if (topic == nullptr) return;
-  const uint8_t category = CategoryOf(topic);
+  const uint8_t category = topic->GetSubtypeCategory();
   if (category >= DialogueSubtypeTable::kCategoryCount) return;
   const auto removeFrom = [&](std::vector<QRNTopic*>& list) {
     const auto found = std::find(list.begin(), list.end(), topic);

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Platform/Flowchart/Flowchart.h"
+#include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
@@ -20,11 +22,13 @@
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXSystem/TemporaryWorkingFolder.h"
 
 using dialogue_test::Z;
 
@@ -469,4 +473,67 @@ TEST(TopicInfos, MovingAnInfoChecksOutTheThreeInfosItChangesOrShowsWhoHoldsOne) 
     EXPECT_EQ(f.capture.Boxes()[0].m_text, expected);
     EXPECT_EQ(f.capture.Boxes()[0].m_caption, "Operation Failure");
   }
+}
+
+TEST(TopicInfos, AnInfoMovedToAnotherTopicTakesItsVoiceFilesAlongWithoutOverwritingAny) {
+  TemporaryWorkingFolder folder;
+  HandlerTestScope handler;
+  QRNFile file{"Base.qdm"};
+  auto* voice = new VLTVoiceType();
+  voice->SetEditorID("FemaleEven");
+  handler->AddForm(voice);
+  QRNTopic quest;
+  quest.SetEditorID("MQ");
+  QRNTopic from;
+  from.SetEditorID("Old");
+  from.SetQuest(&quest);
+  QRNTopic to;
+  to.SetEditorID("New");
+  to.SetQuest(&quest);
+  QRNTopicInfo* info = from.CreateInfoAt(0);
+  info->SetFormID(0x0100ABCD, false);
+  info->AddFile(&file);
+  for (uint8_t number : {1, 2}) {
+    info->GetResponses().emplace_back();
+    info->GetResponses().back().m_responseNumber = number;
+  }
+  const std::string folderPath = "Data/Sound/Voice/Base.qdm/FemaleEven/";
+  folder.Write(folderPath + "MQ_Old_0000ABCD_1.wav", "one");
+  folder.Write(folderPath + "MQ_Old_0000ABCD_1.LIP", "lip");
+  folder.Write(folderPath + "MQ_Old_0000ABCD_2.wav", "two");
+  folder.Write(folderPath + "MQ_New_0000ABCD_2.wav", "there already");
+  ASSERT_TRUE(from.MoveInfoToTopic(info, &to, true));
+  EXPECT_EQ(from.GetInfoCount(), 0u);
+  EXPECT_EQ(to.GetInfoAt(0), info);
+  EXPECT_EQ(info->GetOwnerTopic(), &to);
+  EXPECT_EQ(info->GetRecordTopic().m_form, &from);
+  EXPECT_EQ(folder.Read(folderPath + "MQ_New_0000ABCD_1.wav"), "one");
+  EXPECT_EQ(folder.Read(folderPath + "MQ_New_0000ABCD_1.LIP"), "lip");
+  EXPECT_FALSE(std::filesystem::exists(folder.GetPath() / (folderPath + "MQ_Old_0000ABCD_1.wav")));
+  EXPECT_EQ(folder.Read(folderPath + "MQ_New_0000ABCD_2.wav"), "there already");
+  EXPECT_EQ(folder.Read(folderPath + "MQ_Old_0000ABCD_2.wav"), "two");
+  info->AddFile(nullptr);
+  handler->ClearData();
+}
+
+TEST(TopicInfos, LinksAreAddedOnceAndASingleLinkInfoTakesOnlyOne) {
+  QRNTopic topic;
+  QRNTopic first;
+  QRNTopic second;
+  QRNTopicInfo* info = topic.CreateInfoAt(0);
+  EXPECT_TRUE(topic.AddInfoLinkTopic(0, &first));
+  EXPECT_FALSE(topic.AddInfoLinkTopic(0, &first));
+  EXPECT_FALSE(topic.AddInfoLinkTopic(1, &first));
+  info->SetInfoFlags(QRNTopicInfo::kFlagSingleLinkTo);
+  EXPECT_FALSE(topic.AddInfoLinkTopic(0, &second));
+  ASSERT_EQ(info->GetLinkToTopics().size(), 1u);
+  // A shared info's user says its responses under copies of its conditions.
+  QRNTopic sharedTopic;
+  QRNTopicInfo* shared = sharedTopic.CreateInfoAt(0);
+  shared->GetConditions()->AppendItem(QRNConditionItem());
+  QRNTopicInfo* user = topic.AddSharedInfoUser(shared);
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(user->GetSharedInfo(), shared);
+  EXPECT_EQ(user->GetConditions()->GetCount(), 1u);
+  EXPECT_EQ(topic.GetInfoAt(1), user);
 }
