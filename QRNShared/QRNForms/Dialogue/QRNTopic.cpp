@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/QRNSideFileScope.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QXMain/MessageHandler.h"
 
 namespace {
@@ -444,6 +445,44 @@ bool QRNTopic::MoveInfoToTopic(QRNTopicInfo* info, QRNTopic* target, bool moveVo
   if (moveVoiceFiles) info->RenameVoiceFiles(this, info, target);
   if (target != this && !info->GetRecordTopic().IsSet()) info->SetRecordTopic(this);
   return true;
+}
+
+QRNTopicInfo* QRNTopic::DuplicateInfo(QRNTopicInfo* info, QRNTopic* targetTopic, int32_t position) {
+  if (info == nullptr) return nullptr;
+  if (GetInfoAt(info->GetInfoIndex()) != info) {
+    RenumberInfos();
+    if (GetInfoAt(info->GetInfoIndex()) != info) return nullptr;
+  }
+  QRNTopic* target = targetTopic != nullptr ? targetTopic : this;
+  const uint32_t at = position < 0 ? target->GetInfoCount() : uint32_t(position);
+  if (at > 0 && !IsFreeToChange(target->GetInfoAt(at - 1))) return nullptr;
+  // The copy gets the texts, not the original's string IDs.
+  const bool keepTags = IsKeepingTagsOnCopy();
+  SetKeepTagsOnCopy(false);
+  QRNTopicInfo working;
+  working.MakeTemporary();
+  working.CopyForm(info);
+  QRNTopicInfo* created = target->CreateInfoAt(at);
+  if (created != nullptr) {
+    created->SetAltered(true);
+    const uint16_t index = created->GetInfoIndex();
+    created->CopyForm(&working);
+    created->SetInfoIndex(index);
+    created->SetOwnerTopic(target);
+  }
+  SetKeepTagsOnCopy(keepTags);
+  return created;
+}
+
+uint32_t QRNTopic::DuplicateInfos(const std::vector<QRNTopicInfo*>& infos, std::vector<QRNTopicInfo*>* results) {
+  for (QRNTopicInfo* info : infos) {
+    if (info == nullptr) continue;
+    const int32_t position = infos.size() == 1 ? int32_t(info->GetInfoIndex()) + 1 : -1;
+    SetAltered(true);
+    QRNTopicInfo* copy = DuplicateInfo(info, this, position);
+    if (copy != nullptr && results != nullptr) results->push_back(copy);
+  }
+  return uint32_t(infos.size());
 }
 
 bool QRNTopic::AddInfoLinkTopic(uint32_t index, QRNTopic* topic) {

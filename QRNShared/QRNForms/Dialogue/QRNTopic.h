@@ -104,6 +104,14 @@ class QRNTopic : public QRNForm, public QRNFullName {
   // voice and LIP files are renamed for the new topic. The info, the one
   // before it and target's last info must not be checked out by another user.
   bool MoveInfoToTopic(QRNTopicInfo* info, QRNTopic* target, bool moveVoiceFiles);
+  // A copy of info (which must be in this topic) made in targetTopic (this
+  // topic when null) before position (-1: at the end), altered, with new
+  // texts rather than the original's string IDs; null when the info before
+  // the position is held by another user.
+  QRNTopicInfo* DuplicateInfo(QRNTopicInfo* info, QRNTopic* targetTopic, int32_t position);
+  // Copies each info after itself when there is one, else at the end; the
+  // copies are appended to results when given. The number of infos given.
+  uint32_t DuplicateInfos(const std::vector<QRNTopicInfo*>& infos, std::vector<QRNTopicInfo*>* results);
   // Appends topic to the links of the info at index; false when the info is
   // held by another user, already links to topic, or allows one link and has it.
   bool AddInfoLinkTopic(uint32_t index, QRNTopic* topic);

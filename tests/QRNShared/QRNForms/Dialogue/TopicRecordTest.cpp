@@ -537,3 +537,31 @@ TEST(TopicInfos, LinksAreAddedOnceAndASingleLinkInfoTakesOnlyOne) {
   EXPECT_EQ(user->GetConditions()->GetCount(), 1u);
   EXPECT_EQ(topic.GetInfoAt(1), user);
 }
+
+TEST(TopicInfos, ADuplicatedInfoFollowsItsOriginalWithItsResponsesAndPrompt) {
+  QRNTopic topic;
+  QRNTopicInfo* original = topic.CreateInfoAt(0);
+  QRNTopicInfo* last = topic.CreateInfoAt(1);
+  original->SetPrompt("Ask");
+  original->GetResponses().emplace_back();
+  original->GetResponses().back().m_text.SetText("Hello there.");
+  std::vector<QRNTopicInfo*> copies;
+  EXPECT_EQ(topic.DuplicateInfos({original}, &copies), 1u);
+  ASSERT_EQ(copies.size(), 1u);
+  QRNTopicInfo* copy = copies[0];
+  ASSERT_EQ(topic.GetInfoCount(), 3u);
+  EXPECT_EQ(topic.GetInfoAt(1), copy);
+  EXPECT_EQ(topic.GetInfoAt(2), last);
+  EXPECT_EQ(copy->GetInfoIndex(), 1);
+  EXPECT_EQ(copy->GetOwnerTopic(), &topic);
+  EXPECT_STREQ(copy->GetPrompt(), "Ask");
+  ASSERT_EQ(copy->GetResponses().size(), 1u);
+  EXPECT_STREQ(copy->GetResponses()[0].GetText(), "Hello there.");
+  EXPECT_TRUE(copy->IsAltered());
+  // Into another topic, at its end.
+  QRNTopic other;
+  QRNTopicInfo* moved = topic.DuplicateInfo(original, &other, -1);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(other.GetInfoAt(0), moved);
+  EXPECT_EQ(moved->GetOwnerTopic(), &other);
+}
