@@ -18,6 +18,8 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/FileIO/QRNRecordHeader.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueRecordSupport.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -564,4 +566,21 @@ TEST(TopicInfos, ADuplicatedInfoFollowsItsOriginalWithItsResponsesAndPrompt) {
   ASSERT_NE(moved, nullptr);
   EXPECT_EQ(other.GetInfoAt(0), moved);
   EXPECT_EQ(moved->GetOwnerTopic(), &other);
+}
+
+TEST(TopicInfos, AMasterTopicAnotherUserHoldsIsSavedAsAStub) {
+  for (const bool held : {false, true}) {
+    CheckedOutTopic f;
+    f.topic->SetEditorID("Held");
+    f.InMaster(*f.topic, held ? 5 : 0);
+    f.topic->SetFlags(f.topic->GetFlags() | QRNForm::kFlagMasterFile);
+    f.topic->SaveData();
+    const QRNRecordHeader header = QRNRecordHeader::Decode(QRNRecordBuffer::GetData(), false);
+    const uint32_t length = QRNRecordBuffer::GetLength();
+    QRNRecordBuffer::Free();
+    EXPECT_EQ((header.m_flags & 0x4000) != 0, held);
+    // The stub holds the editor ID alone.
+    const uint32_t stub = QRNRecordBuffer::kHeaderSize + uint32_t(Layout().Chunk("EDID", Z("Held")).Size());
+    EXPECT_EQ(length == stub, held) << length;
+  }
 }
