@@ -269,7 +269,9 @@ bool QRNTopicInfo::Load(QRNFile* file) {
     }
     if (!file->NextChunk()) break;
   }
-  if (topic == nullptr || (IsDeleted() && m_ownerTopic != nullptr)) return true;
+  // A deleted info its topic still holds keeps its place.
+  const bool held = m_ownerTopic != nullptr && m_ownerTopic->GetInfoAt(m_infoIndex) == this;
+  if (topic == nullptr || (IsDeleted() && held)) return true;
   if (!topic->AddLoadedInfo(this, previousID) || m_ownerTopic != topic) {
     ReportWarning(WarningCategory::MasterFile, "Unable to insert topic info (%08X) into topic '%s' (%08X), quest (%08X).",
                   GetFormID(), topic->GetFormEditorID(), topic->GetFormID(), questID);

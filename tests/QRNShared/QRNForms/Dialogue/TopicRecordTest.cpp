@@ -584,3 +584,40 @@ TEST(TopicInfos, AMasterTopicAnotherUserHoldsIsSavedAsAStub) {
     EXPECT_EQ(length == stub, held) << length;
   }
 }
+
+TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
+  ReportCapture capture;
+  DataFolderScope data;
+  FixtureBuilder master(false);
+  std::string infos;
+  for (uint32_t i = 0; i < 3; ++i) {
+    infos += master.Record("INFO", 0x821 + i,
+                           dialogue_test::Info(false, 0, i == 0 ? 0 : 0x820 + i, dialogue_test::Response(false, 0, 50, 1, "Hi.")));
+  }
+  data.WriteFile("Topics.qdm", master.File(master.Group(
+                                   0, CodeOf("DIAL"), master.Record("DIAL", 0x820, dialogue_test::Topic(false, "T", "", 50, 0, 0, 0, "CUST", 0, 3)) +
+                                                          master.Group(7, 0x820, infos))));
+  FixtureBuilder plugin(false);
+  // The middle info deleted, its record naming no previous info.
+  const std::string deleted = Layout().Chunk("ENAM", Layout().U32(0).Get()).Chunk("PNAM", Layout().U32(0).Get()).Get();
+  const std::string body = plugin.Group(
+      0, CodeOf("DIAL"), plugin.Record("DIAL", 0x820, dialogue_test::Topic(false, "T", "", 50, 0, 0, 0, "CUST", 0, 3)) +
+                             plugin.Group(7, 0x820, plugin.Record("INFO", 0x822, deleted, QRNForm::kFlagDeleted)));
+  // The plugin's header names the master, so that its records override the master's.
+  const std::string header = Layout()
+                                 .Sig("HEDR").U16(12).U32(QRNFile::kHeaderVersionBits).U32(5).U32(0x900)
+                                 .Chunk("MAST", Z("Topics.qdm")).Chunk("DATA", std::string(8, '\0'))
+                                 .Sig("INTV").U16(4).U32(1)
+                                 .Get();
+  data.WriteFile("Delete.qdp", Layout().Sig("QRN4").U32(uint32_t(header.size())).U32(0).U32(0).U32(0).U16(40).U16(0).Get() +
+                                   header + body);
+  data.Select({"Topics.qdm"}, "Delete.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
+  ASSERT_NE(topic, nullptr);
+  ASSERT_EQ(topic->GetInfoCount(), 3u);
+  EXPECT_EQ(topic->GetInfoAt(1)->GetFormID(), 0x822u);
+  EXPECT_TRUE(topic->GetInfoAt(1)->IsDeleted());
+  EXPECT_EQ(topic->GetInfoAt(2)->GetFormID(), 0x823u);
+  data->ClearData();
+}
