@@ -84,6 +84,10 @@ bool QRNDataHandler::AddForm(QRNForm* form) {
       }
       m_formsByType[formType].Add(form);
       break;
+    case kFormTypeDIAL:
+      // A new topic goes in front; the dialogue panel sorts the topics itself.
+      m_formsByType[formType].InsertAt(0, form);
+      break;
     default:
       if (IsPlacedReferenceType(formType)) {
         QRNObjectREFR* reference = form->AsReference();

@@ -20,6 +20,7 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
@@ -468,14 +469,10 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     QRNLoadContext::s_currentInfo = form;
     const bool loaded = LoadForm(form, file);
     if (isNew) {
-      // Infos belong to their topic, which keeps them and writes them back.
-      auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNLoadContext::s_currentTopic);
-      auto* info = dynamic_cast<QRNPlaceholderForm*>(form);
-      if (topic != nullptr && info != nullptr) {
-        topic->AddChildRecord(info);
-      } else {
-        AddForm(form);
-      }
+      // An info belongs to the topic its load placed it in, which keeps it
+      // and writes it back; one without a topic is filed on its own.
+      auto* info = dynamic_cast<QRNTopicInfo*>(form);
+      if (info == nullptr || info->GetOwnerTopic() == nullptr) AddForm(form);
     }
     return loaded;
   }

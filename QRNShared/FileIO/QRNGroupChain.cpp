@@ -1,6 +1,8 @@
 #include "QRNShared/FileIO/QRNGroupChain.h"
 
 #include "QRNShared/FormComponents/QRNFormRecord.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
@@ -80,8 +82,8 @@ QRNGroupChain ChainOf(const QRNForm* form, bool stamped) {
     return chain;
   }
   if (type == kFormTypeINFO) {
-    const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form);
-    if (const QRNForm* topic = kept != nullptr ? kept->GetGroupParent() : nullptr) {
+    const auto* info = dynamic_cast<const QRNTopicInfo*>(form);
+    if (const QRNForm* topic = info != nullptr ? info->GetOwnerTopic() : nullptr) {
       chain = ChainOf(topic, stamped);
       Push(chain, kTopicChildren, topic->GetFormID(), stamped);
       return chain;

@@ -1,5 +1,6 @@
 // The text search: which forms a text finds (names, models, string game
 // settings, case, wildcards, form IDs, map-marker names, broken patterns),
+// which topics and infos it finds,
 // and the window's search button, tabs and lists over the same results.
 #include "Mondrel/misc/Search/FindTextDialog.h"
 
@@ -12,7 +13,10 @@
 #include "QRNShared/ExtraData/MapMarkerData.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "Mondrel/misc/Search/SearchResultOrdering.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/Magic/EffectSetting.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
@@ -326,3 +330,47 @@ TEST_F(FindTextTest, TheMainWindowsCommandOpensTheWindow) {
 }
 
 }  // namespace
+
+// Topics are found by their editor ID or name (both lower-cased, so a
+// case-sensitive search with a capital letter never finds a topic by its
+// name), their infos by a response's text or notes, or else their prompt.
+TEST_F(FindTextTest, TopicsAndTheirInfosAreFoundByNamesResponsesAndPrompts) {
+  auto* topic = new QRNTopic();
+  topic->SetText("Camp talk");
+  Add(topic, "CampTalk");
+  QRNTopicInfo* warning = topic->CreateInfoAt(0);
+  warning->SetPrompt("Ask about the camp");
+  warning->GetResponses().emplace_back();
+  warning->GetResponses().back().m_text.SetText("Mind the embers.");
+  QRNTopicInfo* order = topic->CreateInfoAt(1);
+  order->GetResponses().emplace_back();
+  order->GetResponses().back().m_text.SetText("Hold!");
+  order->GetResponses().back().m_notes = "Shouted at the Guard";
+  struct Case {
+    const char* text;
+    bool caseSensitive;
+    uint32_t topics;
+    std::vector<const QRNTopicInfo*> infos;
+  };
+  const Case cases[] = {
+      {"camp", false, 1, {warning}},           // the name and the first info's prompt
+      {"embers", false, 1, {warning}},         // a response
+      {"guard", false, 1, {order}},            // a response's notes
+      {"Camp", true, 0, {}},                   // no topic by its name, no info holds "Camp"
+      {"Guard", true, 1, {order}},             // the info still is
+      {"nothing like it", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    FindTextWorkingData data;
+    SearchAllText(c.text, data.m_scriptResults, data.m_topicResults, data.m_formResults, data.m_questResults,
+                  c.caseSensitive);
+    ASSERT_EQ(uint32_t(data.m_topicResults.GetCount()), c.topics) << c.text;
+    if (c.topics == 0) continue;
+    const TopicSearchRow* row = *data.m_topicResults.begin();
+    EXPECT_EQ(row->m_topic, topic);
+    EXPECT_STREQ(row->m_categoryName, "Topic");
+    std::vector<const QRNTopicInfo*> infos;
+    for (QRNForm* info : row->m_infos) infos.push_back(static_cast<const QRNTopicInfo*>(info));
+    EXPECT_EQ(infos, c.infos) << c.text;
+  }
+}

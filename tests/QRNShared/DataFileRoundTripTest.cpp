@@ -13,6 +13,8 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueRecordSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Objects/ProjectileTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -206,12 +208,14 @@ std::string BuildFixture(bool big) {
                   b.Group(1, 0x810, persistentCell + b.Group(4, block, b.Group(5, subBlock, exteriorCell))) +
                   ChildWorldRecord(b));
 
+
   const std::string topicGroup =
       b.Group(0, CodeOf("DIAL"),
-              b.Record("DIAL", 0x820, b.Text("EDID", "Topic")) +
+              b.Record("DIAL", 0x820, dialogue_test::Topic(big, "Topic", "", 50, 0, 0, 0, "CUST", 0, 2)) +
                   b.Group(7, 0x820,
-                          b.Record("INFO", 0x821, b.Sub().Chunk("NAM1", std::string("Hello", 6)).Get()) +
-                              b.Record("INFO", 0x822, b.Sub().Chunk("NAM1", std::string("Bye", 4)).Get())));
+                          b.Record("INFO", 0x821, dialogue_test::Info(big, 0, 0, dialogue_test::Response(big, 0, 50, 1, "Hello"))) +
+                              b.Record("INFO", 0x822,
+                                       dialogue_test::Info(big, 0, 0x821, dialogue_test::Response(big, 0, 50, 2, "Bye")))));
   return b.File(keywordGroup + landTextureGroup + baseGroups + climateGroup + cellGroup + worldGroup + topicGroup + waterGroup);
 }
 
@@ -297,9 +301,9 @@ TEST_P(DataFileRoundTrip, EveryRecordAndGroupComesBackByteForByteAndReloadsWitho
   bool inOutside = false;
   for (uint32_t i = 0; i < outside->GetReferenceCount(); ++i) inOutside = inOutside || outside->GetReferenceAt(i) == actor;
   EXPECT_TRUE(inOutside);
-  auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNForm::LookupByID(0x820));
+  auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
   ASSERT_NE(topic, nullptr);
-  EXPECT_EQ(topic->GetChildRecordCount(), 2u);
+  EXPECT_EQ(topic->GetInfoCount(), 2u);
 
   ASSERT_TRUE(data->Save(nullptr));
   const std::string saved = data.ReadFile("Every.qdp");
@@ -331,8 +335,8 @@ TEST(DataFileLoadContext, AnInfoWithoutATopicInItsFileIsFiledOnItsOwn) {
   FixtureBuilder master(false);
   const std::string topicGroup =
       master.Group(0, CodeOf("DIAL"),
-                   master.Record("DIAL", 0x820, master.Text("EDID", "Topic")) +
-                       master.Group(7, 0x820, master.Record("INFO", 0x821, master.Text("NAM1", "Hello"))));
+                   master.Record("DIAL", 0x820, dialogue_test::Topic(false, "Topic", "", 50, 0, 0, 0, "CUST", 0, 1)) +
+                       master.Group(7, 0x820, master.Record("INFO", 0x821, dialogue_test::Info(false, 0, 0, dialogue_test::Response(false, 0, 50, 1, "Hello")))));
   data.WriteFile("Topics.qdm", master.File(topicGroup));
   FixtureBuilder plugin(false);
   data.WriteFile("Loose.qdp", plugin.File(plugin.Group(0, CodeOf("INFO"),
@@ -340,9 +344,9 @@ TEST(DataFileLoadContext, AnInfoWithoutATopicInItsFileIsFiledOnItsOwn) {
   for (int round = 0; round < 2; ++round) {
     data.Select({"Topics.qdm"}, "Loose.qdp");
     ASSERT_TRUE(data->LoadFiles(false));
-    auto* topic = dynamic_cast<QRNPlaceholderForm*>(QRNForm::LookupByID(0x820));
+    auto* topic = dynamic_cast<QRNTopic*>(QRNForm::LookupByID(0x820));
     ASSERT_NE(topic, nullptr);
-    EXPECT_EQ(topic->GetChildRecordCount(), 1u) << "round " << round;
+    EXPECT_EQ(topic->GetInfoCount(), 1u) << "round " << round;
     QRNForm* stray = data->GetFormAt(kFormTypeINFO, 0);
     ASSERT_NE(stray, nullptr) << "round " << round;
     EXPECT_EQ(stray->GetFormID() & 0xFFFFFF, 0x900u);

@@ -113,15 +113,17 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // the sample creature's movable static and its reference; the ragdoll's body part data, race and NPC;
   // a Use Weapon package; the action model's movable static and its reference; the sample legs' and theirs;
   // the legs' sloped ground's and the sample tween's; the sample doll's and a second ground reference under it;
-  // the studio creature's movable static and its reference; the second collision layer.
+  // the studio creature's movable static and its reference; the second collision layer; the sample dialogue.
   const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
   const uint32_t creature = 2 + 3;
   const uint32_t actions = 2;
   const uint32_t legs = 2 + 2 + 2 + 3;
   const uint32_t studio = 2;
   const uint32_t layer = 1;
-  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio + layer);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio + layer);
+  // The "Hello" topic and the three infos of the sample dialogue beside the seed's topic and info.
+  const uint32_t dialogue = 4;
+  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio + layer + dialogue);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio + layer + dialogue);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
   // creature's, then the second collision layer, are the last; the master's next form ID follows them.
   const uint32_t actionsBase = 0x800 + kFormTypeCount + 15 + physics;
@@ -163,14 +165,15 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_FALSE(plugin.MastersChanged());
   const Walked pluginRecords = Walk(plugin);
   EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
-  ASSERT_EQ(pluginRecords.m_headers.size(), 5u);
+  // Three overrides, two new forms, the "Hello" topic's override and its info's.
+  ASSERT_EQ(pluginRecords.m_headers.size(), 7u);
   uint32_t overrides = 0;
   uint32_t deleted = 0;
   for (const auto& [formID, header] : pluginRecords.m_headers) {
     overrides += masterRecords.m_headers.count(formID);
     deleted += (header.m_flags & 0x20) != 0 && header.m_dataSize == 0;
   }
-  EXPECT_EQ(overrides, 3u);
+  EXPECT_EQ(overrides, 5u);
   EXPECT_EQ(deleted, 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID), 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID + 1), 1u);

@@ -3,6 +3,9 @@
 #include "tools/FxpPack/FxpBuilder.h"
 
 #include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FileIO/QRNLoadContext.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
@@ -284,6 +287,115 @@ std::string SampleQuestRecord() {
   PutChunk(data, "ALFA", word(0));
   PutChunk(data, "ALED", "");
   return RecordOf(kFormTypeQUST, 0x800 + kFormTypeQUST, data);
+}
+
+// ---- Sample dialogue ------------------------------------------------------------------------
+// The sample quest's dialogue: the branch "SampleBranch" (the DLBR seed)
+// starting with "SampleTopic" (the DIAL seed: Custom, priority 50), whose
+// first info has the prompt "Ask", two responses and a GetIsID condition on
+// the sample NPC, and whose second is a goodbye the NPC speaks; a "Hello"
+// topic with one info. The seed's INFO record follows "SampleTopic" and joins
+// it. The extra records take the form IDs of the reference types, which have
+// no seed record of their own.
+constexpr uint32_t kSampleTopicFormID = 0x800 + kFormTypeDIAL;
+constexpr uint32_t kSampleBranchFormID = 0x800 + kFormTypeDLBR;
+constexpr uint32_t kSampleHelloTopicFormID = 0x800 + kFormTypeREFR;
+constexpr uint32_t kSampleAskInfoFormID = kSampleHelloTopicFormID + 1;
+constexpr uint32_t kSampleGoodbyeInfoFormID = kSampleHelloTopicFormID + 2;
+constexpr uint32_t kSampleHelloInfoFormID = kSampleHelloTopicFormID + 3;
+
+std::string SampleWord(uint32_t value) {
+  std::string out;
+  PutU32(out, value);
+  return out;
+}
+
+std::string SampleTopicRecord(uint32_t formID, const char* editorID, const char* text, uint32_t branch,
+                              uint16_t subtype, const char* code, uint8_t category, uint32_t infos) {
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  if (text[0] != '\0') PutChunk(data, "FULL", Text(text));
+  const float priority = 50.0f;
+  uint32_t priorityBits = 0;
+  std::memcpy(&priorityBits, &priority, sizeof priorityBits);
+  PutChunk(data, "PNAM", SampleWord(priorityBits));
+  if (branch != 0) PutChunk(data, "BNAM", SampleWord(branch));
+  PutChunk(data, "QNAM", SampleWord(0x800 + kFormTypeQUST));
+  std::string topicData{0, char(category)};
+  PutU16(topicData, subtype);
+  PutChunk(data, "DATA", topicData);
+  PutChunk(data, "SNAM", code);
+  PutChunk(data, "TIFC", SampleWord(infos));
+  return RecordOf(kFormTypeDIAL, formID, data);
+}
+
+// One response of an info: emotion, value, number and text, with empty notes.
+std::string SampleResponse(uint32_t emotion, uint32_t value, uint8_t number, const char* text) {
+  std::string block = SampleWord(emotion) + SampleWord(value) + SampleWord(0) + std::string{char(number), 0, 0, 0} +
+                      SampleWord(0) + std::string{1, 0, 0, 0};
+  std::string data;
+  PutChunk(data, "TRDT", block);
+  PutChunk(data, "NAM1", Text(text));
+  PutChunk(data, "NAM2", Text(""));
+  PutChunk(data, "NAM3", Text(""));
+  return data;
+}
+
+std::string SampleInfoRecord(uint32_t formID, uint16_t flags, uint32_t previous, const std::string& responses,
+                             const std::string& conditions, const char* prompt, uint32_t speaker) {
+  std::string data;
+  std::string flagsAndReset;
+  PutU16(flagsAndReset, flags);
+  PutU16(flagsAndReset, 0);
+  PutChunk(data, "ENAM", flagsAndReset);
+  PutChunk(data, "PNAM", SampleWord(previous));
+  PutChunk(data, "CNAM", std::string(1, '\0'));
+  data += responses + conditions;
+  if (prompt[0] != '\0') PutChunk(data, "RNAM", Text(prompt));
+  if (speaker != 0) PutChunk(data, "ANAM", SampleWord(speaker));
+  return RecordOf(kFormTypeINFO, formID, data);
+}
+
+// The topics and their infos, "Hello" first so that the seed's INFO record,
+// which follows, joins "SampleTopic".
+std::string SampleDialogueRecords() {
+  const uint32_t npc = 0x800 + kFormTypeNPC_;
+  // GetIsID (72) == 1 of the sample NPC, run on the subject.
+  const float one = 1.0f;
+  uint32_t oneBits = 0;
+  std::memcpy(&oneBits, &one, sizeof oneBits);
+  std::string condition = std::string(4, '\0') + SampleWord(oneBits);
+  PutU16(condition, 72);
+  PutU16(condition, 0);
+  condition += SampleWord(npc) + SampleWord(0) + SampleWord(0) + SampleWord(0) + SampleWord(0xFFFFFFFFu);
+  std::string conditions;
+  PutChunk(conditions, "CTDA", condition);
+  const uint8_t happy = 5;
+  return SampleTopicRecord(kSampleHelloTopicFormID, "Hello", "", 0, 73, "HELO", 7, 1) +
+         SampleInfoRecord(kSampleHelloInfoFormID, 0, 0, SampleResponse(0, 50, 1, "Well met."), "", "", 0) +
+         SampleTopicRecord(kSampleTopicFormID, "SampleTopic", "Sample topic", kSampleBranchFormID, 0, "CUST", 0, 2) +
+         SampleInfoRecord(kSampleAskInfoFormID, 0, 0,
+                          SampleResponse(happy, 50, 1, "Hello there.") + SampleResponse(0, 50, 2, "Farewell."), conditions,
+                          "Ask", 0) +
+         SampleInfoRecord(kSampleGoodbyeInfoFormID, 0x1, kSampleAskInfoFormID, SampleResponse(0, 50, 1, "Goodbye."), "",
+                          "", npc);
+}
+
+// The plugin's override of the "Hello" topic and its info, so that a plugin
+// save writes a topic with its children group.
+std::string SamplePluginDialogueRecords() {
+  return SampleTopicRecord(kSampleHelloTopicFormID, "Hello", "Greetings", 0, 73, "HELO", 7, 1) +
+         SampleInfoRecord(kSampleHelloInfoFormID, 0, 0, SampleResponse(0, 50, 1, "Well met, traveller."), "", "", 0);
+}
+
+std::string SampleBranchRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleBranch"));
+  PutChunk(data, "QNAM", SampleWord(0x800 + kFormTypeQUST));
+  PutChunk(data, "TNAM", SampleWord(0));
+  PutChunk(data, "DNAM", SampleWord(1));  // top level
+  PutChunk(data, "SNAM", SampleWord(kSampleTopicFormID));
+  return RecordOf(kFormTypeDLBR, kSampleBranchFormID, data);
 }
 
 // One record with an editor ID, a full name and a DATA word.
@@ -631,8 +743,14 @@ bool ReadSeedForms(const std::string& folder, const std::string& seed, FormSet& 
     if (!form) continue;
     form->Load(&seedFile);
     form->ClearFileList();  // the seed file goes away
+    // An info read after a topic is placed in it, and the topic owns it.
+    if (auto* info = dynamic_cast<QRNTopicInfo*>(form.get()); info != nullptr && info->GetOwnerTopic() != nullptr) {
+      form.release();
+      continue;
+    }
     out.m_forms.push_back(std::move(form));
   }
+  QRNLoadContext::s_currentTopic = nullptr;
   seedFile.CloseQRN();
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::path(folder) / kSeedName, ignored);
@@ -651,6 +769,12 @@ bool WriteDataFile(QRNFile& file, const std::vector<QRNForm*>& forms, std::strin
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form); ok && cell != nullptr) {
       if (cell->GetLand() != nullptr) ok = cell->GetLand()->SaveForm(&file);
       for (uint32_t i = 0; ok && i < cell->GetReferenceCount(); ++i) ok = cell->GetReferenceAt(i)->SaveForm(&file);
+    }
+    // A topic's infos follow it in its children group.
+    if (auto* topic = dynamic_cast<QRNTopic*>(form); ok && topic != nullptr) {
+      for (uint32_t i = 0; ok && i < topic->GetInfoCount(); ++i) {
+        if (QRNTopicInfo* info = topic->GetInfoAt(i)) ok = info->SaveForm(&file);
+      }
     }
   }
   if (ok) ok = file.RewriteHeaderData() == QRNFile::kErrorNone;
@@ -1528,6 +1652,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleSoundData(static_cast<uint8_t>(type)));
       continue;
     }
+    if (type == kFormTypeDIAL) {
+      seed += SampleDialogueRecords();
+      continue;
+    }
+    if (type == kFormTypeDLBR) {
+      seed += SampleBranchRecord();
+      continue;
+    }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
     if (type == kFormTypeKYWD) {
@@ -1841,8 +1973,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   if (!WriteDataFile(master, forms, result.m_error)) return result;
   result.m_files.push_back(kMasterName);
-  // Every record written: the forms, the exterior cell's land and the references.
-  result.m_masterRecords = static_cast<uint32_t>(forms.size()) + (exterior != nullptr ? 1 : 0) + placedReferences;
+  // Every record written: the forms, the exterior cell's land, the references and the topics' infos.
+  uint32_t infos = 0;
+  for (const QRNForm* form : forms) {
+    if (const auto* topic = dynamic_cast<const QRNTopic*>(form)) infos += topic->GetInfoCount();
+  }
+  result.m_masterRecords =
+      static_cast<uint32_t>(forms.size()) + (exterior != nullptr ? 1 : 0) + placedReferences + infos;
   // The exterior's grass cache file, as the editor would write it.
   if (exterior != nullptr && grassTexture != nullptr) {
     const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
@@ -1858,7 +1995,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
 
-  // The plugin: three overrides (the third deleted) and two new forms.
+  // The plugin: three overrides (the third deleted), two new forms and the overridden "Hello" topic with its info.
   std::string pluginSeed;
   std::vector<uint8_t> types;
   for (auto& form : masterForms.m_forms) {
@@ -1879,6 +2016,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     pluginSeed += SeedRecord(addedType, kFirstPluginFormID + i, ("SampleAdded" + std::to_string(i)).c_str(),
                              ("Added sample " + std::to_string(i)).c_str());
   }
+  pluginSeed += SamplePluginDialogueRecords();
   FormSet pluginForms;
   if (!ReadSeedForms(folder, pluginSeed, pluginForms, result.m_error)) return result;
   if (pluginForms.m_forms.size() >= 3) {

@@ -25,6 +25,9 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FormComponents/QRNDescription.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
@@ -293,6 +296,47 @@ void SearchQuests(const TextMatcher& matcher, FormResults& forms, QXSimpleList<Q
   });
 }
 
+// A topic is found by its editor ID or full name, both lower-cased whatever
+// the case switch; an info by a response's text or notes, or else its
+// prompt. Every topic with a find gets a row, with its infos that matched.
+void SearchTopics(const TextMatcher& matcher, QXSimpleList<TopicSearchRow*>& topicResults) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  const auto lowered = [](const char* text) {
+    std::string copy = text != nullptr ? text : "";
+    for (char& character : copy) character = char(std::tolower(uint8_t(character)));
+    return copy;
+  };
+  handler->ForEachFormOfType(kFormTypeDIAL, [&](QRNForm* form) -> uint32_t {
+    auto* topic = dynamic_cast<QRNTopic*>(form);
+    if (topic == nullptr) return 1;
+    TopicSearchRow* row = nullptr;
+    const auto record = [&] {
+      if (row != nullptr) return;
+      row = new TopicSearchRow();
+      row->m_topic = topic;
+      const TopicCategory* category = DialogueSubtypeTable::GetCategoryOfSubtype(topic->GetSubtype());
+      row->m_categoryName = category != nullptr ? category->m_displayName : "";
+    };
+    if (matcher.Matches(lowered(topic->GetFormEditorID()).c_str()) || matcher.Matches(lowered(topic->GetText()).c_str())) {
+      record();
+    }
+    for (uint32_t i = 0; i < topic->GetInfoCount(); ++i) {
+      QRNTopicInfo* info = topic->GetInfoAt(i);
+      if (info == nullptr) continue;
+      bool found = false;
+      for (const QRNResponse& response : info->GetResponses()) {
+        found = found || matcher.Matches(response.GetText()) || matcher.Matches(response.m_notes.c_str());
+      }
+      if (!found && !matcher.Matches(info->GetPrompt())) continue;
+      record();
+      row->m_infos.PushBack(info);
+    }
+    if (row != nullptr) topicResults.PushBack(row);
+    return 1;
+  });
+}
+
 }  // namespace
 
 bool IsWellFormedWildcard(const char* text) {
@@ -352,7 +396,9 @@ bool SearchAllText(const char* text, QXTArray<QRNForm*>& scriptResults, QXSimple
   const MatchCaseScope caseScope(caseSensitive);
   FormResults forms(formResults);
   SearchFormTextInto(pattern.c_str(), forms, caseSensitive);
-  SearchQuests(TextMatcher(pattern.c_str(), caseSensitive), forms, questResults);
+  const TextMatcher matcher(pattern.c_str(), caseSensitive);
+  SearchQuests(matcher, forms, questResults);
+  SearchTopics(matcher, topicResults);
   return anyResults();
 }
 
@@ -470,9 +516,17 @@ void GetRowText(NMLVDISPINFOA* info) {
       return;
     }
     case kFindTextInfoList: {
+      // The info's quest and the one-line summary of its responses.
       const auto* form = reinterpret_cast<const QRNForm*>(info->item.lParam);
+      const auto* topicInfo = dynamic_cast<const QRNTopicInfo*>(form);
+      const QRNTopic* topic = topicInfo != nullptr ? topicInfo->GetOwnerTopic() : nullptr;
       if (column == 0) {
-        CopyCut(info->item.pszText, info->item.cchTextMax, "UNKNOWN");
+        const QRNForm* quest = topic != nullptr ? topic->GetQuest() : nullptr;
+        CopyCut(info->item.pszText, info->item.cchTextMax, quest != nullptr ? quest->GetFormEditorID() : "UNKNOWN");
+      } else if (topicInfo != nullptr) {
+        QXString summary;
+        topicInfo->GetResponsesText(summary, false);
+        CopyCut(info->item.pszText, info->item.cchTextMax, summary.c_str());
       } else {
         form->GetDescription(text, sizeof(text));
         CopyCut(info->item.pszText, info->item.cchTextMax, text);

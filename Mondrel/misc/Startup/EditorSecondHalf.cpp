@@ -17,6 +17,7 @@
 #include "Mondrel/misc/RenderWindow/ShowHide/ShowHideOptions.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -264,6 +265,7 @@ void ShutdownEditor() {
     QRNDataHandler::Destroy();
   }
   QRNImageSpaceModifier::DestroyStaticModifier();
+  DialogueSubtypeTable::ReleaseTopicSubtypeSettingNames();
   QXShaderSDM::ShutdownMaterialCache();
   // The animation system, once no reference holds graphs; then the behaviour
   // files, once no graph (the physics step listener's included) holds them.

@@ -37,6 +37,7 @@
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Animation/AnimationSystemUtils.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
@@ -360,6 +361,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The package data types and AI world-location kinds, by name.
   RegisterAIProcedureTypes();
   RegisterGameSettings();
+  // The topic subtypes' display texts, once the game-setting collection exists.
+  DialogueSubtypeTable::RegisterTopicSubtypeSettings();
   // The audio settings, back ends and sound file kinds.
   RegisterAudioStatics();
   // The 164 actor values exist before any data is read.

@@ -76,7 +76,7 @@ bool WriteDialogueExportRows(QRNTopicInfo* info, QRNActorBase* base, DialogueExp
   const TopicCategory* category = DialogueSubtypeTable::GetCategoryOfSubtype(topic->GetSubtype());
   QXString text;
 
-  for (const QRNTopicResponse& response : info->GetResponses()) {
+  for (const QRNResponse& response : info->GetResponses()) {
     WriteField(stream, EditorIDOr(speaker, kAbsent));                                        // 1
     WriteField(stream, EditorIDOr(base, kAbsent));                                           // 2
     WriteField(stream, HasGetIsIDItem(info->GetConditions()) ? "GetIsID == 1" : kAbsent);    // 3
@@ -90,7 +90,7 @@ bool WriteDialogueExportRows(QRNTopicInfo* info, QRNActorBase* base, DialogueExp
     WriteField(stream, topic->GetFormEditorID());                                            // 11
     text.Format("FormID %08X", info->GetFormID());
     WriteField(stream, text.c_str());                                                        // 12
-    text.Format("%i", int(response.m_number));
+    text.Format("%i", int(response.m_responseNumber));
     WriteField(stream, text.c_str());                                                        // 13
     response.GetVoiceFileName(topic, info, text);
     WriteField(stream, text.c_str());                                                        // 14
@@ -110,11 +110,11 @@ bool WriteDialogueExportRows(QRNTopicInfo* info, QRNActorBase* base, DialogueExp
     WriteField(stream, text.c_str());                                                        // 17
     WriteField(stream, topic->GetText());                                                    // 18
     WriteField(stream, info->GetPrompt()[0] != '\0' ? info->GetPrompt() : kAbsent);         // 19
-    WriteField(stream, response.m_text.c_str());                                             // 20
-    text.Format("%s %d", QRNTopicResponse::GetEmotionName(response.m_emotionType), int(response.m_emotionValue));
+    WriteField(stream, response.GetText());                                             // 20
+    text.Format("%s %d", QRNResponse::GetEmotionName(response.m_emotionType), int(response.m_emotionValue));
     WriteField(stream, text.c_str());                                                        // 21
     WriteField(stream, (info->GetInfoFlags() & QRNTopicInfo::kFlagPostProcess) != 0 ? "Y" : "");  // 22
-    WriteField(stream, response.m_scriptNotes.c_str());                                      // 23
+    WriteField(stream, response.m_notes.c_str());                                      // 23
     stream->Write("\r\n", 2);
   }
   return true;

@@ -1,112 +1,117 @@
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 
+#include <cstdio>
+
+#include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QXSystem/QXFixedString.h"
+
 namespace {
 
 constexpr TopicCategory kCategories[DialogueSubtypeTable::kCategoryCount] = {
-    {"Topic", "PlayerDialogue"}, {"有利对话", "FavorDialogue"}, {"Scene", "SceneDialogue"},
-    {"Combat", "Combat"},        {"Favors", "Favors"},          {"Detection", "Detection"},
-    {"Service", "Service"},      {"Miscellaneous", "Miscellaneous"},
+    {"Topic", "PlayerDialogue", 0}, {"有利对话", "FavorDialogue", 3}, {"Scene", "SceneDialogue", 14},
+    {"Combat", "Combat", 20},       {"Favors", "Favors", 15},          {"Detection", "Detection", 49},
+    {"Service", "Service", 60},     {"Miscellaneous", "Miscellaneous", 69},
 };
 
 // In table order; category 4 ("Favors") sits between the scene and combat subtypes.
-constexpr TopicSubtype kSubtypes[DialogueSubtypeTable::kSubtypeCount] = {
-    {"Custom", 0},
-    {"ForceGreet", 0},
-    {"Rumors", 0},
-    {"Custom", 1},
-    {"Intimidate", 1},
-    {"Flatter", 1},
-    {"Bribe", 1},
-    {"AskGift", 1},
-    {"Gift", 1},
-    {"AskFavor", 1},
-    {"Favor", 1},
-    {"ShowRelationships", 1},
-    {"Follow", 1},
-    {"Reject", 1},
-    {"Custom", 2},
-    {"Show", 4},
-    {"Agree", 4},
-    {"Refuse", 4},
-    {"ExitFavorState", 4},
-    {"MoralRefusal", 4},
-    {"Attack", 3},
-    {"PowerAttack", 3},
-    {"Bash", 3},
-    {"Hit", 3},
-    {"Flee", 3},
-    {"BleedOut", 3},
-    {"AvoidThreat", 3},
-    {"Death", 3},
-    {"GroupStrategy", 3},
-    {"Block", 3},
-    {"Taunt", 3},
-    {"AllyKilled", 3},
-    {"Steal", 3},
-    {"Yield", 3},
-    {"AcceptYield", 3},
-    {"PickpocketCombat", 3},
-    {"Assault", 3},
-    {"Murder", 3},
-    {"AssaultNC", 3},
-    {"MurderNC", 3},
-    {"PickpocketNC", 3},
-    {"StealFromNC", 3},
-    {"TrespassAgainstNC", 3},
-    {"Trespass", 3},
-    {"WereTransformCrime", 3},
-    {"VoicePowerStartShort", 3},
-    {"VoicePowerStartLong", 3},
-    {"VoicePowerEndShort", 3},
-    {"VoicePowerEndLong", 3},
-    {"AlertIdle", 5},
-    {"LostIdle", 5},
-    {"NormalToAlert", 5},
-    {"AlertToCombat", 5},
-    {"NormalToCombat", 5},
-    {"AlertToNormal", 5},
-    {"CombatToNormal", 5},
-    {"CombatToLost", 5},
-    {"LostToNormal", 5},
-    {"LostToCombat", 5},
-    {"DetectFriendDie", 5},
-    {"ServiceRefusal", 6},
-    {"Repair", 6},
-    {"Travel", 6},
-    {"Training", 6},
-    {"BarterExit", 6},
-    {"RepairExit", 6},
-    {"Recharge", 6},
-    {"RechargeExit", 6},
-    {"TrainingExit", 6},
-    {"ObserveCombat", 7},
-    {"NoticeCorpse", 7},
-    {"TimeToGo", 7},
-    {"Goodbye", 7},
-    {"Hello", 7},
-    {"SwingMeleeWeapon", 7},
-    {"ShootBow", 7},
-    {"ZKeyObject", 7},
-    {"Jump", 7},
-    {"KnockOverObject", 7},
-    {"DestroyObject", 7},
-    {"StandonFurniture", 7},
-    {"LockedObject", 7},
-    {"PickpocketTopic", 7},
-    {"PursueIdleTopic", 7},
-    {"SharedInfo", 7},
-    {"PlayerCastProjectileSpell", 7},
-    {"PlayerCastSelfSpell", 7},
-    {"PlayerShout", 7},
-    {"Idle", 7},
-    {"EnterSprintBreath", 7},
-    {"EnterBowZoomBreath", 7},
-    {"ExitBowZoomBreath", 7},
-    {"ActorCollidewithActor", 7},
-    {"PlayerinIronSights", 7},
-    {"OutofBreath", 7},
-    {"CombatGrunt", 7},
-    {"LeaveWaterBreath", 7},
+TopicSubtype kSubtypes[DialogueSubtypeTable::kSubtypeCount] = {
+    {"Custom", 0, "CUST"},
+    {"ForceGreet", 0, "PFGT"},
+    {"Rumors", 0, "RUMO"},
+    {"Custom", 1, "FVDL"},
+    {"Intimidate", 1, "INTI"},
+    {"Flatter", 1, "FLAT"},
+    {"Bribe", 1, "BRIB"},
+    {"AskGift", 1, "ASKG"},
+    {"Gift", 1, "GIFF"},
+    {"AskFavor", 1, "ASKF"},
+    {"Favor", 1, "FAVO"},
+    {"ShowRelationships", 1, "SHRE"},
+    {"Follow", 1, "FOLL"},
+    {"Reject", 1, "FRJT"},
+    {"Custom", 2, "SCEN"},
+    {"Show", 4, "SHOW"},
+    {"Agree", 4, "AGRE"},
+    {"Refuse", 4, "REFU"},
+    {"ExitFavorState", 4, "FEXT"},
+    {"MoralRefusal", 4, "MREF"},
+    {"Attack", 3, "ATCK"},
+    {"PowerAttack", 3, "POAT"},
+    {"Bash", 3, "BASH"},
+    {"Hit", 3, "HIT_"},
+    {"Flee", 3, "FLEE"},
+    {"BleedOut", 3, "BLED"},
+    {"AvoidThreat", 3, "AVTH"},
+    {"Death", 3, "DETH"},
+    {"GroupStrategy", 3, "GRST"},
+    {"Block", 3, "BLOC"},
+    {"Taunt", 3, "TAUT"},
+    {"AllyKilled", 3, "ALKL"},
+    {"Steal", 3, "STEA"},
+    {"Yield", 3, "YIEL"},
+    {"AcceptYield", 3, "ACYI"},
+    {"PickpocketCombat", 3, "PICC"},
+    {"Assault", 3, "ASSA"},
+    {"Murder", 3, "MURD"},
+    {"AssaultNC", 3, "ASNC"},
+    {"MurderNC", 3, "MUNC"},
+    {"PickpocketNC", 3, "PICN"},
+    {"StealFromNC", 3, "STFN"},
+    {"TrespassAgainstNC", 3, "TRAN"},
+    {"Trespass", 3, "TRES"},
+    {"WereTransformCrime", 3, "WTCR"},
+    {"VoicePowerStartShort", 3, "VPSS"},
+    {"VoicePowerStartLong", 3, "VPSL"},
+    {"VoicePowerEndShort", 3, "VPES"},
+    {"VoicePowerEndLong", 3, "VPEL"},
+    {"AlertIdle", 5, "ALIL"},
+    {"LostIdle", 5, "LOIL"},
+    {"NormalToAlert", 5, "NOTA"},
+    {"AlertToCombat", 5, "ALTC"},
+    {"NormalToCombat", 5, "NOTC"},
+    {"AlertToNormal", 5, "ALTN"},
+    {"CombatToNormal", 5, "COTN"},
+    {"CombatToLost", 5, "COLO"},
+    {"LostToNormal", 5, "LOTN"},
+    {"LostToCombat", 5, "LOTC"},
+    {"DetectFriendDie", 5, "DFDA"},
+    {"ServiceRefusal", 6, "SERU"},
+    {"Repair", 6, "REPA"},
+    {"Travel", 6, "TRAV"},
+    {"Training", 6, "TRAI"},
+    {"BarterExit", 6, "BAEX"},
+    {"RepairExit", 6, "REEX"},
+    {"Recharge", 6, "RECH"},
+    {"RechargeExit", 6, "RCEX"},
+    {"TrainingExit", 6, "TREX"},
+    {"ObserveCombat", 7, "OBCO"},
+    {"NoticeCorpse", 7, "NOTI"},
+    {"TimeToGo", 7, "TITG"},
+    {"Goodbye", 7, "GBYE"},
+    {"Hello", 7, "HELO"},
+    {"SwingMeleeWeapon", 7, "SWMW"},
+    {"ShootBow", 7, "FIWE"},
+    {"ZKeyObject", 7, "ZKEY"},
+    {"Jump", 7, "JUMP"},
+    {"KnockOverObject", 7, "KNOO"},
+    {"DestroyObject", 7, "DEOB"},
+    {"StandonFurniture", 7, "STOF"},
+    {"LockedObject", 7, "LOOB"},
+    {"PickpocketTopic", 7, "PICT"},
+    {"PursueIdleTopic", 7, "PURS"},
+    {"SharedInfo", 7, "IDAT"},
+    {"PlayerCastProjectileSpell", 7, "PCPS"},
+    {"PlayerCastSelfSpell", 7, "PCSS"},
+    {"PlayerShout", 7, "PCSH"},
+    {"Idle", 7, "IDLE"},
+    {"EnterSprintBreath", 7, "BREA"},
+    {"EnterBowZoomBreath", 7, "ENBZ"},
+    {"ExitBowZoomBreath", 7, "EXBZ"},
+    {"ActorCollidewithActor", 7, "ACAC"},
+    {"PlayerinIronSights", 7, "PIRN"},
+    {"OutofBreath", 7, "OUTB"},
+    {"CombatGrunt", 7, "GRNT"},
+    {"LeaveWaterBreath", 7, "LWBS"},
 };
 
 }  // namespace
@@ -124,4 +129,43 @@ const TopicCategory* GetCategoryOfSubtype(uint16_t subtype) {
   return entry != nullptr ? GetCategory(entry->m_category) : nullptr;
 }
 
+bool IsMenuTopic(uint16_t subtype) { return subtype <= 12; }
+
+bool AllowsMultiple(uint16_t subtype) { return subtype == 0 || subtype == 3 || subtype == 14; }
+
+namespace {
+// The settings' pooled names, made with the settings (never at static
+// initialisation or exit, where the pool may not exist).
+QXFixedString* s_settingNames = nullptr;
+}  // namespace
+
+void RegisterTopicSubtypeSettings() {
+  if (s_settingNames != nullptr) return;
+  s_settingNames = new QXFixedString[kSubtypeCount];
+  for (uint16_t i = 0; i < kSubtypeCount; ++i) {
+    TopicSubtype& entry = kSubtypes[i];
+    char name[128];
+    std::snprintf(name, sizeof name, "sTopicSubtypeText%s%s", kCategories[entry.m_category].m_internalName, entry.m_name);
+    s_settingNames[i] = QXFixedString(name);
+    entry.m_setting = new GameSetting(s_settingNames[i].c_str(), entry.m_name);
+  }
+}
+
+void ReleaseTopicSubtypeSettingNames() {
+  if (s_settingNames == nullptr) return;
+  for (TopicSubtype& entry : kSubtypes) {
+    delete entry.m_setting;
+    entry.m_setting = nullptr;
+  }
+  delete[] s_settingNames;
+  s_settingNames = nullptr;
+}
+
 }  // namespace DialogueSubtypeTable
+
+uint16_t SubtypeFromCode(uint32_t code) {
+  for (uint16_t i = 0; i < DialogueSubtypeTable::kSubtypeCount; ++i) {
+    if (kSubtypes[i].GetCode() == code) return i;
+  }
+  return DialogueSubtypeTable::kSubtypeCount;
+}

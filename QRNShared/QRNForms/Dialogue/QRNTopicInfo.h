@@ -1,63 +1,185 @@
 #pragma once
-// QRNTopicInfo: a topic info (form type 76) as far as the dialogue export and
-// the speaker test need it: its topic, fixed speaker, condition list,
-// responses in order, prompt and flag word. The record is kept as read until
-// the class reads its own sub-records, so these fields are set only by code.
-// Owned by its topic. UI thread only.
+// QRNTopicInfo (form type 76, record INFO): one line of dialogue inside a
+// topic: its conditions, flags, responses in speaking order, the topics it
+// links on to, an optional shared info, fixed speaker, walk-away topic and
+// custom output model. It lives in exactly one topic's info array at the
+// position the topic keeps in it; on disk each info names its previous info
+// (PNAM). The record is read and written sub-record by sub-record; a record
+// written by the editor comes back byte for byte. UI thread only.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
-#include "QRNShared/QRNForms/Dialogue/QRNTopicResponse.h"
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/AI/QRNCondition.h"
+#include "QRNShared/QRNForms/Dialogue/QRNResponse.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
+#include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXString.h"
 
 class QRNActorBase;
-class QRNCondition;
 class QRNTopic;
 
-class QRNTopicInfo : public QRNPlaceholderForm {
+// An editor panel of a topic info (a script fragment's, the attached
+// scripts'), opaque to the game data: the editor makes it; the info holds a
+// counted reference until it is replaced or the info goes.
+class TopicInfoPanel {
  public:
-  // Flag bit 12: the info is marked for the dialogue export's post-processing.
-  static constexpr uint16_t kFlagPostProcess = 0x1000;
+  virtual ~TopicInfoPanel() = default;
+  virtual void AddRef() = 0;
+  virtual void Release() = 0;
+};
+
+class QRNTopicInfo : public QRNForm {
+ public:
+  // infoFlags.
+  static constexpr uint16_t kFlagGoodbye = 0x0001;
+  static constexpr uint16_t kFlagRandom = 0x0002;
+  static constexpr uint16_t kFlagSayOnce = 0x0004;
+  static constexpr uint16_t kFlagTrigger = 0x0010;
+  static constexpr uint16_t kFlagRandomEnd = 0x0020;
+  static constexpr uint16_t kFlagSingleLinkTo = 0x0040;
+  static constexpr uint16_t kFlagWalkAway = 0x0080;
+  static constexpr uint16_t kFlagWalkAwayInvisibleInMenu = 0x0100;
+  static constexpr uint16_t kFlagForceSubtitle = 0x0200;
+  static constexpr uint16_t kFlagCanMoveWhileGreeting = 0x0400;
+  static constexpr uint16_t kFlagNoLipFile = 0x0800;
+  static constexpr uint16_t kFlagPostProcess = 0x1000;  // RequiresPostProcessing
+  static constexpr uint16_t kFlagCustomOutputModel = 0x2000;
+  static constexpr uint16_t kFlagSpendsFavorPoints = 0x4000;
+  static constexpr uint16_t kNoIndex = 0xFFFF;  // in no topic
+  // The default object of the dialogue output model.
+  static constexpr uint32_t kDefaultOutputModelObject = 146;
 
   QRNTopicInfo();
-  // Leaves its topic's list of infos.
+  // Leaves its topic.
   ~QRNTopicInfo() override;
   QRNTopicInfo(const QRNTopicInfo&) = delete;
   QRNTopicInfo& operator=(const QRNTopicInfo&) = delete;
 
-  QRNTopic* GetTopic() const { return m_topic; }
-  void SetTopic(QRNTopic* topic) { m_topic = topic; }
+  void InitFormData() override;
+  void FreeFormData() override;
+  // False at once for another record type. Reads the record and has the
+  // current topic place the info after the one PNAM names (a deleted info
+  // stays where it is); without a current topic the info stays in none.
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
+  bool FormTypeBelow(const QRNForm* other) const override;
+  void InitItem() override;
+  void GetDescription(char* buffer, uint32_t size) const override;
+  void SetAltered(bool altered) override;
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+  // The info lies in its owner topic's children group (type 7, labelled with the topic's form ID).
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  void ClearFileList() override;
+  bool Revert() override { return false; }
+  // Renaming an info never offers a new form.
+  bool OffersNewFormOnRename() const override { return false; }
 
-  // The fixed speaker, or null when any actor may say the info.
-  QRNActorBase* GetSpeaker() const { return m_speaker; }
-  void SetSpeaker(QRNActorBase* speaker) { m_speaker = speaker; }
+  // ---- topic ----
+  // The topic whose array holds the info, or null.
+  QRNTopic* GetOwnerTopic() const { return m_ownerTopic; }
+  QRNTopic* GetTopic() const { return m_ownerTopic; }
+  void SetOwnerTopic(QRNTopic* topic) { m_ownerTopic = topic; }
+  void SetTopic(QRNTopic* topic) { m_ownerTopic = topic; }
+  // The topic TPIC names (raw ID until InitItem).
+  const AliasFormSlot& GetRecordTopic() const { return m_recordTopic; }
+  void SetRecordTopic(QRNTopic* topic);
+  uint16_t GetInfoIndex() const { return m_infoIndex; }
+  void SetInfoIndex(uint16_t index) { m_infoIndex = index; }
+  // The dialogue category (0 to 7) of the owner topic's subtype; 8 without one.
+  uint8_t GetTopicCategory() const;
 
-  // The condition list, or null without conditions. Owned by the info.
-  QRNCondition* GetConditions() const { return m_conditions.get(); }
-  // Creates the list on first use.
-  QRNCondition& GetOrCreateConditions();
-
-  std::vector<QRNTopicResponse>& GetResponses() { return m_responses; }
-  const std::vector<QRNTopicResponse>& GetResponses() const { return m_responses; }
-
-  // Appends a one-line summary of the responses: "[E] " before a response
-  // with script notes, the texts joined with " | "; only the first
-  // response when firstOnly is set. Nothing without responses.
-  void GetResponsesText(QXString& text, bool firstOnly) const;
-
-  const char* GetPrompt() const { return m_prompt.c_str(); }
-  void SetPrompt(const char* prompt) { m_prompt = prompt; }
+  // ---- fields ----
   uint16_t GetInfoFlags() const { return m_infoFlags; }
   void SetInfoFlags(uint16_t flags) { m_infoFlags = flags; }
+  uint16_t GetResetTime() const { return m_resetTime; }
+  // fraction of 24 game hours; outside 0 to 1 reports an assertion and is stored all the same.
+  void SetResetTime(float fraction);
+  uint8_t GetFavorLevel() const { return m_favorLevel; }
+  void SetFavorLevel(uint8_t level) { m_favorLevel = level; }
+  QRNTopicInfo* GetSharedInfo() const { return m_sharedInfo; }
+  void SetSharedInfo(QRNTopicInfo* info) { m_sharedInfo = info; }
+  // The fixed speaker, or null when any actor may say the info.
+  QRNActorBase* GetSpeaker() const;
+  void SetSpeaker(QRNActorBase* speaker);
+  QRNForm* GetWalkAwayTopic() const { return m_walkAwayTopic.m_form; }
+  // The custom output model (sets or clears the flag with it).
+  QRNForm* GetONAMForm() const { return m_customOutputModel.m_form; }
+  void SetCustomOutputModel(QRNForm* model);
+  void SetCustomOutputModelFlag(bool on);
+  const char* GetPrompt() const { return m_prompt.GetText(); }
+  void SetPrompt(const char* prompt) { m_prompt.SetText(prompt); }
+  const std::vector<AliasFormSlot>& GetLinkToTopics() const { return m_linkToTopics; }
+  void AddLinkToTopic(QRNTopic* topic);
+  void ClearLinkToTopics() { m_linkToTopics.clear(); }
+
+  // The condition list (never null). Owned by the info.
+  QRNCondition* GetConditions() { return &m_conditions; }
+  const QRNCondition* GetConditions() const { return &m_conditions; }
+  QRNCondition& GetOrCreateConditions() { return m_conditions; }
+
+  std::vector<QRNResponse>& GetResponses() { return m_responses; }
+  const std::vector<QRNResponse>& GetResponses() const { return m_responses; }
+  // Forgets the responses' idles as users and deletes the responses.
+  void ClearResponses();
+  // Renames the voice and LIP files of every response from this info under
+  // oldTopic to newInfo under newTopic (an info moving to another topic).
+  void RenameVoiceFiles(const QRNTopic* oldTopic, const QRNTopicInfo* newInfo, const QRNTopic* newTopic) const;
+  // The number of a new response: the smallest of 1 to 255 that no response
+  // carries; 0 (none free) when all are used.
+  uint8_t GetNextResponseNumber() const;
+
+  // Replaces text with "<<Shared>> " (with a shared info, whose responses
+  // follow) and the responses: "[E] " before one with edits, the texts
+  // joined with " | "; with firstOnly it stops after the first (the
+  // separator still follows when a second exists).
+  void GetResponsesText(QXString& text, bool firstOnly) const;
+  // "TopicInfo %08X \"%s\" in Quest %s (%08x) Topic %s (%08x)", or
+  // "TopicInfo %08X \"%s\"" when the topic has no quest: the warnings' name of the info.
+  void DescribeForWarning(QXString& text) const;
+
+  // The panels: the begin and end fragments' and the scripts'.
+  enum Panel : uint32_t { kBeginFragmentPanel = 0, kEndFragmentPanel = 1, kScriptPanel = 2, kPanelCount = 3 };
+  TopicInfoPanel* GetPanel(Panel which) const { return which < kPanelCount ? m_panels[which] : nullptr; }
+  // Retains panel (null empties the slot) and releases the one it replaces.
+  void SetPanel(Panel which, TopicInfoPanel* panel);
+
+  // The editor's comparison of two infos' script fragments (installed at
+  // start-up with the info's dialog); none: equal.
+  using FragmentCompareFunction = bool (*)(const QRNTopicInfo* first, const QRNTopicInfo* second);
+  static void SetFragmentCompareFunction(FragmentCompareFunction function) { s_fragmentCompare = function; }
+
+  // The previous info PNAM names: the first before this one in the owner
+  // topic that is not deleted, or is deleted with form flag 0x1; 0 without.
+  uint32_t GetPreviousInfoID() const;
 
  private:
-  QRNTopic* m_topic = nullptr;
-  QRNActorBase* m_speaker = nullptr;
-  std::unique_ptr<QRNCondition> m_conditions;
-  std::vector<QRNTopicResponse> m_responses;
-  QXString m_prompt;
+  static inline FragmentCompareFunction s_fragmentCompare = nullptr;
+
+  AliasFormSlot m_recordTopic;
+  QRNTopic* m_ownerTopic = nullptr;
+  QRNTopicInfo* m_sharedInfo = nullptr;
+  uint32_t m_sharedInfoID = 0;  // DNAM until InitItem
+  QRNCondition m_conditions;
+  uint16_t m_infoIndex = kNoIndex;
+  uint8_t m_favorLevel = 0;
   uint16_t m_infoFlags = 0;
+  uint16_t m_resetTime = 0;
+  AliasFormSlot m_speaker;
+  AliasFormSlot m_walkAwayTopic;
+  VLTLocalizedString m_prompt;
+  std::vector<QRNResponse> m_responses;
+  std::vector<AliasFormSlot> m_linkToTopics;
+  AliasFormSlot m_customOutputModel;
+  TopicInfoPanel* m_panels[kPanelCount] = {};  // counted
+  uint32_t m_orderMark = 0;  // OrderInfosByTopic's mark of the call that placed the info
+
+  friend void OrderInfosByTopic(QRNFormList& list);
 };

@@ -41,6 +41,7 @@
 #include "QRNShared/QRNForms/Objects/VLTArtObject.h"
 #include "QRNShared/QRNForms/Objects/VLTDebris.h"
 #include "QRNShared/QRNForms/Objects/VLTMaterialObject.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueFormFactories.h"
 #include "QRNShared/QRNForms/Quests/QuestFormFactories.h"
 #include "QRNShared/QRNForms/Objects/VLTExplosion.h"
 #include "QRNShared/QRNForms/Objects/VLTHazard.h"
@@ -146,6 +147,7 @@ void RegisterObjectFormFactories() {
   // The character forms (keywords, classes, head parts, movement types ...).
   RegisterCharacterFormFactories();
   RegisterQuestFormFactories();
+  RegisterDialogueFormFactories();
   RegisterGameplayFormFactories();
   // Before the INI files are read: the attenuation mode follows the defaults.
   ValidateLightAttenuationSettings();

@@ -10,6 +10,7 @@
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -375,6 +376,9 @@ bool QRNQuest::IsDifferentForm(QRNForm* other) {
 void QRNQuest::RemoveFormReferences(QRNForm* deletedForm) {
   QRNForm::RemoveFormReferences(deletedForm);
   if (deletedForm == nullptr) return;
+  if (auto* topic = deletedForm->GetFormType() == kFormTypeDIAL ? dynamic_cast<QRNTopic*>(deletedForm) : nullptr) {
+    RemoveTopic(topic);
+  }
   for (const auto& stage : m_stages) stage->RemoveFormReferences(deletedForm);
   for (const auto& objective : m_objectives) objective->RemoveFormReferences(deletedForm);
   m_dialogueConditions.RemoveFormReferences(deletedForm);

@@ -19,6 +19,7 @@
 
 class QRNQuestObjective;
 class QRNQuestStage;
+class QRNTopic;
 class QRNTopicInfo;
 class VLTLocAlias;
 class VLTRefAlias;
@@ -83,6 +84,23 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // The text globals: the files' form IDs until InitItem, the globals after.
   uint32_t GetTextGlobalCount() const { return uint32_t(m_textGlobals.size()); }
   uint32_t GetTextGlobalID(uint32_t index) const;
+
+  // ---- dialogue: the quest's topics by category and branch (rebuilt as topics and branches initialise) ----
+  // Categories 2 to 7: that category's list (never null); 0 and 1: the
+  // branch's list, null when the branch has none or is not registered.
+  const std::vector<QRNTopic*>* GetTopicList(uint8_t category, const QRNForm* branch) const;
+  // Files topic in the list of its subtype's category and branch and makes
+  // this quest its quest; a player or favor topic without a branch joins the
+  // category's first branch (a new one when there is none) and is reported.
+  void AddTopic(QRNTopic* topic);
+  // Takes topic out of its list; a branch whose list empties keeps its entry without a list.
+  void RemoveTopic(QRNTopic* topic);
+  // Registers branch (without a list) for category 0 or 1 and records it as a user of the quest.
+  void AddBranch(uint8_t category, QRNForm* branch);
+  // Forgets branch and its list; false for a null or unregistered branch.
+  bool RemoveBranch(uint8_t category, QRNForm* branch);
+  // True when a topic of any list has subtype (and branch, when one is given).
+  bool HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const;
 
   // ---- stages (file order; owned) ----
   // Appends a stage with index (owned by the quest).
@@ -155,6 +173,13 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   QRNCondition m_dialogueConditions;
   QRNCondition m_storyManagerConditions;
   std::vector<AliasFormSlot> m_textGlobals;
+  // Categories 0 and 1: each branch (in registration order) with its topics, or none yet.
+  struct BranchTopics {
+    QRNForm* m_branch;
+    std::unique_ptr<std::vector<QRNTopic*>> m_topics;
+  };
+  std::vector<BranchTopics> m_branchTopics[2];
+  std::vector<QRNTopic*> m_categoryTopics[6];  // categories 2 to 7
 };
 
 // Alias filters: accept an alias of their kind that the inner filter (when given) accepts.

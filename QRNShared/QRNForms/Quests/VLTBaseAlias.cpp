@@ -230,11 +230,13 @@ void VLTBaseAlias::ReportSlotReference(const AliasFormSlot& slot, QRNQuest* ques
 
 uint32_t AliasFormSlot::GetFormID() const { return m_form != nullptr ? m_form->GetFormID() : m_id; }
 
-bool AliasFormSlot::Resolve(QRNQuest* quest, bool (*accept)(const QRNForm* form)) {
+bool AliasFormSlot::Resolve(QRNForm* quest, bool (*accept)(const QRNForm* form), uint32_t* lookedUp) {
+  if (lookedUp != nullptr) *lookedUp = m_form != nullptr ? m_form->GetFormID() : m_id;
   if (m_form != nullptr) return true;
   if (m_id == 0) return false;
   uint32_t id = m_id;
   if (quest != nullptr) ResolveFormIDLoadOrder(id, quest->GetLastFile());
+  if (lookedUp != nullptr) *lookedUp = id;
   QRNForm* form = QRNForm::LookupByID(id);
   m_id = 0;
   if (form == nullptr || (accept != nullptr && !accept(form))) return false;

@@ -171,8 +171,9 @@ struct AliasFormSlot {
   }
   bool operator==(const AliasFormSlot& other) const { return GetFormID() == other.GetFormID(); }
   bool operator!=(const AliasFormSlot& other) const { return !(*this == other); }
-  // Resolves the stored ID through the quest's last file; the form is kept
-  // when accept takes it (the quest becomes its user), else the slot is
-  // emptied. True when a form is kept.
-  bool Resolve(QRNQuest* quest, bool (*accept)(const QRNForm* form));
+  // Resolves the stored ID through the owner's (a quest's, an info's) last
+  // file; the form is kept when accept takes it (the owner becomes its
+  // user), else the slot is emptied. True when a form is kept; lookedUp
+  // (when given) receives the ID looked up, for the caller's report.
+  bool Resolve(QRNForm* quest, bool (*accept)(const QRNForm* form), uint32_t* lookedUp = nullptr);
 };

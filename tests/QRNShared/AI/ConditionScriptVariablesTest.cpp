@@ -29,6 +29,17 @@
 
 namespace {
 
+// A response of number, emotion (type and value), text and edit notes.
+QRNResponse MakeResponse(uint8_t number, uint32_t emotion, uint32_t value, const char* text, const char* edits) {
+  QRNResponse response;
+  response.m_responseNumber = number;
+  response.m_emotionType = emotion;
+  response.m_emotionValue = value;
+  response.m_text.SetText(text);
+  response.m_edits = edits;
+  return response;
+}
+
 constexpr uint16_t kGetVMQuestVariable = 629;
 
 // A linked type of the given variables.
@@ -167,7 +178,7 @@ TEST(ConditionScriptVariables, ParameterTextsFollowTheType) {
 }
 
 // The item's own InitItem messages (here the missing global) name a topic
-// info owner by its responses ("[E] " before one with script notes), quest
+// info owner by its responses ("[E] " before one with edit notes), quest
 // and topic, any other form by type name, editor ID and form ID.
 TEST(ConditionScriptVariables, InitItemNamesATopicInfoOwnerByItsResponsesQuestAndTopic) {
   ReportCapture capture;
@@ -181,11 +192,12 @@ TEST(ConditionScriptVariables, InitItemNamesATopicInfoOwnerByItsResponsesQuestAn
   auto* info = new QRNTopicInfo();
   info->SetFormID(0x0100ABCD, false);
   topic.AddInfo(info);
-  info->GetResponses().push_back({1, 5, 50, "Well met.", "smiles"});
-  info->GetResponses().push_back({2, 0, 0, "Farewell.", ""});
+  info->GetResponses().push_back(MakeResponse(1, 5, 50, "Well met.", "smiles"));
+  info->GetResponses().push_back(MakeResponse(2, 0, 0, "Farewell.", ""));
   QXString first;
   info->GetResponsesText(first, true);
-  EXPECT_STREQ(first.c_str(), "[E] Well met.");
+  // The separator follows the first response when a second one exists.
+  EXPECT_STREQ(first.c_str(), "[E] Well met. | ");
 
   QRNPlaceholderForm statue(kFormTypeSTAT);
   statue.SetFormID(0x5003, false);

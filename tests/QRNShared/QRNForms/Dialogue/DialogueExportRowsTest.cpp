@@ -26,6 +26,17 @@
 
 namespace {
 
+// A response of number, emotion (type and value), text and notes.
+QRNResponse MakeResponse(uint8_t number, uint32_t emotion, uint32_t value, const char* text, const char* notes) {
+  QRNResponse response;
+  response.m_responseNumber = number;
+  response.m_emotionType = emotion;
+  response.m_emotionValue = value;
+  response.m_text.SetText(text);
+  response.m_notes = notes;
+  return response;
+}
+
 // Keeps every write as it came; a row is its fields up to the "\r\n" write.
 class RecordingStream : public DialogueExportStream {
  public:
@@ -61,8 +72,8 @@ struct DialogueWorld {
     info->SetFormID(0x0100ABCD, false);
     info->AddFile(&file);
     topic->AddInfo(info);
-    info->GetResponses().push_back({1, 5, 50, "Well met.", "smiles"});
-    info->GetResponses().push_back({2, 0, 0, "", ""});
+    info->GetResponses().push_back(MakeResponse(1, 5, 50, "Well met.", "smiles"));
+    info->GetResponses().push_back(MakeResponse(2, 0, 0, "", ""));
   }
   ~DialogueWorld() { handler->ClearData(); }
 
@@ -172,7 +183,7 @@ TEST(DialogueExportRows, EachFieldOfTheFirstRowFollowsTheInfoItsTopicAndTheSpeak
        },
        {{16, "File Found"}}},
       {"response not numbered yet",
-       [](DialogueWorld& w) { w.info->GetResponses()[0].m_number = 0; },
+       [](DialogueWorld& w) { w.info->GetResponses()[0].m_responseNumber = 0; },
        {{13, "0"}, {14, "New Response"}, {15, "Data\\Sound\\Voice\\Base.qdm\\FemaleEven\\New Response.wav"}}},
       {"long quest and topic IDs are cut to ten and fifteen characters",
        [](DialogueWorld& w) {

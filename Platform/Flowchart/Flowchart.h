@@ -1,0 +1,37 @@
+#pragma once
+// Flowchart: the headless core of the dialogue and scene charts: a document
+// owning its boxes in creation order, with the version word its view files
+// carry. Pages create, find, delete and clear boxes through it; drawing,
+// tables, arrows and layout are not part of it. UI thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "Platform/Flowchart/FlowchartBox.h"
+
+class Flowchart {
+ public:
+  Flowchart() = default;
+  // Clears the chart (boxes still held elsewhere outlive it, detached).
+  ~Flowchart();
+  Flowchart(const Flowchart&) = delete;
+  Flowchart& operator=(const Flowchart&) = delete;
+
+  // A new box with the rectangle (document units), held by the chart. The
+  // chart's reference is the only one until a holder adds its own.
+  FlowchartBox* CreateBox(float left, float top, float right, float bottom);
+  // Takes the box off the chart and drops the chart's reference; false for a box not on it.
+  bool DeleteItem(FlowchartBox* box);
+  // Takes every box off the chart.
+  void ClearAll();
+  // The boxes in creation order.
+  uint32_t GetBoxCount() const { return uint32_t(m_boxes.size()); }
+  FlowchartBox* GetBox(uint32_t index) const { return index < m_boxes.size() ? m_boxes[index] : nullptr; }
+
+  uint32_t GetVersionWord() const { return m_versionWord; }
+  void SetVersionWord(uint32_t word) { m_versionWord = word; }
+
+ private:
+  std::vector<FlowchartBox*> m_boxes;  // one reference each
+  uint32_t m_versionWord = 0;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// VLTDialogueBranch (form type 115, record DLBR): the player-dialogue topics
+// of one quest that start with one topic. Its quest, the dialogue category of
+// its topics (0 or 1), its flags and starting topic; every sub-record is
+// always written. The branch's topics are the quest's, not stored here.
+// UI thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "QRNShared/QRNForms/Dialogue/DialogueViewBox.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+
+class QRNTopic;
+
+class VLTDialogueBranch : public QRNForm {
+ public:
+  // branchFlags.
+  static constexpr uint32_t kFlagTopLevel = 0x1;
+  static constexpr uint32_t kFlagBlocking = 0x2;
+  static constexpr uint32_t kFlagExclusive = 0x4;
+
+  VLTDialogueBranch();
+  ~VLTDialogueBranch() override;
+  VLTDialogueBranch(const VLTDialogueBranch&) = delete;
+  VLTDialogueBranch& operator=(const VLTDialogueBranch&) = delete;
+
+  void InitFormData() override;
+  void FreeFormData() override;
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  // Resolves quest and starting topic; each that is missing (or 0) is reported.
+  void InitItem() override;
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+  // False when a topic of the branch is checked out by another user or refuses to be deleted.
+  bool CanDelete() override;
+  // Each topic of the branch takes the new state; false at the first topic another user has.
+  bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  bool OffersNewFormOnRename() const override { return false; }
+
+  uint32_t GetBranchFlags() const { return m_branchFlags; }
+  void SetBranchFlags(uint32_t flags) { m_branchFlags = flags; }
+  uint32_t GetCategory() const { return m_category; }
+  void SetCategory(uint32_t category) { m_category = category; }
+  QRNForm* GetQuest() const { return m_quest; }
+  void SetQuest(QRNForm* quest);
+  QRNForm* GetStartingTopic() const { return m_startingTopic; }
+  // The branch stops using the old topic and becomes the new one's user.
+  void SetStartingTopic(QRNForm* topic);
+
+  // ---- dialogue views: the branch's box in each view (a counted box) ----
+  FlowchartBox* GetViewBox(const QRNForm* view) const { return DialogueViewBoxes::Find(m_viewBoxes, view); }
+  // Stores, replaces (the new box retained, the old released) or, for a null box, removes the view's entry.
+  void SetViewBox(QRNForm* view, FlowchartBox* box) { DialogueViewBoxes::Set(m_viewBoxes, view, box); }
+
+ private:
+  uint32_t m_branchFlags = kFlagTopLevel;
+  QRNForm* m_quest = nullptr;
+  uint32_t m_questID = 0;  // QNAM until InitItem
+  QRNForm* m_startingTopic = nullptr;
+  uint32_t m_startingTopicID = 0;  // SNAM until InitItem
+  // The quest's topics of this branch (none without a quest).
+  std::vector<QRNTopic*> GetTopics() const;
+
+  uint32_t m_category = 0;
+  std::vector<DialogueViewBox> m_viewBoxes;  // released with the branch
+};

@@ -1,0 +1,138 @@
+// The quest's registry of its dialogue topics, by category and branch.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXMain/MessageHandler.h"
+
+namespace {
+
+constexpr int kQuestTopicsMemoryContext = 107;
+
+}  // namespace
+
+const std::vector<QRNTopic*>* QRNQuest::GetTopicList(uint8_t category, const QRNForm* branch) const {
+  if (category >= DialogueSubtypeTable::kCategoryCount) return nullptr;
+  if (category >= 2) return &m_categoryTopics[category - 2];
+  for (const BranchTopics& entry : m_branchTopics[category]) {
+    if (entry.m_branch == branch) return entry.m_topics.get();
+  }
+  return nullptr;
+}
+
+void QRNQuest::AddTopic(QRNTopic* topic) {
+  if (topic == nullptr) return;
+  MemoryContextTracker context(kQuestTopicsMemoryContext, true, __FILE__, __LINE__);
+  const uint8_t category = topic->GetSubtypeCategory();
+  if (category >= DialogueSubtypeTable::kCategoryCount) return;
+  const auto file = [&](std::vector<QRNTopic*>& list) {
+    list.push_back(topic);
+    topic->SetQuest(this);
+    topic->AddFormUser(this);
+  };
+  if (category >= 2) {
+    file(m_categoryTopics[category - 2]);
+    return;
+  }
+  std::vector<BranchTopics>& branches = m_branchTopics[category];
+  QRNForm* branch = topic->GetBranch();
+  if (branch != nullptr) {
+    auto entry = std::find_if(branches.begin(), branches.end(), [&](const BranchTopics& e) { return e.m_branch == branch; });
+    if (entry == branches.end()) {
+      branches.push_back(BranchTopics{branch, nullptr});
+      entry = branches.end() - 1;
+    }
+    if (entry->m_topics == nullptr) entry->m_topics = std::make_unique<std::vector<QRNTopic*>>();
+    file(*entry->m_topics);
+    return;
+  }
+  // An orphan joins the category's first branch, or a new one.
+  const char* suffix = "";
+  QRNForm* container = nullptr;
+  if (branches.empty()) {
+    QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+    container = handler != nullptr ? handler->CreateFormByType(kFormTypeDLBR) : nullptr;
+    if (container != nullptr) {
+      handler->AddForm(container);
+      AddBranch(category, container);
+      char editorID[600];
+      std::snprintf(editorID, sizeof editorID, "%sNewBranch%d", GetFormEditorID(), int(category));
+      container->SetEditorID(editorID);
+      container->TryCheckOut();
+      container->SetAltered(true);
+      suffix = ". Created new container branch.";
+    }
+  } else {
+    container = branches.front().m_branch;
+  }
+  ReportWarning(WarningCategory::Quests, "Orphaned topic %08X in quest %s (%08X)%s", topic->GetFormID(), GetFormEditorID(),
+                GetFormID(), suffix);
+  for (BranchTopics& entry : branches) {
+    if (entry.m_branch == container && entry.m_topics != nullptr) {
+      file(*entry.m_topics);
+      return;
+    }
+  }
+  ReportWarning(WarningCategory::Quests, "Orphaned topic %08X in quest %s (%08X)", topic->GetFormID(), GetFormEditorID(),
+                GetFormID());
+  topic->SetQuest(nullptr);
+}
+
+void QRNQuest::RemoveTopic(QRNTopic* topic) {
+  if (topic == nullptr) return;
+  const uint8_t category = topic->GetSubtypeCategory();
+  if (category >= DialogueSubtypeTable::kCategoryCount) return;
+  const auto removeFrom = [&](std::vector<QRNTopic*>& list) {
+    const auto found = std::find(list.begin(), list.end(), topic);
+    if (found == list.end()) return false;
+    list.erase(found);
+    return true;
+  };
+  if (category >= 2) {
+    removeFrom(m_categoryTopics[category - 2]);
+    return;
+  }
+  for (BranchTopics& entry : m_branchTopics[category]) {
+    if (entry.m_branch != topic->GetBranch() || entry.m_topics == nullptr) continue;
+    if (removeFrom(*entry.m_topics) && entry.m_topics->empty()) entry.m_topics.reset();
+    return;
+  }
+}
+
+void QRNQuest::AddBranch(uint8_t category, QRNForm* branch) {
+  if (branch == nullptr || category > 1) return;
+  std::vector<BranchTopics>& branches = m_branchTopics[category];
+  if (std::none_of(branches.begin(), branches.end(), [&](const BranchTopics& e) { return e.m_branch == branch; })) {
+    branches.push_back(BranchTopics{branch, nullptr});
+  }
+  AddFormUser(branch);
+}
+
+bool QRNQuest::RemoveBranch(uint8_t category, QRNForm* branch) {
+  if (branch == nullptr || category > 1) return false;
+  std::vector<BranchTopics>& branches = m_branchTopics[category];
+  const auto found = std::find_if(branches.begin(), branches.end(), [&](const BranchTopics& e) { return e.m_branch == branch; });
+  if (found == branches.end()) return false;
+  branches.erase(found);
+  RemoveFormUser(branch);
+  return true;
+}
+
+bool QRNQuest::HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const {
+  const auto holds = [&](const std::vector<QRNTopic*>& list) {
+    return std::any_of(list.begin(), list.end(), [&](const QRNTopic* topic) {
+      return topic->GetSubtype() == subtype && (branch == nullptr || topic->GetBranch() == branch);
+    });
+  };
+  for (const std::vector<BranchTopics>& branches : m_branchTopics) {
+    for (const BranchTopics& entry : branches) {
+      if (entry.m_topics != nullptr && holds(*entry.m_topics)) return true;
+    }
+  }
+  return std::any_of(std::begin(m_categoryTopics), std::end(m_categoryTopics), holds);
+}

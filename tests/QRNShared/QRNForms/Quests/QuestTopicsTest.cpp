@@ -1,0 +1,75 @@
+// The quest's registry of its topics: per branch for player and favor
+// dialogue, per category for the others; orphaned topics joining a branch
+// (a new container branch when the quest has none) with their reports.
+
+#include <gtest/gtest.h>
+
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/RecordsTestSupport.h"
+
+TEST(QuestTopics, ABranchKeepsItsEntryWhenItsLastTopicLeavesAndGetsANewListForTheNext) {
+  QRNQuest quest;
+  VLTDialogueBranch branch;
+  QRNTopic first;
+  QRNTopic second;
+  for (QRNTopic* topic : {&first, &second}) {
+    topic->SetBranch(&branch);
+    quest.AddTopic(topic);
+  }
+  const std::vector<QRNTopic*>* list = quest.GetTopicList(0, &branch);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->size(), 2u);
+  EXPECT_EQ(first.GetQuest(), &quest);
+  EXPECT_TRUE(quest.HasTopicOfSubtype(0, nullptr));
+  EXPECT_FALSE(quest.HasTopicOfSubtype(72, nullptr));
+  quest.RemoveTopic(&first);
+  quest.RemoveTopic(&second);
+  EXPECT_EQ(quest.GetTopicList(0, &branch), nullptr);
+  quest.AddTopic(&first);
+  ASSERT_NE(quest.GetTopicList(0, &branch), nullptr);
+  EXPECT_EQ(quest.GetTopicList(0, &branch)->size(), 1u);
+  // Other categories have one list each.
+  QRNTopic hello;
+  hello.SetSubtype(73);
+  quest.AddTopic(&hello);
+  EXPECT_EQ(quest.GetTopicList(7, nullptr)->size(), 1u);
+  EXPECT_TRUE(quest.HasTopicOfSubtype(73, nullptr));
+  EXPECT_FALSE(quest.HasTopicOfSubtype(73, &branch));
+}
+
+TEST(QuestTopics, AnOrphanInAQuestWithoutBranchesGetsANewContainerAndLosesItsQuest) {
+  HandlerTestScope handler;
+  ReportCapture capture;
+  QRNQuest quest;
+  quest.SetEditorID("MQ01");
+  QRNTopic orphan;
+  quest.AddTopic(&orphan);
+  EXPECT_EQ(orphan.GetQuest(), nullptr);
+  EXPECT_EQ(capture.Count("Orphaned topic"), 2);
+  EXPECT_EQ(capture.Count(". Created new container branch."), 1);
+  ASSERT_EQ(handler->GetFormCount(kFormTypeDLBR), 1u);
+  QRNForm* created = handler->GetFormAt(kFormTypeDLBR, 0);
+  EXPECT_STREQ(created->GetFormEditorID(), "MQ01NewBranch0");
+  EXPECT_TRUE(created->IsAltered());
+  quest.RemoveBranch(0, created);
+  handler->ClearData();
+}
+
+TEST(QuestTopics, AnOrphanFavorTopicJoinsTheListOfTheFirstBranch) {
+  ReportCapture capture;
+  QRNQuest quest;
+  VLTDialogueBranch branch;
+  QRNTopic member;
+  member.SetSubtype(3);
+  member.SetBranch(&branch);
+  quest.AddTopic(&member);
+  QRNTopic orphan;
+  orphan.SetSubtype(4);
+  quest.AddTopic(&orphan);
+  EXPECT_EQ(orphan.GetQuest(), &quest);
+  EXPECT_EQ(quest.GetTopicList(1, &branch)->size(), 2u);
+  EXPECT_EQ(capture.Count("Orphaned topic"), 1);
+}
