@@ -38,6 +38,10 @@
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
+#include "QXPathfinding/QXPathManager.h"
+#include "QXPathfinding/QXPathManagerMailbox.h"
+#include "QXPathfinding/QXPathingRequest.h"
+#include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/ImageSpaceData.h"
 #include "QXShader/QXRendererSetup.h"
@@ -306,6 +310,9 @@ void VLTRenderWindow::UpdateFrame() {
     m_flags = (m_flags & ~kFlagMemory) | kFlagBorder;
     if (m_window != nullptr) SendMessageA(m_window, WM_PAINT, 0, 0);
   }
+  // The path manager serves, on this thread, the deferred requests and the
+  // sub-requests its tasklets may not run themselves.
+  if (QXPathManager* pathManager = QXPathManagerAccess::Get().GetPathManager()) pathManager->Update();
   // The movement code's queued path geometry joins or leaves the scene.
   if (QXPathingDebugRenderer* pathingDebug = QXPathingDebugRenderer::GetSingletonOrNull()) {
     pathingDebug->ConsumeQueues();

@@ -46,6 +46,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXTaskletManager.h"
+#include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXDevices/QXRumble.h"
 #include "QRNShared/Audio/VLTAudio.h"
 #include "Mondrel/misc/Startup/EditorAudio.h"
@@ -227,6 +228,8 @@ void ShutdownEditor() {
   GetCrashHandler()->Uninstall();
   // The audio rumble and the audio thread stop first.
   ShutdownEditorAudio();
+  // The path manager waits for its tasklets and goes before the tasklet manager and the data.
+  QXPathManagerAccess::Get().DestroyPathManager();
   // Scene-graph viewers still open let their scenes go first.
   NiTreeCtrl::DestroyAll();
   if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();

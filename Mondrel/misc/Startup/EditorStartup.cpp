@@ -56,6 +56,10 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXStringUtilities.h"
 #include "QXCore/QXTaskletManager.h"
+#include "QXPathfinding/QXPathManager.h"
+#include "QXPathfinding/QXPathManagerMailbox.h"
+#include "QXPathfinding/QXPathingRequest.h"
+#include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXDiag/QXCrashHandler.h"
 #include "QXDiag/QXDiagMessages.h"
 #include "QXDiag/QXDiagnostics.h"
@@ -498,6 +502,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // Common controls, tasklets, display switches, object icons.
   InitCommonControls();
   QXTaskletManager::GetSingleton()->Start();
+  // The path manager opens its tasklet group: after the tasklet manager.
+  QXPathManagerAccess::Get().SetPathManager(new QXPathManager());
   MondrelVM::Start();
   VLTRenderWindow::ShowPortals() = false;
   g_objectIcons = ImageList_LoadImageA(instance, MAKEINTRESOURCEA(178), 16, 1, RGB(0, 128, 128), IMAGE_BITMAP, 0);

@@ -5,7 +5,8 @@
 #include <strings.h>
 
 #include "Platform/Win32/Win32File.h"
-#include "QRNShared/Audio/SoundDescriptor.h"
+#include "QRNShared/Audio/VLTAudio.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -192,12 +193,13 @@ void QRNResponse::InitItem(QRNTopicInfo* info) {
     uint32_t mapped = m_sound.m_id;
     ResolveFormIDLoadOrder(mapped, info->GetLastFile());
     QRNForm* named = QRNForm::LookupByID(mapped);
-    if (named != nullptr && named->GetFormType() == kFormTypeSOUN) {
-      // Sound forms are kept as read and name no descriptor yet: the ID stays.
-      m_sound.m_id = mapped;
-    } else if (QRNForm* descriptor = named != nullptr ? GetSoundDescriptorByFormID(mapped) : nullptr) {
+    // A sound marker named in the file gives way to its descriptor.
+    if (VLTSoundDescriptorForm* descriptor = named != nullptr ? GetSoundDescriptorByFormID(mapped) : nullptr) {
       m_sound.SetForm(descriptor);
       descriptor->AddFormUser(info);
+    } else if (named != nullptr && named->GetFormType() == kFormTypeSOUN) {
+      // A marker without a descriptor keeps its ID rather than losing it.
+      m_sound.m_id = mapped;
     } else {
       m_sound.SetID(0);
       ReportResponseInitError("音效", mapped, info);
