@@ -53,6 +53,10 @@ void Pathing::Create() {
 
 Pathing* Pathing::GetSingleton() { return static_cast<Pathing*>(QXPathing::GetSingleton()); }
 
+QRNForm* Pathing::LookupForm(uint32_t formID) { return QRNForm::LookupByID(formID); }
+
+QXTSmartPointer<QXPathingCell> Pathing::GetPathingCell(const QRNObjectCELL& cell) { return PathingCell::ForCell(cell); }
+
 const QXTArray<QXNavmeshInfo*>* Pathing::GetNavmeshInfosForCell(const QXPathingCell&) const { return nullptr; }
 
 void Pathing::CollectLoadedNavmeshes(LoadedNavmeshMap&) const {}

@@ -11,6 +11,9 @@
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingCellManager.h"
 
+class QRNForm;
+class QRNObjectCELL;
+
 class Pathing : public QXPathing, public QXPathingCellManager {
  public:
   static constexpr float kNeighbourSearchRadius = 4096.0f;
@@ -19,6 +22,10 @@ class Pathing : public QXPathing, public QXPathingCellManager {
   static void Create();
   // Null (reported) before Create.
   static Pathing* GetSingleton();
+  // The form of an ID, null when none.
+  static QRNForm* LookupForm(uint32_t formID);
+  // A new pathing cell naming the cell (its worldspace grid square, or the interior).
+  static QXTSmartPointer<QXPathingCell> GetPathingCell(const QRNObjectCELL& cell);
 
   const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;
   void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const override;
