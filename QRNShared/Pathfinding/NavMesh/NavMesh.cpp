@@ -13,6 +13,7 @@
 #include "QRNShared/Pathfinding/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
+#include "QRNShared/Pathfinding/Pathing/PathingNumericIDVisitor.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -330,6 +331,12 @@ bool NavMesh::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bo
 
 void NavMesh::FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const {
   QRNGroupChain::FillGroupAfter(this, header, parent);
+}
+
+void NavMesh::RemapFormIDs(const FormIDRemapTable& table) {
+  PathingNumericIDVisitor visitor(table);
+  VisitNumericIDs(visitor);
+  for (uint32_t& id : m_generationIDs) table.Remap(id);
 }
 
 void NavMesh::RemoveFormReferences(QRNForm* deletedForm) {

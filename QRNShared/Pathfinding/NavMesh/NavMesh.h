@@ -14,6 +14,7 @@
 #include "QXCore/QXTArray.h"
 #include "QXPathfinding/QXNavmesh.h"
 
+class FormIDRemapTable;
 class QRNObjectCELL;
 class QXNavmeshInfo;
 
@@ -90,6 +91,9 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
   void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
+
+  // Rewrites the stored form IDs (cell, portals, doors) and the ONAM set through the table.
+  void RemapFormIDs(const FormIDRemapTable& table);
 
   // The engine navmesh's stored layout (the NVNM payload).
   bool Write(QXPathingStreamWrite& stream) const { return QXNavmesh::Save(stream); }

@@ -16,11 +16,13 @@
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamGetSize.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamWriteToBuffer.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QRNShared/Pathfinding/Pathing/PathingNumericIDVisitor.h"
 #include "QRNShared/Pathfinding/Pathing/PathingStreamMasterFileRead.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
@@ -250,6 +252,41 @@ void NavMeshInfoMap::SetAltered(bool altered) {
   if (altered) return;
   WriteLock lock(m_lock);
   for (auto& [id, info] : m_infos) info->m_modified = false;
+}
+
+void NavMeshInfoMap::FixupNumericIDs(QXPathingNumericIDVisitor& visitor) {
+  std::vector<std::pair<uint32_t, std::unique_ptr<QXNavmeshInfo>>> moved;
+  for (size_t index = 0; index < m_order.size(); ++index) {
+    const uint32_t key = m_order[index];
+    QXNavmeshInfo& info = *m_infos.at(key);
+    if (key == 0) QX_REPORT("NavMeshInfoMap::FixupNumericIDs() - There is an info with ID 0 in the map...");
+    info.VisitNumericIDs(visitor);
+    uint32_t newKey = key;
+    visitor.Visit(newKey);
+    if (newKey == key) continue;
+    moved.emplace_back(newKey, std::move(m_infos.at(key)));
+    m_infos.erase(key);
+    m_order[index] = newKey;
+  }
+  for (auto& [key, info] : moved) {
+    if (info->m_navmeshID != key) {
+      QX_REPORT("NavMeshInfoMap::FixupNumericIDs() - Fixing navmesh info didn't change it's internal navmesh id");
+    }
+    m_infos[key] = std::move(info);
+  }
+  // The cell lists: word 1 (the worldspace) is visited; word 0 is not.
+  std::map<uint64_t, QXTArray<QXNavmeshInfo*>> lists;
+  for (auto& [key, list] : m_cellLists) {
+    uint32_t worldSpace = uint32_t(key >> 32);
+    if (worldSpace != 0) visitor.Visit(worldSpace);
+    lists[(uint64_t(worldSpace) << 32) | (key & 0xFFFFFFFFu)] = list;
+  }
+  m_cellLists = std::move(lists);
+}
+
+void NavMeshInfoMap::RemapFormIDs(const FormIDRemapTable& table) {
+  PathingNumericIDVisitor visitor(table);
+  FixupNumericIDs(visitor);
 }
 
 // ---- Record -----------------------------------------------------------------------------------

@@ -19,7 +19,9 @@
 #include "QXCore/QXTArray.h"
 #include "QXPathfinding/QXNavmeshInfoMap.h"
 
+class FormIDRemapTable;
 class NavMesh;
+class QXPathingNumericIDVisitor;
 class QRNObjectCELL;
 class QXNavmeshInfo;
 
@@ -66,6 +68,10 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   // Drops repeated adjacency entries and doors (each kind reported once on
   // PATHFINDING); whether anything was removed.
   bool RemoveDuplicateConnections(QXNavmeshInfo& info);
+  // After a check-in changed form IDs: each info rewrites its IDs and is
+  // filed under its new navmesh ID; cell lists follow their worldspace's ID.
+  void FixupNumericIDs(QXPathingNumericIDVisitor& visitor);
+  void RemapFormIDs(const FormIDRemapTable& table);
   // Destroys every info and cell list.
   void Clear();
 
