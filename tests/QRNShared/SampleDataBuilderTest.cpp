@@ -163,7 +163,8 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_FALSE(plugin.MastersChanged());
   const Walked pluginRecords = Walk(plugin);
   EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
-  ASSERT_EQ(pluginRecords.m_headers.size(), 5u);
+  // Three overrides, two new forms, and the navmesh info map, the navmesh's cell and the navmesh.
+  ASSERT_EQ(pluginRecords.m_headers.size(), 8u);
   uint32_t overrides = 0;
   uint32_t deleted = 0;
   for (const auto& [formID, header] : pluginRecords.m_headers) {
@@ -174,6 +175,9 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_EQ(deleted, 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID), 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID + 1), 1u);
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshInfoMapFormID).m_signature, CodeOf("NAVI"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavCellFormID).m_signature, CodeOf("CELL"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshFormID).m_signature, CodeOf("NAVM"));
   EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
 }
 

@@ -23,9 +23,6 @@
 
 namespace {
 
-// A triangle with at least one door portal.
-constexpr uint32_t kTriangleFlagDoor = 0x400;
-
 // Set while SetAltered checks a navmesh out, so the check-out does not come back into it.
 thread_local bool t_inSetAltered = false;
 
@@ -160,7 +157,7 @@ void NavMesh::ClearNavMesh(bool checkOut, bool notify) {
   if (checkOut && !CheckOutNavMesh(false)) return;
   const QXTSmartPointer<NavMesh> hold(this);
   DisconnectNavMeshInfo(m_navmeshInfo);
-  m_doors.Clear(true);
+  RemoveAllDoorPortals(checkOut);
   Clear();
   if (m_navmeshInfo != nullptr) {
     NavMeshInfoMap::Get()->DeleteNavmeshInfo(GetFormID());
@@ -347,11 +344,7 @@ void NavMesh::RemoveFormReferences(QRNForm* deletedForm) {
   for (uint32_t i = 0; i < GetDoorCount(); ++i) {
     const auto* door = dynamic_cast<const PathingDoor*>(GetDoor(i)->door.Get());
     if (door == nullptr || door->m_doorID != reference->GetFormID()) continue;
-    const uint16_t triangle = GetDoor(i)->triangle;
-    for (uint32_t index = GetDoorCount(); index > 0; --index) {
-      if (m_doors[index - 1].triangle == triangle) m_doors.RemoveRange(index - 1, 1);
-    }
-    if (QXNavmeshTriangle* flagged = GetTriangle(triangle)) flagged->flags &= ~kTriangleFlagDoor;
+    RemoveDoorPortalsOfTriangle(GetDoor(i)->triangle);
     return;
   }
 }

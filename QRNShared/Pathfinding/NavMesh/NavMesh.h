@@ -16,6 +16,7 @@
 
 class FormIDRemapTable;
 class QRNObjectCELL;
+class QRNObjectREFR;
 class QXNavmeshInfo;
 
 class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
@@ -24,6 +25,8 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   static constexpr uint32_t kFlagInitiallyDisabled = 0x800;
   static constexpr uint32_t kFlagFinalized = 0x4000000;
   static constexpr uint32_t kFlagGenerationCell = 0x80000000;
+  // Triangle flag: the triangle has at least one door portal.
+  static constexpr uint32_t kTriangleFlagDoor = 0x400;
   // navmeshFlags bit 0: validation warnings still to fix.
   static constexpr uint32_t kNavMeshFlagWarnings = 0x1;
   // The temporary cell of navmeshes not yet given to a real cell.
@@ -58,6 +61,26 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   // Gives each door reference of a portal its ExtraNavMeshPortal and makes this navmesh its user.
   void RegisterDoorPortals();
 
+  // ---- Triangle and door-portal edits (NavMesh_Edit.cpp) ----
+  // Removes the triangle (the last one moves into its slot) with its portal
+  // records and door portals; links here and in other navmeshes follow.
+  // Clears the finalized flag.
+  void DeleteTriangle(uint16_t triangle);
+  // Removes the portal slot, taking the door's ExtraNavMeshPortal and its use of this navmesh.
+  void DeleteDoorPortalFromArray(uint32_t index);
+  void RemoveDoorPortalsOfTriangle(uint16_t triangle);
+  // checkOut: nothing when the check-out fails.
+  void RemoveAllDoorPortals(bool checkOut);
+  // A door reference goes away: its portal goes (the reference's own data is the caller's); whether one went.
+  bool RemoveDoorPortalForDoor(const QRNObjectREFR& door);
+  bool HasDoorPortalOn(uint16_t triangle) const;
+  // Removes the slot alone (the last portal moves into it); the triangle's
+  // door flag goes when no portal uses it any more.
+  void RemoveDoorPortalAt(uint32_t index);
+  // Removes the vertex (the last moves into its index); the PNAM and NNAM
+  // sets drop it and follow the moved one.
+  void RemoveVertexFollowingSets(uint16_t vertex);
+
   // ---- Editor sets ----
   bool HasGenerationID(uint32_t formID) const;
   void AddGenerationID(uint32_t formID);
@@ -72,6 +95,10 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   const QXTArray<uint16_t>& GetVertexSetN() const { return m_vertexSetN; }
   // "[Nav %08X Tri %i, Vert %i] ".
   void FormatSummary(char* buffer, uint32_t size) const;
+  // The process-wide switch of the checks a save runs on navmeshes (on; the
+  // navmesh generation turns it off while it runs).
+  static void SetSaveChecks(bool on);
+  static bool AreSaveChecksOn() { return s_saveChecks; }
   // Whether the stored payload was refused on load and is kept as read.
   bool HasKeptPayload() const { return !m_keptPayload.empty(); }
 
@@ -103,11 +130,19 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   // Removes the edge extra infos that no edge uses, that name no navmesh or
   // whose portal has no matching edge; clears bad edge links.
   void CleanEdgeExtraInfos();
+  // Warns when another live navmesh of the cell lies under half of up to ten
+  // sampled triangle centres (at least one).
+  void WarnIfOverlapping();
   // Drops set entries that name no vertex of the navmesh.
   void CleanVertexSets();
+  // Clears the triangle's door flag when no portal uses it.
+  void ClearDoorFlagWhenUnused(uint16_t triangle);
+  // Removes the slot (the last portal moves into it).
+  void RemoveDoorSlot(uint32_t index);
   // The payload bytes as Write gives them, in the save's byte order.
   bool BuildPayload(std::vector<uint8_t>& bytes) const;
 
+  static inline bool s_saveChecks = true;
   uint32_t m_navMeshFlags = 0;
   QXTArray<uint32_t> m_generationIDs;
   QXTArray<uint16_t> m_vertexSetP;

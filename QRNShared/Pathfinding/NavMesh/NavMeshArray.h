@@ -24,6 +24,10 @@ class NavMeshArray {
   // The navmesh at index without a reference (the array keeps its own); UI thread.
   NavMesh* PeekNavMesh(uint32_t index) const;
   uint32_t GetCount() const;
+  // The navmesh at index for a caller that holds a ReadScope; null past the end.
+  NavMesh* PeekNavMeshLocked(uint32_t index) const {
+    return index < m_navMeshes.GetSize() ? m_navMeshes[index].Get() : nullptr;
+  }
   // Appends the navmesh (null or one already held is ignored: false); with
   // notify the main window refills its lists afterwards.
   bool AddNavMesh(const QXTSmartPointer<NavMesh>& navMesh, bool notify = false);

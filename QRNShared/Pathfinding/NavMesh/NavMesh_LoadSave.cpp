@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
@@ -10,6 +12,9 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshValidation.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamGetSize.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamWriteToBuffer.h"
@@ -18,6 +23,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 
@@ -241,7 +247,69 @@ void NavMesh::InitItem() {
     const bool mapAltered = map->IsAltered();
     ClearNavMesh(false, true);
     map->SetAltered(mapAltered);
+    return;
   }
+  if (HasKeptPayload()) return;
+
+  if (!NavMeshSettings::IsOn(NavMeshSettings::GlobalNavMeshCheck())) {
+    if (IsAltered()) CheckNavMesh(*this, false, nullptr);
+    return;
+  }
+  // The whole check with repairs, quietly; the user's own silencing comes back afterwards.
+  const int categories[] = {int(WarningCategory::Pathfinding), int(WarningCategory::MasterFile)};
+  bool silenced[2];
+  for (int i = 0; i < 2; ++i) {
+    silenced[i] = IsWarningCategorySilenced(categories[i]);
+    SetWarningCategorySilenced(categories[i], true);
+  }
+  QXTArray<NavMeshProblem> problems;
+  CheckNavMesh(*this, true, &problems);
+  if (NavMeshSettings::IsOn(NavMeshSettings::GlobalNavMeshCheckDeleteWarningTriangles()) && problems.GetSize() > 0) {
+    std::vector<uint16_t> triangles;
+    for (const NavMeshProblem& problem : problems) {
+      for (uint16_t triangle : {problem.triangleA, problem.triangleB}) {
+        if (triangle != kNone) triangles.push_back(triangle);
+      }
+    }
+    std::sort(triangles.begin(), triangles.end());
+    triangles.erase(std::unique(triangles.begin(), triangles.end()), triangles.end());
+    for (auto it = triangles.rbegin(); it != triangles.rend(); ++it) DeleteTriangle(*it);
+    SetAltered(true);
+  }
+  for (int i = 0; i < 2; ++i) SetWarningCategorySilenced(categories[i], silenced[i]);
+}
+
+void NavMesh::SetSaveChecks(bool on) { s_saveChecks = on; }
+
+void NavMesh::WarnIfOverlapping() {
+  QRNObjectCELL* cell = GetParentCell();
+  if (cell == nullptr || (GetFlags() & kFlagGenerationCell) != 0 || GetTriangleCount() == 0) return;
+  // Up to ten distinct triangle centres, picked at random.
+  static QXTArray<NiPoint3> s_samples;
+  s_samples.Clear(false);
+  std::uniform_int_distribution<uint32_t> pick(0, GetTriangleCount() - 1);
+  static std::mt19937 s_random(uint32_t(std::random_device{}()));
+  for (uint32_t i = 0; i < std::min(GetTriangleCount(), 10u); ++i) {
+    const NiPoint3 centre = GetTriangleCenter(pick(s_random));
+    bool known = false;
+    for (const NiPoint3& sample : s_samples) known = known || (sample.x == centre.x && sample.y == centre.y && sample.z == centre.z);
+    if (!known) s_samples.Add(centre);
+  }
+  const uint32_t needed = std::max(1u, s_samples.GetSize() / 2);
+  bool overlapping = false;
+  {
+    NavMeshArray::ReadScope lock;
+    const NavMeshArray& navMeshes = cell->GetNavMeshArray();
+    for (uint32_t i = 0; NavMesh* other = navMeshes.PeekNavMeshLocked(i); ++i) {
+      if (other->IsDeleted() || other->GetFormID() == GetFormID()) continue;
+      uint32_t hits = 0;
+      for (const NiPoint3& sample : s_samples) hits += other->HasTriangleAt(sample) ? 1 : 0;
+      overlapping = overlapping || hits >= needed;
+    }
+  }
+  if (!overlapping) return;
+  ReportWarning(WarningCategory::MasterFile, "Potentially overlapping navmesh detected while saving Navmesh (%08x) in cell %s (%08x)",
+                GetFormID(), cell->GetEditorID().c_str() != nullptr ? cell->GetEditorID().c_str() : "", cell->GetFormID());
 }
 
 void NavMesh::CleanEdgeExtraInfos() {
@@ -296,6 +364,21 @@ bool NavMesh::PreSaveProcess() {
   if (IsDeleted()) return true;
   CleanEdgeExtraInfos();
   m_navMeshFlags &= ~kNavMeshFlagWarnings;
+  const QRNVersionControlServices* services = QRNVersionControlServices::Get();
+  const bool checkIn = services != nullptr && services->GetCheckInMasterFile() != nullptr;
+  if (s_saveChecks && !checkIn && !IsByteSwappedSave()) {
+    WarnIfOverlapping();
+    if (!CheckNavMesh(*this, true, nullptr)) {
+      char description[600];
+      GetDescription(description, sizeof(description));
+      ReportWarning(WarningCategory::MasterFile, "NavMesh: Navmesh (%08X) in Cell %s has warnings that need to be fixed",
+                    GetFormID(), description);
+      BuildGrid();
+      BuildFlaggedTriangleList();
+      m_navMeshFlags |= kNavMeshFlagWarnings;
+      return true;
+    }
+  }
   const uint32_t finalized = GetFlags() & kFlagFinalized;
   EnsureNavMeshInfo();
   RegisterDoorPortals();
