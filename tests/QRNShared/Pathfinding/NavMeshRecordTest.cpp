@@ -17,7 +17,10 @@
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/Pathfinding/PathingStreamTestSupport.h"
+#include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXCore/IAssertionHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
 namespace {
@@ -214,6 +217,42 @@ TEST_F(NavMeshRecordTest, SetUpKeepsTheVertexSetsApartAndWithinTheVertices) {
   EXPECT_EQ(loaded->GetVertexSetP().GetSize(), 1u);
   EXPECT_TRUE(loaded->IsVertexP(4));
   EXPECT_EQ(loaded->GetVertexSetN().GetSize(), 0u);
+}
+
+// InitItem looks the generation cell up without making it, and a global
+// check leaves the warning categories silenced as the user had them.
+TEST_F(NavMeshRecordTest, SetUpMakesNoGenerationCellAndGivesBackTheSilencedCategories) {
+  NavMeshSettings::Register();
+  NavMeshSettings::GlobalNavMeshCheck()->SetBool(true);
+  const int pathfinding = int(WarningCategory::Pathfinding);
+  const int masterFile = int(WarningCategory::MasterFile);
+  SetWarningCategorySilenced(pathfinding, true);
+  const NavMeshPointer loaded = Loaded(Record(0x00000995, Bytes().Chunk("NVNM", Payload(CellKind::kNone)).Get()), false);
+  loaded->InitItem();
+  EXPECT_EQ(QRNForm::LookupByID(NavMesh::kGenerationCellFormID), nullptr);
+  EXPECT_TRUE(IsWarningCategorySilenced(pathfinding));
+  EXPECT_FALSE(IsWarningCategorySilenced(masterFile));
+  SetWarningCategorySilenced(pathfinding, false);
+  NavMeshSettings::GlobalNavMeshCheck()->SetBool(false);
+}
+
+// An autosave stores the navmesh without its grid and cover list; the navmesh keeps both.
+TEST_F(NavMeshRecordTest, AnAutosaveWritesNoGridOrCoverAndTheNavMeshKeepsThem) {
+  DataHandlerScope handler;
+  NavMeshPointer mesh(new NavMesh());
+  mesh->SetFormID(0x00000996, false);
+  Fill(*mesh, CellKind::kNone);
+  handler->SetAutosaving(true);
+  EXPECT_TRUE(mesh->PreSaveProcess());
+  const std::string saved = Saved(*mesh, false);
+  handler->SetAutosaving(false);
+  EXPECT_EQ(mesh->GetCoverTriangles().GetSize(), 1u);
+  EXPECT_EQ(mesh->GetGrid().GetCellsPerSide(), 1);
+  EXPECT_NE(mesh->FindTriangleDefault({50.0f, 50.0f, 5.0f}), QXNavmesh::kNone);
+  const NavMeshPointer loaded = Loaded(saved, false);
+  EXPECT_EQ(loaded->GetTriangleCount(), 4u);
+  EXPECT_EQ(loaded->GetCoverTriangles().GetSize(), 0u);
+  EXPECT_EQ(loaded->GetGrid().GetCellsPerSide(), 0);
 }
 
 }  // namespace
