@@ -13,6 +13,8 @@
 
 class QRNForm;
 class QRNObjectCELL;
+class QRNWorldSpace;
+class QXPathingSpace;
 
 class Pathing : public QXPathing, public QXPathingCellManager {
  public:
@@ -24,6 +26,8 @@ class Pathing : public QXPathing, public QXPathingCellManager {
   static Pathing* GetSingleton();
   // The form of an ID, null when none.
   static QRNForm* LookupForm(uint32_t formID);
+  // A new space of a worldspace, or of a cell alone (PathingSpace).
+  static QXTSmartPointer<QXPathingSpace> MakePathingSpace(QRNWorldSpace* worldSpace, QRNObjectCELL* cell);
   // A new pathing cell naming the cell (its worldspace grid square, or the interior).
   static QXTSmartPointer<QXPathingCell> GetPathingCell(const QRNObjectCELL& cell);
 

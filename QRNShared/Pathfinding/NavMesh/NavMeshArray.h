@@ -10,7 +10,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class NavMesh;
-struct NiPoint3;
+class NiPoint3;
 
 class NavMeshArray {
  public:

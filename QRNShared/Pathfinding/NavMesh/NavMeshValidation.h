@@ -12,7 +12,7 @@
 #include "QXCore/QXTArray.h"
 
 class NavMesh;
-struct NiPoint3;
+class NiPoint3;
 
 // One problem the check found. For a problem of one triangle A is 0xFFFF
 // and B the triangle; for two, A is the larger index and B the smaller.
