@@ -12,7 +12,6 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
-#include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/Pathfinding/Pathing/PathingNumericIDVisitor.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -170,9 +169,7 @@ void NavMesh::ClearNavMesh(bool checkOut, bool notify) {
 void NavMesh::RegisterDoorPortals() {
   for (uint32_t i = 0; i < GetDoorCount(); ++i) {
     const QXNavmeshDoorPortal* portal = GetDoor(i);
-    const auto* door = portal != nullptr ? dynamic_cast<const PathingDoor*>(portal->door.Get()) : nullptr;
-    QRNForm* form = door != nullptr ? QRNForm::LookupByID(door->m_doorID) : nullptr;
-    QRNObjectREFR* reference = form != nullptr ? form->AsReference() : nullptr;
+    QRNObjectREFR* reference = portal != nullptr ? GetPortalDoorReference(*portal) : nullptr;
     if (reference == nullptr) continue;
     const ExtraNavMeshPortal extra(GetFormID(), portal->triangle);
     reference->GetExtraDataList().AddNavMeshPortal(&extra);
@@ -342,8 +339,7 @@ void NavMesh::RemoveFormReferences(QRNForm* deletedForm) {
   if (reference == nullptr) return;
   // The portals of the triangle in front of the deleted door go.
   for (uint32_t i = 0; i < GetDoorCount(); ++i) {
-    const auto* door = dynamic_cast<const PathingDoor*>(GetDoor(i)->door.Get());
-    if (door == nullptr || door->m_doorID != reference->GetFormID()) continue;
+    if (GetPortalDoorID(*GetDoor(i)) != reference->GetFormID()) continue;
     RemoveDoorPortalsOfTriangle(GetDoor(i)->triangle);
     return;
   }

@@ -74,6 +74,9 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   // A door reference goes away: its portal goes (the reference's own data is the caller's); whether one went.
   bool RemoveDoorPortalForDoor(const QRNObjectREFR& door);
   bool HasDoorPortalOn(uint16_t triangle) const;
+  // The form ID of a portal's door reference (0 for an empty slot), and the reference itself (null when gone).
+  static uint32_t GetPortalDoorID(const QXNavmeshDoorPortal& portal);
+  static QRNObjectREFR* GetPortalDoorReference(const QXNavmeshDoorPortal& portal);
   // Removes the slot alone (the last portal moves into it); the triangle's
   // door flag goes when no portal uses it any more.
   void RemoveDoorPortalAt(uint32_t index);

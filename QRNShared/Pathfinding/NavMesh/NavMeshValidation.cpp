@@ -8,7 +8,6 @@
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
-#include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -285,10 +284,8 @@ void CheckStructure(NavMesh& navMesh, Reporter& reporter) {
 // 9. Door portals to doors that are gone.
 void CheckDoorPortals(NavMesh& navMesh, bool repair, Reporter& reporter) {
   for (uint32_t index = 0; index < navMesh.GetDoorCount();) {
-    const auto* door = dynamic_cast<const PathingDoor*>(navMesh.GetDoor(index)->door.Get());
-    const uint32_t doorID = door != nullptr ? door->m_doorID : 0;
-    QRNForm* form = doorID != 0 ? QRNForm::LookupByID(doorID) : nullptr;
-    const QRNObjectREFR* reference = form != nullptr ? form->AsReference() : nullptr;
+    const uint32_t doorID = NavMesh::GetPortalDoorID(*navMesh.GetDoor(index));
+    const QRNObjectREFR* reference = NavMesh::GetPortalDoorReference(*navMesh.GetDoor(index));
     const TeleportData* teleport = reference != nullptr ? reference->GetTeleportData() : nullptr;
     if (teleport != nullptr && teleport->GetLinkedDoor() != nullptr) {
       ++index;

@@ -15,17 +15,16 @@
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
-namespace {
-
-// The door reference of a portal, null when it is gone.
-QRNObjectREFR* DoorReferenceOf(const QXNavmeshDoorPortal& portal, uint32_t* doorID = nullptr) {
+uint32_t NavMesh::GetPortalDoorID(const QXNavmeshDoorPortal& portal) {
   const auto* door = dynamic_cast<const PathingDoor*>(portal.door.Get());
-  if (doorID != nullptr) *doorID = door != nullptr ? door->m_doorID : 0;
-  QRNForm* form = door != nullptr ? QRNForm::LookupByID(door->m_doorID) : nullptr;
-  return form != nullptr ? form->AsReference() : nullptr;
+  return door != nullptr ? door->m_doorID : 0;
 }
 
-}  // namespace
+QRNObjectREFR* NavMesh::GetPortalDoorReference(const QXNavmeshDoorPortal& portal) {
+  const uint32_t doorID = GetPortalDoorID(portal);
+  QRNForm* form = doorID != 0 ? QRNForm::LookupByID(doorID) : nullptr;
+  return form != nullptr ? form->AsReference() : nullptr;
+}
 
 bool NavMesh::HasDoorPortalOn(uint16_t triangle) const { return FindDoorForTriangle(triangle) >= 0; }
 
@@ -41,8 +40,8 @@ void NavMesh::DeleteDoorPortalFromArray(uint32_t index) {
     QX_REPORT("NavMesh::DeleteDoorPortalFromArray() - No door portal to delete");
     return;
   }
-  uint32_t doorID = 0;
-  if (QRNObjectREFR* reference = DoorReferenceOf(portal, &doorID)) {
+  const uint32_t doorID = GetPortalDoorID(portal);
+  if (QRNObjectREFR* reference = GetPortalDoorReference(portal)) {
     if (reference->TryCheckOut()) {
       reference->RemoveFormUser(this);
     } else {
@@ -119,8 +118,7 @@ void NavMesh::RemoveAllDoorPortals(bool checkOut) {
 
 bool NavMesh::RemoveDoorPortalForDoor(const QRNObjectREFR& door) {
   for (uint32_t index = 0; index < m_doors.GetSize(); ++index) {
-    const auto* pathingDoor = dynamic_cast<const PathingDoor*>(m_doors[index].door.Get());
-    if (pathingDoor == nullptr || pathingDoor->m_doorID != door.GetFormID()) continue;
+    if (GetPortalDoorID(m_doors[index]) != door.GetFormID()) continue;
     if (!TryCheckOut()) {
       char description[600];
       GetDescription(description, sizeof(description));
@@ -165,7 +163,7 @@ void NavMesh::DeleteTriangle(uint16_t triangle) {
     for (QXNavmeshDoorPortal& portal : m_doors) {
       if (portal.triangle != last) continue;
       portal.triangle = triangle;
-      QRNObjectREFR* reference = DoorReferenceOf(portal);
+      QRNObjectREFR* reference = GetPortalDoorReference(portal);
       ExtraNavMeshPortal* extra = reference != nullptr ? reference->GetExtraDataList().GetNavMeshPortal() : nullptr;
       if (reference == nullptr) {
         QX_REPORT("NavMesh::DeleteTriangle() - Could not find door");
