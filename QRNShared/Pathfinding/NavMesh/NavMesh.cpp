@@ -119,7 +119,7 @@ bool NavMesh::EnsureNavMeshInfo() {
   return info->m_doorCount > 0 || info->m_adjacencyCount > 0;
 }
 
-void NavMesh::DisconnectNavMeshInfo(const QXNavmeshInfo* info) {
+void NavMesh::DisconnectNavMeshInfo(const QXNavmeshInfo* info, bool kindZeroOnly) {
   NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
   if (info == nullptr || map == nullptr) return;
   const uint32_t target = info->m_navmeshID;
@@ -142,7 +142,8 @@ void NavMesh::DisconnectNavMeshInfo(const QXNavmeshInfo* info) {
       if (neighbour != nullptr && neighbour->CheckOutNavMesh(true)) {
         neighbour->SetAltered(true);
         for (uint32_t record = neighbour->GetEdgeExtraInfoCount(); record > 0; --record) {
-          if (neighbour->m_edgeExtraInfos[record - 1].navmeshID == target) {
+          const QXNavmeshEdgeExtraInfo& portal = neighbour->m_edgeExtraInfos[record - 1];
+          if (portal.navmeshID == target && (!kindZeroOnly || portal.type == 0)) {
             neighbour->RemoveEdgeExtraInfo(uint16_t(record - 1));
           }
         }

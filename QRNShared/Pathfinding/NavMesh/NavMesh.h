@@ -53,8 +53,12 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   bool CheckOutNavMesh(bool showFailure);
   // Refills the navmesh's info, or links or makes one; true when it has a door or a neighbour.
   bool EnsureNavMeshInfo();
-  // Removes every other navmesh's portals to info's navmesh and the map's adjacency entries naming it.
-  static void DisconnectNavMeshInfo(const QXNavmeshInfo* info);
+  // Removes every other navmesh's portals to info's navmesh and the map's
+  // adjacency entries naming it; kindZeroOnly (the navmesh edit module's
+  // form) removes only the portals of kind 0.
+  static void DisconnectNavMeshInfo(const QXNavmeshInfo* info, bool kindZeroOnly = false);
+  // Removes the edge extra infos of kind 0 that portal edges use; nothing when the check-out fails.
+  void RemoveKindZeroPortals();
   // Empties the navmesh and deletes its info and its door portals' links; marks it deleted.
   // checkOut: nothing happens when the check-out fails. notify: the main window refills its lists.
   void ClearNavMesh(bool checkOut, bool notify);

@@ -135,6 +135,18 @@ bool NavMesh::RemoveDoorPortalForDoor(const QRNObjectREFR& door) {
   return false;
 }
 
+void NavMesh::RemoveKindZeroPortals() {
+  if (!CheckOutNavMesh(false)) return;
+  for (uint32_t index = 0; index < GetTriangleCount(); ++index) {
+    for (uint32_t edge = 0; edge < 3; ++edge) {
+      const QXNavmeshTriangle& triangle = m_triangles[index];
+      if ((triangle.flags & (1u << edge)) == 0) continue;
+      const uint16_t record = triangle.edgeLinks[edge];
+      if (record < GetEdgeExtraInfoCount() && m_edgeExtraInfos[record].type == 0) RemoveEdgeExtraInfo(record);
+    }
+  }
+}
+
 void NavMesh::DeleteTriangle(uint16_t triangle) {
   const uint32_t count = GetTriangleCount();
   if (triangle >= count) return;

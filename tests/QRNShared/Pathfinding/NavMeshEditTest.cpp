@@ -95,3 +95,23 @@ TEST(NavMeshEdit, DeletingTriangle2Of5MovesTheLastIntoItsPlaceAndEverythingFollo
   }
   QRN::DestroyNavMeshInfoMap();
 }
+
+TEST(NavMeshEdit, OnlyPortalsOfKindZeroGoWhenTheyAreCleared) {
+  NavMeshPointer mesh(new NavMesh());
+  for (int i = 0; i < 3; ++i) mesh->AddVertex({float(i), float(i * i), 0.0f});
+  QXNavmeshTriangle t;
+  t.vertices[0] = 0, t.vertices[1] = 1, t.vertices[2] = 2;
+  mesh->AddTriangle(t);
+  for (uint32_t edge : {0u, 1u, 2u}) {
+    QXNavmeshEdgeExtraInfo* portal = mesh->GetOrCreateEdgeExtraInfo(0, edge);
+    portal->type = edge == 1 ? 3 : 0;
+    portal->navmeshID = 0x00000D00 + edge;
+    portal->triangle = 0;
+  }
+  mesh->RemoveKindZeroPortals();
+  ASSERT_EQ(mesh->GetEdgeExtraInfoCount(), 1u);
+  ASSERT_NE(mesh->GetEdgeExtraInfo(0, 1), nullptr);
+  EXPECT_EQ(mesh->GetEdgeExtraInfo(0, 1)->type, 3u);
+  EXPECT_EQ(mesh->GetEdgeExtraInfo(0, 0), nullptr);
+  EXPECT_EQ(mesh->GetEdgeExtraInfo(0, 2), nullptr);
+}
