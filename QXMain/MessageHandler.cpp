@@ -532,3 +532,10 @@ int PrintMessage(int type, const char* format, ...) {
 }
 
 void SetWarningCount(uint32_t count) { t_warningCount = count; }
+
+namespace {
+std::atomic<uint8_t> g_warningsReported{0};
+}  // namespace
+
+void SetWarningsReported(bool reported) { g_warningsReported.store(reported ? 1 : 0); }
+bool GetWarningsReported() { return g_warningsReported.load() != 0; }

@@ -156,6 +156,11 @@ int32_t GetMessageBoxSuppressCount();
 void SetForceNextWarningBox(bool force);
 bool GetForceNextWarningBox();
 
+// The process-wide byte that records that warnings were reported which the
+// user should look at (set by checks that warn about data, read by the shell).
+void SetWarningsReported(bool reported);
+bool GetWarningsReported();
+
 void AddAssertionListener(AssertionListener listener);
 void RemoveAssertionListener(AssertionListener listener);
 

@@ -84,6 +84,8 @@ class QXNavmeshInfo {
   QXTSmartPointer<QXPathingCell> m_parentCell;
   uint16_t m_standardAdjacencyCount = 0;
   uint8_t m_flags = 0;
+  // Changed since the info map was last saved (not stored).
+  bool m_modified = false;
 };
 
 // Room for 32 navmesh references before the array goes to the heap.

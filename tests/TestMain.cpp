@@ -22,6 +22,7 @@
 #include "QXAudio/QXAudioStatics.h"
 #include "QXHavok/phxWorld.h"
 #include "QXMain/QXStream.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QXPathfinding/QXPathingFactories.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   RegisterGamePathingFactories();
   // The world as the path search sees it, before any search runs.
   Pathing::Create();
+  NavMeshSettings::Register();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();
   RegisterPackageFactory();

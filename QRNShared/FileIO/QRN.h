@@ -41,6 +41,7 @@
 class GridCellArray;
 class NiAccumulator;
 class NiCloningProcess;
+class NavMeshInfoMap;
 class QRN;
 class QXMultiBoundNode;
 class QRNForm;
@@ -191,6 +192,11 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   uint32_t UnloadCells(bool keepLoaded, bool keepInterior);
   // Drops every loaded cell and the current worldspace and interior.
   static void ClearWorld();
+  // The navmesh info map of the loaded data, made on first use (memory
+  // context 73); it goes with the loaded data (DestroyNavMeshInfoMap). UI thread.
+  static NavMeshInfoMap* GetNavMeshInfoMap();
+  static NavMeshInfoMap* GetNavMeshInfoMapIfExists();
+  static void DestroyNavMeshInfoMap();
   // Start-up (the constructor calls it): the debris limits (game settings
   // fDebrisMinExtent, fDebrisMaxVelocity), the HAVOK picking times and the
   // batch removal rate go to the physics glue, and the references' physics

@@ -117,6 +117,9 @@ bool QRNDataHandler::ClearData() {
     delete worldSpace;
   }
 
+  // The navmesh infos go with the navmeshes.
+  QRN::DestroyNavMeshInfoMap();
+
   // The player reference gives up its handle and is destroyed with it.
   if (QRNObjectREFR* player = QRNBuiltInForms::GetPlayerRef()) {
     QRNBuiltInForms::SetPlayerRef(nullptr);

@@ -24,6 +24,7 @@
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
@@ -353,6 +354,9 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   const bool wasLoadingFiles = marks.m_loadingFiles;
   marks.m_loadingFiles = true;
   CreateDefaultObjects();
+  // The navmesh info map exists before the first record: NAVI records merge
+  // into it and navmeshes link themselves to its infos as they load.
+  QRN::GetNavMeshInfoMap();
   QRNLoadContext::s_loadDone = 0;
   for (uint32_t i = 0; i < GetLoadedFileCount(); ++i) {
     QRNFile* file = GetLoadedFile(i);
@@ -367,6 +371,8 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   // The worldspaces read from the files follow DefaultWorld, which stays first.
   InsertDefaultWorld();
 
+  // The navmesh infos of every file, once, before the cells and their navmeshes.
+  if (NavMeshInfoMap* navMeshInfos = QRN::GetNavMeshInfoMapIfExists()) navMeshInfos->InitItem();
   // The default object manager, then the form lists.
   VLTDefaultObjectManager::GetSingleton()->InitItem();
   InitFormsOfType(kFormTypeFormList);

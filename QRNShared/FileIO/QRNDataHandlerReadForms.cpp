@@ -19,7 +19,9 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FormComponents/QRNFullName.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
@@ -480,6 +482,11 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     LoadGameSetting(file);
     return true;
   }
+  if (type == kFormTypeNAVI) {
+    // Every NAVI record of the load order merges into the world's one map.
+    LoadForm(QRN::GetNavMeshInfoMap(), file);
+    return true;
+  }
   if (type == kFormTypeDefaultObjectManager) {
     // The one default object manager takes the record; it is not filed by the handler.
     LoadForm(VLTDefaultObjectManager::GetSingleton(), file);
@@ -499,9 +506,10 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
       if (isNew) delete form;
       return false;
     }
-    const bool loaded = LoadForm(navMesh, file);
-    if (isNew) cell->AddNavMesh(navMesh);
-    return loaded;
+    // A deleted navmesh answers false; it stays in its cell, so that its record is written back.
+    LoadForm(navMesh, file);
+    if (isNew) cell->AddNavMesh(QXTSmartPointer<NavMesh>(navMesh));
+    return true;
   }
   if (isNew) {
     if (type == kFormTypeWorldSpace) {

@@ -114,6 +114,9 @@ bool QRNForm::AddRawAndOneWordChunk(uint32_t code, void* record, bool skip) {
 bool QRNForm::AddUInt32ArrayChunk(uint32_t code, const uint32_t* values, uint32_t count, bool skip) {
   return QRNRecordBuffer::AddUInt32ArrayChunk(code, values, count, skip);
 }
+bool QRNForm::AddUInt16ArrayChunk(uint32_t code, const uint16_t* values, uint32_t count, bool skip) {
+  return QRNRecordBuffer::AddUInt16ArrayChunk(code, values, count, skip);
+}
 bool QRNForm::ExtendLastChunk(void* subRecordHeader, uint32_t extra) {
   return QRNRecordBuffer::ExtendLastChunk(static_cast<uint8_t*>(subRecordHeader), extra);
 }

@@ -381,6 +381,23 @@ bool QRNRecordBuffer::AddRawAndOneWordChunk(uint32_t code, const void* record, b
   return AddSwappedChunk(code, record, 20, skip, kWords, 1, nullptr, 0);
 }
 
+bool QRNRecordBuffer::AddUInt16ArrayChunk(uint32_t code, const uint16_t* values, uint32_t count, bool skip) {
+  const bool swapped = IsByteSwappedSave();
+  if (skip && swapped) return false;
+  if (count > UINT32_MAX / 2) return false;
+  MemoryContextTracker context(kFormComponentContext, true, __FILE__, __LINE__);
+  if (!swapped || count == 0) {
+    return AddChunk(code, values, count * 2);
+  }
+  ScrapHeap* heap = MemoryManager::GetSingleton().GetThreadScrapHeap();
+  uint16_t* copy = static_cast<uint16_t*>(heap->Allocate(size_t{count} * 2, 2));
+  if (!copy) return false;
+  for (uint32_t i = 0; i < count; ++i) copy[i] = uint16_t((values[i] >> 8) | (values[i] << 8));
+  const bool written = AddChunk(code, copy, count * 2);
+  heap->Deallocate(copy);
+  return written;
+}
+
 bool QRNRecordBuffer::AddUInt32ArrayChunk(uint32_t code, const uint32_t* values, uint32_t count, bool skip) {
   const bool swapped = IsByteSwappedSave();
   if (skip && swapped) return false;

@@ -136,6 +136,8 @@ class QRNRecordBuffer {
   static bool AddRawAndOneWordChunk(uint32_t code, const void* record, bool skip);  // 20 bytes [second word]
   // count u32 values, each reversed (in a scrap-heap copy, memory context 97).
   static bool AddUInt32ArrayChunk(uint32_t code, const uint32_t* values, uint32_t count, bool skip);
+  // The same for 16-bit values.
+  static bool AddUInt16ArrayChunk(uint32_t code, const uint16_t* values, uint32_t count, bool skip);
 
   // Grows the given sub-record (which must be the last one) and the buffer by
   // extra zero bytes when its size or extra is not 0 and the new size stays

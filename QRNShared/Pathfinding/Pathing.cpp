@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QRNShared/Pathfinding/Pathing/PathingSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QXPathfinding/QXNavmesh.h"
@@ -52,6 +53,14 @@ void Pathing::Create() {
 }
 
 Pathing* Pathing::GetSingleton() { return static_cast<Pathing*>(QXPathing::GetSingleton()); }
+
+QXTSmartPointer<QXPathingSpace> Pathing::MakePathingSpace(QRNWorldSpace* worldSpace, QRNObjectCELL* cell) {
+  return QXTSmartPointer<QXPathingSpace>(new PathingSpace(worldSpace, cell));
+}
+
+QRNForm* Pathing::LookupForm(uint32_t formID) { return QRNForm::LookupByID(formID); }
+
+QXTSmartPointer<QXPathingCell> Pathing::GetPathingCell(const QRNObjectCELL& cell) { return PathingCell::ForCell(cell); }
 
 const QXTArray<QXNavmeshInfo*>* Pathing::GetNavmeshInfosForCell(const QXPathingCell&) const { return nullptr; }
 

@@ -11,6 +11,11 @@
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingCellManager.h"
 
+class QRNForm;
+class QRNObjectCELL;
+class QRNWorldSpace;
+class QXPathingSpace;
+
 class Pathing : public QXPathing, public QXPathingCellManager {
  public:
   static constexpr float kNeighbourSearchRadius = 4096.0f;
@@ -19,6 +24,12 @@ class Pathing : public QXPathing, public QXPathingCellManager {
   static void Create();
   // Null (reported) before Create.
   static Pathing* GetSingleton();
+  // The form of an ID, null when none.
+  static QRNForm* LookupForm(uint32_t formID);
+  // A new space of a worldspace, or of a cell alone (PathingSpace).
+  static QXTSmartPointer<QXPathingSpace> MakePathingSpace(QRNWorldSpace* worldSpace, QRNObjectCELL* cell);
+  // A new pathing cell naming the cell (its worldspace grid square, or the interior).
+  static QXTSmartPointer<QXPathingCell> GetPathingCell(const QRNObjectCELL& cell);
 
   const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;
   void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const override;

@@ -336,6 +336,8 @@ class QRNForm : public BaseFormComponent {
   static bool AddFourWordsAndRawWordChunk(uint32_t code, void* record, bool skip);
   static bool AddRawAndOneWordChunk(uint32_t code, void* record, bool skip);
   static bool AddUInt32ArrayChunk(uint32_t code, const uint32_t* values, uint32_t count, bool skip);
+  // count x 2 bytes; byte-swapped in a save of the other byte order, or nothing there when skip.
+  static bool AddUInt16ArrayChunk(uint32_t code, const uint16_t* values, uint32_t count, bool skip);
   static bool ExtendLastChunk(void* subRecordHeader, uint32_t extra);
   static void FreeRecordBuffer();
   static void CompressRecord();

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +85,25 @@ inline int WaitForEditor(pid_t child, int seconds = 120) {
 inline int RunEditorWithScript(const std::filesystem::path& folder, const std::string& script,
                                const std::vector<std::string>& arguments = {}) {
   return WaitForEditor(StartEditorWithScript(folder, script, arguments));
+}
+
+// The records of a data file by form ID (the header record and the group headers left out), whole.
+inline std::map<uint32_t, std::string> RecordsByID(const std::string& file) {
+  std::map<uint32_t, std::string> records;
+  for (size_t offset = 0; offset + 24 <= file.size();) {
+    uint32_t size = 0;
+    uint32_t formID = 0;
+    std::memcpy(&size, file.data() + offset + 4, 4);
+    std::memcpy(&formID, file.data() + offset + 12, 4);
+    const std::string signature = file.substr(offset, 4);
+    if (signature == "GRUP") {
+      offset += 24;
+      continue;
+    }
+    if (signature != "QRN4") records[formID] = file.substr(offset, 24 + size_t(size));
+    offset += 24 + size_t(size);
+  }
+  return records;
 }
 
 // The main window's caption.

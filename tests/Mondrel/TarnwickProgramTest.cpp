@@ -67,28 +67,6 @@ TEST(TarnwickProgram, LoadsThroughTheDataDialogSavesThePluginAndClosesInOrder) {
   EXPECT_GT(std::filesystem::file_size(screenshots / "ObjectWindow.png"), 1000u);
 }
 
-namespace {
-
-// The records of a data file by form ID (the header record and the group headers left out), whole.
-std::map<uint32_t, std::string> RecordsByID(const std::string& file) {
-  std::map<uint32_t, std::string> records;
-  for (size_t offset = 0; offset + 24 <= file.size();) {
-    uint32_t size = 0;
-    uint32_t formID = 0;
-    std::memcpy(&size, file.data() + offset + 4, 4);
-    std::memcpy(&formID, file.data() + offset + 12, 4);
-    const std::string signature = file.substr(offset, 4);
-    if (signature == "GRUP") {
-      offset += 24;
-      continue;
-    }
-    if (signature != "QRN4") records[formID] = file.substr(offset, 24 + size_t(size));
-    offset += 24 + size_t(size);
-  }
-  return records;
-}
-
-}  // namespace
 
 // Started as scripts/run starts it (the working folder is the game folder,
 // the program file lives in the build folder), the editor loads the sample

@@ -165,8 +165,9 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_FALSE(plugin.MastersChanged());
   const Walked pluginRecords = Walk(plugin);
   EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
-  // Three overrides, two new forms, the "Hello" topic's override and its info's.
-  ASSERT_EQ(pluginRecords.m_headers.size(), 7u);
+  // Three overrides, two new forms, the "Hello" topic's override and its info's, and the navmesh info
+  // map, the navmesh's cell and the navmesh.
+  ASSERT_EQ(pluginRecords.m_headers.size(), 10u);
   uint32_t overrides = 0;
   uint32_t deleted = 0;
   for (const auto& [formID, header] : pluginRecords.m_headers) {
@@ -177,6 +178,9 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_EQ(deleted, 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID), 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID + 1), 1u);
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshInfoMapFormID).m_signature, CodeOf("NAVI"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavCellFormID).m_signature, CodeOf("CELL"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshFormID).m_signature, CodeOf("NAVM"));
   EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
 }
 

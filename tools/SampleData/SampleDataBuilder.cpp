@@ -19,6 +19,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -43,6 +44,7 @@
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "tools/SampleData/SampleNavMesh.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "tools/Audio/AudioFileWriter.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
@@ -768,6 +770,7 @@ bool WriteDataFile(QRNFile& file, const std::vector<QRNForm*>& forms, std::strin
     // sample references are temporary: after the land).
     if (auto* cell = dynamic_cast<QRNObjectCELL*>(form); ok && cell != nullptr) {
       if (cell->GetLand() != nullptr) ok = cell->GetLand()->SaveForm(&file);
+      for (uint32_t i = 0; ok && i < cell->GetNavMeshCount(); ++i) ok = cell->GetNavMeshAt(i)->SaveForm(&file);
       for (uint32_t i = 0; ok && i < cell->GetReferenceCount(); ++i) ok = cell->GetReferenceAt(i)->SaveForm(&file);
     }
     // A topic's infos follow it in its children group.
@@ -2025,13 +2028,19 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   forms.clear();
   for (auto& form : pluginForms.m_forms) forms.push_back(form.get());
+  const SampleNavMesh navMesh;
+  if (!navMesh.IsMade()) {
+    result.m_error = "cannot make the sample navmesh";
+    return result;
+  }
+  navMesh.AddForms(forms);
   std::stable_sort(forms.begin(), forms.end(),
                    [](const QRNForm* a, const QRNForm* b) { return a->GetFormTypeByte() < b->GetFormTypeByte(); });
   QRNFile plugin(kPluginName, folder.c_str());
   plugin.SetAuthor("Tarnwick");
   plugin.SetDescription("Sample plugin: overrides and adds forms.");
   plugin.AddMaster(kMasterName);
-  plugin.SetNextFormID(kFirstPluginFormID + 2);
+  plugin.SetNextFormID(kSampleNavMeshFormID + 1);
   if (!WriteDataFile(plugin, forms, result.m_error)) return result;
   result.m_files.push_back(kPluginName);
 

@@ -165,6 +165,12 @@ constexpr const char* kDefaultClimateTextures[] = {"Textures/Sky/Sun.dds", "Text
 // next one; the plugin's new forms
 // follow from 0x01000800 (file byte 1: the plugin itself).
 constexpr uint32_t kFirstPluginFormID = 0x01000800;
+// The plugin's navmesh forms: the navmesh info map, the interior cell
+// "SampleNavCELL" and its navmesh of four triangles (two quads on the floor).
+constexpr uint32_t kSampleNavMeshInfoMapFormID = kFirstPluginFormID + 2;
+constexpr uint32_t kSampleNavCellFormID = kFirstPluginFormID + 3;
+constexpr uint32_t kSampleNavMeshFormID = kFirstPluginFormID + 4;
+constexpr const char* kSampleNavCellEditorID = "SampleNavCELL";
 // The editor ID of exterior cell (0, 0) of the sample worldspace.
 constexpr const char* kSampleExteriorCellEditorID = "SampleExterior";
 // The vertex colour of every vertex of the exterior cell's land (a grass green).

@@ -25,6 +25,7 @@
 #include "QRNShared/DistantTerrain/TerrainVisibilityData.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -35,6 +36,7 @@
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
 #include "QXCore/QXStringUtilities.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/SettingT.h"
@@ -478,6 +480,7 @@ void DeleteSelection(HWND list) {
   }
   QRN* world = QRN::GetSingletonOrNull();
   VLTRenderWindowSelection deleted;
+  bool deletedNavMesh = false;
   for (QRNForm* form : SelectedForms(list)) {
     if (cells) {
       auto* cell = static_cast<QRNObjectCELL*>(form);
@@ -500,6 +503,11 @@ void DeleteSelection(HWND list) {
       deleted.AddReference(handle, false);
       continue;
     }
+    if (auto* navMesh = form->GetFormType() == kFormTypeNAVM ? dynamic_cast<NavMesh*>(form) : nullptr) {
+      navMesh->ClearNavMesh(true, false);
+      deletedNavMesh = deletedNavMesh || navMesh->IsDeleted();
+      continue;
+    }
     char message[600];
     std::snprintf(message, sizeof(message), "Cannot delete form %s(%x) of type %s from the object list",
                   form->GetFormEditorID(), form->GetFormID(), form->GetSignatureText());
@@ -511,6 +519,8 @@ void DeleteSelection(HWND list) {
   }
   ObjectWindow::GetDragGroup().clear();
   SendMessageA(g_view.window, kCellViewRefreshMessage, 0, 0);
+  // A deleted navmesh leaves the object list (deleted navmeshes are not listed).
+  if (deletedNavMesh) SendMessageA(g_view.window, kCellViewRefillObjectsMessage, 0, 0);
   SendToRenderWindow(WM_USER + 10, 0, 1);
 }
 
@@ -992,6 +1002,10 @@ void FillCellViewObjectList(HWND list, QRNObjectCELL* cell) {
     if (reference != nullptr && PassesFilter(reference)) AddCellViewObject(list, reference);
   }
   if (QRNObjectLAND* land = cell->GetLand()) AddCellViewObject(list, land);
+  // The navmeshes, when the filter is empty or matches "NavMesh" (deleted ones are not listed).
+  if (g_view.pattern[0] == '\0' || WildcardMatch("NavMesh", g_view.pattern)) {
+    for (uint32_t i = 0; NavMesh* navMesh = cell->GetNavMeshAt(i); ++i) AddCellViewObject(list, navMesh);
+  }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   if (list == g_view.objectList) SortObjects();
 }
@@ -1118,6 +1132,12 @@ void GetCellViewObjectText(const QRNForm* form, int column, char* buffer, uint32
     case 0:
       if (form->GetFormType() == kFormTypeLAND) {
         std::snprintf(buffer, size, " Landscape%s", form->IsAltered() ? " *" : "");
+      } else if (const auto* navMesh = form->GetFormType() == kFormTypeNAVM ? dynamic_cast<const NavMesh*>(form) : nullptr) {
+        // An island: its info names no neighbouring navmesh and no door.
+        const QXNavmeshInfo* info = navMesh->GetNavmeshInfo();
+        const bool island = info == nullptr || (info->m_adjacencyCount == 0 && info->m_doorCount == 0);
+        std::snprintf(buffer, size, "NavMesh %s (%i Tris%s) %s%s", form->GetFormEditorID(), int(navMesh->GetTriangleCount()),
+                      island ? " ISLAND" : "", navMesh->IsFinalized() ? "(AutoGen)" : "", form->IsAltered() ? " *" : "");
       } else {
         std::snprintf(buffer, size, "%s%s", form->GetFormEditorID(), form->IsAltered() ? " *" : "");
       }

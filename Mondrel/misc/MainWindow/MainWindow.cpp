@@ -502,6 +502,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return reinterpret_cast<LRESULT>(GetEditorSceneRootsRecord());
     case WM_USER + 12:
       return SaveToName(reinterpret_cast<const char*>(lParam));
+    case WM_USER + 15:
+      // The navmeshes of a cell changed: the Cell View lists its objects again.
+      if (HWND cellView = GetCellViewWindow()) SendMessageA(cellView, kCellViewRefillObjectsMessage, 0, 0);
+      return 0;
     case WM_USER + 18:
       RunFirstLoad(window);
       break;

@@ -43,6 +43,8 @@
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/FileIO/QRNModelDB.h"
 #include "QXAnimation/AnimationSettings.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/FaceGen/QXFaceGenDB.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FaceGen/QXFaceGenStaticData.h"
@@ -326,6 +328,21 @@ void SaveLandscapeColors() {
 }
 
 namespace {
+
+// The navmesh forms tell the main window when a cell's navmeshes changed.
+void SendNavMeshChangeToMainWindow() { SendMessageA(EditorStartupState::GetMainWindow(), WM_USER + 15, 0, 0); }
+
+// A batch run has no windows: its navmesh forms find the hooks empty.
+void InstallNavMeshEditorHooks() {
+  if (g_commandLine.batch) return;
+  NavMeshEditorHooks hooks;
+  hooks.m_notifyMainWindow = &SendNavMeshChangeToMainWindow;
+  NavMeshEditorHooks::Install(hooks);
+}
+
+}  // namespace
+
+namespace {
 void ReportShaderError(const char* message) { ReportWarning(WarningCategory::Shaders, "%s", message); }
 }  // namespace
 
@@ -375,6 +392,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterEventCallbackFactories();
   // The editor's dialog code of the form classes that cannot include it.
   RegisterEditorDialogs();
+  InstallNavMeshEditorHooks();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.
@@ -385,6 +403,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // made first, so that both editor INI files set them.
   SetEngineBaseFolder(".\\");
   AnimationSettings::Register();
+  NavMeshSettings::Register();
   ReadEditorSettingFiles();
   delete GetMessageHandler();
   StartMessageHandler();

@@ -72,6 +72,17 @@ QRNObjectCELL* PathingCell::GetCell() const {
   return m_interiorCellID != 0 ? dynamic_cast<QRNObjectCELL*>(QRNForm::LookupByID(m_interiorCellID)) : nullptr;
 }
 
+QRNForm* PathingCell::GetWorldSpace() const {
+  return m_worldSpaceID != 0 ? dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(m_worldSpaceID)) : nullptr;
+}
+
+QRNObjectCELL* PathingCell::GetInteriorCell() const { return m_worldSpaceID == 0 ? GetCell() : nullptr; }
+
+QRNForm* PathingCell::GetSpaceForm() const {
+  if (m_worldSpaceID != 0) return GetWorldSpace();
+  return GetInteriorCell();
+}
+
 bool PathingCell::IsLoaded() const {
   const QRNObjectCELL* cell = GetCell();
   if (cell == nullptr) return false;

@@ -6,6 +6,7 @@
 
 #include "QXPathfinding/QXPathingCell.h"
 
+class QRNForm;
 class QRNObjectCELL;
 
 class PathingCell : public QXPathingCell {
@@ -29,6 +30,12 @@ class PathingCell : public QXPathingCell {
 
   // The named cell form, or null.
   QRNObjectCELL* GetCell() const;
+  // The worldspace form (exterior), or null.
+  QRNForm* GetWorldSpace() const;
+  // The interior cell form, or null for an exterior one.
+  QRNObjectCELL* GetInteriorCell() const;
+  // The space a search runs in: the worldspace, or the interior cell; null when missing.
+  QRNForm* GetSpaceForm() const;
 
   uint32_t m_worldSpaceID = 0;
   int16_t m_gridX = 0;

@@ -17,7 +17,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -667,9 +667,7 @@ const QRNObjectCELL* QRNObjectCELL::GetCellOfChild(const QRNForm* form) {
     if (const auto* land = dynamic_cast<const QRNObjectLAND*>(form)) return land->GetCell();
   }
   if (form->GetFormTypeByte() == kFormTypeNAVM) {
-    if (const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form)) {
-      return dynamic_cast<const QRNObjectCELL*>(kept->GetGroupParent());
-    }
+    if (const auto* navMesh = dynamic_cast<const NavMesh*>(form)) return navMesh->GetParentCell();
   }
   return nullptr;
 }
@@ -831,9 +829,9 @@ void QRNObjectCELL::SetAltered(bool altered) {
   }
 }
 
-void QRNObjectCELL::AddNavMesh(NavMesh* navMesh) {
-  if (navMesh == nullptr || !m_navMeshes.AddNavMesh(navMesh)) return;
-  navMesh->SetParentCell(this);
+void QRNObjectCELL::AddNavMesh(const QXTSmartPointer<NavMesh>& navMesh) {
+  if (!navMesh || !m_navMeshes.AddNavMesh(navMesh)) return;
+  if (!navMesh->HasPathingCell()) navMesh->SetPathingCellFromCell(this);
 }
 
 // ---- loading ----------------------------------------------------------------------------
@@ -1050,7 +1048,7 @@ void QRNObjectCELL::SaveReferenceRecords(QRNFile* file) {
   for (QRNObjectREFR* reference : persistent) reference->SaveRecord(file);
   // The land read for the cell; an exterior cell without land gets an empty one.
   if (QRNObjectLAND* land = m_land != nullptr ? m_land : GetOrCreateLand()) handler->SaveFormToActiveFile(land);
-  for (uint32_t i = 0; i < m_navMeshes.GetCount(); ++i) handler->SaveFormToActiveFile(m_navMeshes.GetNavMesh(i));
+  for (uint32_t i = 0; i < m_navMeshes.GetCount(); ++i) handler->SaveFormToActiveFile(m_navMeshes.PeekNavMesh(i));
   for (QRNObjectREFR* reference : temporary) reference->SaveRecord(file);
 }
 

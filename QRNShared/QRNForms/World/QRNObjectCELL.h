@@ -25,7 +25,7 @@
 #include "QRNShared/FormComponents/QRNFullName.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
-#include "QRNShared/Pathfinding/NavMeshArray.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/QRNForms/World/CellAttachProgress.h"
 #include "QRNShared/QRNForms/World/InteriorLightingData.h"
 #include "QRNShared/QRNForms/World/LoadedCellData.h"
@@ -391,10 +391,12 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   QRNObjectLAND* GetOrCreateLand();
   // The land record read for this cell: the cell's land, created when missing (any cell).
   QRNObjectLAND* EnsureLand();
-  // Navmesh records, kept as read; the cell owns them and is their parent cell.
-  void AddNavMesh(NavMesh* navMesh);
+  // The cell's navmeshes (counted). A navmesh without a pathing cell of its
+  // own gets the cell's.
+  void AddNavMesh(const QXTSmartPointer<NavMesh>& navMesh);
   uint32_t GetNavMeshCount() const { return m_navMeshes.GetCount(); }
-  NavMesh* GetNavMeshAt(uint32_t index) const { return m_navMeshes.GetNavMesh(index); }
+  // The navmesh at index, held by the cell (no reference taken); null past the end.
+  NavMesh* GetNavMeshAt(uint32_t index) const { return m_navMeshes.PeekNavMesh(index); }
   bool HasJoinedAutoWater() const { return m_joinedAutoWater; }
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
@@ -472,7 +474,7 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   float m_waterHeight;
   VLTLightingTemplate* m_lightingTemplate = nullptr;
   uint32_t m_lightingTemplateID = 0;  // LTMP as read, until InitItem resolves it
-  NavMeshArray m_navMeshes;  // the navmeshes are owned
+  NavMeshArray m_navMeshes;
   QXTArray<QRNObjectREFR*> m_references;
   bool m_attached = false;
   bool m_unloading = false;
@@ -891,10 +893,11 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // Deleted regions and ignored blocks do not count. Creates the region list
   // when missing.
   float GetRegionValueAt(const QRNPoint3& point, uint32_t kind, const QRNRegionObjectBase* filter);
-  // The cell's navmeshes; the cell owns them.
+  // The cell's navmeshes.
   const NavMeshArray& GetNavMeshArray() const { return m_navMeshes; }
-  // Destroys the cell's navmeshes, then takes over every navmesh of source
-  // (emptied; null gives the cell none), as their parent cell.
+  NavMeshArray& GetNavMeshArray() { return m_navMeshes; }
+  // Releases the cell's navmeshes, then takes over every navmesh of source
+  // (emptied; null gives the cell none).
   void SetNavMeshArray(NavMeshArray* source);
 
  public:

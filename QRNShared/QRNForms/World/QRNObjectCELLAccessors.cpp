@@ -7,7 +7,7 @@
 #include <cfloat>
 
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
@@ -88,13 +88,10 @@ float QRNObjectCELL::GetRegionValueAt(const QRNPoint3& point, uint32_t kind, con
 }
 
 void QRNObjectCELL::SetNavMeshArray(NavMeshArray* source) {
-  while (NavMesh* navMesh = m_navMeshes.TakeLast()) {
-    navMesh->SetParentCell(nullptr);
-    delete navMesh;
-  }
+  m_navMeshes.RemoveAllNavMeshes();
   if (source == nullptr) return;
   // TakeLast empties from the back: collect first to keep the order.
-  std::vector<NavMesh*> taken;
-  while (NavMesh* navMesh = source->TakeLast()) taken.push_back(navMesh);
+  std::vector<QXTSmartPointer<NavMesh>> taken;
+  while (QXTSmartPointer<NavMesh> navMesh = source->TakeLast()) taken.push_back(navMesh);
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) AddNavMesh(*it);
 }

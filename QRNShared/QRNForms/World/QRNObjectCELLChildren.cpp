@@ -22,7 +22,7 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellRefLockScope.h"
 #include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
@@ -217,20 +217,7 @@ bool QRNObjectCELL::TryCheckOutNavMeshes(bool showMessage) {
   for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
     NavMesh* navMesh = GetNavMeshAt(i);
     if (navMesh == nullptr) continue;
-    if (navMesh->IsNotCheckedOutByOther() && navMesh->TryCheckOut()) continue;
-    if (showMessage && !navMesh->IsNotCheckedOutByOther()) {
-      char user[260] = "";
-      navMesh->GetCheckOutUserName(user, sizeof(user));
-      char text[600];
-      if (GetEditorID().c_str()[0] != '\0') {
-        std::snprintf(text, sizeof(text), "NavMesh (%08X) in cell %s checked out by %s.", navMesh->GetFormID(),
-                      GetEditorID().c_str(), user);
-      } else {
-        std::snprintf(text, sizeof(text), "NavMesh (%08X) checked out by %s.", navMesh->GetFormID(), user);
-      }
-      ShowMessageBox(text, "Operation failure", MB_OK | MB_ICONWARNING);
-    }
-    return false;
+    if (!navMesh->CheckOutNavMesh(showMessage)) return false;
   }
   return true;
 }
@@ -381,8 +368,10 @@ QRNObjectCELL* QRNObjectCELL::DuplicateInteriorCell(QRNDuplicateMap* formMap, Re
   for (uint32_t i = 0; i < GetNavMeshCount(); ++i) {
     NavMesh* navMesh = GetNavMeshAt(i);
     if (navMesh == nullptr || navMesh->IsDeleted()) continue;
-    auto* duplicate = dynamic_cast<NavMesh*>(navMesh->CreateDuplicate(false, formMap));
-    if (duplicate != nullptr) copy->AddNavMesh(duplicate);
+    QXTSmartPointer<NavMesh> duplicate(dynamic_cast<NavMesh*>(navMesh->CreateDuplicate(false, formMap)));
+    if (!duplicate) continue;
+    duplicate->SetPathingCellFromCell(copy);
+    copy->AddNavMesh(duplicate);
   }
   QXTArray<QRNObjectREFR*> sources;
   {

@@ -10,7 +10,7 @@
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/QRNForms/World/CellRefLockScope.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -290,8 +290,10 @@ QRNForm* QRNObjectCELL::CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map)
   // The navmeshes that are not deleted, each with the copy as its parent.
   for (uint32_t index = 0; NavMesh* navMesh = GetNavMeshAt(index); ++index) {
     if (navMesh->IsDeleted()) continue;
-    auto* duplicate = dynamic_cast<NavMesh*>(navMesh->CreateDuplicate(false, map));
-    if (duplicate != nullptr) copy->AddNavMesh(duplicate);
+    QXTSmartPointer<NavMesh> duplicate(dynamic_cast<NavMesh*>(navMesh->CreateDuplicate(false, map)));
+    if (!duplicate) continue;
+    duplicate->SetPathingCellFromCell(copy);
+    copy->AddNavMesh(duplicate);
   }
   // The references: not working copies; persistent ones only from a persistent cell.
   QXTArray<QRNObjectREFR*> references;

@@ -14,7 +14,7 @@
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 #include "QRNShared/QRNForms/World/CellMoveRequest.h"
 #include "QRNShared/QRNForms/World/CellRefLockScope.h"
@@ -179,6 +179,9 @@ bool QRNObjectCELL::MoveCell(const CellMoveRequest* request, QRNVersionControl* 
     checkIn(hold);
   }
 
+  // The navmeshes name the cell at its new place (those that stay are given the hold cell below).
+  for (uint32_t i = 0; NavMesh* navMesh = GetNavMeshAt(i); ++i) navMesh->SetPathingCellFromCell(this);
+
   // 10. The landscape moves with its heights raised, or stays in the hold cell.
   if (m_land != nullptr) {
     if (request->moveLand) {
@@ -200,11 +203,12 @@ bool QRNObjectCELL::MoveCell(const CellMoveRequest* request, QRNVersionControl* 
 
   // Navmeshes that stay go to the hold cell, in their order.
   if (!request->moveNavMeshes && hold != nullptr) {
-    std::vector<NavMesh*> staying;
-    while (NavMesh* navMesh = m_navMeshes.TakeLast()) staying.insert(staying.begin(), navMesh);
-    for (NavMesh* navMesh : staying) {
+    std::vector<QXTSmartPointer<NavMesh>> staying;
+    while (QXTSmartPointer<NavMesh> navMesh = m_navMeshes.TakeLast()) staying.insert(staying.begin(), navMesh);
+    for (const QXTSmartPointer<NavMesh>& navMesh : staying) {
+      navMesh->SetPathingCellFromCell(hold);
       hold->AddNavMesh(navMesh);
-      checkIn(navMesh);
+      checkIn(navMesh.Get());
     }
   }
 

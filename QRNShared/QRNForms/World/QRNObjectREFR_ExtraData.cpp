@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "Platform/Gamebryo/NiPoint3.h"
+#include "QRNShared/ExtraData/ExtraNavMeshPortal.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraLock.h"
@@ -218,8 +220,11 @@ TeleportData* QRNObjectREFR::GetOrCreateTeleportData() {
 
 void QRNObjectREFR::RemoveTeleportData() {
   m_extraData->RemoveTeleport();
-  // The navmesh's own portal list comes with game pathfinding; the door's record of it goes here.
-  if (m_extraData->GetNavMeshPortal() != nullptr) m_extraData->RemoveNavMeshPortal();
+  // The navmesh in front of the door drops its portal; the door's record of it goes here.
+  if (const ExtraNavMeshPortal* portal = m_extraData->GetNavMeshPortal()) {
+    if (auto* navMesh = dynamic_cast<NavMesh*>(QRNForm::LookupByID(portal->m_navMeshID))) navMesh->RemoveDoorPortalForDoor(*this);
+    m_extraData->RemoveNavMeshPortal();
+  }
 }
 
 QRNPoint3 QRNObjectREFR::GetTeleportArrivalPosition() const {

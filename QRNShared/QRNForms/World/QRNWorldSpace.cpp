@@ -1,4 +1,9 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Platform/Gamebryo/NiPoint3.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 
 #include <cfloat>
@@ -161,6 +166,28 @@ QRNObjectCELL* QRNWorldSpace::GetCellAt(uint32_t key) const {
   QRNObjectCELL* cell = m_cells.Find(key);
   if (cell != nullptr && !cell->IsInitialized() && !FormThreadMarks::Get().m_busy) return nullptr;
   return cell;
+}
+
+bool QRNWorldSpace::GetLandHeight(const NiPoint3& position, float radius, float& height) const {
+  constexpr float kStep = 128.0f;
+  const float half = std::ceil(std::max(radius, 0.0f) / kStep) * kStep;
+  bool allFound = true;
+  for (float y = position.y - half; y <= position.y + half; y += kStep) {
+    for (float x = position.x - half; x <= position.x + half; x += kStep) {
+      int32_t gridX = 0;
+      int32_t gridY = 0;
+      const QRNObjectCELL* cell = WorldToGrid(x, &gridX) && WorldToGrid(y, &gridY)
+                                      ? GetCellAt(PackCoordinates(gridX, gridY))
+                                      : nullptr;
+      float sample = 0.0f;
+      if (cell == nullptr || !cell->GetLandHeight(QRNPoint3{x, y, 0.0f}, sample)) {
+        allFound = false;
+        continue;
+      }
+      if (sample > height) height = sample;
+    }
+  }
+  return allFound;
 }
 
 QRNObjectCELL* QRNWorldSpace::GetCellAtPosition(const QRNPoint3& position) const {

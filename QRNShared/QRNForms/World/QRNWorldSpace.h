@@ -27,6 +27,7 @@
 #include "QXMain/SettingT.h"
 
 class QRNObjectCELL;
+class NiPoint3;
 class QRNObjectLAND;
 class QRNFile;
 class QRNObjectREFR;
@@ -122,6 +123,10 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   // The cell of the key, or null; a cell not yet initialised (form flag 0x8
   // clear) only while the calling thread loads, saves or reverts data. Reads without the lock.
   QRNObjectCELL* GetCellAt(uint32_t key) const;
+  // Samples the land every 128 units over the square around position's x and
+  // y of half-width radius (rounded up to 128); a sample above height
+  // replaces it. False when a sample finds no land.
+  bool GetLandHeight(const NiPoint3& position, float radius, float& height) const;
   // The cell under a world position (WorldToGrid of X and Y); outside the
   // grid (NaN, huge values too) the CELLS warning "Trying to get exterior
   // cell for invalid cell coordinate. Values must be between %i and %i."

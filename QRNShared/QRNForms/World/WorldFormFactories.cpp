@@ -2,7 +2,7 @@
 
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/FormComponents/FormComponentHooks.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"

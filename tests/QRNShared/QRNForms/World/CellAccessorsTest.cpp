@@ -7,7 +7,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -101,6 +101,8 @@ TEST(CellAccessors, TheImageSpaceIsTheCellsOwnTheStandardOneOrTheDefaults) {
 
 TEST(CellAccessors, SettingTheNavMeshArrayDestroysTheOldOnesAndAdoptsTheNewInOrder) {
   QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.SetFormID(0x0000A002, false);
   cell.AddNavMesh(new NavMesh());
   NavMeshArray replacement;
   NavMesh* first = new NavMesh();

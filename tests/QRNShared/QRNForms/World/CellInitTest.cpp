@@ -10,7 +10,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
-#include "QRNShared/Pathfinding/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"

@@ -1,0 +1,161 @@
+#pragma once
+// NavMesh: one piece of navigation mesh stored as a form (type 73, NAVM):
+// the engine navmesh with the form's identity, its cell (through its
+// pathing cell), its navmesh info in the world's NavMeshInfoMap, the ONAM
+// form-ID set and the PNAM and NNAM vertex sets. Counted: the cells'
+// navmesh arrays, infos and tools hold QXTSmartPointer<NavMesh>; the last
+// release deletes it. UI thread.
+
+#include <cstdint>
+#include <vector>
+
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/World/QRNChildCell.h"
+#include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXNavmesh.h"
+
+class FormIDRemapTable;
+class QRNObjectCELL;
+class QRNObjectREFR;
+class QXNavmeshInfo;
+
+class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
+ public:
+  // Form flags with a navmesh meaning.
+  static constexpr uint32_t kFlagInitiallyDisabled = 0x800;
+  static constexpr uint32_t kFlagFinalized = 0x4000000;
+  static constexpr uint32_t kFlagGenerationCell = 0x80000000;
+  // Triangle flag: the triangle has at least one door portal.
+  static constexpr uint32_t kTriangleFlagDoor = 0x400;
+  // navmeshFlags bit 0: validation warnings still to fix.
+  static constexpr uint32_t kNavMeshFlagWarnings = 0x1;
+  // The temporary cell of navmeshes not yet given to a real cell.
+  static constexpr uint32_t kGenerationCellFormID = 0x25;
+
+  NavMesh();
+  ~NavMesh() override;
+
+  // ---- Identity ----
+  uint32_t GetNavmeshID() const override { return GetFormID(); }
+  QRNObjectCELL* GetChildCell() const override { return GetParentCell(); }
+  // Form ID 0x25; made (interior, "NavMeshGenCell") when missing and create is true.
+  static QRNObjectCELL* GetNavMeshGenCell(bool create);
+  // The generation cell for flag bit 31, else the cell the pathing cell names; null without one.
+  QRNObjectCELL* GetParentCell() const;
+  bool HasPathingCell() const { return bool(m_pathingCell); }
+  void SetPathingCellFromCell(const QRNObjectCELL* cell);
+  bool IsFinalized() const { return (GetFlags() & kFlagFinalized) != 0; }
+  void SetFinalized(bool finalized);
+  uint32_t GetNavMeshFlags() const { return m_navMeshFlags; }
+
+  // ---- Version control and lifetime ----
+  // TryCheckOut; on failure with showFailure, the "Operation failure" box naming the holder.
+  bool CheckOutNavMesh(bool showFailure);
+  // Refills the navmesh's info, or links or makes one; true when it has a door or a neighbour.
+  bool EnsureNavMeshInfo();
+  // Removes every other navmesh's portals to info's navmesh and the map's
+  // adjacency entries naming it; kindZeroOnly (the navmesh edit module's
+  // form) removes only the portals of kind 0.
+  static void DisconnectNavMeshInfo(const QXNavmeshInfo* info, bool kindZeroOnly = false);
+  // Removes the edge extra infos of kind 0 that portal edges use; nothing when the check-out fails.
+  void RemoveKindZeroPortals();
+  // Empties the navmesh and deletes its info and its door portals' links; marks it deleted.
+  // checkOut: nothing happens when the check-out fails. notify: the main window refills its lists.
+  void ClearNavMesh(bool checkOut, bool notify);
+  // Gives each door reference of a portal its ExtraNavMeshPortal and makes this navmesh its user.
+  void RegisterDoorPortals();
+
+  // ---- Triangle and door-portal edits (NavMesh_Edit.cpp) ----
+  // Removes the triangle (the last one moves into its slot) with its portal
+  // records and door portals; links here and in other navmeshes follow.
+  // Clears the finalized flag.
+  void DeleteTriangle(uint16_t triangle);
+  // Removes the portal slot, taking the door's ExtraNavMeshPortal and its use of this navmesh.
+  void DeleteDoorPortalFromArray(uint32_t index);
+  void RemoveDoorPortalsOfTriangle(uint16_t triangle);
+  // checkOut: nothing when the check-out fails.
+  void RemoveAllDoorPortals(bool checkOut);
+  // A door reference goes away: its portal goes (the reference's own data is the caller's); whether one went.
+  bool RemoveDoorPortalForDoor(const QRNObjectREFR& door);
+  bool HasDoorPortalOn(uint16_t triangle) const;
+  // The form ID of a portal's door reference (0 for an empty slot), and the reference itself (null when gone).
+  static uint32_t GetPortalDoorID(const QXNavmeshDoorPortal& portal);
+  static QRNObjectREFR* GetPortalDoorReference(const QXNavmeshDoorPortal& portal);
+  // Removes the slot alone (the last portal moves into it); the triangle's
+  // door flag goes when no portal uses it any more.
+  void RemoveDoorPortalAt(uint32_t index);
+  // Removes the vertex (the last moves into its index); the PNAM and NNAM
+  // sets drop it and follow the moved one.
+  void RemoveVertexFollowingSets(uint16_t vertex);
+
+  // ---- Editor sets ----
+  bool HasGenerationID(uint32_t formID) const;
+  void AddGenerationID(uint32_t formID);
+  const QXTArray<uint32_t>& GetGenerationIDs() const { return m_generationIDs; }
+  void SetVertexP(uint16_t vertex);
+  void SetVertexN(uint16_t vertex);
+  void RemoveVertexP(uint16_t vertex);
+  void RemoveVertexN(uint16_t vertex);
+  bool IsVertexP(uint16_t vertex) const;
+  bool IsVertexN(uint16_t vertex) const;
+  const QXTArray<uint16_t>& GetVertexSetP() const { return m_vertexSetP; }
+  const QXTArray<uint16_t>& GetVertexSetN() const { return m_vertexSetN; }
+  // "[Nav %08X Tri %i, Vert %i] ".
+  void FormatSummary(char* buffer, uint32_t size) const;
+  // The process-wide switch of the checks a save runs on navmeshes (on; the
+  // navmesh generation turns it off while it runs).
+  static void SetSaveChecks(bool on);
+  static bool AreSaveChecksOn() { return s_saveChecks; }
+  // Whether the stored payload was refused on load and is kept as read.
+  bool HasKeptPayload() const { return !m_keptPayload.empty(); }
+
+  // ---- Form operations ----
+  void FreeFormData() override;
+  bool Load(QRNFile* file) override;
+  bool PreSaveProcess() override;
+  void SaveData() override;
+  void InitItem() override;
+  QRNForm* CreateDuplicate(bool makeEditorID, QRNDuplicateMap* map) override;
+  void RemapDuplicateReferences(QRNDuplicateMap* map) override;
+  void GetDescription(char* buffer, uint32_t size) const override;
+  void SetDeleted(bool deleted) override;
+  void SetAltered(bool altered) override;
+  void CopyForm(QRNForm* source) override;
+  bool IsDifferentForm(QRNForm* other) override;
+  bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
+  void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
+  void RemoveFormReferences(QRNForm* deletedForm) override;
+
+  // Rewrites the stored form IDs (cell, portals, doors) and the ONAM set through the table.
+  void RemapFormIDs(const FormIDRemapTable& table);
+
+  // The engine navmesh's stored layout (the NVNM payload).
+  bool Write(QXPathingStreamWrite& stream) const { return QXNavmesh::Save(stream); }
+  bool Read(QXPathingStreamRead& stream) { return QXNavmesh::Load(stream); }
+
+ private:
+  // Removes the edge extra infos that no edge uses, that name no navmesh or
+  // whose portal has no matching edge; clears bad edge links.
+  void CleanEdgeExtraInfos();
+  // Warns when another live navmesh of the cell lies under half of up to ten
+  // sampled triangle centres (at least one).
+  void WarnIfOverlapping();
+  // Drops set entries that name no vertex of the navmesh.
+  void CleanVertexSets();
+  // Clears the triangle's door flag when no portal uses it.
+  void ClearDoorFlagWhenUnused(uint16_t triangle);
+  // Removes the slot (the last portal moves into it).
+  void RemoveDoorSlot(uint32_t index);
+  // The payload bytes as Write gives them, in the save's byte order.
+  bool BuildPayload(std::vector<uint8_t>& bytes) const;
+
+  static inline bool s_saveChecks = true;
+  uint32_t m_navMeshFlags = 0;
+  QXTArray<uint32_t> m_generationIDs;
+  QXTArray<uint16_t> m_vertexSetP;
+  QXTArray<uint16_t> m_vertexSetN;
+  // An NVNM the engine navmesh refused, written back as read.
+  std::vector<uint8_t> m_keptPayload;
+  // A record read from a file is written back as it was stored (compressed or not); a new one compressed.
+  bool m_storedUncompressed = false;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// NavMeshInfoMap: the one form (type 59, NAVI) that owns the navmesh info of
+// every navmesh of the loaded data, and the engine's QXNavmeshInfoMap. Every
+// NAVI record of the load order merges into it (a later file's info of a
+// navmesh replaces the content of an earlier one). Made on first use by the
+// world manager (QRN::GetNavMeshInfoMap) and destroyed with the loaded data.
+// Its tables are guarded by its own read-write lock; load, set-up and save
+// run on the UI thread.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QXCore/QXReadWriteLock.h"
+#include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXNavmeshInfoMap.h"
+
+class FormIDRemapTable;
+class NavMesh;
+class QXPathingNumericIDVisitor;
+class QRNObjectCELL;
+class QXNavmeshInfo;
+
+class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
+ public:
+  // The NAVI version word.
+  static constexpr uint32_t kVersion = 12;
+
+  NavMeshInfoMap();
+  ~NavMeshInfoMap() override;
+
+  // The world's map, made when missing (QRN::GetNavMeshInfoMap).
+  static NavMeshInfoMap* Get();
+  // The world's map or null.
+  static NavMeshInfoMap* GetIfExists();
+
+  // ---- The engine's view ----
+  QXNavmeshInfo* GetNavmeshInfo(uint32_t navmeshID) const override;
+  // Empties out, then appends every info in table order.
+  void GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const;
+  uint32_t GetInfoCount() const;
+
+  // ---- Own operations ----
+  // Files the info under its navmesh ID (the map owns it) and marks the map altered.
+  void AddNavmeshInfo(std::unique_ptr<QXNavmeshInfo> info);
+  // Takes the info out of the tables and hands it to the caller; null when absent.
+  std::unique_ptr<QXNavmeshInfo> RemoveNavmeshInfo(uint32_t navmeshID);
+  // Removes and destroys the info (clearing its navmesh's pointer to it), as
+  // a load of a deleted navmesh does.
+  void DestroyNavmeshInfo(uint32_t navmeshID);
+  // As DestroyNavmeshInfo; marks the map altered only when the navmesh's
+  // first file is a version-controlled master.
+  void DeleteNavmeshInfo(uint32_t navmeshID);
+  bool FindNavmeshInfo(uint32_t navmeshID, QXNavmeshInfo*& out) const;
+  // The infos of a cell (interior, or exterior grid square); null when none.
+  const QXTArray<QXNavmeshInfo*>* GetInfosForCell(const QRNObjectCELL* cell) const;
+  // Clears the map's altered flag when no navmesh is altered and no info is modified.
+  void ClearAlteredIfUnchanged();
+  // Rebuilds info from its navmesh: pathing cell, portal neighbours (the
+  // preferred ones last), doors, centre, preferred fraction; marks it modified.
+  void FillNavMeshInfo(QXNavmeshInfo& info, NavMesh& navMesh);
+  // Sets the info's modified flag; true also marks the map altered.
+  void SetNavMeshInfoModified(QXNavmeshInfo& info, bool modified);
+  // Drops repeated adjacency entries and doors (each kind reported once on
+  // PATHFINDING); whether anything was removed.
+  bool RemoveDuplicateConnections(QXNavmeshInfo& info);
+  // After a check-in changed form IDs: each info rewrites its IDs and is
+  // filed under its new navmesh ID; cell lists follow their worldspace's ID.
+  void FixupNumericIDs(QXPathingNumericIDVisitor& visitor);
+  void RemapFormIDs(const FormIDRemapTable& table);
+  // Destroys every info and cell list.
+  void Clear();
+
+  // ---- Form operations ----
+  bool Load(QRNFile* file) override;
+  void InitItem() override;
+  bool PreSaveProcess() override;
+  void SaveData() override;
+  void SetAltered(bool altered) override;
+
+ private:
+  // The 64-bit cell key of an info's pathing cell, false without one.
+  static bool GetCellKey(const QXNavmeshInfo& info, uint64_t& key);
+  void AddToCellList(QXNavmeshInfo* info);
+  void RemoveFromCellList(QXNavmeshInfo* info);
+  // Takes the info out of both tables (no lock taken).
+  std::unique_ptr<QXNavmeshInfo> TakeInfo(uint32_t navmeshID);
+  // Whether the save writes the info.
+  bool IsInfoWritten(const QXNavmeshInfo& info) const;
+  bool HasAlteredNavMesh() const;
+
+  mutable QXReadWriteLock m_lock;
+  std::unordered_map<uint32_t, std::unique_ptr<QXNavmeshInfo>> m_infos;
+  // The navmesh IDs in table order: as read, then as added.
+  std::vector<uint32_t> m_order;
+  std::map<uint64_t, QXTArray<QXNavmeshInfo*>> m_cellLists;
+  bool m_cellListsBuilt = false;
+  // The precomputed road paths as read, and the file they came from: written
+  // back into that file, elsewhere as no paths.
+  std::vector<uint8_t> m_keptRoadPaths;
+  std::string m_roadPathsFile;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// FormIDRemapTable: the form IDs a version-control check-in gives new
+// values, old ID to new ID. Forms whose data hold IDs rewrite them through
+// it (their RemapFormIDs). No table exists while no check-in runs.
+
+#include <cstdint>
+#include <unordered_map>
+
+class FormIDRemapTable {
+ public:
+  void Add(uint32_t from, uint32_t to) { m_ids[from] = to; }
+  // Rewrites id when the table holds it; whether it did.
+  bool Remap(uint32_t& id) const {
+    const auto found = m_ids.find(id);
+    if (found == m_ids.end()) return false;
+    id = found->second;
+    return true;
+  }
+
+ private:
+  std::unordered_map<uint32_t, uint32_t> m_ids;
+};

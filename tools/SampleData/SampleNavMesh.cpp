@@ -1,0 +1,81 @@
+#include "tools/SampleData/SampleNavMesh.h"
+
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
+#include "QRNShared/QRNForms/FormThreadMarks.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "tools/SampleData/SampleDataBuilder.h"
+
+namespace SampleData {
+
+namespace {
+
+// Links every pair of triangles that share an edge.
+void LinkSharedEdges(NavMesh& navMesh) {
+  for (uint32_t a = 0; a < navMesh.GetTriangleCount(); ++a) {
+    for (uint32_t b = 0; b < navMesh.GetTriangleCount(); ++b) {
+      if (a == b) continue;
+      for (uint32_t edgeA = 0; edgeA < 3; ++edgeA) {
+        for (uint32_t edgeB = 0; edgeB < 3; ++edgeB) {
+          uint16_t a0 = 0, a1 = 0, b0 = 0, b1 = 0;
+          if (!navMesh.GetEdgeVertexIndices(a, edgeA, a0, a1) || !navMesh.GetEdgeVertexIndices(b, edgeB, b0, b1)) continue;
+          if (a0 == b1 && a1 == b0) navMesh.GetTriangle(a)->edgeLinks[edgeA] = uint16_t(b);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+SampleNavMesh::SampleNavMesh() {
+  IFormFactory* cellFactory = IFormFactory::GetFormFactory(kFormTypeCELL);
+  if (cellFactory == nullptr) return;
+  FormThreadMarks& marks = FormThreadMarks::Get();
+  const bool constructing = marks.m_constructingFromRecord;
+  marks.m_constructingFromRecord = true;  // the forms take the IDs given here
+  std::unique_ptr<QRNObjectCELL> cell(dynamic_cast<QRNObjectCELL*>(cellFactory->Create()));
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  NavMeshInfoMap* map = QRN::GetNavMeshInfoMap();
+  marks.m_constructingFromRecord = constructing;
+  if (cell == nullptr) return;
+  cell->SetFormID(kSampleNavCellFormID, false);
+  cell->SetEditorID(kSampleNavCellEditorID);
+  cell->SetInterior(true);
+  cell->AllocateCellData();
+  map->SetFormID(kSampleNavMeshInfoMapFormID, false);
+
+  navMesh->SetFormID(kSampleNavMeshFormID, false);
+  for (int column = 0; column <= 2; ++column) {
+    navMesh->AddVertex({float(column) * 128.0f, 0.0f, 0.0f});
+    navMesh->AddVertex({float(column) * 128.0f, 128.0f, 0.0f});
+  }
+  const uint16_t corners[4][3] = {{0, 2, 3}, {0, 3, 1}, {2, 4, 5}, {2, 5, 3}};
+  for (const auto& triangle : corners) {
+    QXNavmeshTriangle added;
+    for (int k = 0; k < 3; ++k) added.vertices[k] = triangle[k];
+    navMesh->AddTriangle(added);
+  }
+  LinkSharedEdges(*navMesh);
+  navMesh->BuildGrid();
+  navMesh->BuildFlaggedTriangleList();
+  navMesh->SetPathingCellFromCell(cell.get());
+  cell->AddNavMesh(navMesh);
+  navMesh->EnsureNavMeshInfo();
+  m_cell = std::move(cell);
+}
+
+SampleNavMesh::~SampleNavMesh() {
+  m_cell.reset();
+  QRN::DestroyNavMeshInfoMap();
+}
+
+void SampleNavMesh::AddForms(std::vector<QRNForm*>& forms) const {
+  if (m_cell == nullptr) return;
+  forms.push_back(QRN::GetNavMeshInfoMap());
+  forms.push_back(m_cell.get());
+}
+
+}  // namespace SampleData

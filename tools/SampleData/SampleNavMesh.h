@@ -1,0 +1,33 @@
+#pragma once
+// SampleNavMesh: the sample plugin's navmesh forms while the plugin is
+// written: the interior cell "SampleNavCELL", its navmesh of two quads side
+// by side on the floor (four triangles linked along their shared edges), and
+// the navmesh info map with the navmesh's info. Gone with the object.
+
+#include <memory>
+#include <vector>
+
+#include "QXSystem/QXTSmartPointer.h"
+
+class NavMesh;
+class QRNForm;
+class QRNObjectCELL;
+
+namespace SampleData {
+
+class SampleNavMesh {
+ public:
+  SampleNavMesh();
+  ~SampleNavMesh();
+  SampleNavMesh(const SampleNavMesh&) = delete;
+  SampleNavMesh& operator=(const SampleNavMesh&) = delete;
+
+  bool IsMade() const { return m_cell != nullptr; }
+  // The info map and the cell (its navmesh follows it in its children group).
+  void AddForms(std::vector<QRNForm*>& forms) const;
+
+ private:
+  std::unique_ptr<QRNObjectCELL> m_cell;
+};
+
+}  // namespace SampleData
