@@ -114,11 +114,12 @@ TEST(QXPathingVisibility, TrianglesOutsideTheRadiusStayUncomputed) {
 }
 
 TEST(QXPathingVisibility, AWalkGivesUpAtItsThousandthCrossing) {
-  VisibilityWorld world;
+  // The strip outlives the world, which lets go of it when it ends.
   TestNavmesh strip(3);
   strip.BuildQuadStrip(600, 10.0f);
   strip.BuildGrid();
   QXNavmeshInfo stripInfo;
+  VisibilityWorld world;
   world.Register(strip, stripInfo);
   auto map = VisibilityWorld::Map({&strip}, NiPoint3(), 0.0f);
   const QXPathingLocation source(NiPoint3(5, 3, 0), &stripInfo);
