@@ -204,7 +204,7 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
       ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
     }
     const uint8_t type = owner != nullptr ? owner->GetFormTypeByte() : 0;
-    // Topic infos and scenes are kept as read: their quest is not known, so their alias IDs stay unchecked.
+    // Topic infos' and scenes' alias IDs are left unchecked here (scenes are still kept as read).
     if (type == kFormTypeINFO || type == kFormTypeSCEN) return;
     const QRNQuest* quest = GetOwnerQuest(owner);
     if (quest == nullptr) {

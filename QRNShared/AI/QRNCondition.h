@@ -36,8 +36,8 @@ struct ConditionCheckParams {
 };
 
 // The quest of a condition list's owner: a quest itself, a package's owning
-// quest; null for other forms (topic infos and scenes are kept as read, so
-// their quest is not known yet).
+// quest, a topic info's topic's quest, a scene's parent quest; null for other
+// forms.
 const QRNQuest* GetOwnerQuest(const QRNForm* owner);
 // The scene of a condition list's owner (a working copy counts as the real
 // form of its ID): a scene itself; a quest its first scene, the first loaded

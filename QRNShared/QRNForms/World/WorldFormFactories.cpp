@@ -65,7 +65,6 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeLCTN].displayName);
   static ConcreteObjectFormFactory<QRNClimate, kFormTypeCLMT, 56, 7> climateFactory(
       kFormFactoryDescriptions[kFormTypeCLMT].displayName);
-  // Navmeshes stay kept as read until game pathfinding reads them.
   static ConcreteFormFactory<NavMesh, kFormTypeNAVM> navMeshFactory(kFormFactoryDescriptions[kFormTypeNAVM].displayName);
   static ConcreteObjectFormFactory<VLTShaderParticleGeometryData, kFormTypeSPGD, 88, 7> shaderParticleGeometryFactory(
       kFormFactoryDescriptions[kFormTypeSPGD].displayName);
