@@ -28,6 +28,8 @@
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
+#include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -620,4 +622,35 @@ TEST(TopicInfos, AnInfoDeletedByAPluginKeepsItsPlaceInItsTopic) {
   EXPECT_TRUE(topic->GetInfoAt(1)->IsDeleted());
   EXPECT_EQ(topic->GetInfoAt(2)->GetFormID(), 0x823u);
   data->ClearData();
+}
+
+TEST(TopicInfos, AResponseSoundNamingASoundMarkerTakesItsDescriptorAndAMarkerWithoutOneKeepsItsID) {
+  HandlerTestScope handler(0x5000);
+  auto* descriptor = new VLTSoundDescriptorForm();
+  descriptor->SetFormID(0x5001, false);
+  handler->AddForm(descriptor);
+  auto* marker = new QRNSound();
+  marker->SetFormID(0x5002, false);
+  handler->AddForm(marker);
+  marker->SetDescriptor(descriptor);
+  auto* bare = new QRNSound();
+  bare->SetFormID(0x5003, false);
+  handler->AddForm(bare);
+  {
+    QRNTopic topic;
+    QRNTopicInfo* info = topic.CreateInfoAt(0);
+    info->SetFormID(0x5004, false);
+    info->GetResponses().resize(3);
+    std::vector<QRNResponse>& responses = info->GetResponses();
+    responses[0].m_sound.SetID(0x5002);
+    responses[1].m_sound.SetID(0x5003);
+    responses[2].m_sound.SetID(0x5999);  // names nothing
+    for (QRNResponse& response : responses) response.InitItem(info);
+    EXPECT_EQ(responses[0].m_sound.m_form, descriptor);
+    EXPECT_EQ(responses[1].m_sound.m_form, nullptr);
+    EXPECT_EQ(responses[1].m_sound.m_id, 0x5003u);
+    EXPECT_EQ(responses[2].m_sound.m_form, nullptr);
+    EXPECT_EQ(responses[2].m_sound.m_id, 0u);
+  }
+  handler->ClearData();
 }
