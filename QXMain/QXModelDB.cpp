@@ -391,6 +391,27 @@ void QXModelDB::Prepare(const QXEntryHandle& handle, const Parameters& parameter
   if (Entry::IsAvailable(entry)) ExchangePrepareState(entry, kPreparing, kPrepared);
 }
 
+uint32_t QXModelDB::AddResourceEntry(const ID& key, const QXResource::StreamPtr& stream) {
+  QXModelDB* database = GetSingleton();
+  if (database == nullptr || !stream) return QXResource::kResultNotFound;
+  return database->AddStream(key, stream.Get());
+}
+
+uint32_t QXModelDB::GetConversionState(const QXEntryHandle& handle) {
+  Entry* entry = handle.Get();
+  return Entry::IsAvailable(entry) ? LoadPrepareState(entry) : kUnconverted;
+}
+
+bool QXModelDB::ClaimConversion(const QXEntryHandle& handle) {
+  Entry* entry = handle.Get();
+  return Entry::IsAvailable(entry) && ExchangePrepareState(entry, kUnconverted, kConversionClaimed);
+}
+
+bool QXModelDB::FinishConversion(const QXEntryHandle& handle) {
+  Entry* entry = handle.Get();
+  return Entry::IsAvailable(entry) && ExchangePrepareState(entry, kConversionClaimed, kConverted);
+}
+
 void QXModelDB::DumpModelCounts(DumpRecord& record) {
   QXModelDB* database = GetSingleton();
   if (database == nullptr) return;

@@ -95,6 +95,16 @@ class QXModelDB : public QXLoadingEntryDB {
   static uint32_t AddEntry(const char* name, NiNode* root, QXEntryHandle& handle, uint32_t flag) {
     return AddModel(name, root, handle, flag);
   }
+  // Makes key resolve to a resource the directory index found, so that the
+  // same file loads a second time as its own model under another folder.
+  static uint32_t AddResourceEntry(const ID& key, const QXResource::StreamPtr& stream);
+  // A loaded entry's conversion word (the word Prepare uses): users that turn
+  // the model into something else claim it (0 -> 1) and mark it done (1 -> 2)
+  // by compare-exchange, so the conversion happens once.
+  enum ConversionState : uint32_t { kUnconverted = 0, kConversionClaimed = 1, kConverted = 2 };
+  static uint32_t GetConversionState(const QXEntryHandle& handle);
+  static bool ClaimConversion(const QXEntryHandle& handle);
+  static bool FinishConversion(const QXEntryHandle& handle);
   // Prepares the handle's model once (only when the parameters ask for it).
   static void Prepare(const QXEntryHandle& handle, const Parameters& parameters);
   // Lists every available model whose root count is above the threshold.

@@ -184,6 +184,19 @@ class EntryDB : public IEntryDB {
   // Finds or creates (state 0, count 0) the entry of id; never null.
   Entry* FindOrCreateEntry(const ID& id);
   bool FindEntry(const ID& id, Entry*& out);
+  // Calls each(id, stream) for every entry of the folder hash dir and the
+  // packed extension ext that has a stream, under the table's read lock.
+  template <class Each>
+  void CollectStreams(uint32_t dir, uint32_t ext, Each&& each) {
+    m_tableLock.EnterRead();
+    for (auto it = m_table.Begin(); !it.IsEnd(); it.Next()) {
+      const Entry* entry = *it.GetValue();
+      if (entry == nullptr || entry->m_id.m_dir != dir || entry->m_id.m_ext != ext) continue;
+      StreamPtr stream = entry->LoadStream();
+      if (stream) each(entry->m_id, stream);
+    }
+    m_tableLock.LeaveRead();
+  }
   // 0 available, 1 missing, 6 pending; every answer takes one reference.
   uint32_t BeginEntryLoad(Entry* entry, bool& claimed, uint32_t requestFlags);
   void ReleaseEntry(Entry* entry);

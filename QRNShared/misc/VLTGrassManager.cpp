@@ -16,6 +16,7 @@
 #include "QXMain/QXModelDB.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
 #include "QXMain/SettingT.h"
+#include "QXResource/QXResourceDirectoryIndex.h"
 #include "QXResource/QXResourceID.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -48,7 +49,14 @@ std::unique_ptr<VLTGrassManager> s_grassManager;
 constexpr uint32_t kGrassRootChild = 8;
 constexpr uint32_t kRootNodeFlag = 0x800;
 constexpr float kBlockSize = float(VLTGrassManager::kCellsPerBlock) * 4096.0f;
+constexpr const char kGrassFolder[] = "meshes\\landscape\\grass\\";
 constexpr const char kCellGrassFolder[] = "meshes\\landscape\\cellgrass\\";
+
+// The folder hash of the converted grass models' key, made once.
+uint32_t CellGrassFolderHash() {
+  static const uint32_t hash = QXResource::ID("meshes\\landscape\\cellgrass\\x.nif").m_dir;
+  return hash;
+}
 
 // The file name and extension of a path (after its last backslash).
 const char* FileNameOf(const char* path) {
@@ -103,6 +111,14 @@ VLTGrassManager::VLTGrassManager() {
   }
   QXGrassShader::SetWindMagnitude(fGrassWindMagnitudeMax.GetFloat(), fGrassWindMagnitudeMin.GetFloat());
   m_writeFiles = bGenerateGrassDataFiles.GetBool();
+  RegisterGrassModels();
+}
+
+void VLTGrassManager::RegisterGrassModels() {
+  const uint32_t folder = CellGrassFolderHash();
+  for (const QXResource::DirectoryIndex::Item& item : QXResource::DirectoryIndex::List(kGrassFolder, "nif")) {
+    QXModelDB::AddResourceEntry(QXResource::ID(item.m_id.m_file, item.m_id.m_ext, folder), item.m_stream);
+  }
 }
 
 VLTGrassManager::~VLTGrassManager() {
@@ -160,28 +176,30 @@ void VLTGrassManager::RemoveGrassForCell(QRNObjectCELL* cell) {
   cell->GetExtraDataList().RemoveCellGrassData();
 }
 
-NiNode* VLTGrassManager::LoadConvertedModel(const char* path) {
-  // The converted model is kept apart from the plain one of the same file.
+NiNode* VLTGrassManager::LoadConvertedModel(const char* path, QXEntryHandle& handle) {
   char cellGrass[QXModelDB::kMaxPath];
   std::snprintf(cellGrass, sizeof(cellGrass), "%s%s", kCellGrassFolder, FileNameOf(path));
-  QXEntryHandle handle;
-  NiPointer<NiNode> root;
-  if (QXModelDB::GetLoadedModel(cellGrass, root) && root != nullptr) return root;
-  NiPointer<NiNode> plain;
   QXModelDB::Parameters parameters;
-  if (QXModelDB::Demand(path, plain, parameters) != 0 || plain == nullptr) return nullptr;
-  NiCloningProcess process;
-  root = NiDynamicCast<NiNode>(plain->Clone(process));
-  if (root == nullptr) {
-    ReportAssertionFailure(__FILE__, __LINE__, "Bad Grass nif. Expected a node as the root.");
+  if (QXModelDB::DemandEntry(cellGrass, handle, parameters) != 0) return nullptr;
+  NiNode* root = QXModelDB::GetRoot(handle.Get());
+  if (root == nullptr) return nullptr;
+  if (QXModelDB::GetConversionState(handle) == QXModelDB::kConverted) return root;
+  if (!QXModelDB::ClaimConversion(handle)) {
+    ReportAssertionFailure(__FILE__, __LINE__, "something went wrong");
     return nullptr;
   }
+  // Whatever the model holds, it is converted once: a bad model stays bad
+  // and later users find no instanced shape in it.
+  struct Done {
+    const QXEntryHandle& m_handle;
+    ~Done() { QXModelDB::FinishConversion(m_handle); }
+  } done{handle};
   auto* shape = NiDynamicCast<NiTriShape>(root->GetAt(0));
   auto* lighting = shape != nullptr ? NiDynamicCast<QXLightingShaderProperty>(shape->GetShaderProperty()) : nullptr;
   if (lighting == nullptr) {
     ReportAssertionFailure(__FILE__, __LINE__, "Bad Grass nif. Expected lighting shader property.");
   }
-  if (shape == nullptr) return nullptr;
+  if (shape == nullptr) return root;
   NiPointer<NiAlphaProperty> alpha = NiDynamicCast<NiAlphaProperty>(shape->GetProperty(NiProperty::ALPHA));
   if (alpha == nullptr) {
     alpha = new NiAlphaProperty();
@@ -194,7 +212,6 @@ NiNode* VLTGrassManager::LoadConvertedModel(const char* path) {
   if (NiProperty* old = instance->GetProperty(NiProperty::ALPHA)) instance->DetachProperty(old);
   instance->AttachProperty(alpha);
   root->SetAt(0, instance);
-  if (QXModelDB::AddModel(cellGrass, root, handle, 0) != 0) return nullptr;
   return root;
 }
 
@@ -209,10 +226,11 @@ QXMultiStreamInstanceTriShape* VLTGrassManager::GetGrassGeometry(const GrassType
   std::unique_ptr<GeometrySlot>& slot = m_table[key];
   if (slot == nullptr) slot = std::make_unique<GeometrySlot>();
   if (slot->m_geometry == nullptr && !slot->m_failed) {
-    NiNode* root = LoadConvertedModel(path.c_str());
+    QXEntryHandle handle;
+    NiNode* root = LoadConvertedModel(path.c_str(), handle);
     auto* instance = root != nullptr ? NiDynamicCast<QXMultiStreamInstanceTriShape>(root->GetAt(0)) : nullptr;
     if (instance != nullptr) {
-      slot->m_model = root;
+      slot->m_model = handle;
       NiCloningProcess process;
       NiPointer<QXMultiStreamInstanceTriShape> clone = NiDynamicCast<QXMultiStreamInstanceTriShape>(instance->Clone(process));
       auto* shader = NiDynamicCast<QXGrassShaderProperty>(instance->GetShaderProperty());

@@ -18,6 +18,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/misc/GrassDataBlock.h"
+#include "QXMain/QXEntryHandle.h"
 #include "QXSystem/QXFixedString.h"
 
 class QXMultiStreamInstanceGroup;
@@ -156,7 +157,7 @@ class VLTGrassManager {
   };
   struct GeometrySlot {
     NiPointer<QXMultiStreamInstanceTriShape> m_geometry;  // the block's clone
-    NiPointer<NiNode> m_model;       // the converted grass model
+    QXEntryHandle m_model;           // the converted grass model's entry
     bool m_failed = false;
   };
 
@@ -170,7 +171,12 @@ class VLTGrassManager {
   CellGrassEntry* FindOrAddCellEntry(QRNObjectCELL* cell, const GrassGeometryKey& key, const QXFixedString& path,
                                      QXMultiStreamInstanceTriShape* geometry);
   // The grass model converted for instancing, kept under its cell-grass name.
-  NiNode* LoadConvertedModel(const char* path);
+  // Gives the model database an entry under the grass folder for every
+  // grass model, so the converted copy is kept apart from the plain one.
+  static void RegisterGrassModels();
+  // The grass model of path from its grass entry, converted to an instanced
+  // shape by its first user; null when it does not load.
+  static NiNode* LoadConvertedModel(const char* path, QXEntryHandle& handle);
 
   bool m_writeFiles = false;
   bool m_enabled = false;

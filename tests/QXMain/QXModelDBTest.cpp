@@ -12,6 +12,7 @@
 #include "QXCore/QXPerformanceCounter.h"
 #include "QXMain/IOManager.h"
 #include "QXMain/QXModelDB.h"
+#include "QXResource/QXResourceDirectoryIndex.h"
 #include "tests/QXMain/DatabaseTestSupport.h"
 #include "tests/QXMain/TaskTestSupport.h"
 
@@ -233,6 +234,43 @@ TEST_F(QXModelDBTest, ModelsInAnArchiveLoadWithoutCreatingEntriesByName) {
   EXPECT_STREQ(NameOf(root), "Cup");
   m_folder.Write("meshes/loose.nif", NamedModel("Loose"));
   EXPECT_EQ(QXModelDB::Demand("loose.nif", root, m_parameters), 1u);  // unknown and not by name
+}
+
+// The directory index lists a folder's models from archives and loose files
+// (not those of its subfolders or of other extensions); entered under another
+// folder's key each file loads a second time as a model of its own, whose
+// conversion word is claimed once and then marked converted.
+TEST_F(QXModelDBTest, AFolderListedByTheDirectoryIndexLoadsAgainUnderAnotherFoldersKey) {
+  WriteArchive("Grass.qxa", {{"meshes\\landscape\\grass\\fern.nif", NamedModel("Fern")}});
+  m_folder.Write("meshes/Landscape/Grass/Reed.nif", NamedModel("Reed"));
+  m_folder.Write("meshes/Landscape/Grass/Deep/moss.nif", NamedModel("Moss"));
+  m_folder.Write("meshes/Landscape/Grass/readme.txt", "x");
+  const std::vector<QXResource::DirectoryIndex::Item> items =
+      QXResource::DirectoryIndex::List("meshes\\landscape\\grass", "nif");
+  ASSERT_EQ(items.size(), 2u);
+  const uint32_t other = QXResource::ID("meshes\\other\\x.nif").m_dir;
+  for (const QXResource::DirectoryIndex::Item& item : items) {
+    EXPECT_EQ(QXModelDB::AddResourceEntry(QXResource::ID(item.m_id.m_file, item.m_id.m_ext, other), item.m_stream),
+              0u);
+  }
+  NiPointer<NiNode> plain;
+  NiPointer<NiNode> copy;
+  ASSERT_EQ(QXModelDB::Demand("Landscape\\Grass\\Reed.nif", plain, m_parameters), 0u);
+  ASSERT_EQ(QXModelDB::Demand("Other\\Reed.nif", copy, m_parameters), 0u);
+  EXPECT_STREQ(NameOf(copy), "Reed");
+  EXPECT_NE(plain, copy);
+  EXPECT_EQ(QXModelDB::Demand("Other\\Moss.nif", copy, m_parameters), 1u);
+
+  QXEntryHandle handle;
+  ASSERT_EQ(QXModelDB::DemandEntry("Other\\Fern.nif", handle, m_parameters), 0u);
+  EXPECT_STREQ(NameOf(QXModelDB::GetRoot(handle.Get())), "Fern");
+  EXPECT_EQ(QXModelDB::GetConversionState(handle), uint32_t(QXModelDB::kUnconverted));
+  EXPECT_FALSE(QXModelDB::FinishConversion(handle));
+  EXPECT_TRUE(QXModelDB::ClaimConversion(handle));
+  EXPECT_FALSE(QXModelDB::ClaimConversion(handle));
+  EXPECT_TRUE(QXModelDB::FinishConversion(handle));
+  EXPECT_EQ(QXModelDB::GetConversionState(handle), uint32_t(QXModelDB::kConverted));
+  EXPECT_FALSE(QXModelDB::ClaimConversion(handle));
 }
 
 TEST_F(QXModelDBTest, ACorruptModelIsReportedWithItsNameAndReplacedByTheMarker) {

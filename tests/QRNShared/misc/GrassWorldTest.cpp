@@ -1,5 +1,6 @@
 // Grass grown from a cell's painted land with a real grass model: generated,
-// written to both cache files, taken away and read back from the file.
+// written to both cache files, taken away and read back from the file; only
+// the grass folder's models grow grass.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,14 @@
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "QXMain/QXModelDB.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/QXShaderSDM.h"
 #include "QXShader/Shaders/QXGrassShaderProperty.h"
 #include "tests/QRNShared/GrassTestSupport.h"
+#include "tests/QRNShared/RecordsTestSupport.h"
 #include "tests/QRNShared/WorldTestSupport.h"
 
 namespace {
@@ -74,6 +78,11 @@ TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
   ASSERT_TRUE(grass->HasCellGrass(cell));
   ASSERT_EQ(grass->GetGeometryCount(), 1u);
   const uint32_t grown = InstanceCount(cell->GetExtraDataList().GetCellGrassData());
+  // The converted model is kept apart: the file's plain model is untouched.
+  NiPointer<NiNode> plain;
+  ASSERT_EQ(QXModelDB::Demand("Landscape\\Grass\\Blade.nif", plain, QXModelDB::Parameters()), 0u);
+  EXPECT_NE(NiDynamicCast<NiTriShape>(plain->GetAt(0)), nullptr);
+  EXPECT_EQ(NiDynamicCast<QXMultiStreamInstanceTriShape>(plain->GetAt(0)), nullptr);
   // Quadrant 0 only: 64 sample blocks of 8 x 8 points at full density.
   EXPECT_EQ(grown, 64u * 8u * 8u);
   const std::string little = ReadAll("Grass\\TestWorldx0000y0000.gid");
@@ -93,6 +102,38 @@ TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
   grass->RemoveGrassForCell(cell);
   land->SetBaseTexture(0, nullptr);
   meadow.RemoveGrass(blade);
+}
+
+// Grass models are those of the grass folder when the manager starts: a
+// model elsewhere, or written later, grows nothing and is named.
+TEST_F(GrassWorldTest, AGrassModelOutsideTheGrassFolderGrowsNothing) {
+  WriteModelRoot("meshes/Clutter/Tuft.nif", GrassTest::MakeBladeModel());
+  WorldTest::SettingScope create("bAllowCreateGrass:Grass", 1);
+  VLTGrassManager* grass = VLTGrassManager::Create();
+  WriteModelRoot("meshes/Landscape/Grass/Late.nif", GrassTest::MakeBladeModel());
+  StartWorld();
+  ReportCapture reports;
+  for (const char* model : {"Clutter\\Tuft.nif", "Landscape\\Grass\\Late.nif"}) {
+    auto* blade = new QRNGrass();
+    blade->SetModelPath(model);
+    blade->SetDensity(100);
+    blade->SetWaterMode(6);
+    (*m_handler)->AddForm(blade);
+    QRNLandTexture meadow;
+    meadow.AddGrass(blade);
+    QRNObjectCELL* cell = Cell(0, 0);
+    QRNObjectLAND* land = cell->GetOrCreateLand();
+    ASSERT_NE(land, nullptr);
+    land->AllocateData();
+    land->SetBaseTexture(0, &meadow);
+    land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagDataLoaded);
+    grass->CreateGrassForCell(cell, nullptr);
+    EXPECT_EQ(grass->GetGeometryCount(), 0u) << model;
+    EXPECT_GE(reports.Count((std::string("Could not load grass nif ") + model).c_str()), 1) << model;
+    grass->RemoveGrassForCell(cell);
+    land->SetBaseTexture(0, nullptr);
+    meadow.RemoveGrass(blade);
+  }
 }
 
 }  // namespace
