@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
@@ -37,7 +39,32 @@ class GrassWorldTest : public WorldTest::WorldFixture {
     if (m_hadManager) VLTGrassManager::Create();
     WorldFixture::TearDown();
   }
+  // A grass form of model at full density, and cell (0, 0)'s land painted
+  // in quadrant 0 with a texture that grows it.
+  bool PaintGrass(const char* model) {
+    m_blade = new QRNGrass();
+    m_blade->SetModelPath(model);
+    m_blade->SetDensity(100);
+    m_blade->SetPositionRange(32.0f);
+    m_blade->SetWaterMode(6);  // no water test
+    (*m_handler)->AddForm(m_blade);
+    m_meadow = std::make_unique<QRNLandTexture>();
+    m_meadow->AddGrass(m_blade);
+    QRNObjectLAND* land = Cell(0, 0)->GetOrCreateLand();
+    if (land == nullptr) return false;
+    land->AllocateData();
+    land->SetBaseTexture(0, m_meadow.get());
+    land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagDataLoaded);
+    return true;
+  }
+  void Unpaint() {
+    if (QRNObjectLAND* land = Cell(0, 0)->GetOrCreateLand()) land->SetBaseTexture(0, nullptr);
+    if (m_meadow != nullptr) m_meadow->RemoveGrass(m_blade);
+    m_meadow.reset();
+  }
   bool m_hadManager = false;
+  std::unique_ptr<QRNLandTexture> m_meadow;
+  QRNGrass* m_blade = nullptr;
 };
 
 uint32_t InstanceCount(const ExtraCellGrassData* data) {
@@ -59,20 +86,8 @@ TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
   WorldTest::SettingScope write("bGenerateGrassDataFiles:Grass", 1);
   VLTGrassManager* grass = VLTGrassManager::Create();
   StartWorld();
-  auto* blade = new QRNGrass();
-  blade->SetModelPath("Landscape\\Grass\\Blade.nif");
-  blade->SetDensity(100);
-  blade->SetPositionRange(32.0f);
-  blade->SetWaterMode(6);  // no water test
-  (*m_handler)->AddForm(blade);
-  QRNLandTexture meadow;
-  meadow.AddGrass(blade);
+  ASSERT_TRUE(PaintGrass("Landscape\\Grass\\Blade.nif"));
   QRNObjectCELL* cell = Cell(0, 0);
-  QRNObjectLAND* land = cell->GetOrCreateLand();
-  ASSERT_NE(land, nullptr);
-  land->AllocateData();
-  land->SetBaseTexture(0, &meadow);
-  land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagDataLoaded);
 
   grass->CreateGrassForCell(cell, nullptr);
   ASSERT_TRUE(grass->HasCellGrass(cell));
@@ -100,8 +115,7 @@ TEST_F(GrassWorldTest, PaintedLandGrowsGrassThatIsWrittenAndReadBack) {
   EXPECT_EQ(grass->GetGeometryCount(), 1u);
   EXPECT_EQ(InstanceCount(cell->GetExtraDataList().GetCellGrassData()), grown);
   grass->RemoveGrassForCell(cell);
-  land->SetBaseTexture(0, nullptr);
-  meadow.RemoveGrass(blade);
+  Unpaint();
 }
 
 // Grass models are those of the grass folder when the manager starts: a
@@ -114,25 +128,13 @@ TEST_F(GrassWorldTest, AGrassModelOutsideTheGrassFolderGrowsNothing) {
   StartWorld();
   ReportCapture reports;
   for (const char* model : {"Clutter\\Tuft.nif", "Landscape\\Grass\\Late.nif"}) {
-    auto* blade = new QRNGrass();
-    blade->SetModelPath(model);
-    blade->SetDensity(100);
-    blade->SetWaterMode(6);
-    (*m_handler)->AddForm(blade);
-    QRNLandTexture meadow;
-    meadow.AddGrass(blade);
+    ASSERT_TRUE(PaintGrass(model));
     QRNObjectCELL* cell = Cell(0, 0);
-    QRNObjectLAND* land = cell->GetOrCreateLand();
-    ASSERT_NE(land, nullptr);
-    land->AllocateData();
-    land->SetBaseTexture(0, &meadow);
-    land->SetLandFlags(land->GetLandFlags() | QRNObjectLAND::kFlagDataLoaded);
     grass->CreateGrassForCell(cell, nullptr);
     EXPECT_EQ(grass->GetGeometryCount(), 0u) << model;
     EXPECT_GE(reports.Count((std::string("Could not load grass nif ") + model).c_str()), 1) << model;
     grass->RemoveGrassForCell(cell);
-    land->SetBaseTexture(0, nullptr);
-    meadow.RemoveGrass(blade);
+    Unpaint();
   }
 }
 
