@@ -104,6 +104,9 @@ class QXPathBuilder : public QXPathBuilderBase {
   void AddNeighbourNavmeshes(InfoList& list, QXNavmeshInfo& info, const QXPathingLocation& location,
                              const QXLoadedNavmeshTable& table);
   static void CollectLoadedNavmeshes(InfoList& list, const QXLoadedNavmeshTable& table);
+  // The triangle path from start to goal over the listed infos' navmeshes,
+  // bad edges priced higher; the triangles it expanded become the
+  // solution's searched triangles.
   bool RunTriangleSearch(const QXPathingLocation& start, const QXPathingLocation& goal, const BadEdgeList& badEdges,
                          QXTriLocationArray& triangles, QXEdgeHandleArray& edges, const InfoList& list);
   bool RunPathSmoother(const QXPathingLocation& start, const QXPathingLocation& goal, BadEdgeList& badEdges,

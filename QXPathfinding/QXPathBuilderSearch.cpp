@@ -124,7 +124,9 @@ bool QXPathBuilder::RunTriangleSearch(const QXPathingLocation& start, const QXPa
   QXNavmeshSearch search(filters);
   QXNavmeshSearch::DataArray foundTriangles;
   QXNavmeshSearch::LinkArray foundEdges;
-  const bool found = search.FindPath(from, to, foundTriangles, foundEdges);
+  QXTArray<QXFastNavmeshTriLocation>& searched = m_solution.Get()->m_searchedTriangles;
+  searched.Clear(false);
+  const bool found = search.FindPath(from, to, foundTriangles, foundEdges, &searched);
   for (uint32_t i = 0; i < foundTriangles.GetSize(); ++i) triangles.Add(foundTriangles[i]);
   for (uint32_t i = 0; i < foundEdges.GetSize(); ++i) edges.Add(foundEdges[i]);
   if (found) {

@@ -493,6 +493,32 @@ TEST(QXPathBuilder, ASecondPassWithoutNewBadEdgesEndsThePasses) {
   }
 }
 
+TEST(QXPathBuilder, TheTriangleSearchLeavesTheTrianglesItExpandedInTheSolution) {
+  PathingReportCapture capture;
+  SegmentWorld w({});
+  const QXPathingLocation from = w.world.At(0, {60, 40, 0});
+  const QXPathingLocation to = w.world.At(0, {850, 450, 0});
+  QXTArray<QXFastNavmeshTriLocation>& searched = w.solution.Get()->m_searchedTriangles;
+  searched.Add(QXFastNavmeshTriLocation());  // left by an earlier search
+  QXTriLocationArray triangles;
+  QXEdgeHandleArray edges;
+  QXTArray<QXNavmeshInfo*> list;
+  list.Add(w.world.infos[0].get());
+  ASSERT_TRUE(w.builder->RunTriangleSearch(from, to, {}, triangles, edges, list));
+  // Every triangle of the path but the goal's was expanded, the start's first.
+  ASSERT_GE(searched.GetSize(), triangles.GetSize() - 1);
+  EXPECT_EQ(searched[0].triangle, from.m_triangle);
+  for (uint32_t i = 0; i < searched.GetSize(); ++i) EXPECT_EQ(searched[i].navmesh, w.world.meshes[0].get()) << i;
+  // A cleared solution keeps them; a copy does not take them.
+  const uint32_t count = searched.GetSize();
+  w.solution.Get()->Clear();
+  EXPECT_EQ(searched.GetSize(), count);
+  QXTSmartPointer<QXPathingSolution> copy(QXPathingSolution::Create());
+  w.solution.Get()->CopyTo(*copy.Get());
+  EXPECT_TRUE(copy.Get()->m_searchedTriangles.IsEmpty());
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 }  // namespace
 
 namespace {
