@@ -44,7 +44,7 @@ class QXPathBuilder : public QXPathBuilderBase {
   using SegmentArray = QXTArray<Segment, QXScrapArrayAllocator>;
   using LocationList = QXTArray<QXPathingLocation, QXScrapArrayAllocator>;
   using EdgeRecordArray = QXTArray<QXNavmeshInfoEdgeLocation>;
-  using BadEdgeList = QXTArray<QXFastNavmeshEdgeHandle>;
+  using BadEdgeList = QXBadEdgeArray;
   using InfoList = QXTArray<QXNavmeshInfo*>;
 
   // Answers of the steps that may wait for the path manager.
@@ -109,6 +109,8 @@ class QXPathBuilder : public QXPathBuilderBase {
   // solution's searched triangles.
   bool RunTriangleSearch(const QXPathingLocation& start, const QXPathingLocation& goal, const BadEdgeList& badEdges,
                          QXTriLocationArray& triangles, QXEdgeHandleArray& edges, const InfoList& list);
+  // Smooths the triangle path into path nodes; the edges at which smoothing
+  // failed are appended to badEdges.
   bool RunPathSmoother(const QXPathingLocation& start, const QXPathingLocation& goal, BadEdgeList& badEdges,
                        const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges);
   bool CheckStraightLineFirst(const QXPathingLocation& start, const QXPathingLocation& goal);

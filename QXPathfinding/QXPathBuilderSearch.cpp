@@ -140,15 +140,11 @@ bool QXPathBuilder::RunTriangleSearch(const QXPathingLocation& start, const QXPa
 bool QXPathBuilder::RunPathSmoother(const QXPathingLocation& start, const QXPathingLocation& goal,
                                     BadEdgeList& badEdges, const QXTriLocationArray& triangles,
                                     const QXEdgeHandleArray& edges) {
-  (void)badEdges;
   const QXPathingRequest& request = *m_request.Get();
   const QXPathSmootherSearchFilters filters(request);
   QXTrianglePathSplitter splitter(request);
-  QXTArray<uint32_t> scratch;
-  const bool ok = QXPathing::SmoothSplitTrianglePath(request, *m_solution.Get(), filters, splitter, start,
-                                                     goal.m_position, scratch, triangles, edges);
-  scratch.Clear(true);
-  return ok;
+  return QXPathing::SmoothSplitTrianglePath(request, *m_solution.Get(), filters, splitter, start, goal.m_position,
+                                            badEdges, triangles, edges);
 }
 
 bool QXPathBuilder::CheckStraightLineFirst(const QXPathingLocation& start, const QXPathingLocation& goal) {
