@@ -122,9 +122,16 @@ bool Pathing::IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, co
 
 float Pathing::GetGroundHeight(const QXPathingLocation& location) const {
   const auto* space = dynamic_cast<const PathingCell*>(location.m_cell.Get());
-  const QRNObjectCELL* cell = space != nullptr ? space->GetCell() : nullptr;
+  if (space == nullptr) return -FLT_MAX;
   float height = 0.0f;
   const QRNPoint3 point{location.m_position.x, location.m_position.y, location.m_position.z};
+  if (const auto* world = dynamic_cast<const QRNWorldSpace*>(space->GetWorldSpace())) {
+    // Outdoors the land of the cell under the point, where there is none the
+    // worldspace's default land height.
+    const QRNObjectCELL* cell = world->GetCellAtPosition(point);
+    return cell != nullptr && cell->GetLandHeight(point, height) ? height : world->GetDefaultLandHeight();
+  }
+  const QRNObjectCELL* cell = space->GetCell();
   return cell != nullptr && cell->GetLandHeight(point, height) ? height : -FLT_MAX;
 }
 

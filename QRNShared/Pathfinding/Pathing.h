@@ -44,6 +44,8 @@ class Pathing : public QXPathing, public QXPathingCellManager, public MovementMa
                       QXTSmartPointer<QXPathingCell>& out) override;
   bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
                         const QXPathingCell* cellB, float distance) const override;
+  // Outdoors the land under the position, else the worldspace's default
+  // land height; indoors the cell's land; -FLT_MAX without either.
   float GetGroundHeight(const QXPathingLocation& location) const override;
   // From the navmeshes of the loaded cells.
   bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,

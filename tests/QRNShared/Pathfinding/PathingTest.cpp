@@ -177,17 +177,30 @@ TEST(Pathing, CollectsTheNavmeshesOfTheCellsTheWorldManagerHoldsLoaded) {
   EXPECT_EQ(LoadedNavmeshIDs(), (std::set<uint32_t>{0x901, 0x902, 0x903}));
 }
 
-TEST(Pathing, GroundHeightIsTheLandOfTheLocationsCell) {
+TEST(Pathing, GroundHeightIsTheLandUnderTheLocationOrTheWorldspacesDefault) {
   LoadedWorld w;
   auto* land = new QRNObjectLAND();
   w.farm->SetLand(land);
   ASSERT_TRUE(land->SetHeightAt(100.0f, 128.0f, 0.0f));
-  QXPathingLocation located;
-  located.m_cell = Pathing::GetPathingCell(*w.farm);
-  located.m_position = NiPoint3(128.0f, 0.0f, 500.0f);
-  EXPECT_EQ(Pathing::GetSingleton()->GetGroundHeight(located), 100.0f);
-  located.m_cell = Pathing::GetPathingCell(*w.hall);
-  EXPECT_EQ(Pathing::GetSingleton()->GetGroundHeight(located), -FLT_MAX) << "a cell without land";
+  w.space->SetDefaultLandHeight(-500.0f);
+  QXTSmartPointer<QXPathingCell> neighbour = Cell(0x3000, 1, 0, 0);
+  struct Case {
+    const char* name;
+    QXTSmartPointer<QXPathingCell> cell;
+    NiPoint3 position;
+    float height;
+  } const cases[] = {
+      {"the farm's land", Pathing::GetPathingCell(*w.farm), {128, 0, 500}, 100.0f},
+      {"the land under the point, whatever square the location names", neighbour, {128, 0, 500}, 100.0f},
+      {"a square without a cell", neighbour, {4096 + 128, 0, 500}, -500.0f},
+      {"an interior without land", Pathing::GetPathingCell(*w.hall), {128, 0, 500}, -FLT_MAX},
+  };
+  for (const Case& c : cases) {
+    QXPathingLocation located;
+    located.m_cell = c.cell;
+    located.m_position = c.position;
+    EXPECT_EQ(Pathing::GetSingleton()->GetGroundHeight(located), c.height) << c.name;
+  }
 }
 
 }  // namespace
