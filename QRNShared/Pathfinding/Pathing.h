@@ -2,10 +2,10 @@
 // Pathing: the game's pathing object: the world as the path search sees it
 // (which navmeshes and navmesh infos the cells hold, which pathing cell a
 // position lies in), the movement manager's shared objects and the editor's
-// navmesh draw mode (0 standard, 1 on
-// top, 2 navmesh only; modes of 3 and above belong to other displays). Made
-// once at start-up, before any search, and alive until the process ends.
-// Until navmesh infos are loaded no cell holds navmeshes. UI thread only.
+// navmesh draw mode (0 standard, 1 on top, 2 navmesh only; modes of 3 and
+// above belong to other displays). Made once at start-up, before any
+// search, and alive until the process ends. No cell answers navmesh infos
+// yet. UI thread only.
 
 #include <cstdint>
 
