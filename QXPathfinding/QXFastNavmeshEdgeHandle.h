@@ -11,4 +11,6 @@ struct QXFastNavmeshEdgeHandle {
   QXNavmesh* navmesh = nullptr;
   uint16_t triangle = 0xFFFF;
   int32_t edge = -1;
+
+  bool operator==(const QXFastNavmeshEdgeHandle& other) const = default;
 };

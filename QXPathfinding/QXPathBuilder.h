@@ -44,7 +44,7 @@ class QXPathBuilder : public QXPathBuilderBase {
   using SegmentArray = QXTArray<Segment, QXScrapArrayAllocator>;
   using LocationList = QXTArray<QXPathingLocation, QXScrapArrayAllocator>;
   using EdgeRecordArray = QXTArray<QXNavmeshInfoEdgeLocation>;
-  using BadEdgeList = QXTArray<QXFastNavmeshEdgeHandle>;
+  using BadEdgeList = QXBadEdgeArray;
   using InfoList = QXTArray<QXNavmeshInfo*>;
 
   // Answers of the steps that may wait for the path manager.
@@ -104,8 +104,13 @@ class QXPathBuilder : public QXPathBuilderBase {
   void AddNeighbourNavmeshes(InfoList& list, QXNavmeshInfo& info, const QXPathingLocation& location,
                              const QXLoadedNavmeshTable& table);
   static void CollectLoadedNavmeshes(InfoList& list, const QXLoadedNavmeshTable& table);
+  // The triangle path from start to goal over the listed infos' navmeshes,
+  // bad edges priced higher; the triangles it expanded become the
+  // solution's searched triangles.
   bool RunTriangleSearch(const QXPathingLocation& start, const QXPathingLocation& goal, const BadEdgeList& badEdges,
                          QXTriLocationArray& triangles, QXEdgeHandleArray& edges, const InfoList& list);
+  // Smooths the triangle path into path nodes; the edges at which smoothing
+  // failed are appended to badEdges.
   bool RunPathSmoother(const QXPathingLocation& start, const QXPathingLocation& goal, BadEdgeList& badEdges,
                        const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges);
   bool CheckStraightLineFirst(const QXPathingLocation& start, const QXPathingLocation& goal);

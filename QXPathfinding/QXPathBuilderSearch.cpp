@@ -124,7 +124,9 @@ bool QXPathBuilder::RunTriangleSearch(const QXPathingLocation& start, const QXPa
   QXNavmeshSearch search(filters);
   QXNavmeshSearch::DataArray foundTriangles;
   QXNavmeshSearch::LinkArray foundEdges;
-  const bool found = search.FindPath(from, to, foundTriangles, foundEdges);
+  QXTArray<QXFastNavmeshTriLocation>& searched = m_solution.Get()->m_searchedTriangles;
+  searched.Clear(false);
+  const bool found = search.FindPath(from, to, foundTriangles, foundEdges, &searched);
   for (uint32_t i = 0; i < foundTriangles.GetSize(); ++i) triangles.Add(foundTriangles[i]);
   for (uint32_t i = 0; i < foundEdges.GetSize(); ++i) edges.Add(foundEdges[i]);
   if (found) {
@@ -138,15 +140,11 @@ bool QXPathBuilder::RunTriangleSearch(const QXPathingLocation& start, const QXPa
 bool QXPathBuilder::RunPathSmoother(const QXPathingLocation& start, const QXPathingLocation& goal,
                                     BadEdgeList& badEdges, const QXTriLocationArray& triangles,
                                     const QXEdgeHandleArray& edges) {
-  (void)badEdges;
   const QXPathingRequest& request = *m_request.Get();
   const QXPathSmootherSearchFilters filters(request);
   QXTrianglePathSplitter splitter(request);
-  QXTArray<uint32_t> scratch;
-  const bool ok = QXPathing::SmoothSplitTrianglePath(request, *m_solution.Get(), filters, splitter, start,
-                                                     goal.m_position, scratch, triangles, edges);
-  scratch.Clear(true);
-  return ok;
+  return QXPathing::SmoothSplitTrianglePath(request, *m_solution.Get(), filters, splitter, start, goal.m_position,
+                                            badEdges, triangles, edges);
 }
 
 bool QXPathBuilder::CheckStraightLineFirst(const QXPathingLocation& start, const QXPathingLocation& goal) {

@@ -18,11 +18,17 @@ QXPathingLocation SmootherNodeAt(QXNavmesh& navmesh, uint16_t triangle, const Ni
 bool QXPathSmootherPOV::Smooth(const QXFastNavmeshTriLocation& start, const QXFastNavmeshTriLocation& end) {
   if (start.navmesh == nullptr || end.navmesh == nullptr) return false;
   m_generator.AddNode(SmootherNodeAt(*start.navmesh, start.triangle, start.point));
+  const float shortest = m_request.m_actorRadius;
   for (uint32_t i = 0; i < m_edges.GetSize(); ++i) {
     const QXFastNavmeshEdgeHandle& edge = m_edges.GetAt(i);
     NiPoint3 a, b;
     if (edge.navmesh == nullptr || edge.edge < 0 ||
         !edge.navmesh->GetEdgeVertices(edge.triangle, uint32_t(edge.edge), a, b)) {
+      return false;
+    }
+    const float across = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+    if (across < shortest * shortest) {
+      if (!m_badEdges.Contains(edge)) m_badEdges.Add(edge);
       return false;
     }
     m_generator.AddNode(SmootherNodeAt(*edge.navmesh, edge.triangle, (a + b) * 0.5f));

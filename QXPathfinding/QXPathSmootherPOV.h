@@ -3,9 +3,11 @@
 // of a triangle path into path nodes, with the validators and generators it
 // is given. In this form it places a node at the segment's start, at the
 // middle of each edge crossed and at its end: a corridor path that never
-// leaves its triangles. Validators and generators only hold their
-// arguments; a generator's node array takes the nodes. Used on the thread
-// that builds the path.
+// leaves its triangles. An edge too short for the actor to get through (its
+// length across the ground below the actor radius) stops it there: that
+// edge goes to the bad-edge list, so that a later search can steer around it.
+// Validators and generators only hold their arguments; a generator's node
+// array takes the nodes. Used on the thread that builds the path.
 
 #include <cstdint>
 
@@ -21,6 +23,8 @@ class QXPathSmootherLineTest;
 using QXPathNodeArray = QXTArray<QXPathingNode>;
 using QXTriLocationArray = QXTArray<QXFastNavmeshTriLocation, QXScrapArrayAllocator>;
 using QXEdgeHandleArray = QXTArray<QXFastNavmeshEdgeHandle, QXScrapArrayAllocator>;
+// The edges at which smoothing failed, each once.
+using QXBadEdgeArray = QXTArray<QXFastNavmeshEdgeHandle>;
 
 // The smoother's search filters: the request's edge-cost parameters.
 struct QXPathSmootherSearchFilters {
@@ -72,12 +76,12 @@ class QXPathSmootherDirectedGenerator : public QXPathSmootherGenerator {
 
 class QXPathSmootherPOV {
  public:
-  // Everything outlives the smoother.
-  QXPathSmootherPOV(const QXPathingRequest& request, QXTArray<uint32_t>& scratch, const QXTriLocationArray& triangles,
+  // Everything outlives the smoother; badEdges keeps what earlier runs put there.
+  QXPathSmootherPOV(const QXPathingRequest& request, QXBadEdgeArray& badEdges, const QXTriLocationArray& triangles,
                     const QXEdgeHandleArray& edges, const QXPathSmootherSearchFilters& filters,
                     QXPathSmootherValidator& validator, QXPathSmootherGenerator& generator)
       : m_request(request),
-        m_scratch(scratch),
+        m_badEdges(badEdges),
         m_triangles(triangles),
         m_edges(edges),
         m_filters(filters),
@@ -85,10 +89,11 @@ class QXPathSmootherPOV {
         m_generator(generator) {}
 
   // The nodes from start to end into the generator; false when a triangle
-  // or an edge has no navmesh.
+  // or an edge has no navmesh, or at the first edge too short for the
+  // actor (appended to the bad edges unless listed; the nodes before it stay).
   bool Smooth(const QXFastNavmeshTriLocation& start, const QXFastNavmeshTriLocation& end);
-  // Gives back the working data.
-  void Release() { m_scratch.Clear(false); }
+  // Gives back the working data (this form keeps none; the bad edges stay).
+  void Release() {}
 
   // The line of the test from start toward goal and the two beside it at
   // 0.9 x radius on either side; true when all three arrive. end: where
@@ -98,7 +103,7 @@ class QXPathSmootherPOV {
 
  private:
   const QXPathingRequest& m_request;
-  QXTArray<uint32_t>& m_scratch;
+  QXBadEdgeArray& m_badEdges;
   const QXTriLocationArray& m_triangles;
   const QXEdgeHandleArray& m_edges;
   const QXPathSmootherSearchFilters& m_filters;

@@ -174,11 +174,12 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
                                  const NiPoint3& goal, const QXTriLocationArray& triangles,
                                  const QXEdgeHandleArray& edges);
   // Cuts the path where the splitter says and smooths the segments in turn,
-  // appending their nodes; the answer of the last segment smoothed.
+  // appending their nodes and, to badEdges, the edges at which smoothing
+  // failed; the answer of the last segment smoothed.
   static bool SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
                                       const QXPathSmootherSearchFilters& filters, IQXTrianglePathSplitter& splitter,
                                       const QXPathingLocation& start, const NiPoint3& goal,
-                                      QXTArray<uint32_t>& scratch, const QXTriLocationArray& triangles,
+                                      QXBadEdgeArray& badEdges, const QXTriLocationArray& triangles,
                                       const QXEdgeHandleArray& edges);
   // A point one spacing inside the triangle beside the edge where an actor
   // of that radius fits, tried from the preferred parameter (0 to 1)

@@ -12,6 +12,7 @@
 #include "QXCore/QXTSmallArray.h"
 #include "QXPathfinding/MovementUtils.h"
 #include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
+#include "QXPathfinding/QXFastNavmeshTriLocation.h"
 #include "QXPathfinding/QXPathingNode.h"
 #include "QXPathfinding/QXVirtualPathingNode.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
@@ -37,8 +38,10 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   QXPathingSolution& operator=(const QXPathingSolution&) = delete;
   static QXPathingSolution* Create() { return new QXPathingSolution(); }
 
-  // Empties the nodes and the run and clears the flags; the record arrays stay.
+  // Empties the nodes and the run and clears the flags; the record arrays
+  // and the searched triangles stay.
   void Clear();
+  // Everything but the searched triangles.
   void CopyTo(QXPathingSolution& destination) const;
   // Stored even when reported as out of range.
   void SetRun(int32_t first, int32_t last);
@@ -93,6 +96,9 @@ class QXPathingSolution : public QXIntrusiveRefCounted {
   QXTArray<QXFastNavmeshEdgeLocation> m_edgeRecords;
   QXTArray<SearchRecord> m_searchRecords;
   QXTArray<WideRecord> m_wideRecords;
+  // The triangles the last triangle search of the build expanded, in order
+  // (at most QXNavmeshSearch::kMaxVisited), for whoever shows the search.
+  QXTArray<QXFastNavmeshTriLocation> m_searchedTriangles;
   VirtualNodeArray m_virtualNodes;
   int32_t m_runStart = -1;
   int32_t m_runEnd = -1;

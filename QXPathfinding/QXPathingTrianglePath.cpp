@@ -102,7 +102,7 @@ bool QXPathing::FindEdgeCrossingPoint(const QXFastNavmeshEdgeHandle& edge, float
 bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathingSolution& solution,
                                         const QXPathSmootherSearchFilters& filters,
                                         IQXTrianglePathSplitter& splitter, const QXPathingLocation& start,
-                                        const NiPoint3& goal, QXTArray<uint32_t>& scratch,
+                                        const NiPoint3& goal, QXBadEdgeArray& badEdges,
                                         const QXTriLocationArray& triangles, const QXEdgeHandleArray& edges) {
   if (triangles.IsEmpty()) return false;
   QXTArray<QXPathSegment*, QXScrapArrayAllocator> segments;
@@ -147,7 +147,7 @@ bool QXPathing::SmoothSplitTrianglePath(const QXPathingRequest& request, QXPathi
     QXPathSmootherGenerator* generator = nullptr;
     success = splitter.CreateValidatorAndGenerator(segment, nodes, validator, generator);
     if (success) {
-      QXPathSmootherPOV smoother(request, scratch, segment.triangles, segment.edges, filters, *validator, *generator);
+      QXPathSmootherPOV smoother(request, badEdges, segment.triangles, segment.edges, filters, *validator, *generator);
       success = smoother.Smooth(segment.start, segment.end);
       if (nodes.GetSize() > 1) {
         const uint32_t before = solution.GetPathNodeCount();
@@ -174,11 +174,11 @@ bool QXPathing::SmoothTrianglePath(const QXPathingRequest& request, QXPathingSol
                                    const QXPathSmootherSearchFilters& filters, const QXPathingLocation& start,
                                    const NiPoint3& goal, const QXTriLocationArray& triangles,
                                    const QXEdgeHandleArray& edges) {
-  QXTArray<uint32_t> scratch;
+  QXBadEdgeArray badEdges;
   QXTrianglePathSplitter splitter(request);
   const bool smoothed =
-      SmoothSplitTrianglePath(request, solution, filters, splitter, start, goal, scratch, triangles, edges);
-  scratch.Clear(true);
+      SmoothSplitTrianglePath(request, solution, filters, splitter, start, goal, badEdges, triangles, edges);
+  badEdges.Clear(true);
   return smoothed;
 }
 

@@ -3,10 +3,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GridCellArray.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
@@ -64,7 +67,29 @@ QXTSmartPointer<QXPathingCell> Pathing::GetPathingCell(const QRNObjectCELL& cell
 
 const QXTArray<QXNavmeshInfo*>* Pathing::GetNavmeshInfosForCell(const QXPathingCell&) const { return nullptr; }
 
-void Pathing::CollectLoadedNavmeshes(LoadedNavmeshMap&) const {}
+void Pathing::CollectLoadedNavmeshes(LoadedNavmeshMap& out) const {
+  QRN* world = QRN::GetSingletonOrNull();
+  if (world == nullptr) return;
+  auto addCell = [&out](const QRNObjectCELL* cell) {
+    if (cell == nullptr || !PathingCell::IsCellLoaded(*cell)) return;
+    for (uint32_t i = 0; i < cell->GetNavMeshCount(); ++i) {
+      NavMesh* navMesh = cell->GetNavMeshAt(i);
+      if (navMesh != nullptr) out.SetAt(navMesh->GetNavmeshID(), QXTSmartPointer<QXNavmesh>(navMesh));
+    }
+  };
+  // The cells the world manager holds: the interior shown, the grid and the
+  // two buffers of recent cells; a cell in several of them counts once.
+  QRNObjectCELL::CellRefLockEnter();
+  addCell(world->GetCurrentInterior());
+  if (const GridCellArray* grid = world->GetGrid()) {
+    for (uint32_t x = 0; x < grid->GetDimension(); ++x) {
+      for (uint32_t y = 0; y < grid->GetDimension(); ++y) addCell(grid->GetCell(x, y));
+    }
+  }
+  for (uint32_t i = 0; i < world->GetInteriorBufferSize(); ++i) addCell(world->GetInteriorBufferEntry(i));
+  for (uint32_t i = 0; i < world->GetExteriorBufferSize(); ++i) addCell(world->GetExteriorBufferEntry(i));
+  QRNObjectCELL::CellRefLockLeave();
+}
 
 bool Pathing::GetPathingCell(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& hint,
                              QXTSmartPointer<QXPathingCell>& out) {
@@ -97,9 +122,16 @@ bool Pathing::IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, co
 
 float Pathing::GetGroundHeight(const QXPathingLocation& location) const {
   const auto* space = dynamic_cast<const PathingCell*>(location.m_cell.Get());
-  const QRNObjectCELL* cell = space != nullptr ? space->GetCell() : nullptr;
+  if (space == nullptr) return -FLT_MAX;
   float height = 0.0f;
   const QRNPoint3 point{location.m_position.x, location.m_position.y, location.m_position.z};
+  if (const auto* world = dynamic_cast<const QRNWorldSpace*>(space->GetWorldSpace())) {
+    // Outdoors the land of the cell under the point, where there is none the
+    // worldspace's default land height.
+    const QRNObjectCELL* cell = world->GetCellAtPosition(point);
+    return cell != nullptr && cell->GetLandHeight(point, height) ? height : world->GetDefaultLandHeight();
+  }
+  const QRNObjectCELL* cell = space->GetCell();
   return cell != nullptr && cell->GetLandHeight(point, height) ? height : -FLT_MAX;
 }
 

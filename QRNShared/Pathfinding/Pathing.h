@@ -1,13 +1,15 @@
 #pragma once
 // Pathing: the game's pathing object: the world as the path search sees it
 // (which navmeshes and navmesh infos the cells hold, which pathing cell a
-// position lies in) and the editor's navmesh draw mode (0 standard, 1 on
-// top, 2 navmesh only; modes of 3 and above belong to other displays). Made
-// once at start-up, before any search, and alive until the process ends.
-// Until navmesh infos are loaded no cell holds navmeshes. UI thread only.
+// position lies in), the movement manager's shared objects and the editor's
+// navmesh draw mode (0 standard, 1 on top, 2 navmesh only; modes of 3 and
+// above belong to other displays). Made once at start-up, before any
+// search, and alive until the process ends. No cell answers navmesh infos
+// yet. UI thread only.
 
 #include <cstdint>
 
+#include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/QXPathing.h"
 #include "QXPathfinding/QXPathingCellManager.h"
 
@@ -16,7 +18,7 @@ class QRNObjectCELL;
 class QRNWorldSpace;
 class QXPathingSpace;
 
-class Pathing : public QXPathing, public QXPathingCellManager {
+class Pathing : public QXPathing, public QXPathingCellManager, public MovementManager {
  public:
   static constexpr float kNeighbourSearchRadius = 4096.0f;
 
@@ -32,6 +34,8 @@ class Pathing : public QXPathing, public QXPathingCellManager {
   static QXTSmartPointer<QXPathingCell> GetPathingCell(const QRNObjectCELL& cell);
 
   const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;
+  // The navmeshes of the cells the world manager holds in load state 4, 6
+  // or 7 (none without a world manager), under the cell reference lock.
   void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const override;
 
   // A new pathing cell for the exterior grid square of position in the
@@ -40,6 +44,8 @@ class Pathing : public QXPathing, public QXPathingCellManager {
                       QXTSmartPointer<QXPathingCell>& out) override;
   bool IsWithinDistance(const NiPoint3& a, const QXPathingCell* cellA, const NiPoint3& b,
                         const QXPathingCell* cellB, float distance) const override;
+  // Outdoors the land under the position, else the worldspace's default
+  // land height; indoors the cell's land; -FLT_MAX without either.
   float GetGroundHeight(const QXPathingLocation& location) const override;
   // From the navmeshes of the loaded cells.
   bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "NavmeshTestSupport.h"
+#include "OwnMovementManagerScope.h"
 #include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/MovementMessageActivateDoor.h"
 #include "QXPathfinding/MovementMessageFactory.h"
@@ -131,6 +132,7 @@ TEST(QXPathingGoal, StreamHoldsTheLocationThenSevenFloatsAndReadsBackByteForByte
 }
 
 TEST(MovementManager, HoldsItsSharedObjectsWhileItLives) {
+  OwnMovementManagerScope own;
   PathingReportCapture capture;
   {
     MovementManager manager;

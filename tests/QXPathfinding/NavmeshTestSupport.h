@@ -79,6 +79,8 @@ class TestNavmesh : public QXNavmesh {
     }
     BuildGrid();
   }
+  // Moves a vertex (before the grid is built).
+  void MoveVertex(uint16_t index, const NiPoint3& to) { m_vertices[index] = to; }
   // Makes an edge a portal to the other navmesh's triangle.
   void SetPortal(uint16_t triangle, uint32_t edge, uint32_t navmeshID, uint16_t other) {
     QXNavmeshEdgeExtraInfo* record = GetOrCreateEdgeExtraInfo(triangle, edge);

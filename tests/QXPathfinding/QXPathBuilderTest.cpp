@@ -493,6 +493,91 @@ TEST(QXPathBuilder, ASecondPassWithoutNewBadEdgesEndsThePasses) {
   }
 }
 
+// The number of log lines that are exactly line.
+int CountLines(const RecordingLog& log, const std::string& line) {
+  int count = 0;
+  for (const std::string& l : log.m_lines) count += l == line ? 1 : 0;
+  return count;
+}
+
+TEST(QXPathBuilder, TheTriangleSearchLeavesTheTrianglesItExpandedInTheSolution) {
+  PathingReportCapture capture;
+  SegmentWorld w({});
+  const QXPathingLocation from = w.world.At(0, {60, 40, 0});
+  const QXPathingLocation to = w.world.At(0, {850, 450, 0});
+  QXTArray<QXFastNavmeshTriLocation>& searched = w.solution.Get()->m_searchedTriangles;
+  searched.Add(QXFastNavmeshTriLocation());  // left by an earlier search
+  QXTriLocationArray triangles;
+  QXEdgeHandleArray edges;
+  QXTArray<QXNavmeshInfo*> list;
+  list.Add(w.world.infos[0].get());
+  ASSERT_TRUE(w.builder->RunTriangleSearch(from, to, {}, triangles, edges, list));
+  // Every triangle of the path but the goal's was expanded, the start's first.
+  ASSERT_GE(searched.GetSize(), triangles.GetSize() - 1);
+  EXPECT_EQ(searched[0].triangle, from.m_triangle);
+  for (uint32_t i = 0; i < searched.GetSize(); ++i) EXPECT_EQ(searched[i].navmesh, w.world.meshes[0].get()) << i;
+  // A cleared solution keeps them; a copy does not take them.
+  const uint32_t count = searched.GetSize();
+  w.solution.Get()->Clear();
+  EXPECT_EQ(searched.GetSize(), count);
+  QXTSmartPointer<QXPathingSolution> copy(QXPathingSolution::Create());
+  w.solution.Get()->CopyTo(*copy.Get());
+  EXPECT_TRUE(copy.Get()->m_searchedTriangles.IsEmpty());
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXPathBuilder, EdgesTooShortForTheActorBecomeBadEdgesThatLaterPassesSteerAround) {
+  PathingReportCapture capture;
+  // 3 x 3 squares whose inner corner (100, 100) is raised to (100, 170):
+  // the edge above it, up to (100, 200), is 30 units wide.
+  PathingTestWorld world;
+  world.Add(1, [](TestNavmesh& m) {
+    m.BuildQuadGrid(3);
+    m.MoveVertex(5, {100, 170, 0});
+  });
+  struct Case {
+    const char* name;
+    float radius;
+    int result;
+    std::vector<std::string> lines;
+  } const cases[] = {
+      {"a narrow actor passes", 10, QXPathBuilder::kComplete, {"0 Path Smoothing completed"}},
+      {"a wide actor goes round the narrow edge on the second pass", 35, QXPathBuilder::kComplete,
+       {"1 Path Smoothing failed and returned 1 bad nodes", "0 Trying the search again", "0 Pass 1 of 3",
+        "0 Path Smoothing completed"}},
+      {"no edge lets a wider actor through: each pass finds a new bad edge", 120, QXPathBuilder::kNodesFailed,
+       {"1 Path Smoothing failed and returned 1 bad nodes", "1 Path Smoothing failed and returned 2 bad nodes",
+        "1 Path Smoothing failed and returned 3 bad nodes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingLog log;
+    auto request = QXTSmartPointer<QXPathingRequest>(QXPathingRequest::Create());
+    auto solution = QXTSmartPointer<QXPathingSolution>(QXPathingSolution::Create());
+    request.Get()->SetLog(&log);
+    request.Get()->m_actorRadius = c.radius;
+    request.Get()->m_pathFlags = 0;
+    request.Get()->m_goal.m_location.m_ownerByte = 0x04;
+    const QXPathingLocation from = world.At(0, {40, 160, 0});
+    const QXPathingLocation to = world.At(0, {260, 160, 0});
+    for (const auto& location : {from, to}) solution.Get()->m_virtualNodes.Add(QXVirtualPathingNode(location));
+    solution.Get()->SetRun(0, 1);
+    QXLoadedNavmeshTable table;
+    table.Fill();
+    QXPathBuilder builder(request, solution);
+    EXPECT_EQ(builder.AddNodesFromNavmesh(from, to, 0, 1, table), c.result);
+    for (const std::string& line : c.lines) EXPECT_EQ(CountLines(log, line), 1) << line;
+    if (c.result == QXPathBuilder::kComplete) {
+      ASSERT_GE(solution.Get()->GetPathNodeCount(), 2u);
+      EXPECT_EQ(solution.Get()->GetLastPathNode()->m_location.m_position, to.m_position);
+    } else {
+      EXPECT_EQ(solution.Get()->GetPathNodeCount(), 0u);
+    }
+    request.Get()->SetLog(nullptr);
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 }  // namespace
 
 namespace {

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "OwnMovementManagerScope.h"
 #include "PathingTestWorld.h"
 #include "VisibilityTestSupport.h"
 #include "QXCore/QXTaskletManager.h"
@@ -102,6 +103,7 @@ class QXPathManagerTest : public ::testing::Test {
 
   PathingReportCapture m_capture;
   DistanceCellManager m_cells;
+  OwnMovementManagerScope m_ownMovement;
   MovementManager m_movement;
   GatedBuilder m_builder;
 };

@@ -83,11 +83,14 @@ QRNForm* PathingCell::GetSpaceForm() const {
   return GetInteriorCell();
 }
 
+bool PathingCell::IsCellLoaded(const QRNObjectCELL& cell) {
+  const uint8_t state = cell.GetLoadState();
+  return state == 4 || state == 6 || state == 7;
+}
+
 bool PathingCell::IsLoaded() const {
   const QRNObjectCELL* cell = GetCell();
-  if (cell == nullptr) return false;
-  const uint8_t state = cell->GetLoadState();
-  return state == 4 || state == 6 || state == 7;
+  return cell != nullptr && IsCellLoaded(*cell);
 }
 
 bool PathingCell::IsAttached() const {

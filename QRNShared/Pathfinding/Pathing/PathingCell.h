@@ -28,6 +28,9 @@ class PathingCell : public QXPathingCell {
   bool IsSamePathingSpace(const QXPathingCell& other) const override;
   void GetName(char* buffer, size_t size) const override;
 
+  // Load state 4, 6 or 7: the cell's data is in memory for the path search.
+  static bool IsCellLoaded(const QRNObjectCELL& cell);
+
   // The named cell form, or null.
   QRNObjectCELL* GetCell() const;
   // The worldspace form (exterior), or null.

@@ -2,11 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <set>
+
+#include "QRNShared/DataHandlerTestSupport.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/misc/GridCellArray.h"
+#include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingLocation.h"
-
-#include <cfloat>
 
 namespace {
 
@@ -24,6 +33,8 @@ TEST(Pathing, ExistsFromStartUpAndServesBothEngineInterfaces) {
   ASSERT_NE(pathing, nullptr);
   EXPECT_EQ(QXPathing::GetSingleton(), static_cast<QXPathing*>(pathing));
   EXPECT_EQ(QXPathingCellManager::GetSingleton(), static_cast<QXPathingCellManager*>(pathing));
+  EXPECT_EQ(MovementManager::GetSingleton(), static_cast<MovementManager*>(pathing));
+  EXPECT_TRUE(pathing->GetEmptySolution());
   EXPECT_EQ(pathing->GetNeighbourSearchRadius(), 4096.0f);
   EXPECT_EQ(pathing->GetNavmeshInfosForCell(*Cell(0x3C, 0, 0, 0)), nullptr);
   // Without a cell form (or land) there is no ground.
@@ -89,6 +100,106 @@ TEST(Pathing, DistancesCountOnlyWithinOneSpace) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pathing->IsWithinDistance({0, 0, 0}, c.a, {3, 4, 0}, c.b, c.distance), c.within) << c.distance;
+  }
+}
+
+// The IDs of the navmeshes the pathing object finds loaded.
+std::set<uint32_t> LoadedNavmeshIDs() {
+  QXPathing::LoadedNavmeshMap loaded(37);
+  Pathing::GetSingleton()->CollectLoadedNavmeshes(loaded);
+  std::set<uint32_t> ids;
+  for (auto position = loaded.GetFirstPos(); position != nullptr;) {
+    uint32_t id = 0;
+    QXTSmartPointer<QXNavmesh> navmesh;
+    loaded.GetNext(position, id, navmesh);
+    EXPECT_TRUE(navmesh && navmesh->GetNavmeshID() == id);
+    ids.insert(id);
+  }
+  return ids;
+}
+
+// A world manager showing an interior, with an exterior cell in its grid
+// and a second interior among its recent cells; each cell holds navmeshes.
+struct LoadedWorld {
+  HandlerTestScope handler;
+  QRNWorldSpace* space = new QRNWorldSpace();
+  QRNObjectCELL* farm = nullptr;
+  QRNObjectCELL* hall = nullptr;
+  QRNObjectCELL* cellar = nullptr;
+  QRN* world = nullptr;
+
+  LoadedWorld() {
+    space->SetFormID(0x3000, false);
+    handler->AddForm(space);
+    farm = handler->NewCell("Farm", 0, 0, space);
+    hall = handler->NewInteriorCell("Hall");
+    cellar = handler->NewInteriorCell("Cellar");
+    uint32_t id = 0x900;
+    for (QRNObjectCELL* cell : {farm, farm, hall, cellar}) {
+      QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+      navMesh->SetFormID(++id, false);
+      cell->AddNavMesh(navMesh);
+      cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
+    }
+    QRN::Create();
+    world = QRN::GetSingletonOrNull();
+    world->SetCurrentInteriorCell(hall);
+    world->GetGrid()->SetCellAt(1, 1, farm);
+    world->AddInteriorCell(cellar);
+  }
+  ~LoadedWorld() {
+    world->SetCurrentInteriorCell(nullptr);
+    world->GetGrid()->SetCellAt(1, 1, nullptr);
+    world->RemoveInteriorCell(cellar);
+    QRN::Destroy();
+    handler->ClearData();
+  }
+};
+
+TEST(Pathing, CollectsTheNavmeshesOfTheCellsTheWorldManagerHoldsLoaded) {
+  EXPECT_TRUE(LoadedNavmeshIDs().empty()) << "no world manager";
+  LoadedWorld w;
+  const std::set<uint32_t> all = {0x901, 0x902, 0x903, 0x904};
+  EXPECT_EQ(LoadedNavmeshIDs(), all);
+  // Only load states 4, 6 and 7 count as loaded.
+  struct Case {
+    uint8_t state;
+    bool loaded;
+  } const cases[] = {{1, false}, {3, false}, {4, true}, {5, false}, {6, true}, {7, true}};
+  for (const Case& c : cases) {
+    w.farm->SetLoadState(c.state);
+    std::set<uint32_t> expected = all;
+    if (!c.loaded) expected = {0x903, 0x904};
+    EXPECT_EQ(LoadedNavmeshIDs(), expected) << int(c.state);
+  }
+  // A cell no list of the world manager holds is not looked at.
+  w.world->RemoveInteriorCell(w.cellar);
+  EXPECT_EQ(LoadedNavmeshIDs(), (std::set<uint32_t>{0x901, 0x902, 0x903}));
+}
+
+TEST(Pathing, GroundHeightIsTheLandUnderTheLocationOrTheWorldspacesDefault) {
+  LoadedWorld w;
+  auto* land = new QRNObjectLAND();
+  w.farm->SetLand(land);
+  ASSERT_TRUE(land->SetHeightAt(100.0f, 128.0f, 0.0f));
+  w.space->SetDefaultLandHeight(-500.0f);
+  QXTSmartPointer<QXPathingCell> neighbour = Cell(0x3000, 1, 0, 0);
+  struct Case {
+    const char* name;
+    QXTSmartPointer<QXPathingCell> cell;
+    NiPoint3 position;
+    float height;
+  } const cases[] = {
+      {"the farm's land", Pathing::GetPathingCell(*w.farm), {128, 0, 500}, 100.0f},
+      {"the land under the point, whatever square the location names", neighbour, {128, 0, 500}, 100.0f},
+      {"a square without a cell", neighbour, {4096 + 128, 0, 500}, -500.0f},
+      {"an interior without land", Pathing::GetPathingCell(*w.hall), {128, 0, 500}, -FLT_MAX},
+  };
+  for (const Case& c : cases) {
+    QXPathingLocation located;
+    located.m_cell = c.cell;
+    located.m_position = c.position;
+    EXPECT_EQ(Pathing::GetSingleton()->GetGroundHeight(located), c.height) << c.name;
   }
 }
 
