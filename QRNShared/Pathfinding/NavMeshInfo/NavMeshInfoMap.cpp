@@ -105,6 +105,33 @@ void NavMeshInfoMap::GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const {
   for (uint32_t id : m_order) out.Add(m_infos.at(id).get());
 }
 
+void NavMeshInfoMap::GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArray<QXNavmeshInfo*>& out) const {
+  const auto namesInfo = [&info](const QXNavmeshInfo* other) {
+    if (other == nullptr || other == &info) return false;
+    for (uint32_t i = 0; i < other->m_adjacencyCount; ++i) {
+      if (other->m_adjacent[i] == info.m_navmeshID) return true;
+    }
+    return false;
+  };
+  ReadLock lock(m_lock);
+  if (!m_cellListsBuilt) {
+    for (uint32_t id : m_order) {
+      QXNavmeshInfo* other = m_infos.at(id).get();
+      if (namesInfo(other)) out.AddUnique(other);
+    }
+    return;
+  }
+  uint64_t key = 0;
+  if (!GetCellKey(info, key)) return;
+  const uint32_t worldSpace = uint32_t(key >> 32);
+  for (const auto& [listKey, list] : m_cellLists) {
+    if (worldSpace == 0 ? listKey != key : uint32_t(listKey >> 32) != worldSpace) continue;
+    for (QXNavmeshInfo* other : list) {
+      if (namesInfo(other)) out.AddUnique(other);
+    }
+  }
+}
+
 uint32_t NavMeshInfoMap::GetInfoCount() const {
   ReadLock lock(m_lock);
   return uint32_t(m_order.size());
