@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Platform/Gamebryo/NiTransform.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraNavMeshPortal.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -202,6 +203,37 @@ void NavMesh::RemoveVertexP(uint16_t vertex) { RemoveValue(m_vertexSetP, vertex)
 void NavMesh::RemoveVertexN(uint16_t vertex) { RemoveValue(m_vertexSetN, vertex); }
 bool NavMesh::IsVertexP(uint16_t vertex) const { return m_vertexSetP.Contains(vertex); }
 bool NavMesh::IsVertexN(uint16_t vertex) const { return m_vertexSetN.Contains(vertex); }
+
+void NavMesh::CopyNavmeshDataTo(NavMesh& target) const {
+  if (&target == this) return;
+  target.m_pathingCell = m_pathingCell;
+  target.m_vertices = m_vertices;
+  target.m_triangles = m_triangles;
+  target.m_edgeExtraInfos = m_edgeExtraInfos;
+  target.m_coverTriangles = m_coverTriangles;
+  target.m_grid.CopyFrom(m_grid);
+  target.m_obstacles = m_obstacles;
+  target.m_closedDoors = m_closedDoors;
+  target.m_vertexSetP = m_vertexSetP;
+  target.m_vertexSetN = m_vertexSetN;
+}
+
+void NavMesh::CloneNavMeshInto(NavMesh& target) const {
+  CopyNavmeshDataTo(target);
+  if (&target == this || m_cutTriangles == nullptr || target.m_cutTriangles == nullptr) return;
+  CutTriangleMap::Position position = m_cutTriangles->GetFirstPos();
+  while (position != nullptr) {
+    uint16_t triangle = 0;
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> record;
+    m_cutTriangles->GetNext(position, triangle, record);
+    target.m_cutTriangles->SetAt(triangle, record);
+  }
+}
+
+void NavMesh::TransformVertices(const NiTransform& transform) {
+  for (NiPoint3& vertex : m_vertices) vertex = transform * vertex;
+  BuildGrid();
+}
 
 void NavMesh::FormatSummary(char* buffer, uint32_t size) const {
   if (size == 0) return;

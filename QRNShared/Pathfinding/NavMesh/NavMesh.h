@@ -15,6 +15,7 @@
 #include "QXPathfinding/QXNavmesh.h"
 
 class FormIDRemapTable;
+class NiTransform;
 class QRNObjectCELL;
 class QRNObjectREFR;
 class QXNavmeshInfo;
@@ -147,6 +148,14 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   bool IsVertexN(uint16_t vertex) const;
   const QXTArray<uint16_t>& GetVertexSetP() const { return m_vertexSetP; }
   const QXTArray<uint16_t>& GetVertexSetN() const { return m_vertexSetN; }
+  // Replaces target's geometry, links, portal records, cover list, grid,
+  // obstacle cuts, closed doors, pathing cell and vertex sets by copies of
+  // this navmesh's; target keeps its door portals.
+  void CopyNavmeshDataTo(NavMesh& target) const;
+  // CopyNavmeshDataTo, and the cut-triangle entries too (the obstacle tasks work on such a clone).
+  void CloneNavMeshInto(NavMesh& target) const;
+  // Moves every vertex through the transform (rotation, translation, uniform scale) and rebuilds the grid.
+  void TransformVertices(const NiTransform& transform);
   // "[Nav %08X Tri %i, Vert %i] ".
   void FormatSummary(char* buffer, uint32_t size) const;
   // The process-wide switch of the checks a save runs on navmeshes (on; the

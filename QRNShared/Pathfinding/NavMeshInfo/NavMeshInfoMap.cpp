@@ -99,6 +99,12 @@ bool NavMeshInfoMap::FindNavmeshInfo(uint32_t navmeshID, QXNavmeshInfo*& out) co
   return out != nullptr;
 }
 
+QXNavmeshInfo* NavMeshInfoMap::GetNavmeshInfoByFileID(uint32_t fileID) const {
+  uint32_t resolved = fileID;
+  ResolveFormIDLoadOrder(resolved, GetLastFile());
+  return GetNavmeshInfo(resolved);
+}
+
 void NavMeshInfoMap::GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const {
   ReadLock lock(m_lock);
   out.Clear(false);

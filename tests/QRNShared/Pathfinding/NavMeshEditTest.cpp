@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+
+#include "Platform/Gamebryo/NiTransform.h"
 
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
@@ -91,7 +94,64 @@ uint32_t CountLinks(const NavMesh& mesh) {
   return links;
 }
 
+// A navmesh whose cut-triangle map a test can fill.
+class CutNavMesh : public NavMesh {
+ public:
+  void AddCut(uint16_t triangle, QXNavmeshObstacleCutRecord* record) { m_cutTriangles->SetAt(triangle, record); }
+};
+
 }  // namespace
+
+TEST(NavMeshEdit, ACopyTakesTheDataButNotTheDoorsAndACloneTakesTheCutsToo) {
+  QXTSmartPointer<CutNavMesh> source(new CutNavMesh());
+  AddQuads(*source, 2, 0.0f);
+  source->SetVertexP(1);
+  source->SetVertexN(4);
+  source->BuildGrid();
+  QXTSmartPointer<QXNavmeshObstacleCutRecord> record(new QXNavmeshObstacleCutRecord());
+  source->AddObstacle(record);
+  source->AddCut(2, record.Get());
+  for (bool clone : {false, true}) {
+    SCOPED_TRACE(clone ? "clone" : "copy");
+    NavMeshPointer target(new NavMesh());
+    AddQuads(*target, 1, 900.0f);
+    target->AddDoor({new PathingDoor, 0});
+    if (clone) {
+      source->CloneNavMeshInto(*target);
+    } else {
+      source->CopyNavmeshDataTo(*target);
+    }
+    EXPECT_EQ(target->GetVertexCount(), 6u);
+    ASSERT_EQ(target->GetTriangleCount(), 4u);
+    EXPECT_EQ(*target->GetVertex(5), *source->GetVertex(5));
+    EXPECT_EQ(CountLinks(*target), CountLinks(*source));
+    EXPECT_TRUE(target->IsVertexP(1));
+    EXPECT_TRUE(target->IsVertexN(4));
+    EXPECT_EQ(target->GetObstacleCount(), 1u);
+    EXPECT_EQ(target->GetDoorCount(), 1u);
+    EXPECT_EQ(target->FindTriangleDefault({150, 30, 0}), source->FindTriangleDefault({150, 30, 0}));
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> cut;
+    EXPECT_EQ(target->FindCutTriangleEntry(2, cut), clone);
+    EXPECT_EQ(cut.Get(), clone ? record.Get() : nullptr);
+  }
+}
+
+TEST(NavMeshEdit, TransformedVerticesMoveAndTheGridFollows) {
+  NavMeshPointer mesh(new NavMesh());
+  AddQuads(*mesh, 1, 0.0f);
+  mesh->BuildGrid();
+  NiTransform transform;
+  transform.m_Rotate.FromEulerAnglesXYZ(0.0f, 0.0f, float(M_PI / 2));
+  transform.m_Translate = {1000.0f, 0.0f, 0.0f};
+  transform.m_fScale = 2.0f;
+  const NiPoint3 expected = transform * *mesh->GetVertex(2);  // (100, 0, 0)
+  mesh->TransformVertices(transform);
+  EXPECT_NEAR(mesh->GetVertex(2)->x, 1000.0f, 0.01f);
+  EXPECT_NEAR(std::fabs(mesh->GetVertex(2)->y), 200.0f, 0.01f);
+  EXPECT_EQ(*mesh->GetVertex(2), expected);
+  EXPECT_EQ(mesh->FindTriangleDefault({50, 50, 0}), 0xFFFF);
+  EXPECT_NE(mesh->FindTriangleDefault(transform * NiPoint3{50, 50, 0}), 0xFFFF);
+}
 
 TEST(NavMeshEdit, TrianglesAreWoundUpwardAndNearlyStraightCornersCountAsCollinear) {
   NavMeshPointer mesh(new NavMesh());
