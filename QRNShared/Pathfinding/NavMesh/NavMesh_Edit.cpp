@@ -14,7 +14,10 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXAssert.h"
+#include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxWorld.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
@@ -291,6 +294,22 @@ void NavMesh::CollectConnectedTriangles(uint16_t start, QXTArray<uint16_t>* list
       if (next < GetTriangleCount() && (m_triangles[next].flags & kTriangleFlagWalked) == 0) pending.push_back(next);
     }
   }
+}
+
+float NavMesh::CastCoverRay(const QRNObjectCELL& cell, const NiPoint3& from, const NiPoint3& to) {
+  constexpr uint32_t kCoverRayLayer = 42;
+  phxWorld* world = cell.GetPhysicsWorld();
+  if (world == nullptr) return -1.0f;
+  phxCollisionFilter* filter = phxCollisionFilter::Get();
+  const uint32_t group = filter != nullptr ? filter->NextGroup() : 0;
+  float fraction = 1.0f;
+  uint32_t layer = 0;
+  if (!world->CastClosestRay(from, to, kCoverRayLayer | (group << phxCollisionFilter::kGroupShift), fraction, layer)) {
+    return -1.0f;
+  }
+  // Triggers, clutter and the like are no cover.
+  if (layer == 3 || layer == 26 || layer == 28) return -1.0f;
+  return fraction * (to - from).Length();
 }
 
 int32_t NavMesh::FindEdgeJoining(uint16_t triangle, uint16_t first, uint16_t second) const {

@@ -22,6 +22,9 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXHavok/PhysicsTestSupport.h"
+#include "QXHavok/phxCollisionFilter.h"
+#include "QXHavok/phxWorld.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
 
 namespace {
@@ -151,6 +154,38 @@ TEST(NavMeshEdit, TransformedVerticesMoveAndTheGridFollows) {
   EXPECT_EQ(*mesh->GetVertex(2), expected);
   EXPECT_EQ(mesh->FindTriangleDefault({50, 50, 0}), 0xFFFF);
   EXPECT_NE(mesh->FindTriangleDefault(transform * NiPoint3{50, 50, 0}), 0xFFFF);
+}
+
+TEST(NavMeshEdit, ACoverRayMeasuresToTheFirstBodyThatIsNoTriggerOrClutter) {
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  EXPECT_FLOAT_EQ(NavMesh::CastCoverRay(cell, {0, 0, 0}, {1000, 0, 0}), -1.0f);  // no physics world yet
+  cell.AttachCell(nullptr);
+  cell.FinishAttach(true);
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  struct Case {
+    uint32_t layer;
+    float distance;  // -1: no cover
+  };
+  // A box one physics unit (69.99125 world units) wide, centred at x 500.
+  const float face = 500.0f - 0.5f * 69.99125f;
+  const Case cases[] = {{1, face}, {3, -1.0f}, {26, -1.0f}, {28, -1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.layer);
+    NiPointer<phxRigidBody> box = PhysicsTest::UnitBox(hkpMotionType::MOTION_FIXED,
+                                                       world->ToWorldPosition({500, 0, 0}), {}, c.layer);
+    world->LockForWrite();
+    world->GetWorld()->addEntity(box->GetBody());
+    world->UnlockWrite();
+    EXPECT_NEAR(NavMesh::CastCoverRay(cell, {0, 0, 0}, {1000, 0, 0}), c.distance, 0.5f);
+    EXPECT_FLOAT_EQ(NavMesh::CastCoverRay(cell, {0, 100, 0}, {1000, 100, 0}), -1.0f);  // past the box
+    world->LockForWrite();
+    world->GetWorld()->removeEntity(box->GetBody());
+    world->UnlockWrite();
+  }
+  cell.DetachCell(true);
+  cell.ClearLoadedState();
 }
 
 TEST(NavMeshEdit, TrianglesAreWoundUpwardAndNearlyStraightCornersCountAsCollinear) {
