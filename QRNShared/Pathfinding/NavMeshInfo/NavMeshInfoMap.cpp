@@ -12,6 +12,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshProgress.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamGetSize.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamWriteToBuffer.h"
@@ -413,9 +414,13 @@ bool NavMeshInfoMap::PreSaveProcess() {
   }
   QXTArray<QXNavmeshInfo*> infos;
   GetAllNavmeshInfos(infos);
+  NavMeshProgress& progress = NavMeshProgress::Get();
+  progress.SetStep("Updating Navmesh Infos");
   for (QXNavmeshInfo* info : infos) {
     NavMesh* navMesh = NavMeshOf(*info);
-    if (navMesh != nullptr && navMesh->IsAltered() && !navMesh->IsDeleted()) navMesh->EnsureNavMeshInfo();
+    if (navMesh == nullptr || !navMesh->IsAltered() || navMesh->IsDeleted()) continue;
+    progress.ShowDots();
+    navMesh->EnsureNavMeshInfo();
   }
   return true;
 }
