@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraNavMeshPortal.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
+#include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing.h"
@@ -352,6 +354,31 @@ bool NavMesh::IsDifferentForm(QRNForm* other) {
          m_vertexSetN.GetSize() != navMesh->m_vertexSetN.GetSize();
 }
 
+bool NavMesh::PrecedesGroup(const QRNRecordHeader* groupHeader) const {
+  if (groupHeader == nullptr || !groupHeader->IsGroup()) return false;
+  const uint32_t type = groupHeader->GetGroupType();
+  if (type == QRNObjectCELL::kGroupPersistentChildren || type == QRNObjectCELL::kGroupTemporaryChildren) return false;
+  const QRNObjectCELL* cell = GetParentCell();
+  return cell != nullptr ? cell->PrecedesGroup(groupHeader) : QRNForm::PrecedesGroup(groupHeader);
+}
+
+bool NavMesh::FormTypeBelow(const QRNForm* other) const {
+  if (other == nullptr) return false;
+  const QRNObjectCELL* cell = GetParentCell();
+  if (cell == nullptr) return QRNForm::FormTypeBelow(other);
+  const uint8_t type = other->GetFormTypeByte();
+  if (QRNObjectCELL::IsCellChildFormType(type)) {
+    const QRNObjectCELL* otherCell = QRNObjectCELL::GetCellOfChild(other);
+    if (otherCell == cell) {
+      if (type == kFormTypeLAND) return false;
+      if (type == kFormTypeNAVM) return GetFormID() > other->GetFormID();
+      return (other->GetFlags() & kFlagPersistent) == 0;
+    }
+    if (otherCell != nullptr) return cell->FormTypeBelow(otherCell);
+  }
+  return cell->FormTypeBelow(other);
+}
+
 bool NavMesh::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
   return QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere);
 }
@@ -364,6 +391,50 @@ void NavMesh::RemapFormIDs(const FormIDRemapTable& table) {
   PathingNumericIDVisitor visitor(table);
   VisitNumericIDs(visitor);
   for (uint32_t& id : m_generationIDs) table.Remap(id);
+}
+
+bool NavMesh::CheckFormReferences(const QRNFormList* list) {
+  if (!QRNForm::CheckFormReferences(list)) return false;
+  for (uint32_t i = 0; i < GetDoorCount(); ++i) {
+    QRNObjectREFR* door = GetPortalDoorReference(*GetDoor(i));
+    if (door != nullptr && !CanCheckInReference(door, this, list)) return false;
+  }
+  return true;
+}
+
+void NavMesh::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  for (uint32_t i = 0; i < GetDoorCount(); ++i) {
+    QRNObjectREFR* door = GetPortalDoorReference(*GetDoor(i));
+    if (door == nullptr || CanCheckInReference(door, this, list)) continue;
+    char text[600];
+    std::snprintf(text, sizeof(text), "door (%08X) '%s', ", door->GetFormID(), door->GetFormEditorID());
+    message.Append(text);
+  }
+}
+
+bool NavMesh::UndoCheckOut(QRNBitArrayFile* checkOutBits) {
+  NavMeshEditorHooks::ClearEditSelection();
+  if (!QRNForm::UndoCheckOut(checkOutBits)) return false;
+  if (!IsAltered()) {
+    // A navmesh of a version-controlled master stays in it; one new in the plugin leaves the plugin.
+    QRNFile* first = GetFile(0);
+    AddFile(first != nullptr && first->GetStateFlag0() ? first : nullptr);
+  }
+  return true;
+}
+
+void NavMesh::SetFormDialog(HWND window) {
+  QRNForm::SetFormDialog(window);
+  // Shown as the flag stands: a box always cleared would clear the flag on OK.
+  CheckDlgButton(window, kInitiallyDisabledControl,
+                 (GetFlags() & kFlagInitiallyDisabled) != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void NavMesh::GetFormDialog(HWND window) {
+  QRNForm::GetFormDialog(window);
+  const bool checked = IsDlgButtonChecked(window, kInitiallyDisabledControl) == BST_CHECKED;
+  SetFlags(checked ? GetFlags() | kFlagInitiallyDisabled : GetFlags() & ~kFlagInitiallyDisabled);
 }
 
 void NavMesh::RemoveFormReferences(QRNForm* deletedForm) {

@@ -182,9 +182,19 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   void SetAltered(bool altered) override;
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
+  bool PrecedesGroup(const QRNRecordHeader* groupHeader) const override;
+  bool FormTypeBelow(const QRNForm* other) const override;
   bool IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool currentOnly) const override;
   void FillTopGroupHeader(QRNRecordHeader* header, const QRNRecordHeader* parent) const override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
+  // The door references of the portals must be checked in with it.
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  bool UndoCheckOut(QRNBitArrayFile* checkOutBits) override;
+  // The initially-disabled check box (control 4019) shows and sets form flag 0x800.
+  void SetFormDialog(HWND window) override;
+  void GetFormDialog(HWND window) override;
+  static constexpr int kInitiallyDisabledControl = 4019;
 
   // Rewrites the stored form IDs (cell, portals, doors) and the ONAM set through the table.
   void RemapFormIDs(const FormIDRemapTable& table);
