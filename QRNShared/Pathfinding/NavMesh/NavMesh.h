@@ -222,6 +222,9 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   // `source` led to: a neighbour here is linked both ways, a portal gets a
   // record of its own and the far side's record names `into`.
   void TakeOverEdge(uint16_t source, uint32_t from, uint16_t into, uint32_t to);
+  // The triangle's door portals go to target's triangle (the doors' records
+  // of this navmesh go; target registers them afresh).
+  void GiveDoorPortals(uint16_t triangle, NavMesh& target, uint16_t targetTriangle);
   // The infos whose navmeshes hold portals to this one.
   void GetAdjacentInfos(QXTArray<QXNavmeshInfo*>& out) const;
   // Removes the slot (the last portal moves into it).

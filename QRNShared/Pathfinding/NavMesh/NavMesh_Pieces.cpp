@@ -24,6 +24,17 @@ uint16_t PositionInList(const QXTArray<uint16_t>& list, uint16_t value) {
 
 }  // namespace
 
+void NavMesh::GiveDoorPortals(uint16_t triangle, NavMesh& target, uint16_t targetTriangle) {
+  for (int32_t index = FindDoorForTriangle(triangle); index >= 0; index = FindDoorForTriangle(triangle)) {
+    if (m_doors[uint32_t(index)].door) {
+      target.AddDoor({m_doors[uint32_t(index)].door, targetTriangle});
+      DeleteDoorPortalFromArray(uint32_t(index));
+    } else {
+      RemoveDoorSlot(uint32_t(index));  // an empty slot goes, or the walk would not end
+    }
+  }
+}
+
 void NavMesh::RemapExternalLinks(NavMesh& source, const QXTArray<uint16_t>& oldTriangles, NavMesh& target,
                                  const QXTArray<uint16_t>& newTriangles) {
   NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
@@ -53,15 +64,7 @@ void NavMesh::MoveTrianglesToNavMesh(const QXTArray<uint16_t>& triangles, NavMes
     const uint16_t triangle = triangles[k];
     if (triangle >= GetTriangleCount()) continue;
     target.AddTriangle(m_triangles[triangle]);
-    if ((m_triangles[triangle].flags & kTriangleFlagDoor) == 0) continue;
-    for (int32_t index = FindDoorForTriangle(triangle); index >= 0; index = FindDoorForTriangle(triangle)) {
-      if (m_doors[uint32_t(index)].door) {
-        target.AddDoor({m_doors[uint32_t(index)].door, uint16_t(first + k)});
-        DeleteDoorPortalFromArray(uint32_t(index));
-      } else {
-        RemoveDoorSlot(uint32_t(index));
-      }
-    }
+    if ((m_triangles[triangle].flags & kTriangleFlagDoor) != 0) GiveDoorPortals(triangle, target, uint16_t(first + k));
   }
   // 2.
   target.RegisterDoorPortals();
@@ -184,16 +187,7 @@ void NavMesh::AppendNavMesh(NavMesh& other, bool full) {
     }
     if (!full) copy.flags &= ~kTriangleFlagDoor;
     const uint16_t added = AddTriangle(copy);
-    if (!full || (copy.flags & kTriangleFlagDoor) == 0) continue;
-    for (int32_t index = other.FindDoorForTriangle(uint16_t(i)); index >= 0;
-         index = other.FindDoorForTriangle(uint16_t(i))) {
-      if (other.m_doors[uint32_t(index)].door) {
-        AddDoor({other.m_doors[uint32_t(index)].door, added});
-        other.DeleteDoorPortalFromArray(uint32_t(index));
-      } else {
-        other.RemoveDoorSlot(uint32_t(index));
-      }
-    }
+    if (full && (copy.flags & kTriangleFlagDoor) != 0) other.GiveDoorPortals(uint16_t(i), *this, added);
   }
   // 3.
   if (!full) return;
