@@ -381,6 +381,61 @@ TEST(NavMeshEdit, AppendingWithoutItsRecordsLeavesTheOtherAndMakesItsPortalsBord
   EXPECT_EQ(other->GetEdgeExtraInfoCount(), 1u);
 }
 
+TEST(NavMeshEdit, MovedTrianglesMeetTheRestThroughPortalPairsAndOtherNavMeshesFollowThem) {
+  ReportCapture capture;
+  QRN::GetNavMeshInfoMap();
+  {
+    NavMeshPointer mesh(new NavMesh());
+    mesh->SetFormID(0x00000980, false);
+    AddQuads(*mesh, 2, 0.0f);  // triangles 2 and 3 are the second quad
+    NavMeshPointer target(new NavMesh());
+    target->SetFormID(0x00000981, false);
+    // A third navmesh with a portal to triangle 3, named in the map as adjacent to mesh.
+    NavMeshPointer other(new NavMesh());
+    other->SetFormID(0x00000982, false);
+    AddQuads(*other, 1, 200.0f);
+    *other->GetOrCreateEdgeExtraInfo(0, 0) = {NavMesh::kPortalKind, 0x00000980, 3};
+    auto cell = std::make_unique<QRNObjectCELL>();
+    cell->SetInterior(true);
+    cell->SetFormID(0x0000A0A1, false);
+    for (NavMesh* navMesh : {mesh.Get(), target.Get(), other.Get()}) cell->AddNavMesh(NavMeshPointer(navMesh));
+    for (NavMesh* navMesh : {mesh.Get(), target.Get(), other.Get()}) navMesh->EnsureNavMeshInfo();
+    ASSERT_EQ(NavMeshInfoMap::Get()->GetNavmeshInfo(0x00000982)->m_adjacencyCount, 1u);
+
+    QXTArray<uint16_t> moved;
+    moved.Add(3);
+    moved.Add(2);
+    mesh->MoveTrianglesToNavMesh(moved, *target);
+
+    ASSERT_EQ(mesh->GetTriangleCount(), 2u);
+    ASSERT_EQ(target->GetTriangleCount(), 2u);
+    EXPECT_EQ(mesh->GetVertexCount(), 4u);
+    EXPECT_EQ(target->GetVertexCount(), 4u);
+    ExpectConsistent(*mesh);
+    ExpectConsistent(*target);
+    EXPECT_EQ(CountLinks(*target), 2u);  // the quad's own diagonal, both ways
+    // The edge the two quads share is a portal pair now.
+    ASSERT_EQ(mesh->GetEdgeExtraInfoCount(), 1u);
+    ASSERT_EQ(target->GetEdgeExtraInfoCount(), 1u);
+    const QXNavmeshEdgeExtraInfo* here = mesh->GetEdgeExtraInfo(0, 1);  // the right side of the first quad
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(here->type, NavMesh::kPortalKind);
+    EXPECT_EQ(here->navmeshID, 0x00000981u);
+    QXNavmesh* across = nullptr;
+    uint16_t triangle = 0xFFFF;
+    int32_t edge = -1;
+    ASSERT_TRUE(mesh->GetMatchingEdge(0, 1, across, triangle, edge));
+    EXPECT_EQ(across, target.Get());
+    // The third navmesh's portal to old triangle 3 (the first moved) names target's triangle 0.
+    const QXNavmeshEdgeExtraInfo* followed = other->GetEdgeExtraInfo(0, 0);
+    ASSERT_NE(followed, nullptr);
+    EXPECT_EQ(followed->navmeshID, 0x00000981u);
+    EXPECT_EQ(followed->triangle, 0u);
+    EXPECT_EQ(capture.Count("mismatched connection"), 0);
+  }
+  QRN::DestroyNavMeshInfoMap();
+}
+
 TEST(NavMeshEdit, ASaveSplitsTwoIslandsIntoTwoNavMeshesOfTheCell) {
   ReportCapture capture;
   HandlerTestScope handler;
