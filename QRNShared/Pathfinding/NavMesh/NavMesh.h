@@ -127,7 +127,8 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   // Splits the triangle at a new vertex on its border edge.
   void SplitTriangleEdge(uint16_t triangle, uint32_t edge, const NiPoint3& point);
   // Moves the listed triangles into target (new and empty, same cell); links
-  // between the two navmeshes become portals, other navmeshes follow.
+  // between the two navmeshes become portals, other navmeshes follow. A list
+  // naming a triangle twice or one out of range changes nothing.
   void MoveTrianglesToNavMesh(const QXTArray<uint16_t>& triangles, NavMesh& target);
   // Appends other's vertices and triangles. full: its doors, portals and
   // neighbours' links come too and other is cleared; otherwise other stays

@@ -56,13 +56,20 @@ void NavMesh::RemapExternalLinks(NavMesh& source, const QXTArray<uint16_t>& oldT
 }
 
 void NavMesh::MoveTrianglesToNavMesh(const QXTArray<uint16_t>& triangles, NavMesh& target) {
+  if (&target == this) return;
+  // Each listed triangle once and in range, or the new indices would not follow the list.
+  std::vector<bool> listed(GetTriangleCount(), false);
+  for (uint16_t triangle : triangles) {
+    if (triangle >= GetTriangleCount() || listed[triangle]) return;
+    listed[triangle] = true;
+  }
+  if (target.GetTriangleCount() + triangles.GetSize() > kNone) return;
   const QXTSmartPointer<NavMesh> hold(this);
   const QXTSmartPointer<NavMesh> holdTarget(&target);
   const uint16_t first = uint16_t(target.GetTriangleCount());
   // 1. The triangles, with their door portals.
   for (uint32_t k = 0; k < triangles.GetSize(); ++k) {
     const uint16_t triangle = triangles[k];
-    if (triangle >= GetTriangleCount()) continue;
     target.AddTriangle(m_triangles[triangle]);
     if ((m_triangles[triangle].flags & kTriangleFlagDoor) != 0) GiveDoorPortals(triangle, target, uint16_t(first + k));
   }
@@ -141,7 +148,6 @@ void NavMesh::MoveTrianglesToNavMesh(const QXTArray<uint16_t>& triangles, NavMes
   // 7. The moved triangles go from here, the highest first.
   std::vector<uint16_t> sorted(triangles.begin(), triangles.end());
   std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
   for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) DeleteTriangle(*it);
   // 8. And the vertices nothing uses any more.
   std::vector<bool> used(GetVertexCount(), false);

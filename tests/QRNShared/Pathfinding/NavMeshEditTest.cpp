@@ -402,6 +402,13 @@ TEST(NavMeshEdit, MovedTrianglesMeetTheRestThroughPortalPairsAndOtherNavMeshesFo
     for (NavMesh* navMesh : {mesh.Get(), target.Get(), other.Get()}) navMesh->EnsureNavMeshInfo();
     ASSERT_EQ(NavMeshInfoMap::Get()->GetNavmeshInfo(0x00000982)->m_adjacencyCount, 1u);
 
+    QXTArray<uint16_t> twice;
+    twice.Add(2);
+    twice.Add(2);
+    mesh->MoveTrianglesToNavMesh(twice, *target);  // refused whole
+    EXPECT_EQ(target->GetTriangleCount(), 0u);
+    EXPECT_EQ(mesh->GetTriangleCount(), 4u);
+
     QXTArray<uint16_t> moved;
     moved.Add(3);
     moved.Add(2);
