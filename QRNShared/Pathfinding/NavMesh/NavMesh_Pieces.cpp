@@ -43,7 +43,7 @@ void NavMesh::RemapExternalLinks(NavMesh& source, const QXTArray<uint16_t>& oldT
   source.GetAdjacentInfos(infos);
   for (QXNavmeshInfo* info : infos) {
     auto* other = static_cast<NavMesh*>(info->m_navmesh);
-    if (other == nullptr || other == &target) continue;
+    if (other == nullptr) continue;
     for (QXNavmeshEdgeExtraInfo& record : other->m_edgeExtraInfos) {
       if (record.navmeshID != source.GetFormID()) continue;
       const uint16_t position = PositionInList(oldTriangles, record.triangle);
@@ -207,6 +207,15 @@ void NavMesh::AppendNavMesh(NavMesh& other, bool full) {
     newIndices.Add(uint16_t(triangleBase + i));
   }
   RemapExternalLinks(other, oldIndices, *this, newIndices);
+  // This navmesh's own portals into the other, whether or not its info names
+  // it yet: with those of the appended triangles back into this one they now
+  // pair up inside this navmesh (the vertices on either side stay apart, so
+  // they stay portals rather than ordinary links).
+  for (QXNavmeshEdgeExtraInfo& record : m_edgeExtraInfos) {
+    if (record.navmeshID != other.GetFormID() || record.triangle >= oldIndices.GetSize()) continue;
+    record.navmeshID = GetFormID();
+    record.triangle = uint16_t(triangleBase + record.triangle);
+  }
   other.ClearNavMesh(true, true);
 }
 

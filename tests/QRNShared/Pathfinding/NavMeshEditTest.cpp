@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 #include "Platform/Gamebryo/NiTransform.h"
 
@@ -362,6 +363,43 @@ TEST(NavMeshEdit, AppendingThreeTrianglesToTenNumbersThem10To12AndClearsTheOther
     EXPECT_EQ(door.reference->GetExtraDataList().GetNavMeshPortal()->m_triangle, 12);
     EXPECT_EQ(other->GetTriangleCount(), 0u);
     EXPECT_EQ(other->GetDoorCount(), 0u);
+    EXPECT_TRUE(other->IsDeleted());
+  }
+  QRN::DestroyNavMeshInfoMap();
+}
+
+TEST(NavMeshEdit, AppendingANeighbourLeavesThePortalsBetweenThemPairedInsideTheNavMesh) {
+  ReportCapture capture;
+  QRN::GetNavMeshInfoMap();
+  {
+    auto cell = std::make_unique<QRNObjectCELL>();
+    cell->SetInterior(true);
+    cell->SetFormID(0x0000A0A2, false);
+    NavMeshPointer mesh(new NavMesh());
+    mesh->SetFormID(0x00000983, false);
+    AddQuads(*mesh, 1, 0.0f);
+    NavMeshPointer other(new NavMesh());
+    other->SetFormID(0x00000984, false);
+    AddQuads(*other, 1, 100.0f);
+    // The side x = 100: edge 1 of the first's triangle 0, edge 2 of the other's triangle 1.
+    *mesh->GetOrCreateEdgeExtraInfo(0, 1) = {NavMesh::kPortalKind, 0x00000984, 1};
+    *other->GetOrCreateEdgeExtraInfo(1, 2) = {NavMesh::kPortalKind, 0x00000983, 0};
+    for (NavMesh* navMesh : {mesh.Get(), other.Get()}) cell->AddNavMesh(NavMeshPointer(navMesh));
+    for (NavMesh* navMesh : {mesh.Get(), other.Get()}) navMesh->EnsureNavMeshInfo();
+
+    mesh->AppendNavMesh(*other, true);
+
+    ASSERT_EQ(mesh->GetTriangleCount(), 4u);
+    ExpectConsistent(*mesh);
+    // Each side's portal now names the other side in this navmesh.
+    for (const auto& [triangle, edge, partner] : {std::tuple{0, 1, 3}, std::tuple{3, 2, 0}}) {
+      QXNavmesh* across = nullptr;
+      uint16_t found = 0xFFFF;
+      int32_t foundEdge = -1;
+      ASSERT_TRUE(mesh->GetMatchingEdge(uint32_t(triangle), uint32_t(edge), across, found, foundEdge)) << triangle;
+      EXPECT_EQ(across, mesh.Get());
+      EXPECT_EQ(found, partner);
+    }
     EXPECT_TRUE(other->IsDeleted());
   }
   QRN::DestroyNavMeshInfoMap();
