@@ -112,7 +112,7 @@ class NavMesh : public QRNForm, public QRNChildCell, public QXNavmesh {
   void CollectConnectedTriangles(uint16_t start, QXTArray<uint16_t>* list);
   // The distance from `from` along the ray to `to` at which it meets a body
   // of the cell's physics world (collision layer 42, a group of its own);
-  // -1 without a hit, on layers 3, 26 and 28, or without a physics world.
+  // -1 without a hit, on a transparent layer (3, 26, 28), or without a physics world.
   static float CastCoverRay(const QRNObjectCELL& cell, const NiPoint3& from, const NiPoint3& to);
   // Links the triangle's edges afresh to every triangle sharing them (portals on it become ordinary links).
   void RelinkTriangle(uint16_t triangle);

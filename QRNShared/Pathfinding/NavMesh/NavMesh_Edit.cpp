@@ -307,7 +307,7 @@ float NavMesh::CastCoverRay(const QRNObjectCELL& cell, const NiPoint3& from, con
   if (!world->CastClosestRay(from, to, kCoverRayLayer | (group << phxCollisionFilter::kGroupShift), fraction, layer)) {
     return -1.0f;
   }
-  // Triggers, clutter and the like are no cover.
+  // Transparent bodies (layers 3, 26 and 28) give no cover.
   if (layer == 3 || layer == 26 || layer == 28) return -1.0f;
   return fraction * (to - from).Length();
 }

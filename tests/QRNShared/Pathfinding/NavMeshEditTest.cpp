@@ -157,7 +157,7 @@ TEST(NavMeshEdit, TransformedVerticesMoveAndTheGridFollows) {
   EXPECT_NE(mesh->FindTriangleDefault(transform * NiPoint3{50, 50, 0}), 0xFFFF);
 }
 
-TEST(NavMeshEdit, ACoverRayMeasuresToTheFirstBodyThatIsNoTriggerOrClutter) {
+TEST(NavMeshEdit, ACoverRayMeasuresToTheFirstBodyThatIsNotTransparent) {
   QRNObjectCELL cell;
   cell.SetInterior(true);
   EXPECT_FLOAT_EQ(NavMesh::CastCoverRay(cell, {0, 0, 0}, {1000, 0, 0}), -1.0f);  // no physics world yet
