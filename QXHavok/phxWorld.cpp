@@ -1039,6 +1039,21 @@ void phxPickData::ResetResult() {
   m_rootCollidable = nullptr;
 }
 
+bool phxWorld::CastClosestRay(const NiPoint3& from, const NiPoint3& to, uint32_t filterInfo, float& fraction,
+                              uint32_t& layer) {
+  if (m_world == nullptr) return false;
+  phxWorldLock lock(this, phxWorldLock::kRead);
+  hkpAllRayHitCollector collector;
+  m_world->castRay(ToWorldPosition(from), ToWorldPosition(to), filterInfo, collector);
+  if (collector.getHits().empty()) return false;
+  // The collector holds its hits nearest first.
+  const hkpWorld::RayHit& hit = collector.getHits().front();
+  fraction = hit.m_fraction;
+  const auto* body = dynamic_cast<const hkpRigidBody*>(hit.m_entity);
+  layer = body != nullptr ? phxCollisionFilter::LayerOf(body->getCollisionFilterInfo()) : 0;
+  return true;
+}
+
 bool phxWorld::PickObject(phxPickData& pick) {
   if (!s_unlimitedPicking) {
     const PhysicsGlue::Settings& settings = PhysicsGlue::GetSettings();

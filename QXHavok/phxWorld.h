@@ -349,6 +349,12 @@ class phxWorld : public phxSerializable {
   void CastRayInCellWorld(const NiPoint3& from, const NiPoint3& to, uint32_t collisionFilterInfo,
                           bool shapeCollectionFilter, std::vector<phxCollisionObject*>& collidables) const;
 
+  // The nearest hit of a ray between two world points that the collision
+  // filter lets filterInfo meet, outside the frame's pick budget: its
+  // fraction of the way (0 to 1) and the collision layer of the body hit.
+  // False, outs untouched, without a hit. Takes the read lock.
+  bool CastClosestRay(const NiPoint3& from, const NiPoint3& to, uint32_t filterInfo, float& fraction,
+                      uint32_t& layer);
   // Casts the record's ray: true with the nearest hit that the collision
   // filter lets the ray's filter info meet in the record (and the first of
   // an all-hits collector's hits, when one is given). Refused, with the

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/QRNForms/QRNFormSharedState.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -180,11 +182,22 @@ bool QRNDataHandler::Save(const char* name) {
   // million forms spread over the heap are walked once, not twice.
   KeyedForms keyed;
   keyed.reserve(changed.size());
+  uint64_t joined = QRNFormSharedState::s_alteredFormsAdded;
   for (size_t i = 0; i < changed.size(); ++i) {
     if (i + 16 < changed.size()) PrefetchForm(changed[i + 16]);
     QRNForm* form = changed[i];
     if (form == nullptr) continue;
-    if (form->PreSaveProcess()) {
+    const bool accepted = form->PreSaveProcess();
+    // Forms that the pre-processing made or altered (a navmesh split into
+    // pieces) are prepared and saved with the rest.
+    if (i + 1 == changed.size() && altered != nullptr && QRNFormSharedState::s_alteredFormsAdded != joined) {
+      joined = QRNFormSharedState::s_alteredFormsAdded;
+      std::unordered_set<const QRNForm*> seen(changed.begin(), changed.end());
+      for (QRNForm* later : *altered) {
+        if (seen.insert(later).second) changed.push_back(later);
+      }
+    }
+    if (accepted) {
       AddToSaveList(keyed, form);
       continue;
     }

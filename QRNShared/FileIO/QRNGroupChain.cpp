@@ -48,7 +48,7 @@ void AppendCell(QRNGroupChain& chain, const QRNObjectCELL* cell, bool stamped) {
   Push(chain, kWorldChildren, world->GetFormID(), stamped);
   if ((cell->GetFlags() & QRNForm::kFlagPersistent) != 0) return;  // the persistent cell stands in the world's children
   Push(chain, kExteriorBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 5), stamped);
-  Push(chain, kExteriorSubBlock, QRNGroupChain::ExteriorBlockLabel(cell->GetGridX(), cell->GetGridY(), 3), stamped);
+  Push(chain, kExteriorSubBlock, cell->GetBlockLabel(), stamped);
 }
 
 QRNGroupChain ChainOf(const QRNForm* form, bool stamped);

@@ -248,6 +248,7 @@ void QRNForm::AddToAlteredForms() {
   const uint32_t slot = m_alteredFormsSlot;
   if (slot < list->GetSize() && (*list)[slot] == this) return;
   m_alteredFormsSlot = list->Add(this);
+  ++State::s_alteredFormsAdded;
 }
 
 void QRNForm::RemoveFromAlteredForms() {

@@ -30,6 +30,8 @@ struct QRNFormSharedState {
   static inline FormIDMap* s_formIDMap = nullptr;
   static inline EditorIDMap* s_editorIDMap = nullptr;
   static inline QRNFormList* s_alteredForms = nullptr;
+  // How many times a form joined the altered forms: a save sees forms its pre-processing made.
+  static inline uint64_t s_alteredFormsAdded = 0;
   static inline UsageMap* s_usageMap = nullptr;
   static inline bool s_formTypeTableChecked = false;
   // Taken form-ID first when both are needed.

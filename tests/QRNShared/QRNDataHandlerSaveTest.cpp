@@ -104,10 +104,13 @@ class PreSaveKeyword : public QRNPlaceholderForm {
   explicit PreSaveKeyword(bool prepares) : QRNPlaceholderForm(kFormTypeKYWD), m_prepares(prepares) {}
   bool PreSaveProcess() override {
     ++m_calls;
+    if (m_makes != nullptr && m_calls == 1) NewKeyword(m_makes);
     return m_prepares;
   }
   bool m_prepares;
   int m_calls = 0;
+  // A form the pre-save step makes, as a navmesh split into pieces makes navmeshes.
+  const char* m_makes = nullptr;
 };
 
 }  // namespace
@@ -306,6 +309,26 @@ TEST(QRNDataHandlerSave, AFailingPreSaveStepRefusesTheSaveAfterEveryFormWasAsked
             1);
   EXPECT_EQ(capture.Count("Pre-processing failed on form 'FailsToo'. Save aborted.", int(WarningCategory::Plugins)), 1);
   EXPECT_EQ(data.ReadFile("Mod.qdp"), before);
+}
+
+TEST(QRNDataHandlerSave, FormsThatThePreSaveStepsMakeAreSavedWithTheRest) {
+  LoadCapture capture;
+  DataFolderScope data;
+  WriteMasterAndPlugin(data);
+  data.Select({}, "Mod.qdp");
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* maker = new PreSaveKeyword(true);
+  maker->m_makes = "MadeWhileSaving";
+  maker->SetFormID(data->GetNextID(), true);
+  maker->SetEditorID("Maker");
+  data->AddForm(maker);
+  maker->SetAltered(true);
+
+  ASSERT_TRUE(data->Save(nullptr));
+  EXPECT_EQ(maker->m_calls, 1);
+  const std::set<std::string> saved = EditorIDs(ReadSavedFile("Mod.qdp"));
+  EXPECT_EQ(saved.count("Maker"), 1u);
+  EXPECT_EQ(saved.count("MadeWhileSaving"), 1u);
 }
 
 TEST(QRNDataHandlerSave, ASaveWhileTheThreadIsBusyIsRefusedAndLeavesTheBusyFlagSet) {

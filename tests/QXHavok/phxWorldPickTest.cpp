@@ -9,6 +9,7 @@
 #include "Platform/Havok/hkpClosestRayHitCollector.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "QXHavok/PhysicsGlue.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/phxBoxShape.h"
 #include "QXHavok/phxMouseSpringAction.h"
 #include "QXHavok/phxWorld.h"
@@ -122,6 +123,27 @@ TEST_F(phxWorldPick, APickWithNoPickTimeLeftIsRefusedAndReportsNoHit) {
   phxPickData unlimited = RayUp(10.0f);
   EXPECT_TRUE(m_world->PickObject(unlimited));
   EXPECT_FALSE(unlimited.m_refused);
+}
+
+TEST_F(phxWorldPick, AClosestRayIsCastWithoutPickTimeAndAnswersTheFractionAndLayerOfTheHit) {
+  PhysicsGlue::Settings settings = m_settings;
+  settings.m_maxPickTime = 0.0f;
+  PhysicsGlue::SetSettings(settings);
+  NiPointer<phxRigidBody> layered = PhysicsTest::UnitBox(hkpMotionType::MOTION_FIXED, {0.0f, 0.0f, 1.5f, 0.0f}, {}, 5);
+  m_world->LockForWrite();
+  m_world->GetWorld()->addEntity(layered->GetBody());
+  m_world->UnlockWrite();
+  const float unit = 69.99125f;  // world units per physics unit
+  float fraction = -1.0f;
+  uint32_t layer = 99;
+  ASSERT_TRUE(m_world->CastClosestRay({0, 0, 0}, {0, 0, 10.0f * unit}, 0, fraction, layer));
+  EXPECT_NEAR(fraction, 0.1f, 0.001f);
+  EXPECT_EQ(layer, 5u);
+  EXPECT_FALSE(m_world->CastClosestRay({0, 0, 0}, {0, 0, 0.5f * unit}, 0, fraction, layer));
+  EXPECT_NEAR(fraction, 0.1f, 0.001f);  // untouched by a miss
+  m_world->LockForWrite();
+  m_world->GetWorld()->removeEntity(layered->GetBody());
+  m_world->UnlockWrite();
 }
 
 TEST_F(phxWorldPick, TheMouseSpringDragsADynamicBodyAndIsRefusedOnAMasslessOne) {

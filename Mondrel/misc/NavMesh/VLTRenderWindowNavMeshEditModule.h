@@ -1,15 +1,20 @@
 #pragma once
 // VLTRenderWindowNavMeshEditModule: what the render window's tool windows
-// (the navmesh toolbar, the cover dialog, the rubber band) ask of the navmesh
-// edit module: its selection mode and display switches, its selection, and
-// the operations its hotkeys run. The module registers itself as the active
+// (the navmesh toolbar, the cover dialog, the rubber band) and the navmesh
+// forms ask of the navmesh edit module: its selection mode and display
+// switches, its selection, the operations its hotkeys run, and what the
+// forms tell it of their edits. The module registers itself as the active
 // one while it exists; until the module is built nothing does, and the
 // active module is null. UI thread only.
 
 #include <cstdint>
 
+#include "QXCore/QXTArray.h"
+#include "QXSystem/QXTSmartPointer.h"
+
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 
+class NavMesh;
 struct NavMeshEditEdge;
 
 class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
@@ -56,4 +61,12 @@ class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
   virtual void DeleteNavMeshSelection() = 0;
   virtual void FinalizeCell() = 0;
   virtual void ToggleWater() = 0;
+
+  // What the navmesh forms tell the module (through NavMeshEditorHooks): a
+  // navmesh's check-out was undone, so the selection goes; a triangle edit
+  // made the list of validation warnings stale; a save split navmeshes off,
+  // which the module takes into its editing.
+  virtual void ClearSelection() {}
+  virtual void InvalidateWarningList() {}
+  virtual void AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) { (void)navMeshes; }
 };

@@ -13,6 +13,7 @@
 #include "Mondrel/misc/MainWindow/AboutDialog.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/BaseHotkeys.h"
 #include "Mondrel/misc/RenderWindow/HotkeyRegistry.h"
 #include "Mondrel/misc/RenderWindow/ReferenceDuplication.h"
@@ -332,11 +333,25 @@ namespace {
 // The navmesh forms tell the main window when a cell's navmeshes changed.
 void SendNavMeshChangeToMainWindow() { SendMessageA(EditorStartupState::GetMainWindow(), WM_USER + 15, 0, 0); }
 
-// A batch run has no windows: its navmesh forms find the hooks empty.
+// A batch run has no windows: its navmesh forms find the hooks empty. The
+// edit module hears of the forms' edits while one is active.
 void InstallNavMeshEditorHooks() {
   if (g_commandLine.batch) return;
   NavMeshEditorHooks hooks;
   hooks.m_notifyMainWindow = &SendNavMeshChangeToMainWindow;
+  hooks.m_clearEditSelection = [] {
+    if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) module->ClearSelection();
+  };
+  hooks.m_invalidateWarningList = [] {
+    if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+      module->InvalidateWarningList();
+    }
+  };
+  hooks.m_addSplitNavMeshes = [](const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) {
+    if (VLTRenderWindowNavMeshEditModule* module = VLTRenderWindowNavMeshEditModule::GetActive()) {
+      module->AddSplitNavMeshes(navMeshes);
+    }
+  };
   NavMeshEditorHooks::Install(hooks);
 }
 

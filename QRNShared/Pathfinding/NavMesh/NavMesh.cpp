@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "Platform/Gamebryo/NiTransform.h"
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraNavMeshPortal.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
+#include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing.h"
@@ -203,6 +206,37 @@ void NavMesh::RemoveVertexN(uint16_t vertex) { RemoveValue(m_vertexSetN, vertex)
 bool NavMesh::IsVertexP(uint16_t vertex) const { return m_vertexSetP.Contains(vertex); }
 bool NavMesh::IsVertexN(uint16_t vertex) const { return m_vertexSetN.Contains(vertex); }
 
+void NavMesh::CopyNavmeshDataTo(NavMesh& target) const {
+  if (&target == this) return;
+  target.m_pathingCell = m_pathingCell;
+  target.m_vertices = m_vertices;
+  target.m_triangles = m_triangles;
+  target.m_edgeExtraInfos = m_edgeExtraInfos;
+  target.m_coverTriangles = m_coverTriangles;
+  target.m_grid.CopyFrom(m_grid);
+  target.m_obstacles = m_obstacles;
+  target.m_closedDoors = m_closedDoors;
+  target.m_vertexSetP = m_vertexSetP;
+  target.m_vertexSetN = m_vertexSetN;
+}
+
+void NavMesh::CloneNavMeshInto(NavMesh& target) const {
+  CopyNavmeshDataTo(target);
+  if (&target == this || m_cutTriangles == nullptr || target.m_cutTriangles == nullptr) return;
+  CutTriangleMap::Position position = m_cutTriangles->GetFirstPos();
+  while (position != nullptr) {
+    uint16_t triangle = 0;
+    QXTSmartPointer<QXNavmeshObstacleCutRecord> record;
+    m_cutTriangles->GetNext(position, triangle, record);
+    target.m_cutTriangles->SetAt(triangle, record);
+  }
+}
+
+void NavMesh::TransformVertices(const NiTransform& transform) {
+  for (NiPoint3& vertex : m_vertices) vertex = transform * vertex;
+  BuildGrid();
+}
+
 void NavMesh::FormatSummary(char* buffer, uint32_t size) const {
   if (size == 0) return;
   std::snprintf(buffer, size, "[Nav %08X Tri %i, Vert %i] ", GetFormID(), int(GetTriangleCount()),
@@ -320,6 +354,31 @@ bool NavMesh::IsDifferentForm(QRNForm* other) {
          m_vertexSetN.GetSize() != navMesh->m_vertexSetN.GetSize();
 }
 
+bool NavMesh::PrecedesGroup(const QRNRecordHeader* groupHeader) const {
+  if (groupHeader == nullptr || !groupHeader->IsGroup()) return false;
+  const uint32_t type = groupHeader->GetGroupType();
+  if (type == QRNObjectCELL::kGroupPersistentChildren || type == QRNObjectCELL::kGroupTemporaryChildren) return false;
+  const QRNObjectCELL* cell = GetParentCell();
+  return cell != nullptr ? cell->PrecedesGroup(groupHeader) : QRNForm::PrecedesGroup(groupHeader);
+}
+
+bool NavMesh::FormTypeBelow(const QRNForm* other) const {
+  if (other == nullptr) return false;
+  const QRNObjectCELL* cell = GetParentCell();
+  if (cell == nullptr) return QRNForm::FormTypeBelow(other);
+  const uint8_t type = other->GetFormTypeByte();
+  if (QRNObjectCELL::IsCellChildFormType(type)) {
+    const QRNObjectCELL* otherCell = QRNObjectCELL::GetCellOfChild(other);
+    if (otherCell == cell) {
+      if (type == kFormTypeLAND) return false;
+      if (type == kFormTypeNAVM) return GetFormID() > other->GetFormID();
+      return (other->GetFlags() & kFlagPersistent) == 0;
+    }
+    if (otherCell != nullptr) return cell->FormTypeBelow(otherCell);
+  }
+  return cell->FormTypeBelow(other);
+}
+
 bool NavMesh::IsInTopGroup(const QRNRecordHeader* groupHeader, bool anywhere, bool) const {
   return QRNGroupChain::FormIsInGroup(this, groupHeader, anywhere);
 }
@@ -332,6 +391,50 @@ void NavMesh::RemapFormIDs(const FormIDRemapTable& table) {
   PathingNumericIDVisitor visitor(table);
   VisitNumericIDs(visitor);
   for (uint32_t& id : m_generationIDs) table.Remap(id);
+}
+
+bool NavMesh::CheckFormReferences(const QRNFormList* list) {
+  if (!QRNForm::CheckFormReferences(list)) return false;
+  for (uint32_t i = 0; i < GetDoorCount(); ++i) {
+    QRNObjectREFR* door = GetPortalDoorReference(*GetDoor(i));
+    if (door != nullptr && !CanCheckInReference(door, this, list)) return false;
+  }
+  return true;
+}
+
+void NavMesh::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  for (uint32_t i = 0; i < GetDoorCount(); ++i) {
+    QRNObjectREFR* door = GetPortalDoorReference(*GetDoor(i));
+    if (door == nullptr || CanCheckInReference(door, this, list)) continue;
+    char text[600];
+    std::snprintf(text, sizeof(text), "door (%08X) '%s', ", door->GetFormID(), door->GetFormEditorID());
+    message.Append(text);
+  }
+}
+
+bool NavMesh::UndoCheckOut(QRNBitArrayFile* checkOutBits) {
+  NavMeshEditorHooks::ClearEditSelection();
+  if (!QRNForm::UndoCheckOut(checkOutBits)) return false;
+  if (!IsAltered()) {
+    // A navmesh of a version-controlled master stays in it; one new in the plugin leaves the plugin.
+    QRNFile* first = GetFile(0);
+    AddFile(first != nullptr && first->GetStateFlag0() ? first : nullptr);
+  }
+  return true;
+}
+
+void NavMesh::SetFormDialog(HWND window) {
+  QRNForm::SetFormDialog(window);
+  // Shown as the flag stands: a box always cleared would clear the flag on OK.
+  CheckDlgButton(window, kInitiallyDisabledControl,
+                 (GetFlags() & kFlagInitiallyDisabled) != 0 ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void NavMesh::GetFormDialog(HWND window) {
+  QRNForm::GetFormDialog(window);
+  const bool checked = IsDlgButtonChecked(window, kInitiallyDisabledControl) == BST_CHECKED;
+  SetFlags(checked ? GetFlags() | kFlagInitiallyDisabled : GetFlags() & ~kFlagInitiallyDisabled);
 }
 
 void NavMesh::RemoveFormReferences(QRNForm* deletedForm) {

@@ -16,3 +16,19 @@ void NavMeshEditorHooks::ClearEditSelection() {
 bool NavMeshEditorHooks::IsGenerationRunning() {
   return Get().m_isGenerationRunning != nullptr && Get().m_isGenerationRunning();
 }
+
+void NavMeshEditorHooks::InvalidateWarningList() {
+  if (Get().m_invalidateWarningList != nullptr) Get().m_invalidateWarningList();
+}
+
+void NavMeshEditorHooks::AddInfoToRefresh(QXNavmeshInfo* info) {
+  if (Get().m_addInfoToRefresh != nullptr && info != nullptr) Get().m_addInfoToRefresh(info);
+}
+
+void NavMeshEditorHooks::RefreshEditingObjects() {
+  if (Get().m_refreshEditingObjects != nullptr) Get().m_refreshEditingObjects();
+}
+
+void NavMeshEditorHooks::AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) {
+  if (Get().m_addSplitNavMeshes != nullptr && navMeshes.GetSize() > 0) Get().m_addSplitNavMeshes(navMeshes);
+}

@@ -8,6 +8,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class NavMesh;
+class QXNavmeshInfo;
 
 struct NavMeshEditorHooks {
   // The main window refills the Cell View's object list (WM_USER+15 (1039, 0, 0), sent).
@@ -19,10 +20,21 @@ struct NavMeshEditorHooks {
   // The navmesh edit module takes the navmeshes a save split off.
   void (*m_addSplitNavMeshes)(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes) = nullptr;
 
+  // The navmesh edit module's list of validation warnings is out of date.
+  void (*m_invalidateWarningList)() = nullptr;
+  // The navmesh editing manager refreshes the info's editing objects (queued).
+  void (*m_addInfoToRefresh)(QXNavmeshInfo* info) = nullptr;
+  // The navmesh editing manager rebuilds its editing objects.
+  void (*m_refreshEditingObjects)() = nullptr;
+
   static NavMeshEditorHooks& Get();
   static void Install(const NavMeshEditorHooks& hooks) { Get() = hooks; }
 
   static void NotifyMainWindow();
   static void ClearEditSelection();
   static bool IsGenerationRunning();
+  static void InvalidateWarningList();
+  static void AddInfoToRefresh(QXNavmeshInfo* info);
+  static void RefreshEditingObjects();
+  static void AddSplitNavMeshes(const QXTArray<QXTSmartPointer<NavMesh>>& navMeshes);
 };

@@ -12,6 +12,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshValidation.h"
@@ -30,8 +31,6 @@
 namespace {
 
 constexpr uint32_t kNVNM = MakeChunkID("NVNM");
-// An edge extra info of this kind continues the edge in another navmesh.
-constexpr uint32_t kPortalKind = 3;
 
 // Inserts value at its sorted place unless present (binary search).
 template <class T>
@@ -379,7 +378,25 @@ bool NavMesh::PreSaveProcess() {
       return true;
     }
   }
+  // 6. Every connected piece but that of triangle 0 becomes a navmesh of its own.
   const uint32_t finalized = GetFlags() & kFlagFinalized;
+  const bool inGenerationCell = (GetFlags() & kFlagGenerationCell) != 0;
+  QXTArray<QXTSmartPointer<NavMesh>> pieces;
+  SplitDisconnectedPieces(pieces);
+  for (const QXTSmartPointer<NavMesh>& piece : pieces) {
+    piece->EnsureNavMeshInfo();
+    piece->RegisterDoorPortals();
+    piece->BuildGrid();
+    piece->BuildFlaggedTriangleList();
+    piece->SetAltered(true);
+    piece->SetFinalized(finalized != 0);
+    if (inGenerationCell) {
+      piece->SetFlags(piece->GetFlags() | kFlagGenerationCell);
+      piece->m_generationIDs = m_generationIDs;
+    }
+  }
+  NavMeshEditorHooks::AddSplitNavMeshes(pieces);
+  // 7.
   EnsureNavMeshInfo();
   RegisterDoorPortals();
   BuildGrid();

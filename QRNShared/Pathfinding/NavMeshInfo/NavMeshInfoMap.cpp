@@ -12,6 +12,7 @@
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshProgress.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamGetSize.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamWriteToBuffer.h"
@@ -99,10 +100,43 @@ bool NavMeshInfoMap::FindNavmeshInfo(uint32_t navmeshID, QXNavmeshInfo*& out) co
   return out != nullptr;
 }
 
+QXNavmeshInfo* NavMeshInfoMap::GetNavmeshInfoByFileID(uint32_t fileID) const {
+  uint32_t resolved = fileID;
+  ResolveFormIDLoadOrder(resolved, GetLastFile());
+  return GetNavmeshInfo(resolved);
+}
+
 void NavMeshInfoMap::GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const {
   ReadLock lock(m_lock);
   out.Clear(false);
   for (uint32_t id : m_order) out.Add(m_infos.at(id).get());
+}
+
+void NavMeshInfoMap::GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArray<QXNavmeshInfo*>& out) const {
+  const auto namesInfo = [&info](const QXNavmeshInfo* other) {
+    if (other == nullptr || other == &info) return false;
+    for (uint32_t i = 0; i < other->m_adjacencyCount; ++i) {
+      if (other->m_adjacent[i] == info.m_navmeshID) return true;
+    }
+    return false;
+  };
+  ReadLock lock(m_lock);
+  if (!m_cellListsBuilt) {
+    for (uint32_t id : m_order) {
+      QXNavmeshInfo* other = m_infos.at(id).get();
+      if (namesInfo(other)) out.AddUnique(other);
+    }
+    return;
+  }
+  uint64_t key = 0;
+  if (!GetCellKey(info, key)) return;
+  const uint32_t worldSpace = uint32_t(key >> 32);
+  for (const auto& [listKey, list] : m_cellLists) {
+    if (worldSpace == 0 ? listKey != key : uint32_t(listKey >> 32) != worldSpace) continue;
+    for (QXNavmeshInfo* other : list) {
+      if (namesInfo(other)) out.AddUnique(other);
+    }
+  }
 }
 
 uint32_t NavMeshInfoMap::GetInfoCount() const {
@@ -380,9 +414,13 @@ bool NavMeshInfoMap::PreSaveProcess() {
   }
   QXTArray<QXNavmeshInfo*> infos;
   GetAllNavmeshInfos(infos);
+  NavMeshProgress& progress = NavMeshProgress::Get();
+  progress.SetStep("Updating Navmesh Infos");
   for (QXNavmeshInfo* info : infos) {
     NavMesh* navMesh = NavMeshOf(*info);
-    if (navMesh != nullptr && navMesh->IsAltered() && !navMesh->IsDeleted()) navMesh->EnsureNavMeshInfo();
+    if (navMesh == nullptr || !navMesh->IsAltered() || navMesh->IsDeleted()) continue;
+    progress.ShowDots();
+    navMesh->EnsureNavMeshInfo();
   }
   return true;
 }

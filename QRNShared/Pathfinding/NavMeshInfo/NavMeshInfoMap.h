@@ -40,8 +40,15 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
 
   // ---- The engine's view ----
   QXNavmeshInfo* GetNavmeshInfo(uint32_t navmeshID) const override;
+  // The info of a navmesh ID as a file stores it, resolved to the load order
+  // against the map's last file first; null when none.
+  QXNavmeshInfo* GetNavmeshInfoByFileID(uint32_t fileID) const;
   // Empties out, then appends every info in table order.
   void GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const;
+  // Appends, each once, every info whose adjacency names info's navmesh:
+  // those of info's interior cell, or of every cell of its worldspace. Before
+  // the cell lists are built (while loading) every info is looked at.
+  void GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArray<QXNavmeshInfo*>& out) const;
   uint32_t GetInfoCount() const;
 
   // ---- Own operations ----

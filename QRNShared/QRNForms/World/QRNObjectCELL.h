@@ -207,6 +207,10 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   // data handler's worldspaces and cached), or null.
   QRNWorldSpace* GetWorldSpace() const;
   // Grid coordinates; 0 for an interior cell or one without exterior data.
+  // The label of the group block the cell's records go in: an interior's
+  // (form ID low 24 bits mod 100) / 10, an exterior's sub-block of its grid
+  // square ((x >> 3) << 16 | (y >> 3) & 0xFFFF).
+  uint32_t GetBlockLabel() const;
   int32_t GetGridX() const;
   int32_t GetGridY() const;
   // Stores both (exterior cells; the exterior data is made when missing).

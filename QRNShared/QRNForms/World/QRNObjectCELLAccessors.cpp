@@ -7,6 +7,7 @@
 #include <cfloat>
 
 #include "QRNShared/ExtraData/ExtraCellGrassData.h"
+#include "QRNShared/FileIO/QRNGroupChain.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/QRNForms/World/QRNImageSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
@@ -94,4 +95,9 @@ void QRNObjectCELL::SetNavMeshArray(NavMeshArray* source) {
   std::vector<QXTSmartPointer<NavMesh>> taken;
   while (QXTSmartPointer<NavMesh> navMesh = source->TakeLast()) taken.push_back(navMesh);
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) AddNavMesh(*it);
+}
+
+uint32_t QRNObjectCELL::GetBlockLabel() const {
+  if (IsInterior()) return ((GetFormID() & 0xFFFFFF) % 100) / 10;
+  return QRNGroupChain::ExteriorBlockLabel(GetGridX(), GetGridY(), 3);
 }

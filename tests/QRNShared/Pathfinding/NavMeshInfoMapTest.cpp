@@ -273,3 +273,50 @@ TEST_F(NavMeshInfoMapTest, ACheckInsNewIDsRefileTheInfos) {
 }
 
 }  // namespace
+
+TEST_F(NavMeshInfoMapTest, AFilesNavMeshIDIsLookedUpInTheLoadOrderOfTheMapsLastFile) {
+  QRNFile file("Later.qdp");
+  file.SetLoadIndex(2);
+  Map().AddFile(&file);
+  Map().AddNavmeshInfo(MakeInfo(0x02000990, 0x00000C01, 1.0f));
+  EXPECT_EQ(Map().GetNavmeshInfoByFileID(0x00000990), Map().GetNavmeshInfo(0x02000990));
+  EXPECT_NE(Map().GetNavmeshInfoByFileID(0x00000990), nullptr);
+  EXPECT_EQ(Map().GetNavmeshInfoByFileID(0x00000991), nullptr);
+  Map().ClearFileList();
+}
+
+TEST_F(NavMeshInfoMapTest, TheInfosAdjacentToAnInfoAreThoseOfItsCellThatNameIt) {
+  QRNObjectCELL hall;
+  hall.SetInterior(true);
+  hall.SetFormID(0x00000C01, false);
+  QRNObjectCELL cellar;
+  cellar.SetInterior(true);
+  cellar.SetFormID(0x00000C02, false);
+  struct Entry {
+    uint32_t id;
+    uint32_t cell;
+    uint32_t adjacent[2];
+  };
+  const Entry entries[] = {{0x00000990, 0x00000C01, {0x00000991, 0}},
+                           {0x00000991, 0x00000C01, {0x00000990, 0x00000990}},
+                           {0x00000992, 0x00000C02, {0x00000990, 0}},
+                           {0x00000993, 0x00000C01, {0x00000999, 0}}};
+  for (const Entry& entry : entries) {
+    std::unique_ptr<QXNavmeshInfo> info = MakeInfo(entry.id, entry.cell, 0.0f);
+    info->SetAdjacency(entry.adjacent, entry.adjacent[1] != 0 ? 2 : 1, nullptr, 0);
+    Map().AddNavmeshInfo(std::move(info));
+  }
+  const QXNavmeshInfo& start = *Map().GetNavmeshInfo(0x00000990);
+  // Before the cell lists exist every info is looked at; afterwards those of the start's cell.
+  for (bool initialised : {false, true}) {
+    SCOPED_TRACE(initialised ? "cell lists" : "all infos");
+    if (initialised) Map().InitItem();
+    QXTArray<QXNavmeshInfo*> adjacent;
+    Map().GetNavmeshInfosAdjacentTo(start, adjacent);
+    ASSERT_EQ(adjacent.GetSize(), initialised ? 1u : 2u);
+    EXPECT_EQ(adjacent[0]->m_navmeshID, 0x00000991u);
+    if (!initialised) {
+      EXPECT_EQ(adjacent[1]->m_navmeshID, 0x00000992u);
+    }
+  }
+}

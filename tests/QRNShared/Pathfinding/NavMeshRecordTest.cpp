@@ -167,6 +167,19 @@ TEST_F(NavMeshRecordTest, TheGenerationSetLoadsSortedWithoutRepeats) {
   EXPECT_EQ(set[2], 7u);
 }
 
+TEST_F(NavMeshRecordTest, LoadingANavMeshWithoutACellChecksNothingOutAndAltersNothing) {
+  auto info = std::make_unique<QXNavmeshInfo>();
+  info->m_navmeshID = 0x00000994;
+  NavMeshInfoMap::Get()->AddNavmeshInfo(std::move(info));
+  NavMeshInfoMap::Get()->SetAltered(false);
+  const NavMeshPointer loaded = Loaded(Record(0x00000994, Bytes().Chunk("NVNM", Payload(CellKind::kNone)).Get()), false);
+  EXPECT_EQ(loaded->GetParentCell(), nullptr);
+  EXPECT_EQ(loaded->GetNavmeshInfo(), NavMeshInfoMap::Get()->GetNavmeshInfo(0x00000994));
+  EXPECT_FALSE(loaded->IsAltered());
+  EXPECT_EQ(loaded->GetStamp() >> 24, 0u);  // no holder
+  EXPECT_FALSE(NavMeshInfoMap::Get()->IsAltered());
+}
+
 TEST_F(NavMeshRecordTest, ADeletedNavMeshIsItsEditorIDAndItsLoadDropsItsInfo) {
   for (bool swap : {false, true}) {
     NavMeshPointer mesh(new NavMesh());

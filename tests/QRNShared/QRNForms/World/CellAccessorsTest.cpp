@@ -1,4 +1,4 @@
-// A cell's owner, image space, land height and navmesh array, the worldspace
+// A cell's owner, image space, land height, block label and navmesh array, the worldspace
 // of a dialog's working copy, its regions' value at a point, its grass
 // entries, and the grass a destroyed cell leaves behind.
 
@@ -124,6 +124,26 @@ TEST(CellAccessors, WithoutLandTheLandHeightIsZeroAndFalse) {
   float height = 12.0f;
   EXPECT_FALSE(cell.GetLandHeight(QRNPoint3{10.0f, 10.0f, 0.0f}, height));
   EXPECT_EQ(height, 0.0f);
+}
+
+TEST(CellAccessors, TheBlockLabelIsTheInteriorsSubBlockOrTheExteriorsGridSubBlock) {
+  struct Case {
+    bool interior;
+    uint32_t formID;
+    int32_t x, y;
+    uint32_t label;
+  };
+  const Case cases[] = {{true, 0x01012345, 0, 0, 6},  // 0x12345 = 74565
+                        {true, 0x00000009, 0, 0, 0},
+                        {false, 0x00000A01, -3, 12, 0xFFFF0001},
+                        {false, 0x00000A02, 17, -9, 0x0002FFFE}};
+  for (const Case& c : cases) {
+    QRNObjectCELL cell;
+    cell.SetFormID(c.formID, false);
+    cell.SetInterior(c.interior);
+    if (!c.interior) cell.SetGridCoordinates(c.x, c.y);
+    EXPECT_EQ(cell.GetBlockLabel(), c.label) << std::hex << c.formID;
+  }
 }
 
 TEST(CellAccessors, ADialogsWorkingCopyAnswersTheWorldspaceOfTheCellItEdits) {
