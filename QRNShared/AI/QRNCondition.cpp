@@ -203,9 +203,8 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
     if (owner == nullptr) {
       ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
     }
-    const uint8_t type = owner != nullptr ? owner->GetFormTypeByte() : 0;
-    // Topic infos' and scenes' alias IDs are left unchecked here (scenes are still kept as read).
-    if (type == kFormTypeINFO || type == kFormTypeSCEN) return;
+    // Scenes' alias IDs are left unchecked here (scenes are still kept as read).
+    if (owner != nullptr && owner->GetFormTypeByte() == kFormTypeSCEN) return;
     const QRNQuest* quest = GetOwnerQuest(owner);
     if (quest == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
