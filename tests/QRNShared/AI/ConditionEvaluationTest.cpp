@@ -10,6 +10,7 @@
 
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 
 #include <cstdio>
 #include <memory>
@@ -699,7 +700,7 @@ TEST(ConditionEvaluation, AListReferencesAnAliasOfItsOwnersQuestAndTrueTestsAreE
 // a scene's own lists name it, other owners (and none) leave it empty.
 TEST(ConditionEvaluation, SceneFunctionsTakeTheOwningSceneAsTheirParameter) {
   ConditionEvaluationWorld w;
-  QRNPlaceholderForm scene(kFormTypeSCEN);
+  VLTScene scene;
   scene.SetFormID(0x8A0, true);
   QRNPlaceholderForm statue(kFormTypeSTAT);
   struct Case {
