@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Win32/Win32.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -404,5 +406,117 @@ bool VLTScene::IsPhaseFreeForActor(uint32_t kind, int32_t aliasID, uint32_t phas
   return std::none_of(m_actions.begin(), m_actions.end(), [&](const auto& action) {
     return action->GetType() == kind && action->GetActorAlias() == aliasID && action->GetStartPhase() <= phase &&
            phase <= action->GetEndPhase();
+  });
+}
+
+// ---- copy and compare -----------------------------------------------------------------------
+
+void VLTScene::CopyForm(QRNForm* source) {
+  auto* other = dynamic_cast<VLTScene*>(source);
+  if (other == nullptr || other == this) return;
+  CopyComponents(other);
+  m_flags = other->m_flags;
+  while (!m_phases.empty()) {
+    m_phases.front()->RemoveConditionFormUses(this);
+    m_phases.erase(m_phases.begin());
+  }
+  for (const auto& phase : other->m_phases) {
+    auto* copy = new VLTScenePhase();
+    copy->CopyFrom(*phase);
+    copy->AddConditionFormUses(this);
+    InsertPhase(copy, -1);
+  }
+  // The topics of the dialogue actions that go, unless the copy keeps them.
+  std::vector<QRNForm*> orphaned;
+  while (!m_actions.empty()) {
+    std::unique_ptr<VLTSceneAction> action = std::move(m_actions.front());
+    m_actions.erase(m_actions.begin());
+    action->RemoveUserFromReferences(this);
+    const auto* dialogue = action->GetType() == VLTSceneAction::kDialogue
+                               ? static_cast<const VLTSceneActionDialogue*>(action.get())
+                               : nullptr;
+    QRNForm* topic = dialogue != nullptr ? dialogue->GetTopicSlot().m_form : nullptr;
+    if (topic != nullptr && std::find(orphaned.begin(), orphaned.end(), topic) == orphaned.end()) orphaned.push_back(topic);
+  }
+  for (const auto& action : other->m_actions) {
+    std::unique_ptr<VLTSceneAction> copy = VLTSceneAction::Create(action->GetType());
+    if (copy == nullptr) continue;
+    copy->CopyFrom(*action);
+    VLTSceneAction* added = copy.release();
+    AddAction(added);
+    added->AddUserToReferences(this);
+    const auto* dialogue = added->GetType() == VLTSceneAction::kDialogue
+                               ? static_cast<const VLTSceneActionDialogue*>(added)
+                               : nullptr;
+    if (dialogue != nullptr) orphaned.erase(std::remove(orphaned.begin(), orphaned.end(), dialogue->GetTopicSlot().m_form), orphaned.end());
+  }
+  if (!IsTemporary()) {
+    for (QRNForm* topic : orphaned) {
+      if (topic->IsDeleted()) continue;
+      topic->SetDeleted(true);
+      if (topic->IsDeleted()) continue;
+      char text[300];
+      std::snprintf(text, sizeof text,
+                    "Failed to delete child topic (%08X) or one of its children for deleted scene action dialogue. This "
+                    "topic will need to be cleaned up through code.",
+                    topic->GetFormID());
+      ShowMessageBox(text, "Topic Delete Failed", MB_OK);
+    }
+  }
+  while (!m_actorAliases.empty()) RemoveActor(m_actorAliases.front());
+  for (uint32_t i = 0; i < other->m_actorAliases.size(); ++i) {
+    // An alias the other lists twice is one actor here; its first words stand.
+    if (FindActor(other->m_actorAliases[i]) >= 0) continue;
+    AddActor(other->m_actorAliases[i]);
+    m_actorFlags.back() = other->m_actorFlags[i];
+    m_actorBehaviors.back() = other->m_actorBehaviors[i];
+  }
+  m_parentQuest = other->m_parentQuest;
+  m_parentQuestID = other->m_parentQuestID;
+  m_nextActionIndex = other->m_nextActionIndex;
+  std::copy(std::begin(other->m_defaultBehaviors), std::end(other->m_defaultBehaviors), std::begin(m_defaultBehaviors));
+  m_conditions.CopyFrom(other->m_conditions, nullptr);
+}
+
+bool VLTScene::IsDifferentForm(QRNForm* other) {
+  auto* theirs = dynamic_cast<VLTScene*>(other);
+  if (theirs == nullptr || CompareComponents(theirs)) return true;
+  if (m_flags != theirs->m_flags || m_phases.size() != theirs->m_phases.size()) return true;
+  for (size_t i = 0; i < m_phases.size(); ++i) {
+    if (m_phases[i]->IsDifferent(*theirs->m_phases[i])) return true;
+  }
+  if (m_actions.size() != theirs->m_actions.size()) return true;
+  for (size_t i = 0; i < m_actions.size(); ++i) {
+    if (m_actions[i]->IsDifferent(*theirs->m_actions[i])) return true;
+  }
+  if (m_actorAliases != theirs->m_actorAliases || m_actorFlags != theirs->m_actorFlags ||
+      m_actorBehaviors != theirs->m_actorBehaviors || m_nextActionIndex != theirs->m_nextActionIndex ||
+      !std::equal(std::begin(m_defaultBehaviors), std::end(m_defaultBehaviors), std::begin(theirs->m_defaultBehaviors))) {
+    return true;
+  }
+  if (GetFormID() != theirs->GetFormID()) return false;
+  if (s_fragmentCompare != nullptr && !s_fragmentCompare(this, theirs)) return true;
+  return m_conditions.IsDifferent(theirs->m_conditions);
+}
+
+bool VLTScene::CheckFormReferences(const QRNFormList* list) {
+  if (!QRNForm::CheckFormReferences(list)) return false;
+  if (m_parentQuest != nullptr && !CanCheckInReference(m_parentQuest, this, list)) return false;
+  for (const auto& phase : m_phases) {
+    if (!phase->CheckFormReferences(list)) return false;
+  }
+  for (const auto& action : m_actions) {
+    if (!action->CheckFormReferences(list)) return false;
+  }
+  if (s_scriptSourceCheck != nullptr && !s_scriptSourceCheck(this, list)) return false;
+  return m_conditions.CheckFormsValid(this, list);
+}
+
+void ReportAllSceneOverlaps() {
+  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  handler->ForEachFormOfType(kFormTypeSCEN, [](QRNForm* form) -> uint32_t {
+    if (const auto* scene = dynamic_cast<const VLTScene*>(form)) scene->HasOverlappingActions(true);
+    return 1;
   });
 }

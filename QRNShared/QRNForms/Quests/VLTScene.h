@@ -52,6 +52,24 @@ class VLTScene : public QRNForm {
   bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // Becomes a copy of another scene. Unless this scene is a working copy,
+  // the topics of the dialogue actions it loses (and the copy does not keep) are deleted.
+  void CopyForm(QRNForm* source) override;
+  // Components, flags, phases, actions and actors by position, the next
+  // index and defaults; with one form ID also the fragments and scripts
+  // (the editor's comparison) and the conditions.
+  bool IsDifferentForm(QRNForm* other) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+
+  // The editor's comparison of two scenes' fragments and attached scripts
+  // (equal: true) and its check-in test of a scene's fragment script
+  // (passes: true), installed at start-up; none: equal, passes.
+  using FragmentCompareFunction = bool (*)(const VLTScene* first, const VLTScene* second);
+  using ScriptSourceCheckFunction = bool (*)(const VLTScene* scene, const QRNFormList* list);
+  static void SetFragmentFunctions(FragmentCompareFunction compare, ScriptSourceCheckFunction check) {
+    s_fragmentCompare = compare;
+    s_scriptSourceCheck = check;
+  }
 
   // ---- the quest ----
   QRNQuest* GetParentQuest() const { return m_parentQuest; }
@@ -133,6 +151,9 @@ class VLTScene : public QRNForm {
   // Reads the action the current ANAM opens (and the ones after a discarded one).
   void LoadActions(QRNFile* file);
 
+  static inline FragmentCompareFunction s_fragmentCompare = nullptr;
+  static inline ScriptSourceCheckFunction s_scriptSourceCheck = nullptr;
+
   std::vector<std::unique_ptr<VLTScenePhase>> m_phases;
   std::vector<int32_t> m_actorAliases;  // the three actor arrays always have one length
   std::vector<uint32_t> m_actorFlags;
@@ -147,3 +168,6 @@ class VLTScene : public QRNForm {
   uint32_t m_nextActionIndex = 0;
   EditorPaneSlot m_panes[kPaneCount];
 };
+
+// Reports every loaded scene whose actions overlap (after loading).
+void ReportAllSceneOverlaps();

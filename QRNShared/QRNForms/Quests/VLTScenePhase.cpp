@@ -44,6 +44,12 @@ void VLTScenePhase::SaveData() const {
   QRNRecordBuffer::AddEmptyChunk(kHNAM, false);
 }
 
+void VLTScenePhase::SetScene(VLTScene* scene) {
+  m_scene = scene;
+  m_startConditions.SetOwner(scene);
+  m_completionConditions.SetOwner(scene);
+}
+
 void VLTScenePhase::InitItem(VLTScene* scene) {
   m_startConditions.SetOwner(scene);
   m_completionConditions.SetOwner(scene);

@@ -50,7 +50,8 @@ class VLTScenePhase {
   int32_t GetIndex() const { return m_index; }
   void SetIndex(int32_t index) { m_index = index; }
   VLTScene* GetScene() const { return m_scene; }
-  void SetScene(VLTScene* scene) { m_scene = scene; }
+  // The scene also becomes the owner of both condition lists.
+  void SetScene(VLTScene* scene);
   QRNCondition& GetStartConditions() { return m_startConditions; }
   QRNCondition& GetCompletionConditions() { return m_completionConditions; }
   const QRNCondition& GetStartConditions() const { return m_startConditions; }

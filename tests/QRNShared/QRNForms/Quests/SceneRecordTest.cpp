@@ -14,7 +14,10 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNFileTestSupport.h"
+#include "QRNShared/QRNForms/Dialogue/DanglingDialogueCheck.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/FormOperationsTestSupport.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTScene.h"
@@ -424,4 +427,181 @@ TEST(SceneActions, NewActorsTakeTheDefaultsAndNewActionsTheNextIndex) {
   scene.AddAction(numbered);
   EXPECT_EQ(numbered->GetIndex(), 7u);
   EXPECT_EQ(scene.GetNextActionIndex(), 1u);
+}
+
+namespace {
+
+QRNFile& SceneMaster() {
+  static QRNFile* file = [] {
+    auto* f = new QRNFile("SceneMaster.qdm", "NoSuchFolder\\");
+    f->SetStateFlag0(true);
+    return f;
+  }();
+  return *file;
+}
+
+// A quest with aliases 1 and 2 and a scene with two dialogue actions on
+// topics 0x830 and 0x831, under version control with user 3 current.
+struct SceneCopyWorld {
+  AskCapture capture;
+  HandlerTestScope handler{0x1000};
+  FakeVersionControl versionControl;
+  bool previousSetting = QRNLoadSettings::bUseVersionControl.GetBool();
+  QRNQuest* quest = new QRNQuest();
+  QRNTopic* kept = new QRNTopic();
+  QRNTopic* dropped = new QRNTopic();
+  VLTScene* scene = new VLTScene();
+
+  SceneCopyWorld() {
+    QRNLoadSettings::bUseVersionControl.SetBool(false);
+    quest->SetFormID(0x810, false);
+    quest->AddAlias(new VLTRefAlias(quest, 1));
+    quest->AddAlias(new VLTRefAlias(quest, 2));
+    handler->AddForm(quest);
+    kept->SetFormID(0x830, false);
+    dropped->SetFormID(0x831, false);
+    scene->SetFormID(0x8F0, false);
+    for (QRNForm* form : std::initializer_list<QRNForm*>{kept, dropped, scene}) handler->AddForm(form);
+    quest->AddScene(scene);
+    for (QRNTopic* topic : {kept, dropped}) {
+      auto* action = new VLTSceneActionDialogue();
+      action->SetActorAlias(1);
+      action->SetIndex(scene->NextActionIndex());
+      action->SetTopic(topic);
+      scene->AddAction(action);
+    }
+    scene->AddActor(1);
+    scene->AddActor(2);
+    scene->SetActorFlag(2, VLTScene::kActorOptional, true);
+    scene->SetActorBehavior(1, VLTScene::kDeath, 0);
+    for (QRNForm* form : std::initializer_list<QRNForm*>{kept, dropped, scene}) {
+      form->AddFile(&SceneMaster());
+      form->SetStamp(0x00050000 | 0x9A0C);
+      form->SetAltered(false);
+    }
+    QRNLoadSettings::bUseVersionControl.SetBool(true);
+  }
+  ~SceneCopyWorld() {
+    QRNLoadSettings::bUseVersionControl.SetBool(previousSetting);
+    handler->ClearData();
+  }
+};
+
+}  // namespace
+
+TEST(SceneCopies, AWorkingCopyDeletesNoTopicAndTheWriteBackDeletesTheTopicsOfRemovedActions) {
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "the dropped topic held by another user" : "free");
+    SceneCopyWorld w;
+    if (held) w.dropped->SetStamp(5u << 24 | 0x00050000 | 0x9A0C);
+    VLTScene working;
+    working.MakeTemporary();
+    working.CopyForm(w.scene);
+    EXPECT_EQ(working.GetFormID(), w.scene->GetFormID());
+    EXPECT_FALSE(working.IsDifferentForm(w.scene));
+    ASSERT_EQ(working.GetActorCount(), 2u);
+    // The actors' own words, not those a new actor gets.
+    EXPECT_EQ(working.GetActorBehaviorsAt(0), w.scene->GetActorBehaviorsAt(0));
+    EXPECT_EQ(working.GetActorFlagsAt(1), 2u);
+    // A working copy that loses an action deletes nothing.
+    working.CopyForm(w.scene);
+    working.RemoveAction(working.GetActionAt(1));
+    EXPECT_FALSE(w.dropped->IsDeleted());
+    EXPECT_TRUE(working.IsDifferentForm(w.scene));
+    // The write-back deletes the topic only the removed action had.
+    w.scene->CopyForm(&working);
+    EXPECT_FALSE(w.kept->IsDeleted());
+    EXPECT_EQ(w.dropped->IsDeleted(), !held);
+    ASSERT_EQ(w.capture.Boxes().size(), held ? 1u : 0u);
+    if (held) {
+      EXPECT_EQ(w.capture.Boxes()[0].m_caption, "Topic Delete Failed");
+      EXPECT_EQ(w.capture.Boxes()[0].m_text,
+                "Failed to delete child topic (00000831) or one of its children for deleted scene action dialogue. This "
+                "topic will need to be cleaned up through code.");
+    }
+    EXPECT_EQ(w.scene->GetActionCount(), 1u);
+    EXPECT_EQ(w.scene->GetActionAt(0)->GetScene(), w.scene);
+  }
+}
+
+TEST(SceneCopies, ActionsComparePositionByPosition) {
+  SceneCopyWorld w;
+  VLTScene swapped;
+  swapped.MakeTemporary();
+  swapped.CopyForm(w.scene);
+  std::unique_ptr<VLTSceneAction> first = swapped.RemoveAction(swapped.GetActionAt(0));
+  swapped.AddAction(first.release());
+  EXPECT_TRUE(swapped.IsDifferentForm(w.scene));
+  // A scene without a parent quest passes the quest's part of the check-in test.
+  VLTScene orphan;
+  EXPECT_TRUE(orphan.CheckFormReferences(nullptr));
+}
+
+TEST(SceneInitialisation, OverlappingActionsAreReportedOnceTheFilesAreLoaded) {
+  SceneWorld w;
+  VLTScene* scene = w.Loaded(Packages(false, 1, 1, 0, 1, {0x840}) + Packages(false, 1, 2, 1, 2, {0x841}) + Tail(false, 0x810, 2));
+  scene->SetEditorID("Busy");
+  ReportAllSceneOverlaps();
+  EXPECT_EQ(w.capture.Count("Scene 'Busy' (000008F0) has overlapping actions 2 (1 - 2) and 1 (0 - 1)"), 1);
+}
+
+TEST(DanglingDialogue, DialogueWithoutItsQuestBranchUsersOrSceneIsReportedAndDeleted) {
+  SceneWorld w;
+  struct Case {
+    const char* editorID;
+    uint16_t subtype;
+    bool quest;
+    bool used;       // the quest uses it
+    bool sceneUser;  // a scene uses it
+    const char* warning;  // null: kept
+  };
+  const Case cases[] = {
+      {"NoQuest", 20, false, true, false, "Topic 'NoQuest' (%08X) is missing its parent quest."},
+      {"NoBranch", 0, true, true, false, "Player Dialogue Topic 'NoBranch' (%08X) is missing its parent branch."},
+      {"Unused", 20, true, false, false, "Topic 'Unused' (%08X) has no users."},
+      {"Combat", 20, true, true, false, nullptr},
+      {"SceneLine", 14, true, true, false, "Scene Topic 'SceneLine' (%08X) is not used by any scenes."},
+      {"SceneLineUsed", 14, true, true, true, nullptr},
+  };
+  auto* branch = new VLTDialogueBranch();
+  w.Add(branch, 0x860);
+  branch->SetQuest(w.quest);
+  auto* lostBranch = new VLTDialogueBranch();
+  w.Add(lostBranch, 0x861);
+  lostBranch->SetEditorID("Lost");
+  auto* lostScene = new VLTScene();
+  w.Add(lostScene, 0x862);
+  lostScene->SetEditorID("LostScene");
+  std::vector<QRNTopic*> topics;
+  uint32_t id = 0x870;
+  for (const Case& c : cases) {
+    auto* topic = new QRNTopic();
+    w.Add(topic, id++);
+    topic->SetEditorID(c.editorID);
+    topic->SetSubtype(c.subtype);
+    if (c.quest) topic->SetQuest(w.quest);
+    if (c.used) topic->AddFormUser(w.quest);
+    if (c.sceneUser) topic->AddFormUser(lostScene);
+    topics.push_back(topic);
+  }
+  w.topic->SetDeleted(true);  // a deleted topic is not checked
+  FixDanglingDialogue();
+  EXPECT_EQ(w.capture.Count("Branch 'Lost' (00000861) is missing its parent quest."), 1);
+  EXPECT_TRUE(lostBranch->IsDeleted());
+  EXPECT_FALSE(branch->IsDeleted());
+  EXPECT_EQ(w.capture.Count("Scene 'LostScene' (00000862) is missing its parent quest."), 1);
+  EXPECT_TRUE(lostScene->IsDeleted());
+  EXPECT_EQ(w.capture.Count("--topic has no infos"), 1);
+  EXPECT_EQ(w.capture.Count("--used by QUST"), 1);
+  for (size_t i = 0; i < topics.size(); ++i) {
+    SCOPED_TRACE(cases[i].editorID);
+    if (cases[i].warning != nullptr) {
+      char text[200];
+      std::snprintf(text, sizeof text, cases[i].warning, topics[i]->GetFormID());
+      EXPECT_EQ(w.capture.Count(text), 1);
+    }
+    EXPECT_EQ(topics[i]->IsDeleted(), cases[i].warning != nullptr);
+  }
+  EXPECT_EQ(w.capture.Count("has no users"), 1);
+  EXPECT_EQ(w.capture.Count("missing its parent quest"), 3);
 }
