@@ -43,6 +43,12 @@ void VLTScene::FreeFormData() {
 
 namespace {
 
+// The topic of a dialogue action, or null.
+QRNForm* DialogueTopicOf(const VLTSceneAction* action) {
+  if (action == nullptr || action->GetType() != VLTSceneAction::kDialogue) return nullptr;
+  return static_cast<const VLTSceneActionDialogue*>(action)->GetTopicSlot().m_form;
+}
+
 // Passes over the sub-records of a discarded action up to and with its
 // closing (empty) ANAM; stops before what only the scene writes: a phase, an
 // actor's words, the defaults or the scene's conditions. True when it
@@ -369,10 +375,7 @@ VLTSceneAction* VLTScene::FindAction(const VLTSceneAction* action) const {
 
 VLTSceneAction* VLTScene::GetDialogueActionForTopic(const QRNTopic* topic) const {
   for (const auto& action : m_actions) {
-    const auto* dialogue = action->GetType() == VLTSceneAction::kDialogue
-                               ? static_cast<const VLTSceneActionDialogue*>(action.get())
-                               : nullptr;
-    if (dialogue != nullptr && topic != nullptr && dialogue->GetTopicSlot().m_form == topic) return action.get();
+    if (topic != nullptr && DialogueTopicOf(action.get()) == topic) return action.get();
   }
   return nullptr;
 }
@@ -432,10 +435,7 @@ void VLTScene::CopyForm(QRNForm* source) {
     std::unique_ptr<VLTSceneAction> action = std::move(m_actions.front());
     m_actions.erase(m_actions.begin());
     action->RemoveUserFromReferences(this);
-    const auto* dialogue = action->GetType() == VLTSceneAction::kDialogue
-                               ? static_cast<const VLTSceneActionDialogue*>(action.get())
-                               : nullptr;
-    QRNForm* topic = dialogue != nullptr ? dialogue->GetTopicSlot().m_form : nullptr;
+    QRNForm* topic = DialogueTopicOf(action.get());
     if (topic != nullptr && std::find(orphaned.begin(), orphaned.end(), topic) == orphaned.end()) orphaned.push_back(topic);
   }
   for (const auto& action : other->m_actions) {
@@ -445,10 +445,7 @@ void VLTScene::CopyForm(QRNForm* source) {
     VLTSceneAction* added = copy.release();
     AddAction(added);
     added->AddUserToReferences(this);
-    const auto* dialogue = added->GetType() == VLTSceneAction::kDialogue
-                               ? static_cast<const VLTSceneActionDialogue*>(added)
-                               : nullptr;
-    if (dialogue != nullptr) orphaned.erase(std::remove(orphaned.begin(), orphaned.end(), dialogue->GetTopicSlot().m_form), orphaned.end());
+    if (QRNForm* kept = DialogueTopicOf(added)) orphaned.erase(std::remove(orphaned.begin(), orphaned.end(), kept), orphaned.end());
   }
   if (!IsTemporary()) {
     for (QRNForm* topic : orphaned) {

@@ -605,3 +605,17 @@ TEST(DanglingDialogue, DialogueWithoutItsQuestBranchUsersOrSceneIsReportedAndDel
   EXPECT_EQ(w.capture.Count("has no users"), 1);
   EXPECT_EQ(w.capture.Count("missing its parent quest"), 3);
 }
+
+TEST(SceneInitialisation, AQuestPassesADeletedFormOnToItsScenesAndForgetsADeletedScene) {
+  SceneWorld w;
+  VLTScene* scene = w.Loaded(Packages(false, 1, 1, 0, 0, {0x840, 0x841}) + Tail(false, 0x810, 1));
+  ASSERT_EQ(w.quest->GetSceneCount(), 1u);
+  w.quest->RemoveFormReferences(QRNForm::LookupByID(0x840));
+  const auto* packages = dynamic_cast<const VLTSceneActionPackage*>(scene->GetActionAt(0));
+  ASSERT_NE(packages, nullptr);
+  ASSERT_EQ(packages->GetPackages().size(), 1u);
+  EXPECT_EQ(packages->GetPackages()[0].GetFormID(), 0x841u);
+  w.quest->RemoveFormReferences(scene);
+  EXPECT_EQ(w.quest->GetFirstScene(), nullptr);
+  EXPECT_EQ(GetSceneForForm(w.quest), nullptr);
+}
