@@ -1,7 +1,8 @@
 // The sample scene and the sample Sleep package in the running editor: the
 // package dialog's begin/end/change page shows the topic its begin action
-// names and the subtype its end action names, and OK leaves them so; a
-// plugin save writes the plugin's scene and package back byte for byte.
+// names and the subtype its end action names, and OK leaves them so; Use
+// Info on the package lists the scene; a plugin save writes the plugin's
+// scene and package back byte for byte.
 // No message box on the way.
 
 #include <gtest/gtest.h>
@@ -59,6 +60,12 @@ TEST(SceneSampleProgram, TheSleepPackageShowsItsTopicsAndAPluginSaveKeepsTheScen
   }
   script += "click|" + dialog + "|1\n"
             "gone|" + dialog + "\n"
+            "select|物件窗口|1041|0\n"
+            "command|物件窗口|40237\n"
+            "wait|使用报告：\n"
+            "rows|使用报告：|1637|" + (root / "uses.txt").string() + "\n" +
+            "close|使用报告：\n"
+            "gone|使用报告：\n"
             "command|" + main + "|40127\nsleep|300\n"
             "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
@@ -66,6 +73,9 @@ TEST(SceneSampleProgram, TheSleepPackageShowsItsTopicsAndAPluginSaveKeepsTheScen
   EXPECT_EQ(ReadWholeFile(root / "2665.txt"), " (Hello)");
   EXPECT_EQ(ReadWholeFile(root / "2667.txt"), "  NONE ");
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  // Use Info on the package lists the scene that runs it.
+  const std::string uses = ReadWholeFile(root / "uses.txt");
+  EXPECT_NE(uses.find("SCEN\t0000087A\tSampleScene"), std::string::npos) << uses;
 
   const std::string after = ReadWholeFile(root / "Data" / SampleData::kPluginName);
   for (const char* signature : {"SCEN", "PACK"}) {
