@@ -72,6 +72,9 @@ void VLTScene::LoadActions(QRNFile* file) {
     // are its own sub-records, which must not be taken for the scene's.
     std::unique_ptr<VLTSceneAction> action = VLTSceneAction::Create(kind);
     if (action != nullptr && action->Load(file)) {
+      // An action read without an index takes the next one here: a load asks
+      // for no check-out and alters nothing.
+      if (action->GetIndex() == 0) action->SetIndex(NextActionIndex());
       AddAction(action.release());
       return;
     }

@@ -180,6 +180,13 @@ TEST(SceneRecordReading, OddRecordsLoadWhatTheyHoldAndDropWhatIsCutOrUnknown) {
          ASSERT_EQ(s.GetActionCount(), 1u);
          EXPECT_EQ(s.GetActionAt(0)->GetIndex(), 6u);
        }},
+      {"an action without an index takes the next one without altering the scene",
+       Layout().Chunk("INAM", Word(le, 4)).Get() + Timer(le, 1, 0, 0, 1.0f),
+       [](VLTScene& s) {
+         ASSERT_EQ(s.GetActionCount(), 1u);
+         EXPECT_EQ(s.GetActionAt(0)->GetIndex(), 5u);
+         EXPECT_FALSE(s.IsAltered());
+       }},
       {"an action cut by the record's end", ActionBase(le, 0, "", 1, 5, 0, 0, 0) + Layout().Chunk("DATA", Word(le, 1)).Get(),
        [](VLTScene& s) { EXPECT_EQ(s.GetActionCount(), 0u); }},
       {"an unclosed phase", Layout().Chunk("HNAM", "").Chunk("NAM0", Z("Open")).Chunk("NEXT", "").Get(),
