@@ -22,7 +22,7 @@ bool IsIdleOrTopicChunk(uint32_t code) { return code == kINAM || code == kAction
 void PackageEventAction::Clear() {
   m_idle = nullptr;
   m_idleID = 0;
-  m_topic = TopicOrSubtype();
+  m_topic.Clear();
 }
 
 void PackageEventAction::CopyFrom(const PackageEventAction& other) {
@@ -34,7 +34,7 @@ void PackageEventAction::CopyFrom(const PackageEventAction& other) {
 
 bool PackageEventAction::IsDifferent(const PackageEventAction& other) const {
   if (m_idle != other.m_idle || (m_idle == nullptr && m_idleID != other.m_idleID)) return true;
-  return m_topic.m_kind != other.m_topic.m_kind || m_topic.GetFileValue() != other.m_topic.GetFileValue();
+  return m_topic.IsDifferent(other.m_topic);
 }
 
 void PackageEventAction::SetIdle(QRNForm* idle) {
@@ -71,11 +71,11 @@ bool PackageEventAction::ReadIdleOrTopic(QRNFile* file) {
   if (code == kActionTNAM) {
     uint32_t id = 0;
     file->GetChunkDataUInt32(&id);
-    m_topic = TopicOrSubtype();
+    m_topic.Clear();
     m_topic.m_value = id;
     return true;
   }
-  m_topic.ReadPDTO(file);
+  m_topic.Load(file);
   return true;
 }
 
@@ -92,10 +92,7 @@ void PackageEventAction::Save(uint32_t marker) const {
 
 void PackageEventAction::SaveIdleAndTopic() const {
   QRNForm::AddUInt32Chunk(kINAM, m_idle != nullptr ? m_idle->GetFormID() : m_idleID, false);
-  uint8_t record[8] = {};
-  record[0] = m_topic.m_kind;
-  QRNRecordBuffer::PutUInt32(record + 4, m_topic.GetFileValue(), IsByteSwappedSave());
-  QRNForm::AddChunk(kActionPDTO, record, sizeof record);
+  m_topic.Save();
 }
 
 void PackageEventAction::InitItem(QRNForm* owner) {
@@ -123,13 +120,13 @@ void PackageEventAction::InitItem(QRNForm* owner) {
 void PackageEventAction::AddFormUses(QRNForm* owner) const {
   if (owner == nullptr || owner->IsTemporary()) return;
   if (m_idle != nullptr) m_idle->AddFormUser(owner);
-  if (m_topic.m_topic != nullptr) m_topic.m_topic->AddFormUser(owner);
+  m_topic.AddUserToTopic(owner);
 }
 
 void PackageEventAction::RemoveFormUses(QRNForm* owner) const {
   if (owner == nullptr) return;
   if (m_idle != nullptr) m_idle->RemoveFormUser(owner);
-  if (m_topic.m_topic != nullptr) m_topic.m_topic->RemoveFormUser(owner);
+  m_topic.RemoveUserFromTopic(owner);
 }
 
 void PackageEventAction::ClearForm(const QRNForm* form) {
@@ -138,7 +135,7 @@ void PackageEventAction::ClearForm(const QRNForm* form) {
     m_idle = nullptr;
     m_idleID = 0;
   }
-  if (m_topic.m_topic == form) m_topic = TopicOrSubtype();
+  m_topic.RemoveFormReference(form);
 }
 
 bool PackageEventAction::CheckFormsValid(QRNForm* owner, const QRNFormList* list) const {

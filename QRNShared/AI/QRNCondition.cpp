@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/QXTHashMap.h"
 #include "QXMain/MessageHandler.h"
@@ -203,9 +204,6 @@ void QRNConditionItem::CheckBoundParameter(uint32_t position, uint32_t mode, QRN
     if (owner == nullptr) {
       ReportWarning(WarningCategory::Quests, "Failed to get owner quest for unowned conditions.");
     }
-    const uint8_t type = owner != nullptr ? owner->GetFormTypeByte() : 0;
-    // Topic infos' and scenes' alias IDs are left unchecked here (scenes are still kept as read).
-    if (type == kFormTypeINFO || type == kFormTypeSCEN) return;
     const QRNQuest* quest = GetOwnerQuest(owner);
     if (quest == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
@@ -794,40 +792,7 @@ constexpr uint32_t kConditionOwnerENAM = MakeChunkID("ENAM");
 
 }  // namespace
 
-QRNForm* GetOwnerScene(const QRNForm* owner) {
-  if (owner == nullptr) return nullptr;
-  // A dialog's working copy stands for the real form of its ID.
-  if (owner->IsTemporary()) {
-    const QRNForm* real = QRNForm::LookupByID(owner->GetFormID());
-    if (real != nullptr && real != owner) owner = real;
-  }
-  switch (owner->GetFormType()) {
-    case kFormTypeSCEN: return const_cast<QRNForm*>(owner);
-    case kFormTypeINFO: {
-      const auto* info = dynamic_cast<const QRNTopicInfo*>(owner);
-      return info != nullptr && info->GetTopic() != nullptr ? GetOwnerScene(info->GetTopic()) : nullptr;
-    }
-    case kFormTypeDIAL: {
-      const auto* topic = dynamic_cast<const QRNTopic*>(owner);
-      QRNForm* quest = topic != nullptr ? topic->GetQuest() : nullptr;
-      return quest != nullptr && quest->GetFormType() == kFormTypeQUST ? GetOwnerScene(quest) : nullptr;
-    }
-    case kFormTypeQUST: {
-      // The quest's first scene: the first loaded scene whose parent quest (PNAM) it is.
-      const QRNDataHandler* handler = QRNDataHandler::GetSingleton();
-      QRNForm* first = nullptr;
-      if (handler != nullptr) {
-        handler->ForEachFormOfType(kFormTypeSCEN, [&](QRNForm* scene) -> uint32_t {
-          if (scene == nullptr || KeptSubRecordForm(scene, kConditionOwnerPNAM) != owner) return 1;
-          first = scene;
-          return 0;
-        });
-      }
-      return first;
-    }
-    default: return nullptr;
-  }
-}
+QRNForm* GetOwnerScene(const QRNForm* owner) { return GetSceneForForm(owner); }
 
 uint32_t GetOwnerEvent(const QRNForm* owner) {
   if (owner == nullptr) return QRNQuest::kNoEvent;
@@ -867,7 +832,10 @@ const QRNQuest* GetOwnerQuest(const QRNForm* owner) {
       const QRNTopic* topic = info != nullptr ? info->GetTopic() : nullptr;
       return topic != nullptr ? dynamic_cast<const QRNQuest*>(topic->GetQuest()) : nullptr;
     }
-    case kFormTypeSCEN: return dynamic_cast<const QRNQuest*>(KeptSubRecordForm(owner, kConditionOwnerPNAM));
+    case kFormTypeSCEN: {
+      const auto* scene = dynamic_cast<const VLTScene*>(owner);
+      return scene != nullptr ? scene->GetParentQuest() : nullptr;
+    }
     default: return nullptr;
   }
 }

@@ -1,5 +1,7 @@
 #include "QRNShared/AI/TopicOrSubtype.h"
 
+#include <cstring>
+
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -9,28 +11,37 @@
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 
-#include <cstring>
+void TopicOrSubtype::SetTopic(QRNForm* topic) {
+  Clear();
+  m_topic = topic;
+  m_value = topic != nullptr ? topic->GetFormID() : 0;
+}
 
-namespace {
+void TopicOrSubtype::SetSubtype(uint16_t subtype) {
+  Clear();
+  m_kind = kSubtype;
+  const TopicSubtype* entry = DialogueSubtypeTable::GetSubtype(subtype);
+  m_value = entry != nullptr ? entry->GetCode() : 0;
+}
 
-// The subtype codes the subtype table is known to hold, by index; a code
-// outside them is kept as read and shown by its four letters.
-struct KnownTopicSubtypeCode {
-  uint32_t m_code;
-  uint16_t m_index;
-};
-constexpr KnownTopicSubtypeCode kKnownTopicSubtypeCodes[] = {{MakeChunkID("CUST"), 0}, {MakeChunkID("SCEN"), 14}};
+uint16_t TopicOrSubtype::GetSubtype() const {
+  return m_kind == kTopic ? DialogueSubtypeTable::kSubtypeCount : SubtypeFromCode(m_value);
+}
 
-}  // namespace
-
-void TopicOrSubtype::ReadPDTO(QRNFile* file) {
+void TopicOrSubtype::Load(QRNFile* file) {
   uint8_t record[8] = {};
   const uint8_t* data = file->GetChunkPointer();
   const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
   std::memcpy(record, data, size < sizeof record ? size : sizeof record);
-  *this = TopicOrSubtype();
+  Clear();
   m_kind = record[0] == kTopic ? kTopic : kSubtype;
   m_value = QRNRecordBuffer::GetUInt32(record + 4, file->NeedsByteSwap());
+}
+
+void TopicOrSubtype::Save() const {
+  uint8_t record[8] = {m_kind};
+  QRNRecordBuffer::PutUInt32(record + 4, GetFileValue(), IsByteSwappedSave());
+  QRNForm::AddChunk(kPDTO, record, sizeof record);
 }
 
 uint32_t TopicOrSubtype::GetFileValue() const {
@@ -49,15 +60,41 @@ void TopicOrSubtype::InitItem(QRNForm* owner) {
   }
   ReportWarning(WarningCategory::Forms, "Failed to find topic (%08X) in init for topic/subtype union on form '%s' (%08X).",
                 id, owner != nullptr ? owner->GetFormEditorID() : "", owner != nullptr ? owner->GetFormID() : 0u);
-  *this = TopicOrSubtype();
+  Clear();
+}
+
+bool TopicOrSubtype::IsDifferent(const TopicOrSubtype& other) const {
+  return m_kind != other.m_kind || GetFileValue() != other.GetFileValue();
+}
+
+void TopicOrSubtype::AddUserToTopic(QRNForm* user) const {
+  if (m_kind == kTopic && m_topic != nullptr && user != nullptr) m_topic->AddFormUser(user);
+}
+
+void TopicOrSubtype::RemoveUserFromTopic(QRNForm* user) const {
+  if (m_kind == kTopic && m_topic != nullptr && user != nullptr) m_topic->RemoveFormUser(user);
+}
+
+void TopicOrSubtype::RemoveFormReference(const QRNForm* deletedForm) {
+  if (m_kind == kTopic && m_topic != nullptr && m_topic == deletedForm) Clear();
+}
+
+bool TopicOrSubtype::CheckFormReferences(QRNForm* owner, const QRNFormList* list) const {
+  if (m_kind != kTopic || m_topic == nullptr) return true;
+  return QRNForm::CanCheckInReference(m_topic, owner, list);
+}
+
+void TopicOrSubtype::ReportFormReferences(QRNForm* owner, const QRNFormList* list, QXString& text) const {
+  if (CheckFormReferences(owner, list)) return;
+  QXString part;
+  part.Format("(%08X) '%s', ", m_topic->GetFormID(), m_topic->GetFormEditorID());
+  text.Append(part.c_str());
 }
 
 void TopicOrSubtype::GetText(QXString& text) const {
-  if (m_kind == kSubtype) {
-    for (const KnownTopicSubtypeCode& known : kKnownTopicSubtypeCodes) {
-      if (known.m_code != m_value) continue;
-      const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(known.m_index);
-      text.Format("(%s)", subtype != nullptr ? subtype->m_name : "");
+  if (m_kind != kTopic) {
+    if (const TopicSubtype* subtype = DialogueSubtypeTable::GetSubtype(GetSubtype())) {
+      text.Format("(%s)", subtype->m_name);
       return;
     }
     // The code's four letters, first byte first as the file holds them.

@@ -17,14 +17,10 @@ constexpr uint32_t kTopicTPIC = MakeChunkID("TPIC");
 
 }  // namespace
 
-void VLTPackageDataTopic::SetTopic(QRNForm* topic) {
-  m_value = TopicOrSubtype();
-  m_value.m_topic = topic;
-  m_value.m_value = topic != nullptr ? topic->GetFormID() : 0;
-}
+void VLTPackageDataTopic::SetTopic(QRNForm* topic) { m_value.SetTopic(topic); }
 
 void VLTPackageDataTopic::SetSubtypeCode(uint32_t code) {
-  m_value = TopicOrSubtype();
+  m_value.Clear();
   m_value.m_kind = TopicOrSubtype::kSubtype;
   m_value.m_value = code;
 }
@@ -47,34 +43,18 @@ bool VLTPackageDataTopic::IsValid() const {
   return m_value.m_kind == TopicOrSubtype::kSubtype || m_value.m_topic != nullptr;
 }
 
-void VLTPackageDataTopic::AddFormUsers(QRNForm* package) {
-  if (m_value.m_kind == TopicOrSubtype::kTopic && m_value.m_topic != nullptr && package != nullptr) {
-    m_value.m_topic->AddFormUser(package);
-  }
-}
+void VLTPackageDataTopic::AddFormUsers(QRNForm* package) { m_value.AddUserToTopic(package); }
 
-void VLTPackageDataTopic::RemoveFormUsers(QRNForm* form) {
-  if (m_value.m_kind == TopicOrSubtype::kTopic && m_value.m_topic != nullptr && form != nullptr) {
-    m_value.m_topic->RemoveFormUser(form);
-  }
-}
+void VLTPackageDataTopic::RemoveFormUsers(QRNForm* form) { m_value.RemoveUserFromTopic(form); }
 
-void VLTPackageDataTopic::RemoveFormReferences(QRNForm* form) {
-  if (m_value.m_kind == TopicOrSubtype::kTopic && m_value.m_topic != nullptr && m_value.m_topic == form) {
-    m_value = TopicOrSubtype();
-  }
-}
+void VLTPackageDataTopic::RemoveFormReferences(QRNForm* form) { m_value.RemoveFormReference(form); }
 
 bool VLTPackageDataTopic::CheckFormReferences(QRNForm* form, const QRNFormList* list) {
-  if (m_value.m_kind != TopicOrSubtype::kTopic || m_value.m_topic == nullptr) return true;
-  return QRNForm::CanCheckInReference(m_value.m_topic, form, list);
+  return m_value.CheckFormReferences(form, list);
 }
 
 void VLTPackageDataTopic::ReportFormReferences(QRNForm* form, const QRNFormList* list, QXString& text) {
-  if (CheckFormReferences(form, list)) return;
-  QXString part;
-  part.Format("(%08X) '%s', ", m_value.m_topic->GetFormID(), m_value.m_topic->GetFormEditorID());
-  text.Append(part.c_str());
+  m_value.ReportFormReferences(form, list, text);
 }
 
 void VLTPackageDataTopic::GetValueText(QXString& text, const QRNForm*) const { m_value.GetText(text); }
@@ -84,24 +64,19 @@ const QXFixedString& VLTPackageDataTopic::GetTypeName() const {
   return name;
 }
 
-void VLTPackageDataTopic::SaveValue() const {
-  uint8_t record[8] = {};
-  record[0] = m_value.m_kind;
-  QRNRecordBuffer::PutUInt32(record + 4, GetFileValue(), IsByteSwappedSave());
-  QRNForm::AddChunk(kPDTO, record, sizeof record);
-}
+void VLTPackageDataTopic::SaveValue() const { m_value.Save(); }
 
 void VLTPackageDataTopic::LoadValue(QRNFile* file) {
   if (file == nullptr) return;
   if (AdvanceToPackageDataChunk(file, kTopicTPIC)) {
     uint32_t id = 0;
     file->GetChunkDataUInt32(&id);
-    m_value = TopicOrSubtype();
+    m_value.Clear();
     m_value.m_value = id;
     return;
   }
   if (AdvanceToPackageDataChunk(file, kPDTO)) {
-    m_value.ReadPDTO(file);
+    m_value.Load(file);
     return;
   }
   ReportWarning(WarningCategory::MasterFile, "VLTPackageDataTopic::Load: unsupported chunk type (%08X).",
@@ -110,5 +85,5 @@ void VLTPackageDataTopic::LoadValue(QRNFile* file) {
 
 bool VLTPackageDataTopic::IsValueDifferent(const IPackageData* other) const {
   const auto* same = static_cast<const VLTPackageDataTopic*>(other);
-  return same->m_value.m_kind != m_value.m_kind || same->GetFileValue() != GetFileValue();
+  return m_value.IsDifferent(same->m_value);
 }

@@ -16,6 +16,7 @@ class VLTPackageDataTopic : public VLTNamedPackageData {
   void SetTopic(QRNForm* topic);
   // Kind 1 with the subtype's code as the file holds it.
   void SetSubtypeCode(uint32_t code);
+  void SetTopicOrSubtype(const TopicOrSubtype& value) { m_value.CopyFrom(value); }
   // The value's file word: the topic's form ID, or the subtype's code.
   uint32_t GetFileValue() const;
 

@@ -87,13 +87,16 @@ void QRNDataHandler::InitFormsOfType(uint8_t formType) {
 }
 
 void QRNDataHandler::SortScripts() {
-  QXTArray<QRNForm*>& scripts = m_formsByType[kFormTypeSCPT];
-  if (scripts.GetSize() < 2) {
-    return;
-  }
-  scripts.QuickSortWith(0, scripts.GetSize() - 1, [](QRNForm* const& a, QRNForm* const& b) {
+  SortFormsOfType(kFormTypeSCPT, [](QRNForm* const& a, QRNForm* const& b) {
     return strcasecmp(a->GetFormEditorID(), b->GetFormEditorID());
   });
+}
+
+void QRNDataHandler::SortFormsOfType(uint8_t formType, int (*compare)(QRNForm* const& first, QRNForm* const& second)) {
+  if (formType >= kFormTypeCount || compare == nullptr) return;
+  QXTArray<QRNForm*>& forms = m_formsByType[formType];
+  if (forms.GetSize() < 2) return;
+  forms.QuickSortWith(0, forms.GetSize() - 1, compare);
 }
 
 uint8_t QRNDataHandler::GetFormTypeByEditorID(const char* editorID) const {

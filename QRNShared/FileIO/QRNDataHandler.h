@@ -93,6 +93,8 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   void InitFormsOfType(uint8_t formType);
   // Orders the script array (type 19) by editor ID, ignoring case.
   void SortScripts();
+  // Sorts the type's array in place by compare (< 0, 0, > 0); nothing below two forms.
+  void SortFormsOfType(uint8_t formType, int (*compare)(QRNForm* const& first, QRNForm* const& second));
   // The type of the form with that editor ID (cleaned as editor IDs are); 0 when none.
   uint8_t GetFormTypeByEditorID(const char* editorID) const;
   // The display name of the type's factory; null without one.

@@ -22,6 +22,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FileIO/QRNLoadContext.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
+#include "QRNShared/QRNForms/Dialogue/DanglingDialogueCheck.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
@@ -420,6 +421,7 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
   QRNLoadContext::SetStatusText("读取档案...完成！");
   CloseAllFiles();
 
+  if (QRNLoadSettings::bFixDanglingTopicsAfterInit.GetBool()) FixDanglingDialogue();
   ValidateForms();
   RemoveBadForms();
   QRNLoadContext::ClearParents();

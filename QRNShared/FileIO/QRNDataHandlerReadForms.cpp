@@ -23,6 +23,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
@@ -637,7 +638,7 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks in their order. Those of material types, quests, scenes,
+  // The subsystems' load-time checks in their order. Those of material types, quests,
   // script bindings and topic infos are not described; they join when they are.
   VLTLocation::ValidateAllLocations();
   VLTCollisionLayer::ValidateAll();
@@ -646,6 +647,8 @@ void QRNDataHandler::ValidateForms() {
   }
   // Movement types are found by name: two with one name are reported.
   CheckMovementTypeIDs();
+  // Scenes whose actions overlap.
+  ReportAllSceneOverlaps();
   CheckInventoryItemNameLengths();
   if (QRNLoadSettings::bCheckPersistentRefUsage.GetBool()) {
     PersistentReferenceUsage usage;

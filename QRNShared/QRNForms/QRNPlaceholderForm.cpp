@@ -84,7 +84,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeDLVW),
     QRNPlaceholderFormFactory(kFormTypeWOOP),
     QRNPlaceholderFormFactory(kFormTypeSHOU),
-    QRNPlaceholderFormFactory(kFormTypeSCEN),
 };
 // clang-format on
 

@@ -978,9 +978,10 @@ TEST_F(PackageDialogTest, TheEventPageChoosesIdlesAndTopicsAndKeepsASubtype) {
   SelectPage(dialog, Editor::kEventsPage);
   EXPECT_EQ(Text(dialog, 2662), "选择");
   HWND beginTopics = GetDlgItem(dialog, 2663);
-  ASSERT_EQ(SendMessageA(beginTopics, CB_GETCOUNT, 0, 0), 2);
-  EXPECT_EQ(Text(dialog, 2663), " NONE ");
-  EXPECT_EQ(Text(dialog, 2667), "(Custom)");  // the scene category's custom subtype
+  // "  NONE ", the 95 subtypes a package may name, the topic of subtype 0.
+  ASSERT_EQ(SendMessageA(beginTopics, CB_GETCOUNT, 0, 0), 97);
+  EXPECT_EQ(Text(dialog, 2663), "  NONE ");
+  EXPECT_EQ(Text(dialog, 2667), "(Custom)");  // the scene category's custom subtype, listed as its own
   {
     ModalDialogScript script({[](HWND picker) {
       ListViewSelectItem(GetDlgItem(picker, 2409), 0, false);
@@ -990,7 +991,7 @@ TEST_F(PackageDialogTest, TheEventPageChoosesIdlesAndTopicsAndKeepsASubtype) {
     EXPECT_EQ(script.Opened(), 1);
   }
   EXPECT_EQ(Text(dialog, 2662), "IdleWave");
-  Choose(dialog, 2665, "GreetTopic");
+  Choose(dialog, 2665, "GreetTopic (00000A00)");
   Click(dialog, IDOK);
   EXPECT_EQ(package->GetEventAction(0).GetIdle(), idle);
   EXPECT_EQ(package->GetEventAction(1).GetTopic().m_topic, topic);
@@ -1002,13 +1003,13 @@ TEST_F(PackageDialogTest, TheEventPageChoosesIdlesAndTopicsAndKeepsASubtype) {
   dialog = Open(package);
   SelectPage(dialog, Editor::kEventsPage);
   EXPECT_EQ(Text(dialog, 2662), "IdleWave");
-  EXPECT_EQ(Text(dialog, 2665), "GreetTopic");
+  EXPECT_EQ(Text(dialog, 2665), "GreetTopic (00000A00)");
   {
     ModalDialogScript script({[](HWND picker) { SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); }});
     Click(dialog, 2662);
   }
   EXPECT_EQ(Text(dialog, 2662), "选择");
-  Choose(dialog, 2665, " NONE ");
+  Choose(dialog, 2665, "  NONE ");
   Click(dialog, IDOK);
   EXPECT_EQ(package->GetEventAction(0).GetIdle(), nullptr);
   EXPECT_TRUE(package->GetEventAction(1).GetTopic().IsEmpty());

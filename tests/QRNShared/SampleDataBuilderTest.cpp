@@ -120,8 +120,8 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t legs = 2 + 2 + 2 + 3;
   const uint32_t studio = 2;
   const uint32_t layer = 1;
-  // The "Hello" topic and the three infos of the sample dialogue beside the seed's topic and info.
-  const uint32_t dialogue = 4;
+  // The "Hello" topic, the scene's topic and the four infos of the sample dialogue beside the seed's topic and info.
+  const uint32_t dialogue = 6;
   EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio + layer + dialogue);
   EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio + layer + dialogue);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
@@ -165,16 +165,16 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_FALSE(plugin.MastersChanged());
   const Walked pluginRecords = Walk(plugin);
   EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
-  // Three overrides, two new forms, the "Hello" topic's override and its info's, and the navmesh info
-  // map, the navmesh's cell and the navmesh.
-  ASSERT_EQ(pluginRecords.m_headers.size(), 10u);
+  // Three overrides, two new forms, the "Hello" topic's override and its info's, the Sleep package's
+  // and the scene's, and the navmesh info map, the navmesh's cell and the navmesh.
+  ASSERT_EQ(pluginRecords.m_headers.size(), 12u);
   uint32_t overrides = 0;
   uint32_t deleted = 0;
   for (const auto& [formID, header] : pluginRecords.m_headers) {
     overrides += masterRecords.m_headers.count(formID);
     deleted += (header.m_flags & 0x20) != 0 && header.m_dataSize == 0;
   }
-  EXPECT_EQ(overrides, 5u);
+  EXPECT_EQ(overrides, 7u);
   EXPECT_EQ(deleted, 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID), 1u);
   EXPECT_EQ(pluginRecords.m_headers.count(SampleData::kFirstPluginFormID + 1), 1u);

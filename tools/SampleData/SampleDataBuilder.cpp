@@ -160,8 +160,12 @@ std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data)
 
 // A package record: PKDT of the type, the location sub-records, an "any
 // time" schedule of duration minutes, the type data and the three event actions.
+// The PDTO of a begin, end or change action that names no topic.
+const std::string kNoActionTopic(8, '\0');
+
 std::string SeedPackageRecord(uint32_t formID, const char* editorID, uint8_t type, int32_t duration,
-                              const std::string& location, const std::string& typeData, uint32_t ownerQuest = 0) {
+                              const std::string& location, const std::string& typeData, uint32_t ownerQuest = 0,
+                              const std::string& beginTopic = kNoActionTopic, const std::string& endTopic = kNoActionTopic) {
   std::string data;
   PutChunk(data, "EDID", Text(editorID));
   std::string pkdt;
@@ -180,10 +184,12 @@ std::string SeedPackageRecord(uint32_t formID, const char* editorID, uint8_t typ
     PutChunk(data, "QNAM", quest);
   }
   data += typeData;
-  for (const char* marker : {"POBA", "POEA", "POCA"}) {
+  const std::pair<const char*, const std::string*> actions[] = {
+      {"POBA", &beginTopic}, {"POEA", &endTopic}, {"POCA", &kNoActionTopic}};
+  for (const auto& [marker, topic] : actions) {
     PutChunk(data, marker, "");
     PutChunk(data, "INAM", std::string(4, '\0'));
-    PutChunk(data, "PDTO", std::string(8, '\0'));
+    PutChunk(data, "PDTO", *topic);
   }
   return RecordOf(kFormTypePACK, formID, data);
 }
@@ -214,13 +220,34 @@ std::string SamplePackageData(uint32_t templateID) {
   return data;
 }
 
-// The sample template, a package built from it and a Sleep package near the editor location.
-std::string SeedPackageRecords(uint32_t templateID) {
+// The Sleep package's begin action says "SampleTopic", its end action any "Hello" topic.
+std::string SleepBeginTopic() {
+  std::string pdto(4, '\0');
+  PutU32(pdto, 0x800 + kFormTypeDIAL);
+  return pdto;
+}
+
+std::string SleepEndTopic() { return std::string{1, 0, 0, 0} + "HELO"; }
+
+// Near the editor location.
+std::string NearEditorLocation() {
   std::string location{3, 0, 0, 0};
   PutU32(location, 0);
   PutU32(location, 256);
   std::string near;
   PutChunk(near, "PLDT", location);
+  return near;
+}
+
+// The sample quest's Sleep package (the plugin overrides it as it is).
+std::string SampleSleepPackageRecord() {
+  return SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, NearEditorLocation(), "",
+                           0x800 + kFormTypeQUST, SleepBeginTopic(), SleepEndTopic());
+}
+
+// The sample template, a package built from it and a Sleep package near the editor location.
+std::string SeedPackageRecords(uint32_t templateID) {
+  const std::string near = NearEditorLocation();
   // The Use Weapon data at its defaults: crouch to reload, hold fire when blocked, burst 1, shots 1-6, 1-2 s.
   std::string weapon{0, 0, 1, 1, 0, 0};
   for (uint16_t count : {1, 1, 6}) PutU16(weapon, count);
@@ -231,7 +258,7 @@ std::string SeedPackageRecords(uint32_t templateID) {
   PutChunk(useWeapon, "PKW3", weapon);
   return SeedPackageRecord(templateID, "SamplePACK", 19, 0, "", SamplePackageData(0)) +
          SeedPackageRecord(kSampleBuiltPackageFormID, "SampleBuiltPACK", 18, 0, "", SamplePackageData(templateID)) +
-         SeedPackageRecord(kSampleSleepPackageFormID, "SampleSleepPACK", 4, 480, near, "", 0x800 + kFormTypeQUST) +
+         SampleSleepPackageRecord() +
          SeedPackageRecord(kSampleWeaponPackageFormID, "SampleWeaponPACK", 16, 0, near, useWeapon);
 }
 
@@ -305,6 +332,9 @@ constexpr uint32_t kSampleHelloTopicFormID = 0x800 + kFormTypeREFR;
 constexpr uint32_t kSampleAskInfoFormID = kSampleHelloTopicFormID + 1;
 constexpr uint32_t kSampleGoodbyeInfoFormID = kSampleHelloTopicFormID + 2;
 constexpr uint32_t kSampleHelloInfoFormID = kSampleHelloTopicFormID + 3;
+// The scene's topic and its one info.
+constexpr uint32_t kSampleSceneTopicFormID = kSampleHelloTopicFormID + 4;
+constexpr uint32_t kSampleSceneInfoFormID = kSampleHelloTopicFormID + 5;
 
 std::string SampleWord(uint32_t value) {
   std::string out;
@@ -358,8 +388,8 @@ std::string SampleInfoRecord(uint32_t formID, uint16_t flags, uint32_t previous,
   return RecordOf(kFormTypeINFO, formID, data);
 }
 
-// The topics and their infos, "Hello" first so that the seed's INFO record,
-// which follows, joins "SampleTopic".
+// The topics and their infos, "Hello" and the scene's topic first so that
+// the seed's INFO record, which follows, joins "SampleTopic".
 std::string SampleDialogueRecords() {
   const uint32_t npc = 0x800 + kFormTypeNPC_;
   // GetIsID (72) == 1 of the sample NPC, run on the subject.
@@ -375,6 +405,8 @@ std::string SampleDialogueRecords() {
   const uint8_t happy = 5;
   return SampleTopicRecord(kSampleHelloTopicFormID, "Hello", "", 0, 73, "HELO", 7, 1) +
          SampleInfoRecord(kSampleHelloInfoFormID, 0, 0, SampleResponse(0, 50, 1, "Well met."), "", "", 0) +
+         SampleTopicRecord(kSampleSceneTopicFormID, "SampleSceneTopic", "", 0, 14, "SCEN", 2, 1) +
+         SampleInfoRecord(kSampleSceneInfoFormID, 0, 0, SampleResponse(0, 50, 1, "Right this way."), "", "", 0) +
          SampleTopicRecord(kSampleTopicFormID, "SampleTopic", "Sample topic", kSampleBranchFormID, 0, "CUST", 0, 2) +
          SampleInfoRecord(kSampleAskInfoFormID, 0, 0,
                           SampleResponse(happy, 50, 1, "Hello there.") + SampleResponse(0, 50, 2, "Farewell."), conditions,
@@ -398,6 +430,78 @@ std::string SampleBranchRecord() {
   PutChunk(data, "DNAM", SampleWord(1));  // top level
   PutChunk(data, "SNAM", SampleWord(kSampleTopicFormID));
   return RecordOf(kFormTypeDLBR, kSampleBranchFormID, data);
+}
+
+// ---- Sample scene ---------------------------------------------------------------------------
+// "SampleScene" of the sample quest: the phases "Greeting" and "Parting"
+// (the second completes when the subject is the sample NPC), the actor
+// "SampleHero" (alias 0), a dialogue action on "SampleSceneTopic" in phase
+// 1, a package action running the Sleep package in phases 1-2 and a timer
+// of 2.5 s in phase 2.
+std::string SampleScenePhase(const char* name, const std::string& completion) {
+  std::string data;
+  PutChunk(data, "HNAM", "");
+  PutChunk(data, "NAM0", Text(name));
+  PutChunk(data, "NEXT", "");
+  data += completion;
+  PutChunk(data, "NEXT", "");
+  PutChunk(data, "WNAM", SampleWord(200));
+  PutChunk(data, "HNAM", "");
+  return data;
+}
+
+std::string SampleSceneAction(uint16_t kind, uint32_t index, uint32_t start, uint32_t end, const std::string& own) {
+  std::string data;
+  std::string anam;
+  PutU16(anam, kind);
+  PutChunk(data, "ANAM", anam);
+  PutChunk(data, "NAM0", Text(""));
+  PutChunk(data, "ALID", SampleWord(0));
+  PutChunk(data, "INAM", SampleWord(index));
+  PutChunk(data, "SNAM", SampleWord(start));
+  PutChunk(data, "ENAM", SampleWord(end));
+  data += own;
+  PutChunk(data, "ANAM", "");
+  return data;
+}
+
+std::string SampleSceneRecord() {
+  auto floatWord = [](float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return SampleWord(bits);
+  };
+  // GetIsID (72) == 1 of the sample NPC, run on the subject.
+  std::string condition = std::string(4, '\0') + floatWord(1.0f);
+  PutU16(condition, 72);
+  PutU16(condition, 0);
+  condition += SampleWord(0x800 + kFormTypeNPC_) + SampleWord(0) + SampleWord(0) + SampleWord(0) + SampleWord(0xFFFFFFFFu);
+  std::string completion;
+  PutChunk(completion, "CTDA", condition);
+  std::string dialogue;
+  PutChunk(dialogue, "DATA", SampleWord(kSampleSceneTopicFormID));
+  PutChunk(dialogue, "HTID", SampleWord(0xFFFFFFFFu));
+  PutChunk(dialogue, "DMAX", floatWord(10.0f));
+  PutChunk(dialogue, "DMIN", floatWord(1.0f));
+  PutChunk(dialogue, "DEMO", SampleWord(0));
+  PutChunk(dialogue, "DEVA", SampleWord(50));
+  std::string package;
+  PutChunk(package, "PNAM", SampleWord(kSampleSleepPackageFormID));
+  std::string timer;
+  PutChunk(timer, "SNAM", floatWord(2.5f));
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleScene"));
+  PutChunk(data, "FNAM", SampleWord(0));
+  data += SampleScenePhase("Greeting", "") + SampleScenePhase("Parting", completion);
+  PutChunk(data, "ALID", SampleWord(0));
+  PutChunk(data, "LNAM", SampleWord(0));
+  PutChunk(data, "DNAM", SampleWord(0x1A));
+  data += SampleSceneAction(0, 1, 0, 0, dialogue) + SampleSceneAction(1, 2, 0, 1, package) +
+          SampleSceneAction(2, 3, 1, 1, timer);
+  PutChunk(data, "PNAM", SampleWord(0x800 + kFormTypeQUST));
+  PutChunk(data, "INAM", SampleWord(3));
+  PutChunk(data, "VNAM", SampleWord(3) + SampleWord(3) + SampleWord(3) + SampleWord(3));
+  return RecordOf(kFormTypeSCEN, 0x800 + kFormTypeSCEN, data);
 }
 
 // One record with an editor ID, a full name and a DATA word.
@@ -1663,6 +1767,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SampleBranchRecord();
       continue;
     }
+    if (type == kFormTypeSCEN) {
+      seed += SampleSceneRecord();
+      continue;
+    }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
     if (type == kFormTypeKYWD) {
@@ -1998,7 +2106,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (exterior != nullptr) exterior->ClearFileList();
   exterior.reset();
 
-  // The plugin: three overrides (the third deleted), two new forms and the overridden "Hello" topic with its info.
+  // The plugin: three overrides (the third deleted), two new forms, the overridden "Hello" topic with its info,
+  // the Sleep package and the scene.
   std::string pluginSeed;
   std::vector<uint8_t> types;
   for (auto& form : masterForms.m_forms) {
@@ -2020,6 +2129,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
                              ("Added sample " + std::to_string(i)).c_str());
   }
   pluginSeed += SamplePluginDialogueRecords();
+  // The scene and the Sleep package as the master has them.
+  pluginSeed += SampleSleepPackageRecord() + SampleSceneRecord();
   FormSet pluginForms;
   if (!ReadSeedForms(folder, pluginSeed, pluginForms, result.m_error)) return result;
   if (pluginForms.m_forms.size() >= 3) {

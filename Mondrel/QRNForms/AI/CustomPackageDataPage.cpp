@@ -1144,7 +1144,7 @@ void CustomPackageDataPage::ShowSelectedValue(QRNPackage* form, HWND window, IPa
   } else if (const auto* objects = dynamic_cast<const VLTPackageDataObjectList*>(value)) {
     SetDlgItemFloat(window, kRadiusEdit, objects->GetRadius(), 4);
   } else if (const auto* topic = dynamic_cast<const VLTPackageDataTopic*>(value)) {
-    TopicOrSubtypeComboBox::Fill(GetDlgItem(window, kTopicCombo), topic->GetTopicOrSubtype());
+    TopicOrSubtypeComboBox::FillComboBox(GetDlgItem(window, kTopicCombo), topic->GetTopicOrSubtype());
   } else if (type == "SingleRef" || type == "TargetSelector") {
     SetDlgItemTextA(window, kEditValueButton, text.c_str());
   }
@@ -1176,7 +1176,7 @@ void CustomPackageDataPage::ReadSelectedValue(QRNPackage* form, HWND window, IPa
     objects->SetRadius(GetDlgItemFloat(window, kRadiusEdit));
   } else if (auto* topic = dynamic_cast<VLTPackageDataTopic*>(value)) {
     TopicOrSubtype chosen = topic->GetTopicOrSubtype();
-    if (TopicOrSubtypeComboBox::Read(GetDlgItem(window, kTopicCombo), chosen)) topic->SetTopic(chosen.m_topic);
+    if (TopicOrSubtypeComboBox::ReadComboBox(GetDlgItem(window, kTopicCombo), chosen)) topic->SetTopicOrSubtype(chosen);
   }
 }
 

@@ -31,12 +31,12 @@ void PackageEventActionControls::ShowIdle(const PackageEventAction& action, HWND
 
 void PackageEventActionControls::Show(const PackageEventAction& action, HWND window) {
   ShowIdle(action, window);
-  TopicOrSubtypeComboBox::Fill(GetDlgItem(window, GetTopicCombo(action)), action.GetTopic());
+  TopicOrSubtypeComboBox::FillComboBox(GetDlgItem(window, GetTopicCombo(action)), action.GetTopic());
 }
 
 void PackageEventActionControls::ReadTopic(PackageEventAction& action, HWND window) {
   TopicOrSubtype topic = action.GetTopic();
-  if (TopicOrSubtypeComboBox::Read(GetDlgItem(window, GetTopicCombo(action)), topic)) action.SetTopic(topic);
+  if (TopicOrSubtypeComboBox::ReadComboBox(GetDlgItem(window, GetTopicCombo(action)), topic)) action.SetTopic(topic);
 }
 
 void PackageEventActionControls::Enable(const PackageEventAction& action, HWND window, bool enable) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <typeinfo>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -590,6 +591,25 @@ void OrderInfosByTopic(QRNFormList& list) {
   }
   for (QRNForm* form : others) list[at++] = form;
   if (at < list.GetSize()) list.RemoveRange(at, list.GetSize() - at);
+}
+
+int CompareTopicEditorIDs(QRNForm* const& first, QRNForm* const& second) {
+  return strcasecmp(first->GetFormEditorID(), second->GetFormEditorID());
+}
+
+int CompareTopicPriorities(QRNForm* const& first, QRNForm* const& second) {
+  const auto* a = dynamic_cast<const QRNTopic*>(first);
+  const auto* b = dynamic_cast<const QRNTopic*>(second);
+  const int priorityA = a != nullptr ? a->GetPriority() : 0;
+  const int priorityB = b != nullptr ? b->GetPriority() : 0;
+  if (priorityA != priorityB) return priorityA > priorityB ? -1 : 1;
+  return CompareTopicEditorIDs(first, second);
+}
+
+void SortTopicList(bool byPriority) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return;
+  handler->SortFormsOfType(kFormTypeDIAL, byPriority ? &CompareTopicPriorities : &CompareTopicEditorIDs);
 }
 
 // ---- version control and references ---------------------------------------------------------

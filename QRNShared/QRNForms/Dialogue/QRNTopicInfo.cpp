@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
+#include "QRNShared/QRNForms/World/ChildFormVersionControl.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 
@@ -46,14 +47,10 @@ QRNTopicInfo::QRNTopicInfo() {
 QRNTopicInfo::~QRNTopicInfo() {
   if (!IsTemporary() && m_ownerTopic != nullptr && m_infoIndex != kNoIndex) m_ownerTopic->RemoveInfo(this);
   if (m_ownerTopic != nullptr) m_ownerTopic->ForgetInfo(this);
-  for (uint32_t i = 0; i < kPanelCount; ++i) SetPanel(Panel(i), nullptr);
 }
 
 void QRNTopicInfo::SetPanel(Panel which, TopicInfoPanel* panel) {
-  if (which >= kPanelCount || m_panels[which] == panel) return;
-  if (panel != nullptr) panel->AddRef();
-  if (m_panels[which] != nullptr) m_panels[which]->Release();
-  m_panels[which] = panel;
+  if (which < kPanelCount) m_panels[which].Set(panel);
 }
 
 void QRNTopicInfo::InitFormData() {
@@ -105,6 +102,15 @@ void QRNTopicInfo::AddLinkToTopic(QRNTopic* topic) {
 
 uint8_t QRNTopicInfo::GetTopicCategory() const {
   return m_ownerTopic != nullptr ? m_ownerTopic->GetSubtypeCategory() : DialogueSubtypeTable::kCategoryCount;
+}
+
+bool QRNTopicInfo::IsNonMenuInfo() const {
+  if (m_ownerTopic == nullptr) return false;
+  if (!DialogueSubtypeTable::IsMenuTopic(m_ownerTopic->GetSubtype())) return true;
+  constexpr uint32_t kSingleLineTopicID = 0xC8;
+  const QRNTopicInfo* speaking = m_sharedInfo != nullptr ? m_sharedInfo : this;
+  return (m_infoFlags & kFlagGoodbye) != 0 && m_ownerTopic->GetFormID() == kSingleLineTopicID &&
+         speaking->m_responses.size() == 1;
 }
 
 void QRNTopicInfo::SetRecordTopic(QRNTopic* topic) { m_recordTopic.SetForm(topic); }
@@ -441,6 +447,36 @@ bool QRNTopicInfo::IsDifferentForm(QRNForm* other) {
   }
   if (GetFormID() == theirs->GetFormID() && s_fragmentCompare != nullptr) return !s_fragmentCompare(this, theirs);
   return false;
+}
+
+namespace {
+
+// Checks other out for a copy into it; held by another user: the box and false.
+bool CheckOutCopyTarget(QRNTopicInfo* other) {
+  if (other->TryCheckOut()) return true;
+  return ChildForms::RefuseForChild("Info", *other);
+}
+
+}  // namespace
+
+bool QRNTopicInfo::CopyToInfo(QRNTopicInfo* other) {
+  if (other == nullptr || other == this || !IsDifferentForm(other) || !CheckOutCopyTarget(other)) return false;
+  // The copy keeps its own place: the other info stays where its topic holds it.
+  const uint16_t index = other->m_infoIndex;
+  QRNTopic* topic = other->m_ownerTopic;
+  other->CopyForm(this);
+  other->m_infoIndex = index;
+  other->m_ownerTopic = topic;
+  other->SetAltered(true);
+  return true;
+}
+
+bool QRNTopicInfo::CopyFirstResponseToInfo(QRNTopicInfo* other) {
+  if (other == nullptr || other == this || m_responses.empty() || other->m_responses.empty()) return false;
+  if (!other->m_responses.front().IsDifferent(m_responses.front()) || !CheckOutCopyTarget(other)) return false;
+  other->m_responses.front().CopyFrom(m_responses.front());
+  other->SetAltered(true);
+  return true;
 }
 
 // ---- group placement ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "QRNShared/AI/QRNCondition.h"
 #include "QRNShared/QRNForms/Dialogue/QRNResponse.h"
+#include "QRNShared/QRNForms/EditorPane.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/misc/LocalizedString.h"
@@ -21,14 +22,8 @@ class QRNActorBase;
 class QRNTopic;
 
 // An editor panel of a topic info (a script fragment's, the attached
-// scripts'), opaque to the game data: the editor makes it; the info holds a
-// counted reference until it is replaced or the info goes.
-class TopicInfoPanel {
- public:
-  virtual ~TopicInfoPanel() = default;
-  virtual void AddRef() = 0;
-  virtual void Release() = 0;
-};
+// scripts'): the info holds a counted reference until it is replaced or the info goes.
+using TopicInfoPanel = EditorPane;
 
 class QRNTopicInfo : public QRNForm {
  public:
@@ -82,6 +77,13 @@ class QRNTopicInfo : public QRNForm {
   // Renaming an info never offers a new form.
   bool OffersNewFormOnRename() const override { return false; }
 
+  // Copies this info into other when they differ and other can be checked
+  // out (it is then altered); other held by another user shows who has it.
+  // False for no other, no difference or a refused check-out.
+  virtual bool CopyToInfo(QRNTopicInfo* other);
+  // The same with the first responses alone; false when either info has none.
+  virtual bool CopyFirstResponseToInfo(QRNTopicInfo* other);
+
   // ---- topic ----
   // The topic whose array holds the info, or null.
   QRNTopic* GetOwnerTopic() const { return m_ownerTopic; }
@@ -95,6 +97,10 @@ class QRNTopicInfo : public QRNForm {
   void SetInfoIndex(uint16_t index) { m_infoIndex = index; }
   // The dialogue category (0 to 7) of the owner topic's subtype; 8 without one.
   uint8_t GetTopicCategory() const;
+  // Whether the line is said outside the dialogue menu: its topic's subtype
+  // is not a menu subtype, or it is a goodbye of topic 0xC8 with a single
+  // response (its shared info's when it has one). False without a topic.
+  bool IsNonMenuInfo() const;
 
   // ---- fields ----
   uint16_t GetInfoFlags() const { return m_infoFlags; }
@@ -147,7 +153,7 @@ class QRNTopicInfo : public QRNForm {
 
   // The panels: the begin and end fragments' and the scripts'.
   enum Panel : uint32_t { kBeginFragmentPanel = 0, kEndFragmentPanel = 1, kScriptPanel = 2, kPanelCount = 3 };
-  TopicInfoPanel* GetPanel(Panel which) const { return which < kPanelCount ? m_panels[which] : nullptr; }
+  TopicInfoPanel* GetPanel(Panel which) const { return which < kPanelCount ? m_panels[which].Get() : nullptr; }
   // Retains panel (null empties the slot) and releases the one it replaces.
   void SetPanel(Panel which, TopicInfoPanel* panel);
 
@@ -178,7 +184,7 @@ class QRNTopicInfo : public QRNForm {
   std::vector<QRNResponse> m_responses;
   std::vector<AliasFormSlot> m_linkToTopics;
   AliasFormSlot m_customOutputModel;
-  TopicInfoPanel* m_panels[kPanelCount] = {};  // counted
+  EditorPaneSlot m_panels[kPanelCount];
   uint32_t m_orderMark = 0;  // OrderInfosByTopic's mark of the call that placed the info
 
   friend void OrderInfosByTopic(QRNFormList& list);

@@ -1,4 +1,5 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -392,6 +393,14 @@ void QRNQuest::RemoveFormReferences(QRNForm* deletedForm) {
   }
   for (const auto& alias : m_aliases) {
     if (alias) alias->RemoveFormReferences(deletedForm);
+  }
+  // The scenes before the deleted one forget it; the deleted scene leaves the list.
+  for (auto it = m_scenes.begin(); it != m_scenes.end(); ++it) {
+    if (*it == deletedForm) {
+      m_scenes.erase(it);
+      break;
+    }
+    (*it)->RemoveFormReferences(deletedForm);
   }
 }
 

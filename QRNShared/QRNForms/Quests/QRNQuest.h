@@ -23,6 +23,7 @@ class QRNTopic;
 class QRNTopicInfo;
 class VLTLocAlias;
 class VLTRefAlias;
+class VLTScene;
 
 class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
  public:
@@ -102,6 +103,15 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   // True when a topic of any list has subtype (and branch, when one is given).
   bool HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const;
 
+  // ---- scenes (registration order; not owned) ----
+  // Makes this quest the scene's, records the quest as the scene's user and lists the scene.
+  void AddScene(VLTScene* scene);
+  // Undoes AddScene (the scene's first entry); nothing for a scene not listed.
+  void RemoveScene(VLTScene* scene);
+  VLTScene* GetFirstScene() const { return m_scenes.empty() ? nullptr : m_scenes.front(); }
+  uint32_t GetSceneCount() const { return uint32_t(m_scenes.size()); }
+  VLTScene* GetSceneAt(uint32_t position) const { return position < m_scenes.size() ? m_scenes[position] : nullptr; }
+
   // ---- stages (file order; owned) ----
   // Appends a stage with index (owned by the quest).
   QRNQuestStage* AddStage(uint16_t index);
@@ -160,6 +170,7 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
  private:
   void ReportAliasDependencyError(const VLTBaseAlias* alias, int32_t dependency);
 
+  std::vector<VLTScene*> m_scenes;
   std::vector<std::unique_ptr<VLTBaseAlias>> m_aliases;
   uint32_t m_nextAliasID = 0;
   std::string m_objectWindowFilter;
@@ -181,6 +192,11 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   std::vector<BranchTopics> m_branchTopics[2];
   std::vector<QRNTopic*> m_categoryTopics[6];  // categories 2 to 7
 };
+
+// The scene a form's conditions belong to: a scene itself, a quest's first
+// scene, a topic's quest's, a topic info's topic's; a dialog's working copy
+// stands for the real form of its ID. Null for anything else.
+VLTScene* GetSceneForForm(const QRNForm* form);
 
 // Alias filters: accept an alias of their kind that the inner filter (when given) accepts.
 class RefAliasOnly : public QRNQuest::IAliasFilterFunctor {

@@ -1,4 +1,4 @@
-// The quest's registry of its dialogue topics, by category and branch.
+// The quest's registry of its dialogue topics, by category and branch, and of its scenes.
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,9 @@
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 
@@ -135,4 +137,43 @@ bool QRNQuest::HasTopicOfSubtype(uint16_t subtype, const QRNForm* branch) const 
     }
   }
   return std::any_of(std::begin(m_categoryTopics), std::end(m_categoryTopics), holds);
+}
+
+void QRNQuest::AddScene(VLTScene* scene) {
+  if (scene == nullptr) return;
+  scene->SetParentQuest(this);
+  scene->AddFormUser(this);
+  m_scenes.push_back(scene);
+}
+
+void QRNQuest::RemoveScene(VLTScene* scene) {
+  const auto found = std::find(m_scenes.begin(), m_scenes.end(), scene);
+  if (scene == nullptr || found == m_scenes.end()) return;
+  scene->SetParentQuest(nullptr);
+  scene->RemoveFormUser(this);
+  m_scenes.erase(found);
+}
+
+VLTScene* GetSceneForForm(const QRNForm* form) {
+  if (form == nullptr) return nullptr;
+  if (form->IsTemporary()) {
+    const QRNForm* real = QRNForm::LookupByID(form->GetFormID());
+    if (real != nullptr && real != form) form = real;
+  }
+  switch (form->GetFormType()) {
+    case kFormTypeSCEN: return dynamic_cast<VLTScene*>(const_cast<QRNForm*>(form));
+    case kFormTypeQUST: {
+      const auto* quest = dynamic_cast<const QRNQuest*>(form);
+      return quest != nullptr ? quest->GetFirstScene() : nullptr;
+    }
+    case kFormTypeDIAL: {
+      const auto* topic = dynamic_cast<const QRNTopic*>(form);
+      return topic != nullptr ? GetSceneForForm(topic->GetQuest()) : nullptr;
+    }
+    case kFormTypeINFO: {
+      const auto* info = dynamic_cast<const QRNTopicInfo*>(form);
+      return info != nullptr ? GetSceneForForm(info->GetOwnerTopic()) : nullptr;
+    }
+    default: return nullptr;
+  }
 }

@@ -47,6 +47,12 @@ inline constexpr uint32_t kSPOR = MakeChunkID("SPOR");
 inline constexpr uint32_t kOCOR = MakeChunkID("OCOR");
 inline constexpr uint32_t kGWOR = MakeChunkID("GWOR");
 inline constexpr uint32_t kECOR = MakeChunkID("ECOR");
+// Scene dialogue actions.
+inline constexpr uint32_t kHTID = MakeChunkID("HTID");
+inline constexpr uint32_t kDMAX = MakeChunkID("DMAX");
+inline constexpr uint32_t kDMIN = MakeChunkID("DMIN");
+inline constexpr uint32_t kDEMO = MakeChunkID("DEMO");
+inline constexpr uint32_t kDEVA = MakeChunkID("DEVA");
 // The old script sub-records of a stage item, read past and never kept.
 inline constexpr uint32_t kSCHR = MakeChunkID("SCHR");
 inline constexpr uint32_t kSCDA = MakeChunkID("SCDA");

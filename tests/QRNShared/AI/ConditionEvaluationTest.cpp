@@ -10,6 +10,7 @@
 
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
+#include "QRNShared/QRNForms/Quests/VLTScene.h"
 
 #include <cstdio>
 #include <memory>
@@ -27,6 +28,8 @@
 #include "QRNShared/AI/VLTPackageDataList.h"
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -287,6 +290,10 @@ TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheO
   auto* guard = new VLTRefAlias(&quest, 3);
   guard->SetName("Guard");
   quest.AddAlias(guard);
+  // A topic info's aliases are its topic's quest's.
+  QRNTopic topic;
+  topic.SetQuest(&quest);
+  QRNTopicInfo* info = topic.CreateInfoAt(0);
   const std::string missingPackage = "Unable to find owner package for packdata validation in QRNConditionItem Parameter Init for";
   const std::string missingQuest = "Unable to find owner quest for alias validation in QRNConditionItem Parameter Init for";
   struct Case {
@@ -311,6 +318,9 @@ TEST(ConditionEvaluation, InitItemChecksAliasAndPackageDataParametersAgainstTheO
       {"an alias the quest does not have", QRNConditionItem::kFlagUseAliases, &quest, 4,
        "Unable to find Alias ID (4) in QRNConditionItem Parameter Init for", 0xFFFFFFFFu, "INVALID ALIAS"},
       {"no alias", QRNConditionItem::kFlagUseAliases, &quest, 0xFFFFFFFFu, "", 0xFFFFFFFFu, "INVALID ALIAS"},
+      {"an alias of the info's quest", QRNConditionItem::kFlagUseAliases, info, 3, "", 3, "Alias: Guard"},
+      {"an alias the info's quest does not have", QRNConditionItem::kFlagUseAliases, info, 4,
+       "Unable to find Alias ID (4) in QRNConditionItem Parameter Init for", 0xFFFFFFFFu, "INVALID ALIAS"},
   };
   for (const Case& c : cases) {
     capture.m_reports.clear();
@@ -690,7 +700,7 @@ TEST(ConditionEvaluation, AListReferencesAnAliasOfItsOwnersQuestAndTrueTestsAreE
 // a scene's own lists name it, other owners (and none) leave it empty.
 TEST(ConditionEvaluation, SceneFunctionsTakeTheOwningSceneAsTheirParameter) {
   ConditionEvaluationWorld w;
-  QRNPlaceholderForm scene(kFormTypeSCEN);
+  VLTScene scene;
   scene.SetFormID(0x8A0, true);
   QRNPlaceholderForm statue(kFormTypeSTAT);
   struct Case {

@@ -654,3 +654,127 @@ TEST(TopicInfos, AResponseSoundNamingASoundMarkerTakesItsDescriptorAndAMarkerWit
   }
   handler->ClearData();
 }
+
+TEST(TopicInfos, ASubtypeSetInTheEditorSavesItsCodeAndLoadsBackFromIt) {
+  for (const auto& [subtype, code] : std::vector<std::pair<uint16_t, std::string>>{{0, "CUST"}, {14, "SCEN"}, {73, "HELO"}}) {
+    QRNTopic topic;
+    topic.SetEditorID("T");
+    topic.SetSubtype(subtype);
+    topic.SetCategory(DialogueSubtypeTable::GetSubtype(subtype)->m_category);
+    const std::string saved = world_record_test::SavedSubRecords(topic);
+    EXPECT_NE(saved.find(Layout().Chunk("SNAM", code).Get()), std::string::npos) << code;
+    QRNTopic loaded;
+    ASSERT_TRUE(world_record_test::LoadOneRecord("DIAL", saved, loaded));
+    EXPECT_EQ(loaded.GetSubtype(), subtype) << code;
+    EXPECT_EQ(loaded.GetCategory(), topic.GetCategory()) << code;
+    QRNLoadContext::s_currentTopic = nullptr;
+  }
+}
+
+TEST(TopicInfos, TheTopicStoreSortsByPriorityThenEditorIDOrByEditorIDAlone) {
+  HandlerTestScope handler;
+  const std::pair<const char*, float> topics[] = {{"beta", 50}, {"Alpha", 20}, {"gamma", 90}, {"alpha2", 50}};
+  for (const auto& [name, priority] : topics) {
+    auto* topic = new QRNTopic();
+    topic->SetEditorID(name);
+    topic->SetPriority(priority);
+    handler->AddForm(topic);
+  }
+  const auto order = [&] {
+    std::string names;
+    for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeDIAL); ++i) {
+      names += std::string(handler->GetFormAt(kFormTypeDIAL, i)->GetFormEditorID()) + " ";
+    }
+    return names;
+  };
+  SortTopicList(true);
+  EXPECT_EQ(order(), "gamma alpha2 beta Alpha ");
+  SortTopicList(false);
+  EXPECT_EQ(order(), "Alpha alpha2 beta gamma ");
+  handler->ClearData();
+}
+
+TEST(TopicInfos, NonMenuInfosAreThoseOfNonMenuSubtypesAndSingleLineGoodbyesOfTopicC8) {
+  struct Case {
+    const char* name;
+    uint16_t subtype;
+    uint32_t topicID;
+    uint16_t flags;
+    uint32_t responses;
+    bool shared;  // the responses are a shared info's
+    bool nonMenu;
+  };
+  const Case cases[] = {
+      {"a menu topic's line", 0, 0x900, 0, 1, false, false},
+      {"a greeting", 73, 0x900, 0, 2, false, true},
+      {"a single-line goodbye of C8", 0, 0xC8, QRNTopicInfo::kFlagGoodbye, 1, false, true},
+      {"a two-line goodbye of C8", 0, 0xC8, QRNTopicInfo::kFlagGoodbye, 2, false, false},
+      {"a single-line goodbye elsewhere", 0, 0x900, QRNTopicInfo::kFlagGoodbye, 1, false, false},
+      {"a goodbye of C8 sharing one line", 0, 0xC8, QRNTopicInfo::kFlagGoodbye, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    QRNTopic topic;
+    topic.SetFormID(c.topicID, false);
+    topic.SetSubtype(c.subtype);
+    QRNTopicInfo* info = topic.CreateInfoAt(0);
+    info->SetInfoFlags(c.flags);
+    QRNTopicInfo shared;
+    QRNTopicInfo* speaking = c.shared ? &shared : info;
+    if (c.shared) info->SetSharedInfo(&shared);
+    speaking->GetResponses().resize(c.responses);
+    EXPECT_EQ(info->IsNonMenuInfo(), c.nonMenu) << c.name;
+  }
+  EXPECT_FALSE(QRNTopicInfo().IsNonMenuInfo());
+}
+
+TEST(TopicInfos, CopyingToAnInfoChecksItOutAndCopiesOnlyWhenItDiffers) {
+  struct Case {
+    const char* name;
+    bool firstOnly;
+    bool same;
+    bool held;
+    bool copied;
+  };
+  const Case cases[] = {
+      {"whole, different", false, false, false, true},  {"whole, the same", false, true, false, false},
+      {"whole, held", false, false, true, false},       {"first line, different", true, false, false, true},
+      {"first line, the same", true, true, false, false}, {"first line, held", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckedOutTopic f;
+    QRNTopicInfo* source = f.infos[0];
+    QRNTopicInfo* target = f.infos[1];
+    for (QRNTopicInfo* info : {source, target}) info->GetResponses().resize(2);
+    source->GetResponses()[0].m_text.SetText("Hello there.");
+    source->GetResponses()[1].m_text.SetText("Farewell.");
+    source->SetInfoFlags(QRNTopicInfo::kFlagRandom);
+    if (c.same) {
+      target->GetResponses()[0].m_text.SetText("Hello there.");
+      if (!c.firstOnly) {
+        target->GetResponses()[1].m_text.SetText("Farewell.");
+        target->SetInfoFlags(QRNTopicInfo::kFlagRandom);
+      }
+    }
+    if (c.held) f.InMaster(*target, 5);
+    EXPECT_EQ(c.firstOnly ? source->CopyFirstResponseToInfo(target) : source->CopyToInfo(target), c.copied);
+    EXPECT_EQ(f.CheckedOutByAda(*target), c.copied);
+    EXPECT_EQ(target->IsAltered(), c.copied);
+    EXPECT_EQ(f.capture.Boxes().size(), c.held ? 1u : 0u);
+    if (!c.copied) continue;
+    EXPECT_STREQ(target->GetResponses()[0].GetText(), "Hello there.");
+    // The first line alone leaves the rest of the info as it was.
+    EXPECT_STREQ(target->GetResponses()[1].GetText(), c.firstOnly ? "" : "Farewell.");
+    EXPECT_EQ(target->GetInfoFlags(), c.firstOnly ? 0 : QRNTopicInfo::kFlagRandom);
+    // The copy stays in its own slot.
+    EXPECT_EQ(target->GetOwnerTopic(), f.topic);
+    EXPECT_EQ(target->GetInfoIndex(), 1);
+    EXPECT_EQ(f.topic->GetInfoAt(1), target);
+  }
+  QRNTopicInfo empty;
+  QRNTopicInfo other;
+  other.GetResponses().resize(1);
+  EXPECT_FALSE(empty.CopyFirstResponseToInfo(&other));
+  EXPECT_FALSE(other.CopyFirstResponseToInfo(&empty));
+  EXPECT_FALSE(other.CopyToInfo(nullptr));
+}
