@@ -61,6 +61,8 @@ QXTEventSource<uint8_t>& VLTDefaultObjectManager::GetInitializedEventSource() {
 }
 
 void VLTDefaultObjectManager::InitFormData() {
+  // A clear of all data leaves the manager without its form ID: the next data set gets it back.
+  if (GetFormID() != kFormID) SetFormID(kFormID, true);
   for (uint32_t index = 0; index < kDefaultObjectCount; ++index) {
     m_objects[index] = nullptr;
     m_objectIDs[index] = 0;

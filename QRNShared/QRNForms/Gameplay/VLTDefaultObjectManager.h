@@ -52,7 +52,8 @@ class VLTDefaultObjectManager : public QRNForm {
   static uint32_t FindIndexByKey(uint32_t key);
 
   // ---- Form slots ----
-  // Empties every slot and forgets the pairs of unknown keys (no user links released).
+  // Empties every slot and forgets the pairs of unknown keys (no user links
+  // released); takes form ID 0x31 again after a clear of all data took it.
   void InitFormData() override;
   // False when the current record is not a DOBJ. A DNAM overrides exactly
   // the rows its pairs name; a size that is no multiple of 8 asserts and the

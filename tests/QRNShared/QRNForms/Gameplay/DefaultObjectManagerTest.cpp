@@ -247,3 +247,19 @@ TEST_F(DefaultObjectManagerTest, AStoredIDIsRewrittenForTheLoadOrderOfItsFile) {
   EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(1), angle);
   EXPECT_EQ(capture.Count("Unable to find valid"), 0);
 }
+
+// A clear of all data takes the manager's form ID; the next data set gives
+// it back, so that a save without any DOBJ read still writes 0x31.
+TEST_F(DefaultObjectManagerTest, TheManagerTakesItsFormIDBackForEveryDataSet) {
+  LoadCapture capture;
+  DataFolderScope data;
+  data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"KYWD", 0x900, "Keyword"}}));
+  data.Select({"Base.qdm"});
+  for (int load = 0; load < 2; ++load) {
+    ASSERT_TRUE(data->LoadFiles(false));
+    EXPECT_EQ(Manager().GetFormID(), VLTDefaultObjectManager::kFormID);
+    EXPECT_EQ(QRNForm::LookupByID(VLTDefaultObjectManager::kFormID), &Manager());
+    data->ClearData();
+    data.Select({"Base.qdm"});
+  }
+}
