@@ -64,34 +64,58 @@ TEST(DefaultObjectsProgram, TheWindowsChoiceAndTheTextureSetsDecalDataAreSaved) 
   const std::string& main = kMainWindowCaption;
   const std::string objects = "Default Objects";
   const std::string set = "材质集";
-  const std::string script =
-      "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
-      "click|数据|1\n"
-      "gone|数据\n"
-      "wait|" + main + " - [VardelSample.qdp]\n" +
-      "command|" + main + "|40695\n"
-      "wait|" + objects + "\n"
-      "choose|" + objects + "|5108|Miscellaneous\n"
-      "select|" + objects + "|1018|" + std::to_string(MiscellaneousIndexOf(kCombatStyleRow)) + "\n"
-      "choose|" + objects + "|5107|SampleCSTY\n"
-      "click|" + objects + "|2\n"
-      "gone|" + objects + "\n"
-      "settext|物件窗口|2557|SampleTXST\n"
-      "sleep|1500\n"
-      "notify|物件窗口|1041|-3|0\n"
-      "wait|" + set + "\n"
-      "click|" + set + "|1007\n"
-      "click|" + set + "|1007\n"
-      "click|" + set + "|1\n"
-      "gone|" + set + "\n"
-      "command|" + main + "|40127\n"
-      "sleep|500\n"
-      "close|" + main + "\n";
+  const std::string script = "boxlog|" + (root / "boxes.txt").string() + "\n" + OpenDataDialogWithActivePluginScript() +
+                             "click|数据|1\n"
+                             "gone|数据\n"
+                             "wait|" +
+                             main + " - [VardelSample.qdp]\n" + "command|" + main +
+                             "|40695\n"
+                             "wait|" +
+                             objects +
+                             "\n"
+                             "choose|" +
+                             objects +
+                             "|5108|Miscellaneous\n"
+                             "select|" +
+                             objects + "|1018|" + std::to_string(MiscellaneousIndexOf(kCombatStyleRow)) +
+                             "\n"
+                             "choose|" +
+                             objects +
+                             "|5107|SampleCSTY\n"
+                             "click|" +
+                             objects +
+                             "|2\n"
+                             "gone|" +
+                             objects +
+                             "\n"
+                             "settext|物件窗口|2557|SampleTXST\n"
+                             "sleep|1500\n"
+                             "notify|物件窗口|1041|-3|0\n"
+                             "wait|" +
+                             set +
+                             "\n"
+                             "click|" +
+                             set +
+                             "|1007\n"
+                             "click|" +
+                             set +
+                             "|1007\n"
+                             "click|" +
+                             set +
+                             "|1\n"
+                             "gone|" +
+                             set +
+                             "\n"
+                             "command|" +
+                             main +
+                             "|40127\n"
+                             "sleep|500\n"
+                             "close|" +
+                             main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
 
-  const std::map<uint32_t, std::string> saved =
-      RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
+  const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(root / "Data" / SampleData::kPluginName));
   ASSERT_EQ(saved.count(VLTDefaultObjectManager::kFormID), 1u);
   const std::string& dobj = saved.at(VLTDefaultObjectManager::kFormID);
   EXPECT_EQ(Word(dobj, 8) & 0x40000u, 0u);  // not compressed

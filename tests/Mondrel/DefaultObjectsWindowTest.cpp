@@ -138,7 +138,7 @@ TEST_F(DefaultObjectsWindowTest, RowsSortByNameOrByTheirFormsEditorIDWithEmptySl
   SendMessageA(window, WM_NOTIFY, DefaultObjectsWindow::kList, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(GetWindowLongPtrA(List(window), GWLP_USERDATA), 2);
   std::vector<uint32_t> rows = Rows(window);
-  EXPECT_EQ(rows[rows.size() - 2], 2u);  // Archer
+  EXPECT_EQ(rows[rows.size() - 2], 2u);     // Archer
   EXPECT_EQ(rows.back(), kCombatStyleRow);  // Brawler
   SendMessageA(window, WM_NOTIFY, DefaultObjectsWindow::kList, reinterpret_cast<LPARAM>(&click));
   EXPECT_EQ(GetWindowLongPtrA(List(window), GWLP_USERDATA), -2);

@@ -91,15 +91,21 @@ TEST_F(TextureSetDialogTest, TheFlagBoxesChooseTheSlotRowsAndTheirLabels) {
     bool m_modelSpace;
     Names m_rows;
   } cases[] = {
-      {false, false, {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Environment Mask=wall_2.dds", "Glow=wall_3.dds",
-                      "Height=wall_4.dds", "Environment=wall_5.dds", "Multilayer=wall_6.dds",
-                      "Backlight Mask=wall_7.dds"}},
-      {true, false, {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Subsurface Tint=wall_3.dds",
-                     "Detail map=wall_4.dds"}},
-      {true, true, {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Subsurface Tint=wall_3.dds",
-                    "Detail map=wall_4.dds", "Specular=wall_7.dds"}},
-      {false, true, {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Environment Mask=wall_2.dds", "Glow=wall_3.dds",
-                     "Height=wall_4.dds", "Environment=wall_5.dds", "Multilayer=wall_6.dds", "Specular=wall_7.dds"}},
+      {false,
+       false,
+       {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Environment Mask=wall_2.dds", "Glow=wall_3.dds",
+        "Height=wall_4.dds", "Environment=wall_5.dds", "Multilayer=wall_6.dds", "Backlight Mask=wall_7.dds"}},
+      {true,
+       false,
+       {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Subsurface Tint=wall_3.dds", "Detail map=wall_4.dds"}},
+      {true,
+       true,
+       {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Subsurface Tint=wall_3.dds", "Detail map=wall_4.dds",
+        "Specular=wall_7.dds"}},
+      {false,
+       true,
+       {"Diffuse=wall_0.dds", "Normal/Gloss=wall_1.dds", "Environment Mask=wall_2.dds", "Glow=wall_3.dds",
+        "Height=wall_4.dds", "Environment=wall_5.dds", "Multilayer=wall_6.dds", "Specular=wall_7.dds"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(std::to_string(test.m_faceGen) + std::to_string(test.m_modelSpace));

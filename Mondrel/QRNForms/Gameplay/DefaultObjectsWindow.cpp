@@ -28,7 +28,9 @@ int CALLBACK CompareItems(LPARAM first, LPARAM second, LPARAM state) {
   return DefaultObjectsWindow::CompareRows(uint32_t(first), uint32_t(second), int32_t(state));
 }
 
-void Sort(HWND list) { SendMessageA(list, LVM_SORTITEMS, WPARAM(SortState(list)), reinterpret_cast<LPARAM>(&CompareItems)); }
+void Sort(HWND list) {
+  SendMessageA(list, LVM_SORTITEMS, WPARAM(SortState(list)), reinterpret_cast<LPARAM>(&CompareItems));
+}
 
 // The row of the selected item; kDefaultObjectCount without one.
 uint32_t SelectedRow(HWND window) {

@@ -33,11 +33,14 @@ constexpr FloatEdit kFloatEdits[] = {
     {Editor::kShininessEdit, &DecalData::m_shininess, 0.0f, 0.0f},
     {Editor::kParallaxScaleEdit, &DecalData::m_parallaxScale, 0.1f, 10.0f},
 };
-constexpr int kDecalControls[] = {Editor::kMinWidthEdit,      Editor::kMaxWidthEdit,       Editor::kMinHeightEdit,
-                                  Editor::kMaxHeightEdit,     Editor::kDepthEdit,          Editor::kShininessEdit,
-                                  Editor::kParallaxScaleEdit, Editor::kParallaxPassesEdit, Editor::kParallaxBox,
-                                  Editor::kAlphaBlendingBox,  Editor::kAlphaTestingBox,    Editor::kSubTexturesBox,
-                                  1109, 1033, 1110, 1123, 1124, 1125, 1122, 1121};
+// The decal controls, the colour control's (red, green, blue, their up-downs, button, swatch) last.
+// clang-format off
+constexpr int kDecalControls[] = {
+    Editor::kMinWidthEdit, Editor::kMaxWidthEdit, Editor::kMinHeightEdit, Editor::kMaxHeightEdit, Editor::kDepthEdit,
+    Editor::kShininessEdit, Editor::kParallaxScaleEdit, Editor::kParallaxPassesEdit, Editor::kParallaxBox,
+    Editor::kAlphaBlendingBox, Editor::kAlphaTestingBox, Editor::kSubTexturesBox,
+    1109, 1033, 1110, 1123, 1124, 1125, 1122, 1121};
+// clang-format on
 
 float Clamp(const FloatEdit& edit, float value) {
   return edit.m_maximum > 0.0f ? std::clamp(value, edit.m_minimum, edit.m_maximum) : value;
@@ -119,7 +122,7 @@ void ReadDecalControls(HWND window, DecalData& decal) {
   const int passes = int(GetDlgItemInt(window, Editor::kParallaxPassesEdit, &read, TRUE));
   if (read) decal.m_parallaxPasses = uint8_t(passes);
   uint8_t flags = decal.m_flags & ~uint8_t(DecalData::kFlagParallax | DecalData::kFlagAlphaBlending |
-                                            DecalData::kFlagAlphaTesting | DecalData::kFlagNoSubTextures);
+                                           DecalData::kFlagAlphaTesting | DecalData::kFlagNoSubTextures);
   if (IsChecked(window, Editor::kParallaxBox)) flags |= DecalData::kFlagParallax;
   if (IsChecked(window, Editor::kAlphaBlendingBox)) flags |= DecalData::kFlagAlphaBlending;
   if (IsChecked(window, Editor::kAlphaTestingBox)) flags |= DecalData::kFlagAlphaTesting;
@@ -170,8 +173,8 @@ bool OnListNotify(VLTTextureSet* form, HWND window, NMHDR* header) {
       // The edited component's browse command.
       if (QRNTexture* texture = form->GetTextureComponent(EditedSlot(window))) {
         INT_PTR ignored = 0;
-        texture->HandleComponentDialogMessage(window, WM_COMMAND,
-                                              MAKEWPARAM(texture->GetBrowseControl(), BN_CLICKED), 0, &ignored);
+        texture->HandleComponentDialogMessage(window, WM_COMMAND, MAKEWPARAM(texture->GetBrowseControl(), BN_CLICKED),
+                                              0, &ignored);
         texture->GetComponentDialog(window);
         InvalidateRect(list, nullptr, TRUE);
       }
@@ -269,10 +272,13 @@ void VLTTextureSetEditor::SetFormDialog(VLTTextureSet* form, HWND window) {
 void VLTTextureSetEditor::GetFormDialog(VLTTextureSet* form, HWND window) {
   SetFocus(nullptr);
   form->QRNForm::GetFormDialog(window);
-  if (QRNTexture* texture = form->GetTextureComponent(set_editor::EditedSlot(window))) texture->GetComponentDialog(window);
+  if (QRNTexture* texture = form->GetTextureComponent(set_editor::EditedSlot(window))) {
+    texture->GetComponentDialog(window);
+  }
   if (DecalData* decal = form->GetDecalData()) set_editor::ReadDecalControls(window, *decal);
   set_editor::SetFlag(form, VLTTextureSet::kFlagNoSpecular, !set_editor::IsChecked(window, kSpecularBox));
-  set_editor::SetFlag(form, VLTTextureSet::kFlagModelSpaceNormals, set_editor::IsChecked(window, kModelSpaceNormalsBox));
+  set_editor::SetFlag(form, VLTTextureSet::kFlagModelSpaceNormals,
+                      set_editor::IsChecked(window, kModelSpaceNormalsBox));
 }
 
 bool VLTTextureSetEditor::HandleMessage(VLTTextureSet* form, HWND window, uint32_t message, WPARAM wParam,
@@ -280,9 +286,13 @@ bool VLTTextureSetEditor::HandleMessage(VLTTextureSet* form, HWND window, uint32
   if (form->QRNForm::HandleDialogMessage(window, message, wParam, lParam, result)) return true;
   if (message == WM_NOTIFY) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (header != nullptr && header->idFrom == UINT_PTR(kSlotList) && set_editor::OnListNotify(form, window, header)) return true;
+    if (header != nullptr && header->idFrom == UINT_PTR(kSlotList) && set_editor::OnListNotify(form, window, header)) {
+      return true;
+    }
   }
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && set_editor::OnCommand(form, window, LOWORD(wParam))) return true;
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && set_editor::OnCommand(form, window, LOWORD(wParam))) {
+    return true;
+  }
   if (QRNColorControl* colour = QRNDialog::FindColorControl(window, uint32_t(ColorControlIDs().m_red));
       colour != nullptr && colour->HandleMessage(window, message, wParam, lParam, result)) {
     return true;

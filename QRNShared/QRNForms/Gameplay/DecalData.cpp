@@ -11,8 +11,8 @@ constexpr uint32_t kPassesOffset = 28;
 constexpr uint32_t kColorOffset = 32;
 
 float* Floats(DecalData& data, uint32_t index) {
-  float* fields[kFloatCount] = {&data.m_minWidth,  &data.m_maxWidth,  &data.m_minHeight,    &data.m_maxHeight,
-                                &data.m_depth,     &data.m_shininess, &data.m_parallaxScale};
+  float* fields[kFloatCount] = {&data.m_minWidth, &data.m_maxWidth,  &data.m_minHeight,    &data.m_maxHeight,
+                                &data.m_depth,    &data.m_shininess, &data.m_parallaxScale};
   return fields[index];
 }
 
@@ -44,7 +44,8 @@ void DecalData::Read(const uint8_t* data, uint32_t size, bool swapped) {
 
 void DecalData::Write(uint8_t (&out)[kSize], bool swapped) const {
   DecalData copy = *this;
-  for (uint32_t index = 0; index < kFloatCount; ++index) QRNRecordBuffer::PutUInt32(out + index * 4, Bits(*Floats(copy, index)), swapped);
+  for (uint32_t index = 0; index < kFloatCount; ++index)
+    QRNRecordBuffer::PutUInt32(out + index * 4, Bits(*Floats(copy, index)), swapped);
   out[kPassesOffset] = m_parallaxPasses;
   out[kPassesOffset + 1] = m_flags;
   out[kPassesOffset + 2] = m_padding[0];

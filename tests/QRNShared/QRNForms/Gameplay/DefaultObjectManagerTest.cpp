@@ -39,7 +39,7 @@ class DefaultObjectManagerTest : public ::testing::Test {
 struct PairsCase {
   const char* m_name;
   std::vector<std::pair<uint32_t, uint32_t>> m_pairs;  // {key, form ID}
-  uint32_t m_extraBytes;                                 // bytes past the whole pairs
+  uint32_t m_extraBytes;                               // bytes past the whole pairs
   std::vector<std::pair<uint32_t, uint32_t>> m_rows;   // {row, ID expected}, every other row 0
   std::vector<std::pair<uint32_t, uint32_t>> m_unknown;
   bool m_assertion;
@@ -78,13 +78,25 @@ TEST_F(DefaultObjectManagerTest, DnamPairsReachTheirRowsInBothByteOrdersAndUnkno
   }
   const uint32_t unknown = MakeChunkID("QQQQ");
   const std::vector<PairsCase> cases = {
-      {"three pairs", {{KeyOf(3), 0x901}, {KeyOf(31), 0x902}, {KeyOf(297), 0x903}}, 0,
-       {{3, 0x901}, {31, 0x902}, {297, 0x903}}, {}, false},
-      {"reordered", {{KeyOf(200), 0x904}, {KeyOf(0), 0x905}, {KeyOf(1), 0x906}}, 0,
-       {{200, 0x904}, {0, 0x905}, {1, 0x906}}, {}, false},
+      {"three pairs",
+       {{KeyOf(3), 0x901}, {KeyOf(31), 0x902}, {KeyOf(297), 0x903}},
+       0,
+       {{3, 0x901}, {31, 0x902}, {297, 0x903}},
+       {},
+       false},
+      {"reordered",
+       {{KeyOf(200), 0x904}, {KeyOf(0), 0x905}, {KeyOf(1), 0x906}},
+       0,
+       {{200, 0x904}, {0, 0x905}, {1, 0x906}},
+       {},
+       false},
       {"2,385 bytes", all, 1, allRows, {}, true},
       {"unknown key, replaced by a later pair",
-       {{unknown, 0x907}, {KeyOf(5), 0x908}, {unknown, 0x909}}, 0, {{5, 0x908}}, {{unknown, 0x909}}, false},
+       {{unknown, 0x907}, {KeyOf(5), 0x908}, {unknown, 0x909}},
+       0,
+       {{5, 0x908}},
+       {{unknown, 0x909}},
+       false},
   };
   for (const bool big : {false, true}) {
     for (const PairsCase& test : cases) {
@@ -167,12 +179,12 @@ TEST_F(DefaultObjectManagerTest, InitItemResolvesEachStoredIDOrWarns) {
     bool m_warning;
   };
   const std::vector<Case> cases = {
-      {1, 0x901, &global, false},       // GLOB row
-      {2, 0x902, nullptr, true},        // GLOB row, a colour form
-      {39, 0x9FF, nullptr, true},       // no such form
-      {111, 0x904, &descriptor, false}, // SNDR row, a sound marker
-      {112, 0x901, nullptr, true},      // SNDR row, a global
-      {40, 0, nullptr, false},          // empty
+      {1, 0x901, &global, false},        // GLOB row
+      {2, 0x902, nullptr, true},         // GLOB row, a colour form
+      {39, 0x9FF, nullptr, true},        // no such form
+      {111, 0x904, &descriptor, false},  // SNDR row, a sound marker
+      {112, 0x901, nullptr, true},       // SNDR row, a global
+      {40, 0, nullptr, false},           // empty
   };
   FixtureBuilder b(false);
   Layout pairs = b.Sub();
@@ -229,15 +241,14 @@ TEST_F(DefaultObjectManagerTest, AStoredIDIsRewrittenForTheLoadOrderOfItsFile) {
   LoadCapture capture;
   DataFolderScope data;
   const std::string base = BuildDataFile(true, {}, {{"KYWD", 0x900, "BaseKeyword"}});
-  const std::string other =
-      BuildDataFile(true, {{"Base.qdm", base.size()}}, {{"GLOB", 0x01000901, "AngleLimit"}});
+  const std::string other = BuildDataFile(true, {{"Base.qdm", base.size()}}, {{"GLOB", 0x01000901, "AngleLimit"}});
   data.WriteFile("Base.qdm", base, 30);
   data.WriteFile("Other.qdm", other, 20);
   const std::string pairs = Bytes().Chunk("DNAM", Bytes().U32(KeyOf(1)).U32(0x901).Get()).Get();
-  data.WriteFile("Mod.qdp",
-                 BuildDataFile(false, {{"Other.qdm", other.size()}},
-                               {{"DOBJ", VLTDefaultObjectManager::kFormID, "", 0, pairs}}),
-                 10);
+  data.WriteFile(
+      "Mod.qdp",
+      BuildDataFile(false, {{"Other.qdm", other.size()}}, {{"DOBJ", VLTDefaultObjectManager::kFormID, "", 0, pairs}}),
+      10);
   data.Select({"Base.qdm", "Other.qdm", "Mod.qdp"});
   const bool loaded = data->LoadFiles(false);
   ASSERT_TRUE(loaded);

@@ -28,7 +28,8 @@ std::string Bounds(const FixtureBuilder& b) {
 }
 
 // A DODT of its own values: floats and colour in the file's order, passes 7 and flags 0x5 as bytes.
-std::string DecalChunk(const FixtureBuilder& b, const std::string& passesAndFlags = std::string("\x07\x05\x00\x00", 4)) {
+std::string DecalChunk(const FixtureBuilder& b,
+                       const std::string& passesAndFlags = std::string("\x07\x05\x00\x00", 4)) {
   Layout data = b.Sub();
   for (float value : {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f, 7.5f}) data.U32(FixtureBuilder::Bits(value));
   data.Raw(passesAndFlags).U32(0x00336699);
@@ -90,10 +91,10 @@ TEST(TextureSet, ShortSubRecordsKeepTheirDefaults) {
   FixtureBuilder b(false);
   const std::string shortDecal = b.Sub().Chunk("DODT", b.Sub().U32(FixtureBuilder::Bits(2.0f)).Get()).Get();
   VLTTextureSet set;
-  ASSERT_TRUE(world_record_test::LoadOneRecord(
-      "TXST", b.Text("EDID", "Short") + b.Text("TX01", "\\rock_n.dds") + shortDecal +
-                  b.Sub().Chunk("DNAM", std::string("\x03", 1)).Get(),
-      set));
+  ASSERT_TRUE(world_record_test::LoadOneRecord("TXST",
+                                               b.Text("EDID", "Short") + b.Text("TX01", "\\rock_n.dds") + shortDecal +
+                                                   b.Sub().Chunk("DNAM", std::string("\x03", 1)).Get(),
+                                               set));
   EXPECT_EQ(set.GetFlags(), 0);
   ASSERT_NE(set.GetDecalData(), nullptr);
   EXPECT_FLOAT_EQ(set.GetDecalData()->m_minWidth, 2.0f);
@@ -211,8 +212,8 @@ TEST_F(TextureSet3DTest, APlacedTextureSetShowsTheDecalMarkerAtAThird) {
   ASSERT_NE(node, nullptr);
   EXPECT_STREQ(node->GetName().c_str(), "BloodDecal");
   float scale = node->GetScale();
-  if (auto* root = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(node)); root != nullptr && scale == 1.0f &&
-                                                                            root->GetArrayCount() > 0) {
+  if (auto* root = NiDynamicCast<NiNode>(static_cast<NiAVObject*>(node));
+      root != nullptr && scale == 1.0f && root->GetArrayCount() > 0) {
     scale = root->GetAt(0)->GetScale();
   }
   EXPECT_FLOAT_EQ(scale, 0.3f);
