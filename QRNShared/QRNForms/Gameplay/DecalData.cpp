@@ -6,12 +6,12 @@
 
 namespace {
 
-constexpr uint32_t kFloatCount = 7;
-constexpr uint32_t kPassesOffset = 28;
-constexpr uint32_t kColorOffset = 32;
+constexpr uint32_t kDecalFloatCount = 7;
+constexpr uint32_t kDecalPassesOffset = 28;
+constexpr uint32_t kDecalColorOffset = 32;
 
 float* Floats(DecalData& data, uint32_t index) {
-  float* fields[kFloatCount] = {&data.m_minWidth, &data.m_maxWidth,  &data.m_minHeight,    &data.m_maxHeight,
+  float* fields[kDecalFloatCount] = {&data.m_minWidth, &data.m_maxWidth,  &data.m_minHeight,    &data.m_maxHeight,
                                 &data.m_depth,    &data.m_shininess, &data.m_parallaxScale};
   return fields[index];
 }
@@ -31,26 +31,26 @@ const DecalData& DecalData::GetDefault() {
 
 void DecalData::Read(const uint8_t* data, uint32_t size, bool swapped) {
   if (data == nullptr) return;
-  for (uint32_t index = 0; index < kFloatCount && (index + 1) * 4 <= size; ++index) {
+  for (uint32_t index = 0; index < kDecalFloatCount && (index + 1) * 4 <= size; ++index) {
     const uint32_t bits = QRNRecordBuffer::GetUInt32(data + index * 4, swapped);
     std::memcpy(Floats(*this, index), &bits, 4);
   }
-  if (size > kPassesOffset) m_parallaxPasses = data[kPassesOffset];
-  if (size > kPassesOffset + 1) m_flags = data[kPassesOffset + 1];
-  if (size > kPassesOffset + 2) m_padding[0] = data[kPassesOffset + 2];
-  if (size > kPassesOffset + 3) m_padding[1] = data[kPassesOffset + 3];
-  if (size >= kColorOffset + 4) m_color = QRNRecordBuffer::GetUInt32(data + kColorOffset, swapped);
+  if (size > kDecalPassesOffset) m_parallaxPasses = data[kDecalPassesOffset];
+  if (size > kDecalPassesOffset + 1) m_flags = data[kDecalPassesOffset + 1];
+  if (size > kDecalPassesOffset + 2) m_padding[0] = data[kDecalPassesOffset + 2];
+  if (size > kDecalPassesOffset + 3) m_padding[1] = data[kDecalPassesOffset + 3];
+  if (size >= kDecalColorOffset + 4) m_color = QRNRecordBuffer::GetUInt32(data + kDecalColorOffset, swapped);
 }
 
 void DecalData::Write(uint8_t (&out)[kSize], bool swapped) const {
   DecalData copy = *this;
-  for (uint32_t index = 0; index < kFloatCount; ++index)
+  for (uint32_t index = 0; index < kDecalFloatCount; ++index)
     QRNRecordBuffer::PutUInt32(out + index * 4, Bits(*Floats(copy, index)), swapped);
-  out[kPassesOffset] = m_parallaxPasses;
-  out[kPassesOffset + 1] = m_flags;
-  out[kPassesOffset + 2] = m_padding[0];
-  out[kPassesOffset + 3] = m_padding[1];
-  QRNRecordBuffer::PutUInt32(out + kColorOffset, m_color, swapped);
+  out[kDecalPassesOffset] = m_parallaxPasses;
+  out[kDecalPassesOffset + 1] = m_flags;
+  out[kDecalPassesOffset + 2] = m_padding[0];
+  out[kDecalPassesOffset + 3] = m_padding[1];
+  QRNRecordBuffer::PutUInt32(out + kDecalColorOffset, m_color, swapped);
 }
 
 bool DecalData::operator==(const DecalData& other) const {

@@ -15,7 +15,7 @@
 #include "QXMain/MessageHandler.h"
 
 namespace {
-constexpr uint32_t kPairSize = 8;
+constexpr uint32_t kDefaultObjectPairSize = 8;
 }  // namespace
 
 VLTDefaultObjectManager::VLTDefaultObjectManager() {
@@ -103,11 +103,11 @@ void VLTDefaultObjectManager::LoadBareIDs(const uint8_t* data, uint32_t size, bo
 // first. A key no row has is kept, so that a save gives it back; a later pair
 // of the same key replaces it.
 void VLTDefaultObjectManager::LoadPairs(const uint8_t* data, uint32_t size, bool swapped) {
-  QX_ASSERT(size % kPairSize == 0, "Data/size mismatch in DefaultObject data!");
-  const uint32_t count = size / kPairSize;
+  QX_ASSERT(size % kDefaultObjectPairSize == 0, "Data/size mismatch in DefaultObject data!");
+  const uint32_t count = size / kDefaultObjectPairSize;
   for (uint32_t pair = 0; pair < count; ++pair) {
-    const uint32_t key = QRNRecordBuffer::GetUInt32(data + pair * kPairSize, swapped);
-    const uint32_t formID = QRNRecordBuffer::GetUInt32(data + pair * kPairSize + 4, swapped);
+    const uint32_t key = QRNRecordBuffer::GetUInt32(data + pair * kDefaultObjectPairSize, swapped);
+    const uint32_t formID = QRNRecordBuffer::GetUInt32(data + pair * kDefaultObjectPairSize + 4, swapped);
     const uint32_t row =
         pair < kDefaultObjectCount && kDefaultObjectTable[pair].m_key == key ? pair : FindIndexByKey(key);
     if (row < kDefaultObjectCount) {

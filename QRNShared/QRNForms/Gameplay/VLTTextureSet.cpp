@@ -23,11 +23,14 @@
 namespace {
 
 constexpr int kMemoryContextTextureSetForm = 97;
-constexpr const char* kTextureRoot = "Data\\Textures\\";
-constexpr uint32_t kDODT = MakeChunkID("DODT");
-constexpr uint32_t kSlotCodes[VLTTextureSet::kSlotCount] = {
+constexpr const char* kTextureSetRoot = "Data\\Textures\\";
+constexpr uint32_t kDecalDataChunk = MakeChunkID("DODT");
+constexpr uint32_t kTextureSlotChunks[VLTTextureSet::kSlotCount] = {
     MakeChunkID("TX00"), MakeChunkID("TX01"), MakeChunkID("TX02"), MakeChunkID("TX03"),
     MakeChunkID("TX04"), MakeChunkID("TX05"), MakeChunkID("TX06"), MakeChunkID("TX07")};
+
+// A slot's path as the renderer and the I/O manager take it.
+std::string DataTexturePath(const char* path) { return std::string(kTextureSetRoot) + path; }
 
 }  // namespace
 
@@ -97,7 +100,7 @@ bool VLTTextureSet::Load(QRNFile* file) {
     const uint32_t size = data != nullptr ? file->GetChunkSize() : 0;
     bool texture = false;
     for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
-      if (code != kSlotCodes[slot]) continue;
+      if (code != kTextureSlotChunks[slot]) continue;
       QRNTexture::LoadChunk(&m_textures[slot], file);
       texture = true;
     }
@@ -110,7 +113,7 @@ bool VLTTextureSet::Load(QRNFile* file) {
       LoadObjectBounds(file);
     } else if (code == kDNAM && size >= 2) {
       m_flags = QRNRecordBuffer::GetUInt16(data, swapped);
-    } else if (code == kDODT) {
+    } else if (code == kDecalDataChunk) {
       EnsureDecalData()->Read(data, size, swapped);
     }
   }
@@ -121,12 +124,12 @@ bool VLTTextureSet::Load(QRNFile* file) {
 void VLTTextureSet::SaveData() {
   BeginRecord();
   for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
-    if (m_textures[slot].HasPath()) QRNTexture::SaveChunk(&m_textures[slot], kSlotCodes[slot]);
+    if (m_textures[slot].HasPath()) QRNTexture::SaveChunk(&m_textures[slot], kTextureSlotChunks[slot]);
   }
   if (m_decalData != nullptr) {
     uint8_t bytes[DecalData::kSize];
     m_decalData->Write(bytes, IsByteSwappedSave());
-    AddChunk(kDODT, bytes, DecalData::kSize);
+    AddChunk(kDecalDataChunk, bytes, DecalData::kSize);
   }
   AddShortChunk(kDNAM, m_flags, false);
   EndRecord();
@@ -190,7 +193,7 @@ void VLTTextureSet::SetTexturePath(uint32_t type, const char* path) {
 void VLTTextureSet::GetTexture(uint32_t type, NiPointer<NiTexture>& texture) const {
   const char* path = GetTexturePath(type);
   NiPointer<NiTexture> found;
-  if (path != nullptr) QXShaderManager::GetTexture((std::string(kTextureRoot) + path).c_str(), true, found, true, 0);
+  if (path != nullptr) QXShaderManager::GetTexture(DataTexturePath(path).c_str(), true, found, true, 0);
   texture = found;
 }
 
@@ -209,7 +212,7 @@ NiPointer<QXShaderTextureSet> VLTTextureSet::CreateShaderTextureSet() const {
   for (uint32_t type = 0; type < kSlotCount; ++type) {
     const char* path = GetTexturePath(type);
     if (path == nullptr) continue;
-    set->SetTexturePath(type, (std::string(kTextureRoot) + path).c_str());
+    set->SetTexturePath(type, DataTexturePath(path).c_str());
   }
   return set;
 }
@@ -218,7 +221,7 @@ void VLTTextureSet::QueueTextureLoads(uint32_t priority, QueuedFile* task) const
   QXAutoQueuedResourceCollection<QXTextureDB::QueuedHandles> textures;
   for (uint32_t slot = 0; slot < kSlotCount; ++slot) {
     if (!m_textures[slot].HasPath()) continue;
-    const std::string path = std::string(kTextureRoot) + m_textures[slot].GetPath();
+    const std::string path = DataTexturePath(m_textures[slot].GetPath());
     textures.Get(priority, task)->QueueTexture(path.c_str(), true, slot == kEnvironmentSlot, 0, false);
   }
 }
