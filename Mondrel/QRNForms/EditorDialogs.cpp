@@ -28,6 +28,7 @@
 #include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTTextureSet_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTReverbParameters_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundCategory_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
@@ -222,6 +223,7 @@ void RegisterEditorDialogs() {
   VLTOutfitEditor::Install();
   VLTListFormEditor::Install();
   VLTColorFormEditor::Install();
+  VLTTextureSetEditor::Install();
   InstallSoundFormDialogs();
   VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();

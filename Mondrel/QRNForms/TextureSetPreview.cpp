@@ -24,8 +24,8 @@ void Redraw(HWND dialog) {
 void TextureSetPreview::Show(HWND dialog, const VLTTextureSet* textureSet) {
   if (dialog == nullptr) return;
   Previews().erase(dialog);
-  const char* diffuse = textureSet != nullptr ? textureSet->GetTexturePath(0) : "";
-  if (diffuse[0] != '\0') {
+  const char* diffuse = textureSet != nullptr ? textureSet->GetTexturePath(0) : nullptr;
+  if (diffuse != nullptr) {
     char path[MAX_PATH];
     std::snprintf(path, sizeof(path), "Textures\\%s", diffuse);
     auto image = std::make_unique<DialogImage>();

@@ -322,11 +322,11 @@ QXShaderTextureSet* TextureSetOf(QXLightingShaderMaterial* material) {
 // Step (c): the normal map of entry 1.
 void ApplyNormalMap(QXLightingShaderProperty* property, QXLightingShaderMaterial* material, const VLTTextureSet* set) {
   const char* normal = set->GetTexturePath(1);
-  if (normal[0] == '\0') return;
+  if (normal == nullptr) return;
   TextureSetOf(material)->SetTexturePath(1, normal);
   if (NiPointer<NiTexture> texture = MakeTexture(normal)) {
     material->m_spNormalTexture = texture;
-    if (property->GetFlag(12)) property->SetFlag(0, set->GetTexturePath(7)[0] != '\0');
+    if (property->GetFlag(12)) property->SetFlag(0, set->GetTexturePath(7) != nullptr);
   } else if (material->m_spNormalTexture == nullptr) {
     material->m_spNormalTexture = QXShaderManager::GetDefaultTexture("QXShader_DefNormalMap");
   }
@@ -406,7 +406,7 @@ void QXFaceGenManager::AttachHeadPart(NiNode* node, VLTHeadPart* headPart, QRNNP
   auto* property = NiDynamicCast<QXLightingShaderProperty>(geometry->GetShaderProperty());
   const auto* set = dynamic_cast<const VLTTextureSet*>(headPart->GetTextureSet());
   if (property != nullptr && property->GetLightingMaterial() != nullptr && set != nullptr &&
-      set->GetTexturePath(0)[0] != '\0') {
+      set->GetTexturePath(0) != nullptr) {
     QXLightingShaderMaterial* material = property->GetLightingMaterial();
     TextureSetOf(material)->SetTexturePath(0, set->GetTexturePath(0));
     if (NiPointer<NiTexture> diffuse = MakeTexture(set->GetTexturePath(0))) material->m_spDiffuseTexture = diffuse;
@@ -457,7 +457,7 @@ void QXFaceGenManager::ApplyHeadPartTexture(NiNode* node, VLTHeadPart* headPart,
   if (auto* face = dynamic_cast<QXLightingShaderMaterialFace*>(material); face != nullptr && facePart) {
     if (set != nullptr) {
       // (a) The sub-surface mask.
-      if (const char* mask = set->GetTexturePath(3); mask[0] != '\0') {
+      if (const char* mask = set->GetTexturePath(3); mask != nullptr) {
         TextureSetOf(material)->SetTexturePath(2, mask);
         face->m_spSubSurfaceTintTexture = MakeTexture(mask);
         if (face->m_spSubSurfaceTintTexture == nullptr) {
@@ -627,7 +627,7 @@ void QXFaceGenManager::QueueFaceResources(QRNNPC* npc, uint32_t priority, Queued
       collection->QueueTexture(tintPath.c_str(), true, false, 0, false);
     }
     if (const auto* set = dynamic_cast<const VLTTextureSet*>(part->GetTextureSet());
-        set != nullptr && set->GetTexturePath(0)[0] != '\0') {
+        set != nullptr && set->GetTexturePath(0) != nullptr) {
       for (uint32_t slot : {0u, 4u, 1u, 2u}) queueTexture(set->GetTexturePath(slot));
     }
   }

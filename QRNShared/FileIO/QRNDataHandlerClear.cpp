@@ -19,6 +19,7 @@
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
 #include "QRNShared/QRNForms/QRNForm.h"
@@ -92,6 +93,8 @@ bool QRNDataHandler::ClearData() {
     world->SetCurrentInteriorCell(nullptr);
   }
 
+  // The built-in null texture set goes with the other forms.
+  VLTTextureSet::ForgetNullTextureSet();
   // The default object manager forgets its forms (one made now would be empty anyway).
   if (VLTDefaultObjectManager::HasSingleton()) {
     VLTDefaultObjectManager::GetSingleton()->InitFormData();

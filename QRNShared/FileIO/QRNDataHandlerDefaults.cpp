@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMessage.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectACTI.h"
@@ -153,7 +154,6 @@ struct ModuleDefault {
 };
 const ModuleDefault kModuleDefaults[] = {
     {0x276, "DefaultImpactDataSet", kFormTypeIPDS},
-    {0x28, "NullTextureSet", kFormTypeTXST},
 };
 
 // Gives a newly made built-in form its identity and files it.
@@ -281,6 +281,7 @@ void QRNDataHandler::CreateDefaultObjects() {
   CreateRows(this, kModifierRows);
 
   // The defaults of other modules.
+  VLTTextureSet::CreateNullTextureSet();
   for (const ModuleDefault& entry : kModuleDefaults) {
     if (QRNForm::LookupByID(entry.formID) == nullptr) {
       SetUpNewForm(this, new QRNPlaceholderForm(entry.formType), entry.formID, entry.editorID, true);

@@ -374,11 +374,13 @@ bool QRNDataHandler::LoadFiles(bool /*option*/) {
 
   // The navmesh infos of every file, once, before the cells and their navmeshes.
   if (NavMeshInfoMap* navMeshInfos = QRN::GetNavMeshInfoMapIfExists()) navMeshInfos->InitItem();
-  // The default object manager, then the form lists.
-  VLTDefaultObjectManager::GetSingleton()->InitItem();
+  // The default object manager, then the form lists; then the default land
+  // texture takes the default landscape material.
+  VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  defaults->InitItem();
   InitFormsOfType(kFormTypeFormList);
-  if (const QRNLandTexture* landTexture = QRNLandTexture::GetDefault()) {
-    VLTDefaultObjectManager::GetSingleton()->SetDefaultLandscapeTextureSet(landTexture->GetTextureSetForm());
+  if (QRNLandTexture* landTexture = QRNLandTexture::GetDefault()) {
+    landTexture->SetMaterialType(defaults->GetDefaultObject(VLTDefaultObjectManager::kLandscapeMaterial));
   }
 
   // Every other type but scripts and worldspaces, in type order.

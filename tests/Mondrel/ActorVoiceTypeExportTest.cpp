@@ -14,6 +14,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 TEST(ActorVoiceTypeExport, OneLinePerActorWithDashesForWhatIsMissing) {

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 
 namespace {
 

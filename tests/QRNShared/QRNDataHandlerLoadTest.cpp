@@ -358,22 +358,29 @@ TEST(QRNDataHandlerLoad, EachLoadTellsTheEventTableOnceThatItsScriptsAreInitiali
   AIEventSourceTable::GetScriptsInitializedSource().UnregisterSink(&counter);
 }
 
-// After a load the default object manager knows the default land texture's texture set.
-TEST(QRNDataHandlerLoad, TheDefaultLandTexturesSetBecomesTheDefaultLandscapeTextureSet) {
-  VLTTextureSet textureSet;
+// After the default object manager resolves, the default land texture takes
+// its landscape material (row 28); without a default land texture nothing changes.
+TEST(QRNDataHandlerLoad, TheDefaultLandTextureTakesTheDefaultLandscapeMaterial) {
   QRNLandTexture landTexture;
-  landTexture.SetTextureSet(&textureSet);
   for (QRNLandTexture* defaultTexture : {static_cast<QRNLandTexture*>(nullptr), &landTexture}) {
     LoadCapture capture;
     DataFolderScope data;
-    data.WriteFile("Base.qdm", BuildDataFile(true, {}, {{"KYWD", 0x900, "Keyword"}}));
+    const uint32_t key =
+        VLTDefaultObjectManager::GetDefaultObjectData(VLTDefaultObjectManager::kLandscapeMaterial)->m_key;
+    const std::string pairs = Bytes().Chunk("DNAM", Bytes().U32(key).U32(0x901).Get()).Get();
+    data.WriteFile("Base.qdm", BuildDataFile(true, {},
+                                             {{"KYWD", 0x900, "Keyword"}, {"MATT", 0x901, "Stone"},
+                                              {"DOBJ", VLTDefaultObjectManager::kFormID, "", 0, pairs}}));
     data.Select({"Base.qdm"});
     QRNLandTexture::SetDefault(defaultTexture);
     const bool loaded = data->LoadFiles(false);
     QRNLandTexture::SetDefault(nullptr);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultLandscapeTextureSet(),
-              defaultTexture != nullptr ? static_cast<QRNForm*>(&textureSet) : nullptr);
+    QRNForm* material = QRNForm::LookupByID(0x901);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTDefaultObjectManager::kLandscapeMaterial),
+              material);
+    EXPECT_EQ(landTexture.GetMaterialType(), defaultTexture != nullptr ? material : nullptr);
   }
 }
 

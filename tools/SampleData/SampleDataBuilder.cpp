@@ -688,6 +688,27 @@ std::string SignatureOf(uint8_t formType);
 // A speaker output model (default levels, reverb send 50), a category on the
 // audio menu, a standard descriptor playing the sample tone through both, the
 // "Room" reverb and a sound marker of the descriptor; each form ID 0x800 + its type.
+// The sample texture set: the crate's texture as its diffuse map, decal data
+// wider than the defaults (16 to 32 units, shininess 2) and no flags.
+std::string SampleTextureSetData() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleTXST"));
+  PutChunk(data, "TX00", Text("sample\\crate.dds"));
+  std::string decal;
+  for (const float value : {16.0f, 32.0f, 8.0f, 32.0f, 32.0f, 2.0f, 1.0f}) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(decal, bits);
+  }
+  decal += std::string("\x04\x00\x00\x00", 4);  // four parallax passes, no flags
+  PutU32(decal, 0xFFFFFFFFu);
+  PutChunk(data, "DODT", decal);
+  std::string flags;
+  PutU16(flags, 0);
+  PutChunk(data, "DNAM", flags);
+  return data;
+}
+
 bool IsSampleSoundType(uint8_t formType) {
   return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
          formType == kFormTypeREVB || formType == kFormTypeSOUN;
@@ -1761,6 +1782,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeDIAL) {
       seed += SampleDialogueRecords();
+      continue;
+    }
+    if (type == kFormTypeTXST) {
+      seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleTextureSetData());
       continue;
     }
     if (type == kFormTypeDLBR) {

@@ -103,7 +103,7 @@ constexpr uint32_t kSampleCellAmbient = 0x00606060u;
 // The built-in markers' models, loose files relative to "Meshes\".
 constexpr const char* kSampleMarkerModels[] = {"MarkerX.nif",       "MarkerXHeading.nif", "MarkerTeleport.nif",
                                                "Marker_Travel.nif", "Marker_North.nif",   "Marker_Map.NIF",
-                                               "marker_sound.nif"};
+                                               "marker_sound.nif",  "marker_decal.nif"};
 // The sample sound descriptor's tone (a PCM file of kSampleToneFrequency Hz
 // at half of full scale, kSampleToneSeconds long, mono 16-bit 44100 Hz),
 // relative to the Data folder, and the path its descriptor stores.

@@ -15,6 +15,7 @@
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
 #include "Mondrel/misc/DialogFramework/QRNDialog.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "Mondrel/QRNForms/Gameplay/DefaultObjectsWindow.h"
 #include "Mondrel/QRNForms/Gameplay/GameSettingTransfer.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
@@ -34,8 +35,13 @@ void RunFaceGenCommand(HWND, uint32_t command) {
 }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
 void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-// 40490 and 40492 export and import the string game settings; the other gameplay commands are not built yet.
+// 40490 and 40492 export and import the string game settings, 40695 opens the
+// Default Objects window; the other gameplay commands are not built yet.
 void RunGameplayCommand(HWND window, uint32_t command) {
+  if (command == DefaultObjectsWindow::kOpenCommand) {
+    DefaultObjectsWindow::Open(window);
+    return;
+  }
   if (command == 40490) {
     ExportGameSettings(window);
     return;

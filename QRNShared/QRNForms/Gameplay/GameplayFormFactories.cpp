@@ -11,6 +11,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
+#include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
 namespace {
@@ -41,6 +42,8 @@ void RegisterGameplayFormFactories() {
       kFormFactoryDescriptions[kFormTypeCOLL].displayName);
   static ConcreteObjectFormFactory<VLTColorForm, kFormTypeCLFM, 101, 4> colorFormFactory(
       kFormFactoryDescriptions[kFormTypeCLFM].displayName);
+  static ConcreteObjectFormFactory<VLTTextureSet, kFormTypeTXST, 35, 4> textureSetFactory(
+      kFormFactoryDescriptions[kFormTypeTXST].displayName);
   RegisterSoundFormFactories();
   // The override package lists read their lists' members through this.
   SetFormListEntriesFunction(&VLTListForm::GetMembers);

@@ -139,12 +139,12 @@ void QRNLandTexture::InitItem() {
     m_textureSetID = 0;
   }
   if (VLTTextureSet* set = GetTextureSet()) {
-    if (set->GetTexturePath(0)[0] == '\0') {
+    if (set->GetTexturePath(0) == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "TextureSet '%s' (%08X) missing diffuse texture (required for landscape textures).",
                     set->GetFormEditorID(), set->GetFormID());
     }
-    if (set->GetTexturePath(1)[0] == '\0') {
+    if (set->GetTexturePath(1) == nullptr) {
       ReportWarning(WarningCategory::MasterFile,
                     "TextureSet '%s' (%08X) missing normal texture (required for landscape textures).",
                     set->GetFormEditorID(), set->GetFormID());
@@ -204,7 +204,8 @@ VLTTextureSet* QRNLandTexture::GetTextureSet() const { return dynamic_cast<VLTTe
 
 const char* QRNLandTexture::GetDiffusePath() const {
   const VLTTextureSet* set = GetTextureSet();
-  return set != nullptr ? set->GetTexturePath(0) : "";
+  const char* path = set != nullptr ? set->GetTexturePath(0) : nullptr;
+  return path != nullptr ? path : "";
 }
 
 bool QRNLandTexture::AddGrass(QRNForm* grass) {

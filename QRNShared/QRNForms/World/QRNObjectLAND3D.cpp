@@ -88,7 +88,7 @@ NiPointer<QXShaderTextureSet> MakeShaderTextureSet(const QRNLandTexture* texture
   NiPointer<QXShaderTextureSet> shaderSet = QXShaderTextureSet::Create();
   for (uint32_t slot = 0; slot < 2; ++slot) {
     const char* path = set->GetTexturePath(slot);
-    if (path[0] == '\0') continue;
+    if (path == nullptr) continue;
     const std::string full = std::string("Textures\\") + path;
     shaderSet->SetTexturePath(slot, full.c_str());
   }

@@ -28,6 +28,7 @@
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/Character/VLTBodyPart.h"
 #include "QRNShared/QRNForms/Character/VLTBodyPartData.h"

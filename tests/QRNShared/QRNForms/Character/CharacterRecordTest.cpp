@@ -70,7 +70,8 @@ std::string CharacterPlugin(FixtureBuilder& b) {
       b.Group(0, CodeOf("LCRT"), keyword("LCRT", kRefTypeID, "Boss", 0x0000FF00)) +
       b.Group(0, CodeOf("AACT"), keyword("AACT", kJumpID, "ActionJump", 0xFFFFFFFF) +
                                      keyword("AACT", kRunID, "ActionRun", 0xFFFFFFFF)) +
-      b.Group(0, CodeOf("TXST"), b.Record("TXST", kTextureSetID, b.Text("EDID", "HairTextures"))) +
+      b.Group(0, CodeOf("TXST"), b.Record("TXST", kTextureSetID, b.Text("EDID", "HairTextures") +
+                                                         b.Sub().Chunk("OBND", std::string(12, '\0')).Get() + b.Sub().Chunk("DNAM", b.Sub().U16(0).Get()).Get())) +
       b.Group(0, CodeOf("CLAS"),
               b.Record("CLAS", kClassID,
                        b.Text("EDID", "Warrior") + b.Text("FULL", "Warrior") + b.Text("DESC", "Fights.") +

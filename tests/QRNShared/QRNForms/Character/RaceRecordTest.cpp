@@ -107,7 +107,8 @@ std::string HeadPartRecord(FixtureBuilder& b, uint32_t id, const char* name, uin
 
 std::string RacePlugin(FixtureBuilder& b) {
   return b.File(
-      b.Group(0, CodeOf("TXST"), b.Record("TXST", kTextureSetID, b.Text("EDID", "FaceDetails"))) +
+      b.Group(0, CodeOf("TXST"), b.Record("TXST", kTextureSetID, b.Text("EDID", "FaceDetails") +
+                                                         b.Sub().Chunk("OBND", std::string(12, '\0')).Get() + b.Sub().Chunk("DNAM", b.Sub().U16(0).Get()).Get())) +
       b.Group(0, CodeOf("HDPT"), HeadPartRecord(b, kHairID, "HairNord", 0x1, 3) + HeadPartRecord(b, kScarID, "ScarA", 0x1, 5) +
                                      HeadPartRecord(b, kSecondScarID, "ScarB", 0x1, 5)) +
       b.Group(0, CodeOf("RACE"),

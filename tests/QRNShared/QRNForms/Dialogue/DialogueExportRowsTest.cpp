@@ -22,6 +22,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/QRNForms/World/WorldFormFactories.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 
 namespace {
 

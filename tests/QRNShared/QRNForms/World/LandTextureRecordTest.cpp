@@ -62,7 +62,8 @@ TEST_P(LandTextureRoundTrip, LandTexturesLoadResolveAndSaveByteForByte) {
   QRNLoadSettings::bUseVersionControl.SetBool(true);  // the records' version-control words are written back
   auto build = [big]() {
     FixtureBuilder b(big);
-    const std::string sets = b.Group(0, CodeOf("TXST"), b.Record("TXST", 0x801, b.Text("EDID", "DirtSet")));
+    const std::string sets = b.Group(0, CodeOf("TXST"), b.Record("TXST", 0x801, b.Text("EDID", "DirtSet") +
+                                                             b.Sub().Chunk("OBND", std::string(12, '\0')).Get() + b.Sub().Chunk("DNAM", b.Sub().U16(0).Get()).Get()));
     const std::string dirt = b.Record("LTEX", 0x810,
                                       b.Text("EDID", "Dirt") + b.Sub()
                                                                    .Chunk("TNAM", b.Sub().U32(0x801).Get())

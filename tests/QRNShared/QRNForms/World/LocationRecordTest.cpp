@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
+#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QXCore/QXString.h"
 
 namespace {
