@@ -206,6 +206,9 @@ class QRNObjectREFR : public QRNForm,
   // A new reference for form types 61 to 70 (the records REFR to PHZD),
   // handed out through its handle; the null handle for any other type.
   static void CreateReference(QXPointerHandle<QRNObjectREFR>& out, uint8_t formType);
+  // Tells the listeners of created references (the AI event-source table's
+  // first entry) of this one, counted while they are told. UI thread.
+  void SendCreatedEvent();
   // The record type of the reference: 61 without a base, 62 for an NPC
   // base, 70 for a hazard, 63-69 by a projectile's type bits (61 for none).
   uint8_t GetFormType() const override;
