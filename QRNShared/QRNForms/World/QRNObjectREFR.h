@@ -651,6 +651,12 @@ class QRNObjectREFR : public QRNForm,
   static bool HasDynamicPhysics(const NiAVObject* root);
   // NPC references whose base starts dead (form flag 0x200).
   bool IsDeadActor() const;
+  // Sets or clears the collision update flag of every collision object of
+  // the 3D (the bodies follow their nodes again); nothing without 3D.
+  void SetCollisionUpdateFlag(bool flag);
+  // The centre of mass (world units) of the rigid body of the 3D's own
+  // collision object; the zero vector without 3D, collision object or body.
+  void GetCollisionCentre(NiPoint3& out) const;
   // Makes the bodies of the 3D keyframed (motion type 4) or dynamic (1).
   // Statics and references with flag 0x20000000 always stay keyframed.
   void SetPhysicsKeyframed(bool keyframed);
