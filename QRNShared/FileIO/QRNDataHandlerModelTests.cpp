@@ -151,6 +151,7 @@ void ModelTestRun::CollectDirectionalMaterial(const QRNForm* form) {
   auto* material = object != nullptr ? dynamic_cast<VLTMaterialObject*>(object->GetMaterial()) : nullptr;
   if (material == nullptr) return;
   QXMaterialObject& part = material->GetMaterialObject();
+  part.EnsureProperties();
   for (uint32_t i = 0; i < part.GetShaderPropertyCount(); ++i) {
     QXLightingShaderProperty* property = part.GetShaderProperty(i);
     if (property == nullptr) continue;
