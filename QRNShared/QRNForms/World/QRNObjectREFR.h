@@ -45,6 +45,7 @@ class QXNiLinesConstructor;
 class QRNBoundObject;
 class ActorCauseRecord;
 class QRNContainer;
+class QRNModel;
 class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
@@ -398,6 +399,14 @@ class QRNObjectREFR : public QRNForm,
   float GetBaseWeight() const;
   // The base's container component for container and NPC bases, else null.
   QRNContainer* GetContainerComponent() const;
+  // The model that gives the reference's 3D: for an NPC base its race's
+  // skeleton for the NPC's sex (the male one where that sex has none), else
+  // the base's model component, else the base's biped model for the sex of
+  // the reference's actor base (male without one); null without any.
+  QRNModel* GetModel() const;
+  // The path of GetModel, or null without a model.
+  const char* GetModelPath() const;
+  using QRNForm::GetModelPath;
   // Containers: their respawn flag (0x2); NPCs: actor base flag 0x8; other
   // bases: true unless form flag 0x40000000 is set.
   bool GetRefreshFlag() const;

@@ -22,6 +22,8 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/AI/ActorCause.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -500,4 +502,47 @@ TEST(ReferenceQueries, EmittanceAndPrimitiveExtentsWarnWhereTheirDataDisagree) {
   EXPECT_EQ(capture.Count("has half-extents that differ from its multibound data.", int(WarningCategory::Forms)), 1);
   EXPECT_EQ(room->GetPrimitiveExtents(), NiPoint3(10.0f, 20.0f, 30.0f));
   EXPECT_EQ(capture.Count("has half-extents that differ from its multibound data.", int(WarningCategory::Forms)), 1);
+}
+
+// The model a reference's 3D comes from: an NPC's race skeleton for its sex
+// (the male one where the female has none), a base's own model, an armour's
+// male model; none without a base.
+TEST(ReferenceQueries, TheReferencesModelIsTheRaceSkeletonForAnNPCAndTheBasesModelOtherwise) {
+  QueryWorld world;
+  auto* race = world.Base<QRNRace>("Nord");
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Male.nif");
+  auto* npc = world.Base<QRNNPC>("Guard");
+  npc->SetRace(race);
+  auto* armour = world.Base<QRNObjectARMO>("Cuirass");
+  armour->GetMaleModel().SetModelPath("Armor\\Cuirass.nif");
+  armour->GetFemaleModel().SetModelPath("Armor\\CuirassF.nif");
+  auto* chest = world.Base<QRNObjectCONT>("Chest");
+  chest->SetModelPath("Clutter\\Chest.nif");
+  struct Case {
+    QRNForm* base;
+    bool female;
+    const char* path;  // null: no model
+  };
+  const Case cases[] = {
+      {nullptr, false, nullptr},
+      {npc, false, "Actors\\Male.nif"},
+      {npc, true, "Actors\\Male.nif"},
+      {armour, false, "Armor\\Cuirass.nif"},
+      {chest, false, "Clutter\\Chest.nif"},
+  };
+  for (const Case& c : cases) {
+    npc->SetFlag(QRNActorBaseData::kFemale, c.female);
+    QRNObjectREFR* reference = world.Place(c.base);
+    SCOPED_TRACE(c.base != nullptr ? c.base->GetFormEditorID() : "no base");
+    if (c.path == nullptr) {
+      EXPECT_EQ(reference->GetModel(), nullptr);
+      EXPECT_EQ(reference->GetModelPath(), nullptr);
+    } else {
+      ASSERT_NE(reference->GetModelPath(), nullptr);
+      EXPECT_STREQ(reference->GetModelPath(), c.path);
+    }
+  }
+  race->GetSkeletonModel(1).SetModelPath("Actors\\Female.nif");
+  npc->SetFlag(QRNActorBaseData::kFemale, true);
+  EXPECT_STREQ(world.Place(npc)->GetModelPath(), "Actors\\Female.nif");
 }
