@@ -1113,6 +1113,11 @@ class QRNObjectREFR : public QRNForm,
   // Brings the portal, room or multibound that the primitive defines in line
   // with the primitive's extents, position and rotation. Nothing without a primitive.
   void UpdateMarkerShapes();
+  // A reference with a box or plane primitive and a multibound node: the
+  // node takes a new multibound whose shape the primitive builds anew at the
+  // reference's position and rotation. Then an occlusion shape, when there
+  // is one, moves to the reference's position and rotation.
+  void RebuildMultiBoundShape();
 };
 
 // Where a reference stands in the world: its position and its space (a
