@@ -16,7 +16,7 @@ class QXMaterialObject {
  public:
   QXMaterialObject() = default;
   // Releases every shader property of the list.
-  ~QXMaterialObject();
+  virtual ~QXMaterialObject();
   QXMaterialObject(const QXMaterialObject&) = delete;
   QXMaterialObject& operator=(const QXMaterialObject&) = delete;
 
@@ -37,6 +37,11 @@ class QXMaterialObject {
   // One more value handed to the shaders unchanged.
   float GetExtraValue() const { return m_fExtraValue; }
   void SetExtraValue(float value) { m_fExtraValue = value; }
+
+  // Readies the shader properties before the renderer uses them; the owner
+  // of a material that keeps them in another form makes them here. Nothing
+  // to do for a material that holds its properties already.
+  virtual void EnsureProperties() {}
 
   // The lighting properties that draw the material (each holds one reference).
   void AddShaderProperty(QXLightingShaderProperty* property);

@@ -68,6 +68,7 @@ QXTEventSource<typename AIEventSourceEntry<index>::Event>& AIEventSourceTable::G
 }
 
 // The entries reached from other files.
+template QXTEventSource<ReferenceCreatedEvent>& AIEventSourceTable::GetSource<0>();
 template QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetSource<6>();
 template QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetSource<7>();
 template QXTEventSource<ScriptsInitializedEvent>& AIEventSourceTable::GetSource<14>();
@@ -90,6 +91,17 @@ void AIEventSourceTable::AddOpenCloseSink(OpenCloseEventSink* sink) { GetSource<
 
 void AIEventSourceTable::RemoveOpenCloseSink(OpenCloseEventSink* sink) {
   GetSource<kOpenCloseEntry>().UnregisterSink(sink);
+}
+
+void AIEventSourceTable::SendReferenceCreatedEvent(QRNObjectREFR* reference) {
+  if (reference == nullptr) return;
+  ReferenceHold hold(reference);
+  const ReferenceCreatedEvent event{reference};
+  GetSource<kReferenceCreatedEntry>().SendEvent(&event);
+}
+
+QXTEventSource<ReferenceCreatedEvent>& AIEventSourceTable::GetReferenceCreatedSource() {
+  return GetSource<kReferenceCreatedEntry>();
 }
 
 QXTEventSource<CellDecalEvent>& AIEventSourceTable::GetCellDecalSource(uint32_t entry) {

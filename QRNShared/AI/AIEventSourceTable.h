@@ -5,6 +5,7 @@
 // on first use (any thread; the first use is thread-safe) and its entries
 // are destroyed at exit from the last to the first. The entries this
 // program reaches:
+//   0      a reference was created (ReferenceCreatedEvent)
 //   6, 7   cells' decal queues (CellDecalEvent)
 //   14     a load has initialised its scripts
 //   26     references opened or closed (OpenCloseEvent)
@@ -36,6 +37,11 @@ class OpenCloseEventSink : public QXTEventSink<OpenCloseEvent> {
     if (event != nullptr) HandleOpenCloseEvent(*event);
     return QXEventResult::Continue;
   }
+};
+
+// A new reference; the sender holds a count on it while it is delivered.
+struct ReferenceCreatedEvent {
+  QRNObjectREFR* m_reference = nullptr;
 };
 
 // A loaded cell whose decals are to be placed.
@@ -90,6 +96,10 @@ struct AIEventSourceEntry {
   using Event = AIUnusedEvent<index>;
 };
 template <>
+struct AIEventSourceEntry<0> {
+  using Event = ReferenceCreatedEvent;
+};
+template <>
 struct AIEventSourceEntry<6> {
   using Event = CellDecalEvent;
 };
@@ -133,6 +143,7 @@ struct AIEventSourceEntry<47> {
 class AIEventSourceTable {
  public:
   static constexpr uint32_t kEntryCount = 52;
+  static constexpr uint32_t kReferenceCreatedEntry = 0;
   static constexpr uint32_t kCellDecalEntry = 6;
   static constexpr uint32_t kCellDecalRequeueEntry = 7;
   static constexpr uint32_t kScriptsInitializedEntry = 14;
@@ -154,6 +165,9 @@ class AIEventSourceTable {
   static void AddOpenCloseSink(OpenCloseEventSink* sink);
   static void RemoveOpenCloseSink(OpenCloseEventSink* sink);
 
+  // Entry 0: sends {reference} (nothing for null), holding a count on it while it is delivered.
+  static void SendReferenceCreatedEvent(QRNObjectREFR* reference);
+  static QXTEventSource<ReferenceCreatedEvent>& GetReferenceCreatedSource();
   // Entries 6 and 7: a cell's decals are queued on entry 6 the first time and
   // on entry 7 when they are queued again. Any other entry answers entry 6's.
   static QXTEventSource<CellDecalEvent>& GetCellDecalSource(uint32_t entry);

@@ -240,7 +240,7 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   void SetSkyModeForCell(QRNObjectCELL* cell);
   // Puts the sky's root node at point (world units; the camera's position)
   // and updates it. Nothing without a sky or its root. UI thread.
-  void MoveSkyToCamera(const NiPoint3& point);
+  void SetSkyPosition(const NiPoint3& point);
   // The sky mode SetSkyModeForCell gives (1 to 3) for the cell and the current worldspace.
   uint32_t GetSkyModeForCell(const QRNObjectCELL* cell) const;
   uint32_t GetSkyMode() const { return m_skyMode; }

@@ -684,7 +684,7 @@ void QRN::SetSkyModeForCell(QRNObjectCELL* cell) {
   if (m_sky != nullptr) m_sky->SetMode(m_skyMode);
 }
 
-void QRN::MoveSkyToCamera(const NiPoint3& point) {
+void QRN::SetSkyPosition(const NiPoint3& point) {
   NiNode* root = m_sky != nullptr ? m_sky->GetRoot() : nullptr;
   if (root == nullptr) return;
   root->SetTranslate(point);

@@ -265,6 +265,7 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
     return;
   }
   QRNObjectREFR* reference = existing;
+  const bool created = existing == nullptr;
   bool persistent = false;
   if (reference != nullptr) {
     reference->SetPersistent(false);
@@ -321,6 +322,7 @@ void QRNDataHandler::CreateReference(QXPointerHandle<QRNObjectREFR>& out, QRNFor
     reference->SetPersistent(true);
     worldSpace->AddPersistentReference(reference);
   }
+  if (created) reference->SendCreatedEvent();
   reference->GetHandle(out);
   // The Cell View lists the new reference under the cell it stands in.
   const float corner[3] = {position.x, position.y, position.z};

@@ -151,6 +151,7 @@ void ModelTestRun::CollectDirectionalMaterial(const QRNForm* form) {
   auto* material = object != nullptr ? dynamic_cast<VLTMaterialObject*>(object->GetMaterial()) : nullptr;
   if (material == nullptr) return;
   QXMaterialObject& part = material->GetMaterialObject();
+  part.EnsureProperties();
   for (uint32_t i = 0; i < part.GetShaderPropertyCount(); ++i) {
     QXLightingShaderProperty* property = part.GetShaderProperty(i);
     if (property == nullptr) continue;
@@ -390,8 +391,10 @@ bool CheckDismemberableSkins(NiAVObject* object, const char* objectName) {
 void QRNDataHandler::TestModels(bool fixBounds, bool buildShaderLists) {
   if (bFileSkipModelChecks.GetBool()) return;
   if (buildShaderLists) {
-    // The shader lists come from the renderer's technique collection.
-    ReportWarning(WarningCategory::Shaders, "The shader lists need the renderer; no shader list was written.");
+    // The list files' contents and the shaders' own fixed technique sets are
+    // not defined for this program, and nothing reads such lists.
+    ReportWarning(WarningCategory::Shaders,
+                  "Shader list files are not made by this editor; no shader list was written.");
     return;
   }
   SetTestingModels(true);

@@ -47,6 +47,9 @@ struct QRNFormEditorHooks {
   // The reference edit module unlinks a deleted water current zone marker
   // from the currents it drives (its waters' and its cell's).
   void (*m_unlinkWaterCurrentZone)(QRNObjectREFR* zone) = nullptr;
+  // A water current or current zone marker brings the current it shows in
+  // line with its place, turn, scale and size (the same as after a move).
+  void (*m_updateWaterCurrentMarker)(QRNObjectREFR* marker) = nullptr;
   // The script VM binds to each copy the scripts of its source, remapping
   // properties that name a source to its copy (table: source ID -> copy ID).
   void (*m_remapCopiedReferences)(const QXTArray<uint32_t>& copies, const QXTHashMap<uint32_t, uint32_t>& sourceToCopy) =

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "Mondrel/QRNForms/Reference3DDataPage.h"
+#include "Mondrel/misc/RenderWindow/WaterCurrentZoneLinks.h"
 #include "Mondrel/ReferencePagesFixture.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNLeveledList.h"
+#include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QXMain/QXMultiBoundNode.h"
@@ -155,6 +157,40 @@ TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithIt
   system->RemoveWaterObject(copy->Get3D());
   QRNDialog::CloseAllFormDialogs();
   if (madeSystem) QRNWaterSystem::DestroySingleton();
+}
+
+// A current marker shown in its cell, turned a quarter on the 3D Data page and
+// confirmed, gives its water the current it now shows: its +Y axis, now along
+// world X, at ten times the unit speed (scale 1 over 0.1). Hidden (no 3D),
+// the confirmed marker leaves the water alone.
+TEST_F(ReferenceDialogWorkingCopyTest, ConfirmingAShownCurrentMarkerGivesItsWaterTheCurrentItNowShows) {
+  // The render window's current hooks, as start-up installs them, for this test only.
+  struct CurrentHooks {
+    CurrentHooks() { InstallWaterCurrentZoneLinks(); }
+    ~CurrentHooks() {
+      QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone = nullptr;
+      QRNFormEditorHooks::Get().m_updateWaterCurrentMarker = nullptr;
+    }
+  } hooks;
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "shown" : "hidden");
+    QRNObjectREFR* water = Place(WaterBase(), shown ? 0xE40 : 0xE42);
+    QRNObjectREFR* marker = Place(QRNBuiltInForms::Get(BuiltInForm::WaterCurrentMarker), shown ? 0xE41 : 0xE43);
+    marker->GetExtraDataList().SetLinkedRef(water, nullptr);
+    if (shown) marker->Store3D(new NiNode());
+    HWND dialog = Open(marker);
+    ASSERT_NE(dialog, nullptr);
+    if (shown) Copy(dialog)->Store3D(new NiNode());
+    ChoosePage(dialog, R::k3DDataPage);
+    SetDlgItemTextA(dialog, Reference3DDataPage::kRotationZ, "90");
+    Ok(dialog);
+    EXPECT_NEAR(marker->GetAngle().z, 1.5707963f, 1e-4f);
+    QRNPoint3 velocity;
+    water->GetExtraDataList().GetCurrentLinearVelocity(velocity);
+    EXPECT_NEAR(velocity.x, shown ? 10.0f : 0.0f, 1e-3f);
+    EXPECT_NEAR(velocity.y, 0.0f, 1e-3f);
+    if (shown) marker->Set3D(nullptr, false);
+  }
 }
 
 }  // namespace

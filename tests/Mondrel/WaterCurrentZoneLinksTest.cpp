@@ -42,6 +42,7 @@ struct ZoneWorld {
   }
   ~ZoneWorld() {
     QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone = nullptr;
+    QRNFormEditorHooks::Get().m_updateWaterCurrentMarker = nullptr;
     QRNLoadSettings::bUseVersionControl.SetBool(previousSetting);
   }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiCamera.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRN.h"
@@ -149,6 +150,44 @@ TEST(QRNDataHandlerCells, ReferencesGoToTheirCellOrTheWorldspacesPersistentCell)
   f.handler->DeleteReferencesOfBase(base, true);
   EXPECT_TRUE(reference->IsDeleted());
   EXPECT_EQ(reference->GetBaseObject(), nullptr);
+}
+
+namespace {
+
+// The references the created-reference entry tells of, each with the count it had then.
+struct CreatedReferenceRecorder : QXTEventSink<ReferenceCreatedEvent> {
+  CreatedReferenceRecorder() { AIEventSourceTable::GetReferenceCreatedSource().AddEventSink(this); }
+  ~CreatedReferenceRecorder() override { AIEventSourceTable::GetReferenceCreatedSource().UnregisterSink(this); }
+  QXEventResult ProcessEvent(const ReferenceCreatedEvent* event, QXTEventSource<ReferenceCreatedEvent>*) override {
+    m_references.push_back(event->m_reference);
+    return QXEventResult::Continue;
+  }
+  std::vector<QRNObjectREFR*> m_references;
+};
+
+}  // namespace
+
+// Each reference the handler makes is told once, placed; one it only places again is not.
+TEST(QRNDataHandlerCells, EveryNewReferenceIsToldOnceToTheCreatedReferenceListeners) {
+  CellFixture f;
+  CreatedReferenceRecorder recorder;
+  auto* base = new QRNObjectSTAT();
+  f.handler->AddForm(base);
+  QRNObjectCELL* cell = f.handler->NewCell("", 0, 0, f.world);
+  QXPointerHandle<QRNObjectREFR> placed;
+  QXPointerHandle<QRNObjectREFR> far;
+  f.handler->CreateReference(placed, base, {100, 200, 0}, {}, cell, f.world, nullptr, nullptr, nullptr, false);
+  f.handler->CreateReference(far, base, {9000, 9000, 0}, {}, nullptr, f.world, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(recorder.m_references.size(), 2u);
+  ASSERT_EQ(cell->GetReferenceCount(), 1u);
+  EXPECT_EQ(recorder.m_references[0], cell->GetReferenceAt(0));
+  EXPECT_EQ(recorder.m_references[0]->GetParentCell(), cell);
+  EXPECT_EQ(recorder.m_references[1], f.world->GetPersistentCell()->GetReferenceAt(0));
+
+  QXPointerHandle<QRNObjectREFR> again;
+  f.handler->CreateReference(again, base, {300, 300, 0}, {}, nullptr, f.world, recorder.m_references[0], nullptr,
+                             nullptr, false);
+  EXPECT_EQ(recorder.m_references.size(), 2u);
 }
 
 TEST(QRNDataHandlerCells, AddFormPutsAReferenceWithoutCellIntoTheOpenInterior) {

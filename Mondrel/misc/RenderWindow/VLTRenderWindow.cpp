@@ -541,7 +541,7 @@ void VLTRenderWindow::OnCameraPlaced() {
 
 void VLTRenderWindow::OnCameraMoved() {
   if (m_cameraRig == nullptr) return;
-  if (QRN* world = QRN::GetSingletonOrNull()) world->MoveSkyToCamera(m_cameraRig->GetPosition());
+  if (QRN* world = QRN::GetSingletonOrNull()) world->SetSkyPosition(m_cameraRig->GetPosition());
   m_cameraRig->UpdateNode();
   m_cameraRig->UpdateWaterState();
 }

@@ -199,4 +199,7 @@ void UpdateWaterCurrentMarker(QRNObjectREFR* reference) {
   }
 }
 
-void InstallWaterCurrentZoneLinks() { QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone = &UnlinkWaterCurrentZone; }
+void InstallWaterCurrentZoneLinks() {
+  QRNFormEditorHooks::Get().m_unlinkWaterCurrentZone = &UnlinkWaterCurrentZone;
+  QRNFormEditorHooks::Get().m_updateWaterCurrentMarker = &UpdateWaterCurrentMarker;
+}

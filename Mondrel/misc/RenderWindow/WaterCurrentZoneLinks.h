@@ -15,7 +15,7 @@ class QRNObjectREFR;
 // the zone's action in its cell's current goes when the cell can be checked
 // out (the cell marked altered), and the zone's cell link is cleared.
 void UnlinkWaterCurrentZone(QRNObjectREFR* zone);
-// Installs UnlinkWaterCurrentZone as the form model's hook (start-up).
+// Installs UnlinkWaterCurrentZone and UpdateWaterCurrentMarker as the form model's hooks (start-up).
 void InstallWaterCurrentZoneLinks();
 
 // The water references a zone primitive of the kind (1 box, 2 sphere, 3

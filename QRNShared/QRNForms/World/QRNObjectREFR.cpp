@@ -8,6 +8,7 @@
 
 #include "Platform/Gamebryo/NiMatrix3.h"
 #include "Platform/Win32/Win32Crt.h"
+#include "QRNShared/AI/AIEventSourceTable.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/ExtraData/ExtraDataTypes.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -312,6 +313,8 @@ void QRNObjectREFR::CreateReference(QXPointerHandle<QRNObjectREFR>& out, uint8_t
   auto* reference = new QRNObjectREFR();
   reference->GetHandle(out);
 }
+
+void QRNObjectREFR::SendCreatedEvent() { AIEventSourceTable::SendReferenceCreatedEvent(this); }
 
 QRNBoundObject* QRNObjectREFR::GetBoundBaseObject() const { return dynamic_cast<QRNBoundObject*>(m_baseObject); }
 

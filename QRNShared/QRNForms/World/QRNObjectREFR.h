@@ -45,6 +45,7 @@ class QXNiLinesConstructor;
 class QRNBoundObject;
 class ActorCauseRecord;
 class QRNContainer;
+class QRNModel;
 class QRNObjectCELL;
 class QRNWorldSpace;
 class phxCollisionObject;
@@ -206,6 +207,9 @@ class QRNObjectREFR : public QRNForm,
   // A new reference for form types 61 to 70 (the records REFR to PHZD),
   // handed out through its handle; the null handle for any other type.
   static void CreateReference(QXPointerHandle<QRNObjectREFR>& out, uint8_t formType);
+  // Tells the listeners of created references (the AI event-source table's
+  // first entry) of this one, counted while they are told. UI thread.
+  void SendCreatedEvent();
   // The record type of the reference: 61 without a base, 62 for an NPC
   // base, 70 for a hazard, 63-69 by a projectile's type bits (61 for none).
   uint8_t GetFormType() const override;
@@ -395,6 +399,14 @@ class QRNObjectREFR : public QRNForm,
   float GetBaseWeight() const;
   // The base's container component for container and NPC bases, else null.
   QRNContainer* GetContainerComponent() const;
+  // The model that gives the reference's 3D: for an NPC base its race's
+  // skeleton for the NPC's sex (the male one where that sex has none), else
+  // the base's model component, else the base's biped model for the sex of
+  // the reference's actor base (male without one); null without any.
+  QRNModel* GetModel() const;
+  // The path of GetModel, or null without a model.
+  const char* GetModelPath() const;
+  using QRNForm::GetModelPath;
   // Containers: their respawn flag (0x2); NPCs: actor base flag 0x8; other
   // bases: true unless form flag 0x40000000 is set.
   bool GetRefreshFlag() const;
@@ -648,6 +660,12 @@ class QRNObjectREFR : public QRNForm,
   static bool HasDynamicPhysics(const NiAVObject* root);
   // NPC references whose base starts dead (form flag 0x200).
   bool IsDeadActor() const;
+  // Sets or clears the collision update flag of every collision object of
+  // the 3D (the bodies follow their nodes again); nothing without 3D.
+  void SetCollisionUpdateFlag(bool flag);
+  // The centre of mass (world units) of the rigid body of the 3D's own
+  // collision object; the zero vector without 3D, collision object or body.
+  void GetCollisionCentre(NiPoint3& out) const;
   // Makes the bodies of the 3D keyframed (motion type 4) or dynamic (1).
   // Statics and references with flag 0x20000000 always stay keyframed.
   void SetPhysicsKeyframed(bool keyframed);
@@ -1095,6 +1113,11 @@ class QRNObjectREFR : public QRNForm,
   // Brings the portal, room or multibound that the primitive defines in line
   // with the primitive's extents, position and rotation. Nothing without a primitive.
   void UpdateMarkerShapes();
+  // A reference with a box or plane primitive and a multibound node: the
+  // node takes a new multibound whose shape the primitive builds anew at the
+  // reference's position and rotation. Then an occlusion shape, when there
+  // is one, moves to the reference's position and rotation.
+  void RebuildMultiBoundShape();
 };
 
 // Where a reference stands in the world: its position and its space (a

@@ -287,6 +287,25 @@ bool QRNObjectREFR::RemoveCollision() {
   return true;
 }
 
+void QRNObjectREFR::SetCollisionUpdateFlag(bool flag) {
+  if (NiAVObject* root = Get3D()) SetCollisionUpdateFlagInTree(root, flag);
+}
+
+void QRNObjectREFR::GetCollisionCentre(NiPoint3& out) const {
+  out = NiPoint3(0.0f, 0.0f, 0.0f);
+  const NiAVObject* root = Get3D();
+  auto* collision = root != nullptr ? NiDynamicCast<phxCollisionObject>(root->GetCollisionObject()) : nullptr;
+  phxRigidBody* body = collision != nullptr ? collision->GetRigidBody() : nullptr;
+  if (body == nullptr) return;
+  // A body in a world is placed from the world's origin.
+  const phxWorld* world = body->GetKitWorldWrapper();
+  if (world != nullptr) {
+    out = world->FromWorldPosition(body->GetCenterOfMass());
+  } else {
+    ConvertPhysicsToWorldUnits(out, body->GetCenterOfMass());
+  }
+}
+
 namespace {
 
 bool IsPlaceableWaterBase(const QRNForm* base) {

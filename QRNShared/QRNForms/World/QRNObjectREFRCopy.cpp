@@ -13,6 +13,7 @@
 #include "QRNShared/ExtraData/ExtraReflectorRefs.h"
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QXCore/QXSimpleList.h"
@@ -300,6 +301,12 @@ void QRNObjectREFR::CopyForm(QRNForm* sourceForm) {
     Set3D(nullptr, false);
   }
   SetMultiBoundRef(source->GetMultiBoundRef());
+  // A confirmed current marker shown in a cell brings its current in line.
+  const auto updateCurrent = QRNFormEditorHooks::Get().m_updateWaterCurrentMarker;
+  if (fromWorkingCopy && updateCurrent != nullptr && Get3D() != nullptr && m_parentCell != nullptr &&
+      (IsBaseBuiltIn(BuiltInForm::WaterCurrentMarker) || IsBaseBuiltIn(BuiltInForm::WaterCurrentZoneMarker))) {
+    updateCurrent(this);
+  }
   if (!workingCopy) PairWithLinkedDoor(this);
   if (!workingCopy && IsWaterWithCurrent(this)) PlaceWaterCurrentMarker();
   if (QRNFormEditorHooks::Get().m_updateRenderWindowScene != nullptr) QRNFormEditorHooks::Get().m_updateRenderWindowScene();

@@ -15,7 +15,11 @@
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/FormComponents/QRNEnchantableForm.h"
 #include "QRNShared/FormComponents/QRNWeightForm.h"
+#include "QRNShared/FormComponents/QRNBipedModelForm.h"
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
 #include "QRNShared/QRNForms/FormComponentCast.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -382,6 +386,27 @@ QRNContainer* QRNObjectREFR::GetContainerComponent() const {
   const uint8_t type = BaseType(this);
   if (type != kFormTypeCONT && type != kFormTypeNPC_) return nullptr;
   return FormComponentCast<QRNContainer>(m_baseObject);
+}
+
+QRNModel* QRNObjectREFR::GetModel() const {
+  if (m_baseObject == nullptr) return nullptr;
+  const bool female = IsFemaleActorBase(m_baseObject);
+  if (auto* npc = HasNPCBase() ? dynamic_cast<QRNNPC*>(m_baseObject) : nullptr) {
+    if (auto* race = dynamic_cast<QRNRace*>(npc->GetRace())) {
+      QRNModel& skeleton = race->GetSkeletonModel(female ? 1 : 0);
+      return skeleton.GetModelPath()[0] != '\0' ? &skeleton : &race->GetSkeletonModel(0);
+    }
+  }
+  if (QRNModel* model = FormComponentCast<QRNModel>(m_baseObject)) return model;
+  if (QRNBipedModelForm* biped = FormComponentCast<QRNBipedModelForm>(m_baseObject)) {
+    return female ? &biped->GetFemaleModel() : &biped->GetMaleModel();
+  }
+  return nullptr;
+}
+
+const char* QRNObjectREFR::GetModelPath() const {
+  const QRNModel* model = GetModel();
+  return model != nullptr ? model->GetModelPath() : nullptr;
 }
 
 bool QRNObjectREFR::GetRefreshFlag() const {

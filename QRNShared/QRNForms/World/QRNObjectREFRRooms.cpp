@@ -28,6 +28,7 @@
 #include "QXMain/QXMultiBoundAABB.h"
 #include "QXMain/QXMultiBoundNode.h"
 #include "QXMain/QXMultiBoundRoom.h"
+#include "QXMain/QXOcclusionShape.h"
 #include "QXMain/QXPortal.h"
 #include "QXSystem/QXPointerHandle.h"
 
@@ -270,4 +271,26 @@ void QRNObjectREFR::UpdateMarkerShapes() {
   if (shape == nullptr) return;
   shape->SetCenter(centre);
   bound->SetShape(shape);
+}
+
+void QRNObjectREFR::RebuildMultiBoundShape() {
+  const VLTPrimitive* primitive = m_extraData->GetPrimitive();
+  QXMultiBoundNode* node = m_extraData->GetMultiBound();
+  const NiPoint3 position = PositionOf(this);
+  const NiMatrix3 rotation = GetRotationMatrix();
+  if (primitive != nullptr && primitive->GetShapeType() != VLTPrimitive::kSphere && node != nullptr) {
+    // The primitive turns a shape it builds for rotated angles itself.
+    NiPointer<QXMultiBoundShape> shape(
+        primitive->CreateMultiBoundShape(NiPoint3(m_angle.x, m_angle.y, m_angle.z), rotation));
+    if (shape != nullptr) {
+      shape->SetCenter(position);
+      NiPointer<QXMultiBound> bound = new QXMultiBound();
+      bound->SetShape(shape);
+      node->SetMultiBound(bound);
+    }
+  }
+  if (QXOcclusionShape* occlusion = m_extraData->GetOcclusionShape()) {
+    occlusion->SetCenter(position);
+    occlusion->SetRotation(rotation);
+  }
 }

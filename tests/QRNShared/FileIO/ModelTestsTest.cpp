@@ -232,9 +232,9 @@ TEST_F(ModelChecks, TheTestLoadOfAStaticCollectsItsDirectionalMaterialsShaders) 
   }
 }
 
-TEST_F(ModelChecks, TheShaderListModeSaysItNeedsTheRendererAndWritesNothing) {
+TEST_F(ModelChecks, TheShaderListModeSaysItMakesNoListAndWritesNothing) {
   (*m_handler)->TestModels(false, true);
-  EXPECT_EQ(m_capture->CountText("The shader lists need the renderer"), 1);
+  EXPECT_EQ(m_capture->CountText("Shader list files are not made by this editor"), 1);
   EXPECT_FALSE((*m_handler)->IsTestingModels());
 }
 

@@ -60,7 +60,7 @@ TEST(SkyLightServices, MovingTheSkyToTheCameraPutsItsRootAtThePoint) {
   sky.SetRoot(root);
   QRN* world = QRN::Create(nullptr, nullptr, nullptr, &sky, 0);
   ASSERT_NE(world, nullptr);
-  world->MoveSkyToCamera(NiPoint3(100.0f, -200.0f, 300.0f));
+  world->SetSkyPosition(NiPoint3(100.0f, -200.0f, 300.0f));
   EXPECT_EQ(root->GetTranslate(), NiPoint3(100.0f, -200.0f, 300.0f));
   EXPECT_EQ(root->GetWorldTranslate(), NiPoint3(100.0f, -200.0f, 300.0f));
   QRN::Destroy();

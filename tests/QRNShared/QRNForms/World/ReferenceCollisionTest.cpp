@@ -624,3 +624,29 @@ TEST_F(ReferenceCollisionTest, TheCellsCollisionSwitchDrawsACratesHullAndHidesIt
   m_loaded->cell.RefreshCollisionGeometry(m_physics, false);
   EXPECT_TRUE(display->GetAppCulled());
 }
+
+// A crate in its cell's world answers its body's centre where the crate stands
+// and flags every body of its 3D for an update; one without a body answers zero.
+TEST_F(ReferenceCollisionTest, ACratesCollisionCentreIsItsBodysCentreAndItsUpdateFlagReachesItsBodies) {
+  QRNObjectREFR* crate = PlaceCrate(&m_clutter, {10.0f, 20.0f, 200.0f}, hkpMotionType::MOTION_KEYFRAMED);
+  crate->AddCollision();
+  ASSERT_TRUE(InWorld(crate));
+  NiPoint3 centre(1.0f, 1.0f, 1.0f);
+  crate->GetCollisionCentre(centre);
+  EXPECT_NEAR(centre.x, 10.0f, 0.01f);
+  EXPECT_NEAR(centre.y, 20.0f, 0.01f);
+  EXPECT_NEAR(centre.z, 200.0f, 0.01f);
+
+  CollisionOf(crate)->SetUpdateFlag(false);
+  crate->SetCollisionUpdateFlag(true);
+  EXPECT_TRUE(CollisionOf(crate)->GetUpdateFlag());
+  crate->SetCollisionUpdateFlag(false);
+  EXPECT_FALSE(CollisionOf(crate)->GetUpdateFlag());
+
+  QRNObjectREFR bare;
+  bare.SetBaseObject(&m_clutter);
+  bare.GetCollisionCentre(centre);
+  EXPECT_EQ(centre, NiPoint3(0.0f, 0.0f, 0.0f));
+  bare.SetCollisionUpdateFlag(true);
+  bare.SetBaseObject(nullptr);
+}

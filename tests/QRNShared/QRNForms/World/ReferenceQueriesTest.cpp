@@ -22,6 +22,8 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/QRNLevCharacter.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/AI/ActorCause.h"
 #include "QRNShared/ExtraData/MultiBoundMarkerData.h"
 #include "QRNShared/misc/VLTPrimitive.h"
@@ -30,6 +32,10 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXShader/QXFadeNode.h"
+#include "QXMain/QXOcclusionPlane.h"
+#include "QXMain/QXMultiBoundOBB.h"
+#include "QXMain/QXMultiBoundNode.h"
+#include "QXMain/QXMultiBound.h"
 
 namespace {
 
@@ -500,4 +506,100 @@ TEST(ReferenceQueries, EmittanceAndPrimitiveExtentsWarnWhereTheirDataDisagree) {
   EXPECT_EQ(capture.Count("has half-extents that differ from its multibound data.", int(WarningCategory::Forms)), 1);
   EXPECT_EQ(room->GetPrimitiveExtents(), NiPoint3(10.0f, 20.0f, 30.0f));
   EXPECT_EQ(capture.Count("has half-extents that differ from its multibound data.", int(WarningCategory::Forms)), 1);
+}
+
+// The model a reference's 3D comes from: an NPC's race skeleton for its sex
+// (the male one where the female has none), a base's own model, an armour's
+// male model; none without a base.
+TEST(ReferenceQueries, TheReferencesModelIsTheRaceSkeletonForAnNPCAndTheBasesModelOtherwise) {
+  QueryWorld world;
+  auto* race = world.Base<QRNRace>("Nord");
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Male.nif");
+  auto* npc = world.Base<QRNNPC>("Guard");
+  npc->SetRace(race);
+  auto* armour = world.Base<QRNObjectARMO>("Cuirass");
+  armour->GetMaleModel().SetModelPath("Armor\\Cuirass.nif");
+  armour->GetFemaleModel().SetModelPath("Armor\\CuirassF.nif");
+  auto* chest = world.Base<QRNObjectCONT>("Chest");
+  chest->SetModelPath("Clutter\\Chest.nif");
+  struct Case {
+    QRNForm* base;
+    bool female;
+    const char* path;  // null: no model
+  };
+  const Case cases[] = {
+      {nullptr, false, nullptr},
+      {npc, false, "Actors\\Male.nif"},
+      {npc, true, "Actors\\Male.nif"},
+      {armour, false, "Armor\\Cuirass.nif"},
+      {chest, false, "Clutter\\Chest.nif"},
+  };
+  for (const Case& c : cases) {
+    npc->SetFlag(QRNActorBaseData::kFemale, c.female);
+    QRNObjectREFR* reference = world.Place(c.base);
+    SCOPED_TRACE(c.base != nullptr ? c.base->GetFormEditorID() : "no base");
+    if (c.path == nullptr) {
+      EXPECT_EQ(reference->GetModel(), nullptr);
+      EXPECT_EQ(reference->GetModelPath(), nullptr);
+    } else {
+      ASSERT_NE(reference->GetModelPath(), nullptr);
+      EXPECT_STREQ(reference->GetModelPath(), c.path);
+    }
+  }
+  race->GetSkeletonModel(1).SetModelPath("Actors\\Female.nif");
+  npc->SetFlag(QRNActorBaseData::kFemale, true);
+  EXPECT_STREQ(world.Place(npc)->GetModelPath(), "Actors\\Female.nif");
+}
+
+// A multibound marker's node takes a new multibound built by its box primitive
+// where the marker stands, turned with it; a sphere primitive keeps the old
+// one; an occlusion shape moves and turns with the marker either way.
+TEST(ReferenceQueries, RebuildingAMarkersMultiboundShapesItAnewWhereTheMarkerStands) {
+  QueryWorld world;
+  constexpr float kQuarterTurn = 1.57079632679f;
+  struct Case {
+    uint32_t primitive;
+    float turn;
+    uint32_t shapeType;  // 0: the old multibound stays
+  };
+  const Case cases[] = {{VLTPrimitive::kBox, 0.0f, QXMultiBoundShape::TYPE_AABB},
+                        {VLTPrimitive::kBox, kQuarterTurn, QXMultiBoundShape::TYPE_OBB},
+                        {VLTPrimitive::kSphere, 0.0f, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.primitive * 10 + (c.turn != 0.0f ? 1 : 0));
+    QRNObjectREFR* marker =
+        world.Place(QRNBuiltInForms::Get(BuiltInForm::MultiBoundMarker), nullptr, {100.0f, 200.0f, 300.0f});
+    marker->SetAngle({0.0f, 0.0f, c.turn});
+    marker->GetExtraDataList().AddPrimitive(VLTPrimitive::Create(c.primitive, NiPoint3(10.0f, 20.0f, 30.0f), {}));
+    NiPointer<QXMultiBoundNode> node = new QXMultiBoundNode();
+    NiPointer<QXMultiBound> old = new QXMultiBound();
+    node->SetMultiBound(old);
+    marker->GetExtraDataList().SetMultiBound(node);
+    NiPointer<QXOcclusionPlane> plane = new QXOcclusionPlane(NiPoint3(0.0f, 0.0f, 0.0f), 5.0f, 5.0f, NiMatrix3::IDENTITY);
+    marker->GetExtraDataList().SetOcclusionShape(plane);
+
+    marker->RebuildMultiBoundShape();
+    EXPECT_EQ(marker->GetExtraDataList().GetMultiBound(), node);
+    EXPECT_EQ(plane->GetCenter(), NiPoint3(100.0f, 200.0f, 300.0f));
+    EXPECT_TRUE(plane->IsDirty());
+    const NiPoint3 turned = plane->GetRotation() * NiPoint3(0.0f, 1.0f, 0.0f);
+    const NiPoint3 expected = marker->GetRotationMatrix() * NiPoint3(0.0f, 1.0f, 0.0f);
+    EXPECT_NEAR(turned.x, expected.x, 1e-5f);
+    EXPECT_NEAR(turned.y, expected.y, 1e-5f);
+    if (c.shapeType == 0) {
+      EXPECT_EQ(node->GetMultiBound(), old);
+      continue;
+    }
+    ASSERT_NE(node->GetMultiBound(), old);
+    auto* shape = dynamic_cast<QXMultiBoundAABB*>(node->GetMultiBound()->GetShape());
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetType(), c.shapeType);
+    EXPECT_EQ(shape->GetCenter(), NiPoint3(100.0f, 200.0f, 300.0f));
+    EXPECT_EQ(shape->GetHalfExtents(), NiPoint3(10.0f, 20.0f, 30.0f));
+    if (auto* box = dynamic_cast<QXMultiBoundOBB*>(shape)) {
+      const NiPoint3 axis = box->GetAxis() * NiPoint3(0.0f, 1.0f, 0.0f);
+      EXPECT_NEAR(axis.x, expected.x, 1e-5f);
+      EXPECT_NEAR(axis.y, expected.y, 1e-5f);
+    }
+  }
 }
