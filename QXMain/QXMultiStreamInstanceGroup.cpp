@@ -55,6 +55,14 @@ void QXMultiStreamInstanceGroup::UnlockBytes() {
 }
 
 bool QXMultiStreamInstanceGroup::WriteInstanceBytes(const void* bytes) {
+  const uint64_t total = uint64_t(m_uiInstanceCount) * m_uiStrideBytes;
+  if (!m_bAllocated && total <= 0xFFFFFFFFull && (g_device.load() == nullptr || total == 0)) {
+    // System memory made straight from the source bytes, without zeroing it first.
+    const auto* source = static_cast<const uint8_t*>(bytes);
+    m_kSystemBytes.assign(source, source + total);
+    m_bAllocated = true;
+    return true;
+  }
   const uint32_t size = m_uiInstanceCount * m_uiStrideBytes;
   if (!AllocateBuffer()) return false;
   if (size == 0) return true;

@@ -9,7 +9,8 @@ namespace {
 // leaves the value zero.
 class BlockReader {
  public:
-  BlockReader(const uint8_t* bytes, size_t size, bool swapped) : m_bytes(bytes), m_left(size), m_swapped(swapped) {}
+  BlockReader(const uint8_t* bytes, size_t size, bool swapped, bool inPlace)
+      : m_bytes(bytes), m_left(size), m_swapped(swapped), m_inPlace(inPlace) {}
   size_t Left() const { return m_left; }
   bool U32(uint32_t& value) {
     value = 0;
@@ -39,14 +40,20 @@ class BlockReader {
     Skip(count);
     return true;
   }
-  bool Halves(std::vector<uint16_t>& out, size_t count) {
+  bool Halves(GrassDataBlock::Group& group, size_t count) {
     if (m_left / 2 < count) return false;
-    out.resize(count);
-    // One copy; the halves are turned round only when the data's byte order is not the machine's.
-    if (count != 0) std::memcpy(out.data(), m_bytes, count * 2);
     const bool bigEndianData = m_swapped;
-    if (bigEndianData != (std::endian::native == std::endian::big)) {
-      for (uint16_t& half : out) half = uint16_t(half << 8 | half >> 8);
+    const bool machineOrder = bigEndianData == (std::endian::native == std::endian::big);
+    if (m_inPlace && machineOrder) {
+      group.m_inPlaceHalves = m_bytes;
+    } else {
+      // One copy; the halves are turned round only when the data's byte order is not the machine's.
+      std::vector<uint16_t>& out = group.m_halves;
+      out.resize(count);
+      if (count != 0) std::memcpy(out.data(), m_bytes, count * 2);
+      if (!machineOrder) {
+        for (uint16_t& half : out) half = uint16_t(half << 8 | half >> 8);
+      }
     }
     Skip(count * 2);
     return true;
@@ -60,6 +67,7 @@ class BlockReader {
   const uint8_t* m_bytes;
   size_t m_left;
   bool m_swapped;
+  bool m_inPlace;
 };
 
 class BlockWriter {
@@ -78,6 +86,15 @@ class BlockWriter {
   void Half(uint16_t value) {
     m_bytes.push_back(uint8_t(m_swapped ? value >> 8 : value));
     m_bytes.push_back(uint8_t(m_swapped ? value : value >> 8));
+  }
+  // Halves in the machine's byte order (not necessarily aligned).
+  void Halves(const void* halves, size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(halves);
+    for (size_t index = 0; index < count; ++index) {
+      uint16_t value = 0;
+      std::memcpy(&value, bytes + index * 2, 2);
+      Half(value);
+    }
   }
   std::vector<uint8_t> Take() { return std::move(m_bytes); }
 
@@ -100,7 +117,7 @@ bool ReadGroup(BlockReader& reader, GrassDataBlock::Group& group) {
   // The instance data must fit in what remains before it is allocated.
   const uint64_t count = uint64_t(group.m_instances) * GrassDataBlock::kHalvesPerInstance;
   if (count > reader.Left() / 2) return false;
-  return reader.Halves(group.m_halves, size_t(count));
+  return reader.Halves(group, size_t(count));
 }
 
 bool ReadEntry(BlockReader& reader, GrassDataBlock::Entry& entry) {
@@ -126,9 +143,17 @@ bool ReadEntry(BlockReader& reader, GrassDataBlock::Entry& entry) {
 }  // namespace
 
 GrassDataBlock::ReadResult GrassDataBlock::Read(const uint8_t* bytes, size_t size, bool swapped) {
+  return ReadBlock(bytes, size, swapped, false);
+}
+
+GrassDataBlock::ReadResult GrassDataBlock::ReadInPlace(const uint8_t* bytes, size_t size, bool swapped) {
+  return ReadBlock(bytes, size, swapped, true);
+}
+
+GrassDataBlock::ReadResult GrassDataBlock::ReadBlock(const uint8_t* bytes, size_t size, bool swapped, bool inPlace) {
   m_entries.clear();
   m_damagedEntry = 0;
-  BlockReader reader(bytes, size, swapped);
+  BlockReader reader(bytes, size, swapped, inPlace);
   uint32_t count = 0;
   // An entry takes at least 20 bytes: length, one path byte, wave period,
   // form ID, three flags and its group count.
@@ -168,11 +193,10 @@ std::vector<uint8_t> GrassDataBlock::Write(bool swapped) const {
         writer.F32(point->z);
       }
       writer.U32(group.m_triangles);
-      writer.U32(uint32_t(group.m_halves.size() / kHalvesPerInstance));
+      const size_t instances = group.HalfCount() / kHalvesPerInstance;
+      writer.U32(uint32_t(instances));
       writer.U32(kHalvesPerInstance);
-      for (size_t index = 0; index < group.m_halves.size() / kHalvesPerInstance * kHalvesPerInstance; ++index) {
-        writer.Half(group.m_halves[index]);
-      }
+      writer.Halves(group.InstanceBytes(), instances * kHalvesPerInstance);
     }
   }
   return writer.Take();
