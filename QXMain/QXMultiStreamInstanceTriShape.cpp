@@ -359,11 +359,11 @@ bool QXMultiStreamInstanceTriShape::QueueGroupFromStream(QXResourceStreamReader&
 
 QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildFilledGroup(const GroupRecord& record,
                                                                            const void* records) {
-  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(record);
-  if (!records || !group->WriteInstanceBytes(records)) {
-    group->DecRefCount();
-    return nullptr;
-  }
+  if (!records) return nullptr;
+  QXMultiStreamInstanceGroup* group =
+      QXMultiStreamInstanceGroup::CreateFilled(record.m_kCenter, record.m_kHalfExtents, record.m_uiInstanceCount,
+                                               record.m_uiStride * 2, record.m_uiTriangleCount, records);
+  if (group) group->IncRefCount();
   return group;
 }
 
@@ -389,11 +389,8 @@ bool QXMultiStreamInstanceTriShape::QueueGroupFromRecord(const GroupRecord& reco
                                                          QXTArray<uint32_t>* indexList) {
   GroupRecord counted = record;
   counted.m_uiTriangleCount = record.m_uiInstanceCount * m_uiTrianglesPerInstance;
-  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(counted);
-  if (!records || !group->WriteInstanceBytes(records)) {
-    group->DecRefCount();
-    return false;
-  }
+  QXMultiStreamInstanceGroup* group = BuildFilledGroup(counted, records);
+  if (!group) return false;
   QueuePending(this, group, indexList);
   return true;
 }

@@ -15,9 +15,7 @@ class BlockReader {
   bool U32(uint32_t& value) {
     value = 0;
     if (m_left < 4) return false;
-    const uint8_t* b = m_bytes;
-    value = m_swapped ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
-                      : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+    value = Word(m_bytes);
     Skip(4);
     return true;
   }
@@ -26,6 +24,17 @@ class BlockReader {
     const bool read = U32(word);
     std::memcpy(&value, &word, 4);
     return read;
+  }
+  // The word at b in the data's byte order.
+  uint32_t Word(const uint8_t* b) const {
+    return m_swapped ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
+                     : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+  }
+  float Float(const uint8_t* b) const {
+    const uint32_t word = Word(b);
+    float value;
+    std::memcpy(&value, &word, 4);
+    return value;
   }
   bool U8(uint8_t& value) {
     value = 0;
@@ -103,17 +112,15 @@ class BlockWriter {
   std::vector<uint8_t> m_bytes;
 };
 
-bool ReadPoint(BlockReader& reader, NiPoint3& point) {
-  return reader.F32(point.x) && reader.F32(point.y) && reader.F32(point.z);
-}
-
 bool ReadGroup(BlockReader& reader, GrassDataBlock::Group& group) {
-  uint32_t halves = 0;
-  if (!ReadPoint(reader, group.m_centre) || !ReadPoint(reader, group.m_halfExtents) || !reader.U32(group.m_triangles) ||
-      !reader.U32(group.m_instances) || !reader.U32(halves)) {
-    return false;
-  }
-  if (halves != GrassDataBlock::kHalvesPerInstance) return false;
+  // The header whole, then its fields.
+  uint8_t header[GrassDataBlock::kGroupHeaderBytes];
+  if (!reader.Bytes(header, sizeof(header))) return false;
+  group.m_centre = NiPoint3(reader.Float(header), reader.Float(header + 4), reader.Float(header + 8));
+  group.m_halfExtents = NiPoint3(reader.Float(header + 12), reader.Float(header + 16), reader.Float(header + 20));
+  group.m_triangles = reader.Word(header + 24);
+  group.m_instances = reader.Word(header + 28);
+  if (reader.Word(header + 32) != GrassDataBlock::kHalvesPerInstance) return false;
   // The instance data must fit in what remains before it is allocated.
   const uint64_t count = uint64_t(group.m_instances) * GrassDataBlock::kHalvesPerInstance;
   if (count > reader.Left() / 2) return false;

@@ -253,6 +253,30 @@ TEST_F(QXMultiStreamInstanceDeviceTest, BindingAGroupSetsTheInstanceStreamAndIts
   // The shape released its groups' buffers: the fixture's device release finds no other reference.
 }
 
+TEST_F(QXMultiStreamInstanceDeviceTest, AFilledGroupHoldsItsBytesInTheDevicesBufferOrElseBesideItself) {
+  const std::vector<uint16_t> records = Records(3, 4, 5, 6);
+  for (bool device : {true, false}) {
+    QXMultiStreamInstanceGroup::SetDevice(device ? m_device : nullptr);
+    const uint32_t objects = NiRefObject::GetTotalObjectCount();
+    QXMultiStreamInstanceGroup* group =
+        QXMultiStreamInstanceGroup::CreateFilled(NiPoint3(1, 2, 3), NiPoint3(4, 5, 6), 3, 8, 6, records.data());
+    ASSERT_NE(group, nullptr) << device;
+    group->IncRefCount();
+    EXPECT_EQ(group->GetInstanceBuffer() != nullptr, device);
+    const uint8_t* bytes = group->LockBytes();
+    ASSERT_NE(bytes, nullptr) << device;
+    EXPECT_EQ(std::memcmp(bytes, records.data(), 3 * 8), 0) << device;
+    group->UnlockBytes();
+    EXPECT_EQ(group->GetTriangleCount(), 6u);
+    group->DecRefCount();
+    EXPECT_EQ(NiRefObject::GetTotalObjectCount(), objects) << device;
+  }
+  // Bytes too many for 32 bits, or none to copy, make no group.
+  EXPECT_EQ(QXMultiStreamInstanceGroup::CreateFilled(NiPoint3(), NiPoint3(), 0x10000, 0x10000, 0, records.data()),
+            nullptr);
+  EXPECT_EQ(QXMultiStreamInstanceGroup::CreateFilled(NiPoint3(), NiPoint3(), 3, 8, 6, nullptr), nullptr);
+}
+
 class QXMultiStreamInstanceTriShapeFileTest : public ResourceTest::ResourceSystemTest {};
 
 TEST_F(QXMultiStreamInstanceTriShapeFileTest, SavedGroupsSwapEveryFieldAndLoadBack) {
