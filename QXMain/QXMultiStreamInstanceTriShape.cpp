@@ -376,7 +376,7 @@ uint32_t QXMultiStreamInstanceTriShape::AddGroupFromMemory(const GroupRecord& re
 
 void QXMultiStreamInstanceTriShape::AddGroupsFromMemory(const GroupSource* sources, uint32_t count, uint32_t* slots) {
   // In runs, so that the groups of a run wait on the stack for one locked insertion.
-  constexpr uint32_t kRun = 64;
+  constexpr uint32_t kRun = kGroupsPerRun;
   QXMultiStreamInstanceGroup* groups[kRun];
   for (uint32_t first = 0; first < count; first += kRun) {
     const uint32_t run = std::min(kRun, count - first);

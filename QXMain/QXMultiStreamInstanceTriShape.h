@@ -76,7 +76,9 @@ class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
     const void* m_records = nullptr;
   };
   // Adds count groups as AddGroupFromMemory does, in order, taking the group
-  // lock once; slots[i] is the slot of group i or QXTArrayBase::kInvalidIndex.
+  // lock once per kGroupsPerRun; slots[i] is the slot of group i or
+  // QXTArrayBase::kInvalidIndex.
+  static constexpr uint32_t kGroupsPerRun = 64;
   void AddGroupsFromMemory(const GroupSource* sources, uint32_t count, uint32_t* slots);
   // Queued; the triangle count becomes instances x triangles per instance.
   bool QueueGroupFromRecord(const GroupRecord& record, const uint16_t* records, QXTArray<uint32_t>* indexList);

@@ -114,8 +114,8 @@ void VLTGrassManager::AddCellGrassFromBlock(QRNObjectCELL* cell, const GrassData
 
 void VLTGrassManager::AddGroupsToGeometry(const GrassDataBlock::Entry& entry, QXMultiStreamInstanceTriShape& geometry,
                                           QXTArray<uint32_t>& indices) {
-  // In runs of the stack's size: each run is added under one lock.
-  constexpr uint32_t kRun = 64;
+  // In the geometry's runs: each run is added under one lock.
+  constexpr uint32_t kRun = QXMultiStreamInstanceTriShape::kGroupsPerRun;
   QXMultiStreamInstanceTriShape::GroupSource sources[kRun];
   uint32_t slots[kRun];
   const uint32_t count = uint32_t(entry.m_groups.size());
