@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 #include "Platform/D3D9/IDirect3DDevice9.h"
 #include "Platform/D3D9/IDirect3DVertexBuffer9.h"
@@ -21,6 +22,43 @@ QXMultiStreamInstanceGroup::QXMultiStreamInstanceGroup(const NiPoint3& center, c
 
 QXMultiStreamInstanceGroup::~QXMultiStreamInstanceGroup() {
   if (m_pkBuffer) m_pkBuffer->Release();
+}
+
+namespace {
+// Where a group's inline instance bytes begin in its allocation.
+constexpr size_t kInlineBytesOffset = (sizeof(QXMultiStreamInstanceGroup) + 15) & ~size_t(15);
+static_assert(alignof(QXMultiStreamInstanceGroup) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+}  // namespace
+
+QXMultiStreamInstanceGroup* QXMultiStreamInstanceGroup::CreateFilled(const NiPoint3& center,
+                                                                     const NiPoint3& halfExtents,
+                                                                     uint32_t instanceCount, uint32_t strideBytes,
+                                                                     uint32_t triangleCount, const void* bytes) {
+  const uint64_t size = uint64_t(instanceCount) * strideBytes;
+  if (size > 0xFFFFFFFFull || (size != 0 && bytes == nullptr)) return nullptr;
+  if (g_device.load() != nullptr && size != 0) {
+    auto* group = new QXMultiStreamInstanceGroup(center, halfExtents, instanceCount, strideBytes, triangleCount);
+    if (group->WriteInstanceBytes(bytes)) return group;
+    delete group;
+    return nullptr;
+  }
+  // One allocation: the group, then its instance bytes.
+  void* block = ::operator new(kInlineBytesOffset + size_t(size));
+  auto* group = new (block) QXMultiStreamInstanceGroup(center, halfExtents, instanceCount, strideBytes, triangleCount);
+  group->m_pInlineBytes = static_cast<uint8_t*>(block) + kInlineBytesOffset;
+  if (size != 0) std::memcpy(group->m_pInlineBytes, bytes, size_t(size));
+  group->m_bAllocated = true;
+  return group;
+}
+
+void QXMultiStreamInstanceGroup::DeleteThis() {
+  if (m_pInlineBytes == nullptr) {
+    delete this;
+    return;
+  }
+  void* block = this;
+  this->~QXMultiStreamInstanceGroup();
+  ::operator delete(block);
 }
 
 void QXMultiStreamInstanceGroup::SetDevice(IDirect3DDevice9* device) { g_device = device; }
@@ -45,6 +83,7 @@ bool QXMultiStreamInstanceGroup::AllocateBuffer() {
 
 uint8_t* QXMultiStreamInstanceGroup::LockBytes() {
   if (!m_bAllocated) return nullptr;
+  if (m_pInlineBytes) return m_pInlineBytes;
   if (!m_pkBuffer) return m_kSystemBytes.data();
   void* bits = nullptr;
   return SUCCEEDED(m_pkBuffer->Lock(0, 0, &bits, 0)) ? static_cast<uint8_t*>(bits) : nullptr;
@@ -55,6 +94,14 @@ void QXMultiStreamInstanceGroup::UnlockBytes() {
 }
 
 bool QXMultiStreamInstanceGroup::WriteInstanceBytes(const void* bytes) {
+  const uint64_t total = uint64_t(m_uiInstanceCount) * m_uiStrideBytes;
+  if (!m_bAllocated && total <= 0xFFFFFFFFull && (g_device.load() == nullptr || total == 0)) {
+    // System memory made straight from the source bytes, without zeroing it first.
+    const auto* source = static_cast<const uint8_t*>(bytes);
+    m_kSystemBytes.assign(source, source + total);
+    m_bAllocated = true;
+    return true;
+  }
   const uint32_t size = m_uiInstanceCount * m_uiStrideBytes;
   if (!AllocateBuffer()) return false;
   if (size == 0) return true;

@@ -19,6 +19,13 @@ class QXMultiStreamInstanceGroup : public QXMultiBoundAABB {
   QXMultiStreamInstanceGroup(const NiPoint3& center, const NiPoint3& halfExtents, uint32_t instanceCount,
                              uint32_t strideBytes, uint32_t triangleCount);
   ~QXMultiStreamInstanceGroup() override;
+  // A group already filled with instanceCount x strideBytes bytes copied from
+  // bytes. Without a device its instance bytes share the group's own
+  // allocation. Null when the buffer cannot be had.
+  static QXMultiStreamInstanceGroup* CreateFilled(const NiPoint3& center, const NiPoint3& halfExtents,
+                                                  uint32_t instanceCount, uint32_t strideBytes, uint32_t triangleCount,
+                                                  const void* bytes);
+  void DeleteThis() override;
 
   // The device instance buffers are made on (the renderer's; not owned). Null keeps them in system memory.
   static void SetDevice(IDirect3DDevice9* device);
@@ -46,6 +53,7 @@ class QXMultiStreamInstanceGroup : public QXMultiBoundAABB {
  private:
   IDirect3DVertexBuffer9* m_pkBuffer = nullptr;
   std::vector<uint8_t> m_kSystemBytes;
+  uint8_t* m_pInlineBytes = nullptr;  // set by CreateFilled: the bytes after the group in its allocation
   bool m_bAllocated = false;
   uint32_t m_uiInstanceCount;
   uint32_t m_uiStrideBytes;

@@ -222,25 +222,58 @@ QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildGroupFromRecord(
   return group;
 }
 
-uint32_t QXMultiStreamInstanceTriShape::InsertGroup(QXMultiStreamInstanceGroup* group) {
-  uint32_t slot = QXTArrayBase::kInvalidIndex;
-  {
-    GroupLock lock;
-    for (uint32_t i = 0; i < m_kGroups.GetSize(); ++i) {
-      if (!m_kGroups[i]) {
-        m_kGroups[i] = group;
-        slot = i;
-        break;
-      }
-    }
-    if (slot == QXTArrayBase::kInvalidIndex) slot = m_kGroups.Add(group);
-    if (group && slot != QXTArrayBase::kInvalidIndex) ++m_uiLiveGroups;
+uint32_t QXMultiStreamInstanceTriShape::PlaceGroupLocked(QXMultiStreamInstanceGroup* group) {
+  // Every slot below the hint is taken: the search starts there.
+  uint32_t i = m_uiFirstFreeSlot;
+  while (i < m_kGroups.GetSize() && m_kGroups[i]) ++i;
+  uint32_t slot = i;
+  if (i < m_kGroups.GetSize()) {
+    m_kGroups[i] = group;
+  } else {
+    slot = m_kGroups.Add(group);
   }
-  if (slot == QXTArrayBase::kInvalidIndex && group) group->DecRefCount();
+  if (slot != QXTArrayBase::kInvalidIndex) {
+    m_uiFirstFreeSlot = group ? slot + 1 : slot;
+    if (group) ++m_uiLiveGroups;
+  }
+  return slot;
+}
+
+void QXMultiStreamInstanceTriShape::KeepDrawnByGroups() {
   // The kit's own culling must never reject the shape: the groups decide.
   SetAlwaysDraw(true);
   SetWorldBound(NiBound(GetWorldBound().GetCenter(), 1.0f));
+}
+
+uint32_t QXMultiStreamInstanceTriShape::InsertGroup(QXMultiStreamInstanceGroup* group) {
+  uint32_t slot = QXTArrayBase::kInvalidIndex;
+  if (group) {
+    InsertGroups(&group, 1, &slot);
+    return slot;
+  }
+  // A group that could not be built still answers a slot, left empty.
+  {
+    GroupLock lock;
+    slot = PlaceGroupLocked(nullptr);
+  }
+  KeepDrawnByGroups();
   return slot;
+}
+
+void QXMultiStreamInstanceTriShape::InsertGroups(QXMultiStreamInstanceGroup* const* groups, uint32_t count,
+                                                 uint32_t* slots) {
+  bool placed = false;
+  {
+    GroupLock lock;
+    for (uint32_t index = 0; index < count; ++index) {
+      slots[index] = groups[index] ? PlaceGroupLocked(groups[index]) : QXTArrayBase::kInvalidIndex;
+      placed = placed || slots[index] != QXTArrayBase::kInvalidIndex;
+    }
+  }
+  for (uint32_t index = 0; index < count; ++index) {
+    if (slots[index] == QXTArrayBase::kInvalidIndex && groups[index]) groups[index]->DecRefCount();
+  }
+  if (placed) KeepDrawnByGroups();
 }
 
 uint32_t QXMultiStreamInstanceTriShape::CreateGroup(uint32_t count, const uint16_t* records, uint32_t stride,
@@ -255,6 +288,7 @@ void QXMultiStreamInstanceTriShape::RemoveGroup(uint32_t index) {
     if (index >= m_kGroups.GetSize() || !m_kGroups[index]) return;
     group = m_kGroups[index];
     m_kGroups[index] = nullptr;
+    m_uiFirstFreeSlot = std::min(m_uiFirstFreeSlot, index);
     --m_uiLiveGroups;
   }
   group->DecRefCount();
@@ -323,24 +357,40 @@ bool QXMultiStreamInstanceTriShape::QueueGroupFromStream(QXResourceStreamReader&
   return true;
 }
 
-uint32_t QXMultiStreamInstanceTriShape::AddGroupFromMemory(const GroupRecord& record, const uint16_t* records) {
-  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(record);
-  if (!records || !group->WriteInstanceBytes(records)) {
-    group->DecRefCount();
-    return QXTArrayBase::kInvalidIndex;
+QXMultiStreamInstanceGroup* QXMultiStreamInstanceTriShape::BuildFilledGroup(const GroupRecord& record,
+                                                                           const void* records) {
+  if (!records) return nullptr;
+  QXMultiStreamInstanceGroup* group =
+      QXMultiStreamInstanceGroup::CreateFilled(record.m_kCenter, record.m_kHalfExtents, record.m_uiInstanceCount,
+                                               record.m_uiStride * 2, record.m_uiTriangleCount, records);
+  if (group) group->IncRefCount();
+  return group;
+}
+
+uint32_t QXMultiStreamInstanceTriShape::AddGroupFromMemory(const GroupRecord& record, const void* records) {
+  const GroupSource source{record, records};
+  uint32_t slot = QXTArrayBase::kInvalidIndex;
+  AddGroupsFromMemory(&source, 1, &slot);
+  return slot;
+}
+
+void QXMultiStreamInstanceTriShape::AddGroupsFromMemory(const GroupSource* sources, uint32_t count, uint32_t* slots) {
+  // In runs, so that the groups of a run wait on the stack for one locked insertion.
+  constexpr uint32_t kRun = kGroupsPerRun;
+  QXMultiStreamInstanceGroup* groups[kRun];
+  for (uint32_t first = 0; first < count; first += kRun) {
+    const uint32_t run = std::min(kRun, count - first);
+    for (uint32_t i = 0; i < run; ++i) groups[i] = BuildFilledGroup(sources[first + i].m_record, sources[first + i].m_records);
+    InsertGroups(groups, run, slots + first);
   }
-  return InsertGroup(group);
 }
 
 bool QXMultiStreamInstanceTriShape::QueueGroupFromRecord(const GroupRecord& record, const uint16_t* records,
                                                          QXTArray<uint32_t>* indexList) {
   GroupRecord counted = record;
   counted.m_uiTriangleCount = record.m_uiInstanceCount * m_uiTrianglesPerInstance;
-  QXMultiStreamInstanceGroup* group = BuildGroupFromRecord(counted);
-  if (!records || !group->WriteInstanceBytes(records)) {
-    group->DecRefCount();
-    return false;
-  }
+  QXMultiStreamInstanceGroup* group = BuildFilledGroup(counted, records);
+  if (!group) return false;
   QueuePending(this, group, indexList);
   return true;
 }

@@ -67,8 +67,19 @@ class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
   bool AddGroupFromStream(QXResourceStreamReader& reader);
   bool QueueGroupFromStream(QXResourceStreamReader& reader, QXTArray<uint32_t>* indexList);
   // The same from a record in memory, keeping the record's triangle total:
-  // the group's slot, or QXTArrayBase::kInvalidIndex.
-  uint32_t AddGroupFromMemory(const GroupRecord& record, const uint16_t* records);
+  // the group's slot, or QXTArrayBase::kInvalidIndex. The instance bytes
+  // need no alignment.
+  uint32_t AddGroupFromMemory(const GroupRecord& record, const void* records);
+  // A record in memory and its instance bytes.
+  struct GroupSource {
+    GroupRecord m_record;
+    const void* m_records = nullptr;
+  };
+  // Adds count groups as AddGroupFromMemory does, in order, taking the group
+  // lock once per kGroupsPerRun; slots[i] is the slot of group i or
+  // QXTArrayBase::kInvalidIndex.
+  static constexpr uint32_t kGroupsPerRun = 64;
+  void AddGroupsFromMemory(const GroupSource* sources, uint32_t count, uint32_t* slots);
   // Queued; the triangle count becomes instances x triangles per instance.
   bool QueueGroupFromRecord(const GroupRecord& record, const uint16_t* records, QXTArray<uint32_t>* indexList);
   // Writes group index's record (with the given stride) and instance bytes,
@@ -111,6 +122,13 @@ class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
   QXMultiStreamInstanceGroup* BuildGroupFromRecord(const GroupRecord& record);
   // Puts a group in the first empty slot or a new one (under the lock); answers the slot.
   uint32_t InsertGroup(QXMultiStreamInstanceGroup* group);
+  // The same for count groups under one lock (null ones get kInvalidIndex), slot i for group i.
+  void InsertGroups(QXMultiStreamInstanceGroup* const* groups, uint32_t count, uint32_t* slots);
+  // Under the lock: the group (or an empty place) in the first empty slot or a new one; the slot.
+  uint32_t PlaceGroupLocked(QXMultiStreamInstanceGroup* group);
+  void KeepDrawnByGroups();
+  // A group for a record in memory, filled from its bytes; null when it cannot be.
+  QXMultiStreamInstanceGroup* BuildFilledGroup(const GroupRecord& record, const void* records);
   static void QueuePending(QXMultiStreamInstanceTriShape* shape, QXMultiStreamInstanceGroup* group,
                            QXTArray<uint32_t>* indexList);
 
@@ -122,6 +140,7 @@ class QXMultiStreamInstanceTriShape : public QXInstanceTriShape {
   uint32_t m_uiInstancesAdded = 0;
   uint32_t m_uiInstanceStride = 0;  // 16-bit units
   uint32_t m_uiLiveGroups = 0;
+  uint32_t m_uiFirstFreeSlot = 0;  // every slot below it holds a group
 
  public:
   // Hands the shape to the renderer's instanced draw, which draws every

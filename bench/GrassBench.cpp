@@ -14,6 +14,7 @@
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QRNShared/misc/GrassDataBlock.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QXCore/QXTArray.h"
 #include "QXMain/QXMultiStreamInstanceTriShape.h"
 
 namespace {
@@ -49,27 +50,28 @@ NiPointer<QXMultiStreamInstanceTriShape> BladeShape() {
   return new QXMultiStreamInstanceTriShape(data);
 }
 
+// The read path of a cell's cache: the block read in place and each entry's
+// groups added to its geometry. The groups go again every 16 cells, outside
+// the timing, so that pausing the clock costs little per cell.
 void BM_ReadCellGrassIntoGeometry(benchmark::State& state) {
+  constexpr uint32_t kCellsBetweenRemovals = 16;
   const std::vector<uint8_t> bytes = CellBytes();
   NiPointer<QXMultiStreamInstanceTriShape> shape = BladeShape();
-  std::vector<uint32_t> indices;
+  QXTArray<uint32_t> indices;
+  uint32_t cells = 0;
   for (auto _ : state) {
     GrassDataBlock block;
-    block.Read(bytes.data(), bytes.size(), false);
-    indices.clear();
-    for (const GrassDataBlock::Group& group : block.m_entries[0].m_groups) {
-      QXMultiStreamInstanceTriShape::GroupRecord record;
-      record.m_kCenter = group.m_centre;
-      record.m_kHalfExtents = group.m_halfExtents;
-      record.m_uiTriangleCount = group.m_triangles;
-      record.m_uiInstanceCount = group.m_instances;
-      record.m_uiStride = GrassDataBlock::kHalvesPerInstance;
-      indices.push_back(shape->AddGroupFromMemory(record, group.m_halves.data()));
+    block.ReadInPlace(bytes.data(), bytes.size(), false);
+    for (const GrassDataBlock::Entry& entry : block.m_entries) VLTGrassManager::AddGroupsToGeometry(entry, *shape, indices);
+    if (++cells == kCellsBetweenRemovals) {
+      state.PauseTiming();
+      for (uint32_t slot = 0; slot < indices.GetSize(); ++slot) shape->RemoveGroup(indices[slot]);
+      indices.Clear(false);
+      cells = 0;
+      state.ResumeTiming();
     }
-    state.PauseTiming();
-    for (uint32_t index : indices) shape->RemoveGroup(index);
-    state.ResumeTiming();
   }
+  if (indices.GetSize() != kGroups * cells) state.SkipWithError("a group was not added");
 }
 BENCHMARK(BM_ReadCellGrassIntoGeometry);
 

@@ -9,14 +9,13 @@ namespace {
 // leaves the value zero.
 class BlockReader {
  public:
-  BlockReader(const uint8_t* bytes, size_t size, bool swapped) : m_bytes(bytes), m_left(size), m_swapped(swapped) {}
+  BlockReader(const uint8_t* bytes, size_t size, bool swapped, bool inPlace)
+      : m_bytes(bytes), m_left(size), m_swapped(swapped), m_inPlace(inPlace) {}
   size_t Left() const { return m_left; }
   bool U32(uint32_t& value) {
     value = 0;
     if (m_left < 4) return false;
-    const uint8_t* b = m_bytes;
-    value = m_swapped ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
-                      : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+    value = Word(m_bytes);
     Skip(4);
     return true;
   }
@@ -25,6 +24,17 @@ class BlockReader {
     const bool read = U32(word);
     std::memcpy(&value, &word, 4);
     return read;
+  }
+  // The word at b in the data's byte order.
+  uint32_t Word(const uint8_t* b) const {
+    return m_swapped ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
+                     : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
+  }
+  float Float(const uint8_t* b) const {
+    const uint32_t word = Word(b);
+    float value;
+    std::memcpy(&value, &word, 4);
+    return value;
   }
   bool U8(uint8_t& value) {
     value = 0;
@@ -39,14 +49,20 @@ class BlockReader {
     Skip(count);
     return true;
   }
-  bool Halves(std::vector<uint16_t>& out, size_t count) {
+  bool Halves(GrassDataBlock::Group& group, size_t count) {
     if (m_left / 2 < count) return false;
-    out.resize(count);
-    // One copy; the halves are turned round only when the data's byte order is not the machine's.
-    if (count != 0) std::memcpy(out.data(), m_bytes, count * 2);
     const bool bigEndianData = m_swapped;
-    if (bigEndianData != (std::endian::native == std::endian::big)) {
-      for (uint16_t& half : out) half = uint16_t(half << 8 | half >> 8);
+    const bool machineOrder = bigEndianData == (std::endian::native == std::endian::big);
+    if (m_inPlace && machineOrder) {
+      group.m_inPlaceHalves = m_bytes;
+    } else {
+      // One copy; the halves are turned round only when the data's byte order is not the machine's.
+      std::vector<uint16_t>& out = group.m_halves;
+      out.resize(count);
+      if (count != 0) std::memcpy(out.data(), m_bytes, count * 2);
+      if (!machineOrder) {
+        for (uint16_t& half : out) half = uint16_t(half << 8 | half >> 8);
+      }
     }
     Skip(count * 2);
     return true;
@@ -60,6 +76,7 @@ class BlockReader {
   const uint8_t* m_bytes;
   size_t m_left;
   bool m_swapped;
+  bool m_inPlace;
 };
 
 class BlockWriter {
@@ -79,6 +96,15 @@ class BlockWriter {
     m_bytes.push_back(uint8_t(m_swapped ? value >> 8 : value));
     m_bytes.push_back(uint8_t(m_swapped ? value : value >> 8));
   }
+  // Halves in the machine's byte order (not necessarily aligned).
+  void Halves(const void* halves, size_t count) {
+    const auto* bytes = static_cast<const uint8_t*>(halves);
+    for (size_t index = 0; index < count; ++index) {
+      uint16_t value = 0;
+      std::memcpy(&value, bytes + index * 2, 2);
+      Half(value);
+    }
+  }
   std::vector<uint8_t> Take() { return std::move(m_bytes); }
 
  private:
@@ -86,21 +112,19 @@ class BlockWriter {
   std::vector<uint8_t> m_bytes;
 };
 
-bool ReadPoint(BlockReader& reader, NiPoint3& point) {
-  return reader.F32(point.x) && reader.F32(point.y) && reader.F32(point.z);
-}
-
 bool ReadGroup(BlockReader& reader, GrassDataBlock::Group& group) {
-  uint32_t halves = 0;
-  if (!ReadPoint(reader, group.m_centre) || !ReadPoint(reader, group.m_halfExtents) || !reader.U32(group.m_triangles) ||
-      !reader.U32(group.m_instances) || !reader.U32(halves)) {
-    return false;
-  }
-  if (halves != GrassDataBlock::kHalvesPerInstance) return false;
+  // The header whole, then its fields.
+  uint8_t header[GrassDataBlock::kGroupHeaderBytes];
+  if (!reader.Bytes(header, sizeof(header))) return false;
+  group.m_centre = NiPoint3(reader.Float(header), reader.Float(header + 4), reader.Float(header + 8));
+  group.m_halfExtents = NiPoint3(reader.Float(header + 12), reader.Float(header + 16), reader.Float(header + 20));
+  group.m_triangles = reader.Word(header + 24);
+  group.m_instances = reader.Word(header + 28);
+  if (reader.Word(header + 32) != GrassDataBlock::kHalvesPerInstance) return false;
   // The instance data must fit in what remains before it is allocated.
   const uint64_t count = uint64_t(group.m_instances) * GrassDataBlock::kHalvesPerInstance;
   if (count > reader.Left() / 2) return false;
-  return reader.Halves(group.m_halves, size_t(count));
+  return reader.Halves(group, size_t(count));
 }
 
 bool ReadEntry(BlockReader& reader, GrassDataBlock::Entry& entry) {
@@ -126,9 +150,17 @@ bool ReadEntry(BlockReader& reader, GrassDataBlock::Entry& entry) {
 }  // namespace
 
 GrassDataBlock::ReadResult GrassDataBlock::Read(const uint8_t* bytes, size_t size, bool swapped) {
+  return ReadBlock(bytes, size, swapped, false);
+}
+
+GrassDataBlock::ReadResult GrassDataBlock::ReadInPlace(const uint8_t* bytes, size_t size, bool swapped) {
+  return ReadBlock(bytes, size, swapped, true);
+}
+
+GrassDataBlock::ReadResult GrassDataBlock::ReadBlock(const uint8_t* bytes, size_t size, bool swapped, bool inPlace) {
   m_entries.clear();
   m_damagedEntry = 0;
-  BlockReader reader(bytes, size, swapped);
+  BlockReader reader(bytes, size, swapped, inPlace);
   uint32_t count = 0;
   // An entry takes at least 20 bytes: length, one path byte, wave period,
   // form ID, three flags and its group count.
@@ -168,11 +200,10 @@ std::vector<uint8_t> GrassDataBlock::Write(bool swapped) const {
         writer.F32(point->z);
       }
       writer.U32(group.m_triangles);
-      writer.U32(uint32_t(group.m_halves.size() / kHalvesPerInstance));
+      const size_t instances = group.HalfCount() / kHalvesPerInstance;
+      writer.U32(uint32_t(instances));
       writer.U32(kHalvesPerInstance);
-      for (size_t index = 0; index < group.m_halves.size() / kHalvesPerInstance * kHalvesPerInstance; ++index) {
-        writer.Half(group.m_halves[index]);
-      }
+      writer.Halves(group.InstanceBytes(), instances * kHalvesPerInstance);
     }
   }
   return writer.Take();

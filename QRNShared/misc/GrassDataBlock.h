@@ -28,6 +28,19 @@ class GrassDataBlock {
     uint32_t m_instances = 0;
     // m_instances x 14 halves.
     std::vector<uint16_t> m_halves;
+    // Read in place: the m_instances x 14 halves, already in the machine's
+    // byte order, inside the bytes read (m_halves stays empty); valid while
+    // those bytes live. Null otherwise.
+    const uint8_t* m_inPlaceHalves = nullptr;
+
+    // The instance data in the machine's byte order, wherever it is held.
+    const void* InstanceBytes() const {
+      return m_inPlaceHalves != nullptr ? static_cast<const void*>(m_inPlaceHalves) : m_halves.data();
+    }
+    // The halves the group holds.
+    size_t HalfCount() const {
+      return m_inPlaceHalves != nullptr ? size_t(m_instances) * kHalvesPerInstance : m_halves.size();
+    }
   };
   struct Entry {
     // Without the leading "meshes\" and without the terminating zero.
@@ -46,9 +59,15 @@ class GrassDataBlock {
   // keeps the whole entries before the bad value; damagedEntry tells which
   // entry held it.
   ReadResult Read(const uint8_t* bytes, size_t size, bool swapped);
+  // The same, but where the data's byte order is the machine's the groups
+  // keep their halves in place inside bytes, which must outlive the block.
+  ReadResult ReadInPlace(const uint8_t* bytes, size_t size, bool swapped);
   // The block's bytes, byte-swapped when asked (path and flag bytes never).
   std::vector<uint8_t> Write(bool swapped) const;
 
   std::vector<Entry> m_entries;
   uint32_t m_damagedEntry = 0;
+
+ private:
+  ReadResult ReadBlock(const uint8_t* bytes, size_t size, bool swapped, bool inPlace);
 };

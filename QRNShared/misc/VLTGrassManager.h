@@ -144,6 +144,10 @@ class VLTGrassManager {
   // GetStagingSide(minSize)^2 records of 14 halves); the records written.
   static uint32_t GenerateInstances(const GrassGenerationParams& params, uint32_t minSize, GrassLandQuery& land,
                                     GrassRandomSource& random, uint16_t* staging);
+  // Adds the groups of an entry read from a cache to its geometry; the slots
+  // of those it holds go to indices.
+  static void AddGroupsToGeometry(const GrassDataBlock::Entry& entry, QXMultiStreamInstanceTriShape& geometry,
+                                  QXTArray<uint32_t>& indices);
   // A geometry group as a cache file holds it; false for a group that cannot be read.
   static bool CopyGroupForFile(QXMultiStreamInstanceGroup* source, GrassDataBlock::Group& group);
   // "<folder><world>x%04dy%04d.gid", e.g. "Grass\\" and (12, -1) give

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,16 +108,33 @@ void VLTGrassManager::AddCellGrassFromBlock(QRNObjectCELL* cell, const GrassData
     QXMultiStreamInstanceTriShape* geometry = GetGrassGeometry(type, blockX, blockY, key, path);
     // Without its model the rest of the data is not read.
     if (geometry == nullptr) return;
-    CellGrassEntry* entry = FindOrAddCellEntry(cell, key, path, geometry);
-    for (const GrassDataBlock::Group& group : read.m_groups) {
-      QXMultiStreamInstanceTriShape::GroupRecord record;
+    AddGroupsToGeometry(read, *geometry, FindOrAddCellEntry(cell, key, path, geometry)->m_groupIndices);
+  }
+}
+
+void VLTGrassManager::AddGroupsToGeometry(const GrassDataBlock::Entry& entry, QXMultiStreamInstanceTriShape& geometry,
+                                          QXTArray<uint32_t>& indices) {
+  // In the geometry's runs: each run is added under one lock.
+  constexpr uint32_t kRun = QXMultiStreamInstanceTriShape::kGroupsPerRun;
+  QXMultiStreamInstanceTriShape::GroupSource sources[kRun];
+  uint32_t slots[kRun];
+  const uint32_t count = uint32_t(entry.m_groups.size());
+  indices.SetAllocSize(indices.GetSize() + count);
+  for (uint32_t first = 0; first < count; first += kRun) {
+    const uint32_t run = std::min(kRun, count - first);
+    for (uint32_t i = 0; i < run; ++i) {
+      const GrassDataBlock::Group& group = entry.m_groups[first + i];
+      QXMultiStreamInstanceTriShape::GroupRecord& record = sources[i].m_record;
       record.m_kCenter = group.m_centre;
       record.m_kHalfExtents = group.m_halfExtents;
       record.m_uiTriangleCount = group.m_triangles;
       record.m_uiInstanceCount = group.m_instances;
       record.m_uiStride = GrassDataBlock::kHalvesPerInstance;
-      const uint32_t index = geometry->AddGroupFromMemory(record, group.m_halves.data());
-      if (index != QXTArrayBase::kInvalidIndex) entry->m_groupIndices.Add(index);
+      sources[i].m_records = group.InstanceBytes();
+    }
+    geometry.AddGroupsFromMemory(sources, run, slots);
+    for (uint32_t i = 0; i < run; ++i) {
+      if (slots[i] != QXTArrayBase::kInvalidIndex) indices.Add(slots[i]);
     }
   }
 }
@@ -126,8 +144,11 @@ bool VLTGrassManager::LoadCellGrassFromBuffer(QRNObjectCELL* cell) {
   uint32_t size = 0;
   if (!cell->GetExtraDataList().GetGIDBuffer(bytes, size)) return false;
   cell->GetExtraDataList().GetCellGrassData(true);
+  // The groups' halves stay in the record's buffer until the geometry has them.
   GrassDataBlock block;
-  if (block.Read(bytes, size, false) == GrassDataBlock::ReadResult::kDamaged) ReportDamage(cell, block.m_damagedEntry);
+  if (block.ReadInPlace(bytes, size, false) == GrassDataBlock::ReadResult::kDamaged) {
+    ReportDamage(cell, block.m_damagedEntry);
+  }
   AddCellGrassFromBlock(cell, block);
   // The record's data serves the first creation only; later ones read the file.
   cell->GetExtraDataList().RemoveGIDBuffer();
@@ -140,10 +161,12 @@ bool VLTGrassManager::LoadCellGrassFromFile(QRNObjectCELL* cell) {
   if (!CellFileName(cell, "Grass\\", name)) return false;
   QXResourceStreamReader reader(name, nullptr);
   if (!reader.Succeeded() || reader.GetStream() == nullptr) return false;
-  std::vector<uint8_t> bytes(reader.GetStream()->GetSize());
-  const uint32_t read = bytes.empty() ? 0 : reader.Read(bytes.data(), uint32_t(bytes.size()));
+  // Read whole into a buffer that is not zeroed first; the groups' halves stay in it.
+  const uint32_t size = reader.GetStream()->GetSize();
+  std::unique_ptr<uint8_t[]> bytes(new uint8_t[size != 0 ? size : 1]);
+  const uint32_t read = size == 0 ? 0 : reader.Read(bytes.get(), size);
   GrassDataBlock block;
-  if (block.Read(bytes.data(), read, false) == GrassDataBlock::ReadResult::kDamaged) {
+  if (block.ReadInPlace(bytes.get(), read, false) == GrassDataBlock::ReadResult::kDamaged) {
     ReportDamage(cell, block.m_damagedEntry);
   }
   AddCellGrassFromBlock(cell, block);

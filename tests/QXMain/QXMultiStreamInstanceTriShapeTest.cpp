@@ -126,6 +126,43 @@ TEST(QXMultiStreamInstanceTriShape, ARemovedSlotIsReusedByTheNextGroup) {
   EXPECT_EQ(strings[strings.size() - 2], "--- QXMultiStreamInstanceTriShape ---");
 }
 
+TEST(QXMultiStreamInstanceTriShape, GroupsAddedTogetherFillTheEmptySlotsInOrderAndSkipThoseWithoutBytes) {
+  QXMultiStreamInstanceTriShape shape(MakeData(4, 2));
+  const std::vector<uint16_t> records = Records(2, 1, 2, 3);
+  for (int i = 0; i < 5; ++i) shape.CreateGroup(2, records.data(), 4, 1.0f);
+  shape.RemoveGroup(3);
+  shape.RemoveGroup(1);
+  // The instance bytes one byte off alignment, as they lie inside a read file.
+  std::vector<uint8_t> unaligned(1 + records.size() * 2);
+  std::memcpy(unaligned.data() + 1, records.data(), records.size() * 2);
+  QXMultiStreamInstanceTriShape::GroupSource source;
+  source.m_record.m_kCenter = NiPoint3(7, 8, 9);
+  source.m_record.m_uiTriangleCount = 99;
+  source.m_record.m_uiInstanceCount = 2;
+  source.m_record.m_uiStride = 4;
+  source.m_records = unaligned.data() + 1;
+  QXMultiStreamInstanceTriShape::GroupSource missing = source;
+  missing.m_records = nullptr;
+  const QXMultiStreamInstanceTriShape::GroupSource sources[] = {source, missing, source, source};
+  uint32_t slots[4] = {};
+  shape.AddGroupsFromMemory(sources, 4, slots);
+  EXPECT_EQ(slots[0], 1u);
+  EXPECT_EQ(slots[1], QXTArrayBase::kInvalidIndex);
+  EXPECT_EQ(slots[2], 3u);
+  EXPECT_EQ(slots[3], 5u);
+  EXPECT_EQ(shape.GetLiveGroupCount(), 6u);
+  QXMultiStreamInstanceGroup* group = shape.GetGroup(3);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetCenter(), NiPoint3(7, 8, 9));
+  EXPECT_EQ(group->GetTriangleCount(), 99u);
+  const uint8_t* bytes = group->LockBytes();
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::memcmp(bytes, records.data(), records.size() * 2), 0);
+  group->UnlockBytes();
+  // The slot after the last is the next one's.
+  EXPECT_EQ(shape.CreateGroup(2, records.data(), 4, 1.0f), 6u);
+}
+
 TEST(QXMultiStreamInstanceTriShape, OnlyGroupsInsideTheFrustumMakeTheShapeVisible) {
   NiPointer<NiCamera> camera = new NiCamera;  // at the origin looking down +x
   camera->SetViewFrustum(NiFrustum(-0.5f, 0.5f, 0.5f, -0.5f, 1.0f, 1000.0f));
@@ -214,6 +251,30 @@ TEST_F(QXMultiStreamInstanceDeviceTest, BindingAGroupSetsTheInstanceStreamAndIts
     bound->Release();
   }
   // The shape released its groups' buffers: the fixture's device release finds no other reference.
+}
+
+TEST_F(QXMultiStreamInstanceDeviceTest, AFilledGroupHoldsItsBytesInTheDevicesBufferOrElseBesideItself) {
+  const std::vector<uint16_t> records = Records(3, 4, 5, 6);
+  for (bool device : {true, false}) {
+    QXMultiStreamInstanceGroup::SetDevice(device ? m_device : nullptr);
+    const uint32_t objects = NiRefObject::GetTotalObjectCount();
+    QXMultiStreamInstanceGroup* group =
+        QXMultiStreamInstanceGroup::CreateFilled(NiPoint3(1, 2, 3), NiPoint3(4, 5, 6), 3, 8, 6, records.data());
+    ASSERT_NE(group, nullptr) << device;
+    group->IncRefCount();
+    EXPECT_EQ(group->GetInstanceBuffer() != nullptr, device);
+    const uint8_t* bytes = group->LockBytes();
+    ASSERT_NE(bytes, nullptr) << device;
+    EXPECT_EQ(std::memcmp(bytes, records.data(), 3 * 8), 0) << device;
+    group->UnlockBytes();
+    EXPECT_EQ(group->GetTriangleCount(), 6u);
+    group->DecRefCount();
+    EXPECT_EQ(NiRefObject::GetTotalObjectCount(), objects) << device;
+  }
+  // Bytes too many for 32 bits, or none to copy, make no group.
+  EXPECT_EQ(QXMultiStreamInstanceGroup::CreateFilled(NiPoint3(), NiPoint3(), 0x10000, 0x10000, 0, records.data()),
+            nullptr);
+  EXPECT_EQ(QXMultiStreamInstanceGroup::CreateFilled(NiPoint3(), NiPoint3(), 3, 8, 6, nullptr), nullptr);
 }
 
 class QXMultiStreamInstanceTriShapeFileTest : public ResourceTest::ResourceSystemTest {};

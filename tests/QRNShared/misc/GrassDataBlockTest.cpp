@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,14 +82,26 @@ TEST(GrassDataBlock, BothByteOrdersRoundTripByteForByteAndSwapOnlyTheirWords) {
   EXPECT_EQ(big[firstHalf], 0x3C);
   EXPECT_EQ(big[firstHalf + 1], 0x00);
   for (bool swapped : {false, true}) {
-    const std::vector<uint8_t>& bytes = swapped ? big : little;
-    GrassDataBlock read;
-    ASSERT_EQ(read.Read(bytes.data(), bytes.size(), swapped), GrassDataBlock::ReadResult::kComplete);
-    ASSERT_EQ(read.m_entries.size(), 2u);
-    EXPECT_EQ(read.m_entries[1].m_path, "Landscape\\Grass\\Fern.nif");
-    EXPECT_EQ(read.m_entries[1].m_wavePeriod, 13.5f);
-    EXPECT_EQ(read.m_entries[1].m_groups[0].m_halfExtents, NiPoint3(128.0f, 64.0f, 8.0f));
-    EXPECT_EQ(read.Write(swapped), bytes);
+    for (bool inPlace : {false, true}) {
+      const std::vector<uint8_t>& bytes = swapped ? big : little;
+      GrassDataBlock read;
+      ASSERT_EQ(inPlace ? read.ReadInPlace(bytes.data(), bytes.size(), swapped)
+                        : read.Read(bytes.data(), bytes.size(), swapped),
+                GrassDataBlock::ReadResult::kComplete);
+      ASSERT_EQ(read.m_entries.size(), 2u);
+      EXPECT_EQ(read.m_entries[1].m_path, "Landscape\\Grass\\Fern.nif");
+      EXPECT_EQ(read.m_entries[1].m_wavePeriod, 13.5f);
+      const GrassDataBlock::Group& group = read.m_entries[0].m_groups[0];
+      EXPECT_EQ(read.m_entries[1].m_groups[0].m_halfExtents, NiPoint3(128.0f, 64.0f, 8.0f));
+      // Read in place, halves in the machine's order stay in the bytes; the others are copied and turned.
+      const bool kept = inPlace && swapped == (std::endian::native == std::endian::big);
+      EXPECT_EQ(group.m_inPlaceHalves, kept ? bytes.data() + firstHalf : nullptr);
+      EXPECT_EQ(group.m_halves.empty(), kept);
+      ASSERT_EQ(group.HalfCount(), 2u * GrassDataBlock::kHalvesPerInstance);
+      EXPECT_EQ(std::memcmp(group.InstanceBytes(), SampleBlock().m_entries[0].m_groups[0].m_halves.data(), group.HalfCount() * 2),
+                0);
+      EXPECT_EQ(read.Write(swapped), bytes);
+    }
   }
 }
 
@@ -104,6 +117,8 @@ TEST(GrassDataBlock, AnEmptyBlockIsCompleteAndEveryCutIsRefusedKeepingWholeEntri
   const std::vector<uint8_t> bytes = SampleBlock().Write(false);
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     ASSERT_EQ(read.Read(bytes.data(), cut, false), GrassDataBlock::ReadResult::kDamaged) << cut;
+    EXPECT_EQ(read.m_entries.size(), cut >= firstEnd ? 1u : 0u) << cut;
+    ASSERT_EQ(read.ReadInPlace(bytes.data(), cut, false), GrassDataBlock::ReadResult::kDamaged) << cut;
     EXPECT_EQ(read.m_entries.size(), cut >= firstEnd ? 1u : 0u) << cut;
   }
 }
@@ -127,10 +142,15 @@ TEST(GrassDataBlock, OutOfRangeLengthsAndCountsAreRefusedAtTheirEntry) {
   for (const Case& test : cases) {
     std::vector<uint8_t> bytes = good;
     std::memcpy(bytes.data() + test.offset, &test.value, 4);
-    GrassDataBlock read;
-    EXPECT_EQ(read.Read(bytes.data(), bytes.size(), false), GrassDataBlock::ReadResult::kDamaged) << test.what;
-    EXPECT_TRUE(read.m_entries.empty()) << test.what;
-    EXPECT_EQ(read.m_damagedEntry, 0u) << test.what;
+    for (bool inPlace : {false, true}) {
+      GrassDataBlock read;
+      EXPECT_EQ(inPlace ? read.ReadInPlace(bytes.data(), bytes.size(), false)
+                        : read.Read(bytes.data(), bytes.size(), false),
+                GrassDataBlock::ReadResult::kDamaged)
+          << test.what;
+      EXPECT_TRUE(read.m_entries.empty()) << test.what;
+      EXPECT_EQ(read.m_damagedEntry, 0u) << test.what;
+    }
   }
   // A path without its terminating zero.
   std::vector<uint8_t> bytes = good;
