@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "QRNShared/Regions/QRNRegionData.h"
+#include "QRNShared/Regions/QRNRegionObjectBase.h"
 #include "QRNShared/Regions/QRNRegionObjectList.h"
 
 class QRNFile;
