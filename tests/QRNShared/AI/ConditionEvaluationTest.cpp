@@ -28,6 +28,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -37,8 +38,9 @@ namespace {
 
 struct ConditionEvaluationWorld {
   HandlerTestScope handler;
-  QRNPlaceholderForm barrel{kFormTypeSTAT};
-  QRNPlaceholderForm crate{kFormTypeSTAT};
+  // Bound objects: GetIsID compares only those.
+  QRNObjectSTAT barrel;
+  QRNObjectSTAT crate;
   QRNObjectREFR* subject = new QRNObjectREFR();
   ConditionEvaluationWorld() { subject->SetBaseObject(&barrel); }
   ~ConditionEvaluationWorld() { QRNObjectREFR::Release(subject); }
