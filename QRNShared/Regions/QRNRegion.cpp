@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstring>
 
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
@@ -56,12 +55,8 @@ void QRNRegion::LoadPoints(QRNFile* file, QRNRegionPointList& area) {
   area.Clear();
   const bool swapped = file->NeedsByteSwap();
   for (uint32_t offset = 0; offset + 8 <= size; offset += 8) {
-    const uint32_t bits[2] = {QRNRecordBuffer::GetUInt32(data + offset, swapped),
-                              QRNRecordBuffer::GetUInt32(data + offset + 4, swapped)};
-    QRNRegionPoint point;
-    std::memcpy(&point.x, &bits[0], 4);
-    std::memcpy(&point.y, &bits[1], 4);
-    area.AppendPoint(point);
+    area.AppendPoint({QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + offset, swapped)),
+                      QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + offset + 4, swapped))});
   }
 }
 
@@ -69,6 +64,11 @@ bool QRNRegion::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeREGN) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  // A region read again holds that record alone.
+  FreeFormData();
+  m_colour = kDefaultColour;
+  m_worldSpace = nullptr;
+  m_worldSpaceID = 0;
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
   QRNRegionDataManager* manager = handler != nullptr ? handler->GetRegionDataManager() : nullptr;
   if (manager != nullptr) manager->BeginRegion(this);
@@ -105,9 +105,12 @@ void QRNRegion::RemoveInvalidAreas() {
       ++index;
       continue;
     }
+    // Logged without a box: the load goes on with the repair, which the next save keeps.
+    IncrementMessageBoxSuppressCount();
     ReportWarning(WarningCategory::MasterFile,
                   "Region '%s' (%08X): area %u (%u points) is not a valid polygon and was removed.", GetFormEditorID(),
                   GetFormID(), uint32_t(index), m_areas[index]->GetPointCount());
+    DecrementMessageBoxSuppressCount();
     m_areas.erase(m_areas.begin() + std::ptrdiff_t(index));
     removed = true;
   }
@@ -126,8 +129,8 @@ void QRNRegion::SaveData() {
     if (area->GetPointCount() == 0) continue;
     words.resize(size_t(area->GetPointCount()) * 2);
     for (uint32_t i = 0; i < area->GetPointCount(); ++i) {
-      std::memcpy(&words[i * 2], &area->GetPoint(i).x, 4);
-      std::memcpy(&words[i * 2 + 1], &area->GetPoint(i).y, 4);
+      words[i * 2] = QRNRecordBuffer::FloatBits(area->GetPoint(i).x);
+      words[i * 2 + 1] = QRNRecordBuffer::FloatBits(area->GetPoint(i).y);
     }
     AddUInt32ArrayChunk(kRPLD, words.data(), uint32_t(words.size()), false);
   }

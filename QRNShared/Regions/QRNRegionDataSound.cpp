@@ -1,7 +1,6 @@
 #include "QRNShared/Regions/QRNRegionDataSound.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "QRNShared/Audio/VLTAudio.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
@@ -31,11 +30,9 @@ void QRNRegionDataSound::SaveData() const {
   std::vector<uint8_t> entries(m_sounds.size() * kEntrySize, 0);
   for (size_t i = 0; i < m_sounds.size(); ++i) {
     uint8_t* entry = &entries[i * kEntrySize];
-    uint32_t chance = 0;
-    std::memcpy(&chance, &m_sounds[i]->m_chance, 4);
     QRNRecordBuffer::PutUInt32(entry, m_sounds[i]->GetDescriptorFormID(), swapped);
     QRNRecordBuffer::PutUInt32(entry + 4, m_sounds[i]->m_conditions, swapped);
-    QRNRecordBuffer::PutUInt32(entry + 8, chance, swapped);
+    QRNRecordBuffer::PutUInt32(entry + 8, QRNRecordBuffer::FloatBits(m_sounds[i]->m_chance), swapped);
   }
   QRNForm::AddChunk(kRDSA, entries.data(), uint32_t(entries.size()));
 }
@@ -69,8 +66,7 @@ bool QRNRegionDataSound::LoadData(QRNFile* file) {
       auto sound = std::make_unique<Sound>();
       sound->m_descriptorID = QRNRecordBuffer::GetUInt32(entry, swapped);
       sound->m_conditions = QRNRecordBuffer::GetUInt32(entry + 4, swapped);
-      const uint32_t chance = QRNRecordBuffer::GetUInt32(entry + 8, swapped);
-      std::memcpy(&sound->m_chance, &chance, 4);
+      sound->m_chance = QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(entry + 8, swapped));
       m_sounds.push_back(std::move(sound));
     }
   } else if (code == kRDMO) {

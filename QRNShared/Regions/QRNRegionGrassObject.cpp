@@ -3,8 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/World/QRNLandTexture.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectLAND.h"
+#include "QRNShared/Regions/QRNRegionData.h"
+#include "QRNShared/Regions/QRNRegionObject.h"
 #include "QXCore/QXString.h"
 
 QRNForm* QRNRegionGrassObject::GetObject() const { return m_grass; }
@@ -48,4 +53,30 @@ bool QRNRegionGrassObject::WaterAllows(uint32_t mode, float h, float w, float r)
     case 7: return !(h < w - r);
     default: return false;
   }
+}
+
+float QRNRegionGrassObject::GetDensityAt(const DensityQuery& query) const {
+  if (m_grass == nullptr) return 0.0f;
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  QRNObjectCELL* cell = handler != nullptr ? handler->GetCellAtPosition(query.x, query.y, query.worldSpace, false) : nullptr;
+  if (cell == nullptr || cell->IsInterior()) return 0.0f;
+  float density = float(m_grass->GetDensity()) / 100.0f;
+  const QRNPoint3 point{query.x, query.y, 0.0f};
+  const QRNObjectLAND* land = cell->GetLand();
+  if (m_landTexture != nullptr) {
+    const QRNLandTexture* shown = land != nullptr ? land->GetTextureAt(point) : nullptr;
+    if (shown == nullptr || shown->GetFormID() != m_landTexture->GetFormID()) return 0.0f;
+  }
+  float height = 0.0f;
+  cell->GetLandHeight(point, height);
+  if (!WaterAllows(m_grass->GetWaterMode(), height, cell->GetWaterHeight(), float(m_grass->GetUnitsFromWater()))) {
+    return 0.0f;
+  }
+  QRNPoint3 smooth{}, face{};
+  if (land != nullptr && land->GetNormalsAt(point, smooth, face)) {
+    const float slope = QRNRegionObject::SlopeFromNormal(smooth.x, smooth.y, smooth.z);
+    if (slope > m_grass->GetMaxSlopeRadians() || slope < m_grass->GetMinSlopeRadians()) return 0.0f;
+  }
+  if (query.applyWeight) density *= cell->GetRegionValueAt(point, QRNRegionData::kGrass, this);
+  return density;
 }

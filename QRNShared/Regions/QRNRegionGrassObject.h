@@ -9,6 +9,7 @@
 
 class QRNGrass;
 class QRNLandTexture;
+class QRNWorldSpace;
 
 class QRNRegionGrassObject : public QRNRegionObjectBase {
  public:
@@ -25,6 +26,18 @@ class QRNRegionGrassObject : public QRNRegionObjectBase {
   std::unique_ptr<QRNRegionGrassObject> Clone() const {
     return std::make_unique<QRNRegionGrassObject>(m_grass, m_landTexture);
   }
+  // Where grass may grow, and whether the region's weight there counts.
+  struct DensityQuery {
+    float x = 0.0f;
+    float y = 0.0f;
+    QRNWorldSpace* worldSpace = nullptr;
+    bool applyWeight = false;
+  };
+  // The grass form's density (0 to 1) at the point, or 0: outside an
+  // exterior cell, on another land texture than the entry's, against the
+  // water placement rule or outside the slope limits; with applyWeight the
+  // cell's region weight for this entry scales it.
+  float GetDensityAt(const DensityQuery& query) const;
   // 1 without a form, 2 for a deleted form, 4 for an empty model path, else 0.
   static uint32_t CheckGrassForm(const QRNForm* form);
   // Whether the water placement mode lets grass grow at land height h by

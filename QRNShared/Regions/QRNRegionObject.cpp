@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
+#include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -14,16 +14,11 @@
 namespace {
 
 float FloatAt(const uint8_t* bytes, bool swapped) {
-  const uint32_t bits = QRNRecordBuffer::GetUInt32(bytes, swapped);
-  float value = 0.0f;
-  std::memcpy(&value, &bits, 4);
-  return value;
+  return QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(bytes, swapped));
 }
 
 void PutFloat(uint8_t* out, float value, bool swapped) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, 4);
-  QRNRecordBuffer::PutUInt32(out, bits, swapped);
+  QRNRecordBuffer::PutUInt32(out, QRNRecordBuffer::FloatBits(value), swapped);
 }
 
 int16_t ClampAngle(int16_t value) { return int16_t(std::clamp<int32_t>(value, -180, 180)); }
@@ -213,4 +208,22 @@ void QRNRegionObject::ReportReferences(const QRNFormList* list, QXString& text, 
     text.Append(line);
   }
   for (uint32_t i = 0; i < m_children.GetCount(); ++i) m_children.GetAt(i)->ReportReferences(list, text, user);
+}
+
+float QRNRegionObject::SlopeFromNormal(float x, float y, float z) {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (length <= 0.0f) return 0.0f;
+  return std::acos(std::clamp(z / length, -1.0f, 1.0f));
+}
+
+uint32_t QRNRegionObject::CheckRegionObjectForm(const QRNForm* form) {
+  if (form == nullptr) return 1;
+  if (form->GetFormType() == kFormTypeLTEX) return 0;
+  if (form->IsDeleted()) return 2;
+  if (dynamic_cast<const QRNBoundObject*>(form) == nullptr) return 5;
+  if (form->GetFormType() == kFormTypeSOUN) return 0;
+  const auto* model = dynamic_cast<const QRNModel*>(form);
+  if (model == nullptr) return 6;
+  const char* path = model->GetModelPath();
+  return path == nullptr || path[0] == '\0' ? 7 : 0;
 }

@@ -74,6 +74,11 @@ class QRNRegionObject : public QRNRegionObjectBase {
   }
   uint32_t GetColour() const { return m_colour; }
   bool IsLandTexture() const;
+  // The slope of a surface normal in radians (acos of its normalised z).
+  static float SlopeFromNormal(float x, float y, float z);
+  // For the objects editor: 0 usable (land textures always), 1 no form, 2
+  // deleted, 5 no bound object, 6 no model and no sound, 7 an empty model path.
+  static uint32_t CheckRegionObjectForm(const QRNForm* form);
   bool IsBoundObject() const;
 
   QRNRegionObjectList& GetChildren() { return m_children; }

@@ -44,7 +44,7 @@ TEST(RegionsProgram, TheBowTieGoesWithAWarningAndConditionsOfTheNewEvaluatorsCom
            "settext|条件项|4004|" + value + "\n"
            "click|条件项|1\ngone|条件项\n";
   };
-  const std::string edit = "boxes|yes\n" + OpenSampleSpellEffectScript() +
+  const std::string edit = "boxlog|" + (root / "boxes.txt").string() + "\nboxes|yes\n" + OpenSampleSpellEffectScript() +
                            condition("GetIsSex",
                                      "click|条件项|2186\nwait|Function Parameters\n"
                                      "choose|Function Parameters|4011|女性\n"
@@ -59,6 +59,8 @@ TEST(RegionsProgram, TheBowTieGoesWithAWarningAndConditionsOfTheNewEvaluatorsCom
   ASSERT_EQ(RunEditorWithScript(root, edit), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find(kSampleDataLoadWarnings), 0u) << warnings;
+  // The repair is logged, not asked about.
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt").find("SampleREGN"), std::string::npos) << ReadWholeFile(root / "boxes.txt");
   const std::string edited = ReadWholeFile(root / "edited.txt");
   EXPECT_NE(edited.find("GetIsSex\t女性\t==\t1.00"), std::string::npos) << edited;
   EXPECT_NE(edited.find("GetLevel\tNONE\t==\t5.00"), std::string::npos) << edited;

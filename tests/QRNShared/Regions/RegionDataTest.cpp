@@ -13,6 +13,8 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
+#include "QRNShared/QRNForms/World/QRNLandTexture.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/Regions/QRNRegion.h"
@@ -263,4 +265,23 @@ TEST(RegionData, SoundEntriesIgnoreARemainderAndUnknownSubRecordsAreReported) {
   region.InitItem();
   EXPECT_EQ(sound->GetSoundCount(), 0u);
   EXPECT_EQ(reports.Count("Unable to find region sound (00000650) for region \"Shore\"(00000990)."), 1);
+}
+
+TEST(RegionData, ObjectFormsAreCheckedForTheGeneratorAndSlopesComeFromNormals) {
+  QRNObjectSTAT rock;
+  rock.SetModelPath("Rocks\\Rock.nif");
+  QRNObjectSTAT bare;
+  QRNLandTexture mud;
+  QRNForm keyword;
+  QRNObjectSTAT gone;
+  gone.SetModelPath("Rocks\\Gone.nif");
+  gone.SetFlags(gone.GetFlags() | 0x20);
+  EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(nullptr), 1u);
+  EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(&rock), 0u);
+  EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(&mud), 0u);
+  EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(&gone), 2u);
+  EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(&keyword), 5u);
+  EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(&bare), 7u);
+  EXPECT_FLOAT_EQ(QRNRegionObject::SlopeFromNormal(0.0f, 0.0f, 3.0f), 0.0f);
+  EXPECT_FLOAT_EQ(QRNRegionObject::SlopeFromNormal(1.0f, 0.0f, 1.0f), 3.14159265f / 4.0f);
 }
