@@ -145,6 +145,9 @@ inline const std::string kMainWindowCaption = "Tarnwick 编辑器";
 inline const std::string kSampleDataLoadWarnings =
     "MASTERFILE: ===========================================================\r\n"
     "MASTERFILE: Region 'SampleREGN' (0000083A): area 1 (4 points) is not a valid polygon and was removed.\r\n";
+// What a save after loading the sample data writes besides the user's
+// changes: the sample region, repaired on loading.
+inline const std::string kSampleDataLoadRepairs = "changed REGN 0000083A\n";
 
 // The sample Data folder and an editor INI without version control, with
 // physics steps of 1/60 s, in root (the test's working folder). False when
