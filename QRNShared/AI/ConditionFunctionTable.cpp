@@ -2,383 +2,361 @@
 
 #include <strings.h>
 
-#include "QRNShared/AI/QRNCondition.h"
-#include "QRNShared/QRNForms/Character/QRNActorBase.h"
-#include "QRNShared/QRNForms/Character/QRNNPC.h"
-#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
-#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/AI/ConditionEvaluators.h"
+
+using namespace ConditionEvaluators;
 
 namespace {
 
-bool GetIsID(QRNObjectREFR* subject, const QRNConditionItem& item, double* result) {
-  if (subject == nullptr) return false;
-  *result = subject->GetBaseObject() != nullptr && subject->GetBaseObject() == item.m_parameters.GetForm(0) ? 1.0 : 0.0;
-  return true;
-}
-
-bool GetIsRace(QRNObjectREFR* subject, const QRNConditionItem& item, double* result) {
-  if (subject == nullptr) return false;
-  const QRNNPC* npc = dynamic_cast<const QRNNPC*>(subject->GetBaseObject());
-  *result = npc != nullptr && npc->GetRace() != nullptr && npc->GetRace() == item.m_parameters.GetForm(0) ? 1.0 : 0.0;
-  return true;
-}
-
-bool GetIsVoiceType(QRNObjectREFR* subject, const QRNConditionItem& item, double* result) {
-  if (subject == nullptr) return false;
-  const QRNActorBase* actor = dynamic_cast<const QRNActorBase*>(subject->GetBaseObject());
-  const QRNForm* voiceType = actor != nullptr ? actor->GetVoiceType() : nullptr;
-  *result = voiceType != nullptr && voiceType == item.m_parameters.GetForm(0) ? 1.0 : 0.0;
-  return true;
-}
-
-// The condition functions whose results need a running game, or whose
-// editor evaluators are not built yet: no result in the editor.
-bool NoEditorResult(QRNObjectREFR*, const QRNConditionItem&, double*) { return false; }
+// The evaluator of the condition functions the editor has no answer for:
+// true, the result left as the caller set it.
+bool EvalTrueWithoutResult(QRNForm*, uintptr_t, uintptr_t, double*) { return true; }
 
 // The script functions in opcode order (0x1000 + index), then the closing
 // entry. Flag 1 marks the functions the editor tests on a speaker's base;
-// the last field marks the functions that run on a reference.
+// the evaluator is null for a function that is no condition function; the
+// last field marks the functions that run on a reference.
 const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount + 1] = {
-    {"GetWantBlocking", "", 0x1000, 0, &NoEditorResult, 0},  // 0
-    {"GetDistance", "", 0x1001, 0, &NoEditorResult, 1},  // 1
+    {"GetWantBlocking", "", 0x1000, 0, &EvalTrueWithoutResult, 0},  // 0
+    {"GetDistance", "", 0x1001, 0, &EvalTrueWithoutResult, 1},  // 1
     {"AddItem", "", 0x1002, 0, nullptr, 0},  // 2
     {"SetEssential", "", 0x1003, 0, nullptr, 0},  // 3
     {"Rotate", "", 0x1004, 0, nullptr, 0},  // 4
-    {"GetLocked", "", 0x1005, 0, &NoEditorResult, 0},  // 5
-    {"GetPos", "", 0x1006, 0, &NoEditorResult, 0},  // 6
+    {"GetLocked", "", 0x1005, 0, &EvalTrueWithoutResult, 0},  // 5
+    {"GetPos", "", 0x1006, 0, &EvalTrueWithoutResult, 0},  // 6
     {"SetPos", "", 0x1007, 0, nullptr, 0},  // 7
-    {"GetAngle", "", 0x1008, 0, &NoEditorResult, 0},  // 8
+    {"GetAngle", "", 0x1008, 0, &EvalTrueWithoutResult, 0},  // 8
     {"SetAngle", "", 0x1009, 0, nullptr, 0},  // 9
-    {"GetStartingPos", "", 0x100A, 0, &NoEditorResult, 0},  // 10
-    {"GetStartingAngle", "", 0x100B, 0, &NoEditorResult, 0},  // 11
-    {"GetSecondsPassed", "", 0x100C, 0, &NoEditorResult, 0},  // 12
+    {"GetStartingPos", "", 0x100A, 0, &EvalTrueWithoutResult, 0},  // 10
+    {"GetStartingAngle", "", 0x100B, 0, &EvalTrueWithoutResult, 0},  // 11
+    {"GetSecondsPassed", "", 0x100C, 0, &EvalTrueWithoutResult, 0},  // 12
     {"Activate", "", 0x100D, 0, nullptr, 0},  // 13
-    {"GetActorValue", "GetAV", 0x100E, 0, &NoEditorResult, 0},  // 14
+    {"GetActorValue", "GetAV", 0x100E, 0, &EvalTrueWithoutResult, 0},  // 14
     {"SetActorValue", "SetAV", 0x100F, 0, nullptr, 0},  // 15
     {"ModActorValue", "ModAV", 0x1010, 0, nullptr, 0},  // 16
     {"SetAtStart", "", 0x1011, 0, nullptr, 0},  // 17
-    {"GetCurrentTime", "", 0x1012, 0, &NoEditorResult, 0},  // 18
+    {"GetCurrentTime", "", 0x1012, 0, &EvalTrueWithoutResult, 0},  // 18
     {"PlayGroup", "", 0x1013, 0, nullptr, 0},  // 19
     {"LoopGroup", "", 0x1014, 0, nullptr, 0},  // 20
     {"SkipAnim", "", 0x1015, 0, nullptr, 0},  // 21
     {"StartCombat", "", 0x1016, 0, nullptr, 0},  // 22
     {"StopCombat", "", 0x1017, 0, nullptr, 0},  // 23
-    {"GetScale", "", 0x1018, 0, &NoEditorResult, 0},  // 24
-    {"IsMoving", "", 0x1019, 0, &NoEditorResult, 0},  // 25
-    {"IsTurning", "", 0x101A, 0, &NoEditorResult, 0},  // 26
-    {"GetLineOfSight", "GetLOS", 0x101B, 0, &NoEditorResult, 0},  // 27
+    {"GetScale", "", 0x1018, 0, &EvalTrueWithoutResult, 0},  // 24
+    {"IsMoving", "", 0x1019, 0, &EvalZero, 0},  // 25
+    {"IsTurning", "", 0x101A, 0, &EvalZero, 0},  // 26
+    {"GetLineOfSight", "GetLOS", 0x101B, 0, &EvalTrueWithoutResult, 0},  // 27
     {"AddSpell", "", 0x101C, 0, nullptr, 0},  // 28
     {"RemoveSpell", "", 0x101D, 0, nullptr, 0},  // 29
     {"Cast", "", 0x101E, 0, nullptr, 0},  // 30
     {"GetButtonPressed", "", 0x101F, 0, nullptr, 0},  // 31
-    {"GetInSameCell", "", 0x1020, 0, &NoEditorResult, 0},  // 32
+    {"GetInSameCell", "", 0x1020, 0, &EvalGetInSameCell, 0},  // 32
     {"Enable", "", 0x1021, 0, nullptr, 0},  // 33
     {"Disable", "", 0x1022, 0, nullptr, 0},  // 34
-    {"GetDisabled", "", 0x1023, 0, &NoEditorResult, 0},  // 35
-    {"MenuMode", "", 0x1024, 0, &NoEditorResult, 0},  // 36
+    {"GetDisabled", "", 0x1023, 0, &EvalTrueWithoutResult, 0},  // 35
+    {"MenuMode", "", 0x1024, 0, &EvalTrueWithoutResult, 0},  // 36
     {"PlaceAtMe", "", 0x1025, 0, nullptr, 0},  // 37
     {"PlaySound", "", 0x1026, 0, nullptr, 0},  // 38
     {"GetDisease", "", 0x1027, 0, nullptr, 0},  // 39
     {"FailAllObjectives", "", 0x1028, 0, nullptr, 0},  // 40
     {"GetClothingValue", "", 0x1029, 0, nullptr, 0},  // 41
-    {"SameFaction", "", 0x102A, 0, &NoEditorResult, 0},  // 42
-    {"SameRace", "", 0x102B, 0, &NoEditorResult, 0},  // 43
-    {"SameSex", "", 0x102C, 0, &NoEditorResult, 0},  // 44
-    {"GetDetected", "", 0x102D, 0, &NoEditorResult, 0},  // 45
-    {"GetDead", "", 0x102E, 0, &NoEditorResult, 0},  // 46
-    {"GetItemCount", "", 0x102F, 0, &NoEditorResult, 0},  // 47
-    {"GetGold", "", 0x1030, 0, &NoEditorResult, 0},  // 48
-    {"GetSleeping", "", 0x1031, 0, &NoEditorResult, 0},  // 49
-    {"GetTalkedToPC", "", 0x1032, 0, &NoEditorResult, 0},  // 50
+    {"SameFaction", "", 0x102A, 0, &EvalZero, 0},  // 42
+    {"SameRace", "", 0x102B, 0, &EvalSameRace, 0},  // 43
+    {"SameSex", "", 0x102C, 0, &EvalSameSex, 0},  // 44
+    {"GetDetected", "", 0x102D, 0, &EvalTrueWithoutResult, 0},  // 45
+    {"GetDead", "", 0x102E, 0, &EvalTrueWithoutResult, 0},  // 46
+    {"GetItemCount", "", 0x102F, 0, &EvalTrueWithoutResult, 0},  // 47
+    {"GetGold", "", 0x1030, 0, &EvalTrueWithoutResult, 0},  // 48
+    {"GetSleeping", "", 0x1031, 0, &EvalTrueWithoutResult, 0},  // 49
+    {"GetTalkedToPC", "", 0x1032, 0, &EvalZero, 0},  // 50
     {"Say", "", 0x1033, 0, nullptr, 0},  // 51
     {"SayTo", "", 0x1034, 0, nullptr, 0},  // 52
-    {"GetScriptVariable", "", 0x1035, 0, &NoEditorResult, 0},  // 53
+    {"GetScriptVariable", "", 0x1035, 0, &EvalTrueWithoutResult, 0},  // 53
     {"StartQuest", "", 0x1036, 0, nullptr, 0},  // 54
     {"StopQuest", "", 0x1037, 0, nullptr, 0},  // 55
-    {"GetQuestRunning", "GetQR", 0x1038, 0, &NoEditorResult, 0},  // 56
+    {"GetQuestRunning", "GetQR", 0x1038, 0, &EvalTrueWithoutResult, 0},  // 56
     {"SetStage", "", 0x1039, 0, nullptr, 0},  // 57
-    {"GetStage", "", 0x103A, 0, &NoEditorResult, 0},  // 58
-    {"GetStageDone", "", 0x103B, 0, &NoEditorResult, 0},  // 59
-    {"GetFactionRankDifference", "", 0x103C, 0, &NoEditorResult, 0},  // 60
-    {"GetAlarmed", "", 0x103D, 0, &NoEditorResult, 0},  // 61
-    {"IsRaining", "", 0x103E, 0, &NoEditorResult, 0},  // 62
-    {"GetAttacked", "", 0x103F, 0, &NoEditorResult, 0},  // 63
-    {"GetIsCreature", "", 0x1040, 1, &NoEditorResult, 1},  // 64
-    {"GetLockLevel", "", 0x1041, 0, &NoEditorResult, 0},  // 65
-    {"GetShouldAttack", "", 0x1042, 0, &NoEditorResult, 0},  // 66
-    {"GetInCell", "", 0x1043, 0, &NoEditorResult, 0},  // 67
-    {"GetIsClass", "", 0x1044, 1, &NoEditorResult, 1},  // 68
-    {"GetIsRace", "", 0x1045, 1, &GetIsRace, 1},  // 69
-    {"GetIsSex", "", 0x1046, 1, &NoEditorResult, 1},  // 70
-    {"GetInFaction", "", 0x1047, 1, &NoEditorResult, 1},  // 71
-    {"GetIsID", "", 0x1048, 1, &GetIsID, 1},  // 72
-    {"GetFactionRank", "", 0x1049, 0, &NoEditorResult, 0},  // 73
-    {"GetGlobalValue", "", 0x104A, 0, &NoEditorResult, 0},  // 74
-    {"IsSnowing", "", 0x104B, 0, &NoEditorResult, 0},  // 75
+    {"GetStage", "", 0x103A, 0, &EvalTrueWithoutResult, 0},  // 58
+    {"GetStageDone", "", 0x103B, 0, &EvalTrueWithoutResult, 0},  // 59
+    {"GetFactionRankDifference", "", 0x103C, 0, &EvalZero, 0},  // 60
+    {"GetAlarmed", "", 0x103D, 0, &EvalTrueWithoutResult, 0},  // 61
+    {"IsRaining", "", 0x103E, 0, &EvalTrueWithoutResult, 0},  // 62
+    {"GetAttacked", "", 0x103F, 0, &EvalTrueWithoutResult, 0},  // 63
+    {"GetIsCreature", "", 0x1040, 1, &EvalTrueWithoutResult, 1},  // 64
+    {"GetLockLevel", "", 0x1041, 0, &EvalTrueWithoutResult, 0},  // 65
+    {"GetShouldAttack", "", 0x1042, 0, &EvalTrueWithoutResult, 0},  // 66
+    {"GetInCell", "", 0x1043, 0, &EvalGetInCell, 0},  // 67
+    {"GetIsClass", "", 0x1044, 1, &EvalGetIsClass, 1},  // 68
+    {"GetIsRace", "", 0x1045, 1, &EvalGetIsRace, 1},  // 69
+    {"GetIsSex", "", 0x1046, 1, &EvalGetIsSex, 1},  // 70
+    {"GetInFaction", "", 0x1047, 1, &EvalGetInFaction, 1},  // 71
+    {"GetIsID", "", 0x1048, 1, &EvalGetIsID, 1},  // 72
+    {"GetFactionRank", "", 0x1049, 0, &EvalMinusOne, 0},  // 73
+    {"GetGlobalValue", "", 0x104A, 0, &EvalTrueWithoutResult, 0},  // 74
+    {"IsSnowing", "", 0x104B, 0, &EvalTrueWithoutResult, 0},  // 75
     {"FastTravel", "ft", 0x104C, 0, nullptr, 0},  // 76
-    {"GetRandomPercent", "", 0x104D, 0, &NoEditorResult, 0},  // 77
+    {"GetRandomPercent", "", 0x104D, 0, &EvalTrueWithoutResult, 0},  // 77
     {"RemoveMusic", "", 0x104E, 0, nullptr, 0},  // 78
-    {"GetQuestVariable", "", 0x104F, 0, &NoEditorResult, 0},  // 79
-    {"GetLevel", "", 0x1050, 0, &NoEditorResult, 0},  // 80
-    {"IsRotating", "", 0x1051, 0, &NoEditorResult, 0},  // 81
+    {"GetQuestVariable", "", 0x104F, 0, &EvalTrueWithoutResult, 0},  // 79
+    {"GetLevel", "", 0x1050, 0, &EvalZero, 0},  // 80
+    {"IsRotating", "", 0x1051, 0, &EvalZero, 0},  // 81
     {"RemoveItem", "", 0x1052, 0, nullptr, 0},  // 82
     {"GetLeveledEncounterValue", "", 0x1053, 0, nullptr, 0},  // 83
-    {"GetDeadCount", "", 0x1054, 0, &NoEditorResult, 0},  // 84
+    {"GetDeadCount", "", 0x1054, 0, &EvalZero, 0},  // 84
     {"AddToMap", "ShowMap", 0x1055, 0, nullptr, 0},  // 85
     {"StartConversation", "", 0x1056, 0, nullptr, 0},  // 86
     {"Drop", "", 0x1057, 0, nullptr, 0},  // 87
     {"AddTopic", "", 0x1058, 0, nullptr, 0},  // 88
     {"ShowMessage", "", 0x1059, 0, nullptr, 0},  // 89
     {"SetAlert", "", 0x105A, 0, nullptr, 0},  // 90
-    {"GetIsAlerted", "", 0x105B, 0, &NoEditorResult, 0},  // 91
+    {"GetIsAlerted", "", 0x105B, 0, &EvalZero, 0},  // 91
     {"Look", "", 0x105C, 0, nullptr, 0},  // 92
     {"StopLook", "", 0x105D, 0, nullptr, 0},  // 93
     {"EvaluatePackage", "evp", 0x105E, 0, nullptr, 0},  // 94
     {"SendAssaultAlarm", "", 0x105F, 0, nullptr, 0},  // 95
     {"EnablePlayerControls", "epc", 0x1060, 0, nullptr, 0},  // 96
     {"DisablePlayerControls", "dpc", 0x1061, 0, nullptr, 0},  // 97
-    {"GetPlayerControlsDisabled", "gpc", 0x1062, 0, &NoEditorResult, 0},  // 98
-    {"GetHeadingAngle", "", 0x1063, 0, &NoEditorResult, 0},  // 99
+    {"GetPlayerControlsDisabled", "gpc", 0x1062, 0, &EvalZero, 0},  // 98
+    {"GetHeadingAngle", "", 0x1063, 0, &EvalZero, 0},  // 99
     {"PickIdle", "", 0x1064, 0, nullptr, 0},  // 100
-    {"IsWeaponMagicOut", "", 0x1065, 0, &NoEditorResult, 0},  // 101
-    {"IsTorchOut", "", 0x1066, 0, &NoEditorResult, 0},  // 102
-    {"IsShieldOut", "", 0x1067, 0, &NoEditorResult, 0},  // 103
+    {"IsWeaponMagicOut", "", 0x1065, 0, &EvalZero, 0},  // 101
+    {"IsTorchOut", "", 0x1066, 0, &EvalZero, 0},  // 102
+    {"IsShieldOut", "", 0x1067, 0, &EvalZero, 0},  // 103
     {"CreateDetectionEvent", "", 0x1068, 0, nullptr, 0},  // 104
-    {"IsActionRef", "", 0x1069, 0, &NoEditorResult, 0},  // 105
-    {"IsFacingUp", "", 0x106A, 0, &NoEditorResult, 0},  // 106
-    {"GetKnockedState", "", 0x106B, 0, &NoEditorResult, 0},  // 107
-    {"GetWeaponAnimType", "", 0x106C, 0, &NoEditorResult, 0},  // 108
-    {"IsWeaponSkillType", "", 0x106D, 0, &NoEditorResult, 0},  // 109
-    {"GetCurrentAIPackage", "", 0x106E, 0, &NoEditorResult, 0},  // 110
-    {"IsWaiting", "", 0x106F, 0, &NoEditorResult, 0},  // 111
-    {"IsIdlePlaying", "", 0x1070, 0, &NoEditorResult, 0},  // 112
+    {"IsActionRef", "", 0x1069, 0, &EvalTrueWithoutResult, 0},  // 105
+    {"IsFacingUp", "", 0x106A, 0, &EvalZero, 0},  // 106
+    {"GetKnockedState", "", 0x106B, 0, &EvalZero, 0},  // 107
+    {"GetWeaponAnimType", "", 0x106C, 0, &EvalZero, 0},  // 108
+    {"IsWeaponSkillType", "", 0x106D, 0, &EvalZero, 0},  // 109
+    {"GetCurrentAIPackage", "", 0x106E, 0, &EvalZero, 0},  // 110
+    {"IsWaiting", "", 0x106F, 0, &EvalZero, 0},  // 111
+    {"IsIdlePlaying", "", 0x1070, 0, &EvalZero, 0},  // 112
     {"CompleteQuest", "", 0x1071, 0, nullptr, 0},  // 113
     {"Lock", "", 0x1072, 0, nullptr, 0},  // 114
     {"UnLock", "", 0x1073, 0, nullptr, 0},  // 115
-    {"IsIntimidatedbyPlayer", "", 0x1074, 0, &NoEditorResult, 0},  // 116
-    {"IsPlayerInRegion", "", 0x1075, 0, &NoEditorResult, 0},  // 117
-    {"GetActorAggroRadiusViolated", "", 0x1076, 0, &NoEditorResult, 0},  // 118
-    {"GetCrimeKnown", "", 0x1077, 0, &NoEditorResult, 0},  // 119
+    {"IsIntimidatedbyPlayer", "", 0x1074, 0, &EvalZero, 0},  // 116
+    {"IsPlayerInRegion", "", 0x1075, 0, &EvalZero, 0},  // 117
+    {"GetActorAggroRadiusViolated", "", 0x1076, 0, &EvalZero, 0},  // 118
+    {"GetCrimeKnown", "", 0x1077, 0, &EvalTrueWithoutResult, 0},  // 119
     {"SetEnemy", "", 0x1078, 0, nullptr, 0},  // 120
     {"SetAlly", "", 0x1079, 0, nullptr, 0},  // 121
-    {"GetCrime", "", 0x107A, 0, &NoEditorResult, 0},  // 122
-    {"IsGreetingPlayer", "", 0x107B, 0, &NoEditorResult, 0},  // 123
+    {"GetCrime", "", 0x107A, 0, &EvalZero, 0},  // 122
+    {"IsGreetingPlayer", "", 0x107B, 0, &EvalZero, 0},  // 123
     {"StartMisterSandMan", "", 0x107C, 0, nullptr, 0},  // 124
-    {"IsGuard", "", 0x107D, 0, &NoEditorResult, 0},  // 125
+    {"IsGuard", "", 0x107D, 0, &EvalZero, 0},  // 125
     {"StartCannibal", "", 0x107E, 0, nullptr, 0},  // 126
-    {"HasBeenEaten", "", 0x107F, 0, &NoEditorResult, 0},  // 127
-    {"GetStaminaPercentage", "GetStamina", 0x1080, 0, &NoEditorResult, 0},  // 128
-    {"GetPCIsClass", "", 0x1081, 0, &NoEditorResult, 0},  // 129
-    {"GetPCIsRace", "", 0x1082, 0, &NoEditorResult, 0},  // 130
-    {"GetPCIsSex", "", 0x1083, 0, &NoEditorResult, 0},  // 131
-    {"GetPCInFaction", "", 0x1084, 0, &NoEditorResult, 0},  // 132
-    {"SameFactionAsPC", "", 0x1085, 0, &NoEditorResult, 0},  // 133
-    {"SameRaceAsPC", "", 0x1086, 0, &NoEditorResult, 0},  // 134
-    {"SameSexAsPC", "", 0x1087, 0, &NoEditorResult, 0},  // 135
-    {"GetIsReference", "", 0x1088, 1, &NoEditorResult, 1},  // 136
+    {"HasBeenEaten", "", 0x107F, 0, &EvalZero, 0},  // 127
+    {"GetStaminaPercentage", "GetStamina", 0x1080, 0, &EvalTrueWithoutResult, 0},  // 128
+    {"GetPCIsClass", "", 0x1081, 0, &EvalTrueWithoutResult, 0},  // 129
+    {"GetPCIsRace", "", 0x1082, 0, &EvalTrueWithoutResult, 0},  // 130
+    {"GetPCIsSex", "", 0x1083, 0, &EvalTrueWithoutResult, 0},  // 131
+    {"GetPCInFaction", "", 0x1084, 0, &EvalTrueWithoutResult, 0},  // 132
+    {"SameFactionAsPC", "", 0x1085, 0, &EvalTrueWithoutResult, 0},  // 133
+    {"SameRaceAsPC", "", 0x1086, 0, &EvalTrueWithoutResult, 0},  // 134
+    {"SameSexAsPC", "", 0x1087, 0, &EvalTrueWithoutResult, 0},  // 135
+    {"GetIsReference", "", 0x1088, 1, &EvalGetIsReference, 1},  // 136
     {"SetFactionRank", "", 0x1089, 0, nullptr, 0},  // 137
     {"ModFactionRank", "", 0x108A, 0, nullptr, 0},  // 138
     {"KillActor", "kill", 0x108B, 0, nullptr, 0},  // 139
     {"ResurrectActor", "resurrect", 0x108C, 0, nullptr, 0},  // 140
-    {"IsTalking", "", 0x108D, 0, &NoEditorResult, 0},  // 141
-    {"GetWalkSpeed", "GetWalk", 0x108E, 0, &NoEditorResult, 0},  // 142
-    {"GetCurrentAIProcedure", "", 0x108F, 0, &NoEditorResult, 0},  // 143
-    {"GetTrespassWarningLevel", "", 0x1090, 0, &NoEditorResult, 0},  // 144
-    {"IsTrespassing", "", 0x1091, 0, &NoEditorResult, 0},  // 145
-    {"IsInMyOwnedCell", "", 0x1092, 0, &NoEditorResult, 0},  // 146
-    {"GetWindSpeed", "", 0x1093, 0, &NoEditorResult, 0},  // 147
-    {"GetCurrentWeatherPercent", "getweatherpct", 0x1094, 0, &NoEditorResult, 0},  // 148
-    {"GetIsCurrentWeather", "getweather", 0x1095, 0, &NoEditorResult, 0},  // 149
-    {"IsContinuingPackagePCNear", "", 0x1096, 0, &NoEditorResult, 0},  // 150
+    {"IsTalking", "", 0x108D, 0, &EvalZero, 0},  // 141
+    {"GetWalkSpeed", "GetWalk", 0x108E, 0, &EvalTrueWithoutResult, 0},  // 142
+    {"GetCurrentAIProcedure", "", 0x108F, 0, &EvalZero, 0},  // 143
+    {"GetTrespassWarningLevel", "", 0x1090, 0, &EvalMinusOne, 0},  // 144
+    {"IsTrespassing", "", 0x1091, 0, &EvalZero, 0},  // 145
+    {"IsInMyOwnedCell", "", 0x1092, 0, &EvalZero, 0},  // 146
+    {"GetWindSpeed", "", 0x1093, 0, &EvalTrueWithoutResult, 0},  // 147
+    {"GetCurrentWeatherPercent", "getweatherpct", 0x1094, 0, &EvalTrueWithoutResult, 0},  // 148
+    {"GetIsCurrentWeather", "getweather", 0x1095, 0, &EvalTrueWithoutResult, 0},  // 149
+    {"IsContinuingPackagePCNear", "", 0x1096, 0, &EvalZero, 0},  // 150
     {"SetCrimeFaction", "", 0x1097, 0, nullptr, 0},  // 151
-    {"GetIsCrimeFaction", "", 0x1098, 0, &NoEditorResult, 0},  // 152
-    {"CanHaveFlames", "", 0x1099, 0, &NoEditorResult, 0},  // 153
-    {"HasFlames", "", 0x109A, 0, &NoEditorResult, 0},  // 154
+    {"GetIsCrimeFaction", "", 0x1098, 0, &EvalTrueWithoutResult, 0},  // 152
+    {"CanHaveFlames", "", 0x1099, 0, &EvalZero, 0},  // 153
+    {"HasFlames", "", 0x109A, 0, &EvalZero, 0},  // 154
     {"AddFlames", "", 0x109B, 0, nullptr, 0},  // 155
     {"RemoveFlames", "", 0x109C, 0, nullptr, 0},  // 156
-    {"GetOpenState", "", 0x109D, 0, &NoEditorResult, 0},  // 157
+    {"GetOpenState", "", 0x109D, 0, &EvalZero, 0},  // 157
     {"MoveToMarker", "MoveTo", 0x109E, 0, nullptr, 0},  // 158
-    {"GetSitting", "", 0x109F, 0, &NoEditorResult, 0},  // 159
+    {"GetSitting", "", 0x109F, 0, &EvalTrueWithoutResult, 0},  // 159
     {"GetFurnitureMarkerID", "", 0x10A0, 0, nullptr, 0},  // 160
-    {"GetIsCurrentPackage", "", 0x10A1, 0, &NoEditorResult, 0},  // 161
-    {"IsCurrentFurnitureRef", "", 0x10A2, 0, &NoEditorResult, 0},  // 162
-    {"IsCurrentFurnitureObj", "", 0x10A3, 0, &NoEditorResult, 0},  // 163
+    {"GetIsCurrentPackage", "", 0x10A1, 0, &EvalZero, 0},  // 161
+    {"IsCurrentFurnitureRef", "", 0x10A2, 0, &EvalTrueWithoutResult, 0},  // 162
+    {"IsCurrentFurnitureObj", "", 0x10A3, 0, &EvalTrueWithoutResult, 0},  // 163
     {"SetSize", "CSize", 0x10A4, 0, nullptr, 0},  // 164
     {"RemoveMe", "", 0x10A5, 0, nullptr, 0},  // 165
     {"DropMe", "", 0x10A6, 0, nullptr, 0},  // 166
-    {"GetFactionReaction", "", 0x10A7, 0, &NoEditorResult, 0},  // 167
+    {"GetFactionReaction", "", 0x10A7, 0, &EvalTrueWithoutResult, 0},  // 167
     {"SetFactionReaction", "", 0x10A8, 0, nullptr, 0},  // 168
     {"ModFactionReaction", "", 0x10A9, 0, nullptr, 0},  // 169
-    {"GetDayOfWeek", "", 0x10AA, 0, &NoEditorResult, 0},  // 170
+    {"GetDayOfWeek", "", 0x10AA, 0, &EvalZero, 0},  // 170
     {"IgnoreCrime", "", 0x10AB, 0, nullptr, 0},  // 171
-    {"GetTalkedToPCParam", "", 0x10AC, 0, &NoEditorResult, 0},  // 172
+    {"GetTalkedToPCParam", "", 0x10AC, 0, &EvalZero, 0},  // 172
     {"RemoveAllItems", "", 0x10AD, 0, nullptr, 0},  // 173
     {"WakeUpPC", "", 0x10AE, 0, nullptr, 0},  // 174
-    {"IsPCSleeping", "", 0x10AF, 0, &NoEditorResult, 0},  // 175
-    {"IsPCAMurderer", "", 0x10B0, 0, &NoEditorResult, 0},  // 176
+    {"IsPCSleeping", "", 0x10AF, 0, &EvalZero, 0},  // 175
+    {"IsPCAMurderer", "", 0x10B0, 0, &EvalZero, 0},  // 176
     {"SetCombatStyle", "setcs", 0x10B1, 0, nullptr, 0},  // 177
     {"PlaySound3D", "", 0x10B2, 0, nullptr, 0},  // 178
     {"SelectPlayerSpell", "spspell", 0x10B3, 0, nullptr, 0},  // 179
-    {"HasSameEditorLocAsRef", "", 0x10B4, 0, &NoEditorResult, 0},  // 180
-    {"HasSameEditorLocAsRefAlias", "", 0x10B5, 0, &NoEditorResult, 0},  // 181
-    {"GetEquipped", "", 0x10B6, 0, &NoEditorResult, 0},  // 182
+    {"HasSameEditorLocAsRef", "", 0x10B4, 0, &EvalZero, 0},  // 180
+    {"HasSameEditorLocAsRefAlias", "", 0x10B5, 0, &EvalZero, 0},  // 181
+    {"GetEquipped", "", 0x10B6, 0, &EvalTrueWithoutResult, 0},  // 182
     {"Wait", "", 0x10B7, 0, nullptr, 0},  // 183
     {"StopWaiting", "", 0x10B8, 0, nullptr, 0},  // 184
-    {"IsSwimming", "", 0x10B9, 0, &NoEditorResult, 0},  // 185
+    {"IsSwimming", "", 0x10B9, 0, &EvalZero, 0},  // 185
     {"ScriptEffectElapsedSeconds", "", 0x10BA, 0, nullptr, 0},  // 186
     {"SetCellPublicFlag", "setpublic", 0x10BB, 0, nullptr, 0},  // 187
     {"GetPCSleepHours", "", 0x10BC, 0, nullptr, 0},  // 188
     {"SetPCSleepHours", "", 0x10BD, 0, nullptr, 0},  // 189
-    {"GetAmountSoldStolen", "", 0x10BE, 0, &NoEditorResult, 0},  // 190
+    {"GetAmountSoldStolen", "", 0x10BE, 0, &EvalZero, 0},  // 190
     {"ModAmountSoldStolen", "", 0x10BF, 0, nullptr, 0},  // 191
-    {"GetIgnoreCrime", "", 0x10C0, 0, &NoEditorResult, 0},  // 192
-    {"GetPCExpelled", "", 0x10C1, 0, &NoEditorResult, 0},  // 193
+    {"GetIgnoreCrime", "", 0x10C0, 0, &EvalZero, 0},  // 192
+    {"GetPCExpelled", "", 0x10C1, 0, &EvalZero, 0},  // 193
     {"SetPCExpelled", "", 0x10C2, 0, nullptr, 0},  // 194
-    {"GetPCFactionMurder", "", 0x10C3, 0, &NoEditorResult, 0},  // 195
+    {"GetPCFactionMurder", "", 0x10C3, 0, &EvalZero, 0},  // 195
     {"SetPCFactionMurder", "", 0x10C4, 0, nullptr, 0},  // 196
-    {"GetPCEnemyofFaction", "", 0x10C5, 0, &NoEditorResult, 0},  // 197
+    {"GetPCEnemyofFaction", "", 0x10C5, 0, &EvalZero, 0},  // 197
     {"SetPCEnemyofFaction", "", 0x10C6, 0, nullptr, 0},  // 198
-    {"GetPCFactionAttack", "", 0x10C7, 0, &NoEditorResult, 0},  // 199
+    {"GetPCFactionAttack", "", 0x10C7, 0, &EvalZero, 0},  // 199
     {"SetPCFactionAttack", "", 0x10C8, 0, nullptr, 0},  // 200
     {"StartScene", "", 0x10C9, 0, nullptr, 0},  // 201
     {"StopScene", "", 0x10CA, 0, nullptr, 0},  // 202
-    {"GetDestroyed", "", 0x10CB, 0, &NoEditorResult, 0},  // 203
+    {"GetDestroyed", "", 0x10CB, 0, &EvalZero, 0},  // 203
     {"SetDestroyed", "", 0x10CC, 0, nullptr, 0},  // 204
     {"GetActionRef", "getAR", 0x10CD, 0, nullptr, 0},  // 205
     {"GetSelf", "this", 0x10CE, 0, nullptr, 0},  // 206
     {"GetContainer", "", 0x10CF, 0, nullptr, 0},  // 207
-    {"GetForceRun", "", 0x10D0, 0, &NoEditorResult, 0},  // 208
+    {"GetForceRun", "", 0x10D0, 0, &EvalTrueWithoutResult, 0},  // 208
     {"SetForceRun", "", 0x10D1, 0, nullptr, 0},  // 209
-    {"GetForceSneak", "", 0x10D2, 0, &NoEditorResult, 0},  // 210
+    {"GetForceSneak", "", 0x10D2, 0, &EvalTrueWithoutResult, 0},  // 210
     {"SetForceSneak", "", 0x10D3, 0, nullptr, 0},  // 211
     {"AdvancePCSkill", "AdvSkill", 0x10D4, 0, nullptr, 0},  // 212
     {"AdvancePCLevel", "AdvLevel", 0x10D5, 0, nullptr, 0},  // 213
-    {"HasMagicEffect", "", 0x10D6, 0, &NoEditorResult, 0},  // 214
-    {"GetDefaultOpen", "", 0x10D7, 0, &NoEditorResult, 0},  // 215
+    {"HasMagicEffect", "", 0x10D6, 0, &EvalZero, 0},  // 214
+    {"GetDefaultOpen", "", 0x10D7, 0, &EvalGetDefaultOpen, 0},  // 215
     {"SetDefaultOpen", "", 0x10D8, 0, nullptr, 0},  // 216
     {"ShowClassMenu", "", 0x10D9, 0, nullptr, 0},  // 217
     {"ShowRaceMenu", "SetPlayerRace", 0x10DA, 0, nullptr, 0},  // 218
-    {"GetAnimAction", "", 0x10DB, 0, &NoEditorResult, 0},  // 219
+    {"GetAnimAction", "", 0x10DB, 0, &EvalMinusOne, 0},  // 219
     {"ShowNameMenu", "", 0x10DC, 0, nullptr, 0},  // 220
     {"SetOpenState", "", 0x10DD, 0, nullptr, 0},  // 221
     {"ResetReference", "RecycleActor", 0x10DE, 0, nullptr, 0},  // 222
-    {"IsSpellTarget", "", 0x10DF, 0, &NoEditorResult, 0},  // 223
-    {"GetZELTMode", "", 0x10E0, 0, &NoEditorResult, 0},  // 224
-    {"GetPersuasionNumber", "", 0x10E1, 0, &NoEditorResult, 0},  // 225
-    {"GetVampireFeed", "", 0x10E2, 0, &NoEditorResult, 0},  // 226
-    {"GetCannibal", "", 0x10E3, 0, &NoEditorResult, 0},  // 227
-    {"GetIsClassDefault", "", 0x10E4, 0, &NoEditorResult, 0},  // 228
-    {"GetClassDefaultMatch", "", 0x10E5, 0, &NoEditorResult, 0},  // 229
-    {"GetInCellParam", "", 0x10E6, 0, &NoEditorResult, 0},  // 230
+    {"IsSpellTarget", "", 0x10DF, 0, &EvalZero, 0},  // 223
+    {"GetZELTMode", "", 0x10E0, 0, &EvalZero, 0},  // 224
+    {"GetPersuasionNumber", "", 0x10E1, 0, &EvalZero, 0},  // 225
+    {"GetVampireFeed", "", 0x10E2, 0, &EvalZero, 0},  // 226
+    {"GetCannibal", "", 0x10E3, 0, &EvalZero, 0},  // 227
+    {"GetIsClassDefault", "", 0x10E4, 0, &EvalZero, 0},  // 228
+    {"GetClassDefaultMatch", "", 0x10E5, 0, &EvalZero, 0},  // 229
+    {"GetInCellParam", "", 0x10E6, 0, &EvalGetInCell, 0},  // 230
     {"UnusedFunction1", "", 0x10E7, 0, nullptr, 0},  // 231
     {"GetCombatTarget", "", 0x10E8, 0, nullptr, 0},  // 232
     {"GetPackageTarget", "", 0x10E9, 0, nullptr, 0},  // 233
     {"ShowSpellMaking", "", 0x10EA, 0, nullptr, 0},  // 234
-    {"GetZeltTargetHeight", "", 0x10EB, 0, &NoEditorResult, 0},  // 235
+    {"GetZeltTargetHeight", "", 0x10EB, 0, &EvalZero, 0},  // 235
     {"SetGhost", "", 0x10EC, 0, nullptr, 0},  // 236
-    {"GetIsGhost", "", 0x10ED, 0, &NoEditorResult, 0},  // 237
+    {"GetIsGhost", "", 0x10ED, 0, &EvalZero, 0},  // 237
     {"EquipItem", "EquipObject", 0x10EE, 0, nullptr, 0},  // 238
     {"UnequipItem", "UnEquipObject", 0x10EF, 0, nullptr, 0},  // 239
     {"SetClass", "", 0x10F0, 0, nullptr, 0},  // 240
     {"SetUnconscious", "", 0x10F1, 0, nullptr, 0},  // 241
-    {"GetUnconscious", "", 0x10F2, 0, &NoEditorResult, 0},  // 242
+    {"GetUnconscious", "", 0x10F2, 0, &EvalZero, 0},  // 242
     {"SetRestrained", "", 0x10F3, 0, nullptr, 0},  // 243
-    {"GetRestrained", "", 0x10F4, 0, &NoEditorResult, 0},  // 244
+    {"GetRestrained", "", 0x10F4, 0, &EvalZero, 0},  // 244
     {"ForceFlee", "Flee", 0x10F5, 0, nullptr, 0},  // 245
-    {"GetIsUsedItem", "", 0x10F6, 0, &NoEditorResult, 0},  // 246
-    {"GetIsUsedItemType", "", 0x10F7, 0, &NoEditorResult, 0},  // 247
-    {"IsScenePlaying", "", 0x10F8, 0, &NoEditorResult, 0},  // 248
-    {"IsInDialogueWithPlayer", "", 0x10F9, 0, &NoEditorResult, 0},  // 249
-    {"GetLocationCleared", "", 0x10FA, 0, &NoEditorResult, 0},  // 250
+    {"GetIsUsedItem", "", 0x10F6, 0, &EvalGetIsUsedItem, 0},  // 246
+    {"GetIsUsedItemType", "", 0x10F7, 0, &EvalGetIsObjectType, 0},  // 247
+    {"IsScenePlaying", "", 0x10F8, 0, &EvalTrueWithoutResult, 0},  // 248
+    {"IsInDialogueWithPlayer", "", 0x10F9, 0, &EvalTrueWithoutResult, 0},  // 249
+    {"GetLocationCleared", "", 0x10FA, 0, &EvalTrueWithoutResult, 0},  // 250
     {"SetLocationCleared", "", 0x10FB, 0, nullptr, 0},  // 251
     {"ForceRefIntoAlias", "", 0x10FC, 0, nullptr, 0},  // 252
     {"EmptyRefAlias", "", 0x10FD, 0, nullptr, 0},  // 253
-    {"GetIsPlayableRace", "", 0x10FE, 1, &NoEditorResult, 1},  // 254
-    {"GetOffersServicesNow", "", 0x10FF, 0, &NoEditorResult, 0},  // 255
+    {"GetIsPlayableRace", "", 0x10FE, 1, &EvalGetIsPlayableRace, 1},  // 254
+    {"GetOffersServicesNow", "", 0x10FF, 0, &EvalZero, 0},  // 255
     {"GetGameSetting", "GetGS", 0x1100, 0, nullptr, 0},  // 256
     {"StopCombatAlarmOnActor", "SCAOnActor", 0x1101, 0, nullptr, 0},  // 257
-    {"HasAssociationType", "", 0x1102, 0, &NoEditorResult, 0},  // 258
-    {"HasFamilyRelationship", "Family", 0x1103, 0, &NoEditorResult, 0},  // 259
+    {"HasAssociationType", "", 0x1102, 0, &EvalZero, 0},  // 258
+    {"HasFamilyRelationship", "Family", 0x1103, 0, &EvalZero, 0},  // 259
     {"SetWeather", "sw", 0x1104, 0, nullptr, 0},  // 260
-    {"HasParentRelationship", "IsParent", 0x1105, 0, &NoEditorResult, 0},  // 261
-    {"IsWarningAbout", "", 0x1106, 0, &NoEditorResult, 0},  // 262
-    {"IsWeaponOut", "", 0x1107, 0, &NoEditorResult, 0},  // 263
-    {"HasSpell", "", 0x1108, 0, &NoEditorResult, 0},  // 264
-    {"IsTimePassing", "", 0x1109, 0, &NoEditorResult, 0},  // 265
-    {"IsPleasant", "", 0x110A, 0, &NoEditorResult, 0},  // 266
-    {"IsCloudy", "", 0x110B, 0, &NoEditorResult, 0},  // 267
+    {"HasParentRelationship", "IsParent", 0x1105, 0, &EvalZero, 0},  // 261
+    {"IsWarningAbout", "", 0x1106, 0, &EvalZero, 0},  // 262
+    {"IsWeaponOut", "", 0x1107, 0, &EvalZero, 0},  // 263
+    {"HasSpell", "", 0x1108, 0, &EvalZero, 0},  // 264
+    {"IsTimePassing", "", 0x1109, 0, &EvalTrueWithoutResult, 0},  // 265
+    {"IsPleasant", "", 0x110A, 0, &EvalTrueWithoutResult, 0},  // 266
+    {"IsCloudy", "", 0x110B, 0, &EvalTrueWithoutResult, 0},  // 267
     {"TrapUpdate", "", 0x110C, 0, nullptr, 0},  // 268
     {"ShowQuestObjectives", "SQO", 0x110D, 0, nullptr, 0},  // 269
     {"ForceActorValue", "ForceAV", 0x110E, 0, nullptr, 0},  // 270
     {"IncrementPCSkill", "IncPCS", 0x110F, 0, nullptr, 0},  // 271
     {"DoTrap", "", 0x1110, 0, nullptr, 0},  // 272
     {"EnableFastTravel", "EnableFast", 0x1111, 0, nullptr, 0},  // 273
-    {"IsSmallBump", "", 0x1112, 0, &NoEditorResult, 0},  // 274
+    {"IsSmallBump", "", 0x1112, 0, &EvalZero, 0},  // 274
     {"GetParentRef", "", 0x1113, 0, nullptr, 0},  // 275
     {"PlayBink", "", 0x1114, 0, nullptr, 0},  // 276
-    {"GetBaseActorValue", "GetBaseAV", 0x1115, 0, &NoEditorResult, 0},  // 277
-    {"IsOwner", "", 0x1116, 0, &NoEditorResult, 0},  // 278
+    {"GetBaseActorValue", "GetBaseAV", 0x1115, 0, &EvalTrueWithoutResult, 0},  // 277
+    {"IsOwner", "", 0x1116, 0, &EvalTrueWithoutResult, 0},  // 278
     {"SetOwnership", "", 0x1117, 0, nullptr, 0},  // 279
-    {"IsCellOwner", "", 0x1118, 0, &NoEditorResult, 0},  // 280
+    {"IsCellOwner", "", 0x1118, 0, &EvalTrueWithoutResult, 0},  // 280
     {"SetCellOwnership", "", 0x1119, 0, nullptr, 0},  // 281
-    {"IsHorseStolen", "", 0x111A, 0, &NoEditorResult, 0},  // 282
+    {"IsHorseStolen", "", 0x111A, 0, &EvalTrueWithoutResult, 0},  // 282
     {"SetCellFullName", "", 0x111B, 0, nullptr, 0},  // 283
     {"SetActorFullName", "", 0x111C, 0, nullptr, 0},  // 284
-    {"IsLeftUp", "", 0x111D, 0, &NoEditorResult, 0},  // 285
-    {"IsSneaking", "", 0x111E, 0, &NoEditorResult, 0},  // 286
-    {"IsRunning", "", 0x111F, 0, &NoEditorResult, 0},  // 287
-    {"GetFriendHit", "", 0x1120, 0, &NoEditorResult, 0},  // 288
-    {"IsInCombat", "", 0x1121, 0, &NoEditorResult, 0},  // 289
+    {"IsLeftUp", "", 0x111D, 0, &EvalZero, 0},  // 285
+    {"IsSneaking", "", 0x111E, 0, &EvalTrueWithoutResult, 0},  // 286
+    {"IsRunning", "", 0x111F, 0, &EvalTrueWithoutResult, 0},  // 287
+    {"GetFriendHit", "", 0x1120, 0, &EvalTrueWithoutResult, 0},  // 288
+    {"IsInCombat", "", 0x1121, 0, &EvalTrueWithoutResult, 0},  // 289
     {"SetPackDuration", "SPDur", 0x1122, 0, nullptr, 0},  // 290
     {"PlayMagicShaderVisuals", "PMS", 0x1123, 0, nullptr, 0},  // 291
     {"PlayMagicEffectVisuals", "PME", 0x1124, 0, nullptr, 0},  // 292
     {"StopMagicShaderVisuals", "SMS", 0x1125, 0, nullptr, 0},  // 293
     {"StopMagicEffectVisuals", "SME", 0x1126, 0, nullptr, 0},  // 294
     {"ResetInterior", "", 0x1127, 0, nullptr, 0},  // 295
-    {"IsAnimPlaying", "", 0x1128, 0, &NoEditorResult, 0},  // 296
+    {"IsAnimPlaying", "", 0x1128, 0, &EvalTrueWithoutResult, 0},  // 296
     {"SetActorAlpha", "SAA", 0x1129, 0, nullptr, 0},  // 297
     {"EnableLinkedPathPoints", "", 0x112A, 0, nullptr, 0},  // 298
     {"DisableLinkedPathPoints", "", 0x112B, 0, nullptr, 0},  // 299
-    {"IsInInterior", "", 0x112C, 0, &NoEditorResult, 0},  // 300
+    {"IsInInterior", "", 0x112C, 0, &EvalTrueWithoutResult, 0},  // 300
     {"ForceWeather", "fw", 0x112D, 0, nullptr, 0},  // 301
     {"ToggleActorsAI", "", 0x112E, 0, nullptr, 0},  // 302
     {"IsActorsAIOff", "", 0x112F, 0, nullptr, 0},  // 303
-    {"IsWaterObject", "", 0x1130, 0, &NoEditorResult, 0},  // 304
-    {"GetPlayerAction", "", 0x1131, 0, &NoEditorResult, 0},  // 305
-    {"IsActorUsingATorch", "", 0x1132, 0, &NoEditorResult, 0},  // 306
+    {"IsWaterObject", "", 0x1130, 0, &EvalIsWaterObject, 0},  // 304
+    {"GetPlayerAction", "", 0x1131, 0, &EvalTrueWithoutResult, 0},  // 305
+    {"IsActorUsingATorch", "", 0x1132, 0, &EvalTrueWithoutResult, 0},  // 306
     {"SetLevel", "", 0x1133, 0, nullptr, 0},  // 307
     {"ResetFallDamageTimer", "", 0x1134, 0, nullptr, 0},  // 308
-    {"IsXBox", "", 0x1135, 0, &NoEditorResult, 0},  // 309
-    {"GetInWorldspace", "", 0x1136, 0, &NoEditorResult, 0},  // 310
+    {"IsXBox", "", 0x1135, 0, &EvalZero, 0},  // 309
+    {"GetInWorldspace", "", 0x1136, 0, &EvalGetInWorldspace, 0},  // 310
     {"ModPCMiscStat", "ModPCMS", 0x1137, 0, nullptr, 0},  // 311
-    {"GetPCMiscStat", "GetPCMS", 0x1138, 0, &NoEditorResult, 0},  // 312
-    {"GetPairedAnimation", "GPA", 0x1139, 0, &NoEditorResult, 0},  // 313
-    {"IsActorAVictim", "", 0x113A, 0, &NoEditorResult, 0},  // 314
-    {"GetTotalPersuasionNumber", "", 0x113B, 0, &NoEditorResult, 0},  // 315
+    {"GetPCMiscStat", "GetPCMS", 0x1138, 0, &EvalTrueWithoutResult, 0},  // 312
+    {"GetPairedAnimation", "GPA", 0x1139, 0, &EvalTrueWithoutResult, 0},  // 313
+    {"IsActorAVictim", "", 0x113A, 0, &EvalTrueWithoutResult, 0},  // 314
+    {"GetTotalPersuasionNumber", "", 0x113B, 0, &EvalZero, 0},  // 315
     {"SetScale", "", 0x113C, 0, nullptr, 0},  // 316
     {"ModScale", "", 0x113D, 0, nullptr, 0},  // 317
-    {"GetIdleDoneOnce", "", 0x113E, 0, &NoEditorResult, 0},  // 318
+    {"GetIdleDoneOnce", "", 0x113E, 0, &EvalTrueWithoutResult, 0},  // 318
     {"KillAllActors", "killall", 0x113F, 0, nullptr, 0},  // 319
-    {"GetNoRumors", "", 0x1140, 0, &NoEditorResult, 0},  // 320
+    {"GetNoRumors", "", 0x1140, 0, &EvalGetNoRumors, 0},  // 320
     {"SetNoRumors", "", 0x1141, 0, nullptr, 0},  // 321
     {"Dispel", "", 0x1142, 0, nullptr, 0},  // 322
-    {"GetCombatState", "", 0x1143, 0, &NoEditorResult, 0},  // 323
+    {"GetCombatState", "", 0x1143, 0, &EvalZero, 0},  // 323
     {"TriggerHitShader", "ths", 0x1144, 0, nullptr, 0},  // 324
-    {"GetWithinPackageLocation", "", 0x1145, 0, &NoEditorResult, 0},  // 325
+    {"GetWithinPackageLocation", "", 0x1145, 0, &EvalZero, 0},  // 325
     {"Reset3DState", "", 0x1146, 0, nullptr, 0},  // 326
-    {"IsRidingHorse", "", 0x1147, 0, &NoEditorResult, 0},  // 327
+    {"IsRidingHorse", "", 0x1147, 0, &EvalZero, 0},  // 327
     {"DispelAllSpells", "", 0x1148, 0, nullptr, 0},  // 328
-    {"IsFleeing", "", 0x1149, 0, &NoEditorResult, 0},  // 329
+    {"IsFleeing", "", 0x1149, 0, &EvalZero, 0},  // 329
     {"AddAchievement", "", 0x114A, 0, nullptr, 0},  // 330
     {"DuplicateAllItems", "", 0x114B, 0, nullptr, 0},  // 331
-    {"IsInDangerousWater", "", 0x114C, 0, &NoEditorResult, 0},  // 332
+    {"IsInDangerousWater", "", 0x114C, 0, &EvalZero, 0},  // 332
     {"EssentialDeathReload", "", 0x114D, 0, nullptr, 0},  // 333
     {"SetShowQuestItems", "", 0x114E, 0, nullptr, 0},  // 334
     {"DuplicateNPCStats", "", 0x114F, 0, nullptr, 0},  // 335
     {"ResetHealth", "", 0x1150, 0, nullptr, 0},  // 336
     {"SetIgnoreFriendlyHits", "sifh", 0x1151, 0, nullptr, 0},  // 337
-    {"GetIgnoreFriendlyHits", "gifh", 0x1152, 0, &NoEditorResult, 0},  // 338
-    {"IsPlayersLastRiddenHorse", "", 0x1153, 0, &NoEditorResult, 0},  // 339
+    {"GetIgnoreFriendlyHits", "gifh", 0x1152, 0, &EvalZero, 0},  // 338
+    {"IsPlayersLastRiddenHorse", "", 0x1153, 0, &EvalZero, 0},  // 339
     {"SetActorRefraction", "sar", 0x1154, 0, nullptr, 0},  // 340
     {"SetItemValue", "", 0x1155, 0, nullptr, 0},  // 341
     {"SetRigidBodyMass", "", 0x1156, 0, nullptr, 0},  // 342
@@ -392,35 +370,35 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"Autosave", "", 0x115E, 0, nullptr, 0},  // 350
     {"StartMasterFileSeekData", "", 0x115F, 0, nullptr, 0},  // 351
     {"DumpMasterFileSeekData", "", 0x1160, 0, nullptr, 0},  // 352
-    {"IsActor", "", 0x1161, 0, &NoEditorResult, 0},  // 353
-    {"IsEssential", "", 0x1162, 0, &NoEditorResult, 0},  // 354
+    {"IsActor", "", 0x1161, 0, &EvalZero, 0},  // 353
+    {"IsEssential", "", 0x1162, 0, &EvalZero, 0},  // 354
     {"PreloadMagicEffect", "", 0x1163, 0, nullptr, 0},  // 355
     {"ShowDialogSubtitles", "", 0x1164, 0, nullptr, 0},  // 356
     {"SetPlayerResistingArrest", "", 0x1165, 0, nullptr, 0},  // 357
-    {"IsPlayerMovingIntoNewSpace", "", 0x1166, 0, &NoEditorResult, 0},  // 358
-    {"GetInCurrentLoc", "", 0x1167, 0, &NoEditorResult, 0},  // 359
-    {"GetInCurrentLocAlias", "", 0x1168, 0, &NoEditorResult, 0},  // 360
-    {"GetTimeDead", "", 0x1169, 0, &NoEditorResult, 0},  // 361
-    {"HasLinkedRef", "", 0x116A, 0, &NoEditorResult, 0},  // 362
+    {"IsPlayerMovingIntoNewSpace", "", 0x1166, 0, &EvalZero, 0},  // 358
+    {"GetInCurrentLoc", "", 0x1167, 0, &EvalZero, 0},  // 359
+    {"GetInCurrentLocAlias", "", 0x1168, 0, &EvalZero, 0},  // 360
+    {"GetTimeDead", "", 0x1169, 0, &EvalZero, 0},  // 361
+    {"HasLinkedRef", "", 0x116A, 0, &EvalHasLinkedRef, 0},  // 362
     {"GetLinkedRef", "", 0x116B, 0, nullptr, 0},  // 363
     {"DamageObject", "do", 0x116C, 0, nullptr, 0},  // 364
-    {"IsChild", "", 0x116D, 1, &NoEditorResult, 1},  // 365
-    {"GetStolenItemValueNoCrime", "", 0x116E, 0, &NoEditorResult, 0},  // 366
-    {"GetLastPlayerAction", "", 0x116F, 0, &NoEditorResult, 0},  // 367
-    {"IsPlayerActionActive", "", 0x1170, 0, &NoEditorResult, 0},  // 368
+    {"IsChild", "", 0x116D, 1, &EvalIsChild, 1},  // 365
+    {"GetStolenItemValueNoCrime", "", 0x116E, 0, &EvalZero, 0},  // 366
+    {"GetLastPlayerAction", "", 0x116F, 0, &EvalZero, 0},  // 367
+    {"IsPlayerActionActive", "", 0x1170, 0, &EvalZero, 0},  // 368
     {"SetTalkingActivatorActor", "", 0x1171, 0, nullptr, 0},  // 369
-    {"IsTalkingActivatorActor", "", 0x1172, 0, &NoEditorResult, 0},  // 370
+    {"IsTalkingActivatorActor", "", 0x1172, 0, &EvalZero, 0},  // 370
     {"ShowBarterMenu", "sbm", 0x1173, 0, nullptr, 0},  // 371
-    {"IsInList", "", 0x1174, 1, &NoEditorResult, 1},  // 372
-    {"GetStolenItemValue", "", 0x1175, 0, &NoEditorResult, 0},  // 373
+    {"IsInList", "", 0x1174, 1, &EvalIsInList, 1},  // 372
+    {"GetStolenItemValue", "", 0x1175, 0, &EvalZero, 0},  // 373
     {"AddPerk", "", 0x1176, 0, nullptr, 0},  // 374
-    {"GetCrimeGoldViolent", "getviolent", 0x1177, 0, &NoEditorResult, 0},  // 375
-    {"GetCrimeGoldNonviolent", "getnonviolent", 0x1178, 0, &NoEditorResult, 0},  // 376
+    {"GetCrimeGoldViolent", "getviolent", 0x1177, 0, &EvalZero, 0},  // 375
+    {"GetCrimeGoldNonviolent", "getnonviolent", 0x1178, 0, &EvalZero, 0},  // 376
     {"ShowRepairMenu", "srm", 0x1179, 0, nullptr, 0},  // 377
-    {"HasShout", "", 0x117A, 0, &NoEditorResult, 0},  // 378
+    {"HasShout", "", 0x117A, 0, &EvalZero, 0},  // 378
     {"AddNote", "AN", 0x117B, 0, nullptr, 0},  // 379
     {"RemoveNote", "RN", 0x117C, 0, nullptr, 0},  // 380
-    {"GetHasNote", "GetN", 0x117D, 0, &NoEditorResult, 0},  // 381
+    {"GetHasNote", "GetN", 0x117D, 0, &EvalZero, 0},  // 381
     {"AddToFaction", "Addfac", 0x117E, 0, nullptr, 0},  // 382
     {"RemoveFromFaction", "Removefac", 0x117F, 0, nullptr, 0},  // 383
     {"DamageActorValue", "DamageAV", 0x1180, 0, nullptr, 0},  // 384
@@ -429,31 +407,31 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"GetObjectiveFailed", "", 0x1183, 0, nullptr, 0},  // 387
     {"SetObjectiveFailed", "", 0x1184, 0, nullptr, 0},  // 388
     {"SetGlobalTimeMultiplier", "sgtm", 0x1185, 0, nullptr, 0},  // 389
-    {"GetHitLocation", "", 0x1186, 0, &NoEditorResult, 0},  // 390
-    {"IsPC1stPerson", "pc1st", 0x1187, 0, &NoEditorResult, 0},  // 391
+    {"GetHitLocation", "", 0x1186, 0, &EvalMinusOne, 0},  // 390
+    {"IsPC1stPerson", "pc1st", 0x1187, 0, &EvalZero, 0},  // 391
     {"PurgeCellBuffers", "pcb", 0x1188, 0, nullptr, 0},  // 392
     {"PushActorAway", "", 0x1189, 0, nullptr, 0},  // 393
     {"SetActorsAI", "", 0x118A, 0, nullptr, 0},  // 394
     {"ClearOwnership", "", 0x118B, 0, nullptr, 0},  // 395
-    {"GetCauseofDeath", "", 0x118C, 0, &NoEditorResult, 0},  // 396
-    {"IsLimbGone", "", 0x118D, 0, &NoEditorResult, 0},  // 397
-    {"IsWeaponInList", "", 0x118E, 0, &NoEditorResult, 0},  // 398
+    {"GetCauseofDeath", "", 0x118C, 0, &EvalMinusOne, 0},  // 396
+    {"IsLimbGone", "", 0x118D, 0, &EvalZero, 0},  // 397
+    {"IsWeaponInList", "", 0x118E, 0, &EvalZero, 0},  // 398
     {"PlayIdle", "", 0x118F, 0, nullptr, 0},  // 399
     {"ApplyImageSpaceModifier", "imod", 0x1190, 0, nullptr, 0},  // 400
     {"RemoveImageSpaceModifier", "rimod", 0x1191, 0, nullptr, 0},  // 401
-    {"IsBribedbyPlayer", "", 0x1192, 0, &NoEditorResult, 0},  // 402
-    {"GetRelationshipRank", "", 0x1193, 0, &NoEditorResult, 0},  // 403
+    {"IsBribedbyPlayer", "", 0x1192, 0, &EvalZero, 0},  // 402
+    {"GetRelationshipRank", "", 0x1193, 0, &EvalTrueWithoutResult, 0},  // 403
     {"SetRelationshipRank", "", 0x1194, 0, nullptr, 0},  // 404
     {"SetCellImageSpace", "", 0x1195, 0, nullptr, 0},  // 405
     {"ShowChargenMenu", "scgm", 0x1196, 0, nullptr, 0},  // 406
-    {"GetZELTValue", "", 0x1197, 0, &NoEditorResult, 0},  // 407
-    {"IsKiller", "", 0x1198, 0, &NoEditorResult, 0},  // 408
-    {"IsKillerObject", "", 0x1199, 0, &NoEditorResult, 0},  // 409
-    {"GetFactionCombatReaction", "", 0x119A, 0, &NoEditorResult, 0},  // 410
+    {"GetZELTValue", "", 0x1197, 0, &EvalZero, 0},  // 407
+    {"IsKiller", "", 0x1198, 0, &EvalTrueWithoutResult, 0},  // 408
+    {"IsKillerObject", "", 0x1199, 0, &EvalTrueWithoutResult, 0},  // 409
+    {"GetFactionCombatReaction", "", 0x119A, 0, &EvalTrueWithoutResult, 0},  // 410
     {"UseWeapon", "", 0x119B, 0, nullptr, 0},  // 411
     {"EvaluateSpellConditions", "esc", 0x119C, 0, nullptr, 0},  // 412
     {"ToggleMotionBlur", "tmb", 0x119D, 0, nullptr, 0},  // 413
-    {"Exists", "", 0x119E, 0, &NoEditorResult, 0},  // 414
+    {"Exists", "", 0x119E, 0, &EvalTrueWithoutResult, 0},  // 414
     {"GetGroupMemberCount", "", 0x119F, 0, nullptr, 0},  // 415
     {"GetGroupTargetCount", "", 0x11A0, 0, nullptr, 0},  // 416
     {"SetObjectiveCompleted", "", 0x11A1, 0, nullptr, 0},  // 417
@@ -465,60 +443,60 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"RemovePerk", "", 0x11A7, 0, nullptr, 0},  // 423
     {"DisableAllActors", "DisAA", 0x11A8, 0, nullptr, 0},  // 424
     {"GetIsFormType", "", 0x11A9, 1, nullptr, 1},  // 425
-    {"GetIsVoiceType", "", 0x11AA, 1, &GetIsVoiceType, 1},  // 426
+    {"GetIsVoiceType", "", 0x11AA, 1, &EvalGetIsVoiceType, 1},  // 426
     {"GetPlantedExplosive", "", 0x11AB, 0, nullptr, 0},  // 427
     {"CompleteAllObjectives", "", 0x11AC, 0, nullptr, 0},  // 428
-    {"IsScenePackageRunning", "", 0x11AD, 0, &NoEditorResult, 0},  // 429
-    {"GetHealthPercentage", "", 0x11AE, 0, &NoEditorResult, 0},  // 430
+    {"IsScenePackageRunning", "", 0x11AD, 0, &EvalZero, 0},  // 429
+    {"GetHealthPercentage", "", 0x11AE, 0, &EvalTrueWithoutResult, 0},  // 430
     {"SetAudioMultithreading", "SAM", 0x11AF, 0, nullptr, 0},  // 431
-    {"GetIsObjectType", "", 0x11B0, 0, &NoEditorResult, 0},  // 432
+    {"GetIsObjectType", "", 0x11B0, 0, &EvalGetIsObjectType, 0},  // 432
     {"ShowChargenMenuParams", "scgmp", 0x11B1, 0, nullptr, 0},  // 433
-    {"GetDialogueEmotion", "", 0x11B2, 0, &NoEditorResult, 0},  // 434
-    {"GetDialogueEmotionValue", "", 0x11B3, 0, &NoEditorResult, 0},  // 435
+    {"GetDialogueEmotion", "", 0x11B2, 0, &EvalZero, 0},  // 434
+    {"GetDialogueEmotionValue", "", 0x11B3, 0, &EvalZero, 0},  // 435
     {"ExitGame", "exit", 0x11B4, 0, nullptr, 0},  // 436
-    {"GetIsCreatureType", "", 0x11B5, 1, &NoEditorResult, 1},  // 437
+    {"GetIsCreatureType", "", 0x11B5, 1, &EvalZero, 1},  // 437
     {"PlayerCreatePotion", "", 0x11B6, 0, nullptr, 0},  // 438
     {"PlayerEnchantObject", "", 0x11B7, 0, nullptr, 0},  // 439
     {"ShowWarning", "", 0x11B8, 0, nullptr, 0},  // 440
     {"EnterTrigger", "", 0x11B9, 0, nullptr, 0},  // 441
     {"MarkForDelete", "", 0x11BA, 0, nullptr, 0},  // 442
     {"SetPlayerAIDriven", "", 0x11BB, 0, nullptr, 0},  // 443
-    {"GetInCurrentLocFormList", "", 0x11BC, 0, &NoEditorResult, 0},  // 444
-    {"GetInZone", "", 0x11BD, 0, &NoEditorResult, 0},  // 445
-    {"GetVelocity", "", 0x11BE, 0, &NoEditorResult, 0},  // 446
-    {"GetGraphVariableFloat", "", 0x11BF, 0, &NoEditorResult, 0},  // 447
-    {"HasPerk", "", 0x11C0, 0, &NoEditorResult, 0},  // 448
-    {"GetFactionRelation", "", 0x11C1, 0, &NoEditorResult, 0},  // 449
-    {"IsLastIdlePlayed", "", 0x11C2, 0, &NoEditorResult, 0},  // 450
+    {"GetInCurrentLocFormList", "", 0x11BC, 0, &EvalZero, 0},  // 444
+    {"GetInZone", "", 0x11BD, 0, &EvalZero, 0},  // 445
+    {"GetVelocity", "", 0x11BE, 0, &EvalZero, 0},  // 446
+    {"GetGraphVariableFloat", "", 0x11BF, 0, &EvalZero, 0},  // 447
+    {"HasPerk", "", 0x11C0, 0, &EvalZero, 0},  // 448
+    {"GetFactionRelation", "", 0x11C1, 0, &EvalZero, 0},  // 449
+    {"IsLastIdlePlayed", "", 0x11C2, 0, &EvalZero, 0},  // 450
     {"SetNPCRadio", "snr", 0x11C3, 0, nullptr, 0},  // 451
     {"SetPlayerTeammate", "", 0x11C4, 0, nullptr, 0},  // 452
-    {"GetPlayerTeammate", "", 0x11C5, 0, &NoEditorResult, 0},  // 453
-    {"GetPlayerTeammateCount", "", 0x11C6, 0, &NoEditorResult, 0},  // 454
+    {"GetPlayerTeammate", "", 0x11C5, 0, &EvalZero, 0},  // 453
+    {"GetPlayerTeammateCount", "", 0x11C6, 0, &EvalZero, 0},  // 454
     {"OpenActorContainer", "", 0x11C7, 0, nullptr, 0},  // 455
     {"ClearFactionPlayerEnemyFlag", "", 0x11C8, 0, nullptr, 0},  // 456
     {"ClearActorsFactionsPlayerEnemyFlag", "", 0x11C9, 0, nullptr, 0},  // 457
-    {"GetActorCrimePlayerEnemy", "", 0x11CA, 0, &NoEditorResult, 0},  // 458
-    {"GetCrimeGold", "", 0x11CB, 0, &NoEditorResult, 0},  // 459
+    {"GetActorCrimePlayerEnemy", "", 0x11CA, 0, &EvalZero, 0},  // 458
+    {"GetCrimeGold", "", 0x11CB, 0, &EvalZero, 0},  // 459
     {"SetCrimeGold", "", 0x11CC, 0, nullptr, 0},  // 460
     {"ModCrimeGold", "", 0x11CD, 0, nullptr, 0},  // 461
     {"GetPlayerGrabbedRef", "", 0x11CE, 0, nullptr, 0},  // 462
-    {"IsPlayerGrabbedRef", "", 0x11CF, 0, &NoEditorResult, 0},  // 463
+    {"IsPlayerGrabbedRef", "", 0x11CF, 0, &EvalZero, 0},  // 463
     {"PlaceLeveledActorAtMe", "", 0x11D0, 0, nullptr, 0},  // 464
-    {"GetKeywordItemCount", "", 0x11D1, 0, &NoEditorResult, 0},  // 465
+    {"GetKeywordItemCount", "", 0x11D1, 0, &EvalTrueWithoutResult, 0},  // 465
     {"ShowLockpickMenu", "slpm", 0x11D2, 0, nullptr, 0},  // 466
     {"GetBroadcastState", "", 0x11D3, 0, nullptr, 0},  // 467
     {"SetBroadcastState", "", 0x11D4, 0, nullptr, 0},  // 468
     {"StartRadioConversation", "", 0x11D5, 0, nullptr, 0},  // 469
-    {"GetDestructionStage", "", 0x11D6, 0, &NoEditorResult, 0},  // 470
+    {"GetDestructionStage", "", 0x11D6, 0, &EvalMinusOne, 0},  // 470
     {"ClearDestruction", "", 0x11D7, 0, nullptr, 0},  // 471
     {"CastImmediateOnSelf", "cios", 0x11D8, 0, nullptr, 0},  // 472
-    {"GetIsAlignment", "", 0x11D9, 0, &NoEditorResult, 0},  // 473
+    {"GetIsAlignment", "", 0x11D9, 0, &EvalZero, 0},  // 473
     {"ResetQuest", "", 0x11DA, 0, nullptr, 0},  // 474
     {"SetQuestDelay", "", 0x11DB, 0, nullptr, 0},  // 475
-    {"IsProtected", "", 0x11DC, 0, &NoEditorResult, 0},  // 476
-    {"GetThreatRatio", "", 0x11DD, 0, &NoEditorResult, 0},  // 477
+    {"IsProtected", "", 0x11DC, 0, &EvalZero, 0},  // 476
+    {"GetThreatRatio", "", 0x11DD, 0, &EvalZero, 0},  // 477
     {"MatchFaceGeometry", "", 0x11DE, 0, nullptr, 0},  // 478
-    {"GetIsUsedItemEquipType", "", 0x11DF, 0, &NoEditorResult, 0},  // 479
+    {"GetIsUsedItemEquipType", "", 0x11DF, 0, &EvalZero, 0},  // 479
     {"GetPlayerName", "", 0x11E0, 0, nullptr, 0},  // 480
     {"FireWeapon", "", 0x11E1, 0, nullptr, 0},  // 481
     {"PayCrimeGold", "", 0x11E2, 0, nullptr, 0},  // 482
@@ -526,55 +504,55 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"MatchRace", "", 0x11E4, 0, nullptr, 0},  // 484
     {"SetPCYoung", "", 0x11E5, 0, nullptr, 0},  // 485
     {"SexChange", "", 0x11E6, 0, nullptr, 0},  // 486
-    {"IsCarryable", "", 0x11E7, 0, &NoEditorResult, 0},  // 487
-    {"GetConcussed", "", 0x11E8, 0, &NoEditorResult, 0},  // 488
+    {"IsCarryable", "", 0x11E7, 0, &EvalZero, 0},  // 487
+    {"GetConcussed", "", 0x11E8, 0, &EvalZero, 0},  // 488
     {"SetZoneRespawns", "", 0x11E9, 0, nullptr, 0},  // 489
     {"SetZELTTarget", "", 0x11EA, 0, nullptr, 0},  // 490
-    {"GetMapMarkerVisible", "", 0x11EB, 0, &NoEditorResult, 0},  // 491
+    {"GetMapMarkerVisible", "", 0x11EB, 0, &EvalZero, 0},  // 491
     {"ResetInventory", "", 0x11EC, 0, nullptr, 0},  // 492
-    {"PlayerKnows", "", 0x11ED, 0, &NoEditorResult, 0},  // 493
-    {"GetPermanentActorValue", "GetPermAV", 0x11EE, 0, &NoEditorResult, 0},  // 494
-    {"GetKillingBlowLimb", "", 0x11EF, 0, &NoEditorResult, 0},  // 495
+    {"PlayerKnows", "", 0x11ED, 0, &EvalZero, 0},  // 493
+    {"GetPermanentActorValue", "GetPermAV", 0x11EE, 0, &EvalTrueWithoutResult, 0},  // 494
+    {"GetKillingBlowLimb", "", 0x11EF, 0, &EvalMinusOne, 0},  // 495
     {"GoToJail", "", 0x11F0, 0, nullptr, 0},  // 496
-    {"CanPayCrimeGold", "", 0x11F1, 0, &NoEditorResult, 0},  // 497
+    {"CanPayCrimeGold", "", 0x11F1, 0, &EvalZero, 0},  // 497
     {"ServeTime", "", 0x11F2, 0, nullptr, 0},  // 498
     {"GetDaysInJail", "", 0x11F3, 0, nullptr, 0},  // 499
-    {"EPAlchemyGetMakingPoison", "", 0x11F4, 0, &NoEditorResult, 0},  // 500
-    {"EPAlchemyEffectHasKeyword", "", 0x11F5, 0, &NoEditorResult, 0},  // 501
+    {"EPAlchemyGetMakingPoison", "", 0x11F4, 0, &EvalZero, 0},  // 500
+    {"EPAlchemyEffectHasKeyword", "", 0x11F5, 0, &EvalZero, 0},  // 501
     {"ShowAllMapMarkers", "tmm", 0x11F6, 0, nullptr, 0},  // 502
-    {"GetAllowWorldInteractions", "", 0x11F7, 1, &NoEditorResult, 1},  // 503
+    {"GetAllowWorldInteractions", "", 0x11F7, 1, &EvalOne, 1},  // 503
     {"ResetAI", "", 0x11F8, 0, nullptr, 0},  // 504
     {"SetRumble", "", 0x11F9, 0, nullptr, 0},  // 505
     {"SetNoActivationSound", "", 0x11FA, 0, nullptr, 0},  // 506
     {"ClearNoActivationSound", "", 0x11FB, 0, nullptr, 0},  // 507
-    {"GetLastHitCritical", "", 0x11FC, 0, &NoEditorResult, 0},  // 508
+    {"GetLastHitCritical", "", 0x11FC, 0, &EvalZero, 0},  // 508
     {"AddMusic", "", 0x11FD, 0, nullptr, 0},  // 509
     {"UnusedFunction3", "", 0x11FE, 0, nullptr, 0},  // 510
     {"UnusedFunction4", "", 0x11FF, 0, nullptr, 0},  // 511
     {"SetPCToddler", "", 0x1200, 0, nullptr, 0},  // 512
-    {"IsCombatTarget", "", 0x1201, 0, &NoEditorResult, 0},  // 513
+    {"IsCombatTarget", "", 0x1201, 0, &EvalZero, 0},  // 513
     {"TriggerScreenBlood", "tsb", 0x1202, 0, nullptr, 0},  // 514
-    {"GetZELTRightAreaFree", "", 0x1203, 0, &NoEditorResult, 0},  // 515
-    {"GetZELTLeftAreaFree", "", 0x1204, 0, &NoEditorResult, 0},  // 516
-    {"GetZELTBackAreaFree", "", 0x1205, 0, &NoEditorResult, 0},  // 517
-    {"GetZELTFrontAreaFree", "", 0x1206, 0, &NoEditorResult, 0},  // 518
-    {"GetIsLockBroken", "", 0x1207, 0, &NoEditorResult, 0},  // 519
-    {"IsPS3", "", 0x1208, 0, &NoEditorResult, 0},  // 520
-    {"IsWin32", "", 0x1209, 0, &NoEditorResult, 0},  // 521
-    {"GetZELTRightTargetVisible", "", 0x120A, 0, &NoEditorResult, 0},  // 522
-    {"GetZELTLeftTargetVisible", "", 0x120B, 0, &NoEditorResult, 0},  // 523
-    {"GetZELTBackTargetVisible", "", 0x120C, 0, &NoEditorResult, 0},  // 524
-    {"GetZELTFrontTargetVisible", "", 0x120D, 0, &NoEditorResult, 0},  // 525
+    {"GetZELTRightAreaFree", "", 0x1203, 0, &EvalZero, 0},  // 515
+    {"GetZELTLeftAreaFree", "", 0x1204, 0, &EvalZero, 0},  // 516
+    {"GetZELTBackAreaFree", "", 0x1205, 0, &EvalZero, 0},  // 517
+    {"GetZELTFrontAreaFree", "", 0x1206, 0, &EvalZero, 0},  // 518
+    {"GetIsLockBroken", "", 0x1207, 0, &EvalTrueWithoutResult, 0},  // 519
+    {"IsPS3", "", 0x1208, 0, &EvalZero, 0},  // 520
+    {"IsWin32", "", 0x1209, 0, &EvalOne, 0},  // 521
+    {"GetZELTRightTargetVisible", "", 0x120A, 0, &EvalZero, 0},  // 522
+    {"GetZELTLeftTargetVisible", "", 0x120B, 0, &EvalZero, 0},  // 523
+    {"GetZELTBackTargetVisible", "", 0x120C, 0, &EvalZero, 0},  // 524
+    {"GetZELTFrontTargetVisible", "", 0x120D, 0, &EvalZero, 0},  // 525
     {"AttachAshPile", "", 0x120E, 0, nullptr, 0},  // 526
     {"SetCriticalStage", "", 0x120F, 0, nullptr, 0},  // 527
-    {"IsInCriticalStage", "", 0x1210, 0, &NoEditorResult, 0},  // 528
+    {"IsInCriticalStage", "", 0x1210, 0, &EvalZero, 0},  // 528
     {"RemoveFromAllFactions", "", 0x1211, 0, nullptr, 0},  // 529
-    {"GetXPForNextLevel", "", 0x1212, 0, &NoEditorResult, 0},  // 530
+    {"GetXPForNextLevel", "", 0x1212, 0, &EvalZero, 0},  // 530
     {"ShowLockpickMenuDebug", "slpmd", 0x1213, 0, nullptr, 0},  // 531
     {"ForceSave", "", 0x1214, 0, nullptr, 0},  // 532
-    {"GetInfamy", "", 0x1215, 0, &NoEditorResult, 0},  // 533
-    {"GetInfamyViolent", "", 0x1216, 0, &NoEditorResult, 0},  // 534
-    {"GetInfamyNonViolent", "", 0x1217, 0, &NoEditorResult, 0},  // 535
+    {"GetInfamy", "", 0x1215, 0, &EvalZero, 0},  // 533
+    {"GetInfamyViolent", "", 0x1216, 0, &EvalZero, 0},  // 534
+    {"GetInfamyNonViolent", "", 0x1217, 0, &EvalZero, 0},  // 535
     {"UnusedFunction5", "", 0x1218, 0, nullptr, 0},  // 536
     {"Sin", "", 0x1219, 0, nullptr, 0},  // 537
     {"Cos", "", 0x121A, 0, nullptr, 0},  // 538
@@ -582,128 +560,128 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"Sqrt", "", 0x121C, 0, nullptr, 0},  // 540
     {"Log", "", 0x121D, 0, nullptr, 0},  // 541
     {"Abs", "", 0x121E, 0, nullptr, 0},  // 542
-    {"GetQuestCompleted", "GetQC", 0x121F, 0, &NoEditorResult, 0},  // 543
+    {"GetQuestCompleted", "GetQC", 0x121F, 0, &EvalTrueWithoutResult, 0},  // 543
     {"UnusedFunction6", "", 0x1220, 0, nullptr, 0},  // 544
     {"KelboxRadioOff", "", 0x1221, 0, nullptr, 0},  // 545
     {"AutoDisplayObjectives", "", 0x1222, 0, nullptr, 0},  // 546
-    {"IsGoreDisabled", "", 0x1223, 0, &NoEditorResult, 0},  // 547
+    {"IsGoreDisabled", "", 0x1223, 0, &EvalZero, 0},  // 547
     {"FadeSFX", "FSFX", 0x1224, 0, nullptr, 0},  // 548
     {"SetMinimalUse", "", 0x1225, 0, nullptr, 0},  // 549
-    {"IsSceneActionComplete", "", 0x1226, 0, &NoEditorResult, 0},  // 550
+    {"IsSceneActionComplete", "", 0x1226, 0, &EvalTrueWithoutResult, 0},  // 550
     {"ShowQuestStages", "SQS", 0x1227, 0, nullptr, 0},  // 551
-    {"GetSpellUsageNum", "", 0x1228, 0, &NoEditorResult, 0},  // 552
+    {"GetSpellUsageNum", "", 0x1228, 0, &EvalZero, 0},  // 552
     {"ForceRadioStationUpdate", "FRSU", 0x1229, 0, nullptr, 0},  // 553
-    {"GetActorsInHigh", "", 0x122A, 0, &NoEditorResult, 0},  // 554
-    {"HasLoaded3D", "", 0x122B, 0, &NoEditorResult, 0},  // 555
+    {"GetActorsInHigh", "", 0x122A, 0, &EvalZero, 0},  // 554
+    {"HasLoaded3D", "", 0x122B, 0, &EvalHasLoaded3D, 0},  // 555
     {"DisableAllMines", "", 0x122C, 0, nullptr, 0},  // 556
     {"SetLastExtDoorActivated", "", 0x122D, 0, nullptr, 0},  // 557
     {"KillQuestUpdates", "KQU", 0x122E, 0, nullptr, 0},  // 558
     {"IsImageSpaceActive", "", 0x122F, 0, nullptr, 0},  // 559
-    {"HasKeyword", "", 0x1230, 0, &NoEditorResult, 0},  // 560
-    {"HasRefType", "", 0x1231, 0, &NoEditorResult, 0},  // 561
-    {"LocationHasKeyword", "", 0x1232, 0, &NoEditorResult, 0},  // 562
-    {"LocationHasRefType", "", 0x1233, 0, &NoEditorResult, 0},  // 563
+    {"HasKeyword", "", 0x1230, 0, &EvalHasKeyword, 0},  // 560
+    {"HasRefType", "", 0x1231, 0, &EvalZero, 0},  // 561
+    {"LocationHasKeyword", "", 0x1232, 0, &EvalZero, 0},  // 562
+    {"LocationHasRefType", "", 0x1233, 0, &EvalZero, 0},  // 563
     {"CreateEvent", "", 0x1234, 0, nullptr, 0},  // 564
-    {"GetIsEditorLocation", "", 0x1235, 0, &NoEditorResult, 0},  // 565
-    {"GetIsAliasRef", "", 0x1236, 1, &NoEditorResult, 1},  // 566
-    {"GetIsEditorLocAlias", "", 0x1237, 0, &NoEditorResult, 0},  // 567
-    {"IsSprinting", "", 0x1238, 0, &NoEditorResult, 0},  // 568
-    {"IsBlocking", "", 0x1239, 0, &NoEditorResult, 0},  // 569
-    {"HasEquippedSpell", "hasspell", 0x123A, 0, &NoEditorResult, 0},  // 570
-    {"GetCurrentCastingType", "getcasting", 0x123B, 0, &NoEditorResult, 0},  // 571
-    {"GetCurrentDeliveryType", "getdelivery", 0x123C, 0, &NoEditorResult, 0},  // 572
+    {"GetIsEditorLocation", "", 0x1235, 0, &EvalZero, 0},  // 565
+    {"GetIsAliasRef", "", 0x1236, 1, &EvalZero, 1},  // 566
+    {"GetIsEditorLocAlias", "", 0x1237, 0, &EvalZero, 0},  // 567
+    {"IsSprinting", "", 0x1238, 0, &EvalTrueWithoutResult, 0},  // 568
+    {"IsBlocking", "", 0x1239, 0, &EvalTrueWithoutResult, 0},  // 569
+    {"HasEquippedSpell", "hasspell", 0x123A, 0, &EvalZero, 0},  // 570
+    {"GetCurrentCastingType", "getcasting", 0x123B, 0, &EvalZero, 0},  // 571
+    {"GetCurrentDeliveryType", "getdelivery", 0x123C, 0, &EvalZero, 0},  // 572
     {"EquipSpell", "", 0x123D, 0, nullptr, 0},  // 573
-    {"GetAttackState", "", 0x123E, 0, &NoEditorResult, 0},  // 574
+    {"GetAttackState", "", 0x123E, 0, &EvalZero, 0},  // 574
     {"GetAliasedRef", "", 0x123F, 0, nullptr, 0},  // 575
-    {"GetEventData", "", 0x1240, 0, &NoEditorResult, 0},  // 576
-    {"IsCloserToAThanB", "", 0x1241, 0, &NoEditorResult, 0},  // 577
+    {"GetEventData", "", 0x1240, 0, &EvalZero, 0},  // 576
+    {"IsCloserToAThanB", "", 0x1241, 0, &EvalZero, 0},  // 577
     {"EquipShout", "", 0x1242, 0, nullptr, 0},  // 578
-    {"GetEquippedShout", "", 0x1243, 0, &NoEditorResult, 0},  // 579
-    {"IsBleedingOut", "", 0x1244, 0, &NoEditorResult, 0},  // 580
+    {"GetEquippedShout", "", 0x1243, 0, &EvalZero, 0},  // 579
+    {"IsBleedingOut", "", 0x1244, 0, &EvalZero, 0},  // 580
     {"UnlockWord", "", 0x1245, 0, nullptr, 0},  // 581
     {"TeachWord", "", 0x1246, 0, nullptr, 0},  // 582
     {"AddToContainer", "", 0x1247, 0, nullptr, 0},  // 583
-    {"GetRelativeAngle", "", 0x1248, 0, &NoEditorResult, 0},  // 584
+    {"GetRelativeAngle", "", 0x1248, 0, &EvalTrueWithoutResult, 0},  // 584
     {"SendAnimEvent", "sae", 0x1249, 0, nullptr, 0},  // 585
     {"Shout", "", 0x124A, 0, nullptr, 0},  // 586
     {"AddShout", "", 0x124B, 0, nullptr, 0},  // 587
     {"RemoveShout", "", 0x124C, 0, nullptr, 0},  // 588
-    {"GetMovementDirection", "", 0x124D, 0, &NoEditorResult, 0},  // 589
-    {"IsInScene", "", 0x124E, 0, &NoEditorResult, 0},  // 590
-    {"GetRefTypeDeadCount", "", 0x124F, 0, &NoEditorResult, 0},  // 591
-    {"GetRefTypeAliveCount", "", 0x1250, 0, &NoEditorResult, 0},  // 592
+    {"GetMovementDirection", "", 0x124D, 0, &EvalTrueWithoutResult, 0},  // 589
+    {"IsInScene", "", 0x124E, 0, &EvalTrueWithoutResult, 0},  // 590
+    {"GetRefTypeDeadCount", "", 0x124F, 0, &EvalTrueWithoutResult, 0},  // 591
+    {"GetRefTypeAliveCount", "", 0x1250, 0, &EvalTrueWithoutResult, 0},  // 592
     {"ApplyHavokImpulse", "", 0x1251, 0, nullptr, 0},  // 593
-    {"GetIsFlying", "", 0x1252, 0, &NoEditorResult, 0},  // 594
-    {"IsCurrentSpell", "", 0x1253, 0, &NoEditorResult, 0},  // 595
-    {"SpellHasKeyword", "", 0x1254, 0, &NoEditorResult, 0},  // 596
-    {"GetEquippedItemType", "", 0x1255, 0, &NoEditorResult, 0},  // 597
-    {"GetLocationAliasCleared", "", 0x1256, 0, &NoEditorResult, 0},  // 598
+    {"GetIsFlying", "", 0x1252, 0, &EvalZero, 0},  // 594
+    {"IsCurrentSpell", "", 0x1253, 0, &EvalZero, 0},  // 595
+    {"SpellHasKeyword", "", 0x1254, 0, &EvalZero, 0},  // 596
+    {"GetEquippedItemType", "", 0x1255, 0, &EvalZero, 0},  // 597
+    {"GetLocationAliasCleared", "", 0x1256, 0, &EvalTrueWithoutResult, 0},  // 598
     {"SetLocationAliasCleared", "", 0x1257, 0, nullptr, 0},  // 599
-    {"GetLocAliasRefTypeDeadCount", "", 0x1258, 0, &NoEditorResult, 0},  // 600
-    {"GetLocAliasRefTypeAliveCount", "", 0x1259, 0, &NoEditorResult, 0},  // 601
-    {"IsWardState", "", 0x125A, 0, &NoEditorResult, 0},  // 602
-    {"IsInSameCurrentLocAsRef", "", 0x125B, 0, &NoEditorResult, 0},  // 603
-    {"IsInSameCurrentLocAsRefAlias", "", 0x125C, 0, &NoEditorResult, 0},  // 604
-    {"LocAliasIsLocation", "", 0x125D, 0, &NoEditorResult, 0},  // 605
-    {"GetKeywordDataForLocation", "", 0x125E, 0, &NoEditorResult, 0},  // 606
+    {"GetLocAliasRefTypeDeadCount", "", 0x1258, 0, &EvalTrueWithoutResult, 0},  // 600
+    {"GetLocAliasRefTypeAliveCount", "", 0x1259, 0, &EvalTrueWithoutResult, 0},  // 601
+    {"IsWardState", "", 0x125A, 0, &EvalZero, 0},  // 602
+    {"IsInSameCurrentLocAsRef", "", 0x125B, 0, &EvalZero, 0},  // 603
+    {"IsInSameCurrentLocAsRefAlias", "", 0x125C, 0, &EvalZero, 0},  // 604
+    {"LocAliasIsLocation", "", 0x125D, 0, &EvalZero, 0},  // 605
+    {"GetKeywordDataForLocation", "", 0x125E, 0, &EvalZero, 0},  // 606
     {"SetKeywordDataForLocation", "", 0x125F, 0, nullptr, 0},  // 607
-    {"GetKeywordDataForAlias", "", 0x1260, 0, &NoEditorResult, 0},  // 608
+    {"GetKeywordDataForAlias", "", 0x1260, 0, &EvalZero, 0},  // 608
     {"SetKeywordDataForAlias", "", 0x1261, 0, nullptr, 0},  // 609
-    {"LocAliasHasKeyword", "", 0x1262, 0, &NoEditorResult, 0},  // 610
-    {"IsNullPackageData", "", 0x1263, 0, &NoEditorResult, 0},  // 611
-    {"GetNumericPackageData", "", 0x1264, 0, &NoEditorResult, 0},  // 612
-    {"IsFurnitureAnimType", "", 0x1265, 0, &NoEditorResult, 0},  // 613
-    {"IsFurnitureEntryType", "", 0x1266, 0, &NoEditorResult, 0},  // 614
-    {"GetHighestRelationshipRank", "", 0x1267, 0, &NoEditorResult, 0},  // 615
-    {"GetLowestRelationshipRank", "", 0x1268, 0, &NoEditorResult, 0},  // 616
-    {"HasAssociationTypeAny", "", 0x1269, 0, &NoEditorResult, 0},  // 617
-    {"HasFamilyRelationshipAny", "", 0x126A, 0, &NoEditorResult, 0},  // 618
-    {"GetPathingTargetOffset", "", 0x126B, 0, &NoEditorResult, 0},  // 619
-    {"GetPathingTargetAngleOffset", "", 0x126C, 0, &NoEditorResult, 0},  // 620
-    {"GetPathingTargetSpeed", "", 0x126D, 0, &NoEditorResult, 0},  // 621
-    {"GetPathingTargetSpeedAngle", "", 0x126E, 0, &NoEditorResult, 0},  // 622
-    {"GetMovementSpeed", "", 0x126F, 0, &NoEditorResult, 0},  // 623
-    {"GetInContainer", "", 0x1270, 0, &NoEditorResult, 0},  // 624
-    {"IsLocationLoaded", "", 0x1271, 0, &NoEditorResult, 0},  // 625
-    {"IsLocAliasLoaded", "", 0x1272, 0, &NoEditorResult, 0},  // 626
-    {"IsDualCasting", "", 0x1273, 0, &NoEditorResult, 0},  // 627
+    {"LocAliasHasKeyword", "", 0x1262, 0, &EvalZero, 0},  // 610
+    {"IsNullPackageData", "", 0x1263, 0, &EvalZero, 0},  // 611
+    {"GetNumericPackageData", "", 0x1264, 0, &EvalZero, 0},  // 612
+    {"IsFurnitureAnimType", "", 0x1265, 0, &EvalZero, 0},  // 613
+    {"IsFurnitureEntryType", "", 0x1266, 0, &EvalZero, 0},  // 614
+    {"GetHighestRelationshipRank", "", 0x1267, 0, &EvalZero, 0},  // 615
+    {"GetLowestRelationshipRank", "", 0x1268, 0, &EvalZero, 0},  // 616
+    {"HasAssociationTypeAny", "", 0x1269, 0, &EvalZero, 0},  // 617
+    {"HasFamilyRelationshipAny", "", 0x126A, 0, &EvalZero, 0},  // 618
+    {"GetPathingTargetOffset", "", 0x126B, 0, &EvalTrueWithoutResult, 0},  // 619
+    {"GetPathingTargetAngleOffset", "", 0x126C, 0, &EvalTrueWithoutResult, 0},  // 620
+    {"GetPathingTargetSpeed", "", 0x126D, 0, &EvalTrueWithoutResult, 0},  // 621
+    {"GetPathingTargetSpeedAngle", "", 0x126E, 0, &EvalTrueWithoutResult, 0},  // 622
+    {"GetMovementSpeed", "", 0x126F, 0, &EvalTrueWithoutResult, 0},  // 623
+    {"GetInContainer", "", 0x1270, 0, &EvalTrueWithoutResult, 0},  // 624
+    {"IsLocationLoaded", "", 0x1271, 0, &EvalTrueWithoutResult, 0},  // 625
+    {"IsLocAliasLoaded", "", 0x1272, 0, &EvalTrueWithoutResult, 0},  // 626
+    {"IsDualCasting", "", 0x1273, 0, &EvalZero, 0},  // 627
     {"DualCast", "", 0x1274, 0, nullptr, 0},  // 628
-    {"GetVMQuestVariable", "", 0x1275, 0, &NoEditorResult, 0},  // 629
-    {"GetVMScriptVariable", "", 0x1276, 0, &NoEditorResult, 0},  // 630
-    {"IsEnteringInteractionQuick", "", 0x1277, 0, &NoEditorResult, 0},  // 631
-    {"IsCasting", "", 0x1278, 0, &NoEditorResult, 0},  // 632
-    {"GetFlyingState", "", 0x1279, 0, &NoEditorResult, 0},  // 633
+    {"GetVMQuestVariable", "", 0x1275, 0, &EvalTrueWithoutResult, 0},  // 629
+    {"GetVMScriptVariable", "", 0x1276, 0, &EvalTrueWithoutResult, 0},  // 630
+    {"IsEnteringInteractionQuick", "", 0x1277, 0, &EvalTrueWithoutResult, 0},  // 631
+    {"IsCasting", "", 0x1278, 0, &EvalZero, 0},  // 632
+    {"GetFlyingState", "", 0x1279, 0, &EvalTrueWithoutResult, 0},  // 633
     {"SetFavorState", "", 0x127A, 0, nullptr, 0},  // 634
-    {"IsInFavorState", "", 0x127B, 0, &NoEditorResult, 0},  // 635
-    {"HasTwoHandedWeaponEquipped", "", 0x127C, 0, &NoEditorResult, 0},  // 636
-    {"IsExitingInstant", "", 0x127D, 0, &NoEditorResult, 0},  // 637
-    {"IsInFriendStatewithPlayer", "", 0x127E, 0, &NoEditorResult, 0},  // 638
-    {"GetWithinDistance", "", 0x127F, 0, &NoEditorResult, 0},  // 639
-    {"GetActorValuePercent", "", 0x1280, 0, &NoEditorResult, 0},  // 640
-    {"IsUnique", "", 0x1281, 0, &NoEditorResult, 0},  // 641
-    {"GetLastBumpDirection", "", 0x1282, 0, &NoEditorResult, 0},  // 642
+    {"IsInFavorState", "", 0x127B, 0, &EvalZero, 0},  // 635
+    {"HasTwoHandedWeaponEquipped", "", 0x127C, 0, &EvalZero, 0},  // 636
+    {"IsExitingInstant", "", 0x127D, 0, &EvalTrueWithoutResult, 0},  // 637
+    {"IsInFriendStatewithPlayer", "", 0x127E, 0, &EvalZero, 0},  // 638
+    {"GetWithinDistance", "", 0x127F, 0, &EvalTrueWithoutResult, 0},  // 639
+    {"GetActorValuePercent", "", 0x1280, 0, &EvalTrueWithoutResult, 0},  // 640
+    {"IsUnique", "", 0x1281, 0, &EvalTrueWithoutResult, 0},  // 641
+    {"GetLastBumpDirection", "", 0x1282, 0, &EvalTrueWithoutResult, 0},  // 642
     {"CameraShake", "", 0x1283, 0, nullptr, 0},  // 643
-    {"IsInFurnitureState", "", 0x1284, 0, &NoEditorResult, 0},  // 644
-    {"GetIsInjured", "", 0x1285, 0, &NoEditorResult, 0},  // 645
-    {"GetIsCrashLandRequest", "", 0x1286, 0, &NoEditorResult, 0},  // 646
-    {"GetIsHastyLandRequest", "", 0x1287, 0, &NoEditorResult, 0},  // 647
+    {"IsInFurnitureState", "", 0x1284, 0, &EvalZero, 0},  // 644
+    {"GetIsInjured", "", 0x1285, 0, &EvalZero, 0},  // 645
+    {"GetIsCrashLandRequest", "", 0x1286, 0, &EvalZero, 0},  // 646
+    {"GetIsHastyLandRequest", "", 0x1287, 0, &EvalZero, 0},  // 647
     {"UpdateQuestInstanceGlobal", "", 0x1288, 0, nullptr, 0},  // 648
     {"SetAllowFlying", "", 0x1289, 0, nullptr, 0},  // 649
-    {"IsLinkedTo", "", 0x128A, 0, &NoEditorResult, 0},  // 650
-    {"GetKeywordDataForCurrentLocation", "", 0x128B, 0, &NoEditorResult, 0},  // 651
-    {"GetInSharedCrimeFaction", "", 0x128C, 0, &NoEditorResult, 0},  // 652
+    {"IsLinkedTo", "", 0x128A, 0, &EvalZero, 0},  // 650
+    {"GetKeywordDataForCurrentLocation", "", 0x128B, 0, &EvalZero, 0},  // 651
+    {"GetInSharedCrimeFaction", "", 0x128C, 0, &EvalZero, 0},  // 652
     {"GetBribeAmount", "", 0x128D, 0, nullptr, 0},  // 653
-    {"GetBribeSuccess", "", 0x128E, 0, &NoEditorResult, 0},  // 654
-    {"GetIntimidateSuccess", "", 0x128F, 0, &NoEditorResult, 0},  // 655
-    {"GetArrestedState", "", 0x1290, 0, &NoEditorResult, 0},  // 656
-    {"GetArrestingActor", "", 0x1291, 0, &NoEditorResult, 0},  // 657
+    {"GetBribeSuccess", "", 0x128E, 0, &EvalZero, 0},  // 654
+    {"GetIntimidateSuccess", "", 0x128F, 0, &EvalZero, 0},  // 655
+    {"GetArrestedState", "", 0x1290, 0, &EvalZero, 0},  // 656
+    {"GetArrestingActor", "", 0x1291, 0, &EvalZero, 0},  // 657
     {"ClearArrestState", "", 0x1292, 0, nullptr, 0},  // 658
-    {"EPTemperingItemIsEnchanted", "", 0x1293, 0, &NoEditorResult, 0},  // 659
-    {"EPTemperingItemHasKeyword", "", 0x1294, 0, &NoEditorResult, 0},  // 660
+    {"EPTemperingItemIsEnchanted", "", 0x1293, 0, &EvalZero, 0},  // 659
+    {"EPTemperingItemHasKeyword", "", 0x1294, 0, &EvalZero, 0},  // 660
     {"GetReceivedGiftValue", "", 0x1295, 0, nullptr, 0},  // 661
     {"GetGiftGivenValue", "", 0x1296, 0, nullptr, 0},  // 662
     {"ForceLocIntoAlias", "", 0x1297, 0, nullptr, 0},  // 663
-    {"GetReplacedItemType", "", 0x1298, 0, &NoEditorResult, 0},  // 664
+    {"GetReplacedItemType", "", 0x1298, 0, &EvalZero, 0},  // 664
     {"SetHorseActor", "", 0x1299, 0, nullptr, 0},  // 665
     {"PlayReferenceEffect", "pre", 0x129A, 0, nullptr, 0},  // 666
     {"StopReferenceEffect", "sre", 0x129B, 0, nullptr, 0},  // 667
@@ -711,61 +689,61 @@ const ConditionFunction kScriptFunctions[ConditionFunctionTable::kFunctionCount 
     {"StopShaderParticleGeometry", "sspg", 0x129D, 0, nullptr, 0},  // 669
     {"ApplyImageSpaceModifierCrossFade", "imodcf", 0x129E, 0, nullptr, 0},  // 670
     {"RemoveImageSpaceModifierCrossFade", "rimodcf", 0x129F, 0, nullptr, 0},  // 671
-    {"IsAttacking", "", 0x12A0, 0, &NoEditorResult, 0},  // 672
-    {"IsPowerAttacking", "", 0x12A1, 0, &NoEditorResult, 0},  // 673
-    {"IsLastHostileActor", "", 0x12A2, 0, &NoEditorResult, 0},  // 674
-    {"GetGraphVariableInt", "", 0x12A3, 0, &NoEditorResult, 0},  // 675
-    {"GetCurrentShoutVariation", "", 0x12A4, 0, &NoEditorResult, 0},  // 676
+    {"IsAttacking", "", 0x12A0, 0, &EvalZero, 0},  // 672
+    {"IsPowerAttacking", "", 0x12A1, 0, &EvalZero, 0},  // 673
+    {"IsLastHostileActor", "", 0x12A2, 0, &EvalZero, 0},  // 674
+    {"GetGraphVariableInt", "", 0x12A3, 0, &EvalZero, 0},  // 675
+    {"GetCurrentShoutVariation", "", 0x12A4, 0, &EvalMinusOne, 0},  // 676
     {"PlayImpactEffect", "pie", 0x12A5, 0, nullptr, 0},  // 677
-    {"ShouldAttackKill", "", 0x12A6, 0, &NoEditorResult, 0},  // 678
+    {"ShouldAttackKill", "", 0x12A6, 0, &EvalZero, 0},  // 678
     {"SendStealAlarm", "steal", 0x12A7, 0, nullptr, 0},  // 679
-    {"GetActivationHeight", "", 0x12A8, 0, &NoEditorResult, 0},  // 680
-    {"EPModSkillUsage_IsAdvanceSkill", "", 0x12A9, 0, &NoEditorResult, 0},  // 681
-    {"WornHasKeyword", "", 0x12AA, 0, &NoEditorResult, 0},  // 682
-    {"GetPathingCurrentSpeed", "", 0x12AB, 0, &NoEditorResult, 0},  // 683
-    {"GetPathingCurrentSpeedAngle", "", 0x12AC, 0, &NoEditorResult, 0},  // 684
+    {"GetActivationHeight", "", 0x12A8, 0, &EvalZero, 0},  // 680
+    {"EPModSkillUsage_IsAdvanceSkill", "", 0x12A9, 0, &EvalZero, 0},  // 681
+    {"WornHasKeyword", "", 0x12AA, 0, &EvalZero, 0},  // 682
+    {"GetPathingCurrentSpeed", "", 0x12AB, 0, &EvalTrueWithoutResult, 0},  // 683
+    {"GetPathingCurrentSpeedAngle", "", 0x12AC, 0, &EvalTrueWithoutResult, 0},  // 684
     {"KnockAreaEffect", "kae", 0x12AD, 0, nullptr, 0},  // 685
     {"InterruptCast", "", 0x12AE, 0, nullptr, 0},  // 686
     {"AddFormToFormList", "", 0x12AF, 0, nullptr, 0},  // 687
     {"RevertFormList", "", 0x12B0, 0, nullptr, 0},  // 688
     {"AddFormToLeveledList", "", 0x12B1, 0, nullptr, 0},  // 689
     {"RevertLeveledList", "", 0x12B2, 0, nullptr, 0},  // 690
-    {"EPModSkillUsage_AdvanceObjectHasKeyword", "", 0x12B3, 0, &NoEditorResult, 0},  // 691
-    {"EPModSkillUsage_IsAdvanceAction", "", 0x12B4, 0, &NoEditorResult, 0},  // 692
-    {"EPMagic_SpellHasKeyword", "", 0x12B5, 0, &NoEditorResult, 0},  // 693
-    {"GetNoBleedoutRecovery", "", 0x12B6, 0, &NoEditorResult, 0},  // 694
+    {"EPModSkillUsage_AdvanceObjectHasKeyword", "", 0x12B3, 0, &EvalZero, 0},  // 691
+    {"EPModSkillUsage_IsAdvanceAction", "", 0x12B4, 0, &EvalZero, 0},  // 692
+    {"EPMagic_SpellHasKeyword", "", 0x12B5, 0, &EvalZero, 0},  // 693
+    {"GetNoBleedoutRecovery", "", 0x12B6, 0, &EvalZero, 0},  // 694
     {"SetNoBleedoutRecovery", "", 0x12B7, 0, nullptr, 0},  // 695
-    {"EPMagic_SpellHasSkill", "", 0x12B8, 0, &NoEditorResult, 0},  // 696
-    {"IsAttackType", "", 0x12B9, 0, &NoEditorResult, 0},  // 697
-    {"IsAllowedToFly", "", 0x12BA, 0, &NoEditorResult, 0},  // 698
-    {"HasMagicEffectKeyword", "", 0x12BB, 0, &NoEditorResult, 0},  // 699
-    {"IsCommandedActor", "", 0x12BC, 0, &NoEditorResult, 0},  // 700
-    {"IsStaggered", "", 0x12BD, 0, &NoEditorResult, 0},  // 701
-    {"IsRecoiling", "", 0x12BE, 0, &NoEditorResult, 0},  // 702
-    {"IsExitingInteractionQuick", "", 0x12BF, 0, &NoEditorResult, 0},  // 703
-    {"IsPathing", "", 0x12C0, 0, &NoEditorResult, 0},  // 704
-    {"GetShouldHelp", "", 0x12C1, 0, &NoEditorResult, 0},  // 705
-    {"HasBoundWeaponEquipped", "", 0x12C2, 0, &NoEditorResult, 0},  // 706
-    {"GetCombatTargetHasKeyword", "gcthk", 0x12C3, 0, &NoEditorResult, 0},  // 707
+    {"EPMagic_SpellHasSkill", "", 0x12B8, 0, &EvalZero, 0},  // 696
+    {"IsAttackType", "", 0x12B9, 0, &EvalZero, 0},  // 697
+    {"IsAllowedToFly", "", 0x12BA, 0, &EvalZero, 0},  // 698
+    {"HasMagicEffectKeyword", "", 0x12BB, 0, &EvalHasMagicEffectKeyword, 0},  // 699
+    {"IsCommandedActor", "", 0x12BC, 0, &EvalZero, 0},  // 700
+    {"IsStaggered", "", 0x12BD, 0, &EvalZero, 0},  // 701
+    {"IsRecoiling", "", 0x12BE, 0, &EvalZero, 0},  // 702
+    {"IsExitingInteractionQuick", "", 0x12BF, 0, &EvalTrueWithoutResult, 0},  // 703
+    {"IsPathing", "", 0x12C0, 0, &EvalZero, 0},  // 704
+    {"GetShouldHelp", "", 0x12C1, 0, &EvalZero, 0},  // 705
+    {"HasBoundWeaponEquipped", "", 0x12C2, 0, &EvalZero, 0},  // 706
+    {"GetCombatTargetHasKeyword", "gcthk", 0x12C3, 0, &EvalZero, 0},  // 707
     {"UpdateLevel", "", 0x12C4, 0, nullptr, 0},  // 708
-    {"GetCombatGroupMemberCount", "gcgmc", 0x12C5, 0, &NoEditorResult, 0},  // 709
-    {"IsIgnoringCombat", "", 0x12C6, 0, &NoEditorResult, 0},  // 710
-    {"GetLightLevel", "gll", 0x12C7, 0, &NoEditorResult, 0},  // 711
+    {"GetCombatGroupMemberCount", "gcgmc", 0x12C5, 0, &EvalZero, 0},  // 709
+    {"IsIgnoringCombat", "", 0x12C6, 0, &EvalZero, 0},  // 710
+    {"GetLightLevel", "gll", 0x12C7, 0, &EvalZero, 0},  // 711
     {"SavePCFace", "spf", 0x12C8, 0, nullptr, 0},  // 712
-    {"SpellHasCastingPerk", "", 0x12C9, 0, &NoEditorResult, 0},  // 713
-    {"IsBeingRidden", "", 0x12CA, 0, &NoEditorResult, 0},  // 714
-    {"IsUndead", "", 0x12CB, 0, &NoEditorResult, 0},  // 715
-    {"GetRealHoursPassed", "", 0x12CC, 0, &NoEditorResult, 0},  // 716
+    {"SpellHasCastingPerk", "", 0x12C9, 0, &EvalZero, 0},  // 713
+    {"IsBeingRidden", "", 0x12CA, 0, &EvalZero, 0},  // 714
+    {"IsUndead", "", 0x12CB, 0, &EvalZero, 0},  // 715
+    {"GetRealHoursPassed", "", 0x12CC, 0, &EvalZero, 0},  // 716
     {"UnequipAll", "", 0x12CD, 0, nullptr, 0},  // 717
-    {"IsUnlockedDoor", "", 0x12CE, 0, &NoEditorResult, 0},  // 718
-    {"IsHostileToActor", "", 0x12CF, 0, &NoEditorResult, 0},  // 719
-    {"GetTargetHeight", "", 0x12D0, 0, &NoEditorResult, 0},  // 720
-    {"IsPoison", "", 0x12D1, 0, &NoEditorResult, 0},  // 721
-    {"WornApparelHasKeywordCount", "", 0x12D2, 0, &NoEditorResult, 0},  // 722
-    {"GetItemHealthPercent", "", 0x12D3, 0, &NoEditorResult, 0},  // 723
-    {"EffectWasDualCast", "", 0x12D4, 0, &NoEditorResult, 0},  // 724
-    {"GetKnockStateEnum", "", 0x12D5, 0, &NoEditorResult, 0},  // 725
-    {"DoesNotExist", "", 0x12D6, 0, &NoEditorResult, 0},  // 726
+    {"IsUnlockedDoor", "", 0x12CE, 0, &EvalTrueWithoutResult, 0},  // 718
+    {"IsHostileToActor", "", 0x12CF, 0, &EvalTrueWithoutResult, 0},  // 719
+    {"GetTargetHeight", "", 0x12D0, 0, &EvalZero, 0},  // 720
+    {"IsPoison", "", 0x12D1, 0, &EvalZero, 0},  // 721
+    {"WornApparelHasKeywordCount", "", 0x12D2, 0, &EvalTrueWithoutResult, 0},  // 722
+    {"GetItemHealthPercent", "", 0x12D3, 0, &EvalTrueWithoutResult, 0},  // 723
+    {"EffectWasDualCast", "", 0x12D4, 0, &EvalZero, 0},  // 724
+    {"GetKnockStateEnum", "", 0x12D5, 0, &EvalMinusOne, 0},  // 725
+    {"DoesNotExist", "", 0x12D6, 0, &EvalTrueWithoutResult, 0},  // 726
     {"ADD NEW FUNCTIONS BEFORE THIS ONE!!!", "", 0x12D7, 0, nullptr},  // closing entry
 };
 
@@ -1123,13 +1101,12 @@ int32_t FindFunction(const char* name) {
 
 bool HasEditorEvaluator(uint16_t index) {
   const ConditionFunction* function = GetFunction(index);
-  return function != nullptr && function->m_callback != nullptr && function->m_callback != &NoEditorResult;
+  return function != nullptr && function->m_evaluator != nullptr && function->m_evaluator != &EvalTrueWithoutResult;
 }
 
 bool IsSpeakerBaseFunction(uint16_t index) {
-  // Only the flagged functions whose evaluators are built are tested; the others count as passed.
   const ConditionFunction* function = GetFunction(index);
-  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0 && HasEditorEvaluator(index);
+  return function != nullptr && (function->m_flags & kFlagSpeakerBase) != 0 && function->m_evaluator != nullptr;
 }
 
 }  // namespace ConditionFunctionTable

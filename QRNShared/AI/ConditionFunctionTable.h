@@ -3,17 +3,22 @@
 // 726), their opcode 0x1000 + the index, then a closing entry of opcode
 // 0x12D7 (4823). Every entry has its name and short name; flag 1 marks the
 // 15 functions the editor can test on a speaker's base object without a
-// running game, and a callback computes a function's result for a subject.
-// The 391 condition functions have a callback, the other 336 entries and
-// the closing entry none (GetIsFormType is flagged without one). GetIsID,
-// GetIsRace and GetIsVoiceType evaluate in the editor; the others give no
-// result there. Each condition function has its parameter list (name,
-// type, optional); a function without parameters has none. Constant data.
+// running game, and an evaluator computes a function's result for a
+// subject. The 391 condition functions have an evaluator, the other 336
+// entries and the closing entry none (GetIsFormType is flagged without
+// one): 268 give the editor's answer (ConditionEvaluators.h), the other
+// 123 return true without a result. Each condition function has its
+// parameter list (name, type, optional); a function without parameters has
+// none. Constant data.
 
 #include <cstdint>
 
-class QRNObjectREFR;
-struct QRNConditionItem;
+class QRNForm;
+
+// Computes a condition function for subject (may be null) with the item's
+// two parameter values (a form parameter's form, else its integer) into
+// result; false when it gives no answer.
+using ConditionEvaluator = bool (*)(QRNForm* subject, uintptr_t parameter1, uintptr_t parameter2, double* result);
 
 // One parameter of a function: its label, its type (a row of the parameter
 // type table) and whether it may be left out.
@@ -33,14 +38,11 @@ struct ScriptParamTypeInfo {
 };
 
 struct ConditionFunction {
-  // Computes the function for subject into result; false when it gives no result.
-  using Callback = bool (*)(QRNObjectREFR* subject, const QRNConditionItem& item, double* result);
-
   const char* m_name = nullptr;
   const char* m_shortName = "";  // "" when none
   uint32_t m_opcode = 0;
   uint32_t m_flags = 0;
-  Callback m_callback = nullptr;  // null for a function that is no condition function
+  ConditionEvaluator m_evaluator = nullptr;  // null for a function that is no condition function
   uint8_t m_referenceFunction = 0;  // 1: needs a reference to run on
 };
 
@@ -66,7 +68,7 @@ const ConditionFunction* GetFunctionByOpcode(uint32_t opcode);
 int32_t FindFunction(const char* name);
 // True for a condition function whose evaluator gives a result in the editor.
 bool HasEditorEvaluator(uint16_t index);
-// True for a flagged function whose evaluator is built.
+// True for a flagged function with an evaluator: the editor tests it on a speaker's base.
 bool IsSpeakerBaseFunction(uint16_t index);
 
 constexpr uint32_t kParamTypeCount = 84;

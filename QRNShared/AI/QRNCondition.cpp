@@ -294,7 +294,7 @@ void QRNConditionItem::InitItem(QRNForm* owner) {
   }
   // A function that is no condition function stays, reported.
   const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
-  if ((function == nullptr || function->m_callback == nullptr) && GetFunction() != ConditionFunctionTable::kGetIsAliasRef) {
+  if ((function == nullptr || function->m_evaluator == nullptr) && GetFunction() != ConditionFunctionTable::kGetIsAliasRef) {
     const QRNFile* file = owner != nullptr ? owner->GetLastFile() : nullptr;
     ReportWarning(WarningCategory::MasterFile,
                   "%s in file %s contains bad condition item data. Function \"%s\" is not a condition function.",
@@ -527,12 +527,18 @@ bool QRNConditionItem::Evaluate(const ConditionCheckParams& params) const {
     return Compare(IsSubjectInConditionAlias(runOn, int32_t(m_parameters.Get(0)), params) ? 1.0 : 0.0);
   }
   const ConditionFunction* function = ConditionFunctionTable::GetFunction(GetFunction());
-  if (function == nullptr || function->m_callback == nullptr) return false;
+  if (function == nullptr || function->m_evaluator == nullptr) return false;
   if (function->m_referenceFunction != 0 && runOn == nullptr) return false;
   // Functions the editor does not test pass.
   if ((function->m_flags & ConditionFunctionTable::kFlagSpeakerBase) == 0) return true;
+  // The evaluator takes a form parameter as its form, any other as its value.
+  uintptr_t values[2] = {0, 0};
+  for (uint32_t index = 0; index < 2; ++index) {
+    values[index] = m_parameters.IsFormParam(index) ? reinterpret_cast<uintptr_t>(m_parameters.GetForm(index))
+                                                    : uintptr_t(m_parameters.Get(index));
+  }
   double result = 0.0;
-  if (!function->m_callback(runOn, *this, &result)) return false;
+  if (!function->m_evaluator(runOn, values[0], values[1], &result)) return false;
   return Compare(double(float(result)));
 }
 

@@ -4,6 +4,7 @@
 #include "QRNShared/AI/PackageFlagOverride.h"
 #include "QRNShared/AI/VLTProcedureTreeBranchExecStates.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/QRNForm.h"

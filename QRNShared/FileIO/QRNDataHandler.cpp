@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXCore/QXSpinLock.h"
@@ -30,6 +31,11 @@ uint32_t NextCandidate(uint32_t formID) {
 QRNDataHandler::QRNDataHandler() {
   MemoryContextTracker scope(85, true, __FILE__, __LINE__);
   m_regionList = new QRNRegionList();
+  m_regionDataManager = QRNRegionDataManager::Make();
+}
+
+void QRNDataHandler::SetRegionDataManager(std::unique_ptr<QRNRegionDataManager> manager) {
+  if (manager != nullptr) m_regionDataManager = std::move(manager);
 }
 
 void QRNDataHandler::SendEditorEvent(uint32_t code) {

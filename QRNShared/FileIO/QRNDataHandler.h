@@ -36,7 +36,8 @@ class QRNObjectCELL;
 class QRNBoundObject;
 class QRNObjectREFR;
 class QRNRegion;
-class QRNRegionArea;
+class QRNRegionPointList;
+class QRNRegionDataManager;
 class QRNRegionList;
 class QRNWorldSpace;
 class VLTAddonNode;
@@ -108,6 +109,9 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // The region list (every region besides the REGN array). Magic effects
   // are filed in the engine-wide effect setting list as well (EffectSetting.h).
   QRNRegionList* GetRegionList() const { return m_regionList; }
+  // The maker of region data blocks and router of their sub-records (never null).
+  QRNRegionDataManager* GetRegionDataManager() const { return m_regionDataManager.get(); }
+  void SetRegionDataManager(std::unique_ptr<QRNRegionDataManager> manager);
   // Forms queued during a load for removal afterwards.
   QXTArray<QRNForm*>& GetBadForms() { return m_badForms; }
 
@@ -296,6 +300,7 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   QXTEventSource<QRNDataHandlerEditorEvent> m_editorEvents;
   QXTArray<QRNForm*> m_formsByType[kFormTypeCount];
   QRNRegionList* m_regionList = nullptr;
+  std::unique_ptr<QRNRegionDataManager> m_regionDataManager;
   QXTArray<QRNObjectCELL*> m_interiorCells;  // slots may be empty
   QXTArray<VLTAddonNode*> m_addonNodes;       // indexed by addon index; slots may be empty
   mutable QXSpinLock m_addonNodeLock;         // the table: model processing reads it on loader threads
@@ -343,7 +348,7 @@ class QRNDataHandler : public QXTSingletonSDM<QRNDataHandler> {
   // areas when area is null, overlaps; cells are made where missing. A cell
   // that cannot be checked out is a CELLS warning and stays as it was.
   // Always false.
-  bool AddRegionToCells(QRNRegion* region, QRNRegionArea* area);
+  bool AddRegionToCells(QRNRegion* region, QRNRegionPointList* area);
 
   // ---- Model and texture checks (QRNDataHandlerModelTests.cpp) ----
   // Walks every form's models: reports missing models (MODELS), test-loads

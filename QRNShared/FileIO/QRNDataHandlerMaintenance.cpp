@@ -193,23 +193,22 @@ uint32_t QRNDataHandler::MinimizeRefPersistence() {
   return rewritten;
 }
 
-bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
+bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionPointList* area) {
   if (region == nullptr) return false;
   // The region editor comes later: the world manager's worldspace.
   if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetWorldSpace() != nullptr) {
     region->SetWorldSpace(world->GetWorldSpace());
   }
   QRNWorldSpace* worldSpace = region->GetWorldSpace();
-  std::vector<QRNRegionArea*> areas;
+  std::vector<QRNRegionPointList*> areas;
   if (area != nullptr) {
     areas.push_back(area);
   } else {
     for (uint32_t i = 0; i < region->GetAreaCount(); ++i) areas.push_back(region->GetArea(i));
   }
   float lastCorner[3] = {0.0f, 0.0f, 0.0f};  // the corner of the last cell looked at
-  for (QRNRegionArea* current : areas) {
+  for (QRNRegionPointList* current : areas) {
     if (current == nullptr || current->GetPointCount() < 3 || !current->IsValid() || worldSpace == nullptr) continue;
-    current->RecomputeBounds();
     const int32_t minX = int32_t(std::trunc(current->GetMinX())) >> 12;
     const int32_t maxX = int32_t(std::trunc(current->GetMaxX())) >> 12;
     const int32_t minY = int32_t(std::trunc(current->GetMinY())) >> 12;
@@ -220,7 +219,7 @@ bool QRNDataHandler::AddRegionToCells(QRNRegion* region, QRNRegionArea* area) {
         const float bottom = float(y) * 4096.0f;
         lastCorner[0] = left;
         lastCorner[1] = bottom;
-        if (!current->OverlapsSquare(left, bottom, left + 4096.0f, bottom + 4096.0f)) continue;
+        if (!current->OverlapsRect({left, bottom}, {left + 4096.0f, bottom + 4096.0f})) continue;
         bool created = false;
         QRNObjectCELL* cell = GetOrCreateCellAt(left, bottom, 0.0f, &created, worldSpace);
         if (cell == nullptr) continue;

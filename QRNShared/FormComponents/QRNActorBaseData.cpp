@@ -7,6 +7,7 @@
 #include "QRNShared/FormComponents/ComponentChunkReader.h"
 #include "QRNShared/FormComponents/ComponentFormSlots.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QXCore/QXString.h"
@@ -389,7 +390,9 @@ uint16_t QRNActorBaseData::GetLevel() const {
 int32_t QRNActorBaseData::GetFactionRank(const QRNForm* faction, bool skipFlagged) const {
   for (const FactionRank& entry : m_factions) {
     if (entry.m_faction != faction) continue;
-    if (skipFlagged && faction != nullptr && (faction->GetFlags() & 0x4) != 0) return -2;
+    // The faction's own flags word, not the form's flags.
+    const auto* typed = dynamic_cast<const QRNFaction*>(faction);
+    if (skipFlagged && typed != nullptr && (typed->GetFactionFlags() & 0x4) != 0) return -2;
     return entry.m_rank;
   }
   return -2;

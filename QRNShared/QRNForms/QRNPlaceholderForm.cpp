@@ -65,7 +65,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeNOTE),
-    QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),

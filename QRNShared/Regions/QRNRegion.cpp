@@ -2,118 +2,241 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
+
+#include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/Regions/QRNRegionChunkIDs.h"
+#include "QRNShared/Regions/QRNRegionDataManager.h"
+#include "QRNShared/Regions/QRNRegionDataWeather.h"
+#include "QXCore/QXAssert.h"
+#include "QXMain/MessageHandler.h"
 
 namespace {
 
-// Twice the signed area of the triangle (a, b, c).
-float Cross(const QRNRegionArea::Point& a, const QRNRegionArea::Point& b, const QRNRegionArea::Point& c) {
-  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-}
-
-bool OnSegment(const QRNRegionArea::Point& a, const QRNRegionArea::Point& b, const QRNRegionArea::Point& p) {
-  return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
-         p.y <= std::max(a.y, b.y);
-}
-
-bool SegmentsTouch(const QRNRegionArea::Point& a, const QRNRegionArea::Point& b, const QRNRegionArea::Point& c,
-                   const QRNRegionArea::Point& d) {
-  const float d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
-  return (d1 == 0 && OnSegment(c, d, a)) || (d2 == 0 && OnSegment(c, d, b)) || (d3 == 0 && OnSegment(a, b, c)) ||
-         (d4 == 0 && OnSegment(a, b, d));
+bool IsRegionDataChunk(uint32_t code) {
+  switch (code) {
+    case kRDAT: case kRDOT: case kRDOB: case kRDOJ: case kRDSA: case kRDSD:
+    case kRDMO: case kRDMP: case kRDGS: case kRDLN: case kICON: case kRDWT:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
 
-bool QRNRegionArea::IsValid() const {
-  if (m_points.size() < 3) return false;
-  float twiceArea = 0.0f;
-  for (size_t i = 0; i < m_points.size(); ++i) {
-    const Point& a = m_points[i];
-    const Point& b = m_points[(i + 1) % m_points.size()];
-    twiceArea += a.x * b.y - b.x * a.y;
-  }
-  return std::fabs(twiceArea) > 0.0f;
+QRNRegion::QRNRegion() { SetFormType(kFormTypeREGN); }
+
+QRNRegion::~QRNRegion() = default;
+
+void QRNRegion::FreeFormData() {
+  m_dataList.RemoveAll();
+  m_areas.clear();
 }
 
-void QRNRegionArea::RecomputeBounds() {
-  if (m_points.empty()) {
-    m_minX = m_minY = m_maxX = m_maxY = 0.0f;
+QRNRegionPointList* QRNRegion::AddArea(uint32_t fallOff) {
+  m_areas.push_back(std::make_unique<QRNRegionPointList>());
+  m_areas.back()->SetEdgeFallOff(fallOff);
+  return m_areas.back().get();
+}
+
+void QRNRegion::LoadPoints(QRNFile* file, QRNRegionPointList& area) {
+  const uint32_t size = file->GetChunkSize();
+  if (size % 8 != 0) {
+    ReportWarning(WarningCategory::MasterFile, "Invalid Region Point List data in file \"%s\".", file->GetFileName());
     return;
   }
-  m_minX = m_maxX = m_points[0].x;
-  m_minY = m_maxY = m_points[0].y;
-  for (const Point& point : m_points) {
-    m_minX = std::min(m_minX, point.x);
-    m_maxX = std::max(m_maxX, point.x);
-    m_minY = std::min(m_minY, point.y);
-    m_maxY = std::max(m_maxY, point.y);
+  const uint8_t* data = file->GetChunkPointer();
+  if (size == 0 || data == nullptr) return;
+  area.Clear();
+  const bool swapped = file->NeedsByteSwap();
+  for (uint32_t offset = 0; offset + 8 <= size; offset += 8) {
+    area.AppendPoint({QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + offset, swapped)),
+                      QRNRecordBuffer::BitsFloat(QRNRecordBuffer::GetUInt32(data + offset + 4, swapped))});
   }
 }
 
-bool QRNRegionArea::ContainsPoint(float x, float y) const {
-  bool inside = false;
-  for (size_t i = 0, j = m_points.size() - 1; i < m_points.size(); j = i++) {
-    const Point& a = m_points[i];
-    const Point& b = m_points[j];
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-  }
-  return inside;
-}
-
-bool QRNRegionArea::OverlapsSquare(float x0, float y0, float x1, float y1) const {
-  if (m_points.empty()) return false;
-  // A corner of the polygon inside the square, a corner of the square inside the polygon, or crossing edges.
-  for (const Point& point : m_points) {
-    if (point.x >= x0 && point.x <= x1 && point.y >= y0 && point.y <= y1) return true;
-  }
-  const Point corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-  for (const Point& corner : corners) {
-    if (ContainsPoint(corner.x, corner.y)) return true;
-  }
-  for (size_t i = 0; i < m_points.size(); ++i) {
-    const Point& a = m_points[i];
-    const Point& b = m_points[(i + 1) % m_points.size()];
-    for (int k = 0; k < 4; ++k) {
-      if (SegmentsTouch(a, b, corners[k], corners[(k + 1) % 4])) return true;
+bool QRNRegion::Load(QRNFile* file) {
+  if (file == nullptr || file->GetFormType() != kFormTypeREGN) return false;
+  ReadRecordHeader(file);
+  SetInitialized(false);
+  // A region read again holds that record alone.
+  FreeFormData();
+  m_colour = kDefaultColour;
+  m_worldSpace = nullptr;
+  m_worldSpaceID = 0;
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  QRNRegionDataManager* manager = handler != nullptr ? handler->GetRegionDataManager() : nullptr;
+  if (manager != nullptr) manager->BeginRegion(this);
+  const bool swapped = file->NeedsByteSwap();
+  QRNRegionPointList* area = nullptr;
+  for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
+    const uint8_t* data = file->GetChunkPointer();
+    const bool word = data != nullptr && file->GetChunkSize() >= 4;
+    if (code == kEDID) {
+      LoadEditorIDChunk(file);
+    } else if (code == kVMAD) {
+      LoadScriptData(file);
+    } else if (code == kRCLR && word) {
+      // Saved as one word in the file's byte order, so read back the same way.
+      m_colour = QRNRecordBuffer::GetUInt32(data, swapped);
+    } else if (code == kWNAM && word) {
+      m_worldSpaceID = QRNRecordBuffer::GetUInt32(data, swapped);
+    } else if (code == kRPLI && word) {
+      area = AddArea(QRNRecordBuffer::GetUInt32(data, swapped));
+    } else if (code == kRPLD) {
+      if (area != nullptr) LoadPoints(file, *area);
+    } else if (IsRegionDataChunk(code)) {
+      if (manager != nullptr) manager->LoadData(file, this);
     }
   }
-  return false;
+  RemoveInvalidAreas();
+  return true;
 }
 
-float QRNRegionArea::GetWeightAt(float x, float y, float fallOff) const {
-  if (m_points.size() < 3 || !ContainsPoint(x, y)) return 0.0f;
-  if (fallOff < 1.0f) return 1.0f;
-  // The squared distance to the nearest edge, the closing edge included.
-  float nearest = FLT_MAX;
-  for (size_t i = 0; i < m_points.size(); ++i) {
-    const Point& a = m_points[i];
-    const Point& b = m_points[(i + 1) % m_points.size()];
-    const float toA = (x - a.x) * (x - a.x) + (y - a.y) * (y - a.y);
-    const float toB = (x - b.x) * (x - b.x) + (y - b.y) * (y - b.y);
-    const float length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-    float squared = toA;
-    if (length > 0.0f) {
-      // The projection of a-p on a-b.
-      const float along = (length * length - toB + toA) / (2.0f * length);
-      squared = along >= length ? toB : along <= 0.0f ? toA : toA - along * along;
+void QRNRegion::RemoveInvalidAreas() {
+  bool removed = false;
+  for (size_t index = 0; index < m_areas.size();) {
+    if (m_areas[index]->IsValid(true)) {
+      ++index;
+      continue;
     }
-    nearest = std::min(nearest, std::max(squared, 0.0f));
+    // Logged without a box: the load goes on with the repair, which the next save keeps.
+    IncrementMessageBoxSuppressCount();
+    ReportWarning(WarningCategory::MasterFile,
+                  "Region '%s' (%08X): area %u (%u points) is not a valid polygon and was removed.", GetFormEditorID(),
+                  GetFormID(), uint32_t(index), m_areas[index]->GetPointCount());
+    DecrementMessageBoxSuppressCount();
+    m_areas.erase(m_areas.begin() + std::ptrdiff_t(index));
+    removed = true;
   }
-  const float distance = std::sqrt(nearest);
-  return fallOff <= distance ? 1.0f : distance / fallOff;
+  // The repair is saved with the region.
+  if (removed) TryCheckOut();
+}
+
+void QRNRegion::SaveData() {
+  BeginRecord();
+  AddUInt32Chunk(kRCLR, m_colour, false);
+  const uint32_t world = m_worldSpace != nullptr ? m_worldSpace->GetFormID() : m_worldSpaceID;
+  if (world != 0) AddUInt32Chunk(kWNAM, world, false);
+  std::vector<uint32_t> words;
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) {
+    AddUInt32Chunk(kRPLI, area->GetEdgeFallOff(), false);
+    if (area->GetPointCount() == 0) continue;
+    words.resize(size_t(area->GetPointCount()) * 2);
+    for (uint32_t i = 0; i < area->GetPointCount(); ++i) {
+      words[i * 2] = QRNRecordBuffer::FloatBits(area->GetPoint(i).x);
+      words[i * 2 + 1] = QRNRecordBuffer::FloatBits(area->GetPoint(i).y);
+    }
+    AddUInt32ArrayChunk(kRPLD, words.data(), uint32_t(words.size()), false);
+  }
+  for (uint32_t i = 0; i < m_dataList.GetCount(); ++i) m_dataList.GetAt(i)->SaveData();
+  EndRecord();
+}
+
+void QRNRegion::InitItem() {
+  if (IsInitialized()) return;
+  // A region without WNAM keeps the worldspace its cells gave it.
+  if (m_worldSpaceID != 0) {
+    uint32_t id = m_worldSpaceID;
+    ResolveFormIDLoadOrder(id, GetLastFile());
+    m_worldSpace = dynamic_cast<QRNWorldSpace*>(LookupByID(id));
+    m_worldSpaceID = 0;
+  }
+  for (uint32_t i = 0; i < m_dataList.GetCount(); ++i) m_dataList.GetAt(i)->InitData(this);
+  SetInitialized(true);
+}
+
+void QRNRegion::RemoveFormReferences(QRNForm* form) {
+  if (form == nullptr) return;
+  QRNForm::RemoveFormReferences(form);
+  if (form == m_worldSpace) m_worldSpace = nullptr;
+  for (uint32_t i = 0; i < m_dataList.GetCount(); ++i) m_dataList.GetAt(i)->RemoveForm(form);
+}
+
+bool QRNRegion::CheckFormReferences(const QRNFormList* list) {
+  if (!QRNForm::CheckFormReferences(list)) return false;
+  for (uint32_t i = 0; i < m_dataList.GetCount(); ++i) {
+    if (!m_dataList.GetAt(i)->CheckReferences(list, this)) return false;
+  }
+  return true;
+}
+
+void QRNRegion::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
+  for (uint32_t i = 0; i < m_dataList.GetCount(); ++i) m_dataList.GetAt(i)->ReportReferences(list, message, this);
+}
+
+QRNRegion* QRNRegion::CopyInto(QRNRegion* target) const {
+  if (target == nullptr) target = new QRNRegion();
+  target->m_colour = m_colour;
+  m_dataList.CloneInto(target->m_dataList);
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) {
+    auto copy = std::make_unique<QRNRegionPointList>();
+    area->Copy(copy.get());
+    target->m_areas.insert(target->m_areas.begin(), std::move(copy));
+  }
+  return target;
+}
+
+bool QRNRegion::IsValid() const {
+  if (m_areas.empty()) return false;
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) {
+    if (!area->IsValid(true)) return false;
+  }
+  return m_dataList.AllValid();
+}
+
+float QRNRegion::GetAreasMinX() const {
+  float value = FLT_MAX;
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) value = std::min(value, area->GetMinX());
+  return value;
+}
+
+float QRNRegion::GetAreasMaxX() const {
+  float value = -FLT_MAX;
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) value = std::max(value, area->GetMaxX());
+  return value;
+}
+
+float QRNRegion::GetAreasMinY() const {
+  float value = FLT_MAX;
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) value = std::min(value, area->GetMinY());
+  return value;
+}
+
+float QRNRegion::GetAreasMaxY() const {
+  float value = -FLT_MAX;
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) value = std::max(value, area->GetMaxY());
+  return value;
 }
 
 float QRNRegion::GetWeightAt(float x, float y) const {
   float weight = 0.0f;
-  for (const std::unique_ptr<QRNRegionArea>& area : m_areas) {
-    weight = std::max(weight, area->GetWeightAt(x, y, float(area->GetEdgeFallOff())));
+  for (const std::unique_ptr<QRNRegionPointList>& area : m_areas) {
+    weight = std::max(weight, area->GetWeightAt({x, y}, float(area->GetEdgeFallOff())));
   }
   return std::min(weight, 1.0f);
 }
 
-QRNRegionArea* QRNRegion::AddArea() {
-  m_areas.push_back(std::make_unique<QRNRegionArea>());
-  return m_areas.back().get();
+QRNWeather* QRNRegion::GetDefaultWeather() {
+  QRNRegionData* data = m_dataList.FindByType(QRNRegionData::kWeather);
+  auto* weather = dynamic_cast<QRNRegionDataWeather*>(data);
+  if (data != nullptr && weather == nullptr) {
+    QX_REPORT("A dynamic cast failed; this would become a static cast and badness in release!");
+  }
+  return weather != nullptr ? weather->GetWeatherList().PickRandom() : nullptr;
+}
+
+bool QRNRegion::HasWeather(const QRNWeather* weather) const {
+  const auto* data = dynamic_cast<const QRNRegionDataWeather*>(m_dataList.FindByType(QRNRegionData::kWeather));
+  return data != nullptr && data->GetWeatherList().Contains(weather);
+}
+
+void QRNRegion::SetCurrentWeather(QRNWeather* weather) {
+  m_currentWeather = HasWeather(weather) ? weather : GetDefaultWeather();
 }

@@ -1,79 +1,95 @@
 #pragma once
-// QRNRegion: a region (form type 58) as far as the world data tools need it:
-// its worldspace, its areas (each a polygon of world points with its bounds
-// and edge fall-off) and its data blocks. The region record itself is kept as
-// read until the region class reads its own sub-records, so areas and data
-// are set by code. UI thread only.
+// QRNRegion: a region (form type 58, record REGN), a named area of one
+// worldspace drawn as closed polygons (its areas) that carries region data
+// (objects, weather, map name, landscape texture, grass, sounds; at most one
+// block per kind when added through the data list). Cells ask it how
+// strongly it covers a point.
+//
+// Record: EDID, VMAD (BeginRecord), RCLR (u32 colour, byte 0 red), WNAM (the
+// worldspace, when set), per area RPLI (u32 edge fall-off) and RPLD (8 bytes
+// per point {x f32, y f32}, when the area has points), then each data
+// block's RDAT and its followers. Areas that are not valid after a load are
+// dropped with a warning and the region is taken for saving. UI thread only.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
-#include "QRNShared/Regions/QRNRegionData.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/Regions/QRNRegionDataList.h"
+#include "QRNShared/Regions/QRNRegionPointList.h"
 
+class QRNWeather;
 class QRNWorldSpace;
 
-// One area of a region: a closed polygon in world units.
-class QRNRegionArea {
+class QRNRegion : public QRNForm {
  public:
-  struct Point {
-    float x = 0.0f;
-    float y = 0.0f;
-  };
+  // Red 10, green 15, blue 200.
+  static constexpr uint32_t kDefaultColour = 0x00C80F0A;
 
-  void AddPoint(float x, float y) { m_points.push_back({x, y}); }
-  uint32_t GetPointCount() const { return uint32_t(m_points.size()); }
-  // Three points or more enclosing a non-zero area.
+  QRNRegion();
+  ~QRNRegion() override;
+
+  // ---- Form slots ----
+  void FreeFormData() override;
+  // False when the current record is not a REGN.
+  bool Load(QRNFile* file) override;
+  void SaveData() override;
+  // Resolves the worldspace WNAM named (kept only when it is a worldspace),
+  // then lets every data block resolve its forms.
+  void InitItem() override;
+  void RemoveFormReferences(QRNForm* form) override;
+  bool CheckFormReferences(const QRNFormList* list) override;
+  void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  void ReleaseScripts() override {}
+
+  // Copies colour, data and areas into target (a new region when null); the
+  // target gets the areas in reverse order. Returns the target.
+  QRNRegion* CopyInto(QRNRegion* target) const;
+  // Areas present, each valid, and every data block valid.
   bool IsValid() const;
-  // The bounds of the points (0 without points).
-  void RecomputeBounds();
-  float GetMinX() const { return m_minX; }
-  float GetMinY() const { return m_minY; }
-  float GetMaxX() const { return m_maxX; }
-  float GetMaxY() const { return m_maxY; }
-  // Whether the polygon and the square (x0, y0) - (x1, y1) share any area or border.
-  bool OverlapsSquare(float x0, float y0, float x1, float y1) const;
-  // World units over which the weight rises from 0 at the edge to 1 inside (1024 when new).
-  uint32_t GetEdgeFallOff() const { return m_edgeFallOff; }
-  void SetEdgeFallOff(uint32_t fallOff) { m_edgeFallOff = fallOff; }
-  // The weight at (x, y), 0..1: 0 outside; inside, the distance to the nearest
-  // edge divided by fallOff, capped at 1 (1 anywhere inside for a fall-off below 1).
-  float GetWeightAt(float x, float y, float fallOff) const;
 
- private:
-  bool ContainsPoint(float x, float y) const;
-
-  std::vector<Point> m_points;
-  float m_minX = 0.0f;
-  float m_minY = 0.0f;
-  float m_maxX = 0.0f;
-  float m_maxY = 0.0f;
-  uint32_t m_edgeFallOff = 1024;
-
- public:
-  // Whether the point lies inside the polygon (the area test of border regions).
-  bool IsPointInside(float x, float y) const { return ContainsPoint(x, y); }
-};
-
-class QRNRegion : public QRNPlaceholderForm {
- public:
-  QRNRegion() : QRNPlaceholderForm(kFormTypeREGN) {}
-
+  // ---- Fields ----
+  uint32_t GetColour() const { return m_colour; }
+  void SetColour(uint32_t colour) { m_colour = colour; }
   QRNWorldSpace* GetWorldSpace() const { return m_worldSpace; }
   void SetWorldSpace(QRNWorldSpace* worldSpace) { m_worldSpace = worldSpace; }
-  // Areas in list order; the region owns them.
-  QRNRegionArea* AddArea();
+  QRNWeather* GetCurrentWeather() const { return m_currentWeather; }
+
+  // A new area (owned) with that edge fall-off, appended to the areas.
+  QRNRegionPointList* AddArea(uint32_t fallOff = QRNRegionPointList::kDefaultFallOff);
   uint32_t GetAreaCount() const { return uint32_t(m_areas.size()); }
-  QRNRegionArea* GetArea(uint32_t index) const { return index < m_areas.size() ? m_areas[index].get() : nullptr; }
-  // The region's data blocks, one per kind.
+  QRNRegionPointList* GetArea(uint32_t index) const {
+    return index < m_areas.size() ? m_areas[index].get() : nullptr;
+  }
+  // The extreme coordinate over all areas; FLT_MAX (minimums) or -FLT_MAX (maximums) without areas.
+  float GetAreasMinX() const;
+  float GetAreasMaxX() const;
+  float GetAreasMinY() const;
+  float GetAreasMaxY() const;
+
   QRNRegionDataList& GetDataList() { return m_dataList; }
   const QRNRegionDataList& GetDataList() const { return m_dataList; }
   // The largest weight of the region's areas at (x, y), each with its own edge fall-off.
   float GetWeightAt(float x, float y) const;
 
+  // The weather block's pick by chance; null without weather data.
+  QRNWeather* GetDefaultWeather();
+  bool HasWeather(const QRNWeather* weather) const;
+  // The weather when the region has it, else the default weather.
+  void SetCurrentWeather(QRNWeather* weather);
+
  private:
-  QRNWorldSpace* m_worldSpace = nullptr;
-  std::vector<std::unique_ptr<QRNRegionArea>> m_areas;
+  // Reads RPLD into area: a size that is not a multiple of 8 is reported and loads nothing.
+  static void LoadPoints(QRNFile* file, QRNRegionPointList& area);
+  // Drops the areas that are not valid, each reported; the region is then taken for saving.
+  void RemoveInvalidAreas();
+
+  uint32_t m_colour = kDefaultColour;
   QRNRegionDataList m_dataList;
+  std::vector<std::unique_ptr<QRNRegionPointList>> m_areas;
+  QRNWorldSpace* m_worldSpace = nullptr;
+  // The WNAM form ID between Load and InitItem; 0 when the record had none.
+  uint32_t m_worldSpaceID = 0;
+  QRNWeather* m_currentWeather = nullptr;
 };

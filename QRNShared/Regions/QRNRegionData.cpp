@@ -1,6 +1,12 @@
 #include "QRNShared/Regions/QRNRegionData.h"
 
-#include <algorithm>
+#include <cmath>
+
+#include "QRNShared/FileIO/ByteSwappedSave.h"
+#include "QRNShared/FileIO/QRNChunkIDs.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/QRNForm.h"
+#include "QRNShared/Regions/QRNRegionChunkIDs.h"
 
 bool QRNRegionData::SetPriority(uint32_t value) {
   if (value > kMaxPriority) return false;
@@ -8,60 +14,61 @@ bool QRNRegionData::SetPriority(uint32_t value) {
   return true;
 }
 
-QRNRegionObject* QRNRegionObject::AddChild(std::unique_ptr<QRNRegionObject> child) {
-  if (child == nullptr) return nullptr;
-  m_children.push_back(std::move(child));
-  return m_children.back().get();
+void QRNRegionData::CopyHeader(const QRNRegionData& other) {
+  m_override = other.m_override;
+  SetPriority(other.m_priority);
 }
 
-bool QRNRegionObject::Holds(const QRNRegionObjectBase* entry) const {
-  if (entry == this) return true;
-  return std::any_of(m_children.begin(), m_children.end(),
-                     [entry](const std::unique_ptr<QRNRegionObject>& child) { return child->Holds(entry); });
+void QRNRegionData::CopyHeaderFrom(const QRNRegionData& other) {
+  CopyHeader(other);
+  m_ignored = other.m_ignored;
 }
 
-QRNRegionObject* QRNRegionDataObjects::AddObject(std::unique_ptr<QRNRegionObject> object) {
-  if (object == nullptr) return nullptr;
-  m_objects.push_back(std::move(object));
-  return m_objects.back().get();
+void QRNRegionData::SaveHeader() const {
+  uint8_t header[kHeaderSize] = {};
+  QRNRecordBuffer::PutUInt32(header, GetDataType(), IsByteSwappedSave());
+  header[4] = m_override ? 1 : 0;
+  header[5] = m_priority;
+  QRNForm::AddChunk(kRDAT, header, kHeaderSize);
 }
 
-bool QRNRegionDataObjects::Contains(const QRNRegionObjectBase* entry) const {
-  if (entry == nullptr) return false;
-  return std::any_of(m_objects.begin(), m_objects.end(),
-                     [entry](const std::unique_ptr<QRNRegionObject>& object) { return object->Holds(entry); });
+std::unique_ptr<QRNRegionData> QRNRegionData::CreateMerged(const QRNRegionData* other) const {
+  std::unique_ptr<QRNRegionData> merged = Clone();
+  merged->Merge(other, 2);
+  return merged;
 }
 
-QRNRegionGrassObject* QRNRegionDataGrass::AddGrass(std::unique_ptr<QRNRegionGrassObject> grass) {
-  if (grass == nullptr) return nullptr;
-  m_grass.push_back(std::move(grass));
-  return m_grass.back().get();
+uint8_t QRNRegionData::BlendPriorities(uint8_t mine, uint8_t other) {
+  const int32_t c = mine;
+  const int32_t b = other;
+  const int32_t sum = ((100 - b) * c + b * b) + ((100 - c) * b + c * c);
+  // In single precision: the product is rounded to a float before the floor.
+  const float product = float(sum) * 0.005f;
+  return uint8_t(std::floor(product));
 }
 
-bool QRNRegionDataGrass::Contains(const QRNRegionObjectBase* entry) const {
-  if (entry == nullptr) return false;
-  return std::any_of(m_grass.begin(), m_grass.end(),
-                     [entry](const std::unique_ptr<QRNRegionGrassObject>& grass) { return grass.get() == entry; });
-}
-
-QRNRegionData* QRNRegionDataList::FindByType(uint32_t kind) const {
-  for (const std::unique_ptr<QRNRegionData>& data : m_data) {
-    if (data->GetDataType() == kind) return data.get();
+void QRNRegionData::Merge(const QRNRegionData* other, uint32_t mode) {
+  if (other == nullptr || other == this || other->GetDataType() != GetDataType() || mode == 0) return;
+  auto takeAll = [this, other]() {
+    m_override = other->m_override;
+    SetPriority(other->m_priority);
+    TakeContent(*other);
+  };
+  if (OtherIgnoredFirst() && other->m_ignored) return;
+  if (m_ignored) {
+    takeAll();
+    return;
   }
-  return nullptr;
-}
-
-QRNRegionData* QRNRegionDataList::Add(std::unique_ptr<QRNRegionData> data) {
-  if (data == nullptr || FindByType(data->GetDataType()) != nullptr) return nullptr;
-  m_data.insert(m_data.begin(), std::move(data));
-  return m_data.front().get();
-}
-
-bool QRNRegionDataList::RemoveByType(uint32_t kind) {
-  for (auto it = m_data.begin(); it != m_data.end(); ++it) {
-    if ((*it)->GetDataType() != kind) continue;
-    m_data.erase(it);
-    return true;
+  if (other->m_ignored) return;
+  if (m_override) {
+    if (other->m_override && other->m_priority > m_priority) takeAll();
+    return;
   }
-  return false;
+  if (other->m_override) {
+    takeAll();
+    return;
+  }
+  const uint8_t before = m_priority;
+  SetPriority(BlendPriorities(before, other->m_priority));
+  CombineContent(*other, before);
 }

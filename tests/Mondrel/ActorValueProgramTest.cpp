@@ -74,7 +74,6 @@ TEST(ActorValueProgram, TheListOpensFromTheMenuWithItsRowsBeforeAndAfterADataLoa
   ASSERT_EQ(lines.size(), 151u) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(lines[0], "FormID: 000004B0\tAVAggression\t ");
   EXPECT_EQ(lines[150], "FormID: 0000064A\tAVReflectDamage\t ");
-  // The load's separator is the only line of the warnings log: no control of the window was missing.
-  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"),
-            "MASTERFILE: ===========================================================\r\n");
+  // The warnings log holds only what the load writes: no control of the window was missing.
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
 }

@@ -76,10 +76,10 @@ TEST(SoundFormsProgram, TheSampleDescriptorsPlayButtonIsHeard) {
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(ReadWholeFile(root / "files.txt"), "FX\\SampleTone.wav\n");
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
-  // (Each load starts its part of the log with a separator line.)
+  // (Each load starts its part of the log with a separator line, and logs the sample region's repair.)
   std::istringstream lines(warnings);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("=====") != std::string::npos) continue;
+    if (line.find("=====") != std::string::npos || kSampleDataLoadWarnings.find(line) != std::string::npos) continue;
     for (const char* category : {"AUDIO: ", "FORMS: ", "MASTERFILE: "}) EXPECT_NE(line.rfind(category, 0), 0u) << line;
   }
   // The one box is the notice that no file is active.

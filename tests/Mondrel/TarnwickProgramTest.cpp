@@ -132,7 +132,10 @@ TEST(TarnwickProgram, StartedInTheGameFolderItSavesTheChangeEveryOtherRecordAndA
   }
   ASSERT_EQ(members.size(), 1u);
   EXPECT_EQ(members[0], 0x800u + kFormTypeSTAT);
-  EXPECT_EQ(saved.size(), records.size() + 1);
+  // Besides the list, the sample region, whose bow-tie area the load dropped.
+  EXPECT_EQ(records.count(0x800 + kFormTypeREGN), 0u);
+  EXPECT_EQ(saved.count(0x800 + kFormTypeREGN), 1u);
+  EXPECT_EQ(saved.size(), records.size() + 2);
   for (const auto& [formID, record] : records) {
     if (formID == 0x804) continue;
     ASSERT_EQ(saved.count(formID), 1u) << std::hex << formID;
@@ -177,8 +180,9 @@ TEST(TarnwickProgram, AStartOnFreshSampleDataShowsNoBoxAndWritesNoWarning) {
 
 // The master and the plugin of fresh sample data load through the Data
 // dialog with nothing in the warnings log but the line each load starts it
-// with, and the game-settings window (40137) lists the program's settings,
-// the one the files hold among them, marked as changed by the active plugin.
+// with and the removal of the sample region's bow-tie area, and the
+// game-settings window (40137) lists the program's settings, the one the
+// files hold among them, marked as changed by the active plugin.
 TEST(TarnwickProgram, TheSampleDataLoadsWithoutWarningsAndItsGameSettingIsListed) {
   TemporaryWorkingFolder folder;
   const std::filesystem::path root = folder.GetPath();
@@ -193,8 +197,7 @@ TEST(TarnwickProgram, TheSampleDataLoadsWithoutWarningsAndItsGameSettingIsListed
                              "rows|GameSetting|2064|" + (root / "rows.txt").string() + "\n" +
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"),
-            "MASTERFILE: ===========================================================\r\n");
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt"), kSampleDataLoadWarnings);
   const std::string rows = ReadWholeFile(root / "rows.txt");
   EXPECT_NE(rows.find("sDefaultCubeMap *\t"), std::string::npos) << rows;
   EXPECT_NE(rows.find("fLargeRefMinSize\t"), std::string::npos) << rows;

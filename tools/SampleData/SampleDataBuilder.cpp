@@ -39,6 +39,7 @@
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
+#include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SampleGrass.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
@@ -2083,6 +2084,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   } else {
     grassTexture = nullptr;
   }
+
+  // The sample region over the sample exterior.
+  SetUpSampleRegion(masterForms.m_forms);
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;

@@ -316,7 +316,7 @@ void OpenItemDialog(HWND dialog, QRNConditionItem::EditRecord& record) {
   HWND functions = GetDlgItem(dialog, kItemFunctions);
   for (uint16_t index = 0; index < ConditionFunctionTable::kFunctionCount; ++index) {
     const ConditionFunction* function = ConditionFunctionTable::GetFunction(index);
-    if (function != nullptr && function->m_callback != nullptr) ComboBoxAddItem(functions, function->m_name, ItemData(index), true);
+    if (function != nullptr && function->m_evaluator != nullptr) ComboBoxAddItem(functions, function->m_name, ItemData(index), true);
   }
   HWND operators = GetDlgItem(dialog, kItemOperators);
   for (uint8_t op = 0; op < 6; ++op) ComboBoxAddItem(operators, QRNConditionItem::GetOperatorText(op), ItemData(op), true);

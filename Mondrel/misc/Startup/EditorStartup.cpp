@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Mondrel/QRNForms/EditorDialogs.h"
+#include "Mondrel/Regions/QRNRegionDataManagerEditor.h"
 #include "Mondrel/Resources/EditorResources.h"
 #include "Mondrel/Script/MondrelVM.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
@@ -408,6 +409,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   // The editor's dialog code of the form classes that cannot include it.
   RegisterEditorDialogs();
   InstallNavMeshEditorHooks();
+  // The editor's region data manager: objects data exist only in the editor.
+  QRNRegionDataManagerEditor::Install();
   // The text that stands for no sound in the dialogs' sound fields.
   InitSoundDescriptorPlaceholder();
   // The program's dialogs, menus and bitmaps, before any window is made.

@@ -15,6 +15,8 @@
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/Regions/QRNRegion.h"
+#include "QRNShared/Regions/QRNRegionDataGrass.h"
+#include "QRNShared/Regions/QRNRegionDataObjects.h"
 
 QRNForm* QRNObjectCELL::GetOwner() const {
   if (QRNForm* owner = m_extraData.GetOwner()) return owner;

@@ -251,7 +251,7 @@ void QRNObjectCELL::CheckRegions() {
     if (region == nullptr) continue;
     bool touches = false;
     for (uint32_t area = 0; area < region->GetAreaCount() && !touches; ++area) {
-      touches = region->GetArea(area)->OverlapsSquare(x0, y0, x1, y1);
+      touches = region->GetArea(area)->OverlapsRect({x0, y0}, {x1, y1});
     }
     if (touches) continue;
     if (worldSpace != nullptr) {

@@ -194,7 +194,7 @@ bool QRNWorldSpace::IsInsideBorder(const QRNPoint3& point) const {
     auto* region = dynamic_cast<QRNRegion*>(handler->GetFormAt(kFormTypeREGN, i));
     if (!IsBorderRegionOf(region, this)) continue;
     for (uint32_t a = 0; a < region->GetAreaCount(); ++a) {
-      if (region->GetArea(a)->IsPointInside(point.x, point.y)) return true;
+      if (region->GetArea(a)->IsInside({point.x, point.y})) return true;
     }
   }
   return false;
@@ -221,7 +221,7 @@ void QRNWorldSpace::GetMaxHeightRectangle(int16_t& minimumX, int16_t& minimumY, 
     float low[2] = {FLT_MAX, FLT_MAX};
     float high[2] = {-FLT_MAX, -FLT_MAX};
     for (uint32_t i = 0; i < region->GetAreaCount(); ++i) {
-      const QRNRegionArea* area = region->GetArea(i);
+      const QRNRegionPointList* area = region->GetArea(i);
       low[0] = std::min(low[0], area->GetMinX());
       low[1] = std::min(low[1], area->GetMinY());
       high[0] = std::max(high[0], area->GetMaxX());

@@ -21,6 +21,7 @@
 #include "QRNShared/QRNForms/World/VLTShaderParticleGeometryData.h"
 #include "QRNShared/QRNForms/World/VLTLocation.h"
 #include "QRNShared/QRNForms/World/VLTLocationRefType.h"
+#include "QRNShared/Regions/QRNRegion.h"
 
 namespace {
 
@@ -70,5 +71,6 @@ void RegisterWorldFormFactories() {
       kFormFactoryDescriptions[kFormTypeSPGD].displayName);
   static ConcreteObjectFormFactory<VLTReferenceEffect, kFormTypeRFCT, 89, 7> referenceEffectFactory(
       kFormFactoryDescriptions[kFormTypeRFCT].displayName);
+  static ConcreteFormFactory<QRNRegion, kFormTypeREGN> regionFactory(kFormFactoryDescriptions[kFormTypeREGN].displayName);
   QRNImageSpaceModifier::CreateStaticModifier();
 }

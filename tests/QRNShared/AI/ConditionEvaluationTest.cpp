@@ -31,6 +31,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/QRNPlaceholderForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -40,8 +41,9 @@ namespace {
 
 struct ConditionEvaluationWorld {
   HandlerTestScope handler;
-  QRNPlaceholderForm barrel{kFormTypeSTAT};
-  QRNPlaceholderForm crate{kFormTypeSTAT};
+  // Bound objects: GetIsID compares only those.
+  QRNObjectSTAT barrel;
+  QRNObjectSTAT crate;
   QRNObjectREFR* subject = new QRNObjectREFR();
   ConditionEvaluationWorld() { subject->SetBaseObject(&barrel); }
   ~ConditionEvaluationWorld() { QRNObjectREFR::Release(subject); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -85,7 +87,7 @@ std::vector<std::string> Names(const char* list) {
 
 bool IsConditionFunction(const char* name) {
   const int32_t index = ConditionFunctionTable::FindFunction(name);
-  return index >= 0 && ConditionFunctionTable::GetFunction(uint16_t(index))->m_callback != nullptr;
+  return index >= 0 && ConditionFunctionTable::GetFunction(uint16_t(index))->m_evaluator != nullptr;
 }
 
 }  // namespace
@@ -134,7 +136,10 @@ TEST(ConditionFunctionTable, FifteenFunctionsAreFlaggedAndThoseWithEvaluatorsAre
                                                "GetIsID", "GetIsReference", "GetIsPlayableRace", "IsChild",
                                                "IsInList", "GetIsFormType", "GetIsVoiceType", "GetIsCreatureType",
                                                "GetAllowWorldInteractions", "GetIsAliasRef"}));
-  EXPECT_EQ(tested, (std::vector<std::string>{"GetIsRace", "GetIsID", "GetIsVoiceType"}));
+  // Every flagged function with an evaluator; GetIsFormType is no condition function.
+  std::vector<std::string> evaluated = flagged;
+  evaluated.erase(std::find(evaluated.begin(), evaluated.end(), "GetIsFormType"));
+  EXPECT_EQ(tested, evaluated);
 }
 
 TEST(ConditionFunctionTable, TheConditionFunctionsAreThoseTheEditorAnswersWithTheRestOfTheThreeHundredNinetyOne) {
@@ -170,10 +175,10 @@ TEST(ConditionFunctionTable, TheConditionFunctionsAreThoseTheEditorAnswersWithTh
   }
   uint32_t conditionFunctions = 0;
   for (uint16_t index = 0; index < ConditionFunctionTable::kFunctionCount; ++index) {
-    conditionFunctions += ConditionFunctionTable::GetFunction(index)->m_callback != nullptr ? 1 : 0;
+    conditionFunctions += ConditionFunctionTable::GetFunction(index)->m_evaluator != nullptr ? 1 : 0;
   }
   EXPECT_EQ(conditionFunctions, 391u);
-  EXPECT_EQ(ConditionFunctionTable::GetClosingEntry()->m_callback, nullptr);
+  EXPECT_EQ(ConditionFunctionTable::GetClosingEntry()->m_evaluator, nullptr);
 }
 
 TEST(ConditionFunctionTable, ConditionFunctionsCarryTheirParametersAndTheListsKeepTheTypeRules) {
@@ -204,7 +209,7 @@ TEST(ConditionFunctionTable, ConditionFunctionsCarryTheirParametersAndTheListsKe
     const ScriptParamInfo* params = ConditionFunctionTable::GetParameters(index, &count);
     if (count == 0) continue;
     SCOPED_TRACE(ConditionFunctionTable::GetFunction(index)->m_name);
-    EXPECT_TRUE(ConditionFunctionTable::GetFunction(index)->m_callback != nullptr ||
+    EXPECT_TRUE(ConditionFunctionTable::GetFunction(index)->m_evaluator != nullptr ||
                 index == ConditionFunctionTable::kGetIsFormType);
     ASSERT_LE(count, 3u);
     bool optional = false;

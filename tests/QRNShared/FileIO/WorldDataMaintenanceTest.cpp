@@ -366,14 +366,14 @@ TEST(RegionCells, AnAreaAcrossACellCornerCoversFourCellsAndAPointCoversNone) {
   QRN::GetSingleton()->SetWorldSpace(data.world, true);
   QRNRegion region;
   region.SetFormID(0x4500, false);
-  QRNRegionArea* dot = region.AddArea();
-  dot->AddPoint(100.0f, 100.0f);
+  QRNRegionPointList* dot = region.AddArea();
+  dot->AppendPoint({100.0f, 100.0f});
   EXPECT_FALSE(data.handler->AddRegionToCells(&region, dot));
   EXPECT_EQ(data.world->GetCellCount(), 0u);
 
-  QRNRegionArea* corner = region.AddArea();
+  QRNRegionPointList* corner = region.AddArea();
   for (auto [x, y] : {std::pair{4000.0f, 4000.0f}, {4200.0f, 4000.0f}, {4200.0f, 4200.0f}, {4000.0f, 4200.0f}}) {
-    corner->AddPoint(x, y);
+    corner->AppendPoint({x, y});
   }
   static float s_corner[2] = {-1.0f, -1.0f};
   DataHandlerEditorHooks::InstallCellViewRefresh([](const float* corner) {

@@ -6,18 +6,19 @@
 #include <memory>
 
 #include "QRNShared/Regions/QRNRegion.h"
-#include "QRNShared/Regions/QRNRegionData.h"
+#include "QRNShared/Regions/QRNRegionDataGrass.h"
+#include "QRNShared/Regions/QRNRegionDataObjects.h"
+#include "QRNShared/Regions/QRNRegionObject.h"
 
 namespace {
 
 // The square (x0, y0) - (x1, y1) as one area of region.
-QRNRegionArea* AddSquareArea(QRNRegion& region, float x0, float y0, float x1, float y1) {
-  QRNRegionArea* area = region.AddArea();
-  area->AddPoint(x0, y0);
-  area->AddPoint(x1, y0);
-  area->AddPoint(x1, y1);
-  area->AddPoint(x0, y1);
-  area->RecomputeBounds();
+QRNRegionPointList* AddSquareArea(QRNRegion& region, float x0, float y0, float x1, float y1) {
+  QRNRegionPointList* area = region.AddArea();
+  area->AppendPoint({x0, y0});
+  area->AppendPoint({x1, y0});
+  area->AppendPoint({x1, y1});
+  area->AppendPoint({x0, y1});
   return area;
 }
 
@@ -25,7 +26,7 @@ QRNRegionArea* AddSquareArea(QRNRegion& region, float x0, float y0, float x1, fl
 
 TEST(RegionWeight, AnAreaRisesFromItsEdgeOverTheFallOff) {
   QRNRegion region;
-  QRNRegionArea* area = AddSquareArea(region, 0.0f, 0.0f, 4096.0f, 4096.0f);
+  QRNRegionPointList* area = AddSquareArea(region, 0.0f, 0.0f, 4096.0f, 4096.0f);
   EXPECT_EQ(area->GetEdgeFallOff(), 1024u);
   struct Case {
     float x, y, fallOff, expected;
@@ -40,10 +41,10 @@ TEST(RegionWeight, AnAreaRisesFromItsEdgeOverTheFallOff) {
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(testing::Message() << row.x << ", " << row.y << " fall-off " << row.fallOff);
-    EXPECT_FLOAT_EQ(area->GetWeightAt(row.x, row.y, row.fallOff), row.expected);
+    EXPECT_FLOAT_EQ(area->GetWeightAt({row.x, row.y}, row.fallOff), row.expected);
   }
   // The region takes the strongest of its areas, each with its own fall-off.
-  QRNRegionArea* wide = AddSquareArea(region, -4096.0f, -4096.0f, 8192.0f, 8192.0f);
+  QRNRegionPointList* wide = AddSquareArea(region, -4096.0f, -4096.0f, 8192.0f, 8192.0f);
   wide->SetEdgeFallOff(8192);
   EXPECT_FLOAT_EQ(region.GetWeightAt(256.0f, 2048.0f), 4352.0f / 8192.0f);
   wide->SetEdgeFallOff(1);
@@ -73,9 +74,11 @@ TEST(RegionWeight, ABlockKeepsPrioritiesUpToAHundredAndAListOneBlockPerKind) {
 TEST(RegionWeight, AnObjectsBlockHoldsItsEntriesAtEveryLevel) {
   QRNForm tree, rock, stranger;
   QRNRegionDataObjects objects;
-  QRNRegionObject* top = objects.AddObject(std::make_unique<QRNRegionObject>(&tree));
-  QRNRegionObject* child = top->AddChild(std::make_unique<QRNRegionObject>(&rock));
-  const QRNRegionObject elsewhere(&stranger);
+  objects.GetObjects().Add(std::make_unique<QRNRegionObject>(nullptr, &tree, uint16_t(64)));
+  QRNRegionObject* top = objects.GetObjects().GetAt(0);
+  top->GetChildren().Add(std::make_unique<QRNRegionObject>(top, &rock, uint16_t(32)));
+  QRNRegionObject* child = top->GetChildren().GetAt(0);
+  const QRNRegionObject elsewhere(nullptr, &stranger, uint16_t(16));
   EXPECT_TRUE(objects.Contains(top));
   EXPECT_TRUE(objects.Contains(child));
   EXPECT_FALSE(objects.Contains(&elsewhere));

@@ -15,7 +15,8 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/QRNForms/World/VLTEncounterZone.h"
 #include "QRNShared/Regions/QRNRegion.h"
-#include "QRNShared/Regions/QRNRegionData.h"
+#include "QRNShared/QRNForms/Objects/QRNGrass.h"
+#include "QRNShared/Regions/QRNRegionDataGrass.h"
 #include "QRNShared/misc/VLTGrassManager.h"
 #include "QXShader/ImageSpaceData.h"
 
@@ -182,17 +183,16 @@ namespace {
 // A region over the square (x0, y0) - (x1, y1) with a grass block.
 struct GrassRegionFixture {
   GrassRegionFixture(float x0, float y0, float x1, float y1) {
-    QRNRegionArea* area = m_region.AddArea();
-    area->AddPoint(x0, y0);
-    area->AddPoint(x1, y0);
-    area->AddPoint(x1, y1);
-    area->AddPoint(x0, y1);
-    area->RecomputeBounds();
+    QRNRegionPointList* area = m_region.AddArea();
+    area->AppendPoint({x0, y0});
+    area->AppendPoint({x1, y0});
+    area->AppendPoint({x1, y1});
+    area->AppendPoint({x0, y1});
     m_grass = static_cast<QRNRegionDataGrass*>(m_region.GetDataList().Add(std::make_unique<QRNRegionDataGrass>()));
     m_entry = m_grass->AddGrass(std::make_unique<QRNRegionGrassObject>(&m_grassForm, nullptr));
   }
   QRNRegion m_region;
-  QRNForm m_grassForm;
+  QRNGrass m_grassForm;
   QRNRegionDataGrass* m_grass = nullptr;
   QRNRegionGrassObject* m_entry = nullptr;
 };

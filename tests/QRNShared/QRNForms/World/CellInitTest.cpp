@@ -248,12 +248,11 @@ TEST_F(CellInit, RegionsThatDoNotTouchTheCellAreReportedAndRemovedInTheSecondMod
     auto* region = new QRNRegion();
     region->SetEditorID(editorID);
     region->SetWorldSpace(m_world);
-    QRNRegionArea* area = region->AddArea();
-    area->AddPoint(x0, y0);
-    area->AddPoint(x1, y0);
-    area->AddPoint(x1, y1);
-    area->AddPoint(x0, y1);
-    area->RecomputeBounds();
+    QRNRegionPointList* area = region->AddArea();
+    area->AppendPoint({x0, y0});
+    area->AppendPoint({x1, y0});
+    area->AppendPoint({x1, y1});
+    area->AppendPoint({x0, y1});
     m_data->AddForm(region);
     return region;
   };

@@ -168,11 +168,10 @@ TEST(WorldSpaceHeightData, ABorderRegionBoundsTheGridAndDecidesWhatLiesInside) {
   border->SetFormID(0x4002, false);
   border->SetWorldSpace(world);
   border->SetFlags(0x40);
-  QRNRegionArea* area = border->AddArea();
+  QRNRegionPointList* area = border->AddArea();
   for (auto [x, y] : {std::pair{100.0f, 100.0f}, {5000.0f, 100.0f}, {5000.0f, 9000.0f}, {100.0f, 9000.0f}}) {
-    area->AddPoint(x, y);
+    area->AppendPoint({x, y});
   }
-  area->RecomputeBounds();
   handler->AddForm(border);
   const QRNPoint3 inside{2000.0f, 2000.0f, 0.0f};
   const QRNPoint3 outside{-2000.0f, 2000.0f, 0.0f};

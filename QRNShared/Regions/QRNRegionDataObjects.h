@@ -1,0 +1,47 @@
+#pragma once
+// QRNRegionDataObjects: a region's objects data (kind 2, editor only): the
+// tree of region objects the region generator places. Saved as RDAT and one
+// RDOT of 52-byte entries in pre-order, each naming its parent's entry
+// index (-1 at the top). The generated flag is never saved. UI thread only.
+
+#include <cstdint>
+#include <memory>
+
+#include "QRNShared/Regions/QRNRegionData.h"
+#include "QRNShared/Regions/QRNRegionObjectBase.h"
+#include "QRNShared/Regions/QRNRegionObjectList.h"
+
+class QRNFile;
+
+class QRNRegionDataObjects : public QRNRegionData {
+ public:
+  QRNRegionDataObjects();
+  ~QRNRegionDataObjects() override;
+
+  uint32_t GetDataType() const override { return kObjects; }
+  void SaveData() const override;
+  std::unique_ptr<QRNRegionData> Clone() const override;
+  bool IsValid() const override { return true; }
+  void RemoveForm(QRNForm* form) override;
+  bool CheckReferences(const QRNFormList* list, QRNForm* user) override;
+  void ReportReferences(const QRNFormList* list, QXString& text, QRNForm* user) override;
+
+  // Reads RDOT for region (null: none; the warnings then name no region).
+  // False for a size that is not a multiple of 52.
+  bool LoadData(QRNFile* file, QRNRegion* region);
+
+  QRNRegionObjectList& GetObjects() { return m_objects; }
+  const QRNRegionObjectList& GetObjects() const { return m_objects; }
+  // Whether the tree holds entry at any level.
+  bool Contains(const QRNRegionObjectBase* entry) const;
+  bool GetFlag() const { return m_generated; }
+  void SetFlag(bool value) { m_generated = value; }
+
+ protected:
+  void TakeContent(const QRNRegionData& other) override;
+  void CombineContent(const QRNRegionData& other, uint8_t priorityBefore) override;
+
+ private:
+  QRNRegionObjectList m_objects;
+  bool m_generated = false;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// SampleRegion: the sample region over the sample exterior: a five-point
+// area, a bow-tie area (which the editor drops on loading, with its
+// warning) and a block of each data kind 2 to 7 naming the sample forms.
+
+#include <memory>
+#include <vector>
+
+class QRNForm;
+
+namespace SampleData {
+
+// Fills the sample region (the seed's REGN) from the other seed forms;
+// nothing when there is no region.
+void SetUpSampleRegion(const std::vector<std::unique_ptr<QRNForm>>& forms);
+
+}  // namespace SampleData
