@@ -1,7 +1,8 @@
 #include "Platform/Havok/hkpSampledHeightFieldShape.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <btBulletDynamicsCommon.h>
+#include "Platform/Havok/hkpSampledHeightFieldGridShape.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,31 +78,18 @@ void hkpTriSampledHeightFieldCollection::getTriangle(int32_t index, hkVector4& a
 hkpTriSampledHeightFieldBvTreeShape::hkpTriSampledHeightFieldBvTreeShape(
     std::shared_ptr<const hkpTriSampledHeightFieldCollection> collection, bool doAabbRejection)
     : m_collection(std::move(collection)), m_aabbRejection(doAabbRejection) {
-  auto mesh = std::make_unique<btTriangleMesh>(true, false);
-  const int32_t count = m_collection != nullptr ? m_collection->getNumTriangles() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    hkVector4 a, b, c;
-    m_collection->getTriangle(i, a, b, c);
-    mesh->addTriangle(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z), btVector3(c.x, c.y, c.z), false);
-  }
-  if (count == 0) {
-    // Bullet's tree needs a triangle: one of no area far away stands in.
-    const btVector3 far(0.0f, -1.0e6f, 0.0f);
-    mesh->addTriangle(far, far, far, false);
-  }
-  m_mesh = std::move(mesh);
-  m_tree = new btBvhTriangleMeshShape(m_mesh.get(), true, true);
-  if (m_collection != nullptr) m_tree->setMargin(m_collection->getRadius());
-  SetBulletShape(m_tree);
+  const hkpTriSampledHeightFieldCollection none(nullptr, 0.0f);
+  m_grid = new hkpSampledHeightFieldGridShape(m_collection != nullptr ? *m_collection : none);
+  if (m_collection != nullptr) m_grid->setMargin(m_collection->getRadius());
+  SetBulletShape(m_grid);
 }
 
-// The tree refers to the mesh and the welding: it goes first.
+// The grid refers to the welding: it goes first.
 hkpTriSampledHeightFieldBvTreeShape::~hkpTriSampledHeightFieldBvTreeShape() { ReleaseBulletShape(); }
 
 void hkpTriSampledHeightFieldBvTreeShape::computeWeldingInfo() {
   auto welding = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(m_tree, welding.get());
+  // The grid carries it: contacts with a body over this shape are welded (hkpWorld).
+  m_grid->computeWeldingInfo(welding.get());
   m_welding = std::move(welding);
-  // The tree carries it: contacts with a body over this tree are welded (hkpWorld).
-  m_tree->setTriangleInfoMap(m_welding.get());
 }
