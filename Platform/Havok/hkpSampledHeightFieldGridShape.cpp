@@ -18,11 +18,19 @@ namespace {
 // edge they share, as Bullet's internal-edge utility connects two triangles
 // of a mesh: the same tests, the same steps in the same order, so the
 // welding is the same to the bit.
-void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const btVector3* a, const btVector3* b) {
-  const btScalar crossB = ((b[1] - b[0]).cross(b[2] - b[0])).length2();
-  if (crossB < map.m_zeroAreaThreshold) return;
-  const btScalar crossA = ((a[1] - a[0]).cross(a[2] - a[0])).length2();
-  if (crossA < map.m_zeroAreaThreshold) return;
+// What the connection needs of one triangle, worked out once for all its edges.
+struct WeldingTriangle {
+  btVector3 corners[3];
+  btScalar crossSquared;  // of (1 - 0) x (2 - 0)
+  btVector3 normal;       // that cross product normalised
+};
+
+void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const WeldingTriangle& triangleA,
+                      const WeldingTriangle& triangleB) {
+  const btVector3* a = triangleA.corners;
+  const btVector3* b = triangleB.corners;
+  if (triangleB.crossSquared < map.m_zeroAreaThreshold) return;
+  if (triangleA.crossSquared < map.m_zeroAreaThreshold) return;
   int shared = 0;
   int sharedA[3] = {-1, -1, -1};
   int sharedB[3] = {-1, -1, -1};
@@ -54,8 +62,7 @@ void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const btVector3* a
   btVector3 edge(a[sharedA[1]] - a[sharedA[0]]);
   const int otherB = 3 - (sharedB[0] + sharedB[1]);
   // The triangles' normals, b's corners taken as (shared 1, shared 0, other).
-  btVector3 normalA = (a[1] - a[0]).cross(a[2] - a[0]);
-  normalA.normalize();
+  const btVector3 normalA = triangleA.normal;
   const btVector3 b0 = b[sharedB[1]], b1 = b[sharedB[0]], b2 = b[otherB];
   btVector3 normalB = (b1 - b0).cross(b2 - b0);
   normalB.normalize();
@@ -231,13 +238,19 @@ void hkpSampledHeightFieldGridShape::forEachNeighbour(int32_t index, Visit&& vis
 void hkpSampledHeightFieldGridShape::computeWeldingInfo(btTriangleInfoMap* map) {
   m_welding = map;
   if (map == nullptr) return;
-  btVector3 corners[3];
-  btVector3 neighbour[3];
+  std::vector<WeldingTriangle> triangles(static_cast<size_t>(m_triangleCount));
   for (int32_t index = 0; index < m_triangleCount; ++index) {
-    getTriangle(index, corners);
+    WeldingTriangle& triangle = triangles[size_t(index)];
+    getTriangle(index, triangle.corners);
+    const btVector3* c = triangle.corners;
+    triangle.normal = (c[1] - c[0]).cross(c[2] - c[0]);
+    triangle.crossSquared = triangle.normal.length2();
+    // Only a triangle of some area is connected: the normal is needed of no other.
+    if (triangle.crossSquared >= map->m_zeroAreaThreshold) triangle.normal.normalize();
+  }
+  for (int32_t index = 0; index < m_triangleCount; ++index) {
     forEachNeighbour(index, [&](int32_t other) {
-      getTriangle(other, neighbour);
-      ConnectTriangles(*map, index, corners, neighbour);
+      ConnectTriangles(*map, index, triangles[size_t(index)], triangles[size_t(other)]);
     });
   }
   // The carrier: a mesh shape of one triangle, without a tree, holding the map.
