@@ -62,6 +62,17 @@ struct ByteQuotients {
 
 const ByteQuotients s_quotients;
 
+// Every quad column's x (QuadVertexX) for the west and the east quads.
+struct LandColumnX {
+  float x[2][LandData::kSide];
+  LandColumnX() {
+    for (int east = 0; east < 2; ++east)
+      for (int column = 0; column < LandData::kSide; ++column) x[east][column] = QuadVertexX(east, column);
+  }
+};
+
+const LandColumnX s_landColumnX;
+
 // A grid's worth of vectors, one array per component (padded to whole groups
 // of four), for normalising four at a time.
 struct GridVectors {
@@ -111,10 +122,29 @@ void DecodeGridHeights(float offset, const int8_t* deltas, float* heights) {
       int32_t value = rowStart + rowDeltas[0];
       rowStart = value;
       rowHeights[0] = float(value) * 8.0f;
+#if defined(__SSE2__)
+      // The other 32 points four at a time: each group's running sums by
+      // two shifted adds, carried on from the group before.
+      __m128i carry = _mm_set1_epi32(value);
+      const __m128 eight = _mm_set1_ps(8.0f);
+      for (int column = 1; column < kGridSide; column += 4) {
+        int32_t packed;
+        std::memcpy(&packed, rowDeltas + column, 4);
+        __m128i steps = _mm_cvtsi32_si128(packed);
+        steps = _mm_unpacklo_epi8(steps, steps);
+        steps = _mm_srai_epi32(_mm_unpacklo_epi16(steps, steps), 24);  // the four deltas, signed
+        steps = _mm_add_epi32(steps, _mm_slli_si128(steps, 4));
+        steps = _mm_add_epi32(steps, _mm_slli_si128(steps, 8));
+        const __m128i values = _mm_add_epi32(steps, carry);
+        carry = _mm_shuffle_epi32(values, _MM_SHUFFLE(3, 3, 3, 3));
+        _mm_storeu_ps(rowHeights + column, _mm_mul_ps(_mm_cvtepi32_ps(values), eight));
+      }
+#else
       for (int column = 1; column < kGridSide; ++column) {
         value += rowDeltas[column];
         rowHeights[column] = float(value) * 8.0f;
       }
+#endif
     }
     return;
   }
@@ -216,10 +246,9 @@ void LandRecordGrid::DecodeHeights(const uint8_t* data, bool swap, LandData& blo
   ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
     QRNPoint3* vertices = block.vertices[quad] + firstVertex;
     const float* rowHeights = heights + firstPoint;
+    const float* columnX = s_landColumnX.x[quad & 1];
     const float y = QuadVertexY(quad, firstVertex / kSide);
-    for (int column = 0; column < kSide; ++column) {
-      vertices[column] = QRNPoint3{QuadVertexX(quad, column), y, rowHeights[column] - base};
-    }
+    for (int column = 0; column < kSide; ++column) vertices[column] = QRNPoint3{columnX[column], y, rowHeights[column] - base};
   });
 }
 

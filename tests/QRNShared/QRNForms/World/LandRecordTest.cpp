@@ -484,6 +484,13 @@ TEST(LandRecordGrid, HeightsOfAnyOffsetFollowTheRunningSumAndOnlyStepsPast127Are
       LandRecordGrid::GridPointSource(point, quad, vertex);
       ASSERT_EQ(block->vertices[quad][vertex].z + block->baseHeight, expected[point]) << offset << " " << point;
     }
+    // Each vertex also gets its place in the quad layout.
+    for (int quad = 0; quad < 4; ++quad) {
+      for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex) {
+        ASSERT_EQ(block->vertices[quad][vertex].x, 2048.0f * float(quad & 1) - 2048.0f + 128.0f * float(vertex % 17));
+        ASSERT_EQ(block->vertices[quad][vertex].y, 2048.0f * float(quad >> 1) - 2048.0f + 128.0f * float(vertex / 17));
+      }
+    }
   }
   // Steps of -127 and 127 are written as they are; -128 and 128 are corrected to -127 and 127.
   struct Step { int rise; bool corrected; int written; };
