@@ -451,6 +451,7 @@ TEST(LandRecordGrid, NormalsAndColoursMatchTheirPerPointFormulasToTheBit) {
     LandRecordGrid::GridPointSource(point, quad, vertex);
     const QRNPoint3 normal = LandRecordGrid::Normalised(block->normals[quad][vertex]);
     EXPECT_EQ(written[3 * point], uint8_t(int8_t(int32_t(normal.x * 127.0f)))) << point;
+    EXPECT_EQ(written[3 * point + 1], uint8_t(int8_t(int32_t(normal.y * 127.0f)))) << point;
     EXPECT_EQ(written[3 * point + 2], uint8_t(int8_t(int32_t(normal.z * 127.0f)))) << point;
     const float red = block->colours[quad][vertex].r * 255.0f;
     EXPECT_EQ(writtenColours[3 * point], uint8_t(red < 0.0f ? 0 : (red >= 255.0f ? 255 : int32_t(red)))) << point;
