@@ -124,14 +124,15 @@ hkpSampledHeightFieldGridShape::hkpSampledHeightFieldGridShape(const hkpTriSampl
   m_xRes = field->getXRes();
   m_zRes = field->getZRes();
   m_flip = field->getTriangleFlip();
-  const hkVector4& scale = field->getScale();
-  m_spacingX = scale.x;
-  m_spacingZ = scale.z;
-  // Each corner as the collection makes it.
+  m_spacingX = field->getScale().x;
+  m_spacingZ = field->getScale().z;
   m_points.reserve(size_t(m_xRes) * size_t(m_zRes));
-  for (int32_t z = 0; z < m_zRes; ++z)
-    for (int32_t x = 0; x < m_xRes; ++x)
-      m_points.emplace_back(float(x) * scale.x, field->getHeightAt(x, z) * scale.y, float(z) * scale.z);
+  for (int32_t z = 0; z < m_zRes; ++z) {
+    for (int32_t x = 0; x < m_xRes; ++x) {
+      const hkVector4 corner = collection.getCorner(x, z);
+      m_points.emplace_back(corner.x, corner.y, corner.z);
+    }
+  }
   m_localAabbMin = m_localAabbMax = m_points[0];
   for (const btVector3& point : m_points) {
     m_localAabbMin.setMin(point);
@@ -156,21 +157,9 @@ void hkpSampledHeightFieldGridShape::getAabb(const btTransform& transform, btVec
 void hkpSampledHeightFieldGridShape::calculateLocalInertia(btScalar, btVector3& inertia) const { inertia.setValue(0, 0, 0); }
 
 void hkpSampledHeightFieldGridShape::cornersOf(int32_t index, int32_t (&points)[3]) const {
-  const int32_t cells = m_xRes - 1;
-  const int32_t cell = index / 2, x = cell % cells, z = cell / cells;
-  const auto point = [&](int32_t cx, int32_t cz) { return cz * m_xRes + cx; };
-  // The collection's corners: anticlockwise seen from above.
-  if (!m_flip) {
-    if (index % 2 == 0) {
-      points[0] = point(x, z), points[1] = point(x, z + 1), points[2] = point(x + 1, z);
-    } else {
-      points[0] = point(x + 1, z), points[1] = point(x, z + 1), points[2] = point(x + 1, z + 1);
-    }
-  } else if (index % 2 == 0) {
-    points[0] = point(x, z), points[1] = point(x + 1, z + 1), points[2] = point(x + 1, z);
-  } else {
-    points[0] = point(x, z), points[1] = point(x, z + 1), points[2] = point(x + 1, z + 1);
-  }
+  int32_t x[3], z[3];
+  hkpTriSampledHeightFieldCollection::getTriangleCorners(index, m_xRes, m_flip, x, z);
+  for (int i = 0; i < 3; ++i) points[i] = z[i] * m_xRes + x[i];
 }
 
 void hkpSampledHeightFieldGridShape::getTriangle(int32_t index, btVector3 (&corners)[3]) const {

@@ -76,6 +76,10 @@ class hkpTriSampledHeightFieldCollection : public hkpShape {
   int32_t getNumTriangles() const;
   // The corners of a triangle in the kit's units (anticlockwise seen from above).
   void getTriangle(int32_t index, hkVector4& a, hkVector4& b, hkVector4& c) const;
+  // The sample (x, z) in the kit's units.
+  hkVector4 getCorner(int32_t x, int32_t z) const;
+  // The samples at the corners of a triangle of a field xRes samples wide, split either way.
+  static void getTriangleCorners(int32_t index, int32_t xRes, bool flip, int32_t (&x)[3], int32_t (&z)[3]);
   bool isContainer() const override { return true; }
 
  private:
