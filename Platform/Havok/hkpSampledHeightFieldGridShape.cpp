@@ -85,10 +85,12 @@ void ConnectTriangles(btTriangleInfoMap& map, int32_t indexA, const WeldingTrian
     correctedAngle = convex ? opposite : -opposite;
   }
   // Per edge: whether b's normal, turned from a's about the edge, points the
-  // other way, the angle and whether the edge is convex.
+  // other way, the angle and whether the edge is convex. Turned by no angle
+  // the normal stays as it is (up to the sign of a zero, which no sign of
+  // the dot product below depends on), so a flat edge needs no turn.
   const auto record = [&](const btVector3& axis, int swapFlag, int convexFlag, btScalar& angle) {
-    const btQuaternion turn(axis, -correctedAngle);
-    const btVector3 computedNormalB = quatRotate(turn, normalA);
+    btVector3 computedNormalB = normalA;
+    if (correctedAngle != 0) computedNormalB = quatRotate(btQuaternion(axis, -correctedAngle), normalA);
     if (computedNormalB.dot(normalB) < 0) info->m_flags |= swapFlag;
     angle = -correctedAngle;
     if (convex) info->m_flags |= convexFlag;
