@@ -239,24 +239,19 @@ bool FindEntryIgnoringCase(const std::string& folderName, const std::string& nam
   if (folderExists) *folderExists = false;
   FolderWatch& watches = Watches();
   if (!drained) watches.Drain();
+  struct stat status;
+  if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
   const std::string folded = FoldedName(name.data(), name.size());
   FolderListingCache& cache = ListingCache();
   std::lock_guard<std::mutex> guard(cache.m_lock);
   auto cached = cache.m_folders.find(folder);
-  // A kept listing of a watched folder holds while nothing changed in it
-  // (the folder is still there) and goes with the first change, whatever
-  // its times say; an unwatched one is checked by a stat.
+  // A kept listing holds while the folder is the same one (its stat) in
+  // which nothing changed: for a watched folder, no change reported by the
+  // kernel (whatever its times say); for another, the same times.
   const bool watched = cached != cache.m_folders.end() && cached->second.m_generation != FolderWatch::kUnwatched;
-  const bool watchedUnchanged =
-      watched && cached->second.m_trusted && watches.Unchanged(folder, cached->second.m_generation);
-  struct stat status = {};
-  if (watchedUnchanged) {
-    status.st_dev = cached->second.m_device;
-    status.st_ino = cached->second.m_inode;
-    status.st_mtim = cached->second.m_modified;
-  } else if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-    return false;
-  }
+  const bool watchedUnchanged = watched && cached->second.m_trusted && status.st_dev == cached->second.m_device &&
+                                status.st_ino == cached->second.m_inode &&
+                                watches.Unchanged(folder, cached->second.m_generation);
   if (folderExists) *folderExists = true;
   if (!watchedUnchanged &&
       (cached == cache.m_folders.end() || watched || !cached->second.m_trusted ||
@@ -387,11 +382,14 @@ bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std:
     if (provenMisspelled && found->second.m_stamps.empty()) return false;
     entry = found->second;
   }
-  // One reading of the watch's events serves this look-up's folders.
+  // One reading of the watch's events serves this look-up's folders. A
+  // watched folder in which nothing changed needs no stat of its own where
+  // the file's folder below it is stat'ed (its listing, below): while that
+  // is the same folder at the same path, so are the folders above it.
   FolderWatch& watches = Watches();
   watches.Drain();
   for (const FolderStamp& stamp : entry.m_stamps) {
-    if (watches.Unchanged(stamp.m_folder, stamp.m_generation)) continue;
+    if (!keepLast && watches.Unchanged(stamp.m_folder, stamp.m_generation)) continue;
     struct stat status;
     if (stamp.m_generation != FolderWatch::kUnwatched || stat(stamp.m_folder.c_str(), &status) != 0 ||
         !SameFolderState(status, stamp.m_device, stamp.m_inode, stamp.m_modified)) {
