@@ -1,7 +1,8 @@
 #include "Platform/Havok/hkpSampledHeightFieldShape.h"
 
-#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
-#include <btBulletDynamicsCommon.h>
+#include "Platform/Havok/hkpSampledHeightFieldGridShape.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,56 +53,52 @@ int32_t hkpTriSampledHeightFieldCollection::getNumTriangles() const {
   return 2 * (m_field->getXRes() - 1) * (m_field->getZRes() - 1);
 }
 
-void hkpTriSampledHeightFieldCollection::getTriangle(int32_t index, hkVector4& a, hkVector4& b, hkVector4& c) const {
-  const int32_t cells = m_field->getXRes() - 1;
-  const int32_t cell = index / 2, x = cell % cells, z = cell / cells;
+hkVector4 hkpTriSampledHeightFieldCollection::getCorner(int32_t x, int32_t z) const {
   const hkVector4& s = m_field->getScale();
-  auto corner = [&](int32_t cx, int32_t cz) {
-    return hkVector4{float(cx) * s.x, m_field->getHeightAt(cx, cz) * s.y, float(cz) * s.z, 0.0f};
-  };
+  return hkVector4{float(x) * s.x, m_field->getHeightAt(x, z) * s.y, float(z) * s.z, 0.0f};
+}
+
+void hkpTriSampledHeightFieldCollection::getTriangleCorners(int32_t index, int32_t xRes, bool flip, int32_t (&x)[3],
+                                                            int32_t (&z)[3]) {
+  const int32_t cells = xRes - 1;
+  const int32_t cell = index / 2, cx = cell % cells, cz = cell / cells;
+  const auto set = [&](int i, int32_t at, int32_t row) { x[i] = at, z[i] = row; };
   // Anticlockwise seen from above (+y): (x, z), (x, z + 1), (x + 1, z) and
   // its partner; flipped cells split along the other diagonal.
-  if (!m_field->getTriangleFlip()) {
+  if (!flip) {
     if (index % 2 == 0) {
-      a = corner(x, z), b = corner(x, z + 1), c = corner(x + 1, z);
+      set(0, cx, cz), set(1, cx, cz + 1), set(2, cx + 1, cz);
     } else {
-      a = corner(x + 1, z), b = corner(x, z + 1), c = corner(x + 1, z + 1);
+      set(0, cx + 1, cz), set(1, cx, cz + 1), set(2, cx + 1, cz + 1);
     }
   } else if (index % 2 == 0) {
-    a = corner(x, z), b = corner(x + 1, z + 1), c = corner(x + 1, z);
+    set(0, cx, cz), set(1, cx + 1, cz + 1), set(2, cx + 1, cz);
   } else {
-    a = corner(x, z), b = corner(x, z + 1), c = corner(x + 1, z + 1);
+    set(0, cx, cz), set(1, cx, cz + 1), set(2, cx + 1, cz + 1);
   }
+}
+
+void hkpTriSampledHeightFieldCollection::getTriangle(int32_t index, hkVector4& a, hkVector4& b, hkVector4& c) const {
+  int32_t x[3], z[3];
+  getTriangleCorners(index, m_field->getXRes(), m_field->getTriangleFlip(), x, z);
+  a = getCorner(x[0], z[0]), b = getCorner(x[1], z[1]), c = getCorner(x[2], z[2]);
 }
 
 hkpTriSampledHeightFieldBvTreeShape::hkpTriSampledHeightFieldBvTreeShape(
     std::shared_ptr<const hkpTriSampledHeightFieldCollection> collection, bool doAabbRejection)
     : m_collection(std::move(collection)), m_aabbRejection(doAabbRejection) {
-  auto mesh = std::make_unique<btTriangleMesh>(true, false);
-  const int32_t count = m_collection != nullptr ? m_collection->getNumTriangles() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    hkVector4 a, b, c;
-    m_collection->getTriangle(i, a, b, c);
-    mesh->addTriangle(btVector3(a.x, a.y, a.z), btVector3(b.x, b.y, b.z), btVector3(c.x, c.y, c.z), false);
-  }
-  if (count == 0) {
-    // Bullet's tree needs a triangle: one of no area far away stands in.
-    const btVector3 far(0.0f, -1.0e6f, 0.0f);
-    mesh->addTriangle(far, far, far, false);
-  }
-  m_mesh = std::move(mesh);
-  m_tree = new btBvhTriangleMeshShape(m_mesh.get(), true, true);
-  if (m_collection != nullptr) m_tree->setMargin(m_collection->getRadius());
-  SetBulletShape(m_tree);
+  const hkpTriSampledHeightFieldCollection none(nullptr, 0.0f);
+  m_grid = new hkpSampledHeightFieldGridShape(m_collection != nullptr ? *m_collection : none);
+  if (m_collection != nullptr) m_grid->setMargin(m_collection->getRadius());
+  SetBulletShape(m_grid);
 }
 
-// The tree refers to the mesh and the welding: it goes first.
+// The grid refers to the welding: it goes first.
 hkpTriSampledHeightFieldBvTreeShape::~hkpTriSampledHeightFieldBvTreeShape() { ReleaseBulletShape(); }
 
 void hkpTriSampledHeightFieldBvTreeShape::computeWeldingInfo() {
   auto welding = std::make_unique<btTriangleInfoMap>();
-  btGenerateInternalEdgeInfo(m_tree, welding.get());
+  // The grid carries it: contacts with a body over this shape are welded (hkpWorld).
+  m_grid->computeWeldingInfo(welding.get());
   m_welding = std::move(welding);
-  // The tree carries it: contacts with a body over this tree are welded (hkpWorld).
-  m_tree->setTriangleInfoMap(m_welding.get());
 }

@@ -4,8 +4,9 @@
 // the third, the height along the second, each times the scale vector). The
 // compressed field keeps the heights as 16-bit steps over their range; the
 // triangle collection splits each grid cell into two triangles, and the
-// tree shape collides them through a Bullet triangle tree. Welding is kept
-// as Bullet's internal-edge information of that tree. Units are the kit's.
+// tree shape collides them through a Bullet shape that finds them from the
+// grid (hkpSampledHeightFieldGridShape). Welding is kept as Bullet's
+// internal-edge information of those triangles. Units are the kit's.
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +14,8 @@
 
 #include "Platform/Havok/hkpRigidBody.h"
 
-class btBvhTriangleMeshShape;
-class btTriangleInfoMap;
-class btTriangleMesh;
+class hkpSampledHeightFieldGridShape;
+struct btTriangleInfoMap;
 
 struct hkpSampledHeightFieldBaseCinfo {
   hkVector4 m_scale = {1.0f, 1.0f, 1.0f, 0.0f};
@@ -76,6 +76,10 @@ class hkpTriSampledHeightFieldCollection : public hkpShape {
   int32_t getNumTriangles() const;
   // The corners of a triangle in the kit's units (anticlockwise seen from above).
   void getTriangle(int32_t index, hkVector4& a, hkVector4& b, hkVector4& c) const;
+  // The sample (x, z) in the kit's units.
+  hkVector4 getCorner(int32_t x, int32_t z) const;
+  // The samples at the corners of a triangle of a field xRes samples wide, split either way.
+  static void getTriangleCorners(int32_t index, int32_t xRes, bool flip, int32_t (&x)[3], int32_t (&z)[3]);
   bool isContainer() const override { return true; }
 
  private:
@@ -92,7 +96,7 @@ class hkpTriSampledHeightFieldBvTreeShape : public hkpShape {
   bool getWantAabbRejectionTest() const { return m_aabbRejection; }
   bool isContainer() const override { return true; }
   uint32_t getShapeKeyOfHit(int32_t, int32_t triangle) const override { return uint32_t(triangle); }
-  btBvhTriangleMeshShape* getTree() const { return m_tree; }
+  hkpSampledHeightFieldGridShape* getGrid() const { return m_grid; }
   // The welding information, or null before it is computed.
   const btTriangleInfoMap* getWeldingInfo() const { return m_welding.get(); }
   // Computes the welding of the tree's triangle edges (shared edges smooth,
@@ -102,7 +106,6 @@ class hkpTriSampledHeightFieldBvTreeShape : public hkpShape {
  private:
   std::shared_ptr<const hkpTriSampledHeightFieldCollection> m_collection;
   bool m_aabbRejection;
-  std::unique_ptr<btTriangleMesh> m_mesh;
-  btBvhTriangleMeshShape* m_tree = nullptr;  // owned by the base
+  hkpSampledHeightFieldGridShape* m_grid = nullptr;  // owned by the base
   std::unique_ptr<btTriangleInfoMap> m_welding;
 };

@@ -20,6 +20,7 @@
 #include "Platform/Havok/hkpAction.h"
 #include "Platform/Havok/hkpConstraintChainInstance.h"
 #include "Platform/Havok/hkpRigidBody.h"
+#include "Platform/Havok/hkpSampledHeightFieldGridShape.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
 
 // The collision filter info of a Bullet object made for a kit rigid body (0 for others).
@@ -43,16 +44,34 @@ struct hkpWorldPairFilter : btOverlapFilterCallback {
 
 // Welding: a contact with a triangle of a tree that carries internal-edge
 // information has its normal corrected across the triangle's shared edges,
-// so bodies slide over the seams of a welded mesh without catching.
+// so bodies slide over the seams of a welded mesh without catching. Bullet
+// reads the information only from mesh shapes: a height-field grid's side of
+// the contact is handed over with the grid's carrier as its object.
+static void hkpWorldWeldSide(btManifoldPoint& point, const btCollisionObjectWrapper* side,
+                             const btCollisionObjectWrapper* other, int part, int index) {
+  const btCollisionShape* shape = side->getCollisionObject()->getCollisionShape();
+  if (shape->getShapeType() != FAST_CONCAVE_MESH_PROXYTYPE) {
+    btAdjustInternalEdgeContacts(point, side, other, part, index);
+    return;
+  }
+  const auto* grid = dynamic_cast<const hkpSampledHeightFieldGridShape*>(shape);
+  if (grid == nullptr || grid->getWeldingCarrier() == nullptr) return;
+  const btCollisionObjectWrapper carried(side->m_parent, side->getCollisionShape(), grid->getWeldingCarrier(),
+                                         side->getWorldTransform(), part, index);
+  btAdjustInternalEdgeContacts(point, &carried, other, part, index);
+}
+
 static bool hkpWorldWeldContact(btManifoldPoint& point, const btCollisionObjectWrapper* a, int partA, int indexA,
                                 const btCollisionObjectWrapper* b, int partB, int indexB) {
-  btAdjustInternalEdgeContacts(point, b, a, partB, indexB);
-  btAdjustInternalEdgeContacts(point, a, b, partA, indexA);
+  hkpWorldWeldSide(point, b, a, partB, indexB);
+  hkpWorldWeldSide(point, a, b, partA, indexA);
   return false;
 }
 
-// Whether a body collides through a triangle tree that has welding information.
+// Whether a body collides through a triangle tree or height-field grid that has welding information.
 static bool hkpWorldIsWelded(const btCollisionObject* object) {
+  if (const auto* grid = dynamic_cast<const hkpSampledHeightFieldGridShape*>(object->getCollisionShape()))
+    return grid->getTriangleInfoMap() != nullptr;
   const auto* tree = dynamic_cast<const btBvhTriangleMeshShape*>(object->getCollisionShape());
   return tree != nullptr && tree->getTriangleInfoMap() != nullptr;
 }

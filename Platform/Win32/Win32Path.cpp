@@ -3,12 +3,16 @@
 #include "Platform/Win32/Win32FileObject.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <ctime>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -37,6 +41,122 @@ std::string FoldedName(const char* name, size_t length) {
   return folded;
 }
 
+// Folder changes as the kernel reports them, so that a kept folder state is
+// confirmed without a stat of its own. A watched folder's generation moves on
+// with every change reported in it (an entry made, removed or renamed, its
+// times or attributes set, the folder itself removed or moved, or events
+// lost), and a state recorded at one generation holds while the generation
+// has not moved. Only folders on local file systems whose path has no
+// symbolic link are watched (changes made elsewhere to a network file system
+// raise no event here; a link may be pointed elsewhere without one); any
+// other folder, or one that cannot be watched, is confirmed by a stat.
+// Queued events are read once per look-up (Drain).
+class FolderWatch {
+ public:
+  static constexpr uint64_t kUnwatched = 0;
+  static constexpr size_t kMaximumWatchedFolders = 1024;
+
+  // The folder's generation, watching it first when it is not; kUnwatched
+  // when it cannot be watched. The caller reads the folder after this.
+  uint64_t Watch(const std::string& folder) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_descriptor == -1) m_descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_descriptor < 0) {
+      m_descriptor = -2;  // not again
+      return kUnwatched;
+    }
+    auto found = m_folders.find(folder);
+    if (found != m_folders.end()) return found->second.m_generation;
+    if (m_folders.size() >= kMaximumWatchedFolders || !Watchable(folder)) return kUnwatched;
+    const int watch = inotify_add_watch(m_descriptor, folder.c_str(),
+                                        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB |
+                                            IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+    if (watch < 0) return kUnwatched;
+    // A folder reached by two paths shares the kernel's watch: the newer path takes it.
+    auto previous = m_paths.find(watch);
+    if (previous != m_paths.end()) m_folders.erase(previous->second);
+    m_paths[watch] = folder;
+    const uint64_t generation = m_next++;
+    m_folders[folder] = Watched{watch, generation};
+    return generation;
+  }
+
+  // Whether the folder, watched at generation, has not changed since the last Drain.
+  bool Unchanged(const std::string& folder, uint64_t generation) {
+    if (generation == kUnwatched) return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    auto found = m_folders.find(folder);
+    return found != m_folders.end() && found->second.m_generation == generation;
+  }
+
+  // Moves on the generation of every folder the queued events name.
+  void Drain() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_descriptor < 0) return;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(m_descriptor, buffer, sizeof(buffer));
+      if (got <= 0) return;
+      for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        at += ssize_t(sizeof(inotify_event) + event->len);
+        if ((event->mask & IN_Q_OVERFLOW) != 0) {
+          for (auto& entry : m_folders) entry.second.m_generation = m_next++;
+          continue;
+        }
+        auto path = m_paths.find(event->wd);
+        if (path == m_paths.end()) continue;
+        if ((event->mask & IN_IGNORED) != 0) {
+          m_folders.erase(path->second);
+          m_paths.erase(path);
+          continue;
+        }
+        auto folder = m_folders.find(path->second);
+        if (folder != m_folders.end()) folder->second.m_generation = m_next++;
+      }
+    }
+  }
+
+ private:
+  struct Watched {
+    int m_watch = -1;
+    uint64_t m_generation = kUnwatched;
+  };
+
+  static bool Watchable(const std::string& folder) {
+    struct statfs system;
+    if (statfs(folder.c_str(), &system) != 0) return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+      case 0xEF53:      // ext2, ext3, ext4
+      case 0x58465342:  // xfs
+      case 0x9123683E:  // btrfs
+      case 0x01021994:  // tmpfs
+      case 0x794C7630:  // overlayfs
+      case 0xF2F52010:  // f2fs
+      case 0x2FC12FC1:  // zfs
+        break;
+      default:
+        return false;
+    }
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return false;
+    const bool direct = folder == real;
+    free(real);
+    return direct;
+  }
+
+  std::mutex m_lock;
+  int m_descriptor = -1;  // -2: watching is not possible
+  uint64_t m_next = 1;
+  std::unordered_map<std::string, Watched> m_folders;
+  std::unordered_map<int, std::string> m_paths;
+};
+
+FolderWatch& Watches() {
+  static FolderWatch* watches = new FolderWatch;  // outlives static destructors
+  return *watches;
+}
+
 // The listings of folders in which a name was looked up ignoring case, so
 // that each miss does not read the whole folder again. A listing is used
 // again while the folder is the same one with the same modification time,
@@ -47,6 +167,7 @@ struct FolderListing {
   ino_t m_inode = 0;
   timespec m_modified = {};
   bool m_trusted = false;
+  uint64_t m_generation = FolderWatch::kUnwatched;  // the folder's watch when the listing was read
   struct Spelling {
     std::string m_name;      // the byte-wise smallest entry name of the folded name
     bool m_several = false;  // more than one entry folds to it
@@ -91,6 +212,7 @@ struct FolderStamp {
   ino_t m_inode = 0;
   timespec m_modified = {};
   bool m_trusted = false;  // the time lay clearly in the past when the listing was read
+  uint64_t m_generation = FolderWatch::kUnwatched;  // the folder's watch then
 };
 
 bool SameFolderState(const struct stat& status, dev_t device, ino_t inode, const timespec& modified) {
@@ -108,27 +230,40 @@ enum class ExactSpelling { kUnknown, kPresent, kAbsent };
 // when several entries fold to it and the smallest is another).
 // keptListingOnly: answer only from a kept listing that still holds; false
 // (exact unknown) where the folder would have to be read.
+// drained: the folder watch's events were read for this look-up already.
 bool FindEntryIgnoringCase(const std::string& folderName, const std::string& name, std::string* found,
                            FolderStamp* stamp = nullptr, bool* folderExists = nullptr,
-                           ExactSpelling* exact = nullptr, bool keptListingOnly = false) {
+                           ExactSpelling* exact = nullptr, bool keptListingOnly = false, bool drained = false) {
   if (exact) *exact = ExactSpelling::kUnknown;
   const std::string folder = folderName.empty() ? "." : folderName;
-  struct stat status;
   if (folderExists) *folderExists = false;
+  FolderWatch& watches = Watches();
+  if (!drained) watches.Drain();
+  struct stat status;
   if (stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
-  if (folderExists) *folderExists = true;
   const std::string folded = FoldedName(name.data(), name.size());
   FolderListingCache& cache = ListingCache();
   std::lock_guard<std::mutex> guard(cache.m_lock);
   auto cached = cache.m_folders.find(folder);
-  if (cached == cache.m_folders.end() || !cached->second.m_trusted ||
-      !SameFolderState(status, cached->second.m_device, cached->second.m_inode, cached->second.m_modified)) {
+  // A kept listing holds while the folder is the same one (its stat) in
+  // which nothing changed: for a watched folder, no change reported by the
+  // kernel (whatever its times say); for another, the same times.
+  const bool watched = cached != cache.m_folders.end() && cached->second.m_generation != FolderWatch::kUnwatched;
+  const bool watchedUnchanged = watched && cached->second.m_trusted && status.st_dev == cached->second.m_device &&
+                                status.st_ino == cached->second.m_inode &&
+                                watches.Unchanged(folder, cached->second.m_generation);
+  if (folderExists) *folderExists = true;
+  if (!watchedUnchanged &&
+      (cached == cache.m_folders.end() || watched || !cached->second.m_trusted ||
+       !SameFolderState(status, cached->second.m_device, cached->second.m_inode, cached->second.m_modified))) {
     if (keptListingOnly) return false;
     if (cached == cache.m_folders.end()) {
       if (cache.m_folders.size() >= kMaximumCachedFolders) cache.m_folders.clear();
       cached = cache.m_folders.emplace(folder, FolderListing()).first;
     }
     FolderListing& listing = cached->second;
+    // Watched before it is read, so that no change after the reading goes unseen.
+    listing.m_generation = watches.Watch(folder);
     timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
     if (!ReadListing(folder, &listing)) {
@@ -141,6 +276,14 @@ bool FindEntryIgnoringCase(const std::string& folderName, const std::string& nam
     const int64_t age = (int64_t(now.tv_sec) - int64_t(status.st_mtim.tv_sec)) * 1'000'000'000 +
                         (int64_t(now.tv_nsec) - int64_t(status.st_mtim.tv_nsec));
     listing.m_trusted = age > kTrustedAgeNanoseconds;
+  } else if (!watchedUnchanged) {
+    // A listing confirmed by its stat: watched from now on, if it can be,
+    // with a stat after the watch showing that it still holds.
+    const uint64_t generation = watches.Watch(folder);
+    struct stat again;
+    if (generation != FolderWatch::kUnwatched && stat(folder.c_str(), &again) == 0 &&
+        SameFolderState(again, cached->second.m_device, cached->second.m_inode, cached->second.m_modified))
+      cached->second.m_generation = generation;
   }
   if (stamp) {
     stamp->m_folder = folder;
@@ -148,6 +291,7 @@ bool FindEntryIgnoringCase(const std::string& folderName, const std::string& nam
     stamp->m_inode = status.st_ino;
     stamp->m_modified = status.st_mtim;
     stamp->m_trusted = cached->second.m_trusted;
+    stamp->m_generation = cached->second.m_generation;
   }
   auto entry = cached->second.m_names.find(folded);
   if (entry == cached->second.m_names.end()) {
@@ -238,9 +382,16 @@ bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std:
     if (provenMisspelled && found->second.m_stamps.empty()) return false;
     entry = found->second;
   }
+  // One reading of the watch's events serves this look-up's folders. A
+  // watched folder in which nothing changed needs no stat of its own where
+  // the file's folder below it is stat'ed (its listing, below): while that
+  // is the same folder at the same path, so are the folders above it.
+  FolderWatch& watches = Watches();
+  watches.Drain();
   for (const FolderStamp& stamp : entry.m_stamps) {
+    if (!keepLast && watches.Unchanged(stamp.m_folder, stamp.m_generation)) continue;
     struct stat status;
-    if (stat(stamp.m_folder.c_str(), &status) != 0 ||
+    if (stamp.m_generation != FolderWatch::kUnwatched || stat(stamp.m_folder.c_str(), &status) != 0 ||
         !SameFolderState(status, stamp.m_device, stamp.m_inode, stamp.m_modified)) {
       ForgetResolvedFolder(folder);
       return false;
@@ -260,7 +411,7 @@ bool ResolveThroughFolderCache(const std::string& converted, bool keepLast, std:
   std::string match;
   bool folderExists = false;
   ExactSpelling exact = ExactSpelling::kUnknown;
-  bool matched = FindEntryIgnoringCase(entry.m_resolved, last, &match, nullptr, &folderExists, &exact, true);
+  bool matched = FindEntryIgnoringCase(entry.m_resolved, last, &match, nullptr, &folderExists, &exact, true, true);
   if (!folderExists) return false;
   if (exact == ExactSpelling::kUnknown) {
     const int error = LookupError(candidate);

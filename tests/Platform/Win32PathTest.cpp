@@ -9,6 +9,7 @@
 #include <atomic>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +139,30 @@ TEST_F(Win32PathResolve, AFolderFoundIgnoringCaseFollowsChangesToItsSpellings) {
   // ... and goes: the rest keeps the given spelling.
   std::filesystem::remove_all(PathOf("MoDs"));
   EXPECT_EQ(Win32ResolvePath(WindowsPathOf("MODS\\Y.txt").c_str()), PathOf("MODS/Y.txt"));
+}
+
+TEST_F(Win32PathResolve, AKeptFolderShowsEveryChangeEvenWithItsTimesPutBack) {
+  Write("Kept/Deep/a.txt", "x");
+  AgeFolder(m_folder);
+  AgeFolder(PathOf("Kept"));
+  AgeFolder(PathOf("Kept/Deep"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("KEPT\\DEEP\\A.TXT").c_str()), PathOf("Kept/Deep/a.txt"));
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("KEPT\\DEEP\\a.TXT").c_str()), PathOf("Kept/Deep/a.txt"));
+  // Each change below is made with the folder's times put back as they were.
+  const auto unseen = [&](const char* folder, const std::function<void()>& change) {
+    struct stat before;
+    ASSERT_EQ(stat(PathOf(folder).c_str(), &before), 0);
+    change();
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, PathOf(folder).c_str(), times, 0), 0);
+  };
+  unseen("Kept/Deep", [&] { Write("Kept/Deep/B.txt", "x"); });
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("KEPT\\DEEP\\b.txt").c_str()), PathOf("Kept/Deep/B.txt"));
+  unseen("Kept/Deep", [&] { ASSERT_TRUE(std::filesystem::remove(PathOf("Kept/Deep/B.txt"))); });
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("KEPT\\DEEP\\b.txt").c_str()), PathOf("Kept/Deep/b.txt"));
+  // A folder above the file's, spelled as asked, appears.
+  unseen("Kept", [&] { ASSERT_TRUE(std::filesystem::create_directory(PathOf("Kept/DEEP"))); });
+  EXPECT_EQ(Win32ResolvePath(WindowsPathOf("KEPT\\DEEP\\A.TXT").c_str()), PathOf("Kept/DEEP/A.TXT"));
 }
 
 TEST_F(Win32PathResolve, ThreadsResolvingTheSameFoldersIgnoringCaseAllGetTheirFiles) {

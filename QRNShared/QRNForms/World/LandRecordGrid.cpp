@@ -62,6 +62,17 @@ struct ByteQuotients {
 
 const ByteQuotients s_quotients;
 
+// Every quad column's x (QuadVertexX) for the west and the east quads.
+struct LandColumnX {
+  float x[2][LandData::kSide];
+  LandColumnX() {
+    for (int east = 0; east < 2; ++east)
+      for (int column = 0; column < LandData::kSide; ++column) x[east][column] = QuadVertexX(east, column);
+  }
+};
+
+const LandColumnX s_landColumnX;
+
 // A grid's worth of vectors, one array per component (padded to whole groups
 // of four), for normalising four at a time.
 struct GridVectors {
@@ -98,6 +109,39 @@ struct GridVectors {
   }
 };
 
+#if defined(__SSE2__)
+static_assert(sizeof(QRNPoint3) == 12, "vertices are packed x, y, z");
+
+// Four consecutive points (x, y, z each) as their components, and back.
+inline void LoadFourPoints(const QRNPoint3* points, __m128& x, __m128& y, __m128& z) {
+  const float* at = &points->x;
+  const __m128 in0 = _mm_loadu_ps(at), in1 = _mm_loadu_ps(at + 4), in2 = _mm_loadu_ps(at + 8);
+  x = _mm_shuffle_ps(in0, _mm_shuffle_ps(in1, in2, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+  y = _mm_shuffle_ps(_mm_shuffle_ps(in0, in1, _MM_SHUFFLE(0, 0, 1, 1)), _mm_shuffle_ps(in1, in2, _MM_SHUFFLE(2, 2, 3, 3)),
+                     _MM_SHUFFLE(2, 0, 2, 0));
+  z = _mm_shuffle_ps(_mm_shuffle_ps(in0, in1, _MM_SHUFFLE(1, 1, 2, 2)), _mm_shuffle_ps(in2, in2, _MM_SHUFFLE(3, 3, 0, 0)),
+                     _MM_SHUFFLE(2, 0, 2, 0));
+}
+
+// x0 y0 z0 x1, y1 z1 x2 y2 and z2 x3 y3 z3 from the components of four points.
+inline void InterleaveFourPoints(__m128 x, __m128 y, __m128 z, __m128& first, __m128& second, __m128& third) {
+  const __m128 low = _mm_unpacklo_ps(x, y), high = _mm_unpackhi_ps(x, y);
+  first = _mm_shuffle_ps(low, _mm_shuffle_ps(z, x, _MM_SHUFFLE(1, 1, 0, 0)), _MM_SHUFFLE(2, 0, 1, 0));
+  second = _mm_shuffle_ps(_mm_shuffle_ps(y, z, _MM_SHUFFLE(1, 1, 1, 1)), high, _MM_SHUFFLE(1, 0, 2, 0));
+  const __m128 last = _mm_shuffle_ps(z, high, _MM_SHUFFLE(3, 2, 3, 2));
+  third = _mm_shuffle_ps(last, last, _MM_SHUFFLE(1, 3, 2, 0));
+}
+
+inline void StoreFourPoints(__m128 x, __m128 y, __m128 z, QRNPoint3* points) {
+  float* at = &points->x;
+  __m128 first, second, third;
+  InterleaveFourPoints(x, y, z, first, second, third);
+  _mm_storeu_ps(at, first);
+  _mm_storeu_ps(at + 4, second);
+  _mm_storeu_ps(at + 8, third);
+}
+#endif
+
 // The heights of VHGT (trunc(v) x 8 of the running value v). While every
 // running value is a whole number below 2^24 the float sums are exact, so a
 // whole offset of at most 2^22 (the deltas add at most 1089 x 128) is summed
@@ -111,10 +155,29 @@ void DecodeGridHeights(float offset, const int8_t* deltas, float* heights) {
       int32_t value = rowStart + rowDeltas[0];
       rowStart = value;
       rowHeights[0] = float(value) * 8.0f;
+#if defined(__SSE2__)
+      // The other 32 points four at a time: each group's running sums by
+      // two shifted adds, carried on from the group before.
+      __m128i carry = _mm_set1_epi32(value);
+      const __m128 eight = _mm_set1_ps(8.0f);
+      for (int column = 1; column < kGridSide; column += 4) {
+        int32_t packed;
+        std::memcpy(&packed, rowDeltas + column, 4);
+        __m128i steps = _mm_cvtsi32_si128(packed);
+        steps = _mm_unpacklo_epi8(steps, steps);
+        steps = _mm_srai_epi32(_mm_unpacklo_epi16(steps, steps), 24);  // the four deltas, signed
+        steps = _mm_add_epi32(steps, _mm_slli_si128(steps, 4));
+        steps = _mm_add_epi32(steps, _mm_slli_si128(steps, 8));
+        const __m128i values = _mm_add_epi32(steps, carry);
+        carry = _mm_shuffle_epi32(values, _MM_SHUFFLE(3, 3, 3, 3));
+        _mm_storeu_ps(rowHeights + column, _mm_mul_ps(_mm_cvtepi32_ps(values), eight));
+      }
+#else
       for (int column = 1; column < kGridSide; ++column) {
         value += rowDeltas[column];
         rowHeights[column] = float(value) * 8.0f;
       }
+#endif
     }
     return;
   }
@@ -216,10 +279,9 @@ void LandRecordGrid::DecodeHeights(const uint8_t* data, bool swap, LandData& blo
   ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
     QRNPoint3* vertices = block.vertices[quad] + firstVertex;
     const float* rowHeights = heights + firstPoint;
+    const float* columnX = s_landColumnX.x[quad & 1];
     const float y = QuadVertexY(quad, firstVertex / kSide);
-    for (int column = 0; column < kSide; ++column) {
-      vertices[column] = QRNPoint3{QuadVertexX(quad, column), y, rowHeights[column] - base};
-    }
+    for (int column = 0; column < kSide; ++column) vertices[column] = QRNPoint3{columnX[column], y, rowHeights[column] - base};
   });
 }
 
@@ -286,7 +348,15 @@ void LandRecordGrid::DecodeNormals(const uint8_t* data, LandData& block) {
   grid.Normalise();
   ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
     QRNPoint3* normals = block.normals[quad] + firstVertex;
-    for (int column = 0; column < kSide; ++column) {
+    int column = 0;
+#if defined(__SSE2__)
+    for (; column + 4 <= kSide; column += 4) {
+      const int point = firstPoint + column;
+      StoreFourPoints(_mm_loadu_ps(grid.x + point), _mm_loadu_ps(grid.y + point), _mm_loadu_ps(grid.z + point),
+                      normals + column);
+    }
+#endif
+    for (; column < kSide; ++column) {
       const int point = firstPoint + column;
       normals[column] = QRNPoint3{grid.x[point], grid.y[point], grid.z[point]};
     }
@@ -297,14 +367,42 @@ void LandRecordGrid::EncodeNormals(const LandData& block, uint8_t* out) {
   GridVectors grid;
   ForEachSourceRun([&](int quad, int firstVertex, int firstPoint, int count) {
     const QRNPoint3* normals = block.normals[quad] + firstVertex;
-    for (int i = 0; i < count; ++i) {
-      grid.x[firstPoint + i] = normals[i].x;
-      grid.y[firstPoint + i] = normals[i].y;
-      grid.z[firstPoint + i] = normals[i].z;
+    float* x = grid.x + firstPoint;
+    float* y = grid.y + firstPoint;
+    float* z = grid.z + firstPoint;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+      __m128 fourX, fourY, fourZ;
+      LoadFourPoints(normals + i, fourX, fourY, fourZ);
+      _mm_storeu_ps(x + i, fourX);
+      _mm_storeu_ps(y + i, fourY);
+      _mm_storeu_ps(z + i, fourZ);
     }
+#endif
+    for (; i < count; ++i) x[i] = normals[i].x, y[i] = normals[i].y, z[i] = normals[i].z;
   });
   grid.Normalise();
-  for (int point = 0; point < kGridPoints; ++point) {
+  int point = 0;
+#if defined(__SSE2__)
+  // Four points' twelve bytes at a time: each component scaled and
+  // truncated, its low byte kept (as the narrowing below keeps it), packed
+  // in the file's order.
+  const __m128 scale = _mm_set1_ps(127.0f);
+  const __m128i lowByte = _mm_set1_epi32(0xFF);
+  for (; point + 4 <= kGridPoints; point += 4) {
+    __m128 first, second, third;
+    InterleaveFourPoints(_mm_mul_ps(_mm_load_ps(grid.x + point), scale), _mm_mul_ps(_mm_load_ps(grid.y + point), scale),
+                         _mm_mul_ps(_mm_load_ps(grid.z + point), scale), first, second, third);
+    const auto bytes = [&](__m128 values) { return _mm_and_si128(_mm_cvttps_epi32(values), lowByte); };
+    const __m128i words = _mm_packs_epi32(bytes(first), bytes(second));
+    const __m128i packed = _mm_packus_epi16(words, _mm_packs_epi32(bytes(third), bytes(third)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 3 * point), packed);
+    const uint32_t last = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(packed, 8)));
+    std::memcpy(out + 3 * point + 8, &last, 4);
+  }
+#endif
+  for (; point < kGridPoints; ++point) {
     out[3 * point] = uint8_t(int8_t(int32_t(grid.x[point] * 127.0f)));
     out[3 * point + 1] = uint8_t(int8_t(int32_t(grid.y[point] * 127.0f)));
     out[3 * point + 2] = uint8_t(int8_t(int32_t(grid.z[point] * 127.0f)));

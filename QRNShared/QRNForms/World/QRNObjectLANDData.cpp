@@ -1,9 +1,14 @@
 // The land's data block: taking, loading, freeing and copying it, and the
 // queries at a world point.
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNFormRecord.h"
@@ -66,40 +71,70 @@ inline void LocateSquare(LandPosition& position) {
 
 // The height within one 128-unit square of a quad: the triangle the point is
 // on, interpolated from its vertices. p is the square's south-west vertex,
-// sx and sy the offsets from it. The four triangles share one sum, its
-// vertices and weights picked from a table rather than by branches (queries
-// at scattered points would mispredict them); each case keeps its own order
-// of operations, so the result is the same to the bit.
+// sx and sy the offsets from it. Each case keeps its own order of operations,
+// so the result is the same to the bit; the case is picked without branches
+// (queries at scattered points would mispredict them).
+#if defined(__SSE2__)
+// offsets holds sx and sy in its first two lanes; which is 2 for an odd
+// square plus 1 for its upper triangle.
+inline float HeightInSquareLanes(const QRNPoint3* vertices, float base, int32_t p, __m128 offsets, int32_t which) {
+  // The four cases side by side, one a lane (even lower, even upper, odd
+  // lower, odd upper), as A + u (B - C) / 128 + v (D - E) / 128 over the
+  // square's corner heights h0, h1, h17, h18 (offsets from p):
+  //   A:     h0       h0        h0       h18
+  //   B - C: h1 - h0  h17 - h0  h1 - h0  h18 - h1
+  //   D - E: h18 - h1 h18 - h17 h17 - h0 h18 - h17
+  //   u, v:  sx, sy   sy, sx    sx, sy   sy - 128, sx - 128
+  // The odd upper case's far-corner weights are 128 minus the offsets,
+  // negated (exact), and it adds its two terms first.
+  const QRNPoint3* square = vertices + p;
+  const __m128 south = _mm_unpacklo_ps(_mm_load_ss(&square[0].z), _mm_load_ss(&square[1].z));
+  const __m128 north = _mm_unpacklo_ps(_mm_load_ss(&square[LandData::kSide].z), _mm_load_ss(&square[LandData::kSide + 1].z));
+  const __m128 h = _mm_add_ps(_mm_movelh_ps(south, north), _mm_set1_ps(base));
+  const __m128 a = _mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 0, 0, 0));
+  const __m128 bc = _mm_sub_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 1, 2, 1)), _mm_shuffle_ps(h, h, _MM_SHUFFLE(1, 0, 0, 0)));
+  const __m128 de = _mm_sub_ps(_mm_shuffle_ps(h, h, _MM_SHUFFLE(3, 2, 3, 3)), _mm_shuffle_ps(h, h, _MM_SHUFFLE(2, 0, 2, 1)));
+  const __m128 less = _mm_set_ps(kSquareSize, 0.0f, 0.0f, 0.0f);
+  const __m128 u = _mm_sub_ps(_mm_movelh_ps(offsets, offsets), less);
+  const __m128 v = _mm_sub_ps(_mm_shuffle_ps(offsets, offsets, _MM_SHUFFLE(0, 1, 0, 1)), less);
+  const __m128 step = _mm_set1_ps(1.0f / kSquareSize);
+  const __m128 first = _mm_mul_ps(_mm_mul_ps(u, bc), step);
+  const __m128 second = _mm_mul_ps(_mm_mul_ps(v, de), step);
+  const __m128 left = _mm_add_ps(_mm_add_ps(a, first), second);
+  const __m128 grouped = _mm_add_ps(a, _mm_add_ps(first, second));
+  const __m128 high = _mm_shuffle_ps(left, grouped, _MM_SHUFFLE(3, 3, 2, 2));
+  const __m128 sums = _mm_shuffle_ps(left, high, _MM_SHUFFLE(2, 0, 1, 0));
+  // The case's lane by a mask (an indexed read of a stored vector would wait for the store).
+  const __m128 mask = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_set_epi32(3, 2, 1, 0), _mm_set1_epi32(which)));
+  __m128 picked = _mm_and_ps(sums, mask);
+  picked = _mm_or_ps(picked, _mm_movehl_ps(picked, picked));
+  picked = _mm_or_ps(picked, _mm_shuffle_ps(picked, picked, _MM_SHUFFLE(1, 1, 1, 1)));
+  return _mm_cvtss_f32(picked);
+}
+#endif
+
 inline float HeightInSquare(const QRNPoint3* vertices, float base, int32_t p, float sx, float sy, bool oddSquare,
                             bool upperTriangle) {
-  // Per case (odd square, upper triangle): the vertices A, B, C, D, E of
-  // A + u (B - C) / 128 + v (D - E) / 128, as offsets from p.
-  static constexpr int8_t kCorners[4][5] = {
-      {0, 1, 0, 18, 1},     // even, lower: u = sx, v = sy
-      {0, 17, 0, 18, 17},   // even, upper: u = sy, v = sx
-      {0, 1, 0, 17, 0},     // odd, lower: u = sx, v = sy
-      {18, 18, 1, 18, 17},  // odd, upper: u = sy - 128, v = sx - 128, A + (both terms)
-  };
-  // The far corner's weights are 128 minus the offsets, negated (exact), so
-  // its difference from A turns into a sum.
-  static constexpr float kLess[4] = {0.0f, 0.0f, 0.0f, 128.0f};
-  constexpr float kStep = 1.0f / 128.0f;
   const int32_t upper = upperTriangle ? 1 : 0;
   const int32_t which = (oddSquare ? 2 : 0) | upper;
+#if defined(__SSE2__)
+  return HeightInSquareLanes(vertices, base, p, _mm_unpacklo_ps(_mm_set_ss(sx), _mm_set_ss(sy)), which);
+#else
+  // Per case the vertices A, B, C, D, E as offsets from p, and what the
+  // offsets lose (the odd upper case's weights are the offsets less 128).
+  static constexpr int8_t kCorners[4][5] = {
+      {0, 1, 0, 18, 1}, {0, 17, 0, 18, 17}, {0, 1, 0, 17, 0}, {18, 18, 1, 18, 17}};
+  static constexpr float kLess[4] = {0.0f, 0.0f, 0.0f, 128.0f};
   const int8_t* corner = kCorners[which];
   const auto h = [&](int offset) { return vertices[p + offset].z + base; };
   const float offsets[2] = {sx, sy};
   const float u = offsets[upper] - kLess[which];
   const float v = offsets[upper ^ 1] - kLess[which];
   const float a = h(corner[0]);
-  const float first = u * (h(corner[1]) - h(corner[2])) * kStep;
-  const float second = v * (h(corner[3]) - h(corner[4])) * kStep;
-  // One of the two sums by a bit mask: an indexed pair on the stack would be
-  // read back before its store can be forwarded.
-  const uint32_t pick = 0u - uint32_t(which >> 1 & upper);
-  const uint32_t left = std::bit_cast<uint32_t>(a + first + second);
-  const uint32_t grouped = std::bit_cast<uint32_t>(a + (first + second));
-  return std::bit_cast<float>((left & ~pick) | (grouped & pick));
+  const float first = u * (h(corner[1]) - h(corner[2])) * (1.0f / kSquareSize);
+  const float second = v * (h(corner[3]) - h(corner[4])) * (1.0f / kSquareSize);
+  return which == 3 ? a + (first + second) : a + first + second;
+#endif
 }
 
 }  // namespace
@@ -368,17 +403,58 @@ float QRNObjectLAND::GetHeightAtPosition(const LandPosition& position) const {
 }
 
 bool QRNObjectLAND::GetHeightAt(const QRNPoint3& point, float& height) const {
-  // Locate's square and triangle alone, inline: the brushes, the markers and
-  // the land's own bound ask this for many points.
-  LandPosition position;
-  if (m_data == nullptr || !LocateQuad(point, m_data->cellX, m_data->cellY, position)) {
+  // Locate's quad and square in one step (the brushes, the markers and the
+  // land's own bound ask this for many points): with a point on an inner edge
+  // going to the western or southern side at both levels, the square's column
+  // among the cell's 32 is (trunc(offset) - 1) / 128, and 0 below 1; its
+  // offset is exact, as the two subtractions it stands for are.
+  if (m_data == nullptr) {
     height = DefaultLandHeight();
     return false;
   }
-  LocateSquare(position);
-  height = HeightInSquare(m_data->vertices[position.quad], m_data->baseHeight,
-                          position.squareColumn + LandData::kSide * position.squareRow, position.squareOffsetX,
-                          position.squareOffsetY, position.oddSquare, position.upperTriangle);
+#if defined(__SSE2__)
+  // x and y side by side.
+  static_assert(offsetof(QRNPoint3, y) == offsetof(QRNPoint3, x) + 4 && offsetof(LandData, cellY) == offsetof(LandData, cellX) + 4);
+  const __m128 position = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&point.x)));
+  const __m128i cell = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&m_data->cellX));
+  const __m128 offset = _mm_sub_ps(position, _mm_cvtepi32_ps(_mm_slli_epi32(cell, 12)));
+  const __m128 inside = _mm_and_ps(_mm_cmpge_ps(offset, _mm_setzero_ps()), _mm_cmple_ps(offset, _mm_set1_ps(kCellSize)));
+  if ((_mm_movemask_ps(inside) & 3) != 3) {
+    height = DefaultLandHeight();
+    return false;
+  }
+  __m128i less = _mm_sub_epi32(_mm_cvttps_epi32(offset), _mm_set1_epi32(1));
+  less = _mm_andnot_si128(_mm_srai_epi32(less, 31), less);
+  const __m128i square = _mm_srai_epi32(less, 7);
+  const __m128 inSquare = _mm_sub_ps(offset, _mm_cvtepi32_ps(_mm_slli_epi32(square, 7)));
+  const __m128 swapped = _mm_shuffle_ps(inSquare, inSquare, _MM_SHUFFLE(3, 2, 0, 1));
+  const int32_t column = _mm_cvtsi128_si32(square);
+  const int32_t row = _mm_cvtsi128_si32(_mm_shuffle_epi32(square, _MM_SHUFFLE(3, 2, 0, 1)));
+  const int32_t aboveRising = !_mm_comigt_ss(inSquare, swapped);
+  const int32_t aboveFalling = _mm_comigt_ss(_mm_add_ss(inSquare, swapped), _mm_set_ss(kSquareSize));
+#else
+  const float offsetX = point.x - float(m_data->cellX * 4096);
+  const float offsetY = point.y - float(m_data->cellY * 4096);
+  if (!(offsetX >= 0.0f && offsetY >= 0.0f && offsetX <= kCellSize && offsetY <= kCellSize)) {
+    height = DefaultLandHeight();
+    return false;
+  }
+  const int32_t column = std::max(int32_t(offsetX) - 1, 0) >> 7;
+  const int32_t row = std::max(int32_t(offsetY) - 1, 0) >> 7;
+  const float sx = offsetX - float(column * 128);
+  const float sy = offsetY - float(row * 128);
+  const int32_t aboveRising = !(sx > sy);
+  const int32_t aboveFalling = sx + sy > kSquareSize;
+#endif
+  const int32_t odd = (column + row) & 1;
+  const int32_t upper = aboveRising ^ ((aboveRising ^ aboveFalling) & odd);
+  const QRNPoint3* vertices = m_data->vertices[(column >> 4) + 2 * (row >> 4)];
+  const int32_t p = (column & 15) + LandData::kSide * (row & 15);
+#if defined(__SSE2__)
+  height = HeightInSquareLanes(vertices, m_data->baseHeight, p, inSquare, 2 * odd | upper);
+#else
+  height = HeightInSquare(vertices, m_data->baseHeight, p, sx, sy, odd != 0, upper != 0);
+#endif
   return true;
 }
 

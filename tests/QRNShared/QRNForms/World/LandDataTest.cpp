@@ -129,6 +129,29 @@ TEST(LandData, EachTriangleGivesItsOwnInterpolationToTheBit) {
     for (int count : odd) EXPECT_GT(count, 1000);
 }
 
+TEST(LandData, TheHeightOnEveryEdgeIsTheLocatedTrianglesToTheBit) {
+  auto land = LoadedLand();
+  std::mt19937 random(9);
+  for (int quad = 0; quad < 4; ++quad)
+    for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex)
+      land->SetVertexHeight(false, quad, vertex, float(int(random() % 8192) - 4096) * 0.61f);
+  // Each square line and its neighbourhood, across and along the lines, and
+  // the cell's own edges (a point on an edge goes to the western or southern side).
+  std::vector<float> coordinates = {0.0f, -0.0f, 0.25f, 0.999f, 1.0f, 4095.5f, 4096.0f};
+  for (int line = 1; line < 32; ++line)
+    for (const float near : {-1.0f, -0.5f, 0.0f, 0.5f, 0.999f, 1.0f}) coordinates.push_back(float(line * 128) + near);
+  for (const float x : coordinates) {
+    for (const float y : coordinates) {
+      LandPosition position;
+      ASSERT_TRUE(land->Locate(QRNPoint3{x, y, 0.0f}, position, 0)) << x << ", " << y;
+      float height = 0.0f;
+      ASSERT_TRUE(land->GetHeightAt(QRNPoint3{x, y, 0.0f}, height));
+      ASSERT_EQ(std::bit_cast<uint32_t>(height), std::bit_cast<uint32_t>(land->GetHeightAtPosition(position)))
+          << x << ", " << y;
+    }
+  }
+}
+
 TEST(LandData, WithoutDataTheQueriesAnswerTheWorldsDefaultHeight) {
   HandlerTestScope handler;
   auto* world = new QRNWorldSpace();

@@ -451,6 +451,7 @@ TEST(LandRecordGrid, NormalsAndColoursMatchTheirPerPointFormulasToTheBit) {
     LandRecordGrid::GridPointSource(point, quad, vertex);
     const QRNPoint3 normal = LandRecordGrid::Normalised(block->normals[quad][vertex]);
     EXPECT_EQ(written[3 * point], uint8_t(int8_t(int32_t(normal.x * 127.0f)))) << point;
+    EXPECT_EQ(written[3 * point + 1], uint8_t(int8_t(int32_t(normal.y * 127.0f)))) << point;
     EXPECT_EQ(written[3 * point + 2], uint8_t(int8_t(int32_t(normal.z * 127.0f)))) << point;
     const float red = block->colours[quad][vertex].r * 255.0f;
     EXPECT_EQ(writtenColours[3 * point], uint8_t(red < 0.0f ? 0 : (red >= 255.0f ? 255 : int32_t(red)))) << point;
@@ -483,6 +484,13 @@ TEST(LandRecordGrid, HeightsOfAnyOffsetFollowTheRunningSumAndOnlyStepsPast127Are
       int vertex = 0;
       LandRecordGrid::GridPointSource(point, quad, vertex);
       ASSERT_EQ(block->vertices[quad][vertex].z + block->baseHeight, expected[point]) << offset << " " << point;
+    }
+    // Each vertex also gets its place in the quad layout.
+    for (int quad = 0; quad < 4; ++quad) {
+      for (int vertex = 0; vertex < LandData::kVertexCount; ++vertex) {
+        ASSERT_EQ(block->vertices[quad][vertex].x, 2048.0f * float(quad & 1) - 2048.0f + 128.0f * float(vertex % 17));
+        ASSERT_EQ(block->vertices[quad][vertex].y, 2048.0f * float(quad >> 1) - 2048.0f + 128.0f * float(vertex / 17));
+      }
     }
   }
   // Steps of -127 and 127 are written as they are; -128 and 128 are corrected to -127 and 127.
