@@ -612,6 +612,10 @@ NiPointer<NiNode> phxRigidBody::CreateDisplayNode(NiNode* node) {
   return display;
 }
 
+NiPointer<NiNode> phxRigidBody::BuildDebugDisplay(NiNode* node) {
+  return GetShapeWrapper() != nullptr && node != nullptr ? CreateDisplayNode(node) : nullptr;
+}
+
 void phxRigidBody::SetKitFilterInfo(uint32_t info) {
   if (m_body != nullptr) m_body->setCollisionFilterInfo(info);
 }

@@ -1,6 +1,7 @@
 #include "QXHavok/phxWorldObject.h"
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpPropertyList.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/phxUtilFunctions.h"
@@ -238,4 +239,11 @@ uint16_t phxWorldObject::AdjustUseCount(bool up) {
   }
   if (m_useCount == 0) return 0;
   return --m_useCount;
+}
+
+NiPointer<NiNode> phxWorldObject::BuildDebugDisplay(NiNode* node) {
+  phxShape* shape = GetShapeWrapper();
+  if (shape == nullptr || node == nullptr) return nullptr;
+  shape->BuildDisplayGeometry(node, phxWorld::kDebugDisplayColour);
+  return node;
 }

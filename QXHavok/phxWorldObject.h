@@ -18,6 +18,7 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXHavok/phxSerializable.h"
 
+class NiNode;
 class hkpPropertyList;
 class hkpWorld;
 class phxWorld;
@@ -106,6 +107,13 @@ class phxWorldObject : public phxSerializable {
   bool AddToWorld(phxWorld* world) { return SetWorld(world); }
   // The wrapper world of the kit world the object is in, null when none.
   phxWorld* GetKitWorldWrapper() const;
+
+  // Builds the object's collision under node (the shape wrapper's geometry
+  // in the display colour); node when something was built, else null.
+  virtual NiPointer<NiNode> BuildDebugDisplay(NiNode* node);
+
+  // The kit object takes name (entities keep it; other kit objects carry none).
+  virtual void SetKitName(const char* /*name*/) {}
 
   // ---- collision filter info ----
   virtual uint32_t GetCollisionFilterInfo() const { return GetKitFilterInfo(); }

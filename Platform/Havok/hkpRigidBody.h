@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/Havok/hkTransform.h"
@@ -197,6 +198,9 @@ class hkpEntity {
   hkpWorld* getWorld() const { return m_world; }
   // A word for the owner (the wrappers keep their own address here).
   uintptr_t m_userData = 0;
+  // The entity's name (for debug text; empty until set).
+  const std::string& getName() const { return m_name; }
+  void setName(const char* name) { m_name = name != nullptr ? name : ""; }
   // The entity's kit properties.
   hkpPropertyList& getProperties() { return m_properties; }
   const hkpPropertyList& getProperties() const { return m_properties; }
@@ -213,6 +217,7 @@ class hkpEntity {
  private:
   friend class hkpWorld;
   hkpWorld* m_world = nullptr;
+  std::string m_name;
   std::vector<hkpContactListener*> m_contactListeners;
   hkpPropertyList m_properties;
 };
