@@ -230,6 +230,7 @@ void phxNiCollisionObject::SetDebugDisplay(bool show) {
     return;
   }
   if ((m_flags & kDebugDisplayFlag) == 0) return;
+  if (object != nullptr) object->ForwardShapeQuery();
   if (parent != nullptr) {
     const NiFixedString name(kDebugDisplayNodeName);
     std::vector<NiAVObjectPtr> displays;

@@ -613,7 +613,8 @@ NiPointer<NiNode> phxRigidBody::CreateDisplayNode(NiNode* node) {
 }
 
 NiPointer<NiNode> phxRigidBody::BuildDebugDisplay(NiNode* node) {
-  return GetShapeWrapper() != nullptr && node != nullptr ? CreateDisplayNode(node) : nullptr;
+  if (GetShapeWrapper() == nullptr || m_body == nullptr) return nullptr;
+  return CreateDisplayNode(DebugDisplayNode(node));
 }
 
 void phxRigidBody::SetKitFilterInfo(uint32_t info) {

@@ -228,6 +228,9 @@ class phxRigidBody : public phxEntity {
  protected:
   hkpPropertyList* GetKitProperties() const override { return m_body != nullptr ? &m_body->getProperties() : nullptr; }
   hkpWorld* GetKitWorld() const override { return m_body != nullptr ? m_body->getWorld() : nullptr; }
+  const btCollisionObject* GetKitCollidable() const override {
+    return m_body != nullptr ? m_body->getCollidable() : nullptr;
+  }
   uint32_t GetKitFilterInfo() const override { return m_body != nullptr ? m_body->getCollisionFilterInfo() : 0; }
   void SetKitFilterInfo(uint32_t info) override;
   bool HasKitObject() const override { return m_body != nullptr; }

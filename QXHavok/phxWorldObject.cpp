@@ -243,7 +243,27 @@ uint16_t phxWorldObject::AdjustUseCount(bool up) {
 
 NiPointer<NiNode> phxWorldObject::BuildDebugDisplay(NiNode* node) {
   phxShape* shape = GetShapeWrapper();
-  if (shape == nullptr || node == nullptr) return nullptr;
-  shape->BuildDisplayGeometry(node, phxWorld::kDebugDisplayColour);
-  return node;
+  if (shape == nullptr || !HasKitObject()) return nullptr;
+  NiPointer<NiNode> display = DebugDisplayNode(node);
+  shape->BuildDisplayGeometry(display, phxWorld::kDebugDisplayColour);
+  return display;
+}
+
+NiPointer<NiNode> phxWorldObject::DebugDisplayNode(NiNode* node) {
+  NiPointer<NiNode> display = node != nullptr ? node : new NiNode();
+  if (!display->GetName().Exists() || *static_cast<const char*>(display->GetName()) == '\0') display->SetName("phxWorldObject");
+  return display;
+}
+
+void phxWorldObject::ForwardShapeQuery() {
+  if (phxShape* shape = GetShapeWrapper()) shape->ReleaseDisplayGeometry();
+}
+
+const btCollisionObject* phxWorldObject::GetCollidable() const {
+  if (phxWorld* world = GetKitWorldWrapper()) {
+    // A writer still at work has finished once the lock is had.
+    world->LockForWrite();
+    world->UnlockWrite();
+  }
+  return GetKitCollidable();
 }

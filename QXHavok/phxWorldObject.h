@@ -19,6 +19,7 @@
 #include "QXHavok/phxSerializable.h"
 
 class NiNode;
+class btCollisionObject;
 class hkpPropertyList;
 class hkpWorld;
 class phxWorld;
@@ -108,9 +109,15 @@ class phxWorldObject : public phxSerializable {
   // The wrapper world of the kit world the object is in, null when none.
   phxWorld* GetKitWorldWrapper() const;
 
-  // Builds the object's collision under node (the shape wrapper's geometry
-  // in the display colour); node when something was built, else null.
+  // Builds the object's collision under node (a new node when null; an
+  // unnamed one is named "phxWorldObject"): the shape wrapper's geometry in
+  // the display colour. The node, or null when there is no shape to show.
   virtual NiPointer<NiNode> BuildDebugDisplay(NiNode* node);
+  // Passes the shape query on to the shape wrapper (ReleaseDisplayGeometry).
+  void ForwardShapeQuery();
+  // The kit object's collidable (null without one), once no writer holds
+  // the object's world.
+  const btCollisionObject* GetCollidable() const;
 
   // The kit object takes name (entities keep it; other kit objects carry none).
   virtual void SetKitName(const char* /*name*/) {}
@@ -141,6 +148,9 @@ class phxWorldObject : public phxSerializable {
   // The kit object's properties, and the kit world it is in; null without them.
   virtual hkpPropertyList* GetKitProperties() const { return nullptr; }
   virtual hkpWorld* GetKitWorld() const { return nullptr; }
+  virtual const btCollisionObject* GetKitCollidable() const { return nullptr; }
+  // node, or a new node when null, named "phxWorldObject" when it has no name.
+  static NiPointer<NiNode> DebugDisplayNode(NiNode* node);
   virtual void SetKitFilterInfo(uint32_t /*info*/) {}
   virtual bool HasKitObject() const { return GetReferencedObject() != nullptr; }
   // Whether the object is in world or waits to enter it.

@@ -12,6 +12,7 @@
 #include "Platform/Havok/hkpPropertyList.h"
 #include "Platform/Havok/hkpWorld.h"
 
+class btCollisionObject;
 class btCollisionShape;
 class btConvexShape;
 class btRigidBody;
@@ -57,6 +58,10 @@ class hkpShape {
   virtual uint32_t getShapeKeyOfHit(int32_t /*part*/, int32_t /*triangle*/) const { return 0xFFFFFFFFu; }
   // The bounding box under transform (its translation in the kit's units), grown by tolerance.
   void getAabb(const hkTransform& transform, float tolerance, hkAabb& out) const;
+  // The name of the shape's owner (the character controller names its
+  // bumper "CharacterBumper"); empty until set.
+  const std::string& getName() const { return m_name; }
+  void setName(const char* name) { m_name = name != nullptr ? name : ""; }
 
  protected:
   explicit hkpShape(btCollisionShape* shape);
@@ -72,6 +77,7 @@ class hkpShape {
  private:
   std::unique_ptr<btCollisionShape> m_shape;
   btCollisionShape* m_borrowed = nullptr;
+  std::string m_name;
 };
 
 class hkpBoxShape : public hkpShape {
@@ -235,6 +241,9 @@ class hkpRigidBody : public hkpEntity {
   // activates on transform changes (hkpWorldCinfo).
   void setPosition(const hkVector4& position);
   btRigidBody* GetBulletBody() const { return m_body.get(); }
+  // The body's collidable: the Bullet object that carries its shape,
+  // transform and filter info into collision detection.
+  const btCollisionObject* getCollidable() const;
 
  private:
   void ApplyMotionType();

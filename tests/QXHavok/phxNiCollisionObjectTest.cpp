@@ -390,3 +390,18 @@ TEST(phxNiCollisionObject, WithNameSyncOnTheBodyTakesItsNodesName) {
     EXPECT_EQ(body->GetBody()->getName(), sync != 0 ? "Crate01" : "");
   }
 }
+
+TEST(phxNiCollisionObject, ABodysDisplayAndCollidableNeedItsKitObject) {
+  phxWorld::InitPhysics();
+  NiPointer<phxBoxShape> shape = new phxBoxShape({0.5f, 0.5f, 0.5f, 0.0f}, 0.0f);
+  NiPointer<phxRigidBody> body = new phxRigidBody(PhysicsTest::BodyInfo(shape->GetShape(), hkpMotionType::MOTION_FIXED, {}));
+  // Without a shape wrapper nothing is shown.
+  EXPECT_EQ(body->BuildDebugDisplay(nullptr), nullptr);
+  body->SetShapeWrapper(shape);
+  NiPointer<NiNode> display = body->BuildDebugDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  EXPECT_STREQ(display->GetName(), "phxWorldObject");
+  EXPECT_GT(display->GetArrayCount(), 0u);
+  EXPECT_NE(body->GetCollidable(), nullptr);
+  EXPECT_EQ(NiPointer<phxRigidBody>(new phxRigidBody())->GetCollidable(), nullptr);
+}
