@@ -186,6 +186,10 @@ void phxBlendCollisionObject::UpdateFromSceneNode(uint32_t updateFlags) {
   if (NiAVObject* node = GetSceneObject()) node->UpdateWorldData();
 }
 
+void phxBlendCollisionObject::UpdateFromScene(uint32_t /*updateFlags*/) {
+  if (NiAVObject* node = GetSceneObject()) node->UpdateWorldData();
+}
+
 void phxBlendCollisionObject::UpdateSceneNode() {
   const uint16_t flags = GetFlags();
   if ((flags & kSyncOnUpdateFlag) != 0 && (flags & kKeyedOnceFlag) != 0) {
@@ -214,22 +218,10 @@ NiTransform phxBlendCollisionObject::PhysicsToNode(const hkTransform& transform,
   return out;
 }
 
-void phxBlendCollisionObject::SetNodeWorldTransform(const NiTransform& world) {
+void phxBlendCollisionObject::PlaceNode(const NiTransform& world) {
   NiAVObject* node = GetSceneObject();
   if (node == nullptr) return;
-  // The local transform gives that world transform under the parent.
-  NiTransform local = world;
-  if (NiNode* parent = node->GetParent()) {
-    const NiTransform& above = parent->GetWorldTransform();
-    NiMatrix3 back;
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) back.SetEntry(r, c, above.m_Rotate.GetEntry(c, r));
-    const float scale = above.m_fScale != 0.0f ? above.m_fScale : 1.0f;
-    local.m_Rotate = back * world.m_Rotate;
-    local.m_Translate = (back * (world.m_Translate - above.m_Translate)) * (1.0f / scale);
-  }
-  local.m_fScale = node->GetScale();
-  node->SetLocalTransform(local);
+  node->SetLocalTransform(LocalForWorld(*node, world));
   node->SetWorldTransform(world);
 }
 
@@ -250,7 +242,7 @@ void phxBlendCollisionObject::CopyBodyToNode() {
   NiAVObject* node = GetSceneObject();
   if (body == nullptr || node == nullptr) return;
   const hkTransform now = body->GetMotionStateTransform();
-  SetNodeWorldTransform(PhysicsToNode(now, node->GetWorldScale()));
+  PlaceNode(PhysicsToNode(now, node->GetWorldScale()));
   SetLastTransform(now);
 }
 
@@ -307,7 +299,7 @@ void phxBlendCollisionObject::Blend() {
     hkTransform written;
     written.m_rotation = ToRotation(rotation);
     written.m_translation = blendPos ? position : t;
-    SetNodeWorldTransform(PhysicsToNode(written, node->GetWorldScale()));
+    PlaceNode(PhysicsToNode(written, node->GetWorldScale()));
     if (body != nullptr) {
       // The key-frame step: the velocities that reach the blend in one time step.
       const float inverseStep = s_timeStep != 0.0f ? 1.0f / s_timeStep : 1.0f;

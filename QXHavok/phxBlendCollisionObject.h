@@ -62,6 +62,9 @@ class phxBlendCollisionObject : public phxCollisionObject {
 
   // The per-frame update with the scene's update flags (bit 0x2000 marks a scene update).
   void UpdateFromSceneNode(uint32_t updateFlags);
+  // The world runs the blend after each step (UpdateFromSceneNode): a scene
+  // update only brings the node's world transform up to date.
+  void UpdateFromScene(uint32_t updateFlags) override;
   void UpdateSceneNode();
   void Blend();
   // Sets body's (or the linked body's) motion type and the gains for it.
@@ -86,7 +89,7 @@ class phxBlendCollisionObject : public phxCollisionObject {
   void SetBodyMotion(hkpMotionType type);
   hkTransform NodeToPhysics(const NiTransform& transform) const;
   NiTransform PhysicsToNode(const hkTransform& transform, float scale) const;
-  void SetNodeWorldTransform(const NiTransform& world);
+  void PlaceNode(const NiTransform& world);
   void CopyBodyToNode();
 
   float m_heirGain = 0.0f;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Platform/Gamebryo/NiViewerStrings.h"
+#include "Platform/Havok/hkpListShape.h"
 
 namespace {
 
@@ -271,4 +272,18 @@ void phxCollisionFilter::AppendFilterInfoStrings(uint32_t info, std::vector<std:
   }
   flag("-NOCOL", (info & kNoCollisionBit) != 0);
   flag("-SCALED", (info & kScaledBit) != 0);
+}
+
+uint32_t phxCollisionFilter::AdjustForShapeKey(uint32_t info, const hkpRigidBody& body, uint32_t key) {
+  if (key == kInvalidShapeKey || LayerOf(info) != kLayerCharController) return info;
+  const auto* list = dynamic_cast<const hkpListShape*>(body.getShape());
+  const hkpShape* child = list != nullptr ? list->getChildShape(key) : nullptr;
+  if (child == nullptr || child->getName() != kCharacterBumperName) return info;
+  return info | kPartMask;
+}
+
+bool phxCollisionFilter::isCollisionEnabled(const hkpRigidBody& a, uint32_t keyA, const hkpRigidBody& b,
+                                            uint32_t keyB) const {
+  return IsCollisionEnabled(AdjustForShapeKey(a.getCollisionFilterInfo(), a, keyA),
+                            AdjustForShapeKey(b.getCollisionFilterInfo(), b, keyB));
 }

@@ -63,6 +63,15 @@ class phxCollisionFilter : public hkpCollisionFilter, public QXTSingletonSDMBase
   // Whether infos a and b may collide (a's row decides for pairs outside the symmetric part).
   bool IsCollisionEnabled(uint32_t a, uint32_t b) const;
   bool isCollisionEnabled(uint32_t infoA, uint32_t infoB) const override { return IsCollisionEnabled(infoA, infoB); }
+  // A list shape's child against a body or another child: both bodies'
+  // infos, each adjusted for its child's key (AdjustForShapeKey).
+  bool isCollisionEnabled(const hkpRigidBody& a, uint32_t keyA, const hkpRigidBody& b, uint32_t keyB) const override;
+  using hkpCollisionFilter::isCollisionEnabled;
+  // The info of a body on the character controller's layer whose list
+  // shape's child of key is the bumper ("CharacterBumper") gets all five
+  // part bits, which makes it a character bumper; any other is unchanged.
+  static uint32_t AdjustForShapeKey(uint32_t info, const hkpRigidBody& body, uint32_t key);
+  static constexpr const char* kCharacterBumperName = "CharacterBumper";
 
   // The layer's debug colour as three components 0-1 (black: no layer has one).
   void GetLayerColor(uint32_t info, float out[3]) const;

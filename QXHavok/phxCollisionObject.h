@@ -40,6 +40,17 @@ class phxCollisionObject : public phxNiCollisionObject {
   phxWorldObject* GetWorldObject() const override { return m_body; }
   // False without a body; true while it has no kit body; else whether it is keyframed or fixed.
   bool IsFixedOrKeyframed() const override;
+  // Scene updates: the base's, except that a body kept out of worlds only
+  // has its node's world transform recomputed.
+  void UpdateFromScene(uint32_t updateFlags) override;
+  // The node goes where the body is (a fixed body in a world leaves it be).
+  void UpdateNodeFromPhysics() override;
+  // The body goes where the node is: a moving body (or one under bUseVel)
+  // reaches it through its velocities, any other (or one being reset) is
+  // placed there. A fixed body in a world stays.
+  void UpdatePhysicsFromNode() override;
+  void ClearVelocities() override;
+  void SetMotionType(hkpMotionType motion, NiObject* body, bool activate) override;
   // The base's debug text, then "phxCollisionObject" and "bUseVel".
   void GetViewerStrings(NiViewerStringsArray* strings) override;
 
@@ -50,7 +61,9 @@ class phxCollisionObject : public phxNiCollisionObject {
  private:
   // The body's owner link: set to this object, cleared when it is let go.
   void TakeBody() {
-    if (m_body != nullptr) m_body->SetCollisionOwner(this);
+    if (m_body == nullptr) return;
+    m_body->SetCollisionOwner(this);
+    SyncName();
   }
   void ReleaseBody() {
     if (m_body != nullptr && m_body->GetCollisionOwner() == this) m_body->SetCollisionOwner(nullptr);
@@ -58,9 +71,6 @@ class phxCollisionObject : public phxNiCollisionObject {
   phxRigidBodyPtr m_body;
 
  public:
-  // The changed bits of a data update.
-  static constexpr uint32_t kChangedPosition = 0x1;
-  static constexpr uint32_t kChangedRotation = 0x2;
   // The body's velocity in world units per second (zero without a body).
   NiPoint3 GetVelocity() const override;
   // The collision update flag: the body must follow its node again.
@@ -78,8 +88,10 @@ class phxCollisionObject : public phxNiCollisionObject {
   bool m_actorUpdates = false;
 };
 
-// Sets the collision update flag of every collision object in the tree.
-void SetCollisionUpdateFlagInTree(NiAVObject* root, bool flag);
+// Sets bReset on root's collision object and, with wholeTree, on those of
+// every node below it, so that the next scene update puts their physics
+// where the nodes stand (after a move, turn or scale).
+void SetCollisionUpdateFlagInTree(NiAVObject* root, bool wholeTree);
 // The first node of the tree (the root first, then depth first) that
 // carries a collision object, or null.
 NiAVObject* FindCollisionRoot(NiAVObject* root);

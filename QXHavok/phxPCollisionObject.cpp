@@ -2,16 +2,23 @@
 
 #include <string>
 
+#include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiCloningProcess.h"
 #include "Platform/Gamebryo/NiStream.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
+#include "QXHavok/phxAabbPhantom.h"
+#include "QXHavok/phxWorld.h"
 
-const NiRTTI phxPCollisionObject::ms_RTTI("phxPCollisionObject", &phxCollisionObject::ms_RTTI);
+const NiRTTI phxPCollisionObject::ms_RTTI("phxPCollisionObject", &phxNiCollisionObject::ms_RTTI);
+
+void phxPCollisionObject::SetPhantomObject(phxPhantom* phantom) {
+  m_phantom = phantom;
+  SyncName();
+}
 
 void phxPCollisionObject::LinkObject(NiStream& stream) {
-  // The collision object's link would take the phantom for a wrong-typed body.
   NiCollisionObject::LinkObject(stream);
-  m_phantom = stream.GetObjectFromLinkIDAs<phxPhantom>();
+  SetPhantomObject(stream.GetObjectFromLinkIDAs<phxPhantom>());
 }
 
 void phxPCollisionObject::CopyPhantomMembers(phxPCollisionObject* clone, NiCloningProcess& process) {
@@ -20,7 +27,7 @@ void phxPCollisionObject::CopyPhantomMembers(phxPCollisionObject* clone, NiCloni
   if (m_phantom != nullptr) {
     NiObject* copy = process.FindClone(m_phantom);
     if (copy == nullptr) copy = m_phantom->CreateClone(process);
-    clone->m_phantom = NiDynamicCast<phxPhantom>(copy);
+    clone->SetPhantomObject(NiDynamicCast<phxPhantom>(copy));
   }
 }
 
@@ -33,7 +40,33 @@ NiObject* phxPCollisionObject::CreateClone(NiCloningProcess& process) {
 phxWorldObject* phxPCollisionObject::GetWorldObject() const { return m_phantom; }
 
 void phxPCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {
-  // A phantom's text has the base's lines, not the body's.
   phxNiCollisionObject::GetViewerStrings(strings);
   if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
+}
+
+void phxPCollisionObject::UpdateNodeFromPhysics() {
+  auto* box = NiDynamicCast<phxAabbPhantom>(static_cast<phxPhantom*>(m_phantom));
+  NiAVObject* node = GetSceneObject();
+  if (box == nullptr || box->GetAabbPhantom() == nullptr || node == nullptr) return;
+  const hkAabb& aabb = box->GetAabbPhantom()->getAabb();
+  hkTransform centre;
+  centre.m_translation = {(aabb.m_min.x + aabb.m_max.x) * 0.5f, (aabb.m_min.y + aabb.m_max.y) * 0.5f,
+                          (aabb.m_min.z + aabb.m_max.z) * 0.5f, 0.0f};
+  SetNodeWorldTransform(PhysicsToNode(centre, node->GetWorldScale()));
+}
+
+void phxPCollisionObject::UpdatePhysicsFromNode() {
+  NiAVObject* node = GetSceneObject();
+  if (node == nullptr) return;
+  node->UpdateWorldData();
+  auto* box = NiDynamicCast<phxAabbPhantom>(static_cast<phxPhantom*>(m_phantom));
+  if (box == nullptr || box->GetAabbPhantom() == nullptr) return;
+  const hkVector4 centre = NodeToPhysics(node->GetWorldTransform()).m_translation;
+  phxWorldLock lock(GetConversionWorld(), phxWorldLock::kWrite);
+  hkAabb aabb = box->GetAabbPhantom()->getAabb();
+  const hkVector4 half = {(aabb.m_max.x - aabb.m_min.x) * 0.5f, (aabb.m_max.y - aabb.m_min.y) * 0.5f,
+                          (aabb.m_max.z - aabb.m_min.z) * 0.5f, 0.0f};
+  aabb.m_min = {centre.x - half.x, centre.y - half.y, centre.z - half.z, aabb.m_min.w};
+  aabb.m_max = {centre.x + half.x, centre.y + half.y, centre.z + half.z, aabb.m_max.w};
+  box->GetAabbPhantom()->setAabb(aabb);
 }

@@ -612,6 +612,11 @@ NiPointer<NiNode> phxRigidBody::CreateDisplayNode(NiNode* node) {
   return display;
 }
 
+NiPointer<NiNode> phxRigidBody::BuildDebugDisplay(NiNode* node) {
+  if (GetShapeWrapper() == nullptr || m_body == nullptr) return nullptr;
+  return CreateDisplayNode(DebugDisplayNode(node));
+}
+
 void phxRigidBody::SetKitFilterInfo(uint32_t info) {
   if (m_body != nullptr) m_body->setCollisionFilterInfo(info);
 }

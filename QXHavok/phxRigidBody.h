@@ -165,6 +165,8 @@ class phxRigidBody : public phxEntity {
   // Builds the body's collision display (its shape in the display colour)
   // under node, or under a new node when null; the node that holds it.
   virtual NiPointer<NiNode> CreateDisplayNode(NiNode* node);
+  // CreateDisplayNode under node, when the body has a shape (an offset body draws at its offset).
+  NiPointer<NiNode> BuildDebugDisplay(NiNode* node) override;
   // The body's place in the owner's frame (physics units; zero without a body).
   virtual hkVector4 GetPosition() const;
   // Puts the body's owner's frame at position (physics units); nothing without a body.
@@ -172,6 +174,9 @@ class phxRigidBody : public phxEntity {
   // The box of the body's shape where it stands, grown by 0.001.
   hkAabb GetWorldAabb() const;
 
+  void SetKitName(const char* name) override {
+    if (m_body != nullptr) m_body->setName(name);
+  }
   // Activates the kit body (true) or lets the kit deactivate it (false); nothing without one.
   void SetActive(bool active);
   // Sets the velocities that carry the body to position (world units) and
@@ -223,6 +228,9 @@ class phxRigidBody : public phxEntity {
  protected:
   hkpPropertyList* GetKitProperties() const override { return m_body != nullptr ? &m_body->getProperties() : nullptr; }
   hkpWorld* GetKitWorld() const override { return m_body != nullptr ? m_body->getWorld() : nullptr; }
+  const btCollisionObject* GetKitCollidable() const override {
+    return m_body != nullptr ? m_body->getCollidable() : nullptr;
+  }
   uint32_t GetKitFilterInfo() const override { return m_body != nullptr ? m_body->getCollisionFilterInfo() : 0; }
   void SetKitFilterInfo(uint32_t info) override;
   bool HasKitObject() const override { return m_body != nullptr; }

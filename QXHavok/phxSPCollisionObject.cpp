@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Platform/Gamebryo/NiAVObject.h"
-#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiViewerStrings.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxSimpleShapePhantom.h"
@@ -27,38 +26,20 @@ void phxSPCollisionObject::GetViewerStrings(NiViewerStringsArray* strings) {
   if (strings != nullptr) strings->push_back(std::string(ms_RTTI.GetName()));
 }
 
-void phxSPCollisionObject::UpdateKeyframed() {
+void phxSPCollisionObject::UpdatePhysicsFromNode() {
   NiAVObject* node = GetSceneObject();
   if (node == nullptr) return;
   node->UpdateWorldData();
   phxSimpleShapePhantom* phantom = GetSimplePhantom();
   if (phantom == nullptr || phantom->GetPhantom() == nullptr) return;
-  hkTransform transform;
-  ConvertTransformToPhysics(transform, node->GetWorldTransform());
-  phantom->SetTransform(transform);
+  phantom->SetTransform(NodeToPhysics(node->GetWorldTransform()));
 }
 
-void phxSPCollisionObject::UpdateDynamic() {
+void phxSPCollisionObject::UpdateNodeFromPhysics() {
   NiAVObject* node = GetSceneObject();
   phxSimpleShapePhantom* phantom = GetSimplePhantom();
   if (node == nullptr || phantom == nullptr || phantom->GetPhantom() == nullptr) return;
-  const hkTransform& now = phantom->GetPhantom()->getTransform();
-  NiTransform world;
-  ConvertRotationFromPhysics(world.m_Rotate, now.m_rotation);
-  ConvertPhysicsToWorldUnits(world.m_Translate, now.m_translation);
-  world.m_fScale = node->GetWorldScale();
-  // The local transform that gives that world transform under the parent.
-  NiTransform local = world;
-  if (NiNode* parent = node->GetParent()) {
-    const NiTransform& above = parent->GetWorldTransform();
-    NiMatrix3 back;
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) back.SetEntry(r, c, above.m_Rotate.GetEntry(c, r));
-    const float scale = above.m_fScale != 0.0f ? above.m_fScale : 1.0f;
-    local.m_Rotate = back * world.m_Rotate;
-    local.m_Translate = (back * (world.m_Translate - above.m_Translate)) * (1.0f / scale);
-  }
-  local.m_fScale = node->GetScale();
-  node->SetLocalTransform(local);
+  const NiTransform world = PhysicsToNode(phantom->GetPhantom()->getTransform(), node->GetWorldScale());
+  node->SetLocalTransform(LocalForWorld(*node, world));
   node->SetWorldTransform(world);
 }

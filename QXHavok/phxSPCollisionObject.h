@@ -21,6 +21,6 @@ class phxSPCollisionObject : public phxPCollisionObject {
 
   NiObject* CreateClone(NiCloningProcess& process) override;
   void GetViewerStrings(NiViewerStringsArray* strings) override;
-  void UpdateKeyframed() override;
-  void UpdateDynamic() override;
+  void UpdatePhysicsFromNode() override;
+  void UpdateNodeFromPhysics() override;
 };

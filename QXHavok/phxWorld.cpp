@@ -590,20 +590,6 @@ void phxWorld::SetDebugDisplay(NiAVObject* scene, bool on) {
   ApplyCollisionOperation(scene, params);
 }
 
-namespace {
-// The display's geometry draws through the effect shader, in its vertex colours.
-void AssignDisplayShaders(NiAVObject* object) {
-  if (NiGeometry* geometry = object->IsGeometry()) {
-    QXEffectShaderStep::AssignEffectShader(geometry);
-    return;
-  }
-  if (NiNode* node = object->IsNode()) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i)
-      if (NiAVObject* child = node->GetAt(i)) AssignDisplayShaders(child);
-  }
-}
-}  // namespace
-
 NiNode* phxWorld::FindDebugDisplayNode(phxCollisionObject* object) {
   NiNode* owner = object != nullptr && object->GetSceneObject() != nullptr ? object->GetSceneObject()->IsNode() : nullptr;
   if (owner == nullptr) return nullptr;
@@ -625,19 +611,10 @@ void phxWorld::SetObjectDebugDisplay(phxCollisionObject* object, bool show) {
   NiNode* display = FindDebugDisplayNode(object);
   if (display == nullptr && show) {
     phxRigidBody* body = object->GetRigidBody();
-    phxShape* shape = body != nullptr ? body->GetShapeWrapper() : nullptr;
-    if (shape == nullptr || body->GetBody() == nullptr) return;
+    if (body == nullptr) return;
     if (phxCollisionFilter::LayerOf(body->GetBody()->getCollisionFilterInfo()) == kNoDisplayLayer) return;
-    NiPointer<NiNode> node = new NiNode();
-    node->SetName(kDebugDisplayNodeName);
-    // The shapes are sized in the body's frame: the owner's scale is taken out again.
-    const float scale = owner->GetWorldScale();
-    if (scale != 0.0f) node->SetScale(1.0f / scale);
-    // An offset body draws under a child at its offset.
-    body->CreateDisplayNode(node);
-    AssignDisplayShaders(node);
-    QXEffectShaderStep::PrepareObject(node);
-    node->SetFlags(node->GetFlags() | kEditorGeometryFlag);
+    NiPointer<NiNode> node = phxNiCollisionObject::MakeDebugDisplayNode(body, owner);
+    if (node == nullptr) return;
     owner->AttachChild(node);
     node->Update(0.0f);
     display = node;
@@ -1134,29 +1111,6 @@ NiMatrix3 ToSceneRotation(const hkRotation& rotation) {
   return out;
 }
 
-// The changed bits between a node's world transform and the place its body
-// gives it: the translation beyond 0.01 units, a rotation entry beyond 0.001.
-uint32_t NodeTransformChange(const NiTransform& node, const NiTransform& body) {
-  uint32_t changed = 0;
-  const NiPoint3 d = node.m_Translate - body.m_Translate;
-  if (std::fabs(d.x) > 0.01f || std::fabs(d.y) > 0.01f || std::fabs(d.z) > 0.01f)
-    changed |= phxCollisionObject::kChangedPosition;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      if (std::fabs(node.m_Rotate.GetEntry(r, c) - body.m_Rotate.GetEntry(r, c)) > 0.001f)
-        changed |= phxCollisionObject::kChangedRotation;
-    }
-  }
-  return changed;
-}
-
-NiMatrix3 Transposed(const NiMatrix3& m) {
-  NiMatrix3 out;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) out.SetEntry(r, c, m.GetEntry(c, r));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -1231,18 +1185,9 @@ void phxWorld::RunDataUpdates() {
     // stays and nobody is told.
     if (NiAVObject* node = object->GetSceneObject()) {
       const NiTransform world = FromPhysicsTransform(now, node->GetWorldScale());
-      changed = NodeTransformChange(node->GetWorldTransform(), world);
+      changed = phxNiCollisionObject::TransformChange(node->GetWorldTransform(), world);
       if (changed == 0) continue;
-      NiTransform local = world;
-      if (NiNode* parent = node->GetParent()) {
-        const NiTransform& above = parent->GetWorldTransform();
-        const NiMatrix3 back = Transposed(above.m_Rotate);
-        const float scale = above.m_fScale != 0.0f ? above.m_fScale : 1.0f;
-        local.m_Rotate = back * world.m_Rotate;
-        local.m_Translate = (back * (world.m_Translate - above.m_Translate)) * (1.0f / scale);
-      }
-      local.m_fScale = node->GetScale();
-      node->SetLocalTransform(local);
+      node->SetLocalTransform(phxNiCollisionObject::LocalForWorld(*node, world));
       node->Update(0.0f);
     }
     moved.push_back(object);

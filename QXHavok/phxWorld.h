@@ -159,8 +159,8 @@ class phxWorld : public phxSerializable {
   // while the switch is on get theirs at once. Ground (layer 17) gets none.
   // Main thread.
   void SetDebugDisplay(NiAVObject* scene, bool on);
-  static constexpr uint32_t kNoDisplayLayer = 17;
-  static constexpr const char* kDebugDisplayNodeName = "phxColDisp";
+  static constexpr uint32_t kNoDisplayLayer = phxNiCollisionObject::kGroundLayer;
+  static constexpr const char* kDebugDisplayNodeName = phxNiCollisionObject::kDebugDisplayNodeName;
   // The colour the display draws in (collision display mode 1).
   static constexpr NiColorA kDebugDisplayColour = NiColorA(0.0f, 1.0f, 0.0f, 1.0f);
   // The node flag that keeps editor-only geometry out of the game's own passes.

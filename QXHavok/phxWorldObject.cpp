@@ -1,6 +1,7 @@
 #include "QXHavok/phxWorldObject.h"
 
 #include "Platform/Gamebryo/NiCloningProcess.h"
+#include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Havok/hkpPropertyList.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXHavok/phxUtilFunctions.h"
@@ -238,4 +239,31 @@ uint16_t phxWorldObject::AdjustUseCount(bool up) {
   }
   if (m_useCount == 0) return 0;
   return --m_useCount;
+}
+
+NiPointer<NiNode> phxWorldObject::BuildDebugDisplay(NiNode* node) {
+  phxShape* shape = GetShapeWrapper();
+  if (shape == nullptr || !HasKitObject()) return nullptr;
+  NiPointer<NiNode> display = DebugDisplayNode(node);
+  shape->BuildDisplayGeometry(display, phxWorld::kDebugDisplayColour);
+  return display;
+}
+
+NiPointer<NiNode> phxWorldObject::DebugDisplayNode(NiNode* node) {
+  NiPointer<NiNode> display = node != nullptr ? node : new NiNode();
+  if (!display->GetName().Exists() || *static_cast<const char*>(display->GetName()) == '\0') display->SetName("phxWorldObject");
+  return display;
+}
+
+void phxWorldObject::ForwardShapeQuery() {
+  if (phxShape* shape = GetShapeWrapper()) shape->ReleaseDisplayGeometry();
+}
+
+const btCollisionObject* phxWorldObject::GetCollidable() const {
+  if (phxWorld* world = GetKitWorldWrapper()) {
+    // A writer still at work has finished once the lock is had.
+    world->LockForWrite();
+    world->UnlockWrite();
+  }
+  return GetKitCollidable();
 }

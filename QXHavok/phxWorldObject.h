@@ -18,6 +18,8 @@
 #include "Platform/Gamebryo/NiPointer.h"
 #include "QXHavok/phxSerializable.h"
 
+class NiNode;
+class btCollisionObject;
 class hkpPropertyList;
 class hkpWorld;
 class phxWorld;
@@ -107,6 +109,19 @@ class phxWorldObject : public phxSerializable {
   // The wrapper world of the kit world the object is in, null when none.
   phxWorld* GetKitWorldWrapper() const;
 
+  // Builds the object's collision under node (a new node when null; an
+  // unnamed one is named "phxWorldObject"): the shape wrapper's geometry in
+  // the display colour. The node, or null when there is no shape to show.
+  virtual NiPointer<NiNode> BuildDebugDisplay(NiNode* node);
+  // Passes the shape query on to the shape wrapper (ReleaseDisplayGeometry).
+  void ForwardShapeQuery();
+  // The kit object's collidable (null without one), once no writer holds
+  // the object's world.
+  const btCollisionObject* GetCollidable() const;
+
+  // The kit object takes name (entities keep it; other kit objects carry none).
+  virtual void SetKitName(const char* /*name*/) {}
+
   // ---- collision filter info ----
   virtual uint32_t GetCollisionFilterInfo() const { return GetKitFilterInfo(); }
   // Writes the kit object's filter info, then UpdateCollisionFilter.
@@ -133,6 +148,9 @@ class phxWorldObject : public phxSerializable {
   // The kit object's properties, and the kit world it is in; null without them.
   virtual hkpPropertyList* GetKitProperties() const { return nullptr; }
   virtual hkpWorld* GetKitWorld() const { return nullptr; }
+  virtual const btCollisionObject* GetKitCollidable() const { return nullptr; }
+  // node, or a new node when null, named "phxWorldObject" when it has no name.
+  static NiPointer<NiNode> DebugDisplayNode(NiNode* node);
   virtual void SetKitFilterInfo(uint32_t /*info*/) {}
   virtual bool HasKitObject() const { return GetReferencedObject() != nullptr; }
   // Whether the object is in world or waits to enter it.

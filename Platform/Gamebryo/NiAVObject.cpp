@@ -11,7 +11,7 @@
 const NiRTTI NiAVObject::ms_RTTI("NiAVObject", &NiObjectNET::ms_RTTI);
 
 NiAVObject::~NiAVObject() {
-  if (m_spCollisionObject != nullptr) m_spCollisionObject->m_pkSceneObject = nullptr;
+  if (m_spCollisionObject != nullptr) m_spCollisionObject->SetSceneObject(nullptr);
 }
 
 void NiAVObject::AttachProperty(NiProperty* property) {
@@ -50,14 +50,24 @@ NiAVObject* NiAVObject::GetObjectByName(const NiFixedString& name) {
 
 void NiAVObject::Update(float time, uint32_t flags) { UpdateDownwardPass(time, true, flags); }
 
-void NiAVObject::UpdateDownwardPass(float time, bool updateControllers, uint32_t /*flags*/) {
+void NiAVObject::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   if (updateControllers) UpdateControllers(time);
-  UpdateWorldData();
+  UpdateWorldDataFromScene(flags);
   UpdateWorldBound();
 }
 
 void NiAVObject::UpdateWorldData() {
   m_kWorld = m_pkParent ? m_pkParent->GetWorldTransform() * m_kLocal : m_kLocal;
+}
+
+void NiAVObject::UpdateWorldDataFromScene(uint32_t flags) {
+  if (m_spCollisionObject != nullptr) {
+    // The collision object may move this object: it is held for the call.
+    NiCollisionObjectPtr collision = m_spCollisionObject;
+    collision->UpdateFromScene(flags);
+  } else {
+    UpdateWorldData();
+  }
 }
 
 void NiAVObject::UpdateControllers(float time) {
@@ -172,7 +182,7 @@ void NiAVObject::ProcessClone(NiCloningProcess& process) { NiObjectNET::ProcessC
 
 void NiAVObject::SetCollisionObject(NiCollisionObject* collision) {
   if (collision == m_spCollisionObject) return;
-  if (m_spCollisionObject != nullptr) m_spCollisionObject->m_pkSceneObject = nullptr;
+  if (m_spCollisionObject != nullptr) m_spCollisionObject->SetSceneObject(nullptr);
   m_spCollisionObject = collision;
-  if (collision != nullptr) collision->m_pkSceneObject = this;
+  if (collision != nullptr) collision->SetSceneObject(this);
 }

@@ -100,6 +100,9 @@ class NiAVObject : public NiObjectNET {
   virtual void UpdateDownwardPass(float time, bool updateControllers, uint32_t flags);
   // World transform from the parent's world transform and the local one.
   void UpdateWorldData();
+  // The update's step for this object's world transform: its collision
+  // object's UpdateFromScene when it has one, else UpdateWorldData.
+  void UpdateWorldDataFromScene(uint32_t flags);
   virtual void UpdateWorldBound() {}
   void UpdateControllers(float time);
 

@@ -19,3 +19,7 @@ void NiCollisionObject::SaveBinary(NiStream& stream) {
   NiObject::SaveBinary(stream);
   stream.SaveLinkID(m_pkSceneObject);
 }
+
+void NiCollisionObject::UpdateFromScene(uint32_t /*updateFlags*/) {
+  if (m_pkSceneObject != nullptr) m_pkSceneObject->UpdateWorldData();
+}

@@ -82,7 +82,7 @@ NiAVObject* NiNode::GetObjectByName(const NiFixedString& name) {
 
 void NiNode::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   if (updateControllers) UpdateControllers(time);
-  UpdateWorldData();
+  UpdateWorldDataFromScene(flags);
   for (NiAVObject* child : m_kChildren) {
     if (child) child->UpdateDownwardPass(time, updateControllers, flags);
   }

@@ -50,9 +50,9 @@ void NiParticleSystem::ResetParticleSystem() {
   if (NiParticlesData* data = GetParticleData()) data->RemoveAllParticles();
 }
 
-void NiParticleSystem::UpdateDownwardPass(float time, bool updateControllers, uint32_t /*flags*/) {
+void NiParticleSystem::UpdateDownwardPass(float time, bool updateControllers, uint32_t flags) {
   if (updateControllers) UpdateControllers(time);
-  UpdateWorldData();
+  UpdateWorldDataFromScene(flags);
   UpdateSystem(time);
   UpdateWorldBound();
 }

@@ -102,6 +102,8 @@ bool hkpRigidBodyMoves(hkpMotionType type) {
 }
 }  // namespace
 
+const btCollisionObject* hkpRigidBody::getCollidable() const { return m_body.get(); }
+
 hkpRigidBody::hkpRigidBody(const hkpRigidBodyCinfo& info)
     : m_shape(info.m_shape), m_motionType(info.m_motionType), m_mass(info.m_mass), m_info(info) {
   m_info.m_shape.reset();

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Platform/Havok/hkTransform.h"
 #include "Platform/Havok/hkpPropertyList.h"
 #include "Platform/Havok/hkpWorld.h"
 
+class btCollisionObject;
 class btCollisionShape;
 class btConvexShape;
 class btRigidBody;
@@ -56,6 +58,10 @@ class hkpShape {
   virtual uint32_t getShapeKeyOfHit(int32_t /*part*/, int32_t /*triangle*/) const { return 0xFFFFFFFFu; }
   // The bounding box under transform (its translation in the kit's units), grown by tolerance.
   void getAabb(const hkTransform& transform, float tolerance, hkAabb& out) const;
+  // The name of the shape's owner (the character controller names its
+  // bumper "CharacterBumper"); empty until set.
+  const std::string& getName() const { return m_name; }
+  void setName(const char* name) { m_name = name != nullptr ? name : ""; }
 
  protected:
   explicit hkpShape(btCollisionShape* shape);
@@ -71,6 +77,7 @@ class hkpShape {
  private:
   std::unique_ptr<btCollisionShape> m_shape;
   btCollisionShape* m_borrowed = nullptr;
+  std::string m_name;
 };
 
 class hkpBoxShape : public hkpShape {
@@ -197,6 +204,9 @@ class hkpEntity {
   hkpWorld* getWorld() const { return m_world; }
   // A word for the owner (the wrappers keep their own address here).
   uintptr_t m_userData = 0;
+  // The entity's name (for debug text; empty until set).
+  const std::string& getName() const { return m_name; }
+  void setName(const char* name) { m_name = name != nullptr ? name : ""; }
   // The entity's kit properties.
   hkpPropertyList& getProperties() { return m_properties; }
   const hkpPropertyList& getProperties() const { return m_properties; }
@@ -213,6 +223,7 @@ class hkpEntity {
  private:
   friend class hkpWorld;
   hkpWorld* m_world = nullptr;
+  std::string m_name;
   std::vector<hkpContactListener*> m_contactListeners;
   hkpPropertyList m_properties;
 };
@@ -230,6 +241,9 @@ class hkpRigidBody : public hkpEntity {
   // activates on transform changes (hkpWorldCinfo).
   void setPosition(const hkVector4& position);
   btRigidBody* GetBulletBody() const { return m_body.get(); }
+  // The body's collidable: the Bullet object that carries its shape,
+  // transform and filter info into collision detection.
+  const btCollisionObject* getCollidable() const;
 
  private:
   void ApplyMotionType();

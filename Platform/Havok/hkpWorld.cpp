@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -19,6 +21,7 @@
 #include "Platform/Havok/hkpConstraintInstance.h"
 #include "Platform/Havok/hkpAction.h"
 #include "Platform/Havok/hkpConstraintChainInstance.h"
+#include "Platform/Havok/hkpListShape.h"
 #include "Platform/Havok/hkpRigidBody.h"
 #include "Platform/Havok/hkpSampledHeightFieldGridShape.h"
 #include "Platform/Havok/hkpSimpleShapePhantom.h"
@@ -41,6 +44,50 @@ struct hkpWorldPairFilter : btOverlapFilterCallback {
   }
   const hkpCollisionFilter* m_filter = nullptr;
 };
+
+bool hkpCollisionFilter::isCollisionEnabled(const hkpRigidBody& a, uint32_t, const hkpRigidBody& b, uint32_t) const {
+  return isCollisionEnabled(a.getCollisionFilterInfo(), b.getCollisionFilterInfo());
+}
+
+// The pair of bodies the narrow phase works on, on this thread, and the
+// filter of their world: Bullet asks about a compound's children by their
+// shapes alone.
+struct hkpWorldNarrowPair {
+  const hkpCollisionFilter* m_filter = nullptr;
+  const hkpRigidBody* m_a = nullptr;
+  const hkpRigidBody* m_b = nullptr;
+};
+static thread_local hkpWorldNarrowPair t_narrowPair;
+
+static const hkpRigidBody* hkpWorldBodyOf(const void* clientObject) {
+  const auto* object = static_cast<const btCollisionObject*>(clientObject);
+  return object != nullptr ? static_cast<const hkpRigidBody*>(object->getUserPointer()) : nullptr;
+}
+
+// The shape key of the child of body's list shape that collides through child, or the invalid key.
+static uint32_t hkpWorldChildKeyOf(const hkpRigidBody* body, const btCollisionShape* child) {
+  const auto* list = body != nullptr ? dynamic_cast<const hkpListShape*>(body->getShape()) : nullptr;
+  if (list == nullptr || child == nullptr) return hkpCollisionFilter::kInvalidShapeKey;
+  for (int32_t i = 0; i < list->getNumChildShapes(); ++i) {
+    if (list->getChildShapeInl(i)->GetBulletShape() == child) return uint32_t(i);
+  }
+  return hkpCollisionFilter::kInvalidShapeKey;
+}
+
+// Bullet's question for each child of a compound (and each pair of children
+// of two compounds) the narrow phase meets: the filter answers with the
+// children's shape keys.
+static bool hkpWorldChildPairEnabled(const btCollisionShape* first, const btCollisionShape* second) {
+  const hkpWorldNarrowPair& pair = t_narrowPair;
+  if (pair.m_filter == nullptr || pair.m_a == nullptr || pair.m_b == nullptr) return true;
+  uint32_t keyA = hkpWorldChildKeyOf(pair.m_a, first);
+  uint32_t keyB = hkpWorldChildKeyOf(pair.m_b, second);
+  if (keyA == hkpCollisionFilter::kInvalidShapeKey && keyB == hkpCollisionFilter::kInvalidShapeKey) {
+    keyA = hkpWorldChildKeyOf(pair.m_a, second);
+    keyB = hkpWorldChildKeyOf(pair.m_b, first);
+  }
+  return pair.m_filter->isCollisionEnabled(*pair.m_a, keyA, *pair.m_b, keyB);
+}
 
 // Welding: a contact with a triangle of a tree that carries internal-edge
 // information has its normal corrected across the triangle's shared edges,
@@ -95,6 +142,15 @@ static void hkpWorldAddBulletBody(btDiscreteDynamicsWorld& world, hkpRigidBody* 
 struct hkpWorldDispatcher : btCollisionDispatcher {
   hkpWorldDispatcher(btCollisionConfiguration* configuration, float tolerance)
       : btCollisionDispatcher(configuration), m_tolerance(tolerance) {}
+  // The narrow phase of one pair, with the pair known to the child test.
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const hkpWorldNarrowPair outer = t_narrowPair;
+    t_narrowPair = {static_cast<hkpWorldDispatcher&>(dispatcher).m_filter, hkpWorldBodyOf(pair.m_pProxy0->m_clientObject),
+                    hkpWorldBodyOf(pair.m_pProxy1->m_clientObject)};
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    t_narrowPair = outer;
+  }
+  const hkpCollisionFilter* m_filter = nullptr;
   btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
     btPersistentManifold* manifold = btCollisionDispatcher::getNewManifold(a, b);
     if (manifold != nullptr && m_tolerance > 0.0f) {
@@ -159,7 +215,12 @@ struct hkpWorld::Bullet {
     broadPhase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
     // Bullet keeps the contact callback in one process-wide slot.
     static std::once_flag weldingInstalled;
-    std::call_once(weldingInstalled, [] { gContactAddedCallback = hkpWorldWeldContact; });
+    std::call_once(weldingInstalled, [] {
+      gContactAddedCallback = hkpWorldWeldContact;
+      gCompoundChildShapePairCallback = hkpWorldChildPairEnabled;
+      gCompoundCompoundChildShapePairCallback = hkpWorldChildPairEnabled;
+    });
+    dispatcher.setNearCallback(&hkpWorldDispatcher::NearCallback);
   }
   hkpWorldPairFilter pairFilter;
   btDefaultCollisionConfiguration configuration;
@@ -665,6 +726,7 @@ void hkpWorld::setCollisionFilter(const hkpCollisionFilter* filter) {
   std::lock_guard<std::recursive_mutex> guard(m_lock);
   m_filter = filter;
   m_bullet->pairFilter.m_filter = filter;
+  m_bullet->dispatcher.m_filter = filter;
   // Pairs found under the old filter are asked again.
   for (hkpEntity* entity : m_entities) updateCollisionFilterOnEntity(entity);
 }
@@ -700,6 +762,11 @@ struct hkpWorldFilteredRay : btCollisionWorld::AllHitsRayResultCallback {
     const hkpShape* shape = body != nullptr ? body->getShape() : nullptr;
     if (shape != nullptr && result.m_localShapeInfo != nullptr)
       key = shape->getShapeKeyOfHit(result.m_localShapeInfo->m_shapePart, result.m_localShapeInfo->m_triangleIndex);
+    // A list shape's child is asked with its own filter info.
+    const auto* list = dynamic_cast<const hkpListShape*>(shape);
+    if (m_filter != nullptr && list != nullptr && key != hkpListShape::kInvalidKey &&
+        !m_filter->isCollisionEnabled(m_info, list->getCollisionFilterInfo(key)))
+      return m_closestHitFraction;
     m_keys.push_back(key);
     return AllHitsRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }

@@ -2075,6 +2075,9 @@ TEST_F(RenderWindowFrameTest, F4DrawsACratesCollisionHullAroundItsBoxAndF4AgainH
   NiAVObject* crate3D = crate->Get3D();
   NiPointer<phxCollisionObject> collision = new phxCollisionObject(body);
   crate3D->SetCollisionObject(collision);
+  // As a reference's 3D does: the next update puts the body at the crate
+  // (a moving body that was not reset would take the crate to itself).
+  SetCollisionUpdateFlagInTree(crate3D, false);
   world->AddObject(collision);
 
   RECT client{};

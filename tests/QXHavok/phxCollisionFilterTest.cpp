@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <thread>
 
+#include "Platform/Havok/hkpAllRayHitCollector.h"
+#include "Platform/Havok/hkpConvexShapes.h"
+#include "Platform/Havok/hkpListShape.h"
 #include "QXHavok/PhysicsTestSupport.h"
 
 namespace {
@@ -195,4 +199,95 @@ TEST(phxCollisionFilter, WorldsAskTheFilterForTheirPairsAndRays) {
   EXPECT_LT(world->FromWorldPosition(resting->GetBody()->getPosition()).z, -100.0f);
   world->GetWorld()->removeEntity(resting->GetBody());
   world->GetWorld()->removeEntity(falling->GetBody());
+}
+
+namespace {
+
+// A fixed list body of two one-metre-high boxes, 6 m apart along x, at the
+// world point (the first child at x - 3, the second at x + 3).
+NiPointer<phxCollisionObject> TwoBoxFloor(phxWorld* world, const NiPoint3& at, uint32_t filterInfo) {
+  std::vector<std::shared_ptr<hkpShape>> children;
+  for (float x : {-3.0f, 3.0f}) {
+    auto box = std::make_shared<hkpBoxShape>(hkVector4{2.0f, 2.0f, 0.5f, 0.0f}, 0.0f);
+    children.push_back(std::make_shared<hkpConvexTranslateShape>(box, hkVector4{x, 0.0f, 0.0f, 0.0f}));
+  }
+  hkpRigidBodyCinfo body;
+  body.m_shape = std::make_shared<hkpListShape>(children);
+  body.m_position = world->ToWorldPosition(at);
+  body.m_collisionFilterInfo = filterInfo;
+  NiPointer<phxCollisionObject> object = new phxCollisionObject(new phxRigidBody(body));
+  world->AddObject(object);
+  return object;
+}
+
+const hkpListShape& ListOf(phxCollisionObject* object) {
+  return *static_cast<const hkpListShape*>(object->GetRigidBody()->GetBody()->getShape());
+}
+
+}  // namespace
+
+TEST(phxCollisionFilter, TheBumperChildOfACharacterControllersListIsABumperForItsKeyOnly) {
+  hkpWorldCinfo info;
+  phxWorldPtr world = new phxWorld(info);
+  NiPointer<phxCollisionObject> floor = TwoBoxFloor(world, NiPoint3(0.0f, 0.0f, 0.0f), FilterInfo(30, 1));
+  const hkpRigidBody& body = *floor->GetRigidBody()->GetBody();
+  ListOf(floor).getChildShapeInl(0)->setName(phxCollisionFilter::kCharacterBumperName);
+  struct Case {
+    uint32_t info;
+    uint32_t key;
+    uint32_t adjusted;
+  };
+  const uint32_t bumper = FilterInfo(30, 1) | phxCollisionFilter::kPartMask;
+  for (const Case& c : {Case{FilterInfo(30, 1), 0, bumper}, Case{FilterInfo(30, 1), 1, FilterInfo(30, 1)},
+                        Case{FilterInfo(30, 1), hkpCollisionFilter::kInvalidShapeKey, FilterInfo(30, 1)},
+                        Case{FilterInfo(1, 1), 0, FilterInfo(1, 1)}}) {
+    EXPECT_EQ(phxCollisionFilter::AdjustForShapeKey(c.info, body, c.key), c.adjusted) << c.info << " " << c.key;
+  }
+  world->RemoveObject(floor);
+}
+
+TEST(phxCollisionFilter, TheWorldAsksTheFilterAboutEachChildOfAListInItsPairsAndRays) {
+  hkpWorldCinfo info;
+  info.m_gravity = {0.0f, 0.0f, -9.8f, 0.0f};
+  phxWorldPtr world = new phxWorld(info);
+  // A character controller's list whose first child is its bumper: a body
+  // of another layer and group meets only the second child.
+  NiPointer<phxCollisionObject> floor = TwoBoxFloor(world, NiPoint3(0.0f, 0.0f, -PhysicsGlue::ToWorld(0.5f)), FilterInfo(30, 1));
+  ListOf(floor).getChildShapeInl(0)->setName(phxCollisionFilter::kCharacterBumperName);
+  NiPointer<phxRigidBody> overBumper = PhysicsTest::DropBox(world, NiPoint3(-PhysicsGlue::ToWorld(3.0f), 0.0f, 100.0f));
+  NiPointer<phxRigidBody> overPlain = PhysicsTest::DropBox(world, NiPoint3(PhysicsGlue::ToWorld(3.0f), 0.0f, 100.0f));
+  for (phxRigidBody* box : {overBumper.operator->(), overPlain.operator->()}) box->GetBody()->setCollisionFilterInfo(FilterInfo(1, 2));
+  world->LockForWrite();
+  world->UpdateCollisionFilterOnEntity(overBumper->GetBody());
+  world->UpdateCollisionFilterOnEntity(overPlain->GetBody());
+  world->UnlockWrite();
+  PhysicsTest::RunFrames(world, 2.0f);
+  EXPECT_LT(world->FromWorldPosition(overBumper->GetBody()->getPosition()).z, -100.0f);
+  EXPECT_NEAR(world->FromWorldPosition(overPlain->GetBody()->getPosition()).z, PhysicsGlue::ToWorld(0.5f), 3.0f);
+  world->GetWorld()->removeEntity(overBumper->GetBody());
+  world->GetWorld()->removeEntity(overPlain->GetBody());
+  world->RemoveObject(floor);
+  // A ray meets a child by the child's own info: of two boxes about one
+  // centre, the large one (which collides with nothing) is passed through and
+  // only the small one inside it is hit.
+  std::vector<std::shared_ptr<hkpShape>> children;
+  for (float half : {2.0f, 0.5f}) children.push_back(std::make_shared<hkpBoxShape>(hkVector4{half, half, half, 0.0f}, 0.0f));
+  hkpRigidBodyCinfo nested;
+  nested.m_shape = std::make_shared<hkpListShape>(children);
+  nested.m_collisionFilterInfo = FilterInfo(30, 1);
+  NiPointer<phxCollisionObject> boxes = new phxCollisionObject(new phxRigidBody(nested));
+  world->AddObject(boxes);
+  const_cast<hkpListShape&>(ListOf(boxes)).setCollisionFilterInfo(0, FilterInfo(1, 0, 0, phxCollisionFilter::kNoCollisionBit));
+  for (float x : {0.0f, 1.5f}) {
+    SCOPED_TRACE(x);
+    hkpAllRayHitCollector hits;
+    world->GetWorld()->castRay({x, 0.0f, 10.0f, 0.0f}, {x, 0.0f, -10.0f, 0.0f}, FilterInfo(39, 3), hits);
+    ASSERT_EQ(hits.getHits().size(), x == 0.0f ? 1u : 0u);
+    // The small box's top.
+    if (x == 0.0f) {
+      EXPECT_EQ(hits.getHits()[0].m_shapeKey, 1u);
+      EXPECT_NEAR(hits.getHits()[0].m_point.z, 0.5f, 1e-3f);
+    }
+  }
+  world->RemoveObject(boxes);
 }

@@ -404,7 +404,11 @@ bool QRNObjectREFR::BuildPlaceableWater() {
   if (world != nullptr) world->AddPhantom(phantom);
   NiPointer<NiNode> node = new NiNode();
   node->SetName(kWaterfallCollisionNodeName);
-  node->SetCollisionObject(new phxSPCollisionObject(phantom));
+  // The water places its phantom itself (a procedural one at the water's
+  // height): scene updates leave it where it is.
+  NiPointer<phxSPCollisionObject> collision = new phxSPCollisionObject(phantom);
+  collision->SetFlags(uint16_t(collision->GetFlags() & ~phxNiCollisionObject::kSyncOnUpdateFlag));
+  node->SetCollisionObject(collision);
   rootNode->AttachChild(node, true);
   rootNode->Update(0.0f);
   if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(node, false);
@@ -473,7 +477,6 @@ void QRNObjectREFR::OnHavokDataUpdate(phxCollisionObject* object, uint32_t chang
     reference->GetDescription(description, sizeof(description));
     ReportWarning(WarningCategory::Havok, "The following reference could not be checked out for Havok data update:\n\n%s",
                   description);
-    SetCollisionUpdateFlagInTree(node, true);
     if (object->GetRigidBody() != nullptr) object->GetRigidBody()->SetMotionType(hkpMotionType::MOTION_KEYFRAMED);
     reference->RemoveCollision();
     if (node == root) {
@@ -485,6 +488,8 @@ void QRNObjectREFR::OnHavokDataUpdate(phxCollisionObject* object, uint32_t chang
       node->SetRotate(NiMatrix3());
     }
     (root != nullptr ? root : node)->Update(0.0f);
+    // The body goes back to the node when it next enters a world.
+    SetCollisionUpdateFlagInTree(node, true);
     return;
   }
   QRNObjectCELL* cell = reference->m_parentCell;

@@ -494,6 +494,12 @@ TEST_F(ReferenceCollisionTest, AnExteriorBodyHandsItsReferenceToTheCellUnderItAn
   crate->Set3D(model, false);
   g_simulated.insert(HandleOf(crate));
   auto moveTo = [&](const NiPoint3& at) {
+    // The node stands where the simulation put it: this thread's scene update
+    // must not pull it back to the body.
+    struct PhysicsMovesNoNodes {
+      PhysicsMovesNoNodes() { phxNiCollisionObject::SetThreadSyncMode(1); }
+      ~PhysicsMovesNoNodes() { phxNiCollisionObject::SetThreadSyncMode(0); }
+    } mode;
     model->SetTranslate(at);
     model->Update(0.0f);
     QRNObjectREFR::OnHavokDataUpdate(CollisionOf(crate), phxCollisionObject::kChangedPosition);
