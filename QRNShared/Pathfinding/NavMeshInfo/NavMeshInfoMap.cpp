@@ -398,6 +398,11 @@ void NavMeshInfoMap::InitItem() {
     }
   }
   m_cellListsBuilt = true;
+  if (NavMeshSettings::IsOn(NavMeshSettings::GlobalNavMeshCheck())) {
+    CheckNavmeshInfos();
+  } else {
+    ValidateNavmeshBounds();
+  }
   SetInitialized(true);
 }
 
@@ -422,13 +427,16 @@ bool NavMeshInfoMap::PreSaveProcess() {
     progress.ShowDots();
     navMesh->EnsureNavMeshInfo();
   }
+  CheckNavmeshInfos();
   return true;
 }
 
-bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info) const {
+bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<const QRNObjectCELL*>& recomputed) const {
   if (IsByteSwappedSave() || info.m_modified) return true;
   const NavMesh* navMesh = NavMeshOf(info);
   if (navMesh == nullptr) return true;
+  const auto* cell = dynamic_cast<const PathingCell*>(info.m_parentCell.Get());
+  if (cell != nullptr && recomputed.Contains(cell->GetCell())) return true;
   const QRNVersionControlServices* services = QRNVersionControlServices::Get();
   if (const QRNFile* master = services != nullptr ? services->GetCheckInMasterFile() : nullptr) {
     return navMesh->GetFile(-1) == master;
@@ -438,13 +446,29 @@ bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info) const {
 
 void NavMeshInfoMap::SaveData() {
   MemoryContextTracker scope(kMapMemoryContext, true, __FILE__, __LINE__);
+  // Cells with several infos that lack bounds get them now.
+  QXTArray<const QRNObjectCELL*> recomputed;
+  CollectCellsNeedingBounds(recomputed);
+  if (!NavMeshEditorHooks::IsGenerationRunning() && recomputed.GetSize() != 0) {
+    if (NavMeshSettings::IsOn(NavMeshSettings::UseTaskletsToRecomputeBounds())) {
+      RecomputeBoundsWithTasklets(recomputed);
+    } else {
+      NavMeshProgress& progress = NavMeshProgress::Get();
+      progress.SetStep("Computing Bounds for Navmeshes");
+      for (uint32_t index = 0; index < recomputed.GetSize(); ++index) {
+        RecomputeBoundsForCell(recomputed[index]);
+        progress.ShowPercent(100.0f * float(index + 1) / float(recomputed.GetSize()));
+      }
+      progress.SetStep("Computing Bounds for Navmeshes Complete");
+    }
+  }
   BeginRecord();
   AddUInt32Chunk(kNVER, kVersion, false);
   QXTArray<QXNavmeshInfo*> infos;
   GetAllNavmeshInfos(infos);
   std::vector<uint8_t> bytes;
   for (const QXNavmeshInfo* info : infos) {
-    if (!IsInfoWritten(*info)) continue;
+    if (!IsInfoWritten(*info, recomputed)) continue;
     MasterFilePathingStreamGetSize counter;
     if (!info->Save(counter)) continue;
     bytes.assign(counter.GetSize(), 0);

@@ -21,9 +21,11 @@
 
 class FormIDRemapTable;
 class NavMesh;
+class PathingCell;
 class QXPathingNumericIDVisitor;
 class QRNObjectCELL;
 class QXNavmeshInfo;
+class QXTaskletManager;
 
 class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
  public:
@@ -82,6 +84,21 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   // Destroys every info and cell list.
   void Clear();
 
+  // ---- Checks and bounds ----
+  // Gives the infos of all but one live navmesh of the cell bounds: their
+  // boxes when no two overlap, otherwise the bounds builder's shapes, the
+  // navmesh whose shape has most regions keeping none. UI thread or one
+  // tasklet per cell.
+  void RecomputeBoundsForCell(const QRNObjectCELL* cell);
+  // The same for each cell as one tasklet group (manager: the process's one
+  // unless given); the UI thread waits for all of them.
+  void RecomputeBoundsWithTasklets(const QXTArray<const QRNObjectCELL*>& cells, QXTaskletManager* manager = nullptr);
+  // False when some cell with several infos lacks bounds (each reported).
+  bool ValidateNavmeshBounds() const;
+  // Checks every info against its space, navmesh, portals and doors: drops,
+  // repairs or regenerates it (each finding reported on PATHFINDING).
+  void CheckNavmeshInfos();
+
   // ---- Form operations ----
   bool Load(QRNFile* file) override;
   void InitItem() override;
@@ -97,8 +114,20 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   // Takes the info out of both tables (no lock taken).
   std::unique_ptr<QXNavmeshInfo> TakeInfo(uint32_t navmeshID);
   // Whether the save writes the info.
-  bool IsInfoWritten(const QXNavmeshInfo& info) const;
+  bool IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<const QRNObjectCELL*>& recomputed) const;
   bool HasAlteredNavMesh() const;
+  // Sets the info's modified flag and marks the map altered when it is not.
+  void MarkInfoModified(QXNavmeshInfo& info);
+  // A new pathing cell named by a cell-list key.
+  static PathingCell* CellFromKey(uint64_t key);
+  // The infos of the eight exterior cells around info's (none for an interior).
+  void CollectExteriorNeighbours(const QXNavmeshInfo& info, std::vector<const QXNavmeshInfo*>& out) const;
+  // The edge portals of the navmesh against the map; true when the info must be regenerated.
+  bool CheckPortalsOfNavMesh(QXNavmeshInfo& info, NavMesh& navMesh);
+  // The info's doors against the navmesh's door portals; true when the info must be regenerated.
+  bool CheckDoorsOfNavMesh(const QXNavmeshInfo& info, const NavMesh& navMesh, const char* cellName) const;
+  // The cells of the lists with two or more infos that lack bounds (not the generation cell).
+  void CollectCellsNeedingBounds(QXTArray<const QRNObjectCELL*>& out) const;
 
   mutable QXReadWriteLock m_lock;
   std::unordered_map<uint32_t, std::unique_ptr<QXNavmeshInfo>> m_infos;
