@@ -1,13 +1,10 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 
 #include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
-#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -205,6 +202,7 @@ std::unique_ptr<QXNavmeshInfo> NavMeshInfoMap::TakeInfo(uint32_t navmeshID) {
   if (found == m_infos.end()) return nullptr;
   std::unique_ptr<QXNavmeshInfo> info = std::move(found->second);
   m_infos.erase(found);
+  PrecomputedNavmeshInfoPathMap::Clear();
   m_order.erase(std::find(m_order.begin(), m_order.end(), navmeshID));
   if (!m_cellLists.empty()) RemoveFromCellList(info.get());
   return info;
@@ -248,9 +246,20 @@ void NavMeshInfoMap::Clear() {
         info->m_navmesh->SetNavmeshInfo(nullptr);
       }
     }
+    PrecomputedNavmeshInfoPathMap::Clear();
     m_infos.clear();
     m_order.clear();
     m_cellLists.clear();
+  }
+}
+
+void NavMeshInfoMap::ClearPrecomputedPathFlags() {
+  QXTArray<QXNavmeshInfo*> infos;
+  GetAllNavmeshInfos(infos);
+  for (QXNavmeshInfo* info : infos) {
+    if ((info->m_flags & QXNavmeshInfo::kFlagRoad) == 0) continue;
+    info->m_flags &= uint8_t(~QXNavmeshInfo::kFlagRoad);
+    SetNavMeshInfoModified(*info, true);
   }
 }
 
@@ -346,9 +355,10 @@ bool NavMeshInfoMap::Load(QRNFile* file) {
         LoadObjectBounds(file);
         break;
       case kNVPP: {
-        const uint8_t* data = file->GetChunkPointer();
-        m_keptRoadPaths.assign(data, data != nullptr ? data + file->GetChunkSize() : data);
-        m_roadPathsFile = file->GetFileName();
+        // The infos it names were read first. A damaged one leaves no paths
+        // (reported): they are derived data that the next save rebuilds.
+        PathingStreamMasterFileRead reader(file);
+        PrecomputedNavmeshInfoPathMap::Load(reader);
         break;
       }
       case kNVMI: {
@@ -444,6 +454,15 @@ bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<con
   return navMesh->IsAltered();
 }
 
+template <typename Write>
+void NavMeshInfoMap::AddStreamedChunk(uint32_t code, const Write& write) {
+  MasterFilePathingStreamGetSize counter;
+  if (!write(counter)) return;
+  std::vector<uint8_t> bytes(counter.GetSize(), 0);
+  MasterFilePathingStreamWriteToBuffer writer(bytes.data(), uint32_t(bytes.size()), IsByteSwappedSave());
+  if (write(writer)) AddChunk(code, bytes.data(), uint32_t(bytes.size()));
+}
+
 void NavMeshInfoMap::SaveData() {
   MemoryContextTracker scope(kMapMemoryContext, true, __FILE__, __LINE__);
   // Cells with several infos that lack bounds get them now.
@@ -466,23 +485,12 @@ void NavMeshInfoMap::SaveData() {
   AddUInt32Chunk(kNVER, kVersion, false);
   QXTArray<QXNavmeshInfo*> infos;
   GetAllNavmeshInfos(infos);
-  std::vector<uint8_t> bytes;
   for (const QXNavmeshInfo* info : infos) {
     if (!IsInfoWritten(*info, recomputed)) continue;
-    MasterFilePathingStreamGetSize counter;
-    if (!info->Save(counter)) continue;
-    bytes.assign(counter.GetSize(), 0);
-    MasterFilePathingStreamWriteToBuffer writer(bytes.data(), uint32_t(bytes.size()), IsByteSwappedSave());
-    if (info->Save(writer)) AddChunk(kNVMI, bytes.data(), uint32_t(bytes.size()));
+    AddStreamedChunk(kNVMI, [info](QXPathingStreamWrite& stream) { return info->Save(stream); });
   }
-  // The road paths go back into the file they came from; elsewhere none (P = 0, N = 0).
-  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  const QRNFile* target = handler != nullptr ? handler->GetActiveFile() : nullptr;
-  if (!m_keptRoadPaths.empty() && target != nullptr && strcasecmp(target->GetFileName(), m_roadPathsFile.c_str()) == 0) {
-    AddChunk(kNVPP, m_keptRoadPaths.data(), uint32_t(m_keptRoadPaths.size()));
-  } else {
-    const uint8_t none[8] = {};
-    AddChunk(kNVPP, none, sizeof(none));
-  }
+  // The road paths after the infos they name.
+  AddStreamedChunk(kNVPP,
+                   [this](QXPathingStreamWrite& stream) { return PrecomputedNavmeshInfoPathMap::Save(stream); });
   EndRecord();
 }

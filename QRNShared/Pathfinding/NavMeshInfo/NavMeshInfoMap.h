@@ -17,6 +17,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXTArray.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/PrecomputedNavmeshInfoPath.h"
 #include "QXPathfinding/QXNavmeshInfoMap.h"
 
 class FormIDRemapTable;
@@ -27,7 +28,7 @@ class QRNObjectCELL;
 class QXNavmeshInfo;
 class QXTaskletManager;
 
-class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
+class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap, public PrecomputedNavmeshInfoPathMap {
  public:
   // The NAVI version word.
   static constexpr uint32_t kVersion = 12;
@@ -81,8 +82,10 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   // filed under its new navmesh ID; cell lists follow their worldspace's ID.
   void FixupNumericIDs(QXPathingNumericIDVisitor& visitor);
   void RemapFormIDs(const FormIDRemapTable& table);
-  // Destroys every info and cell list.
+  // Destroys every info, cell list and road path.
   void Clear();
+  // Clears the road-marker flag (0x40) of every info; each that had it becomes modified.
+  void ClearPrecomputedPathFlags();
 
   // ---- Checks and bounds ----
   // Gives the infos of all but one live navmesh of the cell bounds: their
@@ -107,11 +110,15 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   void SetAltered(bool altered) override;
 
  private:
+  // Adds one sub-record of what write puts into a pathing stream (a size pass, then the bytes).
+  template <typename Write>
+  void AddStreamedChunk(uint32_t code, const Write& write);
   // The 64-bit cell key of an info's pathing cell, false without one.
   static bool GetCellKey(const QXNavmeshInfo& info, uint64_t& key);
   void AddToCellList(QXNavmeshInfo* info);
   void RemoveFromCellList(QXNavmeshInfo* info);
-  // Takes the info out of both tables (no lock taken).
+  // Takes the info out of both tables (no lock taken). The road paths, which
+  // may lead through it, are dropped with it until the next save rebuilds them.
   std::unique_ptr<QXNavmeshInfo> TakeInfo(uint32_t navmeshID);
   // Whether the save writes the info.
   bool IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<const QRNObjectCELL*>& recomputed) const;
@@ -135,8 +142,4 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   std::vector<uint32_t> m_order;
   std::map<uint64_t, QXTArray<QXNavmeshInfo*>> m_cellLists;
   bool m_cellListsBuilt = false;
-  // The precomputed road paths as read, and the file they came from: written
-  // back into that file, elsewhere as no paths.
-  std::vector<uint8_t> m_keptRoadPaths;
-  std::string m_roadPathsFile;
 };

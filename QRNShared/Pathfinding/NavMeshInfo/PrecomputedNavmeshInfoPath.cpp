@@ -1,0 +1,1 @@
+#include "QRNShared/Pathfinding/NavMeshInfo/PrecomputedNavmeshInfoPath.h"
