@@ -142,7 +142,11 @@ uint32_t NavMeshInfoMap::GetInfoCount() const {
 }
 
 bool NavMeshInfoMap::GetCellKey(const QXNavmeshInfo& info, uint64_t& key) {
-  const auto* cell = dynamic_cast<const PathingCell*>(info.m_parentCell.Get());
+  return GetCellKey(info.m_parentCell.Get(), key);
+}
+
+bool NavMeshInfoMap::GetCellKey(const QXPathingCell* pathingCell, uint64_t& key) {
+  const auto* cell = dynamic_cast<const PathingCell*>(pathingCell);
   if (cell == nullptr) return false;
   if (cell->m_worldSpaceID == 0) {
     key = cell->m_interiorCellID;
@@ -172,10 +176,13 @@ void NavMeshInfoMap::RemoveFromCellList(QXNavmeshInfo* info) {
 
 const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForCell(const QRNObjectCELL* cell) const {
   if (cell == nullptr) return nullptr;
-  QXNavmeshInfo probe;
-  probe.m_parentCell = PathingCell::ForCell(*cell);
+  const QXTSmartPointer<QXPathingCell> pathingCell(PathingCell::ForCell(*cell));
+  return GetInfosForPathingCell(*pathingCell);
+}
+
+const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForPathingCell(const QXPathingCell& cell) const {
   uint64_t key = 0;
-  if (!GetCellKey(probe, key)) return nullptr;
+  if (!GetCellKey(&cell, key)) return nullptr;
   ReadLock lock(m_lock);
   const auto found = m_cellLists.find(key);
   return found != m_cellLists.end() ? &found->second : nullptr;
@@ -438,6 +445,8 @@ bool NavMeshInfoMap::PreSaveProcess() {
     navMesh->EnsureNavMeshInfo();
   }
   CheckNavmeshInfos();
+  progress.SetStep("Precomputing Road paths");
+  Precompute();
   return true;
 }
 
@@ -457,10 +466,10 @@ bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<con
 template <typename Write>
 void NavMeshInfoMap::AddStreamedChunk(uint32_t code, const Write& write) {
   MasterFilePathingStreamGetSize counter;
-  if (!write(counter)) return;
+  if (!write(counter, false)) return;
   std::vector<uint8_t> bytes(counter.GetSize(), 0);
   MasterFilePathingStreamWriteToBuffer writer(bytes.data(), uint32_t(bytes.size()), IsByteSwappedSave());
-  if (write(writer)) AddChunk(code, bytes.data(), uint32_t(bytes.size()));
+  if (write(writer, true)) AddChunk(code, bytes.data(), uint32_t(bytes.size()));
 }
 
 void NavMeshInfoMap::SaveData() {
@@ -487,10 +496,12 @@ void NavMeshInfoMap::SaveData() {
   GetAllNavmeshInfos(infos);
   for (const QXNavmeshInfo* info : infos) {
     if (!IsInfoWritten(*info, recomputed)) continue;
-    AddStreamedChunk(kNVMI, [info](QXPathingStreamWrite& stream) { return info->Save(stream); });
+    AddStreamedChunk(kNVMI, [info](QXPathingStreamWrite& stream, bool) { return info->Save(stream); });
   }
   // The road paths after the infos they name.
   AddStreamedChunk(kNVPP,
-                   [this](QXPathingStreamWrite& stream) { return PrecomputedNavmeshInfoPathMap::Save(stream); });
+                   [this](QXPathingStreamWrite& stream, bool report) {
+    return PrecomputedNavmeshInfoPathMap::Save(stream, report);
+  });
   EndRecord();
 }

@@ -23,6 +23,7 @@
 class FormIDRemapTable;
 class NavMesh;
 class PathingCell;
+class QXPathingCell;
 class QXPathingNumericIDVisitor;
 class QRNObjectCELL;
 class QXNavmeshInfo;
@@ -68,6 +69,7 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap, public Precomput
   bool FindNavmeshInfo(uint32_t navmeshID, QXNavmeshInfo*& out) const;
   // The infos of a cell (interior, or exterior grid square); null when none.
   const QXTArray<QXNavmeshInfo*>* GetInfosForCell(const QRNObjectCELL* cell) const;
+  const QXTArray<QXNavmeshInfo*>* GetInfosForPathingCell(const QXPathingCell& cell) const;
   // Clears the map's altered flag when no navmesh is altered and no info is modified.
   void ClearAlteredIfUnchanged();
   // Rebuilds info from its navmesh: pathing cell, portal neighbours (the
@@ -110,11 +112,13 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap, public Precomput
   void SetAltered(bool altered) override;
 
  private:
-  // Adds one sub-record of what write puts into a pathing stream (a size pass, then the bytes).
+  // Adds one sub-record of what write (stream, report) puts into a pathing
+  // stream: a size pass that reports nothing, then the bytes.
   template <typename Write>
   void AddStreamedChunk(uint32_t code, const Write& write);
   // The 64-bit cell key of an info's pathing cell, false without one.
   static bool GetCellKey(const QXNavmeshInfo& info, uint64_t& key);
+  static bool GetCellKey(const QXPathingCell* cell, uint64_t& key);
   void AddToCellList(QXNavmeshInfo* info);
   void RemoveFromCellList(QXNavmeshInfo* info);
   // Takes the info out of both tables (no lock taken). The road paths, which

@@ -14,6 +14,8 @@ class VLTDefaultObjectManager : public QRNPlaceholderForm {
   static constexpr uint32_t kDefaultObjectCount = 298;
   // The template new custom packages start from ("Package template").
   static constexpr uint32_t kPackageTemplate = 168;
+  // The static whose references mark the roads ("Road Marker").
+  static constexpr uint32_t kRoadMarker = 226;
 
   VLTDefaultObjectManager();
 

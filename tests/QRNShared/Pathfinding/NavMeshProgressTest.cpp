@@ -98,10 +98,11 @@ TEST(NavMeshProgress, TheInfoMapsSaveStepUpdatesTheInfosOfChangedNavMeshes) {
     EXPECT_TRUE(NavMeshInfoMap::Get()->PreSaveProcess());
   }
   QRN::DestroyNavMeshInfoMap();
-  ASSERT_EQ(Texts().size(), 3u);
+  ASSERT_EQ(Texts().size(), 4u);
   EXPECT_EQ(Texts()[0].text, "Updating Navmesh Infos");
   EXPECT_EQ(Texts()[1].text, "Updating Navmesh Infos.");
   EXPECT_EQ(Texts()[2].text, "Checking Navmesh Info Map");
+  EXPECT_EQ(Texts()[3].text, "Precomputing Road paths");
 }
 
 TEST(NavMeshProgress, TheInfoMapsSaveShowsTheBoundsOfCellsThatLackThem) {
