@@ -108,14 +108,16 @@ const QXPrecomputedNavmeshInfoPath* QXPrecomputedNavmeshInfoPathMap::GetPath(con
   return m_paths.GetAt(uint32_t(index));
 }
 
-bool QXPrecomputedNavmeshInfoPathMap::Save(QXPathingStreamWrite& stream) const {
+bool QXPrecomputedNavmeshInfoPathMap::Save(QXPathingStreamWrite& stream, bool report) const {
   bool written = stream.WriteUInt32(m_paths.GetSize());
   for (uint32_t i = 0; i < m_paths.GetSize(); ++i) {
     const QXPrecomputedNavmeshInfoPath* path = m_paths.GetAt(i);
     if (path == nullptr) {
-      ReportWarning(WarningCategory::Pathfinding,
-                    "Missing a Precomputed path while saving. This indicates that a navmeshwith a road marker is "
-                    "un-finalized.");
+      if (report) {
+        ReportWarning(WarningCategory::Pathfinding,
+                      "Missing a Precomputed path while saving. This indicates that a navmeshwith a road marker is "
+                      "un-finalized.");
+      }
       written = stream.WriteUInt32(0) && written;
       continue;
     }

@@ -49,8 +49,9 @@ class QXPrecomputedNavmeshInfoPathMap : public QXTSingletonExplicit<QXPrecompute
   uint32_t GetInfoCount() const { return m_indices.GetCount(); }
 
   // u32 n x n; per path a u32 node count and each node's navmesh ID (0 for
-  // none); u32 n; per info its navmesh ID and u32 index.
-  bool Save(QXPathingStreamWrite& stream) const;
+  // none); u32 n; per info its navmesh ID and u32 index. Each missing path
+  // is warned about unless report is false (a pass that only counts bytes).
+  bool Save(QXPathingStreamWrite& stream, bool report = true) const;
   // Drops paths that are empty or name an unknown navmesh (warned). False for
   // a count more than the bytes left hold, and for a path count other than
   // n x n (reported); the map is then left empty.

@@ -5,9 +5,12 @@
 
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingSpace.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNPoint3.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXPathfinding/QXNavmesh.h"
@@ -65,7 +68,23 @@ QRNForm* Pathing::LookupForm(uint32_t formID) { return QRNForm::LookupByID(formI
 
 QXTSmartPointer<QXPathingCell> Pathing::GetPathingCell(const QRNObjectCELL& cell) { return PathingCell::ForCell(cell); }
 
-const QXTArray<QXNavmeshInfo*>* Pathing::GetNavmeshInfosForCell(const QXPathingCell&) const { return nullptr; }
+const QXTArray<QXNavmeshInfo*>* Pathing::GetNavmeshInfosForCell(const QXPathingCell& cell) const {
+  const NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
+  return map != nullptr ? map->GetInfosForPathingCell(cell) : nullptr;
+}
+
+bool Pathing::MakeLocation(const QRNObjectREFR& reference, QXPathingLocation& out) {
+  const QRNObjectCELL* cell = reference.GetParentCell();
+  auto* pathing = static_cast<Pathing*>(QXPathing::GetSingletonOrNull());
+  if (cell == nullptr || pathing == nullptr) return false;
+  const QRNPoint3& where = reference.GetPosition();
+  const NiPoint3 position(where.x, where.y, where.z);
+  // A worldspace's persistent cell stands for the whole worldspace: the grid square follows the position.
+  QXTSmartPointer<QXPathingCell> pathingCell;
+  if (!pathing->GetPathingCell(position, GetPathingCell(*cell), pathingCell)) return false;
+  out = QXPathingLocation(position, pathingCell);
+  return true;
+}
 
 void Pathing::CollectLoadedNavmeshes(LoadedNavmeshMap& out) const {
   QRN* world = QRN::GetSingletonOrNull();

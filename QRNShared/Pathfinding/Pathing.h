@@ -4,8 +4,7 @@
 // position lies in), the movement manager's shared objects and the editor's
 // navmesh draw mode (0 standard, 1 on top, 2 navmesh only; modes of 3 and
 // above belong to other displays). Made once at start-up, before any
-// search, and alive until the process ends. No cell answers navmesh infos
-// yet. UI thread only.
+// search, and alive until the process ends. UI thread only.
 
 #include <cstdint>
 
@@ -15,6 +14,7 @@
 
 class QRNForm;
 class QRNObjectCELL;
+class QRNObjectREFR;
 class QRNWorldSpace;
 class QXPathingSpace;
 
@@ -33,6 +33,11 @@ class Pathing : public QXPathing, public QXPathingCellManager, public MovementMa
   // A new pathing cell naming the cell (its worldspace grid square, or the interior).
   static QXTSmartPointer<QXPathingCell> GetPathingCell(const QRNObjectCELL& cell);
 
+  // A location at the reference's position in the pathing cell it stands in
+  // (its cell's grid square, or its interior); false without a cell.
+  static bool MakeLocation(const QRNObjectREFR& reference, QXPathingLocation& out);
+
+  // The navmesh info map's infos of the cell, null when none.
   const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;
   // The navmeshes of the cells the world manager holds in load state 4, 6
   // or 7 (none without a world manager), under the cell reference lock.

@@ -16,6 +16,7 @@ struct Settings {
   NavMeshSettings::INISetting m_globalNavMeshCheckDeleteWarningTriangles{
       false, "bGlobalNavMeshCheckDeleteWarningTriangles:NavMeshGeneration"};
   NavMeshSettings::INISetting m_fixNavmeshInfosOnLoad{false, "bFixNavmeshInfosOnLoad:Pathfinding"};
+  NavMeshSettings::INISetting m_useTaskletsToRecomputeBounds{false, "bUseTaskletsToRecomputeBounds:Pathfinding"};
 };
 
 // Made by Register and kept for the rest of the process (the collection
@@ -34,7 +35,8 @@ void NavMeshSettings::Register() {
                        &g_settings->m_cellPortalZVertDistance,
                        &g_settings->m_globalNavMeshCheck,
                        &g_settings->m_globalNavMeshCheckDeleteWarningTriangles,
-                       &g_settings->m_fixNavmeshInfosOnLoad};
+                       &g_settings->m_fixNavmeshInfosOnLoad,
+                       &g_settings->m_useTaskletsToRecomputeBounds};
   for (INISetting* setting : all) INISettingCollection::GetSingleton()->ReadSetting(setting);
 }
 
@@ -48,4 +50,5 @@ NAVMESH_SETTING(CellPortalZVertDistance, m_cellPortalZVertDistance)
 NAVMESH_SETTING(GlobalNavMeshCheck, m_globalNavMeshCheck)
 NAVMESH_SETTING(GlobalNavMeshCheckDeleteWarningTriangles, m_globalNavMeshCheckDeleteWarningTriangles)
 NAVMESH_SETTING(FixNavmeshInfosOnLoad, m_fixNavmeshInfosOnLoad)
+NAVMESH_SETTING(UseTaskletsToRecomputeBounds, m_useTaskletsToRecomputeBounds)
 #undef NAVMESH_SETTING

@@ -22,6 +22,7 @@ class NavMeshSettings {
   static INISetting* GlobalNavMeshCheck();                  // "bGlobalNavMeshCheck:NavMeshGeneration", off
   static INISetting* GlobalNavMeshCheckDeleteWarningTriangles();  // "...DeleteWarningTriangles:NavMeshGeneration", off
   static INISetting* FixNavmeshInfosOnLoad();               // "bFixNavmeshInfosOnLoad:Pathfinding", off
+  static INISetting* UseTaskletsToRecomputeBounds();        // "bUseTaskletsToRecomputeBounds:Pathfinding", off
 
   // The value, or the default before Register.
   static bool IsOn(INISetting* setting) { return setting != nullptr && setting->GetBool(); }

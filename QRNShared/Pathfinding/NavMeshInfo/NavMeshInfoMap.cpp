@@ -1,13 +1,10 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 
 #include <algorithm>
-#include <cstring>
-#include <strings.h>
 
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
-#include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -145,7 +142,11 @@ uint32_t NavMeshInfoMap::GetInfoCount() const {
 }
 
 bool NavMeshInfoMap::GetCellKey(const QXNavmeshInfo& info, uint64_t& key) {
-  const auto* cell = dynamic_cast<const PathingCell*>(info.m_parentCell.Get());
+  return GetCellKey(info.m_parentCell.Get(), key);
+}
+
+bool NavMeshInfoMap::GetCellKey(const QXPathingCell* pathingCell, uint64_t& key) {
+  const auto* cell = dynamic_cast<const PathingCell*>(pathingCell);
   if (cell == nullptr) return false;
   if (cell->m_worldSpaceID == 0) {
     key = cell->m_interiorCellID;
@@ -175,10 +176,13 @@ void NavMeshInfoMap::RemoveFromCellList(QXNavmeshInfo* info) {
 
 const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForCell(const QRNObjectCELL* cell) const {
   if (cell == nullptr) return nullptr;
-  QXNavmeshInfo probe;
-  probe.m_parentCell = PathingCell::ForCell(*cell);
+  const QXTSmartPointer<QXPathingCell> pathingCell(PathingCell::ForCell(*cell));
+  return GetInfosForPathingCell(*pathingCell);
+}
+
+const QXTArray<QXNavmeshInfo*>* NavMeshInfoMap::GetInfosForPathingCell(const QXPathingCell& cell) const {
   uint64_t key = 0;
-  if (!GetCellKey(probe, key)) return nullptr;
+  if (!GetCellKey(&cell, key)) return nullptr;
   ReadLock lock(m_lock);
   const auto found = m_cellLists.find(key);
   return found != m_cellLists.end() ? &found->second : nullptr;
@@ -205,6 +209,7 @@ std::unique_ptr<QXNavmeshInfo> NavMeshInfoMap::TakeInfo(uint32_t navmeshID) {
   if (found == m_infos.end()) return nullptr;
   std::unique_ptr<QXNavmeshInfo> info = std::move(found->second);
   m_infos.erase(found);
+  PrecomputedNavmeshInfoPathMap::Clear();
   m_order.erase(std::find(m_order.begin(), m_order.end(), navmeshID));
   if (!m_cellLists.empty()) RemoveFromCellList(info.get());
   return info;
@@ -248,9 +253,20 @@ void NavMeshInfoMap::Clear() {
         info->m_navmesh->SetNavmeshInfo(nullptr);
       }
     }
+    PrecomputedNavmeshInfoPathMap::Clear();
     m_infos.clear();
     m_order.clear();
     m_cellLists.clear();
+  }
+}
+
+void NavMeshInfoMap::ClearPrecomputedPathFlags() {
+  QXTArray<QXNavmeshInfo*> infos;
+  GetAllNavmeshInfos(infos);
+  for (QXNavmeshInfo* info : infos) {
+    if ((info->m_flags & QXNavmeshInfo::kFlagRoad) == 0) continue;
+    info->m_flags &= uint8_t(~QXNavmeshInfo::kFlagRoad);
+    SetNavMeshInfoModified(*info, true);
   }
 }
 
@@ -346,9 +362,10 @@ bool NavMeshInfoMap::Load(QRNFile* file) {
         LoadObjectBounds(file);
         break;
       case kNVPP: {
-        const uint8_t* data = file->GetChunkPointer();
-        m_keptRoadPaths.assign(data, data != nullptr ? data + file->GetChunkSize() : data);
-        m_roadPathsFile = file->GetFileName();
+        // The infos it names were read first. A damaged one leaves no paths
+        // (reported): they are derived data that the next save rebuilds.
+        PathingStreamMasterFileRead reader(file);
+        PrecomputedNavmeshInfoPathMap::Load(reader);
         break;
       }
       case kNVMI: {
@@ -398,6 +415,11 @@ void NavMeshInfoMap::InitItem() {
     }
   }
   m_cellListsBuilt = true;
+  if (NavMeshSettings::IsOn(NavMeshSettings::GlobalNavMeshCheck())) {
+    CheckNavmeshInfos();
+  } else {
+    ValidateNavmeshBounds();
+  }
   SetInitialized(true);
 }
 
@@ -422,13 +444,18 @@ bool NavMeshInfoMap::PreSaveProcess() {
     progress.ShowDots();
     navMesh->EnsureNavMeshInfo();
   }
+  CheckNavmeshInfos();
+  progress.SetStep("Precomputing Road paths");
+  Precompute();
   return true;
 }
 
-bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info) const {
+bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<const QRNObjectCELL*>& recomputed) const {
   if (IsByteSwappedSave() || info.m_modified) return true;
   const NavMesh* navMesh = NavMeshOf(info);
   if (navMesh == nullptr) return true;
+  const auto* cell = dynamic_cast<const PathingCell*>(info.m_parentCell.Get());
+  if (cell != nullptr && recomputed.Contains(cell->GetCell())) return true;
   const QRNVersionControlServices* services = QRNVersionControlServices::Get();
   if (const QRNFile* master = services != nullptr ? services->GetCheckInMasterFile() : nullptr) {
     return navMesh->GetFile(-1) == master;
@@ -436,29 +463,45 @@ bool NavMeshInfoMap::IsInfoWritten(const QXNavmeshInfo& info) const {
   return navMesh->IsAltered();
 }
 
+template <typename Write>
+void NavMeshInfoMap::AddStreamedChunk(uint32_t code, const Write& write) {
+  MasterFilePathingStreamGetSize counter;
+  if (!write(counter, false)) return;
+  std::vector<uint8_t> bytes(counter.GetSize(), 0);
+  MasterFilePathingStreamWriteToBuffer writer(bytes.data(), uint32_t(bytes.size()), IsByteSwappedSave());
+  if (write(writer, true)) AddChunk(code, bytes.data(), uint32_t(bytes.size()));
+}
+
 void NavMeshInfoMap::SaveData() {
   MemoryContextTracker scope(kMapMemoryContext, true, __FILE__, __LINE__);
+  // Cells with several infos that lack bounds get them now.
+  QXTArray<const QRNObjectCELL*> recomputed;
+  CollectCellsNeedingBounds(recomputed);
+  if (!NavMeshEditorHooks::IsGenerationRunning() && recomputed.GetSize() != 0) {
+    if (NavMeshSettings::IsOn(NavMeshSettings::UseTaskletsToRecomputeBounds())) {
+      RecomputeBoundsWithTasklets(recomputed);
+    } else {
+      NavMeshProgress& progress = NavMeshProgress::Get();
+      progress.SetStep("Computing Bounds for Navmeshes");
+      for (uint32_t index = 0; index < recomputed.GetSize(); ++index) {
+        RecomputeBoundsForCell(recomputed[index]);
+        progress.ShowPercent(100.0f * float(index + 1) / float(recomputed.GetSize()));
+      }
+      progress.SetStep("Computing Bounds for Navmeshes Complete");
+    }
+  }
   BeginRecord();
   AddUInt32Chunk(kNVER, kVersion, false);
   QXTArray<QXNavmeshInfo*> infos;
   GetAllNavmeshInfos(infos);
-  std::vector<uint8_t> bytes;
   for (const QXNavmeshInfo* info : infos) {
-    if (!IsInfoWritten(*info)) continue;
-    MasterFilePathingStreamGetSize counter;
-    if (!info->Save(counter)) continue;
-    bytes.assign(counter.GetSize(), 0);
-    MasterFilePathingStreamWriteToBuffer writer(bytes.data(), uint32_t(bytes.size()), IsByteSwappedSave());
-    if (info->Save(writer)) AddChunk(kNVMI, bytes.data(), uint32_t(bytes.size()));
+    if (!IsInfoWritten(*info, recomputed)) continue;
+    AddStreamedChunk(kNVMI, [info](QXPathingStreamWrite& stream, bool) { return info->Save(stream); });
   }
-  // The road paths go back into the file they came from; elsewhere none (P = 0, N = 0).
-  const QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  const QRNFile* target = handler != nullptr ? handler->GetActiveFile() : nullptr;
-  if (!m_keptRoadPaths.empty() && target != nullptr && strcasecmp(target->GetFileName(), m_roadPathsFile.c_str()) == 0) {
-    AddChunk(kNVPP, m_keptRoadPaths.data(), uint32_t(m_keptRoadPaths.size()));
-  } else {
-    const uint8_t none[8] = {};
-    AddChunk(kNVPP, none, sizeof(none));
-  }
+  // The road paths after the infos they name.
+  AddStreamedChunk(kNVPP,
+                   [this](QXPathingStreamWrite& stream, bool report) {
+    return PrecomputedNavmeshInfoPathMap::Save(stream, report);
+  });
   EndRecord();
 }

@@ -17,15 +17,19 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXReadWriteLock.h"
 #include "QXCore/QXTArray.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/PrecomputedNavmeshInfoPath.h"
 #include "QXPathfinding/QXNavmeshInfoMap.h"
 
 class FormIDRemapTable;
 class NavMesh;
+class PathingCell;
+class QXPathingCell;
 class QXPathingNumericIDVisitor;
 class QRNObjectCELL;
 class QXNavmeshInfo;
+class QXTaskletManager;
 
-class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
+class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap, public PrecomputedNavmeshInfoPathMap {
  public:
   // The NAVI version word.
   static constexpr uint32_t kVersion = 12;
@@ -65,6 +69,7 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   bool FindNavmeshInfo(uint32_t navmeshID, QXNavmeshInfo*& out) const;
   // The infos of a cell (interior, or exterior grid square); null when none.
   const QXTArray<QXNavmeshInfo*>* GetInfosForCell(const QRNObjectCELL* cell) const;
+  const QXTArray<QXNavmeshInfo*>* GetInfosForPathingCell(const QXPathingCell& cell) const;
   // Clears the map's altered flag when no navmesh is altered and no info is modified.
   void ClearAlteredIfUnchanged();
   // Rebuilds info from its navmesh: pathing cell, portal neighbours (the
@@ -79,8 +84,25 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   // filed under its new navmesh ID; cell lists follow their worldspace's ID.
   void FixupNumericIDs(QXPathingNumericIDVisitor& visitor);
   void RemapFormIDs(const FormIDRemapTable& table);
-  // Destroys every info and cell list.
+  // Destroys every info, cell list and road path.
   void Clear();
+  // Clears the road-marker flag (0x40) of every info; each that had it becomes modified.
+  void ClearPrecomputedPathFlags();
+
+  // ---- Checks and bounds ----
+  // Gives the infos of all but one live navmesh of the cell bounds: their
+  // boxes when no two overlap, otherwise the bounds builder's shapes, the
+  // navmesh whose shape has most regions keeping none. UI thread or one
+  // tasklet per cell.
+  void RecomputeBoundsForCell(const QRNObjectCELL* cell);
+  // The same for each cell as one tasklet group (manager: the process's one
+  // unless given); the UI thread waits for all of them.
+  void RecomputeBoundsWithTasklets(const QXTArray<const QRNObjectCELL*>& cells, QXTaskletManager* manager = nullptr);
+  // False when some cell with several infos lacks bounds (each reported).
+  bool ValidateNavmeshBounds() const;
+  // Checks every info against its space, navmesh, portals and doors: drops,
+  // repairs or regenerates it (each finding reported on PATHFINDING).
+  void CheckNavmeshInfos();
 
   // ---- Form operations ----
   bool Load(QRNFile* file) override;
@@ -90,15 +112,33 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   void SetAltered(bool altered) override;
 
  private:
+  // Adds one sub-record of what write (stream, report) puts into a pathing
+  // stream: a size pass that reports nothing, then the bytes.
+  template <typename Write>
+  void AddStreamedChunk(uint32_t code, const Write& write);
   // The 64-bit cell key of an info's pathing cell, false without one.
   static bool GetCellKey(const QXNavmeshInfo& info, uint64_t& key);
+  static bool GetCellKey(const QXPathingCell* cell, uint64_t& key);
   void AddToCellList(QXNavmeshInfo* info);
   void RemoveFromCellList(QXNavmeshInfo* info);
-  // Takes the info out of both tables (no lock taken).
+  // Takes the info out of both tables (no lock taken). The road paths, which
+  // may lead through it, are dropped with it until the next save rebuilds them.
   std::unique_ptr<QXNavmeshInfo> TakeInfo(uint32_t navmeshID);
   // Whether the save writes the info.
-  bool IsInfoWritten(const QXNavmeshInfo& info) const;
+  bool IsInfoWritten(const QXNavmeshInfo& info, const QXTArray<const QRNObjectCELL*>& recomputed) const;
   bool HasAlteredNavMesh() const;
+  // Sets the info's modified flag and marks the map altered when it is not.
+  void MarkInfoModified(QXNavmeshInfo& info);
+  // A new pathing cell named by a cell-list key.
+  static PathingCell* CellFromKey(uint64_t key);
+  // The infos of the eight exterior cells around info's (none for an interior).
+  void CollectExteriorNeighbours(const QXNavmeshInfo& info, std::vector<const QXNavmeshInfo*>& out) const;
+  // The edge portals of the navmesh against the map; true when the info must be regenerated.
+  bool CheckPortalsOfNavMesh(QXNavmeshInfo& info, NavMesh& navMesh);
+  // The info's doors against the navmesh's door portals; true when the info must be regenerated.
+  bool CheckDoorsOfNavMesh(const QXNavmeshInfo& info, const NavMesh& navMesh, const char* cellName) const;
+  // The cells of the lists with two or more infos that lack bounds (not the generation cell).
+  void CollectCellsNeedingBounds(QXTArray<const QRNObjectCELL*>& out) const;
 
   mutable QXReadWriteLock m_lock;
   std::unordered_map<uint32_t, std::unique_ptr<QXNavmeshInfo>> m_infos;
@@ -106,8 +146,4 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap {
   std::vector<uint32_t> m_order;
   std::map<uint64_t, QXTArray<QXNavmeshInfo*>> m_cellLists;
   bool m_cellListsBuilt = false;
-  // The precomputed road paths as read, and the file they came from: written
-  // back into that file, elsewhere as no paths.
-  std::vector<uint8_t> m_keptRoadPaths;
-  std::string m_roadPathsFile;
 };

@@ -35,6 +35,8 @@ class VLTDefaultObjectManager : public QRNForm {
   // Rows other code names.
   static constexpr uint32_t kPackageTemplate = 168;
   static constexpr uint32_t kLandscapeMaterial = 28;
+  // The static whose references mark the roads ("Road Marker").
+  static constexpr uint32_t kRoadMarker = 226;
 
   VLTDefaultObjectManager();
   ~VLTDefaultObjectManager() override;

@@ -320,3 +320,69 @@ TEST_F(NavMeshInfoMapTest, TheInfosAdjacentToAnInfoAreThoseOfItsCellThatNameIt) 
     }
   }
 }
+
+namespace {
+
+// Two infos of the hall that lead into each other, with their road paths built.
+void AddRoadInfos(NavMeshInfoMap& map) {
+  for (uint32_t id : {0x00000990u, 0x00000991u}) {
+    auto info = std::make_unique<QXNavmeshInfo>();
+    info->m_navmeshID = id;
+    info->m_parentCell = InteriorCell(0x00000C01);
+    info->m_flags = QXNavmeshInfo::kFlagRoad;
+    const uint32_t other[] = {id ^ 1u};
+    info->SetAdjacency(other, 1, nullptr, 0);
+    map.AddNavmeshInfo(std::move(info));
+  }
+  QXTArray<QXNavmeshInfo*> roads;
+  roads.Add(map.GetNavmeshInfo(0x00000990));
+  roads.Add(map.GetNavmeshInfo(0x00000991));
+  map.Build(roads);
+}
+
+PrecomputedNavmeshInfoPathMap& Paths(NavMeshInfoMap& map) { return map; }
+
+}  // namespace
+
+TEST_F(NavMeshInfoMapTest, TheRoadPathsRoundTripByteForByteInBothByteOrders) {
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap);
+    Map().SetFormID(0x00000950, false);
+    AddRoadInfos(Map());
+    const std::string first = Saved(swap);
+    // Four slots after the infos: P = 4 in the record's byte order.
+    const size_t nvpp = first.find(swap ? "PPVN" : "NVPP");
+    ASSERT_NE(nvpp, std::string::npos);
+    EXPECT_GT(nvpp, first.rfind(swap ? "IMVN" : "NVMI"));
+    EXPECT_EQ(first.substr(nvpp + 6, 4), swap ? std::string("\0\0\0\x04", 4) : std::string("\x04\0\0\0", 4));
+    QRN::DestroyNavMeshInfoMap();
+    Load(first, swap);
+    QXNavmeshInfo* start = Map().GetNavmeshInfo(0x00000990);
+    QXNavmeshInfo* goal = Map().GetNavmeshInfo(0x00000991);
+    const QXPrecomputedNavmeshInfoPath* path = Paths(Map()).GetPath(start, goal);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->m_nodes.GetSize(), 2u);
+    EXPECT_EQ(path->m_nodes[1], goal);
+    EXPECT_EQ(Saved(swap), first);
+    QRN::DestroyNavMeshInfoMap();
+  }
+  EXPECT_EQ(m_capture.Count(""), 0);
+}
+
+TEST_F(NavMeshInfoMapTest, ADamagedRoadPathRecordLeavesNoPathsAndTheInfos) {
+  Map().SetFormID(0x00000950, false);
+  AddRoadInfos(Map());
+  std::string record = Saved(false);
+  // Three slots where four are stored: the rest no longer adds up.
+  const size_t nvpp = record.find("NVPP");
+  ASSERT_NE(nvpp, std::string::npos);
+  record[nvpp + 6] = '\x03';
+  QRN::DestroyNavMeshInfoMap();
+  Load(record, false);
+  EXPECT_EQ(m_capture.Count("Invalid Precomputed Path map", -1), 1);
+  EXPECT_EQ(Paths(Map()).GetInfoCount(), 0u);
+  EXPECT_EQ(Map().GetInfoCount(), 2u);
+  // The next save writes no paths.
+  const std::string saved = Saved(false);
+  EXPECT_NE(saved.find(std::string("NVPP\x08\0", 6) + std::string(8, '\0')), std::string::npos);
+}

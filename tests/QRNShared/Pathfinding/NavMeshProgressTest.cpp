@@ -1,5 +1,5 @@
 // The navmesh status line: a step text, its percentage shown again only when
-// it moved, dots at most every 0.4 seconds, and the info map's save step.
+// it moved, dots at most every 0.4 seconds, and the info map's save steps.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,9 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshProgress.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 
 namespace {
 
@@ -96,7 +98,50 @@ TEST(NavMeshProgress, TheInfoMapsSaveStepUpdatesTheInfosOfChangedNavMeshes) {
     EXPECT_TRUE(NavMeshInfoMap::Get()->PreSaveProcess());
   }
   QRN::DestroyNavMeshInfoMap();
-  ASSERT_EQ(Texts().size(), 2u);
+  ASSERT_EQ(Texts().size(), 4u);
   EXPECT_EQ(Texts()[0].text, "Updating Navmesh Infos");
   EXPECT_EQ(Texts()[1].text, "Updating Navmesh Infos.");
+  EXPECT_EQ(Texts()[2].text, "Checking Navmesh Info Map");
+  EXPECT_EQ(Texts()[3].text, "Precomputing Road paths");
+}
+
+TEST(NavMeshProgress, TheInfoMapsSaveShowsTheBoundsOfCellsThatLackThem) {
+  ReportCapture capture;
+  QRN::GetNavMeshInfoMap();
+  {
+    QRNObjectCELL hall;
+    hall.SetInterior(true);
+    hall.SetFormID(0x00000C01, false);
+    std::vector<QXTSmartPointer<NavMesh>> navMeshes;
+    for (uint32_t i = 0; i < 2; ++i) {
+      QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+      navMesh->SetFormID(0x00000990 + i, false);
+      navMesh->SetPathingCellFromCell(&hall);
+      for (int v = 0; v < 3; ++v) navMesh->AddVertex({float(i * 1000 + v * 10), float(v * v), 0.0f});
+      QXNavmeshTriangle triangle;
+      triangle.vertices[0] = 0;
+      triangle.vertices[1] = 1;
+      triangle.vertices[2] = 2;
+      navMesh->AddTriangle(triangle);
+      navMesh->EnsureNavMeshInfo();
+      hall.GetNavMeshArray().AddNavMesh(navMesh);
+      navMeshes.push_back(navMesh);
+    }
+    NavMeshInfoMap::Get()->InitItem();
+    StatusBarScope status;
+    NavMeshInfoMap::Get()->SaveData();
+    QRNForm::FreeRecordBuffer();
+    const std::vector<std::string> expected = {"Computing Bounds for Navmeshes", "Computing Bounds for Navmeshes100.00%",
+                                               "Computing Bounds for Navmeshes Complete"};
+    std::vector<std::string> shown;
+    for (const Shown& text : Texts()) {
+      EXPECT_EQ(text.part, 3);
+      shown.push_back(text.text);
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(navMeshes[0]->GetNavmeshInfo()->m_bounds);
+    EXPECT_FALSE(navMeshes[1]->GetNavmeshInfo()->m_bounds);
+    hall.GetNavMeshArray().RemoveAllNavMeshes();
+  }
+  QRN::DestroyNavMeshInfoMap();
 }
