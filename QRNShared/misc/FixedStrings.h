@@ -1,9 +1,9 @@
 #pragma once
 // FixedStrings: the table of well-known names of nodes, bones, markers,
 // animation events and animation-graph variables, 184 interned entries made
-// once on first use. Only the entries whose texts the editor knows are
-// filled; the others stay empty, so a look-up by such an index finds no node.
-// Any thread may read it after GetSingleton returned.
+// once on first use; the index is a name's identity. Equal texts (entries 0
+// and 79) share one interned string. Any thread may read it after
+// GetSingleton returned.
 
 #include <cstdint>
 
@@ -38,13 +38,13 @@ class FixedStrings {
   static constexpr uint32_t kWeaponLeftSwing = 151;
   static constexpr uint32_t kAttackWinStart = 152;
   static constexpr uint32_t kAttackWinEnd = 153;
-  static constexpr uint32_t kArrowRelease = 154;
-  static constexpr uint32_t kMLhSpellFireEvent = 155;
-  static constexpr uint32_t kMRhSpellFireEvent = 156;
-  static constexpr uint32_t kVoiceSpellFireEvent = 157;
-  static constexpr uint32_t kPathTweenerStart = 158;
-  static constexpr uint32_t kPathTweenerEnd = 159;
-  static constexpr uint32_t kPickUp = 160;
+  static constexpr uint32_t kMLhSpellFireEvent = 128;
+  static constexpr uint32_t kMRhSpellFireEvent = 129;
+  static constexpr uint32_t kVoiceSpellFireEvent = 130;
+  static constexpr uint32_t kArrowRelease = 131;
+  static constexpr uint32_t kPickUp = 181;
+  static constexpr uint32_t kPathTweenerStart = 182;
+  static constexpr uint32_t kPathTweenerEnd = 183;
   // The animation events the clip data keeps, in the order its name test
   // tries them.
   static constexpr uint32_t kImportantEventCount = 13;
@@ -58,7 +58,7 @@ class FixedStrings {
 
   // The table, made on the first call (destroyed at exit).
   static const FixedStrings& GetSingleton();
-  // The entry; the empty (null) string past the end and for entries whose text is not known.
+  // The entry; the empty (null) string past the end.
   const QXFixedString& Get(uint32_t index) const;
   // The node of root's model named by the entry (bone map, then the whole
   // tree); null for a null root, an empty entry or no match.

@@ -50,7 +50,7 @@ class SampleCreatureGraphTest : public DatabaseTest::DatabaseFixture {
     m_model->PrependController(manager);
     m_wave = new NiControllerSequence("CreatureWave");
     m_wave->SetKeyTimes(0.0f, 2.0f);
-    m_wave->AddTextKey(0.5f, "Hit.left");
+    m_wave->AddTextKey(0.5f, "Hit.paw");
     m_wave->AddTextKey(1.5f, "NotAnEvent");
     manager->AddSequence(m_wave);
   }
@@ -145,7 +145,7 @@ TEST_F(SampleCreatureGraphTest, TheModelsSequencePlaysWithItsTextKeysAndThePaire
   EXPECT_TRUE(m_wave->IsActive());
   std::vector<QXhkbAnimationGraph::EventOutput> events;
   for (int i = 0; i < 6 && events.empty(); ++i) events = Step(0.1f);
-  EXPECT_TRUE(Has(events, "Hit", "left")) << "the text key \"Hit.left\" raised Hit with its payload";
+  EXPECT_TRUE(Has(events, "Hit", "paw")) << "the text key \"Hit.paw\" raised Hit with its payload";
 
   // The paired animation's slot binds only the NPC role's tracks.
   ASSERT_TRUE(m_graph->SendEvent("Pair"));

@@ -206,15 +206,15 @@ TEST_F(AttackDataFormTest, AnNPCNamingOnlyItsAttackRaceInheritsEveryAttackAndSav
 TEST_F(AttackDataFormTest, MissingFormsAndOtherOwnersAreReported) {
   TestNPC npc;
   npc.SetFormID(0x951, false);
-  npc.SetEditorID("Npc");
+  npc.SetEditorID("AttackerNpc");
   std::vector<uint32_t> words = Record(0);
   words[2] = 0x999;        // no such spell
   words[7] = kSpellID;     // a spell is no keyword
   Load(npc, npc.Attacks(), Bytes().Chunk("ATKR", Bytes().U32(0x998).Get()).Get() + Attack(words, "attackStart"));
   npc.Attacks().InitItem(&npc);
-  EXPECT_EQ(m_reports.Count("Unable to find race (00000998) for attack data on (00000951) 'Npc'"), 1);
-  EXPECT_EQ(m_reports.Count("Unable to find spell (00000999) for attack data on (00000951) 'Npc'"), 1);
-  EXPECT_EQ(m_reports.Count("Unable to find keyword (00000801) for attack data on (00000951) 'Npc'"), 1);
+  EXPECT_EQ(m_reports.Count("Unable to find race (00000998) for attack data on (00000951) 'AttackerNpc'"), 1);
+  EXPECT_EQ(m_reports.Count("Unable to find spell (00000999) for attack data on (00000951) 'AttackerNpc'"), 1);
+  EXPECT_EQ(m_reports.Count("Unable to find keyword (00000801) for attack data on (00000951) 'AttackerNpc'"), 1);
   const VLTAttackData* attack = npc.Attacks().GetMap()->Find("attackStart");
   EXPECT_EQ(attack->spell, nullptr);
   EXPECT_EQ(attack->attackType, nullptr);

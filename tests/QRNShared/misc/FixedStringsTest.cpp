@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/misc/FixedStrings.h"
 
 TEST(FixedStrings, TheObjectFormsNodeNamesStandAtTheirIndices) {
@@ -60,4 +62,73 @@ TEST(FixedStrings, TheThirteenImportantEventNamesAreEntriesInTheClipDataOrder) {
   }
   EXPECT_EQ(FixedStrings::kImportantEvents[0], 101u);
   EXPECT_EQ(FixedStrings::kImportantEvents[6], 153u);
+}
+
+// All 184 entries hold text; only entries 0 and 79 share one string, every
+// other pair differs; past the end is the empty string.
+TEST(FixedStrings, EveryEntryHoldsItsOwnTextAndOnlyTheRootIsRepeated) {
+  const FixedStrings& strings = FixedStrings::GetSingleton();
+  std::set<const char*> seen;
+  for (uint32_t i = 0; i < FixedStrings::kEntryCount; ++i) {
+    const char* text = strings.Get(i).c_str();
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_NE(text[0], '\0') << i;
+    EXPECT_EQ(seen.insert(text).second, i != 79) << i;
+  }
+  EXPECT_EQ(strings.Get(FixedStrings::kEntryCount).c_str(), strings.Get(1000).c_str());
+  EXPECT_EQ(seen.count(strings.Get(FixedStrings::kEntryCount).c_str()), 0u);
+}
+
+// The entries at the ends of both halves, the three non-ASCII names byte for
+// byte, and the event names at their own indices.
+TEST(FixedStrings, TheTableEndsAndNonAsciiAndEventEntriesStandAtTheirIndices) {
+  struct Case {
+    uint32_t index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "NPC"},
+      {10, "\xE5\xA3\xB0\xE9\x9F\xB3\xE6\xA0\x87\xE8\xAE\xB0"},
+      {18, "\xE6\xAD\xA6\xE5\x99\xA8"},
+      {81, "PerchFireNode"},
+      {82, "GraphDeleting"},
+      {154, "VelocityZ"},
+      {155, "\xE9\x80\x9F\xE5\xBA\xA6"},
+      {160, "LookAtOutOfRange"},
+      {FixedStrings::kMLhSpellFireEvent, "MLh_SpellFire_Event"},
+      {FixedStrings::kMRhSpellFireEvent, "MRh_SpellFire_Event"},
+      {FixedStrings::kVoiceSpellFireEvent, "Voice_SpellFire_Event"},
+      {FixedStrings::kArrowRelease, "arrowRelease"},
+      {FixedStrings::kPickUp, "PickUp"},
+      {FixedStrings::kPathTweenerStart, "PathTweenerStart"},
+      {FixedStrings::kPathTweenerEnd, "PathTweenerEnd"},
+  };
+  const FixedStrings& strings = FixedStrings::GetSingleton();
+  for (const Case& row : cases) {
+    ASSERT_NE(strings.Get(row.index).c_str(), nullptr) << row.index;
+    EXPECT_EQ(std::string(strings.Get(row.index).c_str()), row.text) << row.index;
+  }
+  const uint32_t moved[] = {FixedStrings::kMLhSpellFireEvent, FixedStrings::kMRhSpellFireEvent,
+                            FixedStrings::kVoiceSpellFireEvent, FixedStrings::kArrowRelease, FixedStrings::kPickUp,
+                            FixedStrings::kPathTweenerStart, FixedStrings::kPathTweenerEnd};
+  const uint32_t expected[] = {128, 129, 130, 131, 181, 182, 183};
+  for (size_t i = 0; i < std::size(moved); ++i) EXPECT_EQ(moved[i], expected[i]) << i;
+}
+
+// A look-up by a non-ASCII entry finds only the node of exactly that text.
+TEST(FixedStrings, ANonAsciiEntryFindsOnlyTheNodeOfExactlyItsText) {
+  NiNodePtr root = new NiNode();
+  root->SetName("root");
+  const char* const names[] = {"\xE6\xAD\xA6", "\xE6\xAD\xA6\xE5\x99\xA8 ", "\xCE\xE4\xC6\xF7",
+                               "\xE6\xAD\xA6\xE5\x99\xA8"};
+  NiNode* children[std::size(names)] = {};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    children[i] = new NiNode();
+    children[i]->SetName(names[i]);
+    root->AttachChild(children[i]);
+  }
+  const FixedStrings& strings = FixedStrings::GetSingleton();
+  EXPECT_EQ(strings.FindNode(root, FixedStrings::kWeapon), static_cast<NiAVObject*>(children[3]));
+  EXPECT_EQ(strings.FindNode(root, 155), nullptr);
+  EXPECT_EQ(strings.FindNode(nullptr, FixedStrings::kWeapon), nullptr);
 }
