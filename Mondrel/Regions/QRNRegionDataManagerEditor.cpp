@@ -15,6 +15,10 @@ std::unique_ptr<QRNRegionData> QRNRegionDataManagerEditor::Create(uint32_t kind)
   return QRNRegionDataManager::Create(kind);
 }
 
+bool QRNRegionDataManagerEditor::ShowsRegion(const QRNRegion* region, bool) const {
+  return IsShownInView(region, 0);  // no particular kind of data
+}
+
 bool QRNRegionDataManagerEditor::IsShownInView(const QRNRegion* region, uint32_t) { return region != nullptr; }
 
 void QRNRegionDataManagerEditor::Install() {

@@ -14,6 +14,8 @@ class QRNRegion;
 class QRNRegionDataManagerEditor : public QRNRegionDataManager {
  public:
   std::unique_ptr<QRNRegionData> Create(uint32_t kind) const override;
+  // The view filter for any kind of data.
+  bool ShowsRegion(const QRNRegion* region, bool includeEmpty) const override;
   // Whether the region window shows the region for the data kind: every region.
   static bool IsShownInView(const QRNRegion* region, uint32_t kind);
   // The data handler makes this manager from now on (and the current one, when it exists, is replaced).

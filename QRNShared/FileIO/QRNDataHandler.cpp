@@ -30,7 +30,7 @@ uint32_t NextCandidate(uint32_t formID) {
 
 QRNDataHandler::QRNDataHandler() {
   MemoryContextTracker scope(85, true, __FILE__, __LINE__);
-  m_regionList = new QRNRegionList();
+  m_regionList = new QRNRegionList(true);
   m_regionDataManager = QRNRegionDataManager::Make();
 }
 

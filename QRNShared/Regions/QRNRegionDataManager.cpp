@@ -21,6 +21,8 @@ Data* AsKind(QRNRegionData* data, uint32_t kind) {
 
 }  // namespace
 
+bool QRNRegionDataManager::ShowsRegion(const QRNRegion* region, bool) const { return region != nullptr; }
+
 std::unique_ptr<QRNRegionData> QRNRegionDataManager::Create(uint32_t kind) const {
   switch (kind) {
     case QRNRegionData::kWeather: return std::make_unique<QRNRegionDataWeather>();

@@ -33,6 +33,9 @@ class QRNRegionDataManager {
   QRNRegion* GetCurrentRegion() const { return m_currentRegion; }
   // A new block of kinds 3 to 7 with its defaults; null for any other (kind 2 included).
   virtual std::unique_ptr<QRNRegionData> Create(uint32_t kind) const;
+  // Whether the region window shows region (average colours count only
+  // those): every region here.
+  virtual bool ShowsRegion(const QRNRegion* region, bool includeEmpty) const;
   // The data when it is of that kind, else null.
   static QRNRegionDataObjects* AsObjects(QRNRegionData* data);
   static QRNRegionDataWeather* AsWeather(QRNRegionData* data);

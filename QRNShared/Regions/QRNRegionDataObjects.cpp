@@ -77,10 +77,12 @@ bool QRNRegionDataObjects::Contains(const QRNRegionObjectBase* entry) const {
 
 bool QRNRegionDataObjects::LoadData(QRNFile* file, QRNRegion* region) {
   if (file == nullptr) return false;
+  const bool old = file->GetCurrentChunkType() == kRDOB;
+  const uint32_t entrySize = old ? QRNRegionObject::kOldEntrySize : QRNRegionObject::kEntrySize;
   const uint32_t size = file->GetChunkSize();
-  const uint32_t count = size / QRNRegionObject::kEntrySize;
+  const uint32_t count = size / entrySize;
   if (count == 0) return true;
-  if (size % QRNRegionObject::kEntrySize != 0) {
+  if (size % entrySize != 0) {
     if (region != nullptr) {
       ReportWarning(WarningCategory::MasterFile, "Invalid Region Object Data in file \"%s\" for Region \"%s\".",
                     file->GetFileName(), region->GetFormEditorID());
@@ -95,7 +97,7 @@ bool QRNRegionDataObjects::LoadData(QRNFile* file, QRNRegion* region) {
   // The object each entry became (null when it was skipped), for the children's parent index.
   std::vector<QRNRegionObject*> made(count, nullptr);
   for (uint32_t index = 0; index < count; ++index) {
-    const uint8_t* entry = data + index * QRNRegionObject::kEntrySize;
+    const uint8_t* entry = data + index * entrySize;
     uint32_t formID = QRNRecordBuffer::GetUInt32(entry, swapped);
     const auto parentIndex = int16_t(QRNRecordBuffer::GetUInt16(entry + 4, swapped));
     QRNRegionObject* parent = nullptr;
@@ -127,7 +129,11 @@ bool QRNRegionDataObjects::LoadData(QRNFile* file, QRNRegion* region) {
       continue;
     }
     auto object = std::make_unique<QRNRegionObject>(parent, form, uint16_t(0));
-    object->ReadEntry(entry, swapped);
+    if (old) {
+      object->ReadOldEntry(entry, swapped);
+    } else {
+      object->ReadEntry(entry, swapped);
+    }
     made[index] = object.get();
     (parent != nullptr ? parent->GetChildren() : m_objects).Add(std::move(object));
   }

@@ -26,8 +26,9 @@ class QRNRegionDataObjects : public QRNRegionData {
   bool CheckReferences(const QRNFormList* list, QRNForm* user) override;
   void ReportReferences(const QRNFormList* list, QXString& text, QRNForm* user) override;
 
-  // Reads RDOT for region (null: none; the warnings then name no region).
-  // False for a size that is not a multiple of 52.
+  // Reads RDOT (or the older RDOB, which loading does not route here) for
+  // region (null: none; the warnings then name no region). False for a size
+  // that is not a multiple of the entry size.
   bool LoadData(QRNFile* file, QRNRegion* region);
 
   QRNRegionObjectList& GetObjects() { return m_objects; }

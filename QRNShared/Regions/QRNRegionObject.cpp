@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "QRNShared/FileIO/QRNModelDB.h"
 #include "QRNShared/FormComponents/QRNModel.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QXCore/QXString.h"
+#include "QXMain/QXModelDB.h"
 
 namespace {
 
@@ -22,6 +24,31 @@ void PutFloat(uint8_t* out, float value, bool swapped) {
 }
 
 int16_t ClampAngle(int16_t value) { return int16_t(std::clamp<int32_t>(value, -180, 180)); }
+
+// The last (dx, dy) whose diagonal GetObjectExtent worked out, and that diagonal.
+struct ExtentCache {
+  float dx = 0.0f;
+  float dy = 0.0f;
+  float diagonal = 0.0f;
+};
+ExtentCache g_extentCache;
+
+bool HasNoBounds(const QRNBoundObject& bound) {
+  for (uint32_t i = 0; i < 6; ++i) {
+    if (bound.GetBound(i) != 0) return false;
+  }
+  return true;
+}
+
+// Computes the bounds of a form whose bounds were never set from its model.
+void FitBoundsToModel(QRNBoundObject& bound) {
+  if (QXModelDB::GetSingleton() == nullptr || !bound.HasModel()) return;
+  char path[QRNModel::kFarPathLimit + 8];
+  QRNModelDB::MakeMeshesPath(bound.GetModelPathText(), path, sizeof path);
+  NiPointer<NiNode> root;
+  QXModelDB::Demand(path, root, QXModelDB::DemandArguments());
+  if (root != nullptr) bound.UpdateBoundsFromModel(root);
+}
 
 }  // namespace
 
@@ -40,6 +67,20 @@ QRNRegionObject::QRNRegionObject(QRNRegionObject* parent, QRNForm* object, uint1
 }
 
 QRNRegionObject::~QRNRegionObject() = default;
+
+float QRNRegionObject::GetObjectExtent(bool wantX, bool wantY) const {
+  auto* bound = dynamic_cast<QRNBoundObject*>(m_object);
+  if (bound == nullptr) return 0.0f;
+  const uint8_t type = bound->GetFormType();
+  if (type != kFormTypeTREE && type != kFormTypeSOUN && HasNoBounds(*bound)) FitBoundsToModel(*bound);
+  const float dx = float(bound->GetBound(3)) - float(bound->GetBound(0));
+  const float dy = float(bound->GetBound(4)) - float(bound->GetBound(1));
+  if (dx != g_extentCache.dx || dy != g_extentCache.dy) g_extentCache = {dx, dy, std::sqrt(dx * dx + dy * dy)};
+  if (wantX && wantY) return g_extentCache.diagonal;
+  if (wantX) return dx;
+  if (wantY) return dy;
+  return 0.0f;
+}
 
 bool QRNRegionObject::IsLandTexture() const { return m_object != nullptr && m_object->GetFormType() == kFormTypeLTEX; }
 
@@ -178,6 +219,29 @@ void QRNRegionObject::ReadEntry(const uint8_t* entry, bool swapped) {
     m_angleVariance[axis] = int16_t(QRNRecordBuffer::GetUInt16(entry + 40 + axis * 2, swapped));
   }
   m_colour = QRNRecordBuffer::GetUInt32(entry + 48, swapped);
+  Propagate();
+}
+
+void QRNRegionObject::ReadOldEntry(const uint8_t* entry, bool swapped) {
+  m_density = float(entry[8]);
+  m_clustering = entry[9];
+  m_minSlope = entry[10];
+  m_maxSlope = entry[11];
+  m_parentRadius = QRNRecordBuffer::GetUInt16(entry + 12, swapped);
+  m_radius = QRNRecordBuffer::GetUInt16(entry + 14, swapped);
+  const float h = float(QRNRecordBuffer::GetUInt16(entry + 16, swapped));
+  constexpr float kFar = 200000.0f;
+  switch (QRNRecordBuffer::GetUInt32(entry + 20, swapped)) {
+    case 0: m_minHeight = h, m_maxHeight = kFar; break;
+    case 1: m_minHeight = 0.0f, m_maxHeight = h; break;
+    case 2: m_minHeight = -kFar, m_maxHeight = -h; break;
+    case 3: m_minHeight = -h, m_maxHeight = 0.0f; break;
+    case 4: break;  // the limits stay
+    case 5: m_minHeight = -h, m_maxHeight = h; break;
+    case 6: m_minHeight = -kFar, m_maxHeight = h; break;
+    case 7: m_minHeight = -h, m_maxHeight = kFar; break;
+    default: m_minHeight = 0.0f, m_maxHeight = kFar; break;
+  }
   Propagate();
 }
 

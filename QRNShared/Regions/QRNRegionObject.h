@@ -17,6 +17,8 @@
 class QRNRegionObject : public QRNRegionObjectBase {
  public:
   static constexpr uint32_t kEntrySize = 52;
+  // The older entry without flags, sink, variances and colour.
+  static constexpr uint32_t kOldEntrySize = 24;
   static constexpr uint8_t kFlagConformToSlope = 0x1;
 
   // A radius with bit 15 set means half the object's bound diagonal.
@@ -36,6 +38,9 @@ class QRNRegionObject : public QRNRegionObjectBase {
   void WriteEntries(std::vector<uint8_t>& out, int16_t parentIndex, bool swapped) const;
   // Fills the fields from an entry as stored (the form and parent come separately).
   void ReadEntry(const uint8_t* entry, bool swapped);
+  // The same from an older entry: a whole-percent density and one height
+  // with a kind that says which limits it sets.
+  void ReadOldEntry(const uint8_t* entry, bool swapped);
   // Pulls the slope range inside the parent's, then the children's.
   void Propagate();
 
@@ -80,6 +85,12 @@ class QRNRegionObject : public QRNRegionObjectBase {
   // deleted, 5 no bound object, 6 no model and no sound, 7 an empty model path.
   static uint32_t CheckRegionObjectForm(const QRNForm* form);
   bool IsBoundObject() const;
+  // The base form's footprint from its bounds: the x-y diagonal with both
+  // flags, the x or y width with one, 0 with none or for a form that is no
+  // bound object. Bounds never set are first computed from the model (not
+  // for trees and sounds). The last diagonal is cached for all objects, as
+  // the generator asks for one object many times in a row. UI thread.
+  float GetObjectExtent(bool wantX, bool wantY) const;
 
   QRNRegionObjectList& GetChildren() { return m_children; }
   const QRNRegionObjectList& GetChildren() const { return m_children; }

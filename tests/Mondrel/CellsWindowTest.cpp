@@ -2,7 +2,7 @@
 // messages: the cell list's sort order (shared with the Cell View), the tabs
 // of interiors and worldspaces, the Lighting page's inherit boxes and spin
 // buttons, ids that two pages share, applying the local copy, read-only
-// cells, and new and deleted interior cells.
+// cells, new and deleted interior cells, and the sky region combo.
 
 #include "Mondrel/QRNForms/CellsWindow.h"
 
@@ -719,3 +719,22 @@ TEST(CellsWindow, ApplyingToAnAttachedCellCullsTheLandQuadsItsHideBitsName) {
 }
 
 }  // namespace
+
+TEST(CellsWindow, TheSkyRegionComboListsTheRegionsAndShowsTheCellsOwn) {
+  CellsFixture f;
+  QRNObjectCELL* hall = f.Interior("Hall", 0x900);
+  QRNForm* region = f.handler->CreateFormByType(kFormTypeREGN);
+  ASSERT_NE(region, nullptr);
+  region->SetEditorID("Moorland");
+  f.handler->AddForm(region);
+  hall->GetExtraDataList().SetCellSkyRegion(region);
+  f.Open(hall);
+  f.ShowTab(CellDialog::kLightingTab);
+  HWND combo = GetDlgItem(f.window, 5486);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_GE(ComboBoxFindData(combo, region), 0);
+  EXPECT_EQ(ComboBoxGetSelectedData(combo), region);
+  char text[64] = "";
+  ComboBoxGetSelectedText(combo, text, sizeof text);
+  EXPECT_STREQ(text, "Moorland");
+}

@@ -1,6 +1,6 @@
 // Region data blocks: the RDAT header and the manager's routing, merging by
 // override and priority, the objects data (RDOT sizes, parents after their
-// children, setter limits), grass entries naming other forms and the water
+// children, old entries, setter limits, extents), grass entries naming other forms and the water
 // placement rule, sound entries with a remainder, and block validity.
 
 #include "QRNShared/Regions/QRNRegionData.h"
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QRNShared/DataFilesTestSupport.h"
+#include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
@@ -284,4 +285,59 @@ TEST(RegionData, ObjectFormsAreCheckedForTheGeneratorAndSlopesComeFromNormals) {
   EXPECT_EQ(QRNRegionObject::CheckRegionObjectForm(&bare), 7u);
   EXPECT_FLOAT_EQ(QRNRegionObject::SlopeFromNormal(0.0f, 0.0f, 3.0f), 0.0f);
   EXPECT_FLOAT_EQ(QRNRegionObject::SlopeFromNormal(1.0f, 0.0f, 1.0f), 3.14159265f / 4.0f);
+}
+
+TEST(RegionData, ObjectExtentsComeFromTheBoundsAndOldEntriesSetTheirHeightLimits) {
+  QRNObjectSTAT wide;
+  wide.SetBounds({-10, -20, 0, 20, 20, 5});  // 30 by 40
+  QRNObjectSTAT narrow;
+  narrow.SetBounds({0, 0, 0, 5, 12, 1});  // 5 by 12
+  QRNLandTexture mud;
+  const QRNRegionObject a(nullptr, &wide, 64);
+  const QRNRegionObject b(nullptr, &narrow, 64);
+  const QRNRegionObject c(nullptr, &mud, 64);
+  // Alternating objects each answer their own diagonal past the cache.
+  EXPECT_FLOAT_EQ(a.GetObjectExtent(true, true), 50.0f);
+  EXPECT_FLOAT_EQ(b.GetObjectExtent(true, true), 13.0f);
+  EXPECT_FLOAT_EQ(a.GetObjectExtent(true, true), 50.0f);
+  EXPECT_FLOAT_EQ(a.GetObjectExtent(true, false), 30.0f);
+  EXPECT_FLOAT_EQ(a.GetObjectExtent(false, true), 40.0f);
+  EXPECT_FLOAT_EQ(a.GetObjectExtent(false, false), 0.0f);
+  EXPECT_FLOAT_EQ(c.GetObjectExtent(true, true), 0.0f);
+
+  struct Case {
+    uint32_t kind;
+    float minHeight;
+    float maxHeight;
+  };
+  const Case cases[] = {{0, 300, 200000},   {1, 0, 300},      {2, -200000, -300}, {3, -300, 0},
+                        {4, 7, 8},          {5, -300, 300},   {6, -200000, 300},  {7, -300, 200000},
+                        {9, 0, 200000}};
+  for (const bool swapped : {false, true}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(testing::Message() << "kind " << k.kind << (swapped ? " swapped" : ""));
+      uint8_t entry[QRNRegionObject::kOldEntrySize] = {};
+      entry[8] = 45;  // density percent
+      entry[9] = 3;
+      entry[10] = 10;
+      entry[11] = 70;
+      QRNRecordBuffer::PutUInt16(entry + 12, 256, swapped);
+      QRNRecordBuffer::PutUInt16(entry + 14, 96, swapped);
+      QRNRecordBuffer::PutUInt16(entry + 16, 300, swapped);
+      QRNRecordBuffer::PutUInt32(entry + 20, k.kind, swapped);
+      QRNRegionObject object(nullptr, &wide, 64);
+      ASSERT_TRUE(object.SetMinHeight(7.0f));
+      ASSERT_TRUE(object.SetMaxHeight(8.0f));
+      object.ReadOldEntry(entry, swapped);
+      EXPECT_FLOAT_EQ(object.GetDensity(), 45.0f);
+      EXPECT_EQ(object.GetClustering(), 3);
+      EXPECT_EQ(object.GetMinSlope(), 10);
+      EXPECT_EQ(object.GetMaxSlope(), 70);
+      EXPECT_EQ(object.GetParentRadius(), 256);
+      EXPECT_EQ(object.GetRadius(), 96);
+      EXPECT_FLOAT_EQ(object.GetMinHeight(), k.minHeight);
+      EXPECT_FLOAT_EQ(object.GetMaxHeight(), k.maxHeight);
+      EXPECT_EQ(object.GetColour(), 0x00FFFFFFu);  // not carried by the old entry
+    }
+  }
 }
