@@ -64,7 +64,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeMICN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
-    QRNPlaceholderFormFactory(kFormTypeNOTE),
     QRNPlaceholderFormFactory(kFormTypeREGN),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeCAMS),

@@ -3,6 +3,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
@@ -15,4 +16,7 @@ void RegisterDialogueFormFactories() {
       kFormFactoryDescriptions[kFormTypeINFO].displayName);
   static ConcreteFormFactory<VLTDialogueBranch, kFormTypeDLBR> branchFactory(
       kFormFactoryDescriptions[kFormTypeDLBR].displayName);
+  // Notes are items: listed in the Object Window.
+  static ConcreteObjectFormFactory<VLTNote, kFormTypeNOTE, 54, 9> noteFactory(
+      kFormFactoryDescriptions[kFormTypeNOTE].displayName);
 }
