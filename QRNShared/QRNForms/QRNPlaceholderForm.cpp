@@ -79,7 +79,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSMQN),
     QRNPlaceholderFormFactory(kFormTypeSMEN),
     QRNPlaceholderFormFactory(kFormTypeMUST),
-    QRNPlaceholderFormFactory(kFormTypeDLVW),
     QRNPlaceholderFormFactory(kFormTypeWOOP),
     QRNPlaceholderFormFactory(kFormTypeSHOU),
 };
