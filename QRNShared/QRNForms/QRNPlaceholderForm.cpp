@@ -64,7 +64,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeMICN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
-    QRNPlaceholderFormFactory(kFormTypeNOTE),
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
@@ -79,7 +78,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSMQN),
     QRNPlaceholderFormFactory(kFormTypeSMEN),
     QRNPlaceholderFormFactory(kFormTypeMUST),
-    QRNPlaceholderFormFactory(kFormTypeDLVW),
     QRNPlaceholderFormFactory(kFormTypeWOOP),
     QRNPlaceholderFormFactory(kFormTypeSHOU),
 };

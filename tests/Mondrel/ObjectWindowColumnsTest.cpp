@@ -36,6 +36,7 @@
 #include "QRNShared/QRNForms/Character/QRNClass.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
@@ -499,6 +500,18 @@ TEST(ObjectWindowColumns, GlobalsShowTheirTypeValueAndConstantFlag) {
     EXPECT_EQ(Cell(&global, 114), row.constantText) << row.type << row.value;
     EXPECT_EQ(Cell(&global, 0), "DayCounter");
     EXPECT_EQ(Cell(&global, 4), "");  // no model column for a global
+  }
+}
+
+TEST(ObjectWindowColumns, NotesShowTheirMediumModelAndSize) {
+  const char* const media[] = {"音效", "Text", "Image", "Voice"};
+  for (int8_t type = 0; type < 4; ++type) {
+    VLTNote note;
+    note.SetNoteType(type);
+    note.SetModelPath("Clutter\\Note01.nif");
+    EXPECT_EQ(Cell(&note, 81), media[type]);
+    EXPECT_EQ(Cell(&note, 4), "Clutter\\Note01.nif");
+    EXPECT_EQ(Cell(&note, 5), "0");
   }
 }
 

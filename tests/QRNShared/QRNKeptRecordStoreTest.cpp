@@ -72,13 +72,13 @@ TEST(QRNKeptRecordStore, SizesItCannotPackAndForeignPointersAreRefused) {
 TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
   const uint32_t blocks = QRNKeptRecordStore::GetBlockCount();
   std::vector<std::unique_ptr<QRNForm>> forms;
-  for (uint8_t type : {kFormTypeMICN, kFormTypeNOTE, kFormTypeASPC}) {
+  for (uint8_t type : {kFormTypeMICN, kFormTypeWOOP, kFormTypeASPC}) {
     IFormFactory* factory = IFormFactory::GetFormFactory(type);
     ASSERT_NE(factory, nullptr);
     for (int i = 0; i < 100; ++i) forms.emplace_back(factory->Create());
   }
   for (const auto& form : forms) {
-    // Notes and acoustic spaces are bound objects kept as read.
+    // Acoustic spaces are bound objects kept as read.
     const bool kept = dynamic_cast<QRNPlaceholderForm*>(form.get()) != nullptr ||
                       dynamic_cast<QRNKeptBoundObject*>(form.get()) != nullptr;
     ASSERT_TRUE(kept);

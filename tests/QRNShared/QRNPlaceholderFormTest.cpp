@@ -116,10 +116,10 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   for (const Case& c : cases) {
-    const std::string original = Record("NOTE", 0x00012EB7, c.subRecords);
+    const std::string original = Record("ASPC", 0x00012EB7, c.subRecords);
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
-    // A note is a bound object kept as read until its class is built.
+    // An acoustic space is a bound object kept as read until its class is built.
     ASSERT_NE(dynamic_cast<QRNKeptBoundObject*>(form.get()), nullptr);
     form->SaveData();
     EXPECT_EQ(RecordBuffer(), original) << c.name;
@@ -151,7 +151,7 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
                                      .Chunk("XCLW", Pattern(4))
                                      .Get();
   // A record read uncompressed is written back as read.
-  const std::string record = Record("NOTE", 0x00001234, subRecords);
+  const std::string record = Record("ASPC", 0x00001234, subRecords);
   std::unique_ptr<QRNForm> cell = LoadRecord(folder, record);
   ASSERT_NE(cell, nullptr);
   cell->SaveData();
@@ -178,9 +178,9 @@ TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
   FatalCapture capture;
   const std::string subRecords =
       Bytes().Chunk("DATA", Pattern(6)).Chunk("EDID", std::string("Held", 5)).Chunk("XNAM", Pattern(3)).Get();
-  QRNPlaceholderForm holder(kFormTypeNOTE);  // another form holds the editor ID: the loaded one is renamed in memory
+  QRNPlaceholderForm holder(kFormTypeASPC);  // another form holds the editor ID: the loaded one is renamed in memory
   holder.SetEditorID("Held");
-  const std::string record = Record("NOTE", 0x00001240, subRecords);
+  const std::string record = Record("ASPC", 0x00001240, subRecords);
   std::unique_ptr<QRNForm> form = LoadRecord(folder, record);
   ASSERT_NE(form, nullptr);
   EXPECT_STREQ(form->GetFormEditorID(), "HeldDUPLICATE000");
@@ -258,7 +258,7 @@ TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
   // Holds the pooled text in other letter case: a record's "MixedCase" then takes this entry as its editor ID.
   const QXFixedString otherCase("MIXEDcase");
   std::unique_ptr<QRNForm> twin =
-      LoadRecord(folder, Record("NOTE", 0x00012EB6, Bytes().Chunk("EDID", std::string("Twin", 5)).Get()));
+      LoadRecord(folder, Record("ASPC", 0x00012EB6, Bytes().Chunk("EDID", std::string("Twin", 5)).Get()));
   ASSERT_NE(twin, nullptr);
   struct Case {
     const char* name;
@@ -275,12 +275,12 @@ TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
   };
   for (const Case& c : cases) {
     const std::string original =
-        Record("NOTE", 0x00012EB7,
+        Record("ASPC", 0x00012EB7,
                Bytes().Chunk("EDID", c.editorID).Chunk("DATA", Pattern(9)).Chunk("EDID", c.editorID).Get());
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
     EXPECT_STREQ(form->GetFormEditorID(), c.loaded) << c.name;
-    // A note is a bound object kept as read.
+    // An acoustic space is a bound object kept as read.
     auto* kept = dynamic_cast<QRNKeptBoundObject*>(form.get());
     ASSERT_NE(kept, nullptr) << c.name;
     uint32_t size = 0;

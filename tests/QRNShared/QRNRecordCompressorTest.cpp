@@ -22,8 +22,8 @@ struct ThreadCountScope {
 };
 
 // A plugin of many batches of records kept as read: menu icons every other one compressed,
-// acoustic spaces uncompressed, static collections all compressed (one of them larger
-// than a batch), and an interior cell in its block and sub-block whose children
+// acoustic spaces all compressed (one of them larger than a batch), scripts
+// uncompressed, and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
   FixtureBuilder b(big);
@@ -34,13 +34,13 @@ std::string BuildPlugin(bool big) {
   }
   std::string classes;
   for (uint32_t i = 0; i < 300; ++i) {
-    classes += b.Record("ASPC", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
+    classes += b.Record("SCPT", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
                                                 b.Sub().Chunk("FLTV", b.Sub().U32(i).Get()).Get());
   }
   std::string statics;
   for (uint32_t i = 0; i < 200; ++i) {
     const size_t length = i == 100 ? 60000 : 150;
-    statics += b.CompressedRecord("NOTE", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
+    statics += b.CompressedRecord("ASPC", 0x2000 + i, b.Text("EDID", "Static" + std::to_string(i)) +
                                                           b.Sub().Chunk("MODL", Words(i + 9000, length)).Get());
   }
   const uint32_t cellID = 0x3001;  // block 12289 % 10 = 9, sub-block (12289 % 100) / 10 = 8
@@ -51,8 +51,8 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  return b.File(b.Group(0, CodeOf("MICN"), keywords) + b.Group(0, CodeOf("ASPC"), classes) +
-                b.Group(0, CodeOf("NOTE"), statics) + cells);
+  return b.File(b.Group(0, CodeOf("MICN"), keywords) + b.Group(0, CodeOf("ASPC"), statics) +
+                b.Group(0, CodeOf("SCPT"), classes) + cells);
 }
 
 // Loads the plugin as the active file, renames the forms of the given IDs

@@ -32,6 +32,7 @@
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
+#include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -664,6 +665,16 @@ static bool GetPackageCellText(const QRNForm* form, uint32_t id, char* buffer, u
   return false;
 }
 
+// A note's medium (column 81); false for other forms.
+static bool GetNoteCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
+  const auto* note = id == 81 ? dynamic_cast<const VLTNote*>(form) : nullptr;
+  if (note == nullptr) return false;
+  static const char* const kMedia[] = {"音效", "Text", "Image", "Voice"};
+  const int8_t type = note->GetNoteType();
+  CopyString(buffer, size, type >= 0 && type < 4 ? kMedia[type] : "");
+  return true;
+}
+
 void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return;
   buffer[0] = '\0';
@@ -675,6 +686,7 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
   if (GetPerkCellText(form, id, buffer, size)) return;
   if (GetPackageCellText(form, id, buffer, size)) return;
   if (GetQuestCellText(form, id, buffer, size)) return;
+  if (GetNoteCellText(form, id, buffer, size)) return;
   if (GetMagicEffectCellText(form, id, buffer, size)) return;
   if (GetMagicItemCellText(form, id, buffer, size)) return;
   if (GetComponentCellText(form, id, buffer, size)) return;

@@ -3,6 +3,8 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
+#include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 
@@ -15,4 +17,9 @@ void RegisterDialogueFormFactories() {
       kFormFactoryDescriptions[kFormTypeINFO].displayName);
   static ConcreteFormFactory<VLTDialogueBranch, kFormTypeDLBR> branchFactory(
       kFormFactoryDescriptions[kFormTypeDLBR].displayName);
+  static ConcreteFormFactory<VLTDialogueView, kFormTypeDLVW> viewFactory(
+      kFormFactoryDescriptions[kFormTypeDLVW].displayName);
+  // Notes are items: listed in the Object Window.
+  static ConcreteObjectFormFactory<VLTNote, kFormTypeNOTE, 54, 9> noteFactory(
+      kFormFactoryDescriptions[kFormTypeNOTE].displayName);
 }
