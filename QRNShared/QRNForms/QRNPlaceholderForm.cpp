@@ -61,7 +61,6 @@ namespace {
 // issue deletes its type's line here and registers its own factory.
 // clang-format off
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
-    QRNPlaceholderFormFactory(kFormTypeMICN),
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeLSCR),

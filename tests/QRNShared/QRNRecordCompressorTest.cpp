@@ -21,8 +21,8 @@ struct ThreadCountScope {
   ~ThreadCountScope() { QRNRecordCompressor::SetThreadCount(0); }
 };
 
-// A plugin of many batches of records kept as read: menu icons every other one compressed,
-// acoustic spaces all compressed (one of them larger than a batch), scripts
+// A plugin of many batches of records kept as read: acoustic spaces all compressed
+// (one of them larger than a batch), scripts every other one compressed, load screens
 // uncompressed, and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
@@ -30,11 +30,11 @@ std::string BuildPlugin(bool big) {
   std::string keywords;
   for (uint32_t i = 0; i < 700; ++i) {
     const std::string data = b.Text("EDID", "Keyword" + std::to_string(i)) + b.Sub().Chunk("DATA", Words(i, 200)).Get();
-    keywords += i % 2 == 0 ? b.CompressedRecord("MICN", 0x800 + i, data) : b.Record("MICN", 0x800 + i, data);
+    keywords += i % 2 == 0 ? b.CompressedRecord("SCPT", 0x800 + i, data) : b.Record("SCPT", 0x800 + i, data);
   }
   std::string classes;
   for (uint32_t i = 0; i < 300; ++i) {
-    classes += b.Record("SCPT", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
+    classes += b.Record("LSCR", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
                                                 b.Sub().Chunk("FLTV", b.Sub().U32(i).Get()).Get());
   }
   std::string statics;
@@ -51,8 +51,8 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  return b.File(b.Group(0, CodeOf("MICN"), keywords) + b.Group(0, CodeOf("ASPC"), statics) +
-                b.Group(0, CodeOf("SCPT"), classes) + cells);
+  return b.File(b.Group(0, CodeOf("ASPC"), statics) + b.Group(0, CodeOf("SCPT"), keywords) +
+                b.Group(0, CodeOf("LSCR"), classes) + cells);
 }
 
 // Loads the plugin as the active file, renames the forms of the given IDs

@@ -710,6 +710,14 @@ std::string SampleTextureSetData() {
   return data;
 }
 
+// The sample menu icon shows the crate's texture.
+std::string SampleMenuIconData() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleMICN"));
+  PutChunk(data, "ICON", Text("sample\\crate.dds"));
+  return data;
+}
+
 bool IsSampleSoundType(uint8_t formType) {
   return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
          formType == kFormTypeREVB || formType == kFormTypeSOUN;
@@ -1787,6 +1795,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeTXST) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleTextureSetData());
+      continue;
+    }
+    if (type == kFormTypeMICN) {
+      seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleMenuIconData());
       continue;
     }
     if (type == kFormTypeDLBR) {

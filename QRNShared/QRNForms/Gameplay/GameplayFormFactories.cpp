@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMenuIcon.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
@@ -32,6 +33,12 @@ void RegisterSoundFormFactories() {
   VLTStandardSoundDef::Register();
 }
 
+// The forms messages show: menu icons.
+void RegisterMessageFormFactories() {
+  static ConcreteObjectFormFactory<VLTMenuIcon, kFormTypeMICN, 37, 9> menuIconFactory(
+      kFormFactoryDescriptions[kFormTypeMICN].displayName);
+}
+
 }  // namespace
 
 void RegisterGameplayFormFactories() {
@@ -45,6 +52,7 @@ void RegisterGameplayFormFactories() {
   static ConcreteObjectFormFactory<VLTTextureSet, kFormTypeTXST, 35, 4> textureSetFactory(
       kFormFactoryDescriptions[kFormTypeTXST].displayName);
   RegisterSoundFormFactories();
+  RegisterMessageFormFactories();
   // The override package lists read their lists' members through this.
   SetFormListEntriesFunction(&VLTListForm::GetMembers);
 }
