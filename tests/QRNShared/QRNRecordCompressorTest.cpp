@@ -51,8 +51,9 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  return b.File(b.Group(0, CodeOf("ASPC"), statics) + b.Group(0, CodeOf("SCPT"), keywords) +
-                b.Group(0, CodeOf("LSCR"), classes) + cells);
+  // Groups in the save's order: by form type, so the load screens after the cells.
+  return b.File(b.Group(0, CodeOf("ASPC"), statics) + b.Group(0, CodeOf("SCPT"), keywords) + cells +
+                b.Group(0, CodeOf("LSCR"), classes));
 }
 
 // Loads the plugin as the active file, renames the forms of the given IDs
