@@ -5,6 +5,7 @@
 // device closes. The environment is set only in a process that opens OpenAL
 // afterwards (a child), since OpenAL reads its configuration once.
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,22 @@ inline bool ReadOutput(const std::filesystem::path& folder, WaveFile& wave) {
   }
   wave.m_finished = false;
   return wave.m_channels != 0;
+}
+
+// The frames of the first channel above silence that the driver has written
+// so far (the file may still be open: its data run to its end).
+inline uint32_t HeardFramesSoFar(const std::filesystem::path& folder) {
+  std::ifstream file(folder / kOutputName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t data = bytes.find("data", 12);
+  if (data == std::string::npos) return 0;
+  uint32_t heard = 0;
+  for (size_t at = data + 8, i = 0; at + 4 <= bytes.size(); at += 4, ++i) {
+    float level = 0.0f;
+    std::memcpy(&level, bytes.data() + at, 4);
+    if (i % kChannels == 0 && std::fabs(level) > 1e-3f) ++heard;
+  }
+  return heard;
 }
 
 }  // namespace OpenALWave
