@@ -41,6 +41,7 @@ void QXPrecomputedNavmeshInfoPathMap::Clear() {
   for (uint32_t i = 0; i < m_paths.GetSize(); ++i) delete m_paths.GetAt(i);
   m_paths.Clear(true);
   m_indices.Clear();
+  m_order.Clear(true);
 }
 
 void QXPrecomputedNavmeshInfoPathMap::Build(const QXTArray<QXNavmeshInfo*>& infos) {
@@ -48,7 +49,9 @@ void QXPrecomputedNavmeshInfoPathMap::Build(const QXTArray<QXNavmeshInfo*>& info
   const uint32_t n = infos.GetSize();
   m_paths.SetSize(n * n);
   for (uint32_t i = 0; i < n * n; ++i) m_paths.GetData()[i] = nullptr;
-  for (uint32_t i = 0; i < n; ++i) m_indices.Insert(infos.GetAt(i), i);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (m_indices.Insert(infos.GetAt(i), i)) m_order.Add(infos.GetAt(i));
+  }
   for (uint32_t s = 0; s < n; ++s) {
     for (uint32_t g = 0; g < n; ++g) {
       QXNavmeshInfo* start = infos.GetAt(s);
@@ -127,9 +130,11 @@ bool QXPrecomputedNavmeshInfoPathMap::Save(QXPathingStreamWrite& stream, bool re
     }
   }
   written = stream.WriteUInt32(m_indices.GetCount()) && written;
-  for (auto it = m_indices.Begin(); !it.IsEnd(); it.Next()) {
-    written = QXNavmeshInfo::SaveReference(stream, *it.GetKey()) && written;
-    written = stream.WriteUInt32(*it.GetValue()) && written;
+  for (uint32_t i = 0; i < m_order.GetSize(); ++i) {
+    uint32_t index = 0;
+    m_indices.Lookup(m_order.GetAt(i), index);
+    written = QXNavmeshInfo::SaveReference(stream, m_order.GetAt(i)) && written;
+    written = stream.WriteUInt32(index) && written;
   }
   return written;
 }
@@ -175,7 +180,7 @@ bool QXPrecomputedNavmeshInfoPathMap::Load(QXPathingStreamRead& stream) {
     QXNavmeshInfo* info = nullptr;
     uint32_t index = 0;
     read = QXNavmeshInfo::LoadReference(stream, info) && stream.ReadUInt32(&index);
-    if (read && info != nullptr) m_indices.Insert(info, index);
+    if (read && info != nullptr && m_indices.Insert(info, index)) m_order.Add(info);
   }
   if (!read || uint64_t(pathCount) != uint64_t(infoCount) * infoCount) {
     if (read) ReportAssertionFailure(QX_PRECOMPUTED_FILE, __LINE__, "Invalid Precomputed Path map");

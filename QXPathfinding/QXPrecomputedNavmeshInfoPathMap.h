@@ -62,6 +62,9 @@ class QXPrecomputedNavmeshInfoPathMap : public QXTSingletonExplicit<QXPrecompute
 
   QXTArray<QXPrecomputedNavmeshInfoPath*> m_paths;
   QXTScatterTable<QXNavmeshInfo*, uint32_t> m_indices;
+  // The infos in the order they were read or built: the save writes them so,
+  // since the table's own order follows the infos' addresses.
+  QXTArray<QXNavmeshInfo*> m_order;
 };
 
 // Out: path's nodes reversed, its doors from last to first each replaced by

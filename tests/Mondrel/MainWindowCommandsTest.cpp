@@ -28,6 +28,8 @@
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
+#include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Win32/Win32CommonControls.h"
@@ -125,8 +127,16 @@ class MainWindowCommandsTest : public testing::Test {
     // A form dialog's OK in an earlier test marks the plugin modified; these tests start unmodified.
     SetPluginModified(false);
     Win32SetCommonDialogHook(&AnswerFileDialog, &m_filePath);
+    // Commands select edit modules (the primitive buttons an overlay): they are put back afterwards.
+    VLTRenderWindowEditModuleManager& modules = VLTRenderWindowEditModuleManager::Get();
+    m_currentModule = modules.GetCurrentModule() != nullptr ? modules.GetCurrentModule()->GetName() : "";
+    m_overlayModule = modules.GetOverlayModule() != nullptr ? modules.GetOverlayModule()->GetName() : "";
   }
   void TearDown() override {
+    VLTRenderWindowEditModuleManager& modules = VLTRenderWindowEditModuleManager::Get();
+    modules.SelectModule("", true);
+    modules.SelectModule(m_currentModule.c_str());
+    if (!m_overlayModule.empty()) modules.SelectModule(m_overlayModule.c_str(), true);
     Win32SetCommonDialogHook(nullptr, nullptr);
     MainWindow::SetUploadAfterSave(false);
     SetPluginModified(false);
@@ -141,6 +151,8 @@ class MainWindowCommandsTest : public testing::Test {
   HWND m_window = nullptr;
   HWND m_child = nullptr;
   std::string m_filePath;  // the file dialogs' answer; empty: cancelled
+  std::string m_currentModule;
+  std::string m_overlayModule;
 };
 
 // Toolbar buttons of the main toolbar: their texts are the tooltips.
