@@ -158,6 +158,14 @@ void SetCollisionUpdateFlagInTree(NiAVObject* root, bool wholeTree) {
   });
 }
 
+void ClearCollisionUpdateFlagInTree(NiAVObject* root) {
+  VisitTree(root, [](NiAVObject* node) {
+    if (auto* collision = NiDynamicCast<phxNiCollisionObject>(node->GetCollisionObject()))
+      collision->SetFlags(uint16_t(collision->GetFlags() & ~phxNiCollisionObject::kResetFlag));
+    return false;
+  });
+}
+
 NiAVObject* FindCollisionRoot(NiAVObject* root) {
   NiAVObject* found = nullptr;
   VisitTree(root, [&found](NiAVObject* node) {

@@ -92,6 +92,8 @@ class phxCollisionObject : public phxNiCollisionObject {
 // every node below it, so that the next scene update puts their physics
 // where the nodes stand (after a move, turn or scale).
 void SetCollisionUpdateFlagInTree(NiAVObject* root, bool wholeTree);
+// Clears bReset on the collision objects of root and every node below it.
+void ClearCollisionUpdateFlagInTree(NiAVObject* root);
 // The first node of the tree (the root first, then depth first) that
 // carries a collision object, or null.
 NiAVObject* FindCollisionRoot(NiAVObject* root);

@@ -31,9 +31,35 @@ QRNForm* FindByID(uint32_t formID) {
   return form;
 }
 
-// The form holding editorID, or null; the caller holds an editor-ID lock.
+// The map's key for an editor ID: the shared entry that ignores letter case.
+// A form keeps its editor ID in the letter case it was given (a record saves
+// it back as read), which is a separate entry when another spelling of the
+// text was interned first.
+QXFixedString MapKeyOf(const QXFixedString& editorID) { return QXFixedString(editorID.c_str()); }
+
+// The form holding editorID (in any letter case), or null; the caller holds an
+// editor-ID lock.
 QRNForm* FindByEditorID(const QXFixedString& editorID) {
-  return State::s_editorIDMap != nullptr ? State::s_editorIDMap->Find(editorID) : nullptr;
+  if (State::s_editorIDMap == nullptr) {
+    return nullptr;
+  }
+  QRNForm* form = State::s_editorIDMap->Find(editorID);
+  if (form == nullptr && editorID.GetLength() > 0) {
+    form = State::s_editorIDMap->Find(MapKeyOf(editorID));
+  }
+  return form;
+}
+
+// Takes the map entry of form's editorID out when it names form; the caller
+// holds the editor-ID write lock.
+void RemoveEditorIDEntry(const QXFixedString& editorID, const QRNForm* form) {
+  if (editorID.GetLength() == 0 || State::s_editorIDMap == nullptr) {
+    return;
+  }
+  const QXFixedString key = MapKeyOf(editorID);
+  if (State::s_editorIDMap->Find(key) == form) {
+    State::s_editorIDMap->Remove(key);
+  }
 }
 
 }  // namespace
@@ -139,11 +165,12 @@ bool QRNForm::SetEditorID(const char* text) {
   std::string buffer(text != nullptr ? text : "");
   FilterEditorID(buffer.data());
   const char* filtered = buffer.c_str();
+  // A change of letter case alone changes nothing.
   if (m_editorID == filtered) {
     return false;
   }
   if (IsTemporary()) {
-    m_editorID = filtered;
+    m_editorID.AssignCaseSensitive(filtered);
     return true;
   }
 
@@ -171,15 +198,19 @@ bool QRNForm::SetEditorID(const char* text) {
       }
     }
   }
-  if (m_editorID.GetLength() > 0 && FindByEditorID(m_editorID) == this) {
-    State::s_editorIDMap->Remove(m_editorID);
+  RemoveEditorIDEntry(m_editorID, this);
+  // The map is keyed by the entry that ignores case; the form keeps the text as given.
+  const char* stored = candidate.empty() ? filtered : candidate.c_str();
+  if (std::strcmp(key.c_str(), stored) == 0) {
+    m_editorID = key;
+  } else {
+    m_editorID.AssignCaseSensitive(stored);
   }
-  m_editorID = std::move(key);
-  if (m_editorID.GetLength() > 0 && State::s_editorIDMap != nullptr) {
+  if (key.GetLength() > 0 && State::s_editorIDMap != nullptr) {
     if (isNewText) {
-      State::s_editorIDMap->InsertNew(m_editorID, this);
+      State::s_editorIDMap->InsertNew(key, this);
     } else {
-      State::s_editorIDMap->Insert(m_editorID, this);
+      State::s_editorIDMap->Insert(key, this);
     }
   }
   State::s_editorIDLock.UnlockWrite();
@@ -221,9 +252,7 @@ void QRNForm::UnregisterForm() {
   }
   if (m_editorID.GetLength() > 0) {
     State::s_editorIDLock.LockForWrite();
-    if (FindByEditorID(m_editorID) == this) {
-      State::s_editorIDMap->Remove(m_editorID);
-    }
+    RemoveEditorIDEntry(m_editorID, this);
     State::s_editorIDLock.UnlockWrite();
   }
   if (ownsID && QRNDataHandler::HasSingleton()) {
@@ -244,9 +273,7 @@ void QRNForm::RemoveOwnMapEntries() {
   }
   if (m_editorID.GetLength() > 0 && State::s_editorIDMap != nullptr) {
     State::s_editorIDLock.LockForWrite();
-    if (FindByEditorID(m_editorID) == this) {
-      State::s_editorIDMap->Remove(m_editorID);
-    }
+    RemoveEditorIDEntry(m_editorID, this);
     State::s_editorIDLock.UnlockWrite();
   }
 }

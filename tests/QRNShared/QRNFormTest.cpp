@@ -274,6 +274,32 @@ TEST(QRNFormIdentity, AChangeOfCaseOnlyIsRefusedAndAnEmptyEditorIDLeavesTheMap) 
   EXPECT_EQ(QRNForm::LookupByEditorID(static_cast<const char*>(nullptr)), nullptr);
 }
 
+// Shared strings ignore letter case and keep the first spelling made; an
+// editor ID keeps its own, so a record saves back the bytes it was read with.
+TEST(QRNFormIdentity, AnEditorIDKeepsItsLetterCaseWhenAnotherSpellingWasSharedFirst) {
+  const QXFixedString earlier("OLDLANTERN");
+  {
+    QRNForm form;
+    EXPECT_TRUE(form.SetEditorID("OldLantern"));
+    EXPECT_STREQ(form.GetFormEditorID(), "OldLantern");
+    EXPECT_STREQ(earlier.c_str(), "OLDLANTERN");
+    EXPECT_EQ(QRNForm::LookupByEditorID("oldlantern"), &form);
+    EXPECT_EQ(QRNForm::LookupByEditorID(form.GetEditorID()), &form);
+    EXPECT_EQ(QRNForm::LookupByEditorID(earlier), &form);
+    QRNForm second;
+    EXPECT_TRUE(second.SetEditorID("oldLANTERN"));
+    EXPECT_STREQ(second.GetFormEditorID(), "oldLANTERNDUPLICATE000");
+    EXPECT_FALSE(form.SetEditorID("OLDLANTERN"));
+    EXPECT_STREQ(form.GetFormEditorID(), "OldLantern");
+    EXPECT_TRUE(form.SetEditorID("NewLantern"));
+    EXPECT_EQ(QRNForm::LookupByEditorID("OldLantern"), nullptr);
+    EXPECT_TRUE(form.SetEditorID("OldLantern"));
+  }
+  // Destroyed, the form leaves no entry behind under either spelling.
+  EXPECT_EQ(QRNForm::LookupByEditorID("OldLantern"), nullptr);
+  EXPECT_EQ(QRNForm::LookupByEditorID(earlier), nullptr);
+}
+
 TEST(QRNFormIdentity, FormsAreFoundByIDUntilTheyAreDestroyedOrMadeTemporary) {
   DataHandlerScope handler(0x3000);
   auto form = std::make_unique<QRNForm>();

@@ -255,7 +255,7 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
 TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
   TemporaryWorkingFolder folder;
   FatalCapture capture;
-  // Holds the pooled text in other letter case: a record's "MixedCase" then takes this entry as its editor ID.
+  // Holds the pooled text in other letter case: a record's "MixedCase" keeps its own spelling all the same.
   const QXFixedString otherCase("MIXEDcase");
   std::unique_ptr<QRNForm> twin =
       LoadRecord(folder, Record("ASPC", 0x00012EB6, Bytes().Chunk("EDID", std::string("Twin", 5)).Get()));
@@ -270,7 +270,7 @@ TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
       {"a character the editor ID leaves out", std::string("Gold 002", 9), "Gold002"},
       {"no terminator", std::string("Gold003"), "Gold003"},
       {"bytes after the terminator", std::string("Gold004\0xy", 10), "Gold004"},
-      {"other letter case than the pooled text", std::string("MixedCase", 10), "MIXEDcase"},
+      {"other letter case than the pooled text", std::string("MixedCase", 10), "MixedCase"},
       {"an editor ID another form holds", std::string("Twin", 5), "TwinDUPLICATE000"},
   };
   for (const Case& c : cases) {

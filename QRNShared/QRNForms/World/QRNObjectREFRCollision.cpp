@@ -287,23 +287,13 @@ bool QRNObjectREFR::RemoveCollision() {
   return true;
 }
 
-namespace {
-
-// Sets or clears the update flag of every collision object in the tree.
-void SetUpdateFlagInTree(NiAVObject* object, bool flag) {
-  if (object == nullptr) return;
-  if (auto* collision = NiDynamicCast<phxNiCollisionObject>(object->GetCollisionObject())) {
-    const uint16_t reset = phxNiCollisionObject::kResetFlag;
-    collision->SetFlags(uint16_t(flag ? collision->GetFlags() | reset : collision->GetFlags() & ~reset));
-  }
-  if (auto* node = NiDynamicCast<NiNode>(object)) {
-    for (uint32_t i = 0; i < node->GetArrayCount(); ++i) SetUpdateFlagInTree(node->GetAt(i), flag);
+void QRNObjectREFR::SetCollisionUpdateFlag(bool flag) {
+  if (flag) {
+    SetCollisionUpdateFlagInTree(Get3D(), true);
+  } else {
+    ClearCollisionUpdateFlagInTree(Get3D());
   }
 }
-
-}  // namespace
-
-void QRNObjectREFR::SetCollisionUpdateFlag(bool flag) { SetUpdateFlagInTree(Get3D(), flag); }
 
 void QRNObjectREFR::GetCollisionCentre(NiPoint3& out) const {
   out = NiPoint3(0.0f, 0.0f, 0.0f);
