@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/CellsWindow.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
 #include "Mondrel/QRNForms/Dialogue/DialogueTextExport.h"
+#include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
@@ -36,8 +37,8 @@ void RunFaceGenCommand(HWND, uint32_t command) {
   ReportCommandNotAvailable(command);
 }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-// The topic and dialogue text exports and imports and the full dialogue
-// export; the other dialogue commands are not built yet.
+// The topic and dialogue text exports and imports, the full dialogue export
+// and the voice-file lists; the other dialogue commands are not built yet.
 void RunDialogueCommand(HWND window, uint32_t command) {
   if (command == DialogueTextExport::kExportTopicsCommand) {
     DialogueTextExport::ExportTopicTexts(window);
@@ -49,6 +50,8 @@ void RunDialogueCommand(HWND window, uint32_t command) {
     DialogueTextExport::ImportDialogueTexts(window);
   } else if (command == DialogueFullExport::kCommand) {
     DialogueFullExport::ExportDialogue(nullptr, nullptr, nullptr, true);
+  } else if (command == VoiceFileLists::kCommand) {
+    VoiceFileLists::Run(window);
   } else {
     ReportCommandNotAvailable(command);
   }
