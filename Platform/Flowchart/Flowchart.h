@@ -3,8 +3,17 @@
 // owning its boxes in creation order, with the version word its view files
 // carry. Pages create, find, delete and clear boxes through it; drawing,
 // tables, arrows and layout are not part of it. UI thread only.
+//
+// The chart's file is XML of our own: a root "<Diagram Version=...>" that
+// ends with "</Diagram>", one "<Box .../>" element per box with its
+// rectangle, colours, appearance and anchor pattern (by name) as attributes
+// and its caption and tooltip as "<Text>" and "<Tooltip>" children (texts
+// escaped, so "<Tool" only ever opens a tooltip). Anything after the root
+// is ignored.
 
 #include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Platform/Flowchart/FlowchartBox.h"
@@ -31,7 +40,20 @@ class Flowchart {
   uint32_t GetVersionWord() const { return m_versionWord; }
   void SetVersionWord(uint32_t word) { m_versionWord = word; }
 
+  // The anchor patterns a file may name; a box naming another one does not load.
+  void RegisterAnchorPattern(const char* name) { m_anchorPatterns.insert(name != nullptr ? name : ""); }
+  bool IsAnchorPatternRegistered(const std::string& name) const { return m_anchorPatterns.count(name) != 0; }
+
+  // The chart as its file's text, and written to path (false when it cannot be).
+  std::string SaveToXmlText() const;
+  bool SaveToXml(const char* path) const;
+  // Replaces the boxes and the version word by the file's; false (the chart
+  // left as it was) for a file that cannot be read or is not a whole chart.
+  bool LoadFromXmlText(const std::string& text);
+  bool LoadFromXml(const char* path);
+
  private:
   std::vector<FlowchartBox*> m_boxes;  // one reference each
+  std::set<std::string> m_anchorPatterns;
   uint32_t m_versionWord = 0;
 };

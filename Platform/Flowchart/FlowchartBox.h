@@ -54,6 +54,9 @@ class FlowchartBox {
   uint32_t GetFrameColor() const { return m_frameColor; }
   void SetFrameStyle(int32_t style) { m_frameStyle = style; }
   int32_t GetFrameStyle() const { return m_frameStyle; }
+  // The anchor pattern by its registered name; "" for none.
+  void SetAnchorPattern(const char* name) { m_anchorPattern = name != nullptr ? name : ""; }
+  const char* GetAnchorPattern() const { return m_anchorPattern.c_str(); }
 
  private:
   friend class Flowchart;
@@ -64,6 +67,7 @@ class FlowchartBox {
   uint32_t m_references = 1;  // the chart's
   std::string m_text;
   std::string m_toolTip;
+  std::string m_anchorPattern;
   uint32_t m_fillColor = 0xFFFFFF;
   uint32_t m_textColor = 0;
   uint32_t m_frameColor = 0;

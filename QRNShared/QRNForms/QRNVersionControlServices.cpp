@@ -1,5 +1,7 @@
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"
 
+#include "Platform/Perforce/PerforceClient.h"
+
 #include "QRNShared/FileIO/QRNLoadContext.h"
 
 #include "Platform/Win32/Win32.h"
@@ -34,3 +36,5 @@ uint32_t QRNVersionControlServices::MakeFormStamp(uint32_t oldStamp) {
 }
 
 uint32_t QRNVersionControlServices::MakeUserStamp(uint8_t user) { return DateStamp() | uint32_t(user) << 16; }
+
+PerforceClient& QRNVersionControlServices::GetPerforceClient() { return ::GetPerforceClient(); }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class PerforceClient;
 class QRNBitArrayFile;
 class QRNFile;
 class QRNForm;
@@ -87,6 +88,9 @@ class QRNVersionControlServices {
   static void SetNetworkOn(bool on) { s_networkOn = on; }
   // Version control is in force: the setting is on and services are installed.
   static bool IsVersionControlOn();
+  // The editor's Perforce client (one per process; connected or not): the
+  // game data's way to the depot.
+  static PerforceClient& GetPerforceClient();
 
   // day | month count << 8 | old byte 2 | current user << 24 (0 without services).
   static uint32_t MakeFormStamp(uint32_t oldStamp);

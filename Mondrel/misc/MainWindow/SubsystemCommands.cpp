@@ -10,6 +10,9 @@
 #include "Mondrel/QRNForms/Character/QRNFaction_Editor.h"
 #include "Mondrel/QRNForms/Character/VLTBodyPartDataEditor.h"
 #include "Mondrel/QRNForms/CellsWindow.h"
+#include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
+#include "Mondrel/QRNForms/Dialogue/DialogueTextExport.h"
+#include "Mondrel/QRNForms/Dialogue/VoiceFileLists.h"
 #include "Mondrel/QRNForms/Objects/QRNAmmo_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/QRNForms/RenderTestFailuresWindow.h"
@@ -34,7 +37,25 @@ void RunFaceGenCommand(HWND, uint32_t command) {
   ReportCommandNotAvailable(command);
 }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// The topic and dialogue text exports and imports, the full dialogue export
+// and the voice-file lists; the other dialogue commands are not built yet.
+void RunDialogueCommand(HWND window, uint32_t command) {
+  if (command == DialogueTextExport::kExportTopicsCommand) {
+    DialogueTextExport::ExportTopicTexts(window);
+  } else if (command == DialogueTextExport::kImportTopicsCommand) {
+    DialogueTextExport::ImportTopicTexts(window);
+  } else if (command == DialogueTextExport::kExportDialogueCommand) {
+    DialogueTextExport::ExportDialogueTexts(window);
+  } else if (command == DialogueTextExport::kImportDialogueCommand) {
+    DialogueTextExport::ImportDialogueTexts(window);
+  } else if (command == DialogueFullExport::kCommand) {
+    DialogueFullExport::ExportDialogue(nullptr, nullptr, nullptr, true);
+  } else if (command == VoiceFileLists::kCommand) {
+    VoiceFileLists::Run(window);
+  } else {
+    ReportCommandNotAvailable(command);
+  }
+}
 // 40490 and 40492 export and import the string game settings, 40695 opens the
 // Default Objects window; the other gameplay commands are not built yet.
 void RunGameplayCommand(HWND window, uint32_t command) {

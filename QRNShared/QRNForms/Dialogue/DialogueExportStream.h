@@ -17,10 +17,14 @@ class DialogueExportStream {
   }
   // The bytes written so far.
   uint64_t GetTotal() const { return m_total; }
+  // Whether a write fell short (the output says so).
+  bool HasFailed() const { return m_failed; }
 
  protected:
   virtual void WriteText(const char* text, uint32_t length) = 0;
+  void MarkFailed() { m_failed = true; }
 
  private:
   uint64_t m_total = 0;
+  bool m_failed = false;
 };

@@ -18,6 +18,7 @@
 #include "QRNShared/misc/LocalizedString.h"
 #include "QXCore/QXString.h"
 
+class DialogueExportStream;
 class QRNActorBase;
 class QRNTopic;
 
@@ -161,6 +162,19 @@ class QRNTopicInfo : public QRNForm {
   // start-up with the info's dialog); none: equal.
   using FragmentCompareFunction = bool (*)(const QRNTopicInfo* first, const QRNTopicInfo* second);
   static void SetFragmentCompareFunction(FragmentCompareFunction function) { s_fragmentCompare = function; }
+
+  // ---- who can say the info (the condition scratch reference stands for the actor) ----
+  // True for the info's speaker; otherwise every test of the reference itself
+  // in the quest's and the info's combined conditions must hold for actor.
+  // False for no actor, no quest or no combined list.
+  bool CanNPCSay(QRNActorBase* actor) const;
+  // Whether an actor of actor's voice type (and sex) can say the info, into
+  // *canSay; the answer is the single actor found that can say it (actor
+  // itself when the voice type alone decides), null when none or several.
+  QRNActorBase* EvaluateVoiceForActor(QRNActorBase* actor, bool* canSay) const;
+  // The full dialogue export's rows for actor (WriteDialogueExportRows);
+  // nothing for a missing argument; false when the stream fell short.
+  bool WriteVoiceFileRows(QRNActorBase* actor, QRNTopic* topic, DialogueExportStream* stream);
 
   // The previous info PNAM names: the first before this one in the owner
   // topic that is not deleted, or is deleted with form flag 0x1; 0 without.

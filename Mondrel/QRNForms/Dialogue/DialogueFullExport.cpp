@@ -1,0 +1,212 @@
+#include "Mondrel/QRNForms/Dialogue/DialogueFullExport.h"
+
+#include <cstring>
+#include <string>
+
+#include "Mondrel/misc/DialogFramework/QRNDialog.h"
+#include "Mondrel/misc/Exports/DialogueVoiceTypeFilter.h"
+#include "Mondrel/misc/MainWindow/MainWindowBars.h"
+#include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/FileIO/QRNFile.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Dialogue/ConditionScratchReference.h"
+#include "QRNShared/QRNForms/Dialogue/DialogueExportStream.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
+#include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QXCore/QXString.h"
+#include "QXMain/MessageHandler.h"
+#include "QXSystem/QXFile.h"
+
+namespace {
+
+constexpr int kFullExportStatusPart = 0;
+constexpr uint32_t kPlayerVoiceFirst = 14;  // default objects 14 to 17: the player's four voices
+constexpr uint32_t kPlayerVoiceLast = 17;
+constexpr uint32_t kPlayerNPCFormID = 0x7;
+
+// The export file: every write goes to the file, a short one is remembered.
+class FileStream : public DialogueExportStream {
+ public:
+  explicit FileStream(QXFile* file) : m_file(file) {}
+
+ protected:
+  void WriteText(const char* text, uint32_t length) override {
+    if (m_file->Write(text, length) != length) MarkFailed();
+  }
+
+ private:
+  QXFile* m_file;
+};
+
+// An actor speaking with another voice type for the object's lifetime; with
+// withSex also of the voice type's sex.
+class VoiceTypeOverride {
+ public:
+  VoiceTypeOverride(QRNActorBase* actor, VLTVoiceType* voiceType, bool withSex = false)
+      : m_actor(actor),
+        m_own(actor->GetVoiceType()),
+        m_female((actor->GetActorBaseFlags() & QRNActorBaseData::kFemale) != 0) {
+    m_actor->QRNActorBaseData::SetVoiceType(voiceType);
+    if (withSex) m_actor->SetFlag(QRNActorBaseData::kFemale, voiceType->IsFemale());
+  }
+  ~VoiceTypeOverride() {
+    m_actor->QRNActorBaseData::SetVoiceType(m_own);
+    m_actor->SetFlag(QRNActorBaseData::kFemale, m_female);
+  }
+  VoiceTypeOverride(const VoiceTypeOverride&) = delete;
+  VoiceTypeOverride& operator=(const VoiceTypeOverride&) = delete;
+
+ private:
+  QRNActorBase* m_actor;
+  QRNForm* m_own;
+  bool m_female;
+};
+
+bool IsPlayerVoice(const VLTVoiceType* voiceType) {
+  if (!VLTDefaultObjectManager::HasSingleton()) return false;
+  const VLTDefaultObjectManager* objects = VLTDefaultObjectManager::GetSingleton();
+  for (uint32_t index = kPlayerVoiceFirst; index <= kPlayerVoiceLast; ++index) {
+    if (objects->GetDefaultObject(index) == voiceType) return true;
+  }
+  return false;
+}
+
+// The file's name and, when it exists, the user's leave to replace it; false ends the export.
+bool AskForFile(QRNForm* questFilter, QRNForm* actorFilter, std::string& path, bool& stop) {
+  QXString name;
+  const QRNForm* named = questFilter != nullptr ? questFilter : actorFilter;
+  if (named != nullptr) {
+    name.Format("dialogueExport%s.txt", named->GetFormEditorID());
+  } else {
+    name = "dialogueExport.txt";
+  }
+  path = name.c_str();
+  std::string files;
+  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
+    for (uint32_t i = 0; i < handler->GetFileCount(); ++i) {
+      files += "\t";
+      files += handler->GetFileAt(i)->GetFileName();
+      files += "\n";
+    }
+  }
+  QXString text;
+  text.Format("Dialogue export will be saved to:\n\n\t%s\n\nFiles included in export:\n\n%s", path.c_str(),
+              files.c_str());
+  const HWND owner = QRNDialog::GetMainWindow();
+  if (MessageBoxA(owner, text.c_str(), "Export Dialogue", MB_OKCANCEL) != IDOK) return false;
+  QXFile existing(path.c_str(), QXFile::kRead, 0, false);
+  if (!existing.Exists()) return true;
+  if (MessageBoxA(owner, "Dialogue export file already exists.  Overwrite?", "警告", MB_YESNO | MB_ICONQUESTION) !=
+      IDYES) {
+    stop = true;
+    return true;
+  }
+  if (!DeleteFileA(path.c_str())) {
+    ReportWarning(WarningCategory::Dialogue, "Unable to complete operation due to failure removing previous file.");
+    return false;
+  }
+  return true;
+}
+
+bool ExportTopics(QRNForm* questFilter, QRNForm* actorFilter, DialogueExportStream* stream, uint32_t* counter,
+                  bool interactive) {
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return true;
+  for (uint32_t i = 0; i < handler->GetFormCount(kFormTypeDIAL); ++i) {
+    auto* topic = dynamic_cast<QRNTopic*>(handler->GetFormAt(kFormTypeDIAL, i));
+    if (topic == nullptr || (questFilter != nullptr && topic->GetQuest() != questFilter)) continue;
+    if (!DialogueFullExport::ExportTopicDialogueRows(topic, actorFilter, stream, counter, interactive)) break;
+  }
+  return stream == nullptr || !stream->HasFailed();
+}
+
+}  // namespace
+
+bool DialogueFullExport::ExportDialogue(QRNForm* questFilter, QRNForm* actorFilter, uint32_t* counter,
+                                        bool interactive) {
+  if (counter != nullptr) *counter = 0;
+  if (!interactive) {
+    DialogueVoiceTypeFilter::Get().Prepare();
+    const bool result = ExportTopics(questFilter, actorFilter, nullptr, counter, false);
+    DialogueVoiceTypeFilter::Get().Release();
+    return result;
+  }
+  std::string path;
+  bool stop = false;
+  if (!AskForFile(questFilter, actorFilter, path, stop)) return false;
+  if (stop) return true;
+  QXFile file(path.c_str(), QXFile::kWrite, 10240, false);
+  if (!file.Open(0, false)) return false;
+  FileStream stream(&file);
+  stream.Write(kHeader, uint32_t(std::strlen(kHeader)));
+  if (stream.HasFailed()) return false;
+  DialogueVoiceTypeFilter::Get().Prepare();
+  const bool result = ExportTopics(questFilter, actorFilter, &stream, counter, true);
+  SetStatusBarText(kFullExportStatusPart, "Exporting topics...Done!");
+  DialogueVoiceTypeFilter::Get().Release();
+  return result;
+}
+
+bool DialogueFullExport::ExportTopicDialogueRows(QRNTopic* topic, QRNForm* actorFilter, DialogueExportStream* file,
+                                                 uint32_t* counter, bool interactive) {
+  if (interactive && file == nullptr) return false;
+  if (topic->GetFormEditorID()[0] != '\0') {
+    QXString status;
+    status.Format("Processing topic '%s'", topic->GetFormEditorID());
+    SetStatusBarText(kFullExportStatusPart, status.c_str());
+  }
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  for (uint32_t i = 0; handler != nullptr && i < handler->GetFormCount(kFormTypeVTYP); ++i) {
+    auto* voiceType = dynamic_cast<VLTVoiceType*>(handler->GetFormAt(kFormTypeVTYP, i));
+    if (voiceType != nullptr && !VisitVoiceType(voiceType, topic, actorFilter, file, counter)) return false;
+  }
+  DialogueVoiceTypeFilter::Get().ResetTopic();
+  return true;
+}
+
+bool DialogueFullExport::VisitVoiceType(VLTVoiceType* voiceType, QRNTopic* topic, QRNForm* actorFilter,
+                                        DialogueExportStream* file, uint32_t* counter) {
+  const bool voiceFilter = actorFilter != nullptr && actorFilter->GetFormType() == kFormTypeVTYP;
+  auto* npcFilter = voiceFilter ? nullptr : dynamic_cast<QRNActorBase*>(actorFilter);
+  if (voiceFilter && actorFilter != voiceType) return true;
+  if (actorFilter != nullptr && !voiceFilter && (npcFilter == nullptr || npcFilter->GetVoiceType() != voiceType)) {
+    return true;
+  }
+  QRNNPC* npc = DialogueVoiceTypeFilter::MakeVoiceTypeNPC(voiceType);
+  ConditionScratchScope scratch;
+  scratch.SetBase(npc);
+  bool written = true;
+  for (uint32_t i = 0; i < topic->GetInfoCount() && written; ++i) {
+    QRNTopicInfo* info = topic->GetInfoAt(i);
+    if (info == nullptr) continue;
+    QRNActorBase* actor = nullptr;
+    if (const QRNActorBase* speaker = info->GetSpeaker()) {
+      if (speaker->HasVoiceType(voiceType)) actor = npc;
+    } else if (npcFilter != nullptr) {
+      if (info->CanNPCSay(npcFilter)) actor = npc;
+    } else {
+      bool canSay = false;
+      QRNActorBase* found = info->EvaluateVoiceForActor(npc, &canSay);
+      QRNActorBase* asked = npc;
+      auto* player = dynamic_cast<QRNActorBase*>(QRNForm::LookupByID(kPlayerNPCFormID));
+      if (!canSay && player != nullptr && IsPlayerVoice(voiceType)) {
+        // The player is asked as a speaker of this voice.
+        VoiceTypeOverride voice(player, voiceType, true);
+        found = info->EvaluateVoiceForActor(player, &canSay);
+        asked = player;
+      }
+      if (canSay) actor = found != nullptr ? found : asked;
+    }
+    if (actor == nullptr) continue;
+    if (counter != nullptr) *counter += uint32_t(info->GetResponses().size());
+    if (file == nullptr) continue;
+    // The row carries the voice type it is written for.
+    VoiceTypeOverride voice(actor, voiceType);
+    written = info->WriteVoiceFileRows(actor, topic, file);
+  }
+  delete npc;
+  return written;
+}

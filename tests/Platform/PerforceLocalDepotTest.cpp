@@ -1,0 +1,89 @@
+// The Perforce client over the local stand-in: files added, edited, locked
+// and submitted through numbered changelists, revisions synced back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Platform/Perforce/PerforceClient.h"
+#include "Platform/Perforce/PerforceLocalDepot.h"
+
+namespace {
+
+class PerforceLocalDepotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() /
+           ("perforce-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    auto connection = std::make_unique<PerforceLocalDepot>((root / "store").string(), (root / "work").string());
+    depot = connection.get();
+    client.SetConnection(std::move(connection));
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  void WriteLocal(const std::string& text) {
+    std::filesystem::create_directories(root / "work/Data/Views");
+    std::ofstream(root / "work/Data/Views/00000840.xml", std::ios::binary) << text;
+  }
+  std::string ReadLocal() const {
+    std::ifstream file(root / "work/Data/Views/00000840.xml", std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+  bool Submit(const char* description) {
+    int32_t number = 0;
+    return client.CreateChangelist(description, {kFile}, number) && client.SubmitNumberedChangelist(number);
+  }
+
+  static constexpr const char* kFile = "//Data/Views/00000840.xml";
+  std::filesystem::path root;
+  PerforceClient client;
+  PerforceLocalDepot* depot = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PerforceLocalDepotTest, AFileIsAddedThenEditedAndEachSubmitKeepsARevision) {
+  std::string local;
+  ASSERT_TRUE(client.GetDiskDirectory("//Data/Views/", local));
+  EXPECT_EQ(local, (root / "work/Data/Views/").string());
+  EXPECT_FALSE(client.CheckoutFile(kFile));  // nothing submitted yet
+  EXPECT_FALSE(client.AddFile(kFile));       // nor on disk
+  WriteLocal("first");
+  ASSERT_TRUE(client.AddFile((root / "work/Data/Views/00000840.xml").string().c_str()));
+  EXPECT_FALSE(client.AddFile(kFile));  // already open
+  EXPECT_TRUE(client.LockFile(kFile, true));
+  ASSERT_TRUE(Submit("Updated dialogue view"));
+  EXPECT_EQ(depot->GetRevisionCount(kFile), 1);
+  EXPECT_FALSE(client.LockFile(kFile, true));  // no longer open
+
+  ASSERT_TRUE(client.CheckoutFile(kFile));
+  WriteLocal("second");
+  ASSERT_TRUE(Submit("Again"));
+  EXPECT_EQ(depot->GetRevisionCount(kFile), 2);
+  // A workspace file that lost its edits comes back from the last revision.
+  WriteLocal("stray");
+  ASSERT_TRUE(client.SyncFile(kFile));
+  EXPECT_EQ(ReadLocal(), "second");
+}
+
+TEST_F(PerforceLocalDepotTest, ChangelistsNeedOpenFilesAndRefusedOrMissingConnectionsFail) {
+  int32_t number = 0;
+  EXPECT_FALSE(client.CreateChangelist("nothing open", {kFile}, number));
+  EXPECT_FALSE(client.SubmitNumberedChangelist(12));
+  std::string local;
+  EXPECT_FALSE(client.GetDiskDirectory("//../outside/", local));
+  WriteLocal("x");
+  depot->Refuse("add");
+  EXPECT_FALSE(client.AddFile(kFile));
+  EXPECT_EQ(depot->GetHistory().back(), std::string("add ") + kFile);
+  PerforceClient unconnected;
+  EXPECT_FALSE(unconnected.IsConnected());
+  EXPECT_FALSE(unconnected.SyncFile(kFile));
+}
