@@ -68,7 +68,7 @@ void RefreshButtonList(VLTMessage* form, HWND window) {
   HWND list = GetDlgItem(window, Editor::kButtonList);
   if (list == nullptr) return;
   SendMessageA(list, LVM_DELETEALLITEMS, 0, 0);
-  for (size_t i = 0; i < form->GetButtonCount(); ++i) ListViewInsertCallbackItem(list, form->GetButton(i), false, int(i));
+  for (size_t i = 0; i < form->GetButtonCount(); ++i) ListViewInsertCallbackRow(list, form->GetButton(i), 2, -1);
 }
 
 void ShowNoButton(HWND window) {

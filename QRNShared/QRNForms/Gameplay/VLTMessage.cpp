@@ -238,6 +238,44 @@ void VLTMessage::ReportFormReferences(const QRNFormList* list, QXString& message
   }
 }
 
+std::string VLTMessage::GetExportText() const {
+  const char* text = QRNDescription::GetDescription().GetText();
+  std::string out = text != nullptr ? text : "";
+  out += "\r\n---\r\n";
+  for (const auto& button : m_buttons) {
+    const char* buttonText = button->m_text.GetText();
+    if (buttonText != nullptr) out += buttonText;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void VLTMessage::ImportText(const std::string& contents) {
+  std::string text;
+  size_t textLines = 0;
+  bool inButtons = false;
+  size_t button = 0;
+  for (size_t start = 0; start < contents.size();) {
+    size_t end = contents.find('\n', start);
+    if (end == std::string::npos) end = contents.size();
+    std::string line = contents.substr(start, end - start);
+    start = end + 1;
+    // A line ends at its first carriage return.
+    const size_t cr = line.find('\r');
+    if (cr != std::string::npos) line.resize(cr);
+    if (!inButtons) {
+      if (line.find("---") != std::string::npos) {
+        inButtons = true;
+        QRNDescription::SetText(text.c_str());
+      } else {
+        text += (textLines++ == 0 ? "" : "\r\n") + line;
+      }
+    } else if (button < m_buttons.size()) {
+      m_buttons[button++]->m_text.SetText(line.empty() ? nullptr : line.c_str());
+    }
+  }
+}
+
 bool IsValidMessageText(const char* text) {
   if (text == nullptr) return true;
   int conversions = 0;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QRNShared/AI/QRNCondition.h"
@@ -88,6 +89,17 @@ class VLTMessage : public QRNForm, public QRNFullName, public QRNDescription {
   uint32_t GetFlags() const { return m_flags; }
   void SetFlags(uint32_t flags) { m_flags = flags; }
   bool IsMessageBox() const { return (m_flags & kFlagMessageBox) != 0; }
+  // ---- Text export and import ----
+  // The text (when not empty), "\r\n---\r\n", then each button's text (when
+  // not empty) and "\r\n": what the message's export file holds.
+  std::string GetExportText() const;
+  // Reads an export file's contents back (lines of any length, ending in LF
+  // or CR LF): the lines before the first line containing "---" joined with
+  // "\r\n" become the text when that line comes (a file without one keeps
+  // the text); each later line becomes the next button's text until the
+  // buttons run out.
+  void ImportText(const std::string& contents);
+
   // Seconds a notification is shown.
   uint32_t GetDisplayTime() const { return m_displayTime; }
   void SetDisplayTime(uint32_t seconds) { m_displayTime = seconds; }

@@ -210,3 +210,33 @@ TEST(Message, InitItemReportsWhatItCannotResolveAndABadText) {
   EXPECT_EQ(capture.Count("Badly formatted message string on message 'Bad' (00000A00).", masterFile), 1);
   message->SetEditorID("");
 }
+
+TEST(Message, ExportTextListsTheTextThenEachButtonAndImportReadsItBack) {
+  const std::string longLine(4000, 'x');
+  const struct {
+    const char* name;
+    std::string file;
+    const char* text;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      // The third button line has no button to go to.
+      {"text and three lines", "New text\r\nsecond line\r\n---\r\nOne\r\nTwo\r\nThree\r\n", "New text\r\nsecond line",
+       "One", "Two"},
+      // Without a "---" line the text and the buttons stay.
+      {"no separator", "Only a text\r\n", "Old", "A", "B"},
+      {"a long line, LF only", longLine + "\n---\nL\n", longLine.c_str(), "L", "B"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VLTMessage message;
+    message.QRNDescription::SetText("Old");
+    message.AddButton()->m_text.SetText("A");
+    message.AddButton()->m_text.SetText("B");
+    EXPECT_EQ(message.GetExportText(), "Old\r\n---\r\nA\r\nB\r\n");
+    message.ImportText(c.file);
+    EXPECT_STREQ(message.QRNDescription::GetDescription().GetText(), c.text);
+    EXPECT_STREQ(message.GetButton(0)->m_text.GetText(), c.first);
+    EXPECT_STREQ(message.GetButton(1)->m_text.GetText(), c.second);
+  }
+}
