@@ -34,6 +34,7 @@
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMessage_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
@@ -222,6 +223,7 @@ void RegisterEditorDialogs() {
   QRNLevCharacterEditor::Install();
   VLTOutfitEditor::Install();
   VLTListFormEditor::Install();
+  VLTMessageEditor::Install();
   VLTColorFormEditor::Install();
   VLTTextureSetEditor::Install();
   InstallSoundFormDialogs();

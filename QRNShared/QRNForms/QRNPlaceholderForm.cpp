@@ -69,7 +69,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeMATT),
     QRNPlaceholderFormFactory(kFormTypeIPCT),
     QRNPlaceholderFormFactory(kFormTypeIPDS),
-    QRNPlaceholderFormFactory(kFormTypeMESG),
     QRNPlaceholderFormFactory(kFormTypeMUSC),
     QRNPlaceholderFormFactory(kFormTypeFSTP),
     QRNPlaceholderFormFactory(kFormTypeFSTS),

@@ -211,6 +211,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40960, 40963, 40735, 40758, 40761, 40744, 40098, 40099, 40100, 40774, 40760, 40762, 40491, 40535, 40852, 40537, 40538, 40780, 40781, 40516, 40490, 40492, 40419, 40695,
                                          // the dialogue text exports and imports, the full dialogue export, the voice lists
                                          40737, 40738, 40465, 40468, 40959, 40747,
+                                         // the messages' text export and import
+                                         40733, 40732,
                                          // the primitive tools and the portal links
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656};

@@ -718,6 +718,45 @@ std::string SampleMenuIconData() {
   return data;
 }
 
+// The sample messages: a box with the sample icon, the sample quest as
+// owner and two buttons, each shown on a condition (GetRandomPercent >= 10 and
+// GetLevel >= 1, run on the subject), and a notification shown for 4 seconds.
+// The notification takes the ID slot of the navmeshes' type, which no seed record uses.
+constexpr uint32_t kSampleNotificationFormID = 0x800 + kFormTypeNAVM;
+
+std::string SampleMessageCondition(uint16_t function, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  std::string condition = std::string(1, char(0x60)) + std::string(3, '\0') + SampleWord(bits);
+  PutU16(condition, function);
+  PutU16(condition, 0);
+  condition += SampleWord(0) + SampleWord(0) + SampleWord(0) + SampleWord(0) + SampleWord(0xFFFFFFFFu);
+  std::string chunk;
+  PutChunk(chunk, "CTDA", condition);
+  return chunk;
+}
+
+std::string SampleMessageRecords() {
+  std::string box;
+  PutChunk(box, "EDID", Text("SampleMESG"));
+  PutChunk(box, "DESC", Text("Open the sample crate?"));
+  PutChunk(box, "FULL", Text("Sample message"));
+  PutChunk(box, "INAM", SampleWord(0x800 + kFormTypeMICN));
+  PutChunk(box, "QNAM", SampleWord(0x800 + kFormTypeQUST));
+  PutChunk(box, "DNAM", SampleWord(0x1));
+  PutChunk(box, "ITXT", Text("Open it"));
+  box += SampleMessageCondition(77, 10.0f);
+  PutChunk(box, "ITXT", Text("Leave it"));
+  box += SampleMessageCondition(80, 1.0f);
+  std::string note;
+  PutChunk(note, "EDID", Text("SampleNotificationMESG"));
+  PutChunk(note, "DESC", Text("Sample crate found."));
+  PutChunk(note, "INAM", SampleWord(0));
+  PutChunk(note, "DNAM", SampleWord(0x0));
+  PutChunk(note, "TNAM", SampleWord(4));
+  return RecordOf(kFormTypeMESG, 0x800 + kFormTypeMESG, box) + RecordOf(kFormTypeMESG, kSampleNotificationFormID, note);
+}
+
 bool IsSampleSoundType(uint8_t formType) {
   return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
          formType == kFormTypeREVB || formType == kFormTypeSOUN;
@@ -1799,6 +1838,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeMICN) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleMenuIconData());
+      continue;
+    }
+    if (type == kFormTypeMESG) {
+      seed += SampleMessageRecords();
       continue;
     }
     if (type == kFormTypeDLBR) {

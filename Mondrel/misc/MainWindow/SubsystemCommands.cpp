@@ -20,6 +20,7 @@
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/QRNForms/Gameplay/DefaultObjectsWindow.h"
 #include "Mondrel/QRNForms/Gameplay/GameSettingTransfer.h"
+#include "Mondrel/QRNForms/Gameplay/MessageTransfer.h"
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
@@ -56,8 +57,9 @@ void RunDialogueCommand(HWND window, uint32_t command) {
     ReportCommandNotAvailable(command);
   }
 }
-// 40490 and 40492 export and import the string game settings, 40695 opens the
-// Default Objects window; the other gameplay commands are not built yet.
+// 40490 and 40492 export and import the string game settings, 40733 and 40732
+// the messages' texts, 40695 opens the Default Objects window; the other
+// gameplay commands are not built yet.
 void RunGameplayCommand(HWND window, uint32_t command) {
   if (command == DefaultObjectsWindow::kOpenCommand) {
     DefaultObjectsWindow::Open(window);
@@ -69,6 +71,14 @@ void RunGameplayCommand(HWND window, uint32_t command) {
   }
   if (command == 40492) {
     ImportGameSettings(window);
+    return;
+  }
+  if (command == kExportMessagesCommand) {
+    ExportMessages(window);
+    return;
+  }
+  if (command == kImportMessagesCommand) {
+    ImportMessages(window);
     return;
   }
   ReportCommandNotAvailable(command);

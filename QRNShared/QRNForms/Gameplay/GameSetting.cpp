@@ -244,6 +244,8 @@ void RegisterGameSettings() {
       GameSetting("iLockLevelMaxHard", int32_t(75)),
       GameSetting("iLockLevelMaxVeryHard", int32_t(100)),
       GameSetting("iLockLevelMaxImpossible", int32_t(255)),
+      // The most buttons the message dialog lets a message box have.
+      GameSetting("iMessageBoxMaxItems", int32_t(10)),
       // What the object, magic and actor forms read.
       GameSetting("fAIMeleeHandMult", 1.3f),
       GameSetting("fAIMeleeWeaponMult", 2.0f),

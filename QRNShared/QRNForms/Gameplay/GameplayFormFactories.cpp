@@ -7,6 +7,7 @@
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMenuIcon.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMessage.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
@@ -33,10 +34,12 @@ void RegisterSoundFormFactories() {
   VLTStandardSoundDef::Register();
 }
 
-// The forms messages show: menu icons.
+// Messages and the forms they show: menu icons.
 void RegisterMessageFormFactories() {
   static ConcreteObjectFormFactory<VLTMenuIcon, kFormTypeMICN, 37, 9> menuIconFactory(
       kFormFactoryDescriptions[kFormTypeMICN].displayName);
+  static ConcreteObjectFormFactory<VLTMessage, kFormTypeMESG, 62, 4> messageFactory(
+      kFormFactoryDescriptions[kFormTypeMESG].displayName);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 
 VLTMenuIcon::VLTMenuIcon() {
   SetFormType(kFormTypeMICN);
@@ -44,4 +45,10 @@ void VLTMenuIcon::CopyForm(QRNForm* source) {
 bool VLTMenuIcon::IsDifferentForm(QRNForm* other) {
   auto* icon = dynamic_cast<VLTMenuIcon*>(other);
   return icon == nullptr || CompareComponents(icon);
+}
+
+bool ResolveMenuIconReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat) {
+  const bool wanted = slot == nullptr && storedID != 0;
+  ObjectFormLinks::ResolveSlot(owner, slot, storedID, kFormTypeMICN, missingFormat);
+  return !wanted || slot != nullptr;
 }

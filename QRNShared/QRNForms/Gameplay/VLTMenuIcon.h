@@ -23,3 +23,9 @@ class VLTMenuIcon : public QRNForm, public QRNIcon {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
 };
+
+// Resolves a slot still holding its raw file ID to a menu icon (owner
+// becomes its user), warning (MASTERFILE) with missingFormat (ID, owner's
+// editor ID and form ID) when the ID names none; the stored ID is cleared.
+// False only when the ID was set and gave no menu icon.
+bool ResolveMenuIconReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat);

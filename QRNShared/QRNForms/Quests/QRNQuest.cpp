@@ -14,6 +14,7 @@
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestStage.h"
@@ -693,4 +694,10 @@ bool RefAliasOnly::operator()(const VLTBaseAlias* alias) const {
 
 bool LocAliasOnly::operator()(const VLTBaseAlias* alias) const {
   return alias != nullptr && alias->AsLocAlias() != nullptr && (m_inner == nullptr || (*m_inner)(alias));
+}
+
+bool ResolveQuestReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat) {
+  const bool wanted = slot == nullptr && storedID != 0;
+  ObjectFormLinks::ResolveSlot(owner, slot, storedID, kFormTypeQUST, missingFormat);
+  return !wanted || slot != nullptr;
 }

@@ -216,3 +216,9 @@ class LocAliasOnly : public QRNQuest::IAliasFilterFunctor {
  private:
   const QRNQuest::IAliasFilterFunctor* m_inner;
 };
+
+// Resolves a slot still holding its raw file ID to a quest (owner becomes its
+// user), warning (MASTERFILE) with missingFormat (ID, owner's editor ID and
+// form ID) when the ID names none; the stored ID is cleared. False only when
+// the ID was set and gave no quest.
+bool ResolveQuestReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat);
