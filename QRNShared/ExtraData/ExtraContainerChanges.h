@@ -12,7 +12,7 @@ class ExtraContainerChanges : public QXExtraData {
   static constexpr uint8_t kExtraType = kExtraContainerChanges;
   explicit ExtraContainerChanges(InventoryChanges* changes) : QXExtraData(kExtraContainerChanges), m_changes(changes) {}
   ~ExtraContainerChanges() override {
-    if (m_changes != nullptr) m_changes->Destroy();
+    if (m_changes != nullptr) m_changes->Clear();
     delete m_changes;
   }
   InventoryChanges* GetValue() const { return m_changes; }

@@ -119,8 +119,8 @@ bool ExtraDataList::CompareListForContainer(const ExtraDataList* other, bool com
   return false;
 }
 
-bool ExtraDataList::HasOnlyPlainInventoryExtras(bool allowWorn) const {
-  ExtraDataLockScope lock("ExtraDataList::HasOnlyPlainInventoryExtras()");
+bool ExtraDataList::IsPlainStack(bool allowWorn) const {
+  ExtraDataLockScope lock("ExtraDataList::IsPlainStack()");
   for (const QXExtraData* extra = m_head; extra != nullptr; extra = extra->m_next) {
     if (!IsPlainInventoryType(extra->m_type, allowWorn)) return false;
   }

@@ -111,7 +111,7 @@ class ExtraDataList : public BaseExtraList {
   // True when other holds something this list does not match (counts ignored).
   bool CompareListForContainer(const ExtraDataList* other, bool compareOwnership) const;
   // True when every extra is a plain inventory extra (worn ones only with allowWorn).
-  bool HasOnlyPlainInventoryExtras(bool allowWorn) const;
+  bool IsPlainStack(bool allowWorn) const;
 
   // ---- inventory, ownership and actor state ---------------------------------
   QRNForm* GetOwner() const;
@@ -144,7 +144,7 @@ class ExtraDataList : public BaseExtraList {
   void SetWorn(bool worn, bool left);
   void RemoveWorn(bool left);
   void SetShouldWear(bool shouldWear);
-  bool IsCannotWear() const;
+  bool HasCannotWear() const;
   void SetCannotWear(bool cannotWear);
   void RemoveBiped();
   bool IsLeveledItem() const;

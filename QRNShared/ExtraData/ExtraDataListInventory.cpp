@@ -98,7 +98,7 @@ void ExtraDataList::SetWorn(bool worn, bool left) {
 
 void ExtraDataList::RemoveWorn(bool left) { RemoveExtra(left ? kExtraWornLeft : kExtraWorn); }
 void ExtraDataList::SetShouldWear(bool shouldWear) { SetExtraMarker<ExtraShouldWear>(*this, shouldWear); }
-bool ExtraDataList::IsCannotWear() const { return HasType(kExtraCannotWear); }
+bool ExtraDataList::HasCannotWear() const { return HasType(kExtraCannotWear); }
 void ExtraDataList::SetCannotWear(bool cannotWear) { SetExtraMarker<ExtraCannotWear>(*this, cannotWear); }
 void ExtraDataList::RemoveBiped() { RemoveExtra(kExtraBiped); }
 bool ExtraDataList::IsLeveledItem() const { return HasType(kExtraLeveledItem); }

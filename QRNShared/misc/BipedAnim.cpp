@@ -36,6 +36,11 @@ void BindWornSkinsToSkeleton(NiAVObject* object, NiNode* skeleton) {
 
 }  // namespace
 
+int32_t BipedAnim::GetWeaponObjectIndex(int32_t weaponType) {
+  static constexpr int32_t kObjects[] = {32, 33, 34, 35, 36, 37, 37, 38, 39};
+  return weaponType >= 0 && weaponType <= 8 ? kObjects[weaponType] : -1;
+}
+
 void BipedAnim::AttachArmorAddon(QRNForm* armor, QRNObjectARMA* addon, QRNModelTextureSwap* model,
                                  QRNForm* skinTexture) {
   if (addon == nullptr) return;

@@ -27,6 +27,17 @@ class BipedAnim : public QXIntrusiveRefCounted {
   // Weapon types 0 ("HandToHandMelee") to 8 ("Staff") each have their slot after the body slots.
   static constexpr uint32_t kWeaponTypeCount = 9;
   static constexpr uint32_t kStaffWeaponType = 8;
+  // Biped objects: 0-31 the body slots, 32-39 the weapons (32 also a held light), 40 the ammunition.
+  static constexpr uint32_t kFirstWeaponObject = 32;
+  static constexpr uint32_t kAmmoObject = 40;
+
+  // The biped object of a weapon type: 0-4 take 32-36, 5 and 6 take 37, 7
+  // and 8 take 38 and 39; -1 for -1 and anything above 8.
+  static int32_t GetWeaponObjectIndex(int32_t weaponType);
+  // Raised while many items leave an inventory at once (the outfit's items
+  // before it is dressed again): no biped 3D is removed meanwhile.
+  static void SetBulkRemoval(bool bulk) { s_bulkRemoval = bulk; }
+  static bool IsBulkRemoval() { return s_bulkRemoval; }
 
   // What one body slot wears: the armour, the addon that covers the slot,
   // the addon's world model for the wearer's sex and the skin texture. The
@@ -81,6 +92,8 @@ class BipedAnim : public QXIntrusiveRefCounted {
 
  private:
   void AttachModel(const QRNForm* form, QRNModelTextureSwap* model);
+
+  static inline bool s_bulkRemoval = false;
 
   Slot m_slots[kSlotCount];
   Slot m_skinSlots[kSlotCount];

@@ -1,144 +1,119 @@
+// InventoryChanges: look-up and creation, entries, visits and the worn mask.
+
 #include "QRNShared/misc/InventoryChanges.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "QRNShared/ExtraData/ExtraDataList.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
-#include "QRNShared/FormComponents/QRNValueForm.h"
-#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
-#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
-#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
-#include "QRNShared/QRNForms/Objects/VLTOutfit.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/InventoryChangesInternal.h"
+#include "QXCore/Memory/MemoryContextTracker.h"
 
-namespace {
-
-int32_t InventoryItemValue(const QRNForm* item) {
-  const auto* value = dynamic_cast<const QRNValueForm*>(item);
-  return value != nullptr ? value->GetValue() : 0;
-}
-
-const QRNContainer* BaseInventoryOf(const QRNObjectREFR* owner) {
+const QRNContainer* InventoryBaseList(const QRNObjectREFR* owner) {
   return owner != nullptr ? dynamic_cast<const QRNContainer*>(owner->GetBaseObject()) : nullptr;
 }
 
-}  // namespace
+InventoryChanges::InventoryChanges(QRNObjectREFR* owner) : m_owner(owner) {
+  MemoryContextTracker context(kInventoryMemoryContext, true, __FILE__, __LINE__);
+}
 
 InventoryChanges* InventoryChanges::GetInventoryChanges(const QRNObjectREFR* reference) {
   return reference != nullptr ? reference->GetExtraDataList().GetInventoryChanges() : nullptr;
 }
 
-InventoryChanges* InventoryChanges::EnsureInventoryChanges(QRNObjectREFR* reference) {
-  if (reference == nullptr) return nullptr;
+InventoryChanges* InventoryChanges::GetOrCreateInventoryChanges(QRNObjectREFR* reference) {
+  if (reference == nullptr || InventoryBaseList(reference) == nullptr) return nullptr;
   if (InventoryChanges* changes = GetInventoryChanges(reference)) return changes;
+  MemoryContextTracker context(kInventoryMemoryContext, true, __FILE__, __LINE__);
   auto* changes = new InventoryChanges(reference);
   reference->GetExtraDataList().SetInventoryChanges(changes);
   return changes;
 }
 
-void InventoryChanges::Update() {
-  const QRNContainer* base = BaseInventoryOf(m_owner);
-  if (base == nullptr) return;
-  for (uint32_t i = 0; i < base->GetCount(); ++i) {
-    const ContainerObject* object = base->GetEntry(i);
-    if (object != nullptr && object->m_item != nullptr) EnsureEntry(object->m_item);
-  }
-}
-
-void InventoryChanges::VisitItems(IItemChangeVisitor& visitor) {
-  for (size_t i = 0; i < m_entries.size(); ++i) {
-    InventoryEntry& entry = *m_entries[i];
-    if (!visitor.ShouldVisit(entry.m_object)) continue;
-    if (!visitor.Visit(entry)) return;
-  }
-}
-
-int32_t InventoryChanges::GetItemCount(const QRNForm* item) const {
-  const QRNContainer* base = BaseInventoryOf(m_owner);
-  int32_t count = base != nullptr ? base->CountItem(item) : 0;
-  if (const InventoryEntry* entry = FindEntry(item)) count += entry->m_countDelta;
-  return count;
-}
-
-uint32_t InventoryChanges::GetWornMask() const {
-  uint32_t mask = 0;
+InventoryEntryData* InventoryChanges::FindEntry(const QRNForm* item) const {
   for (const auto& entry : m_entries) {
-    const auto* armor = dynamic_cast<const QRNObjectARMO*>(entry->m_object);
-    if (armor != nullptr && entry->IsWorn()) mask |= armor->GetSlotMask();
-  }
-  return mask;
-}
-
-QRNForm* InventoryChanges::FindBestItemForSlot(uint32_t slot) const {
-  QRNForm* best = nullptr;
-  int32_t bestValue = 0;
-  for (const auto& entry : m_entries) {
-    auto* armor = dynamic_cast<QRNObjectARMO*>(entry->m_object);
-    if (armor == nullptr || !armor->IsSlotSet(slot) || GetItemCount(armor) <= 0) continue;
-    const int32_t value = InventoryItemValue(armor);
-    if (best == nullptr || value > bestValue) best = armor, bestValue = value;
-  }
-  return best;
-}
-
-QRNObjectWEAP* InventoryChanges::FindBestWeapon(uint32_t weaponType, int32_t* value) const {
-  QRNObjectWEAP* best = nullptr;
-  int32_t bestValue = 0;
-  for (const auto& entry : m_entries) {
-    auto* weapon = dynamic_cast<QRNObjectWEAP*>(entry->m_object);
-    if (weapon == nullptr || uint32_t(weapon->GetAnimationType()) != weaponType || GetItemCount(weapon) <= 0) continue;
-    const int32_t itemValue = InventoryItemValue(weapon);
-    if (best == nullptr || itemValue > bestValue) best = weapon, bestValue = itemValue;
-  }
-  if (value != nullptr) *value = bestValue;
-  return best;
-}
-
-QRNAmmo* InventoryChanges::FindBestAmmo() const {
-  QRNAmmo* best = nullptr;
-  int32_t bestValue = 0;
-  for (const auto& entry : m_entries) {
-    auto* ammo = dynamic_cast<QRNAmmo*>(entry->m_object);
-    if (ammo == nullptr || GetItemCount(ammo) <= 0) continue;
-    const int32_t value = InventoryItemValue(ammo);
-    if (best == nullptr || value > bestValue) best = ammo, bestValue = value;
-  }
-  return best;
-}
-
-void InventoryChanges::ResetWornItems() {
-  for (auto& entry : m_entries) entry->m_wornLists.clear();
-}
-
-void InventoryChanges::EquipOutfit(const VLTOutfit* outfit) {
-  if (outfit == nullptr) return;
-  for (QRNForm* item : outfit->GetItems()) {
-    if (dynamic_cast<QRNObjectARMO*>(item) != nullptr && !IsWorn(item)) EquipItem(item, false);
-  }
-}
-
-void InventoryChanges::EquipItem(QRNForm* item, bool leftHand) {
-  if (item == nullptr) return;
-  InventoryEntry& entry = EnsureEntry(item);
-  // An item not held (an outfit's piece) is added as it is put on.
-  if (GetItemCount(item) <= int32_t(entry.m_wornLists.size())) ++entry.m_countDelta;
-  entry.m_wornLists.push_back({leftHand});
-}
-
-bool InventoryChanges::IsWorn(const QRNForm* item) const {
-  const InventoryEntry* entry = FindEntry(item);
-  return entry != nullptr && entry->IsWorn();
-}
-
-InventoryEntry* InventoryChanges::FindEntry(const QRNForm* item) const {
-  for (const auto& entry : m_entries) {
-    if (entry->m_object == item) return entry.get();
+    if (entry->GetItem() == item) return entry.get();
   }
   return nullptr;
 }
 
-InventoryEntry& InventoryChanges::EnsureEntry(QRNForm* item) {
-  if (InventoryEntry* entry = FindEntry(item)) return *entry;
-  auto entry = std::make_unique<InventoryEntry>();
-  entry->m_object = item;
-  m_entries.push_back(std::move(entry));
-  return *m_entries.back();
+int32_t InventoryChanges::GetBaseCount(const QRNForm* item) const {
+  const QRNContainer* base = InventoryBaseList(m_owner);
+  if (base == nullptr || item == nullptr) return 0;
+  int32_t count = 0;
+  for (uint32_t i = 0; i < base->GetCount(); ++i) {
+    const ContainerObject* object = base->GetEntry(i);
+    if (object != nullptr && object->m_item == item) count += std::abs(object->m_count);
+  }
+  return count;
+}
+
+int32_t InventoryChanges::GetItemCount(const QRNForm* item) const {
+  const InventoryEntryData* entry = FindEntry(item);
+  return GetBaseCount(item) + (entry != nullptr ? entry->GetCountDelta() : 0);
+}
+
+void InventoryChanges::VisitAll(IItemChangeVisitor& visitor) {
+  // Index walk: a visitor may add entries at the end.
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (visitor.Visit(*m_entries[i]) != 1) return;
+  }
+}
+
+void InventoryChanges::VisitWornItems(IItemChangeVisitor& visitor) {
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    InventoryEntryData& entry = *m_entries[i];
+    if (!entry.HasWornStack() || entry.GetItem() == nullptr) continue;
+    if (entry.GetSlotMask(1) == 0 && entry.GetItem()->GetFormType() != kFormTypeLIGH) continue;
+    if (visitor.Visit(entry) != 1) return;
+  }
+}
+
+namespace InventoryUtils {
+
+// ORs the slot masks of the worn items other than lights, weapons and ammunition.
+class GetWornMaskVisitor : public InventoryChanges::IItemChangeVisitor {
+ public:
+  uint32_t Visit(InventoryEntryData& entry) override {
+    const uint8_t type = entry.GetItem()->GetFormType();
+    if (type != kFormTypeLIGH && type != kFormTypeWEAP && type != kFormTypeAMMO) {
+      m_mask |= uint32_t(entry.GetSlotMask(40));
+    }
+    return 1;
+  }
+  uint32_t m_mask = 0;
+};
+
+}  // namespace InventoryUtils
+
+uint32_t InventoryChanges::GetWornMask() {
+  InventoryUtils::GetWornMaskVisitor visitor;
+  VisitWornItems(visitor);
+  return visitor.m_mask;
+}
+
+uint32_t GetWornMask(InventoryChanges* changes) { return changes != nullptr ? changes->GetWornMask() : 0u; }
+
+void InventoryChanges::InvalidateWeight() {
+  m_previousTotalWeight = m_totalWeight;
+  m_totalWeight = -1.0f;
+}
+
+InventoryEntryData* InventoryChanges::FindOrCreateFrontEntry(QRNForm* item) {
+  if (InventoryEntryData* entry = FindEntry(item)) return entry;
+  MemoryContextTracker context(kInventoryMemoryContext, true, __FILE__, __LINE__);
+  m_entries.insert(m_entries.begin(), std::make_unique<InventoryEntryData>(item, 0));
+  return m_entries.front().get();
+}
+
+void InventoryChanges::RemoveIfEmpty(InventoryEntryData* entry) {
+  if (entry != nullptr && !entry->HasStacks() && entry->GetCountDelta() == 0) RemoveEntry(entry);
+}
+
+void InventoryChanges::RemoveEntry(InventoryEntryData* entry) {
+  m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
+                                 [entry](const std::unique_ptr<InventoryEntryData>& held) { return held.get() == entry; }),
+                  m_entries.end());
 }

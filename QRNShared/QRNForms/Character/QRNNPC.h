@@ -39,7 +39,7 @@ class QRNClass;
 class QRNCombatStyle;
 class VLTHeadPart;
 class BipedAnim;
-struct InventoryEntry;
+class InventoryEntryData;
 
 // An actor base (type 43) whose actor data carry the unique flag (0x20).
 bool IsUniqueActorBase(const QRNForm* form);
@@ -238,7 +238,7 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // and, with equipWeapons, the best weapons up to the gear count.
   void EquipDefaultItems(QRNObjectREFR* reference, bool equipWeapons);
   // Puts one inventory entry's item on the biped by its form type; false for a type it cannot wear.
-  bool InitWornObject(QRNObjectREFR* reference, BipedAnim* biped, InventoryEntry* entry);
+  bool InitWornObject(QRNObjectREFR* reference, BipedAnim* biped, InventoryEntryData* entry);
   // Attaches a built head under the 3D's root: "NPC Head [Head]" must exist
   // (else a MODELS warning and nothing attached); the head is cached.
   void AttachHead(QRNObjectREFR* reference, NiNode* head, NiAVObject* root = nullptr);

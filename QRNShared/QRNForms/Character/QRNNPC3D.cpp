@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/ExtraData/ExtraBiped.h"
 #include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/ExtraData/ExtraOutfitItem.h"
 #include "QRNShared/FaceGen/QXFaceGenNiNode.h"
 #include "QRNShared/FormComponents/QRNContainer.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
@@ -85,30 +86,26 @@ void SwitchHairPartitions(NiAVObject* face, const VLTHeadPart* part, int32_t hai
 
 }  // namespace
 
-// Puts a placed NPC's worn inventory on its biped.
+// Puts a placed NPC's worn inventory on its biped: weapons only for an
+// empty weapon slot, never staffs; an item it cannot wear is reported and passed over.
 class InitWornVisitor : public InventoryChanges::IItemChangeVisitor {
  public:
   InitWornVisitor(QRNNPC* npc, QRNObjectREFR* reference, BipedAnim* biped)
       : m_npc(npc), m_reference(reference), m_biped(biped) {}
 
-  // Weapons only for an empty weapon slot, never staffs; everything without a biped.
-  bool ShouldVisit(QRNForm* item) override {
-    if (item == nullptr) return false;
-    auto* weapon = dynamic_cast<QRNObjectWEAP*>(item);
-    if (m_biped == nullptr || weapon == nullptr) return true;
-    const auto type = uint32_t(uint8_t(weapon->GetAnimationType()));
-    return type != BipedAnim::kStaffWeaponType && m_biped->IsWeaponSlotEmpty(type);
-  }
-
-  // Only what is worn goes onto the biped; an item it cannot wear is reported and passed over.
-  bool Visit(InventoryEntry& entry) override {
-    if (!entry.IsWorn()) return true;
+  uint32_t Visit(InventoryEntryData& entry) override {
+    QRNForm* item = entry.GetItem();
+    if (item == nullptr || !entry.HasWornStack()) return 1;
+    if (auto* weapon = dynamic_cast<QRNObjectWEAP*>(item)) {
+      const auto type = uint32_t(uint8_t(weapon->GetAnimationType()));
+      if (type == BipedAnim::kStaffWeaponType || !m_biped->IsWeaponSlotEmpty(type)) return 1;
+    }
     if (!m_npc->InitWornObject(m_reference, m_biped, &entry)) {
       ReportWarning(WarningCategory::Models,
                     "Need to add support for BipedObject object name '%s' in QRNNPC::InitWornObject.",
-                    entry.m_object->GetFullName());
+                    item->GetFullName());
     }
-    return true;
+    return 1;
   }
 
  private:
@@ -170,9 +167,11 @@ void QRNNPC::LoadReference3D(QRNObjectREFR* reference, NiAVObject* root) {
 
 void QRNNPC::InitWornItems(QRNObjectREFR* reference, BipedAnim* biped) {
   if (reference == nullptr || biped == nullptr) return;
-  // 1. Worn items reset, the default items put on.
-  InventoryChanges* changes = InventoryChanges::EnsureInventoryChanges(reference);
-  changes->ResetWornItems();
+  // 1. The generated items made again, nothing worn, the default items put on.
+  InventoryChanges::ResetInventory(reference, false);
+  InventoryChanges* changes = InventoryChanges::GetOrCreateInventoryChanges(reference);
+  if (changes == nullptr) return;
+  changes->UnequipAll();
   biped->Reset();
   EquipDefaultItems(reference, true);
   // 2. The body skin: the NPC's, else the race's.
@@ -184,35 +183,60 @@ void QRNNPC::InitWornItems(QRNObjectREFR* reference, BipedAnim* biped) {
   biped->SetSkin(race, skin, IsFemale());
   // 3. Every worn item onto the biped.
   InitWornVisitor visitor(this, reference, biped);
-  changes->VisitItems(visitor);
+  changes->VisitAll(visitor);
   UpdateHeadVisibility(reference, nullptr);
 }
+
+namespace {
+
+bool IsItemWorn(const InventoryChanges& changes, const QRNForm* item) {
+  const InventoryEntryData* entry = changes.FindEntry(item);
+  return entry != nullptr && entry->HasWornStack();
+}
+
+}  // namespace
 
 void QRNNPC::EquipDefaultItems(QRNObjectREFR* reference, bool equipWeapons) {
   // 1.
   InventoryChanges* changes = InventoryChanges::GetInventoryChanges(reference);
   if (changes == nullptr) return;
-  changes->Update();
-  // 2. The default outfit; in the actor preview, without one, the best armour per slot.
-  if (auto* outfit = dynamic_cast<VLTOutfit*>(GetLink(kDefaultOutfit))) {
-    changes->EquipOutfit(outfit);
+  // 2. The default outfit's armour (its items carry the outfit's mark); in
+  // the actor preview, without an outfit, the best armour per slot.
+  auto* outfit = dynamic_cast<VLTOutfit*>(GetLink(kDefaultOutfit));
+  if (outfit != nullptr) {
+    for (uint32_t i = 0; i < changes->GetEntryCount(); ++i) {
+      InventoryEntryData* entry = changes->GetEntry(i);
+      if (entry->GetItem() == nullptr || entry->GetItem()->GetFormType() != kFormTypeARMO || entry->HasWornStack()) {
+        continue;
+      }
+      for (uint32_t j = 0; j < entry->GetStackCount(); ++j) {
+        ExtraDataList* stack = entry->GetStack(j);
+        const ExtraOutfitItem* mark = stack->GetOutfitItemExtra();
+        if (mark == nullptr || mark->GetValue() != outfit->GetFormID()) continue;
+        stack->SetWorn(true, false);
+        break;
+      }
+    }
   } else if (s_buildingActorPreview) {
     for (uint32_t slot = 0; slot < BipedAnim::kSlotCount; ++slot) {
-      QRNForm* best = changes->FindBestItemForSlot(slot);
-      if (best != nullptr && !changes->IsWorn(best)) changes->EquipItem(best, false);
+      std::unique_ptr<InventoryEntryData> best = changes->FindBestArmor(reference, slot, true);
+      if (best != nullptr && !IsItemWorn(*changes, best->GetItem())) {
+        reference->AddWornItem(best->GetItem(), 1, best->GetStack(0));
+      }
     }
   }
   if (!equipWeapons) return;
   // 3. The best weapon of each type; of the two-handed melee types the better (the axe on a tie).
   struct FoundWeapon {
-    QRNObjectWEAP* m_weapon;
-    int32_t m_value;
+    QRNForm* m_weapon;
+    float m_value;
     uint32_t m_type;
   };
   std::vector<FoundWeapon> found;
   for (uint32_t type = QRNObjectWEAP::kOneHandSword; type <= QRNObjectWEAP::kBow; ++type) {
-    int32_t value = 0;
-    if (QRNObjectWEAP* weapon = changes->FindBestWeapon(type, &value)) found.push_back({weapon, value, type});
+    float value = 0.0f;
+    std::unique_ptr<InventoryEntryData> weapon = changes->FindBestWeapon(this, &value, 5, int32_t(type), false);
+    if (weapon != nullptr) found.push_back({weapon->GetItem(), value, type});
   }
   const auto ofType = [&found](uint32_t type) {
     return std::find_if(found.begin(), found.end(), [type](const FoundWeapon& f) { return f.m_type == type; });
@@ -227,26 +251,32 @@ void QRNNPC::EquipDefaultItems(QRNObjectREFR* reference, bool equipWeapons) {
   for (const FoundWeapon& f : found) {
     if (held >= wanted) break;
     ++held;
-    if (changes->IsWorn(f.m_weapon)) continue;
+    if (IsItemWorn(*changes, f.m_weapon)) continue;
     // A bow's arrows go on first.
     if (f.m_type == QRNObjectWEAP::kBow) {
-      QRNForm* ammo = changes->FindBestAmmo();
-      if (ammo != nullptr && !changes->IsWorn(ammo)) changes->EquipItem(ammo, false);
+      std::unique_ptr<InventoryEntryData> ammo = changes->FindBestAmmo(this);
+      if (ammo != nullptr && !IsItemWorn(*changes, ammo->GetItem())) {
+        reference->AddWornItem(ammo->GetItem(), 1, ammo->GetStack(0));
+      }
     }
-    changes->EquipItem(f.m_weapon, false);
+    reference->AddWornItem(f.m_weapon, 1, nullptr);
   }
 }
 
-bool QRNNPC::InitWornObject(QRNObjectREFR*, BipedAnim* biped, InventoryEntry* entry) {
-  if (biped == nullptr || entry == nullptr || entry->m_object == nullptr) return false;
-  QRNForm* item = entry->m_object;
+bool QRNNPC::InitWornObject(QRNObjectREFR*, BipedAnim* biped, InventoryEntryData* entry) {
+  if (biped == nullptr || entry == nullptr || entry->GetItem() == nullptr) return false;
+  QRNForm* item = entry->GetItem();
   switch (item->GetFormType()) {
     case kFormTypeARMO:
       static_cast<QRNObjectARMO*>(item)->AddAddonsToBiped(biped, GetRace(), IsFemale() ? 1 : 0);
       return true;
     case kFormTypeLIGH:
     case kFormTypeWEAP:
-      for (const InventoryEntry::WornList& list : entry->m_wornLists) biped->AddItem(item, list.m_leftHand);
+      for (uint32_t i = 0; i < entry->GetStackCount(); ++i) {
+        const ExtraDataList* stack = entry->GetStack(i);
+        if (stack->IsWorn(false, false)) biped->AddItem(item, false);
+        if (stack->IsWorn(false, true)) biped->AddItem(item, true);
+      }
       return true;
     case kFormTypeAMMO:
       biped->AddAmmo(item);
@@ -311,7 +341,7 @@ void QRNNPC::UpdateHeadVisibility(QRNObjectREFR* reference, NiAVObject* root) {
   if (root == nullptr) root = reference->Get3D();
   // 1.
   NiAVObject* face = FindWellKnownNode(root, FixedStrings::kFaceGenNiNodeSkinned);
-  const InventoryChanges* changes = InventoryChanges::GetInventoryChanges(reference);
+  InventoryChanges* changes = InventoryChanges::GetInventoryChanges(reference);
   const auto* race = dynamic_cast<const QRNRace*>(GetRace());
   if (face == nullptr || changes == nullptr || race == nullptr) return;
   // 2. A covered head slot hides the face; else every partition shows again.

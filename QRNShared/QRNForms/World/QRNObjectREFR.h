@@ -34,6 +34,7 @@
 #include "QXSystem/QXPointerHandle.h"
 
 class ExtraDataList;
+class InventoryChanges;
 enum class BuiltInForm : uint32_t;
 class QXFile;
 class MapMarkerData;
@@ -240,6 +241,34 @@ class QRNObjectREFR : public QRNForm,
   void SetMasterFileCell(QRNObjectCELL* cell);
   ExtraDataList& GetExtraDataList() { return *m_extraData; }
   const ExtraDataList& GetExtraDataList() const { return *m_extraData; }
+
+  // ---- inventory (QRNObjectREFRInventory.cpp) ----
+  // The base object's item list for a container (28) or NPC (43) base, else null.
+  QRNContainer* GetBaseContainer() const;
+  // Adds count of item (with the stack, owned from then on) to the inventory, made on demand.
+  void AddObjectToContainer(QRNForm* item, std::unique_ptr<ExtraDataList> stack, int32_t count, void* flag);
+  // Marks count of item worn; false for a base without an item list.
+  bool AddWornItem(QRNForm* item, int32_t count, ExtraDataList* stack);
+  // InventoryChanges::RemoveItem on the inventory; out is the null handle without one.
+  void RemoveItem(QXPointerHandle<QRNObjectREFR>& out, QRNForm* item, int32_t count, uint32_t mode,
+                  ExtraDataList* stack, QRNObjectREFR* target, const QRNPoint3* position, const QRNPoint3* rotation);
+  // Takes the item off through UnequipFromInventory; always true.
+  bool UnequipItem(QRNForm* item, int32_t count, ExtraDataList* stack);
+  // A plain reference's unequip: InventoryChanges::UnequipItem (actors replace it).
+  virtual bool UnequipFromInventory(InventoryChanges* changes, QRNForm* item, int32_t count, ExtraDataList* stack);
+  // Removes, one stack at a time, every item that an outfit (that outfit
+  // only, when given) supplied; the biped's bulk-removal flag is raised meanwhile.
+  void RemoveOutfitItems(QRNForm* outfit);
+  // The NPC base's body weight, 0 to 100 (0 for other bases).
+  float GetWeight() const;
+  // The race's other-hand biped object of an NPC base, else -1.
+  int32_t GetOtherHandObjectIndex() const;
+  // The base object's full name ("" without a base).
+  const char* GetBaseObjectName() const;
+  // A bit of the body-part flag word (extra 92); false without it.
+  bool TestBodyPartFlag(uint32_t bit) const;
+  // The hand node under root that holds a light of biped object 32 (name: a fixed string), or null.
+  static NiAVObject* FindHandNode(NiAVObject* root, const char* name);
   // The base object as a bound object, or null.
   QRNBoundObject* GetBoundBaseObject() const;
   // "REFR Form 'id' (formID) to STAT form 'base' (baseID) in Cell ...".

@@ -29,7 +29,7 @@ TEST(ExtraDataListTest, AnEmptyListFindsNothingAndComparesEqual) {
   ExtraDataList other;
   EXPECT_EQ(list.GetExtraData(kExtraOwnership), nullptr);
   EXPECT_EQ(list.ItemsInList(), 0u);
-  EXPECT_TRUE(list.HasOnlyPlainInventoryExtras(false));
+  EXPECT_TRUE(list.IsPlainStack(false));
   EXPECT_FALSE(list.CompareList(&other));
 }
 

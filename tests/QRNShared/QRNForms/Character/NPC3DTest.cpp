@@ -126,15 +126,20 @@ struct WornItemsFixture {
 
   WornItemsFixture() {
     reference.SetBaseObject(&npc);
-    InventoryChanges::EnsureInventoryChanges(&reference);
+    InventoryChanges::GetOrCreateInventoryChanges(&reference);
   }
   ~WornItemsFixture() { reference.GetExtraDataList().RemoveInventoryChanges(); }
   InventoryChanges& Changes() { return *InventoryChanges::GetInventoryChanges(&reference); }
+  bool IsWorn(const QRNForm* item) {
+    const InventoryEntryData* entry = Changes().FindEntry(item);
+    return entry != nullptr && entry->HasWornStack();
+  }
 
   QRNObjectWEAP* Weapon(int8_t type, int32_t value) {
     auto weapon = std::make_unique<QRNObjectWEAP>();
     weapon->GetWeaponData().m_animationType = type;
-    static_cast<QRNValueForm&>(*weapon).SetValue(value);
+    weapon->GetWeaponData().m_speed = 1.0f;
+    weapon->SetAttackDamage(uint16_t(value));
     return Hold(std::move(weapon));
   }
   QRNAmmo* Ammo(int32_t value) {
@@ -153,10 +158,10 @@ struct WornItemsFixture {
 
 }  // namespace
 
-// Of the two-handed weapons of equal value the axe is kept; with geared-up
+// Of the two-handed weapons of equal rating the axe is kept; with geared-up
 // NPCs on, the gear count's next best weapon goes on too, the rest stay off.
 // A bow brings the best arrows with it.
-TEST_F(NPC3DTest, DefaultWeaponsFollowValueGearCountAndTheBowsArrows) {
+TEST_F(NPC3DTest, DefaultWeaponsFollowRatingGearCountAndTheBowsArrows) {
   WorldTest::SettingScope gearedUp("bDisableGearedUp:General", 0);
   {
     WornItemsFixture f;
@@ -166,26 +171,28 @@ TEST_F(NPC3DTest, DefaultWeaponsFollowValueGearCountAndTheBowsArrows) {
     QRNObjectWEAP* blade = f.Weapon(QRNObjectWEAP::kOneHandSword, 6);
     QRNObjectWEAP* dagger = f.Weapon(QRNObjectWEAP::kOneHandDagger, 4);
     f.npc.EquipDefaultItems(&f.reference, true);
-    EXPECT_TRUE(f.Changes().IsWorn(axe));
-    EXPECT_TRUE(f.Changes().IsWorn(blade));
-    EXPECT_FALSE(f.Changes().IsWorn(sword));
-    EXPECT_FALSE(f.Changes().IsWorn(dagger));
+    EXPECT_TRUE(f.IsWorn(axe));
+    EXPECT_TRUE(f.IsWorn(blade));
+    EXPECT_FALSE(f.IsWorn(sword));
+    EXPECT_FALSE(f.IsWorn(dagger));
     // Without weapons asked for, nothing more goes on.
-    f.Changes().ResetWornItems();
+    f.Changes().UnequipAll();
     f.npc.EquipDefaultItems(&f.reference, false);
-    EXPECT_FALSE(f.Changes().IsWorn(axe));
+    EXPECT_FALSE(f.IsWorn(axe));
   }
   {
     WornItemsFixture f;
     f.npc.SetGearCount(1);
+    // Arrows all rate alike: the first of the base list (the last added) goes on.
     QRNAmmo* poor = f.Ammo(1);
     QRNAmmo* best = f.Ammo(5);
-    QRNObjectWEAP* bow = f.Weapon(QRNObjectWEAP::kBow, 30);
+    // A bow's rate of fire counts a fifth of a blade's.
+    QRNObjectWEAP* bow = f.Weapon(QRNObjectWEAP::kBow, 100);
     f.Weapon(QRNObjectWEAP::kOneHandSword, 10);
     f.npc.EquipDefaultItems(&f.reference, true);
-    EXPECT_TRUE(f.Changes().IsWorn(bow));
-    EXPECT_TRUE(f.Changes().IsWorn(best));
-    EXPECT_FALSE(f.Changes().IsWorn(poor));
+    EXPECT_TRUE(f.IsWorn(bow));
+    EXPECT_TRUE(f.IsWorn(best));
+    EXPECT_FALSE(f.IsWorn(poor));
   }
   // With geared-up NPCs off (the default) only the best weapon goes on.
   WorldTest::SettingScope single("bDisableGearedUp:General", 1);
@@ -194,8 +201,8 @@ TEST_F(NPC3DTest, DefaultWeaponsFollowValueGearCountAndTheBowsArrows) {
   QRNObjectWEAP* mace = f.Weapon(QRNObjectWEAP::kOneHandMace, 8);
   QRNObjectWEAP* axe = f.Weapon(QRNObjectWEAP::kOneHandAxe, 7);
   f.npc.EquipDefaultItems(&f.reference, true);
-  EXPECT_TRUE(f.Changes().IsWorn(mace));
-  EXPECT_FALSE(f.Changes().IsWorn(axe));
+  EXPECT_TRUE(f.IsWorn(mace));
+  EXPECT_FALSE(f.IsWorn(axe));
 }
 
 // A placed NPC wears its default outfit: the armour's addon model hangs under
@@ -264,21 +271,21 @@ TEST_F(NPC3DTest, APlacedNPCWearsItsOutfitAndAHelmetHidesTheFace) {
   auto* helmet = new QRNObjectARMO();
   helmet->SetSlotMask(1u << 0);
   (*m_handler)->AddForm(helmet);
-  changes.EquipItem(helmet, false);
+  changes.AddWornItem(helmet, 1, nullptr);
   npc->UpdateHeadVisibility(reference, root);
   EXPECT_EQ(face->GetFlags() & 1u, 1u);
 
   auto* hood = new QRNObjectARMO();
   hood->SetSlotMask(1u << 1);
   (*m_handler)->AddForm(hood);
-  changes.ResetWornItems();
-  changes.EquipItem(hood, false);
+  changes.UnequipAll();
+  changes.AddWornItem(hood, 1, nullptr);
   npc->UpdateHeadVisibility(reference, root);
   EXPECT_EQ(face->GetFlags() & 1u, 0u);
   EXPECT_EQ(skin->GetPartitionRecord(0)->m_ucEnabled, 0);
   EXPECT_EQ(skin->GetPartitionRecord(1)->m_ucEnabled, 0);
   EXPECT_EQ(skin->GetPartitionRecord(2)->m_ucEnabled, 1);
-  changes.ResetWornItems();
+  changes.UnequipAll();
   npc->UpdateHeadVisibility(reference, root);
   EXPECT_EQ(skin->GetPartitionRecord(0)->m_ucEnabled, 1);
   StopWorld();

@@ -1,0 +1,255 @@
+// Inventory changes: adding and merging stacks, removing, worn items, the
+// best equipment and the regeneration of an NPC's generated items.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "QRNShared/ExtraData/ExtraDataList.h"
+#include "QRNShared/FormComponents/QRNContainer.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
+#include "QRNShared/QRNForms/Objects/QRNAmmo.h"
+#include "QRNShared/QRNForms/Objects/QRNLevItem.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
+#include "QRNShared/QRNForms/Objects/VLTOutfit.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/misc/InventoryChanges.h"
+
+namespace {
+
+// An NPC reference with an empty inventory; items live as long as the fixture.
+class InventoryChangesTest : public ::testing::Test {
+ protected:
+  InventoryChangesTest() {
+    reference.SetBaseObject(&npc);
+    changes = InventoryChanges::GetOrCreateInventoryChanges(&reference);
+  }
+  ~InventoryChangesTest() override { reference.GetExtraDataList().RemoveInventoryChanges(); }
+
+  template <class T>
+  T* Make(int32_t baseCount = 0) {
+    auto item = std::make_unique<T>();
+    T* raw = item.get();
+    if (baseCount != 0) static_cast<QRNContainer&>(npc).AddItem(raw, baseCount, nullptr);
+    items.push_back(std::move(item));
+    return raw;
+  }
+  QRNObjectARMO* Armor(uint32_t slotMask, uint16_t rating, int32_t baseCount) {
+    auto* armor = Make<QRNObjectARMO>(baseCount);
+    armor->SetSlotMask(slotMask);
+    armor->GetArmorData().m_rating = rating;
+    return armor;
+  }
+  QRNObjectWEAP* Weapon(int8_t type, uint16_t damage, int32_t baseCount) {
+    auto* weapon = Make<QRNObjectWEAP>(baseCount);
+    weapon->GetWeaponData().m_animationType = type;
+    weapon->GetWeaponData().m_speed = 1.0f;
+    weapon->SetAttackDamage(damage);
+    return weapon;
+  }
+  static std::unique_ptr<ExtraDataList> Stack(float health, int32_t count) {
+    auto stack = std::make_unique<ExtraDataList>();
+    if (health >= 0.0f) stack->SetHealth(health);
+    stack->SetCount(count);
+    return stack;
+  }
+
+  QRNNPC npc;
+  QRNObjectREFR reference;
+  std::vector<std::unique_ptr<QRNForm>> items;
+  InventoryChanges* changes = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InventoryChangesTest, ABaseWithoutAnItemListHasNoInventoryAndTheWeightStartsUnknown) {
+  QRNObjectREFR plain;
+  EXPECT_EQ(InventoryChanges::GetOrCreateInventoryChanges(&plain), nullptr);
+  EXPECT_EQ(InventoryChanges::GetOrCreateInventoryChanges(nullptr), nullptr);
+  ASSERT_NE(changes, nullptr);
+  EXPECT_EQ(InventoryChanges::GetOrCreateInventoryChanges(&reference), changes);
+  EXPECT_EQ(changes->GetTotalWeight(), -1.0f);
+  EXPECT_EQ(changes->GetPreviousTotalWeight(), -1.0f);
+  EXPECT_FALSE(changes->IsChanged());
+}
+
+// Adding 0 adds one; equal stacks merge their counts, a different one stays
+// apart, and a merge past the 16-bit count keeps a stack of its own.
+TEST_F(InventoryChangesTest, AddingMergesEqualStacksAndKeepsOthersApart) {
+  auto* armor = Make<QRNObjectARMO>();
+  changes->AddItem(armor, nullptr, 0);
+  EXPECT_EQ(changes->GetItemCount(armor), 1);
+  EXPECT_TRUE(changes->IsChanged());
+  EXPECT_FALSE(changes->FindEntry(armor)->HasStacks());
+
+  changes->AddItem(armor, Stack(0.5f, 2), 2);
+  changes->AddItem(armor, Stack(0.5f, 3), 3);
+  InventoryEntryData* entry = changes->FindEntry(armor);
+  ASSERT_EQ(entry->GetStackCount(), 1u);
+  EXPECT_EQ(entry->GetStack(0)->GetCount(), 5);
+  changes->AddItem(armor, Stack(0.25f, 1), 1);
+  EXPECT_EQ(entry->GetStackCount(), 2u);
+  EXPECT_EQ(changes->GetItemCount(armor), 7);
+
+  auto* arrows = Make<QRNAmmo>();
+  changes->AddItem(arrows, Stack(0.5f, 32000), 32000);
+  changes->AddItem(arrows, Stack(0.5f, 1000), 1000);
+  entry = changes->FindEntry(arrows);
+  ASSERT_EQ(entry->GetStackCount(), 2u);
+  EXPECT_EQ(entry->GetStack(1)->GetCount(), 32000);
+  EXPECT_EQ(entry->GetStack(0)->GetCount(), 1000);
+  EXPECT_EQ(changes->GetTotalWeight(), -1.0f);
+}
+
+// Removing more than held leaves the delta at minus the base count; an entry
+// without stacks or base items goes when its items are all removed.
+TEST_F(InventoryChangesTest, RemovingTakesWhatThereIsAndDropsEmptyEntries) {
+  QXPointerHandle<QRNObjectREFR> placed;
+  auto* based = Make<QRNObjectARMO>(3);
+  changes->RemoveItem(placed, based, 5, InventoryChanges::kRemoveDelete, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(changes->FindEntry(based), nullptr);
+  EXPECT_EQ(changes->FindEntry(based)->GetCountDelta(), -3);
+  EXPECT_EQ(changes->GetItemCount(based), 0);
+  EXPECT_TRUE(placed.IsNull());
+
+  auto* loose = Make<QRNObjectARMO>();
+  changes->AddItem(loose, nullptr, 4);
+  changes->RemoveItem(placed, loose, 4, InventoryChanges::kRemoveDelete, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(changes->FindEntry(loose), nullptr);
+
+  // A given stack gives what it holds and keeps the rest.
+  changes->AddItem(loose, Stack(0.5f, 5), 5);
+  ExtraDataList* stack = changes->FindEntry(loose)->GetStack(0);
+  changes->RemoveItem(placed, loose, 2, InventoryChanges::kRemoveDelete, stack, nullptr, nullptr, nullptr);
+  EXPECT_EQ(stack->GetCount(), 3);
+  EXPECT_EQ(changes->GetItemCount(loose), 3);
+}
+
+TEST_F(InventoryChangesTest, RemovedItemsMoveToTheTargetsInventory) {
+  auto* armor = Make<QRNObjectARMO>();
+  changes->AddItem(armor, Stack(0.5f, 2), 2);
+  QRNNPC other;
+  QRNObjectREFR target;
+  target.SetBaseObject(&other);
+  QXPointerHandle<QRNObjectREFR> placed;
+  changes->RemoveItem(placed, armor, 2, InventoryChanges::kRemoveDelete, nullptr, &target, nullptr, nullptr);
+  EXPECT_EQ(changes->FindEntry(armor), nullptr);
+  InventoryChanges* moved = InventoryChanges::GetInventoryChanges(&target);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->GetItemCount(armor), 2);
+  ASSERT_EQ(moved->FindEntry(armor)->GetStackCount(), 1u);
+  EXPECT_EQ(moved->FindEntry(armor)->GetStack(0)->GetHealth(), 0.5f);
+  target.GetExtraDataList().RemoveInventoryChanges();
+}
+
+// A worn stack comes off unless it cannot; then nothing changes.
+TEST_F(InventoryChangesTest, UnequippingACannotWearStackAnswersFalse) {
+  auto* ring = Make<QRNObjectARMO>(1);
+  EXPECT_FALSE(changes->UnequipItem(ring));
+  changes->AddWornItem(ring, 1, nullptr);
+  EXPECT_TRUE(changes->FindEntry(ring)->HasWornStack());
+  EXPECT_TRUE(changes->UnequipItem(ring));
+  EXPECT_EQ(changes->FindEntry(ring), nullptr);
+
+  changes->AddWornItem(ring, 1, nullptr);
+  ExtraDataList* worn = changes->FindEntry(ring)->GetWornStack(false);
+  worn->SetCannotWear(true);
+  EXPECT_FALSE(changes->UnequipItem(ring));
+  EXPECT_TRUE(worn->IsWorn(false, false));
+}
+
+// Which worn item answers for a biped object, per item type.
+TEST_F(InventoryChangesTest, AWornItemIsFoundByItsBipedObject) {
+  auto* helmet = Armor(1u << 1, 10, 1);
+  auto* sword = Weapon(1, 5, 1);
+  auto* bow = Weapon(7, 5, 1);
+  auto* arrows = Make<QRNAmmo>(10);
+  auto* torch = Make<QRNObjectLIGH>(1);
+  for (QRNForm* item : std::vector<QRNForm*>{helmet, sword, bow, arrows, torch}) changes->AddWornItem(item, 1, nullptr);
+  struct Case {
+    int32_t object;
+    bool armorOnly;
+    bool light;
+    QRNForm* expected;
+  };
+  const Case cases[] = {
+      {1, false, false, helmet}, {2, false, false, nullptr}, {33, false, false, sword}, {32, false, false, sword},
+      {38, false, false, bow},   {-1, false, false, bow},    {-1, true, false, nullptr}, {40, false, false, arrows},
+      {0, false, true, torch},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<InventoryEntryData> found = changes->FindWornItem(c.object, c.armorOnly, c.light, false);
+    EXPECT_EQ(found != nullptr ? found->GetItem() : nullptr, c.expected) << "object " << c.object;
+    if (found != nullptr) EXPECT_EQ(found->GetCountDelta(), 1);
+  }
+  EXPECT_EQ(changes->FindWornItem(1, false, false, true), nullptr);
+  EXPECT_EQ(GetWornMask(changes), 1u << 1);
+  // A result borrows the inventory's stack.
+  std::unique_ptr<InventoryEntryData> found = changes->FindWornItem(1, false, false, false);
+  EXPECT_EQ(found->GetStack(0), changes->FindEntry(helmet)->GetStack(0));
+  found.reset();
+  EXPECT_TRUE(changes->FindEntry(helmet)->HasWornStack());
+}
+
+// Ties go to the first armour of the base list; a weapon rated 0 is never
+// chosen; ammunition only in the base list answers its base count.
+TEST_F(InventoryChangesTest, TheBestEquipmentFollowsTheRatings) {
+  // The base list takes each new item at its front.
+  Armor(1u << 2, 40, 1);
+  Armor(1u << 3, 90, 1);
+  Armor(1u << 2, 50, 1);
+  auto* first = Armor(1u << 2, 50, 1);
+  std::unique_ptr<InventoryEntryData> armor = changes->FindBestArmor(&reference, 2, false);
+  ASSERT_NE(armor, nullptr);
+  EXPECT_EQ(armor->GetItem(), first);
+  EXPECT_EQ(changes->FindBestArmor(&reference, 4, false), nullptr);
+
+  Weapon(1, 20, 1)->GetWeaponData().m_speed = 0.0f;
+  float value = -1.0f;
+  EXPECT_EQ(changes->FindBestWeapon(&npc, &value, 5, -1, false), nullptr);
+  EXPECT_EQ(value, 0.0f);
+  auto* mace = Weapon(4, 3, 1);
+  std::unique_ptr<InventoryEntryData> weapon = changes->FindBestWeapon(&npc, &value, 5, -1, false);
+  ASSERT_NE(weapon, nullptr);
+  EXPECT_EQ(weapon->GetItem(), mace);
+  EXPECT_GT(value, 0.0f);
+  EXPECT_EQ(changes->FindBestWeapon(&npc, &value, 1, -1, false), nullptr);
+
+  auto* arrows = Make<QRNAmmo>(-12);
+  std::unique_ptr<InventoryEntryData> ammo = changes->FindBestAmmo(&npc);
+  ASSERT_NE(ammo, nullptr);
+  EXPECT_EQ(ammo->GetItem(), arrows);
+  EXPECT_EQ(ammo->GetCountDelta(), 12);
+  EXPECT_FALSE(ammo->HasStacks());
+}
+
+// Resetting an NPC replaces its outfit's items and generates each leveled
+// entry of its base list once.
+TEST_F(InventoryChangesTest, ResettingAnNPCReplacesOutfitItemsAndGeneratesLeveledEntriesOnce) {
+  auto* cuirass = Armor(1u << 2, 10, 0);
+  auto* boots = Armor(1u << 7, 10, 0);
+  auto* outfit = Make<VLTOutfit>();
+  outfit->AddItem(cuirass);
+  npc.SetLink(QRNNPC::kDefaultOutfit, outfit);
+  auto* list = Make<QRNLevItem>(1);
+  list->AddEntry(1, 1, boots, nullptr);
+
+  ASSERT_TRUE(InventoryChanges::ResetInventory(&reference, false));
+  EXPECT_EQ(changes->GetItemCount(cuirass), 1);
+  EXPECT_EQ(changes->GetItemCount(boots), 1);
+  EXPECT_TRUE(changes->HasLeveledOrigin(0));
+  EXPECT_FALSE(changes->IsGenerating());
+  ASSERT_TRUE(InventoryChanges::ResetInventory(&reference, false));
+  EXPECT_EQ(changes->GetItemCount(cuirass), 1);
+  EXPECT_EQ(changes->GetItemCount(boots), 1);
+  ASSERT_EQ(changes->FindEntry(cuirass)->GetStackCount(), 1u);
+  EXPECT_NE(changes->FindEntry(cuirass)->GetStack(0)->GetOutfitItemExtra(), nullptr);
+
+  reference.RemoveOutfitItems(nullptr);
+  EXPECT_EQ(changes->FindEntry(cuirass), nullptr);
+  EXPECT_EQ(changes->GetItemCount(boots), 1);
+  npc.SetLink(QRNNPC::kDefaultOutfit, nullptr);
+}
