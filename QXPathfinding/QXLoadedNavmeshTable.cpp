@@ -4,7 +4,7 @@
 
 void QXLoadedNavmeshTable::Fill() {
   const QXPathing* pathing = QXPathing::GetSingletonOrNull();
-  if (pathing != nullptr) pathing->CollectLoadedNavmeshes(*this);
+  if (pathing != nullptr) pathing->AddLoadedNavmeshesToMap(*this);
 }
 
 bool QXLoadedNavmeshTable::Contains(uint32_t navmeshID) const {

@@ -116,13 +116,13 @@ void QXNavmeshInfo::GetDescription(char* buffer, size_t size) const {
     return;
   }
   char name[260] = "";
-  m_parentCell->GetName(name, sizeof name);
+  m_parentCell->GetDescription(name, sizeof name);
   std::snprintf(buffer, size, "0x%08x (%s)", m_navmeshID, name);
 }
 
 void QXNavmeshInfo::GetCellName(char* buffer, size_t size, const char* unknown) const {
   if (m_parentCell) {
-    m_parentCell->GetName(buffer, size);
+    m_parentCell->GetDescription(buffer, size);
   } else {
     std::snprintf(buffer, size, "%s", unknown);
   }
@@ -195,7 +195,7 @@ bool QXNavmeshInfo::Load(QXPathingStreamRead& stream) {
   return QXTPathingFactory<QXPathingCell>::LoadSmartPointer(stream, m_parentCell);
 }
 
-void CollectLoadedNavmeshes(const QXTArray<QXNavmeshInfo*>& infos, QXLoadedNavmeshArray& out) {
+void AddLoadedNavmeshesToMap(const QXTArray<QXNavmeshInfo*>& infos, QXLoadedNavmeshArray& out) {
   for (QXNavmeshInfo* info : infos) {
     if (info == nullptr) continue;
     QXTSmartPointer<QXNavmesh> navmesh;

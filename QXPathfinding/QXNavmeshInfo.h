@@ -91,7 +91,7 @@ class QXNavmeshInfo {
 // Room for 32 navmesh references before the array goes to the heap.
 using QXLoadedNavmeshArray = QXTArray<QXTSmartPointer<QXNavmesh>, QXTSmallArrayHeapAllocator<32 * sizeof(void*)>>;
 // Appends the loaded navmesh (null while not loaded) of each non-null info, in order.
-void CollectLoadedNavmeshes(const QXTArray<QXNavmeshInfo*>& infos, QXLoadedNavmeshArray& out);
+void AddLoadedNavmeshesToMap(const QXTArray<QXNavmeshInfo*>& infos, QXLoadedNavmeshArray& out);
 
 // A triangle of a navmesh named by ID: stored as the ID (a form reference),
 // then the triangle index.

@@ -96,7 +96,7 @@ void DescribeDoor(const QXPathingDoor* door, char (&name)[kDoorNameSize]) {
   if (door == nullptr) {
     std::snprintf(name, sizeof name, "%s", "<Unknown Door>");
   } else {
-    door->GetName(name, sizeof name);
+    door->GetDescription(name, sizeof name);
   }
 }
 

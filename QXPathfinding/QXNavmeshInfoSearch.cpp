@@ -60,7 +60,7 @@ bool QXNavmeshInfoSearch::FindPath(IPathingDoorFilter* doorFilter, const NiPoint
   if (startInfo == nullptr || goalInfo == nullptr) return false;
 
   m_useDistanceHeuristic = startInfo->m_parentCell && goalInfo->m_parentCell &&
-                           startInfo->m_parentCell->IsSamePathingSpace(*goalInfo->m_parentCell);
+                           startInfo->m_parentCell->IsInSameSpace(*goalInfo->m_parentCell);
   SetStartNode(OpenStartNode(startInfo, startInfo, 0.0f, Heuristic(startInfo->m_centre)));
   SetYield(IsOnTaskletWorker());
   Node* found = Search();

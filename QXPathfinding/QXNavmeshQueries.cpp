@@ -208,7 +208,7 @@ namespace {
 
 void DescribeCell(const QXTSmartPointer<QXPathingCell>& cell, char (&name)[kNameSize]) {
   name[0] = '\0';
-  if (cell) cell->GetName(name, sizeof name);
+  if (cell) cell->GetDescription(name, sizeof name);
 }
 
 }  // namespace

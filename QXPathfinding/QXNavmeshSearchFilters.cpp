@@ -50,7 +50,7 @@ QXNavmeshSearchFilters::QXNavmeshSearchFilters(const QXPathingRequest& request,
       m_flagFilters(MakeRequestFlagFilters(request)),
       m_hideAreas(request.m_hideAreas),
       m_maxEdgeLength(QXPathfindingSettings::MaxEdgeLength().GetFloat()) {
-  if (allowedInfos != nullptr) CollectLoadedNavmeshes(*allowedInfos, m_allowedNavmeshes);
+  if (allowedInfos != nullptr) AddLoadedNavmeshesToMap(*allowedInfos, m_allowedNavmeshes);
 }
 
 bool QXNavmeshSearchFilters::PassesDoorTriangle(const QXNavmeshEdgeCrossing& crossing, float& cost) const {

@@ -57,7 +57,7 @@ void QXNavmeshVisibilityCache::SetArea(const QXPathingLocation& centre, float ra
   m_radius = radius;
   QXTArray<QXTSmartPointer<QXNavmesh>> navmeshes;
   if (QXPathingCellManager* cells = QXPathingCellManager::GetSingletonOrNull()) {
-    cells->CollectNavmeshesInRadius(m_centre, radius, navmeshes);
+    cells->GetNavmeshesInRadius(m_centre, radius, navmeshes);
   }
   if (!navmeshes.IsEmpty()) {
     AddNavmeshes(navmeshes);

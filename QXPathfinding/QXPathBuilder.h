@@ -103,7 +103,7 @@ class QXPathBuilder : public QXPathBuilderBase {
                             const QXPathingLocation& goal, const QXLoadedNavmeshTable& table);
   void AddNeighbourNavmeshes(InfoList& list, QXNavmeshInfo& info, const QXPathingLocation& location,
                              const QXLoadedNavmeshTable& table);
-  static void CollectLoadedNavmeshes(InfoList& list, const QXLoadedNavmeshTable& table);
+  static void AddLoadedNavmeshesToMap(InfoList& list, const QXLoadedNavmeshTable& table);
   // The triangle path from start to goal over the listed infos' navmeshes,
   // bad edges priced higher; the triangles it expanded become the
   // solution's searched triangles.

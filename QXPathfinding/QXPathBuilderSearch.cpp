@@ -58,7 +58,7 @@ int QXPathBuilder::GetGoalProximity(const QXPathingRequest& request, const QXPat
   return radius * radius > s ? kWithinRadius : kNearRadius;
 }
 
-void QXPathBuilder::CollectLoadedNavmeshes(InfoList& list, const QXLoadedNavmeshTable& table) {
+void QXPathBuilder::AddLoadedNavmeshesToMap(InfoList& list, const QXLoadedNavmeshTable& table) {
   list.Clear(false);
   for (auto position = table.GetFirstPos(); position != nullptr;) {
     uint32_t id = 0;
@@ -76,7 +76,7 @@ void QXPathBuilder::AddNeighbourNavmeshes(InfoList& list, QXNavmeshInfo& info, c
   if (map == nullptr || cells == nullptr) return;
   QXTArray<QXNavmeshInfo*> reached;
   reached.SetAllocSize(kPassListCapacity);
-  map->CollectWithinRadius(info, location.m_position, cells->GetNeighbourSearchRadius(), reached);
+  map->CollectWithinRadius(info, location.m_position, cells->GetCellSize(), reached);
   for (uint32_t i = 0; i < reached.GetSize(); ++i) AddIfLoaded(list, reached[i], table);
 }
 
@@ -84,7 +84,7 @@ void QXPathBuilder::CollectPathNavmeshes(InfoList& list, int32_t first, const QX
                                          const QXPathingLocation& goal, const QXLoadedNavmeshTable& table) {
   const QXPathingSolution::VirtualNodeArray& nodes = m_solution.Get()->m_virtualNodes;
   for (int32_t i = first; i <= last; ++i) AddIfLoaded(list, nodes[i].m_location.GetBestNavMeshInfo(), table);
-  if (list.IsEmpty()) CollectLoadedNavmeshes(list, table);
+  if (list.IsEmpty()) AddLoadedNavmeshesToMap(list, table);
   if (!list.IsEmpty() && list.GetSize() <= QXPathfindingSettings::SmallNavmeshInfoPathSC().GetUnsigned()) {
     QXNavmeshInfo* firstInfo = list[0];
     QXNavmeshInfo* lastInfo = list[list.GetSize() - 1];
@@ -99,7 +99,7 @@ void QXPathBuilder::CollectSearchNavmeshes(int pass, InfoList& list, int32_t fir
   if (pass == 0) {
     CollectPathNavmeshes(list, first, start, last, goal, table);
   } else if (pass == 1) {
-    CollectLoadedNavmeshes(list, table);
+    AddLoadedNavmeshesToMap(list, table);
   }
 }
 

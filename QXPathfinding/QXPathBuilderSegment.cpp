@@ -83,7 +83,7 @@ void QXPathBuilder::JoinSegmentEnd(int32_t last) {
   if (uint32_t(last) + 1 >= nodes.GetSize()) return;
   const QXPathingCell* here = nodes[last].m_location.m_cell.Get();
   const QXPathingCell* next = nodes[last + 1].m_location.m_cell.Get();
-  if (here == nullptr || next == nullptr || !here->IsSamePathingSpace(*next)) return;
+  if (here == nullptr || next == nullptr || !here->IsInSameSpace(*next)) return;
   solution.AppendPathNode(nodes[last + 1].m_location, kZeroTangent);
   QXPathingNode& node = solution.m_pathNodes[solution.m_pathNodes.GetSize() - 1];
   if (node.m_message) {

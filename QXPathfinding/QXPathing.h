@@ -32,6 +32,8 @@ class QXNavmesh;
 class QXNavmeshInfo;
 class QXNavmeshVisibilityCache;
 class QXPathingCell;
+class QXPathingDoor;
+class phxCollisionObject;
 class QXPathingLocation;
 class QXPathingVisibilityMap;
 class QXPathingRequest;
@@ -63,7 +65,16 @@ class QXPathing : public QXTSingletonExplicit<QXPathing> {
   virtual const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const = 0;
   // Fills out with the navmeshes of the loaded cells by navmesh ID; the
   // references keep them alive until out is released.
-  virtual void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const = 0;
+  virtual void AddLoadedNavmeshesToMap(LoadedNavmeshMap& out) const = 0;
+  // Append the infos, or the navmeshes, of the loaded cells (per-request
+  // scrap arrays or heap arrays); true.
+  virtual bool GetLoadedNavmeshInfos(QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>& out) const = 0;
+  virtual bool GetLoadedNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const = 0;
+  virtual bool GetLoadedNavmeshes(QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>& out) const = 0;
+  virtual bool GetLoadedNavmeshes(QXTArray<QXTSmartPointer<QXNavmesh>>& out) const = 0;
+  // A door for the object the collision object belongs to; false, out
+  // untouched, when it is not a door.
+  virtual bool CreatePathingDoor(phxCollisionObject* collisionObject, QXTSmartPointer<QXPathingDoor>& out) const = 0;
 
   const FindTriangleForLocationFilter& GetDefaultFilter() const { return m_defaultFilter; }
 

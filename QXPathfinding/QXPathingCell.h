@@ -27,7 +27,7 @@ class QXPathingCell : public QXIntrusiveRefCounted {
   // The named cell is attached (load state 7).
   virtual bool IsAttached() const = 0;
   // The same class and the same worldspace, or for interiors the same cell.
-  virtual bool IsSamePathingSpace(const QXPathingCell& other) const = 0;
+  virtual bool IsInSameSpace(const QXPathingCell& other) const = 0;
   // Writes the cell's name for messages into buffer (size bytes, terminated).
-  virtual void GetName(char* buffer, size_t size) const = 0;
+  virtual void GetDescription(char* buffer, size_t size) const = 0;
 };

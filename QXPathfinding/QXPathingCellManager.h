@@ -20,7 +20,7 @@ class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
 
   // The pathing cell that holds position, in the hint's worldspace or
   // interior; false with out empty without a hint or when none can be made.
-  virtual bool GetPathingCell(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& hint,
+  virtual bool GetPathingCellAtPosition(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& hint,
                               QXTSmartPointer<QXPathingCell>& out) = 0;
   // Both cells present and in the same worldspace and interior, and the
   // positions at most distance apart.
@@ -28,12 +28,14 @@ class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
                                 const QXPathingCell* cellB, float distance) const = 0;
   // The ground under the location from its cell's land, -FLT_MAX without.
   virtual float GetGroundHeight(const QXPathingLocation& location) const = 0;
+  // The water surface at the location from its worldspace or interior, -FLT_MAX without.
+  virtual float GetWaterHeight(const QXPathingLocation& location) const = 0;
   // Appends the loaded navmeshes whose bounds meet the XY square of half-width
   // radius around a location whose navmesh info is resolved; whether any.
-  virtual bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+  virtual bool GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                                         QXTArray<QXTSmartPointer<QXNavmesh>>& out) const = 0;
-  virtual bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius,
+  virtual bool GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                                         QXTArray<QXNavmesh*>& out) const = 0;
   // How far around a location the neighbour searches look.
-  virtual float GetNeighbourSearchRadius() const = 0;
+  virtual float GetCellSize() const = 0;
 };

@@ -30,5 +30,5 @@ class QXPathingDoor : public QXIntrusiveRefCounted {
   // The same class and the same door.
   virtual bool IsSameDoor(const QXPathingDoor& other) const = 0;
   // Writes the door's name into buffer (size bytes, terminated).
-  virtual void GetName(char* buffer, size_t size) const = 0;
+  virtual void GetDescription(char* buffer, size_t size) const = 0;
 };

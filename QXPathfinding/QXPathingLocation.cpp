@@ -99,7 +99,7 @@ QXPathingLocation::QXPathingLocation(const NiPoint3& position, const QXPathingLo
   }
   QXPathingCellManager* manager = QXPathingCellManager::GetSingleton();
   QXTSmartPointer<QXPathingCell> found;
-  if (manager == nullptr || !manager->GetPathingCell(position, hint.m_cell, found)) {
+  if (manager == nullptr || !manager->GetPathingCellAtPosition(position, hint.m_cell, found)) {
     ReportWarning(WarningCategory::Pathfinding, "QXPathingLocation() - Could not determine pathing cell from hint location");
     return;
   }
@@ -184,7 +184,7 @@ bool QXPathingLocation::IsWithinDistance(const QXPathingLocation& other, float d
 
 void QXPathingLocation::CellName(char* buffer, size_t size) const {
   buffer[0] = '\0';
-  if (m_cell) m_cell->GetName(buffer, size);
+  if (m_cell) m_cell->GetDescription(buffer, size);
 }
 
 void QXPathingLocation::GetDescription(char* buffer, size_t size) const {
@@ -228,7 +228,7 @@ void QXPathingLocation::SetLocation(const NiPoint3& position) {
   m_triangle = kNoTriangle;
   QXPathingCellManager* manager = QXPathingCellManager::GetSingleton();
   QXTSmartPointer<QXPathingCell> found;
-  if (manager != nullptr && manager->GetPathingCell(position, m_cell, found) && found.Get() != m_cell.Get()) {
+  if (manager != nullptr && manager->GetPathingCellAtPosition(position, m_cell, found) && found.Get() != m_cell.Get()) {
     m_cell = found;
     SetPositionAndCell(*this, found);
   }

@@ -92,7 +92,7 @@ bool VisitNearLocation(QXPathing::EdgeTest test, const QXPathingLocation& locati
   if (!ResolvesOnTriangle(resolved)) return false;
   const QXPathingCellManager* manager = QXPathingCellManager::GetSingleton();
   QXTArray<QXNavmesh*> navmeshes;
-  if (manager != nullptr) manager->CollectNavmeshesInRadius(resolved, radius, navmeshes);
+  if (manager != nullptr) manager->GetNavmeshesInRadius(resolved, radius, navmeshes);
   for (uint32_t i = 0; i < navmeshes.GetSize(); ++i) {
     if (navmeshes.GetAt(i) == nullptr) continue;
     if (!QXPathing::VisitEdgesNearPoint(test, *navmeshes.GetAt(i), resolved.m_position, radius, visitor)) break;
@@ -227,7 +227,7 @@ int QXPathing::FindNearestBoundaryEdgesForLocation(const QXPathingLocation& loca
   const float radius = QXPathfindingSettings::FindClosestEdgesRadius().GetFloat();
   const QXPathingCellManager* manager = QXPathingCellManager::GetSingleton();
   QXTArray<QXTSmartPointer<QXNavmesh>> navmeshes;
-  if (manager != nullptr) manager->CollectNavmeshesInRadius(resolved, radius, navmeshes);
+  if (manager != nullptr) manager->GetNavmeshesInRadius(resolved, radius, navmeshes);
   return FindNearestBoundaryEdges(resolved.m_position, maxCount, navmeshes, radius, out) ? 2 : 0;
 }
 

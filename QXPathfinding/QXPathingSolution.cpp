@@ -135,7 +135,7 @@ bool QXPathingSolution::IsValid() const {
     if (node.IsDoorNode()) continue;
     const QXPathingCell* cell = node.m_location.m_cell.Get();
     const QXPathingCell* next = m_virtualNodes.GetData()[i + 1].m_location.m_cell.Get();
-    result = cell != nullptr && next != nullptr && cell->IsSamePathingSpace(*next);
+    result = cell != nullptr && next != nullptr && cell->IsInSameSpace(*next);
   }
   return result;
 }

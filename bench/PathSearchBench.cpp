@@ -217,8 +217,8 @@ class BenchCell : public QXPathingCell {
   bool IsValid() const override { return true; }
   bool IsLoaded() const override { return true; }
   bool IsAttached() const override { return true; }
-  bool IsSamePathingSpace(const QXPathingCell& other) const override { return &other == this; }
-  void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "BenchCell"); }
+  bool IsInSameSpace(const QXPathingCell& other) const override { return &other == this; }
+  void GetDescription(char* buffer, size_t size) const override { std::snprintf(buffer, size, "BenchCell"); }
 };
 
 class BenchInfoMap : public QXNavmeshInfoMap {

@@ -14,7 +14,7 @@
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/AI/PackageCreator.h"
 #include "QRNShared/Havok/HavokSystem.h"
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormFactories.h"
@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   RegisterWorldFormFactories();
   RegisterPathingFactories();
   RegisterGamePathingFactories();
-  // The world as the path search sees it, before any search runs.
+  // The world as the path search sees it, before the world manager and any search.
   Pathing::Create();
   NavMeshSettings::Register();
   RegisterObjectFormFactories();

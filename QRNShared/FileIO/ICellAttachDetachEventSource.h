@@ -26,9 +26,13 @@ class ICellAttachDetachEventSource : public QXTSingletonExplicit<ICellAttachDeta
                                      public QXTEventSource<CellAttachDetachEvent> {
  public:
   // Registers this object as the singleton ("QXTSingletonExplicit is already
-  // initialized" when one exists).
-  ICellAttachDetachEventSource() = default;
+  // initialized" when one exists) and adds the standing sink.
+  ICellAttachDetachEventSource() { AddEventSink(s_standingSink); }
   virtual ~ICellAttachDetachEventSource() = default;
+
+  // The sink every source made from now on starts with (the pathing object,
+  // which lives longer than any world manager); null for none.
+  static void SetStandingSink(QXTEventSink<CellAttachDetachEvent>* sink) { s_standingSink = sink; }
 
   // Sends the event through the singleton when there is one.
   static void Notify(QRNObjectCELL* cell, uint32_t kind) {
@@ -37,4 +41,7 @@ class ICellAttachDetachEventSource : public QXTSingletonExplicit<ICellAttachDeta
       source->SendEvent(&event);
     }
   }
+
+ private:
+  inline static QXTEventSink<CellAttachDetachEvent>* s_standingSink = nullptr;
 };

@@ -19,7 +19,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32.h"
 #include "Platform/Win32/Win32CommonControls.h"
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
 

@@ -103,11 +103,11 @@ class TestPathingCell : public QXPathingCell {
   bool IsValid() const override { return m_id != 0; }
   bool IsLoaded() const override { return true; }
   bool IsAttached() const override { return true; }
-  bool IsSamePathingSpace(const QXPathingCell& other) const override {
+  bool IsInSameSpace(const QXPathingCell& other) const override {
     const auto* cell = dynamic_cast<const TestPathingCell*>(&other);
     return cell != nullptr && cell->m_id == m_id;
   }
-  void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestCell%u", m_id); }
+  void GetDescription(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestCell%u", m_id); }
 
   uint32_t m_id = 0;
 };
@@ -123,7 +123,7 @@ class TestPathingDoor : public QXPathingDoor {
     const auto* door = dynamic_cast<const TestPathingDoor*>(&other);
     return door != nullptr && door->m_id == m_id;
   }
-  void GetName(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestDoor%u", m_id); }
+  void GetDescription(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestDoor%u", m_id); }
   bool GetThisSideDoorLoc(QXPathingLocation&) const override { return false; }
   // The other side: the location and door the test gives, when it gives them.
   bool GetOtherSideDoorLoc(QXPathingLocation& out) const override;
@@ -256,9 +256,20 @@ class TestPathing : private PathingStash, public QXPathing {
     const auto found = test != nullptr ? m_cells.find(test->m_id) : m_cells.end();
     return found != m_cells.end() ? found->second : nullptr;
   }
-  void CollectLoadedNavmeshes(LoadedNavmeshMap& out) const override {
+  void AddLoadedNavmeshesToMap(LoadedNavmeshMap& out) const override {
     for (QXNavmesh* navmesh : m_loaded) out.SetAt(navmesh->GetNavmeshID(), QXTSmartPointer<QXNavmesh>(navmesh));
   }
+  bool GetLoadedNavmeshInfos(QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>&) const override { return true; }
+  bool GetLoadedNavmeshInfos(QXTArray<QXNavmeshInfo*>&) const override { return true; }
+  bool GetLoadedNavmeshes(QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>& out) const override {
+    for (QXNavmesh* navmesh : m_loaded) out.Add(QXTSmartPointer<QXNavmesh>(navmesh));
+    return true;
+  }
+  bool GetLoadedNavmeshes(QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
+    for (QXNavmesh* navmesh : m_loaded) out.Add(QXTSmartPointer<QXNavmesh>(navmesh));
+    return true;
+  }
+  bool CreatePathingDoor(phxCollisionObject*, QXTSmartPointer<QXPathingDoor>&) const override { return false; }
 
   // Takes the program's singleton out of its place, or puts it back.
   static QXPathing* Swap(QXPathing* replacement) {

@@ -98,8 +98,8 @@ class DoorVisitor : public QXNavmeshInfoMap::IVisitor {
   int VisitDoor(const QXNavmeshInfo& from, const QXPathingDoor& door, const QXPathingDoor& otherSide,
                 QXNavmeshInfo& to) override {
     char name[64], other[64];
-    door.GetName(name, sizeof name);
-    otherSide.GetName(other, sizeof other);
+    door.GetDescription(name, sizeof name);
+    otherSide.GetDescription(other, sizeof other);
     visits.push_back(std::to_string(from.m_navmeshID) + " " + name + ">" + other + " " + std::to_string(to.m_navmeshID));
     const bool seen = std::find(reached.begin(), reached.end(), &to) != reached.end();
     reached.push_back(&to);

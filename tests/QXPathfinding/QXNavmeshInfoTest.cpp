@@ -133,7 +133,7 @@ TEST(QXNavmeshInfo, SetBoundsKeepsTheFlagWithTheBoundsAndVisitsEveryIdentifier) 
   infos.Add(nullptr);
   infos.Add(&unloaded);
   QXLoadedNavmeshArray loaded;
-  CollectLoadedNavmeshes(infos, loaded);
+  AddLoadedNavmeshesToMap(infos, loaded);
   ASSERT_EQ(loaded.GetSize(), 2u);
   EXPECT_EQ(loaded[0].Get(), mesh.Get());
   EXPECT_FALSE(loaded[1]);

@@ -29,7 +29,7 @@ class NearbyCellManager : private CellManagerStash, public QXPathingCellManager 
     s_instance = replacement;
     return previous;
   }
-  bool GetPathingCell(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&, QXTSmartPointer<QXPathingCell>&) override {
+  bool GetPathingCellAtPosition(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&, QXTSmartPointer<QXPathingCell>&) override {
     return false;
   }
   bool IsWithinDistance(const NiPoint3&, const QXPathingCell*, const NiPoint3&, const QXPathingCell*,
@@ -37,15 +37,16 @@ class NearbyCellManager : private CellManagerStash, public QXPathingCellManager 
     return false;
   }
   float GetGroundHeight(const QXPathingLocation&) const override { return -FLT_MAX; }
-  bool CollectNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
+  float GetWaterHeight(const QXPathingLocation&) const override { return -FLT_MAX; }
+  bool GetNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
     for (const auto& mesh : m_world.meshes) out.Add(QXTSmartPointer<QXNavmesh>(mesh.get()));
     return !m_world.meshes.empty();
   }
-  bool CollectNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXNavmesh*>& out) const override {
+  bool GetNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXNavmesh*>& out) const override {
     for (const auto& mesh : m_world.meshes) out.Add(mesh.get());
     return !m_world.meshes.empty();
   }
-  float GetNeighbourSearchRadius() const override { return 4096.0f; }
+  float GetCellSize() const override { return 4096.0f; }
 
  private:
   const PathingTestWorld& m_world;

@@ -3,6 +3,7 @@
 // builder put under a test node: every triangle's corners and colour, every
 // line segment's ends and colour.
 
+#include <cfloat>
 #include <cstdint>
 #include <vector>
 
@@ -128,7 +129,7 @@ class TestCellManager : private CellManagerStash, public QXPathingCellManager {
     s_instance = replacement;
     return previous;
   }
-  bool GetPathingCell(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&,
+  bool GetPathingCellAtPosition(const NiPoint3&, const QXTSmartPointer<QXPathingCell>&,
                       QXTSmartPointer<QXPathingCell>&) override {
     return false;
   }
@@ -137,16 +138,17 @@ class TestCellManager : private CellManagerStash, public QXPathingCellManager {
     return false;
   }
   float GetGroundHeight(const QXPathingLocation&) const override { return 0.0f; }
-  bool CollectNavmeshesInRadius(const QXPathingLocation&, float,
+  float GetWaterHeight(const QXPathingLocation&) const override { return -FLT_MAX; }
+  bool GetNavmeshesInRadius(const QXPathingLocation&, float,
                                 QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
     for (QXNavmesh* navmesh : m_navmeshes) out.Add(QXTSmartPointer<QXNavmesh>(navmesh));
     return !m_navmeshes.empty();
   }
-  bool CollectNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXNavmesh*>& out) const override {
+  bool GetNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXNavmesh*>& out) const override {
     for (QXNavmesh* navmesh : m_navmeshes) out.Add(navmesh);
     return !m_navmeshes.empty();
   }
-  float GetNeighbourSearchRadius() const override { return 0.0f; }
+  float GetCellSize() const override { return 0.0f; }
 
   std::vector<QXNavmesh*> m_navmeshes;
 };

@@ -11,7 +11,7 @@
 #include "Mondrel/misc/Startup/ShellServices.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Win32/Win32CommonControls.h"
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QXCore/QXAssert.h"
 
 namespace {

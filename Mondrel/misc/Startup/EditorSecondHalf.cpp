@@ -18,6 +18,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModuleManager.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/Havok/HavokSystem.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -267,6 +268,8 @@ void ShutdownEditor() {
     handler->ClearData();
     QRNDataHandler::Destroy();
   }
+  // The pathing object, once no data or world manager asks it for cells.
+  if (Pathing::HasSingleton()) Pathing::Destroy();
   QRNImageSpaceModifier::DestroyStaticModifier();
   DialogueSubtypeTable::ReleaseTopicSubtypeSettingNames();
   QXShaderSDM::ShutdownMaterialCache();

@@ -31,7 +31,7 @@
 #include "Platform/Win32/Win32Menu.h"
 #include "Platform/Win32/Win32WindowRegistry.h"
 #include "QRNShared/Audio/VLTAudio.h"
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QXAudio/QXAudioStatics.h"
 #include "QRNShared/AI/AIProcedureRegistration.h"
@@ -390,7 +390,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR arguments, int showCommand) {
   RegisterWorldFormFactories();
   RegisterPathingFactories();
   RegisterGamePathingFactories();
-  // The world as the path search sees it, before any search runs.
+  // The world as the path search sees it, before the world manager and any search.
   Pathing::Create();
   RegisterObjectFormFactories();
   RegisterActorValueInfoFactory();

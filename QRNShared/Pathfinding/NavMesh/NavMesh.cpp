@@ -13,7 +13,7 @@
 #include "QRNShared/FileIO/QRNRecordHeader.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingNumericIDVisitor.h"
 #include "QRNShared/QRNForms/QRNVersionControlServices.h"

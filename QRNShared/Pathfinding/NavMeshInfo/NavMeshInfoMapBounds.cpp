@@ -209,7 +209,7 @@ bool NavMeshInfoMap::ValidateNavmeshBounds() const {
     if (modified || withBounds + 1 >= list.GetSize()) continue;
     QXTSmartPointer<PathingCell> cell(CellFromKey(key));
     char name[260];
-    cell->GetName(name, sizeof(name));
+    cell->GetDescription(name, sizeof(name));
     ReportWarning(WarningCategory::Pathfinding, "NavMesh in cell %s should be refinalized, there are navmesh bounds missing",
                   name);
     valid = false;

@@ -99,7 +99,7 @@ bool NavMeshInfoMap::CheckDoorsOfNavMesh(const QXNavmeshInfo& info, const NavMes
     }
     if (onNavMesh) continue;
     char description[260];
-    door->GetName(description, sizeof(description));
+    door->GetDescription(description, sizeof(description));
     ReportWarning(WarningCategory::Pathfinding, "导航网格信息 %08x 再单元 %s, 有一个来自 %s 的无效门入口，已移除入口。",
                   info.m_navmeshID, cellName, description);
     regenerate = true;
@@ -113,7 +113,7 @@ bool NavMeshInfoMap::CheckDoorsOfNavMesh(const QXNavmeshInfo& info, const NavMes
     }
     if (inInfo) continue;
     char description[260];
-    entry->door->GetName(description, sizeof(description));
+    entry->door->GetDescription(description, sizeof(description));
     ReportWarning(WarningCategory::Pathfinding,
                   "导航网格信息 %08x 再单元 %s, doesn't have a door portal to door %s that the navmesh has, regenerating info",
                   info.m_navmeshID, cellName, description);

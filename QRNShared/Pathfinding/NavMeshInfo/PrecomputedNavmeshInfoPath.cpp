@@ -4,7 +4,7 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -56,8 +56,8 @@ void PrecomputedNavmeshInfoPathMap::Precompute() {
   QXTArray<QXNavmeshInfo*> roads;
   std::vector<const QRNObjectREFR*> broughtBy;
   for (const QRNObjectREFR* marker : CollectRoadMarkers()) {
-    QXPathingLocation location;
-    if (!Pathing::MakeLocation(*marker, location) || !location.ResolveTriangleDefault()) {
+    QXPathingLocation location = Pathing::MakeLocation(*marker);
+    if (!location.m_cell || !location.ResolveTriangleDefault()) {
       ReportWarning(WarningCategory::Pathfinding,
                     "Precomputed path init - Could not resolve location for Road Marker %08x, please verify its placement",
                     marker->GetFormID());
@@ -71,7 +71,7 @@ void PrecomputedNavmeshInfoPathMap::Precompute() {
     const uint32_t found = roads.IndexOf(info);
     if (found != QXTArray<QXNavmeshInfo*>::kInvalidIndex) {
       char cellName[260] = "";
-      if (info->m_parentCell) info->m_parentCell->GetName(cellName, sizeof(cellName));
+      if (info->m_parentCell) info->m_parentCell->GetDescription(cellName, sizeof(cellName));
       ReportWarning(WarningCategory::Pathfinding,
                     "Found Two Road markers on the same navmesh: %s (%08x) and %s (%08x) are both on navmesh %08x in cell %s",
                     broughtBy[found]->GetEditorID().c_str(), broughtBy[found]->GetFormID(),

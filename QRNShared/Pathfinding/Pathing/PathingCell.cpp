@@ -64,6 +64,23 @@ PathingCell* PathingCell::ForCell(const QRNObjectCELL& cell) {
   return made;
 }
 
+PathingCell* PathingCell::FromKey(uint64_t key) {
+  auto* made = new PathingCell;
+  made->m_worldSpaceID = uint32_t(key >> 32);
+  const uint32_t cellKey = uint32_t(key);
+  if (made->m_worldSpaceID != 0) {
+    made->m_gridX = int16_t(cellKey >> 16);
+    made->m_gridY = int16_t(cellKey & 0xFFFF);
+  } else {
+    made->m_interiorCellID = cellKey;
+  }
+  return made;
+}
+
+uint32_t PathingCell::GetCellKey() const {
+  return m_worldSpaceID != 0 ? QRNWorldSpace::PackCoordinates(m_gridX, m_gridY) : m_interiorCellID;
+}
+
 QRNObjectCELL* PathingCell::GetCell() const {
   if (m_worldSpaceID != 0) {
     auto* world = dynamic_cast<QRNWorldSpace*>(QRNForm::LookupByID(m_worldSpaceID));
@@ -98,14 +115,14 @@ bool PathingCell::IsAttached() const {
   return cell != nullptr && cell->GetLoadState() == 7;
 }
 
-bool PathingCell::IsSamePathingSpace(const QXPathingCell& other) const {
+bool PathingCell::IsInSameSpace(const QXPathingCell& other) const {
   const auto* cell = dynamic_cast<const PathingCell*>(&other);
   if (cell == nullptr) return false;
   if (m_worldSpaceID != 0 || cell->m_worldSpaceID != 0) return m_worldSpaceID == cell->m_worldSpaceID;
   return m_interiorCellID == cell->m_interiorCellID;
 }
 
-void PathingCell::GetName(char* buffer, size_t size) const {
+void PathingCell::GetDescription(char* buffer, size_t size) const {
   if (size == 0) return;
   const QRNObjectCELL* cell = GetCell();
   if (m_worldSpaceID != 0) {

@@ -14,19 +14,24 @@ class PathingCell : public QXPathingCell {
   static uint32_t GetClassTypeKey();
   // A new pathing cell naming the cell: its worldspace and grid square, or the interior.
   static PathingCell* ForCell(const QRNObjectCELL& cell);
+  // A new pathing cell of a key {worldspace ID, cell key} as Pathing::MakeKey packs it.
+  static PathingCell* FromKey(uint64_t key);
 
   uint32_t GetTypeKey() const override { return GetClassTypeKey(); }
   bool Save(QXPathingStreamWrite& stream) const override;
   // Off a stream that is not a data file's, identifiers of forms that do not exist are cleared.
   bool Load(QXPathingStreamRead& stream) override;
   void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override;
+  // The packed grid coordinates (exterior) or the interior cell's ID.
+  uint32_t GetCellKey() const;
+  uint64_t GetKey() const { return (uint64_t(m_worldSpaceID) << 32) | GetCellKey(); }
   bool IsValid() const override { return m_worldSpaceID != 0 || m_interiorCellID != 0; }
   // Load state 4, 6 or 7.
   bool IsLoaded() const override;
   // Load state 7.
   bool IsAttached() const override;
-  bool IsSamePathingSpace(const QXPathingCell& other) const override;
-  void GetName(char* buffer, size_t size) const override;
+  bool IsInSameSpace(const QXPathingCell& other) const override;
+  void GetDescription(char* buffer, size_t size) const override;
 
   // Load state 4, 6 or 7: the cell's data is in memory for the path search.
   static bool IsCellLoaded(const QRNObjectCELL& cell);

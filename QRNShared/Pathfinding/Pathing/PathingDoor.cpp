@@ -18,6 +18,16 @@ uint32_t PathingDoor::GetClassTypeKey() {
   return key;
 }
 
+PathingDoor* PathingDoor::CreateForReference(const QRNObjectREFR& reference) {
+  return CreateForFormID(reference.GetFormID());
+}
+
+PathingDoor* PathingDoor::CreateForFormID(uint32_t formID) {
+  auto* door = new PathingDoor;
+  door->m_doorID = formID;
+  return door;
+}
+
 bool PathingDoor::Save(QXPathingStreamWrite& stream) const { return stream.WriteFormRef(m_doorID); }
 
 bool PathingDoor::Load(QXPathingStreamRead& stream) { return stream.ReadFormRef(&m_doorID); }
@@ -29,7 +39,7 @@ bool PathingDoor::IsSameDoor(const QXPathingDoor& other) const {
   return door != nullptr && door->m_doorID == m_doorID;
 }
 
-void PathingDoor::GetName(char* buffer, size_t size) const {
+void PathingDoor::GetDescription(char* buffer, size_t size) const {
   if (size == 0) return;
   const QRNForm* form = QRNForm::LookupByID(m_doorID);
   const char* name = form != nullptr ? form->GetEditorID().c_str() : nullptr;

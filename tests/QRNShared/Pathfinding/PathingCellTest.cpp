@@ -52,7 +52,7 @@ TEST(PathingCell, DescribesExteriorInteriorAndUnknownCellsAndTellsItsLoadState) 
     cell.m_gridY = c.y;
     cell.m_interiorCellID = c.interior;
     char text[260];
-    cell.GetName(text, sizeof text);
+    cell.GetDescription(text, sizeof text);
     char expected[64];
     std::snprintf(expected, sizeof expected, "Cellar (%08x)", w.cellar->GetFormID());
     EXPECT_STREQ(text, c.text != nullptr ? c.text : expected);
@@ -68,10 +68,10 @@ TEST(PathingCell, DescribesExteriorInteriorAndUnknownCellsAndTellsItsLoadState) 
   }
   PathingCell interior;
   interior.m_interiorCellID = w.cellar->GetFormID();
-  EXPECT_FALSE(farm.IsSamePathingSpace(interior));
+  EXPECT_FALSE(farm.IsInSameSpace(interior));
   PathingCell otherFarm = PathingCell();
   otherFarm.m_worldSpaceID = 0x3000;
-  EXPECT_TRUE(farm.IsSamePathingSpace(otherFarm));
+  EXPECT_TRUE(farm.IsInSameSpace(otherFarm));
   EXPECT_FALSE(PathingCell().IsValid());
 }
 

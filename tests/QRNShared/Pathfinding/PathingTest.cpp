@@ -1,18 +1,24 @@
-#include "QRNShared/Pathfinding/Pathing.h"
+#include "QRNShared/Pathfinding/Pathing/Pathing.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdio>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/GridCellArray.h"
+#include "QXCore/FrameTimer.h"
 #include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXPathingLocation.h"
@@ -35,7 +41,7 @@ TEST(Pathing, ExistsFromStartUpAndServesBothEngineInterfaces) {
   EXPECT_EQ(QXPathingCellManager::GetSingleton(), static_cast<QXPathingCellManager*>(pathing));
   EXPECT_EQ(MovementManager::GetSingleton(), static_cast<MovementManager*>(pathing));
   EXPECT_TRUE(pathing->GetEmptySolution());
-  EXPECT_EQ(pathing->GetNeighbourSearchRadius(), 4096.0f);
+  EXPECT_EQ(pathing->GetCellSize(), 4096.0f);
   EXPECT_EQ(pathing->GetNavmeshInfosForCell(*Cell(0x3C, 0, 0, 0)), nullptr);
   // Without a cell form (or land) there is no ground.
   EXPECT_EQ(pathing->GetGroundHeight(QXPathingLocation()), -FLT_MAX);
@@ -45,8 +51,8 @@ TEST(Pathing, ExistsFromStartUpAndServesBothEngineInterfaces) {
   // No cell is loaded with navmeshes yet, and an unresolved location finds none anyway.
   QXTArray<QXTSmartPointer<QXNavmesh>> counted;
   QXTArray<QXNavmesh*> plain;
-  EXPECT_FALSE(pathing->CollectNavmeshesInRadius(located, 4096, counted));
-  EXPECT_FALSE(pathing->CollectNavmeshesInRadius(located, 4096, plain));
+  EXPECT_FALSE(pathing->GetNavmeshesInRadius(located, 4096, counted));
+  EXPECT_FALSE(pathing->GetNavmeshesInRadius(located, 4096, plain));
   EXPECT_EQ(counted.GetSize() + plain.GetSize(), 0u);
 }
 
@@ -69,7 +75,7 @@ TEST(Pathing, PathingCellsNameTheGridSquareOrTheHintsInterior) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QXTSmartPointer<QXPathingCell> out = Cell(9, 9, 9, 9);
-    ASSERT_EQ(pathing->GetPathingCell(c.position, c.hint, out), c.made);
+    ASSERT_EQ(pathing->GetPathingCellAtPosition(c.position, c.hint, out), c.made);
     const auto* cell = dynamic_cast<const PathingCell*>(out.Get());
     ASSERT_EQ(cell != nullptr, c.made);
     if (!c.made) continue;
@@ -106,7 +112,7 @@ TEST(Pathing, DistancesCountOnlyWithinOneSpace) {
 // The IDs of the navmeshes the pathing object finds loaded.
 std::set<uint32_t> LoadedNavmeshIDs() {
   QXPathing::LoadedNavmeshMap loaded(37);
-  Pathing::GetSingleton()->CollectLoadedNavmeshes(loaded);
+  Pathing::GetSingleton()->AddLoadedNavmeshesToMap(loaded);
   std::set<uint32_t> ids;
   for (auto position = loaded.GetFirstPos(); position != nullptr;) {
     uint32_t id = 0;
@@ -201,6 +207,156 @@ TEST(Pathing, GroundHeightIsTheLandUnderTheLocationOrTheWorldspacesDefault) {
     located.m_position = c.position;
     EXPECT_EQ(Pathing::GetSingleton()->GetGroundHeight(located), c.height) << c.name;
   }
+}
+
+// Advances the engine timer, which stamps the recent pathing cells.
+void AdvanceTimer(uint32_t milliseconds) {
+  FrameTimer& timer = GetFrameTimer();
+  timer.Update(timer.GetTimeOffsetMs() + timer.GetCurrentTimeMs() + milliseconds);
+}
+
+struct CellWorld {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  QRNWorldSpace* space = new QRNWorldSpace();
+  QRNObjectCELL* farm = nullptr;
+  QRNObjectCELL* cellar = nullptr;
+
+  CellWorld() {
+    space->SetFormID(0x3000, false);
+    space->SetEditorID("Tamrel");
+    handler->AddForm(space);
+    farm = handler->NewCell("Farm", -1, 2, space);
+    cellar = handler->NewInteriorCell("Cellar");
+  }
+  ~CellWorld() { handler->ClearData(); }
+
+  static std::string Describe(const QXTSmartPointer<QXPathingCell>& cell) {
+    char text[260] = {};
+    cell->GetDescription(text, sizeof text);
+    return text;
+  }
+};
+
+TEST(Pathing, KeysPackTheTruncatedGridSquareOrTheInteriorsID) {
+  CellWorld w;
+  Pathing* pathing = Pathing::GetSingleton();
+  char cellar[64];
+  std::snprintf(cellar, sizeof cellar, "Cellar (%08x)", w.cellar->GetFormID());
+  struct Case {
+    const char* name;
+    NiPoint3 position;
+    const QRNObjectCELL* cell;
+    const QRNWorldSpace* space;
+    uint64_t key;
+    std::string description;
+  } const cases[] = {
+      {"(-1, 2)", {-1.0f, 2 * 4096.0f + 5, 0}, nullptr, w.space, 0x00003000FFFF0002ull, "Farm (Tamrel[-1,2])"},
+      {"-0.5 truncates to 0", {-0.5f, -0.5f, 0}, nullptr, w.space, 0x0000300000000000ull, "Tamrel[0,0]"},
+      {"the worldspace wins over the cell", {4096.0f, 0, 0}, w.cellar, w.space, 0x0000300000010000ull,
+       "Tamrel[1,0]"},
+      {"interior", {9e5f, 9e5f, 0}, w.cellar, nullptr, w.cellar->GetFormID(), cellar},
+  };
+  for (const Case& c : cases) {
+    QXTSmartPointer<QXPathingCell> out;
+    ASSERT_TRUE(pathing->GetPathingCell(c.position, c.cell, c.space, out)) << c.name;
+    EXPECT_EQ(static_cast<const PathingCell&>(*out).GetKey(), c.key) << c.name;
+    EXPECT_EQ(CellWorld::Describe(out), c.description) << c.name;
+  }
+  // A cell gives its own square, a reference the square of its position.
+  QXTSmartPointer<QXPathingCell> farm;
+  ASSERT_TRUE(pathing->GetPathingCell(w.farm, farm));
+  EXPECT_EQ(static_cast<const PathingCell&>(*farm).GetKey(), 0x00003000FFFF0002ull);
+  EXPECT_EQ(CellWorld::Describe(QXTSmartPointer<QXPathingCell>(PathingCell::FromKey(0x0ABCDEF))),
+            "(Unknown Cell 00abcdef)");
+  // Without cell and worldspace there is no pathing cell.
+  QXTSmartPointer<QXPathingCell> none;
+  EXPECT_FALSE(pathing->GetPathingCell(NiPoint3(0, 0, 0), nullptr, nullptr, none));
+  EXPECT_FALSE(pathing->GetPathingCell(static_cast<const QRNObjectREFR*>(nullptr), none));
+  EXPECT_FALSE(none);
+  EXPECT_EQ(w.capture.Count("Pathing::GetPathingCell() - NULL cell and worldspace, can't determine pathing cell"), 1);
+  EXPECT_EQ(w.capture.Count("Pathing::GetPathingCell() - Null referenced passed in"), 1);
+  // The same key gives the same cell while it is kept.
+  QXTSmartPointer<QXPathingCell> again;
+  ASSERT_TRUE(pathing->GetPathingCellAtPosition({-5.0f, 8195.0f, 0}, farm, again));
+  EXPECT_EQ(again.Get(), farm.Get());
+}
+
+TEST(Pathing, TheThirtyThirdRecentCellReplacesTheLeastRecentlyUsed) {
+  Pathing* pathing = Pathing::GetSingleton();
+  // Keys of a worldspace no other test uses; each one asked for a millisecond later.
+  auto ask = [pathing](uint32_t index) {
+    QXTSmartPointer<QXPathingCell> cell;
+    AdvanceTimer(1);
+    EXPECT_TRUE(pathing->FindOrCreatePathingCell(Pathing::MakeKey(0x7E000001, index), cell));
+    return cell;
+  };
+  std::vector<QXTSmartPointer<QXPathingCell>> first;
+  for (uint32_t i = 0; i < Pathing::kRecentCellCount; ++i) first.push_back(ask(i));
+  EXPECT_EQ(pathing->GetRecentCellCount(), Pathing::kRecentCellCount);
+  // Asking for the oldest again refreshes it: the 33rd cell replaces the second.
+  EXPECT_EQ(ask(0).Get(), first[0].Get());
+  const QXTSmartPointer<QXPathingCell> thirtyThird = ask(Pathing::kRecentCellCount);
+  EXPECT_EQ(pathing->GetRecentCellCount(), Pathing::kRecentCellCount);
+  EXPECT_EQ(ask(Pathing::kRecentCellCount).Get(), thirtyThird.Get());
+  EXPECT_EQ(ask(0).Get(), first[0].Get());
+  EXPECT_EQ(ask(2).Get(), first[2].Get());
+  EXPECT_NE(ask(1).Get(), first[1].Get()) << "dropped and made anew";
+}
+
+TEST(Pathing, AttachedCellsMoveFromTheRecentListToTheLoadedMapAndLeaveItOnDetach) {
+  CellWorld w;
+  Pathing* pathing = Pathing::GetSingleton();
+  const uint32_t loaded = pathing->GetLoadedCellCount();
+  QXTSmartPointer<QXPathingCell> recent;
+  ASSERT_TRUE(pathing->GetPathingCell(w.farm, recent));
+  const auto send = [pathing](QRNObjectCELL* cell, uint32_t kind) {
+    const CellAttachDetachEvent event{cell, kind};
+    EXPECT_EQ(pathing->ProcessEvent(&event, nullptr), QXEventResult::Continue);
+  };
+  // 0 and 3 change nothing; 1 takes the recent cell over.
+  send(w.farm, CellAttachDetachEvent::kAttached);
+  EXPECT_EQ(pathing->GetLoadedCellCount(), loaded);
+  const uint32_t recentCount = pathing->GetRecentCellCount();
+  send(w.farm, CellAttachDetachEvent::kAttachEnd);
+  EXPECT_EQ(pathing->GetLoadedCellCount(), loaded + 1);
+  EXPECT_EQ(pathing->GetRecentCellCount(), recentCount - 1);
+  QXTSmartPointer<QXPathingCell> attached;
+  ASSERT_TRUE(pathing->GetPathingCell(w.farm, attached));
+  EXPECT_EQ(attached.Get(), recent.Get()) << "the same object";
+  EXPECT_EQ(pathing->GetRecentCellCount(), recentCount - 1);
+  // 2 drops it from the map; the cell lives on while held.
+  send(w.farm, CellAttachDetachEvent::kDetaching);
+  send(w.farm, CellAttachDetachEvent::kDetachEnd);
+  EXPECT_EQ(pathing->GetLoadedCellCount(), loaded);
+  EXPECT_EQ(pathing->GetRecentCellCount(), recentCount - 1);
+  EXPECT_TRUE(recent->IsValid());
+  EXPECT_TRUE(w.capture.m_reports.empty());
+  // Detaching a cell that was never attached: once from the recent list, once unknown.
+  QXTSmartPointer<QXPathingCell> cellar;
+  ASSERT_TRUE(pathing->GetPathingCell(w.cellar, cellar));
+  send(w.cellar, CellAttachDetachEvent::kDetaching);
+  EXPECT_EQ(w.capture.Count("Detaching a loaded cell, and yet it was in list of recently used cells, it should only "
+                            "be in one of the two"),
+            1);
+  EXPECT_EQ(w.capture.Count("Detaching a cell, and yet it is not in the map of loaded cell"), 1);
+  send(w.farm, CellAttachDetachEvent::kDetaching);
+  EXPECT_EQ(w.capture.Count("Detaching a cell, and yet it is not in the map of loaded cell"), 2);
+  EXPECT_EQ(pathing->GetLoadedCellCount(), loaded);
+}
+
+TEST(Pathing, WaterHeightWithoutWorldspaceOrInteriorIsTheLowestFloat) {
+  const Pathing* pathing = Pathing::GetSingleton();
+  QXPathingLocation unknown;
+  unknown.m_cell = Cell(0, 0, 0, 0x7777);
+  EXPECT_EQ(pathing->GetWaterHeight(QXPathingLocation()), -FLT_MAX);
+  EXPECT_EQ(pathing->GetWaterHeight(unknown), -FLT_MAX);
+}
+
+TEST(Pathing, RegisteringTheGameClassesTwiceIsReported) {
+  ReportCapture capture;
+  RegisterGamePathingFactories();
+  EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 2);
 }
 
 }  // namespace
