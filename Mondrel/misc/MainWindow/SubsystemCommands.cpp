@@ -20,6 +20,7 @@
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
+#include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/misc/ExportTextFile.h"
 #include "QXSystem/QXFile.h"
 
@@ -34,7 +35,18 @@ void RunFaceGenCommand(HWND, uint32_t command) {
   ReportCommandNotAvailable(command);
 }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-void RunDialogueCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+// 40688 exports and 40687 imports the notes' texts; the other dialogue commands are not built yet.
+void RunDialogueCommand(HWND, uint32_t command) {
+  if (command == VLTNote::kExportTextCommand) {
+    VLTNote::ExportNoteText();
+    return;
+  }
+  if (command == VLTNote::kImportTextCommand) {
+    VLTNote::ImportNoteText();
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}
 // 40490 and 40492 export and import the string game settings, 40695 opens the
 // Default Objects window; the other gameplay commands are not built yet.
 void RunGameplayCommand(HWND window, uint32_t command) {
