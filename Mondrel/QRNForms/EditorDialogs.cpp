@@ -1,3 +1,4 @@
+#include "Mondrel/QRNForms/Dialogue/VLTNote_Editor.h"
 #include "Mondrel/QRNForms/EditorDialogs.h"
 
 #include "Mondrel/QRNForms/AI/ActorValueDialog.h"
@@ -229,6 +230,7 @@ void RegisterEditorDialogs() {
   InstallSoundFormDialogs();
   VLTCollisionLayerEditor::Install();
   QRNObjectCONTEditor::Install();
+  VLTNoteEditor::Install();
   // The form components.
   QRNAIFormDialog::Install();
   QRNActorBaseDataDialog::Install();

@@ -1,5 +1,7 @@
 #include "QRNShared/misc/ExportTextFile.h"
 
+#include <cstring>
+
 #include "Platform/Win32/Win32.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
@@ -26,4 +28,9 @@ std::unique_ptr<QXFile> OpenExportTextFile(const char* path) {
     return nullptr;
   }
   return file;
+}
+
+bool IsPlainExportFileName(const char* name) {
+  if (name == nullptr || name[0] == '\0') return false;
+  return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
 }

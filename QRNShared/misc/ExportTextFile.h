@@ -12,3 +12,7 @@ class QXFile;
 // path, when an old file cannot be removed or the file cannot be opened.
 // The caller owns the file (closed when destroyed). UI thread.
 std::unique_ptr<QXFile> OpenExportTextFile(const char* path);
+
+// Whether a name (an editor ID) can name a file inside an export folder: not
+// empty, no path separator, no ':' and no "..".
+bool IsPlainExportFileName(const char* name);

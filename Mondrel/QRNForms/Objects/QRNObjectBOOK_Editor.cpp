@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
+#include "QRNShared/misc/ExportTextFile.h"
 #include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
@@ -136,10 +137,7 @@ bool QRNObjectBOOKEditor::HandleMessage(QRNObjectBOOK* form, HWND window, uint32
 
 // ---- The book text tools ----
 
-bool QRNObjectBOOKEditor::IsUsableFileName(const char* editorID) {
-  if (editorID == nullptr || editorID[0] == '\0') return false;
-  return std::strpbrk(editorID, "\\/:") == nullptr && std::strstr(editorID, "..") == nullptr;
-}
+bool QRNObjectBOOKEditor::IsUsableFileName(const char* editorID) { return IsPlainExportFileName(editorID); }
 
 std::string QRNObjectBOOKEditor::MarkUpImportedText(const std::string& text) {
   const std::string prefix = kBookImportPrefix;

@@ -24,6 +24,7 @@
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/QRNForms/Character/QRNFaction.h"
 #include "QRNShared/QRNForms/Character/VLTRelationship.h"
+#include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/misc/ExportTextFile.h"
 #include "QXSystem/QXFile.h"
 
@@ -38,8 +39,8 @@ void RunFaceGenCommand(HWND, uint32_t command) {
   ReportCommandNotAvailable(command);
 }
 void RunQuestCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
-// The topic and dialogue text exports and imports, the full dialogue export
-// and the voice-file lists; the other dialogue commands are not built yet.
+// The topic, dialogue and note text exports and imports, the full dialogue
+// export and the voice-file lists; the other dialogue commands are not built yet.
 void RunDialogueCommand(HWND window, uint32_t command) {
   if (command == DialogueTextExport::kExportTopicsCommand) {
     DialogueTextExport::ExportTopicTexts(window);
@@ -53,6 +54,10 @@ void RunDialogueCommand(HWND window, uint32_t command) {
     DialogueFullExport::ExportDialogue(nullptr, nullptr, nullptr, true);
   } else if (command == VoiceFileLists::kCommand) {
     VoiceFileLists::Run(window);
+  } else if (command == VLTNote::kExportTextCommand) {
+    VLTNote::ExportNoteText();
+  } else if (command == VLTNote::kImportTextCommand) {
+    VLTNote::ImportNoteText();
   } else {
     ReportCommandNotAvailable(command);
   }

@@ -2,13 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <string>
 
+#include "Platform/Win32/Win32.h"
+#include "QRNShared/FileIO/DataHandlerEditorHooks.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/FormIDMapWalk.h"
+#include "QRNShared/misc/ExportTextFile.h"
+#include "QXCore/QXString.h"
 #include "QXMain/MessageHandler.h"
+#include "QXSystem/QXFile.h"
+#include "QXSystem/QXSystemFile.h"
 
 namespace {
 
@@ -24,6 +32,19 @@ void AppendNoteReference(QXString& message, const char* kind, const QRNForm* for
   char piece[640];
   std::snprintf(piece, sizeof piece, "%s (%08X) '%s', ", kind, form->GetFormID(), form->GetFormEditorID());
   message.Append(piece);
+}
+
+constexpr const char* kNoteExportFolder = "NoteExport\\";
+constexpr const char* kNoteFullTextFile = "NoteExport - Full Text.txt";
+constexpr size_t kNotePathLimit = 260;
+
+// The whole file, of any length; false when it cannot be opened.
+bool ReadWholeNoteFile(const char* path, std::string& out) {
+  QXFile file(path, QXFile::kRead, 10240, false);
+  if (!file.Exists() || !file.Open(0, false)) return false;
+  char chunk[16 * 1024];
+  for (uint32_t read; (read = file.Read(chunk, sizeof chunk)) != 0;) out.append(chunk, read);
+  return true;
 }
 
 }  // namespace
@@ -313,4 +334,100 @@ void VLTNote::ReportFormReferences(const QRNFormList* list, QXString& message) {
       AppendNoteReference(message, reference.kind, reference.form);
     }
   }
+}
+
+void VLTNote::CollectFormAssetPaths(QXTArray<QXFixedString>& paths) {
+  QRNBoundObject::CollectFormAssetPaths(paths);
+  if (QRNTexture* image = GetImage()) image->CollectAssetPaths(paths);
+}
+
+// ---- The note text files ----
+
+std::string VLTNote::StripNoteTags(const char* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  bool inTag = false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c == '<') {
+      // An image tag is kept whole; any other tag is dropped up to its '>'.
+      inTag = strncasecmp(c + 1, "img", 3) != 0;
+      if (!inTag) out += *c;
+    } else if (!inTag) {
+      out += *c;
+    }
+    if (*c == '>') inTag = false;
+  }
+  return out;
+}
+
+void VLTNote::ExportNoteText() {
+  bool mapSeen = false;
+  ForEachFormInFormIDMap([&mapSeen](QRNForm*) { mapSeen = true; });
+  if (!mapSeen) return;
+  QXSystemFile::CreateDirectoryPath(kNoteExportFolder);
+  std::unique_ptr<QXFile> full = OpenExportTextFile(kNoteFullTextFile);
+  ForEachFormInFormIDMap([&full](QRNForm* form) {
+    auto* note = dynamic_cast<VLTNote*>(form);
+    if (note == nullptr) return;
+    const char* editorID = note->GetFormEditorID();
+    char status[600];
+    std::snprintf(status, sizeof status, "Exporting note %s", editorID);
+    DataHandlerEditorHooks::SetStatusBarText(0, status);
+    const QRNDescription* description = note->GetText();
+    if (description == nullptr) return;
+    QXString text;
+    description->GetText(text);
+    if (text.c_str() == nullptr || text.c_str()[0] == '\0') return;
+    // The editor ID becomes a path: one that would leave the folder or not fit is refused.
+    char path[kNotePathLimit];
+    const int length = std::snprintf(path, sizeof path, "%s%s.txt", kNoteExportFolder, editorID);
+    if (!IsPlainExportFileName(editorID) || length < 0 || size_t(length) >= sizeof path) {
+      ReportWarning(WarningCategory::Editor, "Note editor ID %s cannot be used as a file name.", editorID);
+      return;
+    }
+    const std::string body = StripNoteTags(text.c_str());
+    std::unique_ptr<QXFile> single = OpenExportTextFile(path);
+    if (single != nullptr && !body.empty()) single->Write(body.data(), uint32_t(body.size()));
+    if (full != nullptr) {
+      const std::string entry = body + "\r\n\r\n";
+      full->Write(entry.data(), uint32_t(entry.size()));
+    }
+  });
+  DataHandlerEditorHooks::SetStatusBarText(0, "Exporting notes...Done!");
+}
+
+void VLTNote::ImportNoteText() {
+  const std::string pattern = std::string(kNoteExportFolder) + "*.txt";
+  WIN32_FIND_DATAA found{};
+  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
+      std::string editorID = found.cFileName;
+      if (editorID.size() < 4) continue;
+      editorID.resize(editorID.size() - 4);
+      auto* note = dynamic_cast<VLTNote*>(QRNForm::LookupByEditorID(editorID.c_str()));
+      if (note == nullptr) {
+        ReportWarning(WarningCategory::Editor, "Could not find note with editor ID %s during import", editorID.c_str());
+        continue;
+      }
+      char status[600];
+      std::snprintf(status, sizeof status, "Importing note %s", editorID.c_str());
+      DataHandlerEditorHooks::SetStatusBarText(0, status);
+      std::string text;
+      ReadWholeNoteFile((std::string(kNoteExportFolder) + found.cFileName).c_str(), text);
+      // The text ends at the first zero byte.
+      text.resize(std::strlen(text.c_str()));
+      if (!note->TryCheckOut()) {
+        ReportWarning(WarningCategory::Editor, "Could not checkout form %08X during import", note->GetFormID());
+        continue;
+      }
+      note->SetAltered(true);
+      if (text.empty()) continue;
+      note->SetNoteType(kTypeText);
+      note->m_text->SetText(text.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  DataHandlerEditorHooks::SetStatusBarText(0, "Importing notes...Done!");
 }

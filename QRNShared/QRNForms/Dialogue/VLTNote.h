@@ -9,10 +9,13 @@
 // text; 2 XNAM image path (zero-terminated); 3 TNAM topic, SNAM speaker.
 // SNAM and TNAM are read under the type in force when they are met. A change
 // of type clears the content, so no sound is ever read as a topic.
+// The texts of text notes export to "NoteExport\<editor ID>.txt" and
+// "NoteExport - Full Text.txt" and import back from the former.
 // UI thread only.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QRNShared/FormComponents/QRNDescription.h"
@@ -22,6 +25,7 @@
 #include "QRNShared/FormComponents/QRNTexture.h"
 #include "QRNShared/FormComponents/VLTPickupPutdownSounds.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
+#include "QRNShared/QRNForms/QRNTFormDialogFunctions.h"
 #include "QXCore/QXSimpleList.h"
 
 class VLTNote : public QRNBoundObject,
@@ -34,6 +38,9 @@ class VLTNote : public QRNBoundObject,
   static constexpr int8_t kTypeText = 1;
   static constexpr int8_t kTypeImage = 2;
   static constexpr int8_t kTypeVoice = 3;
+  // The main window's commands of the text export and import.
+  static constexpr uint32_t kExportTextCommand = 40688;
+  static constexpr uint32_t kImportTextCommand = 40687;
 
   VLTNote();
   ~VLTNote() override;
@@ -53,6 +60,30 @@ class VLTNote : public QRNBoundObject,
   void RemoveFormReferences(QRNForm* deletedForm) override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
+  // An image note adds its image's path.
+  void CollectFormAssetPaths(QXTArray<QXFixedString>& paths) override;
+
+  // The editor's dialog code (dialog 3268), installed once at start-up.
+  using DialogFunctions = QRNTFormDialogFunctions<VLTNote, QRNBoundObject>;
+  static void SetDialogFunctions(const DialogFunctions& functions) { s_dialogFunctions = functions; }
+  bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override {
+    return s_dialogFunctions.HandleMessage(this, window, message, wParam, lParam, result);
+  }
+  void SetFormDialog(HWND window) override { s_dialogFunctions.SetFormDialog(this, window); }
+  void GetFormDialog(HWND window) override { s_dialogFunctions.GetFormDialog(this, window); }
+  void CloseFormDialog(HWND window) override { s_dialogFunctions.CloseFormDialog(this, window); }
+
+  // Writes the text of every text note with a text, in form-ID map order,
+  // to "NoteExport\<editor ID>.txt" and all of them, each followed by an
+  // empty line, to "NoteExport - Full Text.txt". Tags are dropped except
+  // image tags. Nothing without loaded data.
+  static void ExportNoteText();
+  // Reads every "NoteExport\*.txt" whole into the note of that editor ID,
+  // which becomes a text note when the file holds text; files naming no
+  // note and refused check-outs are reported (EDITOR) and skipped.
+  static void ImportNoteText();
+  // The text as the export writes it: every tag but "<img" tags dropped.
+  static std::string StripNoteTags(const char* text);
 
   using QRNModel::GetModelPath;
   void GetModelPath(QXString& path) const override { QRNForm::GetModelPath(path); }
@@ -94,6 +125,8 @@ class VLTNote : public QRNBoundObject,
   // The raw ID mapped to the load order and looked up; null (reported) when it names no fitting form.
   QRNForm* Resolve(uint32_t rawID, bool (*fits)(const QRNForm*), const char* kind);
   size_t CountOwnerQuests() const;
+
+  static inline DialogFunctions s_dialogFunctions;
 
   QRNForm* m_sound = nullptr;
   QRNForm* m_topic = nullptr;
