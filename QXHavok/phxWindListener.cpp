@@ -33,8 +33,8 @@ void phxWindListener::Step(float seconds) {
   for (const NiPointer<phxRigidBody>& wrapper : GetListed()) {
     hkpRigidBody* body = wrapper->GetBody();
     // 3.1-3.3
-    const float s = std::clamp(Gust(strength) + strength * 0.25f, 0.0f, kMaxWindStrength) * float(pushes);
-    float angle = GetWindAngle() + Gust(pi * 0.25f);
+    const float s = std::clamp(RandomSpread(strength) + strength * 0.25f, 0.0f, kMaxWindStrength) * float(pushes);
+    float angle = GetWindAngle() + RandomSpread(pi * 0.25f);
     if (angle >= 2.0f * pi) {
       angle -= 2.0f * pi;
     } else if (angle < 0.0f) {

@@ -16,7 +16,8 @@ class phxWindListener : public phxEntityListener {
   static float GetWindStrength();
   static float GetWindAngle();
 
-  // The extra strength of a gust (none here; the game's listener adds its own).
-  virtual float Gust(float /*strength*/) { return 0.0f; }
+  // A random spread between -x and x of a gust's strength and direction
+  // (none here; the cells' listener draws one).
+  virtual float RandomSpread(float /*x*/) { return 0.0f; }
   void Step(float seconds) override;
 };

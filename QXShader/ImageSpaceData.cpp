@@ -70,13 +70,16 @@ void ImageSpaceData::Normalize() {
   if (w[33] == 0.0f) std::copy(w + 16, w + 20, w + 33);
 }
 
-void ImageSpaceData::AddWeighted(const ImageSpaceData& other, float x) {
+void ImageSpaceData::Accumulate(const ImageSpaceData& other, float x) {
   float* w = m_afData;
   for (int i = 0; i <= 18; ++i) w[i] += x * other.m_afData[i];
+  // Bits 3-6 hold a small count, weighted like the values (kept to its four
+  // bits); every other flag bit is ORed.
   const int32_t b = static_cast<int32_t>(w[19]);
   const int32_t c = static_cast<int32_t>(other.m_afData[19]);
-  const int32_t radius = static_cast<int32_t>(static_cast<float>(b >> 3) + x * static_cast<float>(c >> 3));
-  w[19] = static_cast<float>(((b | c) & ~0x78) | (radius * 8));
+  int32_t count = static_cast<int32_t>(static_cast<float>((b >> 3) & 0xF) + x * static_cast<float>((c >> 3) & 0xF));
+  count = std::clamp(count, 0, 15);
+  w[19] = static_cast<float>(((b | c) & ~0x78) | (count << 3));
 }
 
 void ImageSpaceData::SwapByteOrderHNAM() { SwapWords(m_afData, 9); }

@@ -27,8 +27,8 @@ class ImageSpaceData {
   // Divides the accumulated tint and fade colours by their amounts, takes the
   // largest single amounts, and falls back to the base depth of field when no modifier set one.
   void Normalize();
-  // w0-w18 += x * other; the flags word w19 blends its blur radius (bits 3-6) and ORs the rest.
-  void AddWeighted(const ImageSpaceData& other, float x);
+  // w0-w18 += x * other; the flags word w19 weighs its count (bits 3-6, 0..15) and ORs the other bits.
+  void Accumulate(const ImageSpaceData& other, float x);
   // Byte order of one sub-record: words 0-8, 9-11, 12-15 or 16-19.
   void SwapByteOrderHNAM();
   void SwapByteOrderCNAM();

@@ -223,20 +223,34 @@ float QRNRegion::GetWeightAt(float x, float y) const {
   return std::min(weight, 1.0f);
 }
 
-QRNWeather* QRNRegion::GetDefaultWeather() {
-  QRNRegionData* data = m_dataList.FindByType(QRNRegionData::kWeather);
-  auto* weather = dynamic_cast<QRNRegionDataWeather*>(data);
+namespace {
+
+const QRNRegionDataWeather* WeatherDataOf(const QRNRegionDataList& list) {
+  const QRNRegionData* data = list.FindByType(QRNRegionData::kWeather);
+  const auto* weather = dynamic_cast<const QRNRegionDataWeather*>(data);
   if (data != nullptr && weather == nullptr) {
     QX_REPORT("A dynamic cast failed; this would become a static cast and badness in release!");
   }
-  return weather != nullptr ? weather->GetWeatherList().PickRandom() : nullptr;
+  return weather;
+}
+
+}  // namespace
+
+QRNWeather* QRNRegion::PickWeather() {
+  auto* weather = const_cast<QRNRegionDataWeather*>(WeatherDataOf(m_dataList));
+  return weather != nullptr ? weather->GetWeatherList().PickWeather() : nullptr;
+}
+
+QRNWeather* QRNRegion::PickWeather(uint32_t random) const {
+  const QRNRegionDataWeather* weather = WeatherDataOf(m_dataList);
+  return weather != nullptr ? weather->GetWeatherList().PickWeather(random) : nullptr;
 }
 
 bool QRNRegion::HasWeather(const QRNWeather* weather) const {
   const auto* data = dynamic_cast<const QRNRegionDataWeather*>(m_dataList.FindByType(QRNRegionData::kWeather));
-  return data != nullptr && data->GetWeatherList().Contains(weather);
+  return data != nullptr && data->GetWeatherList().HasWeather(weather);
 }
 
 void QRNRegion::SetCurrentWeather(QRNWeather* weather) {
-  m_currentWeather = HasWeather(weather) ? weather : GetDefaultWeather();
+  m_currentWeather = HasWeather(weather) ? weather : PickWeather();
 }

@@ -74,7 +74,9 @@ class QRNRegion : public QRNForm {
   float GetWeightAt(float x, float y) const;
 
   // The weather block's pick by chance; null without weather data.
-  QRNWeather* GetDefaultWeather();
+  QRNWeather* PickWeather();
+  // As PickWeather with a given 32-bit random number.
+  QRNWeather* PickWeather(uint32_t random) const;
   bool HasWeather(const QRNWeather* weather) const;
   // The weather when the region has it, else the default weather.
   void SetCurrentWeather(QRNWeather* weather);

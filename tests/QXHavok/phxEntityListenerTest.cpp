@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "QXCore/QXRandomNumberGenerator.h"
 #include "QXHavok/PhysicsTestSupport.h"
 #include "QXHavok/QRNWindListener.h"
 #include "QXHavok/VLTAcousticSpaceListener.h"
@@ -38,7 +39,7 @@ NiPointer<phxRigidBody> Box(phxWorld* world, const NiPoint3& at, uint16_t flags)
 
 TEST(phxWindListener, FullWindAtAngleZeroPushesEveryListedBodyBy62Point5NewtonsAStepOfASixtieth) {
   NiPointer<phxWorld> world = WorldWithoutGravity();
-  QRNWindListener wind;
+  phxWindListener wind;  // no random spread
   world->AddEntityListener(&wind);
   NiPointer<phxRigidBody> listed = Box(world, NiPoint3(0.0f, 0.0f, 0.0f), 1);
   NiPointer<phxRigidBody> other = Box(world, NiPoint3(500.0f, 0.0f, 0.0f), 2);  // shares no bit with mask 1
@@ -69,6 +70,53 @@ TEST(phxWindListener, FullWindAtAngleZeroPushesEveryListedBodyBy62Point5NewtonsA
   world->GetWorld()->removeEntity(listed->GetBody());
   world->UnlockWrite();
   EXPECT_TRUE(wind.GetListed().empty());
+  world->RemoveEntityListener(&wind);
+}
+
+// The cells' listener spreads each push at random between -x and x; the
+// gust's strength F / 4 + spread(F) stays within 0..250 before the step count.
+namespace {
+struct FixedSpread : phxWindListener {
+  std::vector<float> draws;  // strength spread, direction spread, ...
+  size_t next = 0;
+  float RandomSpread(float) override { return next < draws.size() ? draws[next++] : 0.0f; }
+};
+}  // namespace
+
+TEST(phxWindListener, GustsSpreadTheStrengthWithinItsLimitsAndTurnTheDirection) {
+  QRNWindListener cells;
+  const QXRandomNumberGenerator saved = GetSharedRandomNumberGenerator();
+  GetSharedRandomNumberGenerator().Seed(7);
+  EXPECT_EQ(cells.RandomSpread(0.0f), 0.0f);
+  for (int i = 0; i < 50; ++i) {
+    const float spread = cells.RandomSpread(2.0f);
+    EXPECT_GE(spread, -2.0f);
+    EXPECT_LE(spread, 2.0f);
+  }
+  GetSharedRandomNumberGenerator() = saved;
+
+  NiPointer<phxWorld> world = WorldWithoutGravity();
+  FixedSpread wind;
+  world->AddEntityListener(&wind);
+  NiPointer<phxRigidBody> body = Box(world, NiPoint3(0.0f, 0.0f, 0.0f), 1);
+  const float pi = 3.14159265f;
+  // F = 250: strength 62.5 + spread, within 0..250; the direction turned by its spread.
+  const struct {
+    float strength, direction, x, y;
+  } cases[] = {{-100.0f, 0.0f, 0.0f, 0.0f},       {-62.5f, 0.0f, 0.0f, 0.0f}, {37.5f, 0.0f, 0.0f, 100.0f},
+               {250.0f, 0.0f, 0.0f, 250.0f},      {37.5f, pi / 2.0f, -100.0f, 0.0f},
+               {37.5f, -pi / 2.0f, 100.0f, 0.0f}};  // a negative direction wraps into 0..2 pi
+  for (const auto& c : cases) {
+    body->GetBody()->setLinearVelocity({0.0f, 0.0f, 0.0f, 0.0f});
+    wind.draws = {c.strength, c.direction};
+    wind.next = 0;
+    phxWindListener::SetWind(1.0f, 0.0f);
+    wind.Step(1.0f / 60.0f);
+    const hkVector4 v = body->GetBody()->getLinearVelocity();
+    EXPECT_NEAR(v.x, c.x / 60.0f / 10.0f, 1e-3f) << c.strength << " " << c.direction;
+    EXPECT_NEAR(v.y, c.y / 60.0f / 10.0f, 1e-3f) << c.strength << " " << c.direction;
+  }
+  phxWindListener::SetWind(0.0f, 0.0f);
   world->RemoveEntityListener(&wind);
 }
 
@@ -165,7 +213,7 @@ TEST(phxEntityListener, TheWorldsEntityListenerHearsBodiesComeAndGoAndStepsOnceP
 TEST(phxEntityListener, TheExteriorsWindAsAFrameListenerPushesItsBodiesOncePerFrame) {
   PhysicsTest::ScopedSetting stepTime("fMaxTime:HAVOK", 1.0f / 60.0f);
   NiPointer<phxWorld> world = WorldWithoutGravity();
-  phxEntityListener* wind = world->AddFrameEntityListener(std::make_unique<QRNWindListener>());
+  phxEntityListener* wind = world->AddFrameEntityListener(std::make_unique<phxWindListener>());
   ASSERT_NE(wind, nullptr);
   EXPECT_EQ(world->GetEntityListener(), nullptr);
   NiPointer<phxCollisionObject> box = FlaggedBox(0.0f, 1);

@@ -79,6 +79,33 @@ TEST(ImageSpaceDataTest, ModifierValuesBlendByTheirStrength) {
   for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(data.m_afData[i], before.m_afData[i] * 2.0f + 1.0f);
 }
 
+// Weighted sums of two image spaces: the values add up by weight; the flags
+// word weighs its count in bits 3-6 (kept to 0..15) and ORs every other bit.
+TEST(ImageSpaceDataTest, AccumulatedImageSpacesWeighTheirValuesAndTheCountAndOrTheFlags) {
+  const struct {
+    int32_t sum, other;
+    float weight;
+    int32_t expected;
+  } cases[] = {
+      {0, 0x4 | (4 << 3), 0.5f, 0x4 | (2 << 3)},    // count 4 at half weight, bit 2 ORed
+      {0x1 | (2 << 3), 0x80 | (6 << 3), 1.0f, 0x81 | (8 << 3)},
+      {15 << 3, 15 << 3, 1.0f, 15 << 3},            // the count stays in its bits
+  };
+  for (const auto& c : cases) {
+    ImageSpaceData sum, other;
+    for (float& w : sum.m_afData) w = 0.0f;
+    for (uint32_t i = 0; i < ImageSpaceData::kWordCount; ++i) other.m_afData[i] = float(i);
+    sum.m_afData[19] = float(c.sum);
+    other.m_afData[19] = float(c.other);
+    sum.Accumulate(other, c.weight);
+    sum.Accumulate(other, 0.0f);  // weight 0 adds no value
+    EXPECT_FLOAT_EQ(sum.m_afData[7], 7.0f * c.weight);
+    EXPECT_FLOAT_EQ(sum.m_afData[18], 18.0f * c.weight);
+    EXPECT_EQ(int32_t(sum.m_afData[19]), c.expected | (c.other & ~0x78)) << c.other;
+    EXPECT_FLOAT_EQ(sum.m_afData[20], 0.0f);  // the modifier words are not touched
+  }
+}
+
 TEST(ImageSpaceShaderParamTest, ConstantBlocksAreSizedAndGuarded) {
   AssertionCapture reports;
   ImageSpaceShaderParam param;

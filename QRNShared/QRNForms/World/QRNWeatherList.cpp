@@ -109,17 +109,17 @@ void QRNWeatherList::Copy(const QRNWeatherList& other, bool append) {
   m_warningState = other.m_warningState;
 }
 
-bool QRNWeatherList::Contains(const QRNWeather* weather) const {
+bool QRNWeatherList::HasWeather(const QRNWeather* weather) const {
   return std::any_of(m_entries.begin(), m_entries.end(), [weather](const std::unique_ptr<Entry>& entry) {
     return entry->m_weather == weather && entry->GetEffectiveChance() != 0;
   });
 }
 
-QRNWeather* QRNWeatherList::PickRandom() {
-  return PickRandom(WeatherListGenerator().GetRandom(0xFFFFFFFFu));
+QRNWeather* QRNWeatherList::PickWeather() {
+  return PickWeather(WeatherListGenerator().GetRandom(0xFFFFFFFFu));
 }
 
-QRNWeather* QRNWeatherList::PickRandom(uint32_t random) const {
+QRNWeather* QRNWeatherList::PickWeather(uint32_t random) const {
   // Only positive chances take part: a negative one (a global below 0) would
   // shift the intervals of the others.
   int64_t sum = 0;

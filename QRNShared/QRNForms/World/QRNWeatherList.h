@@ -77,12 +77,12 @@ class QRNWeatherList {
   // entry of other, its control ids and its warning state.
   void Copy(const QRNWeatherList& other, bool append);
   // True when an entry of the weather has a non-zero effective chance.
-  bool Contains(const QRNWeather* weather) const;
+  bool HasWeather(const QRNWeather* weather) const;
   // A weather picked by the effective chances (from the list's generator),
   // null when their positive sum is not above 0.
-  QRNWeather* PickRandom();
-  // As PickRandom with a given 32-bit random number.
-  QRNWeather* PickRandom(uint32_t random) const;
+  QRNWeather* PickWeather();
+  // As PickWeather with a given 32-bit random number.
+  QRNWeather* PickWeather(uint32_t random) const;
   // A Shell sort of the entries by comparison.
   void Sort(Comparison comparison);
   // True when different: other null, a different count, or an entry of

@@ -118,7 +118,7 @@ TEST(WeatherList, OnlyWholeEntriesAreReadAndAShortSubRecordLeavesTheListAsItWas)
   EXPECT_EQ(SavedChunk(empty, false), "");
 }
 
-TEST(WeatherList, PickRandomWalksThePositiveChancesInListOrder) {
+TEST(WeatherList, PickWeatherWalksThePositiveChancesInListOrder) {
   WeatherForms forms;
   QRNWeather* first = forms.weathers[0];
   QRNWeather* second = forms.weathers[1];
@@ -134,7 +134,7 @@ TEST(WeatherList, PickRandomWalksThePositiveChancesInListOrder) {
     list.AddEntry(second, 40, nullptr);
     for (const Pick& pick : {Pick{0, first}, Pick{59, first}, Pick{60, second}, Pick{99, second}, Pick{100, first},
                              Pick{159, first}, Pick{160, second}}) {
-      EXPECT_EQ(list.PickRandom(pick.random), pick.expected) << pick.random;
+      EXPECT_EQ(list.PickWeather(pick.random), pick.expected) << pick.random;
     }
   }
   {
@@ -144,21 +144,21 @@ TEST(WeatherList, PickRandomWalksThePositiveChancesInListOrder) {
     list.AddEntry(first, 99, forms.global);
     list.AddEntry(second, 8, nullptr);
     for (const Pick& pick : {Pick{0, first}, Pick{11, first}, Pick{12, second}, Pick{19, second}, Pick{20, first}}) {
-      EXPECT_EQ(list.PickRandom(pick.random), pick.expected) << pick.random;
+      EXPECT_EQ(list.PickWeather(pick.random), pick.expected) << pick.random;
     }
-    EXPECT_TRUE(list.Contains(first));
-    EXPECT_TRUE(list.Contains(third));
+    EXPECT_TRUE(list.HasWeather(first));
+    EXPECT_TRUE(list.HasWeather(third));
     forms.global->SetValue(0.5f);  // truncated to 0: no longer there
-    EXPECT_FALSE(list.Contains(first));
+    EXPECT_FALSE(list.HasWeather(first));
   }
   QRNWeatherList none;
   none.AddEntry(first, 0, nullptr);
   none.AddEntry(second, -3, nullptr);
-  EXPECT_EQ(none.PickRandom(7), nullptr);
-  EXPECT_EQ(none.PickRandom(), nullptr);
+  EXPECT_EQ(none.PickWeather(7), nullptr);
+  EXPECT_EQ(none.PickWeather(), nullptr);
   QRNWeatherList one;
   one.AddEntry(second, 5, nullptr);
-  EXPECT_EQ(one.PickRandom(), second);
+  EXPECT_EQ(one.PickWeather(), second);
 }
 
 TEST(WeatherList, SortCompareAndCopy) {

@@ -1,0 +1,5 @@
+#include "QXHavok/QRNWindListener.h"
+
+#include "QXCore/QXRandomNumberGenerator.h"
+
+float QRNWindListener::RandomSpread(float x) { return GetRandomFloatInRange(-x, x); }
