@@ -34,3 +34,11 @@ bool IsPlainExportFileName(const char* name) {
   if (name == nullptr || name[0] == '\0') return false;
   return std::strpbrk(name, "\\/:") == nullptr && std::strstr(name, "..") == nullptr;
 }
+
+bool ReadWholeTextFile(const char* path, std::string& out) {
+  QXFile file(path, QXFile::kRead, kExportBuffer, false);
+  if (!file.Exists() || !file.Open(0, false)) return false;
+  char chunk[16 * 1024];
+  for (uint32_t read; (read = file.Read(chunk, sizeof chunk)) != 0;) out.append(chunk, read);
+  return true;
+}

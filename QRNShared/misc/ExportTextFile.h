@@ -4,6 +4,7 @@
 // after a shorter export: the old file is removed before the export opens it.
 
 #include <memory>
+#include <string>
 
 class QXFile;
 
@@ -16,3 +17,6 @@ std::unique_ptr<QXFile> OpenExportTextFile(const char* path);
 // Whether a name (an editor ID) can name a file inside an export folder: not
 // empty, no path separator, no ':' and no "..".
 bool IsPlainExportFileName(const char* name);
+// Appends the whole file at path, of any length, to out (bytes as they
+// stand); false when it cannot be opened.
+bool ReadWholeTextFile(const char* path, std::string& out);

@@ -213,6 +213,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          40737, 40738, 40465, 40468, 40959, 40747,
                                          // the messages' text export and import
                                          40733, 40732,
+                                         // the notes' text export and import
+                                         40688, 40687,
                                          // the primitive tools and the portal links
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656};

@@ -423,6 +423,33 @@ std::string SamplePluginDialogueRecords() {
          SampleInfoRecord(kSampleHelloInfoFormID, 0, 0, SampleResponse(0, 50, 1, "Well met, traveller."), "", "", 0);
 }
 
+// The sample notes, both owned by the sample quest: "SampleNote" a text note
+// whose text holds a font tag and an image tag, "SampleSoundNote" a sound
+// note of the sample sound descriptor.
+constexpr uint32_t kSampleNoteFormID = 0x800 + kFormTypeNOTE;
+constexpr uint32_t kSampleSoundNoteFormID = 0x800 + kFormTypePHZD;
+
+std::string SampleNoteRecord(uint32_t formID, const char* editorID, const char* name, uint8_t type,
+                             const char* contentCode, const std::string& content) {
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  PutChunk(data, "OBND", std::string(12, '\0'));
+  PutChunk(data, "FULL", Text(name));
+  PutChunk(data, "DATA", std::string(1, char(type)));
+  PutChunk(data, "ONAM", SampleWord(0x800 + kFormTypeQUST));
+  PutChunk(data, contentCode, content);
+  return RecordOf(kFormTypeNOTE, formID, data);
+}
+
+std::string SampleNoteRecords() {
+  const char* text =
+      "<font face='$HandwrittenFont'>To whoever finds this</font>,\r\nthe barrel holds the map."
+      "\r\n<IMG SRC='img://Textures/Interface/SampleMap.dds' WIDTH=128 HEIGHT=64>";
+  return SampleNoteRecord(kSampleNoteFormID, "SampleNote", "Sample note", 1, "TNAM", Text(text)) +
+         SampleNoteRecord(kSampleSoundNoteFormID, "SampleSoundNote", "Sample sound note", 0, "SNAM",
+                          SampleWord(0x800 + kFormTypeSNDR));
+}
+
 std::string SampleBranchRecord() {
   std::string data;
   PutChunk(data, "EDID", Text("SampleBranch"));
@@ -1846,6 +1873,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeDLBR) {
       seed += SampleBranchRecord();
+      continue;
+    }
+    if (type == kFormTypeNOTE) {
+      seed += SampleNoteRecords();
       continue;
     }
     if (type == kFormTypeSCEN) {

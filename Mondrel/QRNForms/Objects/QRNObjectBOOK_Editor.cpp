@@ -45,19 +45,6 @@ void FillBookTeachesCombo(QRNObjectBOOK* form, HWND window) {
   EnableWindow(combo, (flags & (QRNObjectBOOK::kFlagTeachesSkill | QRNObjectBOOK::kFlagTeachesSpell)) != 0 ? TRUE : FALSE);
 }
 
-// The whole file; false when it cannot be opened.
-bool ReadBookFile(const char* path, std::string& out) {
-  QXFile file(path, QXFile::kRead, 64 * 1024, false);
-  if (!file.Exists() || !file.Open(0, false)) return false;
-  char chunk[16 * 1024];
-  for (;;) {
-    const uint32_t read = file.Read(chunk, sizeof chunk);
-    if (read == 0) break;
-    out.append(chunk, read);
-  }
-  return true;
-}
-
 void WriteBookFile(QXFile& file, const std::string& text) {
   if (!text.empty()) file.Write(text.data(), uint32_t(text.size()));
 }
@@ -209,7 +196,7 @@ void QRNObjectBOOKEditor::ImportBooks() {
       std::snprintf(status, sizeof status, "Importing book %s", editorID.c_str());
       SetStatusBarText(0, status);
       std::string text;
-      ReadBookFile((std::string(kBookExportFolder) + editorID + ".txt").c_str(), text);
+      ReadWholeTextFile((std::string(kBookExportFolder) + editorID + ".txt").c_str(), text);
       if (book->TryCheckOut()) {
         book->SetAltered(true);
         book->QRNDescription::SetText(MarkUpImportedText(text).c_str());

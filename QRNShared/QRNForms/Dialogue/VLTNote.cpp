@@ -38,15 +38,6 @@ constexpr const char* kNoteExportFolder = "NoteExport\\";
 constexpr const char* kNoteFullTextFile = "NoteExport - Full Text.txt";
 constexpr size_t kNotePathLimit = 260;
 
-// The whole file, of any length; false when it cannot be opened.
-bool ReadWholeNoteFile(const char* path, std::string& out) {
-  QXFile file(path, QXFile::kRead, 10240, false);
-  if (!file.Exists() || !file.Open(0, false)) return false;
-  char chunk[16 * 1024];
-  for (uint32_t read; (read = file.Read(chunk, sizeof chunk)) != 0;) out.append(chunk, read);
-  return true;
-}
-
 }  // namespace
 
 VLTNote::VLTNote() : QRNBoundObject(kFormTypeNOTE) {
@@ -415,7 +406,7 @@ void VLTNote::ImportNoteText() {
       std::snprintf(status, sizeof status, "Importing note %s", editorID.c_str());
       DataHandlerEditorHooks::SetStatusBarText(0, status);
       std::string text;
-      ReadWholeNoteFile((std::string(kNoteExportFolder) + found.cFileName).c_str(), text);
+      if (!ReadWholeTextFile((std::string(kNoteExportFolder) + found.cFileName).c_str(), text)) continue;
       // The text ends at the first zero byte.
       text.resize(std::strlen(text.c_str()));
       if (!note->TryCheckOut()) {
