@@ -122,12 +122,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t layer = 1;
   // The "Hello" topic, the scene's topic and the four infos of the sample dialogue beside the seed's topic and info.
   const uint32_t dialogue = 6;
-  // The notification beside the seed's message box.
+  // The notification beside the seed's message box, the child material type beside the seed's.
   const uint32_t messages = 1;
+  const uint32_t materials = 1;
   EXPECT_EQ(result.m_masterRecords,
-            types + 10 + physics + creature + actions + legs + studio + layer + dialogue + messages);
+            types + 10 + physics + creature + actions + legs + studio + layer + dialogue + messages + materials);
   EXPECT_EQ(masterRecords.m_headers.size(),
-            types + 10 + physics + creature + actions + legs + studio + layer + dialogue + messages);
+            types + 10 + physics + creature + actions + legs + studio + layer + dialogue + messages + materials);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
   // creature's, then the second collision layer, are the last; the master's next form ID follows them.
   const uint32_t actionsBase = 0x800 + kFormTypeCount + 15 + physics;
