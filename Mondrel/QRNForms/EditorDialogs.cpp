@@ -35,6 +35,7 @@
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMaterialType_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMessage_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
@@ -225,6 +226,7 @@ void RegisterEditorDialogs() {
   VLTOutfitEditor::Install();
   VLTListFormEditor::Install();
   VLTMessageEditor::Install();
+  VLTMaterialTypeEditor::Install();
   VLTColorFormEditor::Install();
   VLTTextureSetEditor::Install();
   InstallSoundFormDialogs();

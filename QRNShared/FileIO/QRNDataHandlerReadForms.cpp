@@ -27,6 +27,7 @@
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/Gameplay/GameSetting.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectBOOK.h"
 #include "QRNShared/QRNForms/Objects/VLTAddonNode.h"
@@ -638,10 +639,11 @@ bool QRNDataHandler::ConstructReference(QRNFile* file, QRNForm* found, uint8_t, 
 void QRNDataHandler::ValidateForms() {
   if (QRNLoadSettings::bSkipValidateForms.GetBool()) return;
   QRNLoadContext::SetStatusText("Validating forms");
-  // The subsystems' load-time checks in their order. Those of material types, quests,
-  // script bindings and topic infos are not described; they join when they are.
+  // The subsystems' load-time checks in their order. Those of quests, script
+  // bindings and topic infos are not described; they join when they are.
   VLTLocation::ValidateAllLocations();
   VLTCollisionLayer::ValidateAll();
+  VLTMaterialType::ValidateAll();
   for (QRNForm* form : m_formsByType[kFormTypeWRLD]) {
     if (auto* worldSpace = dynamic_cast<QRNWorldSpace*>(form)) worldSpace->ValidateLargeRefData();
   }

@@ -66,7 +66,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
-    QRNPlaceholderFormFactory(kFormTypeMATT),
     QRNPlaceholderFormFactory(kFormTypeIPCT),
     QRNPlaceholderFormFactory(kFormTypeIPDS),
     QRNPlaceholderFormFactory(kFormTypeMUSC),

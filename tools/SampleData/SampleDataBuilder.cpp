@@ -784,6 +784,33 @@ std::string SampleMessageRecords() {
   return RecordOf(kFormTypeMESG, 0x800 + kFormTypeMESG, box) + RecordOf(kFormTypeMESG, kSampleNotificationFormID, note);
 }
 
+// The sample material types: stone, and gravel whose parent is stone.
+// Gravel takes the ID slot of the landscape's type, which no seed record uses.
+constexpr uint32_t kSampleChildMaterialFormID = 0x800 + kFormTypeLAND;
+
+std::string SampleMaterialTypeData(const char* editorID, const char* name, uint32_t parent, float red) {
+  auto bits = [](float value) {
+    uint32_t out = 0;
+    std::memcpy(&out, &value, sizeof out);
+    return SampleWord(out);
+  };
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  if (parent != 0) PutChunk(data, "PNAM", SampleWord(parent));
+  PutChunk(data, "MNAM", Text(name));
+  PutChunk(data, "CNAM", bits(red) + bits(0.5f) + bits(0.25f));
+  PutChunk(data, "BNAM", bits(1.0f));
+  PutChunk(data, "FNAM", SampleWord(0));
+  return data;
+}
+
+std::string SampleMaterialTypeRecords() {
+  const uint32_t stone = 0x800 + kFormTypeMATT;
+  return RecordOf(kFormTypeMATT, stone, SampleMaterialTypeData("SampleMATT", "SampleStone", 0, 0.5f)) +
+         RecordOf(kFormTypeMATT, kSampleChildMaterialFormID,
+                  SampleMaterialTypeData("SampleGravelMATT", "SampleGravel", stone, 0.75f));
+}
+
 bool IsSampleSoundType(uint8_t formType) {
   return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
          formType == kFormTypeREVB || formType == kFormTypeSOUN;
@@ -1869,6 +1896,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeMESG) {
       seed += SampleMessageRecords();
+      continue;
+    }
+    if (type == kFormTypeMATT) {
+      seed += SampleMaterialTypeRecords();
       continue;
     }
     if (type == kFormTypeDLBR) {

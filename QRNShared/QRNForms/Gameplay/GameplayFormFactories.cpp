@@ -6,6 +6,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMenuIcon.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMessage.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
@@ -56,6 +57,8 @@ void RegisterGameplayFormFactories() {
       kFormFactoryDescriptions[kFormTypeTXST].displayName);
   RegisterSoundFormFactories();
   RegisterMessageFormFactories();
+  static ConcreteObjectFormFactory<VLTMaterialType, kFormTypeMATT, 75, 6> materialTypeFactory(
+      kFormFactoryDescriptions[kFormTypeMATT].displayName);
   // The override package lists read their lists' members through this.
   SetFormListEntriesFunction(&VLTListForm::GetMembers);
 }

@@ -84,7 +84,9 @@ TEST_P(LandTextureRoundTrip, LandTexturesLoadResolveAndSaveByteForByte) {
         b.Sub().Chunk("OBND", std::string(12, '\0')).Chunk("DATA", std::string(32, '\0')).Get();
     const std::string grasses = b.Group(0, CodeOf("GRAS"), b.Record("GRAS", 0x830, b.Text("EDID", "Meadow") + grassBody) +
                                                                b.Record("GRAS", 0x831, b.Text("EDID", "Reed") + grassBody));
-    const std::string materials = b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "Mud")));
+    // A material type writes its colour, buoyancy and flags always.
+    const std::string materialFields = b.Sub().Chunk("CNAM", b.Sub().U32(0x3F800000).U32(0x3F800000).U32(0x3F800000).Get()).Chunk("BNAM", b.Sub().U32(0x3F800000).Get()).Chunk("FNAM", b.Sub().U32(0).Get()).Get();
+    const std::string materials = b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "Mud") + materialFields));
     return b.File(sets + textures + grasses + materials);
   };
   const std::string fixture = build();

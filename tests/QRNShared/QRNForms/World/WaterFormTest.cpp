@@ -94,7 +94,7 @@ TEST_P(WaterRoundTrip, WaterTypesLoadResolveAndSaveByteForByte) {
   const std::string fixture =
       b.File(b.Group(0, CodeOf("SPEL"), b.Record("SPEL", 0x820, b.Text("EDID", "Scald") + FreshSpellSubRecords(b))) +
              b.Group(0, CodeOf("WATR"), lake + pool) + b.Group(0, CodeOf("IMAD"), blurRecord) +
-             b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "WaterMat"))) +
+             b.Group(0, CodeOf("MATT"), b.Record("MATT", 0x840, b.Text("EDID", "WaterMat") + b.Sub().Chunk("CNAM", b.Sub().U32(0x3F800000).U32(0x3F800000).U32(0x3F800000).Get()).Chunk("BNAM", b.Sub().U32(0x3F800000).Get()).Chunk("FNAM", b.Sub().U32(0).Get()).Get())) +
              b.Group(0, CodeOf("SNDR"), b.Record("SNDR", 0x841, b.Text("EDID", "Lapping"))));
   data.WriteFile("Lake.qdp", fixture);
   data.Select({}, "Lake.qdp");
