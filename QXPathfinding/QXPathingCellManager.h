@@ -10,6 +10,7 @@
 #include "QXSystem/QXTSmartPointer.h"
 
 class QXNavmesh;
+class QXNavmeshInfo;
 class QXPathingCell;
 class QXPathingLocation;
 
@@ -36,6 +37,17 @@ class QXPathingCellManager : public QXTSingletonExplicit<QXPathingCellManager> {
                                         QXTArray<QXTSmartPointer<QXNavmesh>>& out) const = 0;
   virtual bool GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                                         QXTArray<QXNavmesh*>& out) const = 0;
+  // Append the navmesh infos (or their loaded navmeshes) reached from the
+  // location's info through connections whose boxes meet the XY square of
+  // half-width radius; false when the location has no triangle.
+  virtual bool GetConnectedNavmeshInfos(const QXPathingLocation& location, float radius,
+                                        QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>& out) const = 0;
+  virtual bool GetConnectedNavmeshInfos(const QXPathingLocation& location, float radius,
+                                        QXTArray<QXNavmeshInfo*>& out) const = 0;
+  virtual bool GetConnectedNavmeshes(const QXPathingLocation& location, float radius,
+                                     QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>& out) const = 0;
+  virtual bool GetConnectedNavmeshes(const QXPathingLocation& location, float radius,
+                                     QXTArray<QXTSmartPointer<QXNavmesh>>& out) const = 0;
   // How far around a location the neighbour searches look.
   virtual float GetCellSize() const = 0;
 };

@@ -124,6 +124,14 @@ class TestPathingDoor : public QXPathingDoor {
     return door != nullptr && door->m_id == m_id;
   }
   void GetDescription(char* buffer, size_t size) const override { std::snprintf(buffer, size, "TestDoor%u", m_id); }
+  uint32_t GetDoorFormID() const override { return m_id; }
+  bool IsOpen() const override { return false; }
+  bool IsClosed() const override { return true; }
+  bool IsOpening() const override { return false; }
+  bool IsClosing() const override { return false; }
+  bool GetThisSideHeading(float&) const override { return false; }
+  bool GetOtherSideHeading(float&) const override { return false; }
+  float GetAutoLoadFadeDistance() const override { return 0.0f; }
   bool GetThisSideDoorLoc(QXPathingLocation&) const override { return false; }
   // The other side: the location and door the test gives, when it gives them.
   bool GetOtherSideDoorLoc(QXPathingLocation& out) const override;

@@ -38,6 +38,17 @@ class NearbyCellManager : private CellManagerStash, public QXPathingCellManager 
   }
   float GetGroundHeight(const QXPathingLocation&) const override { return -FLT_MAX; }
   float GetWaterHeight(const QXPathingLocation&) const override { return -FLT_MAX; }
+  bool GetConnectedNavmeshInfos(const QXPathingLocation&, float, QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>&) const override {
+    return false;
+  }
+  bool GetConnectedNavmeshInfos(const QXPathingLocation&, float, QXTArray<QXNavmeshInfo*>&) const override { return false; }
+  bool GetConnectedNavmeshes(const QXPathingLocation&, float,
+                             QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>&) const override {
+    return false;
+  }
+  bool GetConnectedNavmeshes(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>&) const override {
+    return false;
+  }
   bool GetNavmeshesInRadius(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
     for (const auto& mesh : m_world.meshes) out.Add(QXTSmartPointer<QXNavmesh>(mesh.get()));
     return !m_world.meshes.empty();

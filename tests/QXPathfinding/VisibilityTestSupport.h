@@ -139,6 +139,17 @@ class TestCellManager : private CellManagerStash, public QXPathingCellManager {
   }
   float GetGroundHeight(const QXPathingLocation&) const override { return 0.0f; }
   float GetWaterHeight(const QXPathingLocation&) const override { return -FLT_MAX; }
+  bool GetConnectedNavmeshInfos(const QXPathingLocation&, float, QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>&) const override {
+    return false;
+  }
+  bool GetConnectedNavmeshInfos(const QXPathingLocation&, float, QXTArray<QXNavmeshInfo*>&) const override { return false; }
+  bool GetConnectedNavmeshes(const QXPathingLocation&, float,
+                             QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>&) const override {
+    return false;
+  }
+  bool GetConnectedNavmeshes(const QXPathingLocation&, float, QXTArray<QXTSmartPointer<QXNavmesh>>&) const override {
+    return false;
+  }
   bool GetNavmeshesInRadius(const QXPathingLocation&, float,
                                 QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override {
     for (QXNavmesh* navmesh : m_navmeshes) out.Add(QXTSmartPointer<QXNavmesh>(navmesh));

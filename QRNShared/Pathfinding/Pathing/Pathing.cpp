@@ -2,6 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <vector>
+#include <algorithm>
 
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -29,31 +31,6 @@ constexpr uint8_t kFormTypeDoor = 29;
 constexpr uint8_t kFormTypeCell = 60;
 constexpr uint8_t kFormTypeWorldSpace = 71;
 
-// Calls add for each loaded navmesh whose bounds meet the XY square of
-// half-width radius around a resolved location.
-template <class Add>
-bool ForNavmeshesInRadius(const Pathing& pathing, const QXPathingLocation& location, float radius, Add add) {
-  if (location.GetBestNavMeshInfo() == nullptr) return false;
-  QXPathing::LoadedNavmeshMap loaded(37);
-  pathing.AddLoadedNavmeshesToMap(loaded);
-  const NiPoint3& p = location.m_position;
-  bool found = false;
-  for (auto position = loaded.GetFirstPos(); position != nullptr;) {
-    uint32_t id = 0;
-    QXTSmartPointer<QXNavmesh> navmesh;
-    loaded.GetNext(position, id, navmesh);
-    NiPoint3 minimum, maximum;
-    if (!navmesh || !navmesh->GetBounds(minimum, maximum)) continue;
-    if (maximum.x < p.x - radius || minimum.x > p.x + radius || maximum.y < p.y - radius ||
-        minimum.y > p.y + radius) {
-      continue;
-    }
-    add(navmesh);
-    found = true;
-  }
-  return found;
-}
-
 // Calls add for every loaded navmesh (AddLoadedNavmeshesToMap's set).
 template <class Add>
 void ForLoadedNavmeshes(const Pathing& pathing, Add add) {
@@ -74,6 +51,100 @@ uint32_t PackedGridOf(const NiPoint3& position) {
 
 QRNWorldSpace* ExteriorWorldSpaceOf(const QRNObjectCELL& cell) {
   return cell.IsInterior() ? nullptr : cell.GetWorldSpace();
+}
+
+// Appends to out the live navmeshes of the cells around the location's
+// cell (the interior alone, or the grid squares of the 3 x 3 around it that
+// meet the XY square of half-width radius), then those reached from them
+// through navmesh-info connections whose boxes meet the square, in the same
+// interior or worldspace. False when the location's cell is not known.
+template <class Array, class Add>
+bool CollectNavmeshesInRadius(const QXPathingLocation& location, float radius, Array& out, Add add) {
+  const auto* pathingCell = dynamic_cast<const PathingCell*>(location.m_cell.Get());
+  const QRNObjectCELL* origin = pathingCell != nullptr ? pathingCell->GetCell() : nullptr;
+  if (origin == nullptr) return false;
+  const NiPoint3& p = location.m_position;
+  const float minX = p.x - radius, maxX = p.x + radius, minY = p.y - radius, maxY = p.y + radius;
+  const QRNWorldSpace* worldSpace = ExteriorWorldSpaceOf(*origin);
+  std::vector<const QRNObjectCELL*> candidates;
+  if (worldSpace == nullptr) {
+    candidates.push_back(origin);
+  } else {
+    for (int32_t i = origin->GetGridX() - 1; i <= origin->GetGridX() + 1; ++i) {
+      for (int32_t j = origin->GetGridY() - 1; j <= origin->GetGridY() + 1; ++j) {
+        const float x0 = Pathing::kCellSize * float(i), y0 = Pathing::kCellSize * float(j);
+        if (x0 > maxX || x0 + Pathing::kCellSize < minX || y0 > maxY || y0 + Pathing::kCellSize < minY) continue;
+        candidates.push_back(worldSpace->GetCellAt(QRNWorldSpace::PackCoordinates(i, j)));
+      }
+    }
+  }
+  if (candidates.empty()) return false;
+  std::vector<const QXNavmesh*> found;
+  auto append = [&](const QXTSmartPointer<NavMesh>& navMesh) {
+    if (!navMesh || navMesh->IsDeleted()) return;
+    if (std::find(found.begin(), found.end(), navMesh.Get()) != found.end()) return;
+    found.push_back(navMesh.Get());
+    add(out, navMesh);
+  };
+  for (const QRNObjectCELL* cell : candidates) {
+    if (cell == nullptr) continue;
+    const NavMeshArray& navMeshes = cell->GetNavMeshArray();
+    for (uint32_t index = 0; index < navMeshes.GetCount(); ++index) append(navMeshes.GetNavMesh(index));
+  }
+  const NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
+  for (size_t walked = 0; map != nullptr && walked < found.size(); ++walked) {
+    const QXNavmeshInfo* info = map->GetNavmeshInfo(found[walked]->GetNavmeshID());
+    for (uint16_t k = 0; info != nullptr && k < info->m_adjacencyCount; ++k) {
+      const QXNavmeshInfo* connected = map->GetNavmeshInfo(info->m_adjacent[k]);
+      auto* navMesh = connected != nullptr ? static_cast<NavMesh*>(connected->m_navmesh) : nullptr;
+      const QRNObjectCELL* cell = navMesh != nullptr ? navMesh->GetParentCell() : nullptr;
+      if (cell == nullptr || !PathingCell::IsCellLoaded(*cell)) continue;
+      if (worldSpace != nullptr ? ExteriorWorldSpaceOf(*cell) != worldSpace : cell != origin) continue;
+      NiPoint3 minimum, maximum;
+      if (!navMesh->GetBounds(minimum, maximum) || maximum.x < minX || minimum.x > maxX || maximum.y < minY ||
+          minimum.y > maxY) {
+        continue;
+      }
+      append(QXTSmartPointer<NavMesh>(navMesh));
+    }
+  }
+  return true;
+}
+
+// Walks depth first from the location's navmesh info through the
+// connections whose boxes (stored bounds, else the loaded navmesh's) meet
+// the XY square of half-width radius; visit adds what an info gives and
+// answers whether it added anything (the walk goes on only from those).
+template <class Visit>
+bool WalkConnectedInfos(const Pathing& pathing, const QXPathingLocation& location, float radius, Visit visit) {
+  QXPathingLocation resolved(location);
+  if (!resolved.ResolveTriangle(pathing.GetDefaultFilter())) return false;
+  const NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
+  QXNavmeshInfo* start = resolved.GetBestNavMeshInfo();
+  if (start == nullptr) return true;
+  const NiPoint3& p = location.m_position;
+  const float minX = p.x - radius, maxX = p.x + radius, minY = p.y - radius, maxY = p.y + radius;
+  std::vector<QXNavmeshInfo*> pending{start};
+  while (!pending.empty()) {
+    QXNavmeshInfo* info = pending.back();
+    pending.pop_back();
+    if (!visit(info) || map == nullptr) continue;
+    // Pushed in reverse so that the first connection is walked first.
+    for (uint16_t k = info->m_adjacencyCount; k-- > 0;) {
+      QXNavmeshInfo* connected = map->GetNavmeshInfo(info->m_adjacent[k]);
+      if (connected == nullptr) continue;
+      NiPoint3 minimum, maximum;
+      if (connected->m_bounds) {
+        minimum = connected->m_bounds->m_min;
+        maximum = connected->m_bounds->m_max;
+      } else if (connected->m_navmesh == nullptr || !connected->m_navmesh->GetBounds(minimum, maximum)) {
+        continue;
+      }
+      if (maximum.x < minX || minimum.x > maxX || maximum.y < minY || minimum.y > maxY) continue;
+      pending.push_back(connected);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -374,15 +445,66 @@ float Pathing::GetWaterHeight(const QXPathingLocation& location) const {
 
 bool Pathing::GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                                    QXTArray<QXTSmartPointer<QXNavmesh>>& out) const {
-  return ForNavmeshesInRadius(*this, location, radius, [&out](const QXTSmartPointer<QXNavmesh>& navmesh) {
-    out.Add(navmesh);
-  });
+  return CollectNavmeshesInRadius(location, radius, out,
+                                  [](auto& array, const QXTSmartPointer<NavMesh>& navMesh) {
+                                    array.Add(QXTSmartPointer<QXNavmesh>(navMesh.Get()));
+                                  });
 }
 
 bool Pathing::GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                                    QXTArray<QXNavmesh*>& out) const {
-  return ForNavmeshesInRadius(*this, location, radius,
-                              [&out](const QXTSmartPointer<QXNavmesh>& navmesh) { out.Add(navmesh.Get()); });
+  return CollectNavmeshesInRadius(location, radius, out, [](auto& array, const QXTSmartPointer<NavMesh>& navMesh) {
+    array.Add(navMesh.Get());
+  });
+}
+
+namespace {
+
+// Connected-info walks that collect the infos, or their loaded navmeshes.
+template <class Array>
+bool CollectConnectedInfos(const Pathing& pathing, const QXPathingLocation& location, float radius, Array& out) {
+  return WalkConnectedInfos(pathing, location, radius, [&out](QXNavmeshInfo* info) {
+    if (out.Contains(info)) return false;
+    out.Add(info);
+    return true;
+  });
+}
+
+template <class Array>
+bool CollectConnectedNavmeshes(const Pathing& pathing, const QXPathingLocation& location, float radius,
+                               Array& out) {
+  return WalkConnectedInfos(pathing, location, radius, [&out](QXNavmeshInfo* info) {
+    auto* navMesh = static_cast<NavMesh*>(info->m_navmesh);
+    const QRNObjectCELL* cell = navMesh != nullptr ? navMesh->GetParentCell() : nullptr;
+    if (cell == nullptr || !PathingCell::IsCellLoaded(*cell)) return false;
+    for (const QXTSmartPointer<QXNavmesh>& held : out) {
+      if (held.Get() == navMesh) return false;
+    }
+    out.Add(QXTSmartPointer<QXNavmesh>(navMesh));
+    return true;
+  });
+}
+
+}  // namespace
+
+bool Pathing::GetConnectedNavmeshInfos(const QXPathingLocation& location, float radius,
+                                       QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>& out) const {
+  return CollectConnectedInfos(*this, location, radius, out);
+}
+
+bool Pathing::GetConnectedNavmeshInfos(const QXPathingLocation& location, float radius,
+                                       QXTArray<QXNavmeshInfo*>& out) const {
+  return CollectConnectedInfos(*this, location, radius, out);
+}
+
+bool Pathing::GetConnectedNavmeshes(const QXPathingLocation& location, float radius,
+                                    QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>& out) const {
+  return CollectConnectedNavmeshes(*this, location, radius, out);
+}
+
+bool Pathing::GetConnectedNavmeshes(const QXPathingLocation& location, float radius,
+                                    QXTArray<QXTSmartPointer<QXNavmesh>>& out) const {
+  return CollectConnectedNavmeshes(*this, location, radius, out);
 }
 
 QXEventResult Pathing::ProcessEvent(const CellAttachDetachEvent* event, QXTEventSource<CellAttachDetachEvent>*) {

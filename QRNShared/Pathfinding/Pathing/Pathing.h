@@ -112,11 +112,21 @@ class Pathing : public QXTSingletonSDM<Pathing>,
   // The worldspace's (outdoors) or the interior's water height at the
   // location; -FLT_MAX without either.
   float GetWaterHeight(const QXPathingLocation& location) const override;
-  // From the navmeshes of the loaded cells.
+  // The live navmeshes of the cells around the location's (at most the
+  // 3 x 3 grid squares meeting the XY square of half-width radius), then
+  // those reached through connections that meet it; false without a cell.
   bool GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                             QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override;
   bool GetNavmeshesInRadius(const QXPathingLocation& location, float radius,
                             QXTArray<QXNavmesh*>& out) const override;
+  bool GetConnectedNavmeshInfos(const QXPathingLocation& location, float radius,
+                                QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>& out) const override;
+  bool GetConnectedNavmeshInfos(const QXPathingLocation& location, float radius,
+                                QXTArray<QXNavmeshInfo*>& out) const override;
+  bool GetConnectedNavmeshes(const QXPathingLocation& location, float radius,
+                             QXTArray<QXTSmartPointer<QXNavmesh>, QXScrapArrayAllocator>& out) const override;
+  bool GetConnectedNavmeshes(const QXPathingLocation& location, float radius,
+                             QXTArray<QXTSmartPointer<QXNavmesh>>& out) const override;
   float GetCellSize() const override { return kCellSize; }
 
   // Types 1 (attached: the cell joins the loaded map, taken over from the

@@ -237,6 +237,8 @@ void RegisterGameSettings() {
       GameSetting("fBuoyancyMultBody", 1.0f),
       GameSetting("fBuoyancyMultExtremity", -0.3f),
       GameSetting("fAutoDoorActivateDistance", 350.0f),
+      // How far from an automatic load door the path search lets actors fade.
+      GameSetting("fDistanceFadeActorAutoLoadDoor", 150.0f),
       GameSetting("sDefaultCubeMap", "Cubemaps\\CaveGreenCube_e.dds"),
       GameSetting("iLockLevelMaxVeryEasy", int32_t(0)),
       GameSetting("iLockLevelMaxEasy", int32_t(25)),

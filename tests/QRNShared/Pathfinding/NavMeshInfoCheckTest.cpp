@@ -161,7 +161,7 @@ TEST_F(NavMeshInfoCheckTest, EachFindingIsReportedAndRepaired) {
          portal.triangle = 0;
          navMesh.AddDoor(portal);
        },
-       {"导航网格信息 00000a01 再单元 CheckHall, doesn't have a door portal to door  that the navmesh has, regenerating "
+       {"导航网格信息 00000a01 再单元 CheckHall, doesn't have a door portal to door <Unknown Door> that the navmesh has, regenerating "
         "info"},
        [] { EXPECT_EQ(InfoOf(0xA01).m_doorCount, 1u); }},
   };

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/GamePathingFactories.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -21,6 +23,7 @@
 #include "QXCore/FrameTimer.h"
 #include "QXPathfinding/MovementManager.h"
 #include "QXPathfinding/QXNavmesh.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXPathingLocation.h"
 
 namespace {
@@ -222,8 +225,8 @@ struct CellWorld {
   QRNObjectCELL* farm = nullptr;
   QRNObjectCELL* cellar = nullptr;
 
-  CellWorld() {
-    space->SetFormID(0x3000, false);
+  explicit CellWorld(uint32_t spaceID = 0x3000) {
+    space->SetFormID(spaceID, false);
     space->SetEditorID("Tamrel");
     handler->AddForm(space);
     farm = handler->NewCell("Farm", -1, 2, space);
@@ -305,7 +308,11 @@ TEST(Pathing, TheThirtyThirdRecentCellReplacesTheLeastRecentlyUsed) {
 }
 
 TEST(Pathing, AttachedCellsMoveFromTheRecentListToTheLoadedMapAndLeaveItOnDetach) {
-  CellWorld w;
+  // A worldspace and an interior no other test attaches cells of.
+  CellWorld w(0x7E003000);
+  QRNObjectCELL stray;
+  stray.SetInterior(true);
+  stray.SetFormID(0x7E00C001, false);
   Pathing* pathing = Pathing::GetSingleton();
   const uint32_t loaded = pathing->GetLoadedCellCount();
   QXTSmartPointer<QXPathingCell> recent;
@@ -334,8 +341,8 @@ TEST(Pathing, AttachedCellsMoveFromTheRecentListToTheLoadedMapAndLeaveItOnDetach
   EXPECT_TRUE(w.capture.m_reports.empty());
   // Detaching a cell that was never attached: once from the recent list, once unknown.
   QXTSmartPointer<QXPathingCell> cellar;
-  ASSERT_TRUE(pathing->GetPathingCell(w.cellar, cellar));
-  send(w.cellar, CellAttachDetachEvent::kDetaching);
+  ASSERT_TRUE(pathing->GetPathingCell(&stray, cellar));
+  send(&stray, CellAttachDetachEvent::kDetaching);
   EXPECT_EQ(w.capture.Count("Detaching a loaded cell, and yet it was in list of recently used cells, it should only "
                             "be in one of the two"),
             1);
@@ -357,6 +364,86 @@ TEST(Pathing, RegisteringTheGameClassesTwiceIsReported) {
   ReportCapture capture;
   RegisterGamePathingFactories();
   EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 2);
+}
+
+// Three exterior cells of one worldspace at grid x 0, 2 and 5, each with a
+// navmesh of one triangle 100 units inside its square; the infos' connections
+// as the case gives them.
+struct RadiusWorld {
+  ReportCapture capture;
+  HandlerTestScope handler;
+  QRNWorldSpace* space = new QRNWorldSpace();
+  std::vector<QRNObjectCELL*> cells;
+  std::vector<QXNavmeshInfo*> infos;
+
+  RadiusWorld() {
+    space->SetFormID(0x3100, false);
+    handler->AddForm(space);
+    QRN::GetNavMeshInfoMap();
+    uint32_t id = 0xB00;
+    for (int32_t x : {0, 2, 5}) {
+      QRNObjectCELL* cell = handler->NewCell(nullptr, x, 0, space);
+      cell->SetLoadState(QRNObjectCELL::kLoadStateActive);
+      QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+      navMesh->SetFormID(++id, false);
+      navMesh->SetPathingCellFromCell(cell);
+      const float x0 = 4096.0f * float(x) + 100.0f;
+      navMesh->AddVertex({x0, 100, 0});
+      navMesh->AddVertex({x0 + 100, 100, 0});
+      navMesh->AddVertex({x0, 200, 0});
+      QXNavmeshTriangle triangle;
+      triangle.vertices[0] = 0;
+      triangle.vertices[1] = 1;
+      triangle.vertices[2] = 2;
+      navMesh->AddTriangle(triangle);
+      auto info = std::make_unique<QXNavmeshInfo>();
+      info->m_navmeshID = id;
+      info->m_parentCell = Pathing::GetPathingCell(*cell);
+      info->m_navmesh = navMesh.Get();
+      navMesh->SetNavmeshInfo(info.get());
+      infos.push_back(info.get());
+      NavMeshInfoMap::Get()->AddNavmeshInfo(std::move(info));
+      cell->AddNavMesh(navMesh);
+      cells.push_back(cell);
+    }
+  }
+  ~RadiusWorld() {
+    QRN::DestroyNavMeshInfoMap();
+    handler->ClearData();
+  }
+  void Connect(QXNavmeshInfo* from, QXNavmeshInfo* to) {
+    from->m_adjacent.reset(new uint32_t[1]{to->m_navmeshID});
+    from->m_adjacencyCount = 1;
+  }
+};
+
+TEST(Pathing, NavmeshesInRadiusComeFromTheThreeByThreeSquaresThenThroughConnections) {
+  RadiusWorld w;
+  QXPathingLocation location;
+  location.m_position = NiPoint3(150, 150, 0);
+  location.m_cell = Pathing::GetPathingCell(*w.cells[0]);
+  struct Case {
+    const char* name;
+    bool connected;
+    std::set<uint32_t> expected;
+  } const cases[] = {
+      // The square of x 2 lies within the radius but outside the 3 x 3.
+      {"no connections", false, {0xB01}},
+      // x 5 is connected too but its box lies outside the radius.
+      {"connected on", true, {0xB01, 0xB02}},
+  };
+  for (const Case& c : cases) {
+    if (c.connected) {
+      w.Connect(w.infos[0], w.infos[1]);
+      w.Connect(w.infos[1], w.infos[2]);
+    }
+    QXTArray<QXNavmesh*> found;
+    EXPECT_TRUE(Pathing::GetSingleton()->GetNavmeshesInRadius(location, 10000.0f, found)) << c.name;
+    std::set<uint32_t> ids;
+    for (QXNavmesh* navmesh : found) ids.insert(navmesh->GetNavmeshID());
+    EXPECT_EQ(ids, c.expected) << c.name;
+    EXPECT_EQ(found.GetSize(), c.expected.size()) << c.name;
+  }
 }
 
 }  // namespace
