@@ -1,5 +1,6 @@
 #include "QRNShared/Sky/Atmosphere.h"
 
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiGeometry.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/SkyFrame.h"
@@ -47,17 +48,30 @@ void Atmosphere::Update(SkyFrame& frame) {
     }
     QXSkyShader::SetSkyColors(colours);
   }
-  if (m_fog == nullptr) return;
-  m_fog->SetFog(frame.m_fogNear < frame.m_fogFar);
-  if (m_fogUpdate) {
-    m_fog->SetStartDistance(frame.m_fogNear);
-    m_fog->SetEndDistance(frame.m_fogFar);
-    m_fog->SetFactor(0, frame.m_fogPower);
-    m_fog->SetFactor(1, frame.m_fogMax);
+  if (m_fog != nullptr) {
+    m_fog->SetFog(frame.m_fogNear < frame.m_fogFar);
+    if (m_fogUpdate) {
+      m_fog->SetStartDistance(frame.m_fogNear);
+      m_fog->SetEndDistance(frame.m_fogFar);
+      m_fog->SetFactor(0, frame.m_fogPower);
+      m_fog->SetFactor(1, frame.m_fogMax);
+    }
+    m_fog->SetFogColor(frame.m_colors[QRNWeather::kFogNear]);
+    m_fog->SetFarColor(frame.m_colors[QRNWeather::kFogFar]);
+    m_fog->SetFurtherDistance(0, frame.m_fogFurther[0]);
+    m_fog->SetFurtherDistance(1, frame.m_fogFurther[1]);
+    m_fog->SetExtraColor(frame.m_fogFurtherColor);
   }
-  m_fog->SetFogColor(frame.m_colors[QRNWeather::kFogNear]);
-  m_fog->SetFarColor(frame.m_colors[QRNWeather::kFogFar]);
-  m_fog->SetFurtherDistance(0, frame.m_fogFurther[0]);
-  m_fog->SetFurtherDistance(1, frame.m_fogFurther[1]);
-  m_fog->SetExtraColor(frame.m_fogFurtherColor);
+  if (m_fogUpdate) UpdateCameraFar(frame);
+}
+
+void Atmosphere::UpdateCameraFar(const SkyFrame& frame) {
+  if (frame.m_camera == nullptr) return;
+  float distance = frame.m_mode == 1 && frame.m_hasInteriorFogClip ? frame.m_interiorFogClip : frame.m_viewFar;
+  if (distance <= 0.0f || distance > kFarthest) distance = kFarthest;
+  NiFrustum frustum = frame.m_camera->GetViewFrustum();
+  if (frustum.m_fFar == distance) return;
+  frustum.m_fFar = distance;
+  if (frustum.m_fNear > 0.0f) frame.m_camera->SetMaxFarNearRatio(distance / frustum.m_fNear);
+  frame.m_camera->SetViewFrustum(frustum);
 }

@@ -9,6 +9,7 @@
 
 #include "Platform/Gamebryo/NiColor.h"
 
+class NiCamera;
 class QRNClimate;
 class QRNWeather;
 
@@ -59,6 +60,14 @@ struct SkyFrame {
   bool m_brightLight = false;   // the editor's bright-light command is checked
   bool m_hasSceneRoot = false;  // the world manager exists and has its scene root
   bool m_underwater = false;    // the camera is under water
+
+  // The render window's camera, whose far distance follows the fog, and
+  // the distances it takes: indoors the cell's or default lighting
+  // template's fog clip distance when either exists, else the view's own.
+  NiCamera* m_camera = nullptr;
+  float m_viewFar = 0.0f;
+  bool m_hasInteriorFogClip = false;
+  float m_interiorFogClip = 0.0f;
 
   float m_starsAlpha = 0.0f;  // written by the stars' update
 };

@@ -150,7 +150,9 @@ void Sun::Update(SkyFrame& frame) {
       m_light->SetRotate(rotation);
     }
     if (frame.m_hasSceneRoot) UpdateGlare(frame);
-    SetFlag(m_sunBillboard, kHidden, (frame.m_flags & SkyFrame::kSunHidden) != 0);
+    // A disc without its texture stays hidden too.
+    SetFlag(m_sunBillboard, kHidden,
+            (frame.m_flags & SkyFrame::kSunHidden) != 0 || !HasFlag(m_sunBillboard, kLoaded));
   }
   m_light->SetAmbientColor(frame.m_colors[QRNWeather::kAmbient]);
   m_light->SetDiffuseColor(frame.m_colors[QRNWeather::kSunlight]);

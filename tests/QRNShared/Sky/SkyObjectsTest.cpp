@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Gamebryo/NiAlphaProperty.h"
+#include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
@@ -183,6 +184,43 @@ TEST_F(SkyObjectsTest, TheAtmosphereTakesTheDomeAndHandsTheSkysColoursAndFogOn) 
   atmosphere.Update(frame);
   EXPECT_FALSE(fog->GetFog());
   EXPECT_EQ(fog->GetStartDistance(), 100.0f);
+}
+
+TEST_F(SkyObjectsTest, WithTheFogUpdateTheCamerasFarDistanceFollowsTheFogClipIndoorsAndTheViewOutdoors) {
+  NiNodePtr dome = new NiNode();
+  dome->AttachChild(SkyShape("Dome", QXSkyShaderProperty::kSkyDome));
+  WriteModel("meshes/sky/atmosphere.nif", dome);
+  Atmosphere atmosphere;
+  atmosphere.Init(m_skyRoot, nullptr);
+  NiPointer<NiCamera> camera = new NiCamera();
+  NiFrustum frustum = camera->GetViewFrustum();
+  frustum.m_fNear = 4.0f;
+  camera->SetViewFrustum(frustum);
+  struct Case {
+    uint32_t mode;
+    bool interior;
+    float interiorClip, viewFar, expected;
+  };
+  for (const Case& c : {Case{3, true, 20000.0f, 50000.0f, 50000.0f}, Case{1, true, 20000.0f, 50000.0f, 20000.0f},
+                        Case{1, true, 0.0f, 50000.0f, 163840.0f}, Case{1, false, 0.0f, 30000.0f, 30000.0f},
+                        Case{0, false, 0.0f, 200000.0f, 163840.0f}}) {
+    SCOPED_TRACE(c.mode);
+    SkyFrame frame = DayFrame(nullptr, 12.0f);
+    frame.m_mode = c.mode;
+    frame.m_camera = camera;
+    frame.m_hasInteriorFogClip = c.interior;
+    frame.m_interiorFogClip = c.interiorClip;
+    frame.m_viewFar = c.viewFar;
+    atmosphere.Update(frame);
+    EXPECT_EQ(camera->GetViewFrustum().m_fFar, c.expected);
+    EXPECT_EQ(camera->GetMaxFarNearRatio(), c.expected / 4.0f);
+  }
+  atmosphere.SetFogUpdate(false);
+  SkyFrame frame = DayFrame(nullptr, 12.0f);
+  frame.m_camera = camera;
+  frame.m_viewFar = 1000.0f;
+  atmosphere.Update(frame);
+  EXPECT_EQ(camera->GetViewFrustum().m_fFar, 163840.0f);
 }
 
 TEST_F(SkyObjectsTest, ADomeModelWithoutChildrenIsReportedAndTheAtmosphereStopsBeforeTheFog) {
@@ -470,8 +508,13 @@ TEST_F(SkyObjectsTest, OverADayTheSunRisesInTheEastFadesInAndCrossesToTheWest) {
   sun.Update(noon);
   EXPECT_NEAR(sun.GetLight()->GetRotate().GetEntry(2, 0), -0.7853982f, 1e-6f);
   EXPECT_TRUE(Hidden(sun.GetSunBillboard()));
-  // The hidden-sun flag hides the disc by day.
+  // By day the disc shows once its texture is there, unless the sky hides the sun.
   noon.m_mode = 3;
+  sun.Update(noon);
+  EXPECT_TRUE(Hidden(sun.GetSunBillboard()));
+  SkyObject::SetFlag(sun.GetSunBillboard(), SkyObject::kLoaded, true);
+  sun.Update(noon);
+  EXPECT_FALSE(Hidden(sun.GetSunBillboard()));
   noon.m_flags = SkyFrame::kSunHidden;
   sun.Update(noon);
   EXPECT_TRUE(Hidden(sun.GetSunBillboard()));
@@ -726,6 +769,40 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsSunAnd
     }
   }
   EXPECT_EQ(m_messages->Warnings(), std::vector<std::string>());
+}
+
+TEST_F(SkyObjectsTest, ReleasedTexturesComeBackWithTheWeatherAndClimateOnAReload) {
+  WriteClouds(2);
+  WriteTexture("textures/sky/rain0.dds");
+  WriteTexture("textures/sky/sun.dds");
+  WriteTexture("textures/sky/moonshadow.dds");
+  Sky* sky = Sky::GetSingleton();
+  sky->CreateSkyObjects(m_skyRoot, nullptr);
+  QRNWeather weather;
+  weather.GetCloudTexture(0)->SetPath("Sky\\Rain0.dds");
+  QRNClimate climate;
+  climate.GetSunTextureComponent().SetPath("Sky\\Sun.dds");
+  climate.SetTiming(QRNClimate::kMoons, QRNClimate::kPellunShown);
+  SkyFrame frame = DayFrame(&weather, 12.0f);
+  frame.m_climate = &climate;
+  sky->UpdateClimateObjects(frame);
+  sky->ReloadSkyTextures(frame);
+  QXSkyShaderProperty* layer = SkyPropertyOf(sky->GetClouds()->GetLayer(0));
+  EXPECT_NE(layer->GetBaseTexture(), nullptr);
+  EXPECT_NE(SkyPropertyOf(sky->GetSun()->GetSunGeometry())->GetBaseTexture(), nullptr);
+  EXPECT_NE(SkyPropertyOf(sky->GetMoon(0)->GetShadowMesh())->GetBaseTexture(), nullptr);
+  EXPECT_EQ(sky->GetMoon(0)->GetPhaseState(), Moon::kPhaseNow);
+  layer->SetBlendTexture(layer->GetBaseTexture());
+  sky->ReleaseSkyTextures();
+  EXPECT_EQ(layer->GetBlendTexture(), nullptr);
+  EXPECT_EQ(sky->GetClouds()->GetLoadedTexture(0), nullptr);
+  EXPECT_EQ(SkyPropertyOf(sky->GetSun()->GetSunGeometry())->GetBaseTexture(), nullptr);
+  EXPECT_EQ(SkyPropertyOf(sky->GetSun()->GetGlareGeometry())->GetBaseTexture(), nullptr);
+  EXPECT_EQ(SkyPropertyOf(sky->GetMoon(0)->GetShadowMesh())->GetBaseTexture(), nullptr);
+  EXPECT_EQ(sky->GetStars()->GetModel(), nullptr);
+  sky->ReloadSkyTextures(frame);
+  EXPECT_NE(SkyPropertyOf(sky->GetSun()->GetSunGeometry())->GetBaseTexture(), nullptr);
+  EXPECT_NE(SkyPropertyOf(sky->GetMoon(0)->GetShadowMesh())->GetBaseTexture(), nullptr);
 }
 
 }  // namespace
