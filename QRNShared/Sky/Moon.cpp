@@ -95,11 +95,7 @@ void Moon::LoadShadowTexture() {
   m_phaseState = kPhaseNow;
 }
 
-void Moon::ReleaseTextures() {
-  for (NiTriShape* mesh : {static_cast<NiTriShape*>(m_moonMesh), static_cast<NiTriShape*>(m_shadowMesh)}) {
-    if (QXSkyShaderProperty* property = GetSkyProperty(mesh)) property->SetBaseTexture(nullptr);
-  }
-}
+void Moon::ReleaseTextures() { ReleaseBaseTextures({m_moonMesh, m_shadowMesh}); }
 
 float Moon::VisibilityAt(float a) const {
   const float s = m_settings.m_fadeStart, e = m_settings.m_fadeEnd;

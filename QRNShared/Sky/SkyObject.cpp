@@ -106,6 +106,12 @@ Setting* SkyObject::FindPreference(const char* name) {
   return preferences != nullptr ? preferences->Find(name) : nullptr;
 }
 
+void SkyObject::ReleaseBaseTextures(std::initializer_list<NiAVObject*> objects) {
+  for (NiAVObject* object : objects) {
+    if (QXSkyShaderProperty* property = GetSkyProperty(object)) property->SetBaseTexture(nullptr);
+  }
+}
+
 void SkyObject::SetFlag(NiAVObject* object, uint32_t flag, bool on) {
   if (object == nullptr) return;
   object->SetFlags(on ? (object->GetFlags() | flag) : (object->GetFlags() & ~flag));

@@ -5,6 +5,7 @@
 // pieces every sky object builds or loads the same way. UI thread.
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "Platform/Gamebryo/NiColor.h"
 #include "Platform/Gamebryo/NiNode.h"
@@ -61,6 +62,8 @@ class SkyObject {
   static int32_t GameSettingInt(const char* name, int32_t fallback);
   // An editor preference ("name:section"), or null while none is registered.
   static Setting* FindPreference(const char* name);
+  // Releases the base texture of each object's sky shader property.
+  static void ReleaseBaseTextures(std::initializer_list<NiAVObject*> objects);
   // Sets or clears scene flag bits.
   static void SetFlag(NiAVObject* object, uint32_t flag, bool on);
   static bool HasFlag(const NiAVObject* object, uint32_t flag);

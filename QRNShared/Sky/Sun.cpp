@@ -205,11 +205,7 @@ void Sun::LoadClimateTextures(const QRNClimate* climate) {
   LoadBaseTexture(m_glareGeometry, climate != nullptr ? climate->GetSunGlareTexture() : "", m_glareBillboard);
 }
 
-void Sun::ReleaseTextures() {
-  for (NiAVObject* geometry : {static_cast<NiAVObject*>(m_sunGeometry), static_cast<NiAVObject*>(m_glareGeometry)}) {
-    if (QXSkyShaderProperty* property = GetSkyProperty(geometry)) property->SetBaseTexture(nullptr);
-  }
-}
+void Sun::ReleaseTextures() { ReleaseBaseTextures({m_sunGeometry, m_glareGeometry}); }
 
 float Sun::GetGlareAlpha() const {
   const QXSkyShaderProperty* property = GetSkyProperty(m_glareGeometry);

@@ -430,6 +430,17 @@ TEST_F(SkyObjectsTest, TheWeathersAuroraHangsUnderTheSkyRootByNightAndGoesByDay)
   weather.GetData()[11] |= 0x10;
   sky->UpdateAurora(frame);
   EXPECT_NE(sky->GetAurora(), nullptr);
+  // A missing aurora model is asked for once while the aurora would show.
+  QRNWeather lost;
+  lost.GetAuroraModel().SetModelPath("Sky\\Lost.nif");
+  frame.m_weather = &lost;
+  sky->UpdateAurora(frame);  // by day: the old one goes
+  EXPECT_EQ(sky->GetAurora(), nullptr);
+  frame.m_hour = 23.0f;
+  m_messages->Clear();
+  for (int i = 0; i < 3; ++i) sky->UpdateAurora(frame);
+  EXPECT_EQ(sky->GetAurora(), nullptr);
+  EXPECT_EQ(m_messages->CountWarnings("Sky\\Lost.nif"), 1);
 }
 
 TEST_F(SkyObjectsTest, TheSunBuildsItsDiscQueryCopyGlareAndLights) {
