@@ -75,6 +75,10 @@ QXShaderAccumulator::QXShaderAccumulator(int32_t creationType, uint32_t renderer
   for (uint32_t i = 3; i < kQueryRecordCount; ++i) m_akQueries[i].m_iReserved = -1;
 }
 
+QXShaderAccumulator::QXShaderAccumulator(uint32_t passCapacity) : QXShaderAccumulator(99, 1) {
+  m_uiPassCapacity = passCapacity;
+}
+
 QXShaderAccumulator::~QXShaderAccumulator() {
   ReleaseOcclusionQueries();
   for (QXBatchRenderer*& renderer : m_apRenderers) {
@@ -772,6 +776,76 @@ void QXShaderAccumulator::IssueOcclusionQuery(NiGeometry* geometry, uint32_t ind
   pass.Clear();
   record.m_pQuery->End();
   record.m_bBusy = true;
+}
+
+void QXShaderAccumulator::Reset() {
+  m_uiPassesRendered = 0;
+  m_ulVisiblePixels = 0;
+  m_ulTotalPixels = 0;
+}
+
+void QXShaderAccumulator::AddQueryPixels(uint32_t visible, uint32_t total) {
+  ++m_uiPassesRendered;
+  m_ulVisiblePixels += std::min(visible, total);
+  m_ulTotalPixels += total;
+}
+
+float QXShaderAccumulator::GetResultValue() const {
+  if (m_uiPassesRendered == 0) return 0.0f;
+  if (m_ulTotalPixels == 0) return 1.0f;
+  return 1.0f - static_cast<float>(static_cast<double>(m_ulVisiblePixels) / static_cast<double>(m_ulTotalPixels));
+}
+
+namespace {
+
+// One occlusion query's pixel count for a draw; false when none could be made or read.
+template <class Draw>
+bool CountPixels(IDirect3DDevice9* device, Draw draw, uint32_t& pixels) {
+  QXOcclusionQuery query;
+  query.CreateQuery(device);
+  if (!query.HasQuery() || !query.Begin()) return false;
+  draw();
+  query.End();
+  // The answer is waited for: the sun's glare of this frame needs it.
+  for (int attempt = 0; attempt < 100000; ++attempt) {
+    if (query.GetResult(pixels, true)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void QXShaderAccumulator::RenderGeometry(NiGeometry* geometry, const NiCamera* camera) {
+  if (geometry == nullptr || m_uiPassesRendered >= m_uiPassCapacity) return;
+  QXShader* utility = QXShaderManager::GetShader(QXShaderManager::kUtilityShader);
+  NiDX9Renderer* renderer = NiDX9Renderer::GetRenderer();
+  NiDX9RenderState* state = RenderState();
+  if (utility == nullptr || renderer == nullptr || state == nullptr) return;
+  if (camera != nullptr) QXShaderManager::SetCurrentCamera(camera);
+  constexpr uint32_t kQueryTechnique = 2 + QXUtilityShader::kFirstTechnique;
+  QXRenderPass pass;
+  pass.Init(utility, NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty()), geometry, kQueryTechnique, 0,
+            nullptr);
+  const auto draw = [&] {
+    QXBatchRenderer::DrawPass(&pass, kQueryTechnique, false, false);
+    QXBatchRenderer::EndCurrentTechnique();
+  };
+  // Counted only: neither colour nor depth is written.
+  const uint32_t colourWrite = state->GetRenderState(D3DRS_COLORWRITEENABLE);
+  const uint32_t depthWrite = state->GetRenderState(D3DRS_ZWRITEENABLE);
+  const uint32_t depthTest = state->GetRenderState(D3DRS_ZENABLE);
+  state->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  state->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+  uint32_t visible = 0, total = 0;
+  state->SetRenderState(D3DRS_ZENABLE, 1);
+  const bool tested = CountPixels(renderer->GetD3DDevice(), draw, visible);
+  state->SetRenderState(D3DRS_ZENABLE, 0);
+  const bool all = tested && CountPixels(renderer->GetD3DDevice(), draw, total);
+  state->SetRenderState(D3DRS_ZENABLE, depthTest);
+  state->SetRenderState(D3DRS_ZWRITEENABLE, depthWrite);
+  state->SetRenderState(D3DRS_COLORWRITEENABLE, colourWrite);
+  pass.Clear();
+  if (all) AddQueryPixels(visible, total);
 }
 
 void QXShaderAccumulator::ApplyOcclusionResult(uint32_t index, uint32_t pixels) {

@@ -33,6 +33,10 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
 
   // creationType: the batch renderers' creation type (99 main); rendererCount 1 or 2.
   QXShaderAccumulator(int32_t creationType, uint32_t rendererCount);
+  // An accumulator that measures how much of a geometry is hidden, for at
+  // most passCapacity geometries between resets (the sun's query: 100).
+  static constexpr uint32_t kSunQueryPasses = 100;
+  explicit QXShaderAccumulator(uint32_t passCapacity);
   ~QXShaderAccumulator() override;
 
   // Kit operations: begin (a camera must be given), end (both finish halves), register.
@@ -62,6 +66,19 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
   void ResetStatistics();
   void ClearItemList();
   void DrawTransparentPasses();
+
+  // The hidden-part measure: Reset forgets what was drawn; RenderGeometry
+  // draws geometry for camera twice through occlusion queries, with and
+  // without the depth test, and adds its pixels to the counts; the result
+  // R is the hidden fraction of the pixels drawn without the depth test
+  // (1 when nothing of it lay on screen, 0 while no query could be drawn).
+  void Reset();
+  void RenderGeometry(NiGeometry* geometry, const NiCamera* camera);
+  float GetResultValue() const;
+  // The counts as a query run leaves them (for checks).
+  void AddQueryPixels(uint32_t visible, uint32_t total);
+  uint32_t GetPassCapacity() const { return m_uiPassCapacity; }
+  uint32_t GetPassesRendered() const { return m_uiPassesRendered; }
 
   // Occlusion queries (records 0-2): issued with a temporary pass of utility descriptor 2.
   void IssueOcclusionQuery(NiGeometry* geometry, uint32_t index, const NiCamera* camera);
@@ -162,6 +179,10 @@ class QXShaderAccumulator : public NiAlphaAccumulator {
 
   Statistics m_kStatistics;
   QueryRecord m_akQueries[kQueryRecordCount];
+  uint32_t m_uiPassCapacity = 0;
+  uint32_t m_uiPassesRendered = 0;
+  uint64_t m_ulVisiblePixels = 0;
+  uint64_t m_ulTotalPixels = 0;
   int32_t m_iOcclusionPixels = 0;
   bool m_bQueriesPending = false;
   float m_fVisibility = 1.0f;

@@ -394,6 +394,12 @@ void QXShaderProperty::SetFadeNodeOnSubtree(NiAVObject* node, QXFadeNode* fadeNo
   });
 }
 
+void QXShaderProperty::SetFadeOnSubtree(NiAVObject* node, float fade) {
+  ForEachGeometry(node, [&](NiGeometry* geometry) {
+    if (auto* property = NiDynamicCast<QXShaderProperty>(geometry->GetShaderProperty())) property->SetAlpha(fade);
+  });
+}
+
 bool QXShaderProperty::AcceptsLight(const QXLight* light) const {
   if (light == nullptr || light->GetLightsLandscape()) return true;
   return !GetFlag(14) && !GetFlag(46);

@@ -134,6 +134,8 @@ class QXShaderProperty : public NiShadeProperty {
   // properties when lightingOnly) takes the flag; true when one was visited.
   static bool SetShaderFlagOnSubtree(NiAVObject* node, uint32_t bit, bool on, bool lightingOnly);
   static void SetFadeNodeOnSubtree(NiAVObject* node, QXFadeNode* fadeNode);
+  // Every shader property under node takes fade as its alpha (the sky fades its statics).
+  static void SetFadeOnSubtree(NiAVObject* node, float fade);
 
   // False when light does not light landscape and the property has flag 14 or 46.
   bool AcceptsLight(const QXLight* light) const;

@@ -855,10 +855,11 @@ void WeatherDialog::SetFormDialog(QRNWeather* form, HWND window) {
   }
   Sky* sky = Sky::GetSingletonOrNull();
   const Clouds* clouds = sky != nullptr ? sky->GetClouds() : nullptr;
-  if (clouds != nullptr) {
+  if (clouds != nullptr && clouds->GetLayerCount() > 0) {
     form->SetCloudLayerCount(std::min<int32_t>(clouds->GetLayerCount(), int32_t(QRNWeather::kCloudLayerCount)));
   } else {
-    // The weather keeps its own layer count: taking 0 would drop every cloud texture when it is saved.
+    // The weather keeps its own layer count (also when the clouds model had
+    // no layers): taking 0 would drop every cloud texture when it is saved.
     ReportWarning(WarningCategory::Default, "Could not get number of layers from the clouds .nif");
   }
   g_openDialog = window;

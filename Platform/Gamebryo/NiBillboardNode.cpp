@@ -10,7 +10,7 @@ const NiRTTI NiBillboardNode::ms_RTTI("NiBillboardNode", &NiNode::ms_RTTI);
 NiObject* NiBillboardNode::CreateObject() { return new NiBillboardNode; }
 
 void NiBillboardNode::RotateToCamera(const NiPoint3& cameraWorldPosition) {
-  if (m_eMode != QXROTATE_ABOUT_UP) return;
+  if (GetMode() != QXROTATE_ABOUT_UP) return;
   // Neither the node's own rotation nor its parent's survives.
   NiTransform world = GetWorldTransform();
   world.m_Rotate.MakeIdentity();
@@ -34,16 +34,16 @@ void NiBillboardNode::LoadBinary(NiStream& stream) {
   uint16_t mode = 0;
   stream.Read(mode);
   if (mode > QXROTATE_ABOUT_UP) stream.MarkReadFailed();
-  m_eMode = static_cast<FaceMode>(mode > QXROTATE_ABOUT_UP ? 0 : mode);
+  m_uModeField = mode > QXROTATE_ABOUT_UP ? 0 : mode;
 }
 
 void NiBillboardNode::SaveBinary(NiStream& stream) {
   NiNode::SaveBinary(stream);
-  stream.Write(static_cast<uint16_t>(m_eMode));
+  stream.Write(m_uModeField);
 }
 
 bool NiBillboardNode::IsEqual(NiObject* other) {
-  return NiNode::IsEqual(other) && m_eMode == static_cast<NiBillboardNode*>(other)->m_eMode;
+  return NiNode::IsEqual(other) && m_uModeField == static_cast<NiBillboardNode*>(other)->m_uModeField;
 }
 
 void NiBillboardNode::GetViewerStrings(NiViewerStringsArray* strings) {
@@ -53,13 +53,13 @@ void NiBillboardNode::GetViewerStrings(NiViewerStringsArray* strings) {
                                          "%s = RIGID_FACE_CAMERA",  "%s = ALWAYS_FACE_CENTER",
                                          "%s = RIGID_FACE_CENTER",  "%s = QXROTATE_ABOUT_UP"};
   char text[64];
-  std::snprintf(text, sizeof(text), kFormats[m_eMode <= QXROTATE_ABOUT_UP ? m_eMode : 0], "m_eMode");
+  std::snprintf(text, sizeof(text), kFormats[GetMode() <= QXROTATE_ABOUT_UP ? GetMode() : 0], "m_eMode");
   strings->push_back(text);
 }
 
 NiObject* NiBillboardNode::CreateClone(NiCloningProcess& process) {
   auto* clone = new NiBillboardNode;
   CopyMembers(clone, process);
-  clone->m_eMode = m_eMode;
+  clone->m_uModeField = m_uModeField;
   return clone;
 }

@@ -2,6 +2,8 @@
 // NiBillboardNode: a node that turns towards the camera. Modes 0-4 are the
 // kit's; mode 5 (QXROTATE_ABOUT_UP) turns the node about the world z axis
 // so that its local y axis points at the camera in the horizontal plane.
+// The face mode lies in the low three bits of a 16-bit mode field; a new
+// node's field is 1 (ROTATE_ABOUT_UP).
 
 #include <cstdint>
 
@@ -24,8 +26,12 @@ class NiBillboardNode : public NiNode {
 
   NiBillboardNode() = default;
 
-  FaceMode GetMode() const { return m_eMode; }
-  void SetMode(FaceMode mode) { m_eMode = mode; }
+  FaceMode GetMode() const { return static_cast<FaceMode>(m_uModeField & kFaceModeMask); }
+  // Replaces the low three bits of the mode field; the other bits stay.
+  void SetMode(FaceMode mode) {
+    m_uModeField = static_cast<uint16_t>((m_uModeField & ~kFaceModeMask) | (mode & kFaceModeMask));
+  }
+  uint16_t GetModeField() const { return m_uModeField; }
 
   // Mode 5: sets the world rotation from the camera's world position and
   // updates the children below it. (The kit's modes 0-4 are done by the
@@ -39,5 +45,6 @@ class NiBillboardNode : public NiNode {
   NiObject* CreateClone(NiCloningProcess& process) override;
 
  private:
-  FaceMode m_eMode = ALWAYS_FACE_CAMERA;
+  static constexpr uint16_t kFaceModeMask = 0x7;
+  uint16_t m_uModeField = ROTATE_ABOUT_UP;
 };

@@ -1,6 +1,9 @@
 #include "QRNShared/Sky/Sky.h"
 
+#include "QRNShared/Sky/Atmosphere.h"
 #include "QRNShared/Sky/Clouds.h"
+#include "QRNShared/Sky/Moon.h"
+#include "QRNShared/Sky/Stars.h"
 #include "QRNShared/Sky/Sun.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"

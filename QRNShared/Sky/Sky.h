@@ -6,12 +6,20 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/Gamebryo/NiAmbientLight.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiPointer.h"
+#include "QXMain/QXEntryHandle.h"
 
+class Atmosphere;
 class Clouds;
+class Moon;
+class NiAVObject;
 class QRNForm;
+class QXFogProperty;
+class Stars;
 class Sun;
+struct SkyFrame;
 
 class Sky {
  public:
@@ -98,4 +106,44 @@ class Sky {
 
  private:
   uint32_t m_climateFormID = 0;  // 0: none
+
+  // --- Sky objects (SkyCreateObjects.cpp, SkyAurora.cpp) ------------------
+ public:
+  // Builds the scene objects under root, or under a new "Sky Root" without
+  // one: atmosphere (with fog), stars, sun, "Moons Root", clouds, the root's
+  // alpha property and a white ambient light. The old root is detached; the
+  // new one stays hidden until the objects' first update.
+  void CreateSkyObjects(NiNode* root, QXFogProperty* fog);
+  // Shows the root unless the frame hides it and updates the objects in
+  // order: climate objects (while flag 0x40 asks for them), atmosphere,
+  // clouds, stars, aurora, sun, moons.
+  void UpdateSkyObjects(SkyFrame& frame);
+  // The climate's sun and glare textures, and the moons its moon byte names.
+  void UpdateClimateObjects(const SkyFrame& frame);
+  // Shows, fades or removes the current weather's aurora by the hour.
+  void UpdateAurora(const SkyFrame& frame);
+  // The aurora's visibility (0..1) at hour with fade-in start and end and
+  // fade-out start and end; always 1 for a weather that shows it all day.
+  static float AuroraTimeFactor(float hour, const float times[4], bool always);
+  // The textures again after a mode change, and their release.
+  void ReloadSkyTextures(const SkyFrame& frame);
+  void ReleaseSkyTextures();
+
+  Atmosphere* GetAtmosphere() const { return m_atmosphere.get(); }
+  Stars* GetStars() const { return m_stars.get(); }
+  // Moon 0 ("Pellun") or 1 ("Tevira"), or null while the climate has none.
+  Moon* GetMoon(int moon) const { return moon >= 0 && moon < kMoonCount ? m_moons[moon].get() : nullptr; }
+  NiNode* GetMoonsRoot() const { return m_moonsRoot; }
+  NiAVObject* GetAurora() const { return m_aurora; }
+  NiAmbientLight* GetAmbientLight() const { return m_ambientLight; }
+
+ private:
+  std::unique_ptr<Atmosphere> m_atmosphere;
+  std::unique_ptr<Stars> m_stars;
+  std::unique_ptr<Moon> m_moons[kMoonCount];
+  NiPointer<NiNode> m_moonsRoot;
+  NiPointer<NiAVObject> m_aurora;
+  QXEntryHandle m_auroraEntry;
+  bool m_auroraFailed = false;  // its model did not load: not asked for again until it fades out
+  NiPointer<NiAmbientLight> m_ambientLight;
 };

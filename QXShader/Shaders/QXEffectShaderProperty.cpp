@@ -391,7 +391,7 @@ NiTexture* QXEffectShaderProperty::GetBaseTexture() const {
   return material != nullptr ? static_cast<NiTexture*>(material->m_spBaseTexture) : nullptr;
 }
 
-int32_t QXEffectShaderProperty::SetEffectAlphaOnSubtree(NiAVObject* node, float alpha) {
+int32_t QXEffectShaderProperty::SetAlphaOnSubtree(NiAVObject* node, float alpha) {
   int32_t changed = 0;
   ForEachGeometry(node, [&](NiGeometry* geometry) {
     auto* property = NiDynamicCast<QXEffectShaderProperty>(geometry->GetShaderProperty());

@@ -72,7 +72,7 @@ class QXEffectShaderProperty : public QXShaderProperty {
   static void AddPrecacheTechniques(std::vector<uint32_t>& list);
   // Every effect property under node takes a unique material whose base
   // colour alpha is alpha (the sky fades its objects); the number changed.
-  static int32_t SetEffectAlphaOnSubtree(NiAVObject* node, float alpha);
+  static int32_t SetAlphaOnSubtree(NiAVObject* node, float alpha);
 
   // The external emittance colour (three floats, not owned; null: none):
   // null sets flag 62 ("effect lighting"), a colour clears it.

@@ -89,6 +89,7 @@ NiObject* QXSkyShaderProperty::CreateClone(NiCloningProcess& process) {
   clone->m_spThirdTexture = m_spThirdTexture;
   clone->m_fBlendValue = m_fBlendValue;
   clone->m_uiObjectType = m_uiObjectType;
+  clone->m_usCloudLayer = m_usCloudLayer;  // a cloned cloud layer keeps its texture offset
   return clone;
 }
 

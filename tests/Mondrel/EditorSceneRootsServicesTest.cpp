@@ -44,12 +44,12 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
   EditorSceneRoots& roots = scope.roots;
   ASSERT_TRUE(CreateEditorSceneRoots(roots));
 
-  // The sky singleton, with a new root that holds the sun's node.
+  // The sky singleton, with a new root that holds the sun's root.
   ASSERT_NE(roots.m_sky, nullptr);
   EXPECT_EQ(roots.m_sky, Sky::GetSingletonOrNull());
   NiNode* skyRoot = roots.m_sky->GetRoot();
   ASSERT_NE(skyRoot, nullptr);
-  EXPECT_EQ(roots.m_sky->GetSun()->GetNode()->GetParent(), skyRoot);
+  EXPECT_EQ(roots.m_sky->GetSun()->GetRoot()->GetParent(), skyRoot);
 
   // The scene root is shadow scene node 0 and holds the sky root.
   ShadowSceneNode* main = ShadowSceneNode::Get(0);
@@ -58,10 +58,10 @@ TEST(EditorSceneRootsServices, TheSceneRootIsTheMainShadowSceneNodeWithTheSkyFir
   EXPECT_TRUE(main->IsKindOf(&ShadowSceneNode::ms_RTTI));
   EXPECT_FALSE(main->HasLights());
   EXPECT_EQ(main->GetSkyRoot(), skyRoot);
-  // The sun's light, under the sun's node, is the node's main light.
+  // The sun's light, under the sun's root, is the node's main light.
   NiDirectionalLight* sunLight = roots.m_sky->GetSun()->GetLight();
   ASSERT_NE(sunLight, nullptr);
-  EXPECT_EQ(sunLight->GetParent(), roots.m_sky->GetSun()->GetNode());
+  EXPECT_EQ(sunLight->GetParent(), roots.m_sky->GetSun()->GetRoot());
   ASSERT_NE(main->GetSunLight(), nullptr);
   EXPECT_EQ(main->GetSunLight()->GetLight(), sunLight);
 

@@ -73,6 +73,8 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Sky/QXTreeManager.h"
 #include "QRNShared/Sky/Sky.h"
+#include "QXMain/QXOcclusionQuery.h"
+#include "QRNShared/Sky/Sun.h"
 #include "QXMain/INIPrefSettingCollection.h"
 #include "QXMain/INISettingCollection.h"
 #include "QXMain/Setting.h"
@@ -708,6 +710,23 @@ TEST_F(RenderWindowFrameTest, EachFrameOfTheShownCellResolvesItsDepthIntoTheDept
   EXPECT_EQ(depth, QXShaderManager::GetINTZDepthTexture(0, 0));
   // Other views drawn with the main accumulator resolve nothing.
   EXPECT_FALSE(m_window->GetViewport()->GetMainAccumulator()->m_bDepthTextureOn);
+}
+
+TEST_F(RenderWindowFrameTest, EachFrameRunsTheSunsQueryOnceOnTheScenesDepth) {
+  D3D9_SKIP_WITHOUT_GL(m_hasRenderer);
+  QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  m_window->ShowCell(hall, true);
+  Sun* sun = Sky::GetSingleton()->GetSun();
+  ASSERT_NE(sun, nullptr);
+  ASSERT_NE(sun->GetQueryGeometry(), nullptr);
+  QXOcclusionQuery::SetQueriesForced(true);
+  for (int frame = 1; frame <= 2; ++frame) {
+    SendMessageA(m_window->GetWindow(), WM_TIMER, VLTRenderWindow::kFrameTimer, 0);
+    EXPECT_TRUE(sun->IsQueryActive());
+    EXPECT_EQ(sun->GetAccumulator()->GetPassesRendered(), 1u);  // begun afresh each frame
+  }
+  QXOcclusionQuery::SetQueriesForced(false);
+  EXPECT_TRUE(sun->GetQueryGeometry()->GetAppCulled());
 }
 
 TEST_F(RenderWindowFrameTest, TheDialogsCreationSetsTheShadowMaskToFullSize) {

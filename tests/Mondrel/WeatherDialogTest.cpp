@@ -334,6 +334,16 @@ TEST_F(WeatherDialogTest, WithoutCloudsTheLayerCountIsReportedAndTheWeatherKeeps
   EXPECT_STREQ(m_weather->GetCloudTexturePath(2), "Sky\\Cumulus.dds");
 }
 
+TEST_F(WeatherDialogTest, CloudsWhoseModelHadNoLayersCountAsNoneAndTheWeatherKeepsItsLayers) {
+  Sky::GetSingleton()->SetClouds(std::make_unique<Clouds>(0));
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(m_capture.Count("Could not get number of layers from the clouds .nif", 0), 1);
+  EXPECT_EQ(Copy(dialog)->GetCloudLayerCount(), 3);
+  Command(dialog, IDOK, BN_CLICKED);
+  EXPECT_EQ(m_weather->GetCloudLayerCount(), 3);
+}
+
 TEST_F(WeatherDialogTest, TheAmbientPageStoresTheShownBlockIntoItsTimeBeforeShowingTheNext) {
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr);

@@ -159,6 +159,18 @@ TEST(NiObject, CloneWithDefaultProcessCopiesTheTreeNamesAndCloneableExtraData) {
   EXPECT_STREQ(renamed->GetName().c_str(), "Root$");
 }
 
+TEST(NiBillboardNode, TheFaceModeIsTheLowThreeBitsOfAModeFieldThatStartsAtOne) {
+  NiPointer<NiBillboardNode> billboard = new NiBillboardNode;
+  EXPECT_EQ(billboard->GetModeField(), 1u);
+  EXPECT_EQ(billboard->GetMode(), NiBillboardNode::ROTATE_ABOUT_UP);
+  billboard->SetMode(NiBillboardNode::RIGID_FACE_CENTER);
+  EXPECT_EQ(billboard->GetModeField(), 4u);
+  EXPECT_EQ(billboard->GetMode(), NiBillboardNode::RIGID_FACE_CENTER);
+  NiCloningProcess process;
+  NiPointer<NiBillboardNode> clone = static_cast<NiBillboardNode*>(billboard->Clone(process));
+  EXPECT_EQ(clone->GetModeField(), 4u);
+}
+
 TEST(NiBillboardNode, RotateAboutUpTurnsTheLocalYAxisToTheCameraAndKeepsIdentityStraightAbove) {
   NiPointer<NiBillboardNode> billboard = new NiBillboardNode;
   billboard->SetMode(NiBillboardNode::QXROTATE_ABOUT_UP);

@@ -297,6 +297,25 @@ TEST_F(EffectPropertyTest, ACloneCopiesTheMaterialAndGetsLightDataOfItsOwn) {
   EXPECT_TRUE(clone->GetFlag(62));
 }
 
+TEST_F(EffectPropertyTest, AFadeOnASubtreeBecomesTheAlphaOfEveryShaderPropertyBelowIt) {
+  NiPointer<NiNode> root = new NiNode;
+  NiPointer<NiNode> inner = new NiNode;
+  NiPointer<QXEffectShaderProperty> first = new QXEffectShaderProperty, second = new QXEffectShaderProperty;
+  NiPointer<NiTriShape> a = ShaderTest::MakeShape("a"), b = ShaderTest::MakeShape("b"), bare = ShaderTest::MakeShape("c");
+  a->SetShaderProperty(first);
+  b->SetShaderProperty(second);
+  root->AttachChild(a);
+  root->AttachChild(inner);
+  inner->AttachChild(b);
+  inner->AttachChild(bare);
+  QXShaderProperty::SetFadeOnSubtree(root, 0.4f);
+  EXPECT_FLOAT_EQ(first->GetAlpha(), 0.4f);
+  EXPECT_FLOAT_EQ(second->GetAlpha(), 0.4f);
+  QXShaderProperty::SetFadeOnSubtree(inner, 1.0f);
+  EXPECT_FLOAT_EQ(first->GetAlpha(), 0.4f);
+  EXPECT_FLOAT_EQ(second->GetAlpha(), 1.0f);
+}
+
 TEST_F(EffectPropertyTest, SkyAlphaGivesEveryEffectPropertyOfTheSubtreeAUniqueMaterial) {
   NiPointer<NiNode> root = new NiNode;
   QXEffectShaderMaterial plain;
@@ -306,7 +325,7 @@ TEST_F(EffectPropertyTest, SkyAlphaGivesEveryEffectPropertyOfTheSubtreeAUniqueMa
   b->SetShaderProperty(second);
   root->AttachChild(a);
   root->AttachChild(b);
-  EXPECT_EQ(QXEffectShaderProperty::SetEffectAlphaOnSubtree(root, 0.25f), 2);
+  EXPECT_EQ(QXEffectShaderProperty::SetAlphaOnSubtree(root, 0.25f), 2);
   EXPECT_NE(first->GetMaterial(), QXEffectShaderMaterial::GetDefault());
   EXPECT_NE(first->GetMaterial(), second->GetMaterial());
   EXPECT_EQ(first->GetMaterialAlpha(), 0.25f);

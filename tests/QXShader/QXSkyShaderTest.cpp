@@ -194,8 +194,9 @@ TEST_F(SkyShaderTest, TheBlockHoldsThePathAndTypeAndLoadedCloudLayersAreNumbered
   EXPECT_EQ(QXSkyShaderProperty::GetNextCloudLayer(), 3u);
 }
 
-TEST_F(SkyShaderTest, ACloneTakesTheTexturesBlendValueAndTypeAndTheWalkVisitsAllThreeTextures) {
+TEST_F(SkyShaderTest, ACloneTakesTheTexturesBlendValueTypeAndCloudLayerAndTheWalkVisitsAllThreeTextures) {
   NiPointer<QXSkyShaderProperty> property = Sky(3);
+  property->SetCloudLayer(5);
   NiTexturePtr base = Texture("base.dds"), blend = Texture("blend.dds");
   property->SetBaseTexture(base);
   property->SetBlendTexture(blend);
@@ -210,6 +211,7 @@ TEST_F(SkyShaderTest, ACloneTakesTheTexturesBlendValueAndTypeAndTheWalkVisitsAll
   EXPECT_EQ(clone->GetBlendTexture(), static_cast<NiTexture*>(blend));
   EXPECT_EQ(clone->GetBlendValue(), 0.25f);
   EXPECT_EQ(clone->GetObjectType(), 3u);
+  EXPECT_EQ(clone->GetCloudLayer(), 5u);  // a cloned cloud layer keeps its texture offset
   EXPECT_EQ(clone->GetBlendColor()[1], 1.0f);  // the colour stays the default
   EXPECT_EQ(clone->GetShaderTableIndex(), 10);
   class Visitor : public QXShaderProperty::ForEachVisitor {

@@ -370,6 +370,43 @@ TEST_F(ShadowMaskPictureTest, AnOcclusionQueryDrawsItsGeometryAndCountsThePixels
   QXOcclusionQuery::SetRenderWindowFocused(false);
 }
 
+// The sun's query measure: the hidden part of a geometry's pixels, from one
+// query with the depth test and one without.
+TEST_F(ShadowMaskPictureTest, TheHiddenPartOfAGeometryIsMeasuredAgainstTheDepthAlreadyDrawn) {
+  NiPointer<QXShaderAccumulator> accumulator = new QXShaderAccumulator(QXShaderAccumulator::kSunQueryPasses);
+  m_renderer->SetCameraData(m_camera);
+  QXRenderTargetGroup* target = BorrowTarget();
+  ASSERT_NE(target, nullptr);
+  m_device->SetRenderTarget(0, target->GetCurrentBuffer()->GetColourSurface());
+  IDirect3DSurface9* deviceDepth = nullptr;
+  m_device->GetDepthStencilSurface(&deviceDepth);
+  m_device->SetDepthStencilSurface(QXShaderManager::GetTextureManager()->GetSharedDepthStencilBuffer()->GetSurface());
+  QXOcclusionQuery::SetRenderWindowFocused(true);
+  struct Case {
+    float depth, hidden;
+  };
+  // Depth cleared to the far plane hides nothing; cleared to the near plane, everything.
+  for (const Case& c : {Case{1.0f, 0.0f}, Case{0.0f, 1.0f}}) {
+    SCOPED_TRACE(c.depth);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kBlack, c.depth, 0);
+    accumulator->Reset();
+    EXPECT_EQ(accumulator->GetResultValue(), 0.0f);  // nothing measured yet
+    accumulator->RenderGeometry(m_caster, m_camera);
+    EXPECT_EQ(accumulator->GetPassesRendered(), 1u);
+    EXPECT_FLOAT_EQ(accumulator->GetResultValue(), c.hidden);
+  }
+  QXOcclusionQuery::SetRenderWindowFocused(false);
+  m_device->SetDepthStencilSurface(deviceDepth);
+  if (deviceDepth != nullptr) deviceDepth->Release();
+  QXShaderManager::GetTextureManager()->ReturnRenderTarget(target);
+  // Past its capacity nothing more is drawn.
+  NiPointer<QXShaderAccumulator> one = new QXShaderAccumulator(1u);
+  one->AddQueryPixels(3, 4);
+  one->RenderGeometry(m_caster, m_camera);
+  EXPECT_EQ(one->GetPassesRendered(), 1u);
+  EXPECT_FLOAT_EQ(one->GetResultValue(), 0.25f);
+}
+
 TEST_F(ShadowMaskPictureTest, TheReceiversLitPixelInTheShadowLacksTheSunTermAndTheOneBesideItHasIt) {
   // An even ambient of 0.25 and a grey sun.
   float colours[18];

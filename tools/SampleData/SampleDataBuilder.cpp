@@ -40,6 +40,7 @@
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
 #include "tools/SampleData/SampleRegion.h"
+#include "tools/SampleData/SampleSky.h"
 #include "tools/SampleData/SampleGizmos.h"
 #include "tools/SampleData/SampleGrass.h"
 #include "QRNShared/QRNForms/Objects/QRNGrass.h"
@@ -2320,6 +2321,15 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteLooseFile(folder, "Textures/Landscape/Grass/SampleGrass.dds",
                       MippedTexture(kSampleGrassTexel, kSampleGrassTexel), result)) {
     return result;
+  }
+  // The sky's models and textures.
+  const auto skyFiles = SampleSkyFiles([](uint32_t even, uint32_t odd) { return MippedTexture(even, odd); });
+  if (skyFiles.empty()) {
+    result.m_error = "cannot build the sky models";
+    return result;
+  }
+  for (const auto& [relative, contents] : skyFiles) {
+    if (!WriteLooseFile(folder, relative.c_str(), contents, result)) return result;
   }
   // The barrel's and the door's models and textures, and the models the
   // built-in markers show (in the door's colour).

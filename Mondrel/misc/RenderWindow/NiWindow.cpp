@@ -21,6 +21,8 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowCamera.h"
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "QRNShared/Sky/QXTreeManager.h"
+#include "QRNShared/Sky/Sky.h"
+#include "QRNShared/Sky/Sun.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/PathingDebugDraw.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -284,6 +286,30 @@ bool SunCastsInWorld() {
   return space != nullptr && (space->GetWorldSpaceFlags() & 0x60) == 0;
 }
 
+// The sun's occlusion query on the frame's depth: the part of the small copy
+// of the sun's disc that the scene hides sizes the glare at the next update.
+// Then the glare, which stands apart from the scene, where the sun stands
+// about the sky root, when the sun shows it.
+void RunSunQuery(NiCamera* camera, QXCullingProcess* culler, QXShaderAccumulator* accumulator) {
+  Sky* sky = Sky::GetSingletonOrNull();
+  Sun* sun = sky != nullptr ? sky->GetSun() : nullptr;
+  if (sun == nullptr || sun->GetQueryGeometry() == nullptr) return;
+  sun->BeginQuery();
+  sun->RenderQuery(sun->GetAccumulator(), camera);
+  NiBillboardNode* glare = sun->GetGlareBillboard();
+  if (glare == nullptr || glare->GetAppCulled() || sky->GetRoot() == nullptr || sky->GetRoot()->GetAppCulled()) return;
+  const NiPoint3 local = glare->GetTranslate();
+  glare->SetTranslate(local + sky->GetRoot()->GetWorldTranslate());
+  glare->Update(0.0f);
+  culler->SetAccumulator(accumulator);
+  accumulator->StartAccumulating(camera);
+  culler->CullScene(camera, glare, nullptr);
+  accumulator->FinishAccumulating();
+  QXBatchRenderer::EndCurrentTechnique();
+  culler->SetAccumulator(nullptr);
+  glare->SetTranslate(local);
+}
+
 }  // namespace
 
 void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingProcess* culler, NiRenderTargetGroup*,
@@ -333,6 +359,7 @@ void NiWindow::Render(NiCamera* camera, NiRenderTargetGroup* group, QXCullingPro
     m_mainAccumulator->m_bDeferredShadows = false;
     m_mainAccumulator->m_bDepthTextureOn = false;
     m_mainAccumulator->m_bExtraPassesOn = false;
+    if (mainScene) RunSunQuery(camera, culler, m_mainAccumulator);
     if (sceneTarget == nullptr) DrawGizmoOnTop(camera, culler, gizmo, drawn);
     renderer->EndUsingRenderTargetGroup();
   }

@@ -42,14 +42,12 @@ NiNode* NewRootNode(const char* name) {
 }  // namespace
 
 bool CreateEditorSceneRoots(EditorSceneRoots& roots) {
-  // The sky with a new root node that holds the sun's node.
+  // The main shadow scene node, and the sky's objects under a new sky root
+  // that it holds, the atmosphere with the node's fog.
   roots.m_sky = Sky::GetSingleton();
-  NiNode* skyRoot = new NiNode();
-  roots.m_sky->SetRoot(skyRoot);
-  roots.m_sky->GetSun()->AttachTo(skyRoot);
-
-  // The main shadow scene node, holding the sky root.
   NiPointer<NiNode> sceneRoot = ShadowSceneNode::CreateMain();
+  roots.m_sky->CreateSkyObjects(nullptr, ShadowSceneNode::Get(0)->GetFogProperty());
+  NiNode* skyRoot = roots.m_sky->GetRoot();
   ShadowSceneNode::Get(0)->SetSkyRoot(skyRoot);
 
   // The extra child, also held process-wide.

@@ -257,10 +257,11 @@ void ShutdownEditor() {
   QXFaceGenManager::GetModels().Clear();
   QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
+  // The sky gives its pending model requests back while the database lives.
+  Sky::DestroySingleton();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();
-  Sky::DestroySingleton();
   QXShaderManager::Shutdown(true);
   QXShaderSDM::Shutdown();
   // The data.

@@ -1,0 +1,116 @@
+#include "tools/SampleData/SampleSky.h"
+
+#include <cmath>
+
+#include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QXShader/Shaders/QXSkyShaderProperty.h"
+#include "tools/SampleData/SampleBox.h"
+
+namespace SampleData {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+NiPointer<NiTriShape> SkyGeometry(const char* name, NiTriShapeData* data, uint32_t objectType) {
+  NiPointer<NiTriShape> shape = new NiTriShape(data);
+  shape->SetName(name);
+  NiPointer<QXSkyShaderProperty> property = new QXSkyShaderProperty();
+  property->SetObjectType(objectType);
+  shape->SetShaderProperty(property);
+  return shape;
+}
+
+// A half sphere of radius r above the origin, its faces turned inwards:
+// 16 segments round, 4 rings up, and the top point.
+NiPointer<NiTriShapeData> DomeData(float r) {
+  constexpr int kSegments = 16, kRings = 4;
+  std::vector<NiPoint3> positions, normals;
+  std::vector<NiPoint2> uvs;
+  for (int ring = 0; ring < kRings; ++ring) {
+    const float up = (kPi / 2.0f) * static_cast<float>(ring) / kRings;
+    for (int segment = 0; segment < kSegments; ++segment) {
+      const float round = 2.0f * kPi * static_cast<float>(segment) / kSegments;
+      const NiPoint3 at(std::cos(up) * std::cos(round), std::cos(up) * std::sin(round), std::sin(up));
+      positions.push_back(NiPoint3(at.x * r, at.y * r, at.z * r));
+      normals.push_back(NiPoint3(-at.x, -at.y, -at.z));
+      uvs.push_back(NiPoint2(static_cast<float>(segment) / kSegments, 1.0f - static_cast<float>(ring) / kRings));
+    }
+  }
+  const uint16_t top = static_cast<uint16_t>(positions.size());
+  positions.push_back(NiPoint3(0.0f, 0.0f, r));
+  normals.push_back(NiPoint3(0.0f, 0.0f, -1.0f));
+  uvs.push_back(NiPoint2(0.5f, 0.0f));
+  std::vector<uint16_t> triangles;
+  const auto index = [](int ring, int segment) { return static_cast<uint16_t>(ring * kSegments + segment % kSegments); };
+  for (int ring = 0; ring < kRings; ++ring) {
+    for (int segment = 0; segment < kSegments; ++segment) {
+      const uint16_t a = index(ring, segment), b = index(ring, segment + 1);
+      if (ring + 1 == kRings) {
+        triangles.insert(triangles.end(), {a, top, b});
+        continue;
+      }
+      const uint16_t c = index(ring + 1, segment), d = index(ring + 1, segment + 1);
+      triangles.insert(triangles.end(), {a, c, b, b, c, d});
+    }
+  }
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(static_cast<uint16_t>(positions.size()), positions.data(), normals.data(), nullptr, uvs.data(), 1);
+  data->SetTriangles(static_cast<uint16_t>(triangles.size() / 3), triangles.data());
+  return data;
+}
+
+// A flat square of half-side s at height z, seen from below.
+NiPointer<NiTriShapeData> LayerData(float s, float z) {
+  const NiPoint3 positions[4] = {NiPoint3(-s, -s, z), NiPoint3(s, -s, z), NiPoint3(-s, s, z), NiPoint3(s, s, z)};
+  const NiPoint3 down(0.0f, 0.0f, -1.0f);
+  const NiPoint3 normals[4] = {down, down, down, down};
+  const NiPoint2 uvs[4] = {NiPoint2(0.0f, 0.0f), NiPoint2(4.0f, 0.0f), NiPoint2(0.0f, 4.0f), NiPoint2(4.0f, 4.0f)};
+  const uint16_t triangles[6] = {0, 2, 1, 1, 2, 3};  // facing down
+  NiPointer<NiTriShapeData> data = new NiTriShapeData();
+  data->SetData(4, positions, normals, nullptr, uvs, 1);
+  data->SetTriangles(2, triangles);
+  return data;
+}
+
+std::string DomeModel(const char* name, float radius, uint32_t objectType) {
+  NiPointer<NiNode> root = new NiNode();
+  root->AttachChild(SkyGeometry(name, DomeData(radius), objectType));
+  return StreamModelBytes(root);
+}
+
+std::string CloudsModel() {
+  NiPointer<NiNode> root = new NiNode();
+  for (int layer = 0; layer < 4; ++layer) {
+    const std::string name = "Clouds Layer " + std::to_string(layer);
+    root->AttachChild(SkyGeometry(name.c_str(), LayerData(3000.0f, 1500.0f - 100.0f * layer), QXSkyShaderProperty::kClouds));
+  }
+  return StreamModelBytes(root);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWriter& texture) {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"Meshes/Sky/Atmosphere.nif", DomeModel("Sample Sky Dome", 4000.0f, QXSkyShaderProperty::kSkyDome)},
+      {"Meshes/Sky/Clouds.nif", CloudsModel()},
+      {"Meshes/Sky/Stars.nif", DomeModel("Sample Star Dome", 3900.0f, QXSkyShaderProperty::kStars)},
+      {"Textures/Sky/Sun.dds", texture(0xFFFFE040u, 0xFFFFE040u)},
+      {"Textures/Sky/SunGlare.dds", texture(0xFFFFF0B0u, 0xFFFFF0B0u)},
+      {"Textures/Sky/MoonShadow.dds", texture(0xFF101018u, 0xFF101018u)},
+  };
+  const char* const phases[] = {"full", "three_wan", "half_wan", "one_wan", "one_wax", "half_wax", "three_wax"};
+  for (const char* moon : {"Pellun", "Tevira"}) {
+    for (const char* phase : phases) {
+      files.push_back({std::string("Textures/Sky/") + moon + "_" + phase + ".dds", texture(0xFFE8E8F0u, 0xFFC8C8D8u)});
+    }
+  }
+  for (const auto& file : files) {
+    if (file.second.empty()) return {};
+  }
+  return files;
+}
+
+}  // namespace SampleData
