@@ -63,7 +63,9 @@ class NoteDialogTest : public ::testing::Test {
                        note(0x8F0, "SampleNote", 1, b.Sub().Chunk("ONAM", word(0x810)).Chunk("TNAM", text + '\0').Get()) +
                            note(0x8F1, "SoundNote", 0, b.Sub().Chunk("SNAM", word(0x850)).Get()) +
                            note(0x8F2, "BlankNote", 1, "") +
-                           note(0x8F3, "PictureNote", 2, b.Sub().Chunk("XNAM", std::string("Map.dds") + '\0').Get())) +
+                           note(0x8F3, "PictureNote", 2, b.Sub().Chunk("XNAM", std::string("Map.dds") + '\0').Get()) +
+                           note(0x8F4, std::string(300, 'L').c_str(), 1,
+                                b.Sub().Chunk("TNAM", std::string("out") + '\0').Get())) +
                b.Group(0, CodeOf("QUST"), named("QUST", 0x810, "SampleQUST") + named("QUST", 0x811, "OtherQUST") +
                                               named("QUST", 0x812, "ThirdQUST")) +
                b.Group(0, CodeOf("DIAL"), named("DIAL", 0x830, "SampleTopic"))));
@@ -315,6 +317,7 @@ TEST_F(NoteDialogTest, TheSoundButtonPicksASoundAndACancelledPickerClearsIt) {
 }
 
 TEST_F(NoteDialogTest, TheExportKeepsOnlyImageTagsAndWritesNothingForEmptyOrOtherNotes) {
+  ReportCapture capture;
   DataHandlerEditorHooks::Install([](int, const char* text) { StatusTexts().push_back(text); }, nullptr);
   RunDialogueCommand(nullptr, VLTNote::kExportTextCommand);
   const std::string stripped = "Dear friend,<IMG SRC='img://Note.dds' WIDTH=64>!";
@@ -323,6 +326,13 @@ TEST_F(NoteDialogTest, TheExportKeepsOnlyImageTagsAndWritesNothingForEmptyOrOthe
     EXPECT_EQ(Read(std::string("NoteExport/") + name + ".txt"), "<missing>") << name;
   }
   EXPECT_EQ(Read("NoteExport - Full Text.txt"), stripped + "\r\n\r\n");
+  // An editor ID too long for a path names no file (cut short, it would name another).
+  EXPECT_EQ(capture.Count("Note editor ID " + std::string(300, 'L') + " cannot be used as a file name.",
+                          int(WarningCategory::Editor)),
+            1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_data.GetPath() / "NoteExport"),
+                          std::filesystem::directory_iterator()),
+            1);
   const std::vector<std::string>& shown = StatusTexts();
   for (const char* text : {"Exporting note SoundNote", "Exporting note PictureNote", "Exporting notes...Done!"}) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), text), 1) << text;

@@ -76,7 +76,9 @@ class VLTNote : public QRNBoundObject,
   // Writes the text of every text note with a text, in form-ID map order,
   // to "NoteExport\<editor ID>.txt" and all of them, each followed by an
   // empty line, to "NoteExport - Full Text.txt". Tags are dropped except
-  // image tags. Nothing without loaded data.
+  // image tags. A note whose editor ID cannot name a file there (a path
+  // separator, "..", or too long for a path) is skipped with an EDITOR
+  // warning. Nothing without loaded data.
   static void ExportNoteText();
   // Reads every "NoteExport\*.txt" whole into the note of that editor ID,
   // which becomes a text note when the file holds text; files naming no
