@@ -1,6 +1,7 @@
 // The material type's dialog (3361) on the editor's own resources: it shows
-// the colour in bytes (0.5 truncated to 127), offers no parent that would
-// make a loop, and OK renames the material, moving its table entry.
+// the colour in bytes (0.5 truncated to 127) and keeps the finer value when
+// the colour is left as shown, offers no parent that would make a loop, and
+// OK renames the material, moving its table entry.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,14 @@ TEST(MaterialTypeDialog, ShowsTheColourInBytesOffersNoLoopingParentAndOKRenames)
   EXPECT_EQ(stone->GetName(), "MaterialRock");
   EXPECT_EQ(VLTMaterialType::Find(oldID), nullptr);
   EXPECT_EQ(VLTMaterialType::Find(VLTMaterialType::CalculateMaterialID("materialrock")), stone);
-  EXPECT_NEAR(stone->GetColour().r, 127.0f / 255.0f, 1e-6f);
+  EXPECT_EQ(stone->GetColour().r, 0.5f);
+  // A colour the user changes is taken in bytes.
+  QRNDialog::OpenFormDialog(stone, nullptr, false, 1);
+  dialog = QRNDialog::FindFormDialog(stone);
+  ASSERT_NE(dialog, nullptr);
+  SetDlgItemInt(dialog, VLTMaterialTypeEditor::kRedEdit, 64, FALSE);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  EXPECT_NEAR(stone->GetColour().r, 64.0f / 255.0f, 1e-6f);
   QRNDialog::CloseAllFormDialogs();
 }
 

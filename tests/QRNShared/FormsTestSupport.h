@@ -23,6 +23,9 @@ class FatalCapture : public ReportCapture {
 class DataHandlerScope {
  public:
   explicit DataHandlerScope(uint32_t nextID = 0x800) {
+    // A default object manager left by code that ran without a handler is
+    // not this handler's: the forms start from none.
+    VLTDefaultObjectManager::DestroySingleton();
     QRNDataHandler::Create();
     QRNDataHandler::GetSingleton()->SetNextID(nextID);
   }

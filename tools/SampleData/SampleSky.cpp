@@ -5,6 +5,7 @@
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
+#include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QXShader/Shaders/QXSkyShaderProperty.h"
 #include "tools/SampleData/SampleBox.h"
 
@@ -83,7 +84,8 @@ std::string DomeModel(const char* name, float radius, uint32_t objectType) {
 
 std::string CloudsModel() {
   NiPointer<NiNode> root = new NiNode();
-  for (int layer = 0; layer < 4; ++layer) {
+  // As many layers as a new weather uses, so opening a weather's dialog keeps its layer count.
+  for (int layer = 0; layer < QRNWeather::kDefaultCloudLayerCount; ++layer) {
     const std::string name = "Clouds Layer " + std::to_string(layer);
     root->AttachChild(SkyGeometry(name.c_str(), LayerData(3000.0f, 1500.0f - 100.0f * layer), QXSkyShaderProperty::kClouds));
   }

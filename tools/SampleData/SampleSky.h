@@ -1,6 +1,6 @@
 #pragma once
 // SampleSky: the sky's models and textures in the sample data folder: the
-// atmosphere dome, four cloud layers and the star dome (sky-shader geometry
+// atmosphere dome, three cloud layers and the star dome (sky-shader geometry
 // the sky colours and moves), the default climate's sun and glare, the moon
 // shadow and both moons' seven lit phases.
 

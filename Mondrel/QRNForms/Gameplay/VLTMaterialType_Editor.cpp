@@ -79,7 +79,8 @@ void VLTMaterialTypeEditor::GetFormDialog(VLTMaterialType* form, HWND window) {
     }
   }
   if (QRNColorControl* colour = QRNDialog::FindUsableColorControl(window, kMaterialColourIDs)) {
-    form->SetColour(BytesToColour(colour->GetColor()));
+    // The control holds bytes: a colour left as shown keeps its finer stored value.
+    if (colour->GetColor() != ColourToBytes(form->GetColour())) form->SetColour(BytesToColour(colour->GetColor()));
   }
   if (HWND sets = GetDlgItem(window, kImpactDataSetCombo)) {
     form->SetImpactDataSet(static_cast<QRNForm*>(ComboBoxGetSelectedData(sets)));

@@ -744,7 +744,7 @@ TEST_F(SkyObjectsTest, TheSkyBuildsItsObjectsUnderANewSkyRootAndTheClimatesMoons
   EXPECT_FALSE(Marked(sky->GetSun()->GetGlareBillboard()));
 }
 
-TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsSunAndMoons) {
+TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeThreeCloudLayersStarsSunAndMoons) {
   const auto files = SampleData::SampleSkyFiles([](uint32_t, uint32_t) {
     const std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
     return std::string(bytes.begin(), bytes.end());
@@ -755,7 +755,7 @@ TEST_F(SkyObjectsTest, TheSampleDataGivesTheSkyItsDomeFourCloudLayersStarsSunAnd
   sky->CreateSkyObjects(m_skyRoot, nullptr);
   ASSERT_NE(sky->GetAtmosphere()->GetMesh(), nullptr);
   EXPECT_EQ(SkyPropertyOf(sky->GetAtmosphere()->GetMesh())->GetObjectType(), uint32_t(QXSkyShaderProperty::kSkyDome));
-  EXPECT_EQ(sky->GetClouds()->GetLayerCount(), 4u);
+  EXPECT_EQ(sky->GetClouds()->GetLayerCount(), 3u);  // a new weather's layer count
   QRNWeather weather;
   SkyFrame frame = DayFrame(&weather, 23.0f);
   for (int i = 0; i < 50 && sky->GetStars()->GetModel() == nullptr; ++i) {
