@@ -185,10 +185,10 @@ TEST_F(LoadScreenTest, AStaticThatIsNoneLosesTheModelDataWithTheWarning) {
 
 TEST_F(LoadScreenTest, CopiesMoveTheStaticsUserLinkAndRemovingTheStaticClearsIt) {
   FixtureBuilder b(false);
-  QRNLoadScreen* source = LoadScreen(b.Text("EDID", "SourceScreen") + Condition(b, 3.0f) +
-                                         U32Chunk(b, "NNAM", kOtherStatic) + Translation(b, 4.0f, 5.0f, 6.0f),
-                                     false, 0xA02);
-  QRNLoadScreen* copy = LoadScreen(b.Text("EDID", "CopyScreen") + U32Chunk(b, "NNAM", kStatic), false, 0xA03);
+  // Without editor IDs, which the comparison of forms counts.
+  QRNLoadScreen* source =
+      LoadScreen(Condition(b, 3.0f) + U32Chunk(b, "NNAM", kOtherStatic) + Translation(b, 4.0f, 5.0f, 6.0f), false, 0xA02);
+  QRNLoadScreen* copy = LoadScreen(U32Chunk(b, "NNAM", kStatic), false, 0xA03);
   EXPECT_TRUE(copy->IsDifferentForm(source));
   copy->CopyForm(source);
   EXPECT_FALSE(copy->IsDifferentForm(source));
@@ -203,7 +203,7 @@ TEST_F(LoadScreenTest, CopiesMoveTheStaticsUserLinkAndRemovingTheStaticClearsIt)
   EXPECT_TRUE(copy->IsDifferentForm(m_word));
 
   // A copy of a load screen without model data deletes the copy's.
-  QRNLoadScreen* bare = LoadScreen(b.Text("EDID", "BareScreen"), false, 0xA04);
+  QRNLoadScreen* bare = LoadScreen(b.Text("DESC", "Bare"), false, 0xA04);
   copy->CopyForm(bare);
   EXPECT_EQ(copy->GetModelData(), nullptr);
   EXPECT_FALSE(IsUsedBy(m_otherStatic, copy));
@@ -211,6 +211,5 @@ TEST_F(LoadScreenTest, CopiesMoveTheStaticsUserLinkAndRemovingTheStaticClearsIt)
   source->RemoveFormReferences(m_otherStatic);
   ASSERT_NE(source->GetModelData(), nullptr);
   EXPECT_EQ(source->GetModelData()->m_static, nullptr);
-  EXPECT_EQ(world_record_test::SavedSubRecords(*source),
-            b.Text("EDID", "SourceScreen") + Condition(b, 3.0f));
+  EXPECT_EQ(world_record_test::SavedSubRecords(*source), Condition(b, 3.0f));
 }

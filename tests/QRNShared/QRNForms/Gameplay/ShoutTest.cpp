@@ -207,8 +207,9 @@ TEST_F(ShoutTest, RemovingAFormClearsItFromEveryStageAndTheMenuObject) {
 
 TEST_F(ShoutTest, ACopyTakesTheStagesAndMovesTheUserLinks) {
   FixtureBuilder b(false);
-  QRNShout* source = LoadShout(b.Text("EDID", "Source") + Stage(b, kSecondWord, kSpell, 7.5f), false, 0xA00);
-  QRNShout* copy = LoadShout(b.Text("EDID", "Copy") + Stage(b, kFirstWord, 0, 1.0f), false, 0xA01);
+  // Without editor IDs, which the comparison of forms counts.
+  QRNShout* source = LoadShout(Stage(b, kSecondWord, kSpell, 7.5f), false, 0xA00);
+  QRNShout* copy = LoadShout(Stage(b, kFirstWord, 0, 1.0f), false, 0xA01);
   EXPECT_TRUE(copy->IsDifferentForm(source));
   copy->CopyForm(source);
   EXPECT_FALSE(IsUsedBy(m_firstWord, copy));
