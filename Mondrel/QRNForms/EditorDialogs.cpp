@@ -37,6 +37,9 @@
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMaterialType_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMessage_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/QRNShout_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/QRNWordOfPower_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/QRNLoadScreen_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectWEAP_Editor.h"
 #include "Mondrel/QRNForms/Objects/VLTConstructibleObject_Editor.h"
@@ -227,6 +230,9 @@ void RegisterEditorDialogs() {
   VLTListFormEditor::Install();
   VLTMessageEditor::Install();
   VLTMaterialTypeEditor::Install();
+  QRNShoutEditor::Install();
+  QRNWordOfPowerEditor::Install();
+  QRNLoadScreenEditor::Install();
   VLTColorFormEditor::Install();
   VLTTextureSetEditor::Install();
   InstallSoundFormDialogs();

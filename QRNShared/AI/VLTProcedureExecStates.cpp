@@ -4,7 +4,7 @@
 #include "QRNShared/AI/IAIWorldLocation.h"
 #include "QRNShared/AI/VLTAIWorldLocationFactory.h"
 #include "QRNShared/AI/VLTProcedureTreeBranchExecStates.h"
-#include "QRNShared/Magic/QRNShout.h"
+#include "QRNShared/QRNForms/Gameplay/QRNShout.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/Memory/MemoryContextTracker.h"

@@ -63,7 +63,6 @@ namespace {
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeSCPT),
-    QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
     QRNPlaceholderFormFactory(kFormTypeIPCT),
@@ -75,8 +74,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSMQN),
     QRNPlaceholderFormFactory(kFormTypeSMEN),
     QRNPlaceholderFormFactory(kFormTypeMUST),
-    QRNPlaceholderFormFactory(kFormTypeWOOP),
-    QRNPlaceholderFormFactory(kFormTypeSHOU),
 };
 // clang-format on
 

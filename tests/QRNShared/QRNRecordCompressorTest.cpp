@@ -22,7 +22,7 @@ struct ThreadCountScope {
 };
 
 // A plugin of many batches of records kept as read: acoustic spaces all compressed
-// (one of them larger than a batch), scripts every other one compressed, load screens
+// (one of them larger than a batch), scripts every other one compressed, music tracks
 // uncompressed, and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
@@ -34,7 +34,7 @@ std::string BuildPlugin(bool big) {
   }
   std::string classes;
   for (uint32_t i = 0; i < 300; ++i) {
-    classes += b.Record("LSCR", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
+    classes += b.Record("MUST", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
                                                 b.Sub().Chunk("FLTV", b.Sub().U32(i).Get()).Get());
   }
   std::string statics;
@@ -51,9 +51,9 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  // Groups in the save's order: by form type, so the load screens after the cells.
+  // Groups in the save's order: by form type, so the music tracks after the cells.
   return b.File(b.Group(0, CodeOf("ASPC"), statics) + b.Group(0, CodeOf("SCPT"), keywords) + cells +
-                b.Group(0, CodeOf("LSCR"), classes));
+                b.Group(0, CodeOf("MUST"), classes));
 }
 
 // Loads the plugin as the active file, renames the forms of the given IDs

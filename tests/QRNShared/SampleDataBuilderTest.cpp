@@ -128,10 +128,12 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t notes = 1;
   // The child material type beside the seed's.
   const uint32_t materials = 1;
-  EXPECT_EQ(result.m_masterRecords,
-            types + 10 + physics + creature + actions + legs + studio + layer + dialogue + messages + notes + materials);
-  EXPECT_EQ(masterRecords.m_headers.size(),
-            types + 10 + physics + creature + actions + legs + studio + layer + dialogue + messages + notes + materials);
+  // The sample shout's second and third words of power and its voice power.
+  const uint32_t shout = 3;
+  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio + layer + dialogue +
+                                        messages + notes + materials + shout);
+  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio + layer +
+                                                dialogue + messages + notes + materials + shout);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
   // creature's, then the second collision layer, are the last; the master's next form ID follows them.
   const uint32_t actionsBase = 0x800 + kFormTypeCount + 15 + physics;

@@ -812,6 +812,80 @@ std::string SampleMaterialTypeRecords() {
                   SampleMaterialTypeData("SampleGravelMATT", "SampleGravel", stone, 0.75f));
 }
 
+// The sample shout: three stages, each with a word of power of its own and
+// the sample voice power, recovering in 5, 10 and 20 seconds. The second and
+// third words and the voice power take the ID slots of three projectile
+// reference types, which no seed record uses.
+constexpr uint32_t kSampleSecondWordFormID = 0x800 + kFormTypePFLA;
+constexpr uint32_t kSampleThirdWordFormID = 0x800 + kFormTypePCON;
+constexpr uint32_t kSampleVoicePowerFormID = 0x800 + kFormTypePBAR;
+
+std::string SampleFloatWord(float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return SampleWord(bits);
+}
+
+std::string SampleWordOfPowerData(const char* editorID, const char* name, const char* translation) {
+  std::string data;
+  PutChunk(data, "EDID", Text(editorID));
+  PutChunk(data, "FULL", Text(name));
+  PutChunk(data, "TNAM", Text(translation));
+  return data;
+}
+
+std::string SampleWordOfPowerRecords() {
+  return RecordOf(kFormTypeWOOP, 0x800 + kFormTypeWOOP, SampleWordOfPowerData("SampleWOOP", "Fus", "Force")) +
+         RecordOf(kFormTypeWOOP, kSampleSecondWordFormID, SampleWordOfPowerData("SampleSecondWOOP", "Ro", "Balance")) +
+         RecordOf(kFormTypeWOOP, kSampleThirdWordFormID, SampleWordOfPowerData("SampleThirdWOOP", "Dah", "Push"));
+}
+
+// A voice power (spell type 11) cast on the caster with one effect of the sample magic effect.
+std::string SampleVoicePowerRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleVoicePower"));
+  PutChunk(data, "FULL", Text("Sample voice power"));
+  std::string block;
+  for (uint32_t value : {0xFFFFFFFFu, 0u, 11u, 0u, 1u, 0u, 0u, 0u, 0u}) PutU32(block, value);
+  PutChunk(data, "SPIT", block);
+  PutChunk(data, "EFID", SampleWord(0x800 + kFormTypeMGEF));
+  PutChunk(data, "EFIT", std::string(12, '\0'));
+  return RecordOf(kFormTypeSPEL, kSampleVoicePowerFormID, data);
+}
+
+std::string SampleShoutRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleSHOU"));
+  PutChunk(data, "FULL", Text("Sample shout"));
+  PutChunk(data, "DESC", Text("Pushes what stands before the caster."));
+  const uint32_t words[] = {0x800 + kFormTypeWOOP, kSampleSecondWordFormID, kSampleThirdWordFormID};
+  const float recovery[] = {5.0f, 10.0f, 20.0f};
+  for (int i = 0; i < 3; ++i) {
+    PutChunk(data, "SNAM", SampleWord(words[i]) + SampleWord(kSampleVoicePowerFormID) + SampleFloatWord(recovery[i]));
+  }
+  return RecordOf(kFormTypeSHOU, 0x800 + kFormTypeSHOU, data);
+}
+
+// The sample load screen: a hint shown from level 1 (GetLevel >= 1, run on
+// the subject) with the sample static turned, moved and scaled before the camera.
+std::string SampleLoadScreenRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleLSCR"));
+  PutChunk(data, "DESC", Text("Barrels keep what the sample cell holds."));
+  data += SampleMessageCondition(80, 1.0f);
+  PutChunk(data, "NNAM", SampleWord(0x800 + kFormTypeSTAT));
+  PutChunk(data, "SNAM", SampleFloatWord(1.5f));
+  std::string rotation;
+  for (int16_t angle : {int16_t(0), int16_t(45), int16_t(-30)}) PutU16(rotation, uint16_t(angle));
+  PutChunk(data, "RNAM", rotation);
+  std::string limits;
+  PutU16(limits, uint16_t(int16_t(-90)));
+  PutU16(limits, 90);
+  PutChunk(data, "ONAM", limits);
+  PutChunk(data, "XNAM", SampleFloatWord(0.0f) + SampleFloatWord(10.25f) + SampleFloatWord(-5.0f));
+  return RecordOf(kFormTypeLSCR, 0x800 + kFormTypeLSCR, data);
+}
+
 bool IsSampleSoundType(uint8_t formType) {
   return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
          formType == kFormTypeREVB || formType == kFormTypeSOUN;
@@ -1903,6 +1977,18 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SampleMaterialTypeRecords();
       continue;
     }
+    if (type == kFormTypeWOOP) {
+      seed += SampleWordOfPowerRecords();
+      continue;
+    }
+    if (type == kFormTypeSHOU) {
+      seed += SampleShoutRecord();
+      continue;
+    }
+    if (type == kFormTypeLSCR) {
+      seed += SampleLoadScreenRecord();
+      continue;
+    }
     if (type == kFormTypeDLBR) {
       seed += SampleBranchRecord();
       continue;
@@ -1920,6 +2006,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeKYWD) {
       seed += SeedRecord(kFormTypeKYWD, kSampleBenchKeywordFormID, "SampleWorkbenchKYWD", "Sample workbench keyword");
     }
+    if (type == kFormTypeSPEL) seed += SampleVoicePowerRecord();
     // The movable statics of the physics models follow the sample one.
     for (uint32_t i = 0; type == kFormTypeMSTT && i < std::size(kSamplePhysicsObjects); ++i) {
       seed += SeedRecord(kFormTypeMSTT, kSamplePhysicsBaseFormID + i, kSamplePhysicsObjects[i].m_editorID,

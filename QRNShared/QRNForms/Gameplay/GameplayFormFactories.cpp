@@ -4,7 +4,10 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
+#include "QRNShared/QRNForms/Gameplay/QRNLoadScreen.h"
+#include "QRNShared/QRNForms/Gameplay/QRNShout.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
+#include "QRNShared/QRNForms/Gameplay/QRNWordOfPower.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMenuIcon.h"
@@ -43,6 +46,16 @@ void RegisterMessageFormFactories() {
       kFormFactoryDescriptions[kFormTypeMESG].displayName);
 }
 
+// Shouts with their words of power, and load screens.
+void RegisterShoutAndLoadScreenFactories() {
+  static ConcreteObjectFormFactory<QRNShout, kFormTypeSHOU, 79, 2> shoutFactory(
+      kFormFactoryDescriptions[kFormTypeSHOU].displayName);
+  static ConcreteObjectFormFactory<QRNWordOfPower, kFormTypeWOOP, 78, 2> wordOfPowerFactory(
+      kFormFactoryDescriptions[kFormTypeWOOP].displayName);
+  static ConcreteObjectFormFactory<QRNLoadScreen, kFormTypeLSCR, 26, 4> loadScreenFactory(
+      kFormFactoryDescriptions[kFormTypeLSCR].displayName);
+}
+
 }  // namespace
 
 void RegisterGameplayFormFactories() {
@@ -57,6 +70,7 @@ void RegisterGameplayFormFactories() {
       kFormFactoryDescriptions[kFormTypeTXST].displayName);
   RegisterSoundFormFactories();
   RegisterMessageFormFactories();
+  RegisterShoutAndLoadScreenFactories();
   static ConcreteObjectFormFactory<VLTMaterialType, kFormTypeMATT, 75, 6> materialTypeFactory(
       kFormFactoryDescriptions[kFormTypeMATT].displayName);
   // The override package lists read their lists' members through this.

@@ -1,3 +1,0 @@
-#include "QRNShared/Magic/QRNShout.h"
-
-bool QRNShout::HasSpell(const QRNForm* /*shout*/, const QRNForm* /*spell*/) { return false; }
