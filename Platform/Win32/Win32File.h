@@ -240,6 +240,9 @@ BOOL FlushFileBuffers(HANDLE hFile);
 
 DWORD GetFileAttributesA(LPCSTR lpFileName);
 BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation);
+// Only FILE_ATTRIBUTE_READONLY has a meaning here: set, the owner's write
+// permission is taken away; clear, it is given. Other bits are ignored.
+BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
 BOOL DeleteFileA(LPCSTR lpFileName);
 // Copies data, the read-only attribute and the last write time. Fails with
 // ERROR_FILE_EXISTS when bFailIfExists and the target exists, and with

@@ -213,6 +213,23 @@ BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
   return TRUE;
 }
 
+BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes) {
+  const std::string path = Win32ResolvePath(lpFileName);
+  if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    Win32Internal::SetLastErrorFromErrnoForPath(errno, path);
+    return FALSE;
+  }
+  const mode_t mode = (dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? (info.st_mode & ~mode_t(S_IWUSR))
+                                                                       : (info.st_mode | S_IWUSR);
+  if (chmod(path.c_str(), mode & 07777) != 0) {
+    Win32Internal::SetLastErrorFromErrnoForPath(errno, path);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL DeleteFileA(LPCSTR lpFileName) {
   std::string path = Win32ResolvePath(lpFileName);
   if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);

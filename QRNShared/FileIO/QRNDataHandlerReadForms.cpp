@@ -457,7 +457,7 @@ bool QRNDataHandler::ConstructObject(QRNFile* file, bool isFirst, QRNForm* exist
     }
     // A form read again holds that record's data alone: the components
     // (names, models, lists...) go back to their defaults with the form's own data.
-    form->ReleaseScripts();
+    form->ReleaseScripts(nullptr);
     // An addon node gives up its index: the record read names its own.
     if (auto* node = type == kFormTypeADDN ? dynamic_cast<VLTAddonNode*>(form) : nullptr) RemoveAddonNode(node);
     form->FreeFormData();

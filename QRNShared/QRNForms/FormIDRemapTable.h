@@ -16,6 +16,16 @@ class FormIDRemapTable {
     id = found->second;
     return true;
   }
+  // The old ID that became newID; false when none did.
+  bool FindOld(uint32_t newID, uint32_t& oldID) const {
+    for (const auto& entry : m_ids) {
+      if (entry.second == newID) {
+        oldID = entry.first;
+        return true;
+      }
+    }
+    return false;
+  }
 
  private:
   std::unordered_map<uint32_t, uint32_t> m_ids;

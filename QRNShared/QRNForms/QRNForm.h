@@ -25,6 +25,7 @@
 #include "QXCore/QXTHashMap.h"
 #include "QXSystem/QXFixedString.h"
 
+class FormIDRemapTable;
 class QRNFile;
 class QRNFileArray;
 class QRNObjectREFR;
@@ -150,7 +151,8 @@ class QRNForm : public BaseFormComponent {
   virtual bool UndoCheckOut(QRNBitArrayFile* checkOutBits);                            // 75
   virtual void ClearFileList();                                                        // 76
   virtual bool Revert();                                                               // 77
-  virtual void ReleaseScripts();                                                       // 78
+  // remap: the check-in's old-to-new form IDs; null when a record is read again.
+  virtual void ReleaseScripts(const FormIDRemapTable* remap);                          // 78
   virtual bool RecompileScripts(void* context);                                        // 79
   virtual bool ValidateFormData();                                                     // 80
   virtual bool HandleDialogMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam,

@@ -524,4 +524,4 @@ bool CheckFormArrayValid(const QXTArray<QRNForm*>& forms, CheckInReferenceTest& 
   return true;
 }
 
-void QRNForm::ReleaseScripts() {}
+void QRNForm::ReleaseScripts(const FormIDRemapTable*) {}

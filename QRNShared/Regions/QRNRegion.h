@@ -41,7 +41,7 @@ class QRNRegion : public QRNForm {
   void RemoveFormReferences(QRNForm* form) override;
   bool CheckFormReferences(const QRNFormList* list) override;
   void ReportFormReferences(const QRNFormList* list, QXString& message) override;
-  void ReleaseScripts() override {}
+  void ReleaseScripts(const FormIDRemapTable*) override {}
 
   // Copies colour, data and areas into target (a new region when null); the
   // target gets the areas in reverse order. Returns the target.

@@ -268,6 +268,17 @@ TEST_F(Win32File, ReadOnlyFilesCannotBeWrittenDeletedOrReplaced) {
   CloseHandle(reader);
 }
 
+TEST_F(Win32File, TheReadOnlyAttributeIsSetAndCleared) {
+  Write("view.xml", "old");
+  ASSERT_TRUE(SetFileAttributesA(WindowsPathOf("VIEW.XML").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(GetFileAttributesA(PathOf("view.xml").c_str()), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(DeleteFileA(PathOf("view.xml").c_str()));
+  ASSERT_TRUE(SetFileAttributesA(PathOf("view.xml").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(GetFileAttributesA(PathOf("view.xml").c_str()), FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_TRUE(DeleteFileA(PathOf("view.xml").c_str()));
+  EXPECT_FALSE(SetFileAttributesA(PathOf("view.xml").c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
 TEST_F(Win32File, AttributesTellFilesFromFolders) {
   Write("Folder/file.txt", "12345");
   WIN32_FILE_ATTRIBUTE_DATA data;

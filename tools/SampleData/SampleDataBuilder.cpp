@@ -461,6 +461,17 @@ std::string SampleBranchRecord() {
   return RecordOf(kFormTypeDLBR, kSampleBranchFormID, data);
 }
 
+// "SampleDLVW", the sample quest's dialogue view (category 0) of "SampleBranch".
+std::string SampleDialogueViewRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleDLVW"));
+  PutChunk(data, "QNAM", SampleWord(0x800 + kFormTypeQUST));
+  PutChunk(data, "BNAM", SampleWord(kSampleBranchFormID));
+  PutChunk(data, "ENAM", SampleWord(0));
+  PutChunk(data, "DNAM", std::string(1, '\0'));
+  return RecordOf(kFormTypeDLVW, 0x800 + kFormTypeDLVW, data);
+}
+
 // ---- Sample scene ---------------------------------------------------------------------------
 // "SampleScene" of the sample quest: the phases "Greeting" and "Parting"
 // (the second completes when the subject is the sample NPC), the actor
@@ -1995,6 +2006,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeNOTE) {
       seed += SampleNoteRecords();
+      continue;
+    }
+    if (type == kFormTypeDLVW) {
+      seed += SampleDialogueViewRecord();
       continue;
     }
     if (type == kFormTypeSCEN) {

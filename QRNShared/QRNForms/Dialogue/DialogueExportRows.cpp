@@ -9,11 +9,11 @@
 #include "QRNShared/QRNForms/Character/QRNActorBase.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
+#include "QRNShared/QRNForms/Dialogue/ConditionScratchReference.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueExportStream.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueSubtypeTable.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopicInfo.h"
-#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QXCore/QXString.h"
 
 namespace {
@@ -125,21 +125,13 @@ bool CanActorBaseSpeakTopicInfo(QRNTopicInfo* info, QRNActorBase* base) {
   if (info->GetSpeaker() != nullptr) return info->GetSpeaker() == base;
   const QRNCondition* conditions = info->GetConditions();
   if (conditions != nullptr && conditions->HasSpeakerBaseItem()) {
-    // A temporary reference never reaches a file or a map.
-    QRNObjectREFR* reference = new QRNObjectREFR();
-    reference->IncRefCount();
-    QXPointerHandle<QRNObjectREFR> handle;
-    reference->GetHandle(handle);
-    reference->MakeTemporary();
-    reference->SetBaseObject(base);
+    ConditionScratchScope scratch;
+    scratch.SetBase(base);
     bool result = true;
     for (uint16_t function = 0; function < ConditionFunctionTable::kFunctionCount && result; ++function) {
       if (!ConditionFunctionTable::IsSpeakerBaseFunction(function)) continue;
-      result = conditions->EvaluateFunction(function, reference, reference);
+      result = conditions->EvaluateFunction(function, scratch.Get(), scratch.Get());
     }
-    reference->DestroyHandle();
-    reference->SetBaseObject(nullptr);
-    reference->DecRefCount();
     return result;
   }
   std::vector<VLTVoiceType*> voiceTypes;

@@ -10,9 +10,13 @@
 // UI thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "QRNShared/QRNForms/QRNFormIDListView.h"
+
+class Flowchart;
+class FormIDRemapTable;
 
 class VLTDialogueView : public QRNFormIDListView {
  public:
@@ -35,6 +39,28 @@ class VLTDialogueView : public QRNFormIDListView {
   bool IsDifferentForm(QRNForm* other) override;
   // A deleted branch leaves the view; topics and the quest stay.
   void RemoveFormReferences(QRNForm* deletedForm) override;
+  // Marked deleted, the view's file in "Data\DialogueViews\" goes too.
+  void SetDeleted(bool deleted) override;
+  // At check-in (with the old-to-new ID map) the view file is renumbered.
+  void ReleaseScripts(const FormIDRemapTable* remap) override;
+
+  // ---- the view file: "%08X.xml" (form ID) in the resolved local folder, read-only between writes ----
+  std::string GetViewFilePath() const;
+  // The chart saved into the view file when editing ends (not for a deleted
+  // view or without a chart); false when it was not written.
+  bool WriteViewFile(Flowchart* chart);
+  // Check-in: the file of the old ID that became this view's is copied onto
+  // this view's file (the old one deleted only after a good copy), and the
+  // tooltips' form IDs in it follow the map; then the Perforce update.
+  void RenameViewFile(const FormIDRemapTable& remap);
+  // The renumbering of a view file's text: every tooltip's leading form ID
+  // the map changes is rewritten, and the text ends after "</Diagram>".
+  // False when nothing changed (the text is left as it was).
+  static bool RenumberViewText(std::string& text, const FormIDRemapTable& remap);
+  // The view file into the depot: with a chart the chart is what is sent.
+  // False without Perforce, or when the file could not be added or submitted
+  // (the user is told).
+  bool UpdateInPerforce(Flowchart* chart);
 
   // Appended unless present; the view becomes the form's user.
   void AddBranch(QRNForm* branch);

@@ -1,7 +1,7 @@
 // Dialogue views: their records saved back byte for byte in both byte orders
 // (with or without a quest, repeated branches kept), the quest, branches and
 // topics resolved after loading with each missing one reported and dropped,
-// and copying, comparing and deleting branches.
+// copying, comparing and deleting branches, and the sample quest's view.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
+#include "tools/SampleData/SampleDataBuilder.h"
 
 using dialogue_test::Z;
 
@@ -114,4 +115,18 @@ TEST(DialogueViewRecord, ReferencesResolveAndEachMissingOneIsReportedAndDropped)
   EXPECT_TRUE(copy->GetBranches().empty());
   EXPECT_TRUE(copy->GetTopics().empty());
   handler->ClearData();
+}
+
+TEST(DialogueViewRecord, TheSampleQuestHasAViewOfTheSampleBranch) {
+  ReportCapture capture;
+  DataFolderScope data;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  data.Select({SampleData::kMasterName});
+  ASSERT_TRUE(data->LoadFiles(false));
+  auto* view = dynamic_cast<VLTDialogueView*>(QRNForm::LookupByEditorID("SampleDLVW"));
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetQuest(), QRNForm::LookupByEditorID("SampleQUST"));
+  EXPECT_EQ(view->GetBranches(), std::vector<QRNForm*>{QRNForm::LookupByEditorID("SampleBranch")});
+  EXPECT_TRUE(view->GetTopics().empty());
+  EXPECT_EQ(capture.Count("dialogue view"), 0);
 }
