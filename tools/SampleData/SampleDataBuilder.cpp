@@ -1342,7 +1342,7 @@ std::string SampleWaterModel() {
   NiPointer<NiNode> root = new NiNode;
   root->SetName("DefaultProceduralWater");
   root->AttachChild(TexturedShape("WaterSurface", BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(2048.0f, 2048.0f, 0.0f)),
-                                  kSampleWaterTexture, false));
+                                  kSampleWaterTexture, true));
   return StreamModelBytes(root);
 }
 
