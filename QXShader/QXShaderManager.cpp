@@ -157,6 +157,8 @@ struct State {
   NiPointer<NiTexture> m_intz;
   NiPointer<NiTexture> m_depthOverride;
   bool m_haveTexString = false;
+  bool m_underwater = false;
+  float m_underwaterHeight = 0.0f;
 };
 
 State& S() {
@@ -600,6 +602,15 @@ void QXShaderManager::SetAmbientColor(const float rgb[3]) {
   const float tint[3] = {0.0f, 0.0f, 0.0f};
   SetDirectionalAmbient(colours, tint, 1.0f);
 }
+
+void QXShaderManager::SetUnderwater(bool underwater, float waterHeight) {
+  S().m_underwater = underwater;
+  S().m_underwaterHeight = waterHeight;
+}
+
+bool QXShaderManager::IsUnderwater() { return S().m_underwater; }
+
+float QXShaderManager::GetUnderwaterHeight() { return S().m_underwaterHeight; }
 
 void QXShaderManager::SetDirectionalAmbientBlack(bool black) {
   State& s = S();

@@ -125,6 +125,12 @@ class QXShaderManager {
   static void SetDirectionalAmbientBlack(bool black);
   static const DirectionalAmbient& GetDirectionalAmbient();
 
+  // The camera is under water whose surface is at waterHeight (world z);
+  // the water system sets it as the camera moves. Off, 0 at start.
+  static void SetUnderwater(bool underwater, float waterHeight);
+  static bool IsUnderwater();
+  static float GetUnderwaterHeight();
+
   // Field of view in degrees; the factor tan(fov/2) / tan(37.5 degrees).
   static void SetFieldOfView(float degrees);
   static float GetFieldOfViewFactor();

@@ -109,7 +109,7 @@ class PlaceableWaterRegistration {
       cell->RemoveWaterReference(m_handle);
       m_listed = true;
     }
-    if (QRNWaterSystem* system = QRNWaterSystem::GetSingleton()) m_object = system->TakeWaterObject(m_node);
+    if (QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull()) m_object = system->TakeWaterObject(m_node);
   }
   ~PlaceableWaterRegistration() {
     if (m_node == nullptr) return;
@@ -117,9 +117,10 @@ class PlaceableWaterRegistration {
       cell->AddWaterReference(m_handle);
     }
     // A 3D replaced meanwhile was registered by its own attachment.
-    QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+    QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull();
     if (system != nullptr && m_object != nullptr && m_reference->Get3D() == m_node) {
-      system->PutWaterObject(std::move(m_object));
+      system->PutWaterObject(m_object);
+      m_object = nullptr;
     }
   }
   PlaceableWaterRegistration(const PlaceableWaterRegistration&) = delete;
@@ -137,7 +138,7 @@ class PlaceableWaterRegistration {
   NiPointer<NiAVObject> m_node;
   QXPointerHandle<QRNObjectREFR> m_handle;
   bool m_listed = false;
-  std::unique_ptr<QRNWaterSystem::WaterObject> m_object;
+  NiPointer<QRNWaterObject> m_object;
 };
 
 bool HandleSpin(HWND window, const NMUPDOWN* change) {

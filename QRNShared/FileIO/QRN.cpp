@@ -19,6 +19,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
+#include "QRNShared/Water/VLTAutoWater.h"
 #include "QRNShared/misc/GameSettingCollection.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXAnimation/QXhkbHkxDB.h"
@@ -175,11 +176,13 @@ QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky*
 void QRN::CreateWaterSystem() {
   MemoryContextTracker scope(36, true, __FILE__, __LINE__);
   QRNWaterSystem::CreateSingleton();
+  VLTAutoWater::Create();
 }
 
 void QRN::DestroyWaterSystem() {
   MemoryContextTracker scope(36, true, __FILE__, __LINE__);
   QRNWaterSystem::DestroySingleton();
+  if (VLTAutoWater::HasSingleton()) VLTAutoWater::Destroy();
 }
 
 QRN::~QRN() {

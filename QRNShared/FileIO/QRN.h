@@ -341,7 +341,8 @@ class QRN : public ICellAttachDetachEventSource, public QXTSingletonSDM<QRN, QRN
   static uint32_t GetReferenceLoadCategory(const QRNForm* baseObject);
   // Child 1 (MarkerNode) of the cell's root when the root has more than one child.
   static NiNode* GetCellMarkerNode(const QRNObjectCELL* cell);
-  // The water system singleton (memory context 36): made when absent, or destroyed.
+  // The water system and then the automatic cell water (memory context 36):
+  // made when absent, or destroyed in the same order.
   static void CreateWaterSystem();
   static void DestroyWaterSystem();
 

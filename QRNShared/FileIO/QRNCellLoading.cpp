@@ -10,6 +10,7 @@
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/FileIO/QueuedReference.h"
+#include "QRNShared/Water/VLTAutoWater.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
@@ -125,10 +126,12 @@ uint32_t QRN::LoadCellIntoGrid(uint32_t i, uint32_t j, int32_t x, int32_t y) {
   if (land != nullptr && !land->LoadData(true, true)) {
     land->UpdateGeometry(false, false);
   }
-  // The automatic water takes the cells that have water.
+  // A cell with water gets its automatic water once: attached again, it
+  // keeps the one it has.
   if (SettingIsSet("bUseWater:Water") && (cell->GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) != 0 &&
       !cell->HasJoinedAutoWater()) {
     cell->SetJoinedAutoWater(true);
+    if (VLTAutoWater* water = VLTAutoWater::GetSingletonOrNull()) water->GenerateCellWater(cell);
   }
   return land != nullptr ? land->Setup3D(m_landDisplayFlag) : 0;
 }

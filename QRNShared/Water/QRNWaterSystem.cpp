@@ -4,12 +4,13 @@
 
 #include <algorithm>
 
-#include "Platform/Gamebryo/NiNode.h"
+#include "QXShader/QXShaderManager.h"
+#include "QRNShared/FileIO/QRN.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/Water/VLTWaterAudio.h"
 
 namespace {
-
-QRNWaterSystem* g_waterSystem = nullptr;
 
 // Holds a water system's lock for a scope.
 class LockScope {
@@ -25,47 +26,89 @@ class LockScope {
 
 }  // namespace
 
-uint32_t QRNWaterSystem::WaterObject::GetReflectionCount(uint32_t handle) const {
-  uint32_t count = 0;
-  return m_reflectedRefs.Lookup(handle, count) ? count : 0;
-}
-
-QRNWaterSystem* QRNWaterSystem::GetSingleton() { return g_waterSystem; }
-
 QRNWaterSystem* QRNWaterSystem::CreateSingleton() {
-  if (g_waterSystem == nullptr) g_waterSystem = new QRNWaterSystem();
-  return g_waterSystem;
+  Create();
+  return GetSingletonOrNull();
 }
 
 void QRNWaterSystem::DestroySingleton() {
-  delete g_waterSystem;
-  g_waterSystem = nullptr;
+  if (HasSingleton()) Destroy();
+}
+
+QRNWaterSystem::QRNWaterSystem() {
+  m_waterRoot = new NiNode();
+  m_waterRoot->SetName("WaterRoot");
+  m_waterRoot->SetFlags(m_waterRoot->GetFlags() | kWaterRootFlags);
+  if (QRN* world = QRN::GetSingletonOrNull(); world != nullptr && world->GetObjectRoot() != nullptr)
+    world->GetObjectRoot()->AttachChild(m_waterRoot);
+  m_name = new QXFixedString("WATER");
+  VLTWaterAudio::Create();
+}
+
+QRNWaterSystem::~QRNWaterSystem() {
+  delete m_name;
+  m_name = nullptr;
+  if (m_waterRoot != nullptr && m_waterRoot->GetParent() != nullptr) m_waterRoot->GetParent()->DetachChild(m_waterRoot);
+  m_waterRoot = nullptr;
+  m_waterObjects.Clear(true);
+  m_reflections.Clear(true);
+  m_normals.Clear(true);
+  if (VLTWaterAudio::HasSingleton()) VLTWaterAudio::Destroy();
+  QXShaderManager::SetUnderwater(false, 0.0f);
+}
+
+void QRNWaterSystem::SetUnderwater(bool underwater) {
+  QXShaderManager::SetUnderwater(underwater, m_cameraWaterHeight);
+  if (underwater == m_underwater) return;
+  m_underwater = underwater;
+  if (VLTWaterAudio* audio = VLTWaterAudio::GetSingletonOrNull()) audio->SetUnderwater(underwater);
+}
+
+void QRNWaterSystem::SetCameraWaterHeight(float height) {
+  m_cameraWaterHeight = height;
+  QXShaderManager::SetUnderwater(m_underwater, height);
+}
+
+QRNWorldSpace* QRNWaterSystem::GetWorldSpace() {
+  QRN* world = QRN::GetSingletonOrNull();
+  return world != nullptr ? world->GetWorldSpace() : nullptr;
 }
 
 bool QRNWaterSystem::AddWaterObject(NiAVObject* geometry) {
   if (geometry == nullptr) return false;
-  return PutWaterObject(std::make_unique<WaterObject>(geometry));
+  return PutWaterObject(NiPointer<QRNWaterObject>(new QRNWaterObject(geometry)));
 }
 
 bool QRNWaterSystem::RemoveWaterObject(NiAVObject* geometry) { return TakeWaterObject(geometry) != nullptr; }
 
-QRNWaterSystem::WaterObject* QRNWaterSystem::FindWaterObject(const NiAVObject* geometry) const {
+uint32_t QRNWaterSystem::IndexOf(const NiAVObject* geometry) const {
+  for (uint32_t index = 0; index < m_waterObjects.GetSize(); ++index) {
+    if (m_waterObjects[index]->GetGeometry() == geometry) return index;
+  }
+  return QXTArrayBase::kInvalidIndex;
+}
+
+QRNWaterObject* QRNWaterSystem::FindWaterObject(const NiAVObject* geometry) const {
   if (geometry == nullptr) return nullptr;
   LockScope lock(m_lock);
-  for (const std::unique_ptr<WaterObject>& object : m_waterObjects) {
-    if (object->GetGeometry() == geometry) return object.get();
-  }
-  return nullptr;
+  const uint32_t index = IndexOf(geometry);
+  return index != QXTArrayBase::kInvalidIndex ? static_cast<QRNWaterObject*>(m_waterObjects[index]) : nullptr;
 }
 
 uint32_t QRNWaterSystem::GetWaterObjectCount() const {
   LockScope lock(m_lock);
-  return static_cast<uint32_t>(m_waterObjects.size());
+  return m_waterObjects.GetSize();
 }
 
-void QRNWaterSystem::CollectWaterObjects(NiAVObject* root, std::vector<WaterObject*>& found) const {
+QRNWaterObject* QRNWaterSystem::GetWaterObjectAt(uint32_t index) const {
+  LockScope lock(m_lock);
+  return index < m_waterObjects.GetSize() ? static_cast<QRNWaterObject*>(m_waterObjects[index]) : nullptr;
+}
+
+void QRNWaterSystem::CollectWaterObjects(NiAVObject* root, std::vector<QRNWaterObject*>& found) const {
   if (root == nullptr) return;
-  if (WaterObject* object = FindWaterObject(root)) found.push_back(object);
+  const uint32_t own = IndexOf(root);
+  if (own != QXTArrayBase::kInvalidIndex) found.push_back(m_waterObjects[own]);
   NiNode* node = root->IsNode();
   if (node == nullptr) return;
   for (uint32_t index = 0; index < node->GetArrayCount(); ++index) CollectWaterObjects(node->GetAt(index), found);
@@ -77,20 +120,9 @@ void QRNWaterSystem::AddReflection(QRNObjectREFR* water, const QXPointerHandle<Q
   NiAVObject* root = water->Get3D();
   if (root == nullptr) return;
   LockScope lock(m_lock);
-  std::vector<WaterObject*> objects;
+  std::vector<QRNWaterObject*> objects;
   CollectWaterObjects(root, objects);
-  const uint32_t handle = reflected.GetValue();
-  for (WaterObject* object : objects) {
-    uint32_t count = 0;
-    const bool present = object->m_reflectedRefs.Lookup(handle, count);
-    if (add) {
-      object->m_reflectedRefs.Insert(handle, count + 1);
-    } else if (present && count > 1) {
-      object->m_reflectedRefs.Insert(handle, count - 1);
-    } else if (present) {
-      object->m_reflectedRefs.Remove(handle);
-    }
-  }
+  for (QRNWaterObject* object : objects) object->CountReflection(reflected.GetValue(), add);
 }
 
 std::vector<uint32_t> QRNWaterSystem::GetReflectedHandles(const QRNObjectREFR* water) const {
@@ -98,10 +130,10 @@ std::vector<uint32_t> QRNWaterSystem::GetReflectedHandles(const QRNObjectREFR* w
   NiAVObject* root = water != nullptr ? water->Get3D() : nullptr;
   if (root == nullptr) return handles;
   LockScope lock(m_lock);
-  std::vector<WaterObject*> objects;
+  std::vector<QRNWaterObject*> objects;
   CollectWaterObjects(root, objects);
-  for (const WaterObject* object : objects) {
-    for (auto entry = object->m_reflectedRefs.Begin(); !entry.IsEnd(); entry.Next()) {
+  for (const QRNWaterObject* object : objects) {
+    for (auto entry = object->BeginReflected(); !entry.IsEnd(); entry.Next()) {
       const uint32_t handle = *entry.GetKey();
       if (std::find(handles.begin(), handles.end(), handle) == handles.end()) handles.push_back(handle);
     }
@@ -109,45 +141,32 @@ std::vector<uint32_t> QRNWaterSystem::GetReflectedHandles(const QRNObjectREFR* w
   return handles;
 }
 
-void QRNWaterSystem::WaterObject::SetDisabled(bool disabled) {
-  if (disabled) {
-    m_state |= kStateDisabled;
-    OnStateChanged();
-  } else {
-    m_state &= ~kStateDisabled;
-  }
-}
-
-void QRNWaterSystem::WaterObject::OnStateChanged() {
-  if (m_geometry != nullptr) m_geometry->SetAppCulled(IsDisabled());
-}
-
-std::unique_ptr<QRNWaterSystem::WaterObject> QRNWaterSystem::TakeWaterObject(NiAVObject* geometry) {
+NiPointer<QRNWaterObject> QRNWaterSystem::TakeWaterObject(NiAVObject* geometry) {
   if (geometry == nullptr) return nullptr;
   LockScope lock(m_lock);
-  for (auto object = m_waterObjects.begin(); object != m_waterObjects.end(); ++object) {
-    if ((*object)->GetGeometry() != geometry) continue;
-    std::unique_ptr<WaterObject> taken = std::move(*object);
-    m_waterObjects.erase(object);
-    return taken;
-  }
-  return nullptr;
+  const uint32_t index = IndexOf(geometry);
+  if (index == QXTArrayBase::kInvalidIndex) return nullptr;
+  NiPointer<QRNWaterObject> taken = m_waterObjects[index];
+  m_waterObjects.RemoveRange(index, 1);
+  return taken;
 }
 
-bool QRNWaterSystem::PutWaterObject(std::unique_ptr<WaterObject> object) {
+bool QRNWaterSystem::PutWaterObject(const NiPointer<QRNWaterObject>& object) {
   if (object == nullptr || object->GetGeometry() == nullptr) return false;
   LockScope lock(m_lock);
-  if (FindWaterObject(object->GetGeometry()) != nullptr) return false;
+  if (IndexOf(object->GetGeometry()) != QXTArrayBase::kInvalidIndex) return false;
   if (!m_displayed) object->GetGeometry()->SetAppCulled(true);
-  m_waterObjects.push_back(std::move(object));
+  m_waterObjects.Add(object);
   return true;
 }
 
 void QRNWaterSystem::SetDisplayed(bool shown) {
   LockScope lock(m_lock);
   m_displayed = shown;
-  for (const std::unique_ptr<WaterObject>& object : m_waterObjects)
+  for (uint32_t index = 0; index < m_waterObjects.GetSize(); ++index) {
+    const QRNWaterObject* object = m_waterObjects[index];
     object->GetGeometry()->SetAppCulled(!shown || object->IsDisabled());
+  }
 }
 
 // ---- references reflected by automatic water ----------------------------------------------
@@ -188,10 +207,4 @@ uint32_t QRNWaterSystem::GetAutoReflectedCount() const {
   const auto count = uint32_t(m_autoReflected.size());
   UnlockAutoReflected();
   return count;
-}
-
-void QRNWaterSystem::SetCameraWaterState(float height, QRNForm* waterType, bool underWater) {
-  m_cameraWaterHeight = height;
-  m_cameraWaterType = underWater ? waterType : nullptr;
-  m_cameraUnderWater = underWater;
 }

@@ -467,7 +467,7 @@ TEST_F(ReferenceDialogTest, OKCopiesTheWorkingCopyBackWithTheEncounterZone) {
 }
 
 TEST_F(ReferenceDialogTest, TheAutomaticWaterBoxListsTheCommittedReferenceWithTheWaterSystem) {
-  const bool ownWater = QRNWaterSystem::GetSingleton() == nullptr;
+  const bool ownWater = QRNWaterSystem::GetSingletonOrNull() == nullptr;
   QRNWaterSystem* water = QRNWaterSystem::CreateSingleton();
   auto* world = new QRNWorldSpace();
   world->SetFormID(0x960, true);

@@ -125,7 +125,7 @@ TEST_F(ReferenceDialogWorkingCopyTest, TheLeveledItemPageListsOnlyListsThatCanYi
 }
 
 TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithItsReflectionsThrough3DDataEdits) {
-  const bool madeSystem = QRNWaterSystem::GetSingleton() == nullptr;
+  const bool madeSystem = QRNWaterSystem::GetSingletonOrNull() == nullptr;
   QRNWaterSystem* system = QRNWaterSystem::CreateSingleton();
   QRNObjectREFR* water = Place(WaterBase(), 0xE30);
   QRNObjectREFR* chest = Place(kChest, 0xE31);
@@ -150,7 +150,7 @@ TEST_F(ReferenceDialogWorkingCopyTest, APlaceableWaterKeepsOneRegistrationWithIt
   EXPECT_FLOAT_EQ(copy->GetPosition().x, 250.0f);
 
   EXPECT_EQ(system->GetWaterObjectCount(), objectsBefore);
-  QRNWaterSystem::WaterObject* object = system->FindWaterObject(copy->Get3D());
+  QRNWaterObject* object = system->FindWaterObject(copy->Get3D());
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetReflectionCount(chestHandle.GetValue()), 2u);
 

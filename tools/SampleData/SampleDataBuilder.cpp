@@ -1410,6 +1410,27 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
                         result);
 }
 
+// The sample water: the cell's far corner (the outer points of quadrant 3)
+// sinks below the cell's water height, which the has-water flag shows there.
+void AddSampleCornerWater(QRNObjectCELL& cell, LandData& data) {
+  constexpr int kSide = LandData::kSide;
+  for (int row = kSide - kSampleWaterCornerPoints; row < kSide; ++row) {
+    for (int column = kSide - kSampleWaterCornerPoints; column < kSide; ++column)
+      data.vertices[3][row * kSide + column].z = kSampleWaterCornerDepth;
+  }
+  cell.SetCellFlag(QRNObjectCELL::kCellFlagHasWater, true);
+  cell.SetWaterHeightValue(kSampleWaterHeight);
+}
+
+// The default procedural water model: one flat, water-blue cell-sized surface.
+std::string SampleWaterModel() {
+  NiPointer<NiNode> root = new NiNode;
+  root->SetName("DefaultProceduralWater");
+  root->AttachChild(TexturedShape("WaterSurface", BuildBlockData(NiPoint3(0, 0, 0), NiPoint3(2048.0f, 2048.0f, 0.0f)),
+                                  kSampleWaterTexture, true));
+  return StreamModelBytes(root);
+}
+
 // The lighting technique of the sample land: the landscape feature with vertex colours.
 constexpr uint32_t kLandTechnique = 0x1000001u;
 
@@ -1445,6 +1466,7 @@ std::unique_ptr<QRNObjectCELL> SampleExteriorCell(QRNWorldSpace* world, QRNLandT
   land->SetLandFlags(QRNObjectLAND::kFlagVertexData | QRNObjectLAND::kFlagColours | QRNObjectLAND::kFlagDataLoaded |
                      QRNObjectLAND::kFlagSeamsSettled);
   if (grassTexture != nullptr) land->SetBaseTexture(0, grassTexture);
+  AddSampleCornerWater(*cell, *data);
   return cell;
 }
 
@@ -2532,6 +2554,11 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (!WriteSampleFace(folder, raceEditorID.c_str(), result)) return result;
   if (!WriteSampleBody(folder, result)) return result;
   if (!WriteLooseFile(folder, "Textures/Sample/Door.dds", MippedTexture(kSampleDoorTexel, kSampleDoorTexel), result)) {
+    return result;
+  }
+  if (!WriteLooseFile(folder, "Meshes/Water/DefaultProceduralWater.NIF", SampleWaterModel(), result) ||
+      !WriteLooseFile(folder, "Textures/Water/SampleWater.dds", MippedTexture(kSampleWaterTexel, kSampleWaterTexel),
+                      result)) {
     return result;
   }
   if (!WriteLooseFile(folder, kLightMarkerModel, BoxModel("LightMarker", "LightMarker01", "textures\\sample\\lightmarker.dds"),

@@ -175,6 +175,14 @@ constexpr const char* kSampleNavCellEditorID = "SampleNavCELL";
 constexpr const char* kSampleExteriorCellEditorID = "SampleExterior";
 // The vertex colour of every vertex of the exterior cell's land (a grass green).
 constexpr LandColour kSampleLandColour = {0.25f, 0.5f, 0.125f, 1.0f};
+// The exterior has water at kSampleWaterHeight, over the far corner of its
+// land only: the outer kSampleWaterCornerPoints x kSampleWaterCornerPoints
+// points of quadrant 3 lie at kSampleWaterCornerDepth, the rest at 0.
+constexpr float kSampleWaterHeight = -100.0f;
+constexpr float kSampleWaterCornerDepth = -200.0f;
+constexpr int kSampleWaterCornerPoints = 4;
+constexpr const char* kSampleWaterTexture = "textures\\water\\samplewater.dds";
+constexpr uint32_t kSampleWaterTexel = 0xFF2050A0u;
 
 struct Result {
   bool m_ok = false;

@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObject.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/QRNForms/World/QRNWaterForm.h"
 #include "QXHavok/phxWorld.h"
 #include "QRNShared/Water/QRNWaterSystem.h"
 #include "QRNShared/misc/GridCellArray.h"
@@ -328,8 +329,7 @@ void VLTRenderWindowCamera::UpdateWaterState() {
   // 2. No water here.
   m_underWater = false;
   QRNForm* waterType = nullptr;
-  if (cell == nullptr || (cell->GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) == 0 ||
-      cell->GetPhysicsWorld() == nullptr) {
+  if (cell == nullptr || (cell->GetCellFlags() & QRNObjectCELL::kCellFlagHasWater) == 0) {
     m_waterHeight = -FLT_MAX;
   } else {
     // 3-4. Under the cell's water when its surface is above the camera.
@@ -338,13 +338,19 @@ void VLTRenderWindowCamera::UpdateWaterState() {
       waterType = cell->GetWaterType();
       m_underWater = true;
       m_waterVolume = nullptr;
-    } else {
+    } else if (cell->GetPhysicsWorld() != nullptr) {
       // 5-6. Inside a placed water volume: a body met both straight up and
       // straight down from the camera encloses it.
       FindEnclosingWaterVolume(*cell->GetPhysicsWorld(), position, waterType);
     }
   }
   m_waterType = waterType;
-  if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton())
-    water->SetCameraWaterState(m_waterHeight, waterType, m_underWater);
+  // The water system's three camera fields. Leaving water (here or by
+  // moving into a cell without it) clears the under-water state and type, so
+  // no under-water fog is left over above water.
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull()) {
+    water->SetCameraWaterHeight(m_waterHeight);
+    water->SetCameraWaterType(m_underWater ? dynamic_cast<QRNWaterForm*>(waterType) : nullptr);
+    water->SetUnderwater(m_underWater);
+  }
 }

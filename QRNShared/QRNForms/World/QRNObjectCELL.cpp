@@ -487,7 +487,8 @@ void QRNObjectCELL::AddReference(QRNObjectREFR* reference) {
   // A working copy is left out: its handle goes with the dialog.
   if (!IsInterior() && !reference->IsTemporary() &&
       (reference->GetFlags() & QRNObjectREFR::kFlagAutoWaterReflected) != 0) {
-    if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->AddAutoReflectedReference(handle.GetValue());
+    if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull())
+      water->AddAutoReflectedReference(handle.GetValue());
   }
 }
 

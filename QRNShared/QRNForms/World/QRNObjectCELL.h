@@ -401,6 +401,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   uint32_t GetNavMeshCount() const { return m_navMeshes.GetCount(); }
   // The navmesh at index, held by the cell (no reference taken); null past the end.
   NavMesh* GetNavMeshAt(uint32_t index) const { return m_navMeshes.PeekNavMesh(index); }
+  // The cell has its automatic water (set when it is made on attachment,
+  // cleared when the unloaded cell lets it go): one per cell.
   bool HasJoinedAutoWater() const { return m_joinedAutoWater; }
   void SetJoinedAutoWater(bool joined) { m_joinedAutoWater = joined; }
 
@@ -916,7 +918,8 @@ class QRNObjectCELL : public QRNForm, public QRNFullName {
   void CountReferencesByFormType(bool includeDeleted, uint32_t& total, uint32_t (&counts)[kFormTypeCount]) const;
   // When the cell is unloaded: every reference of a temporary water activator
   // (water form and activator flag 0x4) leaves the array, then their handles
-  // are destroyed (which destroys them). The number released.
+  // are destroyed (which destroys them), and the automatic-water mark is
+  // cleared. The number released.
   uint32_t ReleaseTemporaryWaterReferences();
   // The loaded cell's animated lights; 0 without loaded data.
   uint32_t GetAnimatedLightCount() const;

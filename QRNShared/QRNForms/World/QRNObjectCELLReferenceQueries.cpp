@@ -52,6 +52,8 @@ uint32_t QRNObjectCELL::ReleaseTemporaryWaterReferences() {
     CountReferenceEntry(reference, -1);
     released.Add(reference);
   }
+  // The automatic water goes with them: the next attachment makes it again.
+  m_joinedAutoWater = false;
   CellRefLockLeave();
   // Outside the walk: destroying a reference's handle destroys it, and its
   // destructor lets go of its registrations with this cell.

@@ -295,11 +295,11 @@ uint32_t QRNObjectCELL::GetWaterObjectCount(uint32_t list) const {
 }
 
 void QRNObjectCELL::SetWaterObjectsDisabled(bool disabled) {
-  QRNWaterSystem* system = QRNWaterSystem::GetSingleton();
+  QRNWaterSystem* system = QRNWaterSystem::GetSingletonOrNull();
   if (system == nullptr) return;
   for (const auto& objects : m_waterObjects) {
     for (const NiPointer<NiAVObject>& geometry : objects) {
-      if (QRNWaterSystem::WaterObject* object = system->FindWaterObject(geometry)) object->SetDisabled(disabled);
+      if (QRNWaterObject* object = system->FindWaterObject(geometry)) object->SetDisabled(disabled);
     }
   }
 }

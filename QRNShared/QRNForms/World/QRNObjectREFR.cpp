@@ -199,7 +199,8 @@ void QRNObjectREFR::DestroyHandle() {
   // navmesh obstacles its door makes. The base is not asked whether it is a
   // door: a reference may outlive its base form when a whole world is freed,
   // and removing a handle that is no door changes nothing.
-  if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton()) water->RemoveAutoReflectedReference(handle.GetValue());
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull())
+    water->RemoveAutoReflectedReference(handle.GetValue());
   LeaveOthersLinks();
   if (NavMeshObstacleManager* obstacles = NavMeshObstacleManager::GetSingletonOrNull()) {
     obstacles->RemoveDoor(handle.GetValue());

@@ -323,7 +323,7 @@ void QRNObjectREFR::RegisterWater() {
   if (!IsPlaceableWaterBase(m_baseObject) || root == nullptr) return;
   LoadedReferenceData& loaded = GetOrCreateLoadedData();
   if (loaded.HasState(LoadedReferenceData::kWaterRegistered)) return;
-  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull();
   if (water == nullptr) return;
   water->AddWaterObject(root);
   loaded.SetState(LoadedReferenceData::kWaterRegistered, true);
@@ -334,7 +334,7 @@ void QRNObjectREFR::UnregisterWater() {
       !m_loadedData->HasState(LoadedReferenceData::kWaterRegistered)) {
     return;
   }
-  if (QRNWaterSystem* water = QRNWaterSystem::GetSingleton(); water != nullptr && Get3D() != nullptr) {
+  if (QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull(); water != nullptr && Get3D() != nullptr) {
     water->RemoveWaterObject(Get3D());
   }
   m_loadedData->SetState(LoadedReferenceData::kWaterRegistered, false);

@@ -339,7 +339,7 @@ void QRNObjectREFR::LeaveOthersLinks() {
 }
 
 void QRNObjectREFR::UpdateAutoWaterReflection() {
-  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull();
   if (water == nullptr || IsTemporary()) return;
   QXPointerHandle<QRNObjectREFR> handle;
   GetHandle(handle);

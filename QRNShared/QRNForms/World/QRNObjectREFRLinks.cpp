@@ -345,7 +345,7 @@ void QRNObjectREFR::DrawWaterLinkLines() {
   // Only water draws these lines, so nothing else has any to take away.
   if (root == nullptr || !IsWaterActivatorReference()) return;
   RemoveNamedChildren(root, "WaterLinkLines");
-  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull();
   if (!bDrawWaterRefLinks.GetBool() || water == nullptr) {
     root->Update(0.0f);
     return;

@@ -373,7 +373,7 @@ TEST_F(ReferenceLinksTest, ReflectorResolutionReportsAndDropsWhatItCannotUse) {
   EXPECT_EQ(List(1).GetReflectedRefs()->GetHandles(), (std::vector<uint32_t>{owner}));
   EXPECT_EQ(List(2).GetReflectedRefs()->GetHandles(), (std::vector<uint32_t>{owner}));
   EXPECT_EQ(List(3).GetReflectedRefs(), nullptr);
-  const QRNWaterSystem::WaterObject* object = QRNWaterSystem::GetSingleton()->FindWaterObject(surface);
+  const QRNWaterObject* object = QRNWaterSystem::GetSingleton()->FindWaterObject(surface);
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->GetReflectionCount(owner), 1u);
   EXPECT_EQ(object->GetReflectedCount(), 1u);

@@ -256,7 +256,7 @@ TEST(ReferenceAccessors, ScalingALightKeepsItsShownRadiusAtItsSize) {
 }
 
 TEST(ReferenceAccessors, AReleasedReferenceLeavesTheListsThatKnowItByItsHandle) {
-  const bool hadWater = QRNWaterSystem::GetSingleton() != nullptr;
+  const bool hadWater = QRNWaterSystem::GetSingletonOrNull() != nullptr;
   if (!hadWater) QRNWaterSystem::CreateSingleton();
   QRNPlaceholderForm door(kFormTypeDOOR);
   QRNObjectSTAT statue;
