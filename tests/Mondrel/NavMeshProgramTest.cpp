@@ -2,8 +2,9 @@
 // lists the navmesh of "SampleNavCELL" and the road marker on it; a save
 // writes the plugin's navmesh and navmesh info map records back byte for
 // byte; deleting the navmesh's row (Yes) clears the navmesh, and after a save
-// and a restart the cell lists none. Deleting the road marker's row leaves
-// the saved road paths empty and takes the road flag off the navmesh's info.
+// and a restart the cell lists only the marker. Deleting the road marker's
+// row leaves the saved road paths empty and takes the road flag off the
+// navmesh's info.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ uint32_t InfoFlags(const std::string& info) {
 
 constexpr uint32_t kRoadFlag = 0x40;
 // The road marker's row among SampleNavCELL's objects.
-constexpr int kMarkerRow = 0;
+constexpr int kMarkerRow = 1;
 
 }  // namespace
 
@@ -79,8 +80,10 @@ TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDele
                             "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, first), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string listed = ReadWholeFile(root / "listed.txt");
+  // The navmesh, then the road marker on it.
+  const std::string markerRow = "SampleRoadMarker *\t01000805\t静止\t\t\t--\t--\t\t\n";
   EXPECT_EQ(listed.rfind("NavMesh  (4 Tris ISLAND)  *\t", 0), 0u) << listed;
-  EXPECT_EQ(listed.find('\n'), listed.size() - 1) << listed;
+  EXPECT_EQ(listed.substr(listed.find('\n') + 1), markerRow) << listed;
   const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(pluginPath));
   for (uint32_t id : {SampleData::kSampleNavMeshFormID, SampleData::kSampleNavMeshInfoMapFormID}) {
     ASSERT_EQ(saved.count(id), 1u) << std::hex << id;
@@ -98,11 +101,11 @@ TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDele
                                "sleep|300\n"
                                "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, deleting), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), "");
+  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), markerRow);
 
   const std::string second = OpenSampleNavCellScript() + rows("restarted.txt") + "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, second), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "restarted.txt"), "");
+  EXPECT_EQ(ReadWholeFile(root / "restarted.txt"), markerRow);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("NAVI"), std::string::npos) << warnings;
@@ -126,16 +129,16 @@ TEST(NavMeshProgram, DeletingTheRoadMarkerLeavesTheSavedRoadPathsEmpty) {
                              "select|单元视野|1156|" + std::to_string(kMarkerRow) + "\n"
                              "boxes|yes\n"
                              "key|单元视野|1156|46\n"
-                             "sleep|300\n" +
-                             "rows|单元视野|1156|" + (root / "left.txt").string() + "\n" +
+                             "sleep|300\n"
                              "boxes|no\n"
                              "command|" + main + "|40127\n"
                              "sleep|300\n"
                              "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  const std::string left = ReadWholeFile(root / "left.txt");
-  EXPECT_EQ(left.find("SampleRoadMarker"), std::string::npos) << left;
   const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(pluginPath));
+  // The marker, a form of the plugin itself, is gone from it.
+  ASSERT_EQ(stored.count(SampleData::kSampleRoadMarkerFormID), 1u);
+  EXPECT_EQ(saved.count(SampleData::kSampleRoadMarkerFormID), 0u);
   ASSERT_EQ(saved.count(SampleData::kSampleNavMeshInfoMapFormID), 1u);
   const std::string& savedMap = saved.at(SampleData::kSampleNavMeshInfoMapFormID);
   EXPECT_EQ(SubRecord(savedMap, "NVPP"), LittleEndianWords({0, 0}));

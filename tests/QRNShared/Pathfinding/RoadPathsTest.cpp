@@ -190,6 +190,17 @@ TEST(RoadPaths, DeletingOrRestoringAMarkerMarksTheInfoItStandsOnModified) {
   }
 }
 
+TEST(RoadPaths, ANavmeshsSavePreparationKeepsTheRoadFlagOfItsInfo) {
+  RoadWorld world;
+  for (const uint8_t road : {uint8_t(QXNavmeshInfo::kFlagRoad), uint8_t(0)}) {
+    SCOPED_TRACE(int(road));
+    world.Info(0xA01).m_flags = road;
+    ASSERT_TRUE(world.navMeshes[0]->PreSaveProcess());
+    EXPECT_EQ(world.Info(0xA01).m_flags & QXNavmeshInfo::kFlagRoad, road);
+    EXPECT_TRUE(world.Info(0xA01).m_modified);
+  }
+}
+
 TEST(RoadPaths, ClearingTheRoadFlagsVisitsTheMapsOwnInfosInTableOrder) {
   RoadWorld world;
   NavMeshInfoMap* map = NavMeshInfoMap::Get();
