@@ -2232,11 +2232,16 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
   master.SetNextFormID(kSampleRoadMarkerStaticFormID + 1);
-  // The default objects name the road marker static: the manager's record
-  // stands among the forms of its type, and the program's one manager gets
-  // its slot back once the master is written.
+  // The default objects name the road marker static and nothing else: the
+  // manager's record stands among the forms of its type. The program's one
+  // manager writes it and is put back as it was (destroyed when made here).
+  const bool hadDefaults = VLTDefaultObjectManager::HasSingleton();
   VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
-  QRNForm* const roadMarkerBefore = defaults->GetDefaultObject(VLTDefaultObjectManager::kRoadMarker);
+  std::vector<QRNForm*> slotsBefore(VLTDefaultObjectManager::kDefaultObjectCount);
+  for (uint32_t index = 0; index < VLTDefaultObjectManager::kDefaultObjectCount; ++index) {
+    slotsBefore[index] = defaults->GetDefaultObject(index);
+    defaults->SetDefaultObject(index, nullptr);
+  }
   defaults->SetDefaultObject(VLTDefaultObjectManager::kRoadMarker, roadMarker);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
@@ -2249,16 +2254,24 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   if (std::find(forms.begin(), forms.end(), defaults) == forms.end()) forms.push_back(defaults);
   const bool masterWritten = WriteDataFile(master, forms, result.m_error);
-  defaults->SetDefaultObject(VLTDefaultObjectManager::kRoadMarker, roadMarkerBefore);
+  forms.erase(std::find(forms.begin(), forms.end(), defaults));
+  if (hadDefaults) {
+    for (uint32_t index = 0; index < VLTDefaultObjectManager::kDefaultObjectCount; ++index) {
+      defaults->SetDefaultObject(index, slotsBefore[index]);
+    }
+  } else {
+    VLTDefaultObjectManager::DestroySingleton();
+  }
   if (!masterWritten) return result;
   result.m_files.push_back(kMasterName);
-  // Every record written: the forms, the exterior cell's land, the references and the topics' infos.
+  // Every record written: the forms, the default objects, the exterior cell's land, the references and the
+  // topics' infos.
   uint32_t infos = 0;
   for (const QRNForm* form : forms) {
     if (const auto* topic = dynamic_cast<const QRNTopic*>(form)) infos += topic->GetInfoCount();
   }
   result.m_masterRecords =
-      static_cast<uint32_t>(forms.size()) + (exterior != nullptr ? 1 : 0) + placedReferences + infos;
+      static_cast<uint32_t>(forms.size()) + 1 + (exterior != nullptr ? 1 : 0) + placedReferences + infos;
   // The exterior's grass cache file, as the editor would write it.
   if (exterior != nullptr && grassTexture != nullptr) {
     const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
