@@ -29,7 +29,7 @@ class SampleNavMesh {
   void AddForms(std::vector<QRNForm*>& forms) const;
 
  private:
-  // The master's sample static as the marker's base while the plugin is written.
+  // The master's road marker static as the marker's base while the plugin is written.
   std::unique_ptr<QRNObjectSTAT> m_markerBase;
   std::unique_ptr<QRNObjectCELL> m_cell;
 };
