@@ -30,6 +30,13 @@ class QXNavmeshInfoMap : public QXTSingletonExplicit<QXNavmeshInfoMap> {
                           QXNavmeshInfo& to) = 0;
   };
 
+  // What a visit of every info of the map calls on each; false stops it.
+  class IInfoVisitor {
+   public:
+    virtual ~IInfoVisitor() = default;
+    virtual bool Visit(QXNavmeshInfo& info) = 0;
+  };
+
   // Where the walk queues the infos it goes on to.
   class InfoQueueLink {
    public:

@@ -1,11 +1,16 @@
 // Navmeshes in the real editor: with the sample plugin active, the Cell View
-// lists the navmesh of "SampleNavCELL"; a save writes the plugin's navmesh
-// and navmesh info map records back byte for byte; deleting the row (Yes)
-// clears the navmesh, and after a save and a restart the cell lists none.
+// lists the navmesh of "SampleNavCELL" and the road marker on it; a save
+// writes the plugin's navmesh and navmesh info map records back byte for
+// byte; deleting the navmesh's row (Yes) clears the navmesh, and after a save
+// and a restart the cell lists only the marker. Deleting the road marker's
+// row leaves the saved road paths empty and takes the road flag off the
+// navmesh's info.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -26,6 +31,36 @@ std::string OpenSampleNavCellScript() {
          "sleep|300\n";
 }
 
+// The data of the first sub-record of code in a record (header included); "" without one.
+std::string SubRecord(const std::string& record, const char* code) {
+  for (size_t offset = 24; offset + 6 <= record.size();) {
+    uint16_t size = 0;
+    std::memcpy(&size, record.data() + offset + 4, 2);
+    if (record.compare(offset, 4, code) == 0) return record.substr(offset + 6, size);
+    offset += 6 + size;
+  }
+  return "";
+}
+
+std::string LittleEndianWords(std::initializer_list<uint32_t> words) {
+  std::string out;
+  for (uint32_t word : words) {
+    for (int shift = 0; shift < 32; shift += 8) out += char((word >> shift) & 0xFF);
+  }
+  return out;
+}
+
+// The flags word of a navmesh info sub-record (after the navmesh ID).
+uint32_t InfoFlags(const std::string& info) {
+  uint32_t flags = 0;
+  if (info.size() >= 8) std::memcpy(&flags, info.data() + 4, 4);
+  return flags;
+}
+
+constexpr uint32_t kRoadFlag = 0x40;
+// The road marker's row among SampleNavCELL's objects.
+constexpr int kMarkerRow = 1;
+
 }  // namespace
 
 TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDeletingItLasts) {
@@ -45,8 +80,10 @@ TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDele
                             "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, first), 0) << ReadWholeFile(root / "EditorWarnings.txt");
   const std::string listed = ReadWholeFile(root / "listed.txt");
+  // The navmesh, then the road marker on it.
+  const std::string markerRow = "SampleRoadMarker *\t01000805\t静止\t\t\t--\t--\t\t\n";
   EXPECT_EQ(listed.rfind("NavMesh  (4 Tris ISLAND)  *\t", 0), 0u) << listed;
-  EXPECT_EQ(listed.find('\n'), listed.size() - 1) << listed;
+  EXPECT_EQ(listed.substr(listed.find('\n') + 1), markerRow) << listed;
   const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(pluginPath));
   for (uint32_t id : {SampleData::kSampleNavMeshFormID, SampleData::kSampleNavMeshInfoMapFormID}) {
     ASSERT_EQ(saved.count(id), 1u) << std::hex << id;
@@ -64,12 +101,52 @@ TEST(NavMeshProgram, TheCellViewListsTheSampleNavMeshASaveKeepsItsRecordsAndDele
                                "sleep|300\n"
                                "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, deleting), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), "");
+  EXPECT_EQ(ReadWholeFile(root / "deleted.txt"), markerRow);
 
   const std::string second = OpenSampleNavCellScript() + rows("restarted.txt") + "close|" + main + "\n";
   ASSERT_EQ(RunEditorWithScript(root, second), 0) << ReadWholeFile(root / "EditorWarnings.txt");
-  EXPECT_EQ(ReadWholeFile(root / "restarted.txt"), "");
+  EXPECT_EQ(ReadWholeFile(root / "restarted.txt"), markerRow);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
   EXPECT_EQ(warnings.find("NAVI"), std::string::npos) << warnings;
+}
+
+TEST(NavMeshProgram, DeletingTheRoadMarkerLeavesTheSavedRoadPathsEmpty) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::filesystem::path pluginPath = root / "Data" / SampleData::kPluginName;
+  const uint32_t navMesh = SampleData::kSampleNavMeshFormID;
+  const std::map<uint32_t, std::string> stored = RecordsByID(ReadWholeFile(pluginPath));
+  ASSERT_EQ(stored.count(SampleData::kSampleNavMeshInfoMapFormID), 1u);
+  const std::string& storedMap = stored.at(SampleData::kSampleNavMeshInfoMapFormID);
+  // The marker's navmesh is the one road info: one slot with its own path, and its index 0.
+  ASSERT_EQ(SubRecord(storedMap, "NVPP"), LittleEndianWords({1, 1, navMesh, 1, navMesh, 0}));
+  ASSERT_EQ(InfoFlags(SubRecord(storedMap, "NVMI")) & kRoadFlag, kRoadFlag);
+
+  const std::string& main = kMainWindowCaption;
+  const std::string script = OpenSampleNavCellScript() +
+                             "select|单元视野|1156|" + std::to_string(kMarkerRow) + "\n"
+                             "boxes|yes\n"
+                             "key|单元视野|1156|46\n"
+                             "sleep|300\n"
+                             "boxes|no\n"
+                             "command|" + main + "|40127\n"
+                             "sleep|300\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  const std::map<uint32_t, std::string> saved = RecordsByID(ReadWholeFile(pluginPath));
+  // The marker, a form of the plugin itself, is gone from it.
+  ASSERT_EQ(stored.count(SampleData::kSampleRoadMarkerFormID), 1u);
+  EXPECT_EQ(saved.count(SampleData::kSampleRoadMarkerFormID), 0u);
+  ASSERT_EQ(saved.count(SampleData::kSampleNavMeshInfoMapFormID), 1u);
+  const std::string& savedMap = saved.at(SampleData::kSampleNavMeshInfoMapFormID);
+  EXPECT_EQ(SubRecord(savedMap, "NVPP"), LittleEndianWords({0, 0}));
+  const std::string info = SubRecord(savedMap, "NVMI");
+  ASSERT_GE(info.size(), 8u);
+  EXPECT_EQ(info.substr(0, 4), LittleEndianWords({navMesh}));
+  EXPECT_EQ(InfoFlags(info) & kRoadFlag, 0u);
+  EXPECT_EQ(InfoFlags(info) | kRoadFlag, InfoFlags(SubRecord(storedMap, "NVMI")));
+  const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(warnings.find("PATHFINDING"), std::string::npos) << warnings;
 }

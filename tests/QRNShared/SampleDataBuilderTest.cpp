@@ -57,6 +57,31 @@ Walked Walk(QRNFile& file) {
   return walked;
 }
 
+// The data of the first code sub-record of the record formID; "" without one.
+std::string SubRecordOf(QRNFile& file, uint32_t formID, const char (&code)[5]) {
+  std::string data;
+  if (!file.OpenQRN(false, false)) return data;
+  for (bool more = file.HasCurrentHeader(); more && data.empty(); more = file.NextForm()) {
+    const QRNRecordHeader& header = file.GetCurrentHeader();
+    if (header.IsGroup() || header.m_formID != formID || !file.LoadRecordData()) continue;
+    for (file.FirstChunk(); file.GetChunkType() != 0; file.NextChunk()) {
+      if (file.GetChunkType() != CodeOf(code)) continue;
+      data.assign(reinterpret_cast<const char*>(file.GetChunkPointer()), file.GetChunkSize());
+      break;
+    }
+  }
+  file.CloseQRN();
+  return data;
+}
+
+std::string LittleEndianWords(std::initializer_list<uint32_t> words) {
+  std::string out;
+  for (uint32_t word : words) {
+    for (int shift = 0; shift < 32; shift += 8) out += char((word >> shift) & 0xFF);
+  }
+  return out;
+}
+
 }  // namespace
 
 TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
@@ -113,13 +138,15 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // the sample creature's movable static and its reference; the ragdoll's body part data, race and NPC;
   // a Use Weapon package; the action model's movable static and its reference; the sample legs' and theirs;
   // the legs' sloped ground's and the sample tween's; the sample doll's and a second ground reference under it;
-  // the studio creature's movable static and its reference; the second collision layer; the sample dialogue.
+  // the studio creature's movable static and its reference; the second collision layer; the road marker
+  // static; the sample dialogue; the default objects.
   const uint32_t physics = 2 * std::size(SampleData::kSamplePhysicsObjects);
   const uint32_t creature = 2 + 3;
   const uint32_t actions = 2;
   const uint32_t legs = 2 + 2 + 2 + 3;
   const uint32_t studio = 2;
   const uint32_t layer = 1;
+  const uint32_t roadMarker = 1;
   // The "Hello" topic, the scene's topic and the four infos of the sample dialogue beside the seed's topic and info.
   const uint32_t dialogue = 6;
   // The notification beside the seed's message box.
@@ -130,15 +157,27 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const uint32_t materials = 1;
   // The sample shout's second and third words of power and its voice power.
   const uint32_t shout = 3;
-  EXPECT_EQ(result.m_masterRecords, types + 10 + physics + creature + actions + legs + studio + layer + dialogue +
-                                        messages + notes + materials + shout);
-  EXPECT_EQ(masterRecords.m_headers.size(), types + 10 + physics + creature + actions + legs + studio + layer +
-                                                dialogue + messages + notes + materials + shout);
+  const uint32_t defaults = 1;
+  const uint32_t all =
+      types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
+      materials + shout + defaults;
+  EXPECT_EQ(result.m_masterRecords, all);
+  EXPECT_EQ(masterRecords.m_headers.size(), all);
+  // The default objects name the road marker static; the manager's own slot is put back.
+  ASSERT_EQ(masterRecords.m_headers.count(VLTDefaultObjectManager::kFormID), 1u);
+  EXPECT_EQ(masterRecords.m_headers.at(VLTDefaultObjectManager::kFormID).m_signature, CodeOf("DOBJ"));
+  const std::string pairs = SubRecordOf(master, VLTDefaultObjectManager::kFormID, "DNAM");
+  ASSERT_EQ(pairs.size(), 8u * VLTDefaultObjectManager::kDefaultObjectCount);
+  EXPECT_EQ(pairs.substr(8 * VLTDefaultObjectManager::kRoadMarker, 8),
+            "NMRD" + LittleEndianWords({SampleData::kSampleRoadMarkerStaticFormID}));
+  EXPECT_EQ(masterRecords.m_headers.at(SampleData::kSampleRoadMarkerStaticFormID).m_signature, CodeOf("STAT"));
+  EXPECT_EQ(VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTDefaultObjectManager::kRoadMarker), nullptr);
   // The action model's forms, then the legs', the ground's, the tween's, the doll's and the studio
-  // creature's, then the second collision layer, are the last; the master's next form ID follows them.
+  // creature's, then the second collision layer and the road marker static, are the last; the master's
+  // next form ID follows them.
   const uint32_t actionsBase = 0x800 + kFormTypeCount + 15 + physics;
   const char lastForms[][5] = {"MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR", "MSTT", "REFR",
-                               "MSTT", "REFR", "REFR", "MSTT", "REFR", "COLL"};
+                               "MSTT", "REFR", "REFR", "MSTT", "REFR", "COLL", "STAT"};
   for (uint32_t offset = 0; offset < std::size(lastForms); ++offset) {
     const uint32_t formID = actionsBase + offset;
     const auto found = masterRecords.m_headers.find(formID);
@@ -176,8 +215,8 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   const Walked pluginRecords = Walk(plugin);
   EXPECT_EQ(pluginRecords.m_records, plugin.GetRecordCount());
   // Three overrides, two new forms, the "Hello" topic's override and its info's, the Sleep package's
-  // and the scene's, and the navmesh info map, the navmesh's cell and the navmesh.
-  ASSERT_EQ(pluginRecords.m_headers.size(), 12u);
+  // and the scene's, and the navmesh info map, the navmesh's cell, the navmesh and the road marker.
+  ASSERT_EQ(pluginRecords.m_headers.size(), 13u);
   uint32_t overrides = 0;
   uint32_t deleted = 0;
   for (const auto& [formID, header] : pluginRecords.m_headers) {
@@ -191,6 +230,13 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshInfoMapFormID).m_signature, CodeOf("NAVI"));
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavCellFormID).m_signature, CodeOf("CELL"));
   EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleNavMeshFormID).m_signature, CodeOf("NAVM"));
+  EXPECT_EQ(pluginRecords.m_headers.at(SampleData::kSampleRoadMarkerFormID).m_signature, CodeOf("REFR"));
+  EXPECT_EQ(SubRecordOf(plugin, SampleData::kSampleRoadMarkerFormID, "NAME"),
+            LittleEndianWords({SampleData::kSampleRoadMarkerStaticFormID}));
+  // The road paths: one slot holding the navmesh's own path, and its index 0.
+  const uint32_t navMesh = SampleData::kSampleNavMeshFormID;
+  EXPECT_EQ(SubRecordOf(plugin, SampleData::kSampleNavMeshInfoMapFormID, "NVPP"),
+            LittleEndianWords({1, 1, navMesh, 1, navMesh, 0}));
   EXPECT_TRUE(reports.m_reports.empty()) << reports.m_reports[0].m_text;
 }
 

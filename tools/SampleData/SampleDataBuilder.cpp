@@ -20,6 +20,7 @@
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
@@ -142,6 +143,7 @@ constexpr uint32_t kSampleStudioCreatureBaseFormID = kSampleDollGroundReferenceF
 constexpr uint32_t kSampleStudioCreatureReferenceFormID = kSampleStudioCreatureBaseFormID + 1;
 // The sample collision layer lists a second one, which lists it back.
 constexpr uint32_t kSampleSecondLayerFormID = kSampleStudioCreatureReferenceFormID + 1;
+static_assert(kSampleRoadMarkerStaticFormID == kSampleSecondLayerFormID + 1);
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -2062,6 +2064,9 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeCOLL) {
       seed += SeedRecord(kFormTypeCOLL, kSampleSecondLayerFormID, "SampleSecondCOLL", "Sample second layer");
     }
+    if (type == kFormTypeSTAT) {
+      seed += SeedRecord(kFormTypeSTAT, kSampleRoadMarkerStaticFormID, kSampleRoadMarkerEditorID, "Sample road marker");
+    }
     if (type == kFormTypeBPTD) {
       seed += SeedRecord(kFormTypeBPTD, kSampleRagdollBodyPartDataFormID, "SampleRagdollBPTD", "Sample ragdoll parts");
     }
@@ -2079,11 +2084,13 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   // the sample door beside it; both show their models.
   QRNObjectCELL* cell = nullptr;
   QRNForm* placed = nullptr;
+  QRNForm* roadMarker = nullptr;
   QRNForm* door = nullptr;
   uint32_t placedReferences = 0;
   for (auto& form : masterForms.m_forms) {
     if (form->GetFormTypeByte() == kFormTypeCELL) cell = dynamic_cast<QRNObjectCELL*>(form.get());
-    if (form->GetFormTypeByte() == kFormTypeSTAT) placed = form.get();
+    if (form->GetFormID() == 0x800 + kFormTypeSTAT) placed = form.get();
+    if (form->GetFormID() == kSampleRoadMarkerStaticFormID) roadMarker = form.get();
     if (form->GetFormTypeByte() == kFormTypeDOOR) door = form.get();
   }
   // Beside it a red flickering light without a model (drawn as its marker).
@@ -2232,6 +2239,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     lighting->m_directionalRotationZ = 45;
   }
   if (auto* barrel = dynamic_cast<QRNBoundObject*>(placed)) barrel->SetModelPath(kSampleBarrelModel);
+  if (auto* marker = dynamic_cast<QRNBoundObject*>(roadMarker)) marker->SetModelPath(kSampleBarrelModel);
   if (auto* sampleDoor = dynamic_cast<QRNBoundObject*>(door)) sampleDoor->SetModelPath(kSampleDoorModel);
   const auto place = [&](QRNForm* base, uint32_t formID, const QRNPoint3& position) {
     if (cell == nullptr || base == nullptr) return;
@@ -2347,21 +2355,47 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleSecondLayerFormID + 1);
+  master.SetNextFormID(kSampleRoadMarkerStaticFormID + 1);
+  // The default objects name the road marker static and nothing else: the
+  // manager's record stands among the forms of its type. The program's one
+  // manager writes it and is put back as it was (destroyed when made here).
+  const bool hadDefaults = VLTDefaultObjectManager::HasSingleton();
+  VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+  std::vector<QRNForm*> slotsBefore(VLTDefaultObjectManager::kDefaultObjectCount);
+  for (uint32_t index = 0; index < VLTDefaultObjectManager::kDefaultObjectCount; ++index) {
+    slotsBefore[index] = defaults->GetDefaultObject(index);
+    defaults->SetDefaultObject(index, nullptr);
+  }
+  defaults->SetDefaultObject(VLTDefaultObjectManager::kRoadMarker, roadMarker);
   std::vector<QRNForm*> forms;
   for (auto& form : masterForms.m_forms) {
+    if (form->GetFormTypeByte() > kFormTypeDOBJ &&
+        std::find(forms.begin(), forms.end(), defaults) == forms.end()) {
+      forms.push_back(defaults);
+    }
     forms.push_back(form.get());
     if (form.get() == world && exterior != nullptr) forms.push_back(exterior.get());
   }
-  if (!WriteDataFile(master, forms, result.m_error)) return result;
+  if (std::find(forms.begin(), forms.end(), defaults) == forms.end()) forms.push_back(defaults);
+  const bool masterWritten = WriteDataFile(master, forms, result.m_error);
+  forms.erase(std::find(forms.begin(), forms.end(), defaults));
+  if (hadDefaults) {
+    for (uint32_t index = 0; index < VLTDefaultObjectManager::kDefaultObjectCount; ++index) {
+      defaults->SetDefaultObject(index, slotsBefore[index]);
+    }
+  } else {
+    VLTDefaultObjectManager::DestroySingleton();
+  }
+  if (!masterWritten) return result;
   result.m_files.push_back(kMasterName);
-  // Every record written: the forms, the exterior cell's land, the references and the topics' infos.
+  // Every record written: the forms, the default objects, the exterior cell's land, the references and the
+  // topics' infos.
   uint32_t infos = 0;
   for (const QRNForm* form : forms) {
     if (const auto* topic = dynamic_cast<const QRNTopic*>(form)) infos += topic->GetInfoCount();
   }
   result.m_masterRecords =
-      static_cast<uint32_t>(forms.size()) + (exterior != nullptr ? 1 : 0) + placedReferences + infos;
+      static_cast<uint32_t>(forms.size()) + 1 + (exterior != nullptr ? 1 : 0) + placedReferences + infos;
   // The exterior's grass cache file, as the editor would write it.
   if (exterior != nullptr && grassTexture != nullptr) {
     const std::vector<uint8_t> cache = SampleGrassCache(*exterior, *grass);
@@ -2410,6 +2444,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   }
   forms.clear();
   for (auto& form : pluginForms.m_forms) forms.push_back(form.get());
+  // SampleNavCELL with its navmesh and a road marker on it.
   const SampleNavMesh navMesh;
   if (!navMesh.IsMade()) {
     result.m_error = "cannot make the sample navmesh";
@@ -2422,7 +2457,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   plugin.SetAuthor("Tarnwick");
   plugin.SetDescription("Sample plugin: overrides and adds forms.");
   plugin.AddMaster(kMasterName);
-  plugin.SetNextFormID(kSampleNavMeshFormID + 1);
+  plugin.SetNextFormID(kSampleRoadMarkerFormID + 1);
   if (!WriteDataFile(plugin, forms, result.m_error)) return result;
   result.m_files.push_back(kPluginName);
 

@@ -171,6 +171,14 @@ constexpr uint32_t kSampleNavMeshInfoMapFormID = kFirstPluginFormID + 2;
 constexpr uint32_t kSampleNavCellFormID = kFirstPluginFormID + 3;
 constexpr uint32_t kSampleNavMeshFormID = kFirstPluginFormID + 4;
 constexpr const char* kSampleNavCellEditorID = "SampleNavCELL";
+// The road marker on that navmesh: a reference of the master's road marker
+// static (the last form of the master), which the master's default objects
+// name as the road marker; the info map's road paths hold the navmesh's
+// one-info path.
+constexpr uint32_t kSampleRoadMarkerFormID = kFirstPluginFormID + 5;
+constexpr uint32_t kSampleRoadMarkerStaticFormID = 0x8AA;
+constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
+constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.
 constexpr const char* kSampleExteriorCellEditorID = "SampleExterior";
 // The vertex colour of every vertex of the exterior cell's land (a grass green).

@@ -5,7 +5,11 @@
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectSTAT.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "tools/SampleData/SampleDataBuilder.h"
 
 namespace SampleData {
@@ -32,15 +36,18 @@ void LinkSharedEdges(NavMesh& navMesh) {
 
 SampleNavMesh::SampleNavMesh() {
   IFormFactory* cellFactory = IFormFactory::GetFormFactory(kFormTypeCELL);
-  if (cellFactory == nullptr) return;
+  IFormFactory* staticFactory = IFormFactory::GetFormFactory(kFormTypeSTAT);
+  if (cellFactory == nullptr || staticFactory == nullptr) return;
   FormThreadMarks& marks = FormThreadMarks::Get();
   const bool constructing = marks.m_constructingFromRecord;
   marks.m_constructingFromRecord = true;  // the forms take the IDs given here
   std::unique_ptr<QRNObjectCELL> cell(dynamic_cast<QRNObjectCELL*>(cellFactory->Create()));
+  std::unique_ptr<QRNObjectSTAT> markerBase(dynamic_cast<QRNObjectSTAT*>(staticFactory->Create()));
   QXTSmartPointer<NavMesh> navMesh(new NavMesh());
   NavMeshInfoMap* map = QRN::GetNavMeshInfoMap();
   marks.m_constructingFromRecord = constructing;
-  if (cell == nullptr) return;
+  if (cell == nullptr || markerBase == nullptr) return;
+  markerBase->SetFormID(kSampleRoadMarkerStaticFormID, false);
   cell->SetFormID(kSampleNavCellFormID, false);
   cell->SetEditorID(kSampleNavCellEditorID);
   cell->SetInterior(true);
@@ -64,11 +71,31 @@ SampleNavMesh::SampleNavMesh() {
   navMesh->SetPathingCellFromCell(cell.get());
   cell->AddNavMesh(navMesh);
   navMesh->EnsureNavMeshInfo();
+
+  // The road marker over the first quad; its navmesh is the only road node,
+  // so the road paths are the one path from the info to itself.
+  QXPointerHandle<QRNObjectREFR> handle;
+  QRNObjectREFR::CreateReference(handle, kFormTypeREFR);
+  QXHandleRefPointer<QRNObjectREFR> marker;
+  QXNavmeshInfo* info = map->GetNavmeshInfo(kSampleNavMeshFormID);
+  if (!QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(handle, marker) || !marker || info == nullptr) {
+    return;
+  }
+  marker->SetFormID(kSampleRoadMarkerFormID, false);
+  marker->SetBaseObject(markerBase.get());
+  marker->SetPosition({kSampleRoadMarkerPosition[0], kSampleRoadMarkerPosition[1], kSampleRoadMarkerPosition[2]});
+  cell->AddReference(marker.Get());
+  info->m_flags |= QXNavmeshInfo::kFlagRoad;
+  QXTArray<QXNavmeshInfo*> roads;
+  roads.Add(info);
+  map->Build(roads);
+  m_markerBase = std::move(markerBase);
   m_cell = std::move(cell);
 }
 
 SampleNavMesh::~SampleNavMesh() {
   m_cell.reset();
+  m_markerBase.reset();
   QRN::DestroyNavMeshInfoMap();
 }
 

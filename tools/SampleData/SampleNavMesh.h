@@ -1,8 +1,9 @@
 #pragma once
 // SampleNavMesh: the sample plugin's navmesh forms while the plugin is
 // written: the interior cell "SampleNavCELL", its navmesh of two quads side
-// by side on the floor (four triangles linked along their shared edges), and
-// the navmesh info map with the navmesh's info. Gone with the object.
+// by side on the floor (four triangles linked along their shared edges), a
+// road marker standing on it, and the navmesh info map with the navmesh's
+// info (a road node) and its one-info road path. Gone with the object.
 
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 class NavMesh;
 class QRNForm;
 class QRNObjectCELL;
+class QRNObjectSTAT;
 
 namespace SampleData {
 
@@ -27,6 +29,8 @@ class SampleNavMesh {
   void AddForms(std::vector<QRNForm*>& forms) const;
 
  private:
+  // The master's road marker static as the marker's base while the plugin is written.
+  std::unique_ptr<QRNObjectSTAT> m_markerBase;
   std::unique_ptr<QRNObjectCELL> m_cell;
 };
 

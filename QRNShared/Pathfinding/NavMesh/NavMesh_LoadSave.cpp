@@ -27,6 +27,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 
 namespace {
 
@@ -396,8 +397,11 @@ bool NavMesh::PreSaveProcess() {
     }
   }
   NavMeshEditorHooks::AddSplitNavMeshes(pieces);
-  // 7.
+  // 7. The refill keeps the road-marker flag: the info map's preparation may
+  // have computed it already in this save, and computes it again otherwise.
+  const uint8_t road = m_navmeshInfo != nullptr ? uint8_t(m_navmeshInfo->m_flags & QXNavmeshInfo::kFlagRoad) : 0;
   EnsureNavMeshInfo();
+  if (m_navmeshInfo != nullptr) m_navmeshInfo->m_flags |= road;
   RegisterDoorPortals();
   BuildGrid();
   BuildFlaggedTriangleList();

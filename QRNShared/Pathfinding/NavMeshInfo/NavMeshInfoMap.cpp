@@ -11,6 +11,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMeshEditorHooks.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshProgress.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshSettings.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/ClearPrecomputedPathFlag.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamGetSize.h"
 #include "QRNShared/Pathfinding/Pathing/MasterFilePathingStreamWriteToBuffer.h"
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
@@ -107,6 +108,25 @@ void NavMeshInfoMap::GetAllNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const {
   ReadLock lock(m_lock);
   out.Clear(false);
   for (uint32_t id : m_order) out.Add(m_infos.at(id).get());
+}
+
+bool NavMeshInfoMap::VisitNavmeshInfos(IInfoVisitor& visitor) const {
+  // Taken under the lock, visited without it: the visitor looks infos up itself.
+  std::vector<std::pair<uint32_t, QXNavmeshInfo*>> entries;
+  {
+    ReadLock lock(m_lock);
+    entries.reserve(m_order.size());
+    for (uint32_t id : m_order) entries.emplace_back(id, m_infos.at(id).get());
+  }
+  for (const auto& [id, info] : entries) {
+    if (info == nullptr) {
+      QX_REPORT("NULL info in map");
+      continue;
+    }
+    if (info->m_navmeshID != id) QX_REPORT("Map ID / Navmesh Info ID mismatch");
+    if (!visitor.Visit(*info)) return false;
+  }
+  return true;
 }
 
 void NavMeshInfoMap::GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArray<QXNavmeshInfo*>& out) const {
@@ -261,13 +281,8 @@ void NavMeshInfoMap::Clear() {
 }
 
 void NavMeshInfoMap::ClearPrecomputedPathFlags() {
-  QXTArray<QXNavmeshInfo*> infos;
-  GetAllNavmeshInfos(infos);
-  for (QXNavmeshInfo* info : infos) {
-    if ((info->m_flags & QXNavmeshInfo::kFlagRoad) == 0) continue;
-    info->m_flags &= uint8_t(~QXNavmeshInfo::kFlagRoad);
-    SetNavMeshInfoModified(*info, true);
-  }
+  ClearPrecomputedPathFlag visitor(*this);
+  VisitNavmeshInfos(visitor);
 }
 
 bool NavMeshInfoMap::HasAlteredNavMesh() const {

@@ -54,6 +54,10 @@ class NavMeshInfoMap : public QRNForm, public QXNavmeshInfoMap, public Precomput
   // the cell lists are built (while loading) every info is looked at.
   void GetNavmeshInfosAdjacentTo(const QXNavmeshInfo& info, QXTArray<QXNavmeshInfo*>& out) const;
   uint32_t GetInfoCount() const;
+  // Calls the visitor on every info in table order until one answers false;
+  // whether every info was visited. The visitor may look infos up and mark
+  // them modified, but not add or remove any.
+  bool VisitNavmeshInfos(IInfoVisitor& visitor) const;
 
   // ---- Own operations ----
   // Files the info under its navmesh ID (the map owns it) and marks the map altered.

@@ -17,14 +17,17 @@
 
 namespace {
 
+// The road marker static; read at every use, as the default objects change with the loaded data.
+const QRNForm* RoadMarkerObject() {
+  return VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTDefaultObjectManager::kRoadMarker);
+}
+
 // The road markers of the loaded data in finding order.
 std::vector<QRNObjectREFR*> CollectRoadMarkers() {
   std::vector<QRNObjectREFR*> markers;
   markers.reserve(32);
   QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
-  // Read at every computation: the default objects change with the loaded data.
-  const QRNForm* roadMarker =
-      VLTDefaultObjectManager::GetSingleton()->GetDefaultObject(VLTDefaultObjectManager::kRoadMarker);
+  const QRNForm* roadMarker = RoadMarkerObject();
   if (handler == nullptr || roadMarker == nullptr) return markers;
   const auto collect = [&markers, roadMarker](const QRNObjectCELL* cell) {
     if (cell == nullptr) return;
@@ -88,4 +91,16 @@ void PrecomputedNavmeshInfoPathMap::Precompute() {
     }
   }
   Build(roads);
+}
+
+void PrecomputedNavmeshInfoPathMap::NoteRoadMarkerChange(const QRNObjectREFR& reference) {
+  NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
+  const QRNForm* roadMarker = RoadMarkerObject();
+  if (map == nullptr || roadMarker == nullptr || reference.GetBaseObject() != roadMarker) return;
+  QXPathingLocation location = Pathing::MakeLocation(reference);
+  if (!location.m_cell || !location.ResolveTriangleDefault()) return;
+  const QXNavmeshInfo* info = location.GetBestNavMeshInfo();
+  if (QXNavmeshInfo* filed = info != nullptr ? map->GetNavmeshInfo(info->m_navmeshID) : nullptr) {
+    map->SetNavMeshInfoModified(*filed, true);
+  }
 }

@@ -6,6 +6,8 @@
 
 #include "QXPathfinding/QXPrecomputedNavmeshInfoPathMap.h"
 
+class QRNObjectREFR;
+
 class PrecomputedNavmeshInfoPathMap : public QXPrecomputedNavmeshInfoPathMap {
  public:
   PrecomputedNavmeshInfoPathMap() = default;
@@ -15,4 +17,8 @@ class PrecomputedNavmeshInfoPathMap : public QXPrecomputedNavmeshInfoPathMap {
   // worldspace's persistent cell and cells), flags the infos they stand on
   // (0x40, the others lose it) and rebuilds the paths between those infos.
   void Precompute();
+  // A road marker was deleted or restored: the info it stands on is marked
+  // modified, so that the next save of the map computes the paths again.
+  // Nothing for another reference, one on no navmesh or without a map.
+  static void NoteRoadMarkerChange(const QRNObjectREFR& reference);
 };

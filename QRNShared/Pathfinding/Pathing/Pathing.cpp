@@ -44,6 +44,16 @@ void ForLoadedNavmeshes(const Pathing& pathing, Add add) {
   }
 }
 
+// Appends the navmesh info of every loaded navmesh.
+template <class Array>
+void AddLoadedInfos(const Pathing& pathing, Array& out) {
+  const NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
+  if (map == nullptr) return;
+  ForLoadedNavmeshes(pathing, [&](const QXTSmartPointer<QXNavmesh>& navmesh) {
+    if (QXNavmeshInfo* info = map->GetNavmeshInfo(navmesh->GetNavmeshID())) out.Add(info);
+  });
+}
+
 // The packed grid coordinates of a position.
 uint32_t PackedGridOf(const NiPoint3& position) {
   return QRNWorldSpace::PackCoordinates(Pathing::GetGridIndex(position.x), Pathing::GetGridIndex(position.y));
@@ -167,6 +177,10 @@ Pathing::~Pathing() {
   m_loadedCells.Clear();
 }
 
+uint64_t Pathing::MakeKey(uint32_t worldSpaceID, uint32_t cellKey) {
+  return PathingCell::MakeKey(worldSpaceID, cellKey);
+}
+
 QRNForm* Pathing::LookupForm(uint32_t formID) { return QRNForm::LookupByID(formID); }
 
 QXTSmartPointer<QXPathingSpace> Pathing::MakePathingSpace(QRNWorldSpace* worldSpace, QRNObjectCELL* cell) {
@@ -264,12 +278,7 @@ bool Pathing::GetPathingCell(const QRNObjectREFR* reference, QXTSmartPointer<QXP
 }
 
 bool Pathing::GetPathingCell(const QRNObjectCELL* cell, QXTSmartPointer<QXPathingCell>& out) {
-  if (cell == nullptr) return false;
-  if (const QRNWorldSpace* worldSpace = ExteriorWorldSpaceOf(*cell)) {
-    return FindOrCreatePathingCell(
-        MakeKey(worldSpace->GetFormID(), QRNWorldSpace::PackCoordinates(cell->GetGridX(), cell->GetGridY())), out);
-  }
-  return FindOrCreatePathingCell(MakeKey(0, cell->GetFormID()), out);
+  return cell != nullptr && FindOrCreatePathingCell(PathingCell::KeyOf(*cell), out);
 }
 
 bool Pathing::GetPathingCell(const NiPoint3& position, const QRNObjectCELL* cell, const QRNWorldSpace* worldSpace,
@@ -353,18 +362,12 @@ void Pathing::AddLoadedNavmeshesToMap(LoadedNavmeshMap& out) const {
 }
 
 bool Pathing::GetLoadedNavmeshInfos(QXTArray<QXNavmeshInfo*, QXScrapArrayAllocator>& out) const {
-  const NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
-  ForLoadedNavmeshes(*this, [&](const QXTSmartPointer<QXNavmesh>& navmesh) {
-    if (QXNavmeshInfo* info = map != nullptr ? map->GetNavmeshInfo(navmesh->GetNavmeshID()) : nullptr) out.Add(info);
-  });
+  AddLoadedInfos(*this, out);
   return true;
 }
 
 bool Pathing::GetLoadedNavmeshInfos(QXTArray<QXNavmeshInfo*>& out) const {
-  const NavMeshInfoMap* map = NavMeshInfoMap::GetIfExists();
-  ForLoadedNavmeshes(*this, [&](const QXTSmartPointer<QXNavmesh>& navmesh) {
-    if (QXNavmeshInfo* info = map != nullptr ? map->GetNavmeshInfo(navmesh->GetNavmeshID()) : nullptr) out.Add(info);
-  });
+  AddLoadedInfos(*this, out);
   return true;
 }
 
@@ -512,12 +515,7 @@ QXEventResult Pathing::ProcessEvent(const CellAttachDetachEvent* event, QXTEvent
   if (event->m_kind != CellAttachDetachEvent::kAttachEnd && event->m_kind != CellAttachDetachEvent::kDetaching) {
     return QXEventResult::Continue;
   }
-  const QRNObjectCELL& cell = *event->m_cell;
-  const QRNWorldSpace* worldSpace = ExteriorWorldSpaceOf(cell);
-  const uint64_t key = worldSpace != nullptr
-                           ? MakeKey(worldSpace->GetFormID(),
-                                     QRNWorldSpace::PackCoordinates(cell.GetGridX(), cell.GetGridY()))
-                           : MakeKey(0, cell.GetFormID());
+  const uint64_t key = PathingCell::KeyOf(*event->m_cell);
   MemoryContextTracker scope(kCellMemoryContext, true, PATHFIND_FILE, __LINE__);
   QXSpinLockGuard guard(&m_cellLock);
   const uint32_t recent = FindRecent(key);

@@ -59,9 +59,7 @@ class Pathing : public QXTSingletonSDM<Pathing>,
   // shifted right by 12 (held to the grid's range).
   static int16_t GetGridIndex(float coordinate);
   // The key of a pathing cell: {worldspace ID, packed grid coordinates} or {0, cell ID}.
-  static uint64_t MakeKey(uint32_t worldSpaceID, uint32_t cellKey) {
-    return (uint64_t(worldSpaceID) << 32) | cellKey;
-  }
+  static uint64_t MakeKey(uint32_t worldSpaceID, uint32_t cellKey);
 
   // The pathing cell of the key: the loaded one, a recent one (refreshed),
   // or a new one that replaces the least recently used of the recent list.

@@ -51,18 +51,13 @@ void PathingCell::VisitNumericIDs(QXPathingNumericIDVisitor& visitor) {
   visitor.Visit(m_worldSpaceID != 0 ? m_worldSpaceID : m_interiorCellID);
 }
 
-PathingCell* PathingCell::ForCell(const QRNObjectCELL& cell) {
-  auto* made = new PathingCell;
+uint64_t PathingCell::KeyOf(const QRNObjectCELL& cell) {
   const QRNWorldSpace* world = cell.IsInterior() ? nullptr : cell.GetWorldSpace();
-  if (world != nullptr) {
-    made->m_worldSpaceID = world->GetFormID();
-    made->m_gridX = int16_t(cell.GetGridX());
-    made->m_gridY = int16_t(cell.GetGridY());
-  } else {
-    made->m_interiorCellID = cell.GetFormID();
-  }
-  return made;
+  if (world == nullptr) return MakeKey(0, cell.GetFormID());
+  return MakeKey(world->GetFormID(), QRNWorldSpace::PackCoordinates(cell.GetGridX(), cell.GetGridY()));
 }
+
+PathingCell* PathingCell::ForCell(const QRNObjectCELL& cell) { return FromKey(KeyOf(cell)); }
 
 PathingCell* PathingCell::FromKey(uint64_t key) {
   auto* made = new PathingCell;

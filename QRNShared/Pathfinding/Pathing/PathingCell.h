@@ -14,7 +14,11 @@ class PathingCell : public QXPathingCell {
   static uint32_t GetClassTypeKey();
   // A new pathing cell naming the cell: its worldspace and grid square, or the interior.
   static PathingCell* ForCell(const QRNObjectCELL& cell);
-  // A new pathing cell of a key {worldspace ID, cell key} as Pathing::MakeKey packs it.
+  // The key of {worldspace ID, cell key}: the worldspace ID in the high word.
+  static uint64_t MakeKey(uint32_t worldSpaceID, uint32_t cellKey) { return (uint64_t(worldSpaceID) << 32) | cellKey; }
+  // The key of a cell: {its worldspace, its packed grid coordinates}, or {0, its ID} for an interior.
+  static uint64_t KeyOf(const QRNObjectCELL& cell);
+  // A new pathing cell of a key.
   static PathingCell* FromKey(uint64_t key);
 
   uint32_t GetTypeKey() const override { return GetClassTypeKey(); }
@@ -24,7 +28,7 @@ class PathingCell : public QXPathingCell {
   void VisitNumericIDs(QXPathingNumericIDVisitor& visitor) override;
   // The packed grid coordinates (exterior) or the interior cell's ID.
   uint32_t GetCellKey() const;
-  uint64_t GetKey() const { return (uint64_t(m_worldSpaceID) << 32) | GetCellKey(); }
+  uint64_t GetKey() const { return MakeKey(m_worldSpaceID, GetCellKey()); }
   bool IsValid() const override { return m_worldSpaceID != 0 || m_interiorCellID != 0; }
   // Load state 4, 6 or 7.
   bool IsLoaded() const override;

@@ -12,6 +12,7 @@
 #include "QRNShared/ExtraData/TeleportData.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/PrecomputedNavmeshInfoPath.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/FormThreadMarks.h"
 #include "QRNShared/QRNForms/QRNFormEditorHooks.h"
@@ -89,8 +90,13 @@ void QRNObjectREFR::SetDeleted(bool deleted) {
   if (GetRefCount() != 0) GetHandle(handle);
   RemoveReferenceEditorVisibility(handle);
   // The form's own deletion, which may refuse; the steps above stay done.
+  const bool wasDeleted = IsDeleted();
   QRNForm::SetDeleted(deleted);
   UpdateBaseUse();
+  // A road marker that goes or comes back changes the road paths the next save computes.
+  if (IsDeleted() != wasDeleted && IsInitialized() && handler != nullptr && !handler->IsClearing()) {
+    PrecomputedNavmeshInfoPathMap::NoteRoadMarkerChange(*this);
+  }
   // What hangs in the marker's room or portal is placed again once the
   // marker's state is known, so a deleted room no longer takes it.
   QRNObjectCELL::PlaceMarkerContentsAgain(this);

@@ -10,6 +10,7 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMeshInfo/ClearPrecomputedPathFlag.h"
 #include "QRNShared/Pathfinding/NavMeshInfo/NavMeshInfoMap.h"
 #include "QRNShared/Pathfinding/Pathing/Pathing.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
@@ -64,7 +65,7 @@ struct RoadWorld {
     handler->ClearData();
   }
 
-  void AddMarker(uint32_t id, const char* name, float x, bool deleted = false) {
+  QRNObjectREFR* AddMarker(uint32_t id, const char* name, float x, bool deleted = false) {
     auto* reference = new QRNObjectREFR();
     reference->SetFormID(id, false);
     reference->SetEditorID(name);
@@ -74,6 +75,7 @@ struct RoadWorld {
     reference->SetParentCell(hall);
     // Only the flag: a deleted reference stays in its cell until the next save.
     if (deleted) reference->SetFlags(reference->GetFlags() | QRNForm::kFlagDeleted);
+    return reference;
   }
 
   static QXNavmeshInfo& Info(uint32_t id) { return *NavMeshInfoMap::Get()->GetNavmeshInfo(id); }
@@ -147,6 +149,92 @@ TEST(RoadPaths, TheSaveLinksTheInfosRoadMarkersStandOn) {
     ASSERT_EQ(warnings.size(), c.warnings.size()) << ::testing::PrintToString(warnings);
     for (size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i].rfind(c.warnings[i], 0), 0u) << warnings[i];
   }
+}
+
+TEST(RoadPaths, DeletingOrRestoringAMarkerMarksTheInfoItStandsOnModified) {
+  struct Case {
+    const char* name;
+    bool roadMarker;  // the reference's base is the road marker static, not another
+    bool bareCell;    // the reference stands in a cell without navmeshes
+    bool modified;    // navmesh A's info, and with it the map
+  };
+  const Case cases[] = {
+      {"a marker on A", true, false, true},
+      {"a marker on no navmesh", true, true, false},
+      {"another static on A", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoadWorld world;
+    auto* other = new QRNObjectSTAT();
+    other->SetFormID(0x00000701, false);
+    world.handler->AddForm(other);
+    QRNObjectREFR* reference = world.AddMarker(0x0000B01, "Marker1", 100.0f);
+    if (!c.roadMarker) reference->SetBaseObject(other);
+    if (c.bareCell) {
+      QRNObjectCELL* bare = world.handler->NewInteriorCell("BareHall");
+      bare->SetLoadState(QRNObjectCELL::kLoadStateActive);
+      bare->AddReference(reference);
+      reference->SetParentCell(bare);
+    }
+    reference->SetInitialized(true);
+    NavMeshInfoMap* map = NavMeshInfoMap::Get();
+    for (const bool deleted : {true, false}) {
+      map->SetAltered(false);
+      reference->SetDeleted(deleted);
+      ASSERT_EQ(reference->IsDeleted(), deleted);
+      EXPECT_EQ(world.Info(0xA01).m_modified, c.modified) << deleted;
+      EXPECT_EQ(map->IsAltered(), c.modified) << deleted;
+      EXPECT_FALSE(world.Info(0xA02).m_modified) << deleted;
+    }
+  }
+}
+
+TEST(RoadPaths, ANavmeshsSavePreparationKeepsTheRoadFlagOfItsInfo) {
+  RoadWorld world;
+  for (const uint8_t road : {uint8_t(QXNavmeshInfo::kFlagRoad), uint8_t(0)}) {
+    SCOPED_TRACE(int(road));
+    world.Info(0xA01).m_flags = road;
+    ASSERT_TRUE(world.navMeshes[0]->PreSaveProcess());
+    EXPECT_EQ(world.Info(0xA01).m_flags & QXNavmeshInfo::kFlagRoad, road);
+    EXPECT_TRUE(world.Info(0xA01).m_modified);
+  }
+}
+
+TEST(RoadPaths, ClearingTheRoadFlagsVisitsTheMapsOwnInfosInTableOrder) {
+  RoadWorld world;
+  NavMeshInfoMap* map = NavMeshInfoMap::Get();
+  world.Info(0xA01).m_flags |= QXNavmeshInfo::kFlagRoad;
+  map->SetAltered(false);
+  // An info of the same navmesh that is not the map's own: the map's loses the flag.
+  QXNavmeshInfo stranger;
+  stranger.m_navmeshID = 0xA01;
+  stranger.m_flags = QXNavmeshInfo::kFlagRoad;
+  world.capture.m_reports.clear();
+  ClearPrecomputedPathFlag visitor(*map);
+  EXPECT_TRUE(visitor.Visit(stranger));
+  ASSERT_EQ(world.capture.m_reports.size(), 1u);
+  EXPECT_EQ(world.capture.m_reports[0].m_text, "Got different navmesh info?");
+  EXPECT_EQ(world.Info(0xA01).m_flags & QXNavmeshInfo::kFlagRoad, 0);
+  EXPECT_TRUE(world.Info(0xA01).m_modified);
+  EXPECT_TRUE(map->IsAltered());
+  EXPECT_EQ(stranger.m_flags, QXNavmeshInfo::kFlagRoad);
+  // The visit goes in table order and stops at the first false.
+  struct Order : QXNavmeshInfoMap::IInfoVisitor {
+    std::vector<uint32_t> seen;
+    size_t stopAfter = 0;
+    bool Visit(QXNavmeshInfo& info) override {
+      seen.push_back(info.m_navmeshID);
+      return seen.size() != stopAfter;
+    }
+  };
+  Order all;
+  EXPECT_TRUE(map->VisitNavmeshInfos(all));
+  EXPECT_EQ(all.seen, (std::vector<uint32_t>{0xA01, 0xA02}));
+  Order first;
+  first.stopAfter = 1;
+  EXPECT_FALSE(map->VisitNavmeshInfos(first));
+  EXPECT_EQ(first.seen, (std::vector<uint32_t>{0xA01}));
 }
 
 }  // namespace
