@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -73,13 +74,43 @@ struct LandColumnX {
 
 const LandColumnX s_landColumnX;
 
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define LAND_GRID_WIDE_VECTORS 1
+// Whether the processor (and the system) can run AVX: asked once.
+bool HasWideVectors() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has;
+}
+
+// Eight vectors at a time: the operations of GridVectors::Normalise at twice
+// the width, each correctly rounded as well, so the results are the same bits.
+__attribute__((target("avx"))) void NormaliseEightAtATime(float* x, float* y, float* z, int count) {
+  const __m256 least = _mm256_set1_ps(1e-6f);
+  for (int i = 0; i < count; i += 8) {
+    const __m256 vx = _mm256_load_ps(x + i);
+    const __m256 vy = _mm256_load_ps(y + i);
+    const __m256 vz = _mm256_load_ps(z + i);
+    const __m256 squares =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(vx, vx), _mm256_mul_ps(vy, vy)), _mm256_mul_ps(vz, vz));
+    const __m256 length = _mm256_sqrt_ps(squares);
+    const __m256 zero = _mm256_cmp_ps(length, least, _CMP_LE_OQ);
+    _mm256_store_ps(x + i, _mm256_andnot_ps(zero, _mm256_div_ps(vx, length)));
+    _mm256_store_ps(y + i, _mm256_andnot_ps(zero, _mm256_div_ps(vy, length)));
+    _mm256_store_ps(z + i, _mm256_andnot_ps(zero, _mm256_div_ps(vz, length)));
+  }
+}
+#endif
+
 // A grid's worth of vectors, one array per component (padded to whole groups
-// of four), for normalising four at a time.
+// of eight), for normalising several at a time.
 struct GridVectors {
-  static constexpr int kPadded = (LandRecordGrid::kGridPoints + 3) / 4 * 4;
-  alignas(16) float x[kPadded];
-  alignas(16) float y[kPadded];
-  alignas(16) float z[kPadded];
+  static constexpr int kPadded = (LandRecordGrid::kGridPoints + 7) / 8 * 8;
+  alignas(32) float x[kPadded];
+  alignas(32) float y[kPadded];
+  alignas(32) float z[kPadded];
   GridVectors() {
     for (int i = LandRecordGrid::kGridPoints; i < kPadded; ++i) x[i] = y[i] = z[i] = 0.0f;
   }
@@ -87,6 +118,13 @@ struct GridVectors {
   // Normalised exactly as Normalised does each vector: the same sum of
   // squares, square root and quotients (correctly rounded in either width).
   void Normalise() {
+#if defined(LAND_GRID_WIDE_VECTORS)
+    // The square roots and quotients are most of a grid's encoding and decoding.
+    if (HasWideVectors()) {
+      NormaliseEightAtATime(x, y, z, kPadded);
+      return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128 least = _mm_set1_ps(1e-6f);
     for (int i = 0; i < kPadded; i += 4) {
@@ -281,7 +319,14 @@ void LandRecordGrid::DecodeHeights(const uint8_t* data, bool swap, LandData& blo
     const float* rowHeights = heights + firstPoint;
     const float* columnX = s_landColumnX.x[quad & 1];
     const float y = QuadVertexY(quad, firstVertex / kSide);
-    for (int column = 0; column < kSide; ++column) vertices[column] = QRNPoint3{columnX[column], y, rowHeights[column] - base};
+    int column = 0;
+#if defined(__SSE2__)
+    for (; column + 4 <= kSide; column += 4) {
+      StoreFourPoints(_mm_loadu_ps(columnX + column), _mm_set1_ps(y),
+                      _mm_sub_ps(_mm_loadu_ps(rowHeights + column), _mm_set1_ps(base)), vertices + column);
+    }
+#endif
+    for (; column < kSide; ++column) vertices[column] = QRNPoint3{columnX[column], y, rowHeights[column] - base};
   });
 }
 
@@ -425,22 +470,42 @@ void LandRecordGrid::EncodeColours(const LandData& block, uint8_t* out) {
   ForEachSourceRun([&](int quad, int firstVertex, int firstPoint, int count) {
     const LandColour* colours = block.colours[quad] + firstVertex;
     uint8_t* bytes = out + 3 * firstPoint;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
 #if defined(__SSE2__)
-      // max/min put 0 in place of NaN, as the comparisons do.
-      __m128 scaled = _mm_mul_ps(_mm_loadu_ps(&colours[i].r), _mm_set1_ps(255.0f));
-      scaled = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-      const __m128i whole = _mm_cvttps_epi32(scaled);
-      const __m128i words = _mm_packs_epi32(whole, whole);
+    // Each channel scaled and clamped (max/min put 0 in place of NaN, as the
+    // comparisons do) and truncated; four points' r, g, b, a packed in 16
+    // bytes, written as their 12 bytes of r, g, b.
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const auto whole = [&](const LandColour& colour) {
+      const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(&colour.r), scale);
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), scale));
+    };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(whole(colours[i]), whole(colours[i + 1])),
+                                              _mm_packs_epi32(whole(colours[i + 2]), whole(colours[i + 3])));
+      uint64_t halves[2];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), packed);
+      const auto rgb = [](uint64_t two) { return (two & 0xFFFFFFu) | ((two >> 8) & 0xFFFFFF000000u); };
+      const uint64_t first = rgb(halves[0]);
+      const uint64_t second = rgb(halves[1]);
+      const uint64_t front = first | (second << 48);
+      const uint32_t back = uint32_t(second >> 16);
+      std::memcpy(bytes + 3 * i, &front, 8);
+      std::memcpy(bytes + 3 * i + 8, &back, 4);
+    }
+    for (uint8_t* at = bytes + 3 * i; i < count; ++i, at += 3) {
+      const __m128i words = _mm_packs_epi32(whole(colours[i]), whole(colours[i]));
       const uint32_t rgba = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-      bytes[3 * i] = uint8_t(rgba);
-      bytes[3 * i + 1] = uint8_t(rgba >> 8);
-      bytes[3 * i + 2] = uint8_t(rgba >> 16);
+      at[0] = uint8_t(rgba);
+      at[1] = uint8_t(rgba >> 8);
+      at[2] = uint8_t(rgba >> 16);
+    }
 #else
+    for (; i < count; ++i) {
       bytes[3 * i] = ColourByte(colours[i].r);
       bytes[3 * i + 1] = ColourByte(colours[i].g);
       bytes[3 * i + 2] = ColourByte(colours[i].b);
-#endif
     }
+#endif
   });
 }
