@@ -104,6 +104,68 @@ __attribute__((target("avx"))) void NormaliseEightAtATime(float* x, float* y, fl
 }
 #endif
 
+#if defined(LAND_GRID_WIDE_VECTORS)
+// Byte quotients as the nearest float to the byte times the divisor's
+// reciprocal in doubles: the exact quotient of a byte by 127 or 255 lies far
+// enough from every point halfway between two floats that the product's
+// error cannot carry it across one, so these are the quotients of the
+// division. Every byte is compared with the division once all the same.
+bool HasExactByteProducts() {
+  static const bool exact = [] {
+    if (!HasWideVectors()) return false;
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
+    for (int byte = 0; byte < 256; ++byte) {
+      if (!same(float(double(int8_t(uint8_t(byte))) * (1.0 / 127.0)), s_quotients.normal[byte])) return false;
+      if (!same(float(double(byte) * (1.0 / 255.0)), s_quotients.colour[byte])) return false;
+    }
+    return true;
+  }();
+  return exact;
+}
+
+// Four 32-bit integers times scale, each rounded to the nearest float.
+__attribute__((target("avx"))) inline __m128 ScaledFour(__m128i four, __m256d scale) {
+  return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(four), scale));
+}
+
+// The normal quotients (byte / 127, signed) of the grid's points, four points
+// at a time, into one array per component; sixteen bytes are read for each
+// four points' twelve, so the last few points are left: returns how many were done.
+__attribute__((target("avx"))) int NormalQuotientsFourAtATime(const uint8_t* data, float* x, float* y, float* z) {
+  const __m128i order = _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  const __m256d scale = _mm256_set1_pd(1.0 / 127.0);
+  int point = 0;
+  for (; 3 * point + 16 <= int(LandRecordGrid::kPointBytesSize); point += 4) {
+    const __m128i bytes =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 3 * point)), order);
+    _mm_storeu_ps(x + point, ScaledFour(_mm_cvtepi8_epi32(bytes), scale));
+    _mm_storeu_ps(y + point, ScaledFour(_mm_cvtepi8_epi32(_mm_srli_si128(bytes, 4)), scale));
+    _mm_storeu_ps(z + point, ScaledFour(_mm_cvtepi8_epi32(_mm_srli_si128(bytes, 8)), scale));
+  }
+  return point;
+}
+
+// The colours (byte / 255, alpha 1) of count points from their bytes, four
+// points at a time while sixteen bytes can be read (available: the bytes
+// from the first point on); returns how many were done.
+__attribute__((target("avx"))) int ColourQuotientsFourAtATime(const uint8_t* bytes, int count, int available,
+                                                               LandColour* colours) {
+  const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  const __m256d scale = _mm256_set1_pd(1.0 / 255.0);
+  int i = 0;
+  for (; i + 4 <= count && 3 * i + 16 <= available; i += 4) {
+    const __m128i rgba = _mm_or_si128(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 3 * i)), order), alpha);
+    _mm_storeu_ps(&colours[i].r, ScaledFour(_mm_cvtepu8_epi32(rgba), scale));
+    _mm_storeu_ps(&colours[i + 1].r, ScaledFour(_mm_cvtepu8_epi32(_mm_srli_si128(rgba, 4)), scale));
+    _mm_storeu_ps(&colours[i + 2].r, ScaledFour(_mm_cvtepu8_epi32(_mm_srli_si128(rgba, 8)), scale));
+    _mm_storeu_ps(&colours[i + 3].r, ScaledFour(_mm_cvtepu8_epi32(_mm_srli_si128(rgba, 12)), scale));
+  }
+  return i;
+}
+#endif
+
 // A grid's worth of vectors, one array per component (padded to whole groups
 // of eight), for normalising several at a time.
 struct GridVectors {
@@ -385,7 +447,11 @@ bool LandRecordGrid::EncodeHeights(const LandData& block, bool swap, uint8_t* ou
 void LandRecordGrid::DecodeNormals(const uint8_t* data, LandData& block) {
   const float* quotient = s_quotients.normal;
   GridVectors grid;
-  for (int point = 0; point < kGridPoints; ++point) {
+  int point = 0;
+#if defined(LAND_GRID_WIDE_VECTORS)
+  if (HasExactByteProducts()) point = NormalQuotientsFourAtATime(data, grid.x, grid.y, grid.z);
+#endif
+  for (; point < kGridPoints; ++point) {
     grid.x[point] = quotient[data[3 * point]];
     grid.y[point] = quotient[data[3 * point + 1]];
     grid.z[point] = quotient[data[3 * point + 2]];
@@ -459,7 +525,12 @@ void LandRecordGrid::DecodeColours(const uint8_t* data, LandData& block) {
   ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
     LandColour* colours = block.colours[quad] + firstVertex;
     const uint8_t* bytes = data + 3 * firstPoint;
-    for (int column = 0; column < kSide; ++column) {
+    int column = 0;
+#if defined(LAND_GRID_WIDE_VECTORS)
+    if (HasExactByteProducts())
+      column = ColourQuotientsFourAtATime(bytes, kSide, int(kPointBytesSize) - 3 * firstPoint, colours);
+#endif
+    for (; column < kSide; ++column) {
       colours[column] = LandColour{quotient[bytes[3 * column]], quotient[bytes[3 * column + 1]],
                                    quotient[bytes[3 * column + 2]], 1.0f};
     }
