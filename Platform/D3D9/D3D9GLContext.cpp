@@ -108,14 +108,17 @@ class D3D9GLContext::Current {
     if (upload) m_uploadLock = std::unique_lock<std::mutex>(context.m_uploadMutex);
     else m_lock = std::unique_lock<std::recursive_mutex>(context.m_mutex);
     m_upload = upload;
-    m_previousDisplay = eglGetCurrentDisplay();
+    // Already current (every draw of a frame): nothing to make or give back,
+    // so the rest of the previous binding is not asked for (each query is a
+    // call into the driver's dispatch, a system call among them).
     m_previousContext = eglGetCurrentContext();
-    m_previousDraw = eglGetCurrentSurface(EGL_DRAW);
-    m_previousRead = eglGetCurrentSurface(EGL_READ);
     if (m_previousContext == wanted) {
       m_ok = true;
       return;
     }
+    m_previousDisplay = eglGetCurrentDisplay();
+    m_previousDraw = eglGetCurrentSurface(EGL_DRAW);
+    m_previousRead = eglGetCurrentSurface(EGL_READ);
     m_ok = eglMakeCurrent(m_context.m_display, surface, surface, wanted) == EGL_TRUE;
     m_made = m_ok;
   }
@@ -133,10 +136,10 @@ class D3D9GLContext::Current {
   D3D9GLContext& m_context;
   std::unique_lock<std::recursive_mutex> m_lock;
   std::unique_lock<std::mutex> m_uploadLock;
-  EGLDisplay m_previousDisplay;
-  EGLContext m_previousContext;
-  EGLSurface m_previousDraw;
-  EGLSurface m_previousRead;
+  EGLDisplay m_previousDisplay = EGL_NO_DISPLAY;
+  EGLContext m_previousContext = EGL_NO_CONTEXT;
+  EGLSurface m_previousDraw = EGL_NO_SURFACE;
+  EGLSurface m_previousRead = EGL_NO_SURFACE;
   bool m_upload = false;
   bool m_ok = false;
   bool m_made = false;

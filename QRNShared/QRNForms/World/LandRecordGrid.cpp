@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
@@ -73,13 +74,105 @@ struct LandColumnX {
 
 const LandColumnX s_landColumnX;
 
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#define LAND_GRID_WIDE_VECTORS 1
+// Whether the processor (and the system) can run AVX: asked once.
+bool HasWideVectors() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return has;
+}
+
+// Eight vectors at a time: the operations of GridVectors::Normalise at twice
+// the width, each correctly rounded as well, so the results are the same bits.
+__attribute__((target("avx"))) void NormaliseEightAtATime(float* x, float* y, float* z, int count) {
+  const __m256 least = _mm256_set1_ps(1e-6f);
+  for (int i = 0; i < count; i += 8) {
+    const __m256 vx = _mm256_load_ps(x + i);
+    const __m256 vy = _mm256_load_ps(y + i);
+    const __m256 vz = _mm256_load_ps(z + i);
+    const __m256 squares =
+        _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(vx, vx), _mm256_mul_ps(vy, vy)), _mm256_mul_ps(vz, vz));
+    const __m256 length = _mm256_sqrt_ps(squares);
+    const __m256 zero = _mm256_cmp_ps(length, least, _CMP_LE_OQ);
+    _mm256_store_ps(x + i, _mm256_andnot_ps(zero, _mm256_div_ps(vx, length)));
+    _mm256_store_ps(y + i, _mm256_andnot_ps(zero, _mm256_div_ps(vy, length)));
+    _mm256_store_ps(z + i, _mm256_andnot_ps(zero, _mm256_div_ps(vz, length)));
+  }
+}
+#endif
+
+#if defined(LAND_GRID_WIDE_VECTORS)
+// Byte quotients as the nearest float to the byte times the divisor's
+// reciprocal in doubles: the exact quotient of a byte by 127 or 255 lies far
+// enough from every point halfway between two floats that the product's
+// error cannot carry it across one, so these are the quotients of the
+// division. Every byte is compared with the division once all the same.
+bool HasExactByteProducts() {
+  static const bool exact = [] {
+    if (!HasWideVectors()) return false;
+    const auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; };
+    for (int byte = 0; byte < 256; ++byte) {
+      if (!same(float(double(int8_t(uint8_t(byte))) * (1.0 / 127.0)), s_quotients.normal[byte])) return false;
+      if (!same(float(double(byte) * (1.0 / 255.0)), s_quotients.colour[byte])) return false;
+    }
+    return true;
+  }();
+  return exact;
+}
+
+// Four 32-bit integers times scale, each rounded to the nearest float.
+__attribute__((target("avx"))) inline __m128 ScaledFour(__m128i four, __m256d scale) {
+  return _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_cvtepi32_pd(four), scale));
+}
+
+// The normal quotients (byte / 127, signed) of the grid's points, four points
+// at a time, into one array per component; sixteen bytes are read for each
+// four points' twelve, so the last few points are left: returns how many were done.
+__attribute__((target("avx"))) int NormalQuotientsFourAtATime(const uint8_t* data, float* x, float* y, float* z) {
+  const __m128i order = _mm_setr_epi8(0, 3, 6, 9, 1, 4, 7, 10, 2, 5, 8, 11, -1, -1, -1, -1);
+  const __m256d scale = _mm256_set1_pd(1.0 / 127.0);
+  int point = 0;
+  for (; 3 * point + 16 <= int(LandRecordGrid::kPointBytesSize); point += 4) {
+    const __m128i bytes =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 3 * point)), order);
+    _mm_storeu_ps(x + point, ScaledFour(_mm_cvtepi8_epi32(bytes), scale));
+    _mm_storeu_ps(y + point, ScaledFour(_mm_cvtepi8_epi32(_mm_srli_si128(bytes, 4)), scale));
+    _mm_storeu_ps(z + point, ScaledFour(_mm_cvtepi8_epi32(_mm_srli_si128(bytes, 8)), scale));
+  }
+  return point;
+}
+
+// The colours (byte / 255, alpha 1) of count points from their bytes, four
+// points at a time while sixteen bytes can be read (available: the bytes
+// from the first point on); returns how many were done.
+__attribute__((target("avx"))) int ColourQuotientsFourAtATime(const uint8_t* bytes, int count, int available,
+                                                               LandColour* colours) {
+  const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m128i alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  const __m256d scale = _mm256_set1_pd(1.0 / 255.0);
+  int i = 0;
+  for (; i + 4 <= count && 3 * i + 16 <= available; i += 4) {
+    const __m128i rgba = _mm_or_si128(
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 3 * i)), order), alpha);
+    _mm_storeu_ps(&colours[i].r, ScaledFour(_mm_cvtepu8_epi32(rgba), scale));
+    _mm_storeu_ps(&colours[i + 1].r, ScaledFour(_mm_cvtepu8_epi32(_mm_srli_si128(rgba, 4)), scale));
+    _mm_storeu_ps(&colours[i + 2].r, ScaledFour(_mm_cvtepu8_epi32(_mm_srli_si128(rgba, 8)), scale));
+    _mm_storeu_ps(&colours[i + 3].r, ScaledFour(_mm_cvtepu8_epi32(_mm_srli_si128(rgba, 12)), scale));
+  }
+  return i;
+}
+#endif
+
 // A grid's worth of vectors, one array per component (padded to whole groups
-// of four), for normalising four at a time.
+// of eight), for normalising several at a time.
 struct GridVectors {
-  static constexpr int kPadded = (LandRecordGrid::kGridPoints + 3) / 4 * 4;
-  alignas(16) float x[kPadded];
-  alignas(16) float y[kPadded];
-  alignas(16) float z[kPadded];
+  static constexpr int kPadded = (LandRecordGrid::kGridPoints + 7) / 8 * 8;
+  alignas(32) float x[kPadded];
+  alignas(32) float y[kPadded];
+  alignas(32) float z[kPadded];
   GridVectors() {
     for (int i = LandRecordGrid::kGridPoints; i < kPadded; ++i) x[i] = y[i] = z[i] = 0.0f;
   }
@@ -87,6 +180,13 @@ struct GridVectors {
   // Normalised exactly as Normalised does each vector: the same sum of
   // squares, square root and quotients (correctly rounded in either width).
   void Normalise() {
+#if defined(LAND_GRID_WIDE_VECTORS)
+    // The square roots and quotients are most of a grid's encoding and decoding.
+    if (HasWideVectors()) {
+      NormaliseEightAtATime(x, y, z, kPadded);
+      return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128 least = _mm_set1_ps(1e-6f);
     for (int i = 0; i < kPadded; i += 4) {
@@ -281,7 +381,14 @@ void LandRecordGrid::DecodeHeights(const uint8_t* data, bool swap, LandData& blo
     const float* rowHeights = heights + firstPoint;
     const float* columnX = s_landColumnX.x[quad & 1];
     const float y = QuadVertexY(quad, firstVertex / kSide);
-    for (int column = 0; column < kSide; ++column) vertices[column] = QRNPoint3{columnX[column], y, rowHeights[column] - base};
+    int column = 0;
+#if defined(__SSE2__)
+    for (; column + 4 <= kSide; column += 4) {
+      StoreFourPoints(_mm_loadu_ps(columnX + column), _mm_set1_ps(y),
+                      _mm_sub_ps(_mm_loadu_ps(rowHeights + column), _mm_set1_ps(base)), vertices + column);
+    }
+#endif
+    for (; column < kSide; ++column) vertices[column] = QRNPoint3{columnX[column], y, rowHeights[column] - base};
   });
 }
 
@@ -340,7 +447,11 @@ bool LandRecordGrid::EncodeHeights(const LandData& block, bool swap, uint8_t* ou
 void LandRecordGrid::DecodeNormals(const uint8_t* data, LandData& block) {
   const float* quotient = s_quotients.normal;
   GridVectors grid;
-  for (int point = 0; point < kGridPoints; ++point) {
+  int point = 0;
+#if defined(LAND_GRID_WIDE_VECTORS)
+  if (HasExactByteProducts()) point = NormalQuotientsFourAtATime(data, grid.x, grid.y, grid.z);
+#endif
+  for (; point < kGridPoints; ++point) {
     grid.x[point] = quotient[data[3 * point]];
     grid.y[point] = quotient[data[3 * point + 1]];
     grid.z[point] = quotient[data[3 * point + 2]];
@@ -414,7 +525,12 @@ void LandRecordGrid::DecodeColours(const uint8_t* data, LandData& block) {
   ForEachQuadRow([&](int quad, int firstVertex, int firstPoint) {
     LandColour* colours = block.colours[quad] + firstVertex;
     const uint8_t* bytes = data + 3 * firstPoint;
-    for (int column = 0; column < kSide; ++column) {
+    int column = 0;
+#if defined(LAND_GRID_WIDE_VECTORS)
+    if (HasExactByteProducts())
+      column = ColourQuotientsFourAtATime(bytes, kSide, int(kPointBytesSize) - 3 * firstPoint, colours);
+#endif
+    for (; column < kSide; ++column) {
       colours[column] = LandColour{quotient[bytes[3 * column]], quotient[bytes[3 * column + 1]],
                                    quotient[bytes[3 * column + 2]], 1.0f};
     }
@@ -425,22 +541,42 @@ void LandRecordGrid::EncodeColours(const LandData& block, uint8_t* out) {
   ForEachSourceRun([&](int quad, int firstVertex, int firstPoint, int count) {
     const LandColour* colours = block.colours[quad] + firstVertex;
     uint8_t* bytes = out + 3 * firstPoint;
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
 #if defined(__SSE2__)
-      // max/min put 0 in place of NaN, as the comparisons do.
-      __m128 scaled = _mm_mul_ps(_mm_loadu_ps(&colours[i].r), _mm_set1_ps(255.0f));
-      scaled = _mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-      const __m128i whole = _mm_cvttps_epi32(scaled);
-      const __m128i words = _mm_packs_epi32(whole, whole);
+    // Each channel scaled and clamped (max/min put 0 in place of NaN, as the
+    // comparisons do) and truncated; four points' r, g, b, a packed in 16
+    // bytes, written as their 12 bytes of r, g, b.
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const auto whole = [&](const LandColour& colour) {
+      const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(&colour.r), scale);
+      return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(scaled, _mm_setzero_ps()), scale));
+    };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(whole(colours[i]), whole(colours[i + 1])),
+                                              _mm_packs_epi32(whole(colours[i + 2]), whole(colours[i + 3])));
+      uint64_t halves[2];
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), packed);
+      const auto rgb = [](uint64_t two) { return (two & 0xFFFFFFu) | ((two >> 8) & 0xFFFFFF000000u); };
+      const uint64_t first = rgb(halves[0]);
+      const uint64_t second = rgb(halves[1]);
+      const uint64_t front = first | (second << 48);
+      const uint32_t back = uint32_t(second >> 16);
+      std::memcpy(bytes + 3 * i, &front, 8);
+      std::memcpy(bytes + 3 * i + 8, &back, 4);
+    }
+    for (uint8_t* at = bytes + 3 * i; i < count; ++i, at += 3) {
+      const __m128i words = _mm_packs_epi32(whole(colours[i]), whole(colours[i]));
       const uint32_t rgba = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-      bytes[3 * i] = uint8_t(rgba);
-      bytes[3 * i + 1] = uint8_t(rgba >> 8);
-      bytes[3 * i + 2] = uint8_t(rgba >> 16);
+      at[0] = uint8_t(rgba);
+      at[1] = uint8_t(rgba >> 8);
+      at[2] = uint8_t(rgba >> 16);
+    }
 #else
+    for (; i < count; ++i) {
       bytes[3 * i] = ColourByte(colours[i].r);
       bytes[3 * i + 1] = ColourByte(colours[i].g);
       bytes[3 * i + 2] = ColourByte(colours[i].b);
-#endif
     }
+#endif
   });
 }

@@ -431,7 +431,11 @@ TEST(LandRecordGrid, NormalsAndColoursMatchTheirPerPointFormulasToTheBit) {
     ASSERT_EQ(bits(normal.x), bits(expected.x)) << point;
     ASSERT_EQ(bits(normal.y), bits(expected.y)) << point;
     ASSERT_EQ(bits(normal.z), bits(expected.z)) << point;
-    ASSERT_EQ(bits(block->colours[quad][vertex].g), bits(float(colours[3 * point + 1]) / 255.0f)) << point;
+    const LandColour& colour = block->colours[quad][vertex];
+    const float channels[4] = {colour.r, colour.g, colour.b, colour.a};
+    for (int channel = 0; channel < 3; ++channel)
+      ASSERT_EQ(bits(channels[channel]), bits(float(colours[3 * point + channel]) / 255.0f)) << point;
+    ASSERT_EQ(bits(channels[3]), bits(1.0f)) << point;
   }
   // Edited normals of any length (and none) and colours past the range encode per point.
   std::uniform_real_distribution<float> any(-3.0f, 3.0f);
@@ -453,8 +457,14 @@ TEST(LandRecordGrid, NormalsAndColoursMatchTheirPerPointFormulasToTheBit) {
     EXPECT_EQ(written[3 * point], uint8_t(int8_t(int32_t(normal.x * 127.0f)))) << point;
     EXPECT_EQ(written[3 * point + 1], uint8_t(int8_t(int32_t(normal.y * 127.0f)))) << point;
     EXPECT_EQ(written[3 * point + 2], uint8_t(int8_t(int32_t(normal.z * 127.0f)))) << point;
-    const float red = block->colours[quad][vertex].r * 255.0f;
-    EXPECT_EQ(writtenColours[3 * point], uint8_t(red < 0.0f ? 0 : (red >= 255.0f ? 255 : int32_t(red)))) << point;
+    const LandColour& colour = block->colours[quad][vertex];
+    const float channels[3] = {colour.r * 255.0f, colour.g * 255.0f, colour.b * 255.0f};
+    for (int channel = 0; channel < 3; ++channel) {
+      const float scaled = channels[channel];
+      EXPECT_EQ(writtenColours[3 * point + channel],
+                uint8_t(scaled < 0.0f ? 0 : (scaled >= 255.0f ? 255 : int32_t(scaled))))
+          << point << " " << channel;
+    }
   }
   LandDataPool::Return(block);
 }
