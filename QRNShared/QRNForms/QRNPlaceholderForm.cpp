@@ -66,8 +66,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeLSCR),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
-    QRNPlaceholderFormFactory(kFormTypeIPCT),
-    QRNPlaceholderFormFactory(kFormTypeIPDS),
     QRNPlaceholderFormFactory(kFormTypeMUSC),
     QRNPlaceholderFormFactory(kFormTypeFSTP),
     QRNPlaceholderFormFactory(kFormTypeFSTS),
