@@ -35,6 +35,8 @@
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTImpactDataSet_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTImpactData_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMaterialType_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMessage_Editor.h"
 #include "Mondrel/QRNForms/Objects/QRNObjectTREE_Editor.h"
@@ -227,6 +229,8 @@ void RegisterEditorDialogs() {
   VLTListFormEditor::Install();
   VLTMessageEditor::Install();
   VLTMaterialTypeEditor::Install();
+  VLTImpactDataEditor::Install();
+  VLTImpactDataSetEditor::Install();
   VLTColorFormEditor::Install();
   VLTTextureSetEditor::Install();
   InstallSoundFormDialogs();
