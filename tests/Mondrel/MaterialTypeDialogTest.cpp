@@ -1,6 +1,7 @@
 // The material type's dialog (3361) on the editor's own resources: it shows
-// the colour in bytes (0.5 truncated to 127), offers no parent that would
-// make a loop, and OK renames the material, moving its table entry.
+// the colour in bytes (0.5 truncated to 127) and keeps it when left alone,
+// offers no parent that would make a loop, and OK renames the material,
+// moving its table entry.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,9 @@ TEST(MaterialTypeDialog, ShowsTheColourInBytesOffersNoLoopingParentAndOKRenames)
   EXPECT_EQ(stone->GetName(), "MaterialRock");
   EXPECT_EQ(VLTMaterialType::Find(oldID), nullptr);
   EXPECT_EQ(VLTMaterialType::Find(VLTMaterialType::CalculateMaterialID("materialrock")), stone);
-  EXPECT_NEAR(stone->GetColour().r, 127.0f / 255.0f, 1e-6f);
+  // The colour shown as bytes and left alone keeps its exact components; bytes read back are / 255.
+  EXPECT_EQ(stone->GetColour().r, 0.5f);
+  EXPECT_NEAR(VLTMaterialTypeEditor::BytesToColour(127).r, 127.0f / 255.0f, 1e-6f);
   QRNDialog::CloseAllFormDialogs();
 }
 
