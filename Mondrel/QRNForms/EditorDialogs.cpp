@@ -35,6 +35,8 @@
 #include "Mondrel/QRNForms/Gameplay/VLTSoundDescriptorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTSoundOutput_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTListForm_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTImpactDataSet_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTImpactData_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMaterialType_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMessage_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/QRNShout_Editor.h"
@@ -233,6 +235,8 @@ void RegisterEditorDialogs() {
   QRNShoutEditor::Install();
   QRNWordOfPowerEditor::Install();
   QRNLoadScreenEditor::Install();
+  VLTImpactDataEditor::Install();
+  VLTImpactDataSetEditor::Install();
   VLTColorFormEditor::Install();
   VLTTextureSetEditor::Install();
   InstallSoundFormDialogs();

@@ -12,6 +12,7 @@
 #include "QRNShared/QRNForms/Character/VLTVoiceType.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/VLTImpactDataSet.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMessage.h"
@@ -146,16 +147,6 @@ const char* const kHelpMessages[32] = {
     nullptr, nullptr, nullptr,
 };
 
-// The defaults of other modules, each made when its form is missing.
-struct ModuleDefault {
-  uint32_t formID;
-  const char* editorID;
-  uint8_t formType;
-};
-const ModuleDefault kModuleDefaults[] = {
-    {0x276, "DefaultImpactDataSet", kFormTypeIPDS},
-};
-
 // Gives a newly made built-in form its identity and files it.
 void SetUpNewForm(QRNDataHandler* handler, QRNForm* form, uint32_t formID, const char* editorID, bool file) {
   form->SetFormID(formID, true);
@@ -282,11 +273,7 @@ void QRNDataHandler::CreateDefaultObjects() {
 
   // The defaults of other modules.
   VLTTextureSet::CreateNullTextureSet();
-  for (const ModuleDefault& entry : kModuleDefaults) {
-    if (QRNForm::LookupByID(entry.formID) == nullptr) {
-      SetUpNewForm(this, new QRNPlaceholderForm(entry.formType), entry.formID, entry.editorID, true);
-    }
-  }
+  VLTImpactDataSet::EnsureDefaultSet(this);
 
   // The default and player body part data; the first is what races without their own use.
   VLTBodyPartData::EnsureBuiltInBodyPartData(this);

@@ -65,8 +65,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
-    QRNPlaceholderFormFactory(kFormTypeIPCT),
-    QRNPlaceholderFormFactory(kFormTypeIPDS),
     QRNPlaceholderFormFactory(kFormTypeMUSC),
     QRNPlaceholderFormFactory(kFormTypeFSTP),
     QRNPlaceholderFormFactory(kFormTypeFSTS),

@@ -10,6 +10,8 @@
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/Gameplay/VLTImpactData.h"
+#include "QRNShared/QRNForms/Gameplay/VLTImpactDataSet.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/QRNQuestObjective.h"
@@ -411,4 +413,42 @@ TEST(SampleDataBuilder, TheSampleQuestSavesBackByteForByte) {
   EXPECT_STREQ(quest.GetAliasAt(1)->GetName().c_str(), "SampleHeroLocation");
   const std::string saved = world_record_test::SavedSubRecords(quest, false);
   EXPECT_TRUE(saved == data) << FirstDifference(saved, data);
+}
+
+// The sample impact data names the sample texture set and sound descriptor;
+// the sample set maps both sample material types to it; both save back whole.
+TEST(SampleDataBuilder, TheSampleImpactDataAndItsSetSaveBackByteForByte) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  ASSERT_TRUE(SampleData::BuildSampleDataFolder("Data").m_ok);
+  const std::string master = folder.Read(std::string("Data/") + SampleData::kMasterName);
+  const auto recordData = [&master](const char* signature, uint32_t formID) {
+    const auto word = [&](size_t offset) {
+      return uint32_t(uint8_t(master[offset])) | uint32_t(uint8_t(master[offset + 1])) << 8 |
+             uint32_t(uint8_t(master[offset + 2])) << 16 | uint32_t(uint8_t(master[offset + 3])) << 24;
+    };
+    for (size_t at = master.find(signature); at != std::string::npos && at + 24 <= master.size();
+         at = master.find(signature, at + 4)) {
+      if (word(at + 12) == formID) return master.substr(at + 24, word(at + 4));
+    }
+    return std::string();
+  };
+  const std::string impactData = recordData("IPCT", 0x800 + kFormTypeIPCT);
+  VLTImpactData impact;
+  ASSERT_TRUE(world_record_test::LoadOneRecord("IPCT", impactData, impact));
+  EXPECT_EQ(impact.GetReferenceID(VLTImpactData::kTextureSet), 0x800u + kFormTypeTXST);
+  EXPECT_EQ(impact.GetReferenceID(VLTImpactData::kSound1), 0x800u + kFormTypeSNDR);
+  EXPECT_EQ(impact.GetReferenceID(VLTImpactData::kSound2), 0x800u + kFormTypeSNDR);
+  EXPECT_EQ(world_record_test::SavedSubRecords(impact), impactData);
+  const std::string setData = recordData("IPDS", 0x800 + kFormTypeIPDS);
+  VLTImpactDataSet set;
+  ASSERT_TRUE(world_record_test::LoadOneRecord("IPDS", setData, set));
+  ASSERT_EQ(set.GetEntries().size(), 2u);
+  EXPECT_EQ(set.GetEntries()[0].m_materialTypeID, 0x800u + kFormTypeMATT);
+  EXPECT_EQ(set.GetEntries()[1].m_materialTypeID, 0x800u + kFormTypeLAND);
+  EXPECT_EQ(set.GetEntries()[1].m_impactDataID, 0x800u + kFormTypeIPCT);
+  EXPECT_EQ(world_record_test::SavedSubRecords(set), setData);
 }

@@ -899,6 +899,36 @@ std::string SampleLoadScreenRecord() {
   return RecordOf(kFormTypeLSCR, 0x800 + kFormTypeLSCR, data);
 }
 
+// The sample impact data: the sample texture set's decal (its own decal data
+// is the set's, flag bit 0), the sample sound descriptor as both sounds. The
+// sample impact data set maps both sample material types to it.
+std::string SampleImpactDataData() {
+  auto bits = [](float value) {
+    uint32_t out = 0;
+    std::memcpy(&out, &value, sizeof out);
+    return out;
+  };
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleIPCT"));
+  std::string block;
+  for (const uint32_t word : {bits(0.5f), 2u, bits(15.0f), bits(16.0f), 1u}) PutU32(block, word);
+  block += std::string("\x01\x00\x00\x00", 4);  // flag bit 0, default result
+  PutChunk(data, "DATA", block);
+  PutChunk(data, "DNAM", SampleWord(0x800 + kFormTypeTXST));
+  PutChunk(data, "SNAM", SampleWord(0x800 + kFormTypeSNDR));
+  PutChunk(data, "NAM1", SampleWord(0x800 + kFormTypeSNDR));
+  return data;
+}
+
+std::string SampleImpactDataSetData() {
+  const uint32_t impact = 0x800 + kFormTypeIPCT;
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleIPDS"));
+  PutChunk(data, "PNAM", SampleWord(0x800 + kFormTypeMATT) + SampleWord(impact));
+  PutChunk(data, "PNAM", SampleWord(kSampleChildMaterialFormID) + SampleWord(impact));
+  return data;
+}
+
 bool IsSampleSoundType(uint8_t formType) {
   return formType == kFormTypeSOPM || formType == kFormTypeSNCT || formType == kFormTypeSNDR ||
          formType == kFormTypeREVB || formType == kFormTypeSOUN;
@@ -2022,6 +2052,14 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeLSCR) {
       seed += SampleLoadScreenRecord();
+      continue;
+    }
+    if (type == kFormTypeIPCT) {
+      seed += RecordOf(kFormTypeIPCT, 0x800 + type, SampleImpactDataData());
+      continue;
+    }
+    if (type == kFormTypeIPDS) {
+      seed += RecordOf(kFormTypeIPDS, 0x800 + type, SampleImpactDataSetData());
       continue;
     }
     if (type == kFormTypeDLBR) {

@@ -78,9 +78,10 @@ void VLTMaterialTypeEditor::GetFormDialog(VLTMaterialType* form, HWND window) {
       form->SetParent(parent);
     }
   }
-  if (QRNColorControl* colour = QRNDialog::FindUsableColorControl(window, kMaterialColourIDs)) {
-    // The control holds bytes: a colour left as shown keeps its finer stored value.
-    if (colour->GetColor() != ColourToBytes(form->GetColour())) form->SetColour(BytesToColour(colour->GetColor()));
+  // The control holds bytes: an unchanged colour keeps its exact components.
+  if (QRNColorControl* colour = QRNDialog::FindUsableColorControl(window, kMaterialColourIDs);
+      colour != nullptr && colour->GetColor() != ColourToBytes(form->GetColour())) {
+    form->SetColour(BytesToColour(colour->GetColor()));
   }
   if (HWND sets = GetDlgItem(window, kImpactDataSetCombo)) {
     form->SetImpactDataSet(static_cast<QRNForm*>(ComboBoxGetSelectedData(sets)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Mondrel/QRNForms/Gameplay/DecalDataControls.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "Mondrel/misc/DialogFramework/DialogExtraData.h"
 #include "Mondrel/misc/DialogFramework/QRNColorControl.h"
@@ -14,37 +15,6 @@
 namespace texture_set_editor {
 
 using Editor = VLTTextureSetEditor;
-
-constexpr int kDecimals = 4;
-
-// The float edits with the field each shows and its range (a zero range: none).
-struct FloatEdit {
-  int m_id;
-  float DecalData::*m_field;
-  float m_minimum;
-  float m_maximum;
-};
-constexpr FloatEdit kFloatEdits[] = {
-    {Editor::kMinWidthEdit, &DecalData::m_minWidth, 0.01f, 1000.0f},
-    {Editor::kMaxWidthEdit, &DecalData::m_maxWidth, 0.01f, 1000.0f},
-    {Editor::kMinHeightEdit, &DecalData::m_minHeight, 0.01f, 1000.0f},
-    {Editor::kMaxHeightEdit, &DecalData::m_maxHeight, 0.01f, 1000.0f},
-    {Editor::kDepthEdit, &DecalData::m_depth, 0.01f, 1000.0f},
-    {Editor::kShininessEdit, &DecalData::m_shininess, 0.0f, 0.0f},
-    {Editor::kParallaxScaleEdit, &DecalData::m_parallaxScale, 0.1f, 10.0f},
-};
-// The decal controls, the colour control's (red, green, blue, their up-downs, button, swatch) last.
-// clang-format off
-constexpr int kDecalControls[] = {
-    Editor::kMinWidthEdit, Editor::kMaxWidthEdit, Editor::kMinHeightEdit, Editor::kMaxHeightEdit, Editor::kDepthEdit,
-    Editor::kShininessEdit, Editor::kParallaxScaleEdit, Editor::kParallaxPassesEdit, Editor::kParallaxBox,
-    Editor::kAlphaBlendingBox, Editor::kAlphaTestingBox, Editor::kSubTexturesBox,
-    1109, 1033, 1110, 1123, 1124, 1125, 1122, 1121};
-// clang-format on
-
-float Clamp(const FloatEdit& edit, float value) {
-  return edit.m_maximum > 0.0f ? std::clamp(value, edit.m_minimum, edit.m_maximum) : value;
-}
 
 void Check(HWND window, int id, bool checked) { CheckDlgButton(window, id, checked ? BST_CHECKED : BST_UNCHECKED); }
 bool IsChecked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST_CHECKED; }
@@ -87,51 +57,12 @@ void FillSlotList(VLTTextureSet* form, HWND window) {
   ListViewClickItem(list, 0);
 }
 
-QRNColorControl* ColorControl(HWND window, bool make) {
-  const ColorControlIDs ids;
-  if (!make) return QRNDialog::FindUsableColorControl(window, ids);
-  QRNColorControl* colour = QRNDialog::FindOrAddColorControl(window, ids);
-  if (colour == nullptr) {
-    ReportWarning(WarningCategory::Dialogue, "Failed to create valid color control in NPC face dialog tab.");
-  }
-  return colour;
-}
-
 // The decal controls show the decal data, or the defaults without any, and
 // are enabled only with decal data.
 void FillDecalControls(VLTTextureSet* form, HWND window) {
   const DecalData* decal = form->GetDecalData();
-  const DecalData& shown = decal != nullptr ? *decal : DecalData::GetDefault();
-  for (const FloatEdit& edit : kFloatEdits) SetDlgItemFloat(window, edit.m_id, shown.*edit.m_field, kDecimals);
-  SetDlgItemInt(window, Editor::kParallaxPassesEdit, shown.m_parallaxPasses, FALSE);
-  Check(window, Editor::kParallaxBox, (shown.m_flags & DecalData::kFlagParallax) != 0);
-  Check(window, Editor::kAlphaBlendingBox, (shown.m_flags & DecalData::kFlagAlphaBlending) != 0);
-  Check(window, Editor::kAlphaTestingBox, (shown.m_flags & DecalData::kFlagAlphaTesting) != 0);
-  Check(window, Editor::kSubTexturesBox, (shown.m_flags & DecalData::kFlagNoSubTextures) == 0);
-  if (QRNColorControl* colour = ColorControl(window, true)) colour->SetColor(shown.m_color);
-  for (int id : kDecalControls) EnableWindow(GetDlgItem(window, id), decal != nullptr ? TRUE : FALSE);
-  const bool parallax = decal != nullptr && (shown.m_flags & DecalData::kFlagParallax) != 0;
-  EnableWindow(GetDlgItem(window, Editor::kParallaxScaleEdit), parallax ? TRUE : FALSE);
-  EnableWindow(GetDlgItem(window, Editor::kParallaxPassesEdit), parallax ? TRUE : FALSE);
+  DecalDataControls::Fill(window, decal != nullptr ? *decal : DecalData::GetDefault(), decal != nullptr);
   Check(window, Editor::kDecalBox, decal != nullptr);
-}
-
-void ReadDecalControls(HWND window, DecalData& decal) {
-  for (const FloatEdit& edit : kFloatEdits) decal.*edit.m_field = Clamp(edit, GetDlgItemFloat(window, edit.m_id));
-  BOOL read = FALSE;
-  const int passes = int(GetDlgItemInt(window, Editor::kParallaxPassesEdit, &read, TRUE));
-  if (read) decal.m_parallaxPasses = uint8_t(passes);
-  uint8_t flags = decal.m_flags & ~uint8_t(DecalData::kFlagParallax | DecalData::kFlagAlphaBlending |
-                                           DecalData::kFlagAlphaTesting | DecalData::kFlagNoSubTextures);
-  if (IsChecked(window, Editor::kParallaxBox)) flags |= DecalData::kFlagParallax;
-  if (IsChecked(window, Editor::kAlphaBlendingBox)) flags |= DecalData::kFlagAlphaBlending;
-  if (IsChecked(window, Editor::kAlphaTestingBox)) flags |= DecalData::kFlagAlphaTesting;
-  if (!IsChecked(window, Editor::kSubTexturesBox)) flags |= DecalData::kFlagNoSubTextures;
-  decal.m_flags = flags;
-  // The control gives 0x00BBGGRR: the byte above it stays as it was.
-  if (QRNColorControl* colour = ColorControl(window, false)) {
-    decal.m_color = (decal.m_color & 0xFF000000u) | (colour->GetColor() & 0x00FFFFFFu);
-  }
 }
 
 void SetFlag(VLTTextureSet* form, uint16_t flag, bool set) {
@@ -202,12 +133,6 @@ bool OnCommand(VLTTextureSet* form, HWND window, int id) {
       SetFlag(form, VLTTextureSet::kFlagModelSpaceNormals, IsChecked(window, id));
       FillSlotList(form, window);
       return true;
-    case Editor::kParallaxBox: {
-      const bool enabled = form->GetDecalData() != nullptr && IsChecked(window, id);
-      EnableWindow(GetDlgItem(window, Editor::kParallaxScaleEdit), enabled ? TRUE : FALSE);
-      EnableWindow(GetDlgItem(window, Editor::kParallaxPassesEdit), enabled ? TRUE : FALSE);
-      return true;
-    }
     default:
       return false;
   }
@@ -275,7 +200,7 @@ void VLTTextureSetEditor::GetFormDialog(VLTTextureSet* form, HWND window) {
   if (QRNTexture* texture = form->GetTextureComponent(set_editor::EditedSlot(window))) {
     texture->GetComponentDialog(window);
   }
-  if (DecalData* decal = form->GetDecalData()) set_editor::ReadDecalControls(window, *decal);
+  if (DecalData* decal = form->GetDecalData()) DecalDataControls::Read(window, *decal);
   set_editor::SetFlag(form, VLTTextureSet::kFlagNoSpecular, !set_editor::IsChecked(window, kSpecularBox));
   set_editor::SetFlag(form, VLTTextureSet::kFlagModelSpaceNormals,
                       set_editor::IsChecked(window, kModelSpaceNormalsBox));
@@ -293,8 +218,7 @@ bool VLTTextureSetEditor::HandleMessage(VLTTextureSet* form, HWND window, uint32
   if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED && set_editor::OnCommand(form, window, LOWORD(wParam))) {
     return true;
   }
-  if (QRNColorControl* colour = QRNDialog::FindColorControl(window, uint32_t(ColorControlIDs().m_red));
-      colour != nullptr && colour->HandleMessage(window, message, wParam, lParam, result)) {
+  if (DecalDataControls::HandleMessage(window, message, wParam, lParam, result, form->GetDecalData() != nullptr)) {
     return true;
   }
   QRNTexture* texture = form->GetTextureComponent(set_editor::EditedSlot(window));

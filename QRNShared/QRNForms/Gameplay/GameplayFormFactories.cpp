@@ -8,6 +8,8 @@
 #include "QRNShared/QRNForms/Gameplay/QRNShout.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/QRNWordOfPower.h"
+#include "QRNShared/QRNForms/Gameplay/VLTImpactData.h"
+#include "QRNShared/QRNForms/Gameplay/VLTImpactDataSet.h"
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMenuIcon.h"
@@ -73,6 +75,10 @@ void RegisterGameplayFormFactories() {
   RegisterShoutAndLoadScreenFactories();
   static ConcreteObjectFormFactory<VLTMaterialType, kFormTypeMATT, 75, 6> materialTypeFactory(
       kFormFactoryDescriptions[kFormTypeMATT].displayName);
+  static ConcreteObjectFormFactory<VLTImpactData, kFormTypeIPCT, 44, 6> impactDataFactory(
+      kFormFactoryDescriptions[kFormTypeIPCT].displayName);
+  static ConcreteObjectFormFactory<VLTImpactDataSet, kFormTypeIPDS, 45, 6> impactDataSetFactory(
+      kFormFactoryDescriptions[kFormTypeIPDS].displayName);
   // The override package lists read their lists' members through this.
   SetFormListEntriesFunction(&VLTListForm::GetMembers);
 }

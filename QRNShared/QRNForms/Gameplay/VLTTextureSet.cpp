@@ -8,6 +8,7 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/QXQueuedResourceCollection.h"
 #include "QXMain/QXTextureDB.h"
@@ -269,4 +270,10 @@ bool VLTTextureSet::RetextureGeometry(NiGeometry* geometry, QRNForm* textureSet)
   property->SetupGeometry(geometry);
   property->UpdateForGeometry(geometry);
   return true;
+}
+
+bool ResolveTextureSetReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat) {
+  const bool wanted = slot == nullptr && storedID != 0;
+  ObjectFormLinks::ResolveSlot(owner, slot, storedID, kFormTypeTXST, missingFormat);
+  return !wanted || slot != nullptr;
 }

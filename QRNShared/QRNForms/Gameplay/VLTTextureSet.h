@@ -126,3 +126,9 @@ class VLTTextureSet : public QRNBoundObject {
   uint16_t m_flags = 0;
   NiPointer<RendererTextureSet> m_rendererSet;
 };
+
+// Resolves a slot still holding its raw file ID to a texture set (owner
+// becomes its user), warning (MASTERFILE) with missingFormat (ID, owner's
+// editor ID and form ID) when the ID names none; the stored ID is cleared.
+// False only when the ID was set and gave no texture set.
+bool ResolveTextureSetReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat);

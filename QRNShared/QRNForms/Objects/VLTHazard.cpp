@@ -158,7 +158,7 @@ void VLTHazard::InitItem() {
         form = nullptr;
       }
     } else {
-      // Impact data sets have no class yet: their form type is tested.
+      // Lights and impact data sets by their form type.
       form = ObjectFormLinks::Resolve(this, m_referenceIDs[which], which == kLight ? kFormTypeLIGH : kFormTypeIPDS, id);
     }
     m_references[which] = form;
@@ -206,3 +206,9 @@ void VLTHazard::ReportFormReferences(const QRNFormList* list, QXString& message)
 }
 
 void VLTHazard::GetModelPath(QXString& path) const { path = QRNModel::GetModelPath(); }
+
+bool ResolveHazardReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat) {
+  const bool wanted = slot == nullptr && storedID != 0;
+  ObjectFormLinks::ResolveSlot(owner, slot, storedID, kFormTypeHAZD, missingFormat);
+  return !wanted || slot != nullptr;
+}

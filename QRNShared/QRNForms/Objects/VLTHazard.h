@@ -111,3 +111,9 @@ class VLTHazard : public QRNBoundObject,
   QRNForm* m_references[kReferenceCount] = {};
   uint32_t m_referenceIDs[kReferenceCount] = {};  // the file's IDs until InitItem
 };
+
+// Resolves a slot still holding its raw file ID to a hazard (owner becomes
+// its user), warning (MASTERFILE) with missingFormat (ID, owner's editor ID
+// and form ID) when the ID names none; the stored ID is cleared. False only
+// when the ID was set and gave no hazard.
+bool ResolveHazardReference(QRNForm*& slot, uint32_t& storedID, QRNForm* owner, const char* missingFormat);
