@@ -241,15 +241,18 @@ TEST_F(NPC3DTest, APlacedNPCWearsItsOutfitAndAHelmetHidesTheFace) {
   ASSERT_NE(root, nullptr);
   const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
   ASSERT_NE(biped, nullptr);
-  EXPECT_EQ(biped->GetSlot(2).m_armor, cuirass);
+  EXPECT_EQ(biped->GetObject(2).m_item, cuirass);
   NiAVObject* skeletonRoot = root->GetObjectByName(NiFixedString("NPC Root [Root]"));
   ASSERT_NE(skeletonRoot, nullptr);
   NiAVObject* plate = root->GetObjectByName(NiFixedString("CuirassPlate"));
   ASSERT_NE(plate, nullptr);
   EXPECT_EQ(plate->GetParent() != nullptr ? plate->GetParent()->GetParent() : nullptr, skeletonRoot);
-  // Built again, the biped replaces its models rather than adding more.
+  // Built again, the biped keeps the model it shows rather than adding more.
+  reference->Set3D(root, false);
   npc->LoadReference3D(reference, root);
-  EXPECT_EQ(biped->GetAttachedNodes().size(), 1u);
+  EXPECT_EQ(biped->GetObject(2).m_3D, plate->GetParent());
+  EXPECT_EQ(plate->GetParent()->GetParent(), skeletonRoot);
+  reference->Set3D(nullptr, false);
 
   // A face with a hair of two partitions on the hair slot's numbers and one elsewhere, and a hairline without partitions.
   auto* hair = new VLTHeadPart();
