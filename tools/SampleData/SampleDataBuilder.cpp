@@ -1339,7 +1339,7 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
   NiPointer<NiNode> sword = new NiNode;
   sword->SetName("SampleSwordModel");
   NiPointer<NiTriShape> blade = TexturedShape(
-      "SampleSwordBlade", BuildBlockData(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(2.0f, 2.0f, 20.0f)), kSamplePhysicsTexture, false);
+      "SampleSwordBlade", BuildBlockData(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(2.0f, 2.0f, 20.0f)), kSamplePhysicsTexture, true);
   sword->AttachChild(blade);
   sword->SetCollisionObject(SampleSwordCollision());
   parentNode(sword, kSampleSwordNode);
