@@ -2089,8 +2089,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   if (addon != nullptr) {
     // The light model; its heavy twin is blended in by the wearer's weight.
     addon->GetModel(QRNObjectARMA::kMaleModel).SetModelPath(kSampleArmourModel);
+    // Two weight variants of the male model, as the addon's dialog counts them (no female model).
     addon->GetAddonData().m_weightVariantCount[0] = 2;
-    addon->GetAddonData().m_weightVariantCount[1] = 2;
   }
   // The sample sword: a one-handed sword of some damage, so the NPC draws it.
   QRNObjectWEAP* sword = nullptr;
