@@ -13,6 +13,7 @@
 #include "Platform/Gamebryo/NiIntegerExtraData.h"
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiSkinInstance.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/ExtraData/ExtraBodyPartFlags.h"
 #include "QRNShared/misc/FixedStrings.h"
@@ -544,4 +545,51 @@ TEST_F(BipedAnimTest, SkinGeometryTakesTheSkinColourAndTexture) {
                              "Please set this in the armor add-on correctly",
                              int(WarningCategory::Textures)),
             1);
+}
+
+// Skinned armour is bound to the skeleton's bones and goes under its
+// "SkinAttachment" node; a bone the skeleton lacks is reported and kept.
+TEST_F(BipedAnimTest, SkinnedArmourIsBoundToTheSkeletonsBones) {
+  NiNodePtr model = new NiNode();
+  model->SetName("Gauntlets");
+  NiNodePtr hand = new NiNode();
+  hand->SetName("NPC Hand");
+  NiNodePtr tail = new NiNode();
+  tail->SetName("NPC Tail");
+  model->AttachChild(hand);
+  model->AttachChild(tail);
+  NiPointer<NiTriShape> shape = DismemberedShape("GauntletShape", {32});
+  shape->GetSkinInstance()->SetBones({hand, tail});
+  model->AttachChild(shape);
+  WriteModelRoot("meshes/Armor/Gauntlets.nif", model);
+  NiNode* root = NiDynamicCast<NiNode>(skeleton->GetObjectByName(NiFixedString("NPC Root [Root]")));
+  NiNodePtr ownHand = new NiNode();
+  ownHand->SetName("NPC Hand");
+  root->AttachChild(ownHand);
+  NiNodePtr attachment = new NiNode();
+  attachment->SetName("SkinAttachment");
+  root->AttachChild(attachment);
+  actor.Set3D(skeleton, false);
+  auto* gauntlets = new QRNObjectARMO();
+  gauntlets->SetSlotMask(1u << 2);
+  (*m_handler)->AddForm(gauntlets);
+  auto* addon = new QRNObjectARMA();
+  addon->SetSlotMask(1u << 2);
+  addon->GetModelForSex(0).SetModelPath("Armor\\Gauntlets.nif");
+  (*m_handler)->AddForm(addon);
+  BipedAnimPtr held(new BipedAnim(&actor, skeleton));
+  held->ResetForSkin(&race, nullptr, 0);
+  held->SetArmorAddon(gauntlets, addon, &addon->GetModelForSex(0), nullptr);
+  held->AttachAll();
+  const BipedObject& object = held->GetObject(2);
+  ASSERT_NE(object.m_3D, nullptr);
+  EXPECT_TRUE(object.m_skinned);
+  EXPECT_EQ(object.m_3D->GetParent(), static_cast<NiNode*>(attachment));
+  auto* bound = NiDynamicCast<NiGeometry>(NiDynamicCast<NiNode>(static_cast<NiAVObject*>(object.m_3D))->GetObjectByName(NiFixedString("GauntletShape")));
+  ASSERT_NE(bound, nullptr);
+  EXPECT_EQ(bound->GetSkinInstance()->GetBone(0), static_cast<NiAVObject*>(ownHand));
+  // The part is named as the model database names what it loads.
+  EXPECT_EQ(m_capture->Count("Bone 'NPC Tail' not found for part '", int(WarningCategory::Models)), 1);
+  EXPECT_EQ(m_capture->Count("Gauntlets.nif'.\r\nRequested by '' model 'Skeleton'.", int(WarningCategory::Models)), 1);
+  EXPECT_EQ(m_capture->Count("Bone 'NPC Hand'"), 0);
 }
