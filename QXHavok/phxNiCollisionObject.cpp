@@ -277,6 +277,14 @@ void phxNiCollisionObject::SetMotionTypeInTree(hkpMotionType motion, NiAVObject*
   ForEachCollisionObject(node, [&](phxNiCollisionObject* object) { object->SetMotionType(motion, nullptr, activate); });
 }
 
+void phxNiCollisionObject::RemoveCollisionInTree(NiAVObject* node) {
+  if (node == nullptr) return;
+  if (node->GetCollisionObject() != nullptr) node->SetCollisionObject(nullptr);
+  if (NiNode* parent = node->IsNode()) {
+    for (uint32_t i = 0; i < parent->GetArrayCount(); ++i) RemoveCollisionInTree(parent->GetAt(i));
+  }
+}
+
 void phxNiCollisionObject::SetNodeCollisionEnabled(NiAVObject* node, bool enabled) {
   auto* collision = node != nullptr ? NiDynamicCast<phxNiCollisionObject>(node->GetCollisionObject()) : nullptr;
   if (phxWorldObject* object = collision != nullptr ? collision->GetWorldObject() : nullptr)

@@ -126,6 +126,8 @@ class phxNiCollisionObject : public NiCollisionObject {
   // SetMotionType (motion, null, activate) on the collision objects of node
   // and every node below it.
   static void SetMotionTypeInTree(hkpMotionType motion, NiAVObject* node, bool activate);
+  // Takes the collision object off node and every node below it.
+  static void RemoveCollisionInTree(NiAVObject* node);
   // The node's physics object lets collisions through (true) or none.
   static void SetNodeCollisionEnabled(NiAVObject* node, bool enabled);
 

@@ -197,3 +197,12 @@ uint32_t phxUtilFunctions::ShrinkShape(phxShape* wrapper, bool optimise) {
   }
   return replaced;
 }
+
+uint32_t phxUtilFunctions::GetRigidBodyFilterInfo(const phxCollisionObject* object) {
+  const phxRigidBody* body = object != nullptr ? object->GetPhysicsObject() : nullptr;
+  return body != nullptr ? body->GetCollisionFilterInfo() : 0u;
+}
+
+void phxUtilFunctions::SetRigidBodyFilterInfo(phxCollisionObject* object, uint32_t info) {
+  if (phxRigidBody* body = object != nullptr ? object->GetPhysicsObject() : nullptr) body->SetCollisionFilterInfo(info);
+}

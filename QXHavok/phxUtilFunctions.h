@@ -51,6 +51,10 @@ class phxUtilFunctions {
   static void CollectRagdollBodiesAndConstraints(NiAVObject* root, std::vector<hkpRigidBody*>& bodies,
                                                  std::vector<hkpConstraintInstance*>& constraints,
                                                  std::vector<phxCollisionObject*>* owners = nullptr);
+  // The collision filter word of the collision object's body (0 without one).
+  static uint32_t GetRigidBodyFilterInfo(const phxCollisionObject* object);
+  // Stores the word on the body and has its world filter it again.
+  static void SetRigidBodyFilterInfo(phxCollisionObject* object, uint32_t info);
   // Sets or clears collision-object flag 0x20 over the tree.
   static void SetCollisionFlag20(bool on, NiAVObject* object);
   static constexpr uint16_t kCollisionFlag20 = 0x20;

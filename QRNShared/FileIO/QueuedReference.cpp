@@ -205,7 +205,7 @@ bool QueuedCharacter::RequestFiles(QRNObjectREFR* reference) {
   if (reference != nullptr) {
     ExtraDataList& extras = reference->GetExtraDataList();
     if (!*extras.GetBiped()) {
-      extras.SetBiped(BipedAnimPtr(new BipedAnim()));
+      extras.SetBiped(BipedAnimPtr(new BipedAnim(reference)));
     }
     // The head task: what the NPC's FaceGen head needs is loaded in the background.
     QXFaceGenManager::QueueFaceResources(dynamic_cast<QRNNPC*>(reference->GetBaseObject()), GetPriority(), nullptr);

@@ -1,128 +1,121 @@
+// BipedAnim: the record, the actor and root, and the assignment of skin,
+// weapons, ammunition and lights.
+
 #include "QRNShared/misc/BipedAnim.h"
 
-#include <algorithm>
-
-#include "Platform/Gamebryo/NiGeometry.h"
-#include "Platform/Gamebryo/NiSkinInstance.h"
-#include "QRNShared/FileIO/QRNModelDB.h"
-#include "QRNShared/FormComponents/QRNModelTextureSwap.h"
-#include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
-#include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
-
-namespace {
-
-// Skinned geometry of a worn model follows the skeleton: each bone becomes
-// the skeleton's node of the same name, where the skeleton has one.
-void BindWornSkinsToSkeleton(NiAVObject* object, NiNode* skeleton) {
-  if (object == nullptr) return;
-  if (NiGeometry* geometry = NiDynamicCast<NiGeometry>(object)) {
-    if (NiSkinInstance* skin = geometry->GetSkinInstance()) {
-      std::vector<NiAVObject*> bones;
-      for (uint32_t i = 0; i < skin->GetBoneCount(); ++i) {
-        NiAVObject* bone = skin->GetBone(i);
-        NiAVObject* own = bone != nullptr ? skeleton->GetObjectByName(bone->GetName()) : nullptr;
-        bones.push_back(own != nullptr ? own : bone);
-      }
-      skin->SetBones(std::move(bones));
-      skin->SetRootParent(skeleton);
-    }
-  }
-  if (auto* node = NiDynamicCast<NiNode>(object)) {
-    for (uint32_t i = 0; i < node->GetChildCount(); ++i) BindWornSkinsToSkeleton(node->GetAt(i), skeleton);
-  }
-}
-
-}  // namespace
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
+#include "QRNShared/FormComponents/QRNModel.h"
+#include "QRNShared/misc/FixedStrings.h"
+#include "QXCore/QXAssert.h"
 
 int32_t BipedAnim::GetWeaponObjectIndex(int32_t weaponType) {
   static constexpr int32_t kObjects[] = {32, 33, 34, 35, 36, 37, 37, 38, 39};
   return weaponType >= 0 && weaponType <= 8 ? kObjects[weaponType] : -1;
 }
 
-void BipedAnim::AttachArmorAddon(QRNForm* armor, QRNObjectARMA* addon, QRNModelTextureSwap* model,
-                                 QRNForm* skinTexture) {
-  if (addon == nullptr) return;
-  Slot* slots = m_dressingSkin ? m_skinSlots : m_slots;
-  const uint32_t mask = addon->GetSlotMask();
-  for (uint32_t i = 0; i < kSlotCount; ++i) {
-    if (((mask >> i) & 1u) != 0) slots[i] = {armor, addon, model, skinTexture};
+BipedAnim::BipedAnim(QRNObjectREFR* actor, NiAVObject* root3D) {
+  // Editor references are owned by their cells and hold no count until
+  // their handle is made, so the handle is made here.
+  if (actor != nullptr) actor->GetHandle(m_actor);
+  if (root3D != nullptr) InitRoot(root3D);
+}
+
+BipedAnim::~BipedAnim() {
+  RemoveAllParts();
+  for (uint32_t i = kObjectCount; i > 0; --i) m_buffered[i - 1].Reset();
+  for (uint32_t i = kObjectCount; i > 0; --i) m_objects[i - 1].Reset();
+  if (GetRefCount() != 0) ReportAssertionFailure(__FILE__, __LINE__, "Bad refcount");
+}
+
+void BipedAnim::InitRoot(NiAVObject* root3D) {
+  NiAVObject* found = nullptr;
+  if (root3D != nullptr) {
+    const QXFixedString& name = FixedStrings::GetSingleton().Get(FixedStrings::kNPCRoot);
+    found = root3D->GetObjectByName(NiFixedString(name.c_str()));
   }
+  auto* node = NiDynamicCast<NiNode>(found);
+  if (node == nullptr) ReportAssertionFailure(__FILE__, __LINE__, "BipedAnim::InitRoot - did not find a root node.");
+  m_root = node;
 }
 
-const BipedAnim::Slot& BipedAnim::GetSlot(uint32_t slot) const {
-  static const Slot empty;
-  return slot < kSlotCount ? m_slots[slot] : empty;
-}
-
-const BipedAnim::Slot& BipedAnim::GetSkinSlot(uint32_t slot) const {
-  static const Slot empty;
-  return slot < kSlotCount ? m_skinSlots[slot] : empty;
-}
-
-void BipedAnim::Reset() {
-  for (uint32_t i = 0; i < kSlotCount; ++i) m_slots[i] = m_skinSlots[i] = Slot();
-  for (HeldItem& weapon : m_weapons) weapon = HeldItem();
-  m_light = HeldItem();
-  m_ammo = nullptr;
-}
-
-void BipedAnim::SetSkin(QRNForm* race, QRNObjectARMO* skin, bool female) {
-  for (Slot& slot : m_skinSlots) slot = Slot();
-  if (skin == nullptr) return;
-  m_dressingSkin = true;
-  skin->AddAddonsToBiped(this, race, female ? 1 : 0);
-  m_dressingSkin = false;
-}
-
-void BipedAnim::AddItem(QRNForm* item, bool leftHand) {
-  if (auto* weapon = dynamic_cast<QRNObjectWEAP*>(item)) {
-    const auto type = uint32_t(uint8_t(weapon->GetAnimationType()));
-    if (type < kWeaponTypeCount) m_weapons[type] = {item, leftHand};
-  } else if (dynamic_cast<QRNObjectLIGH*>(item) != nullptr) {
-    m_light = {item, leftHand};
+QRNObjectREFR* BipedAnim::GetActor() const {
+  QXHandleRefPointer<QRNObjectREFR> actor;
+  if (m_actor.IsNull() || !QXPointerHandleManagerInterface<QRNObjectREFR>::LookupSmartPointer(m_actor, actor)) {
+    return nullptr;
   }
+  return actor.Get();
 }
 
-const BipedAnim::HeldItem& BipedAnim::GetWeapon(uint32_t weaponType) const {
-  static const HeldItem none;
-  return weaponType < kWeaponTypeCount ? m_weapons[weaponType] : none;
+const BipedObject& BipedAnim::GetObject(uint32_t index) const {
+  static const BipedObject empty;
+  return index < kObjectCount ? m_objects[index] : empty;
 }
 
-void BipedAnim::Update3D() {
-  for (const NiAVObjectPtr& node : m_attached) {
-    if (NiNode* parent = node->GetParent()) parent->DetachChild(node);
+const BipedObject& BipedAnim::GetBufferedObject(uint32_t index) const {
+  static const BipedObject empty;
+  return index < kObjectCount ? m_buffered[index] : empty;
+}
+
+int32_t BipedAnim::OtherHandIndex(const QRNObjectREFR* actor) const {
+  const int32_t index = actor != nullptr ? actor->GetOtherHandObjectIndex() : -1;
+  // The index comes from the race's data: one outside the objects selects nothing.
+  if (index != -1 && (index < 0 || index >= int32_t(kObjectCount))) {
+    ReportAssertionFailure(__FILE__, __LINE__, "Precondition: The BIPED_OBJECT should not be out of range.");
+    return -1;
   }
-  m_attached.clear();
-  if (m_root == nullptr) return;
-  // A slot no armour covers shows the skin; an addon covering several slots is put on once.
-  std::vector<const QRNModelTextureSwap*> shown;
-  for (uint32_t i = 0; i < kSlotCount; ++i) {
-    const Slot& slot = m_slots[i].m_addon != nullptr ? m_slots[i] : m_skinSlots[i];
-    if (slot.m_model == nullptr || std::find(shown.begin(), shown.end(), slot.m_model) != shown.end()) continue;
-    shown.push_back(slot.m_model);
-    AttachModel(slot.m_addon, slot.m_model);
-  }
-  const auto attachHeld = [this](QRNForm* item) {
-    if (auto* model = dynamic_cast<QRNModelTextureSwap*>(item)) AttachModel(item, model);
-  };
-  for (const HeldItem& weapon : m_weapons) attachHeld(weapon.m_item);
-  attachHeld(m_light.m_item);
-  attachHeld(m_ammo);
-  m_root->UpdateWorldData();
+  return index;
 }
 
-void BipedAnim::AttachModel(const QRNForm* form, QRNModelTextureSwap* model) {
-  const char* path = model != nullptr ? model->GetModelPath() : nullptr;
-  if (path == nullptr || path[0] == '\0') return;
-  NiPointer<NiNode> shared;
-  if (!QRNModelDB::RequestModel(form, path, shared) || shared == nullptr) return;
-  NiPointer<NiObject> copy(shared->CloneWithDefaultProcess());
-  NiAVObjectPtr node(copy != nullptr ? copy->IsAVObject() : nullptr);
-  if (node == nullptr) return;
-  model->ApplyTextureSwaps(node);
-  BindWornSkinsToSkeleton(node, m_root);
-  m_root->AttachChild(node);
-  m_attached.push_back(node);
+int32_t BipedAnim::WeaponObjectFor(const QRNForm* weapon, bool otherHand, const QRNObjectREFR* actor) const {
+  if (otherHand) return OtherHandIndex(actor);
+  return GetWeaponObjectIndex(static_cast<const QRNObjectWEAP*>(weapon)->GetAnimationType());
+}
+
+void BipedAnim::ResetForSkin(QRNForm* race, QRNObjectARMO* skinArmor, uint32_t sex) {
+  bool bufferEmpty = true;
+  for (const BipedObject& object : m_buffered) bufferEmpty = bufferEmpty && object.m_item == nullptr;
+  QRNObjectREFR* actor = GetActor();
+  const bool has3D = actor != nullptr && actor->Get3D() != nullptr;
+  for (uint32_t i = 0; i < kObjectCount; ++i) {
+    if (bufferEmpty) {
+      if (has3D) {
+        m_buffered[i].Copy(m_objects[i]);
+      } else {
+        m_buffered[i].Reset();
+      }
+    }
+    m_objects[i].Reset();
+  }
+  if (skinArmor != nullptr) skinArmor->AssignAddons(this, race, sex);
+}
+
+void BipedAnim::SetWeapon(QRNForm* weapon, bool otherHand) {
+  QRNObjectREFR* actor = GetActor();
+  if (actor == nullptr || weapon == nullptr || weapon->GetFormType() != kFormTypeWEAP) return;
+  if (static_cast<const QRNObjectWEAP*>(weapon)->GetAnimationType() < 0) return;
+  const int32_t index = WeaponObjectFor(weapon, otherHand, actor);
+  if (index == -1) return;
+  BipedObject& object = m_objects[index];
+  if (object.m_item != weapon || object.m_3D == nullptr) RemoveObject(uint32_t(index), true, nullptr);
+  object.m_item = weapon;
+  object.m_part = dynamic_cast<QRNModel*>(weapon);
+}
+
+void BipedAnim::SetAmmo(QRNForm* ammo) {
+  if (ammo == nullptr || ammo->GetFormType() != kFormTypeAMMO) return;
+  RemoveObject(kAmmoObject, true, nullptr);
+  m_objects[kAmmoObject].m_item = ammo;
+  m_objects[kAmmoObject].m_part = dynamic_cast<QRNModel*>(ammo);
+}
+
+void BipedAnim::SetLight(QRNForm* light, bool otherHand) {
+  QRNObjectREFR* actor = GetActor();
+  if (actor == nullptr || light == nullptr || light->GetFormType() != kFormTypeLIGH) return;
+  const int32_t index = otherHand ? OtherHandIndex(actor) : int32_t(kFirstWeaponObject);
+  if (index == -1) return;
+  RemoveObject(uint32_t(index), true, nullptr);
+  m_objects[index].m_item = light;
+  m_objects[index].m_part = dynamic_cast<QRNModel*>(light);
 }

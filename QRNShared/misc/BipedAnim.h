@@ -1,34 +1,60 @@
 #pragma once
-// BipedAnim: the biped object of an actor reference (what it wears and holds
-// on each body slot), held through QXTSmartPointer by the reference's
-// ExtraBiped. The last release destroys it through its virtual destructor;
-// a release that finds the count at 0 is reported as "Bad refcount".
+// BipedAnim: what an actor reference wears and carries on each of its 41
+// biped objects, and the 3D attached to its skeleton for them. Held through
+// QXTSmartPointer by the reference's ExtraBiped; the last release destroys
+// it, and a release that finds the count at 0 is reported as "Bad refcount".
 //
-// It keeps the forms only; Update3D puts their models under the root node of
-// the reference's 3D (skinned geometry bound to the skeleton's bones of the
-// same names). UI thread.
+// Objects 0-31 are the body slots (slot number = index + 30; slot masks use
+// bit i for index i), 32-39 the weapons (32 also a held light), 40 the
+// ammunition. An assignment starts with ResetForSkin, which keeps the
+// current objects as the buffered ones; AttachAll then attaches what
+// changed and takes over the buffered 3D of what did not. UI thread.
+//
+// Split by concern: BipedAnim.cpp (the record and the assignments),
+// BipedAnimArmor.cpp (armour addons), BipedAnimAttach.cpp (loading,
+// attaching and removing 3D).
 
 #include <cstdint>
-#include <vector>
 
 #include "Platform/Gamebryo/NiAVObject.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QXSystem/QXIntrusiveRefCounted.h"
+#include "QXSystem/QXPointerHandle.h"
 #include "QXSystem/QXTSmartPointer.h"
 
+class NiGeometry;
 class QRNForm;
-class QRNModelTextureSwap;
+class QRNModel;
+class QXDismemberSkinInstance;
 class QRNObjectARMA;
 class QRNObjectARMO;
+class QRNObjectREFR;
+
+// One biped object: the form that occupies it, the addon and model that
+// supply its geometry, its skin texture and the 3D attached for it. The
+// forms are not owned; the 3D and the loaded model are counted.
+struct BipedObject {
+  QRNForm* m_item = nullptr;        // an armour, weapon, ammunition, light, or an addon covering a slot its armour does not claim
+  QRNObjectARMA* m_addon = nullptr;  // null for weapons, ammunition and lights
+  QRNModel* m_part = nullptr;        // the model to load
+  QRNForm* m_skinTexture = nullptr;  // a texture set, or null
+  NiAVObjectPtr m_3D;
+  bool m_skinned = false;            // the 3D was bound to the skeleton rather than parented
+  NiPointer<NiNode> m_model;         // keeps the loaded model's cache entry alive
+
+  // Clears every field and lets go of the 3D and the model.
+  void Reset() { *this = BipedObject(); }
+  // Takes every field of other (the counted ones counted again).
+  void Copy(const BipedObject& other) { *this = other; }
+};
 
 class BipedAnim : public QXIntrusiveRefCounted {
  public:
+  static constexpr uint32_t kObjectCount = 41;
   static constexpr uint32_t kSlotCount = 32;
-  // Weapon types 0 ("HandToHandMelee") to 8 ("Staff") each have their slot after the body slots.
-  static constexpr uint32_t kWeaponTypeCount = 9;
   static constexpr uint32_t kStaffWeaponType = 8;
-  // Biped objects: 0-31 the body slots, 32-39 the weapons (32 also a held light), 40 the ammunition.
   static constexpr uint32_t kFirstWeaponObject = 32;
+  static constexpr uint32_t kLastWeaponObject = 39;
   static constexpr uint32_t kAmmoObject = 40;
 
   // The biped object of a weapon type: 0-4 take 32-36, 5 and 6 take 37, 7
@@ -39,70 +65,117 @@ class BipedAnim : public QXIntrusiveRefCounted {
   static void SetBulkRemoval(bool bulk) { s_bulkRemoval = bulk; }
   static bool IsBulkRemoval() { return s_bulkRemoval; }
 
-  // What one body slot wears: the armour, the addon that covers the slot,
-  // the addon's world model for the wearer's sex and the skin texture. The
-  // NPC 3D builds its nodes from these. The forms are not owned.
-  struct Slot {
-    QRNForm* m_armor = nullptr;
-    QRNObjectARMA* m_addon = nullptr;
-    QRNModelTextureSwap* m_model = nullptr;
-    QRNForm* m_skinTexture = nullptr;
-  };
-  // A weapon or light held: the item and its hand.
-  struct HeldItem {
-    QRNForm* m_item = nullptr;
-    bool m_leftHand = false;
-  };
+  // The collision layer weapons must be on, and the attach parts of the filter word.
+  static constexpr uint32_t kWeaponLayer = 5;
+  static constexpr uint32_t kShieldAttachPart = 18;
+  static constexpr uint32_t kWeaponAttachPart = 20;
+  // A part's collision object becomes an attachment object (unless it is a
+  // blend object already) and its filter word (w & 0xFFFFE088) | part << 8 | 8.
+  // False without a collision object.
+  static bool SetupPartCollision(NiAVObject* part3D, uint32_t attachPart);
 
-  BipedAnim() = default;
-  ~BipedAnim() override = default;
+  // The record of actor (held by handle; null for none); with a 3D its root is looked for.
+  explicit BipedAnim(QRNObjectREFR* actor = nullptr, NiAVObject* root3D = nullptr);
+  ~BipedAnim() override;
   BipedAnim(const BipedAnim&) = delete;
   BipedAnim& operator=(const BipedAnim&) = delete;
 
-  // Fills every slot the addon's slot mask names (bit i, slot i); while the
-  // skin is being put on, the skin's slots instead.
-  void AttachArmorAddon(QRNForm* armor, QRNObjectARMA* addon, QRNModelTextureSwap* model, QRNForm* skinTexture);
-  // Slot i; an empty slot for 32 or more.
-  const Slot& GetSlot(uint32_t slot) const;
-  // The skin's addon on slot i (shown where no armour covers the slot).
-  const Slot& GetSkinSlot(uint32_t slot) const;
-  // Empties every slot, the skin's and the hands'.
-  void Reset();
-
-  // The skeleton node the worn models go under (the reference's "NPC Root [Root]"); held.
-  void SetRoot(NiNode* root) { m_root = root; }
+  // The skeleton root "NPC Root [Root]" below root3D; "BipedAnim::InitRoot -
+  // did not find a root node." when it is missing or not a node.
+  void InitRoot(NiAVObject* root3D);
   NiNode* GetRoot() const { return m_root; }
-  // Dresses the biped with skin (an armour) for the race and sex; null takes the skin off.
-  void SetSkin(QRNForm* race, QRNObjectARMO* skin, bool female);
+  // The actor while its handle resolves, else null.
+  QRNObjectREFR* GetActor() const;
 
-  // Holds a weapon (by its type's slot) or a light (in the light slot); other forms are ignored.
-  void AddItem(QRNForm* item, bool leftHand);
-  void AddAmmo(QRNForm* ammo) { m_ammo = ammo; }
-  QRNForm* GetAmmo() const { return m_ammo; }
-  const HeldItem& GetWeapon(uint32_t weaponType) const;
-  const HeldItem& GetLight() const { return m_light; }
-  // Whether the slot of the weapon type holds nothing (true for an unknown type).
-  bool IsWeaponSlotEmpty(uint32_t weaponType) const { return GetWeapon(weaponType).m_item == nullptr; }
+  // Object index (0-40; an empty record past it).
+  const BipedObject& GetObject(uint32_t index) const;
+  const BipedObject& GetBufferedObject(uint32_t index) const;
 
-  // Replaces the models put under the root before with those of what the
-  // biped wears and holds now: each addon model once, then the held items'.
-  void Update3D();
-  // The nodes Update3D put under the root, in order.
-  const std::vector<NiAVObjectPtr>& GetAttachedNodes() const { return m_attached; }
+  // ---- assignment ----
+  // Starts a new assignment: the current objects become the buffered ones
+  // (when the actor has 3D) and the skin armour's addons for the race go on.
+  void ResetForSkin(QRNForm* race, QRNObjectARMO* skinArmor, uint32_t sex);
+  // A weapon (form type 41, type 0-8) on its type's object, or the race's
+  // other-hand object; nothing while the actor is gone.
+  void SetWeapon(QRNForm* weapon, bool otherHand);
+  // Ammunition (form type 42) on object 40; needs no actor.
+  void SetAmmo(QRNForm* ammo);
+  // A light (form type 31) on object 32, or the race's other-hand object
+  // (nothing when the race has none); nothing while the actor is gone.
+  void SetLight(QRNForm* light, bool otherHand);
+  // One addon of one armour on the slots of its mask, by the addons'
+  // priorities for the actor's sex (BipedAnimArmor.cpp).
+  void SetArmorAddon(QRNForm* armor, QRNObjectARMA* addon, QRNModel* part, QRNForm* skinTexture);
+
+  // ---- partitions (BipedAnimArmor.cpp) ----
+  // Shows and hides the dismemberment partitions of every skinned geometry
+  // below part3D for object index: a partition on a body slot shows on the
+  // object's own slot or where that slot's object shows the same model; with
+  // raceSlotsOnly, never on a slot the race lacks. Codes outside the body
+  // slots are reported ("Bad w-array value") and hidden; alternate partitions
+  // (100 and above) hide while the actor's body part flag bit 1 is set.
+  void UpdatePartitions(NiAVObject* part3D, uint32_t index, bool raceSlotsOnly);
+  void UpdateGeometryPartitions(NiGeometry* geometry, QXDismemberSkinInstance* skin, uint32_t index, bool raceSlotsOnly);
+  // Skin shown by object index's geometry below part3D: geometry with
+  // lighting flag 21 takes the NPC's skin colour as its tint and the
+  // object's skin texture; geometry with flag 10 gets a tint material of its
+  // own (flag 21 instead of 10). A missing skin texture is reported (TEXTURES).
+  void ApplySkinTextures(NiAVObject* part3D, uint32_t index);
+  // Hides the partitions of body slot (0-31) in the actor's head, or below object.
+  void HideSlotInHead(uint32_t slot);
+  static void HideSlotPartitions(NiAVObject* object, uint32_t slot);
+
+  // ---- 3D (BipedAnimAttach.cpp) ----
+  // Loads and attaches everything that changed since ResetForSkin; the
+  // buffered 3D of an unchanged object is kept and nothing loaded for it.
+  void AttachAll();
+  // Takes a record's 3D away; with clearForms its forms go and its part becomes newPart.
+  void RemovePart(BipedObject& object, bool clearForms, QRNModel* newPart);
+  // RemovePart on the object (nothing during bulk removal).
+  void RemoveObject(uint32_t index, bool clearForms, QRNModel* newPart);
+  // Every object whose part is the given one (nothing during bulk removal or for null).
+  void RemoveObjectsWithPart(const QRNModel* part);
+  // Every current (not during bulk removal) and buffered record.
+  void RemoveAllParts();
 
  private:
-  void AttachModel(const QRNForm* form, QRNModelTextureSwap* model);
+  // The object for a weapon or light in the other hand, or -1.
+  int32_t OtherHandIndex(const QRNObjectREFR* actor) const;
+  int32_t WeaponObjectFor(const QRNForm* weapon, bool otherHand, const QRNObjectREFR* actor) const;
+  // Loads and attaches object index's armour part for a wearer of weight (0-100).
+  void AttachArmorPart(uint32_t index, QRNObjectREFR& actor, float weight);
+  void AttachWeapon(QRNForm* weapon, bool otherHand, QRNObjectREFR& actor);
+  void AttachTorch(QRNForm* light, bool otherHand, QRNObjectREFR& actor);
+  void AttachQuiver(QRNForm* ammo, QRNObjectREFR& actor);
+  // Loads a carried part and parents it; named "%s %s (%08X)" with label.
+  void AttachCarried(uint32_t index, const char* label, QRNObjectREFR& actor);
+  // Clones the part's model (its texture swaps applied, identity transform;
+  // a carried part keeps only its "DVPG", "BGED" and "QXX" extra data); null
+  // when it cannot load.
+  NiAVObjectPtr LoadPartModel(BipedObject& object, bool carried);
+  // The collision checks of a carried weapon or shield, its attachment
+  // collision and keyframed motion.
+  void SetupCarriedCollision(NiAVObject* part3D, int32_t index, const QRNObjectREFR& actor);
+  // The MASTERFILE warning for two body slots showing the same geometry twice.
+  void ReportDuplicateGeometry(const QRNObjectREFR& actor) const;
+  // Replaces an armour part of a weight-morphed addon by the light and heavy
+  // twins blended by weight (0-100); false, with a warning and no part, when
+  // the twin cannot be loaded.
+  bool MorphByWeight(BipedObject& object, const QRNObjectREFR& actor, float weight, NiAVObjectPtr& part3D);
+  // Where skinned parts go: the skeleton's "SkinAttachment", else the root's
+  // parent (its parent when that is not a fade node).
+  NiNode* SkinAttachParent() const;
+  // Binds every skinned geometry below object (of part3D) to the skeleton's bones.
+  void BindSkinnedGeometry(NiAVObject* object, NiAVObject* part3D, const QRNObjectREFR& actor);
+  // Parents a part that is not skinned at the node its "Prn" extra data names.
+  void AttachToParentNode(NiAVObject* model, NiAVObject* part3D, int32_t index, const QRNObjectREFR& actor);
 
   static inline bool s_bulkRemoval = false;
 
-  Slot m_slots[kSlotCount];
-  Slot m_skinSlots[kSlotCount];
-  HeldItem m_weapons[kWeaponTypeCount];
-  HeldItem m_light;
-  QRNForm* m_ammo = nullptr;
-  bool m_dressingSkin = false;
   NiPointer<NiNode> m_root;
-  std::vector<NiAVObjectPtr> m_attached;
+  BipedObject m_objects[kObjectCount];
+  BipedObject m_buffered[kObjectCount];
+  QXPointerHandle<QRNObjectREFR> m_actor;
 };
 
 using BipedAnimPtr = QXTSmartPointer<BipedAnim>;

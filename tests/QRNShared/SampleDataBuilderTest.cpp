@@ -20,6 +20,9 @@
 #include "QRNShared/RecordsTestSupport.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "Platform/Gamebryo/NiStream.h"
+#include "Platform/Gamebryo/NiStringExtraData.h"
+#include "Platform/Gamebryo/NiTriShape.h"
+#include "Platform/Gamebryo/NiGeometryData.h"
 #include "QXHavok/CollisionElementCount.h"
 #include "QXHavok/PhysicsGlue.h"
 #include "QXHavok/phxCollisionObject.h"
@@ -160,9 +163,11 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
   // The sample shout's second and third words of power and its voice power.
   const uint32_t shout = 3;
   const uint32_t defaults = 1;
+  // The sample sword beside the seed's weapon.
+  const uint32_t swords = 1;
   const uint32_t all =
       types + 10 + physics + creature + actions + legs + studio + layer + roadMarker + dialogue + messages + notes +
-      materials + shout + defaults;
+      materials + shout + defaults + swords;
   EXPECT_EQ(result.m_masterRecords, all);
   EXPECT_EQ(masterRecords.m_headers.size(), all);
   // The default objects name the road marker static; the manager's own slot is put back.
@@ -451,4 +456,60 @@ TEST(SampleDataBuilder, TheSampleImpactDataAndItsSetSaveBackByteForByte) {
   EXPECT_EQ(set.GetEntries()[1].m_materialTypeID, 0x800u + kFormTypeLAND);
   EXPECT_EQ(set.GetEntries()[1].m_impactDataID, 0x800u + kFormTypeIPCT);
   EXPECT_EQ(world_record_test::SavedSubRecords(set), setData);
+}
+
+// The sample armour's light and heavy twins differ only in their block's
+// width, both hang at the skeleton's root by "Prn"; the sample sword hangs at
+// the skeleton's sword node and its body is on the weapon layer.
+TEST(SampleDataBuilder, TheArmourTwinsAndTheSwordNameTheirParentNodes) {
+  TemporaryWorkingFolder folder;
+  ReportCapture reports;
+  struct DefaultObjectsScope {
+    ~DefaultObjectsScope() { VLTDefaultObjectManager::DestroySingleton(); }
+  } defaultObjects;
+  const SampleData::Result result = SampleData::BuildSampleDataFolder("Data");
+  ASSERT_TRUE(result.m_ok) << result.m_error;
+  QXShaderManager::RegisterClasses();
+  phxWorld::InitPhysics();
+  const auto load = [&folder](const char* model) -> NiPointer<NiNode> {
+    std::string relative = std::string("Data/Meshes/") + model;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const std::string bytes = folder.Read(relative);
+    NiStream stream;
+    if (bytes.empty() || !stream.LoadFromBuffer(bytes.data(), uint32_t(bytes.size()))) return nullptr;
+    return NiDynamicCast<NiNode>(stream.GetObjectAt(0));
+  };
+  const auto parentOf = [](NiNode* root) -> std::string {
+    auto* extra = NiDynamicCast<NiStringExtraData>(root->FindExtraData(NiFixedString("Prn")));
+    return extra != nullptr ? extra->GetValue().c_str() : "";
+  };
+  const char* twins[] = {SampleData::kSampleArmourModel, SampleData::kSampleHeavyArmourModel};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(twins[i]);
+    NiPointer<NiNode> root = load(twins[i]);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(parentOf(root), "NPC Root [Root]");
+    auto* block = NiDynamicCast<NiTriShape>(root->GetAt(0));
+    ASSERT_NE(block, nullptr);
+    float lowest = 1e9f, highest = -1e9f;
+    ASSERT_NE(block->GetModelData(), nullptr);
+    const NiPoint3* vertices = block->GetModelData()->GetVertices();
+    ASSERT_NE(vertices, nullptr);
+    for (uint32_t v = 0; v < block->GetVertexCount(); ++v) {
+      lowest = std::min(lowest, vertices[v].x);
+      highest = std::max(highest, vertices[v].x);
+    }
+    EXPECT_FLOAT_EQ(highest - lowest, 2.0f * SampleData::kSampleArmourHalfWidth[i]);
+  }
+  NiPointer<NiNode> skeleton = load(SampleData::kSampleSkeletonModel);
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_NE(skeleton->GetObjectByName(NiFixedString(SampleData::kSampleSwordNode)), nullptr);
+  NiPointer<NiNode> sword = load(SampleData::kSampleSwordModel);
+  ASSERT_NE(sword, nullptr);
+  EXPECT_EQ(parentOf(sword), SampleData::kSampleSwordNode);
+  auto* collision = NiDynamicCast<phxCollisionObject>(sword->GetCollisionObject());
+  ASSERT_NE(collision, nullptr);
+  ASSERT_NE(collision->GetRigidBody(), nullptr);
+  EXPECT_NE(collision->GetRigidBody()->GetShapeWrapper(), nullptr);
+  EXPECT_EQ(collision->GetRigidBody()->GetCollisionFilterInfo() & 0x7Fu, 5u);
 }

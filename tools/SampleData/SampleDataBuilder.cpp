@@ -16,6 +16,7 @@
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectLIGH.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMA.h"
+#include "QRNShared/QRNForms/Objects/QRNObjectWEAP.h"
 #include "QRNShared/QRNForms/Objects/QRNObjectARMO.h"
 #include "QRNShared/QRNForms/QRNForm.h"
 #include "QRNShared/QRNForms/Objects/QRNBoundObject.h"
@@ -55,6 +56,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
 #include "QXHavok/phxCollisionObject.h"
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "Platform/Gamebryo/NiTriShapeData.h"
 #include "QXMain/QXStream.h"
@@ -144,6 +146,8 @@ constexpr uint32_t kSampleStudioCreatureReferenceFormID = kSampleStudioCreatureB
 // The sample collision layer lists a second one, which lists it back.
 constexpr uint32_t kSampleSecondLayerFormID = kSampleStudioCreatureReferenceFormID + 1;
 static_assert(kSampleRoadMarkerStaticFormID == kSampleSecondLayerFormID + 1);
+// The sample sword the sample NPC carries (a form ID no seeded type takes).
+constexpr uint32_t kSampleSwordFormID = 0x800 + kFormTypePGRE;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -1401,14 +1405,21 @@ bool WriteSampleFace(const std::string& folder, const char* raceName, Result& re
          WriteLooseFile(folder, maskPath.c_str(), mask, result);
 }
 
-// The sample race's skeleton and the sample armour's block with its cyan
-// texture: in front of the head (which stands 12 units around the NPC's
-// origin along y), so the cell view, looking down, shows both.
+// The sample race's skeleton, the sample armour's light and heavy blocks with
+// their cyan texture, in front of the head (which stands 12 units around the
+// NPC's origin along y), so the cell view, looking down, shows both; and the
+// sample sword, a slate blade hanging at the skeleton's "WeaponSword".
 bool WriteSampleBody(const std::string& folder, Result& result) {
   const auto meshPath = [](const char* relative) {
     std::string path = std::string("Meshes/") + relative;
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;
+  };
+  // Each model names its parent node on the skeleton.
+  const auto parentNode = [](NiNode* model, const char* parent) {
+    auto* extra = new NiStringExtraData(NiFixedString("Prn"));
+    extra->SetValue(NiFixedString(parent));
+    model->AddExtraData(extra);
   };
   NiPointer<NiNode> skeleton = new QXFadeNode;
   skeleton->SetName("SampleSkeleton");
@@ -1417,27 +1428,48 @@ bool WriteSampleBody(const std::string& folder, Result& result) {
   NiPointer<NiNode> headBone = new NiNode;
   headBone->SetName("NPC Head [Head]");
   rootBone->AttachChild(headBone);
+  NiPointer<NiNode> swordBone = new NiNode;
+  swordBone->SetName(kSampleSwordNode);
+  swordBone->SetTranslate(NiPoint3(kSampleSwordNodeX, 0.0f, 0.0f));
+  rootBone->AttachChild(swordBone);
   skeleton->AttachChild(rootBone);
 
-  NiPointer<NiTriShape> block = new NiTriShape(BuildBlockData(NiPoint3(0.0f, -30.0f, 0.0f), NiPoint3(12.0f, 14.0f, 16.0f)));
-  block->SetName("SampleArmourShape");
-  QXShaderSDM::Startup();
-  NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
-  QXLightingShaderMaterial material;
-  NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
-  set->SetTexturePath(0, "textures\\sample\\armour.dds");
-  set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
-  material.SetTextureSet(set);
-  property->SetMaterial(&material, true);
-  block->SetShaderProperty(property);
-  NiPointer<NiNode> armour = new NiNode;
-  armour->SetName("SampleArmour");
-  armour->AttachChild(block);
+  const auto armour = [&](float halfWidth) {
+    NiPointer<NiTriShape> block =
+        new NiTriShape(BuildBlockData(NiPoint3(0.0f, -30.0f, 0.0f), NiPoint3(halfWidth, 14.0f, 16.0f)));
+    block->SetName("SampleArmourShape");
+    QXShaderSDM::Startup();
+    NiPointer<QXLightingShaderProperty> property = new QXLightingShaderProperty;
+    QXLightingShaderMaterial material;
+    NiPointer<QXShaderTextureSet> set = QXShaderTextureSet::Create();
+    set->SetTexturePath(0, "textures\\sample\\armour.dds");
+    set->SetTexturePath(1, "textures\\landscape\\dirt02_n.dds");
+    material.SetTextureSet(set);
+    property->SetMaterial(&material, true);
+    block->SetShaderProperty(property);
+    NiPointer<NiNode> model = new NiNode;
+    model->SetName("SampleArmour");
+    model->AttachChild(block);
+    parentNode(model, "NPC Root [Root]");
+    return StreamModelBytes(model);
+  };
+  NiPointer<NiNode> sword = new NiNode;
+  sword->SetName("SampleSwordModel");
+  NiPointer<NiTriShape> blade = TexturedShape(
+      "SampleSwordBlade", BuildBlockData(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(2.0f, 2.0f, 20.0f)), kSamplePhysicsTexture, true);
+  sword->AttachChild(blade);
+  sword->SetCollisionObject(SampleSwordCollision());
+  parentNode(sword, kSampleSwordNode);
+
   const std::string skeletonBytes = StreamModelBytes(skeleton);
-  const std::string armourBytes = StreamModelBytes(armour);
-  return !skeletonBytes.empty() && !armourBytes.empty() &&
+  const std::string lightBytes = armour(kSampleArmourHalfWidth[0]);
+  const std::string heavyBytes = armour(kSampleArmourHalfWidth[1]);
+  const std::string swordBytes = StreamModelBytes(sword);
+  return !skeletonBytes.empty() && !lightBytes.empty() && !heavyBytes.empty() && !swordBytes.empty() &&
          WriteLooseFile(folder, meshPath(kSampleSkeletonModel).c_str(), skeletonBytes, result) &&
-         WriteLooseFile(folder, meshPath(kSampleArmourModel).c_str(), armourBytes, result) &&
+         WriteLooseFile(folder, meshPath(kSampleArmourModel).c_str(), lightBytes, result) &&
+         WriteLooseFile(folder, meshPath(kSampleHeavyArmourModel).c_str(), heavyBytes, result) &&
+         WriteLooseFile(folder, meshPath(kSampleSwordModel).c_str(), swordBytes, result) &&
          WriteLooseFile(folder, "Textures/Sample/Armour.dds", MippedTexture(kSampleArmourTexel, kSampleArmourTexel),
                         result);
 }
@@ -2114,6 +2146,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (type == kFormTypeNPC_) {
       seed += SeedRecord(kFormTypeNPC_, kSampleRagdollNPCFormID, "SampleRagdollNPC", "Sample ragdoll NPC");
     }
+    if (type == kFormTypeWEAP) seed += SeedRecord(kFormTypeWEAP, kSampleSwordFormID, "SampleSword", "Sample sword");
   }
   FormSet masterForms;
   if (!ReadSeedForms(folder, seed, masterForms, result.m_error)) return result;
@@ -2222,7 +2255,22 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     if (auto* armourAddon = dynamic_cast<QRNObjectARMA*>(form.get())) addon = armourAddon;
     if (form->GetFormTypeByte() == kFormTypeOTFT) outfit = form.get();
   }
-  if (addon != nullptr) addon->GetModel(QRNObjectARMA::kMaleModel).SetModelPath(kSampleArmourModel);
+  if (addon != nullptr) {
+    // The light model; its heavy twin is blended in by the wearer's weight.
+    addon->GetModel(QRNObjectARMA::kMaleModel).SetModelPath(kSampleArmourModel);
+    // Two weight variants of the male model, as the addon's dialog counts them (no female model).
+    addon->GetAddonData().m_weightVariantCount[0] = 2;
+  }
+  // The sample sword: a one-handed sword of some damage, so the NPC draws it.
+  QRNObjectWEAP* sword = nullptr;
+  for (auto& form : masterForms.m_forms) {
+    if (form->GetFormID() == kSampleSwordFormID) sword = dynamic_cast<QRNObjectWEAP*>(form.get());
+  }
+  if (sword != nullptr) {
+    sword->SetModelPath(kSampleSwordModel);
+    sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
+    sword->SetAttackDamage(7);
+  }
   for (auto& form : masterForms.m_forms) {
     if (auto* armour = dynamic_cast<QRNObjectARMO*>(form.get()); armour != nullptr && addon != nullptr) {
       armour->AddArmorAddon(addon);
@@ -2234,6 +2282,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       npc->SetLink(QRNNPC::kDefaultOutfit, outfit);
       npc->SetClass(npcClass);
       npc->SetShortName("Sam");
+      if (sword != nullptr) npc->AddItem(sword, 1, nullptr);
       if (headPart != nullptr) npc->SetHeadPart(headPart, false, false);
       if (NPCTintLayer* layer = npc->AddTintLayer(1)) {
         layer->m_color = kSampleTintColor;

@@ -72,10 +72,20 @@ constexpr const char* kSampleTintMask = "Sample\\FaceTint.dds";
 constexpr uint32_t kSampleFaceTexel = 0xFFF0C0C0u;
 constexpr uint32_t kSampleTintColor = 0x00FF00FFu;  // bytes R, G, B from the lowest
 // The sample race's skeleton (relative to "Meshes\\"): "NPC Root [Root]" and
-// "NPC Head [Head]" at the NPC's origin. The sample NPC's outfit is the
-// sample armour, whose addon's model is a cyan block in front of the head.
+// "NPC Head [Head]" at the NPC's origin, and "WeaponSword" beside it. The
+// sample NPC's outfit is the sample armour, whose addon's model is a cyan
+// block in front of the head, weight-morphed: the light block (the addon's
+// model, "_0") and the heavy one ("_1"), of these half widths along x.
 constexpr const char* kSampleSkeletonModel = "Sample\\Skeleton.nif";
-constexpr const char* kSampleArmourModel = "Sample\\Armour.nif";
+constexpr const char* kSampleArmourModel = "Sample\\Armour_0.nif";
+constexpr const char* kSampleHeavyArmourModel = "Sample\\Armour_1.nif";
+constexpr float kSampleArmourHalfWidth[2] = {4.0f, 20.0f};
+// The sample NPC carries the sample sword (a one-handed sword), whose model
+// hangs at the skeleton's sword node by its "Prn" extra data and has a
+// weapon-layer body (SamplePhysics.h).
+constexpr const char* kSampleSwordModel = "Sample\\Sword.nif";
+constexpr const char* kSampleSwordNode = "WeaponSword";
+constexpr float kSampleSwordNodeX = 40.0f;
 constexpr uint32_t kSampleArmourTexel = 0xFF20D0C0u;
 // The physics models of the sample cell, each a movable static with one
 // reference: a drawn box whose collision (SamplePhysics.h) the collision

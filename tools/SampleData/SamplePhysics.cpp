@@ -102,6 +102,18 @@ NiPointer<phxCollisionObject> SampleCrateCollision() {
   return BodyOn(hull, 10.0f, kClutterLayer);
 }
 
+NiPointer<phxCollisionObject> SampleSwordCollision() {
+  constexpr uint32_t kWeaponLayer = 5;
+  NiPointer<phxConvexVerticesShape> hull =
+      Made<phxConvexVerticesShape, phxConvexVerticesShapeCinfo>([](phxConvexVerticesShapeCinfo& c) {
+        for (int i = 0; i < 8; ++i) {
+          const hkVector4 corner = Corner(i);
+          c.m_vertices.push_back({corner.x / 16.0f, corner.y / 16.0f, corner.z / 2.0f, 0.0f});
+        }
+      });
+  return BodyOn(hull, 0.0f, kWeaponLayer);
+}
+
 NiPointer<phxCollisionObject> SampleCylindersCollision() {
   NiPointer<phxShape> lower = PlacedCylinder(0, -kHalf / 3.0f);
   NiPointer<phxShape> upper = PlacedCylinder(1, kHalf / 3.0f);

@@ -25,6 +25,10 @@ NiPointer<phxCollisionObject> SampleCrateCollision();
 NiPointer<phxCollisionObject> SampleCylindersCollision();
 NiPointer<phxCollisionObject> SampleRockCollision();
 
+// The sample sword's collision: a fixed convex hull of a thin box along z
+// (physics units) on the weapon layer, 5.
+NiPointer<phxCollisionObject> SampleSwordCollision();
+
 // The sample ground's collision: a fixed convex hull of the corners
 // (physics units, in the model's frame) on the static layer.
 NiPointer<phxCollisionObject> SampleGroundCollision(const std::vector<hkVector4>& corners);

@@ -34,7 +34,7 @@ NiPoint3 Blend(const NiPoint3& a, const NiPoint3& b, float weight) { return a * 
 
 }  // namespace
 
-bool QXBodyMorph::MorphModels(NiAVObject* first, NiAVObject* second, float weight, NiAVObjectPtr& result) {
+bool QXBodyMorph::CloneWithBodyMorph(NiAVObject* first, NiAVObject* second, float weight, NiAVObjectPtr& result) {
   NiAVObject* clone = nullptr;
   if (first) {
     NiCloningProcess process;  // scale (1, 1, 1)

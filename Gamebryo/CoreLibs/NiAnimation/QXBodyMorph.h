@@ -15,9 +15,10 @@ class NiGeometry;
 
 class QXBodyMorph {
  public:
-  // Clones first (scale 1), blends the clone towards second and stores it in
+  // Clones first, the light model (scale 1), blends the clone towards second,
+  // the heavy one, and stores it in
   // result (counted; the previous content is released). Returns true.
-  static bool MorphModels(NiAVObject* first, NiAVObject* second, float weight, NiAVObjectPtr& result);
+  static bool CloneWithBodyMorph(NiAVObject* first, NiAVObject* second, float weight, NiAVObjectPtr& result);
   // Blends a towards b: geometries directly, nodes child by child. True (also when either is null).
   static bool InterpObject(NiAVObject* a, NiAVObject* b, float weight);
   // Gives a its own copy of its data (and of its skin partition) and blends its vertices.

@@ -38,6 +38,14 @@ void QXDismemberSkinInstance::SetPartitionRecords(std::vector<PartitionRecord> r
   for (const PartitionRecord& record : m_kRecords) m_bVisible = m_bVisible || record.m_ucEnabled != 0;
 }
 
+void QXDismemberSkinInstance::SetPartitionVisible(uint16_t code, bool visible) {
+  m_bVisible = false;
+  for (PartitionRecord& record : m_kRecords) {
+    if (record.m_usBodyPart == code) record.m_ucEnabled = visible ? 1 : 0;
+    m_bVisible = m_bVisible || record.m_ucEnabled != 0;
+  }
+}
+
 void QXDismemberSkinInstance::EnableAllPartitions() {
   for (PartitionRecord& record : m_kRecords) record.m_ucEnabled = 1;
   m_bVisible = !m_kRecords.empty();

@@ -36,6 +36,9 @@ class QXDismemberSkinInstance : public NiSkinInstance {
   void SetPartitionRecords(std::vector<PartitionRecord> records);
   bool IsVisible() const { return m_bVisible; }
 
+  // Every record whose body part is code becomes enabled (or not); visible
+  // becomes the OR of the enabled bytes.
+  void SetPartitionVisible(uint16_t code, bool visible);
   // Every record becomes enabled; visible when there is at least one record.
   void EnableAllPartitions();
   // Walks a scene graph depth first and enables all partitions of every

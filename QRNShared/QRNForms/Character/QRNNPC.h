@@ -246,6 +246,8 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   // every skin partition; hair partitions under covered hair slots are hidden.
   // Null 3D: the reference's.
   void UpdateHeadVisibility(QRNObjectREFR* reference, NiAVObject* root);
+  // The head attached to the reference's 3D (its FaceGen node), or null.
+  static NiAVObject* GetHead3D(const QRNObjectREFR* reference);
   // Once per NPC: every embedded weapon it holds needs its node in the 3D (MODELS warnings).
   void CheckEmbeddedWeapons(NiAVObject* root);
   // While set, NPCs without a default outfit wear their best armour (the dialog's actor preview).
@@ -356,6 +358,8 @@ class QRNNPC : public QRNActorBase, public QRNRaceForm, public VLTOverridePackCo
   }
   // The body tint colour R, G, B.
   const std::array<uint8_t, 3>& GetTextureLighting() const { return m_textureLighting; }
+  // The body tint as a colour (0-1 per channel): what skin shown by worn armour is tinted with.
+  NiColor GetSkinColor() const;
   void SetTextureLighting(uint8_t r, uint8_t g, uint8_t b) { m_textureLighting = {r, g, b}; }
   // Tint layers in order; the array exists once the first layer is added.
   uint32_t GetTintLayerCount() const { return m_tintLayers != nullptr ? uint32_t(m_tintLayers->size()) : 0; }

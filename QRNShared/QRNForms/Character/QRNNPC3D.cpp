@@ -98,7 +98,9 @@ class InitWornVisitor : public InventoryChanges::IItemChangeVisitor {
     if (item == nullptr || !entry.HasWornStack()) return 1;
     if (auto* weapon = dynamic_cast<QRNObjectWEAP*>(item)) {
       const auto type = uint32_t(uint8_t(weapon->GetAnimationType()));
-      if (type == BipedAnim::kStaffWeaponType || !m_biped->IsWeaponSlotEmpty(type)) return 1;
+      if (type == BipedAnim::kStaffWeaponType) return 1;
+      const int32_t object = BipedAnim::GetWeaponObjectIndex(int32_t(type));
+      if (object != -1 && m_biped->GetObject(uint32_t(object)).m_item != nullptr) return 1;
     }
     if (!m_npc->InitWornObject(m_reference, m_biped, &entry)) {
       ReportWarning(WarningCategory::Models,
@@ -128,13 +130,15 @@ NiPointer<NiAVObject> QRNNPC::Create3D(QRNObjectREFR* reference) {
   }
   if (reference == nullptr) return nullptr;
   ExtraDataList& extras = reference->GetExtraDataList();
-  if (!*extras.GetBiped()) extras.SetBiped(BipedAnimPtr(new BipedAnim()));
+  // 1. The biped record, 2. its root.
+  if (!*extras.GetBiped()) extras.SetBiped(BipedAnimPtr(new BipedAnim(reference)));
   NiPointer<NiAVObject> root = Clone3D(reference, false);
   if (root == nullptr) return nullptr;
   auto* skeletonRoot = NiDynamicCast<NiNode>(FindWellKnownNode(root, FixedStrings::kNPCRoot));
   BipedAnim* biped = extras.GetBiped()->Get();
-  biped->SetRoot(skeletonRoot);
-  if (skeletonRoot == nullptr) {
+  if (skeletonRoot != nullptr) {
+    biped->InitRoot(root);
+  } else {
     // A dialog's preview reference has an ID of nobody's: the NPC's is named then.
     const uint32_t formID = reference->IsTemporary() ? GetFormID() : reference->GetFormID();
     ReportWarning(WarningCategory::Models, "Could not find root bone to init root for BipedAnim on '%s' (%08X)",
@@ -159,7 +163,7 @@ void QRNNPC::LoadReference3D(QRNObjectREFR* reference, NiAVObject* root) {
   // 5. The face's visibility, the biped's models, the world transforms; the
   // shadow scene lights the dressed 3D again at its next update.
   UpdateHeadVisibility(reference, root);
-  biped->Update3D();
+  biped->AttachAll();
   root->UpdateWorldData();
   if (ShadowSceneNode* shadow = ShadowSceneNode::Get(0)) shadow->RegisterObject(root, false);
   CheckEmbeddedWeapons(root);
@@ -167,21 +171,21 @@ void QRNNPC::LoadReference3D(QRNObjectREFR* reference, NiAVObject* root) {
 
 void QRNNPC::InitWornItems(QRNObjectREFR* reference, BipedAnim* biped) {
   if (reference == nullptr || biped == nullptr) return;
-  // 1. The generated items made again, nothing worn, the default items put on.
+  // 1. The generated items made again, nothing worn.
   InventoryChanges::ResetInventory(reference, false);
   InventoryChanges* changes = InventoryChanges::GetOrCreateInventoryChanges(reference);
   if (changes == nullptr) return;
   changes->UnequipAll();
-  biped->Reset();
-  EquipDefaultItems(reference, true);
-  // 2. The body skin: the NPC's, else the race's.
+  // 2. A new assignment with the body skin: the NPC's, else the race's.
   QRNForm* race = GetRace();
   auto* skin = dynamic_cast<QRNObjectARMO*>(GetSkin());
   if (skin == nullptr) {
     if (const auto* raceForm = dynamic_cast<const QRNRace*>(race)) skin = dynamic_cast<QRNObjectARMO*>(raceForm->GetSkin());
   }
-  biped->SetSkin(race, skin, IsFemale());
-  // 3. Every worn item onto the biped.
+  biped->ResetForSkin(race, skin, IsFemale() ? 1 : 0);
+  // 3. The outfit and best armour, weapons and ammunition.
+  EquipDefaultItems(reference, true);
+  // 4. Every worn item onto the biped.
   InitWornVisitor visitor(this, reference, biped);
   changes->VisitAll(visitor);
   UpdateHeadVisibility(reference, nullptr);
@@ -268,18 +272,24 @@ bool QRNNPC::InitWornObject(QRNObjectREFR*, BipedAnim* biped, InventoryEntryData
   QRNForm* item = entry->GetItem();
   switch (item->GetFormType()) {
     case kFormTypeARMO:
-      static_cast<QRNObjectARMO*>(item)->AddAddonsToBiped(biped, GetRace(), IsFemale() ? 1 : 0);
+      static_cast<QRNObjectARMO*>(item)->AssignAddons(biped, GetRace(), IsFemale() ? 1 : 0);
       return true;
     case kFormTypeLIGH:
     case kFormTypeWEAP:
       for (uint32_t i = 0; i < entry->GetStackCount(); ++i) {
         const ExtraDataList* stack = entry->GetStack(i);
-        if (stack->IsWorn(false, false)) biped->AddItem(item, false);
-        if (stack->IsWorn(false, true)) biped->AddItem(item, true);
+        for (const bool otherHand : {false, true}) {
+          if (!stack->IsWorn(false, otherHand)) continue;
+          if (item->GetFormType() == kFormTypeWEAP) {
+            biped->SetWeapon(item, otherHand);
+          } else {
+            biped->SetLight(item, otherHand);
+          }
+        }
       }
       return true;
     case kFormTypeAMMO:
-      biped->AddAmmo(item);
+      biped->SetAmmo(item);
       return true;
     default:
       return false;
@@ -357,6 +367,10 @@ void QRNNPC::UpdateHeadVisibility(QRNObjectREFR* reference, NiAVObject* root) {
   if (hair == nullptr) hair = dynamic_cast<const VLTHeadPart*>(race->FindBaseHeadPart(IsFemale() ? 1 : 0, VLTHeadPart::kHair));
   const int32_t hairSlot = race->GetRaceData().m_hairBipedObject;
   SwitchHairPartitions(face, hair, hairSlot, IsWornSlotCovered(worn, hairSlot), 0);
+}
+
+NiAVObject* QRNNPC::GetHead3D(const QRNObjectREFR* reference) {
+  return reference != nullptr ? FindWellKnownNode(reference->Get3D(), FixedStrings::kFaceGenNiNodeSkinned) : nullptr;
 }
 
 void QRNNPC::CheckEmbeddedWeapons(NiAVObject* root) {

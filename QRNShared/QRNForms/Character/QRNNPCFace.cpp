@@ -172,6 +172,11 @@ void QRNNPC::BuildTintLayers(std::vector<NPCTintEntry>& entries) const {
   }
 }
 
+NiColor QRNNPC::GetSkinColor() const {
+  return NiColor(float(m_textureLighting[0]) / 255.0f, float(m_textureLighting[1]) / 255.0f,
+                 float(m_textureLighting[2]) / 255.0f);
+}
+
 void QRNNPC::ComputeBodyTint(NiColor& color, bool checkOut) {
   static const float kInverse255 = 1.0f / 255.0f;
   // 1.

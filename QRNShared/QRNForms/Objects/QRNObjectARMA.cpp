@@ -9,6 +9,8 @@
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
+#include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Objects/ObjectFormLinks.h"
 #include "QRNShared/misc/BipedAnim.h"
@@ -151,9 +153,12 @@ QRNModelTextureSwap& QRNObjectARMA::GetModelForSex(uint32_t sex) {
 
 const char* QRNObjectARMA::GetModelPathForSex(uint32_t sex) { return GetModelForSex(sex).GetModelPath(); }
 
-uint32_t QRNObjectARMA::GetSkinSwapListEntryCount(uint32_t) const {
-  // Form lists keep their records as read: no entries can be counted yet.
-  return 0;
+uint32_t QRNObjectARMA::GetSkinSwapListEntryCount(uint32_t sex) const {
+  return VLTListForm::GetCount(GetSkinSwapList(sex));
+}
+
+QRNForm* QRNObjectARMA::GetSkinSwapListEntry(uint32_t sex, uint32_t index) const {
+  return VLTListForm::GetAt(GetSkinSwapList(sex), index);
 }
 
 uint8_t QRNObjectARMA::GetSkinSwapIndex(float weight, uint32_t count) {
@@ -182,7 +187,12 @@ void QRNObjectARMA::AttachToBiped(QRNForm* armor, BipedAnim* biped, uint32_t sex
   if (biped == nullptr) return;
   const char* female = m_models[kFemaleModel].GetModelPath();
   if (female == nullptr || female[0] == '\0') sex = 0;
-  biped->AttachArmorAddon(armor, this, &GetModelForSex(sex), GetSkinTexture(sex));
+  // With a list of skin textures for the sex, the wearer's weight picks one.
+  QRNForm* skinTexture = GetSkinTexture(sex);
+  const uint32_t count = GetSkinSwapListEntryCount(sex);
+  QRNObjectREFR* actor = biped->GetActor();
+  if (count > 1 && actor != nullptr) skinTexture = GetSkinSwapListEntry(sex, GetSkinSwapIndex(actor->GetWeight(), count));
+  biped->SetArmorAddon(armor, this, &GetModelForSex(sex), skinTexture);
 }
 
 // ---- DNAM and the old DATA ----

@@ -78,9 +78,10 @@ class QRNObjectARMA : public QRNObject, public QRNRaceForm, public VLTBipedObjec
   // The sex's world model; the female one falls back to the male one when its path is empty.
   QRNModelTextureSwap& GetModelForSex(uint32_t sex);
   const char* GetModelPathForSex(uint32_t sex);
-  // The number of entries of the sex's skin texture swap list; 0 without one
-  // (and while form lists keep their records as read).
+  // The number of entries of the sex's skin texture swap list; 0 without one.
   uint32_t GetSkinSwapListEntryCount(uint32_t sex) const;
+  // Entry index of that list, or null.
+  QRNForm* GetSkinSwapListEntry(uint32_t sex, uint32_t index) const;
   // The swap list entry for a wearer of weight (0-100; clamped, so the index
   // stays in a list of count entries): weight / 101 × count, truncated.
   static uint8_t GetSkinSwapIndex(float weight, uint32_t count);
@@ -91,7 +92,8 @@ class QRNObjectARMA : public QRNObject, public QRNRaceForm, public VLTBipedObjec
   // "Data\Meshes\". 0 for a path without the pattern.
   static uint8_t CountWeightVariants(const char* path);
   // Hands the armour, this addon, the sex's world model (male when the female
-  // path is empty) and the sex's skin texture to the biped.
+  // path is empty) and the sex's skin texture to the biped; with a list of
+  // skin textures for the sex, the entry the wearer's weight picks.
   void AttachToBiped(QRNForm* armor, BipedAnim* biped, uint32_t sex);
 
   const ArmorAddonData& GetAddonData() const { return m_data; }

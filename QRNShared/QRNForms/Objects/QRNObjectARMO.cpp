@@ -81,7 +81,7 @@ bool QRNObjectARMO::IsAddonValidForRace(QRNForm* race, uint32_t index) const {
   return addon != nullptr && addon->IsValidRace(race);
 }
 
-void QRNObjectARMO::AddAddonsToBiped(BipedAnim* biped, QRNForm* race, uint32_t sex) {
+void QRNObjectARMO::AssignAddons(BipedAnim* biped, QRNForm* race, uint32_t sex) {
   for (uint32_t i = 0; i < m_addons.size(); ++i) {
     if (IsAddonValidForRace(race, i)) m_addons[i].m_addon->AttachToBiped(this, biped, sex);
   }

@@ -111,9 +111,9 @@ class QRNObjectARMO : public QRNBoundObject,
   // Whether the addon at index serves race.
   bool IsAddonValidForRace(QRNForm* race, uint32_t index) const;
   // Hands every addon that serves the armour's race to its attach operation for that sex.
-  void AddAddonsToBiped(BipedAnim* biped, uint32_t sex) { AddAddonsToBiped(biped, GetRace(), sex); }
+  void AssignAddons(BipedAnim* biped, uint32_t sex) { AssignAddons(biped, GetRace(), sex); }
   // The same for the wearer's race.
-  void AddAddonsToBiped(BipedAnim* biped, QRNForm* race, uint32_t sex);
+  void AssignAddons(BipedAnim* biped, QRNForm* race, uint32_t sex);
 
   QRNObjectARMO* GetTemplate() const { return m_template; }
   uint32_t GetTemplateID() const;

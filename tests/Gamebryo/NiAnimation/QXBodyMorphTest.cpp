@@ -49,7 +49,7 @@ TEST(QXBodyMorphTest, TheCopyIsBlendedAndTheSourceDataStaysUnchanged) {
   } cases[] = {{1.0f, 0.0f}, {0.25f, 7.5f}, {0.0f, 0.0f}, {1.5f, 0.0f}, {-0.5f, 0.0f}};
   for (const Case& c : cases) {
     NiAVObjectPtr result;
-    ASSERT_TRUE(QXBodyMorph::MorphModels(thin, heavy, c.weight, result));
+    ASSERT_TRUE(QXBodyMorph::CloneWithBodyMorph(thin, heavy, c.weight, result));
     ASSERT_NE(result, nullptr);
     EXPECT_NE(result, static_cast<NiAVObject*>(thin));
     EXPECT_FLOAT_EQ(VertexX(result, 0, 0), c.expected) << c.weight;

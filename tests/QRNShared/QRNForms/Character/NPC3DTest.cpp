@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Gamebryo/CoreLibs/NiMain/QXDismemberSkinInstance.h"
@@ -21,6 +22,7 @@
 #include "QRNShared/misc/InventoryChanges.h"
 
 #include "Platform/Gamebryo/NiNode.h"
+#include "Platform/Gamebryo/NiStringExtraData.h"
 #include "Platform/Gamebryo/NiTriShape.h"
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Character/QRNRace.h"
@@ -241,15 +243,18 @@ TEST_F(NPC3DTest, APlacedNPCWearsItsOutfitAndAHelmetHidesTheFace) {
   ASSERT_NE(root, nullptr);
   const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
   ASSERT_NE(biped, nullptr);
-  EXPECT_EQ(biped->GetSlot(2).m_armor, cuirass);
+  EXPECT_EQ(biped->GetObject(2).m_item, cuirass);
   NiAVObject* skeletonRoot = root->GetObjectByName(NiFixedString("NPC Root [Root]"));
   ASSERT_NE(skeletonRoot, nullptr);
   NiAVObject* plate = root->GetObjectByName(NiFixedString("CuirassPlate"));
   ASSERT_NE(plate, nullptr);
   EXPECT_EQ(plate->GetParent() != nullptr ? plate->GetParent()->GetParent() : nullptr, skeletonRoot);
-  // Built again, the biped replaces its models rather than adding more.
+  // Built again, the biped keeps the model it shows rather than adding more.
+  reference->Set3D(root, false);
   npc->LoadReference3D(reference, root);
-  EXPECT_EQ(biped->GetAttachedNodes().size(), 1u);
+  EXPECT_EQ(biped->GetObject(2).m_3D, plate->GetParent());
+  EXPECT_EQ(plate->GetParent()->GetParent(), skeletonRoot);
+  reference->Set3D(nullptr, false);
 
   // A face with a hair of two partitions on the hair slot's numbers and one elsewhere, and a hairline without partitions.
   auto* hair = new VLTHeadPart();
@@ -392,4 +397,53 @@ TEST_F(NPC3DTest, ThePlayersFaceGenHeadIsMarkedAsThePlayers) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->GetFaceGenFlag(QXFaceGenNiNode::kPlayerCharacter), formID == 7);
   }
+}
+
+// A placed NPC carrying a one-handed sword draws it: the sword is its best
+// weapon, goes on biped object 33 and hangs at the skeleton node its model's
+// "Prn" names, under the weapon label.
+TEST_F(NPC3DTest, APlacedNPCCarriesItsSwordAtTheNodeItsModelNames) {
+  NiNodePtr skeleton = new NiNode();
+  skeleton->SetName("Skeleton");
+  NiNodePtr rootBone = new NiNode();
+  rootBone->SetName("NPC Root [Root]");
+  NiNodePtr swordBone = new NiNode();
+  swordBone->SetName("WeaponSword");
+  rootBone->AttachChild(swordBone);
+  skeleton->AttachChild(rootBone);
+  WriteModelRoot("meshes/Actors/Skeleton.nif", skeleton);
+  NiNodePtr blade = new NiNode();
+  blade->SetName("Blade");
+  auto* parent = new NiStringExtraData(NiFixedString("Prn"));
+  parent->SetValue(NiFixedString("WeaponSword"));
+  blade->AddExtraData(parent);
+  WriteModelRoot("meshes/Weapons/Sword.nif", blade);
+  QRN* world = StartWorld();
+  world->SetWorldSpace(m_worldSpace, true);
+  auto* race = new QRNRace();
+  race->GetSkeletonModel(0).SetModelPath("Actors\\Skeleton.nif");
+  (*m_handler)->AddForm(race);
+  auto* sword = new QRNObjectWEAP();
+  sword->SetEditorID("Sword");
+  sword->SetModelPath("Weapons\\Sword.nif");
+  sword->GetWeaponData().m_animationType = QRNObjectWEAP::kOneHandSword;
+  sword->GetWeaponData().m_speed = 1.0f;
+  sword->SetAttackDamage(7);
+  (*m_handler)->AddForm(sword);
+  auto* npc = new QRNNPC();
+  npc->SetEditorID("Carrier");
+  npc->SetRace(race);
+  npc->AddItem(sword, 1, nullptr);
+  (*m_handler)->AddForm(npc);
+  QRNObjectREFR* reference = Place(Cell(0, 0), npc);
+  NiPointer<NiAVObject> root = npc->Create3D(reference);
+  ASSERT_NE(root, nullptr);
+  const BipedAnim* biped = reference->GetExtraDataList().GetBiped()->Get();
+  ASSERT_NE(biped, nullptr);
+  EXPECT_EQ(biped->GetObject(33).m_item, sword);
+  NiAVObject* shown = biped->GetObject(33).m_3D;
+  ASSERT_NE(shown, nullptr);
+  ASSERT_NE(shown->GetParent(), nullptr);
+  EXPECT_STREQ(shown->GetParent()->GetName().c_str(), "WeaponSword");
+  EXPECT_EQ(std::string(shown->GetName().c_str()).rfind("\xE6\xAD\xA6\xE5\x99\xA8 Sword (", 0), 0u) << shown->GetName().c_str();
 }

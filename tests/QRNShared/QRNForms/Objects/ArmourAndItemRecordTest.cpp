@@ -14,6 +14,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
+#include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Objects/ProjectileTestSupport.h"
 #include "QRNShared/QRNForms/Objects/QRNAmmo.h"
 #include "QRNShared/QRNForms/Objects/QRNKey.h"
@@ -22,6 +23,7 @@
 #include "QRNShared/QRNForms/Objects/QRNObjectMISC.h"
 #include "QRNShared/QRNForms/Objects/QRNSoulGem.h"
 #include "QRNShared/QRNForms/Objects/VLTApparatus.h"
+#include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/misc/BipedAnim.h"
 #include "QXResource/FileFinder.h"
@@ -580,16 +582,22 @@ TEST(QRNObjectARMA, AnArmourHandsTheAddonsOfItsRaceToTheBiped) {
   boots.SetRace(QRNForm::LookupByID(kItemRaceID));
   ASSERT_TRUE(boots.AddArmorAddon(tested));
   ASSERT_TRUE(boots.AddArmorAddon(dynamic_cast<QRNObjectARMA*>(QRNForm::LookupByID(kItemAddonID))));
-  BipedAnim biped;
-  boots.AddAddonsToBiped(&biped, 1);
+  // The biped's wearer: an NPC placed as a reference.
+  QRNNPC npc;
+  QRNObjectREFR wearer;
+  wearer.SetBaseObject(&npc);
+  BipedAnim biped(&wearer);
+  boots.SetSlotMask(1u << 2);
+  boots.AssignAddons(&biped, 1);
   for (uint32_t slot : {1u, 2u}) {
-    EXPECT_EQ(biped.GetSlot(slot).m_addon, tested);
-    EXPECT_EQ(biped.GetSlot(slot).m_armor, &boots);
-    ASSERT_NE(biped.GetSlot(slot).m_model, nullptr);
-    EXPECT_STREQ(biped.GetSlot(slot).m_model->GetModelPath(), "Armor\\M\\Boots.nif");  // no female model: the male one
+    EXPECT_EQ(biped.GetObject(slot).m_addon, tested);
+    // The boots claim slot 2; slot 1 holds the addon itself.
+    EXPECT_EQ(biped.GetObject(slot).m_item, slot == 2u ? static_cast<QRNForm*>(&boots) : tested);
+    ASSERT_NE(biped.GetObject(slot).m_part, nullptr);
+    EXPECT_STREQ(biped.GetObject(slot).m_part->GetModelPath(), "Armor\\M\\Boots.nif");  // no female model: the male one
   }
-  EXPECT_EQ(biped.GetSlot(0).m_addon, nullptr);  // the support addon serves no race
-  EXPECT_EQ(biped.GetSlot(3).m_addon, nullptr);
+  EXPECT_EQ(biped.GetObject(0).m_addon, nullptr);  // the support addon serves no race
+  EXPECT_EQ(biped.GetObject(3).m_addon, nullptr);
   boots.RemoveArmorAddon(tested);
 }
 

@@ -1,0 +1,3 @@
+#include "QRNShared/TempEffects/QXTempEffectWeaponBlood.h"
+
+void QXTempEffectWeaponBlood::ClearEffectForWeapon(NiAVObject*) {}
