@@ -1,6 +1,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTImpactData.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -19,18 +20,6 @@ namespace {
 constexpr uint32_t kDecalDataChunk = MakeChunkID("DODT");
 // The sub-record of each reference, in record order.
 constexpr uint32_t kReferenceChunks[VLTImpactData::kReferenceCount] = {kDNAM, kENAM, kSNAM, kNAM1, kNAM2};
-
-float FloatOf(uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-uint32_t BitsOf(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 // The sub-record's bytes, at most size of them, after zeros of the rest.
 template <size_t N>
@@ -108,10 +97,10 @@ bool VLTImpactData::Load(QRNFile* file) {
     } else if (code == kDATA && file->GetFormVersion() >= kCurrentDataVersion) {
       uint8_t block[kDataSize];
       CopyLeading(file, block);
-      m_duration = FloatOf(QRNRecordBuffer::GetUInt32(block, swapped));
+      m_duration = std::bit_cast<float>(QRNRecordBuffer::GetUInt32(block, swapped));
       m_orientation = QRNRecordBuffer::GetUInt32(block + 4, swapped);
-      m_angleThreshold = FloatOf(QRNRecordBuffer::GetUInt32(block + 8, swapped));
-      m_placementRadius = FloatOf(QRNRecordBuffer::GetUInt32(block + 12, swapped));
+      m_angleThreshold = std::bit_cast<float>(QRNRecordBuffer::GetUInt32(block + 8, swapped));
+      m_placementRadius = std::bit_cast<float>(QRNRecordBuffer::GetUInt32(block + 12, swapped));
       m_soundLevel = QRNRecordBuffer::GetUInt32(block + 16, swapped);
       m_flags = block[20];
       m_result = block[21];
@@ -122,21 +111,21 @@ bool VLTImpactData::Load(QRNFile* file) {
       uint8_t block[kOldDataSize];
       CopyLeading(file, block);
       const auto word = [&](uint32_t offset) { return QRNRecordBuffer::GetUInt32(block + offset, swapped); };
-      m_decal.m_minWidth = FloatOf(word(0));
-      m_duration = FloatOf(word(4));
-      m_decal.m_parallaxScale = FloatOf(word(8));
+      m_decal.m_minWidth = std::bit_cast<float>(word(0));
+      m_duration = std::bit_cast<float>(word(4));
+      m_decal.m_parallaxScale = std::bit_cast<float>(word(8));
       m_orientation = word(12);
       m_decal.m_flags = block[16];
       m_decal.m_parallaxPasses = block[17];
       m_decal.m_padding[0] = block[18];
       m_decal.m_padding[1] = block[19];
-      m_decal.m_maxWidth = FloatOf(word(20));
-      m_decal.m_depth = FloatOf(word(24));
-      m_decal.m_minHeight = FloatOf(word(28));
-      m_decal.m_maxHeight = FloatOf(word(32));
-      m_decal.m_shininess = FloatOf(word(36));
-      m_angleThreshold = FloatOf(word(40));
-      m_placementRadius = FloatOf(word(44));
+      m_decal.m_maxWidth = std::bit_cast<float>(word(20));
+      m_decal.m_depth = std::bit_cast<float>(word(24));
+      m_decal.m_minHeight = std::bit_cast<float>(word(28));
+      m_decal.m_maxHeight = std::bit_cast<float>(word(32));
+      m_decal.m_shininess = std::bit_cast<float>(word(36));
+      m_angleThreshold = std::bit_cast<float>(word(40));
+      m_placementRadius = std::bit_cast<float>(word(44));
       m_decal.m_color = word(48);
       m_soundLevel = word(52);
       m_flags = 0;
@@ -157,10 +146,10 @@ void VLTImpactData::SaveData() {
   (void)SaveModelChunks(kMODL, kMODT);  // nothing without a path
   const bool swapped = IsByteSwappedSave();
   uint8_t block[kDataSize];
-  QRNRecordBuffer::PutUInt32(block, BitsOf(m_duration), swapped);
+  QRNRecordBuffer::PutUInt32(block, std::bit_cast<uint32_t>(m_duration), swapped);
   QRNRecordBuffer::PutUInt32(block + 4, m_orientation, swapped);
-  QRNRecordBuffer::PutUInt32(block + 8, BitsOf(m_angleThreshold), swapped);
-  QRNRecordBuffer::PutUInt32(block + 12, BitsOf(m_placementRadius), swapped);
+  QRNRecordBuffer::PutUInt32(block + 8, std::bit_cast<uint32_t>(m_angleThreshold), swapped);
+  QRNRecordBuffer::PutUInt32(block + 12, std::bit_cast<uint32_t>(m_placementRadius), swapped);
   QRNRecordBuffer::PutUInt32(block + 16, m_soundLevel, swapped);
   block[20] = m_flags;
   block[21] = m_result;

@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Gameplay/VLTMaterialType.h"
 
+#include <bit>
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -26,18 +27,6 @@ uint32_t MaterialTypeKey(uint32_t materialID) {
   uint32_t key = 0;
   CalculateCRC32ForUInt32(key, materialID);
   return key;
-}
-
-float FloatOf(uint32_t bits) {
-  float value = 0.0f;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-uint32_t BitsOf(float value) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
 }
 
 }  // namespace
@@ -107,13 +96,13 @@ bool VLTMaterialType::Load(QRNFile* file) {
     } else if (code == kOBND) {
       LoadObjectBounds(file);
     } else if (code == kBNAM) {
-      if (file->GetChunkDataUInt32(&value)) m_buoyancy = FloatOf(value);
+      if (file->GetChunkDataUInt32(&value)) m_buoyancy = std::bit_cast<float>(value);
     } else if (code == kFNAM) {
       if (file->GetChunkDataUInt32(&value)) m_flags = value;
     } else if (code == kCNAM && size >= 12) {
-      m_colour = NiColor(FloatOf(QRNRecordBuffer::GetUInt32(data, swapped)),
-                         FloatOf(QRNRecordBuffer::GetUInt32(data + 4, swapped)),
-                         FloatOf(QRNRecordBuffer::GetUInt32(data + 8, swapped)));
+      m_colour = NiColor(std::bit_cast<float>(QRNRecordBuffer::GetUInt32(data, swapped)),
+                         std::bit_cast<float>(QRNRecordBuffer::GetUInt32(data + 4, swapped)),
+                         std::bit_cast<float>(QRNRecordBuffer::GetUInt32(data + 8, swapped)));
     } else if (code == kPNAM) {
       if (file->GetChunkDataUInt32(&value)) m_parentID = value;
     } else if (code == kHNAM) {
@@ -133,9 +122,9 @@ void VLTMaterialType::SaveData() {
   const uint32_t parent = ObjectFormLinks::IDOf(m_parent, m_parentID);
   if (parent != 0) AddUInt32Chunk(kPNAM, parent, false);
   if (!m_name.empty()) AddStringChunk(kMNAM, m_name.c_str(), false, false);
-  const uint32_t colour[3] = {BitsOf(m_colour.r), BitsOf(m_colour.g), BitsOf(m_colour.b)};
+  const uint32_t colour[3] = {std::bit_cast<uint32_t>(m_colour.r), std::bit_cast<uint32_t>(m_colour.g), std::bit_cast<uint32_t>(m_colour.b)};
   AddUInt32ArrayChunk(kCNAM, colour, 3, false);
-  AddUInt32Chunk(kBNAM, BitsOf(m_buoyancy), false);
+  AddUInt32Chunk(kBNAM, std::bit_cast<uint32_t>(m_buoyancy), false);
   AddUInt32Chunk(kFNAM, m_flags, false);
   const uint32_t set = ObjectFormLinks::IDOf(m_impactDataSet, m_impactDataSetID);
   if (set != 0) AddUInt32Chunk(kHNAM, set, false);
