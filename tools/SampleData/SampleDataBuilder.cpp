@@ -147,7 +147,7 @@ constexpr uint32_t kSampleStudioCreatureReferenceFormID = kSampleStudioCreatureB
 constexpr uint32_t kSampleSecondLayerFormID = kSampleStudioCreatureReferenceFormID + 1;
 static_assert(kSampleRoadMarkerStaticFormID == kSampleSecondLayerFormID + 1);
 // The sample sword the sample NPC carries (a form ID no seeded type takes).
-constexpr uint32_t kSampleSwordFormID = 0x800 + kFormTypePGRE;
+constexpr uint32_t kSampleSwordFormID = 0x800 + kFormTypeTLOD;
 
 void PutU16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));

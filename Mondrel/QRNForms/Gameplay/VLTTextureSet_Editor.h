@@ -8,29 +8,19 @@
 
 #include <cstdint>
 
+#include "Mondrel/QRNForms/Gameplay/DecalDataControls.h"
 #include "Platform/Win32/Win32.h"
 
 class VLTTextureSet;
 
-class VLTTextureSetEditor {
+// The decal controls' IDs are the shared decal controls'.
+class VLTTextureSetEditor : public DecalDataControls {
  public:
   static constexpr int kSlotList = 2439;
   static constexpr int kSpecularBox = 2655;
   static constexpr int kFaceGenBox = 2656;
   static constexpr int kModelSpaceNormalsBox = 2657;
   static constexpr int kDecalBox = 1007;
-  static constexpr int kMinWidthEdit = 2550;
-  static constexpr int kMaxWidthEdit = 1029;
-  static constexpr int kMinHeightEdit = 2551;
-  static constexpr int kMaxHeightEdit = 1031;
-  static constexpr int kDepthEdit = 1030;
-  static constexpr int kShininessEdit = 1032;
-  static constexpr int kParallaxScaleEdit = 1026;
-  static constexpr int kParallaxPassesEdit = 1027;
-  static constexpr int kParallaxBox = 1006;
-  static constexpr int kAlphaBlendingBox = 2653;
-  static constexpr int kAlphaTestingBox = 2654;
-  static constexpr int kSubTexturesBox = 2658;
 
   // Makes the texture set's dialog slots use this code. Called once at start-up; tests call it the same way.
   static void Install();
