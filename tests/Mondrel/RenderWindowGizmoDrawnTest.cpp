@@ -135,12 +135,13 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     m_window->SetSceneRoots(nullptr);
     if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
     m_window.reset();
+    // The sky gives its pending model requests back while the database lives.
+    Sky::DestroySingleton();
     QXModelDB::Shutdown();
     QXModelDB::SetByName(false);
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
-    Sky::DestroySingleton();
     ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();

@@ -136,7 +136,7 @@ TEST_F(BipedAnimTest, AStaleActorTakesOnlyAmmunition) {
   gone->SetBaseObject(&npc);
   BipedAnim biped(gone, skeleton);
   ASSERT_EQ(biped.GetActor(), gone);
-  gone->DestroyHandle();
+  gone->DestroyHandle();  // the handle's count was the last: the reference is gone
   EXPECT_EQ(biped.GetActor(), nullptr);
   QRNObjectWEAP* sword = Weapon(1, nullptr);
   QRNObjectLIGH torch;
@@ -149,7 +149,6 @@ TEST_F(BipedAnimTest, AStaleActorTakesOnlyAmmunition) {
   EXPECT_EQ(biped.GetObject(40).m_item, &arrows);
   biped.AttachAll();
   EXPECT_EQ(biped.GetObject(40).m_3D, nullptr);
-  delete gone;
 }
 
 TEST_F(BipedAnimTest, AMissingRootIsReported) {
