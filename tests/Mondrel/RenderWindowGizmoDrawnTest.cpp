@@ -140,7 +140,7 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();

@@ -258,7 +258,7 @@ void ShutdownEditor() {
   QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
   // The sky gives its pending model requests back while the database lives.
-  Sky::DestroySingleton();
+  Sky::ReleaseSingleton();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();
