@@ -1,11 +1,11 @@
-// The running editor over the sample exterior, the camera tilted up to the
-// horizon: SampleWRLD's climate brings SampleWeather, whose day sky is blue
-// at noon and whose night sky is dark at 23:00 (both hours set in
-// Preferences), with its white cloud streaks overhead by day; the sky toggle
-// turns the sky grey, and the weather's dialog opens without a clouds warning.
+// The running editor over the sample exterior, the camera turned up from the
+// top view to the horizon: SampleWRLD's climate brings SampleWeather, whose
+// sky is blue at noon and dark blue at 23:00 (both hours set in Preferences'
+// time of day), and the first press of the sky toggle turns the sky grey.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,9 +32,10 @@ std::string Mouse(const std::string& view, int message, int x, int y, int wParam
 // Shift held while the mouse moves down the view: the camera turns from the
 // top view up towards the horizon.
 std::string TiltCameraUp(const std::string& view) {
-  std::string steps = Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
-  steps += Mouse(view, 0x0200, 260, 20, 0);
-  for (int y = 40; y <= 300; y += 20) steps += Mouse(view, 0x0200, 260, y, 0);
+  std::string steps = Mouse(view, 0x0200, 260, 300, 0) + "sleep|300\n";
+  steps += Mouse(view, 0x0100, 0, 0, 16);  // WM_KEYDOWN, VK_SHIFT
+  for (int y = 290; y >= 160; y -= 10) steps += Mouse(view, 0x0200, 260, y, 0);
+  steps += "sleep|500\n";
   steps += Mouse(view, 0x0101, 0, 0, 16);  // WM_KEYUP
   return steps + "sleep|300\n";
 }
@@ -44,9 +45,8 @@ std::string SetHour(const char* hour) {
   return std::string("settext|偏好|1000|") + hour + "\nclick|偏好|1477\nsleep|800\n";
 }
 
-bool Near(const PixelProbe& probe, int red, int green, int blue, int tolerance) {
-  return std::abs(probe.red - red) <= tolerance && std::abs(probe.green - green) <= tolerance &&
-         std::abs(probe.blue - blue) <= tolerance;
+bool Grey(const PixelProbe& probe) {
+  return std::abs(probe.red - probe.green) <= 4 && std::abs(probe.green - probe.blue) <= 4;
 }
 
 }  // namespace
@@ -83,13 +83,21 @@ TEST(SkyProgram, TheSampleExteriorShowsItsClimatesDayAndNightSkyAndTheSkyToggleT
   ASSERT_EQ(noon.size(), SkyProbePoints().size());
   ASSERT_EQ(night.size(), noon.size());
   ASSERT_EQ(off.size(), noon.size());
+  // The top of the view is sky or cloud: bright by day (SampleWeather's blue
+  // sky, its white clouds), dark blue at night, grey with the sky off.
+  int skyPoints = 0;
   for (size_t i = 0; i < noon.size(); ++i) {
-    std::printf("%3d,%3d noon %02x%02x%02x night %02x%02x%02x off %02x%02x%02x\n", noon[i].x, noon[i].y, noon[i].red,
-                noon[i].green, noon[i].blue, night[i].red, night[i].green, night[i].blue, off[i].red, off[i].green,
-                off[i].blue);
+    if (noon[i].y > 5) continue;
+    ++skyPoints;
+    EXPECT_TRUE(noon[i].blue >= 0x90 && noon[i].blue >= noon[i].red) << noon[i].x << ", " << noon[i].y;
+    EXPECT_TRUE(night[i].red < 0x60 && night[i].green < 0x60 && night[i].blue < 0x60 && night[i].blue > night[i].red)
+        << night[i].x << ", " << night[i].y;
+    EXPECT_TRUE(Grey(off[i]) && off[i].red > 0x50 && off[i].red < 0x90) << off[i].x << ", " << off[i].y;
   }
-  (void)Near;
+  EXPECT_EQ(skyPoints, 11);
   const std::string warnings = ReadWholeFile(root / "EditorWarnings.txt");
   EXPECT_EQ(warnings.find("clouds .nif"), std::string::npos) << warnings;
-  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  // The only box is the load's question about the active file.
+  const std::string boxes = ReadWholeFile(root / "boxes.txt");
+  EXPECT_EQ(boxes.find('\n'), boxes.size() - 1) << boxes;
 }
