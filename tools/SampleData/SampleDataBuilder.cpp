@@ -2107,8 +2107,6 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     lighting->m_directionalColor = 0x00FFFFFF;
     lighting->m_directionalRotationXY = 45;
     lighting->m_directionalRotationZ = 45;
-    const float grey = float(kSampleCellAmbient & 0xFF) / 255.0f;
-    DirectionalAmbientColors::SetFromAmbient(lighting->m_directionalAmbient, grey, grey, grey);
   }
   if (auto* barrel = dynamic_cast<QRNBoundObject*>(placed)) barrel->SetModelPath(kSampleBarrelModel);
   if (auto* sampleDoor = dynamic_cast<QRNBoundObject*>(door)) sampleDoor->SetModelPath(kSampleDoorModel);
