@@ -801,6 +801,11 @@ void WeatherDialog::Install() {
   functions.m_getFormDialog = &GetFormDialog;
   functions.m_closeFormDialog = &CloseFormDialog;
   QRNWeather::SetDialogFunctions(functions);
+  // With 2292 checked the sky shows the weather being edited.
+  Sky::SetPreviewWeatherSource([]() -> QRNWeather* {
+    if (g_openDialog == nullptr || !IsPreviewOn(g_openDialog)) return nullptr;
+    return dynamic_cast<QRNWeather*>(QRNDialog::GetLocalCopyForm(g_openDialog));
+  });
 }
 
 HWND WeatherDialog::GetOpenDialog() { return g_openDialog; }

@@ -18,6 +18,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectLAND.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QRNForms/World/VLTLightingTemplate.h"
 #include "QRNShared/Sky/Sky.h"
 #include "QRNShared/misc/GridCellArray.h"
 #include "QXCore/QXString.h"
@@ -684,7 +685,17 @@ void QRN::SetSkyModeForCell(QRNObjectCELL* cell) {
   }
   m_skyMode = GetSkyModeForCell(cell);
   // The sky takes the mode when it exists (it keeps its own 3D and climate).
-  if (m_sky != nullptr) m_sky->SetMode(m_skyMode);
+  if (m_sky == nullptr) return;
+  // The worldspace's no-sky test keeps the sky root hidden where it chose the mode.
+  const bool cellGivesOutdoors = cell == nullptr || !cell->IsInterior() || (cell->GetCellFlags() & 0x180) == 0x180;
+  const bool noSky = cellGivesOutdoors && m_worldSpace != nullptr && m_worldSpace->HasSkyReference() &&
+                     (m_worldSpace->GetWorldSpaceFlags() & QRNWorldSpace::kFlagSkyModeOne) != 0;
+  m_sky->SetRootHidden(noSky);
+  m_sky->SetDefaultLightingTemplate(
+      m_worldSpace != nullptr ? dynamic_cast<VLTLightingTemplate*>(m_worldSpace->GetLightingTemplate()) : nullptr);
+  m_sky->SetMode(m_skyMode);
+  m_sky->Update(0.0f);
+  if (!m_sky->IsEnabled()) m_sky->SetMode(0);
 }
 
 void QRN::SetSkyPosition(const NiPoint3& point) {
@@ -692,6 +703,7 @@ void QRN::SetSkyPosition(const NiPoint3& point) {
   if (root == nullptr) return;
   root->SetTranslate(point);
   root->Update(0.0f);
+  m_sky->Update(GetFrameSeconds());
 }
 
 void QRN::AttachReference(QRNObjectREFR* reference, QRNObjectCELL* cell, QueuedReference* queuedReference,

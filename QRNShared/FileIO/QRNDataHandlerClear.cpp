@@ -31,6 +31,7 @@
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
 #include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/MessageHandler.h"
 
@@ -92,6 +93,12 @@ bool QRNDataHandler::ClearData() {
     world->UnloadCells(false, false);
     world->SetCurrentWorldSpace(nullptr);
     world->SetCurrentInteriorCell(nullptr);
+  }
+
+  // The sky lets go of its weathers and the worldspace's lighting template.
+  if (Sky* sky = Sky::GetSingletonOrNull()) {
+    sky->ResetWeather();
+    sky->SetDefaultLightingTemplate(nullptr);
   }
 
   // The built-in null texture set goes with the other forms.

@@ -24,11 +24,14 @@
 #include "QRNShared/ExtraData/ExtraLight.h"
 #include "QRNShared/misc/GeometryTint.h"
 #include "QRNShared/misc/VLTGrassManager.h"
+#include "QRNShared/Sky/Sky.h"
 #include "QXShader/QXShaderProperty.h"
 #include "QXShader/ShadowSceneNode.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/QXTextureDB.h"
+#include "QXHavok/phxWindListener.h"
 #include "QXHavok/phxWorldM.h"
+#include "QXMain/QXWindModifier.h"
 #include "QXCore/Memory/MemoryContextTracker.h"
 #include "QXMain/SettingCollectionList.h"
 
@@ -143,6 +146,12 @@ void QRN::UpdateFrame(float) {
   // The physics frame: its time first, then each shown world steps once. A
   // frozen world's frames pass no physics time, so none is carried into the
   // frames after it thaws.
+  // The sky's wind reaches the particles and the physics before the step; none indoors.
+  const bool indoors = m_currentInterior != nullptr;
+  const float windSpeed = m_sky != nullptr && !indoors ? m_sky->GetWindSpeed() : 0.0f;
+  const float windDirection = m_sky != nullptr && !indoors ? m_sky->GetWindDirection() : 0.0f;
+  SetSceneWindVector(windSpeed, windDirection);
+  phxWindListener::SetWind(windSpeed, windDirection);
   phxWorld::SetFrameTime(s_worldFrozen ? 0.0f : s_frameSeconds, false);
   LockWorldUpdate(true);
   if (m_currentInterior != nullptr) {

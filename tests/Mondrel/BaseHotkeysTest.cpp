@@ -156,8 +156,9 @@ TEST_F(BaseHotkeysTest, AltTDisablesTreesAndPicksIgnoreThemUntilTheyAreBack) {
   PickPreferences::Reset();
 }
 
-// Ctrl+5 pushes the main scene's fog out of sight and brings its distances
-// back; Shift+W culls the water kinds and the water system's surfaces.
+// Ctrl+5 pushes the main scene's fog out of sight and, switched on again,
+// starts it at 0 for the sky's next update to fill in; Shift+W culls the
+// water kinds and the water system's surfaces.
 TEST_F(BaseHotkeysTest, ControlFiveSwitchesTheFogAndShiftWCullsTheWater) {
   ShadowSceneNode* scene = ShadowSceneNode::CreateMain();
   ASSERT_NE(scene, nullptr);
@@ -172,8 +173,8 @@ TEST_F(BaseHotkeysTest, ControlFiveSwitchesTheFogAndShiftWCullsTheWater) {
   EXPECT_EQ(fog->GetEndDistance(), 99999999.0f);
   Press('5', false, true, false);
   EXPECT_TRUE(Sky::IsFogEnabled());
-  EXPECT_EQ(fog->GetStartDistance(), 3000.0f);
-  EXPECT_EQ(fog->GetEndDistance(), 12000.0f);
+  EXPECT_EQ(fog->GetStartDistance(), 0.0f);
+  EXPECT_EQ(fog->GetEndDistance(), 0.0f);
   ShadowSceneNode::DestroyMain();
 
   QRN::Create(nullptr, nullptr, nullptr, nullptr, 0);

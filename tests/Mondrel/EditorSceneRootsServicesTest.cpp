@@ -19,7 +19,7 @@ namespace {
 struct SceneRootsScope {
   EditorSceneRoots roots;
   SceneRootsScope() {
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     VLTGrassManager::Destroy();
     DestroyPathingDebugRenderers();
     QXShaderManager::SetRenderPassMask(0);
@@ -31,7 +31,7 @@ struct SceneRootsScope {
     ReleaseEditorSceneRoots(roots);
     ReleaseShadowSceneChildNode();
     ShadowSceneNode::DestroyMain();
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     VLTGrassManager::Destroy();
     DestroyPathingDebugRenderers();
   }

@@ -218,6 +218,8 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
                                          // the primitive tools and the portal links
                                          40617, 31059, 40674, 40673, 40619, 40626, 40868, 40645, 40649,
                                          40646, 40680, 40679, 40681, 40974, 40976, 40977, 40648, 40656};
+  // The sky toggles follow the menu's check, not the sky: the sky is put back after.
+  const bool skyEnabled = Sky::GetSingleton()->IsEnabled();
   uint32_t count = 0;
   const MainCommandRow* rows = GetMainCommandRows(&count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -239,6 +241,7 @@ TEST_F(MainWindowCommandsTest, EachCommandReachesItsHandlerItsOwnersNoticeOrTheM
     for (const CapturedReport& report : capture.m_reports) logged += report.m_text == expected;
     EXPECT_EQ(logged, pending ? 1 : 0) << row.m_command;
   }
+  Sky::GetSingleton()->SetEnabled(skyEnabled);
   EXPECT_TRUE(g_childCommands.empty());
   EXPECT_EQ(g_closeRequests, 2);  // 40003, sent twice
   for (uint32_t command : {290u, 40028u, 40524u, 40620u, 40756u, 40936u, 40937u}) Send(command);
@@ -330,6 +333,7 @@ TEST_F(MainWindowCommandsTest, TurningTheSkyOnTakesTheWorldspacesClimate) {
   first->SetClimate(northern);
   south->SetClimate(southern);
   Sky* sky = Sky::GetSingleton();
+  const bool enabled = sky->IsEnabled();
   if (IsChecked(40223)) Send(40223);
   sky->SetClimate(nullptr, true);
   Send(40223);  // on, no worldspace shown: the first worldspace's climate
@@ -343,6 +347,8 @@ TEST_F(MainWindowCommandsTest, TurningTheSkyOnTakesTheWorldspacesClimate) {
   EXPECT_EQ(sky->GetClimate(), southern);
   Send(40223);
   world->SetWorldSpace(nullptr, true);
+  // The sky as it was (off, it would light the next tests' interiors by their ambient colour alone).
+  sky->SetEnabled(enabled);
   first->SetClimate(firstClimate);
   sky->SetClimate(nullptr, true);
   QRN::Destroy();

@@ -128,7 +128,7 @@ TEST_F(PreferencesDialogTest, AutosaveUncheckedAndAppliedWritesZeroMinutes) {
 }
 
 TEST_F(PreferencesDialogTest, TheSkyRefusesATimeOf24AndTheFieldShowsTheKeptTime) {
-  Sky::GetSingleton()->SetTimeOfDay(6.5f);
+  Sky::GetSingleton()->SetCurrentHour(6.5f);
   HWND dialog = OpenPreferencesDialog(nullptr, 1);
   ASSERT_NE(dialog, nullptr);
   EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, 1000), 6.5f);
@@ -136,11 +136,11 @@ TEST_F(PreferencesDialogTest, TheSkyRefusesATimeOf24AndTheFieldShowsTheKeptTime)
 
   SetDlgItemTextA(dialog, 1000, "24");
   Apply(dialog);
-  EXPECT_FLOAT_EQ(Sky::GetSingleton()->GetTimeOfDay(), 6.5f);
+  EXPECT_FLOAT_EQ(Sky::GetSingleton()->GetCurrentHour(), 6.5f);
   EXPECT_FLOAT_EQ(GetDlgItemFloat(dialog, 1000), 6.5f);
 
   SetDlgItemTextA(dialog, 1000, "23.5");
   Apply(dialog);
-  EXPECT_FLOAT_EQ(Sky::GetSingleton()->GetTimeOfDay(), 23.5f);
+  EXPECT_FLOAT_EQ(Sky::GetSingleton()->GetCurrentHour(), 23.5f);
   EXPECT_EQ(SendDlgItemMessageA(dialog, 1014, TBM_GETPOS, 0, 0), 94);
 }

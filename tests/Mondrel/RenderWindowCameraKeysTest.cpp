@@ -196,7 +196,7 @@ class RenderWindowCameraKeysTest : public ResourceTest::ResourceSystemTest {
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();

@@ -210,7 +210,7 @@ class RenderWindowFrameTest : public ResourceTest::ResourceSystemTest {
     ReleaseShadowSceneChildNode();
     ReleaseEditorSceneRoots(m_roots);
     ShadowSceneNode::DestroyMain();
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     ImageSpaceManager::SetEffectsSwitch(true);
     QXShaderManager::Shutdown(true);
     QXShaderSDM::Shutdown();
@@ -359,6 +359,9 @@ TEST_F(RenderWindowFrameTest, ManyFramesUnderTheDefaultImageSpaceKeepTheLitBoxAt
   HWND dialog = m_window->GetWindow();
   ASSERT_NE(dialog, nullptr);
   QRNObjectCELL* hall = (*m_handler)->NewInteriorCell("Hall");
+  // The sky lights an interior with the cell's directional ambient: a mid grey.
+  ASSERT_NE(hall->GetLightingData(), nullptr);
+  for (uint32_t& colour : hall->GetLightingData()->m_directionalAmbient.m_colors) colour = 0x808080;
   m_window->ShowCell(hall, true);
   NiPoint3 centre, rotation;
   hall->GetCenterPoint(centre, rotation);

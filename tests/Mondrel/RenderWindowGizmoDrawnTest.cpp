@@ -136,7 +136,7 @@ class RenderWindowGizmoDrawnTest : public ResourceTest::ResourceSystemTest {
     if (QRN::GetSingletonOrNull() != nullptr) QRN::Destroy();
     m_window.reset();
     // The sky gives its pending model requests back while the database lives.
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     QXModelDB::Shutdown();
     QXModelDB::SetByName(false);
     ReleaseShadowSceneChildNode();

@@ -41,6 +41,7 @@
 #include "tools/SampleData/SampleBox.h"
 #include "tools/SampleData/SampleFootIkCharacter.h"
 #include "tools/SampleData/SampleRagdollChain.h"
+#include "tools/SampleData/SampleClimate.h"
 #include "tools/SampleData/SampleRegion.h"
 #include "tools/SampleData/SampleSky.h"
 #include "tools/SampleData/SampleGizmos.h"
@@ -2424,6 +2425,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
 
   // The sample region over the sample exterior.
   SetUpSampleRegion(masterForms.m_forms);
+  // The sample worldspace's climate and weather.
+  SetUpSampleClimate(masterForms.m_forms);
 
   // Exterior cell (0, 0) of the sample worldspace, with its land.
   QRNWorldSpace* world = nullptr;

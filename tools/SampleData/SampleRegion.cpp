@@ -16,16 +16,12 @@
 
 namespace SampleData {
 
-namespace {
-
 QRNForm* FirstOfType(const std::vector<std::unique_ptr<QRNForm>>& forms, uint8_t type) {
   for (const std::unique_ptr<QRNForm>& form : forms) {
     if (form->GetFormTypeByte() == type) return form.get();
   }
   return nullptr;
 }
-
-}  // namespace
 
 void SetUpSampleRegion(const std::vector<std::unique_ptr<QRNForm>>& forms) {
   auto* region = dynamic_cast<QRNRegion*>(FirstOfType(forms, kFormTypeREGN));

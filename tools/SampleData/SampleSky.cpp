@@ -102,6 +102,8 @@ std::vector<std::pair<std::string, std::string>> SampleSkyFiles(const TextureWri
       {"Textures/Sky/Sun.dds", texture(0xFFFFE040u, 0xFFFFE040u)},
       {"Textures/Sky/SunGlare.dds", texture(0xFFFFF0B0u, 0xFFFFF0B0u)},
       {"Textures/Sky/MoonShadow.dds", texture(0xFF101018u, 0xFF101018u)},
+      // SampleWeather's cloud layers: white streaks, every other texel clear.
+      {"Textures/Sky/SampleClouds.dds", texture(0xFFFFFFFFu, 0x00FFFFFFu)},
   };
   const char* const phases[] = {"full", "three_wan", "half_wan", "one_wan", "one_wax", "half_wax", "three_wax"};
   for (const char* moon : {"Pellun", "Tevira"}) {

@@ -289,6 +289,14 @@ void ShowTimeOfDay(HWND dialog, float hours) {
   SendDlgItemMessageA(dialog, 1014, TBM_SETPOS, TRUE, LPARAM(hours * 4.0f));
 }
 
+// The sky takes the hour (out-of-range hours are ignored) and the render window shows it at once.
+void ApplyTimeOfDay(float hours) {
+  Sky* sky = Sky::GetSingleton();
+  sky->SetCurrentHour(hours);
+  sky->Update(0.0f);
+  if (VLTRenderWindow* renderWindow = VLTRenderWindow::Get()) renderWindow->UpdateSceneGraph();
+}
+
 constexpr int kFadeSliders[3] = {2153, 2154, 2155};
 constexpr int kFadeLabels[3] = {2166, 2167, 2168};
 Setting* FadeSetting(int index) {
@@ -431,8 +439,8 @@ void HandleSlider(HWND dialog, HWND slider, int code) {
   const bool released = code == TB_ENDTRACK || code == TB_THUMBPOSITION;
   const int position = SliderPosition(dialog, id);
   if (tab == 1 && id == 1014) {
-    Sky::GetSingleton()->SetTimeOfDay(float(position) / 4.0f);
-    SetDlgItemFloat(dialog, 1000, Sky::GetSingleton()->GetTimeOfDay(), 2);
+    ApplyTimeOfDay(float(position) / 4.0f);
+    SetDlgItemFloat(dialog, 1000, Sky::GetSingleton()->GetCurrentHour(), 2);
     QRNDialog::RefreshAllPreviews(false);
     return;
   }
@@ -547,7 +555,7 @@ void PreferencesFillTab(HWND dialog, int tab) {
       SendDlgItemMessageA(dialog, 1014, TBM_SETLINESIZE, 0, 1);
       SendDlgItemMessageA(dialog, 1014, TBM_SETPAGESIZE, 0, 4);
       if (HWND edit = GetDlgItem(dialog, 1000)) ClampEditControl(edit, 0.0f, 24.0f, false, 4);
-      ShowTimeOfDay(dialog, Sky::GetSingleton()->GetTimeOfDay());
+      ShowTimeOfDay(dialog, Sky::GetSingleton()->GetCurrentHour());
       SetSlider(dialog, 1013, 5, 100, int(EditorPreferences::Get().fClipDist.GetFloat() / 300000.0f * 100.0f));
       ShowFarClip(dialog);
       QRNColorControl* colour = QRNDialog::FindColorControl(dialog, kColorKey);
@@ -631,8 +639,8 @@ void PreferencesSaveTab(HWND dialog, int tab) {
       break;
     case 1: {
       Sky* sky = Sky::GetSingleton();
-      sky->SetTimeOfDay(GetDlgItemFloat(dialog, 1000));
-      ShowTimeOfDay(dialog, sky->GetTimeOfDay());
+      ApplyTimeOfDay(GetDlgItemFloat(dialog, 1000));
+      ShowTimeOfDay(dialog, sky->GetCurrentHour());
       QRNDialog::RefreshAllPreviews(false);
       if (QRNColorControl* colour = QRNDialog::FindColorControl(dialog, kColorKey); colour && colour->HasControls()) {
         float red = 0.0f, green = 0.0f, blue = 0.0f;

@@ -44,6 +44,7 @@
 #include "QXPathfinding/QXPathManagerAccess.h"
 #include "QXPathfinding/QXPathingDebugRenderer.h"
 #include "QXShader/ImageSpaceData.h"
+#include "QXShader/QXRenderer.h"
 #include "QXShader/QXRendererSetup.h"
 #include "QXShader/QXShaderManager.h"
 #include "QXShader/ShadowSceneNode.h"
@@ -339,7 +340,18 @@ bool VLTRenderWindow::DrawFrame(const QRNObjectCELL* cell) {
 }
 
 void VLTRenderWindow::Render() {
-  if (!DrawFrame(m_currentCell)) return;
+  // While a cell is shown the frame clears with the sky's colour; the other views keep theirs.
+  QRN* world = QRN::GetSingletonOrNull();
+  Sky* sky = world != nullptr && world->GetSky() != nullptr ? world->GetSky() : Sky::GetSingletonOrNull();
+  if (m_currentCell == nullptr) sky = nullptr;
+  const uint32_t background = QXRenderer::GetBackgroundColorPacked();
+  if (sky != nullptr) {
+    const NiColor& colour = sky->GetBackgroundColor();
+    QXRenderer::SetBackgroundColor(colour.r, colour.g, colour.b);
+  }
+  const bool drawn = DrawFrame(m_currentCell);
+  if (sky != nullptr) QXRenderer::SetBackgroundColorPacked(background);
+  if (!drawn) return;
   if ((m_flags & kFlagLights) != 0) {
     WalkLoadedReferences(&QRN::RefreshReferenceLight);
     m_flags &= ~kFlagLights;

@@ -153,7 +153,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   QRN::Create(EditorShellSettings::sLocalMasterPath.GetString(), objectRoot, firstChild, sky, 0);
   RegisterAppResourceLoaders();
   // No cell yet; the sky follows the sky toggle (menu item 40223 checked
-  // means off), then is switched on and off once.
+  // at start-up means off), then is switched on and off once.
   if (!no3D) {
     QRN::GetSingleton()->SetSkyModeForCell(nullptr);
     if (sky != nullptr) {
@@ -161,6 +161,10 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
       sky->SetEnabled(!skyOff);
       sky->SetMode(3);
       sky->SetMode(0);
+      // From here on the menu item and the toolbar button show the sky's
+      // state (checked while it is shown), so the first toggle turns it off.
+      CheckMenuItem(GetMenu(mainWindow), 40223, MF_BYCOMMAND | (skyOff ? MF_UNCHECKED : MF_CHECKED));
+      if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, TB_CHECKBUTTON, 40228, skyOff ? FALSE : TRUE);
     }
   }
   // The shadow setting.
@@ -258,7 +262,7 @@ void ShutdownEditor() {
   QXFaceGenStaticData::Destroy();
   QXFaceGenDB::Shutdown();
   // The sky gives its pending model requests back while the database lives.
-  Sky::DestroySingleton();
+  Sky::ReleaseSingleton();
   QRNModelDB::Shutdown();
   EditorStartupState::DestroyRenderWindow();
   ShadowSceneNode::DestroyMain();

@@ -350,6 +350,13 @@ void RegisterGameSettings() {
       // Dynamic bodies thicker than the extent (physics units) or slower than the speed (units a second) are debris.
       GameSetting("fDebrisMinExtent", 2.0f),
       GameSetting("fDebrisMaxVelocity", 25.0f),
+      // The sky: hours dawn and dusk extend the day, the full under-water fog depth, the aurora's fade hours.
+      GameSetting("fDaytimeColorExtension", 0.5f),
+      GameSetting("fUnderwaterFullDepth", 1000.0f),
+      GameSetting("fAuroraFadeInStart", 19.5f),
+      GameSetting("fAutoraFadeIn", 20.0f),
+      GameSetting("fAuroraFadeOutStart", 5.0f),
+      GameSetting("fAutoraFadeOut", 5.5f),
       // What AI world locations allow around references and points (units, degrees).
       GameSetting("fAIDistanceRadiusMinLocation", 100.0f),
       GameSetting("fAIMinLocationHeight", 100.0f),

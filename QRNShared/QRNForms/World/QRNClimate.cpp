@@ -63,6 +63,13 @@ bool QRNClimate::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeCLMT) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  // A record read again (a plugin's override) holds what it says alone: the
+  // weathers, textures and model of the record read before go.
+  m_weathers.Clear();
+  m_sunTexture.SetPath(nullptr);
+  m_sunGlareTexture.SetPath(nullptr);
+  m_nightSky.ResetComponent();
+  m_nightSky.SetModelPath(nullptr);
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     if (QRNModel::IsModelChunk(code)) {
       m_nightSky.LoadChunk(file);

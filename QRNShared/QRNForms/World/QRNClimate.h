@@ -47,7 +47,8 @@ class QRNClimate : public QRNForm {
 
   // Timing all 0 but the moons byte 3 (phase length 3, no moon shown).
   void InitFormData() override;
-  // False unless the current record is a CLMT. The weather list's own
+  // False unless the current record is a CLMT; the weathers, textures and
+  // model read before are dropped first. The weather list's own
   // warnings are logged without boxes; when it gave any, one more warning
   // names the climate (MASTERFILE).
   bool Load(QRNFile* file) override;

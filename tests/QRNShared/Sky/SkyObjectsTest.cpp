@@ -12,6 +12,7 @@
 #include "Platform/Gamebryo/NiCamera.h"
 #include "Platform/Gamebryo/NiSourceTexture.h"
 #include "Platform/Gamebryo/NiTriShape.h"
+#include "QRNShared/DataHandlerTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNClimate.h"
 #include "QRNShared/QRNForms/World/QRNWeather.h"
 #include "QRNShared/Sky/Atmosphere.h"
@@ -97,7 +98,7 @@ class SkyObjectsTest : public DatabaseTest::DatabaseFixture {
     m_skyRoot = new NiNode();
   }
   void TearDown() override {
-    Sky::DestroySingleton();
+    Sky::ReleaseSingleton();
     m_skyRoot = nullptr;
     Preference("bUseMoonSettings:General").SetBool(false);
     Preference("iPellunPhase:General").SetInt(0);
@@ -814,6 +815,76 @@ TEST_F(SkyObjectsTest, ReleasedTexturesComeBackWithTheWeatherAndClimateOnAReload
   sky->ReloadSkyTextures(frame);
   EXPECT_NE(SkyPropertyOf(sky->GetSun()->GetSunGeometry())->GetBaseTexture(), nullptr);
   EXPECT_NE(SkyPropertyOf(sky->GetMoon(0)->GetShadowMesh())->GetBaseTexture(), nullptr);
+}
+
+
+// The sky's own update hands its objects the climate's weather by the hour:
+// the dome takes the weather's sky colours, the clouds its layer textures by
+// day, the stars and the climate's moon come out at night; mode 0 hides the
+// root, and the fog switch stops and restarts the atmosphere's fog copy.
+TEST_F(SkyObjectsTest, TheSkysUpdateGivesItsObjectsTheClimatesWeatherByTheHour) {
+  const auto files = SampleData::SampleSkyFiles([](uint32_t, uint32_t) {
+    const std::vector<uint8_t> bytes = DDSTest::Build(D3DFMT_A8R8G8B8, 4, 4, 1);
+    return std::string(bytes.begin(), bytes.end());
+  });
+  ASSERT_FALSE(files.empty());
+  for (const auto& [relative, contents] : files) m_folder.Write("Data/" + relative, contents);
+  HandlerTestScope handler;
+  auto* weather = new QRNWeather();
+  weather->SetFormID(0x981, false);
+  ASSERT_TRUE(handler->AddForm(weather));
+  weather->SetCloudLayerCount(1);
+  weather->GetCloudTexture(0)->SetPath("Sky\\SampleClouds.dds");
+  const uint32_t day = 0x00DC8246, night = 0x0028100A;  // 0x00BBGGRR
+  for (uint32_t type : {QRNWeather::kSkyUpper, QRNWeather::kSkyLower, QRNWeather::kHorizon, QRNWeather::kStars}) {
+    weather->SetColor(type, Sky::kDay, day);
+    weather->SetColor(type, Sky::kNight, night);
+  }
+  auto* climate = new QRNClimate();
+  climate->SetFormID(0x980, false);
+  ASSERT_TRUE(handler->AddForm(climate));
+  const uint8_t timing[QRNClimate::kTimingSize] = {36, 42, 108, 114, 0, QRNClimate::kPellunShown};
+  for (uint32_t i = 0; i < QRNClimate::kTimingSize; ++i) climate->SetTiming(i, timing[i]);
+  climate->GetWeatherList().AddEntry(weather, 100, nullptr);
+  climate->GetNightSkyComponent().SetModelPath("Sky\\Stars.nif");
+  NiPointer<QXFogProperty> fog = new QXFogProperty();
+  Sky* sky = Sky::GetSingleton();
+  sky->CreateSkyObjects(m_skyRoot, fog);
+  sky->SetClimate(climate, false);
+  sky->SetCurrentHour(12.0f);
+  sky->SetMode(3);
+  sky->Update(0.0f);
+  ASSERT_EQ(sky->GetCurrentWeather(), weather);
+  EXPECT_FALSE(sky->GetRoot()->GetAppCulled());
+  const float* colours = QXSkyShader::GetSkyColors();
+  EXPECT_FLOAT_EQ(colours[0], float(0x46) / 255.0f);
+  EXPECT_FLOAT_EQ(colours[2], float(0xDC) / 255.0f);
+  EXPECT_NE(SkyPropertyOf(sky->GetClouds()->GetLayer(0))->GetBaseTexture(), nullptr);
+  EXPECT_FALSE(Hidden(sky->GetClouds()->GetLayer(0)));
+  EXPECT_EQ(sky->GetStars()->GetAlpha(), 0.0f);
+  ASSERT_NE(sky->GetMoon(0), nullptr);
+  EXPECT_EQ(sky->GetMoon(1), nullptr);
+  EXPECT_FLOAT_EQ(fog->GetStartDistance(), sky->GetFogNear());
+  sky->SetCurrentHour(23.0f);
+  for (int i = 0; i < 50 && sky->GetStars()->GetModel() == nullptr; ++i) {
+    QXModelDB::GetSingleton()->ProcessQueues(nullptr);
+    sky->Update(0.0f);
+  }
+  EXPECT_EQ(sky->GetStars()->GetAlpha(), 1.0f);
+  EXPECT_FLOAT_EQ(QXSkyShader::GetSkyColors()[0], float(0x0A) / 255.0f);
+  Sky::SetFogEnabled(false);
+  EXPECT_FALSE(sky->GetAtmosphere()->GetFogUpdate());
+  sky->Update(0.0f);
+  EXPECT_EQ(fog->GetStartDistance(), Sky::kFogOffNear);
+  EXPECT_EQ(fog->GetEndDistance(), Sky::kFogOffFar);
+  Sky::SetFogEnabled(true);
+  EXPECT_EQ(fog->GetStartDistance(), 0.0f);
+  sky->Update(0.0f);
+  EXPECT_FLOAT_EQ(fog->GetEndDistance(), sky->GetFogFar());
+  sky->SetMode(0);
+  sky->Update(0.0f);
+  EXPECT_TRUE(sky->GetRoot()->GetAppCulled());
+  Sky::ReleaseSingleton();
 }
 
 }  // namespace

@@ -117,14 +117,22 @@ TEST(ClimateRecordTest, AClimateSavesInRecordOrderAndLoadsBackWithItsWeathers) {
   fog->SetFormID(0x701, true);
   handler->AddForm(fog);
 
+  // A climate read over one that had a model and another sun keeps the record's alone.
   QRNClimate climate;
-  climate.GetSunTextureComponent().SetPath("Sky\\Sun.dds");
-  climate.GetNightSkyComponent().SetModelPath("Sky\\Stars.nif");
+  climate.GetSunTextureComponent().SetPath("Sky\\Other.dds");
+  climate.GetNightSkyComponent().SetModelPath("Sky\\Other.nif");
+  climate.GetSunGlareTextureComponent().SetPath("Sky\\Glare.dds");
   const uint8_t timing[6] = {30, 40, 100, 110, 7, 0xC5};
-  for (uint32_t i = 0; i < 6; ++i) climate.SetTiming(i, timing[i]);
   const std::string list = Layout().U32(0x700).U32(70).U32(0).U32(0x701).U32(30).U32(0).Get();
-  const std::string records = Layout().Chunk("WLST", Layout().U32(0x701).U32(30).U32(0).U32(0x700).U32(70).U32(0).Get()).Get();
+  const std::string records =
+      Layout()
+          .Chunk("WLST", Layout().U32(0x701).U32(30).U32(0).U32(0x700).U32(70).U32(0).Get())
+          .Chunk("FNAM", std::string("Sky\\Sun.dds", 12))
+          .Chunk("MODL", std::string("Sky\\Stars.nif", 14))
+          .Chunk("TNAM", std::string(reinterpret_cast<const char*>(timing), 6))
+          .Get();
   ASSERT_TRUE(LoadOneRecord("CLMT", records, climate));
+  EXPECT_STREQ(climate.GetSkyModel(), "Sky\\Stars.nif");
   ASSERT_EQ(climate.GetWeatherList().GetCount(), 2u);
   EXPECT_EQ(climate.GetWeatherList().GetEntry(0)->m_weather, rain);  // highest chance first
 
