@@ -348,7 +348,7 @@ void Sky::FillFrame(SkyFrame& frame, float seconds) {
   }
   frame.m_brightLight = QXShaderManager::GetBrightLight();
   frame.m_hasSceneRoot = QRN::GetSingletonOrNull() != nullptr && ShadowSceneNode::Get(0) != nullptr;
-  const QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  const QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull();
   frame.m_underwater = water != nullptr && water->IsCameraUnderWater();
   frame.m_camera = s_frameCamera;
   frame.m_viewFar = s_frameViewFar;

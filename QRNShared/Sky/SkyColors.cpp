@@ -347,7 +347,7 @@ void Sky::TakeInteriorFog(float nearDistance, float farDistance, float power, fl
 void Sky::UpdateFog() {
   const bool rootShownHere = (m_mode == 2 || m_mode == 3) && (m_flags & kFlagRootHidden) == 0;
   // 1. Under water.
-  QRNWaterSystem* water = QRNWaterSystem::GetSingleton();
+  QRNWaterSystem* water = QRNWaterSystem::GetSingletonOrNull();
   if (PreferenceBool("bShowWater", true) && water != nullptr && water->IsCameraUnderWater() && m_enabled) {
     const auto* type = dynamic_cast<const QRNWaterForm*>(water->GetCameraWaterType());
     if (type == nullptr) return;

@@ -30,9 +30,9 @@ void SetUpSampleWeather(QRNWeather& weather) {
     weather.SetColor(QRNWeather::kAmbient, time, time == 3 ? Rgb(40, 45, 70) : Rgb(120, 120, 130));
     for (uint32_t type : {QRNWeather::kFogNear, QRNWeather::kFogFar}) weather.SetColor(type, time, fog[time]);
   }
-  // Four cloud layers, white by day and grey at night.
-  weather.SetCloudLayerCount(4);
-  for (uint32_t layer = 0; layer < 4; ++layer) {
+  // As many cloud layers as the sample clouds model has, white by day and grey at night.
+  weather.SetCloudLayerCount(QRNWeather::kDefaultCloudLayerCount);
+  for (uint32_t layer = 0; layer < uint32_t(QRNWeather::kDefaultCloudLayerCount); ++layer) {
     weather.GetCloudTexture(layer)->SetPath("Sky\\SampleClouds.dds");
     for (uint32_t time = 0; time < QRNWeather::kTimeCount; ++time) {
       weather.SetCloudLayerColor(layer, time, time == 3 ? Rgb(60, 60, 80) : Rgb(250, 250, 250));

@@ -166,7 +166,9 @@ TEST_F(SkyColors, UnderWaterTheFogBlendsShallowToDeepByTheSurfaceHeight) {
     bool hidden;
   } cases[] = {{600.0f, 0.6f, true}, {400.0f, 0.4f, false}, {1500.0f, 1.0f, true}, {-200.0f, 0.0f, false}};
   for (const auto& c : cases) {
-    system->SetCameraWaterState(c.height, water, true);
+    system->SetCameraWaterHeight(c.height);
+    system->SetCameraWaterType(water);
+    system->SetUnderwater(true);
     sky.UpdateFog();
     ExpectColor(sky.GetColor(QRNWeather::kFogNear), 1.0f - c.d, 0.0f, c.d, "under-water fog");
     ExpectColor(sky.GetColor(QRNWeather::kFogFar), 1.0f - c.d, 0.0f, c.d, "under-water fog far");
@@ -176,7 +178,9 @@ TEST_F(SkyColors, UnderWaterTheFogBlendsShallowToDeepByTheSurfaceHeight) {
     EXPECT_EQ(root->GetAppCulled(), c.hidden) << c.height;
   }
   // Out of the water a hidden root comes back.
-  system->SetCameraWaterState(0.0f, nullptr, false);
+  system->SetCameraWaterHeight(0.0f);
+  system->SetCameraWaterType(nullptr);
+  system->SetUnderwater(false);
   sky.UpdateFog();
   EXPECT_FALSE(root->GetAppCulled());
   EXPECT_EQ(sky.GetFogFar(), Sky::kNoWeatherFogFar);
