@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "Mondrel/QRNForms/Objects/QRNObjectBOOK_Editor.h"
 #include "Mondrel/misc/MainWindow/MainWindowBars.h"
 #include "QRNShared/QRNForms/FormIDMapWalk.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMessage.h"
+#include "QRNShared/misc/ExportTextFile.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/QXFile.h"
 #include "QXSystem/QXSystemFile.h"
@@ -18,19 +18,6 @@ constexpr const char* kMessageFullTextFile = "MessageExport - Full Text.txt";
 
 void WriteMessageFile(QXFile& file, const std::string& text) {
   if (!text.empty()) file.Write(text.data(), uint32_t(text.size()));
-}
-
-// The whole file; false when it cannot be opened.
-bool ReadMessageFile(const char* path, std::string& out) {
-  QXFile file(path, QXFile::kRead, 64 * 1024, false);
-  if (!file.Exists() || !file.Open(0, false)) return false;
-  char chunk[16 * 1024];
-  for (;;) {
-    const uint32_t read = file.Read(chunk, sizeof chunk);
-    if (read == 0) break;
-    out.append(chunk, read);
-  }
-  return true;
 }
 
 }  // namespace
@@ -52,7 +39,7 @@ void ExportMessages(HWND) {
     SetStatusBarText(0, status);
     const std::string text = message->GetExportText();
     // An editor ID is written into a path: one that leaves the folder is refused.
-    if (QRNObjectBOOKEditor::IsUsableFileName(editorID)) {
+    if (IsPlainExportFileName(editorID)) {
       char path[600];
       std::snprintf(path, sizeof path, "%s%s.txt", kMessageExportFolder, editorID);
       QXSystemFile::Delete(path);
@@ -89,7 +76,7 @@ void ImportMessages(HWND) {
       std::snprintf(status, sizeof status, "Importing message %s", editorID.c_str());
       SetStatusBarText(0, status);
       std::string contents;
-      if (!ReadMessageFile((std::string(kMessageExportFolder) + found.cFileName).c_str(), contents)) continue;
+      if (!ReadWholeTextFile((std::string(kMessageExportFolder) + found.cFileName).c_str(), contents)) continue;
       if (message->TryCheckOut()) {
         message->SetAltered(true);
         message->ImportText(contents);
