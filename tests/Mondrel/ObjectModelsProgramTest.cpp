@@ -63,8 +63,8 @@ TEST(ObjectModelsProgram, TheSampleCellShowsTheBarrelAndTheDoorBesideIt) {
     pixel.x = x;
     pixel.y = y;
     if (!ReadObjectModelPixel(root / ("pixel_" + std::to_string(x) + "_" + std::to_string(y) + ".txt"), pixel)) continue;
-    if (pixel.red == 0 && pixel.green == 0 && pixel.blue == 0) {
-      ++background;
+    if (pixel.red + pixel.green + pixel.blue <= 3) {
+      ++background;  // black, or the unlit side of a model at the edge of its front
     } else if (pixel.red > pixel.green && pixel.green > pixel.blue) {
       barrel.push_back(pixel);  // the barrel's brown
     } else if (pixel.blue > 2 * pixel.red && pixel.blue > pixel.green) {

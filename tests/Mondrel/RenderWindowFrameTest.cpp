@@ -842,11 +842,14 @@ TEST_F(RenderWindowFrameTest, AnExteriorCellShownLoadsTheGridAroundItWithItsLand
   const int64_t colour = PaintedColour(dialog, client.right / 2, client.bottom / 2);
   ASSERT_GE(colour, 0);
   const int red = int(colour >> 16) & 0xFF, green = int(colour >> 8) & 0xFF, blue = int(colour) & 0xFF;
-  // The vertex colour's green is twice its red and blue; the tone map keeps
-  // the land dark and that hue, not white.
+  // The vertex colour's green is twice its red and four times its blue.
+  // The sky of a worldspace without a climate lights it white, and the tone
+  // map compresses the brighter land towards grey: green still leads by half
+  // again, and the land is not white.
   EXPECT_GT(green, 0x18) << std::hex << colour;
-  EXPECT_GT(green, 2 * red) << std::hex << colour;
-  EXPECT_GT(green, 2 * blue) << std::hex << colour;
+  EXPECT_LT(green, 0xF0) << std::hex << colour;
+  EXPECT_GT(2 * green, 3 * red) << std::hex << colour;
+  EXPECT_GT(2 * green, 3 * blue) << std::hex << colour;
   // The distant terrain was told where the camera is.
   const NiPoint3 seen = world->GetTerrainManager()->GetCameraPosition();
   const NiPoint3 camera = m_window->GetCameraRig()->GetSceneCamera()->GetWorldLocation();

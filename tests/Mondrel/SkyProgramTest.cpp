@@ -84,14 +84,16 @@ TEST(SkyProgram, TheSampleExteriorShowsItsClimatesDayAndNightSkyAndTheSkyToggleT
   ASSERT_EQ(night.size(), noon.size());
   ASSERT_EQ(off.size(), noon.size());
   // The top of the view is sky or cloud: bright by day (SampleWeather's blue
-  // sky, its white clouds), dark blue at night, grey with the sky off.
+  // sky, its white clouds), dark blue at night (the tone map lifts it
+  // somewhat, and it stays darker than noon), grey with the sky off.
   int skyPoints = 0;
   for (size_t i = 0; i < noon.size(); ++i) {
     if (noon[i].y > 5) continue;
     ++skyPoints;
-    EXPECT_TRUE(noon[i].blue >= 0x90 && noon[i].blue >= noon[i].red) << noon[i].x << ", " << noon[i].y;
-    EXPECT_TRUE(night[i].red < 0x60 && night[i].green < 0x60 && night[i].blue < 0x60 && night[i].blue > night[i].red)
-        << night[i].x << ", " << night[i].y;
+    EXPECT_TRUE(noon[i].blue >= 0x90 && noon[i].blue >= noon[i].red) << noon[i].x << ", " << noon[i].y << ": " << noon[i].red << " " << noon[i].green << " " << noon[i].blue;
+    EXPECT_TRUE(night[i].red < 0x60 && night[i].green < 0x60 && night[i].blue > 2 * night[i].red &&
+                night[i].red + night[i].green + night[i].blue < noon[i].red + noon[i].green + noon[i].blue)
+        << night[i].x << ", " << night[i].y << ": " << night[i].red << " " << night[i].green << " " << night[i].blue;
     EXPECT_TRUE(Grey(off[i]) && off[i].red > 0x50 && off[i].red < 0x90) << off[i].x << ", " << off[i].y;
   }
   EXPECT_EQ(skyPoints, 11);

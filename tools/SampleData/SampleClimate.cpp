@@ -18,8 +18,8 @@ void SetUpSampleWeather(QRNWeather& weather) {
   // A blue day sky, a warm sunrise and sunset, a dark blue night.
   const uint32_t sky[QRNWeather::kTimeCount] = {Rgb(200, 140, 110), Rgb(70, 130, 220), Rgb(210, 120, 80),
                                                 Rgb(10, 16, 40)};
-  const uint32_t light[QRNWeather::kTimeCount] = {Rgb(230, 190, 150), Rgb(255, 250, 235), Rgb(230, 170, 130),
-                                                  Rgb(60, 70, 110)};
+  const uint32_t light[QRNWeather::kTimeCount] = {Rgb(150, 125, 100), Rgb(160, 160, 150), Rgb(150, 110, 85),
+                                                  Rgb(40, 46, 72)};
   const uint32_t fog[QRNWeather::kTimeCount] = {Rgb(190, 160, 150), Rgb(170, 200, 230), Rgb(190, 150, 130),
                                                 Rgb(20, 24, 40)};
   for (uint32_t time = 0; time < QRNWeather::kTimeCount; ++time) {
@@ -27,8 +27,13 @@ void SetUpSampleWeather(QRNWeather& weather) {
       weather.SetColor(type, time, sky[time]);
     }
     for (uint32_t type : {QRNWeather::kSunlight, QRNWeather::kEffectLighting}) weather.SetColor(type, time, light[time]);
-    weather.SetColor(QRNWeather::kAmbient, time, time == 3 ? Rgb(40, 45, 70) : Rgb(120, 120, 130));
+    weather.SetColor(QRNWeather::kAmbient, time, time == 3 ? Rgb(20, 22, 35) : Rgb(50, 50, 55));
     for (uint32_t type : {QRNWeather::kFogNear, QRNWeather::kFogFar}) weather.SetColor(type, time, fog[time]);
+    // The same grey ambient from every side.
+    DirectionalAmbientColors ambient;
+    const float level = time == 3 ? 0.15f : 0.5f;
+    DirectionalAmbientColors::SetFromAmbient(ambient, level, level, level);
+    weather.SetDirectionalAmbient(time, ambient);
   }
   // As many cloud layers as the sample clouds model has, white by day and grey at night.
   weather.SetCloudLayerCount(QRNWeather::kDefaultCloudLayerCount);
@@ -39,7 +44,8 @@ void SetUpSampleWeather(QRNWeather& weather) {
       weather.SetCloudLayerAlpha(layer, time, 1.0f - 0.2f * float(layer));
     }
   }
-  const float fogValues[QRNWeather::kFogCount] = {500.0f, 150000.0f, 200.0f, 60000.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+  // Fog only far out, so that the cell's own colours show near the camera.
+  const float fogValues[QRNWeather::kFogCount] = {60000.0f, 150000.0f, 30000.0f, 80000.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   for (uint32_t i = 0; i < QRNWeather::kFogCount; ++i) weather.SetFog(i, fogValues[i]);
   uint8_t* data = weather.GetData();
   data[0] = 128;   // wind speed 128 / 255, about 0.5

@@ -310,6 +310,11 @@ QRNForm* QRNWorldSpace::GetLocation() const {
   return zone->GetLocation();
 }
 
+void QRNWorldSpace::EditUsedForm(QRNForm*& slot, QRNForm* form) {
+  if (m_idsPending) ResolveStoredForms();
+  SwapUsedForm(slot, form);
+}
+
 void QRNWorldSpace::SwapUsedForm(QRNForm*& slot, QRNForm* form) {
   if (slot == form) return;
   if (slot != nullptr && !IsTemporary()) slot->RemoveFormUser(this);

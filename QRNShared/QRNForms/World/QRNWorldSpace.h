@@ -212,13 +212,13 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
   const MapData& GetOwnMapData() const { return m_mapData; }
   // Setters of the own fields; the form setters keep the forms' user lists
   // (a temporary worldspace is nobody's user).
-  void SetClimate(QRNForm* climate) { SwapUsedForm(m_climate, climate); }
-  void SetWater(QRNForm* water) { SwapUsedForm(m_water, water); }
-  void SetLODWater(QRNForm* water) { SwapUsedForm(m_lodWater, water); }
-  void SetMusic(QRNForm* music) { SwapUsedForm(m_music, music); }
-  void SetLightingTemplate(QRNForm* lightingTemplate) { SwapUsedForm(m_lightingTemplate, lightingTemplate); }
-  void SetEncounterZone(QRNForm* zone) { SwapUsedForm(m_encounterZone, zone); }
-  void SetLocation(QRNForm* location) { SwapUsedForm(m_location, location); }
+  void SetClimate(QRNForm* climate) { EditUsedForm(m_climate, climate); }
+  void SetWater(QRNForm* water) { EditUsedForm(m_water, water); }
+  void SetLODWater(QRNForm* water) { EditUsedForm(m_lodWater, water); }
+  void SetMusic(QRNForm* music) { EditUsedForm(m_music, music); }
+  void SetLightingTemplate(QRNForm* lightingTemplate) { EditUsedForm(m_lightingTemplate, lightingTemplate); }
+  void SetEncounterZone(QRNForm* zone) { EditUsedForm(m_encounterZone, zone); }
+  void SetLocation(QRNForm* location) { EditUsedForm(m_location, location); }
   QRNForm* GetMusic() const { return m_music; }
   QRNForm* GetLightingTemplate() const { return m_lightingTemplate; }
   QRNForm* GetEncounterZone() const { return m_encounterZone; }
@@ -342,6 +342,9 @@ class QRNWorldSpace : public QRNFormIDListView, public QRNFullName, public QRNTe
     kStoredCount
   };
   void SwapUsedForm(QRNForm*& slot, QRNForm* form);
+  // A setter's swap: the IDs a load left pending are resolved first, so
+  // that the later resolve does not undo the edit and a save writes it.
+  void EditUsedForm(QRNForm*& slot, QRNForm* form);
   void ResolveStoredForms();
   // The ID to save for a slot: the form's once resolved, else the ID read.
   uint32_t IDToSave(StoredID slot, const QRNForm* form) const;

@@ -508,3 +508,18 @@ TEST_F(WorldSpaceTest, ACopyThatChangesTheLocationKeepsTheFirstOneAsTheOriginal)
   EXPECT_EQ(copy.GetOriginalLocation(), nullptr);
   for (QRNWorldSpace* w : {&world, &source, &copy}) w->SetLocation(nullptr);
 }
+
+// A climate set on a worldspace just read, before its forms are resolved,
+// is neither lost to the later resolve nor left out of the save.
+TEST_F(WorldSpaceTest, AClimateSetBeforeTheFormsAreResolvedIsKeptAndSaved) {
+  auto world = Load(Bytes().Chunk("EDID", std::string("Fresh", 6)).Get());
+  ASSERT_NE(world, nullptr);
+  QRNPlaceholderForm climate(kFormTypeCLMT);
+  climate.SetFormID(0x00000ABC, false);
+  world->SetClimate(&climate);
+  world->InitItem();
+  EXPECT_EQ(world->GetClimate(), &climate);
+  const std::vector<std::string> names = Signatures(Saved(*world));
+  EXPECT_TRUE(Has(names, "CNAM"));
+  world->SetClimate(nullptr);
+}
