@@ -11,7 +11,7 @@ namespace {
 // Passes every crossing but those into the triangles it lists.
 class BlockingFilters : public INavmeshSearchFilterSet {
  public:
-  bool Filter(const QXNavmeshEdgeCrossing& crossing, float&) const override {
+  bool PassesFilter(const QXNavmeshEdgeCrossing& crossing, float&) const override {
     for (uint16_t t : m_blocked) {
       if (crossing.nextTriangle == t) return false;
     }
@@ -43,12 +43,12 @@ TEST(QXNavmeshSearch, FindsAChainOfTrianglesAroundWhatTheFiltersRefuse) {
     const Case& c = cases[i];
     BlockingFilters filters;
     filters.m_blocked = c.blocked;
-    QXNavmeshSearch search(filters);
+    QXNavmeshSearch search;
     QXNavmeshSearch::DataArray triangles;
     QXNavmeshSearch::LinkArray edges;
     QXTArray<QXFastNavmeshTriLocation> visited;
     const uint16_t goal = i == 2 ? 1 : 4;
-    EXPECT_EQ(search.FindPath(On(mesh, 1), On(mesh, goal), triangles, edges, &visited), c.found) << i;
+    EXPECT_EQ(search.FindPath(On(mesh, 1), On(mesh, goal), triangles, edges, &filters, &visited), c.found) << i;
     std::vector<uint16_t> path;
     for (uint32_t k = 0; k < triangles.GetSize(); ++k) path.push_back(triangles.GetAt(k).triangle);
     EXPECT_EQ(path, c.path) << i;
