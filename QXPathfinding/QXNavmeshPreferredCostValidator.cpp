@@ -14,25 +14,14 @@ bool IsPreferred(const QXNavmesh* navmesh, uint16_t triangle) {
 
 QXNavmeshPreferredCostValidator::QXNavmeshPreferredCostValidator(const QXPathSmootherRayCast& rules, float multiplier,
                                                                  const QXFastNavmeshEdgeLocation& start)
-    : m_rules(rules),
-      m_multiplier(multiplier),
-      m_lastChange(start.point),
-      m_inPreferred(IsPreferred(start.navmesh, start.triangle)) {}
+    : m_rules(rules), m_cost(multiplier, start.point, IsPreferred(start.navmesh, start.triangle)) {}
 
 bool QXNavmeshPreferredCostValidator::Validate(const QXFastNavmeshEdgeLocation& from,
                                                const QXFastNavmeshEdgeLocation& to,
                                                const QXNavmeshEdgeExtraInfo* extraInfo) {
   if (!m_rules.Validate(from, to, extraInfo)) return false;
-  if (IsPreferred(to.navmesh, to.triangle) != m_inPreferred) {
-    m_cost += (from.point - m_lastChange).Length() * (m_inPreferred ? m_multiplier : 1.0f);
-    m_lastChange = from.point;
-    m_inPreferred = !m_inPreferred;
-  }
+  m_cost.Enter(IsPreferred(to.navmesh, to.triangle), from.point);
   return true;
-}
-
-float QXNavmeshPreferredCostValidator::GetCost(const NiPoint3& end) const {
-  return m_cost + (end - m_lastChange).Length() * (m_inPreferred ? m_multiplier : 1.0f);
 }
 
 bool QXNavmeshPreferredCostValidator::MeasureCost(const QXFastNavmeshEdgeLocation& start, const NiPoint3& target,

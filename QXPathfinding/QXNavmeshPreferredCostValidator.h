@@ -6,6 +6,7 @@
 
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXPathfinding/QXFastNavmeshEdgeLocation.h"
+#include "QXPathfinding/QXNavmeshStretchCost.h"
 #include "QXPathfinding/QXPathSmootherRayCast.h"
 
 struct QXNavmeshEdgeExtraInfo;
@@ -19,7 +20,7 @@ class QXNavmeshPreferredCostValidator {
   bool Validate(const QXFastNavmeshEdgeLocation& from, const QXFastNavmeshEdgeLocation& to,
                 const QXNavmeshEdgeExtraInfo* extraInfo);
   // The cost up to end, the point the walk reached.
-  float GetCost(const NiPoint3& end) const;
+  float GetCost(const NiPoint3& end) const { return m_cost.GetCost(end); }
 
   // Walks from start to target; true when it arrives, cost then its cost (else 0).
   static bool MeasureCost(const QXFastNavmeshEdgeLocation& start, const NiPoint3& target,
@@ -28,8 +29,5 @@ class QXNavmeshPreferredCostValidator {
 
  private:
   QXPathSmootherRayCast m_rules;
-  float m_multiplier;
-  NiPoint3 m_lastChange;
-  float m_cost = 0.0f;
-  bool m_inPreferred = false;
+  QXNavmeshStretchCost m_cost;
 };

@@ -1,8 +1,11 @@
 #include "QXPathfinding/QXNavmeshCastContext.h"
 
+#include "QXPathfinding/QXNavmeshCorridorSet.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "PathingTestWorld.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
@@ -158,6 +161,37 @@ TEST(QXNavmeshCastContext, WideLinesCheckASideLineEitherSideUnlessSkippedOrPulle
   float cost = -1.0f;
   EXPECT_FALSE(context.WideCast(start, {50, 250, 0}, out, true, true, true, true, cost));
   EXPECT_EQ(cost, 0.0f);
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXNavmeshCorridorSet, StretchesAlongTheCorridorCostTheMultiplierAndLeavingItIsCountedOutside) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& strip = world.Add(1, [](TestNavmesh& m) { m.BuildQuadStrip(5, 10.0f); });
+  // The line from (4, 6) to (40, 6) enters triangles 1, 0, 3, 2, 5, 4, 7 at x = 6, 10, 16, 20, 26, 30.
+  struct Case {
+    std::vector<uint16_t> corridor;
+    float cost;
+  };
+  const Case cases[] = {
+      {{1, 0, 3, 2}, 16 * 0.5f + 20},                  // followed, then left at x = 20
+      {{1, 3}, 2 * 0.5f + 4 + 6 * 0.5f + 24},           // left at 6, found again at 10, left at 16
+      {{}, 36},                                         // no corridor: all outside
+      {{1, 0, 3, 2, 5, 4, 7}, 36 * 0.5f},               // inside all the way
+  };
+  for (const Case& c : cases) {
+    QXTArray<QXFastNavmeshTriLocation> path;
+    for (uint16_t triangle : c.corridor) path.Add({&strip, triangle, strip.GetTriangleCenter(triangle)});
+    QXTSmartPointer<QXNavmeshCorridorSet> corridor(new QXNavmeshCorridorSet(path, 0.5f, QXPathSmootherRayCast()));
+    QXFastNavmeshEdgeLocation out;
+    float cost = -1.0f;
+    EXPECT_TRUE(corridor->MeasureCost(At(strip, 1, {4, 6, 0}), {40, 6, 0}, out, cost));
+    EXPECT_NEAR(cost, c.cost, 1e-3f) << c.corridor.size();
+    // Measuring again gives the same: nothing of a walk stays in the set.
+    float again = -1.0f;
+    EXPECT_TRUE(corridor->MeasureCost(At(strip, 1, {4, 6, 0}), {40, 6, 0}, out, again));
+    EXPECT_EQ(again, cost);
+  }
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
