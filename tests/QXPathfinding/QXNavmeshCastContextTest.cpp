@@ -100,8 +100,8 @@ TEST(QXNavmeshPreferredCostValidator, PreferredStretchesCostTheirLengthTimesTheM
     float cost;
   };
   const Case cases[] = {
-      {{4, 6, 0}, 1, {40, 6, 0}, 0.5f, true, 6 * 0.5f + 30},  // 6 preferred, then 30 plain
-      {{4, 6, 0}, 1, {40, 6, 0}, 3.0f, true, 6 * 3.0f + 30},
+      {{4, 6, 0}, 1, {38, 6, 0}, 0.5f, true, 6 * 0.5f + 28},  // 6 preferred, then 28 plain
+      {{4, 6, 0}, 1, {38, 6, 0}, 3.0f, true, 6 * 3.0f + 28},
       {{4, 6, 0}, 1, {8, 6, 0}, 0.5f, true, 2.0f},             // never leaves preferred ground
       {{34, 6, 0}, 7, {4, 6, 0}, 0.5f, true, 24 + 6 * 0.5f},   // plain, then onto preferred
       {{4, 6, 0}, 1, {80, 6, 0}, 0.5f, false, 0.0f},           // beyond the strip: no cost
@@ -168,16 +168,17 @@ TEST(QXNavmeshCorridorSet, StretchesAlongTheCorridorCostTheMultiplierAndLeavingI
   PathingReportCapture capture;
   PathingTestWorld world;
   TestNavmesh& strip = world.Add(1, [](TestNavmesh& m) { m.BuildQuadStrip(5, 10.0f); });
-  // The line from (4, 6) to (40, 6) enters triangles 1, 0, 3, 2, 5, 4, 7 at x = 6, 10, 16, 20, 26, 30.
+  // The line from (4, 6) to (38, 6) starts in triangle 1 and enters 0, 3, 2,
+  // 5, 4, 7, 6 at x = 6, 10, 16, 20, 26, 30, 36.
   struct Case {
     std::vector<uint16_t> corridor;
     float cost;
   };
   const Case cases[] = {
-      {{1, 0, 3, 2}, 16 * 0.5f + 20},                  // followed, then left at x = 20
-      {{1, 3}, 2 * 0.5f + 4 + 6 * 0.5f + 24},           // left at 6, found again at 10, left at 16
-      {{}, 36},                                         // no corridor: all outside
-      {{1, 0, 3, 2, 5, 4, 7}, 36 * 0.5f},               // inside all the way
+      {{1, 0, 3, 2}, 16 * 0.5f + 18},         // followed, then left at x = 20
+      {{1, 3}, 2 * 0.5f + 4 + 6 * 0.5f + 22},  // left at 6, found again at 10, left at 16
+      {{}, 34},                                // no corridor: all outside
+      {{1, 0, 3, 2, 5, 4, 7, 6}, 34 * 0.5f},   // inside all the way
   };
   for (const Case& c : cases) {
     QXTArray<QXFastNavmeshTriLocation> path;
@@ -185,11 +186,11 @@ TEST(QXNavmeshCorridorSet, StretchesAlongTheCorridorCostTheMultiplierAndLeavingI
     QXTSmartPointer<QXNavmeshCorridorSet> corridor(new QXNavmeshCorridorSet(path, 0.5f, QXPathSmootherRayCast()));
     QXFastNavmeshEdgeLocation out;
     float cost = -1.0f;
-    EXPECT_TRUE(corridor->MeasureCost(At(strip, 1, {4, 6, 0}), {40, 6, 0}, out, cost));
+    EXPECT_TRUE(corridor->MeasureCost(At(strip, 1, {4, 6, 0}), {38, 6, 0}, out, cost));
     EXPECT_NEAR(cost, c.cost, 1e-3f) << c.corridor.size();
     // Measuring again gives the same: nothing of a walk stays in the set.
     float again = -1.0f;
-    EXPECT_TRUE(corridor->MeasureCost(At(strip, 1, {4, 6, 0}), {40, 6, 0}, out, again));
+    EXPECT_TRUE(corridor->MeasureCost(At(strip, 1, {4, 6, 0}), {38, 6, 0}, out, again));
     EXPECT_EQ(again, cost);
   }
   EXPECT_TRUE(capture.m_reports.empty());
