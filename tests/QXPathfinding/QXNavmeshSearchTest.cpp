@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "PathingTestWorld.h"
@@ -230,6 +231,28 @@ TEST(QXNavmeshSearch, HideStepsPayForNearingTheThreatAndCostLimitedStepsStopShor
     float cost = 100.0f;
     EXPECT_EQ(limited.PassesFilter(crossing, cost), passes) << limit;
   }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXNavmeshSearch, SearchesOnSeveralThreadsAtOnceFindTheSamePath) {
+  PathingReportCapture capture;
+  PathingTestWorld world;
+  TestNavmesh& grid = world.Add(1, [](TestNavmesh& m) { m.BuildQuadGrid(24, 10.0f); });
+  const BlockingFilters filters;
+  const auto run = [&](std::vector<uint16_t>& path) {
+    QXNavmeshSearch search;
+    QXNavmeshSearch::DataArray triangles;
+    QXNavmeshSearch::LinkArray edges;
+    if (search.FindPath(On(grid, 0), On(grid, 2 * 24 * 24 - 1), triangles, edges, &filters)) path = Triangles(triangles);
+  };
+  std::vector<uint16_t> expected;
+  run(expected);
+  ASSERT_FALSE(expected.empty());
+  std::vector<std::vector<uint16_t>> paths(4);
+  std::vector<std::thread> threads;
+  for (auto& path : paths) threads.emplace_back([&run, &path] { run(path); });
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& path : paths) EXPECT_EQ(path, expected);
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
