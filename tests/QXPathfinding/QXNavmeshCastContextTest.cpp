@@ -145,7 +145,7 @@ TEST(QXNavmeshCastContext, WideLinesCheckASideLineEitherSideUnlessSkippedOrPulle
       {true, true, false, false, true},    {false, false, true, false, true},  {false, false, false, true, false},
       {true, true, true, true, true},
   };
-  const QXFastNavmeshEdgeLocation start = At(grid, uint16_t(2 * (1 * 4 + 0) + 1), {80, 150, 0});
+  const QXFastNavmeshEdgeLocation start = At(grid, uint16_t(2 * (1 * 4 + 0)), {80, 150, 0});
   for (const Case& c : cases) {
     QXFastNavmeshEdgeLocation out;
     float cost = -1.0f;
@@ -159,7 +159,7 @@ TEST(QXNavmeshCastContext, WideLinesCheckASideLineEitherSideUnlessSkippedOrPulle
   // A blocked centre line fails at once, with no cost.
   QXFastNavmeshEdgeLocation out;
   float cost = -1.0f;
-  EXPECT_FALSE(context.WideCast(start, {50, 250, 0}, out, true, true, true, true, cost));
+  EXPECT_FALSE(context.WideCast(start, {40, 260, 0}, out, true, true, true, true, cost));
   EXPECT_EQ(cost, 0.0f);
   EXPECT_TRUE(capture.m_reports.empty());
 }

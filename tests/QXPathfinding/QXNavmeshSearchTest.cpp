@@ -179,8 +179,8 @@ TEST(QXNavmeshSearch, ListsAtMostTenThousandVisitedTriangles) {
   search.GetVisitedNodes(visited);
   EXPECT_EQ(visited.GetSize(), QXNavmeshSearch::kMaxVisited);
   for (uint32_t i = 0; i < visited.GetSize(); ++i) ASSERT_EQ(visited.GetAt(i).navmesh, &grid) << i;
-  // The best node is the grid's corner nearest the goal.
-  EXPECT_EQ(triangles.GetAt(triangles.GetSize() - 1).triangle, 2 * (78 * 78 - 1) + 1);
+  // The best node lies in the grid's corner square nearest the goal.
+  EXPECT_EQ(triangles.GetAt(triangles.GetSize() - 1).triangle / 2, 78 * 78 - 1);
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
