@@ -53,3 +53,35 @@ bool QXNavmeshCastContext::WideCast(const QXFastNavmeshEdgeLocation& start, cons
   if (skipSecond) return true;
   return CastSide(centre, from - offset, to - offset);
 }
+
+bool QXNavmeshCastContext::ArcCast(const QXFastNavmeshEdgeLocation& start, const QXNavmeshMath::Circle& circle,
+                                   const QXNavmeshCastArc& arc, QXFastNavmeshEdgeLocation& out) const {
+  const auto cast = [this](const QXFastNavmeshEdgeLocation& from, const NiPoint3& to, QXFastNavmeshEdgeLocation& end) {
+    return Cast(from, to, end);
+  };
+  return ArcCast(cast, start, circle, arc, out);
+}
+
+bool QXNavmeshCastContext::ArcCastPlain(const QXFastNavmeshEdgeLocation& start, const QXNavmeshMath::Circle& circle,
+                                        const QXNavmeshCastArc& arc, QXFastNavmeshEdgeLocation& out) {
+  return ArcCast(&CastPlain, start, circle, arc, out);
+}
+
+bool QXNavmeshCastContext::OffsetArcCast(const QXFastNavmeshEdgeLocation& start, const QXNavmeshMath::Circle& circle,
+                                         const QXNavmeshCastArc& arc) const {
+  QXFastNavmeshEdgeLocation from = start;
+  from.edge = -1;
+  const float radii[2] = {arc.counterClockwise ? circle.radius + m_halfWidth : circle.radius - m_halfWidth,
+                          arc.counterClockwise ? circle.radius - m_halfWidth : circle.radius + m_halfWidth};
+  for (float radius : radii) {
+    const NiPoint3 first(circle.x + arc.startNormal.x * radius, circle.y + arc.startNormal.y * radius, circle.z);
+    QXFastNavmeshEdgeLocation reached;
+    if (!Cast(from, first, reached)) return false;
+    if (radius < 1.0f) continue;
+    QXNavmeshMath::Circle offset = circle;
+    offset.radius = radius;
+    QXFastNavmeshEdgeLocation end;
+    if (!ArcCast(reached, offset, arc, end)) return false;
+  }
+  return true;
+}

@@ -196,4 +196,58 @@ TEST(QXNavmeshCorridorSet, StretchesAlongTheCorridorCostTheMultiplierAndLeavingI
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
+TEST(QXNavmeshCastContext, ArcCastsWalkTheTurnInChordsAndStopAtWhatTheActorMayNotEnter) {
+  PathingReportCapture capture;
+  struct Case {
+    bool blocked;       // square (5, 5), on the counter-clockwise quarter, is closed to large creatures
+    bool counterClockwise;
+    bool withRules;     // the context's rules (a large actor) or none
+    bool reached;
+  };
+  const Case cases[] = {
+      {false, true, true, true},  {true, true, true, false}, {true, true, false, true},
+      {true, false, true, true},  // the long way round misses the square
+  };
+  for (const Case& c : cases) {
+    PathingTestWorld world;
+    TestNavmesh& grid = world.Add(1, [&c](TestNavmesh& m) {
+      m.BuildQuadGrid(8);
+      if (c.blocked) {
+        m.GetTriangle(2 * (5 * 8 + 5))->flags |= 0x10;
+        m.GetTriangle(2 * (5 * 8 + 5) + 1)->flags |= 0x10;
+      }
+    });
+    QXPathingRequest::EdgeCostParameters parameters;
+    parameters.largeActor = true;
+    parameters.canWalk = true;
+    const QXNavmeshCastContext context(parameters, nullptr, 20.0f);
+    QXNavmeshMath::Circle circle;
+    circle.x = 410.0f;
+    circle.y = 390.0f;
+    circle.radius = 200.0f;
+    QXNavmeshCastArc arc;
+    arc.startNormal = NiPoint2(1, 0);
+    arc.endNormal = NiPoint2(0, 1);
+    arc.counterClockwise = c.counterClockwise;
+    const QXFastNavmeshEdgeLocation start = At(grid, 2 * (3 * 8 + 6) + 1, {610, 390, 0});
+    QXFastNavmeshEdgeLocation out;
+    const bool reached = c.withRules ? context.ArcCast(start, circle, arc, out)
+                                     : QXNavmeshCastContext::ArcCastPlain(start, circle, arc, out);
+    EXPECT_EQ(reached, c.reached) << c.blocked << c.counterClockwise << c.withRules;
+    if (reached) {
+      EXPECT_NEAR(out.point.x, 410.0f, 1e-2f);
+      EXPECT_NEAR(out.point.y, 590.0f, 1e-2f);
+    } else {
+      // Stopped short of the closed square, on the quarter.
+      EXPECT_GT(out.point.x, 500.0f);
+      EXPECT_LT(out.point.y, 600.0f);
+    }
+    // The turn's edges 20 either side pass the closed square too.
+    if (c.counterClockwise && c.withRules) {
+      EXPECT_EQ(context.OffsetArcCast(start, circle, arc), !c.blocked);
+    }
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
 }  // namespace
