@@ -9,7 +9,8 @@
 // on a tasklet worker it sleeps 1 ms every 50 steps.
 //
 // Key: what the node map is keyed by (the node data by default); Hash: its
-// scatter-table hash policy.
+// scatter-table hash policy; Inline: the successor list's inline room. Each
+// instance names the first commit of its scrap heap.
 
 #include <cmath>
 #include <cstdint>
@@ -27,12 +28,13 @@
 
 #define QX_ASTAR_FILE "QXPathfinding\\AStarSearch"
 
-template <class NodeData, class Link, class Key = NodeData, class Hash = QXTScatterTableDefaultHashPolicy<Key>>
+template <class NodeData, class Link, class Key = NodeData, class Hash = QXTScatterTableDefaultHashPolicy<Key>,
+          uint32_t Inline = 22>
 class AStarSearch {
  public:
   static constexpr uint32_t kBucketCount = 20;
   static constexpr uint32_t kScrapHeapSize = 0x4000;
-  static constexpr uint32_t kInlineNeighbours = 22;
+  static constexpr uint32_t kInlineNeighbours = Inline;
   static constexpr uint32_t kStepsBetweenSleeps = 50;
   static constexpr uint32_t kInitialNodes = 256;
   // What GetOrCreateAStarNode found.
@@ -57,9 +59,10 @@ class AStarSearch {
   using LinkArray = QXTArray<Link>;
 
   // range: R of the open queue; -1 puts every node into bucket 19.
-  // initialNodes: the node map's first size.
-  explicit AStarSearch(float range = -1.0f, uint32_t initialNodes = kInitialNodes)
-      : m_heap(kScrapHeapSize), m_nodes(initialNodes), m_range(range) {}
+  // initialNodes: the node map's first size; scrapReserve: the scrap heap's first commit.
+  explicit AStarSearch(float range = -1.0f, uint32_t initialNodes = kInitialNodes,
+                       uint32_t scrapReserve = kScrapHeapSize)
+      : m_heap(scrapReserve), m_nodes(initialNodes), m_range(range) {}
   virtual ~AStarSearch() {
     if constexpr (!std::is_trivially_destructible_v<Node>) {
       for (uint32_t c = 0; c < m_chunks.GetSize(); ++c) {
@@ -88,6 +91,20 @@ class AStarSearch {
   Node* OpenStartNode(const NodeData& data, const Key& key, float cost, float heuristic);
   // Node data from the start to end; link i leads from node i to node i + 1.
   void GetPath(const Node* end, DataArray& nodes, LinkArray& links) const;
+
+  // Forgets the last search: the node map and queue are emptied and the best,
+  // current and start nodes dropped. The range stays, and the nodes' memory
+  // stays taken until the search object goes.
+  void Reset() {
+    m_nodes.Clear();
+    for (Bucket& bucket : m_buckets) bucket.Clear(false);
+    m_best = m_current = m_start = nullptr;
+  }
+  // Calls visit(node) for each node of the node map, in map order.
+  template <class Visit>
+  void ForEachNode(Visit&& visit) const {
+    for (auto it = m_nodes.Begin(); !it.IsEnd(); it.Next()) visit(**it.GetValue());
+  }
 
   Node* GetBestNode() const { return m_best; }
   Node* GetStartNode() const { return m_start; }
@@ -152,13 +169,13 @@ class AStarSearch {
   bool m_yield = false;
 };
 
-template <class D, class L, class K, class H>
-int AStarSearch<D, L, K, H>::GetOrCreateAStarNode(const K& key, float cost, Node*& out) {
+template <class D, class L, class K, class H, uint32_t N>
+int AStarSearch<D, L, K, H, N>::GetOrCreateAStarNode(const K& key, float cost, Node*& out) {
   return GetOrCreateAStarNode(FindNode(key), key, cost, out);
 }
 
-template <class D, class L, class K, class H>
-int AStarSearch<D, L, K, H>::GetOrCreateAStarNode(Node* found, const K& key, float cost, Node*& out) {
+template <class D, class L, class K, class H, uint32_t N>
+int AStarSearch<D, L, K, H, N>::GetOrCreateAStarNode(Node* found, const K& key, float cost, Node*& out) {
   if (found != nullptr) {
     out = found;
     if (found->cost <= cost) return kUnchanged;
@@ -187,8 +204,8 @@ int AStarSearch<D, L, K, H>::GetOrCreateAStarNode(Node* found, const K& key, flo
   return kCreated;
 }
 
-template <class D, class L, class K, class H>
-typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::OpenStartNode(const D& data, const K& key, float cost,
+template <class D, class L, class K, class H, uint32_t N>
+typename AStarSearch<D, L, K, H, N>::Node* AStarSearch<D, L, K, H, N>::OpenStartNode(const D& data, const K& key, float cost,
                                                                              float heuristic) {
   Node* node = nullptr;
   switch (GetOrCreateAStarNode(key, cost, node)) {
@@ -207,8 +224,8 @@ typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::OpenStartNode(c
   }
 }
 
-template <class D, class L, class K, class H>
-void AStarSearch<D, L, K, H>::Queue(Node& node) {
+template <class D, class L, class K, class H, uint32_t N>
+void AStarSearch<D, L, K, H, N>::Queue(Node& node) {
   // The sequence number tells when it was queued: the newest wins among equal f.
   const Slot slot{node.cost + node.heuristic, ++m_sequence, &node};
   node.bucket = BucketOf(slot.f);
@@ -218,8 +235,8 @@ void AStarSearch<D, L, K, H>::Queue(Node& node) {
   SiftUp(bucket, index);
 }
 
-template <class D, class L, class K, class H>
-void AStarSearch<D, L, K, H>::Unlink(Node& node) {
+template <class D, class L, class K, class H, uint32_t N>
+void AStarSearch<D, L, K, H, N>::Unlink(Node& node) {
   if (node.queueIndex < 0) return;
   Bucket& bucket = m_buckets[node.bucket];
   const uint32_t index = uint32_t(node.queueIndex);
@@ -236,8 +253,8 @@ void AStarSearch<D, L, K, H>::Unlink(Node& node) {
   }
 }
 
-template <class D, class L, class K, class H>
-typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::Pop() {
+template <class D, class L, class K, class H, uint32_t N>
+typename AStarSearch<D, L, K, H, N>::Node* AStarSearch<D, L, K, H, N>::Pop() {
   for (Bucket& bucket : m_buckets) {
     if (bucket.IsEmpty()) continue;
     Node* first = bucket.GetData()[0].node;
@@ -247,8 +264,8 @@ typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::Pop() {
   return nullptr;
 }
 
-template <class D, class L, class K, class H>
-void AStarSearch<D, L, K, H>::SiftUp(Bucket& bucket, uint32_t index) {
+template <class D, class L, class K, class H, uint32_t N>
+void AStarSearch<D, L, K, H, N>::SiftUp(Bucket& bucket, uint32_t index) {
   const Slot slot = bucket.GetData()[index];
   while (index > 0) {
     const uint32_t parent = (index - 1) / 2;
@@ -260,8 +277,8 @@ void AStarSearch<D, L, K, H>::SiftUp(Bucket& bucket, uint32_t index) {
   Place(bucket, slot, index);
 }
 
-template <class D, class L, class K, class H>
-void AStarSearch<D, L, K, H>::SiftDown(Bucket& bucket, uint32_t index) {
+template <class D, class L, class K, class H, uint32_t N>
+void AStarSearch<D, L, K, H, N>::SiftDown(Bucket& bucket, uint32_t index) {
   const uint32_t size = bucket.GetSize();
   const Slot slot = bucket.GetData()[index];
   for (;;) {
@@ -276,8 +293,8 @@ void AStarSearch<D, L, K, H>::SiftDown(Bucket& bucket, uint32_t index) {
   Place(bucket, slot, index);
 }
 
-template <class D, class L, class K, class H>
-typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::Search() {
+template <class D, class L, class K, class H, uint32_t N>
+typename AStarSearch<D, L, K, H, N>::Node* AStarSearch<D, L, K, H, N>::Search() {
   m_current = Pop();
   if (m_current == nullptr) {
     ReportAssertionFailure(QX_ASTAR_FILE, __LINE__,
@@ -296,8 +313,8 @@ typename AStarSearch<D, L, K, H>::Node* AStarSearch<D, L, K, H>::Search() {
   return m_current;
 }
 
-template <class D, class L, class K, class H>
-bool AStarSearch<D, L, K, H>::Step() {
+template <class D, class L, class K, class H, uint32_t N>
+bool AStarSearch<D, L, K, H, N>::Step() {
   Node& current = *m_current;
   if (IsGoal(current)) {
     m_best = m_current;
@@ -338,8 +355,8 @@ bool AStarSearch<D, L, K, H>::Step() {
   return m_current != nullptr;
 }
 
-template <class D, class L, class K, class H>
-void AStarSearch<D, L, K, H>::GetPath(const Node* end, DataArray& nodes, LinkArray& links) const {
+template <class D, class L, class K, class H, uint32_t N>
+void AStarSearch<D, L, K, H, N>::GetPath(const Node* end, DataArray& nodes, LinkArray& links) const {
   if (end == nullptr) {
     ReportWarning(WarningCategory::Pathfinding,
                   "AstarSearch - Attempting to get path to goal when we don't have a goal node yet");

@@ -8,5 +8,5 @@ class INavmeshSearchFilterSet {
  public:
   virtual ~INavmeshSearchFilterSet() = default;
   // cost: in the step's raw cost, out as the filters priced it.
-  virtual bool Filter(const QXNavmeshEdgeCrossing& crossing, float& cost) const = 0;
+  virtual bool PassesFilter(const QXNavmeshEdgeCrossing& crossing, float& cost) const = 0;
 };

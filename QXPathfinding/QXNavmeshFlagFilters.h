@@ -17,13 +17,20 @@ class QXNavmeshFlagFilters {
   QXNavmeshFlagFilters(float preferredCost, float preferredChangeCost, bool canWalk, bool canSwim, bool canFly,
                        float waterCost, float waterChangeCost, bool largeActor);
 
+  // Registers one flag. Bad arguments (a zero flag, both must and can't,
+  // a cost not above 0, a flag given twice, more than 32 costs) are reported
+  // and the flag is taken all the same.
   void AddFlag(uint32_t flag, bool mustHave, bool cantHave, float hasCost, float hasNotCost, float changeCost);
+  // A flag the destination triangle must not have, with no cost.
   void AddCantHaveFlag(uint32_t flag);
   // Whether a search may go from a triangle with flags from into one with
   // flags to; cost is multiplied by each rule's costs.
-  bool Filter(uint32_t from, uint32_t to, float& cost) const;
+  bool PassesFlags(uint32_t from, uint32_t to, float& cost) const;
 
  private:
+  // Reports a zero flag, a full cost list or a flag given before.
+  void CheckNewFlag(uint32_t flag) const;
+
   struct CostEntry {
     uint32_t flag = 0;
     float hasCost = 1.0f;

@@ -496,8 +496,10 @@ bool IntersectSegmentCircleXY(const Circle& circle, const Segment& segment, QXCi
 
 namespace {
 
+// One generator per thread: path searches draw on the tasklet workers, and a
+// shared generator would be raced and would disturb other users' sequences.
 QXRandomNumberGenerator& NavmeshRandom() {
-  static QXRandomNumberGenerator generator;
+  thread_local QXRandomNumberGenerator generator;
   return generator;
 }
 

@@ -109,11 +109,11 @@ bool IntersectLineCircleXY(const Circle& circle, const Segment& segment, QXCircl
 bool IntersectSegmentCircleXY(const Circle& circle, const Segment& segment, QXCircleSegmentIntersection& out);
 
 // A uniformly distributed point on the triangle A B C, drawn from the
-// navmesh math's own generator (UI thread).
+// calling thread's own navmesh generator.
 NiPoint3& RandomPointInTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& out);
 // A uniform value in [0, 1) from that generator: its next number x 2^-32.
 float GetRandomFloat();
-// Reseeds it (tests make their draws repeatable with it).
+// Reseeds the calling thread's generator (tests make their draws repeatable with it).
 void SeedRandom(uint32_t seed);
 
 // 1 when the triangles cross (the outs hold the intersection segment), 0 when

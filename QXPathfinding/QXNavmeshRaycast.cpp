@@ -17,74 +17,86 @@ constexpr float kPortalNudge = 0.01f;
 
 }  // namespace
 
-template <class CanCross>
-bool QXNavmeshRaycast::Walk(const Request& request, VisitedNavmeshes* visited, const CanCross& canCross,
-                            QXFastNavmeshEdgeLocation& out) {
-  if (request.start.navmesh == nullptr) return false;
-  NiPoint3 start = request.start.point;
-  NiPoint3 goal = request.goal;
-  QXFastNavmeshEdgeLocation current = request.start;
-  uint32_t steps = 0;
-  bool success = true;
-  do {
-    bool endOnEdge = false;
-    if (!current.navmesh->FindExitEdgeStep(current, start, goal, endOnEdge)) break;
-    QX_ASSERT_FILE(QX_PATHFIND_FILE, current.navmesh != nullptr,
-                   "FindExitEdge returned true, yet the edge has no navmesh pointer?");
-    QX_ASSERT_FILE(QX_PATHFIND_FILE, current.edge != -1, "FindExitEdge returned true, yet the edge is -1?");
-    if (++steps >= kStepLimit) {
-      success = false;
-      break;
-    }
-    const QXNavmeshEdgeExtraInfo* extraInfo = current.navmesh->GetEdgeExtraInfo(current.triangle, uint32_t(current.edge));
-    QXFastNavmeshEdgeLocation matching;
-    matching.point = current.point;
-    if (!current.navmesh->GetMatchingEdge(current.triangle, uint32_t(current.edge), matching.navmesh,
-                                          matching.triangle, matching.edge)) {
-      success = false;
-      break;
-    }
-    if (visited != nullptr && (visited->IsEmpty() || visited->GetAt(visited->GetSize() - 1) != matching.navmesh)) {
-      visited->Add(matching.navmesh);
-    }
-    if (!canCross(current, matching, extraInfo)) {
-      success = false;
-      break;
-    }
-    const NiPoint3 centroid = matching.navmesh->GetTriangleCenter(matching.triangle);
-    if (extraInfo != nullptr) {
-      // The two sides of a portal need not share their geometry: restart the
-      // segment on the far side's edge.
-      NiPoint3 a, b;
-      if (matching.navmesh->GetEdgeVertices(matching.triangle, uint32_t(matching.edge), a, b)) {
-        float t = 0.5f;
-        QXNavmeshMath::SegmentCrossParam(a, b, start, goal, t);
-        t = std::clamp(t, 0.0f, 1.0f);
-        start = a + (b - a) * t;
-        start = start + (centroid - start) * kPortalNudge;
-        if (QXNavmeshMath::Cross2(b - a, goal - start) <= 0.0f) goal = start;
-      }
-    }
-    if (endOnEdge) goal = goal + (centroid - goal) * kPortalNudge;
-    current.navmesh = matching.navmesh;
-    current.triangle = matching.triangle;
-    current.edge = matching.edge;
-  } while (current.edge != -1);
-
-  out = current;
-  if (success) {
-    out.edge = -1;
-    out.point = goal;
-    float height = 0.0f;
-    if (current.navmesh->GetHeightOnTriangle(current.triangle, goal, height)) out.point.z = height;
+bool QXNavmeshRaycast::NextCrossing(WalkState& state, QXFastNavmeshEdgeLocation& matching,
+                                    const QXNavmeshEdgeExtraInfo*& extraInfo) {
+  QXFastNavmeshEdgeLocation& current = state.current;
+  if (current.edge == -1 && state.steps > 0) return false;
+  state.endOnEdge = false;
+  if (!current.navmesh->FindExitEdgeStep(current, state.start, state.goal, state.endOnEdge)) return false;
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, current.navmesh != nullptr,
+                 "FindExitEdge returned true, yet the edge has no navmesh pointer?");
+  QX_ASSERT_FILE(QX_PATHFIND_FILE, current.edge != -1, "FindExitEdge returned true, yet the edge is -1?");
+  if (++state.steps >= kStepLimit) {
+    state.success = false;
+    return false;
   }
-  return success;
+  extraInfo = current.navmesh->GetEdgeExtraInfo(current.triangle, uint32_t(current.edge));
+  matching = QXFastNavmeshEdgeLocation();
+  matching.point = current.point;
+  if (!current.navmesh->GetMatchingEdge(current.triangle, uint32_t(current.edge), matching.navmesh, matching.triangle,
+                                        matching.edge)) {
+    state.success = false;
+    return false;
+  }
+  return true;
 }
+
+void QXNavmeshRaycast::Cross(WalkState& state, const QXFastNavmeshEdgeLocation& matching,
+                             const QXNavmeshEdgeExtraInfo* extraInfo) {
+  const NiPoint3 centroid = matching.navmesh->GetTriangleCenter(matching.triangle);
+  if (extraInfo != nullptr) {
+    // The two sides of a portal need not share their geometry: restart the
+    // segment on the far side's edge.
+    NiPoint3 a, b;
+    if (matching.navmesh->GetEdgeVertices(matching.triangle, uint32_t(matching.edge), a, b)) {
+      float t = 0.5f;
+      QXNavmeshMath::SegmentCrossParam(a, b, state.start, state.goal, t);
+      t = std::clamp(t, 0.0f, 1.0f);
+      state.start = a + (b - a) * t;
+      state.start = state.start + (centroid - state.start) * kPortalNudge;
+      if (QXNavmeshMath::Cross2(b - a, state.goal - state.start) <= 0.0f) state.goal = state.start;
+    }
+  }
+  if (state.endOnEdge) state.goal = state.goal + (centroid - state.goal) * kPortalNudge;
+  state.current.navmesh = matching.navmesh;
+  state.current.triangle = matching.triangle;
+  state.current.edge = matching.edge;
+}
+
+bool QXNavmeshRaycast::Finish(const WalkState& state, QXFastNavmeshEdgeLocation& out) {
+  out = state.current;
+  if (state.success) {
+    out.edge = -1;
+    out.point = state.goal;
+    float height = 0.0f;
+    if (state.current.navmesh->GetHeightOnTriangle(state.current.triangle, state.goal, height)) out.point.z = height;
+  }
+  return state.success;
+}
+
+namespace {
+
+// A validator made of a function object.
+template <class Function>
+struct FunctionValidator {
+  const Function& function;
+  bool Validate(const QXFastNavmeshEdgeLocation& from, const QXFastNavmeshEdgeLocation& to,
+                const QXNavmeshEdgeExtraInfo* extraInfo) const {
+    return function(from, to, extraInfo);
+  }
+};
+template <class Function>
+FunctionValidator<Function> MakeValidator(const Function& function) {
+  return {function};
+}
+
+}  // namespace
 
 bool QXNavmeshRaycast::CastPlain(const Request& request, QXFastNavmeshEdgeLocation& out) {
   const auto any = [](const QXFastNavmeshEdgeLocation&, const QXFastNavmeshEdgeLocation&,
                       const QXNavmeshEdgeExtraInfo*) { return true; };
-  return Walk(request, nullptr, any, out);
+  auto validator = MakeValidator(any);
+  return Cast(request, validator, out);
 }
 
 bool QXNavmeshRaycast::CastWithValidator(const Request& request, VisitedNavmeshes& visited,
@@ -94,12 +106,14 @@ bool QXNavmeshRaycast::CastWithValidator(const Request& request, VisitedNavmeshe
     if (validator != nullptr && !validator->CanCross(from, to)) return false;
     return extraInfo == nullptr || extraInfo->type != kNeverCrossType;
   };
-  return Walk(request, &visited, check, out);
+  auto checked = MakeValidator(check);
+  return Cast(request, checked, out, &visited);
 }
 
 bool QXNavmeshRaycast::CastWithEdgeFunction(const Request& request, VisitedNavmeshes& visited,
                                             EdgeFunction function, QXFastNavmeshEdgeLocation& out) {
-  return Walk(request, &visited, function, out);
+  auto validator = MakeValidator(function);
+  return Cast(request, validator, out, &visited);
 }
 
 bool QXNavmeshRaycast::CastWithSmootherRule(const Request& request, const QXPathSmootherEdgeValidator& validator,
@@ -108,5 +122,6 @@ bool QXNavmeshRaycast::CastWithSmootherRule(const Request& request, const QXPath
                                   const QXNavmeshEdgeExtraInfo* extraInfo) {
     return validator.CanCross(from, to, extraInfo);
   };
-  return Walk(request, nullptr, check, out);
+  auto smoother = MakeValidator(check);
+  return Cast(request, smoother, out);
 }

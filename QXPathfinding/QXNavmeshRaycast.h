@@ -1,7 +1,9 @@
 #pragma once
 // QXNavmeshRaycast: the straight-line walk from a point on a navmesh toward a
 // goal, triangle by triangle and through portals into neighbouring navmeshes.
-// The variants differ only in which crossings they refuse. A walk fails at a
+// One walk over a validator type: before each crossing the validator's
+// Validate(from, to, extra info of the edge or null) decides; the variants
+// differ only in their validator. A walk fails at a
 // boundary, at a refused crossing or at its 1000th crossing; the result then
 // holds the last triangle, the edge it tried to leave by and the exit point.
 // On success the result is the goal, on the plane of the triangle reached.
@@ -42,10 +44,49 @@ class QXNavmeshRaycast {
   static bool CastWithSmootherRule(const Request& request, const QXPathSmootherEdgeValidator& validator,
                                    QXFastNavmeshEdgeLocation& out);
 
+  // The walk itself; visited (may be null) collects the navmeshes entered.
+  // The validator may keep state over the walk (costs, a hint).
+  template <class Validator>
+  static bool Cast(const Request& request, Validator& validator, QXFastNavmeshEdgeLocation& out,
+                   VisitedNavmeshes* visited = nullptr);
+
  private:
-  // The loop all variants share; visited (may be null) collects the
-  // navmeshes entered, canCross (from, to, extra info) decides each crossing.
-  template <class CanCross>
-  static bool Walk(const Request& request, VisitedNavmeshes* visited, const CanCross& canCross,
-                   QXFastNavmeshEdgeLocation& out);
+  // The next crossing of a walk: false at its end (goal inside); fails sets
+  // success false. Shared by every instance of Cast.
+  struct WalkState {
+    NiPoint3 start;
+    NiPoint3 goal;
+    QXFastNavmeshEdgeLocation current;
+    uint32_t steps = 0;
+    bool success = true;
+    bool endOnEdge = false;
+  };
+  static bool NextCrossing(WalkState& state, QXFastNavmeshEdgeLocation& matching,
+                           const QXNavmeshEdgeExtraInfo*& extraInfo);
+  static void Cross(WalkState& state, const QXFastNavmeshEdgeLocation& matching,
+                    const QXNavmeshEdgeExtraInfo* extraInfo);
+  static bool Finish(const WalkState& state, QXFastNavmeshEdgeLocation& out);
 };
+
+template <class Validator>
+bool QXNavmeshRaycast::Cast(const Request& request, Validator& validator, QXFastNavmeshEdgeLocation& out,
+                            VisitedNavmeshes* visited) {
+  if (request.start.navmesh == nullptr) return false;
+  WalkState state;
+  state.start = request.start.point;
+  state.goal = request.goal;
+  state.current = request.start;
+  QXFastNavmeshEdgeLocation matching;
+  const QXNavmeshEdgeExtraInfo* extraInfo = nullptr;
+  while (NextCrossing(state, matching, extraInfo)) {
+    if (visited != nullptr && (visited->IsEmpty() || visited->GetAt(visited->GetSize() - 1) != matching.navmesh)) {
+      visited->Add(matching.navmesh);
+    }
+    if (!validator.Validate(state.current, matching, extraInfo)) {
+      state.success = false;
+      break;
+    }
+    Cross(state, matching, extraInfo);
+  }
+  return Finish(state, out);
+}

@@ -5,8 +5,10 @@
 // portal; an unloaded navmesh is skipped), costs the horizontal distance as
 // the filter set prices it, and the heuristic is the 3-D distance to the
 // goal times fPreferredTriangleMultiplier. The open queue's range is
-// fMaxFitnessMultiplier times the start-goal distance. Built for one search
-// on the caller's thread; the navmeshes must stay unchanged meanwhile.
+// fMaxFitnessMultiplier times the start-goal distance. A node is keyed by
+// the navmesh's full ID and the triangle, so navmeshes never share nodes.
+// One search at a time on the caller's thread; the navmeshes must stay
+// unchanged meanwhile. Derived searches give their own goal test.
 
 #include <cstdint>
 
@@ -14,51 +16,53 @@
 #include "QXPathfinding/AStarSearch.h"
 #include "QXPathfinding/QXFastNavmeshEdgeHandle.h"
 #include "QXPathfinding/QXFastNavmeshTriLocation.h"
+#include "QXPathfinding/QXNavmeshVisitedTriangle.h"
 
 class INavmeshSearchFilterSet;
 class QXNavmesh;
 
-// A triangle of a navmesh, as the search's node map knows it: the navmesh's
-// address (user-space addresses fit 48 bits) above the 16-bit triangle.
-struct QXNavmeshTriangleKey {
-  QXNavmeshTriangleKey() = default;
-  QXNavmeshTriangleKey(const QXNavmesh* navmesh, uint16_t triangle)
-      : bits((uint64_t(reinterpret_cast<uintptr_t>(navmesh)) << 16) | triangle) {}
-  bool operator==(const QXNavmeshTriangleKey& other) const { return bits == other.bits; }
-  uint64_t bits = 0xFFFF;
-};
-struct QXNavmeshTriangleKeyHash {
-  static uint32_t Hash(const QXNavmeshTriangleKey& key) {
-    const uint64_t mixed = key.bits * 0x9E3779B97F4A7C15ull;
-    return uint32_t(mixed >> 32);
-  }
-  static bool IsEqual(const QXNavmeshTriangleKey& a, const QXNavmeshTriangleKey& b) { return a == b; }
-};
-
 class QXNavmeshSearch
-    : public AStarSearch<QXFastNavmeshTriLocation, QXFastNavmeshEdgeHandle, QXNavmeshTriangleKey, QXNavmeshTriangleKeyHash> {
+    : public AStarSearch<QXFastNavmeshTriLocation, QXFastNavmeshEdgeHandle, uint64_t,
+                         QXTScatterTableDefaultHashPolicy<uint64_t>, 3> {
  public:
-  // The most visited triangles kept for the solution.
+  // The most visited triangles listed.
   static constexpr uint32_t kMaxVisited = 10000;
   // Room in the node map before it first grows: a search often crosses thousands.
   static constexpr uint32_t kInitialTriangles = 4096;
+  // The scrap heap's first commit.
+  static constexpr uint32_t kScrapReserve = 28672;
 
-  // filters outlives the search.
-  explicit QXNavmeshSearch(const INavmeshSearchFilterSet& filters);
+  QXNavmeshSearch();
 
-  // True when the goal's triangle was reached; otherwise the path leads to
-  // the node nearest the goal by heuristic. edges[i] leads from triangles[i]
-  // into triangles[i + 1]. visited (may be null) gets the expanded triangles.
+  // True when the goal test was met; otherwise the path leads to the node
+  // nearest the goal by heuristic (both arrays empty without one). edges[i]
+  // leads from triangles[i] into triangles[i + 1]. filters (null is reported)
+  // is used during this call only. expanded (may be null) gets the expanded
+  // triangles in order, at most kMaxVisited.
   bool FindPath(const QXFastNavmeshTriLocation& start, const QXFastNavmeshTriLocation& goal, DataArray& triangles,
-                LinkArray& edges, QXTArray<QXFastNavmeshTriLocation>* visited = nullptr);
+                LinkArray& edges, const INavmeshSearchFilterSet* filters,
+                QXTArray<QXFastNavmeshTriLocation>* expanded = nullptr);
+  // The node map's triangles after a search, in map order, at most kMaxVisited.
+  void GetVisitedNodes(QXTArray<QXNavmeshVisitedTriangle>& out) const;
+
+  static uint64_t MakeNodeKey(const QXNavmesh& navmesh, uint16_t triangle);
 
  protected:
   void Expand(Node& node, NeighbourArray& out) override;
+  // The goal's triangle.
   bool IsGoal(const Node& node) const override;
 
+  // Derived searches that run their own entry point install their filters
+  // with these and keep the goal here.
+  void SetFilters(const INavmeshSearchFilterSet* filters) { m_filters = filters; }
+  void SetGoal(const QXFastNavmeshTriLocation& goal) { m_goal = goal; }
+  const QXFastNavmeshTriLocation& GetGoal() const { return m_goal; }
+  float GetHeuristicScale() const { return m_heuristicScale; }
+
  private:
-  const INavmeshSearchFilterSet& m_filters;
+  QXFastNavmeshTriLocation m_start;
   QXFastNavmeshTriLocation m_goal;
+  const INavmeshSearchFilterSet* m_filters = nullptr;
   float m_heuristicScale;
-  QXTArray<QXFastNavmeshTriLocation>* m_visited = nullptr;
+  QXTArray<QXFastNavmeshTriLocation>* m_expanded = nullptr;
 };

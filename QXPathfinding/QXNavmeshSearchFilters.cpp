@@ -65,7 +65,7 @@ bool QXNavmeshSearchFilters::PassesDoorTriangle(const QXNavmeshEdgeCrossing& cro
   return true;
 }
 
-bool QXNavmeshSearchFilters::Filter(const QXNavmeshEdgeCrossing& crossing, float& cost) const {
+bool QXNavmeshSearchFilters::PassesFilter(const QXNavmeshEdgeCrossing& crossing, float& cost) const {
   // 1. A crossing into another navmesh must stay within the allowed infos.
   if (crossing.nextNavmesh != crossing.navmesh) {
     QXNavmeshInfo* info = crossing.nextNavmesh != nullptr ? crossing.nextNavmesh->GetNavmeshInfo() : nullptr;
@@ -74,7 +74,7 @@ bool QXNavmeshSearchFilters::Filter(const QXNavmeshEdgeCrossing& crossing, float
   // 2. Flag rules.
   const uint32_t from = crossing.triangleRecord != nullptr ? crossing.triangleRecord->flags : 0;
   const uint32_t to = crossing.nextTriangleRecord != nullptr ? crossing.nextTriangleRecord->flags : 0;
-  if (!m_flagFilters.Filter(from, to, cost)) return false;
+  if (!m_flagFilters.PassesFlags(from, to, cost)) return false;
   // 3. Distance limit.
   if (m_radiusSquared > 0.0f && (crossing.point - *m_centre).SqrLength() > m_radiusSquared) return false;
   // 4. Edge types.

@@ -31,7 +31,7 @@ class QXNavmeshSearchFilters : public INavmeshSearchFilterSet {
   QXNavmeshSearchFilters(const QXNavmeshSearchFilters&) = delete;
   QXNavmeshSearchFilters& operator=(const QXNavmeshSearchFilters&) = delete;
 
-  bool Filter(const QXNavmeshEdgeCrossing& crossing, float& cost) const override;
+  bool PassesFilter(const QXNavmeshEdgeCrossing& crossing, float& cost) const override;
 
  private:
   bool PassesDoorTriangle(const QXNavmeshEdgeCrossing& crossing, float& cost) const;

@@ -24,5 +24,5 @@ bool QXPathBuilderLineOfSightFilter::CanCross(const QXFastNavmeshEdgeLocation& f
     return false;
   }
   float cost = 1.0f;
-  return m_filters.Filter(fromTriangle->flags, toTriangle->flags, cost);
+  return m_filters.PassesFlags(fromTriangle->flags, toTriangle->flags, cost);
 }

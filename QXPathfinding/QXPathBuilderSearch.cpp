@@ -121,12 +121,12 @@ bool QXPathBuilder::RunTriangleSearch(const QXPathingLocation& start, const QXPa
   log.Information("Start triangle: 0x%08x, %d", from.navmesh->GetNavmeshID(), int(from.triangle));
   log.Information("Goal triangle: 0x%08x, %d", to.navmesh->GetNavmeshID(), int(to.triangle));
   const QXNavmeshSearchFilters filters(*m_request.Get(), &list, &badEdges);
-  QXNavmeshSearch search(filters);
+  QXNavmeshSearch search;
   QXNavmeshSearch::DataArray foundTriangles;
   QXNavmeshSearch::LinkArray foundEdges;
   QXTArray<QXFastNavmeshTriLocation>& searched = m_solution.Get()->m_searchedTriangles;
   searched.Clear(false);
-  const bool found = search.FindPath(from, to, foundTriangles, foundEdges, &searched);
+  const bool found = search.FindPath(from, to, foundTriangles, foundEdges, &filters, &searched);
   for (uint32_t i = 0; i < foundTriangles.GetSize(); ++i) triangles.Add(foundTriangles[i]);
   for (uint32_t i = 0; i < foundEdges.GetSize(); ++i) edges.Add(foundEdges[i]);
   if (found) {

@@ -16,6 +16,7 @@
 #include "QXPathfinding/QXFastNavmeshEdgeHandle.h"
 #include "QXPathfinding/QXFastNavmeshTriLocation.h"
 #include "QXPathfinding/QXPathingNode.h"
+#include "QXPathfinding/QXPathSmootherSearchFilters.h"
 #include "QXPathfinding/QXPathingRequest.h"
 
 class QXPathSmootherLineTest;
@@ -25,12 +26,6 @@ using QXTriLocationArray = QXTArray<QXFastNavmeshTriLocation, QXScrapArrayAlloca
 using QXEdgeHandleArray = QXTArray<QXFastNavmeshEdgeHandle, QXScrapArrayAllocator>;
 // The edges at which smoothing failed, each once.
 using QXBadEdgeArray = QXTArray<QXFastNavmeshEdgeHandle>;
-
-// The smoother's search filters: the request's edge-cost parameters.
-struct QXPathSmootherSearchFilters {
-  explicit QXPathSmootherSearchFilters(const QXPathingRequest& request) { request.GetEdgeCostParameters(parameters); }
-  QXPathingRequest::EdgeCostParameters parameters;
-};
 
 // What the generators of one split path share.
 struct QXPathSmootherGeneratorState {};

@@ -5,6 +5,7 @@
 #include "QXCore/QXAssert.h"
 #include "QXMain/MessageHandler.h"
 #include "QXMain/Setting.h"
+#include "QXPathfinding/ActorAvoidanceManager.h"
 #include "QXPathfinding/QXNullPathingLog.h"
 #include "QXPathfinding/QXPathfindingSettings.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
@@ -24,6 +25,20 @@ QXPathingRequest::~QXPathingRequest() = default;
 uint32_t QXPathingRequest::GetTypeKey() const {
   static const uint32_t key = CalculatePathingTypeKey("QXPathingRequest");
   return key;
+}
+
+bool QXPathingRequest::Accepts(uint32_t ownerID, const ActorAvoidanceToken& ownToken, uint32_t otherID,
+                               const ActorAvoidanceToken& otherToken) const {
+  const ActorAvoidanceManager* manager = ActorAvoidanceManager::GetSingleton();
+  if (manager == nullptr || !manager->IsAvoidable(ownerID, otherID)) return false;
+  const uint32_t mode = m_formListParameter & kActorModeMask;
+  if (mode == kAvoidNobody) return false;
+  if (mode == kListedAlways || mode == kListedNever) {
+    for (uint32_t i = 0; i < m_formList.GetSize(); ++i) {
+      if (m_formList.GetData()[i] == otherID) return mode == kListedAlways;
+    }
+  }
+  return otherToken > ownToken;
 }
 
 void QXPathingRequest::SetLog(IQXPathingLog* log) { m_log = log != nullptr ? log : QXNullPathingLog::GetInstance(); }

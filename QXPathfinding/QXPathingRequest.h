@@ -11,6 +11,7 @@
 #include "Platform/Gamebryo/NiPoint3.h"
 #include "QXCore/QXTArray.h"
 #include "QXCore/QXTSmallArray.h"
+#include "QXPathfinding/ActorAvoidanceToken.h"
 #include "QXPathfinding/IPathingDoorFilter.h"
 #include "QXPathfinding/QXNavmeshHideAreas.h"
 #include "QXPathfinding/QXPathingGoal.h"
@@ -37,6 +38,12 @@ class QXPathingRequest : public QXIntrusiveRefCounted {
   static constexpr uint32_t kCanSwim = 0x20;
   static constexpr uint32_t kCanFly = 0x40;
   static constexpr uint32_t kInfoModeMask = 0x0C;
+  // Actor filter modes (bits 0-1 of m_formListParameter).
+  static constexpr uint32_t kActorModeMask = 0x3;
+  static constexpr uint32_t kActorsByToken = 0;
+  static constexpr uint32_t kAvoidNobody = 1;
+  static constexpr uint32_t kListedAlways = 2;
+  static constexpr uint32_t kListedNever = 3;
 
   using FormList = QXTArray<uint32_t, QXTSmallArrayHeapAllocator<sizeof(uint32_t)>>;
 
@@ -66,6 +73,12 @@ class QXPathingRequest : public QXIntrusiveRefCounted {
   void GetEdgeCostParameters(EdgeCostParameters& out) const;
   // A goal with a cell (unless it has no fixed place) and an actor that can move.
   bool CanBuildPath() const;
+  // Whether owner should avoid other: the actor avoidance manager must allow
+  // it; then by the actor filter's mode: by token (the higher token is
+  // avoided), nobody, listed actors always or listed actors never (others
+  // by token).
+  bool Accepts(uint32_t ownerID, const ActorAvoidanceToken& ownToken, uint32_t otherID,
+               const ActorAvoidanceToken& otherToken) const;
 
   QXPathingStart m_start;
   QXPathingGoal m_goal;
@@ -81,6 +94,7 @@ class QXPathingRequest : public QXIntrusiveRefCounted {
   float m_actorSize = 128.0f;
   QXTSmartPointer<IPathingDoorFilter> m_doorFilter;
   uint32_t m_searchFlags = 0x435;
+  // The actor filter: listed actors and the mode word.
   FormList m_formList;
   uint32_t m_formListParameter = 12;
   QXTSmartPointer<QXPathingRequestExtension> m_extension;

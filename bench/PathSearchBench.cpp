@@ -63,7 +63,7 @@ class BenchNavmesh : public QXNavmesh {
 
 class PassThroughFilters : public INavmeshSearchFilterSet {
  public:
-  bool Filter(const QXNavmeshEdgeCrossing&, float&) const override { return true; }
+  bool PassesFilter(const QXNavmeshEdgeCrossing&, float&) const override { return true; }
 };
 
 // Fixed, spread-out pairs of node indices below count.
@@ -172,10 +172,10 @@ void CheckTriangleCosts() {
   TriangleWorld& world = Triangles();
   PassThroughFilters filters;
   for (const auto& [start, goal] : world.pairs) {
-    QXNavmeshSearch search(filters);
+    QXNavmeshSearch search;
     QXNavmeshSearch::DataArray path;
     QXNavmeshSearch::LinkArray edges;
-    search.FindPath(world.At(start), world.At(goal), path, edges);
+    search.FindPath(world.At(start), world.At(goal), path, edges, &filters);
     const float ours = PathCost(path), textbook = TextbookTriangleSearch(world, start, goal);
     if (!SameCost(ours, textbook)) {
       std::fprintf(stderr, "triangle path costs differ: %f against %f\n", double(ours), double(textbook));
@@ -191,10 +191,10 @@ void BM_NavmeshSearch64Pairs(benchmark::State& state) {
   PassThroughFilters filters;
   for (auto _ : state) {
     for (const auto& [start, goal] : world.pairs) {
-      QXNavmeshSearch search(filters);
+      QXNavmeshSearch search;
       QXNavmeshSearch::DataArray path;
       QXNavmeshSearch::LinkArray edges;
-      benchmark::DoNotOptimize(search.FindPath(world.At(start), world.At(goal), path, edges));
+      benchmark::DoNotOptimize(search.FindPath(world.At(start), world.At(goal), path, edges, &filters));
     }
   }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "QXCore/AssertionCapture.h"
 #include "QXPathfinding/QXCircleSegmentIntersection.h"
 #include "QXPathfinding/QXNavmeshMath.h"
@@ -74,6 +77,30 @@ TEST(QXNavmeshMathCircle, SeededRandomPointsLieOnTheTriangleAndRepeat) {
   QXNavmeshMath::SeedRandom(7);
   NiPoint3 again;
   EXPECT_EQ(QXNavmeshMath::RandomPointInTriangle(a, b, c, again), first);
+}
+
+TEST(QXNavmeshMathCircle, EachThreadDrawsFromItsOwnSeededGenerator) {
+  const NiPoint3 a(0, 0, 0), b(100, 0, 10), c(0, 100, 20);
+  QXNavmeshMath::SeedRandom(7);
+  NiPoint3 first, second;
+  QXNavmeshMath::RandomPointInTriangle(a, b, c, first);
+  QXNavmeshMath::RandomPointInTriangle(a, b, c, second);
+  // Another thread seeded alike draws the same points, and its draws leave
+  // this thread's sequence alone.
+  QXNavmeshMath::SeedRandom(7);
+  NiPoint3 mine;
+  QXNavmeshMath::RandomPointInTriangle(a, b, c, mine);
+  std::vector<NiPoint3> theirs(2);
+  std::thread worker([&] {
+    QXNavmeshMath::SeedRandom(7);
+    for (NiPoint3& p : theirs) QXNavmeshMath::RandomPointInTriangle(a, b, c, p);
+  });
+  worker.join();
+  EXPECT_EQ(mine, first);
+  EXPECT_EQ(theirs[0], first);
+  EXPECT_EQ(theirs[1], second);
+  NiPoint3 next;
+  EXPECT_EQ(QXNavmeshMath::RandomPointInTriangle(a, b, c, next), second);
 }
 
 }  // namespace

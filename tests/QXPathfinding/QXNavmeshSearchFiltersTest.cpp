@@ -192,7 +192,7 @@ TEST(QXNavmeshSearchFilters, TheChainRefusesAndPricesEachCrossingInTurn) {
     c.setup(world, setup);
     const QXNavmeshSearchFilters filters(*setup.request, &setup.allowed, &setup.badEdges);
     float cost = 100.0f;
-    EXPECT_EQ(filters.Filter(world.Crossing(setup.mesh, setup.triangle, setup.edge), cost), c.passes) << c.name;
+    EXPECT_EQ(filters.PassesFilter(world.Crossing(setup.mesh, setup.triangle, setup.edge), cost), c.passes) << c.name;
     if (c.passes) {
       EXPECT_NEAR(cost, c.cost, c.cost * 1e-5f) << c.name;
     }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "NavmeshTestSupport.h"
+#include "QXPathfinding/ActorAvoidanceManager.h"
 #include "QXPathfinding/QXNullPathingLog.h"
 #include "QXPathfinding/QXTPathingFactory.h"
 
@@ -131,6 +135,55 @@ TEST(QXPathingRequest, CopiesShareTheCountedPartsAndSavesRoundTrip) {
   huge.m_bytes.replace(formCount, 4, std::string("\xff\xff\xff\x7f", 4));
   EXPECT_FALSE(plain.Load(huge));
   EXPECT_EQ(capture.Count("Pathing request: form list count 2147483647 is more than the data holds"), 1);
+}
+
+// Lets every owner avoid every actor but those it lists.
+class FakeAvoidanceManager : public ActorAvoidanceManager {
+ public:
+  uint32_t FindNearbyActors(const NiPoint3&, float, NearbyActor*, uint32_t) override { return 0; }
+  void UpdateActor(uint32_t, float, float, ActorAvoidanceToken&) override {}
+  bool IsAvoidable(uint32_t owner, uint32_t other) const override { return m_refused.count({owner, other}) == 0; }
+  std::set<std::pair<uint32_t, uint32_t>> m_refused;
+};
+
+TEST(QXPathingRequest, TheActorFilterAsksTheAvoidanceManagerThenItsModeAndTheTokens) {
+  PathingReportCapture capture;
+  QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+  request->m_formList.Add(0x20u);
+  struct Case {
+    uint32_t mode;
+    uint32_t other;
+    ActorAvoidanceToken own, theirs;
+    bool accepts;
+  };
+  const ActorAvoidanceToken low{1, 9}, high{2, 0}, same{1, 9}, higherSecond{1, 10};
+  const Case cases[] = {
+      {0xC, 0x30, low, high, true},          // by token: the higher one is avoided
+      {0xC, 0x30, high, low, false},
+      {0xC, 0x30, low, same, false},         // equal tokens: neither
+      {0xC, 0x30, low, higherSecond, true},  // second word decides on equal first words
+      {0xC, 0x30, {0xFFFFFFFFu, 0}, {1, 0}, false},  // unsigned order
+      {0x1, 0x30, low, high, false},         // nobody
+      {0x2, 0x20, high, low, true},          // listed: always
+      {0x2, 0x30, high, low, false},         // not listed: by token
+      {0x3, 0x20, low, high, false},         // listed: never
+      {0x3, 0x30, low, high, true},          // not listed: by token
+      {0xC, 0x99, low, high, false},         // the manager refuses
+  };
+  FakeAvoidanceManager manager;
+  manager.m_refused.insert({7, 0x99});
+  for (const Case& c : cases) {
+    request->m_formListParameter = c.mode;
+    EXPECT_EQ(request->Accepts(7, c.own, c.other, c.theirs), c.accepts) << c.mode << " " << c.other;
+  }
+  EXPECT_TRUE(capture.m_reports.empty());
+}
+
+TEST(QXPathingRequest, TheActorFilterRefusesWithoutAnAvoidanceManager) {
+  PathingReportCapture capture;
+  QXTSmartPointer<QXPathingRequest> request(QXPathingRequest::Create());
+  EXPECT_FALSE(request->Accepts(7, {1, 0}, 8, {2, 0}));
+  EXPECT_EQ(capture.m_reports, (std::vector<std::string>{"QXTSingletonExplicit isn't initialized yet!"}));
 }
 
 }  // namespace
