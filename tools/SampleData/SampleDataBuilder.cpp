@@ -2474,7 +2474,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleRoadMarkerStaticFormID + 1);
+  // New forms take IDs above every form of the master.
+  master.SetNextFormID(kSampleMasterNextFormID);
   // The default objects name the road marker static and nothing else: the
   // manager's record stands among the forms of its type. The program's one
   // manager writes it and is put back as it was (destroyed when made here).

@@ -146,7 +146,7 @@ std::string Link(uint32_t parent, uint32_t sibling) {
   if (sibling != 0) out += Bytes().Chunk("SNAM", Bytes().U32(sibling).Get()).Get();
   return out;
 }
-std::string EventOf(const char* code) { return Bytes().Chunk("ENAM", Bytes().U32(MakeChunkID(code)).Get()).Get(); }
+std::string EventOf(const char (&code)[5]) { return Bytes().Chunk("ENAM", Bytes().U32(MakeChunkID(code)).Get()).Get(); }
 std::string QuestList(const std::vector<uint32_t>& ids) {
   std::string out = Bytes().Chunk("QNAM", Bytes().U32(uint32_t(ids.size())).Get()).Get();
   for (uint32_t id : ids) out += Bytes().Chunk("NNAM", Bytes().U32(id).Get()).Get();
