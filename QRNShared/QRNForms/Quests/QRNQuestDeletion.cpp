@@ -4,6 +4,7 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
+#include "QRNShared/QRNForms/Dialogue/VLTDialogueBranch.h"
 #include "QRNShared/QRNForms/Dialogue/VLTDialogueView.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
@@ -21,13 +22,29 @@ std::vector<QRNForm*> QRNQuest::CollectDialogueForms() const {
     for (QRNTopic* topic : topics) add(topic);
   }
   for (VLTScene* scene : m_scenes) add(scene);
-  if (QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull()) {
-    handler->ForEachFormOfType(kFormTypeDLVW, [this, &add](QRNForm* form) {
-      const auto* view = dynamic_cast<VLTDialogueView*>(form);
-      if (view != nullptr && view->GetQuest() == this) add(form);
-      return 1u;
-    });
-  }
+  // A deleted branch, topic or scene has left the quest's lists but still names the quest.
+  QRNDataHandler* handler = QRNDataHandler::GetSingletonOrNull();
+  if (handler == nullptr) return forms;
+  handler->ForEachFormOfType(kFormTypeDLBR, [this, &add](QRNForm* form) {
+    const auto* branch = dynamic_cast<VLTDialogueBranch*>(form);
+    if (branch != nullptr && branch->GetQuest() == this) add(form);
+    return 1u;
+  });
+  handler->ForEachFormOfType(kFormTypeDIAL, [this, &add](QRNForm* form) {
+    const auto* topic = dynamic_cast<QRNTopic*>(form);
+    if (topic != nullptr && topic->GetQuest() == this) add(form);
+    return 1u;
+  });
+  handler->ForEachFormOfType(kFormTypeSCEN, [this, &add](QRNForm* form) {
+    const auto* scene = dynamic_cast<VLTScene*>(form);
+    if (scene != nullptr && scene->GetParentQuest() == this) add(form);
+    return 1u;
+  });
+  handler->ForEachFormOfType(kFormTypeDLVW, [this, &add](QRNForm* form) {
+    const auto* view = dynamic_cast<VLTDialogueView*>(form);
+    if (view != nullptr && view->GetQuest() == this) add(form);
+    return 1u;
+  });
   return forms;
 }
 

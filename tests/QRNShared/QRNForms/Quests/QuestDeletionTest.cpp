@@ -13,10 +13,15 @@ TEST(QuestDeletion, TheDialogueFollowsTheQuestIntoEitherStateAndAFormThatCannotB
   HandlerTestScope handler;
   ReportCapture capture;
   QRNQuest quest;
-  QRNTopic hello;
+  // The topic and scene are the handler's (it deletes them with the data).
+  auto* helloForm = new QRNTopic();
+  auto* sceneForm = new VLTScene();
+  ASSERT_TRUE(handler->AddForm(helloForm));
+  ASSERT_TRUE(handler->AddForm(sceneForm));
+  QRNTopic& hello = *helloForm;
+  VLTScene& scene = *sceneForm;
   hello.SetSubtype(73);
   quest.AddTopic(&hello);
-  VLTScene scene;
   quest.AddScene(&scene);
 
   EXPECT_TRUE(quest.CanDelete());
@@ -36,6 +41,6 @@ TEST(QuestDeletion, TheDialogueFollowsTheQuestIntoEitherStateAndAFormThatCannotB
 
   quest.RemoveScene(&scene);
   quest.RemoveTopic(&hello);
-  for (QRNForm* form : {static_cast<QRNForm*>(&hello), static_cast<QRNForm*>(&scene)}) form->SetAltered(false);
+  hello.SetQuest(nullptr);
   handler->ClearData();
 }
