@@ -11,6 +11,7 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNBuiltInForms.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTStoryManagerBranchNode.h"
@@ -325,4 +326,29 @@ TEST(StoryManagerTree, NodesMoveBetweenBranchesAndQuestsJoinAndLeaveQuestNodes) 
   EXPECT_TRUE(parent->SetChildFormsDeleted(false, nullptr, nullptr));
   EXPECT_FALSE(a->IsDeleted());
   EXPECT_FALSE(quests->IsDeleted());
+}
+
+TEST(StoryManagerTree, EventNodesAreListedInTheObjectWindowAndTheOtherNodesAreNot) {
+  struct Case {
+    uint8_t type;
+    const char* object;
+    uint32_t category;
+    uint32_t group;
+  };
+  for (const Case& c : {Case{kFormTypeSMEN, "模型事件节点", 93, 5}, Case{kFormTypeSMBN, nullptr, 0, 0},
+                        Case{kFormTypeSMQN, nullptr, 0, 0}}) {
+    IFormFactory* factory = IFormFactory::GetFormFactory(c.type);
+    ASSERT_NE(factory, nullptr) << int(c.type);
+    std::unique_ptr<QRNForm> form(factory->Create());
+    EXPECT_NE(dynamic_cast<VLTStoryManagerNodeBase*>(form.get()), nullptr) << int(c.type);
+    EXPECT_EQ(form->GetFormType(), c.type);
+    if (c.object == nullptr) {
+      EXPECT_EQ(factory->GetObjectName(), nullptr) << int(c.type);
+      continue;
+    }
+    ASSERT_NE(factory->GetObjectName(), nullptr);
+    EXPECT_STREQ(factory->GetObjectName(), c.object);
+    EXPECT_EQ(factory->GetObjectCategory(), c.category);
+    EXPECT_EQ(factory->GetObjectCategoryGroup(), c.group);
+  }
 }
