@@ -68,9 +68,6 @@ QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeMUSC),
     QRNPlaceholderFormFactory(kFormTypeFSTP),
     QRNPlaceholderFormFactory(kFormTypeFSTS),
-    QRNPlaceholderFormFactory(kFormTypeSMBN),
-    QRNPlaceholderFormFactory(kFormTypeSMQN),
-    QRNPlaceholderFormFactory(kFormTypeSMEN),
     QRNPlaceholderFormFactory(kFormTypeMUST),
 };
 // clang-format on

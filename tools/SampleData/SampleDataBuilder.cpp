@@ -468,6 +468,34 @@ std::string SampleBranchRecord() {
   return RecordOf(kFormTypeDLBR, kSampleBranchFormID, data);
 }
 
+// The story manager node of type (event, branch or quest node): links, no
+// conditions, flags and no maximum of concurrent quests, then its own part.
+std::string SampleStoryManagerNodeRecord(uint8_t type) {
+  std::string data;
+  uint32_t formID = kSampleStoryEventNodeFormID;
+  uint32_t parent = 0x5B;  // the root
+  if (type == kFormTypeSMBN) {
+    PutChunk(data, "EDID", Text("SampleBranchNode"));
+    formID = kSampleStoryBranchNodeFormID;
+    parent = kSampleStoryEventNodeFormID;
+  } else if (type == kFormTypeSMQN) {
+    PutChunk(data, "EDID", Text("SampleQuestNode"));
+    formID = kSampleStoryQuestNodeFormID;
+    parent = kSampleStoryBranchNodeFormID;
+  }
+  PutChunk(data, "PNAM", SampleWord(parent));
+  PutChunk(data, "SNAM", SampleWord(0));
+  PutChunk(data, "CITC", SampleWord(0));
+  PutChunk(data, "DNAM", SampleWord(0));
+  PutChunk(data, "XNAM", SampleWord(0));
+  if (type == kFormTypeSMEN) PutChunk(data, "ENAM", "SCPT");
+  if (type == kFormTypeSMQN) {
+    PutChunk(data, "QNAM", SampleWord(1));
+    PutChunk(data, "NNAM", SampleWord(0x800 + kFormTypeQUST));
+  }
+  return RecordOf(type, formID, data);
+}
+
 // "SampleDLVW", the sample quest's dialogue view (category 0) of "SampleBranch".
 std::string SampleDialogueViewRecord() {
   std::string data;
@@ -2111,6 +2139,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SampleSceneRecord();
       continue;
     }
+    if (type == kFormTypeSMBN || type == kFormTypeSMQN || type == kFormTypeSMEN) {
+      seed += SampleStoryManagerNodeRecord(static_cast<uint8_t>(type));
+      continue;
+    }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
                        ("Sample " + std::string(QRNForm::GetFormName(type))).c_str());
     if (type == kFormTypeKYWD) {
@@ -2445,7 +2477,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleRoadMarkerStaticFormID + 1);
+  // New forms take IDs above every form of the master.
+  master.SetNextFormID(kSampleMasterNextFormID);
   // The default objects name the road marker static and nothing else: the
   // manager's record stands among the forms of its type. The program's one
   // manager writes it and is put back as it was (destroyed when made here).
