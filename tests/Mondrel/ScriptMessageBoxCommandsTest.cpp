@@ -1,5 +1,6 @@
 // The main menu's script message-box commands: the export (40474) and the
-// import (40475) run through their file dialogs; a cancelled dialog does nothing.
+// import (40475) run through their file dialogs; a cancelled dialog does
+// nothing. In the running editor the export writes the file chosen.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "Mondrel/ProgramTestSupport.h"
 #include "Mondrel/Script/EditorScriptCommands.h"
 #include "Platform/Win32/Win32CommonDialogs.h"
 #include "QRNShared/FormsTestSupport.h"
@@ -57,4 +59,21 @@ TEST(ScriptMessageBoxCommands, ExportAndImportRunThroughTheirFileDialogs) {
   EXPECT_EQ(std::string(script->GetText()), "scn BoxScript\r\nbegin GameMode\r\n\tMessageBox \"Hallo\"\r\nend");
   EXPECT_TRUE(script->IsAltered());
   EXPECT_TRUE(capture.m_reports.empty()) << capture.m_reports[0].m_text;
+}
+
+TEST(ScriptMessageBoxCommandsProgram, TheMenuCommandWritesTheChosenFile) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  const std::string& main = kMainWindowCaption;
+  const std::string script = LoadMasterScript() + "filedialog|" + (root / "boxes.txt").string() + "\n" + "command|" +
+                             main + "|40474\n"
+                             "sleep|1000\n"
+                             "close|" + main + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  // The sample script shows no message box: the file is there and empty.
+  EXPECT_TRUE(std::filesystem::exists(root / "boxes.txt"));
+  EXPECT_EQ(ReadWholeFile(root / "boxes.txt"), "");
+  // The sample script loads compiled: no script warning.
+  EXPECT_EQ(ReadWholeFile(root / "EditorWarnings.txt").find("Script"), std::string::npos);
 }
