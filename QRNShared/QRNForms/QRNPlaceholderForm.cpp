@@ -62,7 +62,6 @@ namespace {
 // clang-format off
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
     QRNPlaceholderFormFactory(kFormTypeASPC),
-    QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
     QRNPlaceholderFormFactory(kFormTypeMUSC),

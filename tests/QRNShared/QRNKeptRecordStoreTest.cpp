@@ -72,7 +72,7 @@ TEST(QRNKeptRecordStore, SizesItCannotPackAndForeignPointersAreRefused) {
 TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
   const uint32_t blocks = QRNKeptRecordStore::GetBlockCount();
   std::vector<std::unique_ptr<QRNForm>> forms;
-  for (uint8_t type : {kFormTypeSCPT, kFormTypeMUST, kFormTypeASPC}) {
+  for (uint8_t type : {kFormTypeCAMS, kFormTypeMUST, kFormTypeASPC}) {
     IFormFactory* factory = IFormFactory::GetFormFactory(type);
     ASSERT_NE(factory, nullptr);
     for (int i = 0; i < 100; ++i) forms.emplace_back(factory->Create());

@@ -131,9 +131,9 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
 TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
   TemporaryWorkingFolder folder;
   std::unique_ptr<QRNForm> form =
-      LoadRecord(folder, Record("SCPT", 0x00000ABC, Bytes().Chunk("EDID", std::string("Keyword01", 10)).Get()));
+      LoadRecord(folder, Record("CAMS", 0x00000ABC, Bytes().Chunk("EDID", std::string("Keyword01", 10)).Get()));
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->GetFormType(), kFormTypeSCPT);
+  EXPECT_EQ(form->GetFormType(), kFormTypeCAMS);
   EXPECT_STREQ(form->GetFormEditorID(), "Keyword01");
   EXPECT_EQ(QRNForm::LookupByEditorID("keyword01"), form.get());
   EXPECT_EQ(QRNForm::LookupByID(0x00000ABC), form.get());

@@ -22,7 +22,7 @@ struct ThreadCountScope {
 };
 
 // A plugin of many batches of records kept as read: acoustic spaces all compressed
-// (one of them larger than a batch), scripts every other one compressed, music tracks
+// (one of them larger than a batch), camera shots every other one compressed, music tracks
 // uncompressed, and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
@@ -30,7 +30,7 @@ std::string BuildPlugin(bool big) {
   std::string keywords;
   for (uint32_t i = 0; i < 700; ++i) {
     const std::string data = b.Text("EDID", "Keyword" + std::to_string(i)) + b.Sub().Chunk("DATA", Words(i, 200)).Get();
-    keywords += i % 2 == 0 ? b.CompressedRecord("SCPT", 0x800 + i, data) : b.Record("SCPT", 0x800 + i, data);
+    keywords += i % 2 == 0 ? b.CompressedRecord("CAMS", 0x800 + i, data) : b.Record("CAMS", 0x800 + i, data);
   }
   std::string classes;
   for (uint32_t i = 0; i < 300; ++i) {
@@ -51,8 +51,8 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  // Groups in the save's order: by form type, so the music tracks after the cells.
-  return b.File(b.Group(0, CodeOf("ASPC"), statics) + b.Group(0, CodeOf("SCPT"), keywords) + cells +
+  // Groups in the save's order: by form type, so the camera shots and music tracks after the cells.
+  return b.File(b.Group(0, CodeOf("ASPC"), statics) + cells + b.Group(0, CodeOf("CAMS"), keywords) +
                 b.Group(0, CodeOf("MUST"), classes));
 }
 

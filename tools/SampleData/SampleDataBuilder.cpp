@@ -1032,6 +1032,20 @@ std::string SampleToneFile() {
 }
 
 // The record header (form version 40) before data.
+// The sample script: only its name line, compiled (the ScriptName statement,
+// opcode 0x1D with no data, is its whole byte code).
+std::string SampleScriptRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleSCPT"));
+  std::string header;
+  for (uint32_t word : {0u, 0u, 4u, 0u}) PutU32(header, word);  // reserved, objects, byte code size, last variable
+  header += std::string("\0\0\1\0", 4);                          // object script, compiled
+  PutChunk(data, "SCHR", header);
+  PutChunk(data, "SCDA", std::string("\x1D\0\0\0", 4));
+  PutChunk(data, "SCTX", "scn SampleSCPT");
+  return RecordOf(kFormTypeSCPT, 0x800 + kFormTypeSCPT, data);
+}
+
 std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data) {
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
@@ -2113,6 +2127,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeLSCR) {
       seed += SampleLoadScreenRecord();
+      continue;
+    }
+    if (type == kFormTypeSCPT) {
+      seed += SampleScriptRecord();
       continue;
     }
     if (type == kFormTypeIPCT) {

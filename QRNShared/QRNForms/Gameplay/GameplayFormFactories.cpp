@@ -5,6 +5,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
 #include "QRNShared/QRNForms/Gameplay/QRNLoadScreen.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/QRNShout.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/QRNWordOfPower.h"
@@ -73,6 +74,9 @@ void RegisterGameplayFormFactories() {
   RegisterSoundFormFactories();
   RegisterMessageFormFactories();
   RegisterShoutAndLoadScreenFactories();
+  // Old scripts: Object Window category 66, group 9.
+  static ConcreteObjectFormFactory<QRNScript, kFormTypeSCPT, 66, 9> scriptFactory(
+      kFormFactoryDescriptions[kFormTypeSCPT].displayName);
   static ConcreteObjectFormFactory<VLTMaterialType, kFormTypeMATT, 75, 6> materialTypeFactory(
       kFormFactoryDescriptions[kFormTypeMATT].displayName);
   static ConcreteObjectFormFactory<VLTImpactData, kFormTypeIPCT, 44, 6> impactDataFactory(
