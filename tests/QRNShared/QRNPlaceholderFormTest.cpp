@@ -115,11 +115,12 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
   };
   TemporaryWorkingFolder folder;
   FatalCapture capture;
+  KeptBoundObjectFactoryScope keptBoundObjects;
   for (const Case& c : cases) {
     const std::string original = Record("ASPC", 0x00012EB7, c.subRecords);
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
-    // An acoustic space is a bound object kept as read until its class is built.
+    // A bound object kept as read.
     ASSERT_NE(dynamic_cast<QRNKeptBoundObject*>(form.get()), nullptr);
     form->SaveData();
     EXPECT_EQ(RecordBuffer(), original) << c.name;
