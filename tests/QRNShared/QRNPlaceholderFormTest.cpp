@@ -144,6 +144,7 @@ TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
 }
 
 TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords = Bytes()
@@ -175,6 +176,7 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
 }
 
 TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords =
@@ -254,6 +256,7 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
 }
 
 TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   // Holds the pooled text in other letter case: a record's "MixedCase" keeps its own spelling all the same.
