@@ -36,6 +36,11 @@ bool VLTAcousticSpace::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeASPC) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  // The record read replaces what an earlier one held.
+  for (uint32_t i = 0; i < kLinkCount; ++i) {
+    ObjectFormLinks::Replace(m_links[i], nullptr, this);
+    m_linkIDs[i] = 0;
+  }
   const bool swapped = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint8_t* data = file->GetChunkPointer();

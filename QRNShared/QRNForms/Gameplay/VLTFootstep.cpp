@@ -20,6 +20,10 @@ bool VLTFootstep::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeFSTP) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  // The record read replaces what an earlier one held.
+  ObjectFormLinks::Replace(m_impactDataSet, nullptr, this);
+  m_impactDataSetID = 0;
+  m_tag.AssignCaseSensitive("");
   const bool swapped = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint8_t* data = file->GetChunkPointer();

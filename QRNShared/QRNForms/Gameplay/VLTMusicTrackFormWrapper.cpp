@@ -93,6 +93,10 @@ bool VLTMusicTrackFormWrapper::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeMUST) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  // The record read replaces what an earlier one held.
+  ReleaseTrack();
+  m_unknownKind = 0;
+  m_keptChunks.clear();
   bool result = true;
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     if (code == kEDID) {
@@ -104,7 +108,7 @@ bool VLTMusicTrackFormWrapper::Load(QRNFile* file) {
     } else if (code == kCNAM) {
       uint32_t typeID = 0;
       if (!file->GetChunkDataUInt32(&typeID)) continue;
-      FreeFormData();
+      ReleaseTrack();
       m_track = VLTMusicTrack::Create(typeID);
       if (m_track != nullptr) {
         file->NextChunk();

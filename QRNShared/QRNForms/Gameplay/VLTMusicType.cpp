@@ -44,6 +44,12 @@ bool VLTMusicType::Load(QRNFile* file) {
   if (file == nullptr || file->GetFormType() != kFormTypeMUSC) return false;
   ReadRecordHeader(file);
   SetInitialized(false);
+  // The record read replaces what an earlier one held.
+  ReleaseTracks();
+  m_flags = 0;
+  m_priority = kDefaultPriority;
+  m_ducking = 0;
+  m_fadeDuration = 0.0f;
   const bool swapped = file->NeedsByteSwap();
   for (uint32_t code = file->GetChunkType(); code != 0; file->NextChunk(), code = file->GetChunkType()) {
     const uint8_t* data = file->GetChunkPointer();
