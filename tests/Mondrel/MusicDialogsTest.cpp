@@ -12,6 +12,7 @@
 #include "Mondrel/QRNForms/Gameplay/VLTAcousticSpace_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTFootstepSet_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTFootstep_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMusicPaletteTrack_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMusicSingleTrack_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMusicTrackFormWrapper_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTMusicType_Editor.h"
@@ -24,6 +25,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTAcousticSpace.h"
 #include "QRNShared/QRNForms/Gameplay/VLTFootstep.h"
 #include "QRNShared/QRNForms/Gameplay/VLTFootstepSet.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicPaletteTrack.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicSingleTrack.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicTrackFormWrapper.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicType.h"
@@ -89,8 +91,9 @@ int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT, void* context) {
 }
 
 // An impact data set, two equal footsteps, a footstep set, a single track
-// (cue points 1 and 2), a silence, a music type listing the single track, a
-// sound descriptor with its sound marker, a reverb and an acoustic space.
+// (a loop, cue points 1 and 2), a silence, a palette of the single track, a
+// music type listing the single track, a sound descriptor with its sound
+// marker and an acoustic space.
 class MusicDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,6 +101,10 @@ class MusicDialogs : public ::testing::Test {
     const std::string cues =
         b.Sub().Chunk("FNAM", b.Sub().U32(FixtureBuilder::Bits(1.0f)).U32(FixtureBuilder::Bits(2.0f)).Get()).Get();
     const std::string bounds = b.Sub().Chunk("OBND", std::string(12, '\0')).Get();
+    const std::string loop = b.Sub()
+                                 .Chunk("LNAM", b.Sub().U32(FixtureBuilder::Bits(5.0f)).U32(FixtureBuilder::Bits(15.0f))
+                                                    .U32(2).Get())
+                                 .Get();
     m_data.WriteFile(
         "Music.qdp",
         b.File(b.Group(0, CodeOf("IPDS"), b.Record("IPDS", 0x930, b.Text("EDID", "Dirt"))) +
@@ -111,9 +118,12 @@ class MusicDialogs : public ::testing::Test {
                                                    Word(b, "DATA", 0x931))) +
                b.Group(0, CodeOf("MUST"),
                        b.Record("MUST", 0x934, b.Text("EDID", "Theme") + Word(b, "CNAM", VLTMusicTrack::kSingleTypeID) +
-                                                   b.Text("ANAM", "Data\\Music\\Theme.wav") + cues) +
+                                                   b.Text("ANAM", "Data\\Music\\Theme.wav") + loop + cues) +
                            b.Record("MUST", 0x935, b.Text("EDID", "Rest") + Word(b, "CNAM", VLTMusicTrack::kSilenceTypeID) +
-                                                       Word(b, "FLTV", FixtureBuilder::Bits(2.0f)))) +
+                                                       Word(b, "FLTV", FixtureBuilder::Bits(2.0f))) +
+                           b.Record("MUST", 0x936, b.Text("EDID", "Mix") + Word(b, "CNAM", VLTMusicTrack::kPaletteTypeID) +
+                                                       Word(b, "FLTV", FixtureBuilder::Bits(10.0f)) +
+                                                       Word(b, "DNAM", FixtureBuilder::Bits(1.0f)) + Word(b, "SNAM", 0x934))) +
                b.Group(0, CodeOf("MUSC"),
                        b.Record("MUSC", 0x937, b.Text("EDID", "Town") + Word(b, "FNAM", 0x4) + Word(b, "PNAM", 50) +
                                                    Word(b, "WNAM", 0) + Word(b, "TNAM", 0x934))) +
@@ -142,7 +152,8 @@ TEST_F(MusicDialogs, EveryDialogReadsBackItsFormAndOKChangesNothing) {
     uint32_t formID;
     int resource;
   };
-  for (const Case& c : {Case{0x931, 395}, Case{0x933, 396}, Case{0x934, 3366}, Case{0x935, 3366}, Case{0x937, 3344},
+  for (const Case& c : {Case{0x931, 395}, Case{0x933, 396}, Case{0x934, 3366}, Case{0x935, 3366}, Case{0x936, 3366},
+                        Case{0x937, 3344},
                         Case{0x93B, 373}}) {
     QRNForm* form = QRNForm::LookupByID(c.formID);
     ASSERT_NE(form, nullptr) << c.formID;
@@ -201,6 +212,52 @@ TEST_F(MusicDialogs, TheTrackDialogOffersTheKindsAndItsCuePointsStayInRangeAndAp
   SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
   ASSERT_NE(dynamic_cast<VLTMusicSingleTrack*>(theme->GetTrack()), nullptr);
   EXPECT_EQ(static_cast<VLTMusicSingleTrack*>(theme->GetTrack())->GetCuePoints().size(), 2u);
+}
+
+TEST_F(MusicDialogs, APalettesLayersStayWithinOneToThreeAndItsPickerOffersNoPalette) {
+  auto* mix = dynamic_cast<VLTMusicTrackFormWrapper*>(QRNForm::LookupByID(0x936));
+  ASSERT_NE(mix, nullptr);
+  HWND dialog = Open(mix);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TabText(GetDlgItem(dialog, VLTMusicTrackFormWrapperEditor::kTabs), 0), "Palette Track");
+  HWND list = GetDlgItem(dialog, VLTMusicPaletteTrackEditor::kTrackList);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(CellText(list, 0, 0), "Theme");
+  auto spin = [dialog](int delta) {
+    NMUPDOWN change{};
+    change.hdr.hwndFrom = GetDlgItem(dialog, VLTMusicPaletteTrackEditor::kLayerSpin);
+    change.hdr.idFrom = UINT_PTR(VLTMusicPaletteTrackEditor::kLayerSpin);
+    change.hdr.code = UDN_DELTAPOS;
+    change.iDelta = delta;
+    SendMessageA(dialog, WM_NOTIFY, WPARAM(VLTMusicPaletteTrackEditor::kLayerSpin), LPARAM(&change));
+    return int(GetDlgItemInt(dialog, VLTMusicPaletteTrackEditor::kLayerEdit, nullptr, FALSE));
+  };
+  EXPECT_EQ(spin(-1), 1);  // below layer 1
+  EXPECT_EQ(spin(1), 2);
+  EXPECT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(spin(1), 2);  // upwards from an empty layer
+  // The picker offers the single track and the silence, no palette; the silence goes into layer 2.
+  bool offeredPalette = true;
+  {
+    ModalDialogScript pick({[&offeredPalette](HWND picker) {
+      HWND rows = GetDlgItem(picker, QRNDialog::kFormPickerList);
+      offeredPalette = ListViewFindItemByText(rows, "Mix") >= 0;
+      ListViewSelectItem(rows, ListViewFindItemByText(rows, "Rest"), false);
+      SendMessageA(picker, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    }});
+    Key(dialog, VLTMusicPaletteTrackEditor::kTrackList, VK_INSERT);
+    EXPECT_EQ(pick.Opened(), 1);
+  }
+  EXPECT_FALSE(offeredPalette);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 1);
+  EXPECT_EQ(CellText(list, 0, 1), "Silent Track");
+  EXPECT_EQ(spin(1), 3);
+  EXPECT_EQ(spin(1), 3);  // past layer 3
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+  auto* palette = dynamic_cast<VLTMusicPaletteTrack*>(mix->GetTrack());
+  ASSERT_NE(palette, nullptr);
+  ASSERT_EQ(palette->GetLayer(1).size(), 1u);
+  EXPECT_EQ(palette->GetLayer(1)[0].m_form, QRNForm::LookupByID(0x935));
 }
 
 TEST_F(MusicDialogs, TheMusicTypeListsItsTracksLabelsItsPriorityAndTiesKeepOrderToCycle) {

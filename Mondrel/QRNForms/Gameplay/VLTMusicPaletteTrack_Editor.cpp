@@ -15,6 +15,9 @@ namespace palette_track_page {
 using Editor = VLTMusicPaletteTrackEditor;
 using Palette = VLTMusicPaletteTrack;
 
+// Set while the page's edits are filled: their change notices then store nothing.
+bool g_filling = false;
+
 std::vector<QRNForm*> LayerForms(const Palette* palette) {
   std::vector<QRNForm*> forms;
   for (const Palette::Entry& entry : palette->GetLayer(palette->GetEditedLayer())) forms.push_back(entry.m_form);
@@ -33,8 +36,10 @@ void ReadTimes(VLTMusicTrack* track, HWND window) {
 
 void FillPage(VLTMusicTrack* track, HWND window) {
   auto* palette = static_cast<Palette*>(track);
+  g_filling = true;
   SetDlgItemFloat(window, Editor::kDurationEdit, palette->GetDuration(), 4);
   SetDlgItemFloat(window, Editor::kFadeOutEdit, palette->GetFadeOut(), 4);
+  g_filling = false;
   SendDlgItemMessageA(window, Editor::kLayerSpin, UDM_SETBUDDY, WPARAM(GetDlgItem(window, Editor::kLayerEdit)), 0);
   SendDlgItemMessageA(window, Editor::kLayerSpin, UDM_SETRANGE32, 1, 3);
   SendDlgItemMessageA(window, Editor::kLayerSpin, UDM_SETPOS32, 0, LPARAM(palette->GetEditedLayer() + 1));
@@ -125,7 +130,7 @@ bool HandlePage(VLTMusicTrack* track, QRNForm* form, HWND window, uint32_t messa
   } else if ((id == Editor::kMoveUpButton || id == Editor::kMoveDownButton) && code == BN_CLICKED) {
     MoveSelected(palette, window, id == Editor::kMoveDownButton);
     return handled(0);
-  } else if ((id == Editor::kDurationEdit || id == Editor::kFadeOutEdit) && code == EN_CHANGE) {
+  } else if ((id == Editor::kDurationEdit || id == Editor::kFadeOutEdit) && code == EN_CHANGE && !g_filling) {
     ReadTimes(palette, window);
   }
   return false;

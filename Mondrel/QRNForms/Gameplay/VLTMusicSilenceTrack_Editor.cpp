@@ -11,6 +11,9 @@ namespace silence_track_page {
 
 using Editor = VLTMusicSilenceTrackEditor;
 
+// Set while the page's edit is filled: its change notice then stores nothing.
+bool g_filling = false;
+
 void ReadDuration(VLTMusicTrack* track, HWND window) {
   auto* silence = static_cast<VLTMusicSilenceTrack*>(track);
   silence->SetDuration(std::clamp(GetDlgItemFloat(window, Editor::kDurationEdit), 0.0f, VLTMusicSilenceTrack::kMaxDuration));
@@ -19,11 +22,13 @@ void ReadDuration(VLTMusicTrack* track, HWND window) {
 void FillPage(VLTMusicTrack* track, HWND window) {
   char text[64];
   std::snprintf(text, sizeof text, "%.4f", double(track->GetDuration()));
+  g_filling = true;
   SetDlgItemTextA(window, Editor::kDurationEdit, text);
+  g_filling = false;
 }
 
 bool HandlePage(VLTMusicTrack* track, QRNForm*, HWND window, uint32_t message, WPARAM wParam, LPARAM, INT_PTR*) {
-  if (message == WM_COMMAND && LOWORD(wParam) == Editor::kDurationEdit && HIWORD(wParam) == EN_CHANGE) {
+  if (message == WM_COMMAND && LOWORD(wParam) == Editor::kDurationEdit && HIWORD(wParam) == EN_CHANGE && !g_filling) {
     ReadDuration(track, window);
   }
   return false;

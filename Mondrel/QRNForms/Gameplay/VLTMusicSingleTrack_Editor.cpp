@@ -16,6 +16,9 @@ namespace single_track_page {
 using Editor = VLTMusicSingleTrackEditor;
 using Track = VLTMusicSingleTrack;
 
+// Set while the page's edits are filled: their change notices then store nothing.
+bool g_filling = false;
+
 const char* MusicFolder() {
   INISettingCollection* settings = INISettingCollection::GetSingleton();
   const Setting* setting = settings != nullptr ? settings->Find("sDefaultLocalMusicPath:Music") : nullptr;
@@ -55,10 +58,12 @@ void FillPage(VLTMusicTrack* base, HWND window) {
   SetDlgItemTextA(window, Editor::kTrackEdit, track->GetTrackPath().c_str() ? track->GetTrackPath().c_str() : "");
   SetDlgItemTextA(window, Editor::kFinaleEdit, track->GetFinalePath().c_str() ? track->GetFinalePath().c_str() : "");
   const Track::Loop* loop = track->GetLoop();
+  g_filling = true;
   CheckDlgButton(window, Editor::kLoopBox, loop != nullptr ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemFloat(window, Editor::kLoopStartEdit, loop != nullptr ? loop->m_start : 0.0f, 4);
   SetDlgItemFloat(window, Editor::kLoopEndEdit, loop != nullptr ? loop->m_end : 0.0f, 4);
   SetDlgItemInt(window, Editor::kLoopCountEdit, loop != nullptr ? loop->m_count : 0, FALSE);
+  g_filling = false;
   EnableLoopControls(window, loop != nullptr);
   FillCueList(track, window, -1);
   EnableWindow(GetDlgItem(window, Editor::kEditCueButton), FALSE);
@@ -136,7 +141,7 @@ bool HandlePage(VLTMusicTrack* base, QRNForm*, HWND window, uint32_t message, WP
       default: break;
     }
   }
-  if (code == EN_CHANGE && (id == Editor::kLoopStartEdit || id == Editor::kLoopEndEdit || id == Editor::kLoopCountEdit)) {
+  if (code == EN_CHANGE && !g_filling && (id == Editor::kLoopStartEdit || id == Editor::kLoopEndEdit || id == Editor::kLoopCountEdit)) {
     ReadLoop(track, window);
   }
   return false;
