@@ -61,13 +61,8 @@ namespace {
 // issue deletes its type's line here and registers its own factory.
 // clang-format off
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
-    QRNPlaceholderFormFactory(kFormTypeASPC),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
-    QRNPlaceholderFormFactory(kFormTypeMUSC),
-    QRNPlaceholderFormFactory(kFormTypeFSTP),
-    QRNPlaceholderFormFactory(kFormTypeFSTS),
-    QRNPlaceholderFormFactory(kFormTypeMUST),
 };
 // clang-format on
 

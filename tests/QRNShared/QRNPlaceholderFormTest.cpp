@@ -115,11 +115,12 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
   };
   TemporaryWorkingFolder folder;
   FatalCapture capture;
+  KeptBoundObjectFactoryScope keptBoundObjects;
   for (const Case& c : cases) {
     const std::string original = Record("ASPC", 0x00012EB7, c.subRecords);
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
-    // An acoustic space is a bound object kept as read until its class is built.
+    // A bound object kept as read.
     ASSERT_NE(dynamic_cast<QRNKeptBoundObject*>(form.get()), nullptr);
     form->SaveData();
     EXPECT_EQ(RecordBuffer(), original) << c.name;
@@ -143,6 +144,7 @@ TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
 }
 
 TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords = Bytes()
@@ -174,6 +176,7 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
 }
 
 TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords =
@@ -253,6 +256,7 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
 }
 
 TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   // Holds the pooled text in other letter case: a record's "MixedCase" keeps its own spelling all the same.

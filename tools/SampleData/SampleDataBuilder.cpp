@@ -52,6 +52,8 @@
 #include "tools/SampleData/SampleNavMesh.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "tools/Audio/AudioFileWriter.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicTrack.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
@@ -1018,6 +1020,46 @@ std::string SampleSoundData(uint8_t formType) {
     PutChunk(data, "OBND", std::string(12, '\0'));
     PutU32(word, 0x800 + kFormTypeSNDR);
     PutChunk(data, "SDSC", word);
+  }
+  return data;
+}
+
+// The music and footstep seeds: a single track of the theme with cue points
+// at 1 and 2 seconds, a music type listing it, a footstep of the sample
+// impact data set, a footstep set walking on it, and an acoustic space
+// looping the sample sound descriptor in the sample reverb.
+bool IsSampleMusicType(uint8_t formType) {
+  return formType == kFormTypeMUST || formType == kFormTypeMUSC || formType == kFormTypeFSTP ||
+         formType == kFormTypeFSTS || formType == kFormTypeASPC;
+}
+
+std::string SampleMusicData(uint8_t formType) {
+  auto floatWord = [](float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return SampleWord(bits);
+  };
+  std::string data;
+  PutChunk(data, "EDID", Text("Sample" + SignatureOf(formType)));
+  if (formType == kFormTypeMUST) {
+    PutChunk(data, "CNAM", SampleWord(VLTMusicTrack::kSingleTypeID));
+    PutChunk(data, "ANAM", Text(kSampleThemeTrackPath));
+    PutChunk(data, "FNAM", floatWord(1.0f) + floatWord(2.0f));
+  } else if (formType == kFormTypeMUSC) {
+    PutChunk(data, "FNAM", SampleWord(0));
+    PutChunk(data, "PNAM", SampleWord(VLTMusicType::kDefaultPriority));
+    PutChunk(data, "WNAM", floatWord(0.0f));
+    PutChunk(data, "TNAM", SampleWord(0x800 + kFormTypeMUST));
+  } else if (formType == kFormTypeFSTP) {
+    PutChunk(data, "DATA", SampleWord(0x800 + kFormTypeIPDS));
+    PutChunk(data, "ANAM", Text("FootLeft"));
+  } else if (formType == kFormTypeFSTS) {
+    PutChunk(data, "XCNT", SampleWord(1) + SampleWord(0) + SampleWord(0) + SampleWord(0) + SampleWord(0));
+    PutChunk(data, "DATA", SampleWord(0x800 + kFormTypeFSTP));
+  } else if (formType == kFormTypeASPC) {
+    PutChunk(data, "OBND", std::string(12, '\0'));
+    PutChunk(data, "SNAM", SampleWord(0x800 + kFormTypeSNDR));
+    PutChunk(data, "BNAM", SampleWord(0x800 + kFormTypeREVB));
   }
   return data;
 }
@@ -2097,6 +2139,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleSoundData(static_cast<uint8_t>(type)));
       continue;
     }
+    if (IsSampleMusicType(static_cast<uint8_t>(type))) {
+      seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleMusicData(static_cast<uint8_t>(type)));
+      continue;
+    }
     if (type == kFormTypeDIAL) {
       seed += SampleDialogueRecords();
       continue;
@@ -2644,6 +2690,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
   }
   if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;
+  if (!WriteLooseFile(folder, kSampleThemeFile, SampleToneFile(), result)) return result;
   for (const char* marker : kSampleMarkerModels) {
     const std::string relative = std::string("Meshes/") + marker;
     if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {

@@ -121,6 +121,10 @@ constexpr const char* kSampleToneFile = "Sound/FX/SampleTone.wav";
 constexpr const char* kSampleToneSoundPath = "FX\\SampleTone.wav";
 constexpr float kSampleToneFrequency = 440.0f;
 constexpr uint32_t kSampleToneSeconds = 2;
+// The sample single track's theme (the tone again), relative to the Data
+// folder, and the path the track stores (the music folder and the name).
+constexpr const char* kSampleThemeFile = "Music/SampleTheme.wav";
+constexpr const char* kSampleThemeTrackPath = "Data\\Music\\SampleTheme.wav";
 // The sample behaviour project (under Meshes\): a character whose rig has a
 // ragdoll, a root behaviour referencing another, and three annotated
 // animations.
