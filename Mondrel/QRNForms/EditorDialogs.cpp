@@ -28,6 +28,11 @@
 #include "Mondrel/QRNForms/Objects/VLTOutfit_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTCollisionLayer_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/QRNSound_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTAcousticSpace_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTFootstepSet_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTFootstep_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMusicTrackFormWrapper_Editor.h"
+#include "Mondrel/QRNForms/Gameplay/VLTMusicType_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTColorForm_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTTextureSet_Editor.h"
 #include "Mondrel/QRNForms/Gameplay/VLTReverbParameters_Editor.h"
@@ -143,6 +148,11 @@ void InstallSoundFormDialogs() {
   VLTSoundDescriptorFormEditor::Install();
   VLTReverbParametersEditor::Install();
   QRNSoundEditor::Install();
+  VLTFootstepEditor::Install();
+  VLTFootstepSetEditor::Install();
+  VLTAcousticSpaceEditor::Install();
+  VLTMusicTypeEditor::Install();
+  VLTMusicTrackFormWrapperEditor::Install();
 }
 
 }  // namespace

@@ -1,5 +1,30 @@
 #include "Mondrel/Script/EditorScriptCommands.h"
 
+#include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScriptTools.h"
 
-void RunEditorScriptCommand(HWND, uint32_t command) { ReportCommandNotAvailable(command); }
+namespace {
+
+constexpr uint32_t kExportScriptMessageBoxesCommand = 40474;
+constexpr uint32_t kImportScriptMessageBoxesCommand = 40475;
+
+}  // namespace
+
+void RunEditorScriptCommand(HWND mainWindow, uint32_t command) {
+  char path[260] = "";
+  if (command == kExportScriptMessageBoxesCommand) {
+    if (QRNDialog::ChooseTextExportFile(mainWindow, "", "Select Script Messageboxes Export File", path, sizeof path)) {
+      ExportScriptMessageBoxes(path);
+    }
+    return;
+  }
+  if (command == kImportScriptMessageBoxesCommand) {
+    if (QRNDialog::ShowTextFileDialog(mainWindow, "", "Select Script Messageboxes Import File", true, path, sizeof path,
+                                      nullptr)) {
+      ImportScriptMessageBoxes(path);
+    }
+    return;
+  }
+  ReportCommandNotAvailable(command);
+}

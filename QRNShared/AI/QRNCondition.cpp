@@ -17,7 +17,7 @@
 #include "QRNShared/QRNForms/Gameplay/VLTListForm.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/QRNForm.h"
-#include "QRNShared/QRNForms/QRNPlaceholderForm.h"
+#include "QRNShared/QRNForms/Quests/VLTStoryManagerNodeBase.h"
 #include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Quests/VLTBaseAlias.h"
 #include "QRNShared/QRNForms/Quests/VLTRefAlias.h"
@@ -778,47 +778,15 @@ ConditionCheckParams ConditionCheckParams::InitFromForm(QRNObjectREFR* subject, 
   return ConditionCheckParams{subject, target, owner != nullptr ? GetOwnerQuest(owner) : nullptr};
 }
 
-namespace {
-
-// The form a kept record's 4-byte sub-record names, resolved through the
-// load order of the record's file; null without the sub-record or for 0.
-QRNForm* KeptSubRecordForm(const QRNForm* form, uint32_t code) {
-  const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(form);
-  uint32_t size = 0;
-  const uint8_t* data = kept != nullptr ? kept->GetKeptSubRecord(code, &size) : nullptr;
-  if (data == nullptr || size < 4) return nullptr;
-  uint32_t id = QRNRecordBuffer::GetUInt32(data, false);
-  if (id == 0) return nullptr;
-  ResolveFormIDLoadOrder(id, form->GetLastFile());
-  return QRNForm::LookupByID(id);
-}
-
-constexpr uint32_t kConditionOwnerPNAM = MakeChunkID("PNAM");
-constexpr uint32_t kConditionOwnerENAM = MakeChunkID("ENAM");
-
-}  // namespace
-
 QRNForm* GetOwnerScene(const QRNForm* owner) { return GetSceneForForm(owner); }
 
 uint32_t GetOwnerEvent(const QRNForm* owner) {
   if (owner == nullptr) return QRNQuest::kNoEvent;
   const uint8_t type = owner->GetFormTypeByte();
   if (type >= kFormTypeSMBN && type <= kFormTypeSMEN) {
-    // The nearest event node from the node up its parents; a loop of parents ends the walk.
-    std::vector<const QRNForm*> visited;
-    for (const QRNForm* node = owner; node != nullptr; node = KeptSubRecordForm(node, kConditionOwnerPNAM)) {
-      if (std::find(visited.begin(), visited.end(), node) != visited.end()) break;
-      visited.push_back(node);
-      const uint8_t nodeType = node->GetFormTypeByte();
-      if (nodeType < kFormTypeSMBN || nodeType > kFormTypeSMEN) break;
-      if (nodeType != kFormTypeSMEN) continue;
-      const auto* kept = dynamic_cast<const QRNPlaceholderForm*>(node);
-      uint32_t size = 0;
-      const uint8_t* data = kept != nullptr ? kept->GetKeptSubRecord(kConditionOwnerENAM, &size) : nullptr;
-      const uint32_t event = data != nullptr && size >= 4 ? QRNRecordBuffer::GetUInt32(data, false) : 0;
-      return event != 0 ? event : QRNQuest::kNoEvent;
-    }
-    return QRNQuest::kNoEvent;
+    // The nearest event node from the node up its parents.
+    const auto* node = dynamic_cast<const VLTStoryManagerNodeBase*>(owner);
+    return node != nullptr ? node->GetEventID() : QRNQuest::kNoEvent;
   }
   const QRNQuest* quest = GetOwnerQuest(owner);
   return quest != nullptr ? quest->GetScopeEvent() : QRNQuest::kNoEvent;

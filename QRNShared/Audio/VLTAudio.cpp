@@ -4,7 +4,9 @@
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QXCore/QXAssert.h"
+#include "QXCore/QXRandomNumberGenerator.h"
 
+#include "QXAudio/QXIMusicTrack.h"
 #include "QXAudio/QXAudioImplementation.h"
 #include "QXAudio/QXAudioManager.h"
 #include "QXAudio/QXSoundHandle.h"
@@ -193,4 +195,16 @@ VLTSoundDescriptorForm* GetSoundDescriptorByEditorID(const char* editorID) {
   VLTSoundDescriptorForm* descriptor = nullptr;
   GetSoundDescriptorForm(editorID != nullptr ? QRNForm::LookupByEditorID(editorID) : nullptr, &descriptor);
   return descriptor;
+}
+
+bool PickRandomPlayableIndex(const std::vector<QXIMusicTrack*>& tracks, int32_t current, uint32_t& chosen) {
+  std::vector<uint32_t> playable;
+  for (uint32_t i = 0; i < tracks.size(); ++i) {
+    if (tracks[i] == nullptr || !tracks[i]->IsPlayable()) continue;
+    if (tracks.size() > 1 && int32_t(i) == current) continue;
+    playable.push_back(i);
+  }
+  if (playable.empty()) return false;
+  chosen = playable[GetSharedRandomNumberGenerator().GetRandom(uint32_t(playable.size()))];
+  return true;
 }

@@ -6,6 +6,9 @@
 // buses. UI thread.
 
 #include <cstdint>
+#include <vector>
+
+class QXIMusicTrack;
 
 // Starts the registrar when none runs: it hears every name the resource
 // system's prefix walks find. Start-up, before the archives are set up.
@@ -53,3 +56,8 @@ bool GetSoundMarkerDescriptor(void* soundMarker, QXISoundDescriptor** out);
 // The descriptor form a form ID or editor ID stands for; null when none.
 VLTSoundDescriptorForm* GetSoundDescriptorByFormID(uint32_t formID);
 VLTSoundDescriptorForm* GetSoundDescriptorByEditorID(const char* editorID);
+
+// Picks one of tracks whose IsPlayable is true, uniformly by the shared
+// random number generator, leaving out current (an index, or -1) when the
+// list holds more than one track. False when none can be picked.
+bool PickRandomPlayableIndex(const std::vector<QXIMusicTrack*>& tracks, int32_t current, uint32_t& chosen);

@@ -15,6 +15,7 @@
 #include "QRNShared/FaceGen/QXFaceGenManager.h"
 #include "QRNShared/FileIO/ModelLoader.h"
 #include "QRNShared/FileIO/QRNDataHandler.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScriptShared.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
@@ -117,6 +118,8 @@ QRN* QRN::Create(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRo
 }
 
 QRN::QRN(const char* masterPath, NiNode* objectRoot, NiNode* secondaryRoot, Sky* sky, uint32_t userValue) {
+  // The script language's tables first: a table out of order stops start-up.
+  CheckScriptTables();
   // The event source is a base; the members start zeroed or unset above.
   SetDebrisSettings();
   // The grid fixes D.

@@ -29,6 +29,7 @@
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNWorldSpace.h"
+#include "QRNShared/QuillenStory/VLTStoryManager.h"
 #include "QRNShared/Regions/QRNRegionDataManager.h"
 #include "QRNShared/Regions/QRNRegionList.h"
 #include "QRNShared/Sky/Sky.h"
@@ -172,6 +173,7 @@ bool QRNDataHandler::ClearData() {
   }
   m_badForms.Clear(true);
   QRNBuiltInForms::ClearPointers();
+  VLTStoryManager::GetSingleton().Clear();
 
   // The actor values go with the data; the next load registers them again.
   if (ActorValueTable* actorValues = ActorValueTable::GetSingletonOrNull()) actorValues->Clear();

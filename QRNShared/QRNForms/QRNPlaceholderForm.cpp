@@ -61,17 +61,8 @@ namespace {
 // issue deletes its type's line here and registers its own factory.
 // clang-format off
 QRNPlaceholderFormFactory s_placeholderFactories[] = {
-    QRNPlaceholderFormFactory(kFormTypeASPC),
-    QRNPlaceholderFormFactory(kFormTypeSCPT),
     QRNPlaceholderFormFactory(kFormTypeCAMS),
     QRNPlaceholderFormFactory(kFormTypeCPTH),
-    QRNPlaceholderFormFactory(kFormTypeMUSC),
-    QRNPlaceholderFormFactory(kFormTypeFSTP),
-    QRNPlaceholderFormFactory(kFormTypeFSTS),
-    QRNPlaceholderFormFactory(kFormTypeSMBN),
-    QRNPlaceholderFormFactory(kFormTypeSMQN),
-    QRNPlaceholderFormFactory(kFormTypeSMEN),
-    QRNPlaceholderFormFactory(kFormTypeMUST),
 };
 // clang-format on
 

@@ -38,6 +38,8 @@
 #include "QRNShared/QRNForms/Character/QRNNPC.h"
 #include "QRNShared/QRNForms/Dialogue/VLTNote.h"
 #include "QRNShared/QRNForms/Gameplay/QRNGlobal.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
+#include "QRNShared/QRNForms/Quests/QRNQuest.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -513,6 +515,22 @@ TEST(ObjectWindowColumns, NotesShowTheirMediumModelAndSize) {
     EXPECT_EQ(Cell(&note, 4), "Clutter\\Note01.nif");
     EXPECT_EQ(Cell(&note, 5), "0");
   }
+}
+
+TEST(ObjectWindowColumns, ScriptsShowTheirTypeAndQuest) {
+  QRNScript script;
+  EXPECT_EQ(Cell(&script, 13), "Object");
+  EXPECT_EQ(Cell(&script, 18), "");
+  QRNQuest quest;
+  quest.SetEditorID("ColumnQuest");
+  script.SetKind(QRNScript::Kind::kQuest);
+  script.SetParentQuest(&quest);
+  EXPECT_EQ(Cell(&script, 13), "任务");
+  EXPECT_EQ(Cell(&script, 18), "ColumnQuest");
+  script.SetKind(QRNScript::Kind::kMagicEffect);
+  EXPECT_EQ(Cell(&script, 13), "魔法效果");
+  script.SetParentQuest(nullptr);
+  quest.SetEditorID("");
 }
 
 TEST(ObjectWindowColumns, MagicEffectsShowTheirArchetypeCostFlagsAndForms) {

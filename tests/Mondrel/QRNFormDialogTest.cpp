@@ -294,11 +294,11 @@ TEST(QRNFormDialog, ASecondRequestForTheSameFormOpensNoSecondDialog) {
 
 TEST(QRNFormDialog, AFormTypeWhoseTemplateIsNotThereYetIsReportedAndOpensNothing) {
   ReportCapture capture;
-  QRNPlaceholderForm object(16);  // resource 373
-  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(16), 373);
-  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(373)), nullptr);
+  QRNPlaceholderForm object(19);  // resource 188
+  ASSERT_EQ(QRNDialog::GetDialogTemplateForFormType(19), 188);
+  ASSERT_EQ(Win32FindDialogTemplate(MAKEINTRESOURCEA(188)), nullptr);
   EXPECT_EQ(QRNDialog::OpenFormDialog(&object, nullptr, true, 1), 0);
-  EXPECT_EQ(capture.Count("No dialog template 373 for forms of type 16; the form cannot be edited yet."), 1);
+  EXPECT_EQ(capture.Count("No dialog template 188 for forms of type 19; the form cannot be edited yet."), 1);
   EXPECT_TRUE(QRNDialog::GetOpenFormDialogs().IsEmpty());
 }
 

@@ -9,7 +9,7 @@
 #include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
 #include "QRNShared/Actors/IdleTreeManager.h"
 #include "QRNShared/QRNForms/Character/QRNIdleForm.h"
-#include "Mondrel/Script/QRNScript.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/AI/ActorValueInfo.h"
 #include "QRNShared/DataHandlerTestSupport.h"
@@ -224,13 +224,14 @@ TEST(SubsystemFillers, QuestStagesScriptsStatisticsItemsAndIdles) {
   questScript->SetKind(QRNScript::Kind::kQuest);
   auto* effectScript = f.File(new QRNScript, "EffectScript");
   effectScript->SetKind(QRNScript::Kind::kMagicEffect);
-  f.Add(kFormTypeSCPT, "UnreadScript");
+  // The factory's scripts are object scripts.
+  auto* plainScript = f.Add(kFormTypeSCPT, "PlainScript");
   QRNDialog::FillScriptComboBox(f.combo, true, true, true);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{" NONE ", 0}, {"QuestScript", Data(questScript)}}));
   QRNDialog::FillScriptComboBox(f.combo, false, false, true);
   EXPECT_EQ(EntriesOf(f.combo), (Entries{{"EffectScript", Data(effectScript)}}));
   QRNDialog::FillScriptComboBox(f.combo, false, false, false);
-  EXPECT_EQ(EntriesOf(f.combo), (Entries{{"ObjectScript", Data(objectScript)}}));
+  EXPECT_EQ(EntriesOf(f.combo), (Entries{{"ObjectScript", Data(objectScript)}, {"PlainScript", Data(plainScript)}}));
 
   // Misc statistics: hidden ones go first; the datum is the CRC-32 of the name.
   EXPECT_TRUE(MiscStatManager::RegisterStat(0, "Locations Discovered", "Locations Discovered", 0, true));

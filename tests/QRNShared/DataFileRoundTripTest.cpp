@@ -140,7 +140,7 @@ std::string LandRecordData(const FixtureBuilder& b) {
       .Get();
 }
 
-// The plugin: scripts (kept as read); the base objects (a static, an NPC, a lobber
+// The plugin: acoustic spaces (kept as read); the base objects (a static, an NPC, a lobber
 // projectile, a hazard); an interior cell in its block and sub-block with
 // persistent and temporary children (REFR; NAVM, then REFR, ACHR, PGRE); a
 // worldspace with its persistent cell and an exterior cell at (-1, 33) in its
@@ -148,10 +148,10 @@ std::string LandRecordData(const FixtureBuilder& b) {
 std::string BuildFixture(bool big) {
   FixtureBuilder b(big);
   const uint32_t cellCode = CodeOf("CELL");
-  std::string keywords = b.Record("SCPT", 0x800, b.Text("EDID", "Keyword") + b.Sub().Chunk("DATA", "ab").Get());
+  std::string keywords = b.Record("ASPC", 0x800, b.Text("EDID", "Keyword") + b.Sub().Chunk("DATA", "ab").Get());
   // A second "Keyword" (renamed in memory only) and an EDID that is not first, in an old form version.
-  keywords += b.Record("SCPT", 0x830, b.Sub().Chunk("DATA", "cd").Get() + b.Text("EDID", "Keyword"), 0, 31);
-  const std::string keywordGroup = b.Group(0, CodeOf("SCPT"), keywords);
+  keywords += b.Record("ASPC", 0x830, b.Sub().Chunk("DATA", "cd").Get() + b.Text("EDID", "Keyword"), 0, 31);
+  const std::string keywordGroup = b.Group(0, CodeOf("ASPC"), keywords);
   // The land texture the landscape's base names.
   const std::string landTextureGroup = b.Group(
       0, CodeOf("LTEX"),

@@ -4,6 +4,8 @@
 
 #include "QRNShared/FileIO/QRNDataHandler.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
+#include "QRNShared/QRNForms/IFormFactory.h"
+#include "QRNShared/QRNForms/Objects/QRNKeptBoundObject.h"
 #include "QRNShared/RecordsTestSupport.h"
 
 #include <string>
@@ -39,4 +41,23 @@ class DataHandlerScope {
   DataHandlerScope(const DataHandlerScope&) = delete;
   DataHandlerScope& operator=(const DataHandlerScope&) = delete;
   QRNDataHandler* operator->() const { return QRNDataHandler::GetSingleton(); }
+};
+
+// Makes acoustic spaces bound objects kept as read while it lives (the form
+// type keeps its place in the table), so the kept bound object can be tried
+// on a bound-object type; the type's own factory comes back afterwards.
+class KeptBoundObjectFactoryScope : public IFormFactory {
+ public:
+  KeptBoundObjectFactoryScope() : IFormFactory("AcousticSpace"), m_previous(GetFormFactory(kFormTypeASPC)) {
+    SetFormFactory(kFormTypeASPC, this);
+  }
+  ~KeptBoundObjectFactoryScope() override { SetFormFactory(kFormTypeASPC, m_previous); }
+  KeptBoundObjectFactoryScope(const KeptBoundObjectFactoryScope&) = delete;
+  KeptBoundObjectFactoryScope& operator=(const KeptBoundObjectFactoryScope&) = delete;
+  QRNForm* Create() override { return new QRNKeptBoundObject(kFormTypeASPC); }
+  const char* GetName() const override { return "AcousticSpace"; }
+  uint8_t GetFormType() const override { return kFormTypeASPC; }
+
+ private:
+  IFormFactory* m_previous;
 };

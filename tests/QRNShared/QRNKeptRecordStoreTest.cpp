@@ -71,14 +71,15 @@ TEST(QRNKeptRecordStore, SizesItCannotPackAndForeignPointersAreRefused) {
 #if !QX_MEMORY_SYSTEM_ALLOCATOR
 TEST(QRNKeptRecordStore, FormsKeptAsReadLiveInTheStoreUntilDeleted) {
   const uint32_t blocks = QRNKeptRecordStore::GetBlockCount();
+  KeptBoundObjectFactoryScope keptBoundObjects;
   std::vector<std::unique_ptr<QRNForm>> forms;
-  for (uint8_t type : {kFormTypeSCPT, kFormTypeMUST, kFormTypeASPC}) {
+  for (uint8_t type : {kFormTypeCAMS, kFormTypeCPTH, kFormTypeASPC}) {
     IFormFactory* factory = IFormFactory::GetFormFactory(type);
     ASSERT_NE(factory, nullptr);
     for (int i = 0; i < 100; ++i) forms.emplace_back(factory->Create());
   }
   for (const auto& form : forms) {
-    // Acoustic spaces are bound objects kept as read.
+    // Acoustic spaces are bound objects kept as read here.
     const bool kept = dynamic_cast<QRNPlaceholderForm*>(form.get()) != nullptr ||
                       dynamic_cast<QRNKeptBoundObject*>(form.get()) != nullptr;
     ASSERT_TRUE(kept);

@@ -115,11 +115,12 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
   };
   TemporaryWorkingFolder folder;
   FatalCapture capture;
+  KeptBoundObjectFactoryScope keptBoundObjects;
   for (const Case& c : cases) {
     const std::string original = Record("ASPC", 0x00012EB7, c.subRecords);
     std::unique_ptr<QRNForm> form = LoadRecord(folder, original);
     ASSERT_NE(form, nullptr) << c.name;
-    // An acoustic space is a bound object kept as read until its class is built.
+    // A bound object kept as read.
     ASSERT_NE(dynamic_cast<QRNKeptBoundObject*>(form.get()), nullptr);
     form->SaveData();
     EXPECT_EQ(RecordBuffer(), original) << c.name;
@@ -131,9 +132,9 @@ TEST(QRNPlaceholderForm, UnknownSubRecordsAreWrittenBackByteForByte) {
 TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
   TemporaryWorkingFolder folder;
   std::unique_ptr<QRNForm> form =
-      LoadRecord(folder, Record("SCPT", 0x00000ABC, Bytes().Chunk("EDID", std::string("Keyword01", 10)).Get()));
+      LoadRecord(folder, Record("CAMS", 0x00000ABC, Bytes().Chunk("EDID", std::string("Keyword01", 10)).Get()));
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->GetFormType(), kFormTypeSCPT);
+  EXPECT_EQ(form->GetFormType(), kFormTypeCAMS);
   EXPECT_STREQ(form->GetFormEditorID(), "Keyword01");
   EXPECT_EQ(QRNForm::LookupByEditorID("keyword01"), form.get());
   EXPECT_EQ(QRNForm::LookupByID(0x00000ABC), form.get());
@@ -143,6 +144,7 @@ TEST(QRNPlaceholderForm, ItsEditorIDAndIDComeFromTheRecord) {
 }
 
 TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords = Bytes()
@@ -174,6 +176,7 @@ TEST(QRNPlaceholderForm, ATypeStoredCompressedIsCompressedAndReadsBackTheSame) {
 }
 
 TEST(QRNPlaceholderForm, TheEDIDStaysInItsPlaceAsReadUntilTheEditorIDChanges) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   const std::string subRecords =
@@ -253,6 +256,7 @@ TEST(QRNPlaceholderForm, ListedKeptRecordsAreWrittenBackByteForByteAndTheirWorki
 }
 
 TEST(QRNPlaceholderForm, AnEDIDThatIsNotExactlyTheEditorIDIsWrittenBackAsRead) {
+  KeptBoundObjectFactoryScope keptBoundObjects;
   TemporaryWorkingFolder folder;
   FatalCapture capture;
   // Holds the pooled text in other letter case: a record's "MixedCase" keeps its own spelling all the same.

@@ -11,6 +11,7 @@
 #include "Platform/Zlib/Zlib.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/QRNRecordCompressor.h"
+#include "QRNShared/FormsTestSupport.h"
 #include "QXCore/Memory/MemoryManager.h"
 
 namespace {
@@ -22,7 +23,7 @@ struct ThreadCountScope {
 };
 
 // A plugin of many batches of records kept as read: acoustic spaces all compressed
-// (one of them larger than a batch), scripts every other one compressed, music tracks
+// (one of them larger than a batch), camera shots every other one compressed, camera paths
 // uncompressed, and an interior cell in its block and sub-block whose children
 // group opens in the middle of the records.
 std::string BuildPlugin(bool big) {
@@ -30,11 +31,11 @@ std::string BuildPlugin(bool big) {
   std::string keywords;
   for (uint32_t i = 0; i < 700; ++i) {
     const std::string data = b.Text("EDID", "Keyword" + std::to_string(i)) + b.Sub().Chunk("DATA", Words(i, 200)).Get();
-    keywords += i % 2 == 0 ? b.CompressedRecord("SCPT", 0x800 + i, data) : b.Record("SCPT", 0x800 + i, data);
+    keywords += i % 2 == 0 ? b.CompressedRecord("CAMS", 0x800 + i, data) : b.Record("CAMS", 0x800 + i, data);
   }
   std::string classes;
   for (uint32_t i = 0; i < 300; ++i) {
-    classes += b.Record("MUST", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
+    classes += b.Record("CPTH", 0x1000 + i, b.Text("EDID", "Class" + std::to_string(i)) +
                                                 b.Sub().Chunk("FLTV", b.Sub().U32(i).Get()).Get());
   }
   std::string statics;
@@ -51,9 +52,9 @@ std::string BuildPlugin(bool big) {
               b.Record("REFR", 0x3002, b.Sub().Chunk("NAME", b.Sub().U32(0x2000).Get())
                                            .Chunk("DATA", std::string(24, '\0')).Get())));
   const std::string cells = b.Group(0, CodeOf("CELL"), b.Group(2, 9, b.Group(3, 8, cell + children)));
-  // Groups in the save's order: by form type, so the music tracks after the cells.
-  return b.File(b.Group(0, CodeOf("ASPC"), statics) + b.Group(0, CodeOf("SCPT"), keywords) + cells +
-                b.Group(0, CodeOf("MUST"), classes));
+  // Groups in the save's order: by form type, so the camera shots and camera paths after the cells.
+  return b.File(b.Group(0, CodeOf("ASPC"), statics) + cells + b.Group(0, CodeOf("CAMS"), keywords) +
+                b.Group(0, CodeOf("CPTH"), classes));
 }
 
 // Loads the plugin as the active file, renames the forms of the given IDs
@@ -62,6 +63,8 @@ std::string BuildPlugin(bool big) {
 std::string LoadAndSave(const std::string& plugin, uint32_t threads, const std::vector<uint32_t>& renamed = {}) {
   ThreadCountScope scope(threads);
   ReportCapture capture;
+  // The acoustic spaces are bound objects kept as read here.
+  KeptBoundObjectFactoryScope keptBoundObjects;
   DataFolderScope data;
   // With version control the loaded forms keep their stamps (without it they are dropped).
   QRNLoadSettings::bUseVersionControl.SetBool(true);

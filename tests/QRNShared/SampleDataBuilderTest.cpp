@@ -192,8 +192,17 @@ TEST(SampleDataBuilder, WritesAMasterAndPluginThatReadBackWhole) {
     EXPECT_EQ(found->second.m_signature, CodeOf(lastForms[offset])) << std::hex << formID;
   }
   const uint32_t next = actionsBase + uint32_t(std::size(lastForms));
-  for (const auto& [formID, header] : masterRecords.m_headers) EXPECT_LT(formID, next) << std::hex << formID;
-  EXPECT_EQ(master.PeekNextFormID() & 0xFFFFFF, next);
+  // The story manager's sample nodes stand above them; the next form ID is above every form.
+  for (const uint32_t node : {SampleData::kSampleStoryEventNodeFormID, SampleData::kSampleStoryBranchNodeFormID,
+                              SampleData::kSampleStoryQuestNodeFormID}) {
+    ASSERT_EQ(masterRecords.m_headers.count(node), 1u) << std::hex << node;
+    EXPECT_LT(node, SampleData::kSampleMasterNextFormID);
+  }
+  for (const auto& [formID, header] : masterRecords.m_headers) {
+    if (formID < SampleData::kSampleStoryEventNodeFormID) EXPECT_LT(formID, next) << std::hex << formID;
+    EXPECT_LT(formID, SampleData::kSampleMasterNextFormID) << std::hex << formID;
+  }
+  EXPECT_EQ(master.PeekNextFormID() & 0xFFFFFF, SampleData::kSampleMasterNextFormID);
   for (uint32_t offset : {6u + physics, 7u + physics, 14u + physics}) {
     const auto package = masterRecords.m_headers.find(0x800 + kFormTypeCount + offset);
     ASSERT_NE(package, masterRecords.m_headers.end()) << offset;

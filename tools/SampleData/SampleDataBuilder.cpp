@@ -52,6 +52,8 @@
 #include "tools/SampleData/SampleNavMesh.h"
 #include "tools/SampleData/SamplePhysics.h"
 #include "tools/Audio/AudioFileWriter.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicTrack.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicType.h"
 #include "QRNShared/QRNForms/Gameplay/VLTReverbParameters.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundOutput.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
@@ -466,6 +468,34 @@ std::string SampleBranchRecord() {
   PutChunk(data, "DNAM", SampleWord(1));  // top level
   PutChunk(data, "SNAM", SampleWord(kSampleTopicFormID));
   return RecordOf(kFormTypeDLBR, kSampleBranchFormID, data);
+}
+
+// The story manager node of type (event, branch or quest node): links, no
+// conditions, flags and no maximum of concurrent quests, then its own part.
+std::string SampleStoryManagerNodeRecord(uint8_t type) {
+  std::string data;
+  uint32_t formID = kSampleStoryEventNodeFormID;
+  uint32_t parent = 0x5B;  // the root
+  if (type == kFormTypeSMBN) {
+    PutChunk(data, "EDID", Text("SampleBranchNode"));
+    formID = kSampleStoryBranchNodeFormID;
+    parent = kSampleStoryEventNodeFormID;
+  } else if (type == kFormTypeSMQN) {
+    PutChunk(data, "EDID", Text("SampleQuestNode"));
+    formID = kSampleStoryQuestNodeFormID;
+    parent = kSampleStoryBranchNodeFormID;
+  }
+  PutChunk(data, "PNAM", SampleWord(parent));
+  PutChunk(data, "SNAM", SampleWord(0));
+  PutChunk(data, "CITC", SampleWord(0));
+  PutChunk(data, "DNAM", SampleWord(0));
+  PutChunk(data, "XNAM", SampleWord(0));
+  if (type == kFormTypeSMEN) PutChunk(data, "ENAM", "SCPT");
+  if (type == kFormTypeSMQN) {
+    PutChunk(data, "QNAM", SampleWord(1));
+    PutChunk(data, "NNAM", SampleWord(0x800 + kFormTypeQUST));
+  }
+  return RecordOf(type, formID, data);
 }
 
 // "SampleDLVW", the sample quest's dialogue view (category 0) of "SampleBranch".
@@ -994,6 +1024,46 @@ std::string SampleSoundData(uint8_t formType) {
   return data;
 }
 
+// The music and footstep seeds: a single track of the theme with cue points
+// at 1 and 2 seconds, a music type listing it, a footstep of the sample
+// impact data set, a footstep set walking on it, and an acoustic space
+// looping the sample sound descriptor in the sample reverb.
+bool IsSampleMusicType(uint8_t formType) {
+  return formType == kFormTypeMUST || formType == kFormTypeMUSC || formType == kFormTypeFSTP ||
+         formType == kFormTypeFSTS || formType == kFormTypeASPC;
+}
+
+std::string SampleMusicData(uint8_t formType) {
+  auto floatWord = [](float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return SampleWord(bits);
+  };
+  std::string data;
+  PutChunk(data, "EDID", Text("Sample" + SignatureOf(formType)));
+  if (formType == kFormTypeMUST) {
+    PutChunk(data, "CNAM", SampleWord(VLTMusicTrack::kSingleTypeID));
+    PutChunk(data, "ANAM", Text(kSampleThemeTrackPath));
+    PutChunk(data, "FNAM", floatWord(1.0f) + floatWord(2.0f));
+  } else if (formType == kFormTypeMUSC) {
+    PutChunk(data, "FNAM", SampleWord(0));
+    PutChunk(data, "PNAM", SampleWord(VLTMusicType::kDefaultPriority));
+    PutChunk(data, "WNAM", floatWord(0.0f));
+    PutChunk(data, "TNAM", SampleWord(0x800 + kFormTypeMUST));
+  } else if (formType == kFormTypeFSTP) {
+    PutChunk(data, "DATA", SampleWord(0x800 + kFormTypeIPDS));
+    PutChunk(data, "ANAM", Text("FootLeft"));
+  } else if (formType == kFormTypeFSTS) {
+    PutChunk(data, "XCNT", SampleWord(1) + SampleWord(0) + SampleWord(0) + SampleWord(0) + SampleWord(0));
+    PutChunk(data, "DATA", SampleWord(0x800 + kFormTypeFSTP));
+  } else if (formType == kFormTypeASPC) {
+    PutChunk(data, "OBND", std::string(12, '\0'));
+    PutChunk(data, "SNAM", SampleWord(0x800 + kFormTypeSNDR));
+    PutChunk(data, "BNAM", SampleWord(0x800 + kFormTypeREVB));
+  }
+  return data;
+}
+
 std::string SampleToneFile() {
   AudioFile::Tone tone;
   tone.m_sampleRate = 44100;
@@ -1004,6 +1074,20 @@ std::string SampleToneFile() {
 }
 
 // The record header (form version 40) before data.
+// The sample script: only its name line, compiled (the ScriptName statement,
+// opcode 0x1D with no data, is its whole byte code).
+std::string SampleScriptRecord() {
+  std::string data;
+  PutChunk(data, "EDID", Text("SampleSCPT"));
+  std::string header;
+  for (uint32_t word : {0u, 0u, 4u, 0u}) PutU32(header, word);  // reserved, objects, byte code size, last variable
+  header += std::string("\0\0\1\0", 4);                          // object script, compiled
+  PutChunk(data, "SCHR", header);
+  PutChunk(data, "SCDA", std::string("\x1D\0\0\0", 4));
+  PutChunk(data, "SCTX", "scn SampleSCPT");
+  return RecordOf(kFormTypeSCPT, 0x800 + kFormTypeSCPT, data);
+}
+
 std::string RecordOf(uint8_t formType, uint32_t formID, const std::string& data) {
   std::string record;
   PutU32(record, GetFormTypeSignature(formType));
@@ -2055,6 +2139,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleSoundData(static_cast<uint8_t>(type)));
       continue;
     }
+    if (IsSampleMusicType(static_cast<uint8_t>(type))) {
+      seed += RecordOf(static_cast<uint8_t>(type), 0x800 + type, SampleMusicData(static_cast<uint8_t>(type)));
+      continue;
+    }
     if (type == kFormTypeDIAL) {
       seed += SampleDialogueRecords();
       continue;
@@ -2087,6 +2175,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
       seed += SampleLoadScreenRecord();
       continue;
     }
+    if (type == kFormTypeSCPT) {
+      seed += SampleScriptRecord();
+      continue;
+    }
     if (type == kFormTypeIPCT) {
       seed += RecordOf(kFormTypeIPCT, 0x800 + type, SampleImpactDataData());
       continue;
@@ -2109,6 +2201,10 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
     if (type == kFormTypeSCEN) {
       seed += SampleSceneRecord();
+      continue;
+    }
+    if (type == kFormTypeSMBN || type == kFormTypeSMQN || type == kFormTypeSMEN) {
+      seed += SampleStoryManagerNodeRecord(static_cast<uint8_t>(type));
       continue;
     }
     seed += SeedRecord(static_cast<uint8_t>(type), 0x800 + type, ("Sample" + signature).c_str(),
@@ -2445,7 +2541,8 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
   master.SetStateFlag0(true);
   master.SetAuthor("Tarnwick");
   master.SetDescription("Sample master file of the Tarnwick sample data.");
-  master.SetNextFormID(kSampleRoadMarkerStaticFormID + 1);
+  // New forms take IDs above every form of the master.
+  master.SetNextFormID(kSampleMasterNextFormID);
   // The default objects name the road marker static and nothing else: the
   // manager's record stands among the forms of its type. The program's one
   // manager writes it and is put back as it was (destroyed when made here).
@@ -2593,6 +2690,7 @@ Result BuildSampleDataFolder(const std::string& folderArgument) {
     }
   }
   if (!WriteLooseFile(folder, kSampleToneFile, SampleToneFile(), result)) return result;
+  if (!WriteLooseFile(folder, kSampleThemeFile, SampleToneFile(), result)) return result;
   for (const char* marker : kSampleMarkerModels) {
     const std::string relative = std::string("Meshes/") + marker;
     if (!WriteLooseFile(folder, relative.c_str(), BoxModel(marker, "Marker", "textures\\sample\\door.dds", true), result)) {

@@ -121,6 +121,10 @@ constexpr const char* kSampleToneFile = "Sound/FX/SampleTone.wav";
 constexpr const char* kSampleToneSoundPath = "FX\\SampleTone.wav";
 constexpr float kSampleToneFrequency = 440.0f;
 constexpr uint32_t kSampleToneSeconds = 2;
+// The sample single track's theme (the tone again), relative to the Data
+// folder, and the path the track stores (the music folder and the name).
+constexpr const char* kSampleThemeFile = "Music/SampleTheme.wav";
+constexpr const char* kSampleThemeTrackPath = "Data\\Music\\SampleTheme.wav";
 // The sample behaviour project (under Meshes\): a character whose rig has a
 // ragdoll, a root behaviour referencing another, and three annotated
 // animations.
@@ -187,6 +191,13 @@ constexpr const char* kSampleNavCellEditorID = "SampleNavCELL";
 // one-info path.
 constexpr uint32_t kSampleRoadMarkerFormID = kFirstPluginFormID + 5;
 constexpr uint32_t kSampleRoadMarkerStaticFormID = 0x8AA;
+// The story manager's sample tree: the "SCPT" event node under the root, a
+// branch node under it and a quest node in the branch listing the sample quest.
+constexpr uint32_t kSampleStoryEventNodeFormID = 0x8C0;
+constexpr uint32_t kSampleStoryBranchNodeFormID = 0x8C1;
+constexpr uint32_t kSampleStoryQuestNodeFormID = 0x8C2;
+// The master's next form ID, one above its highest form.
+constexpr uint32_t kSampleMasterNextFormID = kSampleStoryQuestNodeFormID + 1;
 constexpr const char* kSampleRoadMarkerEditorID = "SampleRoadMarker";
 constexpr float kSampleRoadMarkerPosition[3] = {64.0f, 64.0f, 0.0f};
 // The editor ID of exterior cell (0, 0) of the sample worldspace.

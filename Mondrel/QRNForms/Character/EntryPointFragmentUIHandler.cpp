@@ -1,7 +1,6 @@
 #include "Mondrel/QRNForms/Character/EntryPointFragmentUIHandler.h"
 
 #include "Mondrel/QRNForms/Character/VLTPerk_Editor.h"
-#include "Mondrel/Script/QRNScript.h"
 #include "QRNShared/QRNForms/Character/VLTPerk.h"
 
 bool EntryPointFragmentUIHandler::EditScriptProperties(HWND window) {
@@ -19,12 +18,10 @@ bool EntryPointFragmentUIHandler::CompileFragment(const std::string& text, std::
 }
 
 bool EntryPointFragmentUIHandler::CompileResultScript(const std::string& text, std::string& message) {
-  QRNScript script;
-  script.MakeTemporary();
-  script.SetText(text);
-  const bool compiled = script.CompileText();
-  if (!compiled) message = kOldScriptFailed;
-  return compiled;
+  // The editor has no old-script compiler yet: a result script never compiles.
+  (void)text;
+  message = kOldScriptFailed;
+  return false;
 }
 
 bool EntryPointFragmentUIHandler::ChangeFragmentScript(const std::string& scriptName) {

@@ -1,7 +1,7 @@
 #include "Mondrel/misc/DialogFramework/QRNDialogFillers.h"
 
 #include "Mondrel/QRNForms/Actors/IdleTreeManagerDialog.h"
-#include "Mondrel/Script/QRNScript.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "Mondrel/misc/DialogFramework/ControlWrappers.h"
 #include "QRNShared/misc/ActionNames.h"
 #include "QRNShared/misc/CrimeTypeNames.h"

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTSoundDescriptorForm.h"
 #include "QRNShared/QRNForms/Gameplay/VLTStandardSoundDef.h"
@@ -732,6 +733,11 @@ void GetObjectWindowCellText(const QRNForm* form, uint32_t id, char* buffer, uin
     case 16:
     case 17:
     case 18:
+      // A script's owning quest.
+      if (const auto* script = dynamic_cast<const QRNScript*>(form)) {
+        if (id == 18) CopyString(buffer, size, EditorIDOf(script->GetParentQuest()));
+        return;
+      }
       if (const auto* zone = dynamic_cast<const VLTEncounterZone*>(form)) {
         const uint8_t flags = zone->GetZoneFlags();
         if (id == 15) std::snprintf(buffer, size, "%d", int(zone->GetMinLevel()));

@@ -4,7 +4,14 @@
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTCollisionLayer.h"
 #include "QRNShared/QRNForms/Gameplay/VLTColorForm.h"
+#include "QRNShared/QRNForms/Gameplay/VLTAcousticSpace.h"
+#include "QRNShared/QRNForms/Gameplay/VLTFootstep.h"
+#include "QRNShared/QRNForms/Gameplay/VLTFootstepSet.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicSingleTrack.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicTrackFormWrapper.h"
+#include "QRNShared/QRNForms/Gameplay/VLTMusicType.h"
 #include "QRNShared/QRNForms/Gameplay/QRNLoadScreen.h"
+#include "QRNShared/QRNForms/Gameplay/QRNScript.h"
 #include "QRNShared/QRNForms/Gameplay/QRNShout.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/QRNWordOfPower.h"
@@ -40,6 +47,22 @@ void RegisterSoundFormFactories() {
   VLTStandardSoundDef::Register();
 }
 
+// Music tracks with their kinds, music types, footsteps and their sets, acoustic spaces.
+void RegisterMusicAndFootstepFactories() {
+  static ConcreteObjectFormFactory<VLTMusicTrackFormWrapper, kFormTypeMUST, 77, 8> musicTrackFactory(
+      kFormFactoryDescriptions[kFormTypeMUST].displayName);
+  static ConcreteObjectFormFactory<VLTMusicType, kFormTypeMUSC, 68, 8> musicTypeFactory(
+      kFormFactoryDescriptions[kFormTypeMUSC].displayName);
+  static ConcreteObjectFormFactory<VLTFootstep, kFormTypeFSTP, 73, 6> footstepFactory(
+      kFormFactoryDescriptions[kFormTypeFSTP].displayName);
+  static ConcreteObjectFormFactory<VLTFootstepSet, kFormTypeFSTS, 74, 6> footstepSetFactory(
+      kFormFactoryDescriptions[kFormTypeFSTS].displayName);
+  static ConcreteObjectFormFactory<VLTAcousticSpace, kFormTypeASPC, 64, 8> acousticSpaceFactory(
+      kFormFactoryDescriptions[kFormTypeASPC].displayName);
+  VLTMusicTrack::RegisterKinds();
+  VLTMusicSingleTrack::RegisterSettings();
+}
+
 // Messages and the forms they show: menu icons.
 void RegisterMessageFormFactories() {
   static ConcreteObjectFormFactory<VLTMenuIcon, kFormTypeMICN, 37, 9> menuIconFactory(
@@ -71,8 +94,12 @@ void RegisterGameplayFormFactories() {
   static ConcreteObjectFormFactory<VLTTextureSet, kFormTypeTXST, 35, 4> textureSetFactory(
       kFormFactoryDescriptions[kFormTypeTXST].displayName);
   RegisterSoundFormFactories();
+  RegisterMusicAndFootstepFactories();
   RegisterMessageFormFactories();
   RegisterShoutAndLoadScreenFactories();
+  // Old scripts: Object Window category 66, group 9.
+  static ConcreteObjectFormFactory<QRNScript, kFormTypeSCPT, 66, 9> scriptFactory(
+      kFormFactoryDescriptions[kFormTypeSCPT].displayName);
   static ConcreteObjectFormFactory<VLTMaterialType, kFormTypeMATT, 75, 6> materialTypeFactory(
       kFormFactoryDescriptions[kFormTypeMATT].displayName);
   static ConcreteObjectFormFactory<VLTImpactData, kFormTypeIPCT, 44, 6> impactDataFactory(

@@ -48,6 +48,13 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   void CopyForm(QRNForm* source) override;
   bool IsDifferentForm(QRNForm* other) override;
   void RemoveFormReferences(QRNForm* deletedForm) override;
+  // The quest can be deleted or restored when its dialogue branches, topics,
+  // scenes and dialogue views are free of other users' check-outs (and the
+  // branches and topics allow it themselves).
+  bool CanDelete() override;
+  // Those forms follow the quest into the new state (deleted or restored),
+  // each checked out and changed once; false at the first that cannot be.
+  bool SetChildFormsDeleted(bool deleted, QRNBitArrayFile* checkOutArray, QRNBitArrayFile* versionArray) override;
   // The check-in test of the forms the quest names (dialogue conditions,
   // stage items, objective targets, aliases), and the lines naming those that fail it.
   bool CheckFormReferences(const QRNFormList* list) override;
@@ -168,6 +175,8 @@ class QRNQuest : public VLTStoryManagerTreeForm, public QRNFullName {
   void ValidateAliasDependencies();
 
  private:
+  // The dialogue branches, topics, scenes and dialogue views of the quest, each once, in that order.
+  std::vector<QRNForm*> CollectDialogueForms() const;
   void ReportAliasDependencyError(const VLTBaseAlias* alias, int32_t dependency);
 
   std::vector<VLTScene*> m_scenes;

@@ -1,5 +1,5 @@
 #pragma once
-// The factory of the quest form (type 77). Called once from start-up
+// The factories of the quest (type 77), scene and story manager node forms. Called once from start-up
 // (through RegisterObjectFormFactories); tests call it the same way.
 
 void RegisterQuestFormFactories();

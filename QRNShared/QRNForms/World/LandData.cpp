@@ -53,11 +53,9 @@ LandData* LandDataPool::Take() {
       --g_pool.free;
     }
   }
-  if (block == nullptr) {
-    block = new LandData();
-    ResetForReuse(block);
-  }
-  block->nextFree = nullptr;
+  // A kept block takes the default texture of now: the one of its return may be gone.
+  if (block == nullptr) block = new LandData();
+  ResetForReuse(block);
   block->seamFlags.reset();
   return block;
 }

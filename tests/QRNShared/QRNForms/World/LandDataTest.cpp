@@ -182,6 +182,19 @@ TEST(LandData, WithoutDataTheQueriesAnswerTheWorldsDefaultHeight) {
   handler->ClearData();
 }
 
+TEST(LandData, AKeptPoolBlockTakesTheDefaultTextureOfWhenItIsTakenAgain) {
+  QRNObjectLAND keeper;  // the shared resources (and the kept blocks) live meanwhile
+  QRNLandTexture* before = QRNLandTexture::GetDefault();
+  QRNLandTexture first, second;
+  QRNLandTexture::SetDefault(&first);
+  LandDataPool::Return(LandDataPool::Take());
+  QRNLandTexture::SetDefault(&second);
+  LandData* block = LandDataPool::Take();
+  for (QRNLandTexture* base : block->baseTextures) EXPECT_EQ(base, &second);
+  LandDataPool::Return(block);
+  QRNLandTexture::SetDefault(before);
+}
+
 TEST(LandData, APoolBlockIsKeptWhileThirtySixAreHeldAndFreedBeyond) {
   LandDataPool::DestroyFreeBlocks();
   ASSERT_EQ(LandDataPool::GetInUseCount(), 0u);
