@@ -1,5 +1,6 @@
 #include "QRNShared/QRNForms/Gameplay/VLTAcousticSpace.h"
 
+#include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/FileIO/QRNChunkIDs.h"
 #include "QRNShared/FileIO/QRNFile.h"
 #include "QRNShared/FormComponents/QRNRecordBuffer.h"
