@@ -12,6 +12,7 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FileIO/ByteSwappedSave.h"
 #include "QRNShared/FileIO/QRNGroupChain.h"
+#include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNFileTestSupport.h"
 #include "QRNShared/QRNForms/Dialogue/DialogueRecordSupport.h"
 #include "QRNShared/QRNForms/Dialogue/QRNTopic.h"
@@ -240,6 +241,7 @@ class DataFileRoundTrip : public ::testing::TestWithParam<bool> {};
 TEST_P(DataFileRoundTrip, EveryRecordAndGroupComesBackByteForByteAndReloadsWithoutAQuestion) {
   const bool big = GetParam();
   YesCapture capture;
+  KeptBoundObjectFactoryScope keptBoundObjects;  // acoustic spaces kept as read
   DataFolderScope data;
   // With version control the loaded forms keep their stamps (without it they are dropped).
   QRNLoadSettings::bUseVersionControl.SetBool(true);
