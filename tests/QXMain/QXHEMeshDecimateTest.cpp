@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -178,6 +180,41 @@ TEST_F(QXHEMeshDecimateTest, TheQueueTakesTheFirstOfTwoTiesAndWarnsOfLostEntries
   EXPECT_NE(m_capture->m_warnings[0].find(
                 "QXHEMeshDecimate::PQ::Update: Unable to remove item from priority queue.  Something is very wrong."),
             std::string::npos);
+}
+
+TEST_F(QXHEMeshDecimateTest, AQueueOfManyTiesGivesEachVertexOnceCheapestFirst) {
+  QXHEMesh mesh(kHeap);
+  std::vector<QXHEVertex*> v;
+  for (int i = 0; i < 60; ++i) v.push_back(mesh.CreateVertex());
+  QXHEMeshDecimate::PQ queue;
+  for (int i = 0; i < 50; ++i) queue.Insert(v[i], 0.0f);  // a flat region: all tied
+  for (int i = 50; i < 60; ++i) queue.Insert(v[i], 1.0f + static_cast<float>(i));
+  queue.Update(v[20], 5.0f);   // out of the ties
+  queue.Update(v[55], 0.0f);   // into them
+  queue.Remove(v[30]);
+  queue.Insert(v[40], 0.5f);   // queued again: still one entry
+  EXPECT_FALSE(queue.Contains(v[30]));
+  std::vector<int> seen(60, 0);
+  float last = -1.0f;
+  const std::map<const QXHEVertex*, float> costs = [&] {
+    std::map<const QXHEVertex*, float> c;
+    for (int i = 0; i < 50; ++i) c[v[i]] = 0.0f;
+    for (int i = 50; i < 60; ++i) c[v[i]] = 1.0f + static_cast<float>(i);
+    c[v[20]] = 5.0f;
+    c[v[55]] = 0.0f;
+    c[v[40]] = 0.5f;
+    return c;
+  }();
+  while (QXHEVertex* popped = queue.PopMin()) {
+    const int i = static_cast<int>(std::find(v.begin(), v.end(), popped) - v.begin());
+    ASSERT_LT(i, 60);
+    ++seen[i];
+    EXPECT_GE(costs.at(popped), last);
+    last = costs.at(popped);
+  }
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[i], i == 30 ? 0 : 1) << i;
+  EXPECT_TRUE(queue.IsEmpty());
+  EXPECT_TRUE(m_capture->m_warnings.empty());
 }
 
 TEST(QXHEMeshDecimateThreadsTest, TwoThreadsDecimateAtOnce) {
