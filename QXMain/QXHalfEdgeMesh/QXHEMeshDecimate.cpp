@@ -57,15 +57,17 @@ bool QXHEMeshDecimate::PQ::EraseOrdered(const Key& key) {
 
 void QXHEMeshDecimate::PQ::Update(QXHEVertex* vertex, float cost) {
   const auto found = m_keys.find(vertex);
-  if (found != m_keys.end()) {
-    if (found->second.first == cost) return;
-    const Key old = found->second;
-    m_keys.erase(found);
-    if (!EraseOrdered(old)) ReportWarning(WarningCategory::Default, "%s", kQueueLost);
-  } else {
+  if (found == m_keys.end()) {
     ReportWarning(WarningCategory::Default, "%s", kQueueLost);
+    Insert(vertex, cost);
+    return;
   }
-  Insert(vertex, cost);
+  if (found->second.first == cost) return;
+  if (!EraseOrdered(found->second)) ReportWarning(WarningCategory::Default, "%s", kQueueLost);
+  // The vertex's entry is reused: nothing on this heap is ever given back.
+  found->second = Key(cost, m_sequence++);
+  m_byCost.emplace(found->second, vertex);
+  ++m_ties[cost];
 }
 
 void QXHEMeshDecimate::PQ::Remove(QXHEVertex* vertex) {

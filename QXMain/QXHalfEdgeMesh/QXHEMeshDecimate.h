@@ -44,7 +44,8 @@ class QXHEMeshDecimate {
     float LowestCost() const { return m_byCost.begin()->first.first; }
 
    private:
-    using Key = std::pair<float, uint64_t>;  // cost, then queueing order
+    // Cost, then queueing order (the queue's heap holds far fewer than 2^32 entries).
+    using Key = std::pair<float, uint32_t>;
     // Erases the ordered entry of key; false when missing.
     bool EraseOrdered(const Key& key);
 
@@ -53,7 +54,7 @@ class QXHEMeshDecimate {
         m_keys;
     // The number of entries of each cost.
     std::map<float, uint32_t, std::less<float>, QXHEMeshScrapAllocator<std::pair<const float, uint32_t>>> m_ties;
-    uint64_t m_sequence = 0;
+    uint32_t m_sequence = 0;
   };
 
   void SetConstraint(QXHECollapseConstraint* constraint) { m_constraint = constraint; }
