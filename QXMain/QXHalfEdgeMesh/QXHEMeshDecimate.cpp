@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -81,8 +82,15 @@ QXHEVertex* QXHEMeshDecimate::PQ::PopMin() {
   if (m_byCost.empty()) return nullptr;
   // The entries of the lowest cost come first, in queueing order.
   const uint32_t ties = m_ties.empty() ? 1 : m_ties.begin()->second;
+  const uint32_t draw = TieBreakGenerator().GetRandom(ties - 1);
+  // The nearer end of the ties is the shorter walk to the drawn one.
   auto chosen = m_byCost.begin();
-  std::advance(chosen, TieBreakGenerator().GetRandom(ties - 1));
+  if (draw <= ties / 2) {
+    std::advance(chosen, draw);
+  } else {
+    chosen = m_byCost.upper_bound(Key(chosen->first.first, UINT32_MAX));
+    std::advance(chosen, -static_cast<long>(ties - draw));
+  }
   QXHEVertex* vertex = chosen->second;
   const Key key = chosen->first;  // a copy: the entry goes
   EraseOrdered(key);
