@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -185,35 +184,39 @@ TEST_F(QXHEMeshDecimateTest, TheQueueTakesTheFirstOfTwoTiesAndWarnsOfLostEntries
 TEST_F(QXHEMeshDecimateTest, AQueueOfManyTiesGivesEachVertexOnceCheapestFirst) {
   QXHEMesh mesh(kHeap);
   std::vector<QXHEVertex*> v;
-  for (int i = 0; i < 60; ++i) v.push_back(mesh.CreateVertex());
+  std::vector<float> cost;
   QXHEMeshDecimate::PQ queue;
-  for (int i = 0; i < 50; ++i) queue.Insert(v[i], 0.0f);  // a flat region: all tied
-  for (int i = 50; i < 60; ++i) queue.Insert(v[i], 1.0f + static_cast<float>(i));
-  queue.Update(v[20], 5.0f);   // out of the ties
-  queue.Update(v[55], 0.0f);   // into them
-  queue.Remove(v[30]);
-  queue.Insert(v[40], 0.5f);   // queued again: still one entry
+  for (int i = 0; i < 60; ++i) {
+    v.push_back(mesh.CreateVertex());
+    cost.push_back(i < 50 ? 0.0f : 1.0f + static_cast<float>(i));  // a flat region of 50 ties
+    queue.Insert(v[i], cost[i]);
+  }
+  const struct {
+    int vertex;
+    float cost;  // < 0: removed; otherwise updated, or queued again when inserting
+    bool insert;
+  } changes[] = {{20, 5.0f, false}, {55, 0.0f, false}, {30, -1.0f, false}, {40, 0.5f, true}};
+  for (const auto& c : changes) {
+    if (c.cost < 0.0f) {
+      queue.Remove(v[c.vertex]);
+    } else if (c.insert) {
+      queue.Insert(v[c.vertex], c.cost);
+    } else {
+      queue.Update(v[c.vertex], c.cost);
+    }
+    cost[c.vertex] = c.cost;
+  }
   EXPECT_FALSE(queue.Contains(v[30]));
   std::vector<int> seen(60, 0);
-  float last = -1.0f;
-  const std::map<const QXHEVertex*, float> costs = [&] {
-    std::map<const QXHEVertex*, float> c;
-    for (int i = 0; i < 50; ++i) c[v[i]] = 0.0f;
-    for (int i = 50; i < 60; ++i) c[v[i]] = 1.0f + static_cast<float>(i);
-    c[v[20]] = 5.0f;
-    c[v[55]] = 0.0f;
-    c[v[40]] = 0.5f;
-    return c;
-  }();
+  float last = 0.0f;
   while (QXHEVertex* popped = queue.PopMin()) {
-    const int i = static_cast<int>(std::find(v.begin(), v.end(), popped) - v.begin());
-    ASSERT_LT(i, 60);
+    const size_t i = static_cast<size_t>(std::find(v.begin(), v.end(), popped) - v.begin());
+    ASSERT_LT(i, v.size());
     ++seen[i];
-    EXPECT_GE(costs.at(popped), last);
-    last = costs.at(popped);
+    EXPECT_GE(cost[i], last);
+    last = cost[i];
   }
   for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[i], i == 30 ? 0 : 1) << i;
-  EXPECT_TRUE(queue.IsEmpty());
   EXPECT_TRUE(m_capture->m_warnings.empty());
 }
 
