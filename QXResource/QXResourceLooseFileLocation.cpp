@@ -70,9 +70,10 @@ bool LooseFileLocation::Split(const char* name, SplitName& out) const {
   return true;
 }
 
-bool LooseFileLocation::GetExistingFileSize(const char* path, uint32_t* size) {
+bool LooseFileLocation::GetExistingFileSize(const char* path, uint32_t* size, std::string* resolved) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data) ||
+  std::string found;
+  if (!Win32GetFileAttributesAndPath(path, &data, resolved != nullptr ? resolved : &found) ||
       (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return false;
   }
@@ -95,11 +96,14 @@ uint32_t LooseFileLocation::CreateStream(const char* name, StreamPtr& out, Locat
   if (std::strlen(name) >= kLoosePathLimit || !MakeFullPath(name, path)) {
     return kResultNotFound;
   }
+  // A file to read is looked up once: its size query finds the spelling on
+  // disk, which the stream's first open uses.
   uint32_t size = 0;
-  if (flags == 0 && !GetExistingFileSize(path, &size)) {
+  std::string resolved;
+  if (flags == 0 && !GetExistingFileSize(path, &size, &resolved)) {
     return kResultNotFound;
   }
-  Stream* stream = new LooseStream(this, path, m_root.GetLength(), size, flags != 0);
+  Stream* stream = new LooseStream(this, path, m_root.GetLength(), size, flags != 0, resolved.c_str());
   if (stream == nullptr) {
     ReportAssertionFailure(QX_LOOSE_LOCATION_FILE, __LINE__, "Failed allocating stream");
     return kResultFailed;

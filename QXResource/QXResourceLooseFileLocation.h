@@ -7,6 +7,8 @@
 #include "QXResource/QXResourceLocation.h"
 #include "QXSystem/QXFixedString.h"
 
+#include <string>
+
 namespace QXResource {
 
 class LooseFileLocation : public Location {
@@ -46,7 +48,8 @@ class LooseFileLocation : public Location {
   // root + name with '\' separators; false when too long.
   bool MakeFullPath(const char* name, char* out) const;
   // For reading: the file's size, or false when it is missing or a folder.
-  static bool GetExistingFileSize(const char* path, uint32_t* size);
+  // resolved (optional) receives the file's path as found on disk.
+  static bool GetExistingFileSize(const char* path, uint32_t* size, std::string* resolved = nullptr);
   void Walk(char* relative, size_t length, LocationTraverser& traverser);
 
   QXFixedString m_root;

@@ -42,11 +42,17 @@ void FillInfo(const QXSystemFileInfo& system, Info& info) {
 
 // ---- LooseStream ----
 
-LooseStream::LooseStream(Location* location, const char* path, uint32_t nameStart, uint32_t size, bool writable)
+LooseStream::LooseStream(Location* location, const char* path, uint32_t nameStart, uint32_t size, bool writable,
+                         const char* found)
     : Stream(writable), m_location(location) {
   const size_t length = std::min<size_t>(std::strlen(path), sizeof(m_path) - 1);
   std::memcpy(m_path, path, length);
   m_path[length] = '\0';
+  const size_t foundLength = found != nullptr ? std::strlen(found) : 0;
+  if (foundLength < sizeof(m_foundPath)) {
+    std::memcpy(m_foundPath, found, foundLength);
+    m_foundPath[foundLength] = '\0';
+  }
   m_nameStart = static_cast<uint32_t>(std::min<size_t>(nameStart, length));
   m_size = size;
 }
@@ -62,9 +68,16 @@ LooseStream::~LooseStream() {
 uint32_t LooseStream::DoOpen() {
   ReleaseBuffer();
   const bool writable = IsWritable();
-  const QXFileCode code = m_systemFile.Open(m_path, writable ? QXSystemFile::kReadWrite : QXSystemFile::kRead,
-                                            writable ? QXSystemFile::kOpenOrCreateAppend : QXSystemFile::kOpenExisting,
-                                            false);
+  const uint32_t access = writable ? QXSystemFile::kReadWrite : QXSystemFile::kRead;
+  const uint32_t disposition = writable ? QXSystemFile::kOpenOrCreateAppend : QXSystemFile::kOpenExisting;
+  QXFileCode code = QXFileCode::Failed;
+  if (m_foundPath[0] != '\0' && !writable) {
+    code = m_systemFile.Open(m_foundPath, access, disposition, false);
+  }
+  m_foundPath[0] = '\0';
+  if (code != QXFileCode::Success) {
+    code = m_systemFile.Open(m_path, access, disposition, false);
+  }
   m_position = 0;
   if (code != QXFileCode::Success) {
     return MapFileCode(static_cast<uint32_t>(code));

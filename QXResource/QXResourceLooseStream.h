@@ -17,7 +17,11 @@ class LooseStream : public Stream {
  public:
   // path: the location's root folder followed by the name relative to it
   // ('\' separators, shorter than 260 bytes); nameStart: where that name begins.
-  LooseStream(Location* location, const char* path, uint32_t nameStart, uint32_t size, bool writable);
+  // found (optional): the file's path as the location just found it on disk,
+  // opened by the first open instead of resolving path again (when that
+  // fails, path is opened as ever).
+  LooseStream(Location* location, const char* path, uint32_t nameStart, uint32_t size, bool writable,
+              const char* found = nullptr);
   ~LooseStream() override;
 
   uint32_t DoOpen() override;
@@ -44,6 +48,7 @@ class LooseStream : public Stream {
   // strings: opening a file then needs no joining and creating a stream
   // interns nothing.
   char m_path[260];
+  char m_foundPath[260] = {};  // for the first open only; "" once used
   uint32_t m_nameStart;
   QXSystemFile m_systemFile;
   Location* m_location;

@@ -240,6 +240,10 @@ BOOL FlushFileBuffers(HANDLE hFile);
 
 DWORD GetFileAttributesA(LPCSTR lpFileName);
 BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation);
+// GetFileExInfoStandard of GetFileAttributesExA, and the Linux path the name
+// resolved to (its spelling on disk), so that the file can be opened next
+// without resolving the name again. resolved is set only on success.
+BOOL Win32GetFileAttributesAndPath(LPCSTR lpFileName, WIN32_FILE_ATTRIBUTE_DATA* data, std::string* resolved);
 // Only FILE_ATTRIBUTE_READONLY has a meaning here: set, the owner's write
 // permission is taken away; clear, it is given. Other bits are ignored.
 BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);

@@ -193,6 +193,15 @@ BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
     return FALSE;
   }
   std::string path;
+  return Win32GetFileAttributesAndPath(lpFileName, static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation), &path);
+}
+
+BOOL Win32GetFileAttributesAndPath(LPCSTR lpFileName, WIN32_FILE_ATTRIBUTE_DATA* data, std::string* resolved) {
+  if (!data || !resolved) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string path;
   FileStatus status;
   const bool exists = Win32Internal::ResolvePathAndStatus(lpFileName, &path, &status);
   if (path.empty()) {
@@ -203,13 +212,13 @@ BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
     Win32Internal::SetLastErrorFromErrnoForPath(errno, path);
     return FALSE;
   }
-  WIN32_FILE_ATTRIBUTE_DATA* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(lpFileInformation);
   data->dwFileAttributes = status.attributes;
   data->ftCreationTime = status.creationTime;
   data->ftLastAccessTime = status.lastAccessTime;
   data->ftLastWriteTime = status.lastWriteTime;
   data->nFileSizeHigh = static_cast<DWORD>(status.size >> 32);
   data->nFileSizeLow = static_cast<DWORD>(status.size);
+  *resolved = std::move(path);
   return TRUE;
 }
 

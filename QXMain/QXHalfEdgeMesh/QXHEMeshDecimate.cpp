@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -30,54 +31,70 @@ QXRandomNumberGenerator& TieBreakGenerator() {
 
 QXHEMeshDecimate::PQ::PQ()
     : ZeroOverheadHeap(kQueueHeapSize, "VertexPriorityQueue heap"),
-      m_byCost(std::less<float>(), decltype(m_byCost)::allocator_type(this)),
-      m_costs(std::less<QXHEVertex*>(), decltype(m_costs)::allocator_type(this)) {}
+      m_byCost(std::less<Key>(), decltype(m_byCost)::allocator_type(this)),
+      m_keys(std::less<QXHEVertex*>(), decltype(m_keys)::allocator_type(this)),
+      m_ties(std::less<float>(), decltype(m_ties)::allocator_type(this)) {}
 
 void QXHEMeshDecimate::PQ::Insert(QXHEVertex* vertex, float cost) {
-  m_byCost.emplace(cost, vertex);
-  m_costs[vertex] = cost;
+  const Key key(cost, m_sequence++);
+  auto found = m_keys.find(vertex);
+  if (found != m_keys.end()) {
+    // Queued already: the vertex keeps one entry, at its new cost.
+    EraseOrdered(found->second);
+    found->second = key;
+  } else {
+    m_keys.emplace(vertex, key);
+  }
+  m_byCost.emplace(key, vertex);
+  ++m_ties[cost];
 }
 
-bool QXHEMeshDecimate::PQ::EraseOrdered(QXHEVertex* vertex, float cost) {
-  for (auto it = m_byCost.lower_bound(cost); it != m_byCost.end(); ++it) {
-    if (it->second == vertex) {
-      m_byCost.erase(it);
-      return true;
-    }
-  }
-  return false;
+bool QXHEMeshDecimate::PQ::EraseOrdered(const Key& key) {
+  if (m_byCost.erase(key) == 0) return false;
+  const auto ties = m_ties.find(key.first);
+  if (ties != m_ties.end() && --ties->second == 0) m_ties.erase(ties);
+  return true;
 }
 
 void QXHEMeshDecimate::PQ::Update(QXHEVertex* vertex, float cost) {
-  const auto found = m_costs.find(vertex);
-  if (found != m_costs.end()) {
-    if (found->second == cost) return;
-    const float old = found->second;
-    m_costs.erase(found);
-    if (!EraseOrdered(vertex, old)) ReportWarning(WarningCategory::Default, "%s", kQueueLost);
-  } else {
+  const auto found = m_keys.find(vertex);
+  if (found == m_keys.end()) {
     ReportWarning(WarningCategory::Default, "%s", kQueueLost);
+    Insert(vertex, cost);
+    return;
   }
-  Insert(vertex, cost);
+  if (found->second.first == cost) return;
+  if (!EraseOrdered(found->second)) ReportWarning(WarningCategory::Default, "%s", kQueueLost);
+  // The vertex's entry is reused: nothing on this heap is ever given back.
+  found->second = Key(cost, m_sequence++);
+  m_byCost.emplace(found->second, vertex);
+  ++m_ties[cost];
 }
 
 void QXHEMeshDecimate::PQ::Remove(QXHEVertex* vertex) {
-  const auto found = m_costs.find(vertex);
-  const bool erased = found != m_costs.end() && EraseOrdered(vertex, found->second);
-  if (found != m_costs.end()) m_costs.erase(found);
+  const auto found = m_keys.find(vertex);
+  const bool erased = found != m_keys.end() && EraseOrdered(found->second);
+  if (found != m_keys.end()) m_keys.erase(found);
   if (!erased) ReportWarning(WarningCategory::Default, "%s", kQueueLost);
 }
 
 QXHEVertex* QXHEMeshDecimate::PQ::PopMin() {
   if (m_byCost.empty()) return nullptr;
-  const float lowest = m_byCost.begin()->first;
-  uint32_t ties = 0;
-  for (auto it = m_byCost.begin(); it != m_byCost.end() && it->first == lowest; ++it) ++ties;
+  // The entries of the lowest cost come first, in queueing order.
+  const uint32_t ties = m_ties.empty() ? 1 : m_ties.begin()->second;
+  const uint32_t draw = TieBreakGenerator().GetRandom(ties - 1);
+  // The nearer end of the ties is the shorter walk to the drawn one.
   auto chosen = m_byCost.begin();
-  std::advance(chosen, TieBreakGenerator().GetRandom(ties - 1));
+  if (draw <= ties / 2) {
+    std::advance(chosen, draw);
+  } else {
+    chosen = m_byCost.upper_bound(Key(chosen->first.first, UINT32_MAX));
+    std::advance(chosen, -static_cast<long>(ties - draw));
+  }
   QXHEVertex* vertex = chosen->second;
-  m_byCost.erase(chosen);
-  m_costs.erase(vertex);
+  const Key key = chosen->first;  // a copy: the entry goes
+  EraseOrdered(key);
+  m_keys.erase(vertex);
   return vertex;
 }
 

@@ -28,6 +28,9 @@ class QXHEMeshDecimate {
   static constexpr float kFoldAngle = 1.56f;
 
   // The vertices by cost on a heap of its own, each vertex at most once.
+  // Entries of equal cost keep the order they were queued in; each entry is
+  // keyed by its cost and a running number, so that finding, removing and
+  // counting ties take no walk along the other entries.
   class PQ : public ZeroOverheadHeap {
    public:
     PQ();
@@ -36,18 +39,22 @@ class QXHEMeshDecimate {
     void Remove(QXHEVertex* vertex);
     // A vertex of the lowest cost (ties broken at random), or null.
     QXHEVertex* PopMin();
-    bool Contains(const QXHEVertex* vertex) const { return m_costs.count(const_cast<QXHEVertex*>(vertex)) != 0; }
-    bool IsEmpty() const { return m_costs.empty(); }
-    float LowestCost() const { return m_byCost.begin()->first; }
+    bool Contains(const QXHEVertex* vertex) const { return m_keys.count(const_cast<QXHEVertex*>(vertex)) != 0; }
+    bool IsEmpty() const { return m_keys.empty(); }
+    float LowestCost() const { return m_byCost.begin()->first.first; }
 
    private:
-    // Erases vertex's entry of cost from the cost order; false when missing.
-    bool EraseOrdered(QXHEVertex* vertex, float cost);
+    // Cost, then queueing order (the queue's heap holds far fewer than 2^32 entries).
+    using Key = std::pair<float, uint32_t>;
+    // Erases the ordered entry of key; false when missing.
+    bool EraseOrdered(const Key& key);
 
-    std::multimap<float, QXHEVertex*, std::less<float>, QXHEMeshScrapAllocator<std::pair<const float, QXHEVertex*>>>
-        m_byCost;
-    std::map<QXHEVertex*, float, std::less<QXHEVertex*>, QXHEMeshScrapAllocator<std::pair<QXHEVertex* const, float>>>
-        m_costs;
+    std::map<Key, QXHEVertex*, std::less<Key>, QXHEMeshScrapAllocator<std::pair<const Key, QXHEVertex*>>> m_byCost;
+    std::map<QXHEVertex*, Key, std::less<QXHEVertex*>, QXHEMeshScrapAllocator<std::pair<QXHEVertex* const, Key>>>
+        m_keys;
+    // The number of entries of each cost.
+    std::map<float, uint32_t, std::less<float>, QXHEMeshScrapAllocator<std::pair<const float, uint32_t>>> m_ties;
+    uint32_t m_sequence = 0;
   };
 
   void SetConstraint(QXHECollapseConstraint* constraint) { m_constraint = constraint; }

@@ -293,6 +293,25 @@ TEST_F(Win32File, AttributesTellFilesFromFolders) {
   EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
 }
 
+TEST_F(Win32File, AttributesWithPathGiveTheSpellingOnDisk) {
+  Write("Folder/file.txt", "12345");
+  struct Case {
+    std::string m_name;
+    bool m_found;
+    std::string m_resolved;
+  };
+  for (const Case& c : {Case{WindowsPathOf("FOLDER\\FILE.TXT"), true, PathOf("Folder/file.txt")},
+                        Case{PathOf("Folder/file.txt"), true, PathOf("Folder/file.txt")},
+                        Case{PathOf("folder/missing.txt"), false, "untouched"}}) {
+    SCOPED_TRACE(c.m_name);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    std::string resolved = "untouched";
+    EXPECT_EQ(Win32GetFileAttributesAndPath(c.m_name.c_str(), &data, &resolved) != FALSE, c.m_found);
+    EXPECT_EQ(resolved, c.m_resolved);
+    if (c.m_found) EXPECT_EQ(data.nFileSizeLow, 5u);
+  }
+}
+
 TEST_F(Win32File, FoldersReportExistingAndMissingParents) {
   EXPECT_TRUE(CreateDirectoryA(PathOf("Logs").c_str(), nullptr));
   EXPECT_FALSE(CreateDirectoryA(WindowsPathOf("LOGS\\").c_str(), nullptr));

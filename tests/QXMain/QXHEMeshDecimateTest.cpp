@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <memory>
 #include <string>
@@ -178,6 +179,45 @@ TEST_F(QXHEMeshDecimateTest, TheQueueTakesTheFirstOfTwoTiesAndWarnsOfLostEntries
   EXPECT_NE(m_capture->m_warnings[0].find(
                 "QXHEMeshDecimate::PQ::Update: Unable to remove item from priority queue.  Something is very wrong."),
             std::string::npos);
+}
+
+TEST_F(QXHEMeshDecimateTest, AQueueOfManyTiesGivesEachVertexOnceCheapestFirst) {
+  QXHEMesh mesh(kHeap);
+  std::vector<QXHEVertex*> v;
+  std::vector<float> cost;
+  QXHEMeshDecimate::PQ queue;
+  for (int i = 0; i < 60; ++i) {
+    v.push_back(mesh.CreateVertex());
+    cost.push_back(i < 50 ? 0.0f : 1.0f + static_cast<float>(i));  // a flat region of 50 ties
+    queue.Insert(v[i], cost[i]);
+  }
+  const struct {
+    int vertex;
+    float cost;  // < 0: removed; otherwise updated, or queued again when inserting
+    bool insert;
+  } changes[] = {{20, 5.0f, false}, {55, 0.0f, false}, {30, -1.0f, false}, {40, 0.5f, true}};
+  for (const auto& c : changes) {
+    if (c.cost < 0.0f) {
+      queue.Remove(v[c.vertex]);
+    } else if (c.insert) {
+      queue.Insert(v[c.vertex], c.cost);
+    } else {
+      queue.Update(v[c.vertex], c.cost);
+    }
+    cost[c.vertex] = c.cost;
+  }
+  EXPECT_FALSE(queue.Contains(v[30]));
+  std::vector<int> seen(60, 0);
+  float last = 0.0f;
+  while (QXHEVertex* popped = queue.PopMin()) {
+    const size_t i = static_cast<size_t>(std::find(v.begin(), v.end(), popped) - v.begin());
+    ASSERT_LT(i, v.size());
+    ++seen[i];
+    EXPECT_GE(cost[i], last);
+    last = cost[i];
+  }
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(seen[i], i == 30 ? 0 : 1) << i;
+  EXPECT_TRUE(m_capture->m_warnings.empty());
 }
 
 TEST(QXHEMeshDecimateThreadsTest, TwoThreadsDecimateAtOnce) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,46 @@ TEST_F(ResourceLooseFile, ReadingFindsFilesWithEitherSlashAndAnyCase) {
   }
   if (QXResourceReadBuffer::HasSingleton()) {
     EXPECT_FALSE(QXResourceReadBuffer::GetSingleton()->IsInUse());
+  }
+}
+
+TEST_F(ResourceLooseFile, AStreamOpensItsFileAsItIsOnDiskWhenOpened) {
+  // What happens to the file between creating the stream and each open.
+  struct Case {
+    const char* m_change;  // "rename": to other letter case; "replace": new data under another spelling
+    uint32_t m_firstOpen;
+    std::string m_firstData;
+  };
+  const std::string before = Pattern(500, 6);
+  const std::string after = Pattern(700, 7);
+  for (const Case& c : {Case{"none", kResultSuccess, before}, Case{"rename", kResultSuccess, before},
+                        Case{"replace", kResultSuccess, after}, Case{"delete", kResultNotFound, ""}}) {
+    SCOPED_TRACE(c.m_change);
+    TemporaryFolder folder;
+    folder.Write("Meshes/Cup.nif", before);
+    LooseFileLocation location(folder.Path().c_str());
+    StreamPtr stream;
+    ASSERT_EQ(location.CreateStream("MESHES\\CUP.NIF", stream, nullptr, 0), kResultSuccess);
+    const std::filesystem::path old = std::filesystem::path(folder.Path()) / "Meshes" / "Cup.nif";
+    const std::filesystem::path renamed = std::filesystem::path(folder.Path()) / "Meshes" / "cup.NIF";
+    const std::string change = c.m_change;
+    if (change == "rename") std::filesystem::rename(old, renamed);
+    if (change == "replace" || change == "delete") std::filesystem::remove(old);
+    if (change == "replace") folder.Write("Meshes/cup.NIF", after);
+    ASSERT_EQ(stream->Open(StreamBase::kBuffered), c.m_firstOpen);
+    if (c.m_firstOpen != kResultSuccess) continue;
+    EXPECT_EQ(stream->GetSize(), c.m_firstData.size());
+    std::string read(c.m_firstData.size() + 1, '\0');
+    uint64_t got = 0;
+    ASSERT_EQ(stream->DoRead(read.data(), read.size(), &got), kResultSuccess);
+    read.resize(got);
+    EXPECT_TRUE(read == c.m_firstData);
+    stream->Close();
+    // A later open looks the name up again: the file renamed back is found.
+    std::filesystem::rename(change == "none" ? old : renamed, old);
+    ASSERT_EQ(stream->Open(0), kResultSuccess);
+    EXPECT_EQ(stream->GetSize(), c.m_firstData.size());
+    stream->Close();
   }
 }
 
