@@ -257,6 +257,8 @@ class Sky {
   // Sky-Upper .. colours for modes 0 and 1 and the shared directional-ambient steps.
   void UpdateColorsNoSky();
   void UpdateColorsInterior();
+  void TakeCellLighting(const QRNObjectCELL& cell);
+  void TakeTemplateLighting(const VLTLightingTemplate& lightingTemplate);
   void UpdateColorsWeather();
   void PublishDirectionalAmbient() const;
   // The fog of a cell's or template's values with the far and near clamps.

@@ -229,32 +229,43 @@ void Sky::UpdateColorsNoSky() {
   SetLightFadeDistances(0.0f, 0.0f);
 }
 
+// Sunlight, Ambient, Fog Near and Fog Far, the directional-ambient set and the
+// light fades of an interior cell; the set is published by the caller.
+void Sky::TakeCellLighting(const QRNObjectCELL& cell) {
+  m_colors[QRNWeather::kSunlight] = cell.GetDirectionalColorVector();
+  m_colors[QRNWeather::kAmbient] = cell.GetAmbientColorVector();
+  m_colors[QRNWeather::kFogNear] = cell.GetFogNearColorVector();
+  m_colors[QRNWeather::kFogFar] = cell.GetFogFarColorVector();
+  NiColor colors[7];
+  float fresnel = 1.0f;
+  cell.GetDirectionalAmbientColorVectors(colors, &fresnel);
+  for (int i = 0; i < 6; ++i) m_directionalAmbient.m_colors[i] = colors[i];
+  m_directionalAmbient.m_specular = colors[6];
+  m_directionalAmbient.m_fresnelPower = fresnel;
+  SetLightFadeDistances(cell.GetLightFadeBegin(), cell.GetLightFadeEnd());
+}
+
+// The same of a lighting template.
+void Sky::TakeTemplateLighting(const VLTLightingTemplate& lightingTemplate) {
+  const TemplateColors colors = GetTemplateColors(&lightingTemplate);
+  m_colors[QRNWeather::kSunlight] = colors.m_directional;
+  m_colors[QRNWeather::kAmbient] = colors.m_ambient;
+  m_colors[QRNWeather::kFogNear] = colors.m_fogNear;
+  m_colors[QRNWeather::kFogFar] = colors.m_fogFar;
+  BlendDirectionalAmbient(&lightingTemplate, m_directionalAmbient);
+  SetLightFadeDistances(lightingTemplate.GetLightFadeStart(), lightingTemplate.GetLightFadeEnd());
+}
+
 void Sky::UpdateColorsInterior() {
   m_directionalAmbient = DirectionalAmbient();
   m_directionalAmbient.m_fresnelPower = 1.0f;
   const QRNObjectCELL* cell = GetCurrentInteriorCell();
   if (cell != nullptr) {
-    m_colors[QRNWeather::kSunlight] = cell->GetDirectionalColorVector();
-    m_colors[QRNWeather::kAmbient] = cell->GetAmbientColorVector();
-    m_colors[QRNWeather::kFogNear] = cell->GetFogNearColorVector();
-    m_colors[QRNWeather::kFogFar] = cell->GetFogFarColorVector();
-    NiColor colors[7];
-    float fresnel = 1.0f;
-    cell->GetDirectionalAmbientColorVectors(colors, &fresnel);
-    for (int i = 0; i < 6; ++i) m_directionalAmbient.m_colors[i] = colors[i];
-    m_directionalAmbient.m_specular = colors[6];
-    m_directionalAmbient.m_fresnelPower = fresnel;
+    TakeCellLighting(*cell);
     PublishDirectionalAmbient();
-    SetLightFadeDistances(cell->GetLightFadeBegin(), cell->GetLightFadeEnd());
   } else if (m_defaultLightingTemplate != nullptr) {
-    const TemplateColors colors = GetTemplateColors(m_defaultLightingTemplate);
-    m_colors[QRNWeather::kSunlight] = colors.m_directional;
-    m_colors[QRNWeather::kAmbient] = colors.m_ambient;
-    m_colors[QRNWeather::kFogNear] = colors.m_fogNear;
-    m_colors[QRNWeather::kFogFar] = colors.m_fogFar;
-    BlendDirectionalAmbient(m_defaultLightingTemplate, m_directionalAmbient);
+    TakeTemplateLighting(*m_defaultLightingTemplate);
     PublishDirectionalAmbient();
-    SetLightFadeDistances(m_defaultLightingTemplate->GetLightFadeStart(), m_defaultLightingTemplate->GetLightFadeEnd());
   }
   const NiColor far = m_colors[QRNWeather::kFogFar];
   m_sunSpecular = m_colors[QRNWeather::kHorizon] = m_colors[QRNWeather::kSun] = m_colors[QRNWeather::kSkyUpper] =
@@ -290,26 +301,9 @@ void Sky::UpdateColorsWeather() {
   const QRNObjectCELL* cell = GetCurrentInteriorCell();
   if ((m_mode == 2 && cell != nullptr) || m_defaultLightingTemplate != nullptr) {
     if (m_defaultLightingTemplate != nullptr) {
-      const TemplateColors colors = GetTemplateColors(m_defaultLightingTemplate);
-      m_colors[QRNWeather::kSunlight] = colors.m_directional;
-      m_colors[QRNWeather::kAmbient] = colors.m_ambient;
-      m_colors[QRNWeather::kFogNear] = colors.m_fogNear;
-      m_colors[QRNWeather::kFogFar] = colors.m_fogFar;
-      BlendDirectionalAmbient(m_defaultLightingTemplate, m_directionalAmbient);
-      SetLightFadeDistances(m_defaultLightingTemplate->GetLightFadeStart(),
-                            m_defaultLightingTemplate->GetLightFadeEnd());
+      TakeTemplateLighting(*m_defaultLightingTemplate);
     } else {
-      m_colors[QRNWeather::kSunlight] = cell->GetDirectionalColorVector();
-      m_colors[QRNWeather::kAmbient] = cell->GetAmbientColorVector();
-      m_colors[QRNWeather::kFogNear] = cell->GetFogNearColorVector();
-      m_colors[QRNWeather::kFogFar] = cell->GetFogFarColorVector();
-      NiColor colors[7];
-      float fresnel = 1.0f;
-      cell->GetDirectionalAmbientColorVectors(colors, &fresnel);
-      for (int i = 0; i < 6; ++i) m_directionalAmbient.m_colors[i] = colors[i];
-      m_directionalAmbient.m_specular = colors[6];
-      m_directionalAmbient.m_fresnelPower = fresnel;
-      SetLightFadeDistances(cell->GetLightFadeBegin(), cell->GetLightFadeEnd());
+      TakeCellLighting(*cell);
     }
     m_colors[QRNWeather::kEffectLighting] = m_colors[QRNWeather::kSunlight];
     PublishDirectionalAmbient();

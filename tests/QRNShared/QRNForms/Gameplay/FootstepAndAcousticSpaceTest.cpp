@@ -14,6 +14,7 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/HandlerFormsFixture.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/QRNSound.h"
 #include "QRNShared/QRNForms/Gameplay/VLTAcousticSpace.h"
@@ -41,34 +42,7 @@ std::string Bounds(FixtureBuilder& b) {
   return b.Sub().Chunk("OBND", b.Sub().U16(0xFFF0).U16(0xFFF0).U16(0).U16(16).U16(16).U16(32).Get()).Get();
 }
 
-class FootstepForms : public ::testing::Test {
- protected:
-  void TearDown() override {
-    for (QRNForm* form : m_forms) form->SetEditorID("");
-  }
-  template <class Form>
-  Form* Add(uint8_t type, uint32_t id, const char* editorID) {
-    auto* form = static_cast<Form*>(m_handler->CreateFormByType(type));
-    form->SetFormID(id, false);
-    form->SetEditorID(editorID);
-    m_handler->AddForm(form);
-    m_forms.push_back(form);
-    return form;
-  }
-  template <class Form>
-  Form* Loaded(uint8_t type, const char (&signature)[5], const std::string& chunks, uint32_t id, bool big = false) {
-    auto* form = static_cast<Form*>(m_handler->CreateFormByType(type));
-    EXPECT_TRUE(world_record_test::LoadOneRecord(signature, chunks, *form, big, id));
-    form->SetFormID(id, false);
-    m_handler->AddForm(form);
-    m_forms.push_back(form);
-    return form;
-  }
-
-  TemporaryWorkingFolder m_folder;
-  DataHandlerScope m_handler{0xA00};
-  std::vector<QRNForm*> m_forms;  // owned by the data handler
-};
+class FootstepForms : public HandlerFormsFixture {};
 
 }  // namespace
 

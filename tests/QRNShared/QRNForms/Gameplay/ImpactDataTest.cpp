@@ -14,6 +14,7 @@
 
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/HandlerFormsFixture.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTImpactDataSet.h"
 #include "QRNShared/QRNForms/Gameplay/VLTTextureSet.h"
@@ -68,35 +69,7 @@ bool LoadVersioned(const std::string& chunks, uint16_t version, bool big, VLTImp
 }
 
 // Forms owned by a data handler, as after a load.
-class ImpactForms : public ::testing::Test {
- protected:
-  void TearDown() override {
-    for (QRNForm* form : m_forms) form->SetEditorID("");
-  }
-  template <class Form>
-  Form* Add(uint8_t type, uint32_t id, const char* editorID) {
-    auto* form = static_cast<Form*>(m_handler->CreateFormByType(type));
-    form->SetFormID(id, false);
-    form->SetEditorID(editorID);
-    m_handler->AddForm(form);
-    m_forms.push_back(form);
-    return form;
-  }
-  // A record loaded into a new form of the handler with that form ID.
-  template <class Form>
-  Form* Loaded(uint8_t type, const char (&signature)[5], const std::string& chunks, uint32_t id = 0x990) {
-    auto* form = static_cast<Form*>(m_handler->CreateFormByType(type));
-    EXPECT_TRUE(world_record_test::LoadOneRecord(signature, chunks, *form, false, id));
-    form->SetFormID(id, false);
-    m_handler->AddForm(form);
-    m_forms.push_back(form);
-    return form;
-  }
-
-  TemporaryWorkingFolder m_folder;
-  DataHandlerScope m_handler{0xA00};
-  std::vector<QRNForm*> m_forms;  // owned by the data handler
-};
+class ImpactForms : public HandlerFormsFixture {};
 
 }  // namespace
 
