@@ -2,7 +2,7 @@
 // reads back its form and OK on an untouched dialog changes nothing; the
 // track dialog's kinds and cue points, the music type's priority label and
 // flag boxes, the footstep's tag limit, the footstep set's equal footstep and
-// the acoustic space's looping sound caption.
+// the acoustic space's looping sound caption; the track's typed paths.
 
 #include <gtest/gtest.h>
 
