@@ -370,6 +370,16 @@ bool QXAudioManager::GetSoundInfo(uint32_t soundID, uint32_t& duration, uint8_t&
   return found;
 }
 
+bool QXAudioManager::PublishSoundState(uint32_t soundID, uint32_t milliseconds, bool ended) {
+  m_soundStateLock.LockForRead();
+  QXSoundInfo* info = nullptr;
+  const bool found = m_soundStateMap.Lookup(soundID, info);
+  if (found && !ended) info->m_playbackPosition.store(milliseconds);
+  m_soundStateLock.UnlockRead();
+  if (found && ended) ReleaseSoundInfo(soundID);
+  return found;
+}
+
 void QXAudioManager::SetCacheEnabled(bool enabled) {
   if (enabled) {
     m_flags.fetch_or(kFlagCacheEnabled);

@@ -173,6 +173,11 @@ class QXAudioManager {
   // --- Published state (any thread) ---
   // Copies one sound's state; false when it has none.
   bool GetSoundInfo(uint32_t soundID, uint32_t& duration, uint8_t& playing, uint32_t& position) const;
+  // Stands in for a pass of the audio thread while none runs (checks): the
+  // sound's published play position becomes milliseconds, or, when ended,
+  // its state goes as when a sound that has ended is released. False when
+  // it has none.
+  bool PublishSoundState(uint32_t soundID, uint32_t milliseconds, bool ended);
 
   // --- Thread (any thread but the audio thread) ---
   void SuspendThread();

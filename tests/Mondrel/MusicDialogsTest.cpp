@@ -2,7 +2,7 @@
 // reads back its form and OK on an untouched dialog changes nothing; the
 // track dialog's kinds and cue points, the music type's priority label and
 // flag boxes, the footstep's tag limit, the footstep set's equal footstep and
-// the acoustic space's looping sound caption.
+// the acoustic space's looping sound caption; the track's typed paths.
 
 #include <gtest/gtest.h>
 
@@ -348,5 +348,39 @@ TEST_F(MusicDialogs, TheAcousticSpacesCaptionGivesASoundMarkersDescriptorAndNoth
     SetDlgItemTextA(dialog, VLTAcousticSpaceEditor::kLoopingSoundButton, c.caption);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
     EXPECT_EQ(cave->GetLink(VLTAcousticSpace::kLoopingSound), c.sound) << c.caption;
+  }
+}
+
+TEST_F(MusicDialogs, TheTrackAndFinalePathsTakeTypedTextUpTo260Characters) {
+  auto* theme = dynamic_cast<VLTMusicTrackFormWrapper*>(QRNForm::LookupByID(0x934));
+  ASSERT_NE(theme, nullptr);
+  struct Case {
+    std::string track;  // typed over the whole edit
+    std::string finale;
+    std::string keptTrack;
+  };
+  const std::string longPath = "Data\\Music\\" + std::string(300, 'a') + ".wav";
+  const Case cases[] = {
+      {"Data\\Music\\Town.wav", "Data\\Music\\TownEnd.wav", "Data\\Music\\Town.wav"},
+      {longPath, "", longPath.substr(0, VLTMusicSingleTrack::kMaxPathLength)},
+  };
+  const auto type = [](HWND dialog, int edit, const std::string& text) {
+    SendDlgItemMessageA(dialog, edit, EM_SETSEL, 0, -1);
+    SendDlgItemMessageA(dialog, edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+  };
+  for (const Case& c : cases) {
+    HWND dialog = Open(theme);
+    ASSERT_NE(dialog, nullptr);
+    type(dialog, VLTMusicSingleTrackEditor::kTrackEdit, c.track);
+    type(dialog, VLTMusicSingleTrackEditor::kFinaleEdit, c.finale);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
+    auto* track = dynamic_cast<VLTMusicSingleTrack*>(theme->GetTrack());
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(std::string(track->GetTrackPath().c_str()), c.keptTrack);
+    EXPECT_EQ(std::string(track->GetFinalePath().c_str() ? track->GetFinalePath().c_str() : ""), c.finale);
+    // The record written holds what was typed: the finale only when there is one.
+    const std::string saved = world_record_test::SavedSubRecords(*theme);
+    EXPECT_NE(saved.find(c.keptTrack + '\0'), std::string::npos);
+    EXPECT_EQ(saved.find("BNAM") != std::string::npos, !c.finale.empty());
   }
 }

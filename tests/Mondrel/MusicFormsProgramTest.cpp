@@ -2,7 +2,8 @@
 // opens from its Object Window row and shows its form (the music type lists
 // the sample track with its kind and ID, the track shows its theme and cue
 // points), confirmed it leaves the row as it was, and loading the sample
-// data reports no audio, forms or master-file warning.
+// data reports no audio, forms or master-file warning; paths typed into the
+// track's page are shown again after OK.
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,25 @@ TEST(MusicFormsProgram, TheSampleFormsOpenFromTheirRowsShowTheirDataAndOKLeavesT
       for (const char* category : {"AUDIO: ", "FORMS: ", "MASTERFILE: "}) EXPECT_NE(line.rfind(category, 0), 0u) << line;
     }
   }
+}
+
+TEST(MusicFormsProgram, APathTypedIntoTheSampleTracksPageIsKeptByOK) {
+  TemporaryWorkingFolder folder;
+  const std::filesystem::path root = folder.GetPath();
+  ASSERT_TRUE(PrepareSampleDataFolder(root));
+  std::ofstream(root / "VardelEditorPrefs.ini")
+      << "[常规]\r\nObject Selection=" << IFormFactory::GetFormFactory(kFormTypeMUST)->GetObjectCategory() << "\r\n";
+  const std::string caption = kFormFactoryDescriptions[kFormTypeMUST].displayName;
+  const std::string open = "notify|物件窗口|1041|-3|0\nwait|" + caption + "\n";
+  const std::string script = LoadMasterScript() + "settext|物件窗口|2557|SampleMUST\nsleep|1500\nboxes|yes\n" + open +
+                             "settext|" + caption + "|5376|Data\\Music\\Typed.wav\n"
+                             "settext|" + caption + "|5381|Data\\Music\\TypedEnd.wav\n"
+                             "click|" + caption + "|1\ngone|" + caption + "\nsleep|500\n" + open +
+                             "text|" + caption + "|5376|" + (root / "track.txt").string() + "\n"
+                             "text|" + caption + "|5381|" + (root / "finale.txt").string() + "\n"
+                             "click|" + caption + "|2\ngone|" + caption + "\n"
+                             "boxes|no\nclose|" + kMainWindowCaption + "\n";
+  ASSERT_EQ(RunEditorWithScript(root, script), 0) << ReadWholeFile(root / "EditorWarnings.txt");
+  EXPECT_EQ(ReadWholeFile(root / "track.txt"), "Data\\Music\\Typed.wav");
+  EXPECT_EQ(ReadWholeFile(root / "finale.txt"), "Data\\Music\\TypedEnd.wav");
 }

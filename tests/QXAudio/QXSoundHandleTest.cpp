@@ -116,6 +116,21 @@ TEST_F(SoundHandleTest, AnEmptyHandlePostsNothingAndAnswersFalse) {
   EXPECT_TRUE(Posted().empty());
 }
 
+TEST_F(SoundHandleTest, APublishedPositionIsReadAndAnEndedSoundLeavesItsHandleInvalid) {
+  QXSoundHandle other = Build("sound\\fx\\bell.wav");
+  EXPECT_TRUE(m_manager->PublishSoundState(m_handle.GetSoundID(), 1250, false));
+  EXPECT_EQ(m_handle.GetPlaybackPosition(), 1250u);
+  EXPECT_EQ(other.GetPlaybackPosition(), 0u);
+  EXPECT_TRUE(m_manager->PublishSoundState(m_handle.GetSoundID(), 0, true));
+  EXPECT_FALSE(m_handle.IsValid());
+  EXPECT_EQ(m_handle.GetPlaybackPosition(), 0u);
+  EXPECT_TRUE(other.IsValid());
+  EXPECT_FALSE(m_manager->PublishSoundState(m_handle.GetSoundID(), 10, false));
+  EXPECT_FALSE(m_manager->PublishSoundState(m_handle.GetSoundID(), 0, true));
+  // Nothing was posted for it.
+  EXPECT_EQ(Types(Posted()), (std::vector<uint32_t>{25}));
+}
+
 TEST_F(SoundHandleTest, CallerFlagsReplaceTheDescriptorsGroupsOfFlags) {
   const struct {
     uint32_t caller;

@@ -53,12 +53,26 @@ void ReadLoop(Track* track, HWND window) {
   loop->m_count = GetDlgItemInt(window, Editor::kLoopCountEdit, nullptr, FALSE);
 }
 
+// Stores the typed path of the track or finale edit; at most kMaxPathLength characters are taken.
+void ReadPath(Track* track, HWND window, bool finale) {
+  char path[Track::kMaxPathLength + 1] = {};
+  GetDlgItemTextA(window, finale ? Editor::kFinaleEdit : Editor::kTrackEdit, path, sizeof path);
+  if (finale) {
+    track->SetFinalePath(path);
+  } else {
+    track->SetTrackPath(path);
+  }
+}
+
 void FillPage(VLTMusicTrack* base, HWND window) {
   auto* track = static_cast<Track*>(base);
-  SetDlgItemTextA(window, Editor::kTrackEdit, track->GetTrackPath().c_str() ? track->GetTrackPath().c_str() : "");
-  SetDlgItemTextA(window, Editor::kFinaleEdit, track->GetFinalePath().c_str() ? track->GetFinalePath().c_str() : "");
   const Track::Loop* loop = track->GetLoop();
   g_filling = true;
+  for (int id : {Editor::kTrackEdit, Editor::kFinaleEdit}) {
+    SendDlgItemMessageA(window, id, EM_LIMITTEXT, Track::kMaxPathLength, 0);
+  }
+  SetDlgItemTextA(window, Editor::kTrackEdit, track->GetTrackPath().c_str() ? track->GetTrackPath().c_str() : "");
+  SetDlgItemTextA(window, Editor::kFinaleEdit, track->GetFinalePath().c_str() ? track->GetFinalePath().c_str() : "");
   CheckDlgButton(window, Editor::kLoopBox, loop != nullptr ? BST_CHECKED : BST_UNCHECKED);
   SetDlgItemFloat(window, Editor::kLoopStartEdit, loop != nullptr ? loop->m_start : 0.0f, 4);
   SetDlgItemFloat(window, Editor::kLoopEndEdit, loop != nullptr ? loop->m_end : 0.0f, 4);
@@ -69,7 +83,12 @@ void FillPage(VLTMusicTrack* base, HWND window) {
   EnableWindow(GetDlgItem(window, Editor::kEditCueButton), FALSE);
 }
 
-void ReadPage(VLTMusicTrack* base, HWND window) { ReadLoop(static_cast<Track*>(base), window); }
+void ReadPage(VLTMusicTrack* base, HWND window) {
+  auto* track = static_cast<Track*>(base);
+  ReadPath(track, window, false);
+  ReadPath(track, window, true);
+  ReadLoop(track, window);
+}
 
 void ChooseFile(Track* track, HWND window, bool finale) {
   char name[MAX_PATH] = {};
@@ -140,6 +159,9 @@ bool HandlePage(VLTMusicTrack* base, QRNForm*, HWND window, uint32_t message, WP
       }
       default: break;
     }
+  }
+  if (code == EN_CHANGE && !g_filling && (id == Editor::kTrackEdit || id == Editor::kFinaleEdit)) {
+    ReadPath(track, window, id == Editor::kFinaleEdit);
   }
   if (code == EN_CHANGE && !g_filling && (id == Editor::kLoopStartEdit || id == Editor::kLoopEndEdit || id == Editor::kLoopCountEdit)) {
     ReadLoop(track, window);

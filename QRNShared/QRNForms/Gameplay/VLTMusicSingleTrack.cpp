@@ -227,6 +227,10 @@ void VLTMusicSingleTrack::Pause() {
 }
 
 void VLTMusicSingleTrack::Finish(bool immediate, float fadeSeconds) {
+  // A finish already under way keeps its cue and its finale: taking the
+  // position again after the cross-fade would build a second finale that
+  // never plays, and the track would never end.
+  if (!immediate && m_state == kFinishing) return;
   if (!immediate && m_state != kPaused && !m_cuePoints.empty()) {
     m_state = kFinishing;
     m_lastPosition = m_mainSound.GetPlaybackPosition();
@@ -272,7 +276,8 @@ void VLTMusicSingleTrack::Update() {
   }
   if (m_state == kPlaying && m_loop != nullptr && m_loopsLeft > 0 && position != m_lastPosition) {
     const uint32_t loopEnd = ToMilliseconds(m_loop->m_end);
-    if (position + kLoopReachMilliseconds >= loopEnd) {
+    // Reached, or less than kLoopReachMilliseconds before it.
+    if (position + kLoopReachMilliseconds > loopEnd) {
       m_mainSound.Seek(ToMilliseconds(m_loop->m_start));
       --m_loopsLeft;
       m_lastPosition = position;

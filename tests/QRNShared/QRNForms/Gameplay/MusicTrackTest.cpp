@@ -2,13 +2,15 @@
 // the factories and kinds, records read and written back in both byte
 // orders (with what each kind reorders or fills in), an unknown kind kept as
 // read, what InitItem resolves, drops and reports word for word, deleted
-// tracks, and playback against a fake audio clock.
+// tracks, and playback against a fake audio clock; a single track plays on
+// the audio manager with audio disabled, its posts read back.
 
 #include "QRNShared/QRNForms/Gameplay/VLTMusicTrackFormWrapper.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,14 +20,21 @@
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
+#include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicPaletteTrack.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicSilenceTrack.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicSingleTrack.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicType.h"
+#include "QRNShared/QRNForms/Gameplay/VLTSoundCategory.h"
 #include "QRNShared/QRNForms/IFormFactory.h"
 #include "QRNShared/QRNForms/World/WorldFormRecordSupport.h"
 #include "QRNShared/RecordsTestSupport.h"
 #include "QXAudio/QXAudioClock.h"
+#include "QXAudio/QXAudioInitSettings.h"
+#include "QXAudio/QXAudioManager.h"
+#include "QXAudio/QXGameSound.h"
+#include "QXAudio/QXNullImplAudio.h"
+#include "QXAudio/QXSoundHandle.h"
 #include "QXCore/QXRandomNumberGenerator.h"
 #include "QXMain/MessageHandler.h"
 #include "QXSystem/TemporaryWorkingFolder.h"
@@ -505,8 +514,225 @@ TEST_F(MusicForms, ARandomPickLeavesOutTheCurrentTrackOnlyWhenThereIsAnother) {
   for (const Case& c : cases) {
     uint32_t chosen = 0;
     EXPECT_EQ(PickRandomPlayableIndex(c.tracks, c.current, chosen), c.picked);
-    if (c.picked) EXPECT_EQ(chosen, c.chosen);
+    if (c.picked) {
+      EXPECT_EQ(chosen, c.chosen);
+    }
   }
   // A palette inside one of its own calls is not playable.
   EXPECT_TRUE(two->IsPlayable());
+}
+
+namespace {
+
+// A single track playing on the audio manager with audio disabled: every
+// post stays in the queue, to be read back as text, and the test stands in
+// for the audio thread by publishing the main sound's play position and the
+// end of the sounds. Row 140 of the default objects is a category of ours.
+class SingleTrackPlayback : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QXAudioManager::GetSingletonOrNull(), nullptr);
+    QXAudioManager::Create();
+    QXAudioInitSettings settings;
+    settings.m_apiName = QXNullImplAudio::kPlatformID;
+    QXAudioManager::GetSingleton()->Initialize(settings);
+    VLTMusicSingleTrack::RegisterSettings();
+    VLTDefaultObjectManager* defaults = VLTDefaultObjectManager::GetSingleton();
+    m_savedCategory = defaults->GetDefaultObject(VLTMusicSingleTrack::kMusicCategoryRow);
+    defaults->SetDefaultObject(VLTMusicSingleTrack::kMusicCategoryRow, &m_category);
+  }
+  void TearDown() override {
+    VLTDefaultObjectManager::GetSingleton()->SetDefaultObject(VLTMusicSingleTrack::kMusicCategoryRow, m_savedCategory);
+    if (QXAudioManager* audio = QXAudioManager::GetSingletonOrNull()) {
+      audio->Shutdown();
+      QXAudioManager::Destroy();
+    }
+  }
+
+  // The posts made since the last call, as text; sounds are named "track"
+  // and "finale" by how they were built.
+  std::vector<std::string> Posted() {
+    const std::vector<QXAudioManager::PostedMessage> posted = QXAudioManager::GetSingleton()->GetPostedMessages();
+    std::vector<std::string> texts;
+    for (size_t i = m_seen; i < posted.size(); ++i) {
+      const QXAudioManager::PostedMessage& m = posted[i];
+      if (m.m_type == QXAudioManager::kRegisterSound) {
+        const auto* sound = static_cast<const QXGameSound*>(m.m_pointer);
+        const bool finale = sound->GetName().GetLength() != 0;
+        m_names[m.m_soundID] = finale ? "finale" : "track";
+        const QXResource::ID expected(finale ? "music\\ThemeEnd.wav" : "music\\Theme.wav");
+        const bool asBuilt = sound->GetResourceID() == expected &&
+                             sound->GetCreationFlags() == VLTMusicSingleTrack::kSoundFlags &&
+                             sound->GetPriority() == VLTMusicSingleTrack::kSoundPriority &&
+                             (!finale || std::string(sound->GetName().c_str()) == "ThemeEnd.wav");
+        texts.push_back("build " + m_names[m.m_soundID] + (asBuilt ? "" : " (not as asked)"));
+        continue;
+      }
+      const std::string name = m_names.count(m.m_soundID) != 0 ? m_names[m.m_soundID] : "?";
+      switch (m.m_type) {
+        case QXAudioManager::kPlay: texts.push_back("play " + name); break;
+        case QXAudioManager::kPause: texts.push_back("pause " + name); break;
+        case QXAudioManager::kMute: texts.push_back("mute " + name); break;
+        case QXAudioManager::kSeek: texts.push_back("seek " + name + " " + std::to_string(m.m_value)); break;
+        case QXAudioManager::kFade:
+          texts.push_back("fade " + name + " to " + std::to_string(m.m_value >> 16) + " over " +
+                          std::to_string(m.m_value & 0xFFFF) +
+                          (m.m_pointX == float(QXAudioManager::kRelease) ? " and release" : ""));
+          break;
+        case QXAudioManager::kSetCategory:
+          texts.push_back("category " + name + (m.m_pointer == static_cast<QXISoundCategory*>(&m_category) ? "" : " ?") +
+                          " " + std::to_string(m.m_value));
+          break;
+        default: texts.push_back("message " + std::to_string(m.m_type) + " " + name);
+      }
+    }
+    m_seen = posted.size();
+    return texts;
+  }
+
+  VLTSoundCategory m_category;
+  QRNForm* m_savedCategory = nullptr;
+  size_t m_seen = 0;
+  std::map<uint32_t, std::string> m_names;
+};
+
+}  // namespace
+
+TEST_F(SingleTrackPlayback, FinishingWaitsForTheNextCueLoopsRepeatAndPausingWhileFinishingEnds) {
+  enum Act { kPlay, kUpdate, kFinish, kFinishNow, kPause, kDuck, kUnduck, kEnd };
+  struct Step {
+    Act act;
+    uint32_t at;  // the main sound's published position, ms
+    uint32_t state;
+    std::vector<std::string> posted;
+  };
+  struct Case {
+    const char* name;
+    bool finale;
+    bool loops;  // 5..15 s, twice
+    std::vector<Step> steps;
+  };
+  const std::vector<std::string> started = {"build track", "category track 1000", "play track"};
+  const std::vector<std::string> crossFade = {"fade track to 4000 over 6000 and release", "mute finale",
+                                              "play finale", "fade finale to 0 over 3000"};
+  using S = QXIMusicTrack::State;
+  const Case cases[] = {
+      {"finished at 12 s: on to 20 s, then the ending from 30 s",
+       false,
+       false,
+       {{kPlay, 0, S::kPlaying, started},
+        {kUpdate, 12000, S::kPlaying, {}},
+        {kFinish, 12000, S::kFinishing, {}},
+        {kUpdate, 15000, S::kFinishing, {}},
+        {kUpdate, 19950, S::kFinishing, {}},
+        {kUpdate, 19951, S::kFinishing, {"seek track 30000"}},
+        {kUpdate, 19980, S::kFinishing, {}},
+        {kUpdate, 30500, S::kFinishing, {}},
+        {kEnd, 40000, S::kFinished, {}}}},
+      {"finished at 12 s with a finale: at 20 s the track fades out over 6 s, the finale in over 3 s",
+       true,
+       false,
+       {{kPlay, 0, S::kPlaying, started},
+        {kFinish, 12000, S::kFinishing, {"build finale", "category finale 1000"}},
+        {kFinish, 13000, S::kFinishing, {}},
+        {kUpdate, 19000, S::kFinishing, {}},
+        {kUpdate, 19960, S::kFinishing, crossFade},
+        {kUpdate, 0, S::kFinishing, {}},
+        {kEnd, 0, S::kFinished, {}}}},
+      {"finished at 31 s, after the last cue: no finale, the file plays to its end",
+       true,
+       false,
+       {{kPlay, 0, S::kPlaying, started},
+        {kFinish, 31000, S::kFinishing, {}},
+        {kUpdate, 35000, S::kFinishing, {}},
+        {kEnd, 40000, S::kFinished, {}}}},
+      {"a loop 5..15 played twice, then on to the end",
+       false,
+       true,
+       {{kPlay, 0, S::kPlaying, started},
+        {kUpdate, 14950, S::kPlaying, {}},
+        {kUpdate, 14951, S::kPlaying, {"seek track 5000"}},
+        {kUpdate, 14951, S::kPlaying, {}},  // not yet moved by the seek
+        {kUpdate, 5100, S::kPlaying, {}},
+        {kUpdate, 15000, S::kPlaying, {"seek track 5000"}},
+        {kUpdate, 15010, S::kPlaying, {}},
+        {kUpdate, 14990, S::kPlaying, {}},
+        {kUpdate, 30000, S::kPlaying, {}},
+        {kEnd, 40000, S::kFinished, {}}}},
+      {"paused while finishing: both sounds fade out over 500 ms",
+       true,
+       false,
+       {{kPlay, 0, S::kPlaying, started},
+        {kFinish, 12000, S::kFinishing, {"build finale", "category finale 1000"}},
+        {kPause, 13000, S::kFinished,
+         {"fade track to 4000 over 500 and release", "fade finale to 4000 over 500 and release"}},
+        {kUpdate, 14000, S::kFinished, {}}}},
+      {"finished while paused: a fade over the seconds given",
+       false,
+       false,
+       {{kPlay, 0, S::kPlaying, started},
+        {kPause, 5000, S::kPaused, {"pause track"}},
+        {kFinish, 5000, S::kFinished, {"fade track to 4000 over 2500 and release"}}}},
+      {"resumed and ducked, then finished at once",
+       false,
+       false,
+       {{kPlay, 0, S::kPlaying, started},
+        {kPause, 5000, S::kPaused, {"pause track"}},
+        {kPlay, 5000, S::kPlaying, {"play track"}},
+        {kDuck, 6000, S::kPlaying, {"fade track to 600 over 1000"}},
+        {kUnduck, 7000, S::kPlaying, {"fade track to 0 over 4000"}},
+        {kFinishNow, 8000, S::kFinished, {"fade track to 4000 over 500 and release"}},
+        {kUpdate, 9000, S::kFinished, {}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VLTMusicSingleTrack track;
+    track.SetTrackPath("Theme.wav");
+    if (c.finale) track.SetFinalePath("ThemeEnd.wav");
+    track.SetCuePoints({30.0f, 10.0f, 20.0f});
+    if (c.loops) {
+      track.SetCuePoints({});
+      track.SetLoops(true);
+      *track.GetLoop() = {5.0f, 15.0f, 2};
+    }
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& s = c.steps[i];
+      QXAudioManager* audio = QXAudioManager::GetSingleton();
+      for (QXSoundHandle* handle : {&track.GetMainSound(), &track.GetFinaleSound()}) {
+        if (!handle->HasSound()) continue;
+        const bool main = handle == &track.GetMainSound();
+        if (s.act == kEnd || main) audio->PublishSoundState(handle->GetSoundID(), s.at, s.act == kEnd);
+      }
+      switch (s.act) {
+        case kPlay: track.Play(); break;
+        case kUpdate:
+        case kEnd: track.Update(); break;
+        case kFinish: track.Finish(false, 2.5f); break;
+        case kFinishNow: track.Finish(true, 2.5f); break;
+        case kPause: track.Pause(); break;
+        case kDuck: track.Duck(600); break;
+        case kUnduck: track.Unduck(); break;
+      }
+      EXPECT_EQ(track.GetState(), s.state) << "step " << i;
+      EXPECT_EQ(Posted(), s.posted) << "step " << i;
+    }
+    if (c.loops) {
+      EXPECT_EQ(track.GetLoopsLeft(), 0u);
+    }
+    // The next track starts with sound IDs of its own.
+    m_names.clear();
+  }
+}
+
+TEST(MusicTrack, ASingleTrackWhoseSoundCannotBeBuiltEndsAtTheNextUpdate) {
+  ASSERT_EQ(QXAudioManager::GetSingletonOrNull(), nullptr);
+  VLTMusicSingleTrack track;
+  track.SetTrackPath("Theme.wav");
+  track.SetCuePoints({10.0f});
+  track.Play();
+  EXPECT_EQ(track.GetState(), QXIMusicTrack::kPlaying);
+  EXPECT_FALSE(track.GetMainSound().IsValid());
+  track.Update();
+  EXPECT_EQ(track.GetState(), QXIMusicTrack::kFinished);
+  EXPECT_EQ(track.GetDuration(), 0.0f);
 }
