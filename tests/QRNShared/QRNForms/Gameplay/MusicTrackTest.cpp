@@ -19,6 +19,7 @@
 #include "QRNShared/Audio/VLTAudio.h"
 #include "QRNShared/DataFilesTestSupport.h"
 #include "QRNShared/FormsTestSupport.h"
+#include "QRNShared/QRNForms/Gameplay/HandlerFormsFixture.h"
 #include "QRNShared/QRNForms/FormEnumString.h"
 #include "QRNShared/QRNForms/Gameplay/VLTDefaultObjectManager.h"
 #include "QRNShared/QRNForms/Gameplay/VLTMusicPaletteTrack.h"
@@ -106,20 +107,8 @@ class SeededRandomScope {
 };
 
 // Forms owned by a data handler, as after a load.
-class MusicForms : public ::testing::Test {
+class MusicForms : public HandlerFormsFixture {
  protected:
-  void TearDown() override {
-    for (QRNForm* form : m_forms) form->SetEditorID("");
-  }
-  template <class Form>
-  Form* Add(uint8_t type, uint32_t id, const char* editorID) {
-    auto* form = static_cast<Form*>(m_handler->CreateFormByType(type));
-    form->SetFormID(id, false);
-    form->SetEditorID(editorID);
-    m_handler->AddForm(form);
-    m_forms.push_back(form);
-    return form;
-  }
   // A track form of the kind in the handler.
   VLTMusicTrackFormWrapper* AddTrack(uint32_t id, const char* editorID, uint32_t kind) {
     auto* form = Add<VLTMusicTrackFormWrapper>(kFormTypeMUST, id, editorID);
@@ -132,21 +121,6 @@ class MusicForms : public ::testing::Test {
     static_cast<VLTMusicSilenceTrack*>(form->GetTrack())->SetDuration(seconds);
     return form;
   }
-  // A record loaded into a new form of the handler with that form ID.
-  template <class Form>
-  Form* Loaded(uint8_t type, const char (&signature)[5], const std::string& chunks, uint32_t id, bool big = false,
-               bool expectLoaded = true) {
-    auto* form = static_cast<Form*>(m_handler->CreateFormByType(type));
-    EXPECT_EQ(world_record_test::LoadOneRecord(signature, chunks, *form, big, id), expectLoaded);
-    form->SetFormID(id, false);
-    m_handler->AddForm(form);
-    m_forms.push_back(form);
-    return form;
-  }
-
-  TemporaryWorkingFolder m_folder;
-  DataHandlerScope m_handler{0xA00};
-  std::vector<QRNForm*> m_forms;  // owned by the data handler
 };
 
 }  // namespace
