@@ -49,7 +49,7 @@ LooseStream::LooseStream(Location* location, const char* path, uint32_t nameStar
   std::memcpy(m_path, path, length);
   m_path[length] = '\0';
   const size_t foundLength = found != nullptr ? std::strlen(found) : 0;
-  if (foundLength < sizeof(m_foundPath)) {
+  if (found != nullptr && foundLength < sizeof(m_foundPath)) {
     std::memcpy(m_foundPath, found, foundLength);
     m_foundPath[foundLength] = '\0';
   }
