@@ -1034,21 +1034,16 @@ bool IsSampleMusicType(uint8_t formType) {
 }
 
 std::string SampleMusicData(uint8_t formType) {
-  auto floatWord = [](float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return SampleWord(bits);
-  };
   std::string data;
   PutChunk(data, "EDID", Text("Sample" + SignatureOf(formType)));
   if (formType == kFormTypeMUST) {
     PutChunk(data, "CNAM", SampleWord(VLTMusicTrack::kSingleTypeID));
     PutChunk(data, "ANAM", Text(kSampleThemeTrackPath));
-    PutChunk(data, "FNAM", floatWord(1.0f) + floatWord(2.0f));
+    PutChunk(data, "FNAM", SampleFloatWord(1.0f) + SampleFloatWord(2.0f));
   } else if (formType == kFormTypeMUSC) {
     PutChunk(data, "FNAM", SampleWord(0));
     PutChunk(data, "PNAM", SampleWord(VLTMusicType::kDefaultPriority));
-    PutChunk(data, "WNAM", floatWord(0.0f));
+    PutChunk(data, "WNAM", SampleFloatWord(0.0f));
     PutChunk(data, "TNAM", SampleWord(0x800 + kFormTypeMUST));
   } else if (formType == kFormTypeFSTP) {
     PutChunk(data, "DATA", SampleWord(0x800 + kFormTypeIPDS));

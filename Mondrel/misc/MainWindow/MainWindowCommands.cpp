@@ -723,3 +723,7 @@ bool RunMainWindowCommand(HWND window, uint32_t command) {
   RunByOwner(window, *row);
   return true;
 }
+
+void ShowMainWindowToggle(HWND mainWindow, uint32_t item, uint32_t button, bool on) {
+  ShowToggle(mainWindow, item, button, on);
+}

@@ -49,3 +49,6 @@ const MainCommandRow* FindMainCommandRow(uint32_t command);
 // Runs a command of the table; false for a command without a row (the
 // caller forwards it to the active MDI child).
 bool RunMainWindowCommand(HWND mainWindow, uint32_t command);
+
+// Sets a menu item's check mark and, when button is not 0, the toolbar button that mirrors it.
+void ShowMainWindowToggle(HWND mainWindow, uint32_t item, uint32_t button, bool on);

@@ -10,6 +10,7 @@
 #include "Mondrel/misc/Startup/EditorShellSettings.h"
 #include "Mondrel/misc/Startup/EditorStartup.h"
 #include "Mondrel/misc/MainWindow/MainWindow.h"
+#include "Mondrel/misc/MainWindow/MainWindowCommands.h"
 #include "Mondrel/misc/DialogFramework/QRNDialogFileDialogs.h"
 #include "Mondrel/misc/Pickers/QRNDialogPickers.h"
 #include "Mondrel/misc/Undo/UndoStack.h"
@@ -163,8 +164,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
       sky->SetMode(0);
       // From here on the menu item and the toolbar button show the sky's
       // state (checked while it is shown), so the first toggle turns it off.
-      CheckMenuItem(GetMenu(mainWindow), 40223, MF_BYCOMMAND | (skyOff ? MF_UNCHECKED : MF_CHECKED));
-      if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, TB_CHECKBUTTON, 40228, skyOff ? FALSE : TRUE);
+      ShowMainWindowToggle(mainWindow, 40223, 40228, !skyOff);
     }
   }
   // The shadow setting.
@@ -191,8 +191,7 @@ LRESULT RunSecondHalfOfStartup(HWND mainWindow) {
   // The grass command's menu item and toolbar button show whether grass is
   // shown, so that the first command takes it away.
   if (const VLTGrassManager* grass = VLTGrassManager::GetSingleton()) {
-    CheckMenuItem(menu, 40963, MF_BYCOMMAND | (grass->IsEnabled() ? MF_CHECKED : MF_UNCHECKED));
-    if (HWND toolbar = GetMainToolbar()) SendMessageA(toolbar, TB_CHECKBUTTON, 40960, grass->IsEnabled() ? TRUE : FALSE);
+    ShowMainWindowToggle(mainWindow, 40963, 40960, grass->IsEnabled());
   }
   // The render window's edit modules hear when a save starts and ends.
   VLTRenderWindowEditModuleManager::Get().ListenToDataHandler();
