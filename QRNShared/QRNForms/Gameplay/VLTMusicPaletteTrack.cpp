@@ -83,7 +83,8 @@ void VLTMusicPaletteTrack::Finish(bool immediate, float fadeSeconds) {
 }
 
 void VLTMusicPaletteTrack::Update() {
-  if (m_busy || m_state == kFinished) return;
+  // Only a palette that plays or finishes moves on: paused or not started, it starts no track.
+  if (m_busy || (m_state != kPlaying && m_state != kFinishing)) return;
   const uint32_t elapsed = QXAudioClock::Now() - m_startTick;
   if (m_state == kFinishing) {
     if (elapsed > ToMilliseconds(m_duration)) m_state = kFinished;

@@ -183,6 +183,7 @@ bool VLTMusicTrackFormWrapper::IsDifferentForm(QRNForm* other) {
 }
 
 void VLTMusicTrackFormWrapper::RemoveFormReferences(QRNForm* deletedForm) {
+  QRNForm::RemoveFormReferences(deletedForm);
   if (m_track != nullptr) m_track->RemoveFormReferences(deletedForm, this);
 }
 
@@ -192,6 +193,7 @@ bool VLTMusicTrackFormWrapper::CheckFormReferences(const QRNFormList* list) {
 }
 
 void VLTMusicTrackFormWrapper::ReportFormReferences(const QRNFormList* list, QXString& message) {
+  QRNForm::ReportFormReferences(list, message);
   if (m_track == nullptr) return;
   std::string text;
   m_track->DescribeInvalidForms(list, this, text);

@@ -189,6 +189,8 @@ void VLTStoryManagerNodeBase::CopyForm(QRNForm* source) {
   m_nodeFlags = other->m_nodeFlags;
   m_parent = other->m_parent;
   m_parentID = other->m_parentID;
+  m_previousSibling = other->m_previousSibling;
+  m_previousSiblingID = other->m_previousSiblingID;
 }
 
 bool VLTStoryManagerNodeBase::IsDifferentForm(QRNForm* other) {

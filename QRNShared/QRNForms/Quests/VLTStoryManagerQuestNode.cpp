@@ -36,6 +36,8 @@ void VLTStoryManagerQuestNode::FreeFormData() {
   m_numQuestsToRun = 1;
   m_quests.Clear(true);
   m_questIDs.Clear(true);
+  m_questFlags.clear();
+  m_questHours.clear();
 }
 
 uint32_t VLTStoryManagerQuestNode::GetQuestID(uint32_t index) const {

@@ -366,6 +366,16 @@ TEST_F(MusicForms, SilencesAndPalettesKeepTimeAcrossAPause) {
   silence.Pause();
   palette.Pause();
   EXPECT_EQ(layerTrack->GetState(), QXIMusicTrack::kPaused);
+  palette.Update();  // a paused palette starts nothing
+  EXPECT_EQ(layerTrack->GetState(), QXIMusicTrack::kPaused);
+  // Nor does one not started yet.
+  VLTMusicTrackFormWrapper* idleTrack = AddSilence(0xA03, "Idle", 1000.0f);
+  VLTMusicPaletteTrack idle;
+  idle.AppendTrack(0, idleTrack, nullptr);
+  idle.Update();
+  EXPECT_EQ(idle.GetState(), QXIMusicTrack::kNotStarted);
+  EXPECT_EQ(idleTrack->GetState(), QXIMusicTrack::kNotStarted);
+  idle.RemoveTrack(0, 0, nullptr);
   g_now = start + 11000;
   silence.Play();
   palette.Play();
