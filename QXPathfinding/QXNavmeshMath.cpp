@@ -509,6 +509,8 @@ float GetRandomFloat() {
   return static_cast<float>(static_cast<double>(NavmeshRandom().GetRandom(0xFFFFFFFFu)) * (1.0 / 4294967296.0));
 }
 
+uint32_t GetRandomUInt32() { return NavmeshRandom().GetRandom(0xFFFFFFFFu); }
+
 void SeedRandom(uint32_t seed) { NavmeshRandom().Seed(seed); }
 
 NiPoint3& RandomPointInTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& out) {

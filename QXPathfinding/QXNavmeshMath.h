@@ -113,6 +113,8 @@ bool IntersectSegmentCircleXY(const Circle& circle, const Segment& segment, QXCi
 NiPoint3& RandomPointInTriangle(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, NiPoint3& out);
 // A uniform value in [0, 1) from that generator: its next number x 2^-32.
 float GetRandomFloat();
+// The generator's next 32-bit number.
+uint32_t GetRandomUInt32();
 // Reseeds the calling thread's generator (tests make their draws repeatable with it).
 void SeedRandom(uint32_t seed);
 

@@ -48,16 +48,7 @@ bool QXNavmeshSearch::FindPath(const QXFastNavmeshTriLocation& start, const QXFa
 }
 
 void QXNavmeshSearch::GetVisitedNodes(QXTArray<QXNavmeshVisitedTriangle>& out) const {
-  out.Clear(false);
-  ForEachNode([&out](const Node& node) {
-    if (out.GetSize() >= kMaxVisited) return;
-    QXNavmeshVisitedTriangle record;
-    record.navmesh = node.data.navmesh;
-    record.triangle = node.data.triangle;
-    record.cost = node.cost;
-    record.heuristic = node.heuristic;
-    out.Add(record);
-  });
+  ListVisitedTriangles(*this, out, kMaxVisited);
 }
 
 void QXNavmeshSearch::Expand(Node& node, NeighbourArray& out) {

@@ -21,6 +21,22 @@
 class INavmeshSearchFilterSet;
 class QXNavmesh;
 
+// The node map's triangles of a triangle search, in map order, at most
+// QXNavmeshSearch::kMaxVisited (the last two words of each record stay 0).
+template <class Search>
+void ListVisitedTriangles(const Search& search, QXTArray<QXNavmeshVisitedTriangle>& out, uint32_t limit) {
+  out.Clear(false);
+  search.ForEachNode([&out, limit](const auto& node) {
+    if (out.GetSize() >= limit) return;
+    QXNavmeshVisitedTriangle record;
+    record.navmesh = node.data.navmesh;
+    record.triangle = node.data.triangle;
+    record.cost = node.cost;
+    record.heuristic = node.heuristic;
+    out.Add(record);
+  });
+}
+
 class QXNavmeshSearch
     : public AStarSearch<QXFastNavmeshTriLocation, QXFastNavmeshEdgeHandle, uint64_t,
                          QXTScatterTableDefaultHashPolicy<uint64_t>, 3> {
@@ -58,6 +74,8 @@ class QXNavmeshSearch
   void SetGoal(const QXFastNavmeshTriLocation& goal) { m_goal = goal; }
   const QXFastNavmeshTriLocation& GetGoal() const { return m_goal; }
   float GetHeuristicScale() const { return m_heuristicScale; }
+  // 0 gives every step the heuristic 0 (searches whose goal is no place).
+  void SetHeuristicScale(float scale) { m_heuristicScale = scale; }
 
  private:
   QXFastNavmeshTriLocation m_start;

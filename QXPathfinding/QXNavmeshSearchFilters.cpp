@@ -53,14 +53,21 @@ QXNavmeshSearchFilters::QXNavmeshSearchFilters(const QXPathingRequest& request,
   if (allowedInfos != nullptr) AddLoadedNavmeshesToMap(*allowedInfos, m_allowedNavmeshes);
 }
 
-bool QXNavmeshSearchFilters::PassesDoorTriangle(const QXNavmeshEdgeCrossing& crossing, float& cost) const {
-  if (!m_doorTrianglesAllowed || !m_doorFilter || crossing.nextNavmesh == nullptr) return false;
+bool QXNavmeshSearchFilters::PassesDoorTriangle(const QXPathingRequest& request,
+                                                const QXNavmeshEdgeCrossing& crossing, float& cost) {
+  return PassesDoorTriangle((request.m_searchFlags & QXPathingRequest::kInfoModeMask) != kNoDoorTriangles,
+                            request.m_doorFilter.Get(), crossing, cost);
+}
+
+bool QXNavmeshSearchFilters::PassesDoorTriangle(bool allowed, const IPathingDoorFilter* doorFilter,
+                                                const QXNavmeshEdgeCrossing& crossing, float& cost) {
+  if (!allowed || doorFilter == nullptr || crossing.nextNavmesh == nullptr) return false;
   QXTArray<QXTSmartPointer<QXPathingDoor>> doors;
   doors.SetAllocSize(kDoorTriangleRoom);
   crossing.nextNavmesh->GetClosedDoorsOnTriangle(crossing.nextTriangle, doors);
   for (uint32_t i = 0; i < doors.GetSize(); ++i) {
     const QXTSmartPointer<QXPathingDoor>& door = doors.GetAt(i);
-    if (door && !m_doorFilter->MayUseWithCost(*door, cost)) return false;
+    if (door && !doorFilter->MayUseWithCost(*door, cost)) return false;
   }
   return true;
 }
@@ -80,7 +87,10 @@ bool QXNavmeshSearchFilters::PassesFilter(const QXNavmeshEdgeCrossing& crossing,
   // 4. Edge types.
   if (!EdgeTypeFilter(crossing)) return false;
   // 5. Closed-door triangles.
-  if ((to & QXNavmeshTriangle::kClosedDoor) != 0 && !PassesDoorTriangle(crossing, cost)) return false;
+  if ((to & QXNavmeshTriangle::kClosedDoor) != 0 &&
+      !PassesDoorTriangle(m_doorTrianglesAllowed, m_doorFilter.Get(), crossing, cost)) {
+    return false;
+  }
   // 6. Bad edges: the first match only.
   if (m_badEdges != nullptr) {
     for (uint32_t i = 0; i < m_badEdges->GetSize(); ++i) {

@@ -33,8 +33,14 @@ class QXNavmeshSearchFilters : public INavmeshSearchFilterSet {
 
   bool PassesFilter(const QXNavmeshEdgeCrossing& crossing, float& cost) const override;
 
+  // Whether a step may enter a closed-door (0x1000) triangle: only when the
+  // request's search flags allow door triangles (bits 2-3 not 8) and its door
+  // filter takes every closed door there, each adding its cost.
+  static bool PassesDoorTriangle(const QXPathingRequest& request, const QXNavmeshEdgeCrossing& crossing, float& cost);
+
  private:
-  bool PassesDoorTriangle(const QXNavmeshEdgeCrossing& crossing, float& cost) const;
+  static bool PassesDoorTriangle(bool allowed, const IPathingDoorFilter* doorFilter,
+                                 const QXNavmeshEdgeCrossing& crossing, float& cost);
 
   const QXTArray<QXNavmeshInfo*>* m_allowedInfos;
   QXLoadedNavmeshArray m_allowedNavmeshes;

@@ -26,7 +26,8 @@ class QXTSmartPointerPathingFactoryManager {
   }
 
   // Reports a null creator, a key of 0 (refused), a key already registered
-  // (the new creator replaces it) and a full table (refused).
+  // (the first creator stays: a second registration is a slip, not a swap)
+  // and a full table (refused).
   bool Register(uint32_t key, const IQXTCreator<Base>* creator) {
     if (creator == nullptr) {
       QX_REPORT("NULL pointer passed in to RegisterFactory()");
@@ -40,7 +41,6 @@ class QXTSmartPointerPathingFactoryManager {
       if (m_entries[i].key == key) {
         QX_REPORT("Registering a factory multiple times is not supported; have you accidentally placed an "
                   "AutoCreateFactory in a header?");
-        m_entries[i].creator = creator;
         return true;
       }
     }

@@ -4,6 +4,10 @@
 // fixed pairs over 40,000 navmesh infos (a 200 x 200 grid, each info joined
 // to its row neighbours in the standard run and its column neighbours in the
 // preferred run). The path costs of both are checked equal once before timing.
+// The complete triangle search (the standard filters of a request with flag
+// costs, hide areas and bad edges, over 3 x 3 navmeshes of 64 x 64 quads
+// joined by portals, 1,000 seeded pairs) runs against the textbook A* asking
+// the same filter set for every step's cost.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -18,7 +22,10 @@
 #include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshInfoMap.h"
 #include "QXPathfinding/QXNavmeshInfoSearch.h"
+#include "QXPathfinding/QXNavmeshEdgeCrossing.h"
 #include "QXPathfinding/QXNavmeshSearch.h"
+#include "QXPathfinding/QXNavmeshSearchFilters.h"
+#include "QXPathfinding/QXPathingRequest.h"
 #include "QXPathfinding/QXPathingCell.h"
 #include "QXPathfinding/QXPathingStreamRead.h"
 #include "QXPathfinding/QXPathingStreamWrite.h"
@@ -321,5 +328,241 @@ void BM_TextbookInfoAStar64Pairs(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextbookInfoAStar64Pairs)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kPortalSide = 3;
+constexpr uint32_t kPortalQuads = 64;
+constexpr uint32_t kPortalPairs = 1000;
+constexpr uint32_t kPortalTriangles = 2 * kPortalQuads * kPortalQuads;
+
+class PortalNavmesh : public BenchNavmesh {
+ public:
+  explicit PortalNavmesh(uint32_t id) : m_id(id) {}
+  uint32_t GetNavmeshID() const override { return m_id; }
+  // An n x n grid as BenchNavmesh::Build, moved to origin.
+  void BuildAt(uint32_t n, const NiPoint3& origin) {
+    Build(n);
+    for (uint32_t v = 0; v < GetVertexCount(); ++v) m_vertices[v] = m_vertices[v] + origin;
+    BuildGrid();
+  }
+  void Portal(uint16_t triangle, uint32_t edge, uint32_t navmeshID, uint16_t other) {
+    QXNavmeshEdgeExtraInfo* record = GetOrCreateEdgeExtraInfo(triangle, edge);
+    record->type = 0;
+    record->navmeshID = navmeshID;
+    record->triangle = other;
+  }
+
+ private:
+  uint32_t m_id;
+};
+
+// Keeps the program's navmesh info map aside while the portal world's map is made.
+struct InfoMapStash {
+  InfoMapStash();
+  QXNavmeshInfoMap* m_previous;
+};
+
+class PortalInfoMap : private InfoMapStash, public QXNavmeshInfoMap {
+ public:
+  PortalInfoMap() { Swap(m_previous); }
+  QXNavmeshInfo* GetNavmeshInfo(uint32_t id) const override {
+    return id >= 1 && id <= m_infos.size() ? m_infos[id - 1].get() : nullptr;
+  }
+  // Makes map the registered one; the one it replaces.
+  static QXNavmeshInfoMap* Swap(QXNavmeshInfoMap* map) {
+    QXNavmeshInfoMap* previous = static_cast<QXNavmeshInfoMap*>(s_instance);
+    s_instance = map;
+    return previous;
+  }
+  std::vector<std::unique_ptr<QXNavmeshInfo>> m_infos;
+};
+InfoMapStash::InfoMapStash() : m_previous(PortalInfoMap::Swap(nullptr)) {}
+
+struct PortalWorld {
+  PortalWorld() : cell(new BenchCell) {
+    const uint32_t n = kPortalQuads;
+    const auto lower = [n](uint32_t i, uint32_t j) { return uint16_t(2 * (j * n + i)); };
+    for (uint32_t j = 0; j < kPortalSide; ++j) {
+      for (uint32_t i = 0; i < kPortalSide; ++i) {
+        auto mesh = std::make_unique<PortalNavmesh>(j * kPortalSide + i + 1);
+        ++*mesh->GetRefCountWord();
+        mesh->BuildAt(n, NiPoint3(float(i * n) * 100.0f, float(j * n) * 100.0f, 0.0f));
+        // Preferred rows, water squares and no-large-creature squares in fixed patterns.
+        for (uint32_t t = 0; t < mesh->GetTriangleCount(); ++t) {
+          const uint32_t square = t / 2, x = square % n, y = square / n;
+          QXNavmeshTriangle* record = mesh->GetTriangle(t);
+          if (y % 8 == 3) record->flags |= QXNavmeshTriangle::kPreferred;
+          if ((x * 7 + y * 5) % 23 == 0) record->flags |= QXNavmeshTriangle::kWater;
+          if ((x * 3 + y * 11) % 31 == 0) record->flags |= QXNavmeshTriangle::kLargeActor;
+        }
+        meshes.push_back(std::move(mesh));
+      }
+    }
+    for (uint32_t j = 0; j < kPortalSide; ++j) {
+      for (uint32_t i = 0; i < kPortalSide; ++i) {
+        PortalNavmesh& here = *meshes[j * kPortalSide + i];
+        for (uint32_t k = 0; k < n; ++k) {
+          if (i + 1 < kPortalSide) {
+            PortalNavmesh& east = *meshes[j * kPortalSide + i + 1];
+            // The lower triangle's right edge meets the upper triangle's left edge.
+            here.Portal(lower(n - 1, k), 1, east.GetNavmeshID(), uint16_t(lower(0, k) + 1));
+            east.Portal(uint16_t(lower(0, k) + 1), 2, here.GetNavmeshID(), lower(n - 1, k));
+          }
+          if (j + 1 < kPortalSide) {
+            PortalNavmesh& north = *meshes[(j + 1) * kPortalSide + i];
+            // The upper triangle's top edge meets the lower triangle's bottom edge.
+            here.Portal(uint16_t(lower(k, n - 1) + 1), 1, north.GetNavmeshID(), lower(k, 0));
+            north.Portal(lower(k, 0), 0, here.GetNavmeshID(), uint16_t(lower(k, n - 1) + 1));
+          }
+        }
+      }
+    }
+    for (auto& mesh : meshes) {
+      auto info = std::make_unique<QXNavmeshInfo>();
+      info->m_navmeshID = mesh->GetNavmeshID();
+      info->m_navmesh = mesh.get();
+      info->m_parentCell = cell;
+      mesh->SetNavmeshInfo(info.get());
+      allowed.Add(info.get());
+      map.m_infos.push_back(std::move(info));
+    }
+    // Walking and swimming; three hide spheres; every 97th triangle's first edge is bad.
+    request = QXPathingRequest::Create();
+    request.Get()->m_searchFlags = QXPathingRequest::kCanWalk | QXPathingRequest::kCanSwim;
+    request.Get()->m_hideAreas = new QXNavmeshHideAreas;
+    for (uint32_t k = 0; k < 3; ++k) {
+      QXNavmeshHideAreas::Entry area;
+      area.a = NiPoint3(3000.0f + 6000.0f * float(k), 9000.0f, 0.0f);
+      area.radius = 1500.0f;
+      area.weight = 2.0f;
+      request.Get()->m_hideAreas->m_entries.Add(area);
+    }
+    for (auto& mesh : meshes) {
+      for (uint32_t t = 0; t < mesh->GetTriangleCount(); t += 97) {
+        QXFastNavmeshEdgeHandle bad;
+        bad.navmesh = mesh.get();
+        bad.triangle = uint16_t(t);
+        bad.edge = 0;
+        badEdges.Add(bad);
+      }
+    }
+    uint32_t x = 88172645u;
+    const auto next = [&x]() {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      return x;
+    };
+    const uint32_t count = kPortalSide * kPortalSide * kPortalTriangles;
+    for (uint32_t k = 0; k < kPortalPairs; ++k) pairs.emplace_back(next() % count, next() % count);
+  }
+  QXFastNavmeshTriLocation At(uint32_t node) const {
+    QXFastNavmeshTriLocation location;
+    location.navmesh = meshes[node / kPortalTriangles].get();
+    location.triangle = uint16_t(node % kPortalTriangles);
+    location.point = location.navmesh->GetTriangleCenter(location.triangle);
+    return location;
+  }
+  uint32_t NodeOf(const QXNavmesh* navmesh, uint16_t triangle) const {
+    return (navmesh->GetNavmeshID() - 1) * kPortalTriangles + triangle;
+  }
+  QXTSmartPointer<QXPathingCell> cell;
+  PortalInfoMap map;
+  std::vector<std::unique_ptr<PortalNavmesh>> meshes;
+  QXTArray<QXNavmeshInfo*> allowed;
+  QXTSmartPointer<QXPathingRequest> request;
+  QXNavmeshSearchFilters::BadEdgeList badEdges;
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;
+};
+
+PortalWorld& Portals() {
+  static PortalWorld* world = new PortalWorld;
+  return *world;
+}
+
+// The portal world's map is the registered one while it lives.
+class PortalMapScope {
+ public:
+  PortalMapScope() : m_previous(PortalInfoMap::Swap(&Portals().map)) {}
+  ~PortalMapScope() { PortalInfoMap::Swap(m_previous); }
+
+ private:
+  QXNavmeshInfoMap* m_previous;
+};
+
+// The same steps the triangle search takes, each priced by the filter set.
+float TextbookFilteredSearch(PortalWorld& world, const QXNavmeshSearchFilters& filters, uint32_t start,
+                             uint32_t goal) {
+  const NiPoint3 target = world.At(goal).point;
+  return TextbookAStar(
+      uint32_t(world.meshes.size()) * kPortalTriangles, start, goal, 0.0f,
+      [&world](uint32_t node, auto visit) {
+        const QXFastNavmeshTriLocation here = world.At(node);
+        for (uint32_t e = 0; e < 3; ++e) {
+          QXNavmesh* across = nullptr;
+          uint16_t other = 0;
+          if (here.navmesh->GetMatchingTri(here.triangle, e, across, other)) visit(world.NodeOf(across, other));
+        }
+      },
+      [&world, &filters](uint32_t a, uint32_t b) {
+        const QXFastNavmeshTriLocation from = world.At(a), to = world.At(b);
+        QXNavmeshEdgeCrossing crossing;
+        crossing.fromPoint = from.point;
+        crossing.point = to.point;
+        crossing.navmesh = from.navmesh;
+        crossing.triangle = from.triangle;
+        crossing.nextNavmesh = to.navmesh;
+        crossing.nextTriangle = to.triangle;
+        crossing.triangleRecord = from.navmesh->GetTriangle(from.triangle);
+        crossing.nextTriangleRecord = to.navmesh->GetTriangle(to.triangle);
+        for (uint32_t e = 0; e < 3; ++e) {
+          QXNavmesh* across = nullptr;
+          uint16_t other = 0;
+          if (from.navmesh->GetMatchingTri(from.triangle, e, across, other) && across == to.navmesh &&
+              other == to.triangle) {
+            crossing.edge = e;
+          }
+        }
+        float cost = HorizontalDistance(from.point, to.point);
+        return filters.PassesFilter(crossing, cost) ? cost : INFINITY;
+      },
+      [&world, target](uint32_t t) { return (target - world.At(t).point).Length() * kHeuristicScale; });
+}
+
+void BM_NavmeshSearchFiltered1000Pairs(benchmark::State& state) {
+  PortalWorld& world = Portals();
+  const PortalMapScope scope;
+  const QXNavmeshSearchFilters filters(*world.request.Get(), &world.allowed, &world.badEdges);
+  uint32_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const auto& [start, goal] : world.pairs) {
+      QXNavmeshSearch search;
+      QXNavmeshSearch::DataArray path;
+      QXNavmeshSearch::LinkArray edges;
+      found += search.FindPath(world.At(start), world.At(goal), path, edges, &filters);
+    }
+  }
+  state.counters["searches/s"] = benchmark::Counter(double(kPortalPairs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_NavmeshSearchFiltered1000Pairs)->Unit(benchmark::kMillisecond);
+
+void BM_TextbookFiltered1000Pairs(benchmark::State& state) {
+  PortalWorld& world = Portals();
+  const PortalMapScope scope;
+  const QXNavmeshSearchFilters filters(*world.request.Get(), &world.allowed, &world.badEdges);
+  uint32_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (const auto& [start, goal] : world.pairs) found += TextbookFilteredSearch(world, filters, start, goal) >= 0.0f;
+  }
+  state.counters["searches/s"] = benchmark::Counter(double(kPortalPairs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_TextbookFiltered1000Pairs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

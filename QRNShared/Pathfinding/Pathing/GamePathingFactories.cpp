@@ -2,7 +2,35 @@
 
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequest.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestClosePoint.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestClosestGoal.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestCover.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlee.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFly.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyAction.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyHover.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyLand.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyOrbit.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestFlyTakeOff.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestHide.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestLOS.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestOptimalLocation.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestRotate.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestSafeStraightLine.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestStopMoving.h"
 #include "QXPathfinding/QXTPathingFactory.h"
+
+namespace {
+
+// One creator per request kind, registered under the kind's type key.
+template <class Kind>
+void RegisterRequestKind() {
+  static const QXTDerivedCreator<Kind, QXPathingRequest> creator;
+  QXTSmartPointerPathingFactoryManager<QXPathingRequest>::GetSingleton().Register(Kind::GetClassTypeKey(), &creator);
+}
+
+}  // namespace
 
 void RegisterGamePathingFactories() {
   static const QXTDerivedCreator<PathingCell, QXPathingCell> cellCreator;
@@ -11,4 +39,22 @@ void RegisterGamePathingFactories() {
                                                                                 &cellCreator);
   QXTSmartPointerPathingFactoryManager<QXPathingDoor>::GetSingleton().Register(PathingDoor::GetClassTypeKey(),
                                                                                 &doorCreator);
+  // The game's request kinds (the engine registers its own base request).
+  RegisterRequestKind<PathingRequest>();
+  RegisterRequestKind<PathingRequestClosePoint>();
+  RegisterRequestKind<PathingRequestClosestGoal>();
+  RegisterRequestKind<PathingRequestCover>();
+  RegisterRequestKind<PathingRequestFlee>();
+  RegisterRequestKind<PathingRequestFly>();
+  RegisterRequestKind<PathingRequestFlyAction>();
+  RegisterRequestKind<PathingRequestFlyHover>();
+  RegisterRequestKind<PathingRequestFlyLand>();
+  RegisterRequestKind<PathingRequestFlyOrbit>();
+  RegisterRequestKind<PathingRequestFlyTakeOff>();
+  RegisterRequestKind<PathingRequestHide>();
+  RegisterRequestKind<PathingRequestLOS>();
+  RegisterRequestKind<PathingRequestOptimalLocation>();
+  RegisterRequestKind<PathingRequestRotate>();
+  RegisterRequestKind<PathingRequestSafeStraightLine>();
+  RegisterRequestKind<PathingRequestStopMoving>();
 }

@@ -11,6 +11,8 @@
 #include "QRNShared/Pathfinding/Pathing/PathingCell.h"
 #include "QRNShared/Pathfinding/Pathing/PathingDoor.h"
 #include "QRNShared/Pathfinding/Pathing/PathingSpace.h"
+#include "QRNShared/Pathfinding/Searches/NavMeshSearchClosePoint.h"
+#include "QRNShared/Pathfinding/Searches/PathingRequestClosePoint.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QRNShared/QRNForms/World/QRNObjectREFR.h"
 #include "QRNShared/QRNForms/World/QRNPoint3.h"
@@ -22,6 +24,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmesh.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXNavmeshMath.h"
 
 #define PATHFIND_FILE "QRN Shared\\Pathfinding\\Pathing\\Pathfind"
 
@@ -561,4 +564,27 @@ void Pathing::SetNavMeshDrawMode(uint32_t mode) {
   m_drawMode = mode;
   // The display rebuilds its navmesh geometry for the new mode on its next frame.
   ++m_drawModeChanges;
+}
+
+bool Pathing::FindClosePoint(PathingRequestClosePoint& request, NiPoint3& out) {
+  QXPathingLocation start = request.m_start.m_location;
+  QXFastNavmeshTriLocation startTriangle;
+  if (!start.ResolveTriangleDefault() || !start.GetFastNavmeshTriLocation(startTriangle)) return false;
+  NavMeshSearchClosePoint::DataArray nodes;
+  NavMeshSearchClosePoint::LinkArray links;
+  nodes.SetAllocSize(32);
+  links.SetAllocSize(32);
+  NavMeshSearchClosePoint search;
+  if (!search.ClosePointSearch(request, startTriangle, nodes, links)) return false;
+  if (request.m_exactPointFound) {
+    if ((request.m_goal.m_location.m_flags & QXPathingLocation::kNoFixedPlace) == 0) {
+      out = request.m_goal.m_location.m_position;
+    }
+    return true;
+  }
+  const QXFastNavmeshTriLocation& last = nodes.GetData()[nodes.GetSize() - 1];
+  NiPoint3 a, b, c;
+  if (!last.navmesh->GetTriangleVertices(last.triangle, a, b, c)) return false;
+  QXNavmeshMath::RandomPointInTriangle(a, b, c, out);
+  return true;
 }

@@ -25,6 +25,7 @@
 #include "QXPathfinding/QXPathingLocation.h"
 
 class PathingCell;
+class PathingRequestClosePoint;
 class QRNForm;
 class QRNObjectCELL;
 class QRNObjectREFR;
@@ -85,6 +86,13 @@ class Pathing : public QXTSingletonSDM<Pathing>,
   // The position on the navmesh under position, by the default triangle
   // filter; false when no triangle takes it.
   bool SnapToNavmesh(const NiPoint3& position, const QXTSmartPointer<QXPathingCell>& cell, NiPoint3& out) const;
+
+  // Runs the close-point search from the request's resolved start. On
+  // success out is the goal location's position when the search placed the
+  // goal itself (nothing written when that location has no fixed place),
+  // else a uniformly random point of the path's last triangle. False when
+  // the start does not resolve or the search finds no path.
+  static bool FindClosePoint(PathingRequestClosePoint& request, NiPoint3& out);
 
   // The navmesh info map's infos of the cell, null when none.
   const QXTArray<QXNavmeshInfo*>* GetNavmeshInfosForCell(const QXPathingCell& cell) const override;

@@ -363,7 +363,8 @@ TEST(Pathing, WaterHeightWithoutWorldspaceOrInteriorIsTheLowestFloat) {
 TEST(Pathing, RegisteringTheGameClassesTwiceIsReported) {
   ReportCapture capture;
   RegisterGamePathingFactories();
-  EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 2);
+  // The cell, the door and the seventeen request kinds.
+  EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 2 + 17);
 }
 
 // Three exterior cells of one worldspace at grid x 0, 2 and 5, each with a

@@ -1,0 +1,26 @@
+#pragma once
+// PathingRequestClosestGoal: a path to the nearest of several goals; the
+// builder records which one it chose.
+#include <cstdint>
+
+#include "QRNShared/Pathfinding/Searches/PathingRequest.h"
+#include "QXCore/QXTArray.h"
+#include "QXPathfinding/QXPathingLocation.h"
+
+class PathingRequestClosestGoal : public PathingRequest {
+ public:
+  PathingRequestClosestGoal();
+  ~PathingRequestClosestGoal() override;
+
+  static uint32_t GetClassTypeKey();
+  uint32_t GetTypeKey() const override;
+  // Reports a null destination or one of another kind and copies nothing then.
+  void CopyTo(QXPathingRequest* destination) const override;
+  bool Save(QXPathingStreamWrite& stream) const override;
+  bool Load(QXPathingStreamRead& stream) override;
+
+  static constexpr uint32_t kNoGoal = 0xFFFFFFFF;
+
+  QXTArray<QXPathingLocation> m_goals;
+  uint32_t m_chosenGoal = kNoGoal;
+};
