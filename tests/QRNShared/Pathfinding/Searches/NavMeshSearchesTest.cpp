@@ -115,6 +115,20 @@ TEST(NavMeshSearchClosePoint, FindsAFreePlaceAtTheDrawnDistanceOrAnExactPoint) {
       EXPECT_EQ(nodes.GetSize(), 1u);
     }
   }
+  // With an unspecified reference every tested triangle draws 20 samples: a
+  // start far off the grid lets none qualify.
+  {
+    PathingRequestClosePoint request;
+    request.m_start.m_location.m_position = {5000, 5000, 0};
+    request.m_exactPointMode = true;
+    Nodes nodes;
+    Links links;
+    NavMeshSearchClosePoint search;
+    EXPECT_TRUE(search.ClosePointSearch(request, On(grid, 0), nodes, links));
+    EXPECT_FALSE(request.m_exactPointFound);
+    EXPECT_GT(request.m_sampleCount, 0u);
+    EXPECT_EQ(request.m_sampleCount % 20, 0u);
+  }
   // Only flagged triangles qualify: with none flagged there is no goal in either mode.
   for (bool exact : {false, true}) {
     PathingRequestClosePoint request;
@@ -429,6 +443,22 @@ TEST(NavMeshSearchSLPoint, RefusesTrianglesOutsideTheRingBeforeAnyLineAndFindsAS
       EXPECT_NEAR(d, 35.0f + 200.0f, 1.0f);
     }
   }
+  // A goal just off the grid's edge: no line reaches it. An actor of radius 0
+  // tries one chord candidate per triangle besides the one through its centre.
+  PathingRequestSafeStraightLine request;
+  request.m_actorRadius = 0.0f;
+  request.m_minDistance = 100;
+  request.m_maxDistance = 200;
+  // (Off the grid's vertex lines: a line through a vertex is not what is tried here.)
+  const NiPoint3 beyond(1103.7f, 517.3f, 0.0f);
+  request.m_goal.m_location = world.At(0, beyond);
+  request.m_goal.m_location.m_position = beyond;
+  NavMeshSearchSLPoint search(request, nullptr, nullptr);
+  Nodes nodes;
+  Links links;
+  EXPECT_FALSE(search.Search(On(grid, 0), request.m_goal.m_location, nodes, links));
+  EXPECT_GT(search.GetCandidateCount(), 0u);
+  EXPECT_LE(search.GetCandidateCount(), 2 * grid.GetTriangleCount());
   EXPECT_TRUE(capture.m_reports.empty());
 }
 

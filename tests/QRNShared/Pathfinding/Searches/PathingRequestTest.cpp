@@ -301,6 +301,14 @@ TEST(PathingRequest, BadKeysAndCountsTheDataCannotHoldFailTheReadWithAReport) {
   EXPECT_FALSE(loaded);
   EXPECT_EQ(capture.Count("Object type not recognized"), 1);
 
+  // A second creator under a kind's key is reported; the first stays.
+  static const QXTDerivedCreator<PathingRequestHide, QXPathingRequest> other;
+  QXTSmartPointerPathingFactoryManager<QXPathingRequest>::GetSingleton().Register(
+      PathingRequestFlee::GetClassTypeKey(), &other);
+  EXPECT_EQ(capture.Count("Registering a factory multiple times is not supported"), 1);
+  RequestPointer flee(RequestFactory::Create(PathingRequestFlee::GetClassTypeKey()));
+  EXPECT_NE(dynamic_cast<PathingRequestFlee*>(flee.Get()), nullptr);
+
   // The count of each kind's array stands right after the engine part.
   struct Case {
     QXPathingRequest* request;
