@@ -1,5 +1,6 @@
 #include "QXPathfinding/QXPathingFactories.h"
 
+#include "QXPathfinding/IPathingDoorFilter.h"
 #include "QXPathfinding/MovementMessageFactory.h"
 #include "QXPathfinding/QXPathBuilderRegistry.h"
 #include "QXPathfinding/QXPathingCell.h"
@@ -10,10 +11,11 @@
 #include "QXPathfinding/QXTPathingFactory.h"
 
 void RegisterPathingFactories() {
-  // The cell and door families' managers exist before the game adds its
-  // creators; the engine registers no class of its own in them.
+  // The cell, door and door-filter families' managers exist before the game
+  // adds its creators; the engine registers no class of its own in them.
   QXTSmartPointerPathingFactoryManager<QXPathingCell>::GetSingleton();
   QXTSmartPointerPathingFactoryManager<QXPathingDoor>::GetSingleton();
+  QXTSmartPointerPathingFactoryManager<IPathingDoorFilter>::GetSingleton();
   // The base request and the solution are made again from their keys like
   // any request kind.
   static const QXTDerivedCreator<QXPathingRequest, QXPathingRequest> requestCreator;

@@ -546,7 +546,8 @@ void BM_NavmeshSearchFiltered1000Pairs(benchmark::State& state) {
       found += search.FindPath(world.At(start), world.At(goal), path, edges, &filters);
     }
   }
-  state.counters["searches/s"] = benchmark::Counter(double(kPortalPairs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["searches/s"] =
+      benchmark::Counter(double(kPortalPairs), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["found"] = found;
 }
 BENCHMARK(BM_NavmeshSearchFiltered1000Pairs)->Unit(benchmark::kMillisecond);
@@ -560,7 +561,8 @@ void BM_TextbookFiltered1000Pairs(benchmark::State& state) {
     found = 0;
     for (const auto& [start, goal] : world.pairs) found += TextbookFilteredSearch(world, filters, start, goal) >= 0.0f;
   }
-  state.counters["searches/s"] = benchmark::Counter(double(kPortalPairs), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["searches/s"] =
+      benchmark::Counter(double(kPortalPairs), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["found"] = found;
 }
 BENCHMARK(BM_TextbookFiltered1000Pairs)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,7 @@
 #include "QXPathfinding/QXPathingLocation.h"
 
 NavMeshSearchFitSphere::NavMeshSearchFitSphere()
-    : AStarSearch(-1.0f, QXNavmeshSearch::kInitialTriangles, QXNavmeshSearch::kScrapReserve) {}
+    : AStarSearch(-1.0f, QXNavmeshSearch::kInitialTriangles, kScrapReserve) {}
 
 bool NavMeshSearchFitSphere::Search(const QXPathingLocation& centre, float searchRadius, float fitRadius,
                                     QXPathingLocation& result, const QXNavmeshHideAreas* avoidAreas,

@@ -20,6 +20,9 @@ class QXPathingLocation;
 class NavMeshSearchFitSphere
     : public AStarSearch<QXFastNavmeshTriLocation, void*, uint64_t, QXTScatterTableDefaultHashPolicy<uint64_t>, 3> {
  public:
+  // The scrap heap's first commit: its nodes carry no edge link.
+  static constexpr uint32_t kScrapReserve = 24576;
+
   NavMeshSearchFitSphere();
 
   // True when a place was found: result is then the centre of its triangle.

@@ -27,7 +27,9 @@ void PathingRequestLOS::CopyTo(QXPathingRequest* destination) const {
 
 bool PathingRequestLOS::Save(QXPathingStreamWrite& stream) const {
   bool ok = PathingRequest::Save(stream) && stream.WriteUInt32(m_avoidPoints.GetSize());
-  for (uint32_t i = 0; ok && i < m_avoidPoints.GetSize(); ++i) ok = WritePathingPoint(stream, m_avoidPoints.GetData()[i]);
+  for (uint32_t i = 0; ok && i < m_avoidPoints.GetSize(); ++i) {
+    ok = WritePathingPoint(stream, m_avoidPoints.GetData()[i]);
+  }
   return ok && stream.WriteFloat(m_avoidRadius) && WritePathingPoint(stream, m_centre) &&
          stream.WriteFloat(m_maxDistance);
 }
