@@ -414,6 +414,17 @@ TEST(NavMeshSearchFitSphere, FindsRoomForTheSphereWithinTheSearchRadius) {
     }
     EXPECT_EQ(search.GetReachedNavmeshes().GetSize(), 1u);
   }
+  // A neighbour whose centre lies exactly at the search radius is not reached.
+  const QXPathingLocation centre = world.At(0, grid.GetTriangleCenter(0));
+  const float exact = (grid.GetTriangleCenter(1) - centre.m_position).Length();
+  for (const auto& [radius, nodes] : {std::pair<float, uint32_t>{exact, 1}, {exact + 0.01f, 2}}) {
+    NavMeshSearchFitSphere search;
+    QXPathingLocation result;
+    EXPECT_FALSE(search.Search(centre, radius, 2000.0f, result, nullptr, true));
+    uint32_t reached = 0;
+    search.ForEachNode([&reached](const auto&) { ++reached; });
+    EXPECT_EQ(reached, nodes) << radius;
+  }
   EXPECT_TRUE(capture.m_reports.empty());
 }
 
