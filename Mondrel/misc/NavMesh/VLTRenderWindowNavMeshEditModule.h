@@ -15,7 +15,7 @@
 #include "Mondrel/misc/RenderWindow/VLTRenderWindowEditModule.h"
 
 class NavMesh;
-struct NavMeshEditEdge;
+class NavMeshEditEdge;
 
 class VLTRenderWindowNavMeshEditModule : public VLTRenderWindowEditModule {
  public:

@@ -1,0 +1,74 @@
+#pragma once
+// EditorNavMesh: the working set of navmesh edit objects over the NavMesh
+// forms of the shown cells: one vertex object per navmesh vertex, one
+// triangle object per triangle (but those flagged 0x20), one edge object per
+// pair of vertices consecutive in a triangle. It holds no copy of the
+// navmesh data: every object names its navmesh and element, and the
+// operations keep each object's index equal to its element's. It owns the
+// objects; removal moves the last object of an array into the hole. A
+// static single instance, made at start-up and shut down at exit. UI thread
+// only.
+
+#include <cstdint>
+
+#include "Mondrel/Pathfinding/NavMeshEditObject.h"
+#include "QXCore/QXTArray.h"
+#include "QXCore/QXTSingleton.h"
+
+class NavMesh;
+class NavMeshArray;
+class NavMeshEditEdge;
+class NavMeshEditTriangle;
+class NavMeshEditVertex;
+
+class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
+ public:
+  EditorNavMesh() = default;
+  ~EditorNavMesh();
+
+  // Clears the set, then destroys the instance (the single-instance
+  // assertion without one).
+  static void Shutdown();
+
+  // Adds the objects of every navmesh of a cell's array (hidden ones skipped,
+  // deleted forms too); notify registers them with the renderer.
+  void BuildFromNavMeshArray(const NavMeshArray& navMeshArray, bool notify);
+  // Deletes every object of the array's navmeshes.
+  void RemoveNavMeshArray(const NavMeshArray& navMeshArray);
+  // Deletes every object; freeBuffers gives the arrays' buffers back.
+  void Clear(bool freeBuffers);
+
+  NavMeshEditVertex* CreateVertexObject(NavMesh* navMesh, uint16_t vertexIndex, bool notify);
+  NavMeshEditEdge* CreateEdgeObject(NavMesh* navMesh, NavMeshEditVertex* vertexA, NavMeshEditVertex* vertexB,
+                                    bool notify);
+  // Finds or creates the three edges (created ones go to newEdges when
+  // given), then the triangle, linked into its vertices and edges.
+  NavMeshEditTriangle* CreateTriangleObject(NavMesh* navMesh, uint16_t triangleIndex, NavMeshEditVertex* vertexA,
+                                            NavMeshEditVertex* vertexB, NavMeshEditVertex* vertexC,
+                                            QXTArray<NavMeshEditEdge*>* newEdges, bool notify);
+  // The same with the vertex objects of the triangle's three vertex indices;
+  // null when the triangle or one of them is missing.
+  NavMeshEditTriangle* CreateTriangleObjectForIndex(NavMesh* navMesh, uint16_t triangleIndex,
+                                                    QXTArray<NavMeshEditEdge*>* newEdges, bool notify);
+  NavMeshEditVertex* FindVertexObject(const NavMesh* navMesh, uint16_t vertexIndex) const;
+  NavMeshEditTriangle* FindTriangleObject(const NavMesh* navMesh, uint16_t triangleIndex) const;
+  // Takes the object out of the array of its kind (last into its place); nothing is deleted.
+  void RemoveObject(NavMeshEditObject* object);
+  // Unless present, the object and what depends on it go into the set.
+  static void AddObjectToSet(NavMeshEditObject* object, NavMeshEditObjectSet& set);
+  // Collects into set every triangle reached through edges shared by two
+  // triangles, numbering them islandNumber; a numbered triangle stops the walk.
+  static void FloodFillIsland(NavMeshEditTriangle* triangle, QXTArray<NavMeshEditTriangle*>& set,
+                              int32_t islandNumber);
+  // Writes the vertex objects' flags back into their navmeshes' PNAM and NNAM lists.
+  void WriteVertexFlags();
+
+  const QXTArray<NavMeshEditVertex*>& GetVertices() const { return m_vertices; }
+  const QXTArray<NavMeshEditTriangle*>& GetTriangles() const { return m_triangles; }
+  const QXTArray<NavMeshEditEdge*>& GetEdges() const { return m_edges; }
+
+ private:
+  QXTArray<NavMeshEditVertex*> m_vertices;
+  QXTArray<NavMeshEditTriangle*> m_triangles;
+  QXTArray<NavMeshEditEdge*> m_edges;
+};

@@ -1,0 +1,404 @@
+// The working set of navmesh edit objects over quad strips built in code:
+// builds and removals keep every object linked as its navmesh says (the
+// five rules, and each object's index naming its element), the selection
+// states, the deletion sets, the island flood fill, the vertex flags and
+// the debug texts.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Mondrel/Pathfinding/EditorNavMesh.h"
+#include "Mondrel/Pathfinding/NavMeshEditEdge.h"
+#include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
+#include "Mondrel/Pathfinding/NavMeshEditVertex.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
+#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QXCore/IAssertionHandler.h"
+#include "QXPathfinding/QXNavmeshTriangle.h"
+
+namespace {
+
+// A strip of `quads` squares of 100 along Y starting at (x, 0): vertices
+// (x, 100 k) and (x + 100, 100 k), two upward triangles per square, linked.
+QXTSmartPointer<NavMesh> MakeStrip(int quads, float x = 0.0f) {
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  for (int k = 0; k <= quads; ++k) {
+    navMesh->AddVertex(NiPoint3(x, 100.0f * float(k), 0.0f));
+    navMesh->AddVertex(NiPoint3(x + 100.0f, 100.0f * float(k), 0.0f));
+  }
+  for (int k = 0; k < quads; ++k) {
+    const auto a = uint16_t(2 * k);
+    navMesh->AddTriangleOriented(a, uint16_t(a + 1), uint16_t(a + 3));
+    navMesh->AddTriangleOriented(a, uint16_t(a + 3), uint16_t(a + 2));
+  }
+  for (uint32_t t = 0; t < navMesh->GetTriangleCount(); ++t) navMesh->RelinkTriangle(uint16_t(t));
+  return navMesh;
+}
+
+std::vector<std::string>& Assertions() {
+  static std::vector<std::string> assertions;
+  return assertions;
+}
+
+// Records the assertions reported while installed.
+class RecordingAssertions : public IAssertionHandler {
+ public:
+  int ReportAssertion(const char*, int, const char* message) override {
+    Assertions().push_back(message != nullptr ? message : "");
+    return 0;
+  }
+};
+
+// Checks the five rules and that every index names its element; "" when they hold.
+std::string CheckInvariants(const EditorNavMesh& set) {
+  for (uint32_t i = 0; i < set.GetVertices().GetSize(); ++i) {
+    const NavMeshEditVertex* vertex = set.GetVertices()[i];
+    if (vertex->GetIndex() >= vertex->GetNavMesh()->GetVertexCount()) return "vertex index out of range";
+    for (uint32_t k = 0; k < vertex->GetTriangles().GetSize(); ++k) {
+      const NavMeshEditTriangle* triangle = vertex->GetTriangles()[k];
+      if (triangle->GetVertexSlot(vertex) < 0) return "vertex lists a triangle without it";
+      if (triangle->GetNavMesh() != vertex->GetNavMesh()) return "triangle of another navmesh";
+    }
+    for (uint32_t k = 0; k < vertex->GetEdges().GetSize(); ++k) {
+      const NavMeshEditEdge* edge = vertex->GetEdges()[k];
+      if (edge->GetVertex(0) != vertex && edge->GetVertex(1) != vertex) return "vertex lists an edge without it";
+    }
+  }
+  for (uint32_t i = 0; i < set.GetTriangles().GetSize(); ++i) {
+    const NavMeshEditTriangle* triangle = set.GetTriangles()[i];
+    const QXNavmeshTriangle* record = triangle->GetNavMeshTriangle();
+    if (record == nullptr) return "triangle index out of range";
+    for (uint32_t slot = 0; slot < 3; ++slot) {
+      const NavMeshEditVertex* vertex = triangle->GetVertex(slot);
+      const NavMeshEditEdge* edge = triangle->GetEdge(slot);
+      if (vertex == nullptr || edge == nullptr) return "triangle slot empty";
+      if (vertex->GetIndex() != record->vertices[slot]) return "triangle vertex does not match its record";
+      if (vertex->GetTriangles().Find(const_cast<NavMeshEditTriangle*>(triangle), 0) == UINT32_MAX) {
+        return "vertex does not list its triangle";
+      }
+      const NavMeshEditVertex* next = triangle->GetVertex((slot + 1) % 3);
+      const bool joins = (edge->GetVertex(0) == vertex && edge->GetVertex(1) == next) ||
+                         (edge->GetVertex(1) == vertex && edge->GetVertex(0) == next);
+      if (!joins) return "edge slot does not join its vertex slots";
+      if (edge->GetTriangles().Find(const_cast<NavMeshEditTriangle*>(triangle), 0) == UINT32_MAX) {
+        return "edge does not list its triangle";
+      }
+    }
+  }
+  for (uint32_t i = 0; i < set.GetEdges().GetSize(); ++i) {
+    const NavMeshEditEdge* edge = set.GetEdges()[i];
+    if (edge->GetVertices().GetSize() != 2) return "edge without two vertices";
+    if (edge->GetTriangles().GetSize() < 1 || edge->GetTriangles().GetSize() > 2) return "edge triangle count";
+    for (uint32_t k = 0; k < edge->GetTriangles().GetSize(); ++k) {
+      if (edge->GetTriangles()[k]->GetEdgeSlot(edge) < 0) return "edge lists a triangle without it";
+    }
+  }
+  return "";
+}
+
+class EditorNavMeshTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EditorNavMesh::Create();
+    m_set = EditorNavMesh::GetSingleton();
+    Assertions().clear();
+    m_previousHandler = InstallAssertionHandler(&m_recorder);
+  }
+  void TearDown() override {
+    InstallAssertionHandler(m_previousHandler);
+    EditorNavMesh::Shutdown();
+    NavMeshEditVertex::SetDefaultFlags(0);
+  }
+  EditorNavMesh* m_set = nullptr;
+  RecordingAssertions m_recorder;
+  IAssertionHandler* m_previousHandler = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditorNavMeshTest, BuildsMakeOneObjectPerVertexTriangleAndSharedEdge) {
+  struct Case {
+    const char* name;
+    int quads;
+    uint32_t hiddenTriangleFlags;  // on the last triangle
+    bool extraVertex;
+    bool deleted;
+    uint32_t vertices, triangles, edges;
+  };
+  const Case cases[] = {
+      {"one square", 1, 0, false, false, 4, 2, 5},
+      {"two squares", 2, 0, false, false, 6, 4, 9},
+      {"a vertex no triangle uses", 1, 0, true, false, 5, 2, 5},
+      {"a triangle flagged 0x20", 1, QXNavmeshTriangle::kDisabled, false, false, 4, 1, 3},
+      {"a deleted navmesh", 2, 0, false, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    NavMeshArray array;
+    QXTSmartPointer<NavMesh> navMesh = MakeStrip(c.quads);
+    if (c.extraVertex) navMesh->AddVertex(NiPoint3(500.0f, 500.0f, 0.0f));
+    navMesh->GetTriangle(navMesh->GetTriangleCount() - 1)->flags |= c.hiddenTriangleFlags;
+    if (c.deleted) navMesh->SetDeleted(true);
+    array.AddNavMesh(navMesh);
+    m_set->BuildFromNavMeshArray(array, false);
+    EXPECT_EQ(m_set->GetVertices().GetSize(), c.vertices) << c.name;
+    EXPECT_EQ(m_set->GetTriangles().GetSize(), c.triangles) << c.name;
+    EXPECT_EQ(m_set->GetEdges().GetSize(), c.edges) << c.name;
+    EXPECT_EQ(CheckInvariants(*m_set), "") << c.name;
+    // Vertex v of the navmesh is at position v; the shared diagonal lists both triangles.
+    for (uint32_t v = 0; v < c.vertices; ++v) EXPECT_EQ(m_set->GetVertices()[v]->GetIndex(), v) << c.name;
+    if (c.triangles >= 2) {
+      EXPECT_EQ(NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[0], m_set->GetVertices()[3])
+                    ->GetTriangles()
+                    .GetSize(),
+                2u)
+          << c.name;
+    }
+    m_set->Clear(false);
+  }
+  EXPECT_TRUE(Assertions().empty());
+}
+
+TEST_F(EditorNavMeshTest, ASecondBuildDoublesTheSetAndRemovingOneCellLeavesTheOther) {
+  NavMeshArray cell;
+  NavMeshArray neighbour;
+  cell.AddNavMesh(MakeStrip(1));
+  cell.AddNavMesh(MakeStrip(1, 300.0f));
+  neighbour.AddNavMesh(MakeStrip(2, 1000.0f));
+  m_set->BuildFromNavMeshArray(cell, false);
+  m_set->BuildFromNavMeshArray(neighbour, false);
+  m_set->BuildFromNavMeshArray(cell, false);
+  EXPECT_EQ(m_set->GetVertices().GetSize(), 8u + 6u + 8u);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u + 4u + 4u);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  m_set->RemoveNavMeshArray(cell);
+  EXPECT_EQ(m_set->GetVertices().GetSize(), 6u);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+  EXPECT_EQ(m_set->GetEdges().GetSize(), 9u);
+  const NavMesh* kept = neighbour.PeekNavMesh(0);
+  for (uint32_t i = 0; i < m_set->GetVertices().GetSize(); ++i) EXPECT_EQ(m_set->GetVertices()[i]->GetNavMesh(), kept);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  EXPECT_EQ(m_set->FindTriangleObject(kept, 3)->GetIndex(), 3u);
+  EXPECT_EQ(m_set->FindVertexObject(kept, 9), nullptr);
+  m_set->Clear(true);
+  EXPECT_EQ(m_set->GetEdges().GetSize(), 0u);
+}
+
+TEST_F(EditorNavMeshTest, TheFloodFillStopsAtAVertexTwoFansShare) {
+  // Two fans of two triangles around vertices 0 and 4, joined only at vertex 2.
+  QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+  const float points[][2] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {200, 200}, {100, 200}, {200, 100}};
+  for (const auto& p : points) navMesh->AddVertex(NiPoint3(p[0], p[1], 0.0f));
+  navMesh->AddTriangleOriented(0, 1, 2);
+  navMesh->AddTriangleOriented(0, 2, 3);
+  navMesh->AddTriangleOriented(4, 5, 2);
+  navMesh->AddTriangleOriented(4, 2, 6);
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  ASSERT_EQ(CheckInvariants(*m_set), "");
+  QXTArray<NavMeshEditTriangle*> island;
+  EditorNavMesh::FloodFillIsland(m_set->GetTriangles()[0], island, 7);
+  ASSERT_EQ(island.GetSize(), 2u);
+  EXPECT_EQ(island[0]->GetIndex(), 0u);
+  EXPECT_EQ(island[1]->GetIndex(), 1u);
+  EXPECT_EQ(m_set->GetTriangles()[1]->GetIsland(), 7);
+  EXPECT_EQ(m_set->GetTriangles()[2]->GetIsland(), -1);
+  // A numbered triangle stops the walk.
+  island.Clear(true);
+  EditorNavMesh::FloodFillIsland(m_set->GetTriangles()[1], island, 8);
+  EXPECT_EQ(island.GetSize(), 0u);
+}
+
+TEST_F(EditorNavMeshTest, SelectionStatesFollowTheTable) {
+  NavMeshArray array;
+  array.AddNavMesh(MakeStrip(1));
+  m_set->BuildFromNavMeshArray(array, false);
+  NavMeshEditObject* object = m_set->GetEdges()[0];
+  struct Step {
+    void (NavMeshEditObject::*change)();
+    int32_t from, to;
+  };
+  const Step steps[] = {
+      {&NavMeshEditObject::SetHover, 0, 1},   {&NavMeshEditObject::SetHover, 2, 3},
+      {&NavMeshEditObject::SetHover, 1, 1},   {&NavMeshEditObject::ClearHover, 1, 0},
+      {&NavMeshEditObject::ClearHover, 3, 2}, {&NavMeshEditObject::ClearHover, 2, 2},
+      {&NavMeshEditObject::Select, 0, 2},     {&NavMeshEditObject::Select, 1, 3},
+      {&NavMeshEditObject::Select, 2, 2},     {&NavMeshEditObject::Deselect, 2, 0},
+      {&NavMeshEditObject::Deselect, 3, 0},   {&NavMeshEditObject::Deselect, 1, 1},
+      {&NavMeshEditObject::Select, -1, -1},   {&NavMeshEditObject::SetHover, -1, -1},
+  };
+  for (const Step& step : steps) {
+    object->SetState(step.from);
+    (object->*step.change)();
+    EXPECT_EQ(object->GetState(), step.to) << step.from;
+  }
+  EXPECT_TRUE(object->IsKindOf(NavMeshEditEdge::ms_RTTI));
+  EXPECT_TRUE(object->IsKindOf(NavMeshEditObject::ms_RTTI));
+  EXPECT_FALSE(object->IsKindOf(NavMeshEditVertex::ms_RTTI));
+}
+
+TEST_F(EditorNavMeshTest, DeletionSetsTakeWhatOnlyTheSetUses) {
+  // Two squares: triangles 0 (0,1,3), 1 (0,3,2), 2 (2,3,5), 3 (2,5,4).
+  NavMeshArray array;
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(2);
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  const auto vertex = [this](uint16_t index) { return m_set->FindVertexObject(m_set->GetVertices()[0]->GetNavMesh(), index); };
+  const auto count = [](const NavMeshEditObjectSet& set, const NiRTTI& rtti) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < set.GetSize(); ++i) n += set[i]->IsKindOf(rtti) ? 1u : 0u;
+    return n;
+  };
+  struct Case {
+    const char* name;
+    NavMeshEditObject* start;
+    uint32_t vertices, triangles, edges;
+  };
+  const Case cases[] = {
+      // Vertex 1 is used by triangle 0 alone: it, its two edges, and nothing shared.
+      {"a corner vertex", vertex(1), 1, 1, 2},
+      // Vertex 3: triangles 0, 1, 2, its four edges, then vertices 1 and 0 and
+      // the edges 0-1 and 0-2 left without a triangle outside; 2-5 stays with triangle 3.
+      {"a vertex of three triangles", vertex(3), 3, 3, 6},
+      // The diagonal 0-3: both its triangles, then vertices 1 and 0 with their outer edges; 2-3 stays with triangle 2.
+      {"an inner edge", NavMeshEditVertex::FindCommonEdge(vertex(0), vertex(3)), 2, 2, 4},
+      // Triangle 3: its two outer edges and vertex 4; vertices 2 and 5 and edge 2-5 stay with triangle 2.
+      {"a triangle", m_set->FindTriangleObject(navMesh.Get(), 3), 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    NavMeshEditObjectSet set;
+    EditorNavMesh::AddObjectToSet(c.start, set);
+    EXPECT_EQ(count(set, NavMeshEditVertex::ms_RTTI), c.vertices) << c.name;
+    EXPECT_EQ(count(set, NavMeshEditTriangle::ms_RTTI), c.triangles) << c.name;
+    EXPECT_EQ(count(set, NavMeshEditEdge::ms_RTTI), c.edges) << c.name;
+    EXPECT_EQ(set[0], c.start) << c.name;
+    // Adding again changes nothing.
+    const uint32_t size = set.GetSize();
+    EditorNavMesh::AddObjectToSet(c.start, set);
+    EXPECT_EQ(set.GetSize(), size) << c.name;
+  }
+}
+
+TEST_F(EditorNavMeshTest, UnlinkedObjectsLeaveTheirSurvivingNeighboursAndRemovalMovesTheLastIntoTheHole) {
+  NavMeshArray array;
+  array.AddNavMesh(MakeStrip(1));
+  m_set->BuildFromNavMeshArray(array, false);
+  NavMeshEditTriangle* first = m_set->GetTriangles()[0];
+  NavMeshEditObjectSet set;
+  set.Add(first);
+  first->Unlink(&set, false);
+  EXPECT_EQ(first->GetState(), NavMeshEditObject::kStateDeleted);
+  const NavMeshEditEdge* diagonal = NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[0], m_set->GetVertices()[3]);
+  EXPECT_EQ(diagonal->GetTriangles().GetSize(), 1u);
+  EXPECT_EQ(m_set->GetVertices()[1]->GetTriangles().GetSize(), 0u);
+  m_set->RemoveObject(first);
+  delete first;
+  ASSERT_EQ(m_set->GetTriangles().GetSize(), 1u);
+  EXPECT_EQ(m_set->GetTriangles()[0]->GetIndex(), 1u);
+}
+
+TEST_F(EditorNavMeshTest, VertexFlagsComeFromAnObjectNavMeshsListsAndAreWrittenBack) {
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  navMesh->SetFlags(navMesh->GetFlags() | NavMesh::kFlagGenerationCell);
+  navMesh->SetVertexN(1);
+  navMesh->SetVertexP(2);
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  NavMeshEditVertex::SetDefaultFlags(1);
+  m_set->BuildFromNavMeshArray(array, false);
+  const uint32_t expected[] = {1, 1, 2, 1};
+  for (uint32_t v = 0; v < 4; ++v) EXPECT_EQ(m_set->GetVertices()[v]->GetFlags(), expected[v]) << v;
+  m_set->GetVertices()[0]->SetFlags(0);
+  m_set->GetVertices()[3]->SetFlags(3);
+  m_set->WriteVertexFlags();
+  EXPECT_FALSE(navMesh->IsVertexN(0));
+  EXPECT_TRUE(navMesh->IsVertexN(1));
+  EXPECT_TRUE(navMesh->IsVertexP(2));
+  EXPECT_TRUE(navMesh->IsVertexP(3));  // bit 1 wins
+  EXPECT_FALSE(navMesh->IsVertexN(3));
+}
+
+TEST_F(EditorNavMeshTest, DebugTextsNameTheNeighboursAcrossEachEdge) {
+  NavMeshArray array;
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  array.AddNavMesh(navMesh);
+  // Edge 0 of triangle 1 (0 -> 3) is the diagonal; mark its open edge 2 as having extra info.
+  m_set->BuildFromNavMeshArray(array, false);
+  const NavMeshEditTriangle* second = m_set->FindTriangleObject(navMesh.Get(), 1);
+  char text[256];
+  second->GetDebugText(text, sizeof(text));
+  EXPECT_STREQ(text, "Tri 1 : Vert1 0, Vert2 3, Vert3 2 : Edge 0: 0, Edge 1:(none), Edge 2:(none)");
+  navMesh->GetTriangle(1)->flags |= 0x4;
+  navMesh->GetTriangle(1)->edgeLinks[2] = 0xFFFF;
+  second->GetDebugText(text, sizeof(text));
+  EXPECT_STREQ(text,
+               "Tri 1 : Vert1 0, Vert2 3, Vert3 2 : Edge 0: 0, Edge 1:(none), Edge 2:[Nav: (unknown), tri (unknown)");
+  second->GetEdge(0)->GetDebugText(text, sizeof(text));
+  EXPECT_STREQ(text, "Edge: Tri1: 0, Tri2: 1");
+  second->GetEdge(1)->GetDebugText(text, sizeof(text));
+  EXPECT_STREQ(text, "Edge: Tri1: 1, Tri2: (none)");
+  second->GetVertex(1)->GetDebugText(text, sizeof(text));
+  EXPECT_STREQ(text, "Point: 3 X: 100.000000 Y: 100.000000 Z: 0.000000");
+}
+
+TEST_F(EditorNavMeshTest, TheEdgeIndexSearchReportsAnEdgeOfAnotherTriangle) {
+  NavMeshArray array;
+  array.AddNavMesh(MakeStrip(2));
+  m_set->BuildFromNavMeshArray(array, false);
+  const NavMeshEditTriangle* first = m_set->GetTriangles()[0];
+  const NavMeshEditTriangle* last = m_set->GetTriangles()[3];
+  EXPECT_EQ(first->FindEdgeIndex(first->GetEdge(2)), 2);
+  EXPECT_EQ(first->FindEdgeIndex(last->GetEdge(1)), -1);
+  EXPECT_EQ(Assertions(), std::vector<std::string>{"Navmesh: did not find expected adjacent edge index."});
+}
+
+TEST_F(EditorNavMeshTest, TheCornerTestTakesAnglesFromTwoAndAHalfTo130DegreesOutsideTheNavMesh) {
+  struct Case {
+    bool startsAtEnd;
+    double degrees;  // the turn from the edge to the neighbour at the first vertex, away from the navmesh
+    uint32_t mask;
+  };
+  const Case cases[] = {{false, 2.4, 0},   {false, 2.5001, 1}, {false, 129.999, 1}, {false, 131.0, 0},
+                        {true, 2.4, 0},    {true, 2.5001, 1},  {true, 129.999, 1},  {true, 131.0, 0},
+                        {false, 200.0, 0}, {true, 90.0, 1}};
+  for (const Case& c : cases) {
+    // The navmesh lies on the +y side of the edge for a start at the first vertex, on the -y side otherwise.
+    const double side = c.startsAtEnd ? 1.0 : -1.0;
+    const double radians = c.degrees * 3.14159265358979323846 / 180.0;
+    QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+    navMesh->AddVertex(NiPoint3(0.0f, 0.0f, 0.0f));                                     // 0: first vertex
+    navMesh->AddVertex(NiPoint3(1000.0f, 0.0f, 0.0f));                                  // 1: second vertex
+    navMesh->AddVertex(NiPoint3(500.0f, float(-side * 500.0), 0.0f));                   // 2: inside
+    navMesh->AddVertex(NiPoint3(float(1000.0 * std::cos(radians)), float(side * 1000.0 * std::sin(radians)), 0.0f));
+    navMesh->AddVertex(NiPoint3(2000.0f, 0.0f, 0.0f));                                  // 4: straight on
+    NavMeshEditVertex* v[5];
+    for (uint16_t i = 0; i < 5; ++i) v[i] = m_set->CreateVertexObject(navMesh.Get(), i, false);
+    m_set->CreateTriangleObject(navMesh.Get(), 0, v[0], v[1], v[2], nullptr, false);
+    m_set->CreateTriangleObject(navMesh.Get(), 1, v[0], v[2], v[3], nullptr, false);
+    m_set->CreateTriangleObject(navMesh.Get(), 2, v[1], v[4], v[2], nullptr, false);
+    const NavMeshEditEdge* edge = NavMeshEditVertex::FindCommonEdge(v[0], v[1]);
+    ASSERT_NE(edge, nullptr);
+    bool endCorner = true;
+    bool startCorner = true;
+    EXPECT_EQ(NavMeshEditEdge::TestCorners(*edge, c.startsAtEnd, endCorner, startCorner), c.mask)
+        << c.startsAtEnd << " " << c.degrees;
+    EXPECT_EQ(endCorner, c.mask != 0 && c.startsAtEnd) << c.degrees;
+    EXPECT_EQ(startCorner, c.mask != 0 && !c.startsAtEnd) << c.degrees;
+    m_set->Clear(false);
+  }
+  // An end with two other border edges is no corner test at all.
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  NavMeshEditEdge* atFirst = nullptr;
+  NavMeshEditEdge* atSecond = nullptr;
+  const NavMeshEditEdge* bottom = NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[0], m_set->GetVertices()[1]);
+  EXPECT_TRUE(NavMeshEditEdge::FindNeighbourBorderEdges(*bottom, atFirst, atSecond));
+  EXPECT_EQ(atFirst, NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[0], m_set->GetVertices()[2]));
+  EXPECT_EQ(atSecond, NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[1], m_set->GetVertices()[3]));
+}
