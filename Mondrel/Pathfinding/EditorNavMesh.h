@@ -20,6 +20,8 @@ class NavMeshArray;
 class NavMeshEditEdge;
 class NavMeshEditTriangle;
 class NavMeshEditVertex;
+class NiPoint3;
+class QRNObjectCELL;
 
 class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
  public:
@@ -62,6 +64,29 @@ class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
                               int32_t islandNumber);
   // Writes the vertex objects' flags back into their navmeshes' PNAM and NNAM lists.
   void WriteVertexFlags();
+
+  // ---- Editing operations (EditorNavMesh_Operations.cpp) ----
+  // Appends the point to the navmesh and makes its vertex object; null (and
+  // nothing changed) when the navmesh can take no more vertices.
+  NavMeshEditVertex* AddVertex(const NiPoint3& point, NavMesh* navMesh, bool notify);
+  // A triangle of the three vertices, facing up, merging their navmeshes
+  // first; null when they lie in different cells or the navmesh is full.
+  NavMeshEditTriangle* CreateTriangle(NavMeshEditVertex* vertexA, NavMeshEditVertex* vertexB,
+                                      NavMeshEditVertex* vertexC, QXTArray<NavMeshEditEdge*>* newEdges, bool notify);
+  // Merges navMeshB into navMeshA (B ends deleted); B's objects follow with shifted indices.
+  void MergeNavMeshes(NavMesh* navMeshA, NavMesh* navMeshB);
+  // Deletes the listed objects (listIsFinal) or what their deletion sets
+  // take (listed edges are passed over), from the navmeshes and the set.
+  void DeleteObjects(const NavMeshEditObjectSet& objects, bool refresh, bool listIsFinal);
+  // Rebuilds the triangle so that its edge 2 becomes edge 0 (-1) or 1 (1),
+  // the cover fields and links going with their edges; the new triangle
+  // object goes to newTriangle.
+  int32_t RotateTriangle(NavMeshEditTriangle* triangle, NavMeshEditTriangle*& newTriangle, bool notify);
+
+  // Clears the cover of a cell's navmeshes once each can be checked out
+  // (the check-out tells the user otherwise): with mergeCoverSplits only what
+  // the cover search wrote goes and its splits merge back. Always false.
+  static bool ClearCellCover(QRNObjectCELL* cell, bool mergeCoverSplits);
 
   const QXTArray<NavMeshEditVertex*>& GetVertices() const { return m_vertices; }
   const QXTArray<NavMeshEditTriangle*>& GetTriangles() const { return m_triangles; }

@@ -2,13 +2,11 @@
 
 #include <new>
 
+#include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshGenerationDialogs.h"
 #include "Mondrel/misc/MainWindow/CommandAvailability.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
-#include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
-#include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
-#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
 
 namespace {
@@ -59,7 +57,7 @@ void NavMeshGeneration::RunStep(uint32_t) { ReportFeatureNotAvailable("Navmesh g
 
 void NavMeshGeneration::FindCoverEdges() { ReportFeatureNotAvailable("NavMeshGeneration: Finding Cover Edges"); }
 
-void NavMeshGeneration::ClearGeneratedCover(bool mergeCoverSplits) { ClearCellCover(CurrentNavMeshCell(), mergeCoverSplits); }
+void NavMeshGeneration::ClearGeneratedCover(bool mergeCoverSplits) { EditorNavMesh::ClearCellCover(CurrentNavMeshCell(), mergeCoverSplits); }
 
 void NavMeshGeneration::OpenStandardGenerationDialog() { OpenNavMeshGenerationDialog(); }
 
@@ -67,11 +65,12 @@ void NavMeshGeneration::OpenAdvancedGenerationDialog() { ReportFeatureNotAvailab
 
 void NavMeshGeneration::OpenRecastGenerationDialog() { ::OpenRecastGenerationDialog(); }
 
-bool NavMeshGeneration::MoveEdgeToInfoSlot(NavMeshEditTriangle&, NavMeshEditTriangle*& newTriangle, NavMeshEditEdge&) {
-  // Rebuilding a triangle needs the working set of edit objects, which the
-  // navmesh module keeps; without it the edge keeps no cover.
+bool NavMeshGeneration::MoveEdgeToInfoSlot(NavMeshEditTriangle& triangle, NavMeshEditTriangle*& newTriangle,
+                                           NavMeshEditEdge&) {
   newTriangle = nullptr;
-  return false;
+  EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull();
+  if (set == nullptr) return false;
+  return set->RotateTriangle(&triangle, newTriangle, true) == 1;
 }
 
 bool NavMeshGeneration::ComputeSideCover(const NavMeshEditEdge& edge, bool firstVertexAfter, bool& left,
@@ -80,14 +79,3 @@ bool NavMeshGeneration::ComputeSideCover(const NavMeshEditEdge& edge, bool first
   return NavMeshEditEdge::TestCorners(edge, firstVertexAfter, left, right) != 0;
 }
 
-bool NavMeshGeneration::ClearCellCover(QRNObjectCELL* cell, bool mergeCoverSplits) {
-  if (cell == nullptr || !cell->TryCheckOutNavMeshes(true)) return false;
-  const NavMeshArray& navMeshes = cell->GetNavMeshArray();
-  for (uint32_t index = 0; index < navMeshes.GetCount(); ++index) {
-    if (QXTSmartPointer<NavMesh> navMesh = navMeshes.GetNavMesh(index)) {
-      navMesh->MergeMarkedTriangles(mergeCoverSplits);
-      navMesh->SetAltered(true);
-    }
-  }
-  return false;
-}

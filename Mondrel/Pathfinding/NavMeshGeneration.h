@@ -53,7 +53,4 @@ class NavMeshGeneration {
   // neighbouring edges: left a corner at its end, right at its start.
   virtual bool ComputeSideCover(const NavMeshEditEdge& edge, bool firstVertexAfter, bool& left, bool& right);
 
-  // Clears the cover of a cell's navmeshes once each can be checked out (the
-  // check-out tells the user otherwise). Always false.
-  static bool ClearCellCover(QRNObjectCELL* cell, bool mergeCoverSplits);
 };

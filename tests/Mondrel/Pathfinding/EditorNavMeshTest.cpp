@@ -402,3 +402,108 @@ TEST_F(EditorNavMeshTest, TheCornerTestTakesAnglesFromTwoAndAHalfTo130DegreesOut
   EXPECT_EQ(atFirst, NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[0], m_set->GetVertices()[2]));
   EXPECT_EQ(atSecond, NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[1], m_set->GetVertices()[3]));
 }
+
+TEST_F(EditorNavMeshTest, DeletionsRenumberTheMovedElementsAndKeepTheSetLinked) {
+  struct Case {
+    const char* name;
+    int quads;
+    bool vertex;      // start from a vertex (else a triangle)
+    uint16_t index;   // of that vertex or triangle
+    uint32_t vertices, triangles, edges;
+  };
+  const Case cases[] = {
+      {"a corner vertex of one square", 1, true, 1, 3, 1, 3},
+      {"the first triangle of two squares", 2, false, 0, 5, 3, 7},
+      {"a vertex shared by three triangles", 2, true, 3, 3, 1, 3},
+  };
+  for (const Case& c : cases) {
+    QXTSmartPointer<NavMesh> navMesh = MakeStrip(c.quads);
+    NavMeshArray array;
+    array.AddNavMesh(navMesh);
+    m_set->BuildFromNavMeshArray(array, false);
+    NavMeshEditObjectSet listed;
+    listed.Add(c.vertex ? static_cast<NavMeshEditObject*>(m_set->FindVertexObject(navMesh.Get(), c.index))
+                        : m_set->FindTriangleObject(navMesh.Get(), c.index));
+    m_set->DeleteObjects(listed, true, false);
+    EXPECT_EQ(m_set->GetVertices().GetSize(), c.vertices) << c.name;
+    EXPECT_EQ(m_set->GetTriangles().GetSize(), c.triangles) << c.name;
+    EXPECT_EQ(m_set->GetEdges().GetSize(), c.edges) << c.name;
+    EXPECT_EQ(navMesh->GetVertexCount(), c.vertices) << c.name;
+    EXPECT_EQ(navMesh->GetTriangleCount(), c.triangles) << c.name;
+    EXPECT_EQ(CheckInvariants(*m_set), "") << c.name;
+    m_set->Clear(false);
+  }
+  // A lone triangle goes whole with one of its vertices; a list of edges deletes nothing.
+  QXTSmartPointer<NavMesh> lone(new NavMesh());
+  for (float x : {0.0f, 100.0f, 200.0f}) lone->AddVertex(NiPoint3(x, x * x / 200.0f, 0.0f));
+  lone->AddTriangleOriented(0, 1, 2);
+  NavMeshArray array;
+  array.AddNavMesh(lone);
+  m_set->BuildFromNavMeshArray(array, false);
+  NavMeshEditObjectSet edges;
+  edges.Add(m_set->GetEdges()[0]);
+  m_set->DeleteObjects(edges, true, false);
+  EXPECT_EQ(m_set->GetEdges().GetSize(), 3u);
+  NavMeshEditObjectSet vertex;
+  vertex.Add(m_set->GetVertices()[2]);
+  m_set->DeleteObjects(vertex, true, false);
+  EXPECT_EQ(m_set->GetVertices().GetSize() + m_set->GetTriangles().GetSize() + m_set->GetEdges().GetSize(), 0u);
+  EXPECT_EQ(lone->GetVertexCount() + lone->GetTriangleCount(), 0u);
+}
+
+TEST_F(EditorNavMeshTest, RotationsBringEdgeTwoToACoverSlotAndKeepTheSetLinked) {
+  for (bool coverOnEdge0 : {true, false}) {
+    QXTSmartPointer<NavMesh> navMesh = MakeStrip(2);
+    NavMeshArray array;
+    array.AddNavMesh(navMesh);
+    m_set->BuildFromNavMeshArray(array, false);
+    if (coverOnEdge0) QXNavmeshTriangle::SetEdgeInfo(*navMesh->GetTriangle(1), 0, 5, false, false);
+    NavMeshEditTriangle* triangle = m_set->FindTriangleObject(navMesh.Get(), 1);
+    const NavMeshEditEdge* oldEdge2 = triangle->GetEdge(2);
+    NavMeshEditTriangle* rotated = nullptr;
+    const int32_t result = m_set->RotateTriangle(triangle, rotated, false);
+    EXPECT_EQ(result, coverOnEdge0 ? -1 : 1);
+    ASSERT_NE(rotated, nullptr);
+    EXPECT_EQ(rotated->GetEdge(coverOnEdge0 ? 0 : 1), oldEdge2);
+    EXPECT_EQ(rotated->GetIndex(), navMesh->GetTriangleCount() - 1);
+    if (coverOnEdge0) EXPECT_EQ(rotated->GetNavMeshTriangle()->GetCoverValue(1), 5u);
+    EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+    EXPECT_EQ(m_set->GetEdges().GetSize(), 9u);
+    EXPECT_EQ(CheckInvariants(*m_set), "");
+    // The rotated triangle keeps its neighbours.
+    for (uint32_t edge = 0; edge < 3; ++edge) {
+      const uint32_t shared = rotated->GetEdge(edge)->GetTriangles().GetSize();
+      EXPECT_EQ(rotated->GetNavMeshTriangle()->GetEdgeLink(edge) != 0xFFFF, shared == 2) << edge;
+    }
+    m_set->Clear(false);
+  }
+}
+
+TEST_F(EditorNavMeshTest, ATriangleOverTwoNavMeshesMergesTheSecondIntoTheFirst) {
+  NavMeshArray array;
+  QXTSmartPointer<NavMesh> first = MakeStrip(1);
+  QXTSmartPointer<NavMesh> second = MakeStrip(1, 200.0f);
+  array.AddNavMesh(first);
+  array.AddNavMesh(second);
+  m_set->BuildFromNavMeshArray(array, false);
+  NavMeshEditVertex* a = m_set->FindVertexObject(first.Get(), 1);
+  NavMeshEditVertex* b = m_set->FindVertexObject(second.Get(), 0);
+  NavMeshEditVertex* c = m_set->FindVertexObject(first.Get(), 3);
+  QXTArray<NavMeshEditEdge*> newEdges;
+  NavMeshEditTriangle* made = m_set->CreateTriangle(a, b, c, &newEdges, false);
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(second->IsDeleted());
+  EXPECT_EQ(b->GetNavMesh(), first.Get());
+  EXPECT_EQ(b->GetIndex(), 4u);
+  EXPECT_EQ(first->GetVertexCount(), 8u);
+  EXPECT_EQ(first->GetTriangleCount(), 5u);
+  EXPECT_EQ(made->GetIndex(), 4u);
+  EXPECT_EQ(newEdges.GetSize(), 2u);  // 1-3 existed
+  EXPECT_GT(first->GetTriangleNormal(4).z, 0.0f);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  // A new vertex is appended with an object of its own.
+  NavMeshEditVertex* added = m_set->AddVertex(NiPoint3(50.0f, 50.0f, 0.0f), first.Get(), false);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetIndex(), 8u);
+  EXPECT_EQ(m_set->GetVertices().GetSize(), 9u);
+}
