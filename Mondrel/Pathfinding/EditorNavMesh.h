@@ -83,6 +83,42 @@ class EditorNavMesh : public QXTSingletonSDM<EditorNavMesh> {
   // object goes to newTriangle.
   int32_t RotateTriangle(NavMeshEditTriangle* triangle, NavMeshEditTriangle*& newTriangle, bool notify);
 
+  // Makes the two triangles (F, D, N) and (N, L, F) of
+  // a triangle F -> D -> L split at N on its edge D-L, with its user flags and
+  // its cover carried over (the split edge's corners going to the two ends).
+  void SplitTriangle(NavMeshEditTriangle* triangle, NavMeshEditVertex* farVertex, NavMeshEditVertex* vertexD,
+                     NavMeshEditVertex* vertexL, NavMeshEditVertex* newVertex,
+                     QXTArray<NavMeshEditTriangle*>* newTriangles, QXTArray<NavMeshEditEdge*>* newEdges, bool notify);
+  // Splits an edge of one or two triangles at point: its triangles become
+  // two each, the edge and its triangles go. halves (when given) gets the
+  // two new edges at the new vertex, the first-vertex side first. The new
+  // vertex, or null (with a warning for an edge of more than two triangles).
+  NavMeshEditVertex* SplitEdge(const NiPoint3& point, NavMeshEditEdge* edge, QXTArray<NavMeshEditEdge*>* newEdges,
+                               QXTArray<NavMeshEditTriangle*>* newTriangles, QXTArray<NavMeshEditEdge*>* halves,
+                               bool notify);
+  // Moves the triangles (all of one navmesh; a box says otherwise) into a new
+  // navmesh of the same cell, whose working set is then rebuilt.
+  void MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle*>& triangles);
+
+  // ---- Cover-edge search (EditorNavMesh_Cover.cpp) ----
+  // The distance along from -> to at which a ray meets the cell's collision, -1 without a hit.
+  using CoverRayFunction = float (*)(const QRNObjectCELL& cell, const NiPoint3& from, const NiPoint3& to);
+  // Replaces the ray cast of the search (null: NavMesh::CastCoverRay); the previous one.
+  static CoverRayFunction SetCoverRayFunction(CoverRayFunction function);
+  // Probes the collision in front of every border edge of the cell's
+  // navmeshes (null: the render window's current cell) and writes the cover
+  // it finds, splitting edges where it changes.
+  void FindCoverEdges(QRNObjectCELL* cell);
+  // Splits a border edge at count points (ordered from its first vertex) and
+  // writes values[i] on piece i; the number of pieces given a value.
+  uint32_t SplitEdgeAtPoints(NavMeshEditEdge* edge, uint32_t count, const NiPoint3* points, const uint16_t* values,
+                             bool edgeStartsAtEnd, bool endCorner, bool startCorner);
+
+  // Links two border edges of different navmeshes (a ledge when ledge is
+  // set: kinds by which side is lower), or removes the link between them
+  // when they are linked already.
+  void ToggleLedgePortal(NavMeshEditEdge* edgeP, NavMeshEditEdge* edgeQ, bool ledge, bool refresh);
+
   // Clears the cover of a cell's navmeshes once each can be checked out
   // (the check-out tells the user otherwise): with mergeCoverSplits only what
   // the cover search wrote goes and its splits merge back. Always false.

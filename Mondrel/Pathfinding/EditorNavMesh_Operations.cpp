@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
@@ -246,4 +247,218 @@ bool EditorNavMesh::ClearCellCover(QRNObjectCELL* cell, bool mergeCoverSplits) {
     }
   }
   return false;
+}
+
+void EditorNavMesh::SplitTriangle(NavMeshEditTriangle* triangle, NavMeshEditVertex* farVertex,
+                                  NavMeshEditVertex* vertexD, NavMeshEditVertex* vertexL, NavMeshEditVertex* newVertex,
+                                  QXTArray<NavMeshEditTriangle*>* newTriangles, QXTArray<NavMeshEditEdge*>* newEdges,
+                                  bool notify) {
+  NavMeshEditTriangle* first = CreateTriangle(farVertex, vertexD, newVertex, newEdges, notify);
+  NavMeshEditTriangle* second = CreateTriangle(newVertex, vertexL, farVertex, newEdges, notify);
+  if (newTriangles != nullptr) {
+    if (first != nullptr) newTriangles->Add(first);
+    if (second != nullptr) newTriangles->Add(second);
+  }
+  const QXNavmeshTriangle* old = triangle->GetNavMeshTriangle();
+  if (old == nullptr || first == nullptr || second == nullptr) return;
+  const uint32_t oldFlags = old->flags;
+  QXNavmeshTriangle* firstRecord = first->GetNavMeshTriangle();
+  QXNavmeshTriangle* secondRecord = second->GetNavMeshTriangle();
+  constexpr uint32_t kUserFlags = QXNavmeshTriangle::kLargeActor | QXNavmeshTriangle::kPreferred |
+                                  QXNavmeshTriangle::kWater;
+  if ((oldFlags & kUserFlags) != 0) {
+    firstRecord->flags = (firstRecord->flags & ~kUserFlags) | (oldFlags & kUserFlags);
+    secondRecord->flags = (secondRecord->flags & ~kUserFlags) | (oldFlags & kUserFlags);
+    if (notify) {
+      first->Refresh();
+      second->Refresh();
+    }
+  }
+  if ((oldFlags & 0x0FFF0000u) == 0) return;
+  // The cover of the old edges: value and end (left) and start (right) corners; edge 2 has none.
+  const int32_t k = triangle->GetVertexSlot(farVertex);
+  if (k < 0) return;
+  const auto value = [old](uint32_t edge) { return edge < 2 ? old->GetCoverValue(edge) : 0u; };
+  const auto endCorner = [old](uint32_t edge) { return edge < 2 && old->HasLeftCover(edge); };
+  const auto startCorner = [old](uint32_t edge) { return edge < 2 && old->HasRightCover(edge); };
+  const uint32_t farEdge = uint32_t(k);
+  const uint32_t splitEdge = uint32_t(k + 1) % 3;
+  const uint32_t backEdge = uint32_t(k + 2) % 3;
+  QXNavmeshTriangle::SetEdgeInfo(*firstRecord, 0, value(farEdge), endCorner(farEdge), startCorner(farEdge));
+  QXNavmeshTriangle::SetEdgeInfo(*firstRecord, 1, value(splitEdge), false, startCorner(splitEdge));
+  QXNavmeshTriangle::SetEdgeInfo(*secondRecord, 0, value(splitEdge), endCorner(splitEdge), false);
+  QXNavmeshTriangle::SetEdgeInfo(*secondRecord, 1, value(backEdge), endCorner(backEdge), startCorner(backEdge));
+  if (notify && newEdges != nullptr) {
+    for (uint32_t i = 0; i < newEdges->GetSize(); ++i) (*newEdges)[i]->Refresh();
+  }
+}
+
+NavMeshEditVertex* EditorNavMesh::SplitEdge(const NiPoint3& point, NavMeshEditEdge* edge,
+                                            QXTArray<NavMeshEditEdge*>* newEdges,
+                                            QXTArray<NavMeshEditTriangle*>* newTriangles,
+                                            QXTArray<NavMeshEditEdge*>* halves, bool notify) {
+  if (edge == nullptr || edge->GetTriangles().GetSize() == 0) return nullptr;
+  if (edge->GetTriangles().GetSize() > 2) {
+    ReportWarning(WarningCategory::Pathfinding, "Attempting to split an edge that is connected to more than 2 triangles. ");
+    return nullptr;
+  }
+  NavMeshEditVertex* endA = edge->GetVertex(0);
+  NavMeshEditVertex* endB = edge->GetVertex(1);
+  NavMeshEditTriangle* triangles[2] = {edge->GetTriangle(0), edge->GetTriangle(1)};
+  NavMeshEditVertex* farVertices[2] = {nullptr, nullptr};
+  for (int t = 0; t < 2; ++t) {
+    for (uint32_t slot = 0; triangles[t] != nullptr && slot < 3; ++slot) {
+      NavMeshEditVertex* vertex = triangles[t]->GetVertex(slot);
+      if (vertex != endA && vertex != endB) {
+        farVertices[t] = vertex;
+        break;
+      }
+    }
+  }
+  NavMesh* navMesh = edge->GetNavMesh();
+  NavMeshEditVertex* added = AddVertex(point, navMesh, notify);
+  if (added == nullptr) return nullptr;
+  // Lists of the caller's or local ones: the halves are found among the new edges.
+  QXTArray<NavMeshEditEdge*> localEdges;
+  QXTArray<NavMeshEditEdge*>* made = newEdges != nullptr ? newEdges : &localEdges;
+  const uint32_t madeBase = made->GetSize();
+  const int32_t slot = edge->GetEdgeIndexInTriangle(triangles[0]->GetIndex());
+  NavMeshEditVertex* vertexD = slot >= 0 ? triangles[0]->GetVertex(uint32_t(slot)) : endA;
+  NavMeshEditVertex* vertexL = vertexD == endA ? endB : endA;
+  SplitTriangle(triangles[0], farVertices[0], vertexD, vertexL, added, newTriangles, made, notify);
+  if (triangles[1] != nullptr) {
+    SplitTriangle(triangles[1], farVertices[1], vertexL, vertexD, added, newTriangles, made, notify);
+  }
+  if (halves != nullptr) {
+    halves->SetSize(2);
+    (*halves)[0] = nullptr;
+    (*halves)[1] = nullptr;
+    for (uint32_t i = madeBase; i < made->GetSize(); ++i) {
+      NavMeshEditEdge* half = (*made)[i];
+      const bool atNew = half->GetVertex(0) == added || half->GetVertex(1) == added;
+      if (atNew && (half->GetVertex(0) == vertexD || half->GetVertex(1) == vertexD)) (*halves)[0] = half;
+      if (atNew && (half->GetVertex(0) == vertexL || half->GetVertex(1) == vertexL)) (*halves)[1] = half;
+    }
+  }
+  // The old triangles go, and with them the old edge, now used by no triangle of its own.
+  NavMeshEditObjectSet old;
+  old.Add(triangles[0]);
+  if (triangles[1] != nullptr) old.Add(triangles[1]);
+  DeleteObjects(old, notify, false);
+  navMesh->SetAltered(true);
+  return added;
+}
+
+void EditorNavMesh::MoveTrianglesToNewNavMesh(const QXTArray<NavMeshEditTriangle*>& triangles) {
+  if (triangles.GetSize() == 0 || triangles[0] == nullptr) return;
+  NavMesh* source = triangles[0]->GetNavMesh();
+  for (uint32_t i = 0; i < triangles.GetSize(); ++i) {
+    if (triangles[i] == nullptr || triangles[i]->GetNavMesh() != source) {
+      MessageBoxA(nullptr, "The triangles you selected are from more than 1 navmesh, Operation canceled",
+                  "Operation failure", MB_OK);
+      return;
+    }
+  }
+  QRNObjectCELL* cell = source->GetParentCell();
+  if (cell == nullptr) return;
+  QXTSmartPointer<NavMesh> made(new NavMesh());
+  made->SetPathingCellFromCell(cell);
+  cell->GetNavMeshArray().AddNavMesh(made, true);
+  made->EnsureNavMeshInfo();
+  made->SetAltered(true);
+  source->SetAltered(true);
+  QXTArray<uint16_t> indices;
+  for (uint32_t i = 0; i < triangles.GetSize(); ++i) indices.Add(triangles[i]->GetIndex());
+  // The objects of the moved elements name nothing any more: the cell's set is built again.
+  RemoveNavMeshArray(cell->GetNavMeshArray());
+  source->MoveTrianglesToNavMesh(indices, *made);
+  made->EnsureNavMeshInfo();
+  source->EnsureNavMeshInfo();
+  BuildFromNavMeshArray(cell->GetNavMeshArray(), true);
+}
+
+namespace {
+
+// The slot of triangle whose vertex pair is edge's two vertices, in either order; -1 (reported) when none.
+int32_t FindLedgeEdgeSlot(const NavMeshEditTriangle& triangle, const NavMeshEditEdge& edge) {
+  for (uint32_t slot = 0; slot < 3; ++slot) {
+    const NavMeshEditVertex* a = triangle.GetVertex(slot);
+    const NavMeshEditVertex* b = triangle.GetVertex((slot + 1) % 3);
+    if ((a == edge.GetVertex(0) && b == edge.GetVertex(1)) || (a == edge.GetVertex(1) && b == edge.GetVertex(0))) {
+      return int32_t(slot);
+    }
+  }
+  ReportAssertionFailure("Mondrel\\Pathfinding\\EditorNavMesh", __LINE__,
+                         "Did not find edge on the triangle the edge is associated with.");
+  return -1;
+}
+
+float MeanEdgeHeight(const NavMeshEditEdge& edge) {
+  return 0.5f * (edge.GetVertex(0)->GetPosition().z + edge.GetVertex(1)->GetPosition().z);
+}
+
+}  // namespace
+
+void EditorNavMesh::ToggleLedgePortal(NavMeshEditEdge* edgeP, NavMeshEditEdge* edgeQ, bool ledge, bool refresh) {
+  if (edgeP == nullptr || edgeQ == nullptr) return;
+  NavMeshEditTriangle* triangleP = edgeP->GetTriangle(0);
+  NavMeshEditTriangle* triangleQ = edgeQ->GetTriangle(0);
+  if (triangleP == nullptr || triangleQ == nullptr) return;
+  NavMesh* navMeshP = triangleP->GetNavMesh();
+  NavMesh* navMeshQ = triangleQ->GetNavMesh();
+  if (navMeshP == navMeshQ && triangleP->GetIndex() == triangleQ->GetIndex()) return;
+  const int32_t slotP = FindLedgeEdgeSlot(*triangleP, *edgeP);
+  const int32_t slotQ = FindLedgeEdgeSlot(*triangleQ, *edgeQ);
+  if (slotP < 0 || slotQ < 0) return;
+  const bool qLower = MeanEdgeHeight(*edgeQ) < MeanEdgeHeight(*edgeP);
+  const QXNavmeshEdgeExtraInfo* recordP = navMeshP->GetEdgeExtraInfo(triangleP->GetIndex(), uint32_t(slotP));
+  const QXNavmeshEdgeExtraInfo* recordQ = navMeshQ->GetEdgeExtraInfo(triangleQ->GetIndex(), uint32_t(slotQ));
+  const bool linked = recordP != nullptr && recordQ != nullptr && recordP->navmeshID == navMeshQ->GetFormID() &&
+                      recordQ->navmeshID == navMeshP->GetFormID();
+  // The edges they are linked to now, redrawn afterwards.
+  std::vector<NavMeshEditEdge*> partners;
+  if (!linked) {
+    const struct {
+      NavMesh* navMesh;
+      uint16_t triangle;
+      int32_t slot;
+    } sides[] = {{navMeshP, triangleP->GetIndex(), slotP}, {navMeshQ, triangleQ->GetIndex(), slotQ}};
+    for (const auto& side : sides) {
+      QXTSmartPointer<NavMesh> across;
+      uint16_t other = 0xFFFF;
+      int32_t otherEdge = -1;
+      if (!side.navMesh->FindMatchingEdge(side.triangle, uint32_t(side.slot), across, other, otherEdge)) continue;
+      NavMeshEditTriangle* far = FindTriangleObject(across.Get(), other);
+      if (far != nullptr && otherEdge >= 0 && far->GetEdge(uint32_t(otherEdge)) != nullptr) {
+        partners.push_back(far->GetEdge(uint32_t(otherEdge)));
+      }
+    }
+  }
+  navMeshP->DisconnectEdge(triangleP->GetIndex(), uint32_t(slotP));
+  navMeshQ->DisconnectEdge(triangleQ->GetIndex(), uint32_t(slotQ));
+  navMeshP->EnsureNavMeshInfo();
+  navMeshQ->EnsureNavMeshInfo();
+  if (!linked) {
+    const uint32_t kindP = !ledge ? 0u : (qLower ? 2u : 1u);
+    const uint32_t kindQ = !ledge ? 0u : (qLower ? 1u : 2u);
+    if (QXNavmeshEdgeExtraInfo* own = navMeshP->GetOrCreateEdgeExtraInfo(triangleP->GetIndex(), uint32_t(slotP))) {
+      own->type = kindP;
+      own->navmeshID = navMeshQ->GetFormID();
+      own->triangle = triangleQ->GetIndex();
+    }
+    if (QXNavmeshEdgeExtraInfo* own = navMeshQ->GetOrCreateEdgeExtraInfo(triangleQ->GetIndex(), uint32_t(slotQ))) {
+      own->type = kindQ;
+      own->navmeshID = navMeshP->GetFormID();
+      own->triangle = triangleP->GetIndex();
+    }
+  }
+  if (refresh) {
+    edgeP->Refresh();
+    edgeQ->Refresh();
+    for (NavMeshEditEdge* partner : partners) partner->Refresh();
+  }
+  navMeshP->EnsureNavMeshInfo();
+  navMeshQ->EnsureNavMeshInfo();
+  navMeshP->SetAltered(true);
+  navMeshQ->SetAltered(true);
 }

@@ -55,7 +55,9 @@ bool NavMeshGeneration::Exists() { return g_instance != nullptr; }
 
 void NavMeshGeneration::RunStep(uint32_t) { ReportFeatureNotAvailable("Navmesh generation steps"); }
 
-void NavMeshGeneration::FindCoverEdges() { ReportFeatureNotAvailable("NavMeshGeneration: Finding Cover Edges"); }
+void NavMeshGeneration::FindCoverEdges() {
+  if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->FindCoverEdges(nullptr);
+}
 
 void NavMeshGeneration::ClearGeneratedCover(bool mergeCoverSplits) { EditorNavMesh::ClearCellCover(CurrentNavMeshCell(), mergeCoverSplits); }
 

@@ -35,7 +35,7 @@ class NavMeshGeneration {
   // Runs the step named by a generation dialog control id (1039, 1035: the undo steps).
   virtual void RunStep(uint32_t stepID);
   virtual void EndStep() {}
-  // Finds the cover edges of the render window's current cell.
+  // Finds the cover edges of the render window's current cell in the navmesh working set.
   virtual void FindCoverEdges();
   // Clears the cover of the render window's current cell; mergeCoverSplits:
   // only what the cover search wrote goes, and its splits are merged back.

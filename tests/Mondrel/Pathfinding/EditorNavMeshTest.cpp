@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -15,8 +16,10 @@
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
+#include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
@@ -103,6 +106,7 @@ std::string CheckInvariants(const EditorNavMesh& set) {
 class EditorNavMeshTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_hadInfoMap = QRN::GetNavMeshInfoMapIfExists() != nullptr;
     EditorNavMesh::Create();
     m_set = EditorNavMesh::GetSingleton();
     Assertions().clear();
@@ -112,8 +116,11 @@ class EditorNavMeshTest : public ::testing::Test {
     InstallAssertionHandler(m_previousHandler);
     EditorNavMesh::Shutdown();
     NavMeshEditVertex::SetDefaultFlags(0);
+    // The navmesh infos that the edits made go with the map they made.
+    if (!m_hadInfoMap) QRN::DestroyNavMeshInfoMap();
   }
   EditorNavMesh* m_set = nullptr;
+  bool m_hadInfoMap = false;
   RecordingAssertions m_recorder;
   IAssertionHandler* m_previousHandler = nullptr;
 };
@@ -506,4 +513,175 @@ TEST_F(EditorNavMeshTest, ATriangleOverTwoNavMeshesMergesTheSecondIntoTheFirst) 
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->GetIndex(), 8u);
   EXPECT_EQ(m_set->GetVertices().GetSize(), 9u);
+}
+
+TEST_F(EditorNavMeshTest, SplittingAnEdgeReplacesItsTrianglesAndCarriesTheirFlagsAndCover) {
+  struct Case {
+    const char* name;
+    uint16_t a, b;  // the edge's vertices
+    NiPoint3 point;
+    uint32_t triangles, edges;
+  };
+  const Case cases[] = {{"a border edge", 0, 1, NiPoint3(50.0f, 0.0f, 0.0f), 3, 7},
+                        {"an inner edge", 0, 3, NiPoint3(50.0f, 50.0f, 0.0f), 4, 8}};
+  for (const Case& c : cases) {
+    QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+    QXNavmeshTriangle& old = *navMesh->GetTriangle(0);
+    old.flags |= QXNavmeshTriangle::kWater;
+    QXNavmeshTriangle::SetEdgeInfo(old, 0, 6, true, true);  // the bottom edge 0 -> 1, both corners
+    NavMeshArray array;
+    array.AddNavMesh(navMesh);
+    m_set->BuildFromNavMeshArray(array, false);
+    NavMeshEditEdge* edge = NavMeshEditVertex::FindCommonEdge(m_set->FindVertexObject(navMesh.Get(), c.a),
+                                                              m_set->FindVertexObject(navMesh.Get(), c.b));
+    QXTArray<NavMeshEditEdge*> newEdges;
+    QXTArray<NavMeshEditTriangle*> newTriangles;
+    QXTArray<NavMeshEditEdge*> halves;
+    NavMeshEditVertex* added = m_set->SplitEdge(c.point, edge, &newEdges, &newTriangles, &halves, false);
+    ASSERT_NE(added, nullptr) << c.name;
+    EXPECT_EQ(added->GetIndex(), 4u) << c.name;
+    EXPECT_EQ(m_set->GetTriangles().GetSize(), c.triangles) << c.name;
+    EXPECT_EQ(navMesh->GetTriangleCount(), c.triangles) << c.name;
+    EXPECT_EQ(m_set->GetEdges().GetSize(), c.edges) << c.name;
+    EXPECT_EQ(CheckInvariants(*m_set), "") << c.name;
+    for (uint32_t t = 0; t < navMesh->GetTriangleCount(); ++t) EXPECT_GT(navMesh->GetTriangleNormal(t).z, 0.0f) << c.name;
+    ASSERT_EQ(halves.GetSize(), 2u);
+    ASSERT_NE(halves[0], nullptr);
+    ASSERT_NE(halves[1], nullptr);
+    EXPECT_TRUE(halves[0]->GetVertex(0) == added || halves[0]->GetVertex(1) == added) << c.name;
+    ASSERT_GE(newTriangles.GetSize(), 2u);
+    const QXNavmeshTriangle* first = newTriangles[0]->GetNavMeshTriangle();
+    const QXNavmeshTriangle* second = newTriangles[1]->GetNavMeshTriangle();
+    EXPECT_NE(first->flags & QXNavmeshTriangle::kWater, 0u) << c.name;
+    EXPECT_NE(second->flags & QXNavmeshTriangle::kWater, 0u) << c.name;
+    if (c.b == 1) {
+      // The split edge's halves keep its value, the first its start corner, the second its end corner.
+      EXPECT_EQ(first->GetCoverValue(1), 6u);
+      EXPECT_TRUE(first->HasRightCover(1));
+      EXPECT_FALSE(first->HasLeftCover(1));
+      EXPECT_EQ(second->GetCoverValue(0), 6u);
+      EXPECT_TRUE(second->HasLeftCover(0));
+      EXPECT_FALSE(second->HasRightCover(0));
+    }
+    m_set->Clear(false);
+  }
+}
+
+namespace {
+
+// A scripted world for the cover rays around a bottom edge along y = 0 whose
+// outside is y < 0: a wall beyond it up to wallTop (none below 0) where x is
+// below wallEndX, a ceiling at ceiling (none below 0), and a floor below
+// everything except, without floor, beyond the edge.
+struct CoverWorld {
+  float wallTop = -1.0f;
+  float wallEndX = 1e9f;
+  float ceiling = -1.0f;
+  bool floorBeyond = true;
+};
+CoverWorld g_world;
+
+float ScriptedCoverRay(const QRNObjectCELL&, const NiPoint3& from, const NiPoint3& to) {
+  if (from.x == to.x && from.y == to.y && to.z > from.z) {
+    return g_world.ceiling >= 0.0f && from.z < g_world.ceiling ? g_world.ceiling - from.z : -1.0f;
+  }
+  if (from.z == to.z) {
+    const bool wall = to.y < -50.0f && from.z <= g_world.wallTop && from.x < g_world.wallEndX;
+    return wall ? 10.0f : -1.0f;
+  }
+  return g_world.floorBeyond || to.y > -50.0f ? 100.0f : -1.0f;
+}
+
+}  // namespace
+
+TEST_F(EditorNavMeshTest, TheCoverSearchWritesWhatTheRaysFindInFrontOfABorderEdge) {
+  const EditorNavMesh::CoverRayFunction previous = EditorNavMesh::SetCoverRayFunction(&ScriptedCoverRay);
+  struct Case {
+    const char* name;
+    float width;  // of the bottom edge
+    CoverWorld world;
+    std::vector<uint32_t> pieces;  // the cover along the bottom edge, piece by piece
+  };
+  const Case cases[] = {
+      {"a wall 100 high under open sky", 256.0f, {100.0f, 1e9f, -1.0f, true}, {6}},
+      {"a wall higher than 240", 256.0f, {300.0f, 1e9f, -1.0f, true}, {15}},
+      {"a wall up to a ceiling 100 high", 256.0f, {1000.0f, 1e9f, 100.0f, true}, {6}},
+      {"a wall between 32 and 64 high", 256.0f, {50.0f, 1e9f, -1.0f, true}, {0}},
+      {"a drop with nothing below", 256.0f, {-1.0f, 1e9f, -1.0f, false}, {2}},
+      {"open ground", 256.0f, {-1.0f, 1e9f, -1.0f, true}, {0}},
+      {"a wall along the first half only", 256.0f, {100.0f, 128.0f, -1.0f, true}, {6, 0}},
+      {"an edge 40 long", 40.0f, {100.0f, 1e9f, -1.0f, true}, {0}},
+  };
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.SetFormID(0x910, false);
+  for (const Case& c : cases) {
+    g_world = c.world;
+    QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+    navMesh->SetPathingCellFromCell(&cell);
+    navMesh->AddVertex(NiPoint3(0.0f, 0.0f, 0.0f));
+    navMesh->AddVertex(NiPoint3(c.width, 0.0f, 0.0f));
+    navMesh->AddVertex(NiPoint3(c.width / 2.0f, 200.0f, 0.0f));
+    navMesh->AddTriangleOriented(0, 1, 2);
+    NavMeshArray array;
+    array.AddNavMesh(navMesh);
+    m_set->BuildFromNavMeshArray(array, false);
+    m_set->FindCoverEdges(&cell);
+    EXPECT_EQ(CheckInvariants(*m_set), "") << c.name;
+    // The pieces along y = 0 from x = 0, each with its value; the search marks them all.
+    std::vector<std::pair<float, uint32_t>> found;
+    for (uint32_t i = 0; i < m_set->GetEdges().GetSize(); ++i) {
+      const NavMeshEditEdge* edge = m_set->GetEdges()[i];
+      const NiPoint3 a = edge->GetVertex(0)->GetPosition();
+      const NiPoint3 b = edge->GetVertex(1)->GetPosition();
+      if (a.y != 0.0f || b.y != 0.0f) continue;
+      const NavMeshEditTriangle* triangle = edge->GetTriangle(0);
+      const int32_t slot = triangle->GetEdgeSlot(edge);
+      const QXNavmeshTriangle* record = triangle->GetNavMeshTriangle();
+      found.emplace_back(std::min(a.x, b.x), slot < 2 ? record->GetCoverValue(uint32_t(slot)) : 0u);
+      if (c.pieces.size() > 1 || c.pieces[0] != 0) EXPECT_NE(record->flags & QXNavmeshTriangle::kFlagBit30, 0u) << c.name;
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<uint32_t> pieces;
+    for (const auto& piece : found) pieces.push_back(piece.second);
+    EXPECT_EQ(pieces, c.pieces) << c.name;
+    m_set->Clear(false);
+    navMesh->SetPathingCellFromCell(nullptr);
+  }
+  EditorNavMesh::SetCoverRayFunction(previous);
+  g_world = CoverWorld{};
+}
+
+TEST_F(EditorNavMeshTest, ALedgeToggleLinksTwoBorderEdgesAndASecondOneUnlinksThem) {
+  QXTSmartPointer<NavMesh> lower = MakeStrip(1);
+  QXTSmartPointer<NavMesh> upper = MakeStrip(1, 0.0f);
+  lower->SetFormID(0x911, false);
+  upper->SetFormID(0x912, false);
+  NavMeshArray array;
+  array.AddNavMesh(lower);
+  array.AddNavMesh(upper);
+  m_set->BuildFromNavMeshArray(array, false);
+  NavMeshEditEdge* edgeP = NavMeshEditVertex::FindCommonEdge(m_set->FindVertexObject(lower.Get(), 2),
+                                                             m_set->FindVertexObject(lower.Get(), 3));
+  NavMeshEditEdge* edgeQ = NavMeshEditVertex::FindCommonEdge(m_set->FindVertexObject(upper.Get(), 0),
+                                                             m_set->FindVertexObject(upper.Get(), 1));
+  ASSERT_NE(edgeP, nullptr);
+  ASSERT_NE(edgeQ, nullptr);
+  const auto extra = [](const NavMeshEditEdge* edge) {
+    const NavMeshEditTriangle* triangle = edge->GetTriangle(0);
+    return triangle->GetNavMesh()->GetEdgeExtraInfo(triangle->GetIndex(), uint32_t(triangle->GetEdgeSlot(edge)));
+  };
+  m_set->ToggleLedgePortal(edgeP, edgeQ, true, true);
+  ASSERT_NE(extra(edgeP), nullptr);
+  ASSERT_NE(extra(edgeQ), nullptr);
+  // Level edges: P counts the other side as up or level, Q as down.
+  EXPECT_EQ(extra(edgeP)->type, 1u);
+  EXPECT_EQ(extra(edgeQ)->type, 2u);
+  EXPECT_EQ(extra(edgeP)->navmeshID, 0x912u);
+  EXPECT_EQ(extra(edgeQ)->navmeshID, 0x911u);
+  EXPECT_EQ(extra(edgeQ)->triangle, edgeP->GetTriangle(0)->GetIndex());
+  m_set->ToggleLedgePortal(edgeP, edgeQ, true, true);
+  EXPECT_EQ(extra(edgeP), nullptr);
+  EXPECT_EQ(extra(edgeQ), nullptr);
+  EXPECT_EQ(CheckInvariants(*m_set), "");
 }
