@@ -54,7 +54,7 @@ void NavMeshEditEdge::OfferToSet(NavMeshEditObject* source, NavMeshEditObjectSet
 }
 
 void NavMeshEditEdge::Unlink(const NavMeshEditObjectSet* set, bool refresh) {
-  SetState(kStateDeleted);
+  LeaveSelection();
   if (set == nullptr) return;
   for (uint32_t i = 0; i < m_vertices.GetSize(); ++i) {
     if (!IsInSet(*set, m_vertices[i])) m_vertices[i]->RemoveReference(this, refresh);

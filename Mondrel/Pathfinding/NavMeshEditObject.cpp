@@ -1,5 +1,6 @@
 #include "Mondrel/Pathfinding/NavMeshEditObject.h"
 
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "Mondrel/misc/RenderWindow/VLTRenderWindow.h"
 #include "Platform/Gamebryo/NiNode.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
@@ -49,4 +50,9 @@ void NavMeshEditObject::Select() {
 void NavMeshEditObject::Deselect() {
   // The hover goes with the selection.
   if (m_state == kStateSelected || m_state == kStateSelectedHovered) ChangeState(kStateNormal, false);
+}
+
+void NavMeshEditObject::LeaveSelection() {
+  if (m_state != kStateNormal) VLTRenderWindowNavMeshEditModule::ReleasePickedNodeOfActive(m_drawing);
+  m_state = kStateDeleted;
 }

@@ -80,6 +80,9 @@ class NavMeshEditObject {
       }
     }
   }
+  // Unlink's first step: out of the module's selection unless the state is
+  // 0 (the module finds the object by its drawing), then deleted.
+  void LeaveSelection();
   // The state changed to state: a redraw, and with updateScene the render window's scene graph.
   void ChangeState(int32_t state, bool updateScene);
 

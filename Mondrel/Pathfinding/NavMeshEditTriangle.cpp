@@ -48,7 +48,7 @@ void NavMeshEditTriangle::AddToSet(NavMeshEditObjectSet& set) {
 void NavMeshEditTriangle::OfferToSet(NavMeshEditObject*, NavMeshEditObjectSet& set) { AddToSet(set); }
 
 void NavMeshEditTriangle::Unlink(const NavMeshEditObjectSet* set, bool refresh) {
-  SetState(kStateDeleted);
+  LeaveSelection();
   if (set == nullptr) return;
   for (NavMeshEditVertex* vertex : m_vertices) {
     if (vertex != nullptr && !IsInSet(*set, vertex)) vertex->RemoveReference(this, refresh);

@@ -5,20 +5,18 @@
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
 #include "Mondrel/Pathfinding/NavMeshRender.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 
 const NiRTTI NavMeshEditVertex::ms_RTTI("NavMeshEditVertex", &NavMeshEditObject::ms_RTTI);
 
 namespace {
-uint32_t g_defaultVertexFlags = 0;
 
 }  // namespace
 
-uint32_t NavMeshEditVertex::GetDefaultFlags() { return g_defaultVertexFlags; }
-void NavMeshEditVertex::SetDefaultFlags(uint32_t flags) { g_defaultVertexFlags = flags; }
 
 NavMeshEditVertex::NavMeshEditVertex(NavMesh* navMesh, uint16_t index, bool notify)
-    : NavMeshEditObject(navMesh), m_index(index), m_flags(g_defaultVertexFlags) {
+    : NavMeshEditObject(navMesh), m_index(index), m_flags(VLTRenderWindowNavMeshEditModule::GetNewVertexFlags()) {
   if (notify) NavMeshRender::CreateVertexRender(*this, true);
 }
 
@@ -54,7 +52,7 @@ void NavMeshEditVertex::OfferToSet(NavMeshEditObject* source, NavMeshEditObjectS
 }
 
 void NavMeshEditVertex::Unlink(const NavMeshEditObjectSet* set, bool refresh) {
-  SetState(kStateDeleted);
+  LeaveSelection();
   if (set == nullptr) return;
   for (uint32_t i = 0; i < m_triangles.GetSize(); ++i) {
     if (!IsInSet(*set, m_triangles[i])) m_triangles[i]->RemoveReference(this, refresh);

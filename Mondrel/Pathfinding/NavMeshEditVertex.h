@@ -48,10 +48,6 @@ class NavMeshEditVertex : public NavMeshEditObject {
   uint32_t GetFlags() const { return m_flags; }
   void SetFlags(uint32_t flags) { m_flags = flags; }
 
-  // The word new vertices take their flags from: 1 while the navmesh module
-  // edits an object's navmesh, 0 otherwise.
-  static uint32_t GetDefaultFlags();
-  static void SetDefaultFlags(uint32_t flags);
 
  private:
   QXTArray<NavMeshEditTriangle*> m_triangles;

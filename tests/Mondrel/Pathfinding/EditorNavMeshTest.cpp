@@ -16,6 +16,7 @@
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
+#include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
@@ -115,7 +116,7 @@ class EditorNavMeshTest : public ::testing::Test {
   void TearDown() override {
     InstallAssertionHandler(m_previousHandler);
     EditorNavMesh::Shutdown();
-    NavMeshEditVertex::SetDefaultFlags(0);
+    VLTRenderWindowNavMeshEditModule::SetNewVertexFlags(0);
     // The navmesh infos that the edits made go with the map they made.
     if (!m_hadInfoMap) QRN::DestroyNavMeshInfoMap();
   }
@@ -315,7 +316,7 @@ TEST_F(EditorNavMeshTest, VertexFlagsComeFromAnObjectNavMeshsListsAndAreWrittenB
   navMesh->SetVertexP(2);
   NavMeshArray array;
   array.AddNavMesh(navMesh);
-  NavMeshEditVertex::SetDefaultFlags(1);
+  VLTRenderWindowNavMeshEditModule::SetNewVertexFlags(1);
   m_set->BuildFromNavMeshArray(array, false);
   const uint32_t expected[] = {1, 1, 2, 1};
   for (uint32_t v = 0; v < 4; ++v) EXPECT_EQ(m_set->GetVertices()[v]->GetFlags(), expected[v]) << v;
