@@ -20,8 +20,11 @@
 #include "QRNShared/FileIO/QRN.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
+#include "QRNShared/RecordsTestSupport.h"
 #include "QRNShared/QRNForms/World/QRNObjectCELL.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXMain/MessageHandler.h"
+#include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -685,4 +688,38 @@ TEST_F(EditorNavMeshTest, ALedgeToggleLinksTwoBorderEdgesAndASecondOneUnlinksThe
   EXPECT_EQ(extra(edgeP), nullptr);
   EXPECT_EQ(extra(edgeQ), nullptr);
   EXPECT_EQ(CheckInvariants(*m_set), "");
+}
+
+TEST_F(EditorNavMeshTest, ARotationDropsALinkNoNavMeshAnswersAndASplitRefusesAnEdgeOfThreeTriangles) {
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  navMesh->SetFormID(0x913, false);
+  NavMeshArray array;
+  array.AddNavMesh(navMesh);
+  m_set->BuildFromNavMeshArray(array, false);
+  // Edge 2 of triangle 0 (3 -> 0) is the diagonal; edge 1 (1 -> 3) is made a link to a navmesh nobody has.
+  if (QXNavmeshEdgeExtraInfo* record = navMesh->GetOrCreateEdgeExtraInfo(0, 1)) {
+    record->type = 0;
+    record->navmeshID = 0x99999;
+    record->triangle = 4;
+  }
+  ASSERT_TRUE(navMesh->GetTriangle(0)->HasExtraInfo(1));
+  ReportCapture capture;
+  NavMeshEditTriangle* rotated = nullptr;
+  EXPECT_EQ(m_set->RotateTriangle(m_set->FindTriangleObject(navMesh.Get(), 0), rotated, false), 1);
+  ASSERT_NE(rotated, nullptr);
+  EXPECT_EQ(capture.Count("Rotate Triangle: Bad Edge 0 Data in Triangle 0 on Navmesh 913 in ",
+                          int(WarningCategory::Pathfinding)),
+            1);
+  for (uint32_t edge = 0; edge < 3; ++edge) EXPECT_FALSE(rotated->GetNavMeshTriangle()->HasExtraInfo(edge)) << edge;
+  EXPECT_EQ(CheckInvariants(*m_set), "");
+  // An edge listing a third triangle is not split.
+  NavMeshEditEdge* diagonal = NavMeshEditVertex::FindCommonEdge(m_set->GetVertices()[0], m_set->GetVertices()[3]);
+  ASSERT_EQ(diagonal->GetTriangles().GetSize(), 2u);
+  diagonal->GetTriangles().Add(diagonal->GetTriangle(0));
+  EXPECT_EQ(m_set->SplitEdge(NiPoint3(50.0f, 50.0f, 0.0f), diagonal, nullptr, nullptr, nullptr, false), nullptr);
+  EXPECT_EQ(capture.Count("Attempting to split an edge that is connected to more than 2 triangles. ",
+                          int(WarningCategory::Pathfinding)),
+            1);
+  EXPECT_EQ(navMesh->GetVertexCount(), 4u);
+  diagonal->GetTriangles().SetSize(2);
 }
