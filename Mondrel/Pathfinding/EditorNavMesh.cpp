@@ -10,6 +10,7 @@
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QXCore/IAssertionHandler.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -55,6 +56,7 @@ bool RemoveFromList(QXTArray<T*>& list, const NavMeshEditObject* object) {
 
 EditorNavMesh::~EditorNavMesh() {
   Clear(true);
+  m_pendingInfos.Clear(true);
 }
 
 void EditorNavMesh::Shutdown() {
@@ -258,4 +260,32 @@ void EditorNavMesh::WriteVertexFlags() {
       navMesh->SetVertexN(vertex->GetIndex());
     }
   }
+}
+
+void EditorNavMesh::AddPendingInfo(QXNavmeshInfo* info) {
+  if (info != nullptr) m_pendingInfos.Add(info);
+}
+
+void EditorNavMesh::ForgetPendingInfo(const QXNavmeshInfo* info) {
+  if (info == nullptr) {
+    m_pendingInfos.Clear(true);
+    return;
+  }
+  for (uint32_t i = m_pendingInfos.GetSize(); i > 0; --i) {
+    if (m_pendingInfos[i - 1] == info) m_pendingInfos.RemoveRange(i - 1, 1);
+  }
+}
+
+void EditorNavMesh::UpdatePendingNavMeshInfos() {
+  if (m_pendingInfos.GetSize() == 0) return;
+  // Sorted by address, so that each info is recomputed once.
+  m_pendingInfos.QuickSort(0, m_pendingInfos.GetSize() - 1);
+  const QXNavmeshInfo* previous = nullptr;
+  for (uint32_t i = 0; i < m_pendingInfos.GetSize(); ++i) {
+    QXNavmeshInfo* info = m_pendingInfos[i];
+    if (info == previous) continue;
+    previous = info;
+    if (auto* navMesh = static_cast<NavMesh*>(info->m_navmesh)) navMesh->EnsureNavMeshInfo();
+  }
+  m_pendingInfos.Clear(true);
 }

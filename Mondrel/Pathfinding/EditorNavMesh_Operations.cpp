@@ -157,6 +157,8 @@ void EditorNavMesh::DeleteObjects(const NavMeshEditObjectSet& objects, bool refr
     delete set[i];
   }
   for (NavMesh* navMesh : changed) navMesh->SetAltered(true);
+  // 7.
+  UpdatePendingNavMeshInfos();
   UpdateNavMeshScene();
 }
 

@@ -355,6 +355,13 @@ void InstallNavMeshEditorHooks() {
       module->AddSplitNavMeshes(navMeshes);
     }
   };
+  // The navmesh working set recomputes the infos a triangle deletion changed, and forgets those the map drops.
+  hooks.m_addInfoToRefresh = [](QXNavmeshInfo* info) {
+    if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->AddPendingInfo(info);
+  };
+  hooks.m_forgetInfo = [](const QXNavmeshInfo* info) {
+    if (EditorNavMesh* set = EditorNavMesh::GetSingletonOrNull()) set->ForgetPendingInfo(info);
+  };
   NavMeshEditorHooks::Install(hooks);
 }
 

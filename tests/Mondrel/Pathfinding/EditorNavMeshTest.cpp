@@ -25,6 +25,7 @@
 #include "QXCore/IAssertionHandler.h"
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
+#include "QXPathfinding/QXNavmeshInfo.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -722,4 +723,26 @@ TEST_F(EditorNavMeshTest, ARotationDropsALinkNoNavMeshAnswersAndASplitRefusesAnE
             1);
   EXPECT_EQ(navMesh->GetVertexCount(), 4u);
   diagonal->GetTriangles().SetSize(2);
+}
+
+TEST_F(EditorNavMeshTest, PendingInfosAreRecomputedOnceAndForgottenWhenTheirMapDropsThem) {
+  QXTSmartPointer<NavMesh> navMesh = MakeStrip(1);
+  navMesh->SetFormID(0x914, false);
+  ASSERT_TRUE(navMesh->EnsureNavMeshInfo() || navMesh->GetNavmeshInfo() != nullptr);
+  QXNavmeshInfo* info = navMesh->GetNavmeshInfo();
+  ASSERT_NE(info, nullptr);
+  QXNavmeshInfo other;
+  for (int i = 0; i < 3; ++i) m_set->AddPendingInfo(info);
+  m_set->AddPendingInfo(&other);  // an info without a navmesh is passed over
+  m_set->UpdatePendingNavMeshInfos();
+  EXPECT_EQ(m_set->GetPendingInfos().GetSize(), 0u);
+  EXPECT_EQ(navMesh->GetNavmeshInfo(), info);
+  m_set->AddPendingInfo(info);
+  m_set->AddPendingInfo(&other);
+  m_set->AddPendingInfo(info);
+  m_set->ForgetPendingInfo(info);
+  ASSERT_EQ(m_set->GetPendingInfos().GetSize(), 1u);
+  EXPECT_EQ(m_set->GetPendingInfos()[0], &other);
+  m_set->ForgetPendingInfo(nullptr);
+  EXPECT_EQ(m_set->GetPendingInfos().GetSize(), 0u);
 }
