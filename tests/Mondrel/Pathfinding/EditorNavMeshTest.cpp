@@ -18,6 +18,7 @@
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "QRNShared/FileIO/QRN.h"
+#include "QXHavok/PhysicsTestSupport.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMesh.h"
 #include "QRNShared/Pathfinding/NavMesh/NavMeshArray.h"
 #include "QRNShared/RecordsTestSupport.h"
@@ -745,4 +746,64 @@ TEST_F(EditorNavMeshTest, PendingInfosAreRecomputedOnceAndForgottenWhenTheirMapD
   EXPECT_EQ(m_set->GetPendingInfos()[0], &other);
   m_set->ForgetPendingInfo(nullptr);
   EXPECT_EQ(m_set->GetPendingInfos().GetSize(), 0u);
+}
+
+namespace {
+
+// A fixed box of the cell's physics world between two world corners.
+NiPointer<phxRigidBody> AddWallBox(phxWorld& world, const NiPoint3& low, const NiPoint3& high) {
+  constexpr float kUnitsPerMetre = 69.99125f;
+  const NiPoint3 half = (high - low) * (0.5f / kUnitsPerMetre);
+  NiPointer<phxBoxShape> shape = new phxBoxShape({half.x, half.y, half.z, 0.0f}, 0.0f);
+  NiPointer<phxRigidBody> body = new phxRigidBody(PhysicsTest::BodyInfo(
+      shape->GetShape(), hkpMotionType::MOTION_FIXED, world.ToWorldPosition((low + high) * 0.5f), {}, 1));
+  world.LockForWrite();
+  world.GetWorld()->addEntity(body->GetBody());
+  world.UnlockWrite();
+  return body;
+}
+
+}  // namespace
+
+TEST_F(EditorNavMeshTest, InACellWorldAWallOneHundredHighGivesSixUnderOpenSkyAndUnderACeiling) {
+  QRNObjectCELL cell;
+  cell.SetInterior(true);
+  cell.SetFormID(0x915, false);
+  cell.AttachCell(nullptr);
+  cell.FinishAttach(true);
+  phxWorld* world = cell.GetPhysicsWorld();
+  ASSERT_NE(world, nullptr);
+  // A floor everywhere and a wall beyond the bottom edge (y = 0, outside y < 0) up to 100.
+  std::vector<NiPointer<phxRigidBody>> bodies;
+  bodies.push_back(AddWallBox(*world, {-500.0f, -500.0f, -30.0f}, {800.0f, 500.0f, -10.0f}));
+  bodies.push_back(AddWallBox(*world, {-50.0f, -200.0f, -10.0f}, {300.0f, -60.0f, 100.0f}));
+  for (bool ceiling : {false, true}) {
+    if (ceiling) bodies.push_back(AddWallBox(*world, {-500.0f, -500.0f, 100.0f}, {800.0f, 500.0f, 130.0f}));
+    QXTSmartPointer<NavMesh> navMesh(new NavMesh());
+    navMesh->SetPathingCellFromCell(&cell);
+    navMesh->AddVertex(NiPoint3(0.0f, 0.0f, 0.0f));
+    navMesh->AddVertex(NiPoint3(256.0f, 0.0f, 0.0f));
+    navMesh->AddVertex(NiPoint3(128.0f, 200.0f, 0.0f));
+    navMesh->AddTriangleOriented(0, 1, 2);
+    NavMeshArray array;
+    array.AddNavMesh(navMesh);
+    m_set->BuildFromNavMeshArray(array, false);
+    m_set->FindCoverEdges(&cell);
+    const NavMeshEditEdge* bottom = NavMeshEditVertex::FindCommonEdge(m_set->FindVertexObject(navMesh.Get(), 0),
+                                                                      m_set->FindVertexObject(navMesh.Get(), 1));
+    ASSERT_NE(bottom, nullptr);
+    const NavMeshEditTriangle* triangle = bottom->GetTriangle(0);
+    const int32_t slot = triangle->GetEdgeSlot(bottom);
+    ASSERT_GE(slot, 0);
+    ASSERT_LT(slot, 2);
+    EXPECT_EQ(triangle->GetNavMeshTriangle()->GetCoverValue(uint32_t(slot)), 6u) << ceiling;
+    EXPECT_NE(triangle->GetNavMeshTriangle()->flags & QXNavmeshTriangle::kFlagBit30, 0u) << ceiling;
+    m_set->Clear(false);
+    navMesh->SetPathingCellFromCell(nullptr);
+  }
+  world->LockForWrite();
+  for (const NiPointer<phxRigidBody>& body : bodies) world->GetWorld()->removeEntity(body->GetBody());
+  world->UnlockWrite();
+  cell.DetachCell(true);
+  cell.ClearLoadedState();
 }
