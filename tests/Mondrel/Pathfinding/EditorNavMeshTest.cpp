@@ -15,7 +15,9 @@
 #include "Mondrel/Pathfinding/EditorNavMesh.h"
 #include "Mondrel/Pathfinding/NavMeshEditEdge.h"
 #include "Mondrel/Pathfinding/NavMeshEditTriangle.h"
+#include "Mondrel/MessageBoxRecorder.h"
 #include "Mondrel/Pathfinding/NavMeshEditVertex.h"
+#include "Mondrel/Pathfinding/NavMeshRender.h"
 #include "Mondrel/misc/NavMesh/VLTRenderWindowNavMeshEditModule.h"
 #include "QRNShared/FileIO/QRN.h"
 #include "QXHavok/PhysicsTestSupport.h"
@@ -27,6 +29,7 @@
 #include "QXMain/MessageHandler.h"
 #include "QXPathfinding/QXNavmeshEdgeExtraInfo.h"
 #include "QXPathfinding/QXNavmeshInfo.h"
+#include "QXPathfinding/QXNavmeshRender.h"
 #include "QXPathfinding/QXNavmeshTriangle.h"
 
 namespace {
@@ -806,4 +809,45 @@ TEST_F(EditorNavMeshTest, InACellWorldAWallOneHundredHighGivesSixUnderOpenSkyAnd
   world->UnlockWrite();
   cell.DetachCell(true);
   cell.ClearLoadedState();
+}
+
+TEST_F(EditorNavMeshTest, NotifiedObjectsHangUnderTheirNavMeshsNodeAndLeadBackToTheObject) {
+  const bool hadRender = QXNavmeshRender::HasSingleton();
+  if (!hadRender) QXNavmeshRender::Create();
+  NiNode* root = QXNavmeshRender::GetSingleton()->GetRoot();
+  const uint32_t children = root->GetChildCount();
+  NavMeshArray array;
+  array.AddNavMesh(MakeStrip(1));
+  array.AddNavMesh(MakeStrip(1, 300.0f));
+  m_set->BuildFromNavMeshArray(array, true);
+  EXPECT_EQ(root->GetChildCount(), children + 2);
+  for (NavMeshEditObject* object : {static_cast<NavMeshEditObject*>(m_set->GetVertices()[5]),
+                                    static_cast<NavMeshEditObject*>(m_set->GetTriangles()[3]),
+                                    static_cast<NavMeshEditObject*>(m_set->GetEdges()[9])}) {
+    ASSERT_NE(object->GetDrawing(), nullptr);
+    EXPECT_EQ(NavMeshRender::GetObjectOfNode(object->GetDrawing()), object);
+    EXPECT_EQ(object->GetDrawing()->GetParent()->GetParent(), root);
+  }
+  m_set->Clear(false);
+  EXPECT_EQ(root->GetChildCount(), children);
+  EXPECT_EQ(NavMeshRender::GetNavmeshNodeCount(), 0u);
+  if (!hadRender) QXNavmeshRender::Destroy();
+}
+
+TEST_F(EditorNavMeshTest, MovingTrianglesOfTwoNavMeshesIsRefused) {
+  NavMeshArray array;
+  QXTSmartPointer<NavMesh> first = MakeStrip(1);
+  QXTSmartPointer<NavMesh> second = MakeStrip(1, 300.0f);
+  array.AddNavMesh(first);
+  array.AddNavMesh(second);
+  m_set->BuildFromNavMeshArray(array, false);
+  QXTArray<NavMeshEditTriangle*> triangles;
+  triangles.Add(m_set->FindTriangleObject(first.Get(), 0));
+  triangles.Add(m_set->FindTriangleObject(second.Get(), 1));
+  MessageBoxRecorder boxes;
+  m_set->MoveTrianglesToNewNavMesh(triangles);
+  EXPECT_TRUE(boxes.Shown("The triangles you selected are from more than 1 navmesh, Operation canceled"));
+  EXPECT_EQ(first->GetTriangleCount(), 2u);
+  EXPECT_EQ(second->GetTriangleCount(), 2u);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
 }
