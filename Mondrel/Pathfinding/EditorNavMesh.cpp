@@ -246,8 +246,19 @@ void EditorNavMesh::FloodFillIsland(NavMeshEditTriangle* triangle, QXTArray<NavM
 }
 
 void EditorNavMesh::WriteVertexFlags() {
+  // The lists as they were, so that only a navmesh whose lists change is marked for the save.
+  std::vector<std::pair<NavMesh*, std::pair<std::vector<uint16_t>, std::vector<uint16_t>>>> before;
+  const auto listsOf = [](const NavMesh& navMesh) {
+    const QXTArray<uint16_t>& p = navMesh.GetVertexSetP();
+    const QXTArray<uint16_t>& n = navMesh.GetVertexSetN();
+    return std::make_pair(std::vector<uint16_t>(p.GetData(), p.GetData() + p.GetSize()),
+                          std::vector<uint16_t>(n.GetData(), n.GetData() + n.GetSize()));
+  };
   for (uint32_t i = 0; i < m_vertices.GetSize(); ++i) {
     NavMesh* navMesh = m_vertices[i]->GetNavMesh();
+    bool seen = false;
+    for (const auto& entry : before) seen = seen || entry.first == navMesh;
+    if (!seen) before.emplace_back(navMesh, listsOf(*navMesh));
     while (navMesh->GetVertexSetP().GetSize() > 0) navMesh->RemoveVertexP(navMesh->GetVertexSetP()[0]);
     while (navMesh->GetVertexSetN().GetSize() > 0) navMesh->RemoveVertexN(navMesh->GetVertexSetN()[0]);
   }
@@ -259,6 +270,9 @@ void EditorNavMesh::WriteVertexFlags() {
     } else if ((vertex->GetFlags() & NavMeshEditVertex::kFlagNNAM) != 0) {
       navMesh->SetVertexN(vertex->GetIndex());
     }
+  }
+  for (const auto& entry : before) {
+    if (listsOf(*entry.first) != entry.second) entry.first->SetAltered(true);
   }
 }
 

@@ -328,9 +328,16 @@ TEST_F(EditorNavMeshTest, VertexFlagsComeFromAnObjectNavMeshsListsAndAreWrittenB
   m_set->BuildFromNavMeshArray(array, false);
   const uint32_t expected[] = {1, 1, 2, 1};
   for (uint32_t v = 0; v < 4; ++v) EXPECT_EQ(m_set->GetVertices()[v]->GetFlags(), expected[v]) << v;
+  // Flags that say what the lists say leave the form as it was.
+  m_set->GetVertices()[0]->SetFlags(0);
+  m_set->GetVertices()[3]->SetFlags(0);
+  navMesh->SetAltered(false);
+  m_set->WriteVertexFlags();
+  EXPECT_FALSE(navMesh->IsAltered());
   m_set->GetVertices()[0]->SetFlags(0);
   m_set->GetVertices()[3]->SetFlags(3);
   m_set->WriteVertexFlags();
+  EXPECT_TRUE(navMesh->IsAltered());
   EXPECT_FALSE(navMesh->IsVertexN(0));
   EXPECT_TRUE(navMesh->IsVertexN(1));
   EXPECT_TRUE(navMesh->IsVertexP(2));
