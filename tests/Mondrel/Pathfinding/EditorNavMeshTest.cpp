@@ -858,3 +858,29 @@ TEST_F(EditorNavMeshTest, MovingTrianglesOfTwoNavMeshesIsRefused) {
   EXPECT_EQ(second->GetTriangleCount(), 2u);
   EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
 }
+
+TEST_F(EditorNavMeshTest, ATriangleOverTwoCellsIsNotMade) {
+  QRNObjectCELL hall;
+  QRNObjectCELL cellar;
+  hall.SetInterior(true);
+  cellar.SetInterior(true);
+  hall.SetFormID(0x916, false);
+  cellar.SetFormID(0x917, false);
+  QXTSmartPointer<NavMesh> first = MakeStrip(1);
+  QXTSmartPointer<NavMesh> second = MakeStrip(1, 200.0f);
+  first->SetPathingCellFromCell(&hall);
+  second->SetPathingCellFromCell(&cellar);
+  NavMeshArray array;
+  array.AddNavMesh(first);
+  array.AddNavMesh(second);
+  m_set->BuildFromNavMeshArray(array, false);
+  EXPECT_EQ(m_set->CreateTriangle(m_set->FindVertexObject(first.Get(), 1), m_set->FindVertexObject(second.Get(), 0),
+                                  m_set->FindVertexObject(first.Get(), 3), nullptr, false),
+            nullptr);
+  EXPECT_FALSE(second->IsDeleted());
+  EXPECT_EQ(first->GetTriangleCount(), 2u);
+  EXPECT_EQ(m_set->GetTriangles().GetSize(), 4u);
+  m_set->Clear(false);
+  first->SetPathingCellFromCell(nullptr);
+  second->SetPathingCellFromCell(nullptr);
+}
